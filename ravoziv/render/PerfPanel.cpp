@@ -31,7 +31,12 @@ void PerfPanel::markContentDamaged(const QRegion& region) {
     if (region.isEmpty())
         return;
     m_damage += region;
-    update(region);
+    // Only what shows is asked for: the window would post a repaint that paints nothing for a
+    // part out of sight (scrolled out of the dock, behind a tab). The kept damage is drawn by the
+    // paint that brings it into sight.
+    const QRegion seen = region.intersected(visibleRegion());
+    if (!seen.isEmpty())
+        update(seen);
 }
 
 void PerfPanel::paintDamage(QPainter& painter, const QRegion&) {

@@ -27,7 +27,8 @@ public:
     // Stale content: the next paint calls paintContent.
     void markContentDirty();
     // Stale only inside region: the next paint redraws that part through paintDamage and keeps
-    // the rest of the cache (a flash frame that changes a row's wash and nothing else).
+    // the rest of the cache (a flash frame that changes a row's wash and nothing else). Only the
+    // part in sight is repainted now; the rest waits for the paint that shows it.
     void markContentDamaged(const QRegion& region);
     // Installs the recompute work and its period; it runs only while the panel is shown.
     void startGatedRecompute(int intervalMs, std::function<void()> hook);

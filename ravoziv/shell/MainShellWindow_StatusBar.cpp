@@ -36,7 +36,7 @@ QFrame* makeLamp(QWidget* parent) {
     return lamp;
 }
 
-QLabel* makeLabel(const QString& text, QWidget* parent, int left, int right) {
+PaddedLabel* makeLabel(const QString& text, QWidget* parent, int left, int right) {
     auto* label = new PaddedLabel(text, parent);
     label->setPadding(left, right);
     return label;
@@ -92,7 +92,10 @@ void MainShellWindow::buildStatusBar() {
     row->addWidget(m_versionLabel);
 
     m_feedLed = makeLamp(lead);
-    m_feedLabel = makeLabel(tr_("FEED"), lead, 3, 10);
+    // The drain time's figure turns four times a second: it lays the bar's ground itself.
+    PaddedLabel* feed = makeLabel(tr_("FEED"), lead, 3, 10);
+    feed->paintGroundOf(bar);
+    m_feedLabel = feed;
     m_optLed = makeLamp(lead);
     QLabel* optCaption = makeLabel(tr_("OPT"), lead, 3, 10);
     m_routeLed = makeLamp(lead);
@@ -135,7 +138,9 @@ void MainShellWindow::buildStatusBar() {
     session->setObjectName(QStringLiteral("sessionPhase"));
     m_sessionLabel = session;
     bar->addPermanentWidget(m_sessionLabel);
-    m_clockLabel = makeLabel(QStringLiteral("--:--:--"), bar, 0, 12);
+    PaddedLabel* clock = makeLabel(QStringLiteral("--:--:--"), bar, 0, 12);
+    clock->paintGroundOf(bar);
+    m_clockLabel = clock;
     bar->addPermanentWidget(m_clockLabel);
 
     const auto& steps = m_core->tables().statusBar;

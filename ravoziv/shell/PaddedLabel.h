@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QMargins>
+#include <QPointer>
 
 namespace quorvane {
 
@@ -15,12 +16,19 @@ public:
     explicit PaddedLabel(const QString& text, QWidget* parent = nullptr);
     // The room beside the text; use this rather than setContentsMargins, which a style change undoes.
     void setPadding(int left, int right);
+    // For a caption whose text changes several times a second on a flat ground (a status bar's):
+    // the label lays that ground's colour under its text itself, so a new text repaints the label
+    // alone and not every widget under it down to the window. The label must stand wholly on
+    // the ground's flat part.
+    void paintGroundOf(QWidget* ground);
 
 protected:
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QMargins m_padding;
+    QPointer<QWidget> m_ground;
 };
 
 } // namespace quorvane

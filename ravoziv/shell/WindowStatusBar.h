@@ -31,6 +31,8 @@ public:
     QFrame* engineLed() const { return m_engineLed; }
     QLabel* engineLabel() const { return m_engineLabel; }
     QLabel* deskLabel() const { return m_deskLabel; }
+    // The clock's caption, written each second.
+    QLabel* clockLabel() const { return m_clockLabel; }
     // The account readouts ("Pos", "OPEN", "DAY", "DD"); the trading side fills them from its
     // books each second.
     QLabel* positionReadout() const { return m_posLabel; }

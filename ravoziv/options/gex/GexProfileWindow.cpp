@@ -16,6 +16,19 @@
 #include <cmath>
 
 namespace quorvane {
+namespace {
+
+// Point by point and exactly: a list's own comparison calls points a hair apart the same.
+bool samePoints(const QList<QPointF>& a, const QList<QPointF>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (!(a[i].x() == b[i].x() && a[i].y() == b[i].y()))
+            return false;
+    return true;
+}
+
+} // namespace
 
 GexProfileWindow::GexProfileWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent)
     : PerfPanel(parent), m_engine(engine) {
@@ -50,6 +63,10 @@ int64_t GexProfileWindow::nowMs() const { return m_clock ? m_clock() : QDateTime
 
 void GexProfileWindow::setProfile(const QList<GexStrike>& strikes, const QList<RavozivGexLevel>& levels,
                                   const QString& note) {
+    // The gamma fan-out hands every section in again on each refresh: one that did not change
+    // draws nothing again.
+    if (strikes == m_strikes && levels == m_levels && note == m_feedNote)
+        return;
     m_strikes = strikes;
     m_levels = levels;
     m_feedNote = note;
@@ -58,31 +75,43 @@ void GexProfileWindow::setProfile(const QList<GexStrike>& strikes, const QList<R
 }
 
 void GexProfileWindow::setSummary(const GexSummary& summary) {
+    if (summary == m_summary)
+        return;
     m_summary = summary;
     markContentDirty();
 }
 
 void GexProfileWindow::setWallTrail(const QList<GexWallPoint>& trail) {
+    if (trail == m_wallTrail)
+        return;
     m_wallTrail = trail;
     markContentDirty();
 }
 
 void GexProfileWindow::setPriors(const QList<GexPriorWindow>& priors) {
+    if (priors == m_priors)
+        return;
     m_priors = priors;
     markContentDirty();
 }
 
 void GexProfileWindow::setMaxChange(const QList<GexMaxChange>& changes) {
+    if (changes == m_maxChange)
+        return;
     m_maxChange = changes;
     markContentDirty();
 }
 
 void GexProfileWindow::setTopStrikes(const QList<QPointF>& tops) {
+    if (samePoints(tops, m_topStrikes))
+        return;
     m_topStrikes = tops;
     markContentDirty();
 }
 
 void GexProfileWindow::setPositioning(const GexPositioning& positioning) {
+    if (positioning == m_positioning)
+        return;
     m_positioning = positioning;
     markContentDirty();
 }
@@ -96,7 +125,7 @@ void GexProfileWindow::setProjection(const GexProjection& projection) {
 }
 
 void GexProfileWindow::setSessionPath(const QList<QPointF>& path) {
-    if (path.isEmpty())
+    if (path.isEmpty() || (m_sessionPathExternal && samePoints(path, m_sessionPath)))
         return;
     m_sessionPath = path;
     m_sessionPathExternal = true;

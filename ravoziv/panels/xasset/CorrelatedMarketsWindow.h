@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QHash>
 #include <QList>
+#include <QRect>
 #include <QRgb>
 #include <QSize>
 #include <QString>
@@ -149,7 +150,8 @@ private:
     // The rows a print of the symbol belongs to (0 the symbol's own, then the partners, then the
     // funds), worked out once per traded symbol and complex.
     const QVarLengthArray<int, 4>& rowsMatching(const QString& tradeSymbol);
-    int paintRow(QPainter& p, const Row& row, int y, int index, int bottomLimit, bool* flashing) const;
+    int paintRow(QPainter& p, const Row& row, int y, int index, int bottomLimit, bool* flashing,
+                 bool relativeOnly = false) const;
     void paintDamage(QPainter& p, const QRegion& region) override;
 
     EngineHandle* m_engine;
@@ -205,20 +207,37 @@ private:
     QList<const Row*> sectorsByMove() const;
     // The column measures every row is drawn with, for the rows' body font.
     void measureRows(PaintMeasures& m, const QFont& body) const;
-    // Everything a frame draws outside the rows; while it holds, a changed or washed row is
-    // redrawn on its own.
+    // Everything a frame draws outside the rows, by the band it stands in. While the frame's
+    // layout holds, a changed band, a changed or washed row, or the relative column of every row
+    // (the symbol's own move changes each row's lead over it) is redrawn on its own.
     struct Chrome {
-        QString status;
+        QString header;               // the title and the status beside it
+        QList<double> stats;          // the symbol's own figures, the first strip
+        QList<double> breadthFigures; // the dollar and the funds' breadth, the second strip
+        QStringList breadthNames;
+        QList<double> relative; // what every row's REL cell reads of the symbol
+        // The frame's layout: the column widths and scales, the funds' order, the minutes joined.
         QList<double> figures;
         QStringList sectorOrder;
         QList<QRgb> colours;
         QSize size;
         bool mirrored = false;
-        bool operator==(const Chrome&) const = default;
+        bool sameLayout(const Chrome& o) const {
+            return figures == o.figures && sectorOrder == o.sectorOrder && colours == o.colours && size == o.size &&
+                   mirrored == o.mirrored;
+        }
     };
     Chrome chrome() const;
-    // A print or a flash frame: the changed and washed rows alone, or the whole panel.
+    // A print or a flash frame: the changed bands and rows alone, or the whole panel.
     void redrawChanges();
+    // The bands above the rows: the header, and the symbol's strip with the breadth strip.
+    static QRect headerBand(int width);
+    static QRect stripsBand(int width);
+    // Where the last whole frame drew a row's REL cell.
+    QRect relativeCell(const Row& row) const;
+    int paintHeaderBand(QPainter& p, int width) const;
+    void paintStatsBand(QPainter& p, int width) const;
+    void paintBreadthBand(QPainter& p, int width) const;
     mutable QFont m_rowFont;
     // How many row prices were measured (formatted and their widths taken) so far.
     mutable int m_priceMeasures = 0;

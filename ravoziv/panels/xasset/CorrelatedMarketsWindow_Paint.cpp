@@ -68,6 +68,24 @@ void barInBox(QPainter& p, const QRect& box, bool mirrored, Draw&& draw) {
     p.restore();
 }
 
+// A run of the strips from `x` on in reading order: from the left edge, or on a right-to-left
+// desk from the right edge leftwards. A point-drawn run starts at the point either way.
+int corrRun(QPainter& p, const QFont& f, const QColor& c, int x, int baseline, const QString& s, int width,
+            bool mirrored) {
+    p.setFont(f);
+    p.setPen(c);
+    const int advance = QFontMetrics(f).horizontalAdvance(s);
+    p.drawText(QPoint(mirrored ? width - x - advance : x, baseline), s);
+    return advance;
+}
+
+// The header's height, and the two strips under it. The header's glyphs stay on its own ground;
+// a strip's may reach into the other's rows (an Arabic word stands taller), so the two strips are
+// one band, drawn again together.
+constexpr int kCorrHeaderH = 22;
+constexpr int kCorrStatsTop = kCorrHeaderH, kCorrStatsH = 22;
+constexpr int kCorrBreadthTop = kCorrStatsTop + kCorrStatsH, kCorrBreadthH = 15;
+
 // The most joined minutes any row's two correlations read, which the legend counts up to.
 std::pair<int, int> joinedMinutes(const QList<CorrelatedMarketsWindow::Row>& complex,
                                   const QList<CorrelatedMarketsWindow::Row>& sectors) {
@@ -160,7 +178,7 @@ void CorrelatedMarketsWindow::measureRows(PaintMeasures& m, const QFont& body) c
 CorrelatedMarketsWindow::Chrome CorrelatedMarketsWindow::chrome() const {
     Chrome c;
     // The panel's words and colours too: a language or theme switch redraws it whole.
-    c.status = statusText() + QLatin1Char('\n') + tr_("CORRELATED MARKETS \u2014 %1");
+    c.header = statusText() + QLatin1Char('\n') + tr_("CORRELATED MARKETS \u2014 %1") + QLatin1Char('\n') + m_symbol;
     c.colours = {kBg.rgba(), kTextPrimary.rgba(), kTextMuted.rgba(), kLong.rgba(), kShort.rgba(), kAccent.rgba()};
     c.size = size();
     c.mirrored = isRightToLeft();
@@ -169,76 +187,134 @@ CorrelatedMarketsWindow::Chrome CorrelatedMarketsWindow::chrome() const {
     const Breadth b = breadth();
     const auto [joined, joined30] = joinedMinutes(m_complexRows, m_sectorRows);
     const Row& a = m_anchor;
-    c.figures = {a.last,
-                 a.changePct,
-                 double(a.hasChange),
-                 double(a.live),
-                 a.open,
-                 a.prevClose,
-                 a.low,
-                 a.high,
-                 a.volume,
-                 a.avgVolume,
-                 m_dxyRow.last,
-                 m_dxyRow.changePct,
-                 double(m_dxyRow.hasChange),
-                 m_vwap,
-                 double(m_hasVwap),
-                 m_flowPct,
-                 double(m_hasFlow),
-                 m.maxAbsChange,
-                 m.maxAbsRel,
-                 m.maxVolume,
-                 double(m.intWidth),
-                 double(m.fracWidth),
-                 double(b.up),
-                 double(b.down),
-                 double(b.agreeing),
-                 double(b.total),
-                 b.leader ? b.leader->changePct : 0,
-                 b.laggard ? b.laggard->changePct : 0,
-                 double(joined),
-                 double(joined30)};
-    c.sectorOrder = {m_symbol, b.leader ? b.leader->symbol : QString(), b.laggard ? b.laggard->symbol : QString()};
+    c.stats = {a.last,         a.changePct,      double(a.hasChange),
+               double(a.live), a.open,           a.prevClose,
+               a.low,          a.high,           a.volume,
+               a.avgVolume,    m_vwap,           double(m_hasVwap),
+               m_flowPct,      double(m_hasFlow)};
+    c.breadthFigures = {m_dxyRow.last,
+                        m_dxyRow.changePct,
+                        double(m_dxyRow.hasChange),
+                        double(a.hasChange),
+                        double(b.up),
+                        double(b.down),
+                        double(b.agreeing),
+                        double(b.total),
+                        b.leader ? b.leader->changePct : 0,
+                        b.laggard ? b.laggard->changePct : 0};
+    c.breadthNames = {b.leader ? b.leader->symbol : QString(), b.laggard ? b.laggard->symbol : QString()};
+    c.relative = {a.changePct, double(a.hasChange), m.maxAbsRel};
+    c.figures = {m.maxAbsChange,      m.maxVolume,    double(m.intWidth),
+                 double(m.fracWidth), double(joined), double(joined30)};
+    c.sectorOrder = {m_symbol};
     for (const Row* r : sectorsByMove())
         c.sectorOrder.append(r->symbol);
     return c;
 }
 
+QRect CorrelatedMarketsWindow::headerBand(int width) { return QRect(0, 0, width, kCorrHeaderH); }
+QRect CorrelatedMarketsWindow::stripsBand(int width) {
+    return QRect(0, kCorrStatsTop, width, kCorrStatsH + kCorrBreadthH);
+}
+
+QRect CorrelatedMarketsWindow::relativeCell(const Row& row) const {
+    const int L = m_measures.lastWidth;
+    return dense::mirroredBox(QRect(QPoint(L + 144, row.paintedY), QPoint(L + 206, row.paintedY + 17)),
+                              m_measures.contentWidth + 20, m_measures.mirrored);
+}
+
 void CorrelatedMarketsWindow::redrawChanges() {
-    if (!m_chromePainted || chrome() != m_paintedChrome) {
+    if (!m_chromePainted) {
         markContentDirty();
         return;
     }
-    const int64_t now = fixedOrWallNowMs();
+    const Chrome now = chrome();
+    if (!now.sameLayout(m_paintedChrome)) {
+        markContentDirty();
+        return;
+    }
+    const int64_t nowMs = fixedOrWallNowMs();
+    const int W = width();
     QRegion damage;
+    if (now.header != m_paintedChrome.header)
+        damage += headerBand(W);
+    if (now.stats != m_paintedChrome.stats || now.breadthFigures != m_paintedChrome.breadthFigures ||
+        now.breadthNames != m_paintedChrome.breadthNames)
+        damage += stripsBand(W);
+    const bool relativeMoved = now.relative != m_paintedChrome.relative;
     for (const QList<Row>* rows : {&m_complexRows, &m_sectorRows})
-        for (const Row& r : *rows)
-            if (r.shown && (r.damaged || r.paintedFlash || r.flashUntilMs > now))
-                damage += QRect(0, r.paintedY, width(), 18);
+        for (const Row& r : *rows) {
+            if (!r.shown)
+                continue;
+            if (r.damaged || r.paintedFlash || r.flashUntilMs > nowMs)
+                damage += QRect(0, r.paintedY, W, 18);
+            else if (relativeMoved)
+                damage += relativeCell(r);
+        }
     markContentDamaged(damage);
 }
 
-// Each damaged band is one row's and nothing else's: the panel's ground, then the row as the
-// whole paint draws it, with the measures that paint took.
+// Each damaged band is a band above the rows, a row, or a row's REL cell, and nothing else's:
+// the panel's ground, then what the whole paint draws there, with the measures that paint took.
+// A band drawn anew is what the frame now shows of it; one a change reached after the damage was
+// marked keeps the figures it was drawn with, so the next check draws it again.
 void CorrelatedMarketsWindow::paintDamage(QPainter& p, const QRegion& region) {
-    p.setLayoutDirection(isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    const bool mirrored = isRightToLeft();
+    p.setLayoutDirection(mirrored ? Qt::RightToLeft : Qt::LeftToRight);
     for (const QRect& r : region)
         p.fillRect(r, kBg);
+    const Chrome now = chrome();
+    const int W = width();
+    // In the whole paint's order. The header's drawing stays on its own ground; a strip's glyph
+    // may reach up into the header's rows, so the strips are drawn over a header drawn again.
+    if (region.intersects(headerBand(W))) {
+        paintHeaderBand(p, W);
+        if (region.contains(headerBand(W)))
+            m_paintedChrome.header = now.header;
+    }
+    if (region.intersects(headerBand(W)) || region.intersects(stripsBand(W))) {
+        paintStatsBand(p, W);
+        paintBreadthBand(p, W);
+        if (region.contains(stripsBand(W))) {
+            m_paintedChrome.stats = now.stats;
+            m_paintedChrome.breadthFigures = now.breadthFigures;
+            m_paintedChrome.breadthNames = now.breadthNames;
+        }
+    }
     m_measures.nowMs = fixedOrWallNowMs();
+    // The REL bars' scale follows the symbol's own move; the other measures are the layout's,
+    // which a partial frame keeps.
+    PaintMeasures fresh;
+    measureRows(fresh, m_rowFont);
+    m_measures.maxAbsRel = fresh.maxAbsRel;
     bool flashing = false;
+    bool everyRelative = true;
     for (const QList<Row>* rows : {&m_complexRows, &m_sectorRows})
-        for (const Row& r : *rows)
-            if (r.shown && region.intersects(QRect(0, r.paintedY, width(), 18)))
-                paintRow(p, r, r.paintedY, r.paintedIndex, height(), &flashing);
+        for (const Row& r : *rows) {
+            if (!r.shown)
+                continue;
+            const QRect cell = relativeCell(r);
+            everyRelative = everyRelative && region.contains(cell);
+            const QRect band(0, r.paintedY, W, 18);
+            if (!region.intersects(band))
+                continue;
+            // A row whose REL cell alone is drawn keeps what the rest of it still owes.
+            const bool owed = r.damaged;
+            const bool relativeOnly = region.intersected(band).subtracted(cell).isEmpty();
+            paintRow(p, r, r.paintedY, r.paintedIndex, height(), &flashing, relativeOnly);
+            if (!region.contains(band))
+                r.damaged = owed;
+        }
+    if (everyRelative)
+        m_paintedChrome.relative = now.relative;
 }
 
 QString CorrelatedMarketsWindow::statusText() const {
     return dense::freshnessStatus(m_lastQuotesMs, m_lastQuotesMs > 0, m_lastError, fixedOrWallNowMs()).text;
 }
 
-int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int index, int bottomLimit,
-                                      bool* flashing) const {
+int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int index, int bottomLimit, bool* flashing,
+                                      bool relativeOnly) const {
     if (y + 18 > bottomLimit)
         return y;
     row.shown = true;
@@ -283,6 +359,23 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
         p.restore();
     };
     const QString dash = QStringLiteral("\u2014");
+    // The REL cell drawn again alone (the symbol moved): its ground is the row's, and no other
+    // cell's drawing reaches into it.
+    const auto paintRelative = [&] {
+        if (row.hasChange && m_anchor.hasChange) {
+            const double rel = row.changePct - m_anchor.changePct;
+            if (m.maxAbsRel > 0)
+                barInBox(p, narrow(L + 144, L + 206), mirrored,
+                         [&](const QRect& cell) { dense::divergingBar(p, cell, rel / m.maxAbsRel); });
+            right(L + 144, L + 206, corrSigned("%+.2f", rel), rel >= 0 ? kLong : kShort);
+        } else {
+            right(L + 144, L + 206, dash, kTextDimmed);
+        }
+    };
+    if (relativeOnly) {
+        paintRelative();
+        return y + 18;
+    }
 
     p.setPen(text);
     p.drawText(box(10, 65), Qt::AlignLeft | Qt::AlignVCenter, codeIsolated(row.symbol));
@@ -300,15 +393,7 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
         right(L + 70, L + 140, dash, kTextDimmed);
     }
 
-    if (row.hasChange && m_anchor.hasChange) {
-        const double rel = row.changePct - m_anchor.changePct;
-        if (m.maxAbsRel > 0)
-            barInBox(p, narrow(L + 144, L + 206), mirrored,
-                     [&](const QRect& cell) { dense::divergingBar(p, cell, rel / m.maxAbsRel); });
-        right(L + 144, L + 206, corrSigned("%+.2f", rel), rel >= 0 ? kLong : kShort);
-    } else {
-        right(L + 144, L + 206, dash, kTextDimmed);
-    }
+    paintRelative();
 
     int x = L + 210;
     if (m.showRange) {
@@ -353,6 +438,124 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
     return y + 18;
 }
 
+int CorrelatedMarketsWindow::paintHeaderBand(QPainter& p, int width) const {
+    // Data is what a quotes answer brought: before the first one the panel is waiting, never live.
+    const dense::StatusText status =
+        dense::freshnessStatus(m_lastQuotesMs, m_lastQuotesMs > 0, m_lastError, fixedOrWallNowMs());
+    return dense::panelHeader(p, width, tr_("CORRELATED MARKETS \u2014 %1").arg(m_symbol), status.text, status.colour,
+                              QString(), true);
+}
+
+void CorrelatedMarketsWindow::paintStatsBand(QPainter& p, int W) const {
+    const int CW = W - 20;
+    const bool mirrored = isRightToLeft();
+    const QFont base = p.font();
+    const QFont small = corrFont(base, QFont::Normal, 8);
+    const QFont smallBold = corrFont(base, QFont::Bold, 8);
+    const QFont bodyBold = corrFont(base, QFont::Bold, 9);
+    const QFont bigBold = corrFont(base, QFont::Bold, 12);
+    const auto draw = [&](const QFont& f, const QColor& c, int x, int baseline, const QString& s) {
+        return corrRun(p, f, c, x, baseline, s, W, mirrored);
+    };
+    const int baseline = kCorrStatsTop + 16;
+    int x = 10;
+    x += draw(bodyBold, kTextPrimary, x, baseline, codeIsolated(m_symbol)) + 8;
+    if (m_anchor.last > 0)
+        x += draw(bigBold, kAccent, x, baseline, numtext::leftToRight(corrPrice(m_anchor.last))) + 8;
+    if (m_anchor.hasChange)
+        x += draw(bodyBold, m_anchor.changePct >= 0 ? kLong : kShort, x, baseline,
+                  numtext::leftToRight(corrSigned("%+.2f%%", m_anchor.changePct))) +
+             10;
+    struct Stat {
+        QString label, value;
+        QColor colour;
+    };
+    QList<Stat> stats;
+    const Row& a = m_anchor;
+    if (a.open > 0 && a.prevClose > 0) {
+        const double gap = (a.open - a.prevClose) / a.prevClose * 100.0;
+        stats.append({tr_("gap"), corrSigned("%+.2f%%", gap), gap >= 0 ? kLong : kShort});
+    }
+    if (m_hasVwap && m_vwap > 0 && a.last > 0) {
+        const double d = (a.last - m_vwap) / m_vwap * 100.0;
+        stats.append({tr_("vs vwap\u00b74h"), corrSigned("%+.2f%%", d), d >= 0 ? kLong : kShort});
+    }
+    if (m_hasFlow)
+        stats.append({tr_("\u0394flow\u00b74h"), corrSigned("%+.0f%%", m_flowPct), m_flowPct >= 0 ? kLong : kShort});
+    if (a.low > 0 && a.low < a.high) {
+        QString v = QStringLiteral("%1\u2013%2").arg(numtext::number(a.low, 'f', 2), numtext::number(a.high, 'f', 2));
+        if (a.last > 0)
+            v += QStringLiteral(" \u00b7 %1%")
+                     .arg(std::lround(std::clamp((a.last - a.low) / (a.high - a.low) * 100.0, 0.0, 100.0)));
+        stats.append({tr_("range"), v, kTextPrimary});
+    }
+    if (a.volume > 0) {
+        QString v = dense::fmtCompactCount(a.volume);
+        double ratio = 0;
+        if (a.avgVolume > 0) {
+            ratio = a.volume / a.avgVolume;
+            v += QStringLiteral(" \u00b7 ") + tr_("%1 rvol").arg(numtext::number(ratio, 'f', 1));
+        }
+        // The day's volume, not volatility: the short word has its own sense.
+        stats.append(
+            {trSense(QStringLiteral("vol"), QStringLiteral("vol/day volume")), v, ratio >= 3 ? kAccent : kTextPrimary});
+    }
+    for (const Stat& st : stats) {
+        if (st.value.isEmpty() || x >= CW - 20)
+            continue;
+        x += draw(small, kTextMuted, x, baseline, st.label) + 4;
+        x += draw(smallBold, st.colour, x, baseline, codeIsolated(st.value)) + 10;
+    }
+}
+
+void CorrelatedMarketsWindow::paintBreadthBand(QPainter& p, int W) const {
+    const int CW = W - 20;
+    const bool mirrored = isRightToLeft();
+    const QFont base = p.font();
+    const QFont small = corrFont(base, QFont::Normal, 8);
+    const QFont smallBold = corrFont(base, QFont::Bold, 8);
+    const auto draw = [&](const QFont& f, const QColor& c, int x, int baseline, const QString& s) {
+        return corrRun(p, f, c, x, baseline, s, W, mirrored);
+    };
+    const int baseline = kCorrBreadthTop + 11;
+    int x = 10;
+    const Breadth b = breadth();
+    const Row* leader = b.leader;
+    const Row* laggard = b.laggard;
+    struct Item {
+        QString label, value;
+        QColor colour;
+    };
+    QList<Item> items;
+    if (m_dxyRow.last > 0 && m_dxyRow.hasChange)
+        items.append({QStringLiteral("USD"),
+                      QStringLiteral("%1 %2").arg(numtext::number(m_dxyRow.last, 'f', 2),
+                                                  corrSigned("%+.2f%%", m_dxyRow.changePct)),
+                      m_dxyRow.changePct >= 0 ? kLong : kShort});
+    if (b.up + b.down > 0)
+        items.append({QStringLiteral("SECTORS"), QStringLiteral("%1\u2191 %2\u2193").arg(b.up).arg(b.down),
+                      b.up < b.down ? kShort : kLong});
+    if (leader)
+        items.append({QStringLiteral("LEAD"),
+                      QStringLiteral("%1 %2").arg(leader->symbol, corrSigned("%+.2f%%", leader->changePct)), kLong});
+    if (laggard && laggard != leader)
+        items.append({QStringLiteral("LAG"),
+                      QStringLiteral("%1 %2").arg(laggard->symbol, corrSigned("%+.2f%%", laggard->changePct)), kShort});
+    if (m_anchor.hasChange && b.total > 0)
+        items.append({QStringLiteral("CONFIRM"), QStringLiteral("%1/%2").arg(b.agreeing).arg(b.total),
+                      2 * b.agreeing < b.total ? kAccent : kTextPrimary});
+    for (const Item& it : items) {
+        if (it.value.isEmpty() || x >= CW - 10)
+            continue;
+        if (x > 10) {
+            draw(small, kTextDimmed, x, baseline, QStringLiteral("\u00b7"));
+            x += 8;
+        }
+        x += draw(small, kTextMuted, x, baseline, tr_(it.label)) + 4;
+        x += draw(smallBold, it.colour, x, baseline, codeIsolated(it.value)) + 6;
+    }
+}
+
 void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -368,10 +571,7 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setLayoutDirection(mirrored ? Qt::RightToLeft : Qt::LeftToRight);
     const auto place = [&](const QRect& box) { return dense::mirroredBox(box, W, mirrored); };
 
-    // Data is what a quotes answer brought: before the first one the panel is waiting, never live.
-    const dense::StatusText status = dense::freshnessStatus(m_lastQuotesMs, m_lastQuotesMs > 0, m_lastError, now);
-    const int headerH = dense::panelHeader(p, W, tr_("CORRELATED MARKETS \u2014 %1").arg(m_symbol), status.text,
-                                           status.colour, QString(), true);
+    const int headerH = paintHeaderBand(p, W);
     if (m_complexRows.isEmpty() && m_sectorRows.isEmpty()) {
         dense::honestEmpty(
             p, QRect(QPoint(rect.left() + 16, rect.top() + headerH), QPoint(rect.right() - 16, rect.bottom())),
@@ -383,118 +583,11 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
     const QFont small = corrFont(base, QFont::Normal, 8);
     const QFont smallBold = corrFont(base, QFont::Bold, 8);
     const QFont body = corrFont(base, QFont::Normal, 9);
-    const QFont bodyBold = corrFont(base, QFont::Bold, 9);
-    const QFont bigBold = corrFont(base, QFont::Bold, 12);
-    const auto advance = [](const QFont& f, const QString& s) { return QFontMetrics(f).horizontalAdvance(s); };
-    // A run of the strips from `x` on in reading order: from the left edge, or on a right-to-left
-    // desk from the right edge leftwards. A point-drawn run starts at the point either way.
-    const auto draw = [&](const QFont& f, const QColor& c, int x, int baseline, const QString& s) {
-        p.setFont(f);
-        p.setPen(c);
-        const int width = advance(f, s);
-        p.drawText(QPoint(mirrored ? W - x - width : x, baseline), s);
-        return width;
-    };
 
-    int y = headerH + 2;
+    paintStatsBand(p, W);
+    paintBreadthBand(p, W);
+    int y = kCorrBreadthTop + kCorrBreadthH;
     int x = 10;
-    {
-        const int baseline = y + 14;
-        x += draw(bodyBold, kTextPrimary, x, baseline, codeIsolated(m_symbol)) + 8;
-        if (m_anchor.last > 0)
-            x += draw(bigBold, kAccent, x, baseline, numtext::leftToRight(corrPrice(m_anchor.last))) + 8;
-        if (m_anchor.hasChange)
-            x += draw(bodyBold, m_anchor.changePct >= 0 ? kLong : kShort, x, baseline,
-                      numtext::leftToRight(corrSigned("%+.2f%%", m_anchor.changePct))) +
-                 10;
-        struct Stat {
-            QString label, value;
-            QColor colour;
-        };
-        QList<Stat> stats;
-        const Row& a = m_anchor;
-        if (a.open > 0 && a.prevClose > 0) {
-            const double gap = (a.open - a.prevClose) / a.prevClose * 100.0;
-            stats.append({tr_("gap"), corrSigned("%+.2f%%", gap), gap >= 0 ? kLong : kShort});
-        }
-        if (m_hasVwap && m_vwap > 0 && a.last > 0) {
-            const double d = (a.last - m_vwap) / m_vwap * 100.0;
-            stats.append({tr_("vs vwap\u00b74h"), corrSigned("%+.2f%%", d), d >= 0 ? kLong : kShort});
-        }
-        if (m_hasFlow)
-            stats.append(
-                {tr_("\u0394flow\u00b74h"), corrSigned("%+.0f%%", m_flowPct), m_flowPct >= 0 ? kLong : kShort});
-        if (a.low > 0 && a.low < a.high) {
-            QString v =
-                QStringLiteral("%1\u2013%2").arg(numtext::number(a.low, 'f', 2), numtext::number(a.high, 'f', 2));
-            if (a.last > 0)
-                v += QStringLiteral(" \u00b7 %1%")
-                         .arg(std::lround(std::clamp((a.last - a.low) / (a.high - a.low) * 100.0, 0.0, 100.0)));
-            stats.append({tr_("range"), v, kTextPrimary});
-        }
-        if (a.volume > 0) {
-            QString v = dense::fmtCompactCount(a.volume);
-            double ratio = 0;
-            if (a.avgVolume > 0) {
-                ratio = a.volume / a.avgVolume;
-                v += QStringLiteral(" \u00b7 ") + tr_("%1 rvol").arg(numtext::number(ratio, 'f', 1));
-            }
-            // The day's volume, not volatility: the short word has its own sense.
-            stats.append({trSense(QStringLiteral("vol"), QStringLiteral("vol/day volume")), v,
-                          ratio >= 3 ? kAccent : kTextPrimary});
-        }
-        for (const Stat& s : stats) {
-            if (s.value.isEmpty() || x >= CW - 20)
-                continue;
-            x += draw(small, kTextMuted, x, baseline, s.label) + 4;
-            x += draw(smallBold, s.colour, x, baseline, codeIsolated(s.value)) + 10;
-        }
-    }
-
-    y += 20;
-    {
-        const int baseline = y + 11;
-        x = 10;
-        const Breadth b = breadth();
-        const Row* leader = b.leader;
-        const Row* laggard = b.laggard;
-        struct Item {
-            QString label, value;
-            QColor colour;
-        };
-        QList<Item> items;
-        if (m_dxyRow.last > 0 && m_dxyRow.hasChange)
-            items.append({QStringLiteral("USD"),
-                          QStringLiteral("%1 %2").arg(numtext::number(m_dxyRow.last, 'f', 2),
-                                                      corrSigned("%+.2f%%", m_dxyRow.changePct)),
-                          m_dxyRow.changePct >= 0 ? kLong : kShort});
-        if (b.up + b.down > 0)
-            items.append({QStringLiteral("SECTORS"), QStringLiteral("%1\u2191 %2\u2193").arg(b.up).arg(b.down),
-                          b.up < b.down ? kShort : kLong});
-        if (leader)
-            items.append({QStringLiteral("LEAD"),
-                          QStringLiteral("%1 %2").arg(leader->symbol, corrSigned("%+.2f%%", leader->changePct)),
-                          kLong});
-        if (laggard && laggard != leader)
-            items.append({QStringLiteral("LAG"),
-                          QStringLiteral("%1 %2").arg(laggard->symbol, corrSigned("%+.2f%%", laggard->changePct)),
-                          kShort});
-        if (m_anchor.hasChange && b.total > 0)
-            items.append({QStringLiteral("CONFIRM"), QStringLiteral("%1/%2").arg(b.agreeing).arg(b.total),
-                          2 * b.agreeing < b.total ? kAccent : kTextPrimary});
-        for (const Item& it : items) {
-            if (it.value.isEmpty() || x >= CW - 10)
-                continue;
-            if (x > 10) {
-                draw(small, kTextDimmed, x, baseline, QStringLiteral("\u00b7"));
-                x += 8;
-            }
-            x += draw(small, kTextMuted, x, baseline, tr_(it.label)) + 4;
-            x += draw(smallBold, it.colour, x, baseline, codeIsolated(it.value)) + 6;
-        }
-    }
-
-    y += 15;
     QColor rule = kTextDimmed;
     rule.setAlpha(70);
     p.fillRect(QRect(10, y, CW, 1), rule);

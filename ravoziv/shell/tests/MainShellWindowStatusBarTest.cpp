@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTest>
@@ -40,6 +41,7 @@
 #include "market/SessionClock.h"
 #include "market/UsMarketCalendar.h"
 #include "shell/MainShellWindow.h"
+#include "shell/PaddedLabel.h"
 #include "shell/TurretStrip.h"
 
 using namespace quorvane;
@@ -369,6 +371,76 @@ TEST_F(MainShellWindowStatusBarTest, ABurstOfDrainedBatchesShowsOneFigureAndThen
     EXPECT_NE(window.feedLabel()->text(), QStringLiteral("FEED 40us"));
     EXPECT_TRUE(WsGateway::waitFor([&] { return window.feedLabel()->text() == QStringLiteral("FEED 40us"); }, 5000));
     EXPECT_EQ(lampPixel(window.feedLed()), 0x22c55eu);
+}
+
+// The drain time's figure turns four times a second and the clock every second: each repaints
+// its caption alone, not the lamps' row, the bar and the window under it, and the caption on
+// screen is the one the bar shows when it paints everything under it too.
+TEST_F(MainShellWindowStatusBarTest, TheFeedFigureAndTheClockRepaintOnlyThemselves) {
+    // On the dark desk a new trader starts on, and on the light one.
+    for (const Theme theme : {Theme::Dark, Theme::Light}) {
+        SCOPED_TRACE(int(theme));
+        applyTheme(theme);
+        MarketFeed::resetHealth();
+        int64_t nowMs = utcSec(2026, 12, 16, 15, 0) * 1000;
+        MainShellWindow window(&engine, &dispatcher, nullptr, false);
+        window.setClock([&nowMs] { return nowMs; });
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        auto* feed = qobject_cast<PaddedLabel*>(window.feedLabel());
+        ASSERT_NE(feed, nullptr);
+        QWidget* lead = window.statusBar()->findChild<QWidget*>(QStringLiteral("statusLead"));
+        ASSERT_NE(lead, nullptr);
+        const auto& drains = window.core()->receivers().drains;
+        const auto drain = [&](int micros) {
+            const QString figure = QStringLiteral("FEED %1us").arg(micros);
+            drains.callRange(DrainReceiver::FeedLamp, DrainReceiver::FeedRate, 1, micros);
+            ASSERT_TRUE(testkit::turnUntil([&] { return feed->text() == figure; })) << feed->text().toStdString();
+            testkit::PaintCount paints(feed);
+            ASSERT_TRUE(testkit::turnUntil([&] { return paints.count() > 0; }));
+            for (int turn = 0; turn < 4; ++turn)
+                QCoreApplication::processEvents();
+        };
+        const auto tick = [&] {
+            nowMs += 1000;
+            window.refreshQuickStats();
+            testkit::PaintCount paints(window.clockLabel());
+            ASSERT_TRUE(testkit::turnUntil([&] { return paints.count() > 0; }));
+            for (int turn = 0; turn < 4; ++turn)
+                QCoreApplication::processEvents();
+        };
+        // The first figure takes the caption from its bare word to a new width; the first ticks
+        // fit the clock to its text and may mark the session's arc (the process's memory).
+        drain(100);
+        for (int second = 0; second < 3; ++second)
+            tick();
+        const QList<QWidget*> beneath{lead, window.statusBar(), &window};
+        std::vector<std::unique_ptr<testkit::PaintCount>> under;
+        for (QWidget* w : beneath)
+            under.push_back(std::make_unique<testkit::PaintCount>(w));
+        for (const int micros : {120, 140, 160})
+            drain(micros);
+        tick();
+        for (std::size_t i = 0; i < under.size(); ++i)
+            EXPECT_EQ(under[i]->count(), 0) << beneath[int(i)]->metaObject()->className() << " repainted";
+
+        // What the screen shows of the captions, against the bar painted whole beneath captions that
+        // lay no ground of their own.
+        QScreen* screen = window.screen();
+        const auto shown = [&](QLabel* label) {
+            const QRect box(label->mapTo(&window, QPoint(0, 0)), label->size());
+            return screen->grabWindow(window.winId(), box.x(), box.y(), box.width(), box.height()).toImage();
+        };
+        auto* clock = qobject_cast<PaddedLabel*>(window.clockLabel());
+        ASSERT_NE(clock, nullptr);
+        const QImage feedOwn = shown(feed), clockOwn = shown(clock);
+        for (PaddedLabel* label : {feed, clock})
+            label->paintGroundOf(nullptr);
+        window.repaint();
+        EXPECT_TRUE(feedOwn == shown(feed));
+        EXPECT_TRUE(clockOwn == shown(clock));
+    }
+    applyTheme(Theme::Dark);
 }
 
 // In Arabic and Japanese the lamps read in the trader's words, the feed's latency too: no English

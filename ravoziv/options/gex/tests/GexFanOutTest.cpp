@@ -24,12 +24,15 @@
 #include "KeptPictures.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QTest>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace quorvane;
@@ -155,6 +158,80 @@ TEST_F(GexFanOutTest, OneReplyReachesEverySurfaceUnderItsOwnGammaSymbol) {
     EXPECT_EQ(chart->layers().get<ChartGexData>().status(), "Sign in for GEX");
     EXPECT_EQ(panel.feedNote(), "Sign in for GEX");
     EXPECT_EQ(extraPanel.feedNote(), "");
+}
+
+// The fan-out hands the gamma panel every section again on each refresh. A refresh that brings
+// the same book paints nothing on a panel in sight; a section that changed paints it again.
+TEST_F(GexFanOutTest, ARefreshBringingTheSameBookPaintsNothingOnTheGammaPanel) {
+    GexProfileWindow panel(nullptr, nullptr);
+    panel.setClock([] { return int64_t(1765000000000); });
+    panel.resize(640, 480);
+    GexSurfaceSet set;
+    set.primaryPanel = &panel;
+    GexFanOutHooks hooks;
+    hooks.publishToStudies = false;
+    hooks.nowMs = 1765000000000;
+    GexDocument es;
+    es.symbol = "ES";
+    es.levels = {{5002.00, "CALL WALL", 0}, {4990.00, "PUT WALL", 1}};
+    es.strikes = {GexStrike{4995, 2}, GexStrike{5000, -1}, GexStrike{5005, 3}};
+    es.summary.spot = 5000;
+    es.summary.regime = "positive";
+    es.topStrikes = {{5005, 3}};
+    es.wallTrail = {{1764999000000, 5002, 4990, 4998, 0, 0}};
+    es.prior = {{30, 1764998200000, {{4995, 1.5}, {5000, -0.5}}}};
+    es.maxChange = {{30, 5005, 1.25, "oi"}};
+    es.positioning.strikes = {{5000, 1, -1, 0, 2}};
+    QList<QPointF> path = {{1764990000000, 4990}, {1764999000000, 5001.5}};
+    GexCache cache;
+    const auto store = [&] {
+        cache.store(es);
+        cache.gexSessionPathCache["ES"] = path;
+    };
+    store();
+    applyGexToSurfaces(cache, set, hooks);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            count += e->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } paints;
+    panel.installEventFilter(&paints);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.contentPaints() > 0; }, 20000));
+    QCoreApplication::sendPostedEvents();
+    const int drawn = panel.contentPaints();
+    paints.count = 0;
+
+    applyGexToSurfaces(cache, set, hooks);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(paints.count, 0) << "the same book again";
+    EXPECT_EQ(panel.contentPaints(), drawn);
+
+    // Each section changed alone is drawn.
+    const std::function<void()> changes[] = {
+        [&] { es.strikes[1].netGex = -2; },
+        [&] { es.levels[0].price = 5003; },
+        [&] { es.summary.regime = "negative"; },
+        [&] { es.wallTrail[0].callWall = 5003; },
+        [&] { es.prior[0].strikes[0].second = 2.5; },
+        [&] { es.maxChange[0].delta = 2; },
+        [&] { es.topStrikes[0].setY(3.5); },
+        [&] { es.positioning.strikes[0].netSigned = 1; },
+        [&] { path[1].setY(5002); },
+    };
+    int section = 0;
+    for (const auto& change : changes) {
+        SCOPED_TRACE(section++);
+        change();
+        store();
+        const int before = panel.contentPaints();
+        applyGexToSurfaces(cache, set, hooks);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(panel.contentPaints(), before + 1) << "a changed section is drawn";
+    }
 }
 
 TEST_F(GexFanOutTest, LadderDrawsTheCallWallLineAfterTheFanOut) {

@@ -5,11 +5,14 @@
 // first quotes, and the columns at the three widths.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
@@ -517,6 +520,141 @@ TEST_F(CorrelatedTest, AFlashRedrawsOnlyItsRowAndLeavesTheWholePicture) {
     const QImage cleared = panel.contentCache().toImage();
     EXPECT_FALSE(cleared == washed);
     EXPECT_TRUE(cleared == wholePicture()) << "the flash ends on the whole picture";
+}
+
+// The symbol's own print changes its strip above the rows and every row's lead over it, and the
+// header's age turns each second: those are drawn again, not the column heads, the banners, the
+// matrix or the legend. After every input the kept picture is the panel drawn whole, on an
+// English desk and on a mirrored Arabic one.
+TEST_F(CorrelatedTest, TheSymbolsPrintDrawsItsStripAndTheLeadsNotThePanel) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    outside.service.setReply(
+        QStringLiteral("/api/panels/batch-quote"),
+        HttpReply::json(R"({"quotes":[{"symbol":"ES","last":5000.25,"change_pct":0.5,"high":5010,"low":4990,
+            "volume":900000,"avg_volume":300000,"open":4995,"prev_close":4975},
+            {"symbol":"NQ","last":18000,"change_pct":0.8,"high":18100,"low":17900,"prev_close":17857,
+             "volume":500000,"avg_volume":400000},
+            {"symbol":"YM","last":39000,"change_pct":-0.2,"prev_close":39078,"high":39200,"low":38900},
+            {"symbol":"RTY","last":2100,"change_pct":0.1,"prev_close":2097.9},
+            {"symbol":"XLK","last":200,"change_pct":1.2},{"symbol":"XLU","last":70,"change_pct":-0.4},
+            {"symbol":"XLE","last":90,"change_pct":0.3},{"symbol":"DXY","last":104.2,"change_pct":-0.1}]})"));
+    struct Desk {
+        const char* locale;
+        int width;
+    };
+    // What each step does: a print (symbol, price) after the clock moved on by `laterMs`, and
+    // whether only the bands above the rows and the rows' own cells may be drawn again.
+    struct Step {
+        const char* symbol;
+        double price;
+        int laterMs;
+        bool bandsAndRows;
+    };
+    const Step steps[] = {{"ES", 5003.0, 0, true},    {"ES", 5003.0, 0, true},     {"NQ", 18010.0, 1500, true},
+                          {"ES", 4960.0, 200, true},  {"ES", 4961.25, 2300, true}, {"YM", 38990.0, 0, true},
+                          {"ES", 4961.5, 1000, true}, {"XLU", 75.0, 0, false},     {"ES", 4962.0, 600, true}};
+    for (const Desk desk : {Desk{"en", 520}, Desk{"ar", 900}}) {
+        SCOPED_TRACE(desk.locale);
+        setCurrentLocale(QString::fromLatin1(desk.locale));
+        fixedNowMsRef() = kCorrNowMs;
+        CorrelatedMarketsWindow kept(nullptr, nullptr);
+        CorrelatedMarketsWindow whole(nullptr, nullptr);
+        for (CorrelatedMarketsWindow* panel : {&kept, &whole}) {
+            panel->resize(desk.width, 640);
+            ASSERT_TRUE(showAndSeed(*panel));
+        }
+        kept.ensureContentCache(1.0);
+        // Column heads, the first banner and its first row: what no symbol's print touches.
+        const QRect heads(0, 60, desk.width, 32);
+        int step = 0;
+        for (const Step& s : steps) {
+            SCOPED_TRACE(step++);
+            fixedNowMsRef() += s.laterMs;
+            const int drawn = kept.regenCount();
+            for (CorrelatedMarketsWindow* panel : {&kept, &whole})
+                panel->setLastTrade(QString::fromLatin1(s.symbol), s.price);
+            // While a row's wash runs, its next frame draws what the prints changed.
+            if (kept.flashTimerActive())
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        kept.ensureContentCache(1.0);
+                        return kept.regenCount() > drawn;
+                    },
+                    20000));
+            kept.ensureContentCache(1.0);
+            whole.markContentDirty();
+            whole.ensureContentCache(1.0);
+            ASSERT_TRUE(kept.contentCache().toImage() == whole.contentCache().toImage())
+                << "the kept picture is the panel drawn whole";
+            if (kept.regenCount() == drawn || !s.bandsAndRows)
+                continue;
+            EXPECT_FALSE(kept.lastRedraw().intersects(heads)) << "drawn again: the column heads";
+            int area = 0;
+            for (const QRect& r : kept.lastRedraw())
+                area += r.width() * r.height();
+            EXPECT_LT(area, desk.width * 640 / 3);
+        }
+        EXPECT_GT(kept.regenCount(), 5);
+    }
+}
+
+// A dock shows part of the panel in its scroll area. A print on a row scrolled out of sight asks
+// the window for no repaint (nothing of it could be painted), and the kept picture still takes
+// the row: scrolled back, the panel shows it as drawn whole.
+TEST_F(CorrelatedTest, APrintOutOfSightAsksForNoRepaintAndShowsWhenScrolledBack) {
+    outside.service.setReply(
+        QStringLiteral("/api/panels/batch-quote"),
+        HttpReply::json(R"({"quotes":[{"symbol":"ES","last":5000.25,"change_pct":0.5,"prev_close":4975},
+            {"symbol":"SPY","last":500,"change_pct":0.2,"prev_close":499},
+            {"symbol":"QQQ","last":430,"change_pct":1.5,"prev_close":423.6},{"symbol":"DXY","last":104.2}]})"));
+    QScrollArea area;
+    area.resize(540, 220);
+    auto* panel = new CorrelatedMarketsWindow(nullptr, nullptr);
+    panel->resize(520, 640);
+    area.setWidget(panel);
+    const int answers = 1 + int(QStringList(QStringList{panel->root()} + panel->currentComplex()).size());
+    ASSERT_TRUE(answersAfter(panel, answers, [&] { area.show(); }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    struct Counts : QObject {
+        QWidget* panel = nullptr;
+        int requests = 0, paints = 0;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::UpdateRequest)
+                ++requests;
+            else if (o == panel && e->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counts;
+    counts.panel = panel;
+    area.installEventFilter(&counts);
+    panel->installEventFilter(&counts);
+    const auto scrollTo = [&](int value) {
+        const int painted = counts.paints;
+        area.verticalScrollBar()->setValue(value);
+        return QTest::qWaitFor([&] { return counts.paints > painted; }, 20000);
+    };
+    ASSERT_TRUE(scrollTo(area.verticalScrollBar()->maximum())) << "the panel's foot comes into sight";
+    QCoreApplication::sendPostedEvents();
+    const CorrelatedMarketsWindow::Row& spy = panel->complexRows().first();
+    ASSERT_EQ(spy.symbol, QStringLiteral("SPY"));
+    ASSERT_TRUE(spy.shown);
+    ASSERT_FALSE(panel->visibleRegion().intersects(QRect(0, spy.paintedY, panel->width(), 18)));
+
+    counts.requests = 0;
+    // Within the moves the columns' scales already hold: the row's cells alone change.
+    panel->setLastTrade(QStringLiteral("SPY"), 499.5);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(counts.requests, 0) << "a row out of sight asks for no repaint";
+    EXPECT_FALSE(panel->flashTimerActive());
+    EXPECT_EQ(spy.last, 499.5);
+
+    ASSERT_TRUE(scrollTo(0)) << "the row comes back into sight";
+    const QImage kept = panel->contentCache().toImage();
+    ASSERT_EQ(panel->contentCacheArea(), panel->rect()) << "the kept picture still covers the whole panel";
+    panel->markContentDirty();
+    panel->ensureContentCache(1.0);
+    EXPECT_TRUE(kept == panel->contentCache().toImage()) << "the row shows its print";
 }
 
 // Each print and flash frame asks whether the panel's frame changed, and the price column's
