@@ -116,7 +116,10 @@ TEST(GexEdgeMarker, AKeptPieceIsTheMarkerRasterisedOnTheFrame) {
 // theme), its direction, the scale, or its place by a fraction of a pixel. The marker drawn is
 // the changed one, never the kept piece of the one before.
 TEST(GexEdgeMarker, AMarkerThatChangedIsDrawnAnew) {
-    const Marker base{QStringLiteral("CALL WALL"), 5041.25, 0xffe04060, true, 1, 300};
+    // The text's origin on whole pixels at any whole scale (second on the top edge, the room's
+    // right end a text's width past one), so a new scale alone changes no fraction of a pixel.
+    const float textWidth = measureAscii(SkFont(monoTypeface(), 8.5f), "CALL WALL 5041.25", 17);
+    const Marker base{QStringLiteral("CALL WALL"), 5041.25, 0xffe04060, true, 1, 150 + 3 + textWidth};
     struct Change {
         const char* what;
         std::function<void(Marker&, float&)> apply;
@@ -127,9 +130,15 @@ TEST(GexEdgeMarker, AMarkerThatChangedIsDrawnAnew) {
         {"the trader's language", [](Marker& m, float&) { m.label = QStringLiteral("CALL-WAND"); }},
         {"another colour", [](Marker& m, float&) { m.colour = 0xff4090e0; }},
         {"another theme's plate", [](Marker& m, float&) { m.backing = 0xff2b2118; }},
-        {"the level crossed to the other edge", [](Marker& m, float&) { m.above = false; }},
+        {"the level crossed to the other edge, first there",
+         [](Marker& m, float&) {
+             m.above = false;
+             m.index = 0;
+         }},
+        {"a level more stacked above it, half a pixel down", [](Marker& m, float&) { m.index = 2; }},
         {"a finer screen", [](Marker&, float& scale) { scale = 1.5f; }},
-        {"a third of a pixel along", [](Marker& m, float&) { m.right = 300.33f; }},
+        {"a screen of twice the pixels", [](Marker&, float& scale) { scale = 2.0f; }},
+        {"a third of a pixel along", [](Marker& m, float&) { m.right += 0.33f; }},
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);
