@@ -92,6 +92,8 @@ TEST(GexEdgeMarker, AKeptPieceIsTheMarkerRasterisedOnTheFrame) {
         {"elided in a narrow room", {QStringLiteral("MAXIMALER SCHMERZPUNKT"), 4980, 0xffd9b36b, false, 1, 90.6f}},
         {"the app's card under it", {QStringLiteral("GEX +1"), 5069, 0xff6fbfb8, true, 4, 300, 0}},
         {"another font size", {QStringLiteral("VT"), 5083.5, 0xff6fbfb8, false, 3, 299.55f, 0xff1a1d24, 11}},
+        {"descenders below the plate",
+         {QStringLiteral("Gamma-Umkehr gjpqy"), 5090, 0xffe0c040, true, 0, 310, 0xff1a1d24, 14}},
     };
     uint64_t laidAny = 0;
     for (const float scale : {1.0f, 1.25f, 1.5f, 2.0f, 3.0f}) {
