@@ -231,6 +231,8 @@ bool layInkPiece(SkCanvas* canvas, const FittedCaption& fitted, const SkPaint& f
 
 GexEdgeMarkerPieces gexEdgeMarkerPieces() { return t_inkCount; }
 
+void dropGexEdgeMarkerPieces() { t_inkPieces.clear(); }
+
 void drawGexEdgeMarker(SkCanvas* canvas, const SkFont& font, const QString& label, double price, uint32_t colour,
                        bool above, int index, float left, float right, float top, float bottom, int decimals,
                        uint32_t backing) {

@@ -27,5 +27,7 @@ struct GexEdgeMarkerPieces {
     uint64_t made = 0, laid = 0;
 };
 GexEdgeMarkerPieces gexEdgeMarkerPieces();
+// Forgets this thread's kept pieces: the next marker of each kind is rasterised again.
+void dropGexEdgeMarkerPieces();
 
 } // namespace quorvane
