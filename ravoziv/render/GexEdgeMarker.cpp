@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QTransform>
 
 #include <cmath>
@@ -190,11 +192,16 @@ InkPiece makeInkPiece(const FittedCaption& fitted, const SkPaint& fill, uint32_t
 }
 
 // Lays the kept piece where the text's origin falls; false where it cannot stand for the drawing
-// (a turned or skewed canvas, a see-through plate, a watch on the drawn text, ink the plate does
-// not wholly hold), and the caller draws the arrow and the text itself.
+// (a turned or skewed canvas, a see-through plate, a watch on the drawn text, a painter that does
+// not rasterise in memory, ink the plate does not wholly hold), and the caller draws the arrow
+// and the text itself.
 bool layInkPiece(SkCanvas* canvas, const FittedCaption& fitted, const SkPaint& fill, uint32_t plate, bool above,
                  float tx, float ty, float s, const SkRect& plateRect) {
     if (qAlpha(plate) != 255 || SkDrawnTextWatched())
+        return false;
+    // The piece is rasterised in memory: another engine (a recording, the GPU's) draws its own.
+    const QPainter* painter = canvas->qpainter();
+    if (!painter || !painter->paintEngine() || painter->paintEngine()->type() != QPaintEngine::Raster)
         return false;
     const QTransform t = canvas->getTotalMatrix().qtransform();
     if (t.type() > QTransform::TxScale || !(t.m11() > 0) || !(t.m22() > 0))

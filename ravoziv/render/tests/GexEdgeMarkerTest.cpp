@@ -154,7 +154,8 @@ TEST(GexEdgeMarker, AMarkerThatChangedIsDrawnAnew) {
         EXPECT_EQ(differing(drawn(changed, scale, true), straight), 0);
         EXPECT_GT(gexEdgeMarkerPieces().laid, laidBefore) << "the changed marker is laid from its own piece";
         EXPECT_EQ(differing(laid, straight), 0);
-        if (scale == 1.0f)
+        if (scale == 1.0f) {
             EXPECT_GT(differing(straight, drawn(base, scale, false)), 0) << "the change shows";
+        }
     }
 }
