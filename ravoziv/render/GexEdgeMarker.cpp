@@ -4,19 +4,29 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QTransform>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <unordered_map>
 
 #include "core/Theme.h"
 #include "core/numtext.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
+#include "render/canvas/SkImage.h"
+#include "render/canvas/SkMatrix.h"
 #include "render/canvas/SkPaint.h"
 #include "render/canvas/SkPath.h"
 #include "render/canvas/SkPathEffect.h"
 #include "render/canvas/SkRect.h"
+#include "render/canvas/SkTypeface.h"
 #include "render/canvas/skia_text.h"
 
 namespace quorvane {
@@ -51,11 +61,195 @@ FittedCaption fitMarkerText(const char* text, const QByteArray& name, double pri
     return out;
 }
 
+void drawMarkerArrow(SkCanvas* canvas, bool above, float ax, float cy, const SkPaint& fill) {
+    SkPath arrow;
+    if (above) {
+        arrow.moveTo(ax - 3, cy - 3);
+        arrow.lineTo(ax - 6, cy + 3);
+        arrow.lineTo(ax, cy + 3);
+    } else {
+        arrow.moveTo(ax - 3, cy + 3);
+        arrow.lineTo(ax - 6, cy - 3);
+        arrow.lineTo(ax, cy - 3);
+    }
+    arrow.close();
+    canvas->drawPath(arrow, fill);
+}
+
+// The arrow and the text sit on an opaque plate, so their pixels are the same wherever the
+// marker lands at the same fraction of a device pixel: they are rasterised once, on a piece of
+// the plate, and laid as that piece on later frames (about twenty markers in every frame the
+// chart composes otherwise lay out and rasterise their glyphs and arrow again). Everything that
+// changes those pixels is in the key: the text as shown (the level's name and price, in the
+// trader's language), the font as set, the ink and the plate's colours, the direction, the
+// device scale and the fractions of a pixel the text's origin falls on.
+struct InkKey {
+    std::string text;
+    uint32_t typeface = 0;
+    float size = 0, scaleX = 1, skewX = 0;
+    int32_t flags = 0;
+    uint32_t colour = 0, backing = 0;
+    double m11 = 1, m22 = 1, fracX = 0, fracY = 0;
+    bool above = false;
+    bool operator==(const InkKey&) const = default;
+};
+
+struct InkKeyHash {
+    size_t operator()(const InkKey& k) const {
+        size_t h = std::hash<std::string>{}(k.text);
+        const auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+        mix(k.typeface);
+        mix(std::hash<float>{}(k.size));
+        mix(std::hash<float>{}(k.scaleX) ^ std::hash<float>{}(k.skewX) << 1);
+        mix(size_t(k.flags));
+        mix(size_t(k.colour) << 32 | k.backing);
+        mix(std::hash<double>{}(k.m11) ^ std::hash<double>{}(k.m22) << 1);
+        mix(std::hash<double>{}(k.fracX) ^ std::hash<double>{}(k.fracY) << 1);
+        mix(k.above);
+        return h;
+    }
+};
+
+// The piece of plate that holds all of the arrow's and the text's ink, placed from the text
+// origin's whole device pixel. An empty piece draws nothing (no ink, or it did not fit).
+struct InkPiece {
+    sk_sp<SkImage> image;
+    int dx = 0, dy = 0;
+};
+
+constexpr size_t kInkPiecesMax = 256;
+
+thread_local std::unordered_map<InkKey, InkPiece, InkKeyHash> t_inkPieces;
+thread_local GexEdgeMarkerPieces t_inkCount;
+
+InkKey inkKeyFor(const FittedCaption& fitted, uint32_t colour, uint32_t backing, bool above, const QTransform& t,
+                 double deviceX, double deviceY) {
+    InkKey k;
+    k.text = fitted.text;
+    const SkFont& f = fitted.font;
+    k.typeface = f.getTypeface() ? f.getTypeface()->uniqueID() : 0;
+    k.size = f.getSize();
+    k.scaleX = f.getScaleX();
+    k.skewX = f.getSkewX();
+    k.flags = int32_t(f.getHinting()) << 3 | int32_t(f.getEdging()) << 1 | (f.isSubpixel() ? 1 : 0) |
+              (f.isEmbolden() ? 1 << 8 : 0);
+    k.colour = colour;
+    k.backing = backing;
+    k.m11 = t.m11();
+    k.m22 = t.m22();
+    k.fracX = deviceX - std::floor(deviceX);
+    k.fracY = deviceY - std::floor(deviceY);
+    k.above = above;
+    return k;
+}
+
+// Rasterises the arrow and the text on a piece of plate, with the canvas's scale and the text
+// origin at the same fraction of a pixel as on the frame, and crops it to the pixels the ink
+// changed.
+InkPiece makeInkPiece(const FittedCaption& fitted, const SkPaint& fill, uint32_t plate, bool above, float tx, float ty,
+                      float s, const QTransform& t) {
+    const double deviceX = t.m11() * tx + t.dx(), deviceY = t.m22() * ty + t.dy();
+    const int ox = int(std::floor(deviceX)), oy = int(std::floor(deviceY));
+    // Room enough for the arrow left of the text, the text and a line's height either way.
+    const double sx = std::abs(t.m11()), sy = std::abs(t.m22());
+    const int left = int(std::ceil((14 + s) * sx)) + 4, top = int(std::ceil(2 * s * sy)) + 4;
+    const int width = left + int(std::ceil((fitted.width + s) * sx)) + 4, height = top + int(std::ceil(s * sy)) + 4;
+    const auto inkOn = [&](uint32_t ground) {
+        QImage scratch(width, height, QImage::Format_ARGB32_Premultiplied);
+        scratch.fill(ground);
+        SkCanvas canvas(&scratch);
+        canvas.setMatrix(SkMatrix(QTransform(t.m11(), 0, 0, t.m22(), t.dx() - ox + left, t.dy() - oy + top)));
+        drawMarkerArrow(&canvas, above, tx - 4, ty - 0.35f * s, fill);
+        if (!fitted.text.empty())
+            drawCachedText(&canvas, fitted.text.c_str(), tx, ty, fitted.font, fill);
+        return scratch;
+    };
+    // Where the ink reaches: on the plate some faint edges leave its colour as it is, on black
+    // or on white they do not, and the piece must hold every pixel the ink covers at all.
+    const QImage onPlate = inkOn(plate);
+    int x0 = width, y0 = height, x1 = -1, y1 = -1;
+    for (const uint32_t ground : {plate, 0xff000000u, 0xffffffffu}) {
+        const QImage scratch = ground == plate ? onPlate : inkOn(ground);
+        for (int y = 0; y < height; ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+            for (int x = 0; x < width; ++x)
+                if (row[x] != ground) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
+                }
+        }
+    }
+    InkPiece piece;
+    // Ink touching the scratch's border may run past it: such a marker is drawn straight.
+    if (x1 < 0 || x0 == 0 || y0 == 0 || x1 == width - 1 || y1 == height - 1)
+        return piece;
+    piece.image = SkImage::adopt(onPlate.copy(x0, y0, x1 - x0 + 1, y1 - y0 + 1));
+    piece.dx = x0 - left;
+    piece.dy = y0 - top;
+    return piece;
+}
+
+// Lays the kept piece where the text's origin falls; false where it cannot stand for the drawing
+// (a turned or skewed canvas, a see-through plate, a watch on the drawn text, a painter that does
+// not rasterise in memory, ink the plate does not wholly hold), and the caller draws the arrow
+// and the text itself.
+bool layInkPiece(SkCanvas* canvas, const FittedCaption& fitted, const SkPaint& fill, uint32_t plate, bool above,
+                 float tx, float ty, float s, const SkRect& plateRect) {
+    if (qAlpha(plate) != 255 || SkDrawnTextWatched())
+        return false;
+    // The piece is rasterised in memory: another engine (a recording, the GPU's) draws its own.
+    const QPainter* painter = canvas->qpainter();
+    if (!painter || !painter->paintEngine() || painter->paintEngine()->type() != QPaintEngine::Raster)
+        return false;
+    const QTransform t = canvas->getTotalMatrix().qtransform();
+    if (t.type() > QTransform::TxScale || !(t.m11() > 0) || !(t.m22() > 0))
+        return false;
+    const double deviceX = t.m11() * tx + t.dx(), deviceY = t.m22() * ty + t.dy();
+    InkKey key = inkKeyFor(fitted, fill.getColor(), plate, above, t, deviceX, deviceY);
+    auto it = t_inkPieces.find(key);
+    if (it == t_inkPieces.end()) {
+        if (t_inkPieces.size() >= kInkPiecesMax)
+            t_inkPieces.clear();
+        ++t_inkCount.made;
+        it = t_inkPieces.emplace(std::move(key), makeInkPiece(fitted, fill, plate, above, tx, ty, s, t)).first;
+    }
+    const InkPiece& piece = it->second;
+    if (!piece.image)
+        return false;
+    // The plate fills at least every device pixel wholly inside its rectangle.
+    const QRectF plateDevice =
+        t.mapRect(QRectF(plateRect.fLeft, plateRect.fTop, plateRect.width(), plateRect.height()));
+    const int px0 = int(std::ceil(plateDevice.left())), py0 = int(std::ceil(plateDevice.top()));
+    const int px1 = int(std::floor(plateDevice.right())), py1 = int(std::floor(plateDevice.bottom()));
+    const int x = int(std::floor(deviceX)) + piece.dx, y = int(std::floor(deviceY)) + piece.dy;
+    if (x < px0 || y < py0 || x + piece.image->width() > px1 || y + piece.image->height() > py1)
+        return false;
+    canvas->save();
+    canvas->resetMatrix();
+    canvas->drawImage(piece.image, SkScalar(x), SkScalar(y));
+    canvas->restore();
+    ++t_inkCount.laid;
+    return true;
+}
+
 } // namespace
+
+GexEdgeMarkerPieces gexEdgeMarkerPieces() { return t_inkCount; }
+
+void dropGexEdgeMarkerPieces() { t_inkPieces.clear(); }
 
 void drawGexEdgeMarker(SkCanvas* canvas, const SkFont& font, const QString& label, double price, uint32_t colour,
                        bool above, int index, float left, float right, float top, float bottom, int decimals,
                        uint32_t backing) {
+    drawGexEdgeMarker(canvas, font, label, price, colour, above, index, left, right, top, bottom, decimals, backing,
+                      true);
+}
+
+void drawGexEdgeMarker(SkCanvas* canvas, const SkFont& font, const QString& label, double price, uint32_t colour,
+                       bool above, int index, float left, float right, float top, float bottom, int decimals,
+                       uint32_t backing, bool keepInk) {
     if (!canvas)
         return;
     const float s = font.getSize();
@@ -79,21 +273,14 @@ void drawGexEdgeMarker(SkCanvas* canvas, const SkFont& font, const QString& labe
 
     const float ax = tx - 4;
     const float cy = ty - 0.35f * s;
-    drawMarkerBacking(canvas, backing, ax - 6, right, ty, s);
-    SkPath arrow;
-    if (above) {
-        arrow.moveTo(ax - 3, cy - 3);
-        arrow.lineTo(ax - 6, cy + 3);
-        arrow.lineTo(ax, cy + 3);
-    } else {
-        arrow.moveTo(ax - 3, cy + 3);
-        arrow.lineTo(ax - 6, cy - 3);
-        arrow.lineTo(ax, cy - 3);
-    }
-    arrow.close();
+    const uint32_t plate = backing ? backing : kBgCard.rgba();
+    drawMarkerBacking(canvas, plate, ax - 6, right, ty, s);
     SkPaint fill(colour);
     fill.setAntiAlias(true);
-    canvas->drawPath(arrow, fill);
+    if (keepInk &&
+        layInkPiece(canvas, fitted, fill, plate, above, tx, ty, s, SkRect::MakeLTRB(ax - 6 - 2, ty - s, right, ty + 2)))
+        return;
+    drawMarkerArrow(canvas, above, ax, cy, fill);
     if (!fitted.text.empty())
         drawCachedText(canvas, fitted.text.c_str(), tx, ty, fitted.font, fill);
 }

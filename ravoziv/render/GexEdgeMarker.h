@@ -16,5 +16,18 @@ namespace quorvane {
 void drawGexEdgeMarker(SkCanvas* canvas, const SkFont& font, const QString& label, double price, uint32_t colour,
                        bool above, int index, float left, float right, float top, float bottom, int decimals,
                        uint32_t backing = 0);
+// The same marker; with `keepInk` false its arrow and text are rasterised on this canvas rather
+// than laid from the piece kept for them (what a kept piece must look like, to the pixel).
+void drawGexEdgeMarker(SkCanvas* canvas, const SkFont& font, const QString& label, double price, uint32_t colour,
+                       bool above, int index, float left, float right, float top, float bottom, int decimals,
+                       uint32_t backing, bool keepInk);
+// How many arrow-and-text pieces this thread has rasterised for markers so far, and how many
+// times it laid one instead of drawing.
+struct GexEdgeMarkerPieces {
+    uint64_t made = 0, laid = 0;
+};
+GexEdgeMarkerPieces gexEdgeMarkerPieces();
+// Forgets this thread's kept pieces: the next marker of each kind is rasterised again.
+void dropGexEdgeMarkerPieces();
 
 } // namespace quorvane

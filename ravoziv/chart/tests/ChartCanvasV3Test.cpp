@@ -30,6 +30,7 @@
 #include "chart/StudyLegendLayer.h"
 #include "chart/TrendTableLayer.h"
 #include "engine_bridge/EngineHandle.h"
+#include "render/GexEdgeMarker.h"
 #include "render/PerfOverlay.h"
 #include "render/canvas/SkImage.h"
 #include "render/canvas/SkCanvas.h"
@@ -2368,5 +2369,95 @@ TEST_F(ChartCanvasV3Test, TheLastPricesPillWalkingPastThePointOfControlsLeavesNe
         const int fromImage = differingPixels(
             shown, twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32), shown.rect());
         EXPECT_EQ(std::min(straight, fromImage), 0) << straight << " and " << fromImage << " pixels apart";
+    }
+}
+
+// Gamma levels beyond both edges of the price range stack their markers at the top and the
+// bottom of a chart that idles: prints, another theme, German, the levels moving a tick and
+// English again. Every frame the window shows is what a twin fed the same draws whole, so a
+// marker laid from what an earlier frame kept shows its level, its words and the theme's plate
+// as they are now.
+TEST_F(ChartCanvasV3Test, AnIdleChartsGammaMarkersInKeptFramesAreTheChartDrawnWhole) {
+    const i18n_testing::EnglishAfterScope english;
+    auto chart = loadedChart(400, QSize(360, 620));
+    auto twin = loadedChart(400, QSize(360, 620));
+    for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+        c->view().setPointerForTest(-1, -1);
+        c->show();
+        ASSERT_TRUE(waitUntil([&] { return c->windowHandle() && c->windowHandle()->isExposed(); }));
+        c->repaint();
+    }
+    const double lo = chart->view().layout().shownPriceLo, hi = chart->view().layout().shownPriceHi;
+    const auto levelsAt = [&](double shift) {
+        static const char* names[] = {"CALL WALL", "PUT WALL", "ZERO GAMMA", "HVL", "MAX PAIN"};
+        QList<RavozivGexLevel> levels;
+        for (int i = 0; i < 5; ++i) {
+            levels.append(RavozivGexLevel{std::round(hi) + 10 + 7 * i + shift, QString::fromLatin1(names[i]), i});
+            levels.append(
+                RavozivGexLevel{std::round(lo) - 10 - 7 * i + shift, QString::fromLatin1(names[4 - i]), 4 - i});
+        }
+        return levels;
+    };
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    // The twin's markers are rasterised afresh, from nothing the chart's frames kept.
+    const auto whole = [&](bool chromeFromImage) {
+        twin->frameCaches().dropChromeImage();
+        dropGexEdgeMarkerPieces();
+        if (chromeFromImage)
+            twin->scene().renderSceneToImage(); // keeps the chrome's image for the next
+        dropGexEdgeMarkerPieces();
+        return twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const double low = chart->series().liveBar().formingBar().realLow,
+                 high = chart->series().liveBar().formingBar().realHigh;
+    const double mid = std::round((low + high) / 2 * 4) / 4;
+    enum class Then { Nothing, Levels, Theme, German, English, Moved };
+    const struct {
+        const char* what;
+        double price;
+        Then then;
+    } steps[] = {
+        {"the levels come", 0, Then::Levels},         {"a print at the price shown", mid, Then::Nothing},
+        {"a tick up", mid + 0.25, Then::Nothing},     {"another theme", mid, Then::Theme},
+        {"a print in it", mid - 0.25, Then::Nothing}, {"German", 0, Then::German},
+        {"a print in German", mid, Then::Nothing},    {"the levels move a tick", mid + 0.25, Then::Moved},
+        {"English again", 0, Then::English},          {"a print in English", mid, Then::Nothing},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+            if (s.then == Then::Levels || s.then == Then::Moved)
+                c->layers().get<ChartGexData>().setLevels(levelsAt(s.then == Then::Moved ? 0.25 : 0));
+            if (s.then == Then::Theme)
+                c->setChartTheme(*ChartTheme::preset("crt")); // its plates are another colour
+        }
+        chart->framePacing().askCursorFrame();
+        if (s.then == Then::German || s.then == Then::English) {
+            setCurrentLocale(QLatin1String(s.then == Then::German ? "de" : "en"));
+            chart->update();
+        }
+        if (s.price > 0) {
+            const TradeTickList print{TradeTick{QStringLiteral("ES"), s.price, 2, s.price >= mid, 0}};
+            chart->setLastTrades(print);
+            twin->setLastTrades(print);
+        }
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+        ASSERT_TRUE(waitUntil([&] { return !chart->framePacing().isRangeAnimating(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            twin->scene().renderSceneToImage();
+            return !twin->framePacing().isRangeAnimating();
+        }));
+        const QImage shown = window();
+        EXPECT_EQ(differingPixels(shown, chart->surface().pixels().convertToFormat(QImage::Format_RGB32), shown.rect()),
+                  0)
+            << "the window shows the frame composed";
+        // As in the idle chart above: the chrome comes out one of two ways, either to the pixel.
+        const int fromImage = differingPixels(shown, whole(true), shown.rect());
+        const int straight = differingPixels(shown, whole(false), shown.rect());
+        EXPECT_EQ(std::min(fromImage, straight), 0)
+            << "the frame is the chart drawn whole (" << fromImage << " and " << straight << " pixels apart)";
     }
 }
