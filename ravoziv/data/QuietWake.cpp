@@ -62,6 +62,12 @@ private:
 
 namespace {
 
+// Runs once on the reader's next turn, between its read and the flag going down.
+std::function<void()>& betweenReadAndFlag() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 struct Lines {
     QBasicMutex lock;
     std::vector<std::weak_ptr<WakeLine>> all;
@@ -128,16 +134,21 @@ WakeLine::~WakeLine() {
 }
 
 void WakeLine::onReadable() {
-    // Down before the flags are read: a push that rings after this writes a byte again, and one
-    // that rang before it took its queue's flag down first, so its queue is seen below.
-    m_pending.store(false, std::memory_order_seq_cst);
 #ifdef Q_OS_UNIX
-    // One read: the flag lets at most a byte or two in before it, and a byte written after it
-    // keeps the pipe readable, so the notifier comes again for it. Reading on until the pipe
-    // refuses cost a second call every wake.
+    // One read, before the flag goes down: while it is up no push writes, so the pipe holds the
+    // one byte that brought this turn and the read takes it. Reading on until the pipe refuses
+    // cost a second call every wake.
     char sink[64];
     [[maybe_unused]] const auto taken = ::read(m_read, sink, sizeof(sink));
 #endif
+    if (std::function<void()>& hook = betweenReadAndFlag())
+        std::exchange(hook, nullptr)();
+    // Down after the read and before the flags are read: a push that rings after this writes a
+    // byte the next turn reads, and one that rang before it took its queue's flag down first, so
+    // its queue is seen below. Taken down before the read, a push between the two would write a
+    // byte the read swallows and leave the flag up over an empty pipe: no push of this thread's
+    // queues would write again, and their prints would wait for good.
+    m_pending.store(false, std::memory_order_seq_cst);
     // A queue's drain may make or end queues of this thread (its receivers run inside it).
     const std::vector<QuietWake*> now = m_members;
     for (QuietWake* member : now) {
@@ -150,6 +161,10 @@ void WakeLine::onReadable() {
         else // the queue's owner went to another thread since: its drain runs there
             QMetaObject::invokeMethod(member->m_owner, member->m_onWake, Qt::QueuedConnection);
     }
+}
+
+void QuietWake::runOnceBetweenReadAndFlagForTest(std::function<void()> step) {
+    betweenReadAndFlag() = std::move(step);
 }
 
 bool QuietWake::reachesEveryProducer() noexcept { return processBarrierAvailable(); }

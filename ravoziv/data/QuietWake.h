@@ -67,6 +67,10 @@ public:
     // Whether raiseForEveryProducer can succeed in this process.
     static bool reachesEveryProducer() noexcept;
 
+    // Tests: `step` runs once on the next wake's turn, after the pipe was read and before the
+    // thread's pipe takes bytes again.
+    static void runOnceBetweenReadAndFlagForTest(std::function<void()> step);
+
 private:
     friend class WakeLine;
     [[gnu::cold]] void wake() noexcept;

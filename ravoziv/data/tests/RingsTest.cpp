@@ -912,6 +912,36 @@ TEST(QuietWake, ANoticePushedWhileTheWakeIsReadArrivesByItsOwnWake) {
     }
 }
 
+// A queue woken while its thread's reader is in its turn (the stream's print into the coalescer
+// just as the reader takes the bus's byte): its drain comes on that turn or the next, and the
+// prints after it still wake the thread.
+TEST(QuietWake, AWakeDuringTheReadersTurnLeavesLaterPrintsTheirWake) {
+    TradeBus bus(60, 64);
+    TickCoalescer coalescer(64, 60);
+    QObject ctx;
+    size_t trades = 0, ticks = 0;
+    QObject::connect(&bus, &TradeBus::tradesReceived, &ctx,
+                     [&](const TradeTickList& l) { trades += size_t(l.size()); });
+    QObject::connect(&coalescer, &TickCoalescer::ticks, &ctx,
+                     [&](const TickBatch& b) { ticks += size_t(b.size()); });
+    testkit::passQuietSpell(100);
+    QuietWake::runOnceBetweenReadAndFlagForTest(
+        [&] { std::thread([&] { coalescer.pushOrDrop(makeEvent(1)); }).join(); });
+    std::thread([&] { bus.pushTrade(QStringLiteral("ES"), 5000.0, 1, true, 1); }).join();
+    ASSERT_TRUE(testkit::turnUntil([&] { return trades == 1 && ticks == 1; }))
+        << trades << " trades, " << ticks << " ticks";
+    for (uint64_t n = 2; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        testkit::passQuietSpell(100);
+        std::thread([&] {
+            coalescer.pushOrDrop(makeEvent(n));
+            bus.pushTrade(QStringLiteral("ES"), 5000.0, 1, true, int64_t(n));
+        }).join();
+        ASSERT_TRUE(testkit::turnUntil([&] { return trades == n && ticks == n; }))
+            << trades << " trades, " << ticks << " ticks: the thread's pipe took no byte";
+    }
+}
+
 TEST(TradeBus, ProducerThreadAndGuiDrainKeepOrder) {
     TradeBus bus(240, 512);
     QObject ctx;
