@@ -163,9 +163,7 @@ void WakeLine::onReadable() {
     }
 }
 
-void QuietWake::runOnceBetweenReadAndFlagForTest(std::function<void()> step) {
-    betweenReadAndFlag() = std::move(step);
-}
+void QuietWake::runOnceBetweenReadAndFlagForTest(std::function<void()> step) { betweenReadAndFlag() = std::move(step); }
 
 bool QuietWake::reachesEveryProducer() noexcept { return processBarrierAvailable(); }
 

@@ -922,8 +922,7 @@ TEST(QuietWake, AWakeDuringTheReadersTurnLeavesLaterPrintsTheirWake) {
     size_t trades = 0, ticks = 0;
     QObject::connect(&bus, &TradeBus::tradesReceived, &ctx,
                      [&](const TradeTickList& l) { trades += size_t(l.size()); });
-    QObject::connect(&coalescer, &TickCoalescer::ticks, &ctx,
-                     [&](const TickBatch& b) { ticks += size_t(b.size()); });
+    QObject::connect(&coalescer, &TickCoalescer::ticks, &ctx, [&](const TickBatch& b) { ticks += size_t(b.size()); });
     testkit::passQuietSpell(100);
     QuietWake::runOnceBetweenReadAndFlagForTest(
         [&] { std::thread([&] { coalescer.pushOrDrop(makeEvent(1)); }).join(); });
