@@ -816,6 +816,8 @@ protected:
 // every print of a quiet market. A bus or coalescer that goes away leaves the others of its
 // thread waking, and one made afterwards joins them.
 TEST(QuietWake, APrintIntoTheQuietBusAndCoalescerWakesTheirThreadOnce) {
+    if (!QuietWake::reachesEveryProducer())
+        GTEST_SKIP() << "the queues sleep only where their flag reaches every producer at once";
     std::unique_ptr<TradeBus> bus;
     std::unique_ptr<TickCoalescer> coalescer;
     std::vector<TradeTick> trades;
@@ -884,6 +886,8 @@ TEST(QuietWake, APrintIntoTheQuietBusAndCoalescerWakesTheirThreadOnce) {
 // the stream thread's print, inside the turn that reads the shared wake: the notice wakes the
 // coalescer again and arrives, though the coalescer's and the bus's timers sleep.
 TEST(QuietWake, ANoticePushedWhileTheWakeIsReadArrivesByItsOwnWake) {
+    if (!QuietWake::reachesEveryProducer())
+        GTEST_SKIP() << "the queues sleep only where their flag reaches every producer at once";
     TradeBus bus(60, 64);
     TickCoalescer coalescer(64, 60);
     QObject ctx;
@@ -916,6 +920,8 @@ TEST(QuietWake, ANoticePushedWhileTheWakeIsReadArrivesByItsOwnWake) {
 // just as the reader takes the bus's byte): its drain comes on that turn or the next, and the
 // prints after it still wake the thread.
 TEST(QuietWake, AWakeDuringTheReadersTurnLeavesLaterPrintsTheirWake) {
+    if (!QuietWake::reachesEveryProducer())
+        GTEST_SKIP() << "the queues sleep only where their flag reaches every producer at once";
     TradeBus bus(60, 64);
     TickCoalescer coalescer(64, 60);
     QObject ctx;
