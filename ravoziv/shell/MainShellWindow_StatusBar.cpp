@@ -101,7 +101,10 @@ void MainShellWindow::buildStatusBar() {
     m_routeLed = makeLamp(lead);
     QLabel* routeCaption = makeLabel(tr_("ROUTE"), lead, 3, 10);
     m_engineLed = makeLamp(lead);
-    m_engineLabel = makeLabel(tr_("ENGINE"), lead, 3, 10);
+    // The heartbeat's count turns with every beat: it lays the bar's ground itself too.
+    PaddedLabel* engineCaption = makeLabel(tr_("ENGINE"), lead, 3, 10);
+    engineCaption->paintGroundOf(bar);
+    m_engineLabel = engineCaption;
     for (QWidget* w :
          {static_cast<QWidget*>(m_feedLed), static_cast<QWidget*>(m_feedLabel), static_cast<QWidget*>(m_optLed),
           static_cast<QWidget*>(optCaption), static_cast<QWidget*>(m_routeLed), static_cast<QWidget*>(routeCaption),

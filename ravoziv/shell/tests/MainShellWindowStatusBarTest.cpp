@@ -190,6 +190,9 @@ TEST_F(MainShellWindowStatusBarTest, AHeartbeatRepaintsItsCaptionAndNotTheBar) {
     beside << window.statusBar()->findChild<ConnectionStatusBar*>();
     ASSERT_EQ(beside.size(), 8);
     ASSERT_FALSE(beside.contains(nullptr));
+    // Nor what lies beneath it: the bar's lead, the bar and the window.
+    beside << window.statusBar()->findChild<QWidget*>(QStringLiteral("statusLead")) << window.statusBar() << &window;
+    ASSERT_FALSE(beside.contains(nullptr));
     std::vector<std::unique_ptr<testkit::PaintCount>> besidePaints;
     for (QWidget* w : beside)
         besidePaints.push_back(std::make_unique<testkit::PaintCount>(w));
@@ -433,12 +436,18 @@ TEST_F(MainShellWindowStatusBarTest, TheFeedFigureAndTheClockRepaintOnlyThemselv
         };
         auto* clock = qobject_cast<PaddedLabel*>(window.clockLabel());
         ASSERT_NE(clock, nullptr);
-        const QImage feedOwn = shown(feed), clockOwn = shown(clock);
-        for (PaddedLabel* label : {feed, clock})
+        auto* engineCaption = qobject_cast<PaddedLabel*>(window.engineLabel());
+        ASSERT_NE(engineCaption, nullptr);
+        emit dispatcher.heartbeatReceived(QDateTime::currentDateTimeUtc());
+        ASSERT_TRUE(testkit::turnUntil([&] { return engineCaption->text() == QLatin1String("ENGINE 1"); }));
+        window.repaint();
+        const QImage feedOwn = shown(feed), clockOwn = shown(clock), engineOwn = shown(engineCaption);
+        for (PaddedLabel* label : {feed, clock, engineCaption})
             label->paintGroundOf(nullptr);
         window.repaint();
         EXPECT_TRUE(feedOwn == shown(feed));
         EXPECT_TRUE(clockOwn == shown(clock));
+        EXPECT_TRUE(engineOwn == shown(engineCaption));
     }
     applyTheme(Theme::Dark);
 }
