@@ -1,12 +1,16 @@
 // What the positions table repaints and what it shows: a price or a wash step repaints the cells
-// it changes and nothing behind them; what the screen keeps after a run of prices, fills, broker
+// it changes and nothing behind them, a tick repaints its status labels alone; what the screen keeps after a run of prices, fills, broker
 // rows, a pick and wash steps is the table drawn whole, in both looks and both directions; the
 // wash's timer wakes only for a wash a trader can see.
 #include "trading/panels/LiveTable.h"
 
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
+#include <QPoint>
+#include <QRect>
 #include <QRegion>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QString>
@@ -26,6 +30,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/SnapshotStore.h"
+#include "shell/PaddedLabel.h"
 #include "trading/panels/PositionsModel.h"
 #include "trading/panels/PositionsWindow.h"
 
@@ -153,6 +158,74 @@ TEST(PositionsTableTest, WhatTheScreenKeepsIsThePositionsTableDrawnWhole) {
         EXPECT_EQ(m->rowCount(), 3) << "ES, GC and CL stand";
         // The table paints the ground under its viewport, as it did before the viewport did.
         testkit::expectTheTablesGroundIsTheSame(w, kept, {view}, name);
+    });
+}
+
+// A tick writes the status row: the tick label always (its count and time move), the portfolio
+// label when the total it reads changes. Each label lays the window's ground under its text, so a
+// tick repaints those labels and nothing behind them, and a tick that leaves the total as it reads
+// does not touch the portfolio label at all. What the screen shows of the two is what the window
+// shows when it paints everything beneath labels that lay no ground of their own.
+TEST(PositionsTableTest, ATickRepaintsTheStatusLabelsAloneNotTheWindowBehind) {
+    const testkit::TraderLook look;
+    panelshots::inEachLookAndDirection(QStringLiteral("positions-status"), [&](const QString& name) {
+        ShownPositions p({640, 360}, openPositions);
+        ASSERT_TRUE(p.exposed());
+        PositionsWindow& w = p.w;
+        QLabel* tick = w.tickLabel();
+        QLabel* portfolio = w.portfolioLabel();
+        // The first tick takes both labels from their first words to the widths they keep.
+        w.applyTick(QStringLiteral("ES"), 5001.0);
+        landPaints(w);
+
+        const struct {
+            const char* what;
+            std::function<void()> change;
+            bool totalReadsAnew;
+        } steps[] = {
+            {"a price that moves the total", [&] { w.applyTick(QStringLiteral("ES"), 5002.0); }, true},
+            {"a price on another row", [&] { w.applyTick(QStringLiteral("NQ"), 17990.0); }, true},
+            {"the price ES shows again", [&] { w.applyTick(QStringLiteral("ES"), 5002.0); }, false},
+            {"a price that leaves the total as it reads",
+             [&] { w.applyTick(QStringLiteral("GC"), 2400.0); }, false},
+            {"the total back to where it stood", [&] { w.applyTick(QStringLiteral("NQ"), 18000.0); }, true},
+            {"ES below its cost: the total turns to a loss", [&] { w.applyTick(QStringLiteral("ES"), 4990.0); }, true},
+            {"a deeper loss", [&] { w.applyTick(QStringLiteral("ES"), 4980.0); }, true},
+        };
+        testkit::PaintCount window(&w);
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.what);
+            testkit::PaintCount tickPaints(tick), portfolioPaints(portfolio);
+            const int windowPaints = window.count();
+            const QString total = portfolio->text();
+            step.change();
+            landPaints(w);
+            EXPECT_EQ(portfolio->text() != total, step.totalReadsAnew) << portfolio->text().toStdString();
+            EXPECT_GT(tickPaints.count(), 0) << "the tick label shows the new count";
+            EXPECT_EQ(portfolioPaints.count() > 0, step.totalReadsAnew) << "the portfolio label";
+            EXPECT_EQ(window.count(), windowPaints) << "the window behind the labels";
+        }
+
+        QScreen* screen = w.screen();
+        const auto shown = [&](QLabel* label) {
+            const QRect box(label->mapTo(&w, QPoint(0, 0)), label->size());
+            return screen->grabWindow(w.winId(), box.x(), box.y(), box.width(), box.height()).toImage();
+        };
+        w.repaint();
+        const QImage tickOwn = shown(tick), portfolioOwn = shown(portfolio);
+        for (QLabel* label : {tick, portfolio}) {
+            auto* padded = qobject_cast<PaddedLabel*>(label);
+            ASSERT_NE(padded, nullptr);
+            padded->paintGroundOf(nullptr);
+        }
+        w.repaint();
+        const Difference tickDiff = differ(tickOwn, shown(tick)), portfolioDiff = differ(portfolioOwn, shown(portfolio));
+        EXPECT_EQ(tickDiff.pixels, 0) << "the tick label on its own ground";
+        EXPECT_EQ(portfolioDiff.pixels, 0) << "the portfolio label on its own ground";
+        if (tickDiff.pixels != 0 || portfolioDiff.pixels != 0) {
+            testkit::keepPicture(tickOwn, name + QStringLiteral("-tick-own.png"));
+            testkit::keepPicture(shown(tick), name + QStringLiteral("-tick-window.png"));
+        }
     });
 }
 
