@@ -27,12 +27,14 @@
 #include "PaintCount.h"
 #include "PanelShots.h"
 #include "TraderLook.h"
+#include "WashRun.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/SnapshotStore.h"
 #include "shell/PaddedLabel.h"
 #include "trading/panels/PositionsModel.h"
 #include "trading/panels/PositionsWindow.h"
+#include "trading/panels/WashSteps.h"
 
 using namespace quorvane;
 using testkit::differ;
@@ -159,6 +161,89 @@ TEST(PositionsTableTest, WhatTheScreenKeepsIsThePositionsTableDrawnWhole) {
         // The table paints the ground under its viewport, as it did before the viewport did.
         testkit::expectTheTablesGroundIsTheSame(w, kept, {view}, name);
     });
+}
+
+// Washes begun at staggered moments, two inside one frame and one in the next, step together on
+// the frames every wash shares. After each price, each wake of the timer, and a pick and a price
+// between two frames, what the screen keeps of the panel is the panel drawn whole at that moment:
+// a cell painted between two frames shows its wash as the last frame left it, as the cells the
+// timer did not repaint since do. In both looks and both directions.
+TEST(PositionsTableTest, StaggeredWashesOnSharedFramesKeepThePanelAsDrawnWhole) {
+    const testkit::TraderLook look;
+    panelshots::inEachLookAndDirection(QStringLiteral("positions-frames"), [&](const QString& name) {
+        ShownPositions p({640, 360}, openPositions);
+        ASSERT_TRUE(p.exposed());
+        PositionsWindow& w = p.w;
+        const auto* timer = p.m->findChild<WashSteps*>();
+        ASSERT_NE(timer, nullptr);
+        constexpr int64_t frame0 = 33 * 30304; // a frame of the shared grid
+        const auto at = [&](int64_t ms) { p.now = frame0 + ms; };
+        const auto wake = [&] {
+            ASSERT_GT(timer->dueMs(), 0) << "the timer is awake";
+            EXPECT_EQ(timer->dueMs() % 33, 0) << "it wakes on a frame";
+            p.decayAt(timer->dueMs());
+        };
+        const auto price = [&](int64_t ms, const char* symbol, double value) {
+            at(ms);
+            w.applyTick(QString::fromLatin1(symbol), value);
+        };
+        testkit::expectKeptAsDrawnWhole(
+            w, name,
+            {
+                {"ES moves 5 ms into a frame", [&] { price(5, "ES", 5001.0); }},
+                {"NQ moves 11 ms later, in the same frame", [&] { price(16, "NQ", 17990.0); }},
+                {"the next frame steps both", wake},
+                {"GC moves 20 ms into that frame", [&] { price(53, "GC", 2401.0); }},
+                {"the next frame steps all three", wake},
+                {"NQ picked between two frames",
+                 [&] {
+                     at(75);
+                     p.view->selectRow(1);
+                 }},
+                {"the next frame", wake},
+                {"a price on ES between two frames", [&] { price(126, "ES", 5001.5); }},
+                {"the pick cleared between two frames",
+                 [&] {
+                     at(130);
+                     p.view->clearSelection();
+                 }},
+                {"three frames on",
+                 [&] {
+                     for (int i = 0; i < 3; ++i)
+                         wake();
+                 }},
+                {"GC moves again between two frames", [&] { price(210, "GC", 2400.5); }},
+                {"the washes fade to their ends",
+                 [&] {
+                     while (timer->dueMs() > 0)
+                         wake();
+                 }},
+            });
+        for (const PositionRow& r : p.m->rows())
+            EXPECT_EQ(r.flashDir, 0) << "every wash has gone";
+    });
+}
+
+// Three positions moving in turn, a print every 50 ms, keep three washes fading in sight at
+// staggered ages. Every wash steps on the same frames, so over a second of the clock the flash
+// timer wakes once on each frame after the first print and never between frames.
+TEST(PositionsTableTest, ThreeStaggeredWashesWakeTheTimerOnceAFrame) {
+    ShownPositions p({640, 360}, openPositions);
+    ASSERT_TRUE(p.exposed());
+    landPaints(p.w);
+    const char* symbols[] = {"ES", "NQ", "GC"};
+    const double from[] = {5000.0, 18000.0, 2400.0};
+    const int64_t start = p.now;
+    constexpr int64_t runMs = 1000;
+    const QList<int64_t> wakes = washrun::wakesOverARun(p.m, p.now, runMs, 50, [&](int print) {
+        const int i = print % 3;
+        p.w.applyTick(QString::fromLatin1(symbols[i]), from[i] + ((print / 3) % 2 ? 0.25 : 0.5));
+    });
+    QList<int64_t> frames;
+    for (int64_t f = start - start % 33 + 33; f < start + runMs; f += 33)
+        frames << f;
+    EXPECT_EQ(wakes, frames);
+    EXPECT_LE(wakes.size(), 31) << "wakes in a second";
 }
 
 // A tick writes the status row: the tick label always (its count and time move), the portfolio

@@ -33,6 +33,7 @@
 #include "PanelShots.h"
 #include "Sandbox.h"
 #include "TraderLook.h"
+#include "WashRun.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "selftest/FixedClock.h"
@@ -226,6 +227,34 @@ TEST_F(WatchlistTableTest, AFlashThatRemovedRowsBringIntoSightFadesOn) {
     ASSERT_TRUE(inSight(flashing));
     ASSERT_FALSE(inSight(QStringLiteral("S29"))) << "the table still runs past its shown part";
     EXPECT_TRUE(m->flashTimerActive()) << "the flash now in sight fades on";
+}
+
+// Three symbols printing in turn, a print every 50 ms, keep three washes fading in sight at
+// staggered ages. Every wash steps on the same frames, so over a second of the clock the flash
+// timer wakes once on each frame after the first print and never between frames.
+TEST_F(WatchlistTableTest, ThreeStaggeredWashesWakeTheTimerOnceAFrame) {
+    listOf({"ES", "NQ", "GC", "CL"});
+    WatchlistWindow w(nullptr);
+    WatchlistModel* m = w.model();
+    int64_t now = 1000000;
+    m->setClock([&] { return now; });
+    w.resize(520, 360);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    landPaints(w);
+    const char* symbols[] = {"ES", "NQ", "GC"};
+    const double from[] = {5000.0, 18000.0, 2400.0};
+    const int64_t start = now;
+    constexpr int64_t runMs = 1000;
+    const QList<int64_t> wakes = washrun::wakesOverARun(m, now, runMs, 50, [&](int print) {
+        const int i = print % 3;
+        ASSERT_TRUE(w.applyTick(QString::fromLatin1(symbols[i]), from[i] + ((print / 3) % 2 ? 0.25 : 0.5)));
+    });
+    QList<int64_t> frames;
+    for (int64_t f = start - start % 33 + 33; f < start + runMs; f += 33)
+        frames << f;
+    EXPECT_EQ(wakes, frames);
+    EXPECT_LE(wakes.size(), 31) << "wakes in a second";
 }
 
 // A dock shorter than the watchlist cuts its status line away: there the line keeps its text
