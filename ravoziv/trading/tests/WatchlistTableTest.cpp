@@ -1,6 +1,7 @@
 // What the watchlist repaints and what it shows: a price or a wash step repaints the cells it
 // changes and nothing behind them; what the screen keeps after a run of prices, tints, bars, picks,
-// scrolls and wash steps is the watchlist drawn whole, in both looks and both directions; the
+// scrolls and wash steps is the watchlist drawn whole, in both looks and both directions; its
+// washes and the positions' wake the flash timers once a frame, on the same frames; the
 // status line a dock cuts away keeps still and reads right when it comes into sight.
 #include "trading/panels/WatchlistTable.h"
 
@@ -36,7 +37,11 @@
 #include "WashRun.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "data/SnapshotStore.h"
 #include "selftest/FixedClock.h"
+#include "trading/panels/PositionsModel.h"
+#include "trading/panels/PositionsWindow.h"
+#include "trading/panels/WashSteps.h"
 #include "trading/panels/WatchlistModel.h"
 #include "trading/panels/WatchlistWindow.h"
 
@@ -255,6 +260,72 @@ TEST_F(WatchlistTableTest, ThreeStaggeredWashesWakeTheTimerOnceAFrame) {
         frames << f;
     EXPECT_EQ(wakes, frames);
     EXPECT_LE(wakes.size(), 31) << "wakes in a second";
+}
+
+// The watchlist's washes and the positions' step on the same frames of the clock, so while both
+// fade the two flash timers are due in the same moment and the window thread wakes once a frame
+// for both tables, whatever moments their prices came at.
+TEST_F(WatchlistTableTest, TheWatchlistAndThePositionsStepOnTheSameFrames) {
+    listOf({"ES", "NQ", "GC"});
+    SnapshotStore::instance().clear();
+    int64_t now = 1000000;
+    WatchlistWindow watch(nullptr);
+    PositionsWindow positions(nullptr);
+    watch.model()->setClock([&] { return now; });
+    positions.model()->setClock([&] { return now; });
+    positions.model()->applyFill(QStringLiteral("NQ"), QStringLiteral("SELL"), 1, 18000.0, 20.0);
+    for (QWidget* w : {static_cast<QWidget*>(&watch), static_cast<QWidget*>(&positions)}) {
+        w->resize(640, 360);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
+    const auto* watchTimer = watch.model()->findChild<WashSteps*>();
+    const auto* positionsTimer = positions.model()->findChild<WashSteps*>();
+    ASSERT_NE(watchTimer, nullptr);
+    ASSERT_NE(positionsTimer, nullptr);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"ES prints on the watchlist",
+         [&] {
+             now += 3;
+             watch.applyTick(QStringLiteral("ES"), 5000.25);
+         }},
+        {"NQ prints 17 ms later, on both",
+         [&] {
+             now += 17;
+             watch.applyTick(QStringLiteral("NQ"), 18000.25);
+             positions.applyTick(QStringLiteral("NQ"), 18000.25);
+         }},
+        {"both wake",
+         [&] {
+             now = watchTimer->dueMs();
+             watch.model()->onFlashDecay();
+             positions.model()->onFlashDecay();
+         }},
+        {"NQ prints again on the positions 9 ms into the frame",
+         [&] {
+             now += 9;
+             positions.applyTick(QStringLiteral("NQ"), 18000.5);
+         }},
+        {"both wake again",
+         [&] {
+             now = positionsTimer->dueMs();
+             watch.model()->onFlashDecay();
+             positions.model()->onFlashDecay();
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        if (watchTimer->dueMs() == 0 || positionsTimer->dueMs() == 0)
+            continue; // a table with no wash yet
+        EXPECT_EQ(watchTimer->dueMs(), positionsTimer->dueMs());
+        EXPECT_EQ(watchTimer->dueMs() % 33, 0) << "on a frame";
+    }
+    EXPECT_GT(watchTimer->dueMs(), 0);
+    EXPECT_GT(positionsTimer->dueMs(), 0);
 }
 
 // A dock shorter than the watchlist cuts its status line away: there the line keeps its text
