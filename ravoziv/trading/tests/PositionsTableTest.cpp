@@ -1,5 +1,5 @@
 // What the positions table repaints and what it shows: a price or a wash step repaints the cells
-// it changes and nothing behind them, and a tick repaints its status labels alone; what the screen
+// it changes and nothing behind them, and a tick repaints its status labels alone, docked too; what the screen
 // keeps after a run of prices, fills, broker rows, a pick and wash steps, or of washes begun at
 // staggered moments, is the table drawn whole, in both looks and both directions; the wash's timer
 // wakes once a frame for all washes, and only for a wash a trader can see.
@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
@@ -20,6 +21,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
+
+#include <DockManager.h>
+#include <DockWidget.h>
 
 #include <gtest/gtest.h>
 
@@ -247,6 +253,33 @@ TEST(PositionsTableTest, ThreeStaggeredWashesWakeTheTimerOnceAFrame) {
     EXPECT_LE(wakes.size(), 31) << "wakes in a second";
 }
 
+// What the screen shows of the panel's two status labels, standing in `top`, is what it shows
+// once they lay no ground of their own and everything beneath them is painted too.
+void expectStatusLabelsShowAsPlainLabels(QWidget& top, PositionsWindow& w, const QString& name) {
+    QScreen* screen = top.screen();
+    const auto shown = [&](QLabel* label) {
+        const QRect box(label->mapTo(&top, QPoint(0, 0)), label->size());
+        return screen->grabWindow(top.winId(), box.x(), box.y(), box.width(), box.height()).toImage();
+    };
+    QLabel* tick = w.tickLabel();
+    QLabel* portfolio = w.portfolioLabel();
+    top.repaint();
+    const QImage tickOwn = shown(tick), portfolioOwn = shown(portfolio);
+    for (QLabel* label : {tick, portfolio}) {
+        auto* padded = qobject_cast<PaddedLabel*>(label);
+        ASSERT_NE(padded, nullptr);
+        padded->paintGroundOf(nullptr);
+    }
+    top.repaint();
+    const Difference tickDiff = differ(tickOwn, shown(tick)), portfolioDiff = differ(portfolioOwn, shown(portfolio));
+    EXPECT_EQ(tickDiff.pixels, 0) << "the tick label on its own ground";
+    EXPECT_EQ(portfolioDiff.pixels, 0) << "the portfolio label on its own ground";
+    if (tickDiff.pixels != 0 || portfolioDiff.pixels != 0) {
+        testkit::keepPicture(tickOwn, name + QStringLiteral("-tick-own.png"));
+        testkit::keepPicture(shown(tick), name + QStringLiteral("-tick-plain.png"));
+    }
+}
+
 // A tick writes the status row: the tick label always (its count and time move), the portfolio
 // label when the total it reads changes. Each label lays the window's ground under its text, so a
 // tick repaints those labels and nothing behind them, and a tick that leaves the total as it reads
@@ -292,26 +325,40 @@ TEST(PositionsTableTest, ATickRepaintsTheStatusLabelsAloneNotTheWindowBehind) {
             EXPECT_EQ(window.count(), windowPaints) << "the window behind the labels";
         }
 
-        QScreen* screen = w.screen();
-        const auto shown = [&](QLabel* label) {
-            const QRect box(label->mapTo(&w, QPoint(0, 0)), label->size());
-            return screen->grabWindow(w.winId(), box.x(), box.y(), box.width(), box.height()).toImage();
-        };
-        w.repaint();
-        const QImage tickOwn = shown(tick), portfolioOwn = shown(portfolio);
-        for (QLabel* label : {tick, portfolio}) {
-            auto* padded = qobject_cast<PaddedLabel*>(label);
-            ASSERT_NE(padded, nullptr);
-            padded->paintGroundOf(nullptr);
-        }
-        w.repaint();
-        const Difference tickDiff = differ(tickOwn, shown(tick)), portfolioDiff = differ(portfolioOwn, shown(portfolio));
-        EXPECT_EQ(tickDiff.pixels, 0) << "the tick label on its own ground";
-        EXPECT_EQ(portfolioDiff.pixels, 0) << "the portfolio label on its own ground";
-        if (tickDiff.pixels != 0 || portfolioDiff.pixels != 0) {
-            testkit::keepPicture(tickOwn, name + QStringLiteral("-tick-own.png"));
-            testkit::keepPicture(shown(tick), name + QStringLiteral("-tick-window.png"));
-        }
+        expectStatusLabelsShowAsPlainLabels(w, w, name);
+    });
+}
+
+// Docked as the terminal docks it, in a dock's scroll area, the panel's status labels stand on the
+// same ground: a tick repaints them and nothing behind them up to the main window, and they show
+// as plain labels there do.
+TEST(PositionsTableTest, DockedItsStatusLabelsStandOnTheDocksGround) {
+    const testkit::TraderLook look;
+    panelshots::inEachLookAndDirection(QStringLiteral("positions-docked"), [&](const QString& name) {
+        SnapshotStore::instance().clear();
+        QMainWindow main;
+        auto* manager = new ads::CDockManager(&main);
+        auto* dock = new ads::CDockWidget(QStringLiteral("Positions"));
+        auto* positions = new PositionsWindow(nullptr);
+        openPositions(positions->model());
+        dock->setWidget(positions, ads::CDockWidget::AutoScrollArea);
+        manager->addDockWidget(ads::CenterDockWidgetArea, dock);
+        main.resize(900, 460);
+        main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        positions->applyTick(QStringLiteral("ES"), 5001.0);
+        landPaints(main);
+        std::vector<std::unique_ptr<testkit::PaintCount>> behind;
+        for (QWidget* w = positions; w; w = w->parentWidget())
+            behind.push_back(std::make_unique<testkit::PaintCount>(w));
+        testkit::PaintCount tickPaints(positions->tickLabel());
+        positions->applyTick(QStringLiteral("NQ"), 17990.0);
+        landPaints(main);
+        EXPECT_GT(tickPaints.count(), 0);
+        int at = 0;
+        for (QWidget* w = positions; w; w = w->parentWidget())
+            EXPECT_EQ(behind[at++]->count(), 0) << w->metaObject()->className() << " repainted";
+        expectStatusLabelsShowAsPlainLabels(main, *positions, name);
     });
 }
 
