@@ -1,8 +1,8 @@
 // What the positions table repaints and what it shows: a price or a wash step repaints the cells
-// it changes and nothing behind them, and a tick repaints its status labels alone, docked too; what the screen
-// keeps after a run of prices, fills, broker rows, a pick and wash steps, or of washes begun at
-// staggered moments, is the table drawn whole, in both looks and both directions; the wash's timer
-// wakes once a frame for all washes, and only for a wash a trader can see.
+// it changes and nothing behind them, and a tick repaints its status labels alone, docked too;
+// what the screen keeps after a run of prices, fills, broker rows, a pick and wash steps, or of
+// washes begun at staggered moments, is the table drawn whole, in both looks and both directions;
+// the wash's timer wakes once a frame for all washes, and only for a wash a trader can see.
 #include "trading/panels/LiveTable.h"
 
 #include <QHeaderView>
