@@ -238,7 +238,7 @@ TEST_F(WatchlistTableTest, AFlashThatRemovedRowsBringIntoSightFadesOn) {
 // staggered ages. Every wash steps on the same frames, so over a second of the clock the flash
 // timer wakes once on each frame after the first print and never between frames.
 TEST_F(WatchlistTableTest, ThreeStaggeredWashesWakeTheTimerOnceAFrame) {
-    listOf({"ES", "NQ", "GC", "CL"});
+    // A new trader's list, which holds these three.
     WatchlistWindow w(nullptr);
     WatchlistModel* m = w.model();
     int64_t now = 1000000;
@@ -266,7 +266,6 @@ TEST_F(WatchlistTableTest, ThreeStaggeredWashesWakeTheTimerOnceAFrame) {
 // fade the two flash timers are due in the same moment and the window thread wakes once a frame
 // for both tables, whatever moments their prices came at.
 TEST_F(WatchlistTableTest, TheWatchlistAndThePositionsStepOnTheSameFrames) {
-    listOf({"ES", "NQ", "GC"});
     SnapshotStore::instance().clear();
     int64_t now = 1000000;
     WatchlistWindow watch(nullptr);
