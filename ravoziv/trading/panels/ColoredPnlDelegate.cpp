@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -61,31 +62,44 @@ int ColoredPnlDelegate::washAlpha(qint64 flashValue, qint64 nowMs, bool selected
 
 namespace {
 
-// The fade's frame: a wash turns a step every 33 ms of its age, as the models' flash timers run.
+// The fade's frames: every wash of every table steps on one grid, a frame every 33 ms of the
+// clock counted from its zero, so one wake of a model's flash timer turns every wash that fades
+// however their starts are staggered, and two tables' timers wake in the same moment.
 constexpr qint64 kWashFrameMs = 33;
+
+qint64 frameAtOrBefore(qint64 ms) {
+    qint64 into = ms % kWashFrameMs;
+    if (into < 0)
+        into += kWashFrameMs;
+    return ms - into;
+}
 
 // The curve's alpha at an age, for a wash that is not on a selected cell.
 int alphaAtAge(qint64 age) { return ColoredPnlDelegate::washAlpha(-1, age + 1, false); }
 
+// The age a wash is painted at: its age at the grid's last frame; a wash begun since that frame
+// is at its start.
+qint64 frameAge(qint64 start, qint64 nowMs) { return std::max(frameAtOrBefore(nowMs), start) - start; }
+
 } // namespace
 
 int ColoredPnlDelegate::washStepAlpha(qint64 flashValue, qint64 nowMs, bool selected) {
-    if (washAlpha(flashValue, nowMs, selected) == 0)
+    if (flashValue == 0 || selected)
         return 0;
-    const qint64 age = nowMs - std::llabs(flashValue);
-    return alphaAtAge(age - age % kWashFrameMs);
+    const qint64 start = std::llabs(flashValue);
+    if (nowMs < start)
+        return 0;
+    return alphaAtAge(frameAge(start, nowMs));
 }
 
 qint64 ColoredPnlDelegate::nextWashStepMs(qint64 flashValue, qint64 nowMs) {
     if (flashValue == 0)
         return 0;
     const qint64 start = std::llabs(flashValue);
-    const qint64 age = nowMs - start;
-    if (age < 0)
+    if (nowMs < start)
         return start;
-    const qint64 step = age - age % kWashFrameMs;
-    // The step where the curve reaches 0 is the last: the wash has gone.
-    return alphaAtAge(step) == 0 ? 0 : start + step + kWashFrameMs;
+    // The frame where the curve reaches 0 is the last: the wash has gone.
+    return alphaAtAge(frameAge(start, nowMs)) == 0 ? 0 : frameAtOrBefore(nowMs) + kWashFrameMs;
 }
 
 void ColoredPnlDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

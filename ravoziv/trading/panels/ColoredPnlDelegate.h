@@ -44,12 +44,13 @@ public:
     // The wash's alpha for a flash value at a moment: 96 at the change, falling on a square
     // curve to 0 over 300 ms; 0 for no flash, a future value or a selected cell.
     static int washAlpha(qint64 flashValue, qint64 nowMs, bool selected);
-    // The same fade in the frames a flash timer paints it in: a step every 33 ms of the wash's
-    // age, the alpha of the curve at the step, until the curve reaches 0. The alpha of the last
-    // step at or before `nowMs`; 0 where washAlpha is 0.
+    // The same fade in the frames a flash timer paints it in: frames every 33 ms of the clock,
+    // shared by every wash, each wash at the curve's alpha for its own age at the frame (a wash
+    // begun since the last frame at its start), until the curve reaches 0. The alpha at the last
+    // frame at or before `nowMs`; 0 for no flash, a future value or a selected cell.
     static int washStepAlpha(qint64 flashValue, qint64 nowMs, bool selected);
-    // When the stepped wash next changes after `nowMs`, in ms since the epoch; 0 when it has gone
-    // (or there is none).
+    // The frame after `nowMs` at which the stepped wash next changes, in ms since the epoch; 0
+    // when it has gone (or there is none).
     static qint64 nextWashStepMs(qint64 flashValue, qint64 nowMs);
 
 private:

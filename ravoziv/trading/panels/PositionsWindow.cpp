@@ -25,6 +25,7 @@
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/PositionsV2Workspace.h"
+#include "shell/PaddedLabel.h"
 #include "trading/panels/ColoredPnlDelegate.h"
 #include "trading/panels/LiveTable.h"
 #include "trading/panels/PositionsModel.h"
@@ -121,12 +122,18 @@ PositionsWindow::PositionsWindow(EngineHandle* engine, QWidget* parent)
     actions->addStretch();
     root->addLayout(actions);
 
+    // Both status texts turn with every tick: each lays the window's ground under its text
+    // itself, so a tick repaints the two labels and not the window behind them.
     auto* status = new QHBoxLayout;
     status->setSpacing(12);
-    m_portfolio = new QLabel(QStringLiteral("Portfolio PnL: —"), this);
+    auto* portfolio = new PaddedLabel(QStringLiteral("Portfolio PnL: —"), this);
+    portfolio->paintGroundOf(this);
+    m_portfolio = portfolio;
     status->addWidget(m_portfolio);
     status->addStretch();
-    m_tickLabel = new QLabel(QStringLiteral("—"), this);
+    auto* tick = new PaddedLabel(QStringLiteral("—"), this);
+    tick->paintGroundOf(this);
+    m_tickLabel = tick;
     m_tickLabel->setStyleSheet(QStringLiteral("color: #a0a5aa; font-size: 9pt;"));
     status->addWidget(m_tickLabel);
     root->addLayout(status);
@@ -177,16 +184,22 @@ void PositionsWindow::updatePortfolioTotal() {
     const double total = m_model->aggregatePnl();
     const QString amount =
         numtext::dollars((total > 0 ? QStringLiteral("+") : QString()) + numtext::number(total, 'f', 2));
+    // A label given the text it shows already repaints nothing.
     showLocaleText(m_portfolio, LocaleText([a0 = amount] { return tr_("Portfolio PnL: %1").arg(a0); }));
     const QColor colour = total > 0 ? kLong : (total < 0 ? kShort : kTextMuted);
-    QPalette pal = m_portfolio->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        pal.setColor(group, QPalette::WindowText, colour);
-    m_portfolio->setPalette(pal);
-    // The application's style sheet outranks a palette; the label's own sheet carries the colour too.
-    m_portfolio->setStyleSheet(QStringLiteral("font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif; "
-                                              "font-size: 11pt; font-weight: 700; color: %1;")
-                                   .arg(colour.name()));
+    // Most ticks keep the total's sign: a sheet set again polishes and repaints the label even
+    // when it is the same, so the colour is set only when it turns.
+    if (colour != m_portfolioColour) {
+        m_portfolioColour = colour;
+        QPalette pal = m_portfolio->palette();
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            pal.setColor(group, QPalette::WindowText, colour);
+        m_portfolio->setPalette(pal);
+        // The application's style sheet outranks a palette; the label's own sheet carries the colour too.
+        m_portfolio->setStyleSheet(QStringLiteral("font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif; "
+                                                  "font-size: 11pt; font-weight: 700; color: %1;")
+                                       .arg(colour.name()));
+    }
     if (m_ticks > 0) {
         const qint64 ms = m_engine ? static_cast<qint64>(m_engine->wallClockMs()) : QDateTime::currentMSecsSinceEpoch();
         const QString when =

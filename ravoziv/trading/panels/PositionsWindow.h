@@ -3,6 +3,7 @@
 // sends no orders itself; the main window's handler sizes and routes them.
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 class QLabel;
@@ -52,6 +53,8 @@ private:
     QLabel* m_empty = nullptr;
     QStackedLayout* m_stack = nullptr;
     int m_ticks = 0;
+    // The colour the portfolio label was last given.
+    QColor m_portfolioColour;
 };
 
 } // namespace quorvane

@@ -14,7 +14,7 @@ namespace quorvane {
 
 WashSteps::WashSteps(QObject* parent) : QTimer(parent) {
     setSingleShot(true);
-    // A step is 33 ms of the wash's age: a coarse timer would wake late by more than a frame.
+    // A frame is 33 ms: a coarse timer would wake late by more than a frame.
     setTimerType(Qt::PreciseTimer);
 }
 

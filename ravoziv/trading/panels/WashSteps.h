@@ -1,7 +1,8 @@
-// How the trading tables fade their washes cheaply: a model's rows turn their wash a step at the
-// moments ColoredPnlDelegate::washStepAlpha changes, on one single-shot timer that wakes for the
-// next step of a wash a trader can see and sleeps while none fades in sight; and the watch on the
-// view that tells the model which rows are in sight and when that changes.
+// How the trading tables fade their washes cheaply: a model's rows turn their wash a step on the
+// frames of one grid every wash shares (ColoredPnlDelegate::washStepAlpha), on one single-shot
+// timer that wakes at the next frame while a wash a trader can see fades, once for all of them,
+// and sleeps while none fades in sight; and the watch on the view that tells the model which rows
+// are in sight and when that changes.
 #pragma once
 
 #include <QModelIndex>
@@ -63,6 +64,9 @@ public:
         }
         wakeAt(nextInSight(rows, nowMs), nowMs);
     }
+
+    // When the timer is due to wake, in ms of the model's clock; 0 while it sleeps.
+    int64_t dueMs() const { return isActive() ? m_dueMs : 0; }
 
     // The rows in sight changed (a scroll, a resize, the view shown): a flash now in sight fades on
     // from where it stands.

@@ -160,10 +160,10 @@ TEST(PositionsModel, FlashStartsOnAChangeAndDecays) {
     EXPECT_EQ(m.rows()[0].flashDir, 0);
 }
 
-// The flash decays as the watchlist's does: a wash turns a step every 33 ms of its age and a row
-// is reported only when its wash turns one, once more when the wash has gone, then no more; the
-// timer wakes for the next step and sleeps when none is left; a price the row already shows
-// reports nothing. A report reaches every washed cell, from the quantity to the P&L percentage.
+// The flash decays as the watchlist's does: every wash turns a step on the same frames, 33 ms
+// apart on the clock (1122, 1155, 1188 ms ...), and a row is reported only when its wash turns
+// one, once more when the wash has gone, then no more; the timer wakes at the next frame and
+// sleeps when none is left; a price the row already shows reports nothing. A report reaches every washed cell, from the quantity to the P&L percentage.
 TEST(PositionsModel, TheFlashDecayReportsOnlyRowsWhoseWashTurnsAStep) {
     PositionsModel m(nullptr);
     int64_t now = 1000;
@@ -196,13 +196,13 @@ TEST(PositionsModel, TheFlashDecayReportsOnlyRowsWhoseWashTurnsAStep) {
         int wakeInMs; // when the timer wakes next, while it runs
         const char* why;
     } ticks[] = {
-        {1150, {0}, true, 15, "ES has faded since its move, NQ is at its full wash; ES steps next"},
-        {1150, {}, true, 15, "a second tick in the same moment changes no wash"},
-        {1183, {0, 1}, true, 15, "NQ's first step and ES's next"},
-        {1190, {}, true, 8, "between two steps no wash changes"},
-        {1297, {0, 1}, true, 18, "ES's wash is gone: reported once, its flash over"},
-        {1330, {1}, true, 18, "ES flashes no more"},
-        {1447, {1}, false, 0, "NQ's wash is gone and no row flashes"},
+        {1150, {0}, true, 5, "ES has faded since its move, NQ is at its full wash; both step at the next frame"},
+        {1150, {}, true, 5, "a second tick in the same moment changes no wash"},
+        {1155, {0, 1}, true, 33, "one frame turns both: NQ's first step and ES's next"},
+        {1170, {}, true, 18, "between two frames no wash changes"},
+        {1287, {0, 1}, true, 33, "ES's wash is gone: reported once, its flash over"},
+        {1320, {1}, true, 33, "ES flashes no more"},
+        {1452, {1}, false, 0, "NQ's wash is gone and no row flashes"},
         {1460, {}, false, 0, "nothing left to report"},
     };
     for (const auto& t : ticks) {

@@ -1,6 +1,7 @@
 // What the watchlist repaints and what it shows: a price or a wash step repaints the cells it
 // changes and nothing behind them; what the screen keeps after a run of prices, tints, bars, picks,
-// scrolls and wash steps is the watchlist drawn whole, in both looks and both directions; the
+// scrolls and wash steps is the watchlist drawn whole, in both looks and both directions; its
+// washes and the positions' wake the flash timers once a frame, on the same frames; the
 // status line a dock cuts away keeps still and reads right when it comes into sight.
 #include "trading/panels/WatchlistTable.h"
 
@@ -33,9 +34,14 @@
 #include "PanelShots.h"
 #include "Sandbox.h"
 #include "TraderLook.h"
+#include "WashRun.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "data/SnapshotStore.h"
 #include "selftest/FixedClock.h"
+#include "trading/panels/PositionsModel.h"
+#include "trading/panels/PositionsWindow.h"
+#include "trading/panels/WashSteps.h"
 #include "trading/panels/WatchlistModel.h"
 #include "trading/panels/WatchlistWindow.h"
 
@@ -226,6 +232,99 @@ TEST_F(WatchlistTableTest, AFlashThatRemovedRowsBringIntoSightFadesOn) {
     ASSERT_TRUE(inSight(flashing));
     ASSERT_FALSE(inSight(QStringLiteral("S29"))) << "the table still runs past its shown part";
     EXPECT_TRUE(m->flashTimerActive()) << "the flash now in sight fades on";
+}
+
+// Three symbols printing in turn, a print every 50 ms, keep three washes fading in sight at
+// staggered ages. Every wash steps on the same frames, so over a second of the clock the flash
+// timer wakes once on each frame after the first print and never between frames.
+TEST_F(WatchlistTableTest, ThreeStaggeredWashesWakeTheTimerOnceAFrame) {
+    // A new trader's list, which holds these three.
+    WatchlistWindow w(nullptr);
+    WatchlistModel* m = w.model();
+    int64_t now = 1000000;
+    m->setClock([&] { return now; });
+    w.resize(520, 360);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    landPaints(w);
+    const char* symbols[] = {"ES", "NQ", "GC"};
+    const double from[] = {5000.0, 18000.0, 2400.0};
+    const int64_t start = now;
+    constexpr int64_t runMs = 1000;
+    const QList<int64_t> wakes = washrun::wakesOverARun(m, now, runMs, 50, [&](int print) {
+        const int i = print % 3;
+        ASSERT_TRUE(w.applyTick(QString::fromLatin1(symbols[i]), from[i] + ((print / 3) % 2 ? 0.25 : 0.5)));
+    });
+    QList<int64_t> frames;
+    for (int64_t f = start - start % 33 + 33; f < start + runMs; f += 33)
+        frames << f;
+    EXPECT_EQ(wakes, frames);
+    EXPECT_LE(wakes.size(), 31) << "wakes in a second";
+}
+
+// The watchlist's washes and the positions' step on the same frames of the clock, so while both
+// fade the two flash timers are due in the same moment and the window thread wakes once a frame
+// for both tables, whatever moments their prices came at.
+TEST_F(WatchlistTableTest, TheWatchlistAndThePositionsStepOnTheSameFrames) {
+    SnapshotStore::instance().clear();
+    int64_t now = 1000000;
+    WatchlistWindow watch(nullptr);
+    PositionsWindow positions(nullptr);
+    watch.model()->setClock([&] { return now; });
+    positions.model()->setClock([&] { return now; });
+    positions.model()->applyFill(QStringLiteral("NQ"), QStringLiteral("SELL"), 1, 18000.0, 20.0);
+    for (QWidget* w : {static_cast<QWidget*>(&watch), static_cast<QWidget*>(&positions)}) {
+        w->resize(640, 360);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
+    const auto* watchTimer = watch.model()->findChild<WashSteps*>();
+    const auto* positionsTimer = positions.model()->findChild<WashSteps*>();
+    ASSERT_NE(watchTimer, nullptr);
+    ASSERT_NE(positionsTimer, nullptr);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"ES prints on the watchlist",
+         [&] {
+             now += 3;
+             watch.applyTick(QStringLiteral("ES"), 5000.25);
+         }},
+        {"NQ prints 17 ms later, on both",
+         [&] {
+             now += 17;
+             watch.applyTick(QStringLiteral("NQ"), 18000.25);
+             positions.applyTick(QStringLiteral("NQ"), 18000.25);
+         }},
+        {"both wake",
+         [&] {
+             now = watchTimer->dueMs();
+             watch.model()->onFlashDecay();
+             positions.model()->onFlashDecay();
+         }},
+        {"NQ prints again on the positions 9 ms into the frame",
+         [&] {
+             now += 9;
+             positions.applyTick(QStringLiteral("NQ"), 18000.5);
+         }},
+        {"both wake again",
+         [&] {
+             now = positionsTimer->dueMs();
+             watch.model()->onFlashDecay();
+             positions.model()->onFlashDecay();
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        if (watchTimer->dueMs() == 0 || positionsTimer->dueMs() == 0)
+            continue; // a table with no wash yet
+        EXPECT_EQ(watchTimer->dueMs(), positionsTimer->dueMs());
+        EXPECT_EQ(watchTimer->dueMs() % 33, 0) << "on a frame";
+    }
+    EXPECT_GT(watchTimer->dueMs(), 0);
+    EXPECT_GT(positionsTimer->dueMs(), 0);
 }
 
 // A dock shorter than the watchlist cuts its status line away: there the line keeps its text

@@ -74,8 +74,9 @@ private:
 };
 
 // The flash's decay reports a row only when its wash turns a step, ends the flash once the
-// wash has gone, and stops its timer when no row flashes. The wash turns a step every 33 ms of
-// its age (gone at 297 ms), and the timer wakes only for the next step of any row.
+// wash has gone, and stops its timer when no row flashes. Every wash turns a step on the same
+// frames, 33 ms apart on the clock (1122, 1155, 1188 ms ...), and is gone at the first frame
+// 270 ms or more after its move; the timer wakes once a frame for all rows.
 // ES moves at 1000 ms, ZB at 1150 ms.
 TEST(WatchlistModel, TheFlashDecayReportsOnlyRowsWhoseWashTurnsAStep) {
     WatchlistModel m;
@@ -102,13 +103,13 @@ TEST(WatchlistModel, TheFlashDecayReportsOnlyRowsWhoseWashTurnsAStep) {
         int wakeInMs; // when the timer wakes next, while it runs
         const char* why;
     } ticks[] = {
-        {1150, {0}, true, 15, "ES has faded since its move, ZB is at its full wash; ES steps next"},
-        {1150, {}, true, 15, "a second tick in the same moment changes no wash"},
-        {1183, {0, 1}, true, 15, "ZB's first step and ES's next"},
-        {1190, {}, true, 8, "between two steps no wash changes"},
-        {1297, {0, 1}, true, 18, "ES's wash is gone: reported once, its flash over"},
-        {1330, {1}, true, 18, "ES flashes no more"},
-        {1447, {1}, false, 0, "ZB's wash is gone and no row flashes"},
+        {1150, {0}, true, 5, "ES has faded since its move, ZB is at its full wash; both step at the next frame"},
+        {1150, {}, true, 5, "a second tick in the same moment changes no wash"},
+        {1155, {0, 1}, true, 33, "one frame turns both: ZB's first step and ES's next"},
+        {1170, {}, true, 18, "between two frames no wash changes"},
+        {1287, {0, 1}, true, 33, "ES's wash is gone: reported once, its flash over"},
+        {1320, {1}, true, 33, "ES flashes no more"},
+        {1452, {1}, false, 0, "ZB's wash is gone and no row flashes"},
         {1460, {}, false, 0, "nothing left to report"},
     };
     for (const auto& t : ticks) {
