@@ -9,13 +9,14 @@
 #include "data/ChartHistoryReader.h"
 #include "data/SnapshotStore.h"
 
-#include <QCryptographicHash>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -58,7 +59,17 @@ std::string threadName() {
 
 } // namespace
 
-ChartIngestWorker::ChartIngestWorker(QObject* parent) : QObject(parent) {}
+ChartIngestWorker::ChartIngestWorker(QObject* parent) : QObject(parent) {
+    // Qt's hash takes its fast path for a seed that is not 0.
+    for (size_t& seed : m_printSeeds)
+        while (seed == 0)
+            seed = size_t(QRandomGenerator::system()->generate64());
+}
+
+ChartIngestWorker::AnswerPrint ChartIngestWorker::printOf(const QByteArray& bytes) const {
+    const QByteArrayView view(bytes);
+    return {bytes.size(), qHash(view, m_printSeeds[0]), qHash(view, m_printSeeds[1])};
+}
 
 QString ChartIngestWorker::keyFor(const QString& symbol, const QString& timeframe) {
     return symbol.toUpper() + u'|' + timeframe;
@@ -136,15 +147,15 @@ void ChartIngestWorker::preScreen(const QString& symbol, const QString& timefram
         return;
     }
     const QString key = keyFor(symbol, timeframe);
-    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
-    const auto last = m_lastScreenedDigest.constFind(key);
-    if (last != m_lastScreenedDigest.cend() && last.value() == digest) {
+    const AnswerPrint print = printOf(bytes);
+    const auto last = m_lastScreenedPrint.constFind(key);
+    if (last != m_lastScreenedPrint.cend() && last.value() == print) {
         emit screened(symbol, timeframe, Unchanged);
         return;
     }
-    if (last == m_lastScreenedDigest.cend() && m_lastScreenedDigest.size() >= kScreenedCap)
-        m_lastScreenedDigest.clear();
-    m_lastScreenedDigest.insert(key, digest);
+    if (last == m_lastScreenedPrint.cend() && m_lastScreenedPrint.size() >= kScreenedCap)
+        m_lastScreenedPrint.clear();
+    m_lastScreenedPrint.insert(key, print);
     ingestRead(symbol, timeframe, bytes, parsed);
 }
 
@@ -201,7 +212,7 @@ void ChartIngestWorker::ingestRead(const QString& symbol, const QString& timefra
     if (stored)
         persistPayload(symbol, timeframe, payload);
     else
-        m_lastScreenedDigest.remove(key);
+        m_lastScreenedPrint.remove(key);
     logFormatted(LogLevel::Info, "chart ingest [{}]: {}|{} {} bytes in {}ms off-thread ({})", stored ? "ok" : "FAIL",
                  symbol.toStdString(), timeframe.toStdString(), bytes.size(), timer.elapsed(), threadName());
     emit done(symbol, timeframe, stored);
