@@ -9,6 +9,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+#include <vector>
 
 namespace {
 
@@ -48,5 +51,58 @@ void BM_ParseAndSerialise2000Bars(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
 BENCHMARK(BM_ParseAndSerialise2000Bars)->Unit(benchmark::kMicrosecond);
+
+// The chart's live poll of its 1m history as the stand-in answers it: about 9,800 bars with
+// members the chart does not keep, of which the newest 1,500 are stored. Between two polls the
+// forming bar trades, and now and then a new bar opens and the oldest leaves the answer.
+QByteArray livePollAnswer(int poll) {
+    constexpr int kBars = 9800;
+    const qint64 first = 1700000000 + qint64(poll / 20) * 60;
+    QByteArray out = R"({"symbol":"ES","resolution":"1m","delayed":false,"provenance":{"first_hand":true},"ohlc":[)";
+    for (int i = 0; i < kBars; ++i) {
+        const double p = 4500.0 + (i % 97) * 0.25;
+        const double trades = i == kBars - 1 ? poll % 20 : 0;
+        if (i > 0)
+            out += ',';
+        out += "{\"time\":" + QByteArray::number(first + qint64(i) * 60) +
+               ",\"open\":" + QByteArray::number(p, 'f', 2) + ",\"high\":" + QByteArray::number(p + 1.5, 'f', 2) +
+               ",\"low\":" + QByteArray::number(p - 1.25, 'f', 2) +
+               ",\"close\":" + QByteArray::number(p + 0.25 * trades, 'f', 2) +
+               ",\"volume\":" + QByteArray::number(1000 + i % 13 + trades) +
+               ",\"buy_volume\":" + QByteArray::number(600.0 + trades, 'f', 2) +
+               ",\"sell_volume\":400.00,\"source\":\"trades\"}";
+    }
+    out += "]}";
+    return out;
+}
+
+// One poll answer screened and ingested, as the chart's fetcher hands each one to its worker.
+void BM_ChartLivePollAnswer(benchmark::State& state) {
+    quorvane::testkit::Sandbox sandbox;
+    std::vector<QByteArray> answers;
+    for (int i = 0; i < 40; ++i)
+        answers.push_back(livePollAnswer(i));
+    quorvane::ChartIngestWorker worker;
+    size_t next = 0;
+    for (auto _ : state) {
+        worker.preScreen(QStringLiteral("ES"), QStringLiteral("1m"), answers[next], {}, false);
+        next = (next + 1) % answers.size();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * answers[0].size());
+    quorvane::SnapshotStore::instance().clear();
+}
+BENCHMARK(BM_ChartLivePollAnswer)->Unit(benchmark::kMicrosecond);
+
+// Its peer: simdjson reading the same answer into its document, nothing kept.
+void BM_SimdjsonReadOfALivePollAnswer(benchmark::State& state) {
+    const QByteArray bytes = livePollAnswer(1);
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        benchmark::DoNotOptimize(parser.parse(bytes.constData(), size_t(bytes.size())).get(root));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+BENCHMARK(BM_SimdjsonReadOfALivePollAnswer)->Unit(benchmark::kMicrosecond);
 
 } // namespace

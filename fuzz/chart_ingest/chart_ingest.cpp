@@ -59,6 +59,18 @@ bool isPlainFileName(const QString& name) {
 
 QJsonObject parse(const QByteArray& bytes) { return QJsonDocument::fromJson(bytes).object(); }
 
+// The chart's document when the whole answer is read as JSON, trimmed to its newest bars, each
+// cut to the members a stored bar keeps, and written compact.
+QByteArray wholeAnswerWay(const QByteArray& answer) {
+    QJsonObject root = parse(answer);
+    const QJsonArray all = root.value(QLatin1String("ohlc")).toArray();
+    QJsonArray kept;
+    for (qsizetype i = std::max<qsizetype>(0, all.size() - ChartIngestWorker::kKeptBars); i < all.size(); ++i)
+        kept.append(ChartHistoryReader::normalised(all.at(i).toObject()));
+    root.insert(QLatin1String("ohlc"), kept);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
 // "symbol\ntimeframe\nflags\npayload": the chart names stay short so cache names stay legal.
 struct Input {
     QString symbol, timeframe;
@@ -150,6 +162,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     check(key == QLatin1String("time") || key == QLatin1String("open") ||
                           key == QLatin1String("high") || key == QLatin1String("low") ||
                           key == QLatin1String("close") || key == QLatin1String("volume"));
+            // Written as the whole answer read as JSON writes it: at first, and again from the
+            // text of the document written before.
+            const QByteArray whole = wholeAnswerWay(in.payload);
+            check(kept == whole);
+            worker.ingest(in.symbol, in.timeframe, in.payload);
+            check(store.rawChartJson(in.symbol, in.timeframe) == whole);
         }
         // What was cached seeds the same chart on the next start.
         store.clear();

@@ -66,15 +66,27 @@ QJsonValue valueOf(dom::element e) {
 }
 
 // Qt refuses a number too small for a double (1e-400) where simdjson reads it as zero: an answer
-// with a negative exponent on a number is left to QJsonDocument, whatever its value.
+// with a negative exponent on a number is left to QJsonDocument, whatever its value. A history
+// holds hardly any minus signs, so they are what is looked for.
 bool hasNegativeExponent(const QByteArray& bytes) {
-    const char* p = bytes.constData();
-    const char* end = p + bytes.size();
-    for (; p + 1 < end; ++p)
-        if ((*p == 'e' || *p == 'E') && p[1] == '-' && p > bytes.constData() &&
-            ((p[-1] >= '0' && p[-1] <= '9') || p[-1] == '.'))
+    const char* begin = bytes.constData();
+    const char* end = begin + bytes.size();
+    for (const char* p = begin; p < end; ++p) {
+        p = static_cast<const char*>(std::memchr(p, '-', size_t(end - p)));
+        if (!p)
+            return false;
+        if (p - begin >= 2 && (p[-1] == 'e' || p[-1] == 'E') && ((p[-2] >= '0' && p[-2] <= '9') || p[-2] == '.'))
             return true;
+    }
     return false;
+}
+
+int keptFieldIndex(std::string_view key) {
+    for (int i = 0; i < 6; ++i)
+        if (key.size() == size_t(kBarFields[i].size()) &&
+            std::memcmp(key.data(), kBarFields[i].data(), key.size()) == 0)
+            return i;
+    return -1;
 }
 
 } // namespace
@@ -83,6 +95,7 @@ struct ChartHistoryReader::Fast {
     dom::parser parser;
     dom::array bars;
     bool hasBars = false;
+    std::vector<dom::element> keyed; // the stretch barKeys read last
 };
 
 ChartHistoryReader::ChartHistoryReader() : m_fast(std::make_unique<Fast>()) {}
@@ -102,6 +115,7 @@ bool ChartHistoryReader::read(const QByteArray& bytes) {
     m_members = {};
     m_slowBars = {};
     m_fast->hasBars = false;
+    m_fast->keyed.clear();
     m_fastRead = false;
     dom::element root;
     dom::object top;
@@ -139,6 +153,71 @@ int ChartHistoryReader::barCount() const {
     if (!m_fastRead)
         return int(m_slowBars.size());
     return m_fast->hasBars ? int(m_fast->bars.size()) : 0;
+}
+
+bool ChartHistoryReader::barKeys(int from, int to, std::vector<BarKey>* out) {
+    out->clear();
+    m_fast->keyed.clear();
+    if (!m_fastRead)
+        return false;
+    from = std::max(from, 0);
+    to = std::min(to, barCount());
+    if (from >= to)
+        return true;
+    out->reserve(size_t(to - from));
+    m_fast->keyed.reserve(size_t(to - from));
+    int i = 0;
+    for (dom::element item : m_fast->bars) {
+        if (i >= to)
+            break;
+        if (i++ < from)
+            continue;
+        dom::object fields;
+        if (item.get_object().get(fields) != simdjson::SUCCESS)
+            return false;
+        BarKey key;
+        for (dom::key_value_pair field : fields) {
+            const int k = keptFieldIndex(field.key);
+            if (k < 0)
+                continue;
+            // A repeated member's last value stands, as in valueOf.
+            switch (field.value.type()) {
+            case dom::element_type::INT64:
+                key.kinds[k] = 1;
+                key.bits[k] = uint64_t(field.value.get_int64().value_unsafe());
+                break;
+            case dom::element_type::UINT64:
+                key.kinds[k] = 2;
+                key.bits[k] = field.value.get_uint64().value_unsafe();
+                break;
+            case dom::element_type::DOUBLE: {
+                const double d = field.value.get_double().value_unsafe();
+                key.kinds[k] = 3;
+                std::memcpy(&key.bits[k], &d, sizeof d);
+                break;
+            }
+            default:
+                return false;
+            }
+        }
+        out->push_back(key);
+        m_fast->keyed.push_back(item);
+    }
+    return true;
+}
+
+QJsonObject ChartHistoryReader::keyedBar(int k) const {
+    QJsonObject bar;
+    dom::object fields;
+    if (k < 0 || size_t(k) >= m_fast->keyed.size() ||
+        m_fast->keyed[size_t(k)].get_object().get(fields) != simdjson::SUCCESS)
+        return bar;
+    for (dom::key_value_pair field : fields) {
+        const QLatin1String kept = keptBarField(field.key);
+        if (kept.size() > 0)
+            bar.insert(kept, valueOf(field.value));
+    }
+    return bar;
 }
 
 QJsonArray ChartHistoryReader::bars(int from, int to) const {

@@ -8,7 +8,10 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 class QByteArray;
 
@@ -30,8 +33,24 @@ public:
     // Bars [from, to) with only their time, open, high, low, close and volume; an entry that is no
     // object is an empty bar.
     QJsonArray bars(int from, int to) const;
-    // Lets go of the last answer and of the parser's buffers: a history's are a few megabytes,
-    // and the next answer comes seconds later.
+    // One bar's kept members exactly as read, without making them JSON values: two bars with
+    // equal keys are equal bars, and are written as the same text.
+    struct BarKey {
+        uint8_t kinds[6] = {}; // per kept member: 0 absent, else what the number was read as
+        uint64_t bits[6] = {};
+        bool operator==(const BarKey& o) const {
+            return std::memcmp(kinds, o.kinds, sizeof kinds) == 0 && std::memcmp(bits, o.bits, sizeof bits) == 0;
+        }
+    };
+    // The keys of bars [from, to), which keyedBar then reads; false when the answer was not read
+    // by simdjson, or one of these bars is no object or keeps a member that is no number (such
+    // a stretch is only ever written afresh).
+    bool barKeys(int from, int to, std::vector<BarKey>* out);
+    // Bar `k` of the stretch last keyed, as bars() gives it.
+    QJsonObject keyedBar(int k) const;
+    // Lets go of the last answer and of the parser's buffers. The ingest keeps them instead:
+    // the chart's next poll comes seconds later with an answer as long, and buffers of
+    // megabytes made afresh each time are page faults on every answer.
     void release();
     // Whether the last read was simdjson's, for the reader's own checks.
     bool readFast() const { return m_fastRead; }

@@ -9,13 +9,14 @@
 #include "data/ChartHistoryReader.h"
 #include "data/SnapshotStore.h"
 
-#include <QCryptographicHash>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -58,7 +59,17 @@ std::string threadName() {
 
 } // namespace
 
-ChartIngestWorker::ChartIngestWorker(QObject* parent) : QObject(parent) {}
+ChartIngestWorker::ChartIngestWorker(QObject* parent) : QObject(parent) {
+    // Qt's hash takes its fast path for a seed that is not 0.
+    for (size_t& seed : m_printSeeds)
+        while (seed == 0)
+            seed = size_t(QRandomGenerator::system()->generate64());
+}
+
+ChartIngestWorker::AnswerPrint ChartIngestWorker::printOf(const QByteArray& bytes) const {
+    const QByteArrayView view(bytes);
+    return {bytes.size(), qHash(view, m_printSeeds[0]), qHash(view, m_printSeeds[1])};
+}
 
 QString ChartIngestWorker::keyFor(const QString& symbol, const QString& timeframe) {
     return symbol.toUpper() + u'|' + timeframe;
@@ -113,7 +124,7 @@ int ChartIngestWorker::olderBarCount(const QString& symbol, const QString& timef
 
 void ChartIngestWorker::preScreen(const QString& symbol, const QString& timeframe, const QByteArray& bytes,
                                   const QString& expectBarMode, bool realtimeExpected) {
-    const auto letGo = qScopeGuard([this] { m_reader.release(); });
+    const auto letGo = qScopeGuard([this, &bytes] { letGoOfAnswer(bytes.size()); });
     // Both checks read the parsed members: a byte search would miss "delayed": true
     // written with a blank and would let delayed data through.
     // What the screens read, the ingest reads on: the answer is read once.
@@ -131,25 +142,25 @@ void ChartIngestWorker::preScreen(const QString& symbol, const QString& timefram
             return;
         }
     }
-    if (bytes == SnapshotStore::instance().rawChartJson(symbol, timeframe)) {
+    if (SnapshotStore::instance().chartJsonEquals(symbol, timeframe, bytes)) {
         emit screened(symbol, timeframe, Unchanged);
         return;
     }
     const QString key = keyFor(symbol, timeframe);
-    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
-    const auto last = m_lastScreenedDigest.constFind(key);
-    if (last != m_lastScreenedDigest.cend() && last.value() == digest) {
+    const AnswerPrint print = printOf(bytes);
+    const auto last = m_lastScreenedPrint.constFind(key);
+    if (last != m_lastScreenedPrint.cend() && last.value() == print) {
         emit screened(symbol, timeframe, Unchanged);
         return;
     }
-    if (last == m_lastScreenedDigest.cend() && m_lastScreenedDigest.size() >= kScreenedCap)
-        m_lastScreenedDigest.clear();
-    m_lastScreenedDigest.insert(key, digest);
+    if (last == m_lastScreenedPrint.cend() && m_lastScreenedPrint.size() >= kScreenedCap)
+        m_lastScreenedPrint.clear();
+    m_lastScreenedPrint.insert(key, print);
     ingestRead(symbol, timeframe, bytes, parsed);
 }
 
 void ChartIngestWorker::ingest(const QString& symbol, const QString& timeframe, const QByteArray& bytes) {
-    const auto letGo = qScopeGuard([this] { m_reader.release(); });
+    const auto letGo = qScopeGuard([this, &bytes] { letGoOfAnswer(bytes.size()); });
     ingestRead(symbol, timeframe, bytes, false);
 }
 
@@ -164,7 +175,17 @@ void ChartIngestWorker::ingestRead(const QString& symbol, const QString& timefra
     bool parsed = false;
     if (timeframe != QLatin1String("tpo"))
         parsed = read || readHistory(bytes);
+    int keptCount = 0;
+    QJsonObject lastBar;
+    bool written = false;
     if (parsed) {
+        const int n = m_reader.barCount();
+        const int t = n > kKeptBars ? n - kKeptBars : 0;
+        written = !m_older.contains(key) && writeKeptBars(key, t, n, &payload, &keptCount, &lastBar);
+        if (!written)
+            m_keptText.remove(key);
+    }
+    if (parsed && !written) {
         // Only the bars that are kept are read out of the answer, and the trimmed ones only when
         // an older prefix takes them.
         root = m_reader.members();
@@ -184,15 +205,83 @@ void ChartIngestWorker::ingestRead(const QString& symbol, const QString& timefra
     // The store is handed the document it keeps as read here, `root` ending as the bytes it takes.
     SnapshotStore& store = SnapshotStore::instance();
     const QByteArray& keep = composed.isEmpty() ? payload : composed;
-    const bool stored = parsed ? store.ingestChartDocument(symbol, timeframe, keep, root)
-                               : store.ingestChartJson(symbol, timeframe, keep);
+    const bool stored = written
+                            ? store.ingestChartHistory(symbol, timeframe, keep, m_reader.members(), keptCount, lastBar)
+                        : parsed ? store.ingestChartDocument(symbol, timeframe, keep, root)
+                                 : store.ingestChartJson(symbol, timeframe, keep);
     if (stored)
         persistPayload(symbol, timeframe, payload);
     else
-        m_lastScreenedDigest.remove(key);
+        m_lastScreenedPrint.remove(key);
     logFormatted(LogLevel::Info, "chart ingest [{}]: {}|{} {} bytes in {}ms off-thread ({})", stored ? "ok" : "FAIL",
                  symbol.toStdString(), timeframe.toStdString(), bytes.size(), timer.elapsed(), threadName());
     emit done(symbol, timeframe, stored);
+}
+
+bool ChartIngestWorker::writeKeptBars(const QString& key, int from, int to, QByteArray* payload, int* barCount,
+                                      QJsonObject* lastBar) {
+    if (!m_reader.barKeys(from, to, &m_keys))
+        return false;
+    // The members are written as the general way writes them, around an empty "ohlc" that
+    // the bars then fill.
+    static const QByteArray kEmptyBars = QByteArrayLiteral("\"ohlc\":[]");
+    QJsonObject frame = m_reader.members();
+    frame.insert(QLatin1String("ohlc"), QJsonArray());
+    const QByteArray framed = compact(frame);
+    const qsizetype at = framed.indexOf(kEmptyBars);
+    if (at < 0 || framed.indexOf(kEmptyBars, at + 1) >= 0)
+        return false;
+    const qsizetype open = at + kEmptyBars.size() - 1; // the bars go before "]"
+
+    const auto last = m_keptText.constFind(key);
+    const KeptText* before = last == m_keptText.cend() ? nullptr : &last.value();
+    // Where this answer's first bar stood in the last document: the bars after it mostly follow
+    // in the same order, one bar further on with each bar that opened since.
+    size_t shift = 0;
+    bool aligned = false;
+    if (before && !m_keys.empty()) {
+        for (size_t j = 0; j < before->keys.size(); ++j) {
+            if (before->keys[j] == m_keys.front()) {
+                shift = j;
+                aligned = true;
+                break;
+            }
+        }
+    }
+    KeptText next;
+    const size_t count = m_keys.size();
+    next.begins.reserve(count);
+    next.ends.reserve(count);
+    QByteArray& out = next.payload;
+    out.reserve(before ? before->payload.size() + 256 : framed.size() + qsizetype(count) * 96);
+    out.append(framed.constData(), open);
+    for (size_t k = 0; k < count; ++k) {
+        if (k > 0)
+            out.append(',');
+        const size_t j = shift + k;
+        next.begins.push_back(uint32_t(out.size()));
+        if (aligned && j < before->keys.size() && before->keys[j] == m_keys[k]) {
+            out.append(before->payload.constData() + before->begins[j], before->ends[j] - before->begins[j]);
+        } else {
+            out.append(QJsonDocument(m_reader.keyedBar(int(k))).toJson(QJsonDocument::Compact));
+        }
+        next.ends.push_back(uint32_t(out.size()));
+    }
+    out.append(framed.constData() + open, framed.size() - open);
+    next.keys = m_keys;
+
+    *barCount = int(count);
+    *lastBar = count > 0 ? m_reader.keyedBar(int(count - 1)) : QJsonObject();
+    *payload = out;
+    if (!before && m_keptText.size() >= kKeptTextCap)
+        m_keptText.clear();
+    m_keptText.insert(key, std::move(next));
+    return true;
+}
+
+void ChartIngestWorker::letGoOfAnswer(qsizetype answerBytes) {
+    if (answerBytes > kKeptReaderBytes)
+        m_reader.release();
 }
 
 void ChartIngestWorker::absorbTrimmedBars(const QString& key, const QJsonArray& trimmed) {

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <vector>
 
 #include "data/ChartHistoryReader.h"
 
@@ -61,6 +62,13 @@ signals:
 private:
     // Ingests `bytes`; `read`: the reader holds them already, as the screens read them.
     void ingestRead(const QString& symbol, const QString& timeframe, const QByteArray& bytes, bool read);
+    // The document to store for a history the reader holds, written from the text of the same
+    // bars in the chart's last document where they are the same bars; false when the answer
+    // takes the general way (not read by simdjson, a bar that is no object of numbers, an older
+    // prefix, members that hide where the bars go).
+    bool writeKeptBars(const QString& key, int from, int to, QByteArray* payload, int* barCount, QJsonObject* lastBar);
+    // Lets the reader go of the answer, keeping its buffers for the next one unless it was long.
+    void letGoOfAnswer(qsizetype answerBytes);
     bool readAnswer(const QByteArray& bytes, QJsonObject* out);
     bool readHistory(const QByteArray& bytes);
     void persistPayload(const QString& symbol, const QString& timeframe, const QByteArray& payload);
@@ -68,11 +76,34 @@ private:
     QJsonArray composeWithOlder(const QString& key, const QJsonArray& bars) const;
     void touchOlderKey(const QString& key);
 
-    // The digest of the last answer screened per chart, not the answer: a history the chart
+    // The print of the last answer screened per chart, not the answer: a history the chart
     // asks for again every few seconds is a megabyte that would otherwise be held twice, once
-    // as it came and once as the store keeps it. BLAKE2b reads it in about a millisecond, a
-    // fifth of what SHA-256 takes, on this thread every few seconds.
-    QHash<QString, QByteArray> m_lastScreenedDigest;
+    // as it came and once as the store keeps it. The print is the answer's length and two
+    // hashes of it under seeds drawn for this worker, which nobody outside the process knows:
+    // Qt's hash reads a megabyte in a tenth of a millisecond, where a cryptographic digest took
+    // a fifth of the whole ingest, and an answer is told wrongly for unchanged only by chance
+    // (about one in 2^64 per pair, and then until the chart's next answer).
+    struct AnswerPrint {
+        qsizetype size = 0;
+        size_t first = 0, second = 0;
+        bool operator==(const AnswerPrint& o) const { return size == o.size && first == o.first && second == o.second; }
+    };
+    AnswerPrint printOf(const QByteArray& bytes) const;
+    size_t m_printSeeds[2] = {};
+    QHash<QString, AnswerPrint> m_lastScreenedPrint;
+    // Per chart, the document last written by writeKeptBars, where each of its bars' text
+    // starts and ends in it, and the bars' keys: a poll's answer differs from the last one in
+    // its newest bars mostly, and the others' text is taken as it was written.
+    struct KeptText {
+        QByteArray payload;
+        std::vector<uint32_t> begins, ends;
+        std::vector<ChartHistoryReader::BarKey> keys;
+    };
+    static constexpr int kKeptTextCap = 4;
+    // An answer longer than this has the reader's buffers freed after it, not kept.
+    static constexpr qsizetype kKeptReaderBytes = 4 << 20;
+    QHash<QString, KeptText> m_keptText;
+    std::vector<ChartHistoryReader::BarKey> m_keys; // the answer's, reused
     QHash<QString, int64_t> m_lastWrite;
     QHash<QString, QJsonArray> m_older;
     QStringList m_olderKeys;

@@ -43,12 +43,17 @@ bool SnapshotStore::ingestChartDocument(const QString& symbol, const QString& ti
     const QJsonArray ohlc = root.value(QLatin1String("ohlc")).toArray();
     if (ohlc.isEmpty())
         return false;
+    return ingestChartHistory(symbol, timeframe, bytes, root, int(ohlc.size()), ohlc.last().toObject());
+}
 
+bool SnapshotStore::ingestChartHistory(const QString& symbol, const QString& timeframe, const QByteArray& bytes,
+                                       const QJsonObject& members, int barCount, const QJsonObject& last) {
+    if (barCount < 1)
+        return false;
     SnapshotHistory meta;
     meta.symbol = symbol.toUpper();
     meta.timeframe = timeframe;
-    meta.barCount = int32_t(ohlc.size());
-    const QJsonObject last = ohlc.last().toObject();
+    meta.barCount = int32_t(barCount);
     int64_t t = last.value(QLatin1String("time")).toInteger();
     if (t >= 1 && t <= 999'999'999'999LL)
         t *= 1000;
@@ -58,9 +63,9 @@ bool SnapshotStore::ingestChartDocument(const QString& symbol, const QString& ti
     meta.lastLow = last.value(QLatin1String("low")).toDouble();
     meta.lastClose = last.value(QLatin1String("close")).toDouble();
     meta.lastVolume = last.value(QLatin1String("volume")).toDouble();
-    meta.delayed = root.value(QLatin1String("delayed")).toBool(false);
-    meta.delaySeconds = int32_t(root.value(QLatin1String("delay_seconds")).toInteger(0));
-    meta.staleSource = root.value(QLatin1String("stale_source")).toBool(false);
+    meta.delayed = members.value(QLatin1String("delayed")).toBool(false);
+    meta.delaySeconds = int32_t(members.value(QLatin1String("delay_seconds")).toInteger(0));
+    meta.staleSource = members.value(QLatin1String("stale_source")).toBool(false);
 
     const Key key{meta.symbol, timeframe};
     // Kept packed: the answer is read back only to tell an unchanged one and to lay older
@@ -110,6 +115,27 @@ QByteArray SnapshotStore::rawChartJson(const QString& symbol, const QString& tim
         packed = it.value();
     }
     return qUncompress(packed);
+}
+
+bool SnapshotStore::chartJsonEquals(const QString& symbol, const QString& timeframe, const QByteArray& bytes) {
+    const Key key{symbol.toUpper(), timeframe};
+    QByteArray packed;
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto it = m_chartPayloads.constFind(key);
+        if (it == m_chartPayloads.cend())
+            return bytes.isEmpty();
+        m_chartTouch.insert(key, ++m_touchCounter);
+        packed = it.value();
+    }
+    // qCompress leads with the unpacked length, four bytes big-endian.
+    if (packed.size() >= 4) {
+        const auto* p = reinterpret_cast<const uchar*>(packed.constData());
+        const quint64 length = (quint64(p[0]) << 24) | (quint64(p[1]) << 16) | (quint64(p[2]) << 8) | quint64(p[3]);
+        if (length != quint64(bytes.size()))
+            return false;
+    }
+    return qUncompress(packed) == bytes;
 }
 
 bool SnapshotStore::chartFeedMeta(const QString& symbol, const QString& timeframe, bool* delayed, int* delaySeconds,

@@ -48,7 +48,16 @@ public:
     // read, and the chart asks for one every few seconds).
     bool ingestChartDocument(const QString& symbol, const QString& timeframe, const QByteArray& bytes,
                              const QJsonObject& root);
+    // The same for a history whose caller wrote `bytes` from the members beside the bars
+    // (`members`), `barCount` bars and the last of them (`lastBar`), without making them JSON
+    // values first. False, and nothing changes, for a history without bars.
+    bool ingestChartHistory(const QString& symbol, const QString& timeframe, const QByteArray& bytes,
+                            const QJsonObject& members, int barCount, const QJsonObject& lastBar);
     QByteArray rawChartJson(const QString& symbol, const QString& timeframe);
+    // Whether the chart held for the key is `bytes`, byte for byte; a read like rawChartJson
+    // (it keeps the chart from eviction). The stored length is compared before anything is
+    // unpacked: a fresh answer is mostly several times the length of the trimmed one held.
+    bool chartJsonEquals(const QString& symbol, const QString& timeframe, const QByteArray& bytes);
     // Histories the store has read as JSON itself, for the checks that it reads no history twice.
     qint64 chartDocumentsRead() const { return m_chartDocumentsRead.load(std::memory_order_relaxed); }
     bool chartFeedMeta(const QString& symbol, const QString& timeframe, bool* delayed = nullptr,

@@ -318,3 +318,173 @@ TEST_F(ChartIngestWorkerTest, VolumeProfileStoredAndCachedByteForByte) {
     EXPECT_EQ(store().rawChartJson("ES", "tpo"), raw);
     EXPECT_EQ(cachePayload("ES", "tpo"), raw);
 }
+
+namespace {
+
+// A bar as the stand-in writes it: the six members a chart keeps among others it does not.
+QByteArray standinBar(qint64 time, double close, qint64 volume) {
+    return "{\"time\":" + QByteArray::number(time) +
+           ",\"open\":4500.25,\"high\":" + QByteArray::number(close + 1.5, 'f', 2) +
+           ",\"low\":4499.00,\"close\":" + QByteArray::number(close, 'f', 2) +
+           ",\"volume\":" + QByteArray::number(volume) + ",\"buy_volume\":" + QByteArray::number(volume * 0.6, 'f', 2) +
+           ",\"sell_volume\":12.00,\"source\":\"trades\"}";
+}
+
+QByteArray standinAnswer(const QList<QByteArray>& bars, const QByteArray& members = R"("delayed":false)") {
+    return R"({"symbol":"ES","resolution":"1m",)" + members + R"(,"provenance":{"first_hand":true},"ohlc":[)" +
+           bars.join(',') + "]}";
+}
+
+// What the chart's history becomes when the whole answer is read as JSON, trimmed to its newest
+// bars, each bar cut to its six members, and written compact; empty when it cannot be stored.
+QByteArray wholeDocumentWay(const QByteArray& answer) {
+    QJsonParseError error{};
+    QJsonObject root = QJsonDocument::fromJson(answer, &error).object();
+    const QJsonArray all = root.value("ohlc").toArray();
+    if (error.error != QJsonParseError::NoError || all.isEmpty())
+        return {};
+    QJsonArray kept;
+    for (qsizetype i = std::max<qsizetype>(0, all.size() - ChartIngestWorker::kKeptBars); i < all.size(); ++i) {
+        QJsonObject bar;
+        const QJsonObject source = all.at(i).toObject();
+        for (const char* field : {"time", "open", "high", "low", "close", "volume"})
+            if (source.contains(field))
+                bar.insert(field, source.value(field));
+        kept.append(bar);
+    }
+    root.insert("ohlc", kept);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+// What the store compares to tell a changed chart.
+QString chartFace(const QByteArray& stored) {
+    const QJsonObject root = QJsonDocument::fromJson(stored).object();
+    const QJsonArray ohlc = root.value("ohlc").toArray();
+    const QJsonObject last = ohlc.last().toObject();
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+        .arg(ohlc.size())
+        .arg(last.value("time").toInteger())
+        .arg(last.value("open").toDouble(), 0, 'g', 17)
+        .arg(last.value("high").toDouble(), 0, 'g', 17)
+        .arg(last.value("low").toDouble(), 0, 'g', 17)
+        .arg(last.value("close").toDouble(), 0, 'g', 17)
+        .arg(last.value("volume").toDouble(), 0, 'g', 17)
+        .arg(root.value("delayed").toBool())
+        .arg(root.value("stale_source").toBool());
+}
+
+} // namespace
+
+// The chart polls its history every few seconds and each answer mostly differs from the last in
+// its newest bars: after every poll of a run the store and the chart cache hold what reading
+// the whole answer as JSON gives, byte for byte, and the chart is told of a change exactly when
+// its bars changed.
+TEST_F(ChartIngestWorkerTest, APollRunStoresAndCachesWhatTheWholeAnswerReadGives) {
+    worker.setPersistIntervalMs(0);
+    QSignalSpy ingested(&store(), &SnapshotStore::historyIngested);
+    QList<QByteArray> bars;
+    for (int i = 0; i < 2000; ++i)
+        bars.append(standinBar(kNow + i * 60, 4500.0 + (i % 40) * 0.25, 100 + i % 7));
+    qint64 nextTime = kNow + 2000 * 60;
+    auto openBar = [&](bool dropOldest) {
+        bars.append(standinBar(nextTime, 4510.0, 1));
+        nextTime += 60;
+        if (dropOldest)
+            bars.removeFirst();
+    };
+    QByteArray members = R"("delayed":false)";
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"the first answer", [] {}},
+        {"the forming bar trades", [&] { bars.last() = standinBar(nextTime - 60, 4500.75, 130); }},
+        {"the same answer again", [] {}},
+        {"a bar opens and the oldest leaves", [&] { openBar(true); }},
+        {"a bar opens and the oldest stays", [&] { openBar(false); }},
+        {"three bars open at once",
+         [&] {
+             openBar(true);
+             openBar(true);
+             openBar(false);
+         }},
+        {"a bar trimmed off changes", [&] { bars[10] = standinBar(kNow + 10 * 60, 1.0, 1); }},
+        {"a member the chart does not keep changes",
+         [&] { bars.last().replace("\"source\":\"trades\"", "\"source\":\"book\""); }},
+        {"a bar in the middle is corrected", [&] { bars[1200] = standinBar(kNow + 1200 * 60, 4400.5, 9); }},
+        {"a number is written otherwise with its value", [&] { bars[1300].replace("4499.00", "4499.0e0"); }},
+        {"a repeated volume, the last a fraction",
+         [&] { bars[1400].replace("\"buy_volume\"", "\"volume\":0.5,\"buy_volume\""); }},
+        {"numbers at the edges",
+         [&] {
+             bars[1500] = R"({"time":18446744073709551615,"open":-0.0,"high":1e300,"low":0.1,"close":9007199254740993,)"
+                          R"("volume":-9223372036854775808})";
+         }},
+        {"the answer turns delayed", [&] { members = R"("delayed":true,"delay_seconds":900,"stale_source":true)"; }},
+        {"a member hides an empty bars list", [&] { members += R"(,"meta":{"ohlc":[]})"; }},
+        {"and shows it no more", [&] { members = R"("delayed":false)"; }},
+        {"a bar that is no object", [&] { bars[1600] = "null"; }},
+        {"and is one again", [&] { bars[1600] = standinBar(kNow + 1600 * 60, 4501.0, 3); }},
+        {"a kept member that is text", [&] { bars[1700].replace("\"open\":4500.25", "\"open\":\"4500.25\""); }},
+        {"and a number again", [&] { bars[1700].replace("\"open\":\"4500.25\"", "\"open\":4500.25"); }},
+        {"a short answer", [&] { bars = bars.mid(bars.size() - 300); }},
+        {"another market's bars",
+         [&] {
+             for (int i = 0; i < bars.size(); ++i)
+                 bars[i] = standinBar(kNow + 7 + i * 60, 100.0 + i, 5);
+         }},
+        {"no bars", [&] { bars.clear(); }},
+        {"bars again",
+         [&] {
+             for (int i = 0; i < 1600; ++i)
+                 bars.append(standinBar(kNow + i * 60, 4500.0 + i * 0.25, 2));
+         }},
+    };
+    QByteArray held;
+    for (const Step& step : steps) {
+        step.change();
+        const QByteArray answer = standinAnswer(bars, members);
+        const QByteArray expected = wholeDocumentWay(answer);
+        const QString faceBefore = held.isEmpty() ? QString() : chartFace(held);
+        done.clear();
+        screened.clear();
+        ingested.clear();
+        worker.preScreen("ES", "1m", answer, {}, false);
+        if (expected.isEmpty()) {
+            ASSERT_EQ(done.count(), 1) << step.what;
+            EXPECT_FALSE(done.first().at(2).toBool()) << step.what;
+            EXPECT_EQ(store().rawChartJson("ES", "1m"), held) << step.what;
+            continue;
+        }
+        if (expected == held) {
+            EXPECT_EQ(screened.count() + done.count(), 1) << step.what;
+        } else {
+            ASSERT_EQ(done.count(), 1) << step.what;
+            EXPECT_TRUE(done.first().at(2).toBool()) << step.what;
+        }
+        held = store().rawChartJson("ES", "1m");
+        EXPECT_EQ(held, expected) << step.what;
+        EXPECT_EQ(cachePayload("ES", "1m"), expected) << step.what;
+        EXPECT_EQ(ingested.count(), chartFace(expected) == faceBefore ? 0 : 1) << step.what;
+    }
+}
+
+// The two fetchers' workers share the store: an answer it holds as it came is known as unchanged
+// by a worker that never screened it, and one of the same length with another figure is not.
+TEST_F(ChartIngestWorkerTest, AnAnswerTheStoreHoldsIsUnchangedForAnotherWorker) {
+    const QByteArray raw = payload(bars(40, kNow));
+    worker.ingest("ES", "tpo", raw);
+    ChartIngestWorker other;
+    QSignalSpy otherScreened(&other, &ChartIngestWorker::screened);
+    QSignalSpy otherDone(&other, &ChartIngestWorker::done);
+    other.preScreen("ES", "tpo", raw, {}, false);
+    ASSERT_EQ(otherScreened.count(), 1);
+    EXPECT_EQ(otherScreened.first().at(2).toInt(), ChartIngestWorker::Unchanged);
+    QByteArray moved = raw;
+    moved[moved.lastIndexOf("\"close\":") + 8] = '7';
+    ASSERT_EQ(moved.size(), raw.size());
+    other.preScreen("ES", "tpo", moved, {}, false);
+    EXPECT_EQ(otherDone.count(), 1);
+    EXPECT_EQ(store().rawChartJson("ES", "tpo"), moved);
+}

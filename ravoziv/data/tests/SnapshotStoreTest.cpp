@@ -122,6 +122,40 @@ TEST_F(SnapshotStoreTest, ChartLruEvictsLeastRecentlyUsedAndReadsProtect) {
     EXPECT_TRUE(store().rawChartJson("S2", "1m").isEmpty());
 }
 
+// The chart's screen asks whether an answer is the chart held, byte for byte, for every poll.
+TEST_F(SnapshotStoreTest, AnAnswerIsToldFromTheHeldChartByteForByte) {
+    const QByteArray held = chart(2);
+    ASSERT_TRUE(store().ingestChartJson("ES", "1m", held));
+    QByteArray sameLength = held;
+    sameLength[sameLength.indexOf("\"close\":2") + 8] = '3';
+    struct Row {
+        const char* what;
+        QString symbol, timeframe;
+        QByteArray bytes;
+        bool equal;
+    };
+    const Row rows[] = {
+        {"the same bytes", "es", "1m", held, true},
+        {"as long, one figure else", "ES", "1m", sameLength, false},
+        {"one byte longer", "ES", "1m", held + ' ', false},
+        {"one byte shorter", "ES", "1m", held.chopped(1), false},
+        {"nothing", "ES", "1m", {}, false},
+        {"no chart held, nothing asked", "NQ", "1m", {}, true},
+        {"no chart held", "NQ", "1m", held, false},
+        {"another timeframe's case", "ES", "1M", held, false},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(store().chartJsonEquals(r.symbol, r.timeframe, r.bytes), r.equal) << r.what;
+
+    // It reads the chart as rawChartJson does: the chart asked about last survives eviction.
+    for (int i = 1; i < SnapshotStore::kChartCapacity; ++i)
+        ASSERT_TRUE(store().ingestChartJson(QStringLiteral("S%1").arg(i), "1m", chart(i)));
+    EXPECT_FALSE(store().chartJsonEquals("ES", "1m", sameLength));
+    ASSERT_TRUE(store().ingestChartJson("NEW", "1m", chart(99)));
+    EXPECT_TRUE(store().chartJsonEquals("ES", "1m", held));
+    EXPECT_TRUE(store().rawChartJson("S1", "1m").isEmpty());
+}
+
 TEST_F(SnapshotStoreTest, OptionsAndTimeSalesTables) {
     QSignalSpy options(&store(), &SnapshotStore::optionsChainIngested);
     QSignalSpy prints(&store(), &SnapshotStore::timeSalesIngested);
