@@ -1,6 +1,7 @@
 #include "render/canvas/SkCanvas.h"
 
 #include "render/canvas/DamageTiles.h"
+#include "render/canvas/KeptDashRow.h"
 
 #include <QImage>
 #include <QPaintDevice>
@@ -614,6 +615,9 @@ void SkCanvas::drawLine(SkScalar x0, SkScalar y0, SkScalar x1, SkScalar y1, cons
     if (m_damage && !noteDamage(QRectF(QPointF(x0, y0), QPointF(x1, y1)).normalized(), paint, true))
         return;
     if (y0 == y1 && x0 != x1 && paint.isAntiAlias() && !paint.getPathEffect() && drawHairlineRow(x0, x1, y0))
+        return;
+    if (y0 == y1 && x0 != x1 && paint.isAntiAlias() && paint.getPathEffect() &&
+        quorvane::layKeptDashRow(*m_p, m_pen, QLineF(x0, y0, x1, y1)))
         return;
     m_p->drawLine(QLineF(x0, y0, x1, y1));
 }
