@@ -107,7 +107,7 @@ bool wholePixel(double v) { return v == std::floor(v) && std::abs(v) < 1e7; }
 
 } // namespace
 
-bool layKeptDashRow(QPainter& painter, const QPen& pen, const QLineF& line) {
+bool layKeptDashRow(QPainter& painter, const QPen& pen, const QLineF& line, bool clipCoversWholePixels) {
     if (t_stroked > 0 || line.y1() != line.y2() || line.x1() == line.x2())
         return false;
     // The pen the cosmetic stroker takes at one pixel, with a solid opaque colour and no caps
@@ -139,11 +139,12 @@ bool layKeptDashRow(QPainter& painter, const QPen& pen, const QLineF& line) {
     const int baseX = int(std::floor(std::min(startX, endX))), baseY = int(std::floor(rowY));
     const int ox = baseX - kMargin, oy = baseY - kMargin;
     const int width = int(std::ceil(std::max(startX, endX))) - ox + kMargin + 1;
-    // The row's scratch lies within the image and the clip: neither cuts the stroke short.
+    // The row's scratch lies within the image, which never cuts the stroke short. A clip of whole
+    // pixels cuts the laid piece where it cuts the stroke; another must leave the row alone.
     const QRect room(ox, oy, width, kScratchRows);
     if (!target.rect().contains(room))
         return false;
-    if (painter.hasClipping()) {
+    if (painter.hasClipping() && !clipCoversWholePixels) {
         if (painter.clipRegion().rectCount() > 1)
             return false;
         const QRectF clip = t.mapRect(painter.clipBoundingRect()).adjusted(1, 1, -1, -1);

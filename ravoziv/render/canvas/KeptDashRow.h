@@ -14,10 +14,11 @@ namespace quorvane {
 // Lays the horizontal dashed `line` (local coordinates) that `pen` strokes on `painter` from a kept
 // piece, where the piece is that stroke to the pixel: an opaque solid pen one device pixel wide
 // with butt caps, a raster image of its own pixels under a whole-pixel translation, full opacity,
-// source-over and no clip that reaches the row. False where it did not draw: the caller strokes
-// the line itself. A row is kept from its second sighting on, so a row that moves every frame
-// costs no more than its stroke.
-bool layKeptDashRow(QPainter& painter, const QPen& pen, const QLineF& line);
+// source-over, and a clip that takes or leaves whole pixels (`clipCoversWholePixels`: the painter's
+// clip is rectangles and regions alone, which cut the piece as they cut the stroke) or leaves the
+// row alone. False where it did not draw: the caller strokes the line itself. A row is kept from
+// its second sighting on, so a row that moves every frame costs no more than its stroke.
+bool layKeptDashRow(QPainter& painter, const QPen& pen, const QLineF& line, bool clipCoversWholePixels);
 
 struct KeptDashRows {
     uint64_t made = 0, laid = 0;

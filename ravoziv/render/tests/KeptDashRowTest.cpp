@@ -3,15 +3,18 @@
 // pixel, and a row that differs in anything its pixels come from never shows another's piece.
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 
 #include "render/canvas/KeptDashRow.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkPaint.h"
+#include "render/canvas/SkPath.h"
 #include "render/canvas/SkPathEffect.h"
 
 using namespace quorvane;
@@ -45,6 +48,10 @@ QImage groundOf(Ground kind, QImage::Format format, float scale) {
     return image;
 }
 
+// Clips that cut the row: a rectangle on whole pixels or not, a region of tiles as a kept ladder
+// frame sets, and a path, which Qt may rasterise with partial coverage at its edge.
+enum class Clip { None, Rect, FractionRect, Region, Path };
+
 struct Row {
     const char* what;
     float scale = 1;
@@ -55,7 +62,7 @@ struct Row {
     QImage::Format format = QImage::Format_ARGB32_Premultiplied;
     SkScalar dash[2] = {5, 4};
     SkScalar phase = 0;
-    bool clipped = false; // a clip that cuts the row short
+    Clip clip = Clip::None;
 };
 
 QImage drawn(const Row& r) {
@@ -63,8 +70,22 @@ QImage drawn(const Row& r) {
     SkCanvas canvas(&image);
     canvas.scale(r.scale, r.scale);
     canvas.translate(r.tx, r.ty);
-    if (r.clipped)
-        canvas.clipRect(SkRect::MakeLTRB(r.x0 + 40, r.y - 10, r.x1 - 30, r.y + 10));
+    const float lo = std::min(r.x0, r.x1), hi = std::max(r.x0, r.x1);
+    if (r.clip == Clip::Rect)
+        canvas.clipRect(SkRect::MakeLTRB(lo + 40, r.y - 10, hi - 30, r.y + 10));
+    if (r.clip == Clip::FractionRect)
+        canvas.clipRect(SkRect::MakeLTRB(lo + 40.4f, r.y - 10.3f, hi - 30.6f, r.y + 10.2f));
+    if (r.clip == Clip::Region) {
+        QRegion tiles;
+        for (int x = int(lo); x < int(hi); x += 64)
+            tiles += QRect(x + 16, int(r.y) - 8 + (x / 64) % 2 * 4, 32, 16);
+        canvas.qpainter()->setClipRegion(tiles, Qt::IntersectClip);
+    }
+    if (r.clip == Clip::Path) {
+        SkPath round;
+        round.addCircle((lo + hi) / 2, r.y + 30, 60);
+        canvas.clipPath(round);
+    }
     SkPaint line(r.colour);
     line.setStroke(true);
     line.setStrokeWidth(1);
@@ -117,7 +138,11 @@ TEST(KeptDashRow, ARowDrawnAgainIsQtsStrokeOfItToThePixel) {
          .ground = Ground::Noise,
          .format = QImage::Format_RGB32},
         {.what = "another dash and phase", .y = 30.5f, .colour = 0xffa0a0a0, .dash = {3, 2}, .phase = 1.5f},
-        {.what = "cut short by a clip", .y = 50.5f, .colour = 0xffe08820, .clipped = true},
+        {.what = "cut short by a clip", .y = 50.5f, .colour = 0xffe08820, .clip = Clip::Rect},
+        {.what = "cut by a clip off the pixel grid", .y = 50.25f, .colour = 0xffe08820, .clip = Clip::FractionRect},
+        {.what = "cut by a region of tiles", .x0 = 7.5f, .y = 48.5f, .clip = Clip::Region},
+        {.what = "a region of tiles over opaque noise", .y = 61.3f, .ground = Ground::Noise, .clip = Clip::Region},
+        {.what = "cut by a round clip", .y = 52.5f, .clip = Clip::Path},
         {.what = "a screen of 1.25", .scale = 1.25f, .y = 40.3f},
         {.what = "a screen of 1.5", .scale = 1.5f, .x0 = 6.2f, .y = 41.5f},
         {.what = "a screen of twice the pixels", .scale = 2, .y = 62.5f},
@@ -132,7 +157,8 @@ TEST(KeptDashRow, ARowDrawnAgainIsQtsStrokeOfItToThePixel) {
         for (int frame = 0; frame < 3; ++frame)
             ASSERT_EQ(pixelsApart(drawn(r), want), 0) << "frame " << frame;
         const KeptDashRows after = keptDashRows();
-        const bool keepable = r.scale == 1 && r.tx == float(int(r.tx)) && r.ty == float(int(r.ty)) && !r.clipped;
+        const bool keepable =
+            r.scale == 1 && r.tx == float(int(r.tx)) && r.ty == float(int(r.ty)) && r.clip != Clip::Path;
         EXPECT_EQ(after.laid - before.laid, keepable ? 2u : 0u);
         EXPECT_EQ(after.made - before.made, keepable ? 1u : 0u);
         dropKeptDashRows();
