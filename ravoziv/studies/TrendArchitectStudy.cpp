@@ -7,7 +7,9 @@
 #include "studies/StudyKit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace quorvane::studies {
 namespace {
@@ -17,19 +19,137 @@ constexpr size_t kTaMaxGrades = 20;
 
 int taRound5(double x) { return std::max(5, int(5.0 * std::round(x / 5.0))); }
 
-// The fit's value at the newest of the last w closes ending at bar y.
-double taTrendValue(const std::vector<double>& closes, size_t y, size_t w, std::vector<double>& scratch) {
-    if (w < 5)
-        return closes[y];
-    scratch.resize(w);
-    for (size_t i = 0; i < w; ++i)
-        scratch[i] = closes[y - i]; // newest first
+} // namespace
+
+// The normal equations' sums of the quartic fit, built point by point in the order the fit
+// adds them: the newest close comes last, so the sums over a window's older closes are kept
+// while the newest one is revised.
+struct TaFitSums {
+    double powers[9] = {};
+    double b[5] = {};
+
+    void add(double x, double y) {
+        double p = 1.0;
+        for (int k = 0; k < 9; ++k) {
+            powers[k] += p;
+            if (k < 5)
+                b[k] += y * p;
+            p *= x;
+        }
+    }
+};
+
+namespace {
+
+void taSolve(const TaFitSums& sums, double coefficients[5]) {
+    double b[5];
+    for (int k = 0; k < 5; ++k)
+        b[k] = sums.b[k];
+    double a[5][5];
+    for (int r = 0; r < 5; ++r)
+        for (int k = 0; k < 5; ++k)
+            a[r][k] = sums.powers[r + k];
+    for (int col = 0; col < 4; ++col) {
+        int pivot = col;
+        for (int r = col + 1; r < 5; ++r) {
+            if (std::fabs(a[r][col]) > std::fabs(a[pivot][col]))
+                pivot = r;
+        }
+        if (pivot != col) {
+            std::swap(a[pivot], a[col]);
+            std::swap(b[pivot], b[col]);
+        }
+        if (std::fabs(a[col][col]) > 1e-10) {
+            for (int r = col + 1; r < 5; ++r) {
+                const double f = a[r][col] / a[col][col];
+                for (int k = col; k < 5; ++k)
+                    a[r][k] -= f * a[col][k];
+                b[r] -= f * b[col];
+            }
+        }
+    }
+    for (int r = 4; r >= 0; --r) {
+        double sum = b[r];
+        for (int k = r + 1; k < 5; ++k)
+            sum -= a[r][k] * coefficients[k];
+        coefficients[r] = std::fabs(a[r][r]) > 1e-10 ? sum / a[r][r] : 0.0;
+    }
+}
+
+// The fit over the w closes ending at bar y, all but the newest: the oldest sits at x = 0.
+TaFitSums taFitOlder(const std::vector<double>& closes, size_t y, size_t w) {
+    TaFitSums sums;
+    const double span = double(w - 1);
+    for (size_t i = 0; i + 1 < w; ++i)
+        sums.add(double(i) / span, closes[y + 1 - w + i]);
+    return sums;
+}
+
+// The fit's value at the newest of the last w closes ending at bar y, from the sums over the
+// older ones.
+double taTrendValue(const TaFitSums& older, size_t w, double newest) {
+    TaFitSums sums = older;
+    sums.add(double(w - 1) / double(w - 1), newest);
     double c[5];
-    polyRegression(scratch.data(), w, c);
+    taSolve(sums, c);
     return c[0] + c[1] + c[2] + c[3] + c[4];
 }
 
 } // namespace
+
+// The last grades of a test length, oldest first, in place: the running state is copied for
+// every revision of the forming bar, and a queue of its own would allocate on each copy.
+struct TaGrades {
+    std::array<int, kTaMaxGrades> ring{};
+    size_t head = 0, count = 0;
+
+    size_t size() const { return count; }
+    int operator[](size_t i) const { return ring[(head + i) % kTaMaxGrades]; }
+    void push(int grade) {
+        if (count < kTaMaxGrades) {
+            ring[(head + count) % kTaMaxGrades] = grade;
+            ++count;
+        } else {
+            ring[head] = grade;
+            head = (head + 1) % kTaMaxGrades;
+        }
+    }
+};
+
+namespace {
+
+template <class Grades>
+double taFlipScore(const Grades& grades) {
+    const double n = double(grades.size());
+    double num = 0.0, den = 0.0;
+    for (size_t i = 0; i < grades.size(); ++i) {
+        const double w = (double(i + 1) / n) * (double(i + 1) / n);
+        num += w * grades[i];
+        den += w;
+    }
+    return den > 0 ? num / den : 0.0;
+}
+
+constexpr size_t kTaNoBar = size_t(-1);
+
+} // namespace
+
+// Every window that ends at a bar, summed over the bars before it, each in the order the whole
+// window is summed. A revision of the forming bar leaves the bars before it as they were, so a
+// pass over it takes these from the pass before and adds only the forming bar's own terms.
+struct TaWindows {
+    size_t bar = kTaNoBar;
+    double fastW = 0, slowW = 0, fastLast = 0, slowLast = 0; // Gaussian weights: all, and the newest's
+    double fastSum = 0, slowSum = 0;
+    double flowPos = 0, flowNeg = 0;
+    double cciSum = 0;
+    std::array<double, 19> ribbonVol{};
+    double longVol = 0, erVol = 0;
+    double rangeA = 0, rangeS = 0;
+    int trendLen = 0; // the length the trend fit below was summed for
+    TaFitSums trendFit;
+    std::array<TaFitSums, 3> testFits;
+};
 
 // One ratcheting volatility rail around a centre value; direction -1 bullish, 1 bearish.
 struct TaRail {
@@ -67,7 +187,7 @@ struct TaTestLength {
     int side = 0;
     size_t entryBar = 0;
     int grade = 0;
-    std::deque<int> grades;
+    TaGrades grades;
 
     void open(double close, double atr, int sd, size_t y) {
         entry = close;
@@ -108,6 +228,12 @@ struct TrendArchitectStudy::TaRun {
     TaParams params;
     TaState saved;
     std::vector<double> closes, tr, ohlc4, rsi, raw, k, cco, deltaPct, rank, cci, rib20, w;
+    // The windows of the newest bar as the last pass summed them.
+    TaWindows windows;
+    // The bar spacing's scale, for the count and newest bar time it was read at.
+    size_t spacingCount = 0;
+    int64_t spacingNewest = 0;
+    double spacingScale = 1.0;
 };
 
 TrendArchitectStudy::TrendArchitectStudy() = default;
@@ -121,62 +247,15 @@ void TrendArchitectStudy::clearBespokeMembers() {
 bool polyRegression(const double* values, size_t count, double coefficients[5]) {
     if (!values)
         return false;
-    double powers[9] = {};
-    double b[5] = {};
+    TaFitSums sums;
     const double span = count > 1 ? double(count - 1) : 1.0;
-    for (size_t i = 0; i < count; ++i) {
-        const double x = double(i) / span;
-        const double y = values[count - 1 - i];
-        double p = 1.0;
-        for (int k = 0; k < 9; ++k) {
-            powers[k] += p;
-            if (k < 5)
-                b[k] += y * p;
-            p *= x;
-        }
-    }
-    double a[5][5];
-    for (int r = 0; r < 5; ++r)
-        for (int k = 0; k < 5; ++k)
-            a[r][k] = powers[r + k];
-    for (int col = 0; col < 4; ++col) {
-        int pivot = col;
-        for (int r = col + 1; r < 5; ++r) {
-            if (std::fabs(a[r][col]) > std::fabs(a[pivot][col]))
-                pivot = r;
-        }
-        if (pivot != col) {
-            std::swap(a[pivot], a[col]);
-            std::swap(b[pivot], b[col]);
-        }
-        if (std::fabs(a[col][col]) > 1e-10) {
-            for (int r = col + 1; r < 5; ++r) {
-                const double f = a[r][col] / a[col][col];
-                for (int k = col; k < 5; ++k)
-                    a[r][k] -= f * a[col][k];
-                b[r] -= f * b[col];
-            }
-        }
-    }
-    for (int r = 4; r >= 0; --r) {
-        double sum = b[r];
-        for (int k = r + 1; k < 5; ++k)
-            sum -= a[r][k] * coefficients[k];
-        coefficients[r] = std::fabs(a[r][r]) > 1e-10 ? sum / a[r][r] : 0.0;
-    }
+    for (size_t i = 0; i < count; ++i)
+        sums.add(double(i) / span, values[count - 1 - i]);
+    taSolve(sums, coefficients);
     return true;
 }
 
-double trendFlipScore(const std::deque<int>& grades) {
-    const double n = double(grades.size());
-    double num = 0.0, den = 0.0;
-    for (size_t i = 0; i < grades.size(); ++i) {
-        const double w = (double(i + 1) / n) * (double(i + 1) / n);
-        num += w * grades[i];
-        den += w;
-    }
-    return den > 0 ? num / den : 0.0;
-}
+double trendFlipScore(const std::deque<int>& grades) { return taFlipScore(grades); }
 
 std::vector<InputSpec> TrendArchitectStudy::inputs() const {
     return {kit::intInput("base_len", QT_TR_NOOP("ORVIX Base Lookback"), 40, 10, 200),
@@ -201,9 +280,17 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOu
     const bool adaptive = input("adaptive").boolValue;
     const bool autoOpt = input("auto_opt").boolValue;
 
-    // Timeframe scaling from the median bar spacing, in the stored unit.
+    if (!m_run)
+        m_run = std::make_unique<TaRun>();
+    TaRun& run = *m_run;
+    // Timeframe scaling from the median bar spacing, in the stored unit. A pass that resumes at the
+    // newest bar has the bars before it as the last pass read them: with the same count and newest
+    // time the spacing is the one read then.
     double f = 1.0;
-    if (n >= 3 && adaptive) {
+    if (n >= 3 && adaptive && start > 0 && start + 1 >= n && run.spacingCount == n &&
+        run.spacingNewest == bars[n - 1].time) {
+        f = run.spacingScale;
+    } else if (n >= 3 && adaptive) {
         std::vector<int64_t> gaps;
         const size_t pairs = std::min<size_t>(n - 1, 300);
         for (size_t k = n - pairs; k < n; ++k) {
@@ -218,6 +305,9 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOu
         }
         if (m > 0 && m < 120)
             f = std::pow(120.0 / m, 0.45);
+        run.spacingCount = n;
+        run.spacingNewest = bars[n - 1].time;
+        run.spacingScale = f;
     }
     const int L = taRound5(f * base);
     const int railA = taRound5(f * 10);
@@ -225,9 +315,6 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOu
     const std::array<int, 3> lens = {taRound5((1.0 - spread) * L), L, taRound5((1.0 + spread) * L)};
 
     const TaParams params{base, spread, adaptive, autoOpt, L, railA, railS, lens};
-    if (!m_run)
-        m_run = std::make_unique<TaRun>();
-    TaRun& run = *m_run;
     // The lookbacks follow the bar spacing: when they moved, no saved state fits.
     if (start > 0 && !(run.params == params)) {
         start = 0;
@@ -252,7 +339,6 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOu
     std::vector<double>& cci = run.cci;
     std::vector<double>& rib20 = run.rib20;
     std::vector<double>& w = run.w;
-    std::vector<double> scratch;
     double &atr = st.atr, &trSum = st.trSum, &gainSum = st.gainSum, &lossSum = st.lossSum, &avgGain = st.avgGain,
            &avgLoss = st.avgLoss;
     std::array<double, 19>& ribbon = st.ribbon;
@@ -267,6 +353,9 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOu
     const double composite = 1.2 + 0.8 + 0.9;
     const size_t closed = closedCount(series);
 
+    // The windows kept from the last pass hold for the bar this pass resumes at, whose older bars
+    // it left as they were; every other bar sums its own.
+    const bool windowsHold = start > 0 && run.windows.bar == start;
     for (size_t y = start; y < n; ++y) {
         const Bar& b = bars[y];
         const double c = b.close;
@@ -283,25 +372,78 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOu
         }
         const double atrUsed = std::max(atr, 0.0001);
         ohlc4[y] = (b.open + b.high + b.low + c) / 4.0;
-        // Gaussian-weighted averages of the last 20 closes.
-        {
+        const int effLen = autoOpt ? eff : L;
+        const bool trendRuns = y + 1 >= size_t(effLen) && y >= size_t(railA) && y >= size_t(railS);
+        const size_t trendLen = std::min<size_t>(y + 1, size_t(effLen));
+        const bool testsRun = autoOpt && y >= 1 && y >= size_t(std::max(railA, railS));
+        TaWindows& win = run.windows;
+        if (!(windowsHold && y == start)) {
+            win = TaWindows{};
+            win.bar = y;
+            // Gaussian-weighted averages of the last 20 closes.
             const size_t N = std::min<size_t>(y + 1, 20);
-            double sf = 0, wf = 0, ss = 0, ws = 0;
             for (size_t i = 0; i < N; ++i) {
-                const double x = closes[y + 1 - N + i];
                 const double sigma = double(N) / 6.0;
                 const double df = (double(i) - 0.85 * double(N - 1)) / sigma;
                 const double ds = (double(i) - 0.77 * double(N - 1)) / sigma;
                 const double gf = std::exp(-0.5 * df * df);
                 const double gs = std::exp(-0.5 * ds * ds);
-                sf += gf * x;
-                wf += gf;
-                ss += gs * x;
-                ws += gs;
+                if (i + 1 < N) {
+                    const double x = closes[y + 1 - N + i];
+                    win.fastSum += gf * x;
+                    win.slowSum += gs * x;
+                } else {
+                    win.fastLast = gf;
+                    win.slowLast = gs;
+                }
+                win.fastW += gf;
+                win.slowW += gs;
             }
-            fastG = sf / wf;
-            slowG = ss / ws;
+            // Money flow over 14 bars.
+            if (y >= 14) {
+                for (size_t j = y - 13; j < y; ++j) {
+                    const double tp = (bars[j].high + bars[j].low + bars[j].close) / 3.0;
+                    const double prev = (bars[j - 1].high + bars[j - 1].low + bars[j - 1].close) / 3.0;
+                    if (tp > prev)
+                        win.flowPos += tp * bars[j].volume;
+                    else if (tp < prev)
+                        win.flowNeg += tp * bars[j].volume;
+                }
+            }
+            if (y >= 19)
+                for (size_t j = y - 19; j < y; ++j)
+                    win.cciSum += closes[j];
+            for (int r = 0; r < 19; ++r) {
+                const size_t p = size_t(kTaRibbon[r]);
+                if (y >= p)
+                    for (size_t j = y + 1 - p; j < y; ++j)
+                        win.ribbonVol[size_t(r)] += std::fabs(ohlc4[j] - ohlc4[j - 1]);
+            }
+            if (y >= 100)
+                for (size_t j = y - 99; j < y; ++j)
+                    win.longVol += std::fabs(closes[j] - closes[j - 1]);
+            if (y >= 14)
+                for (size_t j = y - 13; j < y; ++j)
+                    win.erVol += std::fabs(closes[j] - closes[j - 1]);
+            const size_t cntA = std::min<size_t>(y, size_t(railA - 1)) + 1;
+            for (size_t j = y + 1 - cntA; j < y; ++j)
+                win.rangeA += tr[j];
+            const size_t cntS = std::min<size_t>(y, size_t(railS - 1)) + 1;
+            for (size_t j = y + 1 - cntS; j < y; ++j)
+                win.rangeS += tr[j];
+            win.trendLen = -1;
+            if (testsRun)
+                for (size_t t = 0; t < 3; ++t)
+                    if (y + 1 >= size_t(lens[t]) && lens[t] >= 5)
+                        win.testFits[t] = taFitOlder(closes, y, size_t(lens[t]));
         }
+        // The trend fit's length follows the optimiser, which a resumed pass starts from as saved.
+        if (trendRuns && trendLen >= 5 && win.trendLen != int(trendLen)) {
+            win.trendFit = taFitOlder(closes, y, trendLen);
+            win.trendLen = int(trendLen);
+        }
+        fastG = (win.fastSum + win.fastLast * c) / win.fastW;
+        slowG = (win.slowSum + win.slowLast * c) / win.slowW;
         // Wilder RSI of the close.
         if (y == 0) {
             rsi[y] = 50.0;
@@ -332,24 +474,19 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOu
         // Money flow over 14 bars.
         double mfi = 50.0;
         if (y >= 14) {
-            double pos = 0, neg = 0;
-            for (size_t j = y - 13; j <= y; ++j) {
-                const double tp = (bars[j].high + bars[j].low + bars[j].close) / 3.0;
-                const double prev = (bars[j - 1].high + bars[j - 1].low + bars[j - 1].close) / 3.0;
-                if (tp > prev)
-                    pos += tp * bars[j].volume;
-                else if (tp < prev)
-                    neg += tp * bars[j].volume;
-            }
+            double pos = win.flowPos, neg = win.flowNeg;
+            const double tp = (b.high + b.low + b.close) / 3.0;
+            const double prev = (bars[y - 1].high + bars[y - 1].low + bars[y - 1].close) / 3.0;
+            if (tp > prev)
+                pos += tp * b.volume;
+            else if (tp < prev)
+                neg += tp * b.volume;
             mfi = neg > 0 ? 100.0 - 100.0 / (pos / neg + 1.0) : (pos > 0 ? 100.0 : 50.0);
         }
         // CCI of the close and its percentile rank.
         cci[y] = 0.0;
         if (y >= 19) {
-            double sum = 0;
-            for (size_t j = y - 19; j <= y; ++j)
-                sum += closes[j];
-            const double mean = sum / 20.0;
+            const double mean = (win.cciSum + c) / 20.0;
             double dev = 0;
             for (size_t j = y - 19; j <= y; ++j)
                 dev += std::fabs(closes[j] - mean);
@@ -391,9 +528,7 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOu
             const size_t p = size_t(kTaRibbon[r]);
             double e = 0.0;
             if (y >= p) {
-                double vol = 0.0;
-                for (size_t j = y + 1 - p; j <= y; ++j)
-                    vol += std::fabs(ohlc4[j] - ohlc4[j - 1]);
+                const double vol = win.ribbonVol[size_t(r)] + std::fabs(ohlc4[y] - ohlc4[y - 1]);
                 if (vol > 0)
                     e = std::fabs(ohlc4[y] - ohlc4[y - p]) / vol;
             }
@@ -412,9 +547,7 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOu
         {
             double e = 0.0;
             if (y >= 100) {
-                double vol = 0.0;
-                for (size_t j = y - 99; j <= y; ++j)
-                    vol += std::fabs(closes[j] - closes[j - 1]);
+                const double vol = win.longVol + std::fabs(c - closes[y - 1]);
                 if (vol > 0)
                     e = std::fabs(c - closes[y - 100]) / vol;
             }
@@ -455,18 +588,12 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOu
         bear = int(hurst > 0.55) + int(kaBear >= 0.72) + int(wFell && accel < 0) >= 2;
 
         // Mean true ranges of the two rails.
-        const auto meanRange = [&](int len) {
-            const size_t cnt = std::min<size_t>(y, size_t(len - 1)) + 1;
-            double sum = 0.0;
-            for (size_t j = y + 1 - cnt; j <= y; ++j)
-                sum += tr[j];
-            return sum / double(cnt);
-        };
-        const int effLen = autoOpt ? eff : L;
-        if (y + 1 >= size_t(effLen) && y >= size_t(railA) && y >= size_t(railS)) {
-            const double u = taTrendValue(closes, y, std::min<size_t>(y + 1, size_t(effLen)), scratch);
-            trendA.step(u, 0.2, meanRange(railA));
-            trendS.step(u, 0.5, meanRange(railS));
+        const double rangeA = (win.rangeA + tr[y]) / double(std::min<size_t>(y, size_t(railA - 1)) + 1);
+        const double rangeS = (win.rangeS + tr[y]) / double(std::min<size_t>(y, size_t(railS - 1)) + 1);
+        if (trendRuns) {
+            const double u = trendLen < 5 ? c : taTrendValue(win.trendFit, trendLen, c);
+            trendA.step(u, 0.2, rangeA);
+            trendS.step(u, 0.5, rangeS);
             if (trendA.dir == -1 && trendS.dir == -1)
                 biasState = -1;
             else if (trendA.dir == 1 && trendS.dir == 1)
@@ -482,9 +609,9 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOu
                 if (y < size_t(std::max(railA, railS)) || y + 1 < size_t(len)) {
                     tl.prevA = tl.prevS = 1;
                 } else {
-                    const double v = taTrendValue(closes, y, size_t(len), scratch);
-                    tl.a.step(v, 0.2, meanRange(railA));
-                    tl.s.step(v, 0.5, meanRange(railS));
+                    const double v = len < 5 ? c : taTrendValue(win.testFits[t], size_t(len), c);
+                    tl.a.step(v, 0.2, rangeA);
+                    tl.s.step(v, 0.5, rangeS);
                     bullFlip = tl.a.dir == -1 && tl.s.dir == -1 && !(tl.prevA == -1 && tl.prevS == -1);
                     bearFlip = tl.a.dir == 1 && tl.s.dir == 1 && !(tl.prevA == 1 && tl.prevS == 1);
                     tl.prevA = tl.a.dir;
@@ -503,15 +630,13 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOu
                     else if (excursion >= 0.75 * tl.entryAtr)
                         tl.grade = std::max(tl.grade, 1);
                     if (tl.grade == 3 || y - tl.entryBar >= 7 || flip) {
-                        tl.grades.push_back(tl.grade);
-                        if (tl.grades.size() > kTaMaxGrades)
-                            tl.grades.pop_front();
+                        tl.grades.push(tl.grade);
                         tl.entry = 0.0;
                         if (flip)
                             tl.open(c, atrUsed, bullFlip ? 1 : -1, y);
                     }
                 }
-                const double score = trendFlipScore(tl.grades);
+                const double score = taFlipScore(tl.grades);
                 weights[t] = std::max(score * score * score * double(tl.grades.size()), 0.0);
                 total += weights[t];
             }
@@ -529,9 +654,7 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOu
         } else if (y < 14) {
             er = 0.0;
         } else {
-            double vol = 0.0;
-            for (size_t j = y - 13; j <= y; ++j)
-                vol += std::fabs(closes[j] - closes[j - 1]);
+            const double vol = win.erVol + std::fabs(c - closes[y - 1]);
             er = vol > 0 ? std::fabs(c - closes[y - 14]) / vol : 0.0;
         }
         keepCheckpoint(y, closed, run.saved, st);
@@ -571,7 +694,7 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOu
     p.lens = {lens[0], lens[1], lens[2]};
     p.eff = autoOpt ? eff : L;
     for (size_t t = 0; t < 3; ++t) {
-        const double score = autoOpt ? trendFlipScore(tests[t].grades) : 0.0;
+        const double score = autoOpt ? taFlipScore(tests[t].grades) : 0.0;
         p.scores[t] = score;
         p.samples[t] = int32_t(tests[t].grades.size());
         p.weights[t] = std::max(score * score * score * double(tests[t].grades.size()), 0.0);

@@ -32,6 +32,7 @@
 #include "engine_bridge/EngineHandle.h"
 #include "render/GexEdgeMarker.h"
 #include "render/PerfOverlay.h"
+#include "render/canvas/KeptDashRow.h"
 #include "render/canvas/SkImage.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkPicture.h"
@@ -2401,8 +2402,10 @@ TEST_F(ChartCanvasV3Test, AnIdleChartsGammaMarkersInKeptFramesAreTheChartDrawnWh
     const auto window = [&] {
         return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     };
-    // The twin's markers are rasterised afresh, from nothing the chart's frames kept.
+    // The twin's markers are rasterised afresh, from nothing the chart's frames kept, and Qt
+    // strokes their dashed lines.
     const auto whole = [&](bool chromeFromImage) {
+        const StrokedDashRows stroked;
         twin->frameCaches().dropChromeImage();
         dropGexEdgeMarkerPieces();
         if (chromeFromImage)
@@ -2413,6 +2416,7 @@ TEST_F(ChartCanvasV3Test, AnIdleChartsGammaMarkersInKeptFramesAreTheChartDrawnWh
     const double low = chart->series().liveBar().formingBar().realLow,
                  high = chart->series().liveBar().formingBar().realHigh;
     const double mid = std::round((low + high) / 2 * 4) / 4;
+    const uint64_t laidBefore = keptDashRows().laid;
     enum class Then { Nothing, Levels, Theme, German, English, Moved };
     const struct {
         const char* what;
@@ -2460,4 +2464,6 @@ TEST_F(ChartCanvasV3Test, AnIdleChartsGammaMarkersInKeptFramesAreTheChartDrawnWh
         EXPECT_EQ(std::min(fromImage, straight), 0)
             << "the frame is the chart drawn whole (" << fromImage << " and " << straight << " pixels apart)";
     }
+    // The chart's frames laid the markers' lines from what earlier frames kept.
+    EXPECT_GT(keptDashRows().laid, laidBefore);
 }

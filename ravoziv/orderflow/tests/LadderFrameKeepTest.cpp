@@ -25,6 +25,7 @@
 #include "orderflow/DomV2Window.h"
 #include "orderflow/LadderFrameKeep.h"
 #include "orderflow/PanelHeader.h"
+#include "render/canvas/KeptDashRow.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkPaint.h"
 #include "render/canvas/SkRect.h"
@@ -155,6 +156,7 @@ TEST_F(LadderFrameKeepTest, EachFrameAfterABookUpdateEqualsTheFrameDrawnWhole) {
         {"a size on the Arabic desk", none, [](LadderFrameKeepTest& t) { t.bids[4999.50] -= 2; }, true},
     };
 
+    const uint64_t laidBefore = keptDashRows().laid;
     for (const QSize size : {QSize(420, 860), QSize(800, 600)}) {
         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
         setCurrentLocale(QStringLiteral("en"));
@@ -176,7 +178,11 @@ TEST_F(LadderFrameKeepTest, EachFrameAfterABookUpdateEqualsTheFrameDrawnWhole) {
             }
             whole->forgetKeptFrame();
             ASSERT_TRUE(kept->renderRasterFrame());
-            ASSERT_TRUE(whole->renderRasterFrame());
+            {
+                // The whole frame's dashed rows (the gamma markers') are Qt's own strokes.
+                const StrokedDashRows stroked;
+                ASSERT_TRUE(whole->renderRasterFrame());
+            }
             const QImage& a = kept->rasterImage();
             const QImage& b = whole->rasterImage();
             ASSERT_EQ(a.size(), b.size());
@@ -190,6 +196,8 @@ TEST_F(LadderFrameKeepTest, EachFrameAfterABookUpdateEqualsTheFrameDrawnWhole) {
                 EXPECT_LT(kept->lastFramePixelsDrawn(), all / 2) << "a book update draws again only what it changed";
         }
     }
+    // The kept frames laid the markers' dashed rows from what earlier frames kept.
+    EXPECT_GT(keptDashRows().laid, laidBefore);
 }
 
 // The paints a ladder gets and the region each one was asked for.

@@ -1,6 +1,7 @@
 #include "render/canvas/SkCanvas.h"
 
 #include "render/canvas/DamageTiles.h"
+#include "render/canvas/KeptDashRow.h"
 
 #include <QImage>
 #include <QPaintDevice>
@@ -129,7 +130,7 @@ int SkCanvas::save() {
     const int count = getSaveCount();
     if (!m_p)
         return count;
-    m_saves.push_back({m_p, false});
+    m_saves.push_back({m_p, false, m_softClip});
     m_p->save();
     return count;
 }
@@ -138,7 +139,7 @@ int SkCanvas::saveLayer(const SkRect* bounds, const SkPaint* paint) {
     const int count = getSaveCount();
     if (!m_p)
         return count;
-    m_saves.push_back({m_p, true});
+    m_saves.push_back({m_p, true, m_softClip});
     QRectF device = deviceRect();
     if (bounds)
         device &= m_p->worldTransform().mapRect(qrect(*bounds)).adjusted(-1, -1, 1, 1);
@@ -161,6 +162,7 @@ void SkCanvas::restore() {
     const SaveRec rec = m_saves.back();
     m_saves.pop_back();
     m_p = rec.painter;
+    m_softClip = rec.softClip;
     if (!rec.userLayer)
         m_p->restore();
     m_applied.valid = false;
@@ -321,6 +323,7 @@ void SkCanvas::clipShape(const QPainterPath& local, SkClipOp op, bool doAntiAlia
         QPainterPath all;
         all.addRect(world.inverted().mapRect(deviceRect()));
         m_p->setClipPath(all.subtracted(local), Qt::IntersectClip);
+        m_softClip = true;
         return;
     }
     if (isRect && world.type() <= QTransform::TxScale) {
@@ -333,6 +336,7 @@ void SkCanvas::clipShape(const QPainterPath& local, SkClipOp op, bool doAntiAlia
     }
     if (!doAntiAlias) {
         m_p->setClipPath(local, Qt::IntersectClip);
+        m_softClip = true;
         return;
     }
     const QPainterPath device = world.map(local);
@@ -614,6 +618,9 @@ void SkCanvas::drawLine(SkScalar x0, SkScalar y0, SkScalar x1, SkScalar y1, cons
     if (m_damage && !noteDamage(QRectF(QPointF(x0, y0), QPointF(x1, y1)).normalized(), paint, true))
         return;
     if (y0 == y1 && x0 != x1 && paint.isAntiAlias() && !paint.getPathEffect() && drawHairlineRow(x0, x1, y0))
+        return;
+    if (y0 == y1 && x0 != x1 && paint.isAntiAlias() && paint.getPathEffect() &&
+        quorvane::layKeptDashRow(*m_p, m_pen, QLineF(x0, y0, x1, y1), !m_softClip))
         return;
     m_p->drawLine(QLineF(x0, y0, x1, y1));
 }

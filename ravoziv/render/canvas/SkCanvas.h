@@ -189,7 +189,8 @@ public:
     SkImageInfo imageInfo() const;
 
     // Qt interop: the painter the next draw goes to (a layer's while an anti-aliased clip
-    // is open). Callers that change its state must restore it.
+    // is open). Callers that change its state must restore it; a clip set here covers whole
+    // device pixels (a rectangle or a region), as the draws that lay kept pieces take it to.
     QPainter* qpainter() const { return m_p; }
     // Forgets which paint is applied, after the painter's state was changed from outside.
     void invalidatePaintState() { m_applied.valid = false; }
@@ -247,6 +248,7 @@ private:
     struct SaveRec {
         QPainter* painter; // painter current when the level began
         bool userLayer;    // saveLayer: composite the top layer on restore
+        bool softClip;     // m_softClip when the level began
     };
 
     void init(QPainter* painter);
@@ -285,6 +287,9 @@ private:
     QPen m_pen;
     bool m_textMode = false;
     bool m_textAliased = false;
+    // A clip of a path is in force, which Qt may rasterise with partial coverage at its edge; every
+    // other clip (a rectangle, a region from outside) takes or leaves whole pixels.
+    bool m_softClip = false;
     std::vector<QRect>* m_damage = nullptr;
     DamageHook* m_damageHook = nullptr;
     const quorvane::DamageTiles* m_damageCull = nullptr;

@@ -1,5 +1,6 @@
 // The trend architect's fitting routine, flip scores, timeframe scaling, neutral readings
 // and the optimiser's switches, and the panel as the chart's own computation leaves it.
+#include "studies/StudyCompare.h"
 #include "studies/StudyManager.h"
 #include "studies/StudyRegistry.h"
 #include "studies/TrendArchitectStudy.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace quorvane::studies {
 namespace {
@@ -198,6 +200,80 @@ TEST(TrendArchitectTest, OneFullPassMatchesTheWorkerPathAndFollowsTheMemberContr
     EXPECT_TRUE(samePanel(study->panel, direct));
     // Fewer bars than the rails need: no bias.
     EXPECT_FALSE(runPanel(waves(12)).bias);
+}
+
+// The chart computes the study again on each print that revises the forming bar, resuming from
+// the last closed bar. After every print, every bar that opens or closes, a corrected closed bar
+// and a bar whose spacing moves the lookbacks, the panel must be the one a study computing the
+// same bars from scratch gives, to the bit.
+TEST(TrendArchitectTest, EveryResumedPassIsTheWholeComputeToTheBit) {
+    std::mt19937_64 rng(2027);
+    const auto uniform = [&] { return double(rng() % 1000000) / 1000000.0; };
+    // Half a minute's spacing short of the median moving: the last 300 spacings hold 151 of a
+    // minute and 149 of two, so the 150th bar of two minutes turns the lookbacks from 55 to 40.
+    std::vector<Bar> bars = waves(400);
+    for (int i = 0; i < 149; ++i) {
+        const Bar& last = bars.back();
+        bars.push_back(ohlc(last.time + 120, last.close, last.close + 0.5, last.close - 0.5, last.close + 0.25, 90));
+    }
+    const auto revise = [&](Bar& b) {
+        const double price = b.close + (uniform() - 0.5) * 2.0;
+        b.close = b.rawClose = price;
+        b.high = std::max(b.high, price);
+        b.low = std::min(b.low, price);
+        const double v = double(1 + rng() % 9);
+        b.volume += v;
+        if (rng() % 5 != 0) { // some prints come without a recorded side
+            const double buy = std::floor(v * uniform());
+            b.buyVolume += buy;
+            b.sellVolume += v - buy;
+        }
+    };
+    auto live = createStudy("trendarchitect");
+    StudyOutput out;
+    bool closed = true;
+    live->compute(seriesOf(bars, 60, closed), 0, out);
+    const auto expectWhole = [&](const std::string& when) {
+        auto whole = createStudy("trendarchitect");
+        StudyOutput wholeOut;
+        whole->compute(seriesOf(bars, 60, closed), 0, wholeOut);
+        ASSERT_EQ(membersDifference(*live, *whole), "") << when << ", " << bars.size() << " bars";
+    };
+    const int lookbackBefore = static_cast<TrendArchitectStudy&>(*live).panel.lens[1];
+    for (int step = 0; step < 160; ++step) {
+        // The next bar opens, two minutes after the last; the one before it is final.
+        const Bar& last = bars.back();
+        bars.push_back(ohlc(last.time + 120, last.close, last.close, last.close, last.close, 0));
+        const size_t opened = closed ? bars.size() - 1 : bars.size() - 2;
+        closed = false;
+        live->compute(seriesOf(bars, 60, closed), opened, out);
+        expectWhole("a bar opened");
+        const int prints = 1 + int(rng() % 6);
+        for (int p = 0; p < prints; ++p) {
+            revise(bars.back());
+            live->compute(seriesOf(bars, 60, closed), bars.size() - 1, out);
+            expectWhole("print " + std::to_string(p));
+        }
+        if (rng() % 4 == 0) {
+            closed = true;
+            live->compute(seriesOf(bars, 60, closed), bars.size() - 1, out);
+            expectWhole("the bar closed");
+        }
+        if (step == 40 || step == 120) {
+            // A closed bar well before the last one is corrected; the forming bar prints again.
+            revise(bars[bars.size() - 30]);
+            live->compute(seriesOf(bars, 60, closed), bars.size() - 30, out);
+            expectWhole("a closed bar corrected");
+            revise(bars.back());
+            live->compute(seriesOf(bars, 60, closed), bars.size() - 1, out);
+            expectWhole("a print after the correction");
+        }
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    // The first bar of the run moved the lookbacks.
+    EXPECT_EQ(lookbackBefore, 55);
+    EXPECT_EQ(static_cast<TrendArchitectStudy&>(*live).panel.lens[1], 40);
 }
 
 } // namespace
