@@ -218,9 +218,12 @@ void MorningPacketWindow::notePainted(const QPainter& p, const Bands& drawn) {
         return;
     }
     // A band the damage covered only in part keeps what it showed before, so the next check
-    // draws it again.
+    // draws it again. The picture holds only the part of the packet in sight (a dock narrower
+    // than the packet); the rest is drawn whole when it comes into sight, so a band counts as
+    // drawn when its part in the picture was.
+    const QRect held = contentCacheArea();
     for (qsizetype i = 0; i < drawn.bands.size(); ++i)
-        if (QRegion(drawn.bands[i].box).subtracted(m_drawOnly).isEmpty())
+        if (QRegion(drawn.bands[i].box.intersected(held)).subtracted(m_drawOnly).isEmpty())
             m_painted.bands[i].shows = drawn.bands[i].shows;
 }
 

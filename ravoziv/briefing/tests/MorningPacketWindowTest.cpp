@@ -17,6 +17,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTest>
 
@@ -247,45 +248,71 @@ TEST(MorningPacketWindowDesk, ThePriorDayIsReadFromWholeBars) {
 // tiles, the column heads or the footer, and a tick that changes nothing shown (a row without a
 // price among them) draws nothing. After each input the kept picture is the packet drawn whole,
 // on the dark and the light desk, in English and in mirrored Arabic.
-TEST(MorningPacketWindowDesk, ATickDrawsOnlyTheBandsThatChanged) {
-    testkit::Sandbox sandbox;
-    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
-    const i18n_testing::EnglishAfterScope backToEnglish;
-    const Theme desk0 = currentThemeRef();
-    struct PinnedClock {
-        ~PinnedClock() { fixedNowMsRef() = 0; }
-    } pinned;
-    // A Wednesday, 12:50 UTC: the night's bars are in, the cash session not open yet.
-    const int64_t startMs = QDateTime(QDate(2026, 3, 11), QTime(12, 50), Qt::UTC).toMSecsSinceEpoch();
-    fixedNowMsRef() = startMs;
-    const QDate today = QDateTime::fromMSecsSinceEpoch(startMs).date();
-    const int64_t utcDay = startMs / 1000 / 86400;
-    EngineHandle engine;
-    packetfixture::seedJournal(TradeStore::instance(), today, startMs);
-    packetfixture::seedBars(engine, utcDay);
-    PaperTradingEngine paper;
-    packetfixture::seedOrders(paper);
-    AlertsModel alerts;
-    alerts.setCommitHook([] {});
-    packetfixture::seedAlerts(alerts);
-    packetfixture::seedLevels(LevelsStore::instance(), utcDay);
-    // ES's series as the fixture seeds it; a print moves its last bar's close.
-    std::vector<QuorvaneBar> es;
-    for (int k = 0; k < 3; ++k) {
-        const double base[] = {5968, 5990, 6002}, step[] = {0.6, 0.5, 0.35};
-        const std::vector<QuorvaneBar> day =
-            packetfixture::sessionBars((utcDay - 2 + k) * 86400, k == 2 ? 25 : 40, base[k], step[k]);
-        es.insert(es.end(), day.begin(), day.end());
+// A trading morning's desk for the packet's ticks, the clock pinned at a Wednesday's 12:50 UTC:
+// the night's bars are in, the cash session not open yet.
+class MorningPacketTicks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+        fixedNowMsRef() = startMs;
+        packetfixture::seedJournal(TradeStore::instance(), today, startMs);
+        packetfixture::seedBars(engine, utcDay);
+        packetfixture::seedOrders(paper);
+        alerts.setCommitHook([] {});
+        packetfixture::seedAlerts(alerts);
+        packetfixture::seedLevels(LevelsStore::instance(), utcDay);
+        // ES's series as the fixture seeds it; a print moves its last bar's close.
+        for (int k = 0; k < 3; ++k) {
+            const double base[] = {5968, 5990, 6002}, step[] = {0.6, 0.5, 0.35};
+            const std::vector<QuorvaneBar> day =
+                packetfixture::sessionBars((utcDay - 2 + k) * 86400, k == 2 ? 25 : 40, base[k], step[k]);
+            es.insert(es.end(), day.begin(), day.end());
+        }
     }
-    const auto printES = [&](double close) {
+    void TearDown() override {
+        fixedNowMsRef() = 0;
+        applyTheme(desk0);
+    }
+    void printES(double close) {
         std::vector<QuorvaneBar> bars = es;
         QuorvaneBar& b = bars.back();
         b.close = close;
         b.high = std::max(b.high, close);
         b.low = std::min(b.low, close);
         engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("ES")), bars);
-    };
+    }
+    // Shows the packets and hands them the slot's calendar once their first fetch failed on the
+    // closed port, so both show the same.
+    bool showWithCalendar(const QList<MorningPacketWindow*>& packets, const std::function<void()>& show) {
+        for (MorningPacketWindow* w : packets)
+            paneltest::shortRetries(w);
+        show();
+        const bool failed = QTest::qWaitFor(
+            [&] {
+                for (MorningPacketWindow* w : packets)
+                    if (w->calendarError().isEmpty())
+                        return false;
+                return true;
+            },
+            10000);
+        for (MorningPacketWindow* w : packets)
+            w->onCalendarFetched(packetfixture::calendarJson(today, fixedNowMsRef()));
+        return failed;
+    }
 
+    testkit::Sandbox sandbox;
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    const Theme desk0 = currentThemeRef();
+    const int64_t startMs = QDateTime(QDate(2026, 3, 11), QTime(12, 50), Qt::UTC).toMSecsSinceEpoch();
+    const QDate today = QDateTime::fromMSecsSinceEpoch(startMs).date();
+    const int64_t utcDay = startMs / 1000 / 86400;
+    EngineHandle engine;
+    PaperTradingEngine paper;
+    AlertsModel alerts;
+    std::vector<QuorvaneBar> es;
+};
+
+TEST_F(MorningPacketTicks, ATickDrawsOnlyTheBandsThatChanged) {
     enum Expect { Nothing, HeaderOnly, PriceBands, Anything };
     struct Step {
         const char* what;
@@ -376,7 +403,59 @@ TEST(MorningPacketWindowDesk, ATickDrawsOnlyTheBandsThatChanged) {
             }
         }
     }
-    applyTheme(desk0);
+}
+
+// In a dock narrower and lower than the packet, the kept picture holds the part in sight. A
+// price drawn there once is not drawn again on the next tick: only the header's age is, as the
+// part of a row out of sight is drawn when it comes into sight.
+TEST_F(MorningPacketTicks, APacketPartlyInSightDrawsAPriceOnceAndThenTheAgeAlone) {
+    QScrollArea dock;
+    dock.resize(620, 420);
+    auto* kept = new MorningPacketWindow(&engine, &paper, &alerts);
+    kept->resize(900, 560);
+    dock.setWidget(kept);
+    MorningPacketWindow whole(&engine, &paper, &alerts);
+    whole.resize(900, 560);
+    ASSERT_TRUE(showWithCalendar({kept, &whole}, [&] {
+        dock.show();
+        whole.show();
+    }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock));
+    const auto paintedOnce = [&] {
+        const int drawn = kept->regenCount();
+        return QTest::qWaitFor([&] { return kept->regenCount() > drawn; }, 10000);
+    };
+    struct Step {
+        const char* what;
+        double es; // the print, or 0
+        bool headerAlone;
+    };
+    const Step steps[] = {{"ES prints", 6012.5, false},
+                          {"the age turns", 0, true},
+                          {"ES prints lower", 6007.75, false},
+                          {"the age turns again", 0, true}};
+    // The first paint in sight, after the calendar came.
+    kept->update();
+    ASSERT_TRUE(paintedOnce());
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        fixedNowMsRef() += 5000;
+        if (s.es > 0)
+            printES(s.es);
+        for (MorningPacketWindow* w : {kept, &whole})
+            w->onTick();
+        ASSERT_TRUE(paintedOnce());
+        const QRect held = kept->contentCacheArea();
+        ASSERT_LT(held.width(), 900) << "the picture holds the part in sight";
+        if (s.headerAlone)
+            EXPECT_EQ(kept->lastRedraw(), QRegion(QRect(0, 0, 900, 22).intersected(held)));
+        else
+            EXPECT_FALSE(kept->lastRedraw().intersects(QRect(0, 22, 900, 54))) << "drawn again: the tiles";
+        whole.markContentDirty();
+        whole.ensureContentCache(1.0);
+        EXPECT_TRUE(kept->contentCache().toImage() == whole.contentCache().toImage().copy(held))
+            << "the part in sight is the packet drawn whole";
+    }
 }
 
 // The first restore of a weekday brings the packet to the front, on a new trader's opening desk
