@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
+#include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
 #include "render/dense.h"
