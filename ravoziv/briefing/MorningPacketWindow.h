@@ -13,6 +13,7 @@
 #include <QRegion>
 #include <QByteArray>
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -236,6 +237,7 @@ private:
     struct Bands {
         QByteArray layout;
         bool mirrored = false;
+        QString status; // the header's
         QVector<Band> bands;
     };
     Layout layoutOf(int width, int height, bool mirrored) const;
@@ -248,6 +250,8 @@ private:
     // footer, in that order).
     static int tailBand(const Layout& layout, int which);
     void notePainted(const QPainter& painter, const Bands& drawn);
+    // What of the header band a new status paints differently (its slot, while the title stays).
+    QRegion headerChange(const QString& before, const QString& after) const;
     // After an input or a tick: the bands whose shown text changed, or the whole packet when the
     // sections moved.
     void redrawChanges();
@@ -273,6 +277,7 @@ private:
     // What the kept picture holds, band by band; empty until it was drawn whole.
     Bands m_painted;
     QRegion m_drawOnly;
+    QFont m_headerFont; // the font the kept picture's header was painted with
 };
 
 } // namespace quorvane

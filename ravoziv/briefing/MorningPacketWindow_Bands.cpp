@@ -135,6 +135,7 @@ MorningPacketWindow::Bands MorningPacketWindow::bandsOf(const Layout& l, int64_t
     out.mirrored = l.mirrored;
     QColor colour;
     const QString status = statusText(now, &colour);
+    out.status = status;
     Shown header;
     header << status << colour;
     out.bands.append({QRect(0, 0, W, kHeaderH), header.bytes});
@@ -209,6 +210,7 @@ void MorningPacketWindow::notePainted(const QPainter& p, const Bands& drawn) {
     // Only a paint into the kept picture says what the picture holds, not a print or a recording.
     if (p.device() != static_cast<const QPaintDevice*>(&contentCache()))
         return;
+    m_headerFont = p.font();
     if (m_drawOnly.isEmpty()) {
         m_painted = drawn;
         return;
@@ -222,9 +224,19 @@ void MorningPacketWindow::notePainted(const QPainter& p, const Bands& drawn) {
     // than the packet); the rest is drawn whole when it comes into sight, so a band counts as
     // drawn when its part in the picture was.
     const QRect held = contentCacheArea();
-    for (qsizetype i = 0; i < drawn.bands.size(); ++i)
-        if (QRegion(drawn.bands[i].box.intersected(held)).subtracted(m_drawOnly).isEmpty())
+    for (qsizetype i = 0; i < drawn.bands.size(); ++i) {
+        const QRegion owed = i == 0 ? headerChange(m_painted.status, drawn.status) : QRegion(drawn.bands[i].box);
+        if (owed.intersected(held).subtracted(m_drawOnly).isEmpty()) {
             m_painted.bands[i].shows = drawn.bands[i].shows;
+            if (i == 0)
+                m_painted.status = drawn.status;
+        }
+    }
+}
+
+QRegion MorningPacketWindow::headerChange(const QString& before, const QString& after) const {
+    return dense::panelHeaderStatusChange(m_headerFont, m_painted.mirrored, width(), QStringLiteral("MORNING PACKET"),
+                                          before, after);
 }
 
 void MorningPacketWindow::redrawChanges() {
@@ -240,7 +252,8 @@ void MorningPacketWindow::redrawChanges() {
     QRegion damage;
     for (qsizetype i = 0; i < now.bands.size(); ++i)
         if (now.bands[i].shows != m_painted.bands[i].shows)
-            damage += now.bands[i].box;
+            // The header's age turns every tick: its slot is drawn again, not the title beside it.
+            damage += i == 0 ? headerChange(m_painted.status, now.status) : QRegion(now.bands[i].box);
     markContentDamaged(damage);
 }
 

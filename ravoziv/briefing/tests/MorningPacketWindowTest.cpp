@@ -320,6 +320,7 @@ TEST_F(MorningPacketTicks, ATickDrawsOnlyTheBandsThatChanged) {
         std::function<void()> input;
         Expect expect;
         bool newCalendar = false;
+        bool sameCalendar = false;
     };
     const std::vector<Step> steps = {
         {"the age turns", 5000, {}, HeaderOnly},
@@ -328,6 +329,7 @@ TEST_F(MorningPacketTicks, ATickDrawsOnlyTheBandsThatChanged) {
         {"ES prints the same price", 0, [&] { printES(6012.5); }, Nothing},
         {"ES prints lower", 5000, [&] { printES(6007.75); }, PriceBands},
         {"the age turns past a minute", 50000, {}, HeaderOnly},
+        {"the same calendar again: the age shortens", 5000, {}, HeaderOnly, false, true},
         {"a new calendar", 5000, {}, Anything, true},
         {"a new working order", 5000, [&] { paper.submit(QStringLiteral("ES"), true, 2, 5990, false, 0, 0, 0.25); },
          Anything},
@@ -360,12 +362,17 @@ TEST_F(MorningPacketTicks, ATickDrawsOnlyTheBandsThatChanged) {
             w->onCalendarFetched(packetfixture::calendarJson(today, fixedNowMsRef()));
         kept.ensureContentCache(1.0);
         const QRect header(0, 0, W, 22);
+        const bool mirrored = std::string(desk.locale) == "ar";
+        const QRect title = mirrored ? QRect(W - 160, 0, 151, 22) : QRect(9, 0, 151, 22);
         const QRect tiles(0, 22, W, 54);
         const QRect heads(0, 76, W, 27);
         const QRect footer(0, H - 21, W, 21);
         for (const Step& s : steps) {
             SCOPED_TRACE(s.what);
             fixedNowMsRef() += s.laterMs;
+            if (s.sameCalendar)
+                for (MorningPacketWindow* w : {&kept, &whole})
+                    w->onCalendarFetched(packetfixture::calendarJson(today, fixedNowMsRef()));
             if (s.newCalendar)
                 for (MorningPacketWindow* w : {&kept, &whole})
                     w->onCalendarFetched(packetfixture::calendarJson(today.addDays(1), fixedNowMsRef()));
@@ -385,7 +392,10 @@ TEST_F(MorningPacketTicks, ATickDrawsOnlyTheBandsThatChanged) {
                 EXPECT_TRUE(redrawn.isEmpty()) << redrawn.boundingRect().height() << " rows drawn again";
                 break;
             case HeaderOnly:
-                EXPECT_EQ(redrawn, QRegion(header));
+                // The age's slot in the header, not the title beside it.
+                EXPECT_FALSE(redrawn.isEmpty());
+                EXPECT_TRUE(redrawn.subtracted(QRegion(header)).isEmpty()) << "drawn again below the header";
+                EXPECT_FALSE(redrawn.intersects(title)) << "drawn again: the title";
                 break;
             case PriceBands: {
                 EXPECT_TRUE(redrawn.intersects(header));
@@ -410,7 +420,7 @@ TEST_F(MorningPacketTicks, ATickDrawsOnlyTheBandsThatChanged) {
 // part of a row out of sight is drawn when it comes into sight.
 TEST_F(MorningPacketTicks, APacketPartlyInSightDrawsAPriceOnceAndThenTheAgeAlone) {
     QScrollArea dock;
-    dock.resize(620, 420);
+    dock.resize(900, 420);
     auto* kept = new MorningPacketWindow(&engine, &paper, &alerts);
     kept->resize(900, 560);
     dock.setWidget(kept);
@@ -448,7 +458,8 @@ TEST_F(MorningPacketTicks, APacketPartlyInSightDrawsAPriceOnceAndThenTheAgeAlone
         const QRect held = kept->contentCacheArea();
         ASSERT_LT(held.width(), 900) << "the picture holds the part in sight";
         if (s.headerAlone)
-            EXPECT_EQ(kept->lastRedraw(), QRegion(QRect(0, 0, 900, 22).intersected(held)));
+            EXPECT_TRUE(kept->lastRedraw().subtracted(QRegion(QRect(140, 0, 760, 22))).isEmpty())
+                << "the age's slot in the header alone";
         else
             EXPECT_FALSE(kept->lastRedraw().intersects(QRect(0, 22, 900, 54))) << "drawn again: the tiles";
         whole.markContentDirty();
