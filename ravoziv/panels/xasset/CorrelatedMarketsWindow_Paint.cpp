@@ -4,6 +4,7 @@
 #include "panels/xasset/CorrelatedMarketsWindow.h"
 
 #include <QFontMetrics>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QRegion>
 #include <QTimer>
@@ -454,7 +455,9 @@ int CorrelatedMarketsWindow::paintHeaderBand(QPainter& p, int width) const {
     // Data is what a quotes answer brought: before the first one the panel is waiting, never live.
     const dense::StatusText status =
         dense::freshnessStatus(m_lastQuotesMs, m_lastQuotesMs > 0, m_lastError, fixedOrWallNowMs());
-    m_headerFont = p.font();
+    // Only a paint into the kept picture says which font its header was drawn with.
+    if (p.device() == static_cast<const QPaintDevice*>(&contentCache()))
+        m_headerFont = p.font();
     return dense::panelHeader(p, width, headerTitle(), status.text, status.colour, QString(), true);
 }
 
