@@ -392,7 +392,7 @@ const MorningPacketWindow::RecapRow* MorningPacketWindow::recapRow(const QString
 void MorningPacketWindow::setAlertsModel(AlertsModel* model) {
     m_alerts = model;
     recompute();
-    markContentDirty();
+    redrawChanges();
 }
 
 void MorningPacketWindow::fetchCalendar() {
@@ -433,14 +433,14 @@ void MorningPacketWindow::onTick() {
         fetchCalendar();
         refreshIntraday();
     }
-    markContentDirty();
+    redrawChanges();
 }
 
 void MorningPacketWindow::onCalendarFetched(const QByteArray& body) {
     const CalendarReply reply = parseCalendar(body, localDateOf(fixedOrWallNowMs()));
     if (!reply.object) {
         m_calendarError = reply.failure;
-        markContentDirty();
+        redrawChanges();
         return;
     }
     m_calendarFetchedMs = fixedOrWallNowMs();
@@ -449,12 +449,12 @@ void MorningPacketWindow::onCalendarFetched(const QByteArray& body) {
     m_packet.eventsToday = reply.today;
     m_packet.highEventsToday = reply.highToday;
     m_packet.calendarLoaded = true;
-    markContentDirty();
+    redrawChanges();
 }
 
 void MorningPacketWindow::onCalendarFailed(const QString& message) {
     m_calendarError = message.isEmpty() ? QStringLiteral("fetch failed") : message;
-    markContentDirty();
+    redrawChanges();
 }
 
 void MorningPacketWindow::onIntradayFetched(const QString& symbol, const QByteArray& body) {
@@ -487,7 +487,7 @@ void MorningPacketWindow::onIntradayFetched(const QString& symbol, const QByteAr
         return;
     }
     recomputeRecap();
-    markContentDirty();
+    redrawChanges();
 }
 
 void MorningPacketWindow::showEvent(QShowEvent* event) {

@@ -9,6 +9,11 @@
 #include <QDate>
 #include <QHash>
 #include <QPointer>
+#include <QRect>
+#include <QRegion>
+#include <QByteArray>
+#include <QColor>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -202,8 +207,57 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void paintContent(QPainter& painter, const QRect& rect) override;
+    // Draws only the sections the region reaches (MorningPacketWindow_Bands.cpp).
+    void paintDamage(QPainter& painter, const QRegion& region) override;
 
 private:
+    // Where the packet's sections stand and what each shows (MorningPacketWindow_Bands.cpp). The
+    // kept picture is drawn again only over the sections whose shown text changed: the 5 s tick
+    // turns the header's age and, with live prices, a recap row or an alert's distance.
+    struct Layout {
+        bool ready = false;
+        bool mirrored = false;
+        bool masked = false;
+        int width = 0, height = 0;
+        int y0 = 0; // the recap's column heads, under its banner
+        int rows = 0;
+        int shown = 0;
+        bool cut = false;
+        bool rangeBars = false;
+        int yA = 0, yL = 0, yM = 0, yMEnd = 0, yB = 0;
+        int cw = 0, bw = 0;
+        QByteArray key() const;
+    };
+    // The bands after the recap's rows, in their order.
+    enum TailBand { LevelsBand, CalendarBand, EdgeBand, AlertsBand, PositionsBand, OrdersBand, FooterBand };
+    struct Band {
+        QRect box;
+        QByteArray shows;
+    };
+    struct Bands {
+        QByteArray layout;
+        bool mirrored = false;
+        QString status; // the header's
+        QVector<Band> bands;
+    };
+    Layout layoutOf(int width, int height, bool mirrored) const;
+    bool packetReady() const;
+    // The header's status line at `now` and its colour.
+    QString statusText(int64_t now, QColor* colour) const;
+    Bands bandsOf(const Layout& layout, int64_t now) const;
+    static QRect bandBox(const Bands& bands, int index);
+    // The index of a band after the recap's rows (the levels, the middle and bottom columns, the
+    // footer, in that order).
+    static int tailBand(const Layout& layout, int which);
+    void notePainted(const QPainter& painter, const Bands& drawn);
+    // What of the header band a new status paints differently (its slot, while the title stays).
+    QRegion headerChange(const QString& before, const QString& after) const;
+    // After an input or a tick: the bands whose shown text changed, or the whole packet when the
+    // sections moved.
+    void redrawChanges();
+    // Inside a damage paint: whether a section's box reaches the damage (always in a whole paint).
+    bool draws(const QRect& box) const { return m_drawOnly.isEmpty() || m_drawOnly.intersects(box); }
+
     void recomputeRecap();
     void recomputeLevels();
     void recomputeTraderState();
@@ -220,6 +274,10 @@ private:
     PacketData m_packet;
     int64_t m_calendarFetchedMs = 0;
     QString m_calendarError;
+    // What the kept picture holds, band by band; empty until it was drawn whole.
+    Bands m_painted;
+    QRegion m_drawOnly;
+    QFont m_headerFont; // the font the kept picture's header was painted with
 };
 
 } // namespace quorvane

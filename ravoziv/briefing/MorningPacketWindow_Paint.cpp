@@ -78,13 +78,16 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
     const int W = rect.width();
     const int H = rect.height();
     const int64_t now = fixedOrWallNowMs();
-    const QDate today = QDateTime::fromMSecsSinceEpoch(now).date();
     const int64_t utcToday = now / 1000 / 86400;
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.fillRect(rect, kBg);
 
     Painter k{p, p.font(), p.font(), p.font(), dense::tableSpan(p, 0, W)};
+    const Layout L = layoutOf(W, H, k.side.mirrored);
+    const Bands bands = bandsOf(L, now);
+    notePainted(p, bands);
+    const auto drawsBand = [&](int index) { return draws(bandBox(bands, index)); };
     k.body.setPointSizeF(8.5);
     k.body.setWeight(QFont::Normal);
     k.bold = k.body;
@@ -93,25 +96,11 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
     k.small.setPointSizeF(7);
     const PacketData& d = m_packet;
 
-    bool ready = d.calendarLoaded || !std::isnan(d.yesterdayNet) || d.openPositions > 0 || d.armedAlerts > 0 ||
-                 d.workingOrders > 0;
-    for (const RecapRow& r : d.recap)
-        ready = ready || r.hasData;
-
-    QString status;
-    QColor statusColour = kTextMuted;
-    const QString dateText = uiDate(today, QStringLiteral("ddd MMM d"));
-    if (!ready) {
-        status = tr_("Preparing the desk...");
-    } else if (m_calendarFetchedMs <= 0 && m_calendarError.isEmpty()) {
-        status = tr_("CAL LOADING  %1").arg(dateText);
-    } else {
-        const dense::StatusText fresh = dense::freshnessStatus(m_calendarFetchedMs, true, m_calendarError, now);
-        // The freshness reads in the trader's language beside the date, as the loading line does.
-        status = tr_("CAL %1  %2").arg(dense::statusTranslation(fresh.text), dateText);
-        statusColour = fresh.colour;
-    }
-    const int hdr = dense::panelHeader(p, W, QStringLiteral("MORNING PACKET"), status, statusColour);
+    const bool ready = L.ready;
+    QColor statusColour;
+    const QString status = statusText(now, &statusColour);
+    const int hdr =
+        drawsBand(0) ? dense::panelHeader(p, W, QStringLiteral("MORNING PACKET"), status, statusColour) : 22;
     if (!ready) {
         dense::honestEmpty(p, k.side.box(span(16, hdr, W - 17, H - 1)),
                            QStringLiteral("Your desk is preparing the morning packet \u2014 awaiting bars, calendar "
@@ -120,7 +109,7 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
     }
 
     // ---- tiles ----
-    {
+    if (drawsBand(1)) {
         const int tileW = (W - 40) / 6;
         struct Tile {
             QString caption, value;
@@ -185,38 +174,32 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
     }
 
     // ---- overnight recap ----
-    const int y0 = dense::sectionBanner(p, k.side.left(10, W - 20), hdr + 54, W - 20,
-                                        QStringLiteral("OVERNIGHT RECAP \u00b7 PRIOR SESSION (00Z) + GLOBEX"), 15);
-    p.fillRect(k.side.box(span(10, y0, W - 11, y0 + 11)), kBgCard);
-    const bool rangeBars = W > 916;
+    const int y0 = L.y0;
+    const bool rangeBars = L.rangeBars;
     const QString openLabel = rthOpenZLabel(utcToday);
-    k.caption(y0, 16, 52, tr_("SYM"), false);
-    k.caption(y0, 68, 86, tr_("LAST"), true);
-    k.caption(y0, 162, 72, tr_("vs PDC"), true);
-    k.caption(y0, 244, 168, tr_("O/N RANGE (00Z-%1)").arg(openLabel), true);
-    k.caption(y0, 422, 90, tr_("PDH"), true);
-    k.caption(y0, 512, 72, tr_("dist"), true);
-    k.caption(y0, 594, 90, tr_("PDL"), true);
-    k.caption(y0, 684, 72, tr_("dist"), true);
-    k.caption(y0, 768, 56, tr_("O/N Vx"), true);
-    if (rangeBars)
-        k.caption(y0, 836, W - 856, tr_("PDL / LAST / PDH"), false);
+    if (drawsBand(2)) {
+        dense::sectionBanner(p, k.side.left(10, W - 20), hdr + 54, W - 20,
+                             QStringLiteral("OVERNIGHT RECAP \u00b7 PRIOR SESSION (00Z) + GLOBEX"), 15);
+        p.fillRect(k.side.box(span(10, y0, W - 11, y0 + 11)), kBgCard);
+        k.caption(y0, 16, 52, tr_("SYM"), false);
+        k.caption(y0, 68, 86, tr_("LAST"), true);
+        k.caption(y0, 162, 72, tr_("vs PDC"), true);
+        k.caption(y0, 244, 168, tr_("O/N RANGE (00Z-%1)").arg(openLabel), true);
+        k.caption(y0, 422, 90, tr_("PDH"), true);
+        k.caption(y0, 512, 72, tr_("dist"), true);
+        k.caption(y0, 594, 90, tr_("PDL"), true);
+        k.caption(y0, 684, 72, tr_("dist"), true);
+        k.caption(y0, 768, 56, tr_("O/N Vx"), true);
+        if (rangeBars)
+            k.caption(y0, 836, W - 856, tr_("PDL / LAST / PDH"), false);
+    }
 
-    const int n = int(d.recap.size());
-    const int maxSide = int(std::max(d.positions.size(), d.orders.size()));
-    const int posEst = maxSide < 2 ? 32 : 16 * std::min(maxSide, 12);
-    bool anyLater = false;
-    for (const CalendarEvent& e : d.events)
-        anyLater = anyLater || !e.today;
-    const int calEst =
-        !d.calendarLoaded ? 64 : 16 * (int(d.events.size()) + (d.eventsToday == 0 ? 1 : 0)) + (anyLater ? 14 : 0);
-    const int midEst = std::max({16 * int(d.alerts.size()), calEst, 96});
-    const int room = H - y0 - 33;
-    const int reserve = std::min(std::max(room - 20 * std::min(n, 8), 154), posEst + midEst + 46);
-    const int fit = std::max((room - reserve) / 20, 0);
-    const int shown = std::min(n, fit);
-    const bool cut = shown > 0 && fit < n;
+    const int n = L.rows;
+    const int shown = L.shown;
+    const bool cut = L.cut;
     for (int i = 0; i < shown; ++i) {
+        if (!drawsBand(3 + i))
+            continue;
         const int top = y0 + 12 + 20 * i;
         const QRect row = span(10, top, W - 11, top + 19);
         dense::zebraRow(p, k.side.box(row), i);
@@ -256,20 +239,18 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
     }
 
     // ---- vertical budget below the recap ----
-    const int yA = y0 + 12 + 20 * shown;
-    const int avail = std::max(H - yA - 27, 0);
-    const int hB = std::min(posEst + 21, avail / 2);
-    const int rest = std::max(avail - hB, 6);
-    const int hM = std::min(midEst + 19, rest - 6);
-    const int yB = H - 21 - hB;
-    const int yMEnd = yB - 6;
-    const int yM = yMEnd - hM;
-    const int yL = yM - 4;
+    const int yA = L.yA;
+    const int yB = L.yB;
+    const int yMEnd = L.yMEnd;
+    const int yM = L.yM;
+    const int yL = L.yL;
+    const auto drawsTail = [&](int which) { return drawsBand(tailBand(L, which)); };
 
     // ---- the trader's levels ----
     int y = yA;
     int zebra = 0;
-    if (d.activeLevels > 0 && yL - yA > 33) {
+    const bool levelsDrawn = drawsTail(LevelsBand);
+    if (levelsDrawn && d.activeLevels > 0 && yL - yA > 33) {
         y = dense::sectionBanner(p, k.side.left(10, W - 20), yA, W - 20,
                                  QStringLiteral("YOUR LEVELS OVERNIGHT \u00b7 HELD OR BROKE"), 15);
         if (d.levels.isEmpty()) {
@@ -322,14 +303,14 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
             y += 20;
         }
     }
-    while (y + 20 <= yL) {
+    while (levelsDrawn && y + 20 <= yL) {
         dense::zebraRow(p, k.side.box(span(10, y, W - 11, y + 19)), zebra++);
         y += 20;
     }
 
     // ---- middle row: calendar, event-day edge, armed alerts ----
-    const int cw = (W - 36) / 3;
-    {
+    const int cw = L.cw;
+    if (drawsTail(CalendarBand)) {
         int ry = dense::sectionBanner(p, k.side.left(10, cw), yM, cw,
                                       QStringLiteral("TODAY'S CALENDAR \u00b7 TIMES TYPICAL ET"), 15);
         if (!d.calendarLoaded) {
@@ -375,7 +356,7 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
                 k.overflow(10, ry, cw, yMEnd, painted, int(d.events.size()));
         }
     }
-    {
+    if (drawsTail(EdgeBand)) {
         const int x = cw + 18;
         const int ry =
             dense::sectionBanner(p, k.side.left(x, cw), yM, cw, QStringLiteral("YOUR EDGE ON EVENT DAYS"), 15);
@@ -384,7 +365,7 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
                                           "calendar feed is upcoming-only today. This section stays honestly empty "
                                           "until that feed extension lands."));
     }
-    {
+    if (drawsTail(AlertsBand)) {
         const int x = 2 * cw + 26;
         int ry = dense::sectionBanner(p, k.side.left(x, cw), yM, cw,
                                       QStringLiteral("ARMED ALERTS \u00b7 NEAREST FIRST"), 15);
@@ -414,9 +395,9 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
     }
 
     // ---- bottom row: positions and working orders ----
-    const int bw = (W - 28) / 2;
-    const bool masked = hideTradeModeLabels();
-    {
+    const int bw = L.bw;
+    const bool masked = L.masked;
+    if (drawsTail(PositionsBand)) {
         int ry =
             dense::sectionBanner(p, k.side.left(10, bw), yB, bw, QStringLiteral("OPEN POSITIONS \u00b7 JOURNAL"), 15);
         if (d.positions.isEmpty()) {
@@ -444,7 +425,7 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
             k.overflow(10, ry, bw, H - 21, painted, int(d.positions.size()));
         }
     }
-    {
+    if (drawsTail(OrdersBand)) {
         const int x = bw + 18;
         int ry =
             dense::sectionBanner(p, k.side.left(x, bw), yB, bw,
@@ -479,12 +460,13 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
         }
     }
 
-    dense::legendFooter(
-        p, rect,
-        tr_("morning packet \u00b7 sessions roll 00Z \u00b7 O/N = 00Z-%1, Vx vs prior days' SAME ELAPSED "
-            "window \u00b7 calendar times = typical ET slots \u00b7 journal stats exclude %2")
-            .arg(openLabel, masked ? tr_("practice drills") : QStringLiteral("SIM")),
-        {{tr_("up/long/buy"), kLong}, {tr_("down/short/high"), kShort}, {tr_("med/chrome"), kAccent}}, true);
+    if (drawsTail(FooterBand))
+        dense::legendFooter(
+            p, rect,
+            tr_("morning packet \u00b7 sessions roll 00Z \u00b7 O/N = 00Z-%1, Vx vs prior days' SAME ELAPSED "
+                "window \u00b7 calendar times = typical ET slots \u00b7 journal stats exclude %2")
+                .arg(openLabel, masked ? tr_("practice drills") : QStringLiteral("SIM")),
+            {{tr_("up/long/buy"), kLong}, {tr_("down/short/high"), kShort}, {tr_("med/chrome"), kAccent}}, true);
 }
 
 } // namespace quorvane

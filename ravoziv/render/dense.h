@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QRect>
 #include <QRectF>
+#include <QRegion>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -51,6 +52,12 @@ QRect mirroredBox(const QRect& box, int width, bool mirrored);
 // status at the left.
 int panelHeader(QPainter& p, int width, const QString& title, const QString& status, const QColor& statusColour,
                 const QString& panelKey = QString(), bool titleIsFinal = false);
+// The part of panelHeader's band that a new status paints differently, for a panel that redraws
+// only what changed: the slots the status took and takes, while the title beside them shows the
+// same; the whole band when it does not. `base` is the font the header is painted with.
+QRegion panelHeaderStatusChange(const QFont& base, bool mirrored, int width, const QString& title,
+                                const QString& before, const QString& after, const QString& panelKey = QString(),
+                                bool titleIsFinal = false);
 // The title is looked up; one composed from a translation and data is painted as it is with titleIsFinal.
 int securityHeader(QPainter& p, int width, const QString& title, const QString& symbol, const QList<HeaderField>& facts,
                    const QString& status, const QColor& statusColour, const QString& panelKey = QString(),

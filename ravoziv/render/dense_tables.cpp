@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QRegion>
 #include <QStringList>
 #include <QStyle>
 #include <QWidget>
@@ -134,6 +135,49 @@ QRect mirroredBox(const QRect& box, int width, bool mirrored) {
     return mirrored ? QRect(width - box.x() - box.width(), box.y(), box.width(), box.height()) : box;
 }
 
+namespace {
+
+// Where panelHeader lays its texts out, from the painter's font: the status as shown and the
+// width of its slot, and the title as it fits beside it. One layout for the paint and for what a
+// new status changes.
+struct HeaderLayout {
+    QFont statusFont, titleFont, codeFont;
+    QString head, shownStatus, codeText, elidedTitle;
+    int statusW = 0, codeW = 0, titleW = 0;
+};
+
+HeaderLayout headerLayout(const QFont& base, bool mirrored, int width, const QString& title, const QString& status,
+                          const QString& panelKey, bool titleIsFinal) {
+    HeaderLayout l;
+    l.head = titleIsFinal ? title : tr_(title);
+    const QString code = panelKey.isEmpty() ? QString() : mnemonics::codeFor(panelKey.toStdString());
+    l.codeFont = derivedFont(base, 400, 8.0, 104);
+    l.codeText = code.isEmpty() ? QString() : QStringLiteral("  \u2502 ") + code;
+    l.codeW = code.isEmpty() ? 0 : QFontMetrics(l.codeFont).horizontalAdvance(l.codeText);
+    l.titleFont = derivedFont(base, 700, 9.5, 108);
+    l.statusFont = derivedFont(base, 400, 8.0, 100);
+    if (!status.isEmpty()) {
+        l.shownStatus = statusTranslation(status);
+        if (l.shownStatus.isEmpty())
+            l.shownStatus = status;
+        // Each " · " piece reads in its own direction: a figure that starts or ends a piece
+        // ("σ 1.3 · 100 شمعة") would otherwise join the next piece's run and stand beside the
+        // wrong word.
+        if (mirrored)
+            l.shownStatus = isolatedPieces(l.shownStatus);
+        // At most half the band, however short the title: the status slot keeps one width across
+        // panels, so a state or a price reads at the same place on every panel of a desk.
+        l.statusW = std::min(QFontMetrics(l.statusFont).horizontalAdvance(l.shownStatus) + 4, width / 2);
+    }
+    l.titleW = width - 18 - l.codeW - (status.isEmpty() ? 0 : l.statusW + 8);
+    l.elidedTitle = elidedWithin(QFontMetrics(l.titleFont), l.head, std::max(l.titleW, 0));
+    return l;
+}
+
+QRect headerStatusBox(const HeaderLayout& l, int width) { return QRect(width - l.statusW - 9, 0, l.statusW, 22); }
+
+} // namespace
+
 int panelHeader(QPainter& p, int width, const QString& title, const QString& status, const QColor& statusColour,
                 const QString& panelKey, bool titleIsFinal) {
     // A right-to-left desk reads the band from the right: the title and its code there, the
@@ -151,56 +195,48 @@ int panelHeader(QPainter& p, int width, const QString& title, const QString& sta
         return std::pair{mirroredBox(box, width, mirrored),
                          int(flipped | (align & Qt::AlignVertical_Mask) | Qt::AlignAbsolute)};
     };
-    const QFont base = p.font();
-    const QString head = titleIsFinal ? title : tr_(title);
+    const HeaderLayout l = headerLayout(p.font(), mirrored, width, title, status, panelKey, titleIsFinal);
     p.fillRect(QRect(0, 0, width, 22), kBgCard);
 
-    const QString code = panelKey.isEmpty() ? QString() : mnemonics::codeFor(panelKey.toStdString());
-
-    const QFont codeFont = derivedFont(base, 400, 8.0, 104);
-    const QString codeText = code.isEmpty() ? QString() : QStringLiteral("  \u2502 ") + code;
-    const int codeW = code.isEmpty() ? 0 : QFontMetrics(codeFont).horizontalAdvance(codeText);
-    const QFont titleFont = derivedFont(base, 700, 9.5, 108);
-    const QFontMetrics tfm(titleFont);
-
-    int statusW = 0;
     if (!status.isEmpty()) {
-        QString shown = statusTranslation(status);
-        if (shown.isEmpty())
-            shown = status;
-        // Each " · " piece reads in its own direction: a figure that starts or ends a piece
-        // ("σ 1.3 · 100 شمعة") would otherwise join the next piece's run and stand beside the
-        // wrong word.
-        if (mirrored)
-            shown = isolatedPieces(shown);
-        const QFont f = derivedFont(base, 400, 8.0, 100);
-        const QFontMetrics fm(f);
-        // At most half the band, however short the title: the status slot keeps one width across
-        // panels, so a state or a price reads at the same place on every panel of a desk.
-        statusW = std::min(fm.horizontalAdvance(shown) + 4, width / 2);
-        p.setFont(f);
+        p.setFont(l.statusFont);
         p.setPen(statusColour);
-        const auto [box, flags] = place(QRect(width - statusW - 9, 0, statusW, 22), Qt::AlignRight | Qt::AlignVCenter);
-        drawCaption(p, box, flags, elidedWithin(fm, shown, std::max(statusW, 0)));
+        const auto [box, flags] = place(headerStatusBox(l, width), Qt::AlignRight | Qt::AlignVCenter);
+        drawCaption(p, box, flags, elidedWithin(QFontMetrics(l.statusFont), l.shownStatus, std::max(l.statusW, 0)));
     }
 
-    const int titleW = width - 18 - codeW - (status.isEmpty() ? 0 : statusW + 8);
-    const QString elided = elidedWithin(tfm, head, std::max(titleW, 0));
-    p.setFont(titleFont);
+    p.setFont(l.titleFont);
     p.setPen(kSpark);
-    const auto [titleBox, titleFlags] = place(QRect(9, 0, titleW, 22), Qt::AlignLeft | Qt::AlignVCenter);
-    drawCaption(p, titleBox, titleFlags, elided);
+    const auto [titleBox, titleFlags] = place(QRect(9, 0, l.titleW, 22), Qt::AlignLeft | Qt::AlignVCenter);
+    drawCaption(p, titleBox, titleFlags, l.elidedTitle);
 
-    if (titleW >= 1 && !code.isEmpty()) {
-        p.setFont(codeFont);
+    if (l.titleW >= 1 && !l.codeText.isEmpty()) {
+        p.setFont(l.codeFont);
         p.setPen(kTextDimmed);
         const auto [codeBox, codeFlags] =
-            place(QRect(9 + tfm.horizontalAdvance(elided), 0, codeW, 22), Qt::AlignLeft | Qt::AlignVCenter);
-        p.drawText(codeBox, codeFlags, codeText);
+            place(QRect(9 + QFontMetrics(l.titleFont).horizontalAdvance(l.elidedTitle), 0, l.codeW, 22),
+                  Qt::AlignLeft | Qt::AlignVCenter);
+        p.drawText(codeBox, codeFlags, l.codeText);
     }
     rule(p, 0, 21, width, 21, kBorder);
     p.restore();
     return 22;
+}
+
+QRegion panelHeaderStatusChange(const QFont& base, bool mirrored, int width, const QString& title,
+                                const QString& before, const QString& after, const QString& panelKey,
+                                bool titleIsFinal) {
+    const QRect band(0, 0, width, 22);
+    const HeaderLayout was = headerLayout(base, mirrored, width, title, before, panelKey, titleIsFinal);
+    const HeaderLayout now = headerLayout(base, mirrored, width, title, after, panelKey, titleIsFinal);
+    // A status that comes or goes, or a slot that takes room the title showed, moves the title.
+    if (before.isEmpty() || after.isEmpty() || was.elidedTitle != now.elidedTitle)
+        return QRegion(band);
+    QRegion change;
+    // A glyph may stand a pixel or two past its advance.
+    for (const HeaderLayout* l : {&was, &now})
+        change += mirroredBox(headerStatusBox(*l, width).adjusted(-3, 0, 3, 0), width, mirrored).intersected(band);
+    return change;
 }
 
 QString symbolStatus(const QString& status, const QString& symbol) {

@@ -17,6 +17,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTest>
 
@@ -240,6 +241,232 @@ TEST(MorningPacketWindowDesk, ThePriorDayIsReadFromWholeBars) {
     EXPECT_DOUBLE_EQ(row->pdh, 101);
     EXPECT_DOUBLE_EQ(row->onh, 500);
     engine.ingestBars(id, {});
+}
+
+// The packet's 5 s tick turns the header's age, and a live price moves its recap row and the
+// distance of an alert on it: the kept picture is drawn again over those bands, not over the
+// tiles, the column heads or the footer, and a tick that changes nothing shown (a row without a
+// price among them) draws nothing. After each input the kept picture is the packet drawn whole,
+// on the dark and the light desk, in English and in mirrored Arabic.
+// A trading morning's desk for the packet's ticks, the clock pinned at a Wednesday's 12:50 UTC:
+// the night's bars are in, the cash session not open yet.
+class MorningPacketTicks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+        fixedNowMsRef() = startMs;
+        packetfixture::seedJournal(TradeStore::instance(), today, startMs);
+        packetfixture::seedBars(engine, utcDay);
+        packetfixture::seedOrders(paper);
+        alerts.setCommitHook([] {});
+        packetfixture::seedAlerts(alerts);
+        packetfixture::seedLevels(LevelsStore::instance(), utcDay);
+        // ES's series as the fixture seeds it; a print moves its last bar's close.
+        for (int k = 0; k < 3; ++k) {
+            const double base[] = {5968, 5990, 6002}, step[] = {0.6, 0.5, 0.35};
+            const std::vector<QuorvaneBar> day =
+                packetfixture::sessionBars((utcDay - 2 + k) * 86400, k == 2 ? 25 : 40, base[k], step[k]);
+            es.insert(es.end(), day.begin(), day.end());
+        }
+    }
+    void TearDown() override {
+        fixedNowMsRef() = 0;
+        applyTheme(desk0);
+    }
+    void printES(double close) {
+        std::vector<QuorvaneBar> bars = es;
+        QuorvaneBar& b = bars.back();
+        b.close = close;
+        b.high = std::max(b.high, close);
+        b.low = std::min(b.low, close);
+        engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("ES")), bars);
+    }
+    // Shows the packets and hands them the slot's calendar once their first fetch failed on the
+    // closed port, so both show the same.
+    bool showWithCalendar(const QList<MorningPacketWindow*>& packets, const std::function<void()>& show) {
+        for (MorningPacketWindow* w : packets)
+            paneltest::shortRetries(w);
+        show();
+        const bool failed = QTest::qWaitFor(
+            [&] {
+                for (MorningPacketWindow* w : packets)
+                    if (w->calendarError().isEmpty())
+                        return false;
+                return true;
+            },
+            10000);
+        for (MorningPacketWindow* w : packets)
+            w->onCalendarFetched(packetfixture::calendarJson(today, fixedNowMsRef()));
+        return failed;
+    }
+
+    testkit::Sandbox sandbox;
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    const Theme desk0 = currentThemeRef();
+    const int64_t startMs = QDateTime(QDate(2026, 3, 11), QTime(12, 50), Qt::UTC).toMSecsSinceEpoch();
+    const QDate today = QDateTime::fromMSecsSinceEpoch(startMs).date();
+    const int64_t utcDay = startMs / 1000 / 86400;
+    EngineHandle engine;
+    PaperTradingEngine paper;
+    AlertsModel alerts;
+    std::vector<QuorvaneBar> es;
+};
+
+TEST_F(MorningPacketTicks, ATickDrawsOnlyTheBandsThatChanged) {
+    enum Expect { Nothing, HeaderOnly, PriceBands, Anything };
+    struct Step {
+        const char* what;
+        int laterMs;
+        std::function<void()> input;
+        Expect expect;
+        bool newCalendar = false;
+        bool sameCalendar = false;
+    };
+    const std::vector<Step> steps = {
+        {"the age turns", 5000, {}, HeaderOnly},
+        {"the same second again", 0, {}, Nothing},
+        {"ES prints", 5000, [&] { printES(6012.5); }, PriceBands},
+        {"ES prints the same price", 0, [&] { printES(6012.5); }, Nothing},
+        {"ES prints lower", 5000, [&] { printES(6007.75); }, PriceBands},
+        {"the age turns past a minute", 50000, {}, HeaderOnly},
+        {"the same calendar again: the age shortens", 5000, {}, HeaderOnly, false, true},
+        {"a new calendar", 5000, {}, Anything, true},
+        {"a new working order", 5000, [&] { paper.submit(QStringLiteral("ES"), true, 2, 5990, false, 0, 0, 0.25); },
+         Anything},
+        {"the age turns again", 5000, {}, HeaderOnly},
+    };
+    const int W = 900, H = 560;
+    struct Desk {
+        const char* locale;
+        Theme theme;
+    };
+    for (const Desk desk :
+         {Desk{"en", Theme::Dark}, Desk{"en", Theme::Light}, Desk{"ar", Theme::Dark}, Desk{"ar", Theme::Light}}) {
+        SCOPED_TRACE(std::string(desk.locale) + (desk.theme == Theme::Light ? " light" : " dark"));
+        setCurrentLocale(QString::fromLatin1(desk.locale));
+        applyTheme(desk.theme);
+        fixedNowMsRef() = startMs;
+        printES(es.back().close);
+        MorningPacketWindow kept(&engine, &paper, &alerts);
+        MorningPacketWindow whole(&engine, &paper, &alerts);
+        for (MorningPacketWindow* w : {&kept, &whole}) {
+            paneltest::shortRetries(w);
+            w->resize(W, H);
+            w->show();
+        }
+        // The calendar's first answer fails on the closed port: both packets wait for it, then
+        // take the slot's calendar.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !kept.calendarError().isEmpty() && !whole.calendarError().isEmpty(); },
+                                    10000));
+        for (MorningPacketWindow* w : {&kept, &whole})
+            w->onCalendarFetched(packetfixture::calendarJson(today, fixedNowMsRef()));
+        kept.ensureContentCache(1.0);
+        const QRect header(0, 0, W, 22);
+        const bool mirrored = std::string(desk.locale) == "ar";
+        const QRect title = mirrored ? QRect(W - 160, 0, 151, 22) : QRect(9, 0, 151, 22);
+        const QRect tiles(0, 22, W, 54);
+        const QRect heads(0, 76, W, 27);
+        const QRect footer(0, H - 21, W, 21);
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.what);
+            fixedNowMsRef() += s.laterMs;
+            if (s.sameCalendar)
+                for (MorningPacketWindow* w : {&kept, &whole})
+                    w->onCalendarFetched(packetfixture::calendarJson(today, fixedNowMsRef()));
+            if (s.newCalendar)
+                for (MorningPacketWindow* w : {&kept, &whole})
+                    w->onCalendarFetched(packetfixture::calendarJson(today.addDays(1), fixedNowMsRef()));
+            if (s.input)
+                s.input();
+            const int drawn = kept.regenCount();
+            for (MorningPacketWindow* w : {&kept, &whole})
+                w->onTick();
+            kept.ensureContentCache(1.0);
+            whole.markContentDirty();
+            whole.ensureContentCache(1.0);
+            ASSERT_TRUE(kept.contentCache().toImage() == whole.contentCache().toImage())
+                << "the kept picture is the packet drawn whole";
+            const QRegion redrawn = kept.regenCount() == drawn ? QRegion() : kept.lastRedraw();
+            switch (s.expect) {
+            case Nothing:
+                EXPECT_TRUE(redrawn.isEmpty()) << redrawn.boundingRect().height() << " rows drawn again";
+                break;
+            case HeaderOnly:
+                // The age's slot in the header, not the title beside it.
+                EXPECT_FALSE(redrawn.isEmpty());
+                EXPECT_TRUE(redrawn.subtracted(QRegion(header)).isEmpty()) << "drawn again below the header";
+                EXPECT_FALSE(redrawn.intersects(title)) << "drawn again: the title";
+                break;
+            case PriceBands: {
+                EXPECT_TRUE(redrawn.intersects(header));
+                EXPECT_FALSE(redrawn.isEmpty());
+                for (const QRect& kept : {tiles, heads, footer})
+                    EXPECT_FALSE(redrawn.intersects(kept)) << "drawn again: " << kept.y();
+                int area = 0;
+                for (const QRect& r : redrawn)
+                    area += r.width() * r.height();
+                EXPECT_LT(area, W * H / 4);
+                break;
+            }
+            case Anything:
+                break;
+            }
+        }
+    }
+}
+
+// In a dock narrower and lower than the packet, the kept picture holds the part in sight. A
+// price drawn there once is not drawn again on the next tick: only the header's age is, as the
+// part of a row out of sight is drawn when it comes into sight.
+TEST_F(MorningPacketTicks, APacketPartlyInSightDrawsAPriceOnceAndThenTheAgeAlone) {
+    QScrollArea dock;
+    dock.resize(900, 420);
+    auto* kept = new MorningPacketWindow(&engine, &paper, &alerts);
+    kept->resize(900, 560);
+    dock.setWidget(kept);
+    MorningPacketWindow whole(&engine, &paper, &alerts);
+    whole.resize(900, 560);
+    ASSERT_TRUE(showWithCalendar({kept, &whole}, [&] {
+        dock.show();
+        whole.show();
+    }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock));
+    const auto paintedOnce = [&] {
+        const int drawn = kept->regenCount();
+        return QTest::qWaitFor([&] { return kept->regenCount() > drawn; }, 10000);
+    };
+    struct Step {
+        const char* what;
+        double es; // the print, or 0
+        bool headerAlone;
+    };
+    const Step steps[] = {{"ES prints", 6012.5, false},
+                          {"the age turns", 0, true},
+                          {"ES prints lower", 6007.75, false},
+                          {"the age turns again", 0, true}};
+    // The first paint in sight, after the calendar came.
+    kept->update();
+    ASSERT_TRUE(paintedOnce());
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        fixedNowMsRef() += 5000;
+        if (s.es > 0)
+            printES(s.es);
+        for (MorningPacketWindow* w : {kept, &whole})
+            w->onTick();
+        ASSERT_TRUE(paintedOnce());
+        const QRect held = kept->contentCacheArea();
+        ASSERT_LT(held.width(), 900) << "the picture holds the part in sight";
+        if (s.headerAlone)
+            EXPECT_TRUE(kept->lastRedraw().subtracted(QRegion(QRect(140, 0, 760, 22))).isEmpty())
+                << "the age's slot in the header alone";
+        else
+            EXPECT_FALSE(kept->lastRedraw().intersects(QRect(0, 22, 900, 54))) << "drawn again: the tiles";
+        whole.markContentDirty();
+        whole.ensureContentCache(1.0);
+        EXPECT_TRUE(kept->contentCache().toImage() == whole.contentCache().toImage().copy(held))
+            << "the part in sight is the packet drawn whole";
+    }
 }
 
 // The first restore of a weekday brings the packet to the front, on a new trader's opening desk

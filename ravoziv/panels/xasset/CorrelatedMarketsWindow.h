@@ -235,6 +235,7 @@ private:
     static QRect stripsBand(int width);
     // Where the last whole frame drew a row's REL cell.
     QRect relativeCell(const Row& row) const;
+    QString headerTitle() const;
     int paintHeaderBand(QPainter& p, int width) const;
     void paintStatsBand(QPainter& p, int width) const;
     void paintBreadthBand(QPainter& p, int width) const;
@@ -247,6 +248,9 @@ private:
     mutable int m_measuredFontSerial = 0;
     mutable Chrome m_paintedChrome;
     mutable bool m_chromePainted = false;
+    // The font the kept picture's header was painted with: what a new age changes in it is read
+    // from the same layout.
+    mutable QFont m_headerFont;
 };
 
 } // namespace quorvane

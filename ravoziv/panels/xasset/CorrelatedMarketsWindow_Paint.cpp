@@ -4,6 +4,7 @@
 #include "panels/xasset/CorrelatedMarketsWindow.h"
 
 #include <QFontMetrics>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QRegion>
 #include <QTimer>
@@ -236,8 +237,18 @@ void CorrelatedMarketsWindow::redrawChanges() {
     const int64_t nowMs = fixedOrWallNowMs();
     const int W = width();
     QRegion damage;
-    if (now.header != m_paintedChrome.header)
-        damage += headerBand(W);
+    if (now.header != m_paintedChrome.header) {
+        // The age turns each second: its slot in the header is drawn again, not the title, while
+        // the title and the symbol stay.
+        const qsizetype was = m_paintedChrome.header.indexOf(QLatin1Char('\n'));
+        const qsizetype is = now.header.indexOf(QLatin1Char('\n'));
+        if (was >= 0 && is >= 0 && QStringView(m_paintedChrome.header).mid(was) == QStringView(now.header).mid(is))
+            damage +=
+                dense::panelHeaderStatusChange(m_headerFont, now.mirrored, W, headerTitle(),
+                                               m_paintedChrome.header.left(was), now.header.left(is), QString(), true);
+        else
+            damage += headerBand(W);
+    }
     if (now.stats != m_paintedChrome.stats || now.breadthFigures != m_paintedChrome.breadthFigures ||
         now.breadthNames != m_paintedChrome.breadthNames)
         damage += stripsBand(W);
@@ -438,12 +449,16 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
     return y + 18;
 }
 
+QString CorrelatedMarketsWindow::headerTitle() const { return tr_("CORRELATED MARKETS \u2014 %1").arg(m_symbol); }
+
 int CorrelatedMarketsWindow::paintHeaderBand(QPainter& p, int width) const {
     // Data is what a quotes answer brought: before the first one the panel is waiting, never live.
     const dense::StatusText status =
         dense::freshnessStatus(m_lastQuotesMs, m_lastQuotesMs > 0, m_lastError, fixedOrWallNowMs());
-    return dense::panelHeader(p, width, tr_("CORRELATED MARKETS \u2014 %1").arg(m_symbol), status.text, status.colour,
-                              QString(), true);
+    // Only a paint into the kept picture says which font its header was drawn with.
+    if (p.device() == static_cast<const QPaintDevice*>(&contentCache()))
+        m_headerFont = p.font();
+    return dense::panelHeader(p, width, headerTitle(), status.text, status.colour, QString(), true);
 }
 
 void CorrelatedMarketsWindow::paintStatsBand(QPainter& p, int W) const {

@@ -725,6 +725,51 @@ TEST_F(CorrelatedTest, APrintAtTheSamePriceDrawsNothingAgain) {
     EXPECT_EQ(panel.regenCount(), drawn + 1) << "a new price is drawn";
 }
 
+// The header's age turns each second: the symbol's print after it draws the age's slot in the
+// header again with its strip, not the title beside it, and the kept picture is the panel drawn
+// whole, on an English desk and a mirrored Arabic one.
+TEST_F(CorrelatedTest, TheTurningAgeDrawsItsSlotNotTheTitle) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const char* locale : {"en", "ar"}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QString::fromLatin1(locale));
+        fixedNowMsRef() = kCorrNowMs;
+        CorrelatedMarketsWindow kept(nullptr, nullptr);
+        CorrelatedMarketsWindow whole(nullptr, nullptr);
+        for (CorrelatedMarketsWindow* panel : {&kept, &whole}) {
+            panel->resize(520, 640);
+            ASSERT_TRUE(showAndSeed(*panel));
+            panel->setLastTrade(QStringLiteral("ES"), 5000.0);
+        }
+        kept.ensureContentCache(1.0);
+        const bool mirrored = std::string(locale) == "ar";
+        const QRect title = mirrored ? QRect(520 - 200, 0, 191, 22) : QRect(9, 0, 191, 22);
+        for (int second = 1; second <= 12; ++second) {
+            SCOPED_TRACE(second);
+            fixedNowMsRef() += 1000;
+            const int drawn = kept.regenCount();
+            for (CorrelatedMarketsWindow* panel : {&kept, &whole})
+                panel->setLastTrade(QStringLiteral("ES"), second % 2 ? 5000.25 : 5000.0);
+            // While a row's wash runs, its next frame draws what the print changed.
+            if (kept.flashTimerActive())
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        kept.ensureContentCache(1.0);
+                        return kept.regenCount() > drawn;
+                    },
+                    20000));
+            kept.ensureContentCache(1.0);
+            ASSERT_GT(kept.regenCount(), drawn) << "the age and the price are drawn";
+            EXPECT_TRUE(kept.lastRedraw().intersects(QRect(0, 0, 520, 22))) << "the age";
+            EXPECT_FALSE(kept.lastRedraw().intersects(title)) << "drawn again: the title";
+            whole.markContentDirty();
+            whole.ensureContentCache(1.0);
+            ASSERT_TRUE(kept.contentCache().toImage() == whole.contentCache().toImage())
+                << "the kept picture is the panel drawn whole";
+        }
+    }
+}
+
 TEST_F(CorrelatedTest, NoLiveWordBeforeTheFirstQuotes) {
     HttpReply slow = HttpReply::json(R"({"quotes":[]})");
     slow.delayMs = 3000;
