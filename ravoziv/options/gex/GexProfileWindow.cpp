@@ -152,9 +152,7 @@ void GexProfileWindow::setLastTrade(const QString& symbol, double price, double 
     if (price != m_lastTrade) {
         m_lastTrade = price;
         m_lastPrice = price;
-        // The spot moves its line, tag, chip and statistics row: those bands are drawn again
-        // unless the window slides with it.
-        repaintWhereChanged(nowMs());
+        markContentDirty();
     }
 }
 

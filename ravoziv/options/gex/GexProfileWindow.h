@@ -219,18 +219,10 @@ private:
     struct TickKeys {
         uint64_t header = 0;
         uint64_t body = 0;
-        double spot = 0; // the price the spot's line, tag, chip and statistics row show
     };
     TickKeys tickKeys(int64_t now) const;
-    double shownSpot() const;
-    // After a tick or a print: the header band when the pill changed, the spot's bands when only
-    // the spot moved within the window, the whole panel when more.
+    // After a tick: the header band alone when only the pill changed, the whole panel when more.
     void repaintWhereChanged(int64_t now);
-    // The bands a spot moving from `from` to `to` changes in the last paint's picture: the status
-    // strip, a band across the plot at each place with its line and tag, the tags' column below
-    // the higher of them, the statistics box and the caption that names it. False when the move
-    // changes more (the window slides, the spot comes or goes, a stored ladder shows).
-    bool spotBands(double from, double to, QRegion* damage) const;
     // Sets the tick for the next moment something it reads can change; stopped when none can.
     void planTick(bool fromTick);
     int64_t nextTickInMs(int64_t now) const;
@@ -337,8 +329,6 @@ private:
 
     std::function<int64_t()> m_clock;
     TickKeys m_paintedKeys;
-    // The statistics box the last paint drew; empty when none.
-    QRect m_statBoxRect;
     mutable QString m_parsedUpdatedAt;
     mutable int64_t m_parsedUpdatedMs = 0;
     mutable bool m_parsedUpdatedOk = false;

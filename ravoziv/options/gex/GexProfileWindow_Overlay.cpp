@@ -210,7 +210,6 @@ void GexProfileWindow::paintStatRows(QPainter& p, const QList<gexprofile::StatRo
     // end and its value at the left, as the button cluster moves to the other corner.
     const dense::TableSpan plot = dense::tableSpan(p, m_layout.left, m_layout.width());
     const QRect box = plot.box(QRect(left + 8, top + yOffset, boxWidth, 11 * int(rows.size()) + 8));
-    m_statBoxRect = box;
     p.fillRect(box, QColor(0x05, 0x06, 0x0a, 216));
     p.setPen(QPen(QColor::fromRgba(m_theme.borderStrong), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     p.setBrush(Qt::NoBrush);

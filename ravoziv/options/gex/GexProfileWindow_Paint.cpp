@@ -73,7 +73,6 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
         r = QRect();
     m_lensAllRect = m_lensZeroDteRect = m_zoomResetRect = m_zoomInRect = m_zoomOutRect = QRect();
     m_alertsButtonRect = m_scrubTrackRect = m_scrubHitRect = m_liveButtonRect = m_symbolMenuRect = QRect();
-    m_statBoxRect = QRect();
 
     const int W = rect.width();
     const int H = rect.height();

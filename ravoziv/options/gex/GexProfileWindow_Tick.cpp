@@ -10,12 +10,10 @@
 #include <QColor>
 #include <QDateTime>
 #include <QHash>
-#include <QRegion>
 #include <QTimer>
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 
 namespace quorvane {
 namespace {
@@ -78,91 +76,22 @@ GexProfileWindow::TickKeys GexProfileWindow::tickKeys(int64_t now) const {
     body.add(uint64_t(m_sessionPath.size()));
     for (const QPointF& pt : m_sessionPath)
         body.addD(pt.x()).addD(pt.y());
-    body.add(uint64_t(displayClockGeneration()));
+    body.addD(m_lastPrice).add(uint64_t(displayClockGeneration()));
     if (m_view == 5)
         for (const gexprofile::StatRow& r :
              gexprofile::measuredRows(m_rvThrottle, m_throttleReadings, m_throttleSinceMs, m_throttleMin, m_throttleMax,
                                       QColor::fromRgba(m_theme.fgDimmed)))
             body.add(qHash(r.label)).add(qHash(r.value)).add(r.colour.rgba());
     keys.body = body.h;
-    keys.spot = shownSpot();
     return keys;
-}
-
-double GexProfileWindow::shownSpot() const {
-    return m_lastPrice > 0 ? m_lastPrice : (m_summary.spot > 0 ? m_summary.spot : 0);
-}
-
-bool GexProfileWindow::spotBands(double from, double to, QRegion* damage) const {
-    // A readout under the pointer is drawn over the picture with the spot in it.
-    if (!(from > 0) || !(to > 0) || !m_hoverReady || m_historyShown || m_hoverActive || showsHistory(width()))
-        return false;
-    const gexprofile::PlotLayout& L = m_layout;
-    // The window the paint would take with the new spot, from the same inputs and held window.
-    gexprofile::WindowInputs wi;
-    wi.view = m_view;
-    wi.sortedStrikes = m_strikes;
-    std::sort(wi.sortedStrikes.begin(), wi.sortedStrikes.end(),
-              [](const GexStrike& a, const GexStrike& b) { return a.strike < b.strike; });
-    wi.spotPrice = to;
-    wi.levels = m_levels;
-    wi.wallTrail = m_wallTrail;
-    wi.sessionPath = m_sessionPath;
-    wi.projection = m_projection;
-    wi.zoom = m_zoom;
-    wi.pan = m_pan;
-    double lo = 0, hi = 0;
-    if (!gexprofile::priceWindow(wi, &lo, &hi))
-        return false;
-    gexprofile::HeldWindow held = m_heldWindow;
-    const gexprofile::PixelWindow window = gexprofile::pixelWindow(lo, hi, L.height(), &held);
-    if (window.lo != m_priceLo || window.hi != m_priceHi)
-        return false;
-
-    const int W = width();
-    const int H = height();
-    const bool wide = W >= 700;
-    const auto yOf = [&](double price) { return L.top + (m_priceHi - price) / (m_priceHi - m_priceLo) * L.height(); };
-    // The status strip's spot chip.
-    *damage += QRect(0, kGexHeaderHeight, W, L.stripBottom - kGexHeaderHeight + 2);
-    // The line across the plot and, on a narrow panel, its tag at the plot's edge; a wide panel's
-    // tag stands at the same height in the column right of the plot unless a level's pushed it.
-    double highest = 1e18;
-    for (const double spot : {from, to}) {
-        const double y = yOf(spot);
-        highest = std::min(highest, y);
-        *damage += QRect(0, int(std::floor(y)) - 10, W, 21);
-    }
-    if (wide) {
-        // Each tag is pushed down only by those above it, and none rises above the strip's
-        // edge: the tags above both places stay.
-        const int top = int(std::floor(std::max(highest, double(L.stripBottom + 9)))) - 9;
-        *damage += QRect(L.right + 2, top, W - L.right - 2, H - top);
-        // The statistics box names the spot (its width follows its widest figure), and the
-        // projection view's caption says where the spot stands on its axis.
-        if (!m_statBoxRect.isEmpty())
-            *damage += QRect(L.left, m_statBoxRect.top(), L.width() + 1, m_statBoxRect.height() + 1);
-        if (m_view == 5)
-            *damage += QRect(0, L.top - 27, W, 13);
-    }
-    *damage &= QRegion(rect());
-    return true;
 }
 
 void GexProfileWindow::repaintWhereChanged(int64_t now) {
     const TickKeys keys = tickKeys(now);
-    if (keys.body != m_paintedKeys.body) {
+    if (keys.body != m_paintedKeys.body)
         markContentDirty();
-        return;
-    }
-    QRegion damage;
-    if (keys.spot != m_paintedKeys.spot && !spotBands(m_paintedKeys.spot, keys.spot, &damage)) {
-        markContentDirty();
-        return;
-    }
-    if (keys.header != m_paintedKeys.header)
-        damage += QRect(0, 0, width(), kGexHeaderHeight);
-    markContentDamaged(damage);
+    else if (keys.header != m_paintedKeys.header)
+        markContentDamaged(QRect(0, 0, width(), kGexHeaderHeight));
 }
 
 int64_t GexProfileWindow::nextTickInMs(int64_t now) const {

@@ -6,12 +6,10 @@
 
 #include "core/DisplayClock.h"
 #include "core/Theme.h"
-#include "core/Translation.h"
 #include "engine_bridge/EngineHandle.h"
 #include "orderflow/PanelHeader.h"
 
 #include "EventTally.h"
-#include "LocaleScope.h"
 #include "Sandbox.h"
 
 #include <QDateTime>
@@ -23,7 +21,6 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
 using namespace quorvane;
@@ -196,80 +193,4 @@ TEST_F(GexProfileTickTest, AQuietPanelSleepsUntilTheClockChangesItsPicture) {
     testkit::passQuietSpell(2500);
     EXPECT_EQ(tally.timers(), 0) << "nothing moves with the clock until the weekend";
     EXPECT_EQ(panel.contentPaints(), paints);
-}
-
-// A print that moves the spot within the window moves its line, its tag, the strip's spot chip and
-// the statistics box's spot row: those bands are drawn again, not the header, the bars or the
-// scale. A print that slides the window draws the panel anew. After each print the kept picture
-// is the panel drawn whole, in the strike and the two-sided views, wide and narrow, on the dark
-// and the light desk, in English and mirrored Arabic.
-TEST_F(GexProfileTickTest, ASpotMoveDrawsItsBandsAndKeepsTheRest) {
-    const i18n_testing::EnglishAfterScope backToEnglish;
-    struct Desk {
-        const char* locale;
-        Theme theme;
-        int width;
-        int view;
-    };
-    const Desk desks[] = {{"en", Theme::Dark, 900, 0},  {"en", Theme::Light, 900, 1}, {"ar", Theme::Dark, 900, 1},
-                          {"ar", Theme::Light, 900, 0}, {"en", Theme::Dark, 520, 0},  {"ar", Theme::Light, 520, 0}};
-    // Each print and whether it keeps the window (a hair of a pixel) or may slide it.
-    struct Print {
-        double price;
-        bool withinWindow;
-    };
-    const Print prints[] = {{5000.02, true}, {5000.05, true}, {5000.05, true}, {5003.5, false},
-                            {5003.52, true}, {4998.0, false}, {4998.03, true}};
-    for (const Desk& desk : desks) {
-        SCOPED_TRACE(std::string(desk.locale) + (desk.theme == Theme::Light ? " light " : " dark ") +
-                     std::to_string(desk.width) + " view " + std::to_string(desk.view));
-        setCurrentLocale(QString::fromLatin1(desk.locale));
-        applyTheme(desk.theme);
-        hdr::applyHeaderPalette(desk.theme == Theme::Light);
-        const int64_t now = kTickNowMs;
-        GexProfileWindow kept(nullptr, nullptr);
-        GexProfileWindow twin(nullptr, nullptr);
-        GexSummary summary;
-        summary.spot = 5000;
-        summary.regime = QStringLiteral("positive");
-        summary.totalGex = 4.2e9;
-        summary.hasTotalGex = true;
-        summary.updatedAt = tickIso(now - 60000);
-        for (GexProfileWindow* p : {&kept, &twin}) {
-            p->setClock([now] { return now; });
-            p->resize(desk.width, 520);
-            p->setView(desk.view);
-            p->setProfile(tickStrikes(), {{5030, "CALL WALL", 0}, {4970, "PUT WALL", 1}, {5002, "FLIP", 2}}, "");
-            p->setSummary(summary);
-            p->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(p));
-        }
-        kept.ensureContentCache(1.0);
-        const QRect header(0, 0, desk.width, 22);
-        int within = 0;
-        for (const Print& print : prints) {
-            SCOPED_TRACE(print.price);
-            const int drawn = kept.regenCount();
-            for (GexProfileWindow* p : {&kept, &twin})
-                p->setLastTrade(QStringLiteral("ES"), print.price, 1, true);
-            kept.ensureContentCache(1.0);
-            twin.markContentDirty();
-            twin.ensureContentCache(1.0);
-            ASSERT_TRUE(kept.contentCache().toImage() == twin.contentCache().toImage())
-                << "the kept picture is the panel drawn whole";
-            if (!print.withinWindow || kept.regenCount() == drawn)
-                continue;
-            ++within;
-            const QRegion redrawn = kept.lastRedraw();
-            EXPECT_FALSE(redrawn.intersects(header)) << "drawn again: the header";
-            int area = 0;
-            for (const QRect& r : redrawn)
-                area += r.width() * r.height();
-            EXPECT_LT(area, desk.width * 520 * 2 / 5) << "the spot's bands, not the panel";
-            EXPECT_NE(redrawn, QRegion(kept.rect()));
-        }
-        EXPECT_GE(within, 3) << "prints within the window drew their bands";
-    }
-    applyTheme(Theme::Dark);
-    hdr::applyHeaderPalette(false);
 }
