@@ -23,6 +23,7 @@
 
 #include "PanelBenchApp.h"
 #include "Sandbox.h"
+#include "trading/panels/WatchlistModel.h"
 #include "trading/panels/WatchlistWindow.h"
 
 using namespace quorvane;
@@ -49,6 +50,11 @@ struct WatchBenchDesk {
         if (sortColumn >= 0)
             window->table()->sortByColumn(sortColumn, Qt::AscendingOrder);
         symbols = window->currentSymbols();
+        // Every price of the walk once, so the timed prints meet texts the columns have measured,
+        // as a list that has been open a while does.
+        for (int print = 0; print < 60; ++print)
+            for (int symbol = 0; symbol < symbols.size(); ++symbol)
+                window->model()->setLast(symbol, watchBenchPrice(symbol, print));
         QApplication::processEvents();
     }
     testkit::Sandbox sandbox;

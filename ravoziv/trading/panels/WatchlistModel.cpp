@@ -228,7 +228,9 @@ void WatchlistModel::setLast(int32_t row, double price) {
         r.flashDir = price > previous ? 1 : -1;
         m_flashTimer->began(r, row, start, m_nowMs());
     }
-    reportChange(row, tint, {Qt::DisplayRole, Qt::ForegroundRole, Qt::BackgroundRole, kRawRole, kFlashRole});
+    // Built once: a list made for every price is an allocation per price.
+    static const QList<int> kPriceRoles{Qt::DisplayRole, Qt::ForegroundRole, Qt::BackgroundRole, kRawRole, kFlashRole};
+    reportChange(row, tint, kPriceRoles);
 }
 
 void WatchlistModel::setBasis(int32_t row, double price) {
@@ -258,7 +260,8 @@ void WatchlistModel::setBar(int32_t row, double open, double high, double low, d
 }
 
 void WatchlistModel::onFlashDecay() {
-    m_flashTimer->step(m_rows, m_nowMs(), [this](int i) { reportRow(i, 1, 3, {kFlashRole}); });
+    static const QList<int> kWashRoles{kFlashRole};
+    m_flashTimer->step(m_rows, m_nowMs(), [this](int i) { reportRow(i, 1, 3, kWashRoles); });
 }
 
 void WatchlistModel::setFlashInSight(std::function<bool(int row)> inSight) {
