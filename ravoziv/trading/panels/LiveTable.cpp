@@ -184,6 +184,10 @@ void LiveTable::dataChanged(const QModelIndex& topLeft, const QModelIndex& botto
     }
     const bool washStep = m_washRole >= 0 && roles.size() == 1 && roles.front() == m_washRole;
     const bool reader = QAccessible::isActive();
+    // The view's own handling of a cell works its rectangle out again to repaint it, and refreshes
+    // the cell's editor, tells a screen reader or sizes the table to its contents where it must:
+    // where none of those can be, the rectangle worked out here is repainted.
+    const bool repaintOnly = !reader && state() != EditingState && sizeAdjustPolicy() != AdjustToContents;
     const QItemSelectionModel* selection = selectionModel();
     for (int r = topLeft.row(); r <= bottomRight.row(); ++r) {
         if (!reader && isRowHidden(r))
@@ -198,6 +202,11 @@ void LiveTable::dataChanged(const QModelIndex& topLeft, const QModelIndex& botto
             const QRect shown = visualRect(cell);
             if (!shown.isEmpty() && coveredWhole(shown))
                 continue;
+            if (repaintOnly && !isPersistentEditorOpen(cell)) {
+                if (shown.isValid() && isVisible())
+                    viewport()->update(shown);
+                continue;
+            }
             QTableView::dataChanged(cell, cell, roles);
         }
     }
