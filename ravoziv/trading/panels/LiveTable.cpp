@@ -187,7 +187,7 @@ void LiveTable::dataChanged(const QModelIndex& topLeft, const QModelIndex& botto
     // The view's own handling of a cell works its rectangle out again to repaint it, and refreshes
     // the cell's editor, tells a screen reader or sizes the table to its contents where it must:
     // where none of those can be, the rectangle worked out here is repainted.
-    const bool repaintOnly = !reader && state() != EditingState && sizeAdjustPolicy() != AdjustToContents;
+    const bool repaintOnly = !reader && state() != EditingState && sizeAdjustPolicy() == AdjustIgnored;
     const QItemSelectionModel* selection = selectionModel();
     for (int r = topLeft.row(); r <= bottomRight.row(); ++r) {
         if (!reader && isRowHidden(r))
