@@ -2,7 +2,9 @@
 #include "trading/panels/LiveTable.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QBrush>
+#include <QChildEvent>
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -132,20 +134,47 @@ void LiveTable::scrollContentsBy(int dx, int dy) {
         viewport()->update();
 }
 
-// The part of the viewport another view laid over it hides (the pinned symbol column).
-QRegion LiveTable::coveredCells() const {
-    QRegion covered;
-    for (QObject* child : children()) {
-        auto* over = qobject_cast<QAbstractItemView*>(child);
-        if (over && over->isVisible())
-            covered += over->geometry().translated(-viewport()->pos());
+// The views laid over the viewport (the pinned symbol column), found again after a child came or went.
+const QList<QAbstractItemView*>& LiveTable::overViews() const {
+    if (!m_overViewsKnown) {
+        m_overViews.clear();
+        for (QObject* child : children())
+            if (auto* over = qobject_cast<QAbstractItemView*>(child))
+                m_overViews.append(over);
+        m_overViewsKnown = true;
     }
-    return covered;
+    return m_overViews;
+}
+
+void LiveTable::childEvent(QChildEvent* event) {
+    QTableView::childEvent(event);
+    m_overViewsKnown = false;
+}
+
+// Whether the views laid over the viewport hide all of a cell's rectangle. Most cells meet none of
+// them, or lie inside one, and need no region worked out.
+bool LiveTable::coveredWhole(const QRect& cell) const {
+    QRegion covered;
+    bool meets = false;
+    for (QAbstractItemView* over : overViews()) {
+        if (!over->isVisible())
+            continue;
+        const QRect r = over->geometry().translated(-viewport()->pos());
+        if (r.contains(cell))
+            return true;
+        if (r.intersects(cell)) {
+            meets = true;
+            covered += r;
+        }
+    }
+    return meets && (QRegion(cell) - covered).isEmpty();
 }
 
 // The view repaints its whole viewport for a change of more than one cell; the tables report a
 // row's moving columns on every price and every wash step, so each cell is repainted alone, and
-// a cell that is hidden under the pinned column or shows no wash is left alone.
+// a cell that is hidden under the pinned column or shows no wash is left alone. A cell of a column
+// or row this view hides shows nothing (the pinned column hides all but the first): it is left
+// too, unless a screen reader hears of changes.
 void LiveTable::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
     if (!topLeft.isValid() || !bottomRight.isValid() || topLeft.parent() != rootIndex() ||
         bottomRight.parent() != rootIndex() ||
@@ -154,19 +183,33 @@ void LiveTable::dataChanged(const QModelIndex& topLeft, const QModelIndex& botto
         return;
     }
     const bool washStep = m_washRole >= 0 && roles.size() == 1 && roles.front() == m_washRole;
+    const bool reader = QAccessible::isActive();
+    // The view's own handling of a cell works its rectangle out again to repaint it, and refreshes
+    // the cell's editor, tells a screen reader or sizes the table to its contents where it must:
+    // where none of those can be, the rectangle worked out here is repainted.
+    const bool repaintOnly = !reader && state() != EditingState && sizeAdjustPolicy() == AdjustIgnored;
     const QItemSelectionModel* selection = selectionModel();
-    const QRegion covered = coveredCells();
-    for (int r = topLeft.row(); r <= bottomRight.row(); ++r)
+    for (int r = topLeft.row(); r <= bottomRight.row(); ++r) {
+        if (!reader && isRowHidden(r))
+            continue;
         for (int c = topLeft.column(); c <= bottomRight.column(); ++c) {
+            if (!reader && isColumnHidden(c))
+                continue;
             const QModelIndex cell = model()->index(r, c, rootIndex());
             if (washStep && ((selection && selection->isSelected(cell)) ||
                              !qobject_cast<const ColoredPnlDelegate*>(itemDelegateForIndex(cell))))
                 continue;
             const QRect shown = visualRect(cell);
-            if (!shown.isEmpty() && (QRegion(shown) - covered).isEmpty())
+            if (!shown.isEmpty() && coveredWhole(shown))
                 continue;
+            if (repaintOnly && !isPersistentEditorOpen(cell)) {
+                if (shown.isValid() && isVisible())
+                    viewport()->update(shown);
+                continue;
+            }
             QTableView::dataChanged(cell, cell, roles);
         }
+    }
 }
 
 } // namespace quorvane

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <QList>
-#include <QRegion>
 #include <QTableView>
+
+class QAbstractItemView;
+class QChildEvent;
+class QRect;
 
 namespace quorvane {
 
@@ -23,10 +26,15 @@ protected:
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles = QList<int>()) override;
 
+    void childEvent(QChildEvent* event) override;
+
 private:
-    QRegion coveredCells() const;
+    const QList<QAbstractItemView*>& overViews() const;
+    bool coveredWhole(const QRect& cell) const;
 
     int m_washRole = -1;
+    mutable QList<QAbstractItemView*> m_overViews;
+    mutable bool m_overViewsKnown = false;
 };
 
 } // namespace quorvane

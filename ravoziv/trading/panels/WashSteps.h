@@ -8,6 +8,7 @@
 #include <QModelIndex>
 #include <QObject>
 #include <QPair>
+#include <QRegion>
 #include <QTimer>
 
 #include <cstdint>
@@ -115,14 +116,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The window and every widget holding it, as they stand (a dock takes the window in later).
+    // The window and every widget holding it, as they stand (a dock takes the window in later),
+    // and the widgets beside each of them and the viewport, which may lie over the table.
     void watchHolders();
+    void watchBeside(QWidget* widget);
+    // The part of the viewport on screen, read again only after something that may move it.
+    const QRegion& shown() const;
+    void sightLater();
 
     QWidget* m_window;
     QAbstractItemView* m_view;
     std::function<QPair<QModelIndex, QModelIndex>(int row)> m_washed;
     std::function<void()> m_sightChanged;
     std::function<void()> m_moved;
+    mutable QRegion m_shown;
+    mutable bool m_shownKnown = false;
+    bool m_sightDue = false; // a read of the sight waits for the next turn
 };
 
 } // namespace quorvane

@@ -228,7 +228,9 @@ void WatchlistModel::setLast(int32_t row, double price) {
         r.flashDir = price > previous ? 1 : -1;
         m_flashTimer->began(r, row, start, m_nowMs());
     }
-    reportChange(row, tint, {Qt::DisplayRole, Qt::ForegroundRole, Qt::BackgroundRole, kRawRole, kFlashRole});
+    // Built once: a list made for every price is an allocation per price.
+    static const QList<int> kPriceRoles{Qt::DisplayRole, Qt::ForegroundRole, Qt::BackgroundRole, kRawRole, kFlashRole};
+    reportChange(row, tint, kPriceRoles);
 }
 
 void WatchlistModel::setBasis(int32_t row, double price) {
@@ -258,7 +260,8 @@ void WatchlistModel::setBar(int32_t row, double open, double high, double low, d
 }
 
 void WatchlistModel::onFlashDecay() {
-    m_flashTimer->step(m_rows, m_nowMs(), [this](int i) { reportRow(i, 1, 3, {kFlashRole}); });
+    static const QList<int> kWashRoles{kFlashRole};
+    m_flashTimer->step(m_rows, m_nowMs(), [this](int i) { reportRow(i, 1, 3, kWashRoles); });
 }
 
 void WatchlistModel::setFlashInSight(std::function<bool(int row)> inSight) {
@@ -422,8 +425,11 @@ ColumnFit::ColumnFit(QTableView* view) : QObject(view), m_view(view) {
     connect(model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o, int first, int last) {
         if (o != Qt::Horizontal)
             return;
-        for (int c = std::max(first, 0); c <= last && c < m_widest.size(); ++c)
+        for (int c = std::max(first, 0); c <= last && c < m_widest.size(); ++c) {
+            if (c < m_headWidths.size())
+                m_headWidths[c] = -1;
             apply(c);
+        }
     });
     view->installEventFilter(this);
     view->horizontalHeader()->installEventFilter(this);
@@ -482,13 +488,29 @@ void ColumnFit::widestAgain(int column) {
     m_widest[column] = widest;
 }
 
+// A head's width is its text's, set by the head's font and style: it is measured again after a
+// new text, font, style, language or sort mark, not each time a cell widens the column.
+int ColumnFit::headWidth(int column) {
+    QHeaderView* header = m_view->horizontalHeader();
+    const int columns = m_view->model()->columnCount();
+    if (m_headWidths.size() != columns || m_headMarked != header->isSortIndicatorShown()) {
+        m_headWidths = QVector<int>(columns, -1);
+        m_headMarked = header->isSortIndicatorShown();
+    }
+    if (column < 0 || column >= columns)
+        return header->sectionSizeHint(column);
+    if (m_headWidths[column] < 0)
+        m_headWidths[column] = header->sectionSizeHint(column);
+    return m_headWidths[column];
+}
+
 void ColumnFit::apply(int column) {
     if (m_view->isColumnHidden(column))
         return;
     QHeaderView* header = m_view->horizontalHeader();
     const int content = m_widest[column].width + (m_view->showGrid() ? 1 : 0);
-    const int width = std::clamp(std::max(content, header->sectionSizeHint(column)), header->minimumSectionSize(),
-                                 header->maximumSectionSize());
+    const int width =
+        std::clamp(std::max(content, headWidth(column)), header->minimumSectionSize(), header->maximumSectionSize());
     if (header->sectionSize(column) != width)
         header->resizeSection(column, width);
 }
@@ -503,6 +525,7 @@ void ColumnFit::fitAll() {
     m_widths = QVector<QVector<int>>(columns);
     // A new font, style or language sets every text otherwise.
     m_texts = QVector<QHash<QString, int>>(columns);
+    m_headWidths.clear();
     if (!measuresEveryRow()) {
         m_widest.clear();
         m_view->resizeColumnsToContents();

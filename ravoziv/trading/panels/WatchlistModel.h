@@ -134,6 +134,7 @@ private:
     int measure(int row, int column);
     void measureColumn(int column);
     void widestAgain(int column);
+    int headWidth(int column);
     void apply(int column);
     void fitCells(int firstRow, int lastRow, int firstColumn, int lastColumn);
     void fitWholeLater();
@@ -144,6 +145,8 @@ private:
     QVector<Widest> m_widest;
     QVector<QVector<int>> m_widths;       // per column, each row's width (-1 for a hidden row)
     QVector<QHash<QString, int>> m_texts; // per column, the widths of texts measured so far
+    QVector<int> m_headWidths;            // per column, its head's width, -1 until measured
+    bool m_headMarked = false;            // whether the heads had room for a sort mark then
     QString m_locale;                     // the language the columns were last measured in
     bool m_wholeFitDue = false;
     qint64 m_measured = 0;

@@ -13,14 +13,17 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QRegion>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <cstdint>
 #include <functional>
@@ -325,6 +328,95 @@ TEST_F(WatchlistTableTest, TheWatchlistAndThePositionsStepOnTheSameFrames) {
     }
     EXPECT_GT(watchTimer->dueMs(), 0);
     EXPECT_GT(positionsTimer->dueMs(), 0);
+}
+
+// A wash fades on its timer only while its cells are on screen, however they come into sight or
+// leave it. An opaque widget laid over the table (one of the window's own, or one beside the window
+// in its dock) hides the washes under it, and the cover moved off, hidden, lowered or closed brings
+// them back mid-flash; a row the window was too short for comes into sight as the window grows,
+// and the window's page raised in its dock shows them all.
+TEST_F(WatchlistTableTest, AWashFadesOnWhereverItComesIntoSight) {
+    QStringList symbols;
+    for (int i = 0; i < 30; ++i)
+        symbols << QStringLiteral("S%1").arg(i);
+    listOf(symbols);
+    enum Cover { None, Own, Beside };
+    using Act = std::function<void(QStackedWidget & dock, QWidget & page, QWidget * cover)>;
+    const struct {
+        const char* how;
+        Cover cover; // over the table's viewport from the second price on
+        Act outOfSight;
+        Act intoSight;
+        bool lastRow = false; // the wash on the last row, below the shown part, or on the first
+    } ways[] = {
+        {"the window's own cover moved off the table", Own, nullptr,
+         [](QStackedWidget&, QWidget& page, QWidget* cover) { cover->move(0, page.height()); }},
+        {"the window's own cover hidden", Own, nullptr, [](QStackedWidget&, QWidget&, QWidget* c) { c->hide(); }},
+        {"the window's own cover lowered", Own, nullptr, [](QStackedWidget&, QWidget&, QWidget* c) { c->lower(); }},
+        {"the window's own cover closed", Own, nullptr, [](QStackedWidget&, QWidget&, QWidget* c) { delete c; }},
+        {"a cover beside the window moved off it", Beside, nullptr,
+         [](QStackedWidget&, QWidget& page, QWidget* cover) { cover->move(0, page.height()); }},
+        {"a cover beside the window lowered", Beside, nullptr,
+         [](QStackedWidget&, QWidget&, QWidget* c) { c->lower(); }},
+        {"the window grown to the row", None, nullptr,
+         [](QStackedWidget& dock, QWidget&, QWidget*) { dock.resize(440, 1100); }, true},
+        {"the window's page raised in its dock", None,
+         [](QStackedWidget& dock, QWidget&, QWidget*) { dock.setCurrentIndex(0); },
+         [](QStackedWidget& dock, QWidget& page, QWidget*) { dock.setCurrentWidget(&page); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        QStackedWidget dock;
+        dock.addWidget(new QLabel(QStringLiteral("another panel")));
+        auto* page = new QWidget;
+        // Beside the window and under it, until it is raised.
+        QPointer<QWidget> beside = new QWidget(page);
+        beside->setAutoFillBackground(true);
+        beside->hide();
+        auto* w = new WatchlistWindow(nullptr);
+        (new QVBoxLayout(page))->addWidget(w);
+        page->layout()->setContentsMargins(0, 0, 0, 0);
+        dock.addWidget(page);
+        dock.setCurrentWidget(page);
+        dock.resize(440, 340);
+        dock.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock));
+        WatchlistModel* m = w->model();
+        int64_t now = 1000000;
+        m->setClock([&] { return now; });
+        QTableView* view = w->table();
+        landPaints(dock);
+        double price = 5000.0;
+        m->setLast(0, price += 0.25);
+        ASSERT_TRUE(m->flashTimerActive()) << "the first row is in sight";
+        now += 1000;
+        m->onFlashDecay();
+        ASSERT_FALSE(m->flashTimerActive()) << "its wash is over";
+
+        QPointer<QWidget> cover = way.cover == Own ? new QWidget(w) : beside.data();
+        if (way.cover == Own)
+            cover->setAutoFillBackground(true);
+        if (way.cover != None) {
+            cover->setGeometry(
+                QRect(view->viewport()->mapTo(cover->parentWidget(), QPoint(0, 0)), view->viewport()->size()));
+            cover->show();
+            cover->raise();
+        }
+        if (way.outOfSight)
+            way.outOfSight(dock, *page, cover);
+        landPaints(dock);
+        const int row = way.lastRow ? m->rowCount() - 1 : 0;
+        m->setLast(row, price += 0.25);
+        EXPECT_FALSE(m->flashTimerActive()) << "out of sight";
+
+        way.intoSight(dock, *page, cover);
+        // What the change posts, and nothing that waits for a timer or a reply (the quotes' failure
+        // rewrites the status line, which lays the table out anew).
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(m->flashTimerActive()) << "in sight mid-flash";
+        EXPECT_TRUE(view->viewport()->visibleRegion().intersects(view->visualRect(view->model()->index(row, 1))))
+            << "the row is on screen";
+    }
 }
 
 // A dock shorter than the watchlist cuts its status line away: there the line keeps its text

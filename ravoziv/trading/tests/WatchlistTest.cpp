@@ -458,6 +458,60 @@ TEST_F(WatchlistWindowTest, AFlashShownByAGrowingDockFadesOn) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return m->flashTimerActive(); }, 5000)) << "in sight mid-flash";
 }
 
+// Prices leave the rows where the trader's sort put them (the list sorts again only when its head
+// is clicked), each row showing its own cells; sorting again then orders them as a fresh sort of
+// the same rows does. Unsorted, by the symbol, by the last price and by the change, down.
+TEST_F(WatchlistWindowTest, PricesLeaveTheRowsInTheTradersSortWithTheirOwnCells) {
+    QSettings().setValue("watchlist/list_names", QStringList{"Default"});
+    QSettings().setValue("watchlist/active_list", "Default");
+    QSettings().setValue("watchlist/list/Default", WatchlistWindow::defaultSeedSymbols());
+    const struct {
+        int column;
+        Qt::SortOrder order;
+    } sorts[] = {{-1, Qt::AscendingOrder}, {0, Qt::AscendingOrder}, {1, Qt::AscendingOrder}, {2, Qt::DescendingOrder}};
+    for (const auto& sort : sorts) {
+        SCOPED_TRACE(sort.column);
+        WatchlistWindow w(nullptr);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QAbstractItemModel* shown = w.table()->model();
+        const QStringList symbols = w.currentSymbols();
+        const auto price = [](int row, int print) {
+            return 1000.0 + row * 250.0 + ((print * 7 + row * 3) % 11 - 5) * 0.25;
+        };
+        for (int row = 0; row < symbols.size(); ++row)
+            ASSERT_TRUE(w.applyTick(symbols[row], price(row, 0)));
+        if (sort.column >= 0)
+            w.table()->sortByColumn(sort.column, sort.order);
+        const auto order = [&] {
+            QStringList out;
+            for (int r = 0; r < shown->rowCount(); ++r)
+                out << shown->index(r, 0).data().toString();
+            return out;
+        };
+        const QStringList sorted = order();
+        for (int print = 1; print < 40; ++print)
+            for (int row = 0; row < symbols.size(); ++row)
+                ASSERT_TRUE(w.applyTick(symbols[(row * 5 + print) % symbols.size()], price(row, print)));
+        EXPECT_EQ(order(), sorted) << "no print moves a row";
+        for (int r = 0; r < shown->rowCount(); ++r) {
+            const int source = w.model()->rowForSymbol(shown->index(r, 0).data().toString());
+            for (int c = 0; c < shown->columnCount(); ++c)
+                EXPECT_EQ(shown->index(r, c).data(), w.model()->index(source, c).data()) << r << "," << c;
+        }
+        if (sort.column < 0)
+            continue;
+        w.table()->sortByColumn(sort.column, sort.order);
+        WatchlistSortProxy fresh;
+        fresh.setSourceModel(w.model());
+        fresh.sort(sort.column, sort.order);
+        QStringList freshOrder;
+        for (int r = 0; r < fresh.rowCount(); ++r)
+            freshOrder << fresh.index(r, 0).data().toString();
+        EXPECT_EQ(order(), freshOrder) << "sorted again as a fresh sort";
+    }
+}
+
 // After each change the columns stand where resizeColumnsToContents would put them, at once,
 // though only the changed cells are measured: wider, narrower, the widest cell narrowing, a head wider than
 // its cells, rows that come and go, a font and a language change.
