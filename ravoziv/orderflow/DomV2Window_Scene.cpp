@@ -679,10 +679,28 @@ int DomV2Window::State::updateGridLayer(Frame& f) {
     grid.setRowsPainted(0);
 
     if (centred && !rebuild && grid.hasSurface()) {
-        bool same = grid.sameShape(rowWin.rows, f.peakSizeMax);
-        for (const auto& column : columns.columns())
-            same = same && column->cacheValid(f);
-        if (same) {
+        const bool shape = grid.sameShape(rowWin.rows, f.peakSizeMax);
+        bool same = shape;
+        // A column whose new scale changes only some rows' cells has them painted again: the
+        // rest of the layer is what the scale would paint.
+        bool byRow = shape;
+        for (const auto& column : columns.columns()) {
+            const bool valid = column->cacheValid(f);
+            same = same && valid;
+            byRow = byRow && (valid || column->rescalesByRow());
+        }
+        const auto scaleDue = [&] {
+            // A new scale redraws the layer at most every 50 ms, of the ladder's clock or of
+            // painting time: a clock that stands still (pinned, a paused replay) still lets it.
+            const int64_t steady = domSteadyMs();
+            if (f.now - pacing.lastLayoutInvalidateMs < 50 && !grid.scaleRebuildDue(steady))
+                return false;
+            pacing.lastLayoutInvalidateMs = f.now;
+            grid.noteScaleRebuild(steady);
+            return true;
+        };
+        const bool rescaled = !same && byRow && scaleDue();
+        if (same || rescaled) {
             int dirty = grid.takeChangedRows(rowWin.rows);
             // A new anchor fades the rows anew: those whose fade it changes are drawn again.
             if (const double anchor = grid.anchorPrice(); anchor != f.anchorPrice) {
@@ -698,13 +716,12 @@ int DomV2Window::State::updateGridLayer(Frame& f) {
             // The columns add the rows whose cells changed without the book row changing.
             for (const auto& column : columns.columns())
                 column->markDirtyRows(f, grid.dirtyRows(), dirty);
+            if (rescaled)
+                for (const auto& column : columns.columns())
+                    if (!column->cacheValid(f))
+                        column->markRescaledRows(f, grid.dirtyRows(), dirty);
             dirtyMode = dirty > 0;
-        } else if (const int64_t steady = domSteadyMs();
-                   f.now - pacing.lastLayoutInvalidateMs >= 50 || grid.scaleRebuildDue(steady)) {
-            // A new scale redraws the layer at most every 50 ms, of the ladder's clock or of
-            // painting time: a clock that stands still (pinned, a paused replay) still lets it.
-            pacing.lastLayoutInvalidateMs = f.now;
-            grid.noteScaleRebuild(steady);
+        } else if (!byRow && scaleDue()) {
             rebuild = true;
         }
     }

@@ -147,6 +147,11 @@ public:
     virtual void markDirtyRows(const LadderFrameView&, std::vector<uint8_t>&, int&) {}
     virtual void layerRebuilt(const LadderFrameView&, bool) {}
     virtual void beginPaint(const LadderFrameView&, size_t) {}
+    // Whether a new scale (`cacheValid` false) changes only some rows' cells, which
+    // `markRescaledRows` then marks (taking the scale), so only those are painted again; otherwise
+    // the layer is painted whole.
+    virtual bool rescalesByRow() const { return false; }
+    virtual void markRescaledRows(const LadderFrameView&, std::vector<uint8_t>&, int&) {}
     // The column's cell of one row, into the grid layer.
     virtual void paintCell(SkCanvas*, const LadderFrameView&, const LadderRowCell&) {}
     // What the column draws on every frame over the blitted layer. `prepareOverlay` runs once

@@ -476,6 +476,80 @@ TEST_F(LadderFrameKeepTest, TheBooksAgeReadingAnewDrawsOnlyTheChip) {
     }
 }
 
+// A session traded at every price in sight: each print at the busiest price grows the scale the
+// volume columns shade their cells by, which changes the shade of only a few rows. Each such
+// frame paints those rows of the grid again, not the whole grid, and equals, pixel for pixel,
+// the frame a ladder lays out and draws whole from the same state.
+TEST_F(LadderFrameKeepTest, APrintAtTheBusiestPriceRepaintsOnlyTheRowsItsScaleChanges) {
+    struct Print {
+        const char* what;
+        double price, size;
+        bool buy;
+        bool fewRows; // the scale grows by a sliver: only the rows whose shade turns are painted
+    };
+    const Print prints[] = {
+        {"a buy at the busiest price", 5000.25, 3, true, true},
+        {"a sell there", 5000.25, 4, false, true},
+        {"a large buy that moves most shades", 5000.25, 900, true, false},
+        {"a small buy at the busiest price", 5000.25, 1, true, true},
+        // The last print's row anchors the rows' fades: a print elsewhere fades them anew.
+        {"a sell a row below", 5000.00, 2, false, false},
+        {"a sell that makes another price the busiest", 4999.00, 4200, false, false},
+        {"a buy there", 4999.00, 6, true, true},
+        // Lit on both sides, the busiest row's volume cells read the same at any scale: only
+        // the busiest price's mark tells it apart.
+        {"a buy that lights the busiest price on both sides", 4999.00, 2000, true, false},
+        {"a small sell a row above, which the last print's mark moves to", 4999.25, 1, false, false},
+        {"a sell that makes the first price the busiest again", 5000.25, 4000, false, false},
+    };
+    for (const QSize size : {QSize(420, 860), QSize(1400, 560)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        fixedNowMsRef() = kT0;
+        freshBook();
+        std::unique_ptr<DomV2Window> kept = ladderOfSize(size.width(), size.height());
+        std::unique_ptr<DomV2Window> whole = ladderOfSize(size.width(), size.height());
+        int64_t now = kT0;
+        for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+            send(*ladder);
+            // Volume at every price in sight, on both sides, some prices lopsided.
+            for (int i = -30; i <= 30; ++i) {
+                const double price = 5000.00 + 0.25 * i;
+                ladder->ingestTrade(QStringLiteral("ES"), price, 5 + (i * 7 + 40) % 23, true);
+                ladder->ingestTrade(QStringLiteral("ES"), price, 3 + (i * 5 + 60) % 19, false);
+            }
+            ladder->ingestTrade(QStringLiteral("ES"), 5000.25, 1500, true);
+        }
+        // The session's figures are latched once a second; the last five seconds' column has let
+        // these prints go.
+        now += 5100;
+        fixedNowMsRef() = now;
+        ASSERT_TRUE(kept->renderRasterFrame());
+        ASSERT_TRUE(whole->renderRasterFrame());
+        const int rows = kept->rowCount();
+        for (const Print& print : prints) {
+            SCOPED_TRACE(print.what);
+            for (DomV2Window* ladder : {kept.get(), whole.get()})
+                ladder->ingestTrade(QStringLiteral("ES"), print.price, print.size, print.buy);
+            now += 1100;
+            fixedNowMsRef() = now;
+            ASSERT_TRUE(kept->renderRasterFrame());
+            whole->forgetKeptFrame();
+            ASSERT_TRUE(whole->renderRasterFrame());
+            const QImage& a = kept->rasterImage();
+            const QImage& b = whole->rasterImage();
+            ASSERT_EQ(a.size(), b.size());
+            int differing = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x)
+                    differing += a.pixel(x, y) != b.pixel(x, y);
+            EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise";
+            if (print.fewRows)
+                EXPECT_LT(kept->rowsPaintedLastFrame(), rows / 3)
+                    << "the print painted " << kept->rowsPaintedLastFrame() << " of " << rows << " rows again";
+        }
+    }
+}
+
 // The kept frame on its own, over a scene of three parts: a block whose key is its place, a
 // block that never changes, under it, and a block that cannot tell (key 0) and moves. Each frame
 // must equal the scene drawn whole; a part that moves beyond its last tiles is mended in a second
