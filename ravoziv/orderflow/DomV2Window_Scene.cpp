@@ -23,6 +23,7 @@
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
 #include "orderflow/LadderColumnList.h"
+#include "orderflow/LadderFrameKeep.h"
 #include "orderflow/LadderGexBand.h"
 #include "orderflow/LadderGridOverlay.h"
 #include "orderflow/LadderPressureColumn.h"
@@ -127,6 +128,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     const bool raster = !f.gpu && m_d->surface.has() && canvas == m_d->surface.canvas();
     m_d->gridChanges(gridPainted, centred && raster, m_d->gridChanged);
     const LadderFrameKeep::Keys keys = m_d->partKeys(f);
+    f.keep = &m_d->frameKeep;
     for (const auto& column : m_d->columns.columns())
         column->overlayChanges(m_d->gridChanged);
     m_d->frameKeep.begin(canvas, QSize(f.W, f.H), m_d->sceneKey(f), keys, m_d->gridChanged,
@@ -278,8 +280,9 @@ LadderFrameKeep::Keys DomV2Window::State::partKeys(const Frame& f) {
     FrameKeyHash heads;
     heads << footprintPanel.brick() << footprintPanel.minutes() << renko.delayed() << renko.bricks().empty()
           << renko.status();
+    columnHeads.clear();
     for (const auto& column : columns.columns()) {
-        const LadderColumnHeader header = column->header(f);
+        const LadderColumnHeader& header = columnHeads.emplace_back(column->header(f));
         heads << header.text << header.inset << header.alignRight;
     }
     keys[LadderFrameKeep::ColumnHeads] = heads.key();
@@ -409,7 +412,8 @@ void DomV2Window::State::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
     paint.setAntiAlias(true);
     const float y = std::round(rowWin.rowsTop - 3);
     const auto at = [&](const char* text, float x) { drawCachedText(canvas, text, std::round(x), y, font, paint); };
-    if (f.footprint.w > 8) {
+    // Each name is an item of its own: a cut that reaches one column's name draws only that one.
+    if (f.footprint.w > 8 && drawsItem(f.keep)) {
         QString fp;
         if (const double brick = footprintPanel.brick(); brick > 0) {
             fp = tr_("RENKO %1pt").arg(QString::number(brick, 'g', 6));
@@ -425,11 +429,12 @@ void DomV2Window::State::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
     }
     // Each column names itself over its band and keeps to it: a longer translation is set
     // smaller, then elided, rather than run into the next column's name.
-    for (const auto& column : columns.columns()) {
-        const LadderColumnHeader header = column->header(f);
-        if (header.text.isEmpty())
+    const std::vector<std::unique_ptr<LadderColumn>>& list = columns.columns();
+    for (size_t i = 0; i < list.size() && i < columnHeads.size(); ++i) {
+        const LadderColumnHeader& header = columnHeads[i];
+        if (header.text.isEmpty() || !drawsItem(f.keep))
             continue;
-        const DomCol& col = column->place();
+        const DomCol& col = list[i]->place();
         if (header.alignRight)
             drawFittedText(canvas, header.text.constData(), col.x, col.w - header.inset, y, font, paint,
                            CaptionAlign::Right);

@@ -25,6 +25,7 @@ class SkCanvas;
 
 namespace quorvane {
 
+class LadderFrameKeep;
 class LadderPriceLines;
 struct DomFlowMark;
 struct RavozivGexLevel;
@@ -99,6 +100,9 @@ struct LadderFrameView {
     // ladder is centred, a taller band around them while it is scrolled).
     const std::vector<DomLadderTypes::LadderRow>* layerRows = nullptr;
     SkFont font95, font95b, font85, font8, font8b, font7;
+    // The kept frame the passes draw through, which leaves out the items of a part the frame's
+    // cut does not reach (null: every item is drawn).
+    LadderFrameKeep* keep = nullptr;
 };
 
 // One row of the grid layer a column paints its cell of.

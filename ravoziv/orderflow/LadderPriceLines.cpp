@@ -39,7 +39,8 @@ float LadderPriceLines::lineY(const LadderFrameView& view, double price) {
 }
 
 void LadderPriceLines::draw(SkCanvas* c, const LadderFrameView& view, double price, uint32_t colour, const char* format,
-                            const char* suffix, float labelOffset) {
+                            const char* suffix, float labelOffset, int slot) {
+    remember(slot, std::nullopt);
     if (!(price > 0))
         return;
     const float yLine = lineY(view, price);
@@ -93,6 +94,7 @@ void LadderPriceLines::draw(SkCanvas* c, const LadderFrameView& view, double pri
         const SkRect tag = *placed;
         const float b = tag.bottom() - 2;
         m_tags.push_back(tag);
+        remember(slot, tag);
         c->drawRect(tag, SkPaint(pal(kTagBacking)));
         SkPaint border(colour);
         border.setStyle(SkPaint::kStroke_Style);

@@ -7,6 +7,8 @@
 #include "core/Translation.h"
 #include "orderflow/DomLadderRules.h"
 #include "orderflow/DomPalette.h"
+#include "orderflow/LadderColumn.h"
+#include "orderflow/LadderFrameKeep.h"
 #include "orderflow/LadderPriceLines.h"
 
 namespace quorvane {
@@ -16,10 +18,23 @@ using dom_cells::pal;
 void LadderSessionLines::paint(SkCanvas* c, const LadderFrameView& view, LadderPriceLines& lines, double vwap,
                                double pocPrice) const {
     lines.begin();
-    const QByteArray suffix =
-        trNumbered(QString::fromLatin1(DomLadderRules::seedStatusSuffix(m_seedState, m_coveredSpanMs))).toUtf8();
-    lines.draw(c, view, vwap, pal(22), "VWAP  %.2f", suffix.constData(), -1);
-    lines.draw(c, view, pocPrice, pal(23), "SessPOC  %.2f", suffix.constData(), 9);
+    const QString locale = currentLocale();
+    if (m_suffixKey != seedKey() || m_suffixLocale != locale) {
+        m_suffixKey = seedKey();
+        m_suffixLocale = locale;
+        m_suffix =
+            trNumbered(QString::fromLatin1(DomLadderRules::seedStatusSuffix(m_seedState, m_coveredSpanMs))).toUtf8();
+    }
+    // Each line is an item of the frame: a cut that reaches only one draws only that one, and the
+    // other's tag still keeps the gamma levels' labels clear.
+    if (drawsItem(view.keep))
+        lines.draw(c, view, vwap, pal(22), "VWAP  %.2f", m_suffix.constData(), -1, 0);
+    else
+        lines.keep(0);
+    if (drawsItem(view.keep))
+        lines.draw(c, view, pocPrice, pal(23), "SessPOC  %.2f", m_suffix.constData(), 9, 1);
+    else
+        lines.keep(1);
 }
 
 } // namespace quorvane

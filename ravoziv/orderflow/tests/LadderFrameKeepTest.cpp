@@ -543,9 +543,159 @@ TEST_F(LadderFrameKeepTest, APrintAtTheBusiestPriceRepaintsOnlyTheRowsItsScaleCh
                 for (int x = 0; x < a.width(); ++x)
                     differing += a.pixel(x, y) != b.pixel(x, y);
             EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise";
-            if (print.fewRows)
+            if (print.fewRows) {
                 EXPECT_LT(kept->rowsPaintedLastFrame(), rows / 3)
                     << "the print painted " << kept->rowsPaintedLastFrame() << " of " << rows << " rows again";
+            }
+        }
+    }
+}
+
+// The column names, the session lines, the gamma levels and the tape-delta strip hold while the
+// book moves. A cell that changes under one of them draws again only that name, line or level
+// (the others are left as they are, not drawn and culled), a cell away from all of them draws
+// none, and each frame equals, pixel for pixel, the frame a ladder draws whole from the same
+// state, through gamma levels arriving, the light theme and an Arabic desk.
+TEST_F(LadderFrameKeepTest, ACellThatChangesDrawsAgainOnlyTheNamesAndLinesOverIt) {
+    using Part = LadderFrameKeep::Part;
+    struct Reach {
+        Part part;
+        int drawn; // at most this many of its items drawn; -1: no bound
+        bool left; // and some of them left out
+    };
+    struct Step {
+        const char* what;
+        std::function<void(LadderFrameKeepTest&, DomV2Window&)> book; // once, reading the kept ladder
+        std::function<void(DomV2Window&)> apply;                      // on each ladder
+        std::vector<Reach> reach;
+    };
+    const auto none = [](DomV2Window&) {};
+    const auto same = [](LadderFrameKeepTest&, DomV2Window&) {};
+    const auto firstRow = [](DomV2Window& l) { return l.rows().front().price; };
+    const QList<RavozivGexLevel> levels = {
+        {4999.00, QString(), 2}, {5002.50, QString(), 0}, {5040.00, QString(), 1}, {4960.00, QString(), 3}};
+    const Step steps[] = {
+        {"a size in the first row, under the column names",
+         [&](LadderFrameKeepTest& t, DomV2Window& l) { t.asks[firstRow(l)] -= 1; },
+         none,
+         {{Part::ColumnHeads, 3, true}, {Part::SessionLines, 0, false}}},
+        // Sizes that shrink, so the rows' resting peaks the bottom strip counts hold.
+        {"a size on the VWAP's row",
+         [](LadderFrameKeepTest& t, DomV2Window&) { t.bids[5000.00] -= 1; },
+         none,
+         {{Part::SessionLines, 1, true}, {Part::ColumnHeads, 0, false}}},
+        {"a size on a gamma level's row",
+         [](LadderFrameKeepTest& t, DomV2Window&) { t.bids[4999.00] -= 2; },
+         none,
+         {{Part::GammaLevels, 1, true}, {Part::ColumnHeads, 0, false}}},
+        {"a size away from every name and line",
+         [](LadderFrameKeepTest& t, DomV2Window&) { t.bids[4998.25] -= 1; },
+         none,
+         {{Part::ColumnHeads, 0, false},
+          {Part::SessionLines, 0, false},
+          {Part::GammaLevels, 0, false},
+          {Part::Footer, 0, false}}},
+        {"another gamma level arrives",
+         same,
+         [&](DomV2Window& l) {
+             QList<RavozivGexLevel> more = levels;
+             more.append({5001.50, QString(), 4});
+             l.setGexLevels(more);
+         },
+         {}},
+        {"a size on the new level's row",
+         [](LadderFrameKeepTest& t, DomV2Window&) { t.asks[5001.50] -= 3; },
+         none,
+         {{Part::GammaLevels, 1, true}}},
+        {"the theme turns light", [](LadderFrameKeepTest&, DomV2Window&) { applyPalettes(true); }, none, {}},
+        {"a size on the VWAP's row in the light theme",
+         [](LadderFrameKeepTest& t, DomV2Window&) { t.bids[5000.00] -= 1; },
+         none,
+         {{Part::SessionLines, 1, true}}},
+        {"the desk turns Arabic",
+         [](LadderFrameKeepTest&, DomV2Window&) {
+             applyPalettes(false);
+             setCurrentLocale(QStringLiteral("ar"));
+         },
+         none,
+         {}},
+        {"a size on a gamma level's row on the Arabic desk",
+         [](LadderFrameKeepTest& t, DomV2Window&) { t.bids[4999.00] -= 1; },
+         none,
+         {{Part::GammaLevels, 1, true}}},
+        {"a size in the first row on the Arabic desk",
+         [&](LadderFrameKeepTest& t, DomV2Window& l) { t.asks[firstRow(l)] -= 1; },
+         none,
+         {{Part::ColumnHeads, 3, true}}},
+    };
+    for (const QSize size : {QSize(1400, 560), QSize(520, 860)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        setCurrentLocale(QStringLiteral("en"));
+        applyPalettes(false);
+        fixedNowMsRef() = kT0;
+        freshBook();
+        std::unique_ptr<DomV2Window> kept = ladderOfSize(size.width(), size.height());
+        std::unique_ptr<DomV2Window> whole = ladderOfSize(size.width(), size.height());
+        int64_t now = kT0;
+        for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+            send(*ladder);
+            ladder->setGexLevels(levels);
+            // The session's point of control well above its VWAP, which stands on the best bid.
+            ladder->ingestTrade(QStringLiteral("ES"), 5004.00, 300, true);
+            ladder->ingestTrade(QStringLiteral("ES"), 4996.00, 250, false);
+            ladder->ingestTrade(QStringLiteral("ES"), 4997.00, 50, false);
+        }
+        // Latched, and out of the last five seconds.
+        now += 5100;
+        fixedNowMsRef() = now;
+        ASSERT_TRUE(kept->renderRasterFrame());
+        ASSERT_TRUE(whole->renderRasterFrame());
+        ASSERT_EQ(kept->latchedVwap() > 4999.8 && kept->latchedVwap() < 5000.2, true) << kept->latchedVwap();
+        // A resting level in the first row, under the column names.
+        asks[firstRow(*kept)] = 9;
+        now += 60;
+        fixedNowMsRef() = now;
+        for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+            send(*ladder);
+            ASSERT_TRUE(ladder->renderRasterFrame());
+        }
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            // Past the book's last age chip change, so only the step changes the picture.
+            now += 60;
+            fixedNowMsRef() = now;
+            // The book once, read by both; anything else on each ladder.
+            step.book(*this, *kept);
+            for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+                step.apply(*ladder);
+                send(*ladder);
+            }
+            ASSERT_TRUE(kept->renderRasterFrame());
+            whole->forgetKeptFrame();
+            ASSERT_TRUE(whole->renderRasterFrame());
+            const QImage& a = kept->rasterImage();
+            const QImage& b = whole->rasterImage();
+            ASSERT_EQ(a.size(), b.size());
+            int differing = 0;
+            QRect where;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x)
+                    if (a.pixel(x, y) != b.pixel(x, y)) {
+                        ++differing;
+                        where |= QRect(x, y, 1, 1);
+                    }
+            EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise, within "
+                                    << where.x() << "," << where.y() << " " << where.width() << "x" << where.height();
+            const LadderFrameKeep& keep = kept->keptFrame();
+            for (const Reach& r : step.reach) {
+                SCOPED_TRACE(testing::Message() << "part " << int(r.part));
+                if (r.drawn >= 0) {
+                    EXPECT_LE(keep.itemsDrawn(r.part), r.drawn) << "items drawn again the change does not reach";
+                }
+                if (r.left) {
+                    EXPECT_GT(keep.itemsLeft(r.part), 0) << "every item drawn again where the change reaches one";
+                }
+            }
         }
     }
 }
