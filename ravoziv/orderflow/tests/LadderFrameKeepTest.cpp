@@ -700,6 +700,45 @@ TEST_F(LadderFrameKeepTest, ACellThatChangesDrawsAgainOnlyTheNamesAndLinesOverIt
     }
 }
 
+// A ladder drawn in English and then on a desk switched to another language reads its words in
+// that language: the header's chips, the session lines' labels, the gamma levels' names, the
+// column names and the bottom strip equal, pixel for pixel, those of a ladder that never drew in
+// English.
+TEST_F(LadderFrameKeepTest, ALanguageSwitchReadsTheLaddersWordsAnew) {
+    const auto feed = [this](DomV2Window& ladder) {
+        fixedNowMsRef() = kT0;
+        send(ladder);
+        ladder.setGexLevels({{4999.00, QString(), 2}, {5002.50, QString(), 0}, {5040.00, QString(), 1}});
+        ladder.ingestTrade(QStringLiteral("ES"), 5004.00, 300, true);
+        ladder.ingestTrade(QStringLiteral("ES"), 4996.00, 250, false);
+    };
+    for (const char* language : {"de", "ja", "ar"}) {
+        SCOPED_TRACE(language);
+        setCurrentLocale(QStringLiteral("en"));
+        freshBook();
+        std::unique_ptr<DomV2Window> switched = ladderOfSize(1400, 560);
+        feed(*switched);
+        fixedNowMsRef() = kT0 + 1100;
+        ASSERT_TRUE(switched->renderRasterFrame());
+        setCurrentLocale(QString::fromLatin1(language));
+        // Made on the switched desk, from the same book and prints at the same moments.
+        std::unique_ptr<DomV2Window> fresh = ladderOfSize(1400, 560);
+        feed(*fresh);
+        fixedNowMsRef() = kT0 + 1160;
+        ASSERT_TRUE(switched->renderRasterFrame());
+        ASSERT_TRUE(fresh->renderRasterFrame());
+        const QImage& a = switched->rasterImage();
+        const QImage& b = fresh->rasterImage();
+        ASSERT_EQ(a.size(), b.size());
+        int differing = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                differing += a.pixel(x, y) != b.pixel(x, y);
+        EXPECT_EQ(differing, 0) << "pixels the switched ladder draws otherwise than one that only knew the language";
+    }
+    setCurrentLocale(QStringLiteral("en"));
+}
+
 // The kept frame on its own, over a scene of three parts: a block whose key is its place, a
 // block that never changes, under it, and a block that cannot tell (key 0) and moves. Each frame
 // must equal the scene drawn whole; a part that moves beyond its last tiles is mended in a second
