@@ -112,8 +112,8 @@ void LadderGexBand::paint(SkCanvas* c, const LadderFrameView& f) {
     // strip, which would paint over markers placed further down.
     const float bottom = rowsTop + std::min(float(f.H - 86), rowHeight * float(rowCount));
     int above = 0, below = 0;
-    // Each level is an item of the frame: a cut that reaches one level's line or marker draws only
-    // that one; a line left as it was keeps its tag for the labels placed after it.
+    // Each marker, and each line's tag and line, is an item of the frame: a cut that reaches one
+    // draws only that one; a tag left as it was keeps its place for the labels placed after it.
     int slot = LadderSessionLines::kSlots;
     for (const RavozivGexLevel& level : gexLevels) {
         if (!(level.price > 0))
@@ -121,11 +121,10 @@ void LadderGexBand::paint(SkCanvas* c, const LadderFrameView& f) {
         const DomGexStyle& style = domGexStyle(level.kind);
         const uint32_t colour = light ? style.light : style.dark;
         const float yLine = LadderPriceLines::lineY(f, level.price);
-        const bool drawn = drawsItem(f.keep);
         if (yLine < rowsTop || yLine > bottom) {
             const bool up = yLine < rowsTop;
             const int stack = up ? above++ : below++;
-            if (!drawn)
+            if (!drawsItem(f.keep))
                 continue;
             // Pinned at the edge in the label lane, never over a cell a trader clicks to trade.
             const bool lane = f.labelX1 - f.labelX0 >= 8;
@@ -133,11 +132,8 @@ void LadderGexBand::paint(SkCanvas* c, const LadderFrameView& f) {
                               lane ? std::round(f.labelX0) + 1 : f.coreX0, lane ? std::floor(f.labelX1) - 1 : f.coreEnd,
                               rowsTop, bottom, f.priceDecimals);
         } else if (f.priceLines) {
-            if (drawn)
-                f.priceLines->draw(c, f, level.price, colour, kindName(level.kind, f.priceDecimals).format.constData(),
-                                   nullptr, -1, slot);
-            else
-                f.priceLines->keep(slot);
+            f.priceLines->draw(c, f, level.price, colour, kindName(level.kind, f.priceDecimals).format.constData(),
+                               nullptr, -1, slot);
         }
         ++slot;
     }

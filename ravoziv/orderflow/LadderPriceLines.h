@@ -39,6 +39,9 @@ public:
     void restoreTags(const std::vector<SkRect>& tags) { m_tags = tags; }
 
 private:
+    // The label's tag, placed clear of the tags before it (none when there is no clear place).
+    void placeTag(SkCanvas* canvas, const LadderFrameView& view, double price, float yLine, uint32_t colour,
+                  const char* format, const char* suffix, float labelOffset, int slot);
     void remember(int slot, const std::optional<SkRect>& tag) {
         if (slot < 0)
             return;

@@ -7,8 +7,6 @@
 #include "core/Translation.h"
 #include "orderflow/DomLadderRules.h"
 #include "orderflow/DomPalette.h"
-#include "orderflow/LadderColumn.h"
-#include "orderflow/LadderFrameKeep.h"
 #include "orderflow/LadderPriceLines.h"
 
 namespace quorvane {
@@ -25,16 +23,10 @@ void LadderSessionLines::paint(SkCanvas* c, const LadderFrameView& view, LadderP
         m_suffix =
             trNumbered(QString::fromLatin1(DomLadderRules::seedStatusSuffix(m_seedState, m_coveredSpanMs))).toUtf8();
     }
-    // Each line is an item of the frame: a cut that reaches only one draws only that one, and the
-    // other's tag still keeps the gamma levels' labels clear.
-    if (drawsItem(view.keep))
-        lines.draw(c, view, vwap, pal(22), "VWAP  %.2f", m_suffix.constData(), -1, 0);
-    else
-        lines.keep(0);
-    if (drawsItem(view.keep))
-        lines.draw(c, view, pocPrice, pal(23), "SessPOC  %.2f", m_suffix.constData(), 9, 1);
-    else
-        lines.keep(1);
+    // Each line's tag and line are items of the frame: a cut that reaches only one draws only that
+    // one, and a tag left as it is still keeps the gamma levels' labels clear.
+    lines.draw(c, view, vwap, pal(22), "VWAP  %.2f", m_suffix.constData(), -1, 0);
+    lines.draw(c, view, pocPrice, pal(23), "SessPOC  %.2f", m_suffix.constData(), 9, 1);
 }
 
 } // namespace quorvane

@@ -561,7 +561,7 @@ TEST_F(LadderFrameKeepTest, ACellThatChangesDrawsAgainOnlyTheNamesAndLinesOverIt
     struct Reach {
         Part part;
         int drawn; // at most this many of its items drawn; -1: no bound
-        bool left; // and some of them left out
+        int left;  // and at least this many left out
     };
     struct Step {
         const char* what;
@@ -578,23 +578,22 @@ TEST_F(LadderFrameKeepTest, ACellThatChangesDrawsAgainOnlyTheNamesAndLinesOverIt
         {"a size in the first row, under the column names",
          [&](LadderFrameKeepTest& t, DomV2Window& l) { t.asks[firstRow(l)] -= 1; },
          none,
-         {{Part::ColumnHeads, 3, true}, {Part::SessionLines, 0, false}}},
+         {{Part::ColumnHeads, 3, 1}, {Part::SessionLines, 0, 0}}},
         // Sizes that shrink, so the rows' resting peaks the bottom strip counts hold.
         {"a size on the VWAP's row",
          [](LadderFrameKeepTest& t, DomV2Window&) { t.bids[5000.00] -= 1; },
          none,
-         {{Part::SessionLines, 1, true}, {Part::ColumnHeads, 0, false}}},
+         // The VWAP's line; not its tag, nor the point of control's tag and line.
+         {{Part::SessionLines, 1, 3}, {Part::ColumnHeads, 0, 0}}},
         {"a size on a gamma level's row",
          [](LadderFrameKeepTest& t, DomV2Window&) { t.bids[4999.00] -= 2; },
          none,
-         {{Part::GammaLevels, 1, true}, {Part::ColumnHeads, 0, false}}},
+         // The level's line; not its tag, the other line's tag and line, nor the two markers.
+         {{Part::GammaLevels, 1, 5}, {Part::ColumnHeads, 0, 0}}},
         {"a size away from every name and line",
          [](LadderFrameKeepTest& t, DomV2Window&) { t.bids[4998.25] -= 1; },
          none,
-         {{Part::ColumnHeads, 0, false},
-          {Part::SessionLines, 0, false},
-          {Part::GammaLevels, 0, false},
-          {Part::Footer, 0, false}}},
+         {{Part::ColumnHeads, 0, 0}, {Part::SessionLines, 0, 0}, {Part::GammaLevels, 0, 0}, {Part::Footer, 0, 0}}},
         {"another gamma level arrives",
          same,
          [&](DomV2Window& l) {
@@ -606,12 +605,12 @@ TEST_F(LadderFrameKeepTest, ACellThatChangesDrawsAgainOnlyTheNamesAndLinesOverIt
         {"a size on the new level's row",
          [](LadderFrameKeepTest& t, DomV2Window&) { t.asks[5001.50] -= 3; },
          none,
-         {{Part::GammaLevels, 1, true}}},
+         {{Part::GammaLevels, 1, 7}}},
         {"the theme turns light", [](LadderFrameKeepTest&, DomV2Window&) { applyPalettes(true); }, none, {}},
         {"a size on the VWAP's row in the light theme",
          [](LadderFrameKeepTest& t, DomV2Window&) { t.bids[5000.00] -= 1; },
          none,
-         {{Part::SessionLines, 1, true}}},
+         {{Part::SessionLines, 1, 3}}},
         {"the desk turns Arabic",
          [](LadderFrameKeepTest&, DomV2Window&) {
              applyPalettes(false);
@@ -622,11 +621,11 @@ TEST_F(LadderFrameKeepTest, ACellThatChangesDrawsAgainOnlyTheNamesAndLinesOverIt
         {"a size on a gamma level's row on the Arabic desk",
          [](LadderFrameKeepTest& t, DomV2Window&) { t.bids[4999.00] -= 1; },
          none,
-         {{Part::GammaLevels, 1, true}}},
+         {{Part::GammaLevels, 1, 7}}},
         {"a size in the first row on the Arabic desk",
          [&](LadderFrameKeepTest& t, DomV2Window& l) { t.asks[firstRow(l)] -= 1; },
          none,
-         {{Part::ColumnHeads, 3, true}}},
+         {{Part::ColumnHeads, 3, 1}}},
     };
     for (const QSize size : {QSize(1400, 560), QSize(520, 860)}) {
         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
@@ -692,9 +691,7 @@ TEST_F(LadderFrameKeepTest, ACellThatChangesDrawsAgainOnlyTheNamesAndLinesOverIt
                 if (r.drawn >= 0) {
                     EXPECT_LE(keep.itemsDrawn(r.part), r.drawn) << "items drawn again the change does not reach";
                 }
-                if (r.left) {
-                    EXPECT_GT(keep.itemsLeft(r.part), 0) << "every item drawn again where the change reaches one";
-                }
+                EXPECT_GE(keep.itemsLeft(r.part), r.left) << "items drawn again the change does not reach";
             }
         }
     }
