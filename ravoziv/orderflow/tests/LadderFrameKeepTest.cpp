@@ -551,6 +551,63 @@ TEST_F(LadderFrameKeepTest, APrintAtTheBusiestPriceRepaintsOnlyTheRowsItsScaleCh
     }
 }
 
+// The bars of a side's sizes are drawn to that side's scale (a percentile of its sizes in sight):
+// a size that moves the scale repaints the rows of that side whose bars it changes, not the rows
+// of the other side nor the empty ones, and each frame equals the frame a ladder lays out and
+// draws whole from the same book.
+TEST_F(LadderFrameKeepTest, ASizeThatMovesOneSidesScaleRepaintsOnlyThatSidesBars) {
+    struct Step {
+        const char* what;
+        std::function<void(LadderFrameKeepTest&)> book;
+    };
+    // Sizes that shrink, so the rows' resting peaks hold.
+    const Step steps[] = {
+        {"the largest ask shrinks", [](LadderFrameKeepTest& t) { t.asks[5002.50] = 13; }},
+        {"the next largest too", [](LadderFrameKeepTest& t) { t.asks[5002.25] = 12; }},
+        {"the largest bid shrinks", [](LadderFrameKeepTest& t) { t.bids[4997.75] = 11; }},
+        {"a bid shrinks to one", [](LadderFrameKeepTest& t) { t.bids[4998.00] = 1; }},
+    };
+    for (const QSize size : {QSize(420, 860), QSize(1400, 560)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        fixedNowMsRef() = kT0;
+        freshBook();
+        std::unique_ptr<DomV2Window> kept = ladderOfSize(size.width(), size.height());
+        std::unique_ptr<DomV2Window> whole = ladderOfSize(size.width(), size.height());
+        int64_t now = kT0;
+        // The first book, then the same again: the rows settle on their anchor.
+        for (const int64_t at : {now, now + 60})
+            for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+                fixedNowMsRef() = at;
+                send(*ladder);
+                ASSERT_TRUE(ladder->renderRasterFrame());
+            }
+        now += 60;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            // A new scale redraws the rows at most every 50 ms of the ladder's clock.
+            now += 60;
+            fixedNowMsRef() = now;
+            step.book(*this);
+            for (DomV2Window* ladder : {kept.get(), whole.get()})
+                send(*ladder);
+            ASSERT_TRUE(kept->renderRasterFrame());
+            whole->forgetKeptFrame();
+            ASSERT_TRUE(whole->renderRasterFrame());
+            const QImage& a = kept->rasterImage();
+            const QImage& b = whole->rasterImage();
+            ASSERT_EQ(a.size(), b.size());
+            int differing = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x)
+                    differing += a.pixel(x, y) != b.pixel(x, y);
+            EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise";
+            // Ten levels a side: at most that side's rows and the inside market's.
+            EXPECT_LE(kept->rowsPaintedLastFrame(), 12) << "rows painted again beyond the side whose scale moved";
+            EXPECT_GE(kept->rowsPaintedLastFrame(), 1);
+        }
+    }
+}
+
 // The column names, the session lines, the gamma levels and the tape-delta strip hold while the
 // book moves. A cell that changes under one of them draws again only that name, line or level
 // (the others are left as they are, not drawn and culled), a cell away from all of them draws
