@@ -38,6 +38,8 @@ class SkCanvas;
 
 namespace quorvane {
 
+class LadderFrameKeep;
+
 class EngineHandle;
 class LadderColumn;
 class LadderColumnList;
@@ -227,6 +229,8 @@ public:
     qint64 lastFramePixelsDrawn() const override;
     // Where the last CPU frame drew again, in the widget's pixels: what its paint shows anew.
     QRegion lastFrameDrawnRegion() const;
+    // The kept frame's parts and what the last frame drew of their items.
+    const LadderFrameKeep& keptFrame() const;
     uint64_t frameCount() const override;
     uint64_t recenterCount() const;
     int64_t lastFrameTickMs() const override;

@@ -189,6 +189,7 @@ struct DomV2Window::State {
     LadderFrameKeep frameKeep;       // what of the last CPU frame the next one leaves in place
     QImage keptGrid;                 // the grid layer's pixels as the last frame showed them
     std::vector<SkRect> sessionTags; // the session lines' label tags, for a frame that keeps them
+    std::vector<LadderColumnHeader> columnHeads; // the columns' names at this frame, asked once
     std::vector<QRect> gridChanged;
     std::vector<uint8_t> gridLines; // the layer's scanlines painted this frame
     // What frames drawn ahead of their paint changed on the surface: the paint shows only that.

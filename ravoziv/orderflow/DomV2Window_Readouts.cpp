@@ -91,6 +91,7 @@ void DomV2Window::forgetKeptFrame() {
 
 auto DomV2Window::lastFramePixelsDrawn() const -> qint64 { return m_d->frameKeep.lastDrawnPixels(); }
 auto DomV2Window::lastFrameDrawnRegion() const -> QRegion { return m_d->lastDrawnRegion(); }
+auto DomV2Window::keptFrame() const -> const LadderFrameKeep& { return m_d->frameKeep; }
 auto DomV2Window::frameCount() const -> uint64_t { return m_d->pacing.frameCount; }
 auto DomV2Window::recenterCount() const -> uint64_t { return m_d->pacing.recenterCount; }
 auto DomV2Window::lastFrameTickMs() const -> int64_t { return m_d->pacing.lastTickMs; }

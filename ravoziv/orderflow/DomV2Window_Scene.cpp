@@ -23,6 +23,7 @@
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
 #include "orderflow/LadderColumnList.h"
+#include "orderflow/LadderFrameKeep.h"
 #include "orderflow/LadderGexBand.h"
 #include "orderflow/LadderGridOverlay.h"
 #include "orderflow/LadderPressureColumn.h"
@@ -127,6 +128,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     const bool raster = !f.gpu && m_d->surface.has() && canvas == m_d->surface.canvas();
     m_d->gridChanges(gridPainted, centred && raster, m_d->gridChanged);
     const LadderFrameKeep::Keys keys = m_d->partKeys(f);
+    f.keep = &m_d->frameKeep;
     for (const auto& column : m_d->columns.columns())
         column->overlayChanges(m_d->gridChanged);
     m_d->frameKeep.begin(canvas, QSize(f.W, f.H), m_d->sceneKey(f), keys, m_d->gridChanged,
@@ -278,8 +280,9 @@ LadderFrameKeep::Keys DomV2Window::State::partKeys(const Frame& f) {
     FrameKeyHash heads;
     heads << footprintPanel.brick() << footprintPanel.minutes() << renko.delayed() << renko.bricks().empty()
           << renko.status();
+    columnHeads.clear();
     for (const auto& column : columns.columns()) {
-        const LadderColumnHeader header = column->header(f);
+        const LadderColumnHeader& header = columnHeads.emplace_back(column->header(f));
         heads << header.text << header.inset << header.alignRight;
     }
     keys[LadderFrameKeep::ColumnHeads] = heads.key();
@@ -409,7 +412,8 @@ void DomV2Window::State::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
     paint.setAntiAlias(true);
     const float y = std::round(rowWin.rowsTop - 3);
     const auto at = [&](const char* text, float x) { drawCachedText(canvas, text, std::round(x), y, font, paint); };
-    if (f.footprint.w > 8) {
+    // Each name is an item of its own: a cut that reaches one column's name draws only that one.
+    if (f.footprint.w > 8 && drawsItem(f.keep)) {
         QString fp;
         if (const double brick = footprintPanel.brick(); brick > 0) {
             fp = tr_("RENKO %1pt").arg(QString::number(brick, 'g', 6));
@@ -425,11 +429,12 @@ void DomV2Window::State::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
     }
     // Each column names itself over its band and keeps to it: a longer translation is set
     // smaller, then elided, rather than run into the next column's name.
-    for (const auto& column : columns.columns()) {
-        const LadderColumnHeader header = column->header(f);
-        if (header.text.isEmpty())
+    const std::vector<std::unique_ptr<LadderColumn>>& list = columns.columns();
+    for (size_t i = 0; i < list.size() && i < columnHeads.size(); ++i) {
+        const LadderColumnHeader& header = columnHeads[i];
+        if (header.text.isEmpty() || !drawsItem(f.keep))
             continue;
-        const DomCol& col = column->place();
+        const DomCol& col = list[i]->place();
         if (header.alignRight)
             drawFittedText(canvas, header.text.constData(), col.x, col.w - header.inset, y, font, paint,
                            CaptionAlign::Right);
@@ -679,10 +684,28 @@ int DomV2Window::State::updateGridLayer(Frame& f) {
     grid.setRowsPainted(0);
 
     if (centred && !rebuild && grid.hasSurface()) {
-        bool same = grid.sameShape(rowWin.rows, f.peakSizeMax);
-        for (const auto& column : columns.columns())
-            same = same && column->cacheValid(f);
-        if (same) {
+        const bool shape = grid.sameShape(rowWin.rows, f.peakSizeMax);
+        bool same = shape;
+        // A column whose new scale changes only some rows' cells has them painted again: the
+        // rest of the layer is what the scale would paint.
+        bool byRow = shape;
+        for (const auto& column : columns.columns()) {
+            const bool valid = column->cacheValid(f);
+            same = same && valid;
+            byRow = byRow && (valid || column->rescalesByRow());
+        }
+        const auto scaleDue = [&] {
+            // A new scale redraws the layer at most every 50 ms, of the ladder's clock or of
+            // painting time: a clock that stands still (pinned, a paused replay) still lets it.
+            const int64_t steady = domSteadyMs();
+            if (f.now - pacing.lastLayoutInvalidateMs < 50 && !grid.scaleRebuildDue(steady))
+                return false;
+            pacing.lastLayoutInvalidateMs = f.now;
+            grid.noteScaleRebuild(steady);
+            return true;
+        };
+        const bool rescaled = !same && byRow && scaleDue();
+        if (same || rescaled) {
             int dirty = grid.takeChangedRows(rowWin.rows);
             // A new anchor fades the rows anew: those whose fade it changes are drawn again.
             if (const double anchor = grid.anchorPrice(); anchor != f.anchorPrice) {
@@ -698,13 +721,12 @@ int DomV2Window::State::updateGridLayer(Frame& f) {
             // The columns add the rows whose cells changed without the book row changing.
             for (const auto& column : columns.columns())
                 column->markDirtyRows(f, grid.dirtyRows(), dirty);
+            if (rescaled)
+                for (const auto& column : columns.columns())
+                    if (!column->cacheValid(f))
+                        column->markRescaledRows(f, grid.dirtyRows(), dirty);
             dirtyMode = dirty > 0;
-        } else if (const int64_t steady = domSteadyMs();
-                   f.now - pacing.lastLayoutInvalidateMs >= 50 || grid.scaleRebuildDue(steady)) {
-            // A new scale redraws the layer at most every 50 ms, of the ladder's clock or of
-            // painting time: a clock that stands still (pinned, a paused replay) still lets it.
-            pacing.lastLayoutInvalidateMs = f.now;
-            grid.noteScaleRebuild(steady);
+        } else if (!byRow && scaleDue()) {
             rebuild = true;
         }
     }

@@ -25,6 +25,7 @@ class SkCanvas;
 
 namespace quorvane {
 
+class LadderFrameKeep;
 class LadderPriceLines;
 struct DomFlowMark;
 struct RavozivGexLevel;
@@ -99,6 +100,9 @@ struct LadderFrameView {
     // ladder is centred, a taller band around them while it is scrolled).
     const std::vector<DomLadderTypes::LadderRow>* layerRows = nullptr;
     SkFont font95, font95b, font85, font8, font8b, font7;
+    // The kept frame the passes draw through, which leaves out the items of a part the frame's
+    // cut does not reach (null: every item is drawn).
+    LadderFrameKeep* keep = nullptr;
 };
 
 // One row of the grid layer a column paints its cell of.
@@ -147,6 +151,11 @@ public:
     virtual void markDirtyRows(const LadderFrameView&, std::vector<uint8_t>&, int&) {}
     virtual void layerRebuilt(const LadderFrameView&, bool) {}
     virtual void beginPaint(const LadderFrameView&, size_t) {}
+    // Whether a new scale (`cacheValid` false) changes only some rows' cells, which
+    // `markRescaledRows` then marks (taking the scale), so only those are painted again; otherwise
+    // the layer is painted whole.
+    virtual bool rescalesByRow() const { return false; }
+    virtual void markRescaledRows(const LadderFrameView&, std::vector<uint8_t>&, int&) {}
     // The column's cell of one row, into the grid layer.
     virtual void paintCell(SkCanvas*, const LadderFrameView&, const LadderRowCell&) {}
     // What the column draws on every frame over the blitted layer. `prepareOverlay` runs once

@@ -35,20 +35,30 @@ void LadderCumDeltaColumn::markDirtyRows(const LadderFrameView& f, std::vector<u
     m_painted.markChanged(f, dirty, count, [&](double price) { return cellAt(f, price); });
 }
 
+float LadderCumDeltaColumn::barWidth(double delta, double scale, float room) {
+    return std::max(std::min(room * float(std::min(std::fabs(delta) / scale, 1.0)), room), 2.0f);
+}
+
+void LadderCumDeltaColumn::markRescaledRows(const LadderFrameView& f, std::vector<uint8_t>& dirty, int& count) {
+    const float room = place().w;
+    m_painted.rescale(f.deltaScale, dirty, count, [room](const LadderLatchedCells::Cell& cell, double scale) {
+        return cell.a == 0 ? -1.0f : barWidth(cell.a, scale, room);
+    });
+}
+
 void LadderCumDeltaColumn::layerRebuilt(const LadderFrameView& f, bool) {
     m_painted.rebuilt(f, f.deltaScale, [&](double price) { return cellAt(f, price); });
 }
 
 void LadderCumDeltaColumn::paintCell(SkCanvas* c, const LadderFrameView& f, const LadderRowCell& cell) {
-    if (!f.latchedProfile || f.latchedProfile->isEmpty())
-        return;
-    const DomLadderTypes::PriceVol pv = f.latchedProfile->value(cell.key);
-    const double d = pv.buy - pv.sell;
+    const LadderLatchedCells::Cell figures = cellAt(f, cell.row->price);
+    m_painted.painted(cell.index, figures);
+    const double d = figures.a;
     if (d == 0)
         return;
     const DomCol& col = place();
     const float y = cell.y, rh = f.rowHeight, mid = y + rh / 2;
-    const float w = std::max(std::min(col.w * float(std::min(std::fabs(d) / f.deltaScale, 1.0)), col.w), 2.0f);
+    const float w = barWidth(d, f.deltaScale, col.w);
     const uint32_t colour = d > 0 ? pal(50) : pal(52);
     c->drawRect(SkRect::MakeLTRB(col.right() - w, y + 0.4f * rh, col.right(), y + rh),
                 SkPaint(withAlpha(colour, 0x55)));

@@ -14,11 +14,15 @@ public:
     LadderColumnHeader header(const LadderFrameView& view) const override;
     bool cacheValid(const LadderFrameView& view) const override;
     void markDirtyRows(const LadderFrameView& view, std::vector<uint8_t>& dirty, int& count) override;
+    bool rescalesByRow() const override { return true; }
+    void markRescaledRows(const LadderFrameView& view, std::vector<uint8_t>& dirty, int& count) override;
     void layerRebuilt(const LadderFrameView& view, bool centred) override;
     void paintCell(SkCanvas* c, const LadderFrameView& view, const LadderRowCell& cell) override;
 
 private:
     static LadderLatchedCells::Cell cellAt(const LadderFrameView& view, double price);
+    // The delta's bar in `room` pixels at `scale`: all a scale changes of a cell.
+    static float barWidth(double delta, double scale, float room);
 
     LadderLatchedCells m_painted;
 };

@@ -17,6 +17,23 @@ namespace quorvane {
 using dom_cells::pal;
 using namespace dom_draw;
 
+namespace {
+
+// A cell's volume is lit up where the other side's one row over is a third of it or less.
+bool lit(const LadderLatchedCells::Cell& cell) { return cell.a >= 8 && cell.a >= 3 * std::max(cell.b, 1.0); }
+
+// The shade a cell's volume takes at `scale`, the only part of it the scale changes (-1 lit,
+// -2 nothing drawn).
+int shadeOf(const LadderLatchedCells::Cell& cell, double scale) {
+    if (cell.a <= 0)
+        return -2;
+    if (lit(cell))
+        return -1;
+    return 40 + int(std::min(cell.a / scale, 1.0) * 88);
+}
+
+} // namespace
+
 float LadderFlowColumn::width(const LadderFrameView& view, float) const { return clampf(view.C * 0.08f, 32, 42); }
 
 LadderLatchedCells::Cell LadderFlowColumn::cellAt(const LadderFrameView& f, double price) const {
@@ -33,35 +50,25 @@ void LadderFlowColumn::markDirtyRows(const LadderFrameView& f, std::vector<uint8
     m_painted.markChanged(f, dirty, count, [&](double price) { return cellAt(f, price); });
 }
 
+void LadderFlowColumn::markRescaledRows(const LadderFrameView& f, std::vector<uint8_t>& dirty, int& count) {
+    m_painted.rescale(f.visibleVolumeMax, dirty, count, shadeOf);
+}
+
 void LadderFlowColumn::layerRebuilt(const LadderFrameView& f, bool) {
     m_painted.rebuilt(f, f.visibleVolumeMax, [&](double price) { return cellAt(f, price); });
 }
 
 void LadderFlowColumn::paintCell(SkCanvas* c, const LadderFrameView& f, const LadderRowCell& cell) {
-    if (!f.latchedProfile || f.latchedProfile->isEmpty())
-        return;
-    const QHash<qint64, DomLadderTypes::PriceVol>& profile = *f.latchedProfile;
-    const DomLadderTypes::PriceVol pv = profile.value(cell.key);
-    const double price = cell.row->price;
-    double v = 0;
-    uint32_t colour = 0;
-    bool highlighted = false;
-    if (m_sells) {
-        const double buyAbove = profile.value(domPriceKey(price + f.rowStep)).buy;
-        v = pv.sell;
-        colour = pal(52);
-        highlighted = pv.sell >= 8 && pv.sell >= 3 * std::max(buyAbove, 1.0);
-    } else {
-        const double sellBelow = profile.value(domPriceKey(price - f.rowStep)).sell;
-        v = pv.buy;
-        colour = pal(50);
-        highlighted = pv.buy >= 8 && pv.buy >= 3 * std::max(sellBelow, 1.0);
-    }
+    const LadderLatchedCells::Cell figures = cellAt(f, cell.row->price);
+    m_painted.painted(cell.index, figures);
+    const double v = figures.a;
     if (v <= 0)
         return;
+    const uint32_t colour = m_sells ? pal(52) : pal(50);
+    const bool highlighted = lit(figures);
     const DomCol& col = place();
     const float y = cell.y, rh = f.rowHeight;
-    const int a = highlighted ? 255 : 40 + int(std::min(v / f.visibleVolumeMax, 1.0) * 88);
+    const int a = highlighted ? 255 : shadeOf(figures, f.visibleVolumeMax);
     c->drawRect(SkRect::MakeLTRB(col.x, y, col.right(), y + rh), SkPaint(highlighted ? colour : withAlpha(colour, a)));
     if (rh >= 9) {
         char buf[32];

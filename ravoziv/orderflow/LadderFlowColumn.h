@@ -18,6 +18,8 @@ public:
     LadderColumnHeader header(const LadderFrameView& view) const override;
     bool cacheValid(const LadderFrameView& view) const override { return m_painted.sameScale(view.visibleVolumeMax); }
     void markDirtyRows(const LadderFrameView& view, std::vector<uint8_t>& dirty, int& count) override;
+    bool rescalesByRow() const override { return true; }
+    void markRescaledRows(const LadderFrameView& view, std::vector<uint8_t>& dirty, int& count) override;
     void layerRebuilt(const LadderFrameView& view, bool) override;
     void paintCell(SkCanvas* c, const LadderFrameView& view, const LadderRowCell& cell) override;
 

@@ -23,7 +23,10 @@ void LadderFrameKeep::begin(SkCanvas* canvas, const QSize& size, uint64_t sceneK
     }
     m_round = 0;
     m_current = -1;
+    m_item = -1;
     m_drawn.fill(false);
+    m_itemsDrawn.fill(0);
+    m_itemsLeft.fill(0);
     m_cut.clear();
     if (m_whole) {
         m_cut.markAll();
@@ -66,14 +69,46 @@ void LadderFrameKeep::clip(SkCanvas* canvas, const DamageTiles& tiles) {
 }
 
 void LadderFrameKeep::flush() {
+    closeItem();
+    m_item = -1;
     if (m_current >= 0 && m_round == 0 && m_drawn[size_t(m_current)])
         m_newTiles[size_t(m_current)].mark(m_sink);
     m_sink.clear();
 }
 
+void LadderFrameKeep::closeItem() {
+    if (m_current < 0 || m_item < 0 || !m_itemDrawn || m_round != 0)
+        return;
+    // An item drawn in the first round records where it drew; one left out keeps its extent.
+    QRect extent;
+    for (size_t i = m_itemStart; i < m_sink.size(); ++i)
+        extent |= m_sink[i];
+    std::vector<QRect>& items = m_items[size_t(m_current)];
+    if (size_t(m_item) >= items.size())
+        items.resize(size_t(m_item) + 1);
+    items[size_t(m_item)] = extent;
+}
+
+bool LadderFrameKeep::item() {
+    if (m_current < 0)
+        return true;
+    closeItem();
+    ++m_item;
+    m_itemStart = m_sink.size();
+    const std::vector<QRect>& items = m_items[size_t(m_current)];
+    // A part drawn anew in the first round draws every item; so does a whole frame.
+    m_itemDrawn = !m_clipped || (m_round == 0 && m_drawn[size_t(m_current)]) || size_t(m_item) >= items.size() ||
+                  m_clipTiles->touches(items[size_t(m_item)]);
+    ++(m_itemDrawn ? m_itemsDrawn : m_itemsLeft)[size_t(m_current)];
+    return m_itemDrawn;
+}
+
 bool LadderFrameKeep::draw(SkCanvas*, Part part) {
     flush();
     m_current = part;
+    // A part drawn anew lists its items again.
+    if (m_round == 0 && m_drawn[part])
+        m_items[part].clear();
     if (m_round == 1)
         return m_tiles[part].intersects(m_over);
     // A kept part draws what it drew last frame, so only where the cut reaches it.

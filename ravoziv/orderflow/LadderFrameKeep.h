@@ -55,6 +55,15 @@ public:
     // Whether `part` is to be drawn this round; its draws are recorded until the next call or
     // `end`.
     bool draw(SkCanvas* canvas, Part part);
+    // Within the part being drawn, whether its next item (a column's name, a labelled line, a
+    // gamma level) is drawn. A part whose key held draws each item as it did last frame, so an
+    // item whose extent then reaches none of the tiles this round is cut to is left out: its
+    // pixels are the last frame's, which stay. A part drawn anew draws every item and records
+    // where each drew; outside a part every item is drawn.
+    bool item();
+    // How many items the parts drew and left out over the last frame's rounds.
+    int itemsDrawn(Part part) const { return m_itemsDrawn[part]; }
+    int itemsLeft(Part part) const { return m_itemsLeft[part]; }
     // Ends a round; true when a part drew beyond the cut and a round over those tiles follows
     // (the caller draws the parts again through `draw`, then calls `end` once more).
     bool end(SkCanvas* canvas);
@@ -75,6 +84,7 @@ public:
 
 private:
     void flush();
+    void closeItem();
     void clip(SkCanvas* canvas, const DamageTiles& tiles);
 
     QSize m_size;
@@ -84,6 +94,11 @@ private:
     std::array<DamageTiles, kParts> m_tiles;    // where each part drew last frame
     std::array<DamageTiles, kParts> m_newTiles; // where it drew this frame
     std::array<bool, kParts> m_drawn{};         // drawn in the first round of this frame
+    std::array<std::vector<QRect>, kParts> m_items; // where each item of a part drew when last drawn
+    std::array<int, kParts> m_itemsDrawn{}, m_itemsLeft{};
+    int m_item = -1;          // the item of the current part under way
+    bool m_itemDrawn = false; // and whether it is drawn
+    size_t m_itemStart = 0;   // its first draw in the sink
     DamageTiles m_cut, m_over, m_beyond;
     DamageTiles m_drawnTiles;
     const DamageTiles* m_clipTiles = nullptr;
@@ -96,5 +111,8 @@ private:
     qint64 m_lastDrawnPixels = 0;
     uint64_t m_wholeFrames = 0, m_cutFrames = 0, m_repairRounds = 0;
 };
+
+// Whether a part's next item is drawn through `keep` (every item is without one).
+inline bool drawsItem(LadderFrameKeep* keep) { return !keep || keep->item(); }
 
 } // namespace quorvane

@@ -15,7 +15,9 @@
 #include "market/GexLevel.h"
 #include "orderflow/DomDrawKit.h"
 #include "orderflow/DomPalette.h"
+#include "orderflow/LadderFrameKeep.h"
 #include "orderflow/LadderPriceLines.h"
+#include "orderflow/LadderSessionLines.h"
 #include "render/GexEdgeMarker.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkPaint.h"
@@ -49,6 +51,11 @@ const DomGexStyle& domGexStyle(int32_t kind) {
     return kind >= 0 && kind < int32_t(std::size(kDomGexStyles)) ? kDomGexStyles[kind] : kDomGexOther;
 }
 
+// The slot of the kinds' table a kind's name is kept in (the last for any other kind).
+size_t kindSlot(int32_t kind) {
+    return kind >= 0 && kind < int32_t(std::size(kDomGexStyles)) ? size_t(kind) : std::size(kDomGexStyles);
+}
+
 } // namespace
 
 bool LadderGexBand::setStatus(const QString& status) {
@@ -57,6 +64,26 @@ bool LadderGexBand::setStatus(const QString& status) {
     m_status = status;
     ++m_version;
     return true;
+}
+
+const LadderGexBand::KindName& LadderGexBand::kindName(int32_t kind, int decimals) {
+    const QString locale = currentLocale();
+    if (m_namesLocale != locale || m_names.empty()) {
+        m_namesLocale = locale;
+        m_names.assign(std::size(kDomGexStyles) + 1, KindName{});
+    }
+    KindName& name = m_names[kindSlot(kind)];
+    if (name.text.isNull())
+        name.text = tr_(domGexStyle(kind).name);
+    if (name.decimals != decimals) {
+        // The name is the trader's language; a '%' in it would be read as a conversion.
+        const QByteArray escaped = name.text.toUtf8().replace('%', "%%");
+        char format[96];
+        std::snprintf(format, sizeof format, "%s  %%.%df", escaped.constData(), decimals);
+        name.format = format;
+        name.decimals = decimals;
+    }
+    return name;
 }
 
 void LadderGexBand::paint(SkCanvas* c, const LadderFrameView& f) {
@@ -85,6 +112,9 @@ void LadderGexBand::paint(SkCanvas* c, const LadderFrameView& f) {
     // strip, which would paint over markers placed further down.
     const float bottom = rowsTop + std::min(float(f.H - 86), rowHeight * float(rowCount));
     int above = 0, below = 0;
+    // Each marker, and each line's tag and line, is an item of the frame: a cut that reaches one
+    // draws only that one; a tag left as it was keeps its place for the labels placed after it.
+    int slot = LadderSessionLines::kSlots;
     for (const RavozivGexLevel& level : gexLevels) {
         if (!(level.price > 0))
             continue;
@@ -93,19 +123,19 @@ void LadderGexBand::paint(SkCanvas* c, const LadderFrameView& f) {
         const float yLine = LadderPriceLines::lineY(f, level.price);
         if (yLine < rowsTop || yLine > bottom) {
             const bool up = yLine < rowsTop;
+            const int stack = up ? above++ : below++;
+            if (!drawsItem(f.keep))
+                continue;
             // Pinned at the edge in the label lane, never over a cell a trader clicks to trade.
             const bool lane = f.labelX1 - f.labelX0 >= 8;
-            drawGexEdgeMarker(c, font, tr_(style.name), level.price, colour, up, up ? above++ : below++,
+            drawGexEdgeMarker(c, font, kindName(level.kind, f.priceDecimals).text, level.price, colour, up, stack,
                               lane ? std::round(f.labelX0) + 1 : f.coreX0, lane ? std::floor(f.labelX1) - 1 : f.coreEnd,
                               rowsTop, bottom, f.priceDecimals);
-        } else {
-            // The name is the trader's language; a '%' in it would be read as a conversion.
-            const QByteArray name = tr_(style.name).toUtf8().replace('%', "%%");
-            char format[96];
-            std::snprintf(format, sizeof format, "%s  %%.%df", name.constData(), f.priceDecimals);
-            if (f.priceLines)
-                f.priceLines->draw(c, f, level.price, colour, format, nullptr, -1);
+        } else if (f.priceLines) {
+            f.priceLines->draw(c, f, level.price, colour, kindName(level.kind, f.priceDecimals).format.constData(),
+                               nullptr, -1, slot);
         }
+        ++slot;
     }
 }
 

@@ -2,10 +2,12 @@
 // markers at the core's edge for levels beyond the rows, the feed's status while none came.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 #include "market/GexLevel.h"
 #include "orderflow/LadderBand.h"
@@ -41,7 +43,18 @@ public:
     uint64_t version() const { return m_version; }
 
 private:
+    // A kind's name in the trader's language, and as a line's label format; looked up once per
+    // language, not for every level on every frame.
+    struct KindName {
+        QString text;
+        QByteArray format; // "name  %.Nf", '%' in the name doubled
+        int decimals = -1;
+    };
+    const KindName& kindName(int32_t kind, int decimals);
+
     uint64_t m_version = 0;
+    std::vector<KindName> m_names;
+    QString m_namesLocale;
     bool m_shown = true;
     QList<RavozivGexLevel> m_levels;
     QString m_status;

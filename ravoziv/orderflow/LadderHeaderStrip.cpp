@@ -39,6 +39,18 @@ int64_t LadderHeaderStrip::nextChangeMs(int64_t now, bool hasBook, int64_t lastB
     return lastBookChangeMs + next;
 }
 
+const char* LadderHeaderStrip::ChipText::take(const char* words, const QString& value, const QString& language) {
+    const bool sameWords = english == words || (english && words && std::strcmp(english, words) == 0);
+    if (!known || !sameWords || figure != value || figure.isNull() != value.isNull() || locale != language) {
+        english = words;
+        figure = value;
+        locale = language;
+        utf8 = (value.isNull() ? tr_(words) : tr_(words).arg(value)).toUtf8();
+        known = true;
+    }
+    return utf8.constData();
+}
+
 void LadderHeaderStrip::paint(SkCanvas* canvas, float width, int64_t now, const LadderHeaderInputs& in) {
     prepare(width, now, in);
     paintPrepared(canvas);
@@ -58,8 +70,10 @@ void LadderHeaderStrip::prepare(float width, int64_t now, const LadderHeaderInpu
         return it;
     };
     // The states stay English where the ladder decides on them; the chips show them translated.
-    m_follow = tr_(!in.followPrice ? "LOCK" : (in.keepCentered ? "CENTER" : "FOLLOW")).toUtf8();
-    add(Follow, hdr::Chip, m_follow.constData(), in.followPrice ? hdr::kMuted : pal(60), true);
+    const QString locale = currentLocale();
+    add(Follow, hdr::Chip,
+        m_follow.take(!in.followPrice ? "LOCK" : (in.keepCentered ? "CENTER" : "FOLLOW"), {}, locale),
+        in.followPrice ? hdr::kMuted : pal(60), true);
     std::snprintf(m_group, sizeof m_group, "%dT", in.tickGroup);
     add(TickGroup, hdr::Chip, m_group, in.tickGroup > 1 ? pal(60) : hdr::kMuted, true);
     if (in.deltaBaselineActive && in.deltaBaselineMs > 0) {
@@ -67,8 +81,7 @@ void LadderHeaderStrip::prepare(float width, int64_t now, const LadderHeaderInpu
         displayTm(long(in.deltaBaselineMs / 1000), &t);
         char hm[8];
         std::snprintf(hm, sizeof hm, "%02d:%02d", t.tm_hour, t.tm_min);
-        m_since = tr_("SINCE %1").arg(QLatin1String(hm)).toUtf8();
-        add(DeltaReset, hdr::Chip, m_since.constData(), pal(60), true);
+        add(DeltaReset, hdr::Chip, m_since.take("SINCE %1", QString::fromLatin1(hm), locale), pal(60), true);
     } else {
         add(DeltaReset, hdr::TrashButton, nullptr, hdr::kMuted, true);
     }
@@ -82,8 +95,11 @@ void LadderHeaderStrip::prepare(float width, int64_t now, const LadderHeaderInpu
         const int64_t age = now - in.lastBookChangeMs;
         const QString seconds = age < 10000 ? numtext::number(double(std::max<int64_t>(age, 0)) / 1000.0, 'f', 1)
                                             : QString::number(static_cast<long long>(age / 1000));
-        m_age = tr_("DD %1s").arg(seconds).toUtf8();
-        add(12, hdr::Chip, m_age.constData(), age <= 2500 ? hdr::kMuted : age <= 5000 ? pal(61) : pal(52), false);
+        add(12, hdr::Chip, m_age.take("DD %1s", seconds, locale),
+            age <= 2500   ? hdr::kMuted
+            : age <= 5000 ? pal(61)
+                          : pal(52),
+            false);
     }
     if (in.tradingUiEnabled) {
         const int q = in.positionQty;
@@ -93,23 +109,28 @@ void LadderHeaderStrip::prepare(float width, int64_t now, const LadderHeaderInpu
         else
             std::snprintf(m_working, sizeof m_working, "W%d", in.workingOrderCount);
         add(6, hdr::Chip, m_working, (in.workingOrderCount > 0 || q != 0) ? pal(16) : hdr::kMuted, false);
-        m_arm = tr_(in.riskLockedOut ? "LOCKED" : in.armed ? "ARMED" : "SAFE").toUtf8();
-        add(Arm, hdr::Chip, m_arm.constData(), (in.riskLockedOut || in.armed) ? hdr::kArmRed : hdr::kMuted, true);
-        m_sl = (in.slTicks >= 1 ? tr_("SL %1t").arg(in.slTicks) : tr_("SL \u2014")).toUtf8();
-        add(Sl, hdr::Chip, m_sl.constData(), in.slTicks >= 1 ? pal(17) : hdr::kMuted, true);
-        m_tp = (in.tpTicks >= 1 ? tr_("TP %1t").arg(in.tpTicks) : tr_("TP \u2014")).toUtf8();
-        add(Tp, hdr::Chip, m_tp.constData(), in.tpTicks >= 1 ? pal(16) : hdr::kMuted, true);
-        m_bracket = tr_(domBracketChipLabel(in.bracketTemplateIndex)).toUtf8();
-        add(Bracket, hdr::DropdownChip, m_bracket.constData(),
+        add(Arm, hdr::Chip,
+            m_arm.take(in.riskLockedOut ? "LOCKED"
+                       : in.armed       ? "ARMED"
+                                        : "SAFE",
+                       {}, locale),
+            (in.riskLockedOut || in.armed) ? hdr::kArmRed : hdr::kMuted, true);
+        add(Sl, hdr::Chip,
+            in.slTicks >= 1 ? m_sl.take("SL %1t", QString::number(in.slTicks), locale)
+                            : m_sl.take("SL \u2014", {}, locale),
+            in.slTicks >= 1 ? pal(17) : hdr::kMuted, true);
+        add(Tp, hdr::Chip,
+            in.tpTicks >= 1 ? m_tp.take("TP %1t", QString::number(in.tpTicks), locale)
+                            : m_tp.take("TP \u2014", {}, locale),
+            in.tpTicks >= 1 ? pal(16) : hdr::kMuted, true);
+        add(Bracket, hdr::DropdownChip, m_bracket.take(domBracketChipLabel(in.bracketTemplateIndex), {}, locale),
             (in.tpTicks >= 1 || in.slTicks >= 1) ? hdr::kValue : hdr::kMuted, true);
-        m_qty = tr_("QTY %1").arg(in.tradeQty).toUtf8();
-        add(Qty, hdr::Chip, m_qty.constData(), hdr::kValue, true);
+        add(Qty, hdr::Chip, m_qty.take("QTY %1", QString::number(in.tradeQty), locale), hdr::kValue, true);
     }
     // The capture label paints LIVE over the paper book's stamp; the routing is untouched.
     static const QString kLive = QStringLiteral("LIVE");
     const QString& mode = *in.tradeModeLabel;
     const QString& shownMode = captureLabelActiveRef() && mode == QLatin1String("PAPER") ? kLive : mode;
-    const QString locale = currentLocale();
     if (m_modeText != shownMode || m_modeLocale != locale || m_modeUtf8.isNull()) {
         m_modeText = shownMode;
         m_modeLocale = locale;

@@ -64,6 +64,17 @@ public:
     bool streamMasked() const { return m_streamMasked; }
 
 private:
+    // A chip's text in the trader's language, looked up and encoded again only when its words,
+    // its figure or the language change: most frames change none of them.
+    struct ChipText {
+        const char* english = nullptr;
+        QString figure, locale;
+        QByteArray utf8;
+        bool known = false;
+        // `figure` fills the words' %1 unless it is null.
+        const char* take(const char* english, const QString& figure, const QString& locale);
+    };
+
     void takeHits(const hdr::HeaderHits& header);
 
     bool m_streamMasked = false;
@@ -79,7 +90,7 @@ private:
     QString m_modeText, m_modeLocale, m_symbolText;
     QByteArray m_modeUtf8, m_symbolUtf8;
     char m_group[8] = {}, m_working[24] = {};
-    QByteArray m_since, m_age, m_sl, m_tp, m_follow, m_arm, m_qty, m_bracket;
+    ChipText m_since, m_age, m_sl, m_tp, m_follow, m_arm, m_qty, m_bracket;
 };
 
 } // namespace quorvane

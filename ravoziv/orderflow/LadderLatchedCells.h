@@ -1,6 +1,7 @@
 // What a column drew of the latched session profile, row by row: a new latch (once a second
 // while prints come) repaints only the rows whose figures moved, where it used to lay the whole
-// grid layer out again; a new scale still repaints every row.
+// grid layer out again; a new scale repaints only the rows whose cell it draws otherwise (a print
+// that grows the busiest price's volume leaves the other rows' shades as they were).
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,25 @@ public:
                 ++count;
             }
         }
+    }
+
+    // The figures row `index` was painted from (a row painted for another reason, at a price
+    // that moved, reads them anew).
+    void painted(size_t index, const Cell& cell) {
+        if (index < m_cells.size())
+            m_cells[index] = cell;
+    }
+
+    // A new scale: marks the rows whose cell looks otherwise at it (`look(cell, scale)`, compared
+    // at the scale painted and the new one), then takes it.
+    template <class Look>
+    void rescale(double scale, std::vector<uint8_t>& dirty, int& count, Look look) {
+        for (size_t i = 0; i < m_cells.size() && i < dirty.size(); ++i)
+            if (!dirty[i] && !(look(m_cells[i], m_scale) == look(m_cells[i], scale))) {
+                dirty[i] = 1;
+                ++count;
+            }
+        m_scale = scale;
     }
 
 private:

@@ -11,6 +11,7 @@
 #include "core/numtext.h"
 #include "orderflow/DomDrawKit.h"
 #include "orderflow/DomPalette.h"
+#include "orderflow/LadderFrameKeep.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkPaint.h"
 #include "render/canvas/SkRect.h"
@@ -39,13 +40,32 @@ float LadderPriceLines::lineY(const LadderFrameView& view, double price) {
 }
 
 void LadderPriceLines::draw(SkCanvas* c, const LadderFrameView& view, double price, uint32_t colour, const char* format,
-                            const char* suffix, float labelOffset) {
-    if (!(price > 0))
+                            const char* suffix, float labelOffset, int slot) {
+    if (!(price > 0)) {
+        remember(slot, std::nullopt);
         return;
+    }
     const float yLine = lineY(view, price);
     const float availH = float(view.H - 86);
-    if (yLine < view.rowsTop || yLine > view.rowsTop + availH)
+    if (yLine < view.rowsTop || yLine > view.rowsTop + availH) {
+        remember(slot, std::nullopt);
         return;
+    }
+    // The tag and the line are items of the frame: a cut that reaches only the line (a cell that
+    // changes under it) draws the line again and leaves the tag as it is, with its place taken.
+    // A line without a slot has no tag to take back, so it is always laid out.
+    if (slot < 0 || drawsItem(view.keep))
+        placeTag(c, view, price, yLine, colour, format, suffix, labelOffset, slot);
+    else
+        keep(slot);
+    // The line last, so a tag next to it never covers it.
+    if (slot < 0 || drawsItem(view.keep))
+        c->drawRect(SkRect::MakeLTRB(view.coreX0, yLine - 0.5f, view.coreEnd, yLine + 0.5f), SkPaint(colour));
+}
+
+void LadderPriceLines::placeTag(SkCanvas* c, const LadderFrameView& view, double price, float yLine, uint32_t colour,
+                                const char* format, const char* suffix, float labelOffset, int slot) {
+    remember(slot, std::nullopt);
     char text[80];
     numtext::format(text, sizeof text, format, price);
     const size_t len = std::strlen(text);
@@ -86,13 +106,12 @@ void LadderPriceLines::draw(SkCanvas* c, const LadderFrameView& view, double pri
             if (clear)
                 placed = tag;
         }
-        if (!placed) {
-            c->drawRect(SkRect::MakeLTRB(view.coreX0, yLine - 0.5f, view.coreEnd, yLine + 0.5f), SkPaint(colour));
+        if (!placed)
             return;
-        }
         const SkRect tag = *placed;
         const float b = tag.bottom() - 2;
         m_tags.push_back(tag);
+        remember(slot, tag);
         c->drawRect(tag, SkPaint(pal(kTagBacking)));
         SkPaint border(colour);
         border.setStyle(SkPaint::kStroke_Style);
@@ -107,8 +126,6 @@ void LadderPriceLines::draw(SkCanvas* c, const LadderFrameView& view, double pri
         drawCachedText(c, label.text.c_str(), left + kTagPad, b, label.font, tp);
         c->restore();
     }
-    // The line last, so a tag next to it never covers it.
-    c->drawRect(SkRect::MakeLTRB(view.coreX0, yLine - 0.5f, view.coreEnd, yLine + 0.5f), SkPaint(colour));
 }
 
 } // namespace quorvane

@@ -3,6 +3,9 @@
 // partial with the covered span, since the open).
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+
 #include <cstdint>
 
 #include "orderflow/DomLadderTypes.h"
@@ -27,9 +30,16 @@ public:
     // What the labels carry of the seed: the state and the span, as one value.
     int64_t seedKey() const { return int64_t(m_seedState) * 1000000000000LL + m_coveredSpanMs; }
 
+    // The price-line slots the two lines remember their tags in; later lines take the ones after.
+    static constexpr int kSlots = 2;
+
 private:
     DomLadderTypes::SessSeed m_seedState = DomLadderTypes::SessSeed::Idle;
     int64_t m_coveredSpanMs = 0;
+    // The labels' suffix, looked up once per seed state and language rather than every frame.
+    mutable QByteArray m_suffix;
+    mutable QString m_suffixLocale;
+    mutable int64_t m_suffixKey = -1;
 };
 
 } // namespace quorvane

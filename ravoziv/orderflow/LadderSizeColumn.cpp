@@ -24,6 +24,20 @@ void LadderSizeColumn::beginPaint(const LadderFrameView& f, size_t rows) {
         m_texts.assign(rows, DomSizeCellText{});
 }
 
+void LadderSizeColumn::markRescaledRows(const LadderFrameView& f, std::vector<uint8_t>& dirty, int& count) {
+    // The layer's rows are the sizes each row was painted with (the changed ones are marked).
+    const double scale = scaleOf(f);
+    const std::vector<DomLadderTypes::LadderRow>& rows = *f.layerRows;
+    for (size_t i = 0; i < rows.size() && i < dirty.size(); ++i) {
+        const uint32_t size = m_bids ? rows[i].bidSize : rows[i].askSize;
+        if (!dirty[i] && !(reach(size, m_paintedScale) == reach(size, scale))) {
+            dirty[i] = 1;
+            ++count;
+        }
+    }
+    m_paintedScale = scale;
+}
+
 void LadderSizeColumn::paintCell(SkCanvas* c, const LadderFrameView& f, const LadderRowCell& cell) {
     const DomCol& col = place();
     const float y = cell.y, rh = f.rowHeight;
@@ -31,7 +45,7 @@ void LadderSizeColumn::paintCell(SkCanvas* c, const LadderFrameView& f, const La
     const uint32_t size = m_bids ? cell.row->bidSize : cell.row->askSize;
     if (size == 0)
         return;
-    const double fr = std::min(double(size) / scaleOf(f), 1.0);
+    const double fr = reach(size, scaleOf(f));
     const float w = std::max(std::min(col.w * float(fr), col.w), 2.0f);
     const double t = std::clamp(f.light ? 0.7 * fr + 0.3 : 0.7 * fr * fr + 0.3, 0.0, 1.0);
     const uint32_t base = m_bids ? domLerp(pal(47), pal(42), t) : domLerp(pal(48), pal(45), t);

@@ -2,6 +2,10 @@
 // of it and asks right, with the size; the formatted sizes are kept between frames.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "orderflow/LadderColumn.h"
 #include "orderflow/DomGridTextCache.h"
 
@@ -17,11 +21,15 @@ public:
     LadderColumnHeader header(const LadderFrameView& view) const override;
     bool cacheValid(const LadderFrameView& view) const override { return scaleOf(view) == m_paintedScale; }
     void layerRebuilt(const LadderFrameView& view, bool) override { m_paintedScale = scaleOf(view); }
+    bool rescalesByRow() const override { return true; }
+    void markRescaledRows(const LadderFrameView& view, std::vector<uint8_t>& dirty, int& count) override;
     void beginPaint(const LadderFrameView& view, size_t rows) override;
     void paintCell(SkCanvas* c, const LadderFrameView& view, const LadderRowCell& cell) override;
 
 private:
     double scaleOf(const LadderFrameView& view) const { return m_bids ? view.bidSizeScale : view.askSizeScale; }
+    // How far a size's bar reaches at `scale`, all a scale changes of its cell (-1: no bar).
+    static double reach(uint32_t size, double scale) { return size == 0 ? -1.0 : std::min(double(size) / scale, 1.0); }
 
     bool m_bids;
     double m_paintedScale = 0.0;

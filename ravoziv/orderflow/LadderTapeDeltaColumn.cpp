@@ -36,15 +36,26 @@ void LadderTapeDeltaColumn::markDirtyRows(const LadderFrameView& f, std::vector<
     m_painted.markChanged(f, dirty, count, [&](double price) { return cellAt(f, price); });
 }
 
+void LadderTapeDeltaColumn::markRescaledRows(const LadderFrameView& f, std::vector<uint8_t>& dirty, int& count) {
+    // The scale marks the busiest price alone.
+    m_painted.rescale(f.visibleVolumeMax, dirty, count, [](const LadderLatchedCells::Cell& cell, double scale) {
+        return cell.a + cell.b > 0 && cell.a + cell.b >= scale - 0.5;
+    });
+}
+
 void LadderTapeDeltaColumn::layerRebuilt(const LadderFrameView& f, bool) {
     m_painted.rebuilt(f, f.visibleVolumeMax, [&](double price) { return cellAt(f, price); });
 }
 
 void LadderTapeDeltaColumn::paintCell(SkCanvas* c, const LadderFrameView& f, const LadderRowCell& cell) {
     const DomCol& col = place();
+    const LadderLatchedCells::Cell figures = cellAt(f, cell.row->price);
+    m_painted.painted(cell.index, figures);
     if (!(col.w > 1) || !f.latchedProfile || f.latchedProfile->isEmpty())
         return;
-    const DomLadderTypes::PriceVol pv = f.latchedProfile->value(cell.key);
+    DomLadderTypes::PriceVol pv;
+    pv.sell = figures.a;
+    pv.buy = figures.b;
     if (!(pv.buy + pv.sell > 0))
         return;
     const float y = cell.y, rh = f.rowHeight;

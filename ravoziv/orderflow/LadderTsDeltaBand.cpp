@@ -21,6 +21,7 @@
 #include "core/numtext.h"
 #include "orderflow/DomDrawKit.h"
 #include "orderflow/DomPalette.h"
+#include "orderflow/LadderFrameKeep.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
 #include "render/canvas/SkMatrix.h"
@@ -106,6 +107,15 @@ uint64_t LadderTsDeltaBand::drawKey(const LadderFrameView& f) {
 
 void LadderTsDeltaBand::paint(SkCanvas* c, const LadderFrameView& f) {
     tally(f);
+    // The strip and the peaks under it are the frame's items: a cut that reaches only one of
+    // them draws only that one.
+    if (drawsItem(f.keep))
+        paintStripOrPicture(c, f);
+    if (drawsItem(f.keep))
+        paintPeaks(c, f);
+}
+
+void LadderTsDeltaBand::paintStripOrPicture(SkCanvas* c, const LadderFrameView& f) {
     const float y0 = float(f.H - 14 - 46);
     const SkMatrix matrix = c->getTotalMatrix();
     const QTransform& t = matrix.qtransform();
@@ -133,7 +143,6 @@ void LadderTsDeltaBand::paint(SkCanvas* c, const LadderFrameView& f) {
         }
         c->drawImage(SkImage::adopt(m_picture), 0, y0);
     }
-    paintPeaks(c, f);
 }
 
 void LadderTsDeltaBand::paintStrip(SkCanvas* c, const StripKey& k, float y0) {

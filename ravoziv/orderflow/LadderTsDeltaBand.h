@@ -37,6 +37,7 @@ private:
     };
 
     void tally(const LadderFrameView& view);
+    void paintStripOrPicture(SkCanvas* canvas, const LadderFrameView& view);
     void paintStrip(SkCanvas* canvas, const StripKey& key, float top);
     void paintPeaks(SkCanvas* canvas, const LadderFrameView& view);
 

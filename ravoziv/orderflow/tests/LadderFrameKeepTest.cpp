@@ -484,6 +484,323 @@ TEST_F(LadderFrameKeepTest, TheBooksAgeReadingAnewDrawsOnlyTheChip) {
     }
 }
 
+// A session traded at every price in sight: each print at the busiest price grows the scale the
+// volume columns shade their cells by, which changes the shade of only a few rows. Each such
+// frame paints those rows of the grid again, not the whole grid, and equals, pixel for pixel,
+// the frame a ladder lays out and draws whole from the same state.
+TEST_F(LadderFrameKeepTest, APrintAtTheBusiestPriceRepaintsOnlyTheRowsItsScaleChanges) {
+    struct Print {
+        const char* what;
+        double price, size;
+        bool buy;
+        bool fewRows; // the scale grows by a sliver: only the rows whose shade turns are painted
+    };
+    const Print prints[] = {
+        {"a buy at the busiest price", 5000.25, 3, true, true},
+        {"a sell there", 5000.25, 4, false, true},
+        {"a large buy that moves most shades", 5000.25, 900, true, false},
+        {"a small buy at the busiest price", 5000.25, 1, true, true},
+        // The last print's row anchors the rows' fades: a print elsewhere fades them anew.
+        {"a sell a row below", 5000.00, 2, false, false},
+        {"a sell that makes another price the busiest", 4999.00, 4200, false, false},
+        {"a buy there", 4999.00, 6, true, true},
+        // Lit on both sides, the busiest row's volume cells read the same at any scale: only
+        // the busiest price's mark tells it apart.
+        {"a buy that lights the busiest price on both sides", 4999.00, 2000, true, false},
+        {"a small sell a row above, which the last print's mark moves to", 4999.25, 1, false, false},
+        {"a sell that makes the first price the busiest again", 5000.25, 4000, false, false},
+    };
+    for (const QSize size : {QSize(420, 860), QSize(1400, 560)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        fixedNowMsRef() = kT0;
+        freshBook();
+        std::unique_ptr<DomV2Window> kept = ladderOfSize(size.width(), size.height());
+        std::unique_ptr<DomV2Window> whole = ladderOfSize(size.width(), size.height());
+        int64_t now = kT0;
+        for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+            send(*ladder);
+            // Volume at every price in sight, on both sides, some prices lopsided.
+            for (int i = -30; i <= 30; ++i) {
+                const double price = 5000.00 + 0.25 * i;
+                ladder->ingestTrade(QStringLiteral("ES"), price, 5 + (i * 7 + 40) % 23, true);
+                ladder->ingestTrade(QStringLiteral("ES"), price, 3 + (i * 5 + 60) % 19, false);
+            }
+            ladder->ingestTrade(QStringLiteral("ES"), 5000.25, 1500, true);
+        }
+        // The session's figures are latched once a second; the last five seconds' column has let
+        // these prints go.
+        now += 5100;
+        fixedNowMsRef() = now;
+        ASSERT_TRUE(kept->renderRasterFrame());
+        ASSERT_TRUE(whole->renderRasterFrame());
+        const int rows = kept->rowCount();
+        for (const Print& print : prints) {
+            SCOPED_TRACE(print.what);
+            for (DomV2Window* ladder : {kept.get(), whole.get()})
+                ladder->ingestTrade(QStringLiteral("ES"), print.price, print.size, print.buy);
+            now += 1100;
+            fixedNowMsRef() = now;
+            ASSERT_TRUE(kept->renderRasterFrame());
+            whole->forgetKeptFrame();
+            ASSERT_TRUE(whole->renderRasterFrame());
+            const QImage& a = kept->rasterImage();
+            const QImage& b = whole->rasterImage();
+            ASSERT_EQ(a.size(), b.size());
+            int differing = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x)
+                    differing += a.pixel(x, y) != b.pixel(x, y);
+            EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise";
+            if (print.fewRows) {
+                EXPECT_LT(kept->rowsPaintedLastFrame(), rows / 3)
+                    << "the print painted " << kept->rowsPaintedLastFrame() << " of " << rows << " rows again";
+            }
+        }
+    }
+}
+
+// The bars of a side's sizes are drawn to that side's scale (a percentile of its sizes in sight):
+// a size that moves the scale repaints the rows of that side whose bars it changes, not the rows
+// of the other side nor the empty ones, and each frame equals the frame a ladder lays out and
+// draws whole from the same book.
+TEST_F(LadderFrameKeepTest, ASizeThatMovesOneSidesScaleRepaintsOnlyThatSidesBars) {
+    struct Step {
+        const char* what;
+        std::function<void(LadderFrameKeepTest&)> book;
+    };
+    // Sizes that shrink, so the rows' resting peaks hold.
+    const Step steps[] = {
+        {"the largest ask shrinks", [](LadderFrameKeepTest& t) { t.asks[5002.50] = 13; }},
+        {"the next largest too", [](LadderFrameKeepTest& t) { t.asks[5002.25] = 12; }},
+        {"the largest bid shrinks", [](LadderFrameKeepTest& t) { t.bids[4997.75] = 11; }},
+        {"a bid shrinks to one", [](LadderFrameKeepTest& t) { t.bids[4998.00] = 1; }},
+    };
+    for (const QSize size : {QSize(420, 860), QSize(1400, 560)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        fixedNowMsRef() = kT0;
+        freshBook();
+        std::unique_ptr<DomV2Window> kept = ladderOfSize(size.width(), size.height());
+        std::unique_ptr<DomV2Window> whole = ladderOfSize(size.width(), size.height());
+        int64_t now = kT0;
+        // The first book, then the same again: the rows settle on their anchor.
+        for (const int64_t at : {now, now + 60})
+            for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+                fixedNowMsRef() = at;
+                send(*ladder);
+                ASSERT_TRUE(ladder->renderRasterFrame());
+            }
+        now += 60;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            // A new scale redraws the rows at most every 50 ms of the ladder's clock.
+            now += 60;
+            fixedNowMsRef() = now;
+            step.book(*this);
+            for (DomV2Window* ladder : {kept.get(), whole.get()})
+                send(*ladder);
+            ASSERT_TRUE(kept->renderRasterFrame());
+            whole->forgetKeptFrame();
+            ASSERT_TRUE(whole->renderRasterFrame());
+            const QImage& a = kept->rasterImage();
+            const QImage& b = whole->rasterImage();
+            ASSERT_EQ(a.size(), b.size());
+            int differing = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x)
+                    differing += a.pixel(x, y) != b.pixel(x, y);
+            EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise";
+            // Ten levels a side: at most that side's rows and the inside market's.
+            EXPECT_LE(kept->rowsPaintedLastFrame(), 12) << "rows painted again beyond the side whose scale moved";
+            EXPECT_GE(kept->rowsPaintedLastFrame(), 1);
+        }
+    }
+}
+
+// The column names, the session lines, the gamma levels and the tape-delta strip hold while the
+// book moves. A cell that changes under one of them draws again only that name, line or level
+// (the others are left as they are, not drawn and culled), a cell away from all of them draws
+// none, and each frame equals, pixel for pixel, the frame a ladder draws whole from the same
+// state, through gamma levels arriving, the light theme and an Arabic desk.
+TEST_F(LadderFrameKeepTest, ACellThatChangesDrawsAgainOnlyTheNamesAndLinesOverIt) {
+    using Part = LadderFrameKeep::Part;
+    struct Reach {
+        Part part;
+        int drawn; // at most this many of its items drawn; -1: no bound
+        int left;  // and at least this many left out
+    };
+    struct Step {
+        const char* what;
+        std::function<void(LadderFrameKeepTest&, DomV2Window&)> book; // once, reading the kept ladder
+        std::function<void(DomV2Window&)> apply;                      // on each ladder
+        std::vector<Reach> reach;
+    };
+    const auto none = [](DomV2Window&) {};
+    const auto same = [](LadderFrameKeepTest&, DomV2Window&) {};
+    const auto firstRow = [](DomV2Window& l) { return l.rows().front().price; };
+    const QList<RavozivGexLevel> levels = {
+        {4999.00, QString(), 2}, {5002.50, QString(), 0}, {5040.00, QString(), 1}, {4960.00, QString(), 3}};
+    const Step steps[] = {
+        {"a size in the first row, under the column names",
+         [&](LadderFrameKeepTest& t, DomV2Window& l) { t.asks[firstRow(l)] -= 1; },
+         none,
+         {{Part::ColumnHeads, 3, 1}, {Part::SessionLines, 0, 0}}},
+        // Sizes that shrink, so the rows' resting peaks the bottom strip counts hold.
+        {"a size on the VWAP's row",
+         [](LadderFrameKeepTest& t, DomV2Window&) { t.bids[5000.00] -= 1; },
+         none,
+         // The VWAP's line; not its tag, nor the point of control's tag and line.
+         {{Part::SessionLines, 1, 3}, {Part::ColumnHeads, 0, 0}}},
+        {"a size on a gamma level's row",
+         [](LadderFrameKeepTest& t, DomV2Window&) { t.bids[4999.00] -= 2; },
+         none,
+         // The level's line; not its tag, the other line's tag and line, nor the two markers.
+         {{Part::GammaLevels, 1, 5}, {Part::ColumnHeads, 0, 0}}},
+        {"a size away from every name and line",
+         [](LadderFrameKeepTest& t, DomV2Window&) { t.bids[4998.25] -= 1; },
+         none,
+         {{Part::ColumnHeads, 0, 0}, {Part::SessionLines, 0, 0}, {Part::GammaLevels, 0, 0}, {Part::Footer, 0, 0}}},
+        {"another gamma level arrives",
+         same,
+         [&](DomV2Window& l) {
+             QList<RavozivGexLevel> more = levels;
+             more.append({5001.50, QString(), 4});
+             l.setGexLevels(more);
+         },
+         {}},
+        {"a size on the new level's row",
+         [](LadderFrameKeepTest& t, DomV2Window&) { t.asks[5001.50] -= 3; },
+         none,
+         {{Part::GammaLevels, 1, 7}}},
+        {"the theme turns light", [](LadderFrameKeepTest&, DomV2Window&) { applyPalettes(true); }, none, {}},
+        {"a size on the VWAP's row in the light theme",
+         [](LadderFrameKeepTest& t, DomV2Window&) { t.bids[5000.00] -= 1; },
+         none,
+         {{Part::SessionLines, 1, 3}}},
+        {"the desk turns Arabic",
+         [](LadderFrameKeepTest&, DomV2Window&) {
+             applyPalettes(false);
+             setCurrentLocale(QStringLiteral("ar"));
+         },
+         none,
+         {}},
+        {"a size on a gamma level's row on the Arabic desk",
+         [](LadderFrameKeepTest& t, DomV2Window&) { t.bids[4999.00] -= 1; },
+         none,
+         {{Part::GammaLevels, 1, 7}}},
+        {"a size in the first row on the Arabic desk",
+         [&](LadderFrameKeepTest& t, DomV2Window& l) { t.asks[firstRow(l)] -= 1; },
+         none,
+         {{Part::ColumnHeads, 3, 1}}},
+    };
+    for (const QSize size : {QSize(1400, 560), QSize(520, 860)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        setCurrentLocale(QStringLiteral("en"));
+        applyPalettes(false);
+        fixedNowMsRef() = kT0;
+        freshBook();
+        std::unique_ptr<DomV2Window> kept = ladderOfSize(size.width(), size.height());
+        std::unique_ptr<DomV2Window> whole = ladderOfSize(size.width(), size.height());
+        int64_t now = kT0;
+        for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+            send(*ladder);
+            ladder->setGexLevels(levels);
+            // The session's point of control well above its VWAP, which stands on the best bid.
+            ladder->ingestTrade(QStringLiteral("ES"), 5004.00, 300, true);
+            ladder->ingestTrade(QStringLiteral("ES"), 4996.00, 250, false);
+            ladder->ingestTrade(QStringLiteral("ES"), 4997.00, 50, false);
+        }
+        // Latched, and out of the last five seconds.
+        now += 5100;
+        fixedNowMsRef() = now;
+        ASSERT_TRUE(kept->renderRasterFrame());
+        ASSERT_TRUE(whole->renderRasterFrame());
+        ASSERT_EQ(kept->latchedVwap() > 4999.8 && kept->latchedVwap() < 5000.2, true) << kept->latchedVwap();
+        // A resting level in the first row, under the column names.
+        asks[firstRow(*kept)] = 9;
+        now += 60;
+        fixedNowMsRef() = now;
+        for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+            send(*ladder);
+            ASSERT_TRUE(ladder->renderRasterFrame());
+        }
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            // Past the book's last age chip change, so only the step changes the picture.
+            now += 60;
+            fixedNowMsRef() = now;
+            // The book once, read by both; anything else on each ladder.
+            step.book(*this, *kept);
+            for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+                step.apply(*ladder);
+                send(*ladder);
+            }
+            ASSERT_TRUE(kept->renderRasterFrame());
+            whole->forgetKeptFrame();
+            ASSERT_TRUE(whole->renderRasterFrame());
+            const QImage& a = kept->rasterImage();
+            const QImage& b = whole->rasterImage();
+            ASSERT_EQ(a.size(), b.size());
+            int differing = 0;
+            QRect where;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x)
+                    if (a.pixel(x, y) != b.pixel(x, y)) {
+                        ++differing;
+                        where |= QRect(x, y, 1, 1);
+                    }
+            EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise, within "
+                                    << where.x() << "," << where.y() << " " << where.width() << "x" << where.height();
+            const LadderFrameKeep& keep = kept->keptFrame();
+            for (const Reach& r : step.reach) {
+                SCOPED_TRACE(testing::Message() << "part " << int(r.part));
+                if (r.drawn >= 0) {
+                    EXPECT_LE(keep.itemsDrawn(r.part), r.drawn) << "items drawn again the change does not reach";
+                }
+                EXPECT_GE(keep.itemsLeft(r.part), r.left) << "items drawn again the change does not reach";
+            }
+        }
+    }
+}
+
+// A ladder drawn in English and then on a desk switched to another language reads its words in
+// that language: the header's chips, the session lines' labels, the gamma levels' names, the
+// column names and the bottom strip equal, pixel for pixel, those of a ladder that never drew in
+// English.
+TEST_F(LadderFrameKeepTest, ALanguageSwitchReadsTheLaddersWordsAnew) {
+    const auto feed = [this](DomV2Window& ladder) {
+        fixedNowMsRef() = kT0;
+        send(ladder);
+        ladder.setGexLevels({{4999.00, QString(), 2}, {5002.50, QString(), 0}, {5040.00, QString(), 1}});
+        ladder.ingestTrade(QStringLiteral("ES"), 5004.00, 300, true);
+        ladder.ingestTrade(QStringLiteral("ES"), 4996.00, 250, false);
+    };
+    for (const char* language : {"de", "ja", "ar"}) {
+        SCOPED_TRACE(language);
+        setCurrentLocale(QStringLiteral("en"));
+        freshBook();
+        std::unique_ptr<DomV2Window> switched = ladderOfSize(1400, 560);
+        feed(*switched);
+        fixedNowMsRef() = kT0 + 1100;
+        ASSERT_TRUE(switched->renderRasterFrame());
+        setCurrentLocale(QString::fromLatin1(language));
+        // Made on the switched desk, from the same book and prints at the same moments.
+        std::unique_ptr<DomV2Window> fresh = ladderOfSize(1400, 560);
+        feed(*fresh);
+        fixedNowMsRef() = kT0 + 1160;
+        ASSERT_TRUE(switched->renderRasterFrame());
+        ASSERT_TRUE(fresh->renderRasterFrame());
+        const QImage& a = switched->rasterImage();
+        const QImage& b = fresh->rasterImage();
+        ASSERT_EQ(a.size(), b.size());
+        int differing = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                differing += a.pixel(x, y) != b.pixel(x, y);
+        EXPECT_EQ(differing, 0) << "pixels the switched ladder draws otherwise than one that only knew the language";
+    }
+    setCurrentLocale(QStringLiteral("en"));
+}
+
 // The kept frame on its own, over a scene of three parts: a block whose key is its place, a
 // block that never changes, under it, and a block that cannot tell (key 0) and moves. Each frame
 // must equal the scene drawn whole; a part that moves beyond its last tiles is mended in a second

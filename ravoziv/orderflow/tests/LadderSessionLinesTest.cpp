@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "orderflow/DomLadderRules.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/LadderColumn.h"
@@ -123,6 +124,27 @@ TEST(LadderSessionLinesTest, LinesStandAtTheirRowsWithTheSeedStateInTheirLabels)
     // No price yet: no line.
     const QImage none = scene.paint(sessionLines, 0.0, 0.0);
     EXPECT_EQ(labelEnd(none, 0, none.height()), -1);
+}
+
+// Lines that labelled the seed's state in English label it in the desk's language once it is
+// switched, as lines that never drew in English do.
+TEST(LadderSessionLinesTest, TheSeedStateReadsInTheDesksLanguageAfterASwitch) {
+    applyTheme(Theme::Dark);
+    applyDomPalette(false);
+    for (const char* language : {"de", "ja", "ar"}) {
+        SCOPED_TRACE(language);
+        setCurrentLocale(QStringLiteral("en"));
+        SessionLinesScene scene;
+        LadderSessionLines switched;
+        switched.latch(DomLadderTypes::SessSeed::Partial, 3 * 3600000);
+        scene.paint(switched, 5001.00, 4999.00);
+        setCurrentLocale(QString::fromLatin1(language));
+        LadderSessionLines fresh;
+        fresh.latch(DomLadderTypes::SessSeed::Partial, 3 * 3600000);
+        EXPECT_EQ(scene.paint(switched, 5001.00, 4999.00), scene.paint(fresh, 5001.00, 4999.00))
+            << "the switched lines' labels read otherwise than the fresh ones'";
+    }
+    setCurrentLocale(QStringLiteral("en"));
 }
 
 // The VWAP label lies over the row above its line, where the columns' figures are: on its tag
