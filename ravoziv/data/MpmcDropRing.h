@@ -17,7 +17,7 @@
 // compare-and-swap. Where the system has no such barrier the ring is shared from the start.
 //
 // Producers come and go: a thread that has pushed alone into a shared ring for a spell (see
-// noteSharedPush) makes itself its owner again, and the next push from any other thread takes it
+// noteSharedClaim) makes itself its owner again, and the next push from any other thread takes it
 // back as before. Each time the ring is owned again the next spell doubles, so a ring whose
 // producers keep coming back soon stays shared, and the barriers it pays stay few beside its
 // pushes. A producer in the
@@ -79,7 +79,9 @@ public:
     // way, as for a consumer caught mid-read; the claim is handed back as soon as a pop finds
     // its next position not pushed. Half a ring from full, one position is claimed at a time
     // and the oldest gives way as usual.
-    bool tryPop(T& out) noexcept {
+    // Always inlined: a caller popping in a loop keeps the ring's members and its own values in
+    // registers, where a call would make it spill them around every pop.
+    [[gnu::always_inline]] bool tryPop(T& out) noexcept {
         Consumer& c = m_consumer;
         // Kept in locals, as in tryPopBatch: an atomic access makes the compiler load members again.
         const Seqs seqs{m_seqWords.get()};
@@ -100,8 +102,9 @@ public:
                 if (diff < 0)
                     return false; // empty, or the producer of this slot has not finished writing
                 if (diff == 0) {
-                    const uint64_t queued = (m_enqueue.value.load(std::memory_order_relaxed) & ~kOwnedBit) - pos;
-                    const uint64_t ahead = queued <= capacity / 2 ? m_claimAhead : 1;
+                    // Twice what is queued, the owned bit of the write index shifted out.
+                    const uint64_t twiceQueued = (m_enqueue.value.load(std::memory_order_relaxed) - pos) << 1;
+                    const uint64_t ahead = twiceQueued <= capacity ? m_claimAhead : 1;
                     // A failed claim means a producer discarded the oldest meanwhile.
                     if (m_dequeue.value.compare_exchange_weak(pos, pos + ahead, std::memory_order_relaxed)) {
                         c.claimEnd = pos + ahead;
@@ -262,9 +265,7 @@ private:
             leaveOwned();
             return result;
         }
-        const auto result = push(std::false_type{});
-        noteSharedPush();
-        return result;
+        return push(std::false_type{});
     }
 
     // Whether this push claims as the owner; if so its busy mark is up until leaveOwned.
@@ -361,24 +362,23 @@ private:
         }
     }
 
-    // After each shared push: a thread that has pushed alone for the ring's spell makes itself its
-    // owner. The last pusher and where its spell ends are plain loads and stores on the write
-    // index's line, which the push's claim has just taken: a race between two producers only
-    // misjudges a spell, and a wrong guess costs a take-back, never a lost or doubled element.
-    void noteSharedPush() noexcept {
+    // After each claim of a shared push, `to` the write index it left: a thread that has pushed
+    // alone for the ring's spell makes itself its owner. The last pusher and where its spell ends
+    // are plain loads and stores on the write index's line, which the claim has just taken: a race
+    // between two producers only misjudges a spell, and a wrong guess costs a take-back, never a
+    // lost or doubled element. Made owner mid-push, the thread ends the push as one of several: a
+    // single push has claimed all it needs, and a run push's next claim fails on the bit and takes
+    // the ring back.
+    [[gnu::always_inline]] void noteSharedClaim(uint64_t to) noexcept {
         const uint64_t me = t_ringProducer;
-        if (m_enqueue.lastProducer.load(std::memory_order_relaxed) != me) [[unlikely]] {
-            beginSpell();
-            return;
-        }
-        if (m_enqueue.value.load(std::memory_order_relaxed) >= m_enqueue.spellEnd.load(std::memory_order_relaxed))
-            [[unlikely]]
+        if (m_enqueue.lastProducer.load(std::memory_order_relaxed) != me) [[unlikely]]
+            beginSpell(to);
+        else if (to >= m_enqueue.spellEnd.load(std::memory_order_relaxed)) [[unlikely]]
             ownAgain(me);
     }
 
-    [[gnu::cold, gnu::noinline]] void beginSpell() noexcept {
+    [[gnu::cold, gnu::noinline]] void beginSpell(uint64_t from) noexcept {
         const uint64_t spell = m_enqueue.spell.load(std::memory_order_relaxed);
-        const uint64_t from = m_enqueue.value.load(std::memory_order_relaxed) & ~kOwnedBit;
         m_enqueue.spellEnd.store(spell >= kOwnedBit - from ? kShared : from + spell, std::memory_order_relaxed);
         m_enqueue.lastProducer.store(ringProducerToken(), std::memory_order_relaxed);
     }
@@ -397,10 +397,11 @@ private:
         m_owner.store(me, std::memory_order_release);
     }
 
-    // The write index as a push of either kind reads it: the owner's without the bit, which its
+    // The write index as a push of either kind reads it (inlined, as the check is a test and a
+    // branch beside a call that would save the push's registers): the owner's without the bit, which its
     // stores put back; a shared push's as it is, unless the ring has got an owner meanwhile.
     template <bool kOwned>
-    uint64_t writeIndex() noexcept {
+    [[gnu::always_inline]] uint64_t writeIndex() noexcept {
         const uint64_t index = m_enqueue.value.load(std::memory_order_relaxed);
         if constexpr (kOwned) {
             return index & ~kOwnedBit;
@@ -411,18 +412,45 @@ private:
         }
     }
 
+    // The write index as a push first reads it: a shared push's unchecked, which saves it a test
+    // and a branch. Read with the owned bit, the position matches no cell's word as vacant (words
+    // stay below the bit), so the push either finds the ring full, where gotOwnerMidPush looks
+    // for the bit before anything is given up, or reads the index again through writeIndex.
+    template <bool kOwned>
+    [[gnu::always_inline]] uint64_t firstWriteIndex() noexcept {
+        if constexpr (kOwned)
+            return writeIndex<true>();
+        else
+            return m_enqueue.value.load(std::memory_order_relaxed);
+    }
+
+    // Before a shared push takes the ring for full: whether `pos` came with the owned bit, and if so
+    // the ring taken back and `pos` read anew.
+    template <bool kOwned>
+    [[gnu::always_inline]] bool gotOwnerMidPush(uint64_t& pos) noexcept {
+        if constexpr (!kOwned) {
+            if (pos & kOwnedBit) [[unlikely]] {
+                pos = takeBackMidPush();
+                return true;
+            }
+        }
+        return false;
+    }
+
     // How a push takes the positions up to `to` from `pos`: the owner by a plain store, since no
     // other producer moves the index while it holds the ring; one of several producers by
     // compare-and-swap, which fails and reloads `pos` when another producer got there first (or
     // the ring got an owner, which the shared push then takes it back from).
     template <bool kOwned>
-    bool claim(uint64_t& pos, uint64_t to) noexcept {
+    [[gnu::always_inline]] bool claim(uint64_t& pos, uint64_t to) noexcept {
         if constexpr (kOwned) {
             m_enqueue.value.store(to | kOwnedBit, std::memory_order_relaxed);
             return true;
         } else {
-            if (m_enqueue.value.compare_exchange_weak(pos, to, std::memory_order_relaxed)) [[likely]]
+            if (m_enqueue.value.compare_exchange_weak(pos, to, std::memory_order_relaxed)) [[likely]] {
+                noteSharedClaim(to);
                 return true;
+            }
             if (pos & kOwnedBit) [[unlikely]]
                 pos = takeBackMidPush();
             return false;
@@ -431,7 +459,7 @@ private:
 
     template <bool kOwned>
     bool tryPushAs(const T& value) noexcept {
-        uint64_t pos = writeIndex<kOwned>();
+        uint64_t pos = firstWriteIndex<kOwned>();
         for (;;) {
             const CellRef cell = cellAt(pos);
             const uint64_t seq = cell.seq.load();
@@ -440,6 +468,8 @@ private:
                 if (claim<kOwned>(pos, pos + 1))
                     break;
             } else if (diff < 0) {
+                if (gotOwnerMidPush<kOwned>(pos))
+                    continue;
                 return false; // full
             } else {
                 pos = writeIndex<kOwned>();
@@ -461,7 +491,7 @@ private:
         const Seqs seqs{m_seqWords.get()};
         Value* const values = m_values.get();
         const uint64_t mask = m_mask;
-        uint64_t pos = writeIndex<kOwned>();
+        uint64_t pos = firstWriteIndex<kOwned>();
         for (;;) {
             const size_t i = indexIn(pos, mask, m_capacity);
             const uint64_t vacant = pos - i; // the cell's word while it is free for `pos`
@@ -479,6 +509,8 @@ private:
                 pos = writeIndex<kOwned>();
                 continue;
             }
+            if (gotOwnerMidPush<kOwned>(pos))
+                continue;
             // Full: the slot still holds element pos - capacity.
             if (madeRoom)
                 return lost + 1;
@@ -529,7 +561,7 @@ private:
         const uint64_t capacity = m_capacity;
         uint64_t lost = 0;
         size_t done = 0;
-        uint64_t pos = writeIndex<kOwned>();
+        uint64_t pos = firstWriteIndex<kOwned>();
         while (done < n) {
             // The cells free for the positions from `pos` on, in at most two contiguous stretches
             // so that neither scan masks or divides per cell. A cell is free for its position when
@@ -655,7 +687,7 @@ private:
     };
     // The write index, and beside it the owner's busy mark, which only the owner writes and only
     // on the pushes that store the index (see holdOwned), and the spell of the last thread to push
-    // into the ring while it is shared (see noteSharedPush), written only by shared pushes and
+    // into the ring while it is shared (see noteSharedClaim), written only by shared pushes and
     // while the ring changes hands.
     struct alignas(64) WriteIndex {
         // A ring shared from the start never gets an owner: its spell never ends.

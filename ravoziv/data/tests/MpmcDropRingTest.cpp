@@ -540,15 +540,17 @@ TEST(MpmcDropRing, AProducerLeftAloneOwnsTheRingAgainUntilAnotherPushes) {
 // (short spells, so the ring changes hands many times: taken back by a newcomer, by a newcomer whose
 // push began while the ring was shared, owned again mid-burst). On each of many fresh rings every
 // record comes out whole, none twice, each producer's in its order, and what came out plus what
-// was lost is what was pushed; the first producer saw the ring its own again.
+// was lost is what was pushed; the first producer saw the ring its own again. A ring with room for
+// everything loses nothing: no push gives its element up for a ring changing hands.
 TEST(MpmcDropRing, ProducersComingAndGoingLeaveEveryRecordWholeOnceAndInOrder) {
-    constexpr int kRounds = 40;
+    constexpr int kRounds = 60;
     constexpr int kVisitors = 3, kWaves = 12;
     constexpr uint64_t kFirstPushes = 12000, kBurst = 40;
     constexpr uint64_t kVisitorPushes = kWaves * kBurst;
+    constexpr uint64_t kPushed = kFirstPushes + kVisitors * kVisitorPushes;
     uint64_t roundsOwnedAgain = 0;
     for (int round = 0; round < kRounds; ++round) {
-        const uint64_t capacity = round % 2 ? 64 : 100;
+        const uint64_t capacity = round % 3 == 0 ? 64 : round % 3 == 1 ? 100 : 16384;
         const uint64_t spell = 1 + uint64_t(round) % 7;
         SCOPED_TRACE("round " + std::to_string(round) + ", first spell " + std::to_string(spell));
         StampedRing ring(capacity, spell);
@@ -594,13 +596,15 @@ TEST(MpmcDropRing, ProducersComingAndGoingLeaveEveryRecordWholeOnceAndInOrder) {
         tally.takeUntil(ring, [&] { return done.load() == kVisitors + 1; });
         if (tally.broken()) {
             // As above: producers of a broken ring may spin for ever.
-            tally.expectSound(lost.load(), kFirstPushes + kVisitors * kVisitorPushes);
+            tally.expectSound(lost.load(), kPushed);
             std::fflush(stdout);
             std::_Exit(1);
         }
         for (std::thread& t : threads)
             t.join();
-        tally.expectSound(lost.load(), kFirstPushes + kVisitors * kVisitorPushes);
+        tally.expectSound(lost.load(), kPushed);
+        if (capacity >= kPushed)
+            EXPECT_EQ(lost.load(), 0u);
         roundsOwnedAgain += ownedAgain.load();
         if (::testing::Test::HasFailure())
             break;
