@@ -20,13 +20,13 @@
 // noteSharedClaim) makes itself its owner again, and the next push from any other thread takes it
 // back as before. Each time the ring is owned again the next spell doubles, so a ring whose
 // producers keep coming back soon stays shared, and the barriers it pays stay few beside its
-// pushes. A producer in the
-// middle of a shared push when the ring gets an owner again must not claim by compare-and-swap
-// beside the owner's plain stores: the owner sets the write index's top bit (`kOwnedBit`) by a
-// read-modify-write when it takes the ring, and keeps it set in every store of the index while it
-// owns the ring. A compare-and-swap of a producer that read the index before that expects the index
-// without the bit, so it fails once the bit is there, and the producer, seeing the bit in what it
-// reads back, takes the ring back (barrier, busy mark) before it claims again. The bit is cleared
+// pushes. A producer in the middle of a shared push when the ring gets an owner again must not
+// claim by compare-and-swap beside the owner's plain stores: the owner sets the write index's top
+// bit (`kOwnedBit`) by a read-modify-write when it takes the ring, and keeps it set in every store
+// of the index while it owns the ring. A compare-and-swap of a producer that read the index before
+// that expects the index without the bit, so it fails once the bit is there, and the producer,
+// seeing the bit in what it reads back, takes the ring back (barrier, busy mark) before it claims
+// again. The bit is cleared
 // only by the thread taking the ring back, once the owner's push in flight has ended. What the
 // consumer sees does not change with who owns the ring: a claim by plain store or by
 // compare-and-swap gives each position to one producer, and cells are published and read as
@@ -356,7 +356,8 @@ private:
                     return index;
                 continue;
             }
-            // An owner (another thread: this one is mid-push as one of several).
+            // An owner: another thread, or this one, made owner by its own run push's earlier claim
+            // (see noteSharedClaim); either way its busy mark is down or comes down.
             if (m_owner.compare_exchange_strong(owner, kChanging, std::memory_order_acq_rel))
                 shareFromOwner();
         }
@@ -397,9 +398,9 @@ private:
         m_owner.store(me, std::memory_order_release);
     }
 
-    // The write index as a push of either kind reads it (inlined, as the check is a test and a
-    // branch beside a call that would save the push's registers): the owner's without the bit, which its
-    // stores put back; a shared push's as it is, unless the ring has got an owner meanwhile.
+    // The write index as a push of either kind reads it again: the owner's without the bit, which
+    // its stores put back; a shared push's as it is, unless the ring has got an owner meanwhile.
+    // Inlined: the check is a test and a branch, where a call would save the push's registers.
     template <bool kOwned>
     [[gnu::always_inline]] uint64_t writeIndex() noexcept {
         const uint64_t index = m_enqueue.value.load(std::memory_order_relaxed);
