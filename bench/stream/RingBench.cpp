@@ -239,7 +239,7 @@ BENCHMARK(BM_PushPop_MpmcDropRing);
 namespace {
 // A second thread's push takes the ring back from the bench's thread for every producer, and its
 // event is taken out again: from here on each push claims by compare-and-swap, as with several
-// producers.
+// producers, until the bench's thread has pushed alone for the ring's spell and owns it again.
 void shareWithAnotherThread(MpmcDropRing<TickEvent>& r) {
     r.pushDropOldest(sampleEvent(0));
     std::thread([&r] { r.pushDropOldest(sampleEvent(0)); }).join();
@@ -248,7 +248,8 @@ void shareWithAnotherThread(MpmcDropRing<TickEvent>& r) {
 }
 } // namespace
 
-// The same ring once a second producer has pushed into it: what the claim costs several producers.
+// The same ring once a second producer has pushed into it and gone quiet: the first 4,096 pushes
+// claim as one of several, the rest as the owner again.
 static void BM_PushPop_MpmcDropRingShared(benchmark::State& state) {
     MpmcDropRing<TickEvent> r(65536);
     shareWithAnotherThread(r);
@@ -256,6 +257,20 @@ static void BM_PushPop_MpmcDropRingShared(benchmark::State& state) {
         state, [&](uint64_t i) { r.pushDropOldest(sampleEvent(i)); }, [&](TickEvent& o) { r.tryPop(o); });
 }
 BENCHMARK(BM_PushPop_MpmcDropRingShared);
+
+namespace {
+// A ring whose spell never ends: once shared it stays so, as while other producers keep pushing.
+// Its rows show what the compare-and-swap claim costs several producers.
+constexpr uint64_t kNeverOwnedAgain = ~uint64_t(0);
+} // namespace
+
+static void BM_PushPop_MpmcDropRingSharedForGood(benchmark::State& state) {
+    MpmcDropRing<TickEvent> r(65536, kNeverOwnedAgain);
+    shareWithAnotherThread(r);
+    pushPopLoop(
+        state, [&](uint64_t i) { r.pushDropOldest(sampleEvent(i)); }, [&](TickEvent& o) { r.tryPop(o); });
+}
+BENCHMARK(BM_PushPop_MpmcDropRingSharedForGood);
 
 // The floor under a plain copy in the loop above: the same events written to the next slot of
 // a plain array as large as the rings and read back, with no index published or checked and
@@ -355,7 +370,7 @@ static void BM_PushPopRuns64_MpmcDropRingCopiedIn(benchmark::State& state) {
 }
 BENCHMARK(BM_PushPopRuns64_MpmcDropRingCopiedIn);
 
-// Both once shared, see above.
+// Both once shared, see above, and the same as the ring stays shared.
 static void BM_PushPopRuns64_MpmcDropRingShared(benchmark::State& state) {
     MpmcDropRing<TickEvent> r(65536);
     shareWithAnotherThread(r);
@@ -373,6 +388,24 @@ static void BM_PushPopRuns64_MpmcDropRingCopiedInShared(benchmark::State& state)
         [&](TickEvent* o) { return r.tryPopBatch(o, 64); });
 }
 BENCHMARK(BM_PushPopRuns64_MpmcDropRingCopiedInShared);
+
+static void BM_PushPopRuns64_MpmcDropRingSharedForGood(benchmark::State& state) {
+    MpmcDropRing<TickEvent> r(65536, kNeverOwnedAgain);
+    shareWithAnotherThread(r);
+    pushPopRunsLoop(
+        state, [&](uint64_t i) { r.emplaceDropOldest([i](TickEvent& ev) noexcept { fillSampleEvent(ev, i); }); },
+        [&](TickEvent* o) { return r.tryPopBatch(o, 64); });
+}
+BENCHMARK(BM_PushPopRuns64_MpmcDropRingSharedForGood);
+
+static void BM_PushPopRuns64_MpmcDropRingCopiedInSharedForGood(benchmark::State& state) {
+    MpmcDropRing<TickEvent> r(65536, kNeverOwnedAgain);
+    shareWithAnotherThread(r);
+    pushPopRunsLoop(
+        state, [&](uint64_t i) { r.pushDropOldest(sampleEvent(i)); },
+        [&](TickEvent* o) { return r.tryPopBatch(o, 64); });
+}
+BENCHMARK(BM_PushPopRuns64_MpmcDropRingCopiedInSharedForGood);
 
 // Runs of 64 handed over as runs: a producer pushes events first..first+63 with one call, then
 // the consumer takes the run at once, as a burst handed on whole meets a drain.

@@ -14,9 +14,24 @@
 // from another thread takes the ring back from its owner for good: it marks the ring as changing
 // hands, makes every thread of the process pass a full barrier (`processBarrier`), waits for a
 // push of the owner's still under way to end, and from then on every producer claims by
-// compare-and-swap. That wait, once in a ring's life and a push long unless the owner is
-// preempted mid-push, is the only time a producer waits for another. Where the system has no
-// such barrier the ring is shared from the start.
+// compare-and-swap. Where the system has no such barrier the ring is shared from the start.
+//
+// Producers come and go: a thread that has pushed alone into a shared ring for a spell (see
+// noteSharedClaim) makes itself its owner again, and the next push from any other thread takes it
+// back as before. Each time the ring is owned again the next spell doubles, so a ring whose
+// producers keep coming back soon stays shared, and the barriers it pays stay few beside its
+// pushes. A producer in the middle of a shared push when the ring gets an owner again must not
+// claim by compare-and-swap beside the owner's plain stores: the owner sets the write index's top
+// bit (`kOwnedBit`) by a read-modify-write when it takes the ring, and keeps it set in every store
+// of the index while it owns the ring. A compare-and-swap of a producer that read the index before
+// that expects the index without the bit, so it fails once the bit is there, and the producer,
+// seeing the bit in what it reads back, takes the ring back (barrier, busy mark) before it claims
+// again. The bit is cleared
+// only by the thread taking the ring back, once the owner's push in flight has ended. What the
+// consumer sees does not change with who owns the ring: a claim by plain store or by
+// compare-and-swap gives each position to one producer, and cells are published and read as
+// before. The waits while the ring changes hands, a push long unless a thread is preempted
+// mid-push, are the only times a producer waits for another.
 #pragma once
 
 #include <algorithm>
@@ -34,11 +49,17 @@ namespace quorvane {
 template <typename T>
 class MpmcDropRing {
 public:
-    // The sequence scheme needs two cells at least; a request for fewer gets two.
-    explicit MpmcDropRing(uint64_t capacity)
+    // How many positions a thread pushes alone into a shared ring before it owns the ring again the
+    // first time; each time it does, the next spell doubles (see the top of the file).
+    static constexpr uint64_t kOwnAgainAfter = 4096;
+
+    // The sequence scheme needs two cells at least; a request for fewer gets two. `ownAgainAfter`
+    // is the first spell a thread pushes alone before it owns a shared ring again, at least 1.
+    explicit MpmcDropRing(uint64_t capacity, uint64_t ownAgainAfter = kOwnAgainAfter)
         : m_capacity(capacity < 2 ? 2 : capacity), m_mask((m_capacity & (m_capacity - 1)) == 0 ? m_capacity - 1 : 0),
           m_claimAhead(std::clamp<uint64_t>(m_capacity / 64, 1, 64)), m_seqWords(static_cast<size_t>(m_capacity)),
-          m_values(static_cast<size_t>(m_capacity)), m_owner(processBarrierAvailable() ? kUnowned : kShared) {}
+          m_values(static_cast<size_t>(m_capacity)), m_owner(processBarrierAvailable() ? kUnowned : kShared),
+          m_enqueue(m_owner.load(std::memory_order_relaxed) != kShared, std::max<uint64_t>(ownAgainAfter, 1)) {}
     MpmcDropRing(const MpmcDropRing&) = delete;
     MpmcDropRing& operator=(const MpmcDropRing&) = delete;
 
@@ -58,7 +79,9 @@ public:
     // way, as for a consumer caught mid-read; the claim is handed back as soon as a pop finds
     // its next position not pushed. Half a ring from full, one position is claimed at a time
     // and the oldest gives way as usual.
-    bool tryPop(T& out) noexcept {
+    // Always inlined: a caller popping in a loop keeps the ring's members and its own values in
+    // registers, where a call would make it spill them around every pop.
+    [[gnu::always_inline]] bool tryPop(T& out) noexcept {
         Consumer& c = m_consumer;
         // Kept in locals, as in tryPopBatch: an atomic access makes the compiler load members again.
         const Seqs seqs{m_seqWords.get()};
@@ -79,8 +102,9 @@ public:
                 if (diff < 0)
                     return false; // empty, or the producer of this slot has not finished writing
                 if (diff == 0) {
-                    const uint64_t queued = m_enqueue.value.load(std::memory_order_relaxed) - pos;
-                    const uint64_t ahead = queued <= capacity / 2 ? m_claimAhead : 1;
+                    // Twice what is queued, the owned bit of the write index shifted out.
+                    const uint64_t twiceQueued = (m_enqueue.value.load(std::memory_order_relaxed) - pos) << 1;
+                    const uint64_t ahead = twiceQueued <= capacity ? m_claimAhead : 1;
                     // A failed claim means a producer discarded the oldest meanwhile.
                     if (m_dequeue.value.compare_exchange_weak(pos, pos + ahead, std::memory_order_relaxed)) {
                         c.claimEnd = pos + ahead;
@@ -215,10 +239,23 @@ public:
 
 private:
     // Who may push without a compare-and-swap (see the top of the file): `kUnowned` until the
-    // first push, then that thread's `t_ringProducer`, then `kChanging` while another thread takes
-    // the ring back, and `kShared` for good. Thread numbers start at 1 and never reach these.
+    // first push, then that thread's `t_ringProducer`, `kChanging` while the ring changes hands, and
+    // `kShared` while every producer claims by compare-and-swap. Thread numbers start at 1 and never
+    // reach these.
     static constexpr uint64_t kShared = ~uint64_t(0), kChanging = kShared - 1, kUnowned = kShared - 2;
+    // Set in the write index while the ring has an owner or none yet, clear while it is shared (see
+    // the top of the file). Positions never come near it.
+    static constexpr uint64_t kOwnedBit = uint64_t(1) << 63;
+    // Each time the ring is owned again its next spell doubles, up to this; past it the ring stays
+    // shared for good.
+    static constexpr uint64_t kLongestSpell = uint64_t(1) << 40;
 
+public:
+    // Whether one producing thread owns the ring and claims without a locked instruction, or the
+    // ring has no producer yet: what its producers have done lately decides, never what it holds.
+    bool ownedByOneProducer() const noexcept { return m_owner.load(std::memory_order_relaxed) != kShared; }
+
+private:
     // Runs `push(std::true_type)` as the ring's owner or `push(std::false_type)` as one of several
     // producers.
     template <typename Push>
@@ -273,8 +310,7 @@ private:
             if (owner == kShared)
                 return false;
             if (owner == kChanging) {
-                // Until the taker has seen the owner's last push end: the index is the owner's alone
-                // till then.
+                // Until the ring is in one hand or shared: the index is the owner's alone till then.
                 spinWhile([this] { return m_owner.load(std::memory_order_acquire) == kChanging; });
                 continue;
             }
@@ -283,32 +319,148 @@ private:
                 continue;
             }
             if (m_owner.compare_exchange_strong(owner, kChanging, std::memory_order_acq_rel)) {
-                processBarrier();
-                // A push of the owner's that saw it still owned the ring stores the index plainly:
-                // it must end before anybody claims by compare-and-swap.
-                spinWhile([this] { return m_enqueue.ownerBusy.load(std::memory_order_acquire) != 0; });
-                m_owner.store(kShared, std::memory_order_release);
+                shareFromOwner();
                 return false;
             }
         }
     }
 
+    // The caller has marked the ring changing hands while an owner held it: waits for the owner's
+    // push in flight and shares the ring.
+    void shareFromOwner() noexcept {
+        processBarrier();
+        // A push of the owner's that saw it still owned the ring stores the index plainly:
+        // it must end before anybody claims by compare-and-swap.
+        spinWhile([this] { return m_enqueue.ownerBusy.load(std::memory_order_acquire) != 0; });
+        // Nobody else writes the index now: the owner is past its last push and every other
+        // producer's compare-and-swap fails on the bit.
+        m_enqueue.value.fetch_and(~kOwnedBit, std::memory_order_relaxed);
+        m_enqueue.lastProducer.store(kShared, std::memory_order_relaxed);
+        m_owner.store(kShared, std::memory_order_release);
+    }
+
+    // A shared push found the index's bit up: the ring got an owner after the push began. Takes it
+    // back (or waits for the thread doing so) and returns the write index once the ring is shared.
+    [[gnu::cold, gnu::noinline]] uint64_t takeBackMidPush() noexcept {
+        for (;;) {
+            uint64_t owner = m_owner.load(std::memory_order_acquire);
+            if (owner == kChanging) {
+                spinWhile([this] { return m_owner.load(std::memory_order_acquire) == kChanging; });
+                continue;
+            }
+            if (owner == kShared) {
+                // Acquire: a bit seen here was set after its setter marked the ring changing hands,
+                // so the next look at the owner sees that or later.
+                const uint64_t index = m_enqueue.value.load(std::memory_order_acquire);
+                if ((index & kOwnedBit) == 0)
+                    return index;
+                continue;
+            }
+            // An owner: another thread, or this one, made owner by its own run push's earlier claim
+            // (see noteSharedClaim); either way its busy mark is down or comes down.
+            if (m_owner.compare_exchange_strong(owner, kChanging, std::memory_order_acq_rel))
+                shareFromOwner();
+        }
+    }
+
+    // After each claim of a shared push, `to` the write index it left: a thread that has pushed
+    // alone for the ring's spell makes itself its owner. The last pusher and where its spell ends
+    // are plain loads and stores on the write index's line, which the claim has just taken: a race
+    // between two producers only misjudges a spell, and a wrong guess costs a take-back, never a
+    // lost or doubled element. Made owner mid-push, the thread ends the push as one of several: a
+    // single push has claimed all it needs, and a run push's next claim fails on the bit and takes
+    // the ring back.
+    [[gnu::always_inline]] void noteSharedClaim(uint64_t to) noexcept {
+        const uint64_t me = t_ringProducer;
+        if (m_enqueue.lastProducer.load(std::memory_order_relaxed) != me) [[unlikely]]
+            beginSpell(to);
+        else if (to >= m_enqueue.spellEnd.load(std::memory_order_relaxed)) [[unlikely]]
+            ownAgain(me);
+    }
+
+    [[gnu::cold, gnu::noinline]] void beginSpell(uint64_t from) noexcept {
+        const uint64_t spell = m_enqueue.spell.load(std::memory_order_relaxed);
+        m_enqueue.spellEnd.store(spell >= kOwnedBit - from ? kShared : from + spell, std::memory_order_relaxed);
+        m_enqueue.lastProducer.store(ringProducerToken(), std::memory_order_relaxed);
+    }
+
+    [[gnu::cold, gnu::noinline]] void ownAgain(uint64_t me) noexcept {
+        uint64_t owner = kShared;
+        if (!m_owner.compare_exchange_strong(owner, kChanging, std::memory_order_acq_rel))
+            return;
+        // From this read-modify-write on, every other producer's claim fails (see the top of the
+        // file); one that succeeded before it holds a position below what this thread reads next,
+        // and publishes its cell when done, as in a shared ring.
+        m_enqueue.value.fetch_or(kOwnedBit, std::memory_order_relaxed);
+        // The next spell is twice as long: a ring whose producers keep coming back soon stays shared.
+        const uint64_t spell = m_enqueue.spell.load(std::memory_order_relaxed);
+        m_enqueue.spell.store(spell < kLongestSpell ? 2 * spell : kShared, std::memory_order_relaxed);
+        m_owner.store(me, std::memory_order_release);
+    }
+
+    // The write index as a push of either kind reads it again: the owner's without the bit, which
+    // its stores put back; a shared push's as it is, unless the ring has got an owner meanwhile.
+    // Inlined: the check is a test and a branch, where a call would save the push's registers.
+    template <bool kOwned>
+    [[gnu::always_inline]] uint64_t writeIndex() noexcept {
+        const uint64_t index = m_enqueue.value.load(std::memory_order_relaxed);
+        if constexpr (kOwned) {
+            return index & ~kOwnedBit;
+        } else {
+            if (index & kOwnedBit) [[unlikely]]
+                return takeBackMidPush();
+            return index;
+        }
+    }
+
+    // The write index as a push first reads it: a shared push's unchecked, which saves it a test
+    // and a branch. Read with the owned bit, the position matches no cell's word as vacant (words
+    // stay below the bit), so the push either finds the ring full, where gotOwnerMidPush looks
+    // for the bit before anything is given up, or reads the index again through writeIndex.
+    template <bool kOwned>
+    [[gnu::always_inline]] uint64_t firstWriteIndex() noexcept {
+        if constexpr (kOwned)
+            return writeIndex<true>();
+        else
+            return m_enqueue.value.load(std::memory_order_relaxed);
+    }
+
+    // Before a shared push takes the ring for full: whether `pos` came with the owned bit, and if so
+    // the ring taken back and `pos` read anew.
+    template <bool kOwned>
+    [[gnu::always_inline]] bool gotOwnerMidPush(uint64_t& pos) noexcept {
+        if constexpr (!kOwned) {
+            if (pos & kOwnedBit) [[unlikely]] {
+                pos = takeBackMidPush();
+                return true;
+            }
+        }
+        return false;
+    }
+
     // How a push takes the positions up to `to` from `pos`: the owner by a plain store, since no
     // other producer moves the index while it holds the ring; one of several producers by
-    // compare-and-swap, which fails and reloads `pos` when another producer got there first.
+    // compare-and-swap, which fails and reloads `pos` when another producer got there first (or
+    // the ring got an owner, which the shared push then takes it back from).
     template <bool kOwned>
-    bool claim(uint64_t& pos, uint64_t to) noexcept {
+    [[gnu::always_inline]] bool claim(uint64_t& pos, uint64_t to) noexcept {
         if constexpr (kOwned) {
-            m_enqueue.value.store(to, std::memory_order_relaxed);
+            m_enqueue.value.store(to | kOwnedBit, std::memory_order_relaxed);
             return true;
         } else {
-            return m_enqueue.value.compare_exchange_weak(pos, to, std::memory_order_relaxed);
+            if (m_enqueue.value.compare_exchange_weak(pos, to, std::memory_order_relaxed)) [[likely]] {
+                noteSharedClaim(to);
+                return true;
+            }
+            if (pos & kOwnedBit) [[unlikely]]
+                pos = takeBackMidPush();
+            return false;
         }
     }
 
     template <bool kOwned>
     bool tryPushAs(const T& value) noexcept {
-        uint64_t pos = m_enqueue.value.load(std::memory_order_relaxed);
+        uint64_t pos = firstWriteIndex<kOwned>();
         for (;;) {
             const CellRef cell = cellAt(pos);
             const uint64_t seq = cell.seq.load();
@@ -317,9 +469,11 @@ private:
                 if (claim<kOwned>(pos, pos + 1))
                     break;
             } else if (diff < 0) {
+                if (gotOwnerMidPush<kOwned>(pos))
+                    continue;
                 return false; // full
             } else {
-                pos = m_enqueue.value.load(std::memory_order_relaxed);
+                pos = writeIndex<kOwned>();
             }
         }
         const CellRef cell = cellAt(pos);
@@ -338,7 +492,7 @@ private:
         const Seqs seqs{m_seqWords.get()};
         Value* const values = m_values.get();
         const uint64_t mask = m_mask;
-        uint64_t pos = m_enqueue.value.load(std::memory_order_relaxed);
+        uint64_t pos = firstWriteIndex<kOwned>();
         for (;;) {
             const size_t i = indexIn(pos, mask, m_capacity);
             const uint64_t vacant = pos - i; // the cell's word while it is free for `pos`
@@ -353,9 +507,11 @@ private:
                 continue;
             }
             if (diff > 0) {
-                pos = m_enqueue.value.load(std::memory_order_relaxed);
+                pos = writeIndex<kOwned>();
                 continue;
             }
+            if (gotOwnerMidPush<kOwned>(pos))
+                continue;
             // Full: the slot still holds element pos - capacity.
             if (madeRoom)
                 return lost + 1;
@@ -372,7 +528,7 @@ private:
             }
             if (expected > oldest && seqs.word(i) != vacant)
                 return lost + 1; // the consumer holds the slot mid-read
-            pos = m_enqueue.value.load(std::memory_order_relaxed);
+            pos = writeIndex<kOwned>();
         }
     }
 
@@ -406,7 +562,7 @@ private:
         const uint64_t capacity = m_capacity;
         uint64_t lost = 0;
         size_t done = 0;
-        uint64_t pos = m_enqueue.value.load(std::memory_order_relaxed);
+        uint64_t pos = firstWriteIndex<kOwned>();
         while (done < n) {
             // The cells free for the positions from `pos` on, in at most two contiguous stretches
             // so that neither scan masks or divides per cell. A cell is free for its position when
@@ -428,7 +584,7 @@ private:
                 auto one = [&fillOne, done](T& cell) noexcept { fillOne(cell, done); };
                 lost += emplaceAs<kOwned>(one);
                 ++done;
-                pos = m_enqueue.value.load(std::memory_order_relaxed);
+                pos = writeIndex<kOwned>();
                 continue;
             }
             // Positions only grow, so a claim from `pos` that succeeds means no other producer
@@ -531,10 +687,18 @@ private:
         std::atomic<uint64_t> value{0};
     };
     // The write index, and beside it the owner's busy mark, which only the owner writes and only
-    // on the pushes that store the index (see holdOwned).
+    // on the pushes that store the index (see holdOwned), and the spell of the last thread to push
+    // into the ring while it is shared (see noteSharedClaim), written only by shared pushes and
+    // while the ring changes hands.
     struct alignas(64) WriteIndex {
-        std::atomic<uint64_t> value{0};
+        // A ring shared from the start never gets an owner: its spell never ends.
+        WriteIndex(bool owned, uint64_t firstSpell) noexcept
+            : value(owned ? kOwnedBit : 0), spellEnd(kShared), spell(owned ? firstSpell : kShared) {}
+        std::atomic<uint64_t> value;
         std::atomic<uint64_t> ownerBusy{0};
+        std::atomic<uint64_t> lastProducer{kShared};
+        std::atomic<uint64_t> spellEnd;
+        std::atomic<uint64_t> spell;
     };
 
     const uint64_t m_capacity;

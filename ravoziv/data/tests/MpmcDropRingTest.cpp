@@ -472,3 +472,143 @@ TEST(MpmcDropRing, ProducersJoiningARingItsFirstProducerOwnsTakeItBackMidFlow) {
             break;
     }
 }
+
+// A shared ring that one thread goes on feeding alone gets that thread as its owner again after
+// the ring's spell of positions, and the next push from another thread takes it back; each time
+// the ring is owned again its next spell is twice as long, and threads taking turns within a spell
+// keep it shared. Through every change of hands each element
+// comes out once, in the order pushed, and a full ring still gives up one oldest per push.
+TEST(MpmcDropRing, AProducerLeftAloneOwnsTheRingAgainUntilAnotherPushes) {
+    for (const uint64_t spell : {uint64_t(1), uint64_t(5), uint64_t(64), MpmcDropRing<uint64_t>::kOwnAgainAfter}) {
+        SCOPED_TRACE("first spell " + std::to_string(spell));
+        // Room for the longest spell below between two drains.
+        U64DropRing ring(65536, spell);
+        if (!ring.ownedByOneProducer())
+            GTEST_SKIP() << "no process-wide barrier here: every ring is shared from its start";
+        std::vector<uint64_t> expected;
+        uint64_t next = 0;
+        const auto pushHere = [&](uint64_t count) {
+            for (uint64_t i = 0; i < count; ++i, ++next) {
+                EXPECT_EQ(ring.pushDropOldest(next), 0u);
+                expected.push_back(next);
+            }
+        };
+        const auto pushElsewhere = [&] {
+            std::thread([&] { EXPECT_EQ(ring.pushDropOldest(next), 0u); }).join();
+            expected.push_back(next++);
+        };
+        const auto drain = [&] {
+            EXPECT_EQ(takeRunsOfRing(ring), expected);
+            expected.clear();
+        };
+        pushHere(3);
+        EXPECT_TRUE(ring.ownedByOneProducer());
+        uint64_t current = spell;
+        for (int handOver = 0; handOver < 3; ++handOver, current *= 2) {
+            SCOPED_TRACE("hand-over " + std::to_string(handOver));
+            pushElsewhere();
+            EXPECT_FALSE(ring.ownedByOneProducer());
+            // The push that makes this thread the last to push begins its spell; the spell's last
+            // position taken, the push after it owns the ring again.
+            pushHere(current);
+            EXPECT_FALSE(ring.ownedByOneProducer());
+            pushHere(1);
+            EXPECT_TRUE(ring.ownedByOneProducer());
+            drain();
+        }
+        // Two threads taking turns within the spell: nobody is ever left alone long enough.
+        pushElsewhere();
+        for (int turn = 0; turn < 40; ++turn) {
+            pushHere(current / 2);
+            pushElsewhere();
+            EXPECT_FALSE(ring.ownedByOneProducer());
+            drain();
+        }
+        // Owned again, a full ring gives up one oldest per push and takes a ring's worth again.
+        pushHere(current + 1);
+        EXPECT_TRUE(ring.ownedByOneProducer());
+        drain();
+        for (uint64_t i = 0; i < ring.capacity() + 7; ++i)
+            EXPECT_EQ(ring.pushDropOldest(100000 + i), i < ring.capacity() ? 0u : 1u);
+        EXPECT_EQ(takeEachOfRing(ring), valuesFrom(100007, ring.capacity()));
+    }
+}
+
+// Producers coming and going: the first producer pushes all along, while three more come in waves,
+// each wave a new thread pushing a burst of singles and runs, copied in and written in place, and
+// then ending; between waves the first producer is left alone long enough to own the ring again
+// (short spells, so the ring changes hands many times: taken back by a newcomer, by a newcomer whose
+// push began while the ring was shared, owned again mid-burst). On each of many fresh rings every
+// record comes out whole, none twice, each producer's in its order, and what came out plus what
+// was lost is what was pushed; the first producer saw the ring its own again. A ring with room for
+// everything loses nothing: no push gives its element up for a ring changing hands.
+TEST(MpmcDropRing, ProducersComingAndGoingLeaveEveryRecordWholeOnceAndInOrder) {
+    constexpr int kRounds = 60;
+    constexpr int kVisitors = 3, kWaves = 12;
+    constexpr uint64_t kFirstPushes = 12000, kBurst = 40;
+    constexpr uint64_t kVisitorPushes = kWaves * kBurst;
+    constexpr uint64_t kPushed = kFirstPushes + kVisitors * kVisitorPushes;
+    uint64_t roundsOwnedAgain = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const uint64_t capacity = round % 3 == 0 ? 64 : round % 3 == 1 ? 100 : 16384;
+        const uint64_t spell = 1 + uint64_t(round) % 7;
+        SCOPED_TRACE("round " + std::to_string(round) + ", first spell " + std::to_string(spell));
+        StampedRing ring(capacity, spell);
+        std::atomic<uint64_t> lost{0}, firstPushed{0};
+        std::atomic<int> done{0};
+        std::atomic<bool> ownedAgain{false};
+        const auto produce = [&](int id, uint64_t from, uint64_t count, uint64_t step, auto&& afterEach) {
+            const uint64_t base = uint64_t(id) << 32;
+            std::vector<StampedRecord> run(capacity + 9);
+            uint64_t mine = 0, i = from;
+            for (; i < from + count; ++step) {
+                const uint64_t length = std::min<uint64_t>(from + count - i, 1 + (step * 29 + id * 7) % 13);
+                mine += pushStamped(ring, step + id, base, i, length, run);
+                i += length;
+                afterEach(i);
+            }
+            lost += mine;
+        };
+        std::vector<std::thread> threads;
+        threads.emplace_back([&] {
+            bool shared = false;
+            produce(0, 0, kFirstPushes, 0, [&](uint64_t pushed) {
+                firstPushed.store(pushed, std::memory_order_release);
+                const bool owned = ring.ownedByOneProducer();
+                if (shared && owned)
+                    ownedAgain = true;
+                shared = !owned;
+            });
+            ++done;
+        });
+        for (int id = 1; id <= kVisitors; ++id)
+            threads.emplace_back([&, id] {
+                for (uint64_t wave = 0; wave < kWaves; ++wave) {
+                    // Waves spread over the first producer's pushes, each visitor at its own points.
+                    const uint64_t at = (wave * kFirstPushes + uint64_t(id) * 331 * (wave + 1)) / (kWaves + 1);
+                    while (firstPushed.load(std::memory_order_acquire) < at)
+                        std::this_thread::yield();
+                    std::thread([&, id, wave] { produce(id, wave * kBurst, kBurst, wave, [](uint64_t) {}); }).join();
+                }
+                ++done;
+            });
+        StampTally tally(kVisitors + 1, kFirstPushes);
+        tally.takeUntil(ring, [&] { return done.load() == kVisitors + 1; });
+        if (tally.broken()) {
+            // As above: producers of a broken ring may spin for ever.
+            tally.expectSound(lost.load(), kPushed);
+            std::fflush(stdout);
+            std::_Exit(1);
+        }
+        for (std::thread& t : threads)
+            t.join();
+        tally.expectSound(lost.load(), kPushed);
+        if (capacity >= kPushed)
+            EXPECT_EQ(lost.load(), 0u);
+        roundsOwnedAgain += ownedAgain.load();
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    if (MpmcDropRing<uint64_t>(2).ownedByOneProducer())
+        EXPECT_GT(roundsOwnedAgain, 0u) << "the first producer never found the ring its own again";
+}
