@@ -301,7 +301,7 @@ protected:
     }
 
     testkit::Sandbox sandbox;
-    const i18n_testing::EnglishAfterScope backToEnglish;
+    const i18n_testing::EnglishAfterScope backToEnglish{};
     const Theme desk0 = currentThemeRef();
     const int64_t startMs = QDateTime(QDate(2026, 3, 11), QTime(12, 50), Qt::UTC).toMSecsSinceEpoch();
     const QDate today = QDateTime::fromMSecsSinceEpoch(startMs).date();
