@@ -952,4 +952,53 @@ TEST_F(LadderFrameKeepTest, ABookThatMovesTheRestingPeaksLeavesTheTapeStripInPla
     }
 }
 
+// The basket band's outline is stroked again only where the cut reaches one of its edges. An
+// ask's size stands against the band's left edge, so a size that changes cuts the frame across
+// that edge: the band fills that tile again and its outline must come back there.
+TEST_F(LadderFrameKeepTest, ASizeBesideTheBasketBandKeepsTheBandsOutline) {
+    const QList<Mag7Leg> legs = {{QStringLiteral("LA"), QChar('A'), 0.6, 1.0, 0.0},
+                                 {QStringLiteral("LB"), QChar('B'), 0.3, 1.0, 0.0}};
+    for (const QSize size : {QSize(600, 800), QSize(1400, 560)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        fixedNowMsRef() = kT0;
+        freshBook();
+        std::unique_ptr<DomV2Window> kept = ladderOfSize(size.width(), size.height());
+        std::unique_ptr<DomV2Window> whole = ladderOfSize(size.width(), size.height());
+        for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+            send(*ladder);
+            ladder->setMag7State(legs, 1.0, {}, 0.5);
+        }
+        // The legs settle, both ladders alike.
+        int64_t now = kT0;
+        for (int i = 0; i < 40; ++i) {
+            now += 33;
+            fixedNowMsRef() = now;
+            for (DomV2Window* ladder : {kept.get(), whole.get()})
+                ASSERT_TRUE(ladder->renderRasterFrame());
+        }
+        // Asks, whose sizes stand beside the band, a leg's bar running up past some of them.
+        const double prices[] = {5000.50, 5001.50, 5002.50};
+        for (const double price : prices) {
+            SCOPED_TRACE(price);
+            now += 60;
+            fixedNowMsRef() = now;
+            asks[price] -= 1;
+            for (DomV2Window* ladder : {kept.get(), whole.get()})
+                send(*ladder);
+            ASSERT_TRUE(kept->renderRasterFrame());
+            ASSERT_FALSE(kept->keptFrame().lastWhole());
+            whole->forgetKeptFrame();
+            ASSERT_TRUE(whole->renderRasterFrame());
+            const QImage& a = kept->rasterImage();
+            const QImage& b = whole->rasterImage();
+            ASSERT_EQ(a.size(), b.size());
+            int differing = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x)
+                    differing += a.pixel(x, y) != b.pixel(x, y);
+            EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise";
+        }
+    }
+}
+
 } // namespace
