@@ -213,6 +213,8 @@ void DomV2Window::State::drawParts(SkCanvas* canvas, Frame& f) {
     LadderSectionTimes::Scope meter(prof, 6);
     if (frameKeep.draw(canvas, Part::Footer))
         bands.paint(LadderBandStage::Footer, canvas, f);
+    if (frameKeep.draw(canvas, Part::Peaks))
+        bands.paint(LadderBandStage::Peaks, canvas, f);
     if (frameKeep.draw(canvas, Part::Stats)) {
         statsBox.hide();
         if (ticket.uiEnabled())
@@ -301,6 +303,7 @@ LadderFrameKeep::Keys DomV2Window::State::partKeys(const Frame& f) {
         keys[LadderFrameKeep::GammaLevels] = gamma.key();
     }
     keys[LadderFrameKeep::Footer] = bands.drawKey(LadderBandStage::Footer, f);
+    keys[LadderFrameKeep::Peaks] = bands.drawKey(LadderBandStage::Peaks, f);
     keys[LadderFrameKeep::GridLive] = LadderGridOverlay::liveKey(f, market.hasBook);
     // Every column brings its overlay to the frame's time, drawn or not.
     const auto overlayKeys = [&f](const LadderColumnList& list, bool shownOnly) -> uint64_t {

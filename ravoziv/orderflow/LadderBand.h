@@ -14,6 +14,7 @@ namespace quorvane {
 enum class LadderBandStage {
     Rows,   // over the rows, inside the layer that follows the smooth scroll
     Footer, // across the bottom of the ladder, after the rows
+    Peaks,  // the line under the footer's strip, drawn from the book rather than the prints
 };
 
 class LadderBand {

@@ -1,5 +1,5 @@
-// The ladder's band list: the gamma levels over the rows and the five-second tape-delta
-// strip along the bottom.
+// The ladder's band list: the gamma levels over the rows, the five-second tape-delta strip along
+// the bottom and the rows' resting peaks under it.
 #include "orderflow/LadderBandList.h"
 
 #include <cstring>
@@ -13,6 +13,7 @@ LadderBandList LadderBandList::standard() {
     LadderBandList list;
     list.append(std::make_unique<LadderGexBand>());
     list.append(std::make_unique<LadderTsDeltaBand>());
+    list.append(std::make_unique<LadderFooterPeaksBand>());
     return list;
 }
 

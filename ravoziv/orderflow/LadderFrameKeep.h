@@ -41,6 +41,7 @@ public:
         FootprintPanel,
         GammaLevels,
         Footer,
+        Peaks,
         Stats,
         kParts
     };

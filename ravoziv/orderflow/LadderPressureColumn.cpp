@@ -5,6 +5,9 @@
 #include "orderflow/LadderPressureColumn.h"
 
 #include <QByteArray>
+#include <QPointF>
+#include <QRectF>
+#include <QTransform>
 #include <QString>
 #include <QtGlobal>
 
@@ -15,7 +18,10 @@
 #include "core/Translation.h"
 #include "data/feeds/BasketTypes.h"
 #include "orderflow/DomPalette.h"
+#include "orderflow/LadderFrameKeep.h"
+#include "render/canvas/DamageTiles.h"
 #include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkMatrix.h"
 
 namespace quorvane {
 
@@ -101,6 +107,26 @@ struct BandKey {
     BandKey& edge(float v) { return *this << qRound(v); }
     uint64_t key() const { return h ? h : 1; }
 };
+
+// Whether a one-pixel outline of `area` would change a pixel of the tiles a kept frame is drawn
+// again in (every pixel without them): it lands within a pixel of an edge.
+bool outlineReaches(const SkCanvas* c, const SkRect& area, const DamageTiles* tiles) {
+    if (!tiles)
+        return true;
+    const SkMatrix matrix = c->getTotalMatrix();
+    const QRectF r = matrix.qtransform().mapRect(QRectF(area.left(), area.top(), area.width(), area.height()));
+    constexpr qreal pad = 3;
+    const QRectF edges[] = {
+        QRectF(QPointF(r.left() - pad, r.top() - pad), QPointF(r.right() + pad, r.top() + pad)),
+        QRectF(QPointF(r.left() - pad, r.bottom() - pad), QPointF(r.right() + pad, r.bottom() + pad)),
+        QRectF(QPointF(r.left() - pad, r.top() - pad), QPointF(r.left() + pad, r.bottom() + pad)),
+        QRectF(QPointF(r.right() - pad, r.top() - pad), QPointF(r.right() + pad, r.bottom() + pad)),
+    };
+    for (const QRectF& e : edges)
+        if (tiles->touches(e.toAlignedRect()))
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -356,10 +382,14 @@ void LadderPressureColumn::paintOverlay(SkCanvas* c, const LadderFrameView& f) {
         c->drawRect(SkRect::MakeLTRB(col.x, yRef - 0.5f, col.right(), yRef + 0.5f), SkPaint(0x7040C060));
     }
     c->restore();
-    SkPaint border(pal(6));
-    border.setStroke(true);
-    border.setStrokeWidth(1);
-    c->drawRect(area, border);
+    // The frame outline paints only along its four edges, yet its bounds are the whole band, so
+    // a cut to a leg that moved would stroke it again under the cut for nothing.
+    if (outlineReaches(c, area, f.keep ? f.keep->roundTiles() : nullptr)) {
+        SkPaint border(pal(6));
+        border.setStroke(true);
+        border.setStrokeWidth(1);
+        c->drawRect(area, border);
+    }
 }
 
 LadderColumnHeader LadderPressureColumn::header(const LadderFrameView& view) const {

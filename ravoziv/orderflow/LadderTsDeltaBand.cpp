@@ -99,20 +99,14 @@ uint64_t LadderTsDeltaBand::drawKey(const LadderFrameView& f) {
     add(k.colours.data(), sizeof k.colours);
     add(k.locale.constData(), size_t(k.locale.size()) * sizeof(QChar));
     add(&k.face, sizeof k.face);
-    // The footer under the strip: the visible rows' resting peaks.
-    for (const uint64_t v : {f.visiblePeakBidTotal, f.visiblePeakAskTotal})
-        add(&v, sizeof v);
     return h ? h : 1;
 }
 
 void LadderTsDeltaBand::paint(SkCanvas* c, const LadderFrameView& f) {
     tally(f);
-    // The strip and the peaks under it are the frame's items: a cut that reaches only one of
-    // them draws only that one.
+    // One item: a cut that reaches only the peaks' tiles below leaves the strip in place.
     if (drawsItem(f.keep))
         paintStripOrPicture(c, f);
-    if (drawsItem(f.keep))
-        paintPeaks(c, f);
 }
 
 void LadderTsDeltaBand::paintStripOrPicture(SkCanvas* c, const LadderFrameView& f) {
@@ -274,8 +268,29 @@ void LadderTsDeltaBand::paintStrip(SkCanvas* c, const StripKey& k, float y0) {
     }
 }
 
-// Resting peaks of the visible rows, bid side against ask side.
-void LadderTsDeltaBand::paintPeaks(SkCanvas* c, const LadderFrameView& f) {
+uint64_t LadderFooterPeaksBand::drawKey(const LadderFrameView& f) {
+    uint64_t h = 14695981039346656037ull;
+    const auto add = [&h](const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
+    };
+    for (const int v : {f.W, f.H})
+        add(&v, sizeof v);
+    for (const uint64_t v : {f.visiblePeakBidTotal, f.visiblePeakAskTotal})
+        add(&v, sizeof v);
+    // The look, as the strip takes it: the long and short colours follow the theme apart from
+    // the ladder's palette.
+    for (const uint32_t v : {pal(50), pal(52), toSk(kLong, 255), toSk(kShort, 255)})
+        add(&v, sizeof v);
+    const QString locale = currentLocale();
+    add(locale.constData(), size_t(locale.size()) * sizeof(QChar));
+    const void* face = monoTypeface().get();
+    add(&face, sizeof face);
+    return h ? h : 1;
+}
+
+void LadderFooterPeaksBand::paint(SkCanvas* c, const LadderFrameView& f) {
     const float W = float(f.W);
     const SkFont font(monoTypeface(), 9);
     const float yb = std::round(float(f.H) - 4);

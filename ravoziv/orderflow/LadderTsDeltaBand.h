@@ -39,12 +39,22 @@ private:
     void tally(const LadderFrameView& view);
     void paintStripOrPicture(SkCanvas* canvas, const LadderFrameView& view);
     void paintStrip(SkCanvas* canvas, const StripKey& key, float top);
-    void paintPeaks(SkCanvas* canvas, const LadderFrameView& view);
 
     StripKey m_next, m_shown; // this frame's tally and the one the picture shows
     QImage m_picture;
     std::vector<double> m_values; // kept between frames
     int m_stripPaints = 0;
+};
+
+// The visible rows' resting peaks under the strip, bid side against ask side. A band of its own:
+// the book moves them far more often than a print moves the strip, and a frame that changes
+// only them leaves the strip's pixels in place.
+class LadderFooterPeaksBand final : public LadderBand {
+public:
+    const char* id() const override { return "footerPeaks"; }
+    LadderBandStage stage() const override { return LadderBandStage::Peaks; }
+    void paint(SkCanvas* canvas, const LadderFrameView& view) override;
+    uint64_t drawKey(const LadderFrameView& view) override;
 };
 
 } // namespace quorvane

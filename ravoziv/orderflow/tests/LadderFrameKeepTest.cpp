@@ -882,4 +882,123 @@ TEST(LadderFrameKeep, AFrameCutToWhatChangedEqualsTheSceneDrawnWhole) {
     }
 }
 
+// The line of resting peaks under the tape-delta strip follows the book; the strip follows the
+// prints. A book that moves the peaks draws the line again and leaves the strip's pixels in
+// place, a print draws the strip again, and every frame equals the frame drawn whole.
+TEST_F(LadderFrameKeepTest, ABookThatMovesTheRestingPeaksLeavesTheTapeStripInPlace) {
+    struct Step {
+        const char* what;
+        std::function<void(LadderFrameKeepTest&)> book; // once, read by both
+        std::function<void(DomV2Window&)> apply;        // on each ladder
+        bool stripKept;                                 // the strip's pixels stay the last frame's
+    };
+    const auto none = [](DomV2Window&) {};
+    const auto same = [](LadderFrameKeepTest&) {};
+    const Step steps[] = {
+        {"a bid grows", [](LadderFrameKeepTest& t) { t.bids[4999.50] += 6; }, none, true},
+        {"an ask grows and a bid shrinks",
+         [](LadderFrameKeepTest& t) {
+             t.asks[5001.00] += 9;
+             t.bids[4998.75] -= 4;
+         },
+         none, true},
+        {"a print in the newest five seconds", same,
+         [](DomV2Window& l) { l.ingestTrade(QStringLiteral("ES"), 5000.25, 4, true); }, false},
+        {"a new level on the ask", [](LadderFrameKeepTest& t) { t.asks[5002.75] = 30; }, none, true},
+    };
+    for (const QSize size : {QSize(420, 860), QSize(1400, 563)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        fixedNowMsRef() = kT0;
+        freshBook();
+        std::unique_ptr<DomV2Window> kept = ladderOfSize(size.width(), size.height());
+        std::unique_ptr<DomV2Window> whole = ladderOfSize(size.width(), size.height());
+        int64_t now = kT0;
+        for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+            send(*ladder);
+            ladder->ingestTrade(QStringLiteral("ES"), 5000.25, 12, true);
+            ladder->ingestTrade(QStringLiteral("ES"), 5000.00, 7, false);
+            ASSERT_TRUE(ladder->renderRasterFrame());
+        }
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            now += 60;
+            fixedNowMsRef() = now;
+            step.book(*this);
+            for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+                step.apply(*ladder);
+                send(*ladder);
+            }
+            ASSERT_TRUE(kept->renderRasterFrame());
+            whole->forgetKeptFrame();
+            ASSERT_TRUE(whole->renderRasterFrame());
+            const QImage& a = kept->rasterImage();
+            const QImage& b = whole->rasterImage();
+            ASSERT_EQ(a.size(), b.size());
+            int differing = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x)
+                    differing += a.pixel(x, y) != b.pixel(x, y);
+            EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise";
+            // The strip's 46 rows sit over the 14 of the peaks at the ladder's foot; its middle
+            // rows share no tile with the peaks below nor with the rows above.
+            const LadderFrameKeep& keep = kept->keptFrame();
+            ASSERT_FALSE(keep.lastWhole());
+            const QRect stripMiddle(0, a.height() - 14 - 46 + 12, a.width(), 20);
+            if (step.stripKept)
+                EXPECT_FALSE(keep.lastDrawnTiles().touches(stripMiddle)) << "the strip drawn again for the book";
+            else
+                EXPECT_TRUE(keep.lastDrawnTiles().touches(stripMiddle)) << "a print that never reached the strip";
+        }
+    }
+}
+
+// The basket band's outline is stroked again only where the cut reaches one of its edges. An
+// ask's size stands against the band's left edge, so a size that changes cuts the frame across
+// that edge: the band fills that tile again and its outline must come back there.
+TEST_F(LadderFrameKeepTest, ASizeBesideTheBasketBandKeepsTheBandsOutline) {
+    const QList<Mag7Leg> legs = {{QStringLiteral("LA"), QChar('A'), 0.6, 1.0, 0.0},
+                                 {QStringLiteral("LB"), QChar('B'), 0.3, 1.0, 0.0}};
+    for (const QSize size : {QSize(600, 800), QSize(1400, 560)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        fixedNowMsRef() = kT0;
+        freshBook();
+        std::unique_ptr<DomV2Window> kept = ladderOfSize(size.width(), size.height());
+        std::unique_ptr<DomV2Window> whole = ladderOfSize(size.width(), size.height());
+        for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+            send(*ladder);
+            ladder->setMag7State(legs, 1.0, {}, 0.5);
+        }
+        // The legs settle, both ladders alike.
+        int64_t now = kT0;
+        for (int i = 0; i < 40; ++i) {
+            now += 33;
+            fixedNowMsRef() = now;
+            for (DomV2Window* ladder : {kept.get(), whole.get()})
+                ASSERT_TRUE(ladder->renderRasterFrame());
+        }
+        // Asks, whose sizes stand beside the band, a leg's bar running up past some of them.
+        const double prices[] = {5000.50, 5001.50, 5002.50};
+        for (const double price : prices) {
+            SCOPED_TRACE(price);
+            now += 60;
+            fixedNowMsRef() = now;
+            asks[price] -= 1;
+            for (DomV2Window* ladder : {kept.get(), whole.get()})
+                send(*ladder);
+            ASSERT_TRUE(kept->renderRasterFrame());
+            ASSERT_FALSE(kept->keptFrame().lastWhole());
+            whole->forgetKeptFrame();
+            ASSERT_TRUE(whole->renderRasterFrame());
+            const QImage& a = kept->rasterImage();
+            const QImage& b = whole->rasterImage();
+            ASSERT_EQ(a.size(), b.size());
+            int differing = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x)
+                    differing += a.pixel(x, y) != b.pixel(x, y);
+            EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise";
+        }
+    }
+}
+
 } // namespace

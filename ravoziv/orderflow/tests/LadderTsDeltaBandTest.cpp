@@ -24,7 +24,8 @@ using TsTrade = DomLadderTypes::TsTrade;
 
 void watchNothing(const SkDrawnText&) {}
 
-// One ladder frame's bottom: the footer's backing and the band over it, as the scene paints them.
+// One ladder frame's bottom: the footer's backing, the band over it and the peaks under it, as
+// the scene paints them.
 QImage paintFrame(LadderTsDeltaBand& band, const LadderFrameView& view) {
     QImage image(view.W, view.H, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::black);
@@ -34,6 +35,8 @@ QImage paintFrame(LadderTsDeltaBand& band, const LadderFrameView& view) {
     canvas->drawRect(SkRect::MakeLTRB(0, float(view.H - 14), float(view.W), float(view.H)),
                      SkPaint(dom_cells::pal(39)));
     band.paint(canvas, view);
+    LadderFooterPeaksBand peaks;
+    peaks.paint(canvas, view);
     surface->endPainting();
     return image;
 }
