@@ -91,8 +91,8 @@ QString watchCellText(const WatchlistRow& r, const PriceRule& rule, int col) {
         if (!r.hasLast)
             return QStringLiteral("\u2014");
         return numtext::orMissing(r.changePct, [&] {
-            return numtext::leftToRight(QStringLiteral("%1%2%").arg(
-                r.changePct > 0 ? QStringLiteral("+") : QString(), numtext::number(r.changePct, 'f', 2)));
+            return numtext::leftToRight(QStringLiteral("%1%2%").arg(r.changePct > 0 ? QStringLiteral("+") : QString(),
+                                                                    numtext::number(r.changePct, 'f', 2)));
         });
     case 4:
         return watchPrice(r.open, rule);
@@ -105,8 +105,7 @@ QString watchCellText(const WatchlistRow& r, const PriceRule& rule, int col) {
     case 8:
         if (!r.hasBar)
             return QStringLiteral("\u2014");
-        return numtext::leftToRight((r.delta >= 0 ? QStringLiteral("+") : QString()) +
-                                    dense::fmtCompactCount(r.delta));
+        return numtext::leftToRight((r.delta >= 0 ? QStringLiteral("+") : QString()) + dense::fmtCompactCount(r.delta));
     default:
         return {};
     }
