@@ -63,10 +63,21 @@ QString priceStr32nds(double price, double tick) {
 }
 
 QString priceStrForSymbol(double price, const QString& symbol) {
-    const double tick = tickSizeForSymbol(symbol);
-    if (priceStyleForSymbol(symbol) == PriceStyle::ThirtySeconds)
-        return priceStr32nds(price, tick);
-    return numtext::fixed(price, decimalsForTick(tick));
+    return priceStrByRule(price, priceRuleForSymbol(symbol));
+}
+
+PriceRule priceRuleForSymbol(const QString& symbol) {
+    PriceRule rule;
+    rule.style = priceStyleForSymbol(symbol);
+    rule.tick = tickSizeForSymbol(symbol);
+    rule.decimals = decimalsForTick(rule.tick);
+    return rule;
+}
+
+QString priceStrByRule(double price, const PriceRule& rule) {
+    if (rule.style == PriceStyle::ThirtySeconds)
+        return priceStr32nds(price, rule.tick);
+    return numtext::fixed(price, rule.decimals);
 }
 
 } // namespace quorvane

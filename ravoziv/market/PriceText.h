@@ -30,4 +30,16 @@ QString priceStr32nds(double price, double tick);
 // row of digits past its cell (market/FigureText.h).
 QString priceStrForSymbol(double price, const QString& symbol);
 
+// What priceStrForSymbol reads from the symbol before it writes: its style, tick and decimals.
+// A table that writes many prices of one symbol keeps it, so each price skips the symbol's
+// trimming, upper-casing and contract lookup.
+struct PriceRule {
+    PriceStyle style = Decimal;
+    double tick = 0.01;
+    int decimals = 2;
+};
+PriceRule priceRuleForSymbol(const QString& symbol);
+// A price written by a kept rule: the same text priceStrForSymbol writes for the rule's symbol.
+QString priceStrByRule(double price, const PriceRule& rule);
+
 } // namespace quorvane

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <utility>
@@ -41,8 +42,73 @@ void watchRecompute(WatchlistRow& r) {
     r.changePct = r.basis != 0 ? r.change / r.basis * 100.0 : 0.0;
 }
 
-QString watchPrice(double v, const QString& symbol) {
-    return v > 0 ? priceStrForSymbol(v, symbol) : QStringLiteral("\u2014");
+QString watchPrice(double v, const PriceRule& rule) {
+    return v > 0 ? priceStrByRule(v, rule) : QStringLiteral("\u2014");
+}
+
+// The value a figure column writes and the flag that decides whether it writes it at all: the
+// kept text stands while both are what they were. Compared bit for bit, so -0 and 0 (or one
+// NaN and another) are told apart as their texts may be.
+struct WatchCellKey {
+    quint64 bits;
+    bool flag;
+};
+
+WatchCellKey watchCellKey(const WatchlistRow& r, int col) {
+    const auto key = [](double v, bool flag) { return WatchCellKey{std::bit_cast<quint64>(v), flag}; };
+    switch (col) {
+    case 1:
+        return key(r.last, false);
+    case 2:
+        return key(r.change, r.hasLast);
+    case 3:
+        return key(r.changePct, r.hasLast);
+    case 4:
+        return key(r.open, false);
+    case 5:
+        return key(r.high, false);
+    case 6:
+        return key(r.low, false);
+    case 7:
+        return key(r.volume, r.hasBar);
+    default:
+        return key(r.delta, r.hasBar);
+    }
+}
+
+QString watchCellText(const WatchlistRow& r, const PriceRule& rule, int col) {
+    switch (col) {
+    case 1:
+        return numtext::leftToRight(watchPrice(r.last, rule));
+    case 2:
+        if (!r.hasLast)
+            return QStringLiteral("\u2014");
+        return numtext::orMissing(r.change, [&] {
+            return numtext::leftToRight((r.change > 0 ? QStringLiteral("+") : QString()) +
+                                        priceStrByRule(r.change, rule));
+        });
+    case 3:
+        if (!r.hasLast)
+            return QStringLiteral("\u2014");
+        return numtext::orMissing(r.changePct, [&] {
+            return numtext::leftToRight(QStringLiteral("%1%2%").arg(r.changePct > 0 ? QStringLiteral("+") : QString(),
+                                                                    numtext::number(r.changePct, 'f', 2)));
+        });
+    case 4:
+        return watchPrice(r.open, rule);
+    case 5:
+        return watchPrice(r.high, rule);
+    case 6:
+        return watchPrice(r.low, rule);
+    case 7:
+        return r.volume < 0 || !r.hasBar ? QStringLiteral("\u2014") : dense::fmtCompactCount(r.volume);
+    case 8:
+        if (!r.hasBar)
+            return QStringLiteral("\u2014");
+        return numtext::leftToRight((r.delta >= 0 ? QStringLiteral("+") : QString()) + dense::fmtCompactCount(r.delta));
+    default:
+        return {};
+    }
 }
 
 QVariant watchBySign(double v) { return v > 0 ? kLong : (v < 0 ? kShort : kTextSecondary); }
@@ -159,14 +225,19 @@ bool WatchlistModel::flashTimerActive() const { return m_flashTimer->isActive();
 void WatchlistModel::setRows(QVector<WatchlistRow> rows) {
     beginResetModel();
     m_rows = std::move(rows);
-    for (WatchlistRow& r : m_rows)
+    m_shown.clear();
+    m_shown.reserve(m_rows.size());
+    for (WatchlistRow& r : m_rows) {
         watchRecompute(r);
+        m_shown.append(shownRowFor(r));
+    }
     endResetModel();
 }
 
 void WatchlistModel::appendRow(WatchlistRow row) {
     watchRecompute(row);
     beginInsertRows({}, int(m_rows.size()), int(m_rows.size()));
+    m_shown.append(shownRowFor(row));
     m_rows.append(std::move(row));
     endInsertRows();
 }
@@ -176,6 +247,7 @@ void WatchlistModel::removeRow(int32_t row) {
         return;
     beginRemoveRows({}, row, row);
     m_rows.removeAt(row);
+    m_shown.removeAt(row);
     endRemoveRows();
 }
 
@@ -191,6 +263,33 @@ int WatchlistModel::rowForSymbol(const QString& symbol) const {
         if (m_rows[i].symbol == symbol)
             return i;
     return -1;
+}
+
+WatchlistModel::ShownRow WatchlistModel::shownRowFor(const WatchlistRow& row) {
+    ShownRow shown;
+    shown.rule = priceRuleForSymbol(row.symbol);
+    return shown;
+}
+
+QString WatchlistModel::shownText(int row, int column) const {
+    // The isolates around a figure depend on the language: a switch writes every text anew.
+    if (const QString locale = currentLocale(); locale != m_shownLocale) {
+        for (ShownRow& r : m_shown)
+            for (ShownCell& c : r.cells)
+                c.known = false;
+        m_shownLocale = locale;
+    }
+    const WatchlistRow& r = m_rows[row];
+    ShownRow& shown = m_shown[row];
+    ShownCell& cell = shown.cells[std::size_t(column - 1)];
+    const WatchCellKey key = watchCellKey(r, column);
+    if (!cell.known || cell.valueBits != key.bits || cell.flag != key.flag) {
+        cell.text = watchCellText(r, shown.rule, column);
+        cell.valueBits = key.bits;
+        cell.flag = key.flag;
+        cell.known = true;
+    }
+    return cell.text;
 }
 
 void WatchlistModel::reportRow(int row, int first, int last, const QList<int>& roles) {
@@ -281,34 +380,14 @@ QVariant WatchlistModel::data(const QModelIndex& index, int role) const {
         case 0:
             return r->symbol;
         case 1:
-            return numtext::leftToRight(watchPrice(r->last, r->symbol));
         case 2:
-            if (!r->hasLast)
-                return QStringLiteral("\u2014");
-            return numtext::orMissing(r->change, [&] {
-                return numtext::leftToRight((r->change > 0 ? QStringLiteral("+") : QString()) +
-                                            priceStrForSymbol(r->change, r->symbol));
-            });
         case 3:
-            if (!r->hasLast)
-                return QStringLiteral("\u2014");
-            return numtext::orMissing(r->changePct, [&] {
-                return numtext::leftToRight(QStringLiteral("%1%2%").arg(
-                    r->changePct > 0 ? QStringLiteral("+") : QString(), numtext::number(r->changePct, 'f', 2)));
-            });
         case 4:
-            return watchPrice(r->open, r->symbol);
         case 5:
-            return watchPrice(r->high, r->symbol);
         case 6:
-            return watchPrice(r->low, r->symbol);
         case 7:
-            return r->volume < 0 || !r->hasBar ? QStringLiteral("\u2014") : dense::fmtCompactCount(r->volume);
         case 8:
-            if (!r->hasBar)
-                return QStringLiteral("\u2014");
-            return numtext::leftToRight((r->delta >= 0 ? QStringLiteral("+") : QString()) +
-                                        dense::fmtCompactCount(r->delta));
+            return shownText(index.row(), col);
         default:
             return {};
         }

@@ -13,8 +13,11 @@
 #include <QStringList>
 #include <QVector>
 
+#include <array>
 #include <cstdint>
 #include <functional>
+
+#include "market/PriceText.h"
 
 class QColor;
 class QTableView;
@@ -81,10 +84,28 @@ public slots:
     void onFlashDecay();
 
 private:
+    // A cell's text as last shown, with the value and flag it was written from: a repaint, a
+    // wash step or a column fit reads it again without writing the figure anew.
+    struct ShownCell {
+        quint64 valueBits = 0;
+        bool flag = false;
+        bool known = false;
+        QString text;
+    };
+    // Per row, in step with m_rows: the symbol's price rule, looked up when the row came, and
+    // the texts of the figure columns (the symbol column shows the symbol itself).
+    struct ShownRow {
+        PriceRule rule;
+        std::array<ShownCell, 8> cells;
+    };
+    static ShownRow shownRowFor(const WatchlistRow& row);
+    QString shownText(int row, int column) const;
     void reportRow(int row, int first, int last, const QList<int>& roles);
     void reportChange(int row, const QColor& tintBefore, const QList<int>& roles);
 
     QVector<WatchlistRow> m_rows;
+    mutable QVector<ShownRow> m_shown;
+    mutable QString m_shownLocale; // the language the kept texts were written in
     WashSteps* m_flashTimer = nullptr;
     std::function<int64_t()> m_nowMs;
 };

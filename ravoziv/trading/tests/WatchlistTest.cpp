@@ -272,6 +272,99 @@ TEST(WatchlistModel, TextsTintFlashAndSort) {
     EXPECT_EQ(proxy.index(2, 0).data().toString(), QStringLiteral("ZB"));
 }
 
+// A cell keeps the text it last showed until what it shows changes: after each step (prices,
+// references and bars, a language switch, rows coming, going or replaced under another symbol's
+// tick), every cell reads what a fresh model over the same rows writes.
+TEST(WatchlistModel, EveryCellReadsWhatAFreshModelWrites) {
+    testkit::Sandbox sandbox;
+    struct Restore {
+        ~Restore() {
+            setCurrentLocale(QStringLiteral("en"));
+            QSettings().remove(QStringLiteral("prefs/language"));
+        }
+    } restore;
+    WatchlistModel m;
+    QVector<WatchlistRow> start;
+    for (const char* s : {"ES", "ZN", "CL", "AAPL", "6E"}) {
+        WatchlistRow r;
+        r.symbol = QString::fromLatin1(s);
+        start.append(r);
+    }
+    m.setRows(start);
+    const auto readAll = [](const QAbstractItemModel& model) {
+        QStringList texts;
+        for (int r = 0; r < model.rowCount(); ++r)
+            for (int c = 0; c < model.columnCount(); ++c)
+                texts.append(model.index(r, c).data().toString());
+        return texts.join(QStringLiteral(" | ")).toStdString();
+    };
+    const auto rowsOf = [](const WatchlistModel& model) {
+        QVector<WatchlistRow> rows;
+        for (int r = 0; r < model.rowCount(); ++r)
+            rows.append(*model.rowAt(r));
+        return rows;
+    };
+    const auto sameRowsSwapped = [&](int a, int b) {
+        QVector<WatchlistRow> rows = rowsOf(m);
+        std::swap(rows[a].symbol, rows[b].symbol);
+        m.setRows(rows);
+    };
+    const auto prices = [&](double step) {
+        // The same moves for every row, so rows of other ticks hold equal values.
+        for (int r = 0; r < m.rowCount(); ++r) {
+            m.setLast(r, 100.0 + step);
+            m.setLast(r, 100.0 + step); // a repeat changes nothing
+        }
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const std::vector<Step> steps = {
+        {"no prices yet", [] {}},
+        {"first prices", [&] { prices(0.5); }},
+        {"a rise", [&] { prices(1.0 + 16.0 / 32.0); }},
+        {"a fall below the reference", [&] { prices(-2.25); }},
+        {"back to the reference", [&] { prices(0.5); }},
+        {"new references",
+         [&] {
+             for (int r = 0; r < m.rowCount(); ++r)
+                 m.setBasis(r, 99.0);
+         }},
+        {"a quiet first bar", [&] { m.setBar(0, 0, 0, 0, 0, 0); }},
+        {"bars",
+         [&] {
+             for (int r = 0; r < m.rowCount(); ++r)
+                 m.setBar(r, 99.5, 101.25, 98.0, 1234, -350);
+         }},
+        {"a bar with no volume", [&] { m.setBar(0, 99.5, 101.25, 98.0, -1, 12'500); }},
+        {"Arabic", [&] { setCurrentLocale(QStringLiteral("ar")); }},
+        {"a price in Arabic", [&] { prices(3.0); }},
+        {"English again", [&] { setCurrentLocale(QStringLiteral("en")); }},
+        {"the first row removed", [&] { m.removeRow(0); }},
+        {"a row appended",
+         [&] {
+             WatchlistRow r;
+             r.symbol = QStringLiteral("ZB");
+             r.last = 103.0;
+             r.basis = 99.0;
+             r.hasLast = true;
+             m.appendRow(r);
+         }},
+        {"two rows swap their ticks", [&] { sameRowsSwapped(0, 1); }},
+        {"prices after the swap", [&] { prices(4.0); }},
+    };
+    for (const Step& step : steps) {
+        step.run();
+        WatchlistModel fresh;
+        fresh.setRows(rowsOf(m));
+        const std::string kept = readAll(m);
+        EXPECT_EQ(kept, readAll(fresh)) << step.what;
+        // A second read gives the same texts (what a repaint or a wash step shows).
+        EXPECT_EQ(readAll(m), kept) << step.what;
+    }
+}
+
 class WatchlistWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
