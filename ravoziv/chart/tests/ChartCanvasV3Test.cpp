@@ -2255,11 +2255,16 @@ TEST_F(ChartCanvasV3Test, AnIdleChartsEveryKeptFrameIsTheChartDrawnWhole) {
         // The chrome of a frame whose chrome changed is drawn straight onto the surface, and
         // laid from its image on the frames after: its glyphs' edges come out a few levels apart
         // either way, so the frame is the twin drawn whole with its chrome drawn one way or the
-        // other, to the pixel.
-        const int fromImage = differingPixels(shown, whole(true), shown.rect());
-        const int straight = differingPixels(shown, whole(false), shown.rect());
+        // other. Under load a text of the plot (the study's legend) can also come out laid one way
+        // on the chart and the other on the twin, up to 3 levels apart at its glyphs' edges:
+        // anything a frame leaves stale or draws out of place is further apart than that.
+        const QImage fromImageWhole = whole(true), straightWhole = whole(false);
+        const int fromImage = visiblyDifferingPixels(shown, fromImageWhole, shown.rect(), 4);
+        const int straight = visiblyDifferingPixels(shown, straightWhole, shown.rect(), 4);
         EXPECT_EQ(std::min(fromImage, straight), 0)
-            << "the frame is the chart drawn whole (" << fromImage << " and " << straight << " pixels apart)";
+            << "the frame is the chart drawn whole (" << fromImage << " and " << straight
+            << " pixels more than 4 levels apart; " << differingPixels(shown, fromImageWhole, shown.rect()) << " and "
+            << differingPixels(shown, straightWhole, shown.rect()) << " apart at all)";
     }
 }
 
