@@ -37,6 +37,19 @@ namespace {
 
 constexpr int64_t kT0 = 1765000000000;
 
+// The pixels two frames of one size disagree on, and the box that holds them.
+int pixelsApart(const QImage& a, const QImage& b, QRect* where = nullptr) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                ++n;
+                if (where)
+                    *where |= QRect(x, y, 1, 1);
+            }
+    return n;
+}
+
 // A book as the trader's feed sends it: size by price on each side.
 using Side = std::map<double, double>;
 
@@ -186,10 +199,7 @@ TEST_F(LadderFrameKeepTest, EachFrameAfterABookUpdateEqualsTheFrameDrawnWhole) {
             const QImage& a = kept->rasterImage();
             const QImage& b = whole->rasterImage();
             ASSERT_EQ(a.size(), b.size());
-            int differing = 0;
-            for (int y = 0; y < a.height(); ++y)
-                for (int x = 0; x < a.width(); ++x)
-                    differing += a.pixel(x, y) != b.pixel(x, y);
+            const int differing = pixelsApart(a, b);
             EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise";
             const qint64 all = qint64(a.width()) * a.height();
             if (step.cut)
@@ -284,10 +294,7 @@ TEST_F(LadderFrameKeepTest, APacedFrameShowsOnlyTheTilesItChanged) {
         const QImage shown = shownCanvas(*kept);
         const QImage& expected = whole->rasterImage();
         ASSERT_EQ(shown.size(), expected.size());
-        int differing = 0;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x)
-                differing += shown.pixel(x, y) != expected.pixel(x, y);
+        const int differing = pixelsApart(shown, expected);
         EXPECT_EQ(differing, 0) << "pixels the window shows that the whole frame draws otherwise";
     }
 }
@@ -324,13 +331,6 @@ TEST_F(LadderFrameKeepTest, AnEasingBasketPaintsOnlyTheFramesThatMoveAPixel) {
     std::unique_ptr<DomV2Window> whole = ladderOfSize(1400, 560);
     send(*kept);
     send(*whole);
-    const auto differing = [](const QImage& a, const QImage& b) {
-        int n = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x)
-                n += a.pixel(x, y) != b.pixel(x, y);
-        return n;
-    };
     const auto wholeFrame = [&]() -> const QImage& {
         whole->forgetKeptFrame();
         EXPECT_TRUE(whole->renderRasterFrame());
@@ -348,14 +348,14 @@ TEST_F(LadderFrameKeepTest, AnEasingBasketPaintsOnlyTheFramesThatMoveAPixel) {
             // A push eases the legs from the last frame on: both ladders draw one just before.
             fixedNowMsRef() = now - 1;
             ASSERT_TRUE(kept->renderRasterFrame());
-            ASSERT_EQ(differing(kept->rasterImage(), wholeFrame()), 0) << "the frame before a push";
+            ASSERT_EQ(pixelsApart(kept->rasterImage(), wholeFrame()), 0) << "the frame before a push";
             fixedNowMsRef() = now;
             // Both ladders draw the push at once.
             for (DomV2Window* ladder : {kept.get(), whole.get()})
                 ladder->setMag7State(pushes[next].legs, 1.0, pushes[next].candles, 0.5);
             ++next;
             SCOPED_TRACE(testing::Message() << "the push at " << dt << " ms");
-            ASSERT_EQ(differing(kept->rasterImage(), wholeFrame()), 0) << "the push shows what a whole frame does";
+            ASSERT_EQ(pixelsApart(kept->rasterImage(), wholeFrame()), 0) << "the push shows what a whole frame does";
             shown = kept->rasterImage().copy();
             continue;
         }
@@ -365,14 +365,14 @@ TEST_F(LadderFrameKeepTest, AnEasingBasketPaintsOnlyTheFramesThatMoveAPixel) {
         kept->frameTick();
         if (kept->frameCount() != frames) {
             ++painted;
-            EXPECT_NE(differing(kept->rasterImage(), shown), 0) << "a frame that shows the last picture again";
-            ASSERT_EQ(differing(kept->rasterImage(), wholeFrame()), 0) << "pixels the whole frame draws otherwise";
+            EXPECT_NE(pixelsApart(kept->rasterImage(), shown), 0) << "a frame that shows the last picture again";
+            ASSERT_EQ(pixelsApart(kept->rasterImage(), wholeFrame()), 0) << "pixels the whole frame draws otherwise";
             shown = kept->rasterImage().copy();
         } else if (due) {
             ++slept;
             // A resting book's age chip waits for the pacing table; the legs' band must not.
             const QRect band = kept->lastSceneColumns().ps.toAlignedRect().adjusted(-1, -1, 1, 1);
-            ASSERT_EQ(differing(shown.copy(band), wholeFrame().copy(band)), 0)
+            ASSERT_EQ(pixelsApart(shown.copy(band), wholeFrame().copy(band)), 0)
                 << "the ladder slept through a frame that moves a pixel of the legs";
         }
     }
@@ -420,10 +420,7 @@ TEST_F(LadderFrameKeepTest, AnEasingLegDrawsAgainOnlyAboutItsFreeEnd) {
             ASSERT_TRUE(whole->renderRasterFrame());
             const QImage& a = kept->rasterImage();
             const QImage& b = whole->rasterImage();
-            int differing = 0;
-            for (int y = 0; y < a.height(); ++y)
-                for (int x = 0; x < a.width(); ++x)
-                    differing += a.pixel(x, y) != b.pixel(x, y);
+            const int differing = pixelsApart(a, b);
             ASSERT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise, frame " << i;
             // The basket's band alone: the book's age chip reads anew meanwhile.
             const QRect drawn = (kept->lastFrameDrawnRegion() & band).boundingRect();
@@ -467,10 +464,7 @@ TEST_F(LadderFrameKeepTest, TheBooksAgeReadingAnewDrawsOnlyTheChip) {
             const QImage& a = kept->rasterImage();
             const QImage& b = whole->rasterImage();
             ASSERT_EQ(a.size(), b.size());
-            int differing = 0;
-            for (int y = 0; y < a.height(); ++y)
-                for (int x = 0; x < a.width(); ++x)
-                    differing += a.pixel(x, y) != b.pixel(x, y);
+            const int differing = pixelsApart(a, b);
             EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise";
             const QRect drawn = kept->lastFrameDrawnRegion().boundingRect();
             EXPECT_FALSE(drawn.isEmpty()) << "the chip reads anew";
@@ -546,10 +540,7 @@ TEST_F(LadderFrameKeepTest, APrintAtTheBusiestPriceRepaintsOnlyTheRowsItsScaleCh
             const QImage& a = kept->rasterImage();
             const QImage& b = whole->rasterImage();
             ASSERT_EQ(a.size(), b.size());
-            int differing = 0;
-            for (int y = 0; y < a.height(); ++y)
-                for (int x = 0; x < a.width(); ++x)
-                    differing += a.pixel(x, y) != b.pixel(x, y);
+            const int differing = pixelsApart(a, b);
             EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise";
             if (print.fewRows) {
                 EXPECT_LT(kept->rowsPaintedLastFrame(), rows / 3)
@@ -604,10 +595,7 @@ TEST_F(LadderFrameKeepTest, ASizeThatMovesOneSidesScaleRepaintsOnlyThatSidesBars
             const QImage& a = kept->rasterImage();
             const QImage& b = whole->rasterImage();
             ASSERT_EQ(a.size(), b.size());
-            int differing = 0;
-            for (int y = 0; y < a.height(); ++y)
-                for (int x = 0; x < a.width(); ++x)
-                    differing += a.pixel(x, y) != b.pixel(x, y);
+            const int differing = pixelsApart(a, b);
             EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise";
             // Ten levels a side: at most that side's rows and the inside market's.
             EXPECT_LE(kept->rowsPaintedLastFrame(), 12) << "rows painted again beyond the side whose scale moved";
@@ -740,14 +728,8 @@ TEST_F(LadderFrameKeepTest, ACellThatChangesDrawsAgainOnlyTheNamesAndLinesOverIt
             const QImage& a = kept->rasterImage();
             const QImage& b = whole->rasterImage();
             ASSERT_EQ(a.size(), b.size());
-            int differing = 0;
             QRect where;
-            for (int y = 0; y < a.height(); ++y)
-                for (int x = 0; x < a.width(); ++x)
-                    if (a.pixel(x, y) != b.pixel(x, y)) {
-                        ++differing;
-                        where |= QRect(x, y, 1, 1);
-                    }
+            const int differing = pixelsApart(a, b, &where);
             EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise, within "
                                     << where.x() << "," << where.y() << " " << where.width() << "x" << where.height();
             const LadderFrameKeep& keep = kept->keptFrame();
@@ -792,10 +774,7 @@ TEST_F(LadderFrameKeepTest, ALanguageSwitchReadsTheLaddersWordsAnew) {
         const QImage& a = switched->rasterImage();
         const QImage& b = fresh->rasterImage();
         ASSERT_EQ(a.size(), b.size());
-        int differing = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x)
-                differing += a.pixel(x, y) != b.pixel(x, y);
+        const int differing = pixelsApart(a, b);
         EXPECT_EQ(differing, 0) << "pixels the switched ladder draws otherwise than one that only knew the language";
     }
     setCurrentLocale(QStringLiteral("en"));
@@ -934,10 +913,7 @@ TEST_F(LadderFrameKeepTest, ABookThatMovesTheRestingPeaksLeavesTheTapeStripInPla
             const QImage& a = kept->rasterImage();
             const QImage& b = whole->rasterImage();
             ASSERT_EQ(a.size(), b.size());
-            int differing = 0;
-            for (int y = 0; y < a.height(); ++y)
-                for (int x = 0; x < a.width(); ++x)
-                    differing += a.pixel(x, y) != b.pixel(x, y);
+            const int differing = pixelsApart(a, b);
             EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise";
             // The strip's 46 rows sit over the 14 of the peaks at the ladder's foot; its middle
             // rows share no tile with the peaks below nor with the rows above.
@@ -992,10 +968,7 @@ TEST_F(LadderFrameKeepTest, ASizeBesideTheBasketBandKeepsTheBandsOutline) {
             const QImage& a = kept->rasterImage();
             const QImage& b = whole->rasterImage();
             ASSERT_EQ(a.size(), b.size());
-            int differing = 0;
-            for (int y = 0; y < a.height(); ++y)
-                for (int x = 0; x < a.width(); ++x)
-                    differing += a.pixel(x, y) != b.pixel(x, y);
+            const int differing = pixelsApart(a, b);
             EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise";
         }
     }
