@@ -546,25 +546,32 @@ int ColumnFit::measure(int row, int column) {
     if (known != texts.cend())
         return *known;
     // The cell's font as its delegate takes it: the view's, with what the cell's font role sets.
+    // The view's own is kept until a font or style change (a font's key is a text of its own).
     const QFont font = fontRole.isValid() ? fontRole.value<QFont>().resolve(m_view->font()) : m_view->font();
+    if (!fontRole.isValid() && !m_viewFigures)
+        m_viewFigures = figureFont(font);
+    FigureFont& figures = fontRole.isValid() ? figureFont(font) : *m_viewFigures;
     QString shape;
-    if (laysFiguresAlike(figureFont(font), font, text)) {
+    if (laysFiguresAlike(figures, font, text)) {
         shape = text;
         for (QChar& c : shape)
             if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
                 c = QLatin1Char('0');
         if (!fontKey.isEmpty())
             shape += QChar(0x1f) + fontKey;
-        const auto alike = m_shapes[column].constFind(shape);
-        if (alike != m_shapes[column].cend())
-            return *alike;
     }
-    ++m_measured;
-    const int width = m_view->sizeHintForIndex(index).width();
+    const auto alike = shape.isEmpty() ? m_shapes[column].cend() : m_shapes[column].constFind(shape);
+    const bool measured = alike == m_shapes[column].cend();
+    if (measured)
+        ++m_measured;
+    const int width = measured ? m_view->sizeHintForIndex(index).width() : *alike;
     // A column whose texts never repeat (a clock, a counter) would keep every one of them.
     if (texts.size() >= 4096)
         texts.clear();
+    // Kept by its text too, so that it is found again without its shape worked out.
     texts.insert(key, width);
+    if (!measured)
+        return width;
     if (!shape.isEmpty()) {
         if (m_shapes[column].size() >= 4096)
             m_shapes[column].clear();
@@ -690,6 +697,7 @@ void ColumnFit::fitAll() {
     m_texts = QVector<QHash<QString, int>>(columns);
     m_shapes = QVector<QHash<QString, int>>(columns);
     m_figureFonts.clear();
+    m_viewFigures.reset();
     m_headWidths.clear();
     if (!measuresEveryRow()) {
         m_widest.clear();

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "market/PriceText.h"
 
@@ -181,6 +182,7 @@ private:
     QVector<QHash<QString, int>> m_texts;     // per column, the widths of texts measured so far
     QVector<QHash<QString, int>> m_shapes;    // per column, the same by the texts' shapes (digits as 0)
     QHash<QString, FigureFont> m_figureFonts; // by the font's key, until a font or style change
+    std::optional<FigureFont> m_viewFigures;  // the view's own font's, as long
     QVector<int> m_headWidths;                // per column, its head's width, -1 until measured
     bool m_headMarked = false;                // whether the heads had room for a sort mark then
     QString m_locale;                         // the language the columns were last measured in
