@@ -81,6 +81,27 @@ void BM_WatchlistPrint(benchmark::State& state) {
 // -1 unsorted, 0 by the symbol, 1 by the last price.
 BENCHMARK(BM_WatchlistPrint)->Arg(-1)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// Prints that climb a few hundredths of a percent each, so every print brings texts the columns
+// have not measured: a market trending away from where the list opened. Unsorted.
+void BM_WatchlistFreshPrint(benchmark::State& state) {
+    panelbench::ensureApp();
+    WatchBenchDesk desk(-1);
+    int n = 0;
+    for (auto _ : state) {
+        const int symbol = n % desk.symbols.size();
+        const double level = 1000.0 + symbol * 250.0;
+        const double price = level + (1 + n / desk.symbols.size()) * level * 0.00003;
+        benchmark::DoNotOptimize(desk.window->applyTick(desk.symbols[symbol], price));
+        if (++n % 64 == 0) {
+            state.PauseTiming();
+            QApplication::processEvents();
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WatchlistFreshPrint)->Unit(benchmark::kMicrosecond);
+
 // The peer's rows: a price per row and the same nine columns.
 class WatchPeerModel final : public QAbstractTableModel {
 public:

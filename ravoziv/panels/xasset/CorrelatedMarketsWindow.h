@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QRect>
+#include <QRegion>
 #include <QRgb>
 #include <QSize>
 #include <QString>
@@ -96,6 +97,8 @@ public:
     QString root() const { return m_root; }
     const Row& anchor() const { return m_anchor; }
     int priceMeasures() const { return m_priceMeasures; }
+    // How many times the header's status slot a new age damages was laid out anew.
+    int statusSlotLayouts() const { return m_statusSlotLayouts; }
     const QList<Row>& complexRows() const { return m_complexRows; }
     const QList<Row>& sectorRows() const { return m_sectorRows; }
     const Row& dxyRow() const { return m_dxyRow; }
@@ -251,6 +254,18 @@ private:
     // The font the kept picture's header was painted with: what a new age changes in it is read
     // from the same layout.
     mutable QFont m_headerFont;
+    // The header slot the last new status damaged, with what it was laid out from. Prints bring
+    // the same painted and new status until the slot is painted again (never, while it is out of
+    // sight), and laying the two statuses out translates and measures both.
+    struct StatusSlot {
+        QString before, after, title, locale;
+        QFont font;
+        int width = -1;
+        bool mirrored = false;
+        QRegion damage;
+    };
+    StatusSlot m_statusSlot;
+    int m_statusSlotLayouts = 0;
 };
 
 } // namespace quorvane

@@ -242,11 +242,19 @@ void CorrelatedMarketsWindow::redrawChanges() {
         // the title and the symbol stay.
         const qsizetype was = m_paintedChrome.header.indexOf(QLatin1Char('\n'));
         const qsizetype is = now.header.indexOf(QLatin1Char('\n'));
-        if (was >= 0 && is >= 0 && QStringView(m_paintedChrome.header).mid(was) == QStringView(now.header).mid(is))
-            damage +=
-                dense::panelHeaderStatusChange(m_headerFont, now.mirrored, W, headerTitle(),
-                                               m_paintedChrome.header.left(was), now.header.left(is), QString(), true);
-        else
+        if (was >= 0 && is >= 0 && QStringView(m_paintedChrome.header).mid(was) == QStringView(now.header).mid(is)) {
+            const QString before = m_paintedChrome.header.left(was), after = now.header.left(is);
+            const QString title = headerTitle(), locale = currentLocale();
+            StatusSlot& slot = m_statusSlot;
+            if (slot.width != W || slot.mirrored != now.mirrored || slot.before != before || slot.after != after ||
+                slot.title != title || slot.locale != locale || slot.font != m_headerFont) {
+                slot = StatusSlot{before, after, title, locale, m_headerFont, W, now.mirrored, QRegion()};
+                slot.damage = dense::panelHeaderStatusChange(m_headerFont, now.mirrored, W, title, before, after,
+                                                             QString(), true);
+                ++m_statusSlotLayouts;
+            }
+            damage += slot.damage;
+        } else
             damage += headerBand(W);
     }
     if (now.stats != m_paintedChrome.stats || now.breadthFigures != m_paintedChrome.breadthFigures ||

@@ -12,6 +12,9 @@
 #include <QPainter>
 #include <QPalette>
 #include <QRegion>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 #include "trading/panels/ColoredPnlDelegate.h"
 
@@ -189,7 +192,34 @@ void LiveTable::dataChanged(const QModelIndex& topLeft, const QModelIndex& botto
     // where none of those can be, the rectangle worked out here is repainted.
     const bool repaintOnly = !reader && state() != EditingState && sizeAdjustPolicy() == AdjustIgnored;
     const QItemSelectionModel* selection = selectionModel();
+    // A row's changed cells mostly stand side by side: those that do are repainted as one
+    // rectangle, one call of the viewport's update for them rather than one for each cell.
+    QVarLengthArray<QRect, 16> pending;
+    const auto flush = [&] {
+        // In the order they stand on screen, whatever order the columns were moved into or the
+        // direction they run; a grid line at most between two, which paints as it stands.
+        std::sort(pending.begin(), pending.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+        QRect run;
+        for (const QRect& cell : pending) {
+            if (run.isValid() && cell.top() == run.top() && cell.height() == run.height() &&
+                cell.left() <= run.right() + 2) {
+                run = run.united(cell);
+                continue;
+            }
+            if (run.isValid()) {
+                viewport()->update(run);
+                ++m_cellRepaints;
+            }
+            run = cell;
+        }
+        if (run.isValid()) {
+            viewport()->update(run);
+            ++m_cellRepaints;
+        }
+        pending.clear();
+    };
     for (int r = topLeft.row(); r <= bottomRight.row(); ++r) {
+        flush();
         if (!reader && isRowHidden(r))
             continue;
         for (int c = topLeft.column(); c <= bottomRight.column(); ++c) {
@@ -204,12 +234,14 @@ void LiveTable::dataChanged(const QModelIndex& topLeft, const QModelIndex& botto
                 continue;
             if (repaintOnly && !isPersistentEditorOpen(cell)) {
                 if (shown.isValid() && isVisible())
-                    viewport()->update(shown);
+                    pending.append(shown);
                 continue;
             }
+            flush();
             QTableView::dataChanged(cell, cell, roles);
         }
     }
+    flush();
 }
 
 } // namespace quorvane

@@ -20,6 +20,9 @@ public:
     // A change of this role alone is a wash step: a selected cell shows no wash, and a cell whose
     // painter paints none shows none either, so both are left.
     void setWashRole(int role);
+    // The viewport repaints the changes' cells asked for so far, for the table's own checks that
+    // a row's cells are asked for together.
+    qint64 cellRepaints() const { return m_cellRepaints; }
 
 protected:
     void scrollContentsBy(int dx, int dy) override;
@@ -35,6 +38,7 @@ private:
     int m_washRole = -1;
     mutable QList<QAbstractItemView*> m_overViews;
     mutable bool m_overViewsKnown = false;
+    qint64 m_cellRepaints = 0;
 };
 
 } // namespace quorvane

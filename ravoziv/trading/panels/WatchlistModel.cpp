@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QMetaObject>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -15,6 +16,7 @@
 #include <bit>
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 #include "core/Theme.h"
@@ -531,21 +533,110 @@ bool ColumnFit::measuresEveryRow() const {
 // padding hold down a column); only a text not seen yet is measured.
 int ColumnFit::measure(int row, int column) {
     const QModelIndex index = m_view->model()->index(row, column);
-    QString key = index.data(Qt::DisplayRole).toString();
-    const QVariant font = index.data(Qt::FontRole);
-    if (font.isValid())
-        key += QChar(0x1f) + font.value<QFont>().key();
+    const QString text = index.data(Qt::DisplayRole).toString();
+    QString key = text;
+    const QVariant fontRole = index.data(Qt::FontRole);
+    QString fontKey;
+    if (fontRole.isValid()) {
+        fontKey = fontRole.value<QFont>().key();
+        key += QChar(0x1f) + fontKey;
+    }
     QHash<QString, int>& texts = m_texts[column];
     const auto known = texts.constFind(key);
     if (known != texts.cend())
         return *known;
-    ++m_measured;
-    const int width = m_view->sizeHintForIndex(index).width();
+    // The cell's font as its delegate takes it: the view's, with what the cell's font role sets.
+    // The view's own is kept until a font or style change (a font's key is a text of its own).
+    const QFont font = fontRole.isValid() ? fontRole.value<QFont>().resolve(m_view->font()) : m_view->font();
+    if (!fontRole.isValid() && !m_viewFigures)
+        m_viewFigures = figureFont(font);
+    FigureFont& figures = fontRole.isValid() ? figureFont(font) : *m_viewFigures;
+    QString shape;
+    if (laysFiguresAlike(figures, font, text)) {
+        shape = text;
+        for (QChar& c : shape)
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                c = QLatin1Char('0');
+        if (!fontKey.isEmpty())
+            shape += QChar(0x1f) + fontKey;
+    }
+    const auto alike = shape.isEmpty() ? m_shapes[column].cend() : m_shapes[column].constFind(shape);
+    const bool measured = alike == m_shapes[column].cend();
+    if (measured)
+        ++m_measured;
+    const int width = measured ? m_view->sizeHintForIndex(index).width() : *alike;
     // A column whose texts never repeat (a clock, a counter) would keep every one of them.
     if (texts.size() >= 4096)
         texts.clear();
+    // Kept by its text too, so that it is found again without its shape worked out.
     texts.insert(key, width);
+    if (!measured)
+        return width;
+    if (!shape.isEmpty()) {
+        if (m_shapes[column].size() >= 4096)
+            m_shapes[column].clear();
+        m_shapes[column].insert(shape, width);
+    }
     return width;
+}
+
+namespace {
+
+QString twoChars(QChar a, QChar b) {
+    const QChar both[] = {a, b};
+    return QString(both, 2);
+}
+
+} // namespace
+
+ColumnFit::FigureFont& ColumnFit::figureFont(const QFont& font) {
+    const QString key = font.key();
+    auto known = m_figureFonts.find(key);
+    if (known != m_figureFonts.end())
+        return *known;
+    FigureFont figures;
+    const QFontMetricsF metrics(font);
+    figures.digitAdvance = metrics.horizontalAdvance(QLatin1Char('0'));
+    figures.even = figures.digitAdvance > 0;
+    for (char16_t a = u'0'; a <= u'9' && figures.even; ++a) {
+        figures.even = metrics.horizontalAdvance(QChar(a)) == figures.digitAdvance;
+        for (char16_t b = u'0'; b <= u'9' && figures.even; ++b)
+            figures.even = metrics.horizontalAdvance(twoChars(QChar(a), QChar(b))) == 2 * figures.digitAdvance;
+    }
+    return *m_figureFonts.insert(key, figures);
+}
+
+// Whether every text that differs from this one in its digits alone is laid as wide in the font:
+// its digits advance alike, and no character beside a digit kerns with any digit.
+bool ColumnFit::laysFiguresAlike(FigureFont& figures, const QFont& font, const QString& text) {
+    if (!figures.even)
+        return false;
+    const auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    bool any = false;
+    std::optional<QFontMetricsF> metrics;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (digit(c)) {
+            any = true;
+            continue;
+        }
+        if (!(i > 0 && digit(text[i - 1])) && !(i + 1 < text.size() && digit(text[i + 1])))
+            continue;
+        auto plain = figures.plainBeside.constFind(c);
+        if (plain == figures.plainBeside.cend()) {
+            if (!metrics)
+                metrics.emplace(font);
+            const qreal own = metrics->horizontalAdvance(c);
+            bool alone = true;
+            for (char16_t d = u'0'; d <= u'9' && alone; ++d)
+                alone = metrics->horizontalAdvance(twoChars(QChar(d), c)) == figures.digitAdvance + own &&
+                        metrics->horizontalAdvance(twoChars(c, QChar(d))) == own + figures.digitAdvance;
+            plain = figures.plainBeside.insert(c, alone);
+        }
+        if (!*plain)
+            return false;
+    }
+    return any;
 }
 
 void ColumnFit::measureColumn(int column) {
@@ -604,6 +695,9 @@ void ColumnFit::fitAll() {
     m_widths = QVector<QVector<int>>(columns);
     // A new font, style or language sets every text otherwise.
     m_texts = QVector<QHash<QString, int>>(columns);
+    m_shapes = QVector<QHash<QString, int>>(columns);
+    m_figureFonts.clear();
+    m_viewFigures.reset();
     m_headWidths.clear();
     if (!measuresEveryRow()) {
         m_widest.clear();

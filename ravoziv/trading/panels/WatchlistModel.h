@@ -16,10 +16,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "market/PriceText.h"
 
 class QColor;
+class QFont;
 class QTableView;
 
 namespace quorvane {
@@ -128,8 +130,11 @@ void installFrozenColumn(QTableView* view);
 // width and its widest cell's row: a changed cell wider than the widest widens the column, a
 // narrower one changes nothing unless it is the widest cell, and then the column's widest is
 // found again among the widths it keeps. A text the column has measured before is not measured
-// again, so a price moving between a few ticks measures nothing; rows that come or go, a font,
-// style or language change fit at once. A measured cell's width is the view's own hint for it,
+// again, so a price moving between a few ticks measures nothing, nor is one whose digits alone
+// differ from a text measured before where the font lays every digit alike (the ten advance the
+// same and none of them kerns with its neighbours): a new price of the same figure count takes
+// that text's width, and only a text of a new shape can widen the column. Rows that come or go,
+// a font, style or language change fit at once. A measured cell's width is the view's own hint for it,
 // with its delegate and option, so the widths are the full fit's. A table longer than the full
 // fit looks at is fitted whole, once per turn of the event loop however many cells change.
 class ColumnFit : public QObject {
@@ -151,6 +156,15 @@ private:
         int width = 0;
         int row = -1;
     };
+    // What a font's metrics say of its digits: whether they advance alike and kern with no other
+    // digit, and per other character whether it kerns with none of them on either side.
+    struct FigureFont {
+        bool even = false;
+        qreal digitAdvance = 0;
+        QHash<QChar, bool> plainBeside;
+    };
+    FigureFont& figureFont(const QFont& font);
+    bool laysFiguresAlike(FigureFont& figures, const QFont& font, const QString& text);
     bool measuresEveryRow() const;
     int measure(int row, int column);
     void measureColumn(int column);
@@ -164,11 +178,14 @@ private:
 
     QTableView* m_view;
     QVector<Widest> m_widest;
-    QVector<QVector<int>> m_widths;       // per column, each row's width (-1 for a hidden row)
-    QVector<QHash<QString, int>> m_texts; // per column, the widths of texts measured so far
-    QVector<int> m_headWidths;            // per column, its head's width, -1 until measured
-    bool m_headMarked = false;            // whether the heads had room for a sort mark then
-    QString m_locale;                     // the language the columns were last measured in
+    QVector<QVector<int>> m_widths;           // per column, each row's width (-1 for a hidden row)
+    QVector<QHash<QString, int>> m_texts;     // per column, the widths of texts measured so far
+    QVector<QHash<QString, int>> m_shapes;    // per column, the same by the texts' shapes (digits as 0)
+    QHash<QString, FigureFont> m_figureFonts; // by the font's key, until a font or style change
+    std::optional<FigureFont> m_viewFigures;  // the view's own font's, as long
+    QVector<int> m_headWidths;                // per column, its head's width, -1 until measured
+    bool m_headMarked = false;                // whether the heads had room for a sort mark then
+    QString m_locale;                         // the language the columns were last measured in
     bool m_wholeFitDue = false;
     qint64 m_measured = 0;
 };

@@ -33,6 +33,7 @@
 #include "HttpService.h"
 #include "KeptPictures.h"
 #include "KeptScreen.h"
+#include "LocaleScope.h"
 #include "PaintCount.h"
 #include "PanelShots.h"
 #include "Sandbox.h"
@@ -42,6 +43,7 @@
 #include "core/Translation.h"
 #include "data/SnapshotStore.h"
 #include "selftest/FixedClock.h"
+#include "trading/panels/LiveTable.h"
 #include "trading/panels/PositionsModel.h"
 #include "trading/panels/PositionsWindow.h"
 #include "trading/panels/WashSteps.h"
@@ -197,6 +199,64 @@ TEST_F(WatchlistTableTest, WhatTheScreenKeepsIsTheWatchlistDrawnWhole) {
             tables << table;
         testkit::expectTheTablesGroundIsTheSame(w, kept, tables, name);
     });
+}
+
+// The cells a change reaches in one row stand side by side and are asked of the viewport as one
+// rectangle: a price, a wash step, a bar, a tint turning (the price's cells, then the whole row),
+// mirrored alike; a column the trader moved away from the others is asked for on its own. After
+// each step what the screen keeps is the watchlist drawn whole.
+TEST_F(WatchlistTableTest, AChangedRowAsksTheViewportOnceForItsCells) {
+    const testkit::TraderLook look;
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    listOf({"ES", "NQ", "GC", "CL"});
+    for (const char* locale : {"en", "ar"}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QString::fromLatin1(locale));
+        WatchlistWindow w(nullptr);
+        WatchlistModel* m = w.model();
+        int64_t now = 1000000;
+        m->setClock([&] { return now; });
+        w.resize(720, 360);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        auto* view = qobject_cast<LiveTable*>(w.table());
+        ASSERT_NE(view, nullptr);
+        for (int r = 0; r < 4; ++r)
+            m->setLast(r, 1000.0 * (r + 1));
+        now += 1000;
+        m->onFlashDecay();
+        landPaints(w);
+        const struct {
+            const char* what;
+            std::function<void()> change;
+            qint64 calls;
+        } steps[] = {
+            {"a new price", [&] { m->setLast(1, 2000.25); }, 1},
+            {"its wash's first step",
+             [&] {
+                 now += 33;
+                 m->onFlashDecay();
+             },
+             1},
+            {"a bar", [&] { m->setBar(2, 2990, 3010, 2985, 1200, 35); }, 1},
+            {"a tint turning", [&] { m->setLast(3, 4100.0); }, 2},
+            {"Chg moved to the end, a new price",
+             [&] {
+                 view->horizontalHeader()->moveSection(2, 8);
+                 landPaints(w);
+                 m->setLast(0, 1000.25);
+             },
+             2},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.what);
+            const qint64 before = view->cellRepaints();
+            step.change();
+            EXPECT_EQ(view->cellRepaints() - before, step.calls) << "viewport updates asked for";
+            const Difference d = differ(testkit::onScreen(w), drawnWhole(w));
+            EXPECT_EQ(d.pixels, 0) << "at " << d.where.x() << "," << d.where.y();
+        }
+    }
 }
 
 // Symbols the trader removes above a flashing row bring it into sight: its wash fades on from

@@ -11,6 +11,8 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QDir>
@@ -425,7 +427,7 @@ TEST_F(WatchlistWindowTest, FirstStartMigrationAndNamedLists) {
 
 // The columns fit their texts again after a new price, at once, not after a fading wash, which
 // reports its row many times a second and changes no text, nor for a price whose texts the
-// columns have measured before.
+// columns have measured before or differ from measured ones in their digits alone.
 TEST_F(WatchlistWindowTest, OnlyANewTextFitsTheColumnsAgain) {
     QSettings().setValue("watchlist/list_names", QStringList{"Default"});
     QSettings().setValue("watchlist/active_list", "Default");
@@ -442,7 +444,7 @@ TEST_F(WatchlistWindowTest, OnlyANewTextFitsTheColumnsAgain) {
         std::function<void()> change;
         qint64 measured;
     } steps[] = {
-        {"a new price's texts", [&] { w.model()->setLast(0, 5000.25); }, 3},
+        {"a new price: the changes take a sign, Last keeps its shape", [&] { w.model()->setLast(0, 5000.25); }, 2},
         {"a fading wash changes no text",
          [&] {
              now = 1100;
@@ -451,7 +453,8 @@ TEST_F(WatchlistWindowTest, OnlyANewTextFitsTheColumnsAgain) {
          },
          0},
         {"back to a price whose texts were measured", [&] { w.model()->setLast(0, 5000.0); }, 0},
-        {"a price not seen yet", [&] { w.model()->setLast(0, 5001.0); }, 3},
+        {"a price not seen yet, its texts shaped as ones measured", [&] { w.model()->setLast(0, 5001.0); }, 0},
+        {"a price whose texts have new shapes", [&] { w.model()->setLast(0, 50010.0); }, 3},
     };
     for (const auto& step : steps) {
         const qint64 before = fit->measuredCells();
@@ -686,6 +689,97 @@ TEST_F(WatchlistWindowTest, EachChangeLeavesTheColumnsAsAFullFitWould) {
     }
 }
 
+// A price whose texts differ from ones the columns measured only in their digits measures
+// nothing, where the font lays every digit alike; a text of a new shape is measured and may widen
+// its column. In a font whose digits differ in width every new text is measured. After each step
+// the columns stand where the full fit puts them.
+TEST_F(WatchlistWindowTest, APriceShapedAsOneMeasuredMeasuresNothing) {
+    QSettings().setValue("watchlist/list_names", QStringList{"Default"});
+    QSettings().setValue("watchlist/active_list", "Default");
+    QSettings().setValue("watchlist/list/Default", QStringList{"ES", "NQ", "6E"});
+    WatchlistWindow w(nullptr);
+    w.resize(520, 360);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTableView* view = w.table();
+    WatchlistModel* m = w.model();
+    ColumnFit* fit = w.columnFit();
+    const auto unevenDigits = [](const QString& family) {
+        QFont f(family);
+        f.setPointSize(10);
+        const QFontMetricsF metrics(f);
+        for (char16_t d = u'1'; d <= u'9'; ++d)
+            if (metrics.horizontalAdvance(QChar(d)) != metrics.horizontalAdvance(QLatin1Char('0')))
+                return true;
+        return false;
+    };
+    QString uneven;
+    for (const QString& family : QFontDatabase::families())
+        if (uneven.isEmpty() && unevenDigits(family))
+            uneven = family;
+    SCOPED_TRACE("digits of differing widths in " + uneven.toStdString());
+    const auto widths = [&] {
+        QList<int> out;
+        for (int c = 0; c < m->columnCount(); ++c)
+            out.append(view->columnWidth(c));
+        return out;
+    };
+    m->setLast(0, 5000.0);
+    m->setLast(1, 21000.0);
+    m->setLast(2, 1.0825);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        qint64 measured; // -1: any
+    } steps[] = {
+        {"first moves: the changes take their signs",
+         [&] {
+             m->setLast(0, 5000.25);
+             m->setLast(1, 21000.5);
+         },
+         -1},
+        {"other digits, and the first move of 6E",
+         [&] {
+             m->setLast(0, 5003.75);
+             m->setLast(1, 21004.25);
+             m->setLast(2, 1.0826);
+         },
+         -1},
+        {"more of the same shapes",
+         [&] {
+             m->setLast(0, 5001.5);
+             m->setLast(1, 21009.75);
+             m->setLast(2, 1.0827);
+         },
+         0},
+        {"a price two digits longer, wider", [&] { m->setLast(0, 150001.5); }, 3},
+        {"back under the others' width, of a shape measured", [&] { m->setLast(0, 5002.25); }, 0},
+        {"a bar of prices shaped as the last ones", [&] { m->setBar(0, 5001.25, 5003.5, 5000.75, 1200, 35); }, -1},
+        {"another bar, the same shapes", [&] { m->setBar(0, 5002.25, 5004.5, 5001.75, 1300, 45); }, 0},
+        {"a font whose digits differ in width",
+         [&] {
+             if (uneven.isEmpty())
+                 return;
+             QFont f(uneven);
+             f.setPointSize(11);
+             w.setFont(f);
+         },
+         -1},
+        {"there, a price of a shape measured", [&] { m->setLast(0, 5004.75); }, uneven.isEmpty() ? -1 : 3},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const qint64 before = fit->measuredCells();
+        step.change();
+        if (step.measured >= 0)
+            EXPECT_EQ(fit->measuredCells() - before, step.measured) << "cells measured";
+        const QList<int> fitted = widths();
+        view->resizeColumnsToContents();
+        EXPECT_EQ(fitted, widths()) << "as the full fit";
+    }
+    EXPECT_FALSE(uneven.isEmpty()) << "no installed font has digits of differing widths";
+}
+
 // A new price measures the cells it changed, not every row of the list.
 TEST_F(WatchlistWindowTest, APriceMeasuresOnlyTheCellsItChanged) {
     WatchlistWindow w(nullptr);
@@ -693,8 +787,9 @@ TEST_F(WatchlistWindowTest, APriceMeasuresOnlyTheCellsItChanged) {
     ColumnFit* fit = w.columnFit();
     w.model()->setLast(3, 2210.5);
     const qint64 before = fit->measuredCells();
-    w.model()->setLast(3, 2210.6);
-    w.model()->setLast(3, 2210.7);
+    // Each price a digit longer, so its texts take shapes not measured before.
+    w.model()->setLast(3, 22100.5);
+    w.model()->setLast(3, 221000.5);
     EXPECT_EQ(fit->measuredCells() - before, 6) << "Last, Chg and %Chg of one row, for each new price";
 }
 

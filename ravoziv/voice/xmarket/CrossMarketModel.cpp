@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTimer>
 
 #include <cmath>
@@ -28,6 +29,15 @@ CrossMarketModel::CrossMarketModel(QObject* parent) : QObject(parent) {
     connect(m_historyFetcher, &PanelDataFetcher::fetched, this, &CrossMarketModel::onHistory);
     connect(m_historyFetcher, &PanelDataFetcher::failed, this, &CrossMarketModel::onHistoryFailed);
     connect(m_quoteTimer, &QTimer::timeout, this, &CrossMarketModel::refreshQuotes);
+    // Qt's hash takes its fast path for a seed that is not 0.
+    for (size_t& seed : m_printSeeds)
+        while (seed == 0)
+            seed = size_t(QRandomGenerator::system()->generate64());
+}
+
+CrossMarketModel::AnswerPrint CrossMarketModel::printOf(const QByteArray& bytes) const {
+    const QByteArrayView view(bytes);
+    return {bytes.size(), qHash(view, m_printSeeds[0]), qHash(view, m_printSeeds[1])};
 }
 
 qint64 CrossMarketModel::nowMs() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
@@ -91,7 +101,7 @@ void CrossMarketModel::refreshQuotes() {
 }
 
 void CrossMarketModel::onQuotes(const QByteArray& body) {
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(body);
     if (!doc.isObject()) {
         logFormatted(LogLevel::Debug, "xmarket: quote poll failed: {}", "bad json");
         return;
@@ -128,9 +138,27 @@ void CrossMarketModel::pumpHistory() {
 
 void CrossMarketModel::onHistory(const QByteArray& body) {
     const QString symbol = std::exchange(m_inFlight, QString());
+    ++m_historyAnswers;
+    if (symbol.isEmpty()) {
+        pumpHistory();
+        return;
+    }
+    const AnswerPrint print = printOf(body);
+    const auto seeded = m_seededFrom.constFind(symbol);
+    if (seeded != m_seededFrom.cend() && *seeded == print) {
+        logFormatted(LogLevel::Debug, "xmarket: history for {} unchanged", symbol.toStdString());
+        pumpHistory();
+        return;
+    }
     QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
-    if (err.error == QJsonParseError::NoError && doc.isObject() && !symbol.isEmpty()) {
+    // A large answer was read on the build pool already: reading it again here held the window
+    // for as long.
+    if (!PanelDataFetcher::deliveredDocument(body))
+        ++m_historyParsedHere;
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(body, &err);
+    if (err.error == QJsonParseError::NoError && doc.isObject()) {
+        ++m_historyReads;
+        m_seededFrom.insert(symbol, print);
         int count = 0;
         for (const QJsonValue& v : doc.object().value(QStringLiteral("ohlc")).toArray()) {
             const QJsonObject bar = v.toObject();
@@ -152,6 +180,7 @@ void CrossMarketModel::onHistory(const QByteArray& body) {
 
 void CrossMarketModel::onHistoryFailed(const QString&) {
     m_inFlight.clear();
+    ++m_historyAnswers;
     pumpHistory();
 }
 

@@ -39,6 +39,11 @@ public:
     // ---- Test seam: the wall clock in ms (the bucket, the current minute, the seeding age) ----
     void setClockForTest(std::function<qint64()> nowMs) { m_clock = std::move(nowMs); }
     void onTradesForTest(const TradeTickList& trades) { onTrades(trades); }
+    // History answers heard (failures too), those whose bars were walked, and those the window thread read as JSON itself
+    // (a large answer comes read on the build pool).
+    qint64 historyAnswers() const { return m_historyAnswers; }
+    qint64 historyReads() const { return m_historyReads; }
+    qint64 historyParsedHere() const { return m_historyParsedHere; }
 
 public slots:
     void refreshQuotes();
@@ -67,6 +72,21 @@ private:
     bool m_active = false;
     QHash<QString, xmarket::MinuteSeries> m_series;
     std::function<qint64()> m_clock;
+    // Per symbol, the last history answer it was seeded from: the same answer again writes
+    // nothing (history only fills minutes the series lacks, and those it lacks it dropped as the
+    // oldest of a full series), so it is neither read nor walked. The length and two hashes
+    // under seeds drawn for this model; an answer is taken for unchanged wrongly only by chance.
+    struct AnswerPrint {
+        qsizetype size = -1;
+        size_t first = 0, second = 0;
+        bool operator==(const AnswerPrint& o) const { return size == o.size && first == o.first && second == o.second; }
+    };
+    AnswerPrint printOf(const QByteArray& bytes) const;
+    size_t m_printSeeds[2] = {};
+    QHash<QString, AnswerPrint> m_seededFrom;
+    qint64 m_historyAnswers = 0;
+    qint64 m_historyReads = 0;
+    qint64 m_historyParsedHere = 0;
 };
 
 } // namespace quorvane

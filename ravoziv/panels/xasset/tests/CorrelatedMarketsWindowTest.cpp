@@ -770,6 +770,57 @@ TEST_F(CorrelatedTest, TheTurningAgeDrawsItsSlotNotTheTitle) {
     }
 }
 
+// Prints that come while the header's age slot waits to be drawn (out of sight, or before the
+// next frame) lay that slot out once per new age, not once a print; the picture drawn afterwards
+// is the panel drawn whole.
+TEST_F(CorrelatedTest, PrintsInOneSecondLayTheAgesSlotOutOnce) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const char* locale : {"en", "ar"}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QString::fromLatin1(locale));
+        fixedNowMsRef() = kCorrNowMs;
+        CorrelatedMarketsWindow kept(nullptr, nullptr);
+        CorrelatedMarketsWindow whole(nullptr, nullptr);
+        for (CorrelatedMarketsWindow* panel : {&kept, &whole}) {
+            panel->resize(520, 640);
+            ASSERT_TRUE(showAndSeed(*panel));
+            panel->setLastTrade(QStringLiteral("ES"), 5000.0);
+        }
+        kept.ensureContentCache(1.0);
+        const struct {
+            const char* what;
+            int seconds; // the clock moves on first
+            int prints;
+            bool drawn; // the kept picture is drawn after the prints
+            int layouts;
+        } steps[] = {
+            {"a second on, five prints", 1, 5, false, 1},
+            {"another second, five prints", 1, 5, false, 1},
+            {"the same second, three prints, then drawn", 0, 3, true, 0},
+            {"a second on, four prints, drawn", 1, 4, true, 1},
+            {"the same second after the drawing", 0, 3, true, 0},
+            {"two seconds on, six prints, drawn", 2, 6, true, 1},
+        };
+        int print = 0;
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.what);
+            fixedNowMsRef() += step.seconds * 1000;
+            const int layouts = kept.statusSlotLayouts();
+            for (int i = 0; i < step.prints; ++i, ++print)
+                for (CorrelatedMarketsWindow* panel : {&kept, &whole})
+                    panel->setLastTrade(QStringLiteral("ES"), print % 2 ? 5000.0 : 5000.25);
+            EXPECT_EQ(kept.statusSlotLayouts() - layouts, step.layouts) << "the age's slot laid out";
+            if (!step.drawn)
+                continue;
+            kept.ensureContentCache(1.0);
+            whole.markContentDirty();
+            whole.ensureContentCache(1.0);
+            EXPECT_TRUE(kept.contentCache().toImage() == whole.contentCache().toImage())
+                << "the kept picture is the panel drawn whole";
+        }
+    }
+}
+
 TEST_F(CorrelatedTest, NoLiveWordBeforeTheFirstQuotes) {
     HttpReply slow = HttpReply::json(R"({"quotes":[]})");
     slow.delayMs = 3000;

@@ -9,7 +9,12 @@
 #include "HttpService.h"
 #include "NarrationTestKit.h"
 #include "Sandbox.h"
+#include "data/PanelDataFetcher.h"
+#include "data/TradeTick.h"
 #include "voice/xmarket/CrossMarketModel.h"
+
+#include <functional>
+#include <iterator>
 
 using namespace quorvane;
 using quorvane::testkit::HttpReply;
@@ -158,4 +163,106 @@ TEST(CrossMarketModel, FailedHistoryMovesOnAndReseedingWaitsTenMinutes) {
     rig.now += 2 * 60000;
     rig.model.setActive(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.historySymbols().size() >= 1; }, 5000));
+}
+
+namespace {
+
+// A history answer of `bars` one-minute bars ending at `lastMinute` (seconds), each with the
+// fields a chart answer carries, closes stepping from `base`.
+QByteArray historyAnswer(qint64 lastMinute, int bars, double base) {
+    QByteArray out = R"({"ohlc":[)";
+    for (int i = bars - 1; i >= 0; --i) {
+        const double close = base + (i % 17) * 0.25;
+        out += QStringLiteral(R"({"time":%1,"open":%2,"high":%3,"low":%4,"close":%5,"volume":%6})")
+                   .arg(lastMinute - 60LL * i)
+                   .arg(close - 0.25)
+                   .arg(close + 0.5)
+                   .arg(close - 0.5)
+                   .arg(close)
+                   .arg(100 + i % 23)
+                   .toUtf8();
+        out += i > 0 ? "," : "";
+    }
+    return out + "]}";
+}
+
+} // namespace
+
+// A reseed that brings the answer a symbol was last seeded from reads nothing of it, and a large
+// answer is read on the build pool, never again on the window's thread; the series after every
+// round are those of a model that read every answer whole (its answers made unlike each other by
+// a trailing blank, as JSON allows). One model at a time: the backend's address is the process's.
+TEST(CrossMarketModel, AnAnswerSeenBeforeIsNotReadAgain) {
+    const qint64 minute = kTenAm / 1000 / 60 * 60;
+    const QStringList symbols{QStringLiteral("NQ"), QStringLiteral("ES"), QStringLiteral("RTY"), QStringLiteral("YM")};
+    ASSERT_GT(historyAnswer(minute, 4000, 90.0).size(), PanelDataFetcher::kPoolParseBytes);
+    struct Round {
+        const char* what;
+        std::function<void(QHash<QString, QByteArray>&, CrossMarketModel&)> change;
+        qint64 reads;
+        qint64 parsedHere;
+    };
+    const Round rounds[] = {
+        {"the first seed", [](auto&, auto&) {}, 4, 4},
+        {"the same answers", [](auto&, auto&) {}, 0, 0},
+        {"ES gains a newer bar",
+         [&](auto& answers, auto&) { answers[QStringLiteral("ES")] = historyAnswer(minute, 42, 200.0); }, 1, 1},
+        {"prints, then the same answers",
+         [](auto&, CrossMarketModel& model) {
+             model.onTradesForTest({TradeTick{QStringLiteral("NQZ5"), 150, 1, true, 0},
+                                    TradeTick{QStringLiteral("ESZ5"), 250, 1, true, 0}});
+         },
+         0, 0},
+        {"NQ's long history, read on the pool",
+         [&](auto& answers, auto&) { answers[QStringLiteral("NQ")] = historyAnswer(minute, 4000, 90.0); }, 1, 0},
+        {"the same long history", [](auto&, auto&) {}, 0, 0},
+        {"ES back to its first answer",
+         [&](auto& answers, auto&) { answers[QStringLiteral("ES")] = historyAnswer(minute - 60, 41, 200.0); }, 1, 1},
+    };
+    struct Seen {
+        QList<xmarket::MinuteSeries> series;
+        qint64 reads = 0, parsedHere = 0;
+    };
+    const auto run = [&](bool blankEach) {
+        QList<Seen> seen;
+        ModelRig rig;
+        QHash<QString, QByteArray> answers;
+        for (int i = 0; i < symbols.size(); ++i)
+            answers[symbols[i]] = historyAnswer(minute - 60, 40 + i, 100.0 * (i + 1));
+        int served = 0;
+        rig.service.setHandler(QStringLiteral("/api/chart"), [&](const auto& r) {
+            QByteArray body = answers.value(r.queryItem(QStringLiteral("symbol")));
+            if (blankEach)
+                body += QByteArray(++served, ' ');
+            return HttpReply::json(body);
+        });
+        rig.model.setFocus(QStringLiteral("NQ"));
+        for (const Round& round : rounds) {
+            round.change(answers, rig.model);
+            const qint64 heard = rig.model.historyAnswers();
+            const qint64 reads = rig.model.historyReads(), parsed = rig.model.historyParsedHere();
+            rig.model.setActive(false);
+            rig.now += 11 * 60000;
+            rig.model.setActive(true);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return rig.model.historyAnswers() == heard + 4; }, 10000)) << round.what;
+            Seen s{{}, rig.model.historyReads() - reads, rig.model.historyParsedHere() - parsed};
+            for (const QString& symbol : symbols)
+                s.series << rig.model.seriesFor(symbol);
+            seen << s;
+        }
+        return seen;
+    };
+    const QList<Seen> kept = run(false);
+    const QList<Seen> whole = run(true);
+    ASSERT_EQ(kept.size(), std::size(rounds));
+    ASSERT_EQ(whole.size(), std::size(rounds));
+    for (size_t i = 0; i < std::size(rounds); ++i) {
+        SCOPED_TRACE(rounds[i].what);
+        EXPECT_EQ(kept[i].reads, rounds[i].reads) << "answers read";
+        EXPECT_EQ(kept[i].parsedHere, rounds[i].parsedHere) << "read on the window's thread";
+        EXPECT_EQ(whole[i].reads, 4) << "the twin reads every answer";
+        for (int s = 0; s < symbols.size(); ++s)
+            EXPECT_EQ(kept[i].series[s], whole[i].series[s]) << symbols[s].toStdString();
+    }
+    EXPECT_EQ(kept.back().series[0].size(), CrossMarketModel::kMaxMinutes) << "a full series";
 }
