@@ -163,6 +163,8 @@ bool writeAll(QTemporaryFile& file, const std::string& text) {
 // it hears with, and neither's front end nor running mean carries the other's readings. Null when
 // the loop cannot be built with this library, and the wake grammar alone then hears the name.
 ps_decoder_t* newPhoneLoop(const ModelFiles& m) {
+    if (!phoneLoopBuilt())
+        return nullptr;
     std::string words;
     for (const PhoneWord& p : phoneWords())
         words += p.word + " " + p.phone + "\n";

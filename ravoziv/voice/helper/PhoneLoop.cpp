@@ -26,6 +26,8 @@ namespace quorvane::asrgrammar {
 
 bool addPhoneLoop(ps_decoder_t*, const char*, PhoneLoopSize*) { return false; }
 
+bool phoneLoopBuilt() { return false; }
+
 #else
 
 namespace {
@@ -557,6 +559,8 @@ bool build(Loop* l, BinMdef* m, PhoneLoopSize* size) {
 }
 
 } // namespace
+
+bool phoneLoopBuilt() { return true; }
 
 bool addPhoneLoop(ps_decoder_t* ps, const char* name, PhoneLoopSize* size) {
     if (!ps || !name || !looksAsThisVersion(ps))

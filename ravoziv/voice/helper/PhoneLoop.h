@@ -28,4 +28,8 @@ struct PhoneLoopSize {
 // added and the result is false. `size`, when given, gets the network's size.
 bool addPhoneLoop(ps_decoder_t* ps, const char* name, PhoneLoopSize* size = nullptr);
 
+// Whether this build can add the loop at all (false when built against another version), so that
+// no decoder is made for it in vain.
+bool phoneLoopBuilt();
+
 } // namespace quorvane::asrgrammar
