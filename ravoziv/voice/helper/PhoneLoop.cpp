@@ -468,7 +468,7 @@ bool looksAsThisVersion(ps_decoder_t* ps) {
         return false;
     BinMdef* m = a->mdef;
     return m->n_ciphone > 0 && m->n_ciphone <= kMostBasePhones && m->n_phone >= m->n_ciphone && m->n_emit_state > 0 &&
-           m->n_emit_state < kHmmMostStates && m->phone && m->sseq && m->ciname && a->tmat->n_tmat == m->n_tmat &&
+           m->n_emit_state <= kHmmMostStates && m->phone && m->sseq && m->ciname && a->tmat->n_tmat == m->n_tmat &&
            a->tmat->n_state == m->n_emit_state && bin_mdef_ciphone_str(m, 0) == m->ciname[0] &&
            bin_mdef_ciphone_id(m, "SIL") == m->sil;
 }
