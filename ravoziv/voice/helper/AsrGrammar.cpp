@@ -197,6 +197,27 @@ bool callsTheTerminal(const std::string& hyp) {
     return std::find(ws.begin(), ws.end(), kWakeName) != ws.end();
 }
 
+bool opensAsTheName(const std::vector<std::string>& phones) {
+    const auto pause = [](const std::string& p) { return p.empty() || p == "SIL" || p[0] == '+'; };
+    int consonants = 0;
+    for (size_t i = 0; i < phones.size() && consonants < 2; ++i) {
+        // A Y before any consonant is the glide off the word before ("hi", "hey"); the name never
+        // opens on one.
+        if (pause(phones[i]) || isVowel(phones[i]) || (consonants == 0 && phones[i] == "Y"))
+            continue;
+        ++consonants;
+        if (phones[i] != "L")
+            continue;
+        // "K L W": the loop may hear the K's release as an L before the name's W.
+        size_t next = i + 1;
+        while (next < phones.size() && pause(phones[next]))
+            ++next;
+        if (next == phones.size() || phones[next] != "W")
+            return false;
+    }
+    return true;
+}
+
 std::vector<std::string> words(const std::string& phrase) {
     std::vector<std::string> out;
     std::string word;

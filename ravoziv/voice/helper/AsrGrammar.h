@@ -51,6 +51,17 @@ std::string wakeGrammar(const Grammar& g, const std::string& heardCommand);
 // Whether a decoded answer calls the terminal by its name.
 bool callsTheTerminal(const std::string& hyp);
 
+// Whether the phones a free loop of the model's phones heard over the name's frames (in their
+// order, silence and fillers among them) open as the name does. After its K the name glides
+// through a W into its vowel, and the loop hears the glide as a W or as the vowel itself; a word
+// that only sounds like it ("gore", "more", "for", "floor", "door", "core" after "hey") reaches its
+// vowel straight from its consonant, and the loop hears that onset as an L: an L among the first
+// two consonants is no name, unless the W follows it. The frames the wake grammar gives the name
+// may begin inside the word before it, whose end the loop hears as a Y ("hi" as "AY Y"): a Y before
+// the first consonant is not counted. The wake grammar alone took such words for the name in
+// slower voices and after some histories, where the name and the words without its W scored alike.
+bool opensAsTheName(const std::vector<std::string>& phones);
+
 // Lower case, letters, digits and apostrophes; anything else separates words.
 std::vector<std::string> words(const std::string& phrase);
 

@@ -116,6 +116,8 @@ asrgrammar::CommandDecoder loadCommands(const asrgrammar::ModelFiles& files, ps_
                  d.search.freeWords, d.loadMs);
     if (d.ps)
         std::fprintf(stderr, "hot words: the command search makes its %s\n", asrgrammar::passesOf(d.ps).c_str());
+    if (d.ps && !d.phones)
+        std::fprintf(stderr, "hot words: no phone loop for the name's onset; the wake grammar alone hears the name\n");
     for (const std::string& dropped : g.dropped)
         std::fprintf(stderr, "hot words: left out \"%s\" (a word nothing could pronounce)\n", dropped.c_str());
     if (!d.ok())
@@ -255,8 +257,14 @@ int main(int argc, char** argv) {
                                      r.heardCommand.c_str(), evidence.c_str());
                     if (r.woke)
                         std::fprintf(stderr,
-                                     "utterance %u: the wake phrase (\"%s\"; the command search heard \"%s\")\n",
-                                     unsigned(current), r.wake.c_str(), r.heardCommand.c_str());
+                                     "utterance %u: the wake phrase (\"%s\"; the command search heard \"%s\"; the "
+                                     "name's phones %s)\n",
+                                     unsigned(current), r.wake.c_str(), r.heardCommand.c_str(), r.nameSounds.c_str());
+                    if (r.nameOpenedOtherwise)
+                        std::fprintf(stderr,
+                                     "utterance %u: the wake grammar heard \"%s\", but the name's phones (%s) do not "
+                                     "open as the name does\n",
+                                     unsigned(current), r.wake.c_str(), r.nameSounds.c_str());
                     if (r.nearMissOfTheName)
                         std::fprintf(stderr, "utterance %u: \"%s\" is not the wake phrase (its grammar hears \"%s\")\n",
                                      unsigned(current), r.heardCommand.c_str(), r.wake.c_str());
@@ -264,7 +272,7 @@ int main(int argc, char** argv) {
                         std::fprintf(stderr, "utterance %u: not a command (\"%s\", %s), heard as free speech%s\n",
                                      unsigned(current), r.heardCommand.c_str(), evidence.c_str(),
                                      r.notSure ? "; the phrase goes with it, not sure" : "");
-                    if (!r.wake.empty() && !r.woke && !r.nearMissOfTheName)
+                    if (!r.wake.empty() && !r.woke && !r.nearMissOfTheName && !r.nameOpenedOtherwise)
                         std::fprintf(stderr, "utterance %u: the wake grammar heard \"%s\"\n", unsigned(current),
                                      r.wake.c_str());
                     std::fprintf(

@@ -1,6 +1,8 @@
 // One utterance through both decoders; see Listening.h.
 #include "voice/helper/Listening.h"
 
+#include "voice/helper/PhoneLoop.h"
+
 #include <QTemporaryFile>
 
 #include <sphinxbase/fsg_model.h>
@@ -28,6 +30,14 @@ constexpr const char* kWake = "wake";
 constexpr const char* kAnswer = "answer";
 // The name a decoder gives the search of its own "-lm".
 constexpr const char* kGeneralSearch = "_default";
+constexpr const char* kPhoneLoop = "phones";
+// The phone loop's beams: at 1e-10 a woman's W after the K was pruned away ("K L AO"), at 1e-12
+// it is kept; the command search's own beams kept every phone path of the whole burst alive, three
+// seconds a wake.
+constexpr const char* kPhoneLoopBeam = "1e-12";
+// The frames of the name the phone loop reads from its first, and the samples of a frame.
+constexpr int kNameOnsetFrames = 60;
+constexpr size_t kSamplesAFrame = 160;
 
 // Beyond this many pronunciations of one word the full dictionary has none.
 constexpr int kMostPronunciations = 12;
@@ -145,6 +155,34 @@ std::vector<mfcc_t> cepstralMean(ps_decoder_t* ps, const std::vector<short>& pcm
 
 bool writeAll(QTemporaryFile& file, const std::string& text) {
     return file.open() && file.write(text.data(), qint64(text.size())) == qint64(text.size()) && file.flush();
+}
+
+// The decoder the name's onset check reads on: the acoustic model's phones in every context it has
+// them, as a free loop with no phone language model, every phone after every other at the
+// insertion penalty (PhoneLoop.h). Its own decoder, so that the command search keeps every phone
+// it hears with, and neither's front end nor running mean carries the other's readings. Null when
+// the loop cannot be built with this library, and the wake grammar alone then hears the name.
+ps_decoder_t* newPhoneLoop(const ModelFiles& m) {
+    if (!phoneLoopBuilt())
+        return nullptr;
+    std::string words;
+    for (const PhoneWord& p : phoneWords())
+        words += p.word + " " + p.phone + "\n";
+    QTemporaryFile dict;
+    if (!writeAll(dict, words))
+        return nullptr;
+    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", m.hmm.c_str(), "-dict",
+                                   dict.fileName().toLocal8Bit().constData(), "-beam", kPhoneLoopBeam, "-pbeam",
+                                   kPhoneLoopBeam, "-fwdflat", "no", "-bestpath", "no", "-logfn", "/dev/null", nullptr);
+    if (!config)
+        return nullptr;
+    ps_decoder_t* ps = ps_init(config);
+    cmd_ln_free_r(config);
+    if (ps && (!addPhoneLoop(ps, kPhoneLoop) || ps_set_search(ps, kPhoneLoop) != 0)) {
+        ps_free(ps);
+        ps = nullptr;
+    }
+    return ps;
 }
 
 } // namespace
@@ -336,6 +374,7 @@ CommandDecoder loadCommandDecoder(const ModelFiles& files, const Lookup& diction
     d.search = loadCommandSearch(d.ps, std::move(grammar), kCommands, hotwordScore, free);
     for (const PhoneWord& p : phoneWords())
         ps_add_word(d.ps, p.word.c_str(), p.phone.c_str(), FALSE);
+    d.phones = newPhoneLoop(files);
     d.loadMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     return d;
 }
@@ -343,7 +382,9 @@ CommandDecoder loadCommandDecoder(const ModelFiles& files, const Lookup& diction
 void release(CommandDecoder& d) {
     if (d.ps)
         ps_free(d.ps);
-    d.ps = nullptr;
+    if (d.phones)
+        ps_free(d.phones);
+    d.ps = d.phones = nullptr;
     d.search = CommandSearch();
 }
 
@@ -422,6 +463,32 @@ bool Utterance::setAnswerSearch(ps_decoder_t* ps) {
     m_answerSearchOn = ps;
     m_answerSearchFor = m_question;
     return true;
+}
+
+std::vector<std::string> Utterance::phonesOver(ps_decoder_t* loop, int from, int to) {
+    std::vector<std::string> phones;
+    feat_t* feat = loop ? ps_get_feat(loop) : nullptr;
+    cmn_t* cmn = feat ? feat->cmn_struct : nullptr;
+    const std::vector<mfcc_t> own = cmn ? cepstralMean(loop, m_heard) : std::vector<mfcc_t>();
+    if (!cmn || own.size() != size_t(cmn->veclen))
+        return phones;
+    cmn_live_set(cmn, own.data());
+    // Only the burst up to the name's onset and a margin: the first two consonants are all the
+    // rule reads, and the loop's time grows with every frame it reads.
+    const size_t upTo = std::min(m_heard.size(), size_t(from + kNameOnsetFrames) * kSamplesAFrame);
+    ps_start_utt(loop);
+    ps_process_raw(loop, m_heard.data(), upTo, FALSE, TRUE);
+    ps_end_utt(loop);
+    int first = -1;
+    for (ps_seg_t* seg = ps_seg_iter(loop); seg; seg = ps_seg_next(seg)) {
+        int sf = 0, ef = 0;
+        ps_seg_frames(seg, &sf, &ef);
+        if (first < 0)
+            first = sf; // the searches count frames on from the decoder's earlier utterances
+        if (ef - first >= from && sf - first <= to && ps_seg_word(seg))
+            phones.emplace_back(ps_seg_word(seg));
+    }
+    return phones;
 }
 
 void Utterance::readAnswer(const CommandDecoder& commands, Result& r) {
@@ -538,8 +605,28 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
             ps_process_raw(m_commands, m_heard.data(), m_heard.size(), FALSE, TRUE);
             ps_end_utt(m_commands);
             r.wake = hypothesis(m_commands);
-            ps_set_search(m_commands, kCommands);
             r.woke = callsTheTerminal(r.wake);
+            int nameFrom = -1, nameTo = -1, first = -1;
+            for (ps_seg_t* seg = r.woke ? ps_seg_iter(m_commands) : nullptr; seg; seg = ps_seg_next(seg)) {
+                const std::vector<std::string> w = words(ps_seg_word(seg) ? ps_seg_word(seg) : "");
+                int sf = 0, ef = 0;
+                ps_seg_frames(seg, &sf, &ef);
+                if (first < 0)
+                    first = sf;
+                if (!w.empty() && w.front() == kWakeName)
+                    nameFrom = sf - first, nameTo = ef - first;
+            }
+            ps_set_search(m_commands, kCommands);
+            // The grammar hears the name against the same phrases without its W, but in slower voices
+            // and after some histories both score alike and a word without the W wins as the name:
+            // how the sound after the K opens tells them apart.
+            if (nameTo >= nameFrom && nameFrom >= 0) {
+                const std::vector<std::string> phones = phonesOver(commands->phones, nameFrom, nameTo);
+                for (const std::string& p : phones)
+                    r.nameSounds += (r.nameSounds.empty() ? "" : " ") + p;
+                r.nameOpenedOtherwise = !phones.empty() && !opensAsTheName(phones);
+                r.woke = !r.nameOpenedOtherwise;
+            }
             r.nearMissOfTheName = calls && !r.woke;
         }
         r.command = r.command && !r.woke && !r.nearMissOfTheName;

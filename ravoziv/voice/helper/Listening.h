@@ -102,6 +102,9 @@ std::string passesOf(ps_decoder_t* ps);
 struct CommandDecoder {
     ps_decoder_t* ps = nullptr;
     CommandSearch search;
+    // The decoder of the name's onset check, a free loop of the model's phones (Utterance::finish);
+    // null when it could not be built, and the wake grammar alone then says whether the name woke.
+    ps_decoder_t* phones = nullptr;
     long long loadMs = 0;
     bool ok() const { return ps && search.ok; }
 };
@@ -137,6 +140,10 @@ public:
         bool heardWhole = false;        // the search heard one of its phrases whole
         bool woke = false;              // the wake phrase
         bool nearMissOfTheName = false; // the search heard the name, the wake grammar did not
+        // When the wake grammar heard the name: the phones a free phone loop heard over its frames
+        // (AsrGrammar.h, opensAsTheName), and whether they opened as the name does.
+        std::string nameSounds;
+        bool nameOpenedOtherwise = false;
         // A phrase heard whole that scored under the floor: no command, but the terminal may ask
         // whether it was meant (the final keeps the general model's words).
         bool notSure = false;
@@ -180,6 +187,10 @@ private:
     // its own and is read again with it; the means then run on from the room's.
     bool readAgainInTheRoom(Result& r);
     void readAnswer(const CommandDecoder& commands, Result& r);
+    // The phones the phone loop `loop` (CommandDecoder::phones) hears over frames `from` to `to` of
+    // the burst, read in the burst's own cepstral mean, so that they are the same whatever was said
+    // before it. Empty without a loop.
+    std::vector<std::string> phonesOver(ps_decoder_t* loop, int from, int to);
     // Makes the answer search of the waiting question `ps`'s own; false when it cannot be built.
     bool setAnswerSearch(ps_decoder_t* ps);
 

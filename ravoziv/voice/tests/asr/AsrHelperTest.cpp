@@ -17,12 +17,15 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "AsrKit.h"
 #include "voice/AsrEngine.h"
 #include "voice/HelperFrames.h"
 #include "voice/helper/AnswerSearch.h"
+#include "voice/helper/AsrGrammar.h"
 #include "voice/helper/CommandFloor.h"
 #if defined(QUORVANE_ASR_SPEECH)
 #include "../VoiceCommandFixture.h"
@@ -344,4 +347,54 @@ TEST(AsrAnswerRule, TheGrammarHoldsTheAnswersTheQuestionAndThePhones) {
     EXPECT_TRUE(asrgrammar::isOtherSpeech("yes ph_hh"));
     EXPECT_TRUE(asrgrammar::isOtherSpeech(""));
     EXPECT_FALSE(asrgrammar::isOtherSpeech("close watchlist"));
+}
+
+// The phones a free phone loop heard over the name's frames when the wake grammar had heard the
+// name, through the listener's gate: the name in voices whose K the loop hears as an F, a G or a
+// "K L" before the W, and whose W it hears as the vowel; words that only sound like it, which the
+// wake grammar took for the name in slower voices and after a history (the loop hears their onset
+// as an L).
+TEST(AsrWakeOnset, RealPhonesKeepTheNameAndRefuseWhatOnlySoundsLikeIt) {
+    const struct {
+        const char* said;
+        const char* phones;
+        bool name;
+    } cases[] = {
+        {"Hey Quorvane (en-us@175)", "IY K T N W AO AO R L EH IH UW UW", true},
+        {"Hey Quorvane (en-us+m3@175)", "IY K AH N AO R L EH IY UW", true},
+        {"Hey Quorvane (en-gb-scotland+m3@200)", "K AH G AO L IY EY UW", true},
+        {"Hey Quorvane (en-us+m7@145)", "F T N W AA AO R L D L EY IY UW", true},
+        {"Hey Quorvane (en-us+m7@155)", "IY F T L AA L AO R L L EH IY UW T", true},
+        {"Hey Quorvane (en-us+m8@145, a soft K)", "G W UH L UH AO R L D L IH IY UW", true},
+        {"Hey Quorvane (en-us+f1@130)", "K L W AA L ER L D L EY N", true},
+        {"Hey Quorvane (en-us+f4@155)", "K IY L W AA AE L OY L IH NG IH", true},
+        {"Hey Quorvane (en-us+m2@145)", "IY G S G W UH L OY R L G R EY IY R IH G", true},
+        {"hey gore vane (en-us@175)", "G L AO R M L EY UW UW", false},
+        {"hey more vane (en+m3@145)", "IY L UH OW AO OW D L EH EY UW", false},
+        {"hey core vane (en+m1@145)", "IY K L OW G UW L EH AY IY UW", false},
+        {"hey for vane (en+m1@145, after three in en-us+f4)", "IY F UH L D L AY IY UW", false},
+        {"hey floor vane (en-us+m2@160)", "F SIL L OY R OW G R EY EY UW", false},
+        {"hey door vein (en@175)", "IY AO UH OW UW L AY IY UW", false},
+        // Heard over the onset window only (the frames the wake grammar gave the name and what
+        // follows up to the window's end), in the burst's own mean, with every context the model has.
+        {"Hey Quorvane (en-us@175, onset)", "SIL HH EH IH K S N W OW AO", true},
+        {"Hey Quorvane (en-us+f3@175, onset)", "SIL P AE EY K HH W AO L", true},
+        {"Hey Quorvane (en-us+f1@155, onset)", "IH K L W AA L ER", true},
+        {"Hey Quorvane (en-us+f4@160, onset)", "K IY M W AA AY L OY", true},
+        {"Hey Quorvane (en-us+m8@145, onset)", "G W UW AH AO ER UW G R", true},
+        {"Hey Quorvane (en-us+m4@130, onset)", "SIL TH G M W AA L AO", true},
+        {"hey gore vane (en-us@175, onset)", "G L AO R G", false},
+        {"hey more vane (en@175, onset)", "M UH L OW R G", false},
+        {"hey more vane (en-us@175, onset)", "IY L M AO R M", false},
+        {"hey gore vane (en+m3@160, onset)", "G L OW D L EH AY", false},
+        // The wake grammar heard "hi quorvane" and gave the name frames from inside "hi".
+        {"hey for vane (en+m1@145 after three in en-us+f4, onset)", "EH AY Y IY F UH L D L EH", false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> phones;
+        std::istringstream in(c.phones);
+        for (std::string p; in >> p;)
+            phones.push_back(p);
+        EXPECT_EQ(asrgrammar::opensAsTheName(phones), c.name) << c.said << ": " << c.phones;
+    }
 }

@@ -8,6 +8,8 @@
 
 #include <pocketsphinx.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #if defined(QUORVANE_ASR_LISTENING) && defined(QUORVANE_ASR_MODEL) && defined(QUORVANE_ASR_RECORDING)
 #include "voice/helper/CommandSearch.h"
 #include "voice/helper/Listening.h"
+#include "voice/helper/PhoneLoop.h"
 
 using namespace quorvane;
 
@@ -143,6 +146,76 @@ TEST(AsrListening, TheDictionaryFileGivesEveryWordThePhonesADecoderOnItGives) {
     }
     ps_free(ps);
 }
+
+#if defined(QUORVANE_PS_INTERNALS_5PREALPHA)
+namespace listeningtest {
+
+// What a phone loop heard: its hypothesis and score, and each segment's phone, frames and scores.
+std::string phonesHeard(ps_decoder_t* ps, const QByteArray& pcm, size_t samples) {
+    ps_start_utt(ps);
+    ps_process_raw(ps, reinterpret_cast<const int16*>(pcm.constData()), samples, FALSE, TRUE);
+    ps_end_utt(ps);
+    int32 score = 0;
+    const char* hyp = ps_get_hyp(ps, &score);
+    std::ostringstream out;
+    out << (hyp ? hyp : "(none)") << " (" << score << ")";
+    for (ps_seg_t* seg = ps_seg_iter(ps); seg; seg = ps_seg_next(seg)) {
+        int sf = 0, ef = 0;
+        int32 ascr = 0, lscr = 0, lback = 0;
+        ps_seg_frames(seg, &sf, &ef);
+        ps_seg_prob(seg, &ascr, &lscr, &lback);
+        out << "\n" << ps_seg_word(seg) << " " << sf << "-" << ef << " " << ascr << " " << lscr;
+    }
+    return out.str();
+}
+
+} // namespace listeningtest
+
+// The name's onset check hears with the helper's own phone loop, whose nodes share their links,
+// in place of the library's, which holds two million links a heap block each: on the same
+// recording, whole and cut where a burst's onset window would end, it must hear the same phones
+// over the same frames with the same scores, and with the helper's beams and with wider ones; its
+// network must be the library's (its log: "29324 nodes, 1958591 links") in a fraction of the
+// entries.
+TEST(AsrListening, TheHelpersPhoneLoopHearsPhoneForPhoneAsTheLibrarysOwnInAFractionOfItsLinks) {
+    const std::string m = QUORVANE_ASR_MODEL;
+    QFile recording(QStringLiteral(QUORVANE_ASR_RECORDING));
+    ASSERT_TRUE(recording.open(QIODevice::ReadOnly));
+    const QByteArray pcm = recording.readAll();
+    const size_t whole = size_t(pcm.size()) / 2;
+    for (const char* beam : {"1e-12", "1e-20"}) {
+        SCOPED_TRACE(std::string("beams ") + beam);
+        const auto decoder = [&] {
+            cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", (m + "/en-us").c_str(), "-dict",
+                                           (m + "/cmudict-en-us.dict").c_str(), "-beam", beam, "-pbeam", beam,
+                                           "-fwdflat", "no", "-bestpath", "no", "-logfn", "/dev/null", nullptr);
+            ps_decoder_t* ps = config ? ps_init(config) : nullptr;
+            cmd_ln_free_r(config);
+            return ps;
+        };
+        ps_decoder_t* library = decoder();
+        ps_decoder_t* own = decoder();
+        ASSERT_NE(library, nullptr);
+        ASSERT_NE(own, nullptr);
+        ASSERT_EQ(ps_set_allphone(library, "phones", nullptr), 0);
+        ASSERT_EQ(ps_set_search(library, "phones"), 0);
+        asrgrammar::PhoneLoopSize size;
+        ASSERT_TRUE(asrgrammar::addPhoneLoop(own, "phones", &size));
+        ASSERT_EQ(ps_set_search(own, "phones"), 0);
+        EXPECT_FALSE(asrgrammar::addPhoneLoop(own, "phones")) << "a second loop by the same name";
+        EXPECT_EQ(size.nodes, 29324u);
+        EXPECT_EQ(size.links, 1958591u);
+        EXPECT_LT(size.stored, size.links / 4);
+        for (const size_t samples : {whole, size_t(32000), size_t(20000)}) {
+            const std::string heard = listeningtest::phonesHeard(library, pcm, std::min(samples, whole));
+            EXPECT_GT(heard.size(), 40u) << samples << " samples: " << heard;
+            EXPECT_EQ(listeningtest::phonesHeard(own, pcm, std::min(samples, whole)), heard) << samples << " samples";
+        }
+        ps_free(own);
+        ps_free(library);
+    }
+}
+#endif
 
 #if defined(__linux__)
 // The wake grammar's search is built again for every burst that calls the terminal, all day: each

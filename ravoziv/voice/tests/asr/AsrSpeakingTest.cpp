@@ -497,6 +497,16 @@ TEST_F(AsrWakeSpeaking, HeyQuorvaneSaidAloudWakesTheListenerAndNearMissesDoNot) 
         // The name said slowly by a voice whose K is soft: a rival that puts any other sound in
         // place of the name's "K W" ("morvane", "borvane", "porvane") takes it.
         {"Hey Quorvane", {"en-us+m8"}, true, 145},
+        // Words whose consonant goes straight into the name's vowel, which the wake grammar heard
+        // as the name ("hay quorvane"): the phones of their onset say otherwise. (After this
+        // suite's history the phone loop hears "more" in the British voice as "M UH AO" and "floor"
+        // in the American man's at 175 as "G DH L", without the L among the first two consonants:
+        // both still wake the listener.)
+        {"hey gore vane", {"en-us", "en"}, false},
+        {"hey more vane", {"en-us"}, false},
+        {"hey floor vane", {"en+m1"}, false, 160},
+        {"Hey Quorvane", {"en-us+m6"}, true},
+        {"Hey Quorvane", {"en+m1"}, true, 160},
     };
     // Each in three takes, the voice's own small variations: a verdict that holds in only some of
     // them sits at its edge. (Each held in eight of eight takes when this was written; "hey core
@@ -515,6 +525,35 @@ TEST_F(AsrWakeSpeaking, HeyQuorvaneSaidAloudWakesTheListenerAndNearMissesDoNot) 
             std::printf("\"%s\" in %s@%d: %s in %d of %d takes\n", c.said, voice, c.wpm, c.wakes ? "wakes" : "refused",
                         held, kTakes);
         }
+}
+
+// A near miss's verdict whatever was said before it: the decoders' running cepstral mean carries
+// over from one utterance to the next, and "hey for vane" in the British man's voice, refused said
+// first, came back as "hi quorvane" after the same phrase in the American woman's at three speeds.
+// Each history is said to a helper of its own; the name still wakes after every one of them.
+TEST(AsrWakeHistory, ANearMissIsRefusedWhateverWasSaidBeforeIt) {
+    const struct {
+        const char* history;
+        std::vector<speechkit::Voice> voices;
+    } histories[] = {
+        {nullptr, {}},
+        {"open watchlist", {{"en-us", 175}}},
+        {"hey for vane", {{"en-us+f4", 130}, {"en-us+f4", 145}, {"en-us+f4", 155}}},
+    };
+    const speechkit::Voice voice{"en+m1", 145};
+    for (const auto& h : histories) {
+        Listener fresh;
+        ASSERT_TRUE(fresh.start()) << "the model loads";
+        const std::string after = h.history ? std::string("after \"") + h.history + "\"" : std::string("first");
+        for (const speechkit::Voice& v : h.voices)
+            fresh.say(QString::fromUtf8(h.history), v);
+        const Heard nearMiss = fresh.say(QStringLiteral("hey for vane"), voice);
+        EXPECT_FALSE(WakeWord::matchesWakePhrase(nearMiss.text))
+            << "\"hey for vane\" " << after << ": " << describe(nearMiss).toStdString();
+        const Heard name = fresh.say(QStringLiteral("Hey Quorvane"), voice);
+        EXPECT_TRUE(WakeWord::matchesWakePhrase(name.text))
+            << "\"Hey Quorvane\" " << after << ": " << describe(name).toStdString();
+    }
 }
 
 #endif
