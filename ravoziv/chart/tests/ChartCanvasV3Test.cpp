@@ -900,6 +900,80 @@ TEST_F(ChartCanvasV3Test, TheTrendTableFollowsThePrintsOverTheKeptBaseAndEachFra
     EXPECT_GE(table.redraws(), redrawsBefore + 2) << "the fold and the unfold drew the table anew";
 }
 
+// The gamma plates the Trend Architect table keeps clear of move with every level pushed and
+// every range the chart eases to, mostly far from the table: a plate that moves elsewhere leaves
+// the table's picture as it was, one that comes into its way steps the table down and draws it
+// anew, and every frame is what a twin draws whole with its table kept from nothing.
+TEST_F(ChartCanvasV3Test, GammaPlatesMovingAwayFromTheTrendTableLeaveItsPicture) {
+    auto chart = loadedChart(400, QSize(360, 620));
+    auto twin = loadedChart(400, QSize(360, 620));
+    for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+        c->view().setPointerForTest(-1, -1);
+        c->studies().addStudy(QStringLiteral("trendarchitect"));
+        c->show();
+        ASSERT_TRUE(waitUntil([&] { return c->windowHandle() && c->windowHandle()->isExposed(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            c->repaint();
+            return !c->studies().trendPanelRect().isEmpty();
+        })) << "the table is drawn";
+    }
+    const TrendTableLayer& table = chart->layers().get<TrendTableLayer>();
+    const QRectF box = chart->studies().trendPanelRect();
+    const CoordinateMapper m = chart->view().priceMapper();
+    const auto priceAt = [&](double y) { return std::round(m.yToPrice(float(y)) * 4) / 4; };
+    const double lo = chart->view().layout().shownPriceLo, hi = chart->view().layout().shownPriceHi;
+    const float bottom = chart->view().layout().plotTop + chart->view().layout().plotHeight;
+    // A wall beyond the range (an edge marker), a flip low in the plot and a level whose plate
+    // is placed as the step says.
+    const auto levels = [&](double plateY) {
+        QList<RavozivGexLevel> l;
+        l.append(RavozivGexLevel{std::round(hi) + 12, QStringLiteral("CALL WALL"), 0});
+        l.append(RavozivGexLevel{priceAt(bottom - 40), QStringLiteral("ZERO GAMMA"), 2});
+        l.append(RavozivGexLevel{priceAt(plateY), QStringLiteral("PUT WALL"), 1});
+        l.append(RavozivGexLevel{std::round(lo) - 15, QStringLiteral("MAX PAIN"), 4});
+        return l;
+    };
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const struct {
+        const char* what;
+        double plateY;
+        bool redraw; // the table is drawn anew
+    } steps[] = {
+        {"the levels come, low in the plot", bottom - 80, false},
+        {"the plate moves a few rows", bottom - 95, false},
+        {"it moves halfway up", (box.bottom() + bottom) / 2, false},
+        {"it comes into the table's way", box.center().y(), true},
+        {"it stays there", box.center().y(), false},
+        {"it leaves again", bottom - 80, true},
+        {"and moves on", bottom - 60, false},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        for (ChartCanvasV3* c : {chart.get(), twin.get()})
+            c->layers().get<ChartGexData>().setLevels(levels(s.plateY));
+        const uint64_t before = table.redraws();
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+        ASSERT_TRUE(waitUntil([&] { return !chart->framePacing().isRangeAnimating(); }));
+        EXPECT_EQ(table.redraws() > before, s.redraw)
+            << "the table " << (s.redraw ? "was not" : "was") << " drawn anew, at "
+            << chart->studies().trendPanelRect().y() << " (first at " << box.y() << ")";
+        const QImage shown = window();
+        EXPECT_EQ(differingPixels(shown, chart->surface().pixels().convertToFormat(QImage::Format_RGB32), shown.rect()),
+                  0)
+            << "the window shows the frame composed";
+        twin->layers().get<TrendTableLayer>().dropCache();
+        twin->frameCaches().dropChromeImage();
+        const QImage straight = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fromImage = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+        const int apart =
+            std::min(differingPixels(shown, straight, shown.rect()), differingPixels(shown, fromImage, shown.rect()));
+        EXPECT_EQ(apart, 0) << "the frame is the chart drawn whole";
+    }
+}
+
 // The legends show figures: a print that moves none of them leaves their drawing as it was, and
 // one that moves a figure draws them again. Each live frame on screen is the scene drawn whole by
 // a twin whose legends keep nothing. Text drawn again at the same place can come out a few levels
