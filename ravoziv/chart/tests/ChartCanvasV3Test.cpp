@@ -2546,3 +2546,113 @@ TEST_F(ChartCanvasV3Test, AnIdleChartsGammaMarkersInKeptFramesAreTheChartDrawnWh
     // The chart's frames laid the markers' lines from what earlier frames kept.
     EXPECT_GT(keptDashRows().laid, laidBefore);
 }
+
+// A print leaves the gamma levels where they are: their edge markers are drawn again only where
+// the frame brought the base back beneath them (the header's live readout, the time labels),
+// never all of them in a frame, while a push that moves the levels draws every marker anew.
+// Every frame is what a twin draws whole.
+TEST_F(ChartCanvasV3Test, APrintLeavesTheGammaLevelsInPlace) {
+    auto chart = loadedChart(400, QSize(360, 620));
+    auto twin = loadedChart(400, QSize(360, 620));
+    for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+        c->view().setPointerForTest(-1, -1);
+        c->show();
+        ASSERT_TRUE(waitUntil([&] { return c->windowHandle() && c->windowHandle()->isExposed(); }));
+        c->repaint();
+    }
+    const double lo = chart->view().layout().shownPriceLo, hi = chart->view().layout().shownPriceHi;
+    const double low = chart->series().liveBar().formingBar().realLow,
+                 high = chart->series().liveBar().formingBar().realHigh;
+    const double mid = std::round((low + high) / 2 * 4) / 4;
+    constexpr int kMarkers = 10;
+    const auto levelsAt = [&](double shift) {
+        static const char* names[] = {"CALL WALL", "PUT WALL", "ZERO GAMMA", "HVL", "MAX PAIN"};
+        QList<RavozivGexLevel> levels;
+        for (int i = 0; i < kMarkers / 2; ++i) {
+            levels.append(RavozivGexLevel{std::round(hi) + 10 + 7 * i + shift, QString::fromLatin1(names[i]), i});
+            levels.append(
+                RavozivGexLevel{std::round(lo) - 10 - 7 * i + shift, QString::fromLatin1(names[4 - i]), 4 - i});
+        }
+        // One in view, its line across the plot and its plate at the edge.
+        levels.append(RavozivGexLevel{std::round(high) + 2 + shift, QStringLiteral("HVL"), 3});
+        return levels;
+    };
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto markersDrawn = [] { return gexEdgeMarkerPieces().made + gexEdgeMarkerPieces().laid; };
+    enum class Then { Print, Levels, Pointer, Away };
+    enum class Drawn { All, Some, Any };
+    const struct {
+        const char* what;
+        double price;
+        Then then;
+        Drawn drawn; // every marker anew, some of them (never all in a frame), or not counted
+    } steps[] = {
+        {"the levels come", mid, Then::Levels, Drawn::All},
+        {"a print at the price shown", mid, Then::Print, Drawn::Some},
+        {"a tick up", mid + 0.25, Then::Print, Drawn::Some},
+        {"a tick down", mid - 0.25, Then::Print, Drawn::Some},
+        {"the pointer in the plot, a print under it", mid, Then::Pointer, Drawn::Some},
+        // While it rests there its lines cross the markers, and a tile they share with the price
+        // line between them comes back on every print, as it does where the lines were once it
+        // leaves.
+        {"a print under the resting pointer", mid + 0.25, Then::Print, Drawn::Any},
+        {"the pointer leaves", mid, Then::Away, Drawn::Any},
+        {"a print once it left", mid - 0.25, Then::Print, Drawn::Some},
+        {"the levels move a tick", mid + 0.25, Then::Levels, Drawn::All},
+        // The frame after the levels moved may draw them once more in full.
+        {"a print after them", mid, Then::Print, Drawn::Any},
+        {"another print", mid - 0.25, Then::Print, Drawn::Some},
+        {"and another", mid + 0.25, Then::Print, Drawn::Some},
+    };
+    double shift = 0;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.then == Then::Levels)
+            shift = shift == 0 ? 0.25 : 0;
+        // The chart's frames alone are counted: the twin draws its own when it is fed.
+        const uint64_t before = markersDrawn(), asked = chart->framePacing().framesRequested();
+        uint64_t drawn = 0;
+        for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+            if (s.then == Then::Levels)
+                c->layers().get<ChartGexData>().setLevels(levelsAt(shift));
+            if (s.then == Then::Pointer || s.then == Then::Away)
+                c->view().setPointerForTest(s.then == Then::Pointer ? 180 : -1, s.then == Then::Pointer ? 300 : -1);
+            const TradeTickList print{TradeTick{QStringLiteral("ES"), s.price, 2, s.price >= mid, 0}};
+            c->setLastTrades(print);
+            if (c == chart.get()) {
+                if (s.then == Then::Pointer || s.then == Then::Away)
+                    chart->framePacing().askCursorFrame();
+                QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+                QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+                drawn = markersDrawn() - before;
+            }
+        }
+        const uint64_t frames = chart->framePacing().framesRequested() - asked;
+        ASSERT_TRUE(waitUntil([&] { return !chart->framePacing().isRangeAnimating(); }));
+        if (s.drawn == Drawn::All)
+            EXPECT_GE(drawn, uint64_t(kMarkers)) << "every marker drawn anew";
+        else if (s.drawn == Drawn::Some && frames == 0)
+            EXPECT_EQ(drawn, 0u) << "no frame, no marker";
+        else if (s.drawn == Drawn::Some)
+            EXPECT_LT(drawn, frames * kMarkers) << "markers drawn again in " << frames << " frames of prints";
+        const QImage shown = window();
+        EXPECT_EQ(differingPixels(shown, chart->surface().pixels().convertToFormat(QImage::Format_RGB32), shown.rect()),
+                  0)
+            << "the window shows the frame composed";
+        const auto whole = [&](bool chromeFromImage) {
+            const StrokedDashRows stroked;
+            twin->frameCaches().dropChromeImage();
+            dropGexEdgeMarkerPieces();
+            if (chromeFromImage)
+                twin->scene().renderSceneToImage();
+            dropGexEdgeMarkerPieces();
+            return twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const int fromImage = differingPixels(shown, whole(true), shown.rect());
+        const int straight = differingPixels(shown, whole(false), shown.rect());
+        EXPECT_EQ(std::min(fromImage, straight), 0)
+            << "the frame is the chart drawn whole (" << fromImage << " and " << straight << " pixels apart)";
+    }
+}
