@@ -3,6 +3,7 @@
 #include "chart/ChartFramePacing.h"
 #include "chart/CompareLayer.h"
 #include "chart/DepthHeatLayer.h"
+#include "data/DepthBook.h"
 #include "chart/EconFlagsLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartFrameCaches.h"
@@ -15,6 +16,7 @@
 #include "chart/ChartScene.h"
 #include "chart/ChartSeries.h"
 #include "chart/ChartGexData.h"
+#include "chart/GexLevelsLayer.h"
 #include "chart/ChartNavigation.h"
 #include "chart/ChartStudies.h"
 #include "chart/ChartDrawingTools.h"
@@ -2545,6 +2547,83 @@ TEST_F(ChartCanvasV3Test, AnIdleChartsGammaMarkersInKeptFramesAreTheChartDrawnWh
     }
     // The chart's frames laid the markers' lines from what earlier frames kept.
     EXPECT_GT(keptDashRows().laid, laidBefore);
+}
+
+// A plate says how many reads agree with its level, and the book's shelf under it stops agreeing
+// once it has been quiet for five seconds: the frame of the next print, which leaves the levels
+// in place otherwise, writes the plate anew. Every frame is what a twin draws whole.
+TEST_F(ChartCanvasV3Test, AKeptGammaPlateSaysWhatAgreesOnceTheShelfUnderItAges) {
+    auto chart = loadedChart(400, QSize(360, 620));
+    auto twin = loadedChart(400, QSize(360, 620));
+    for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+        c->view().setPointerForTest(-1, -1);
+        c->show();
+        ASSERT_TRUE(waitUntil([&] { return c->windowHandle() && c->windowHandle()->isExposed(); }));
+        c->repaint();
+    }
+    const double lo = chart->view().layout().shownPriceLo, hi = chart->view().layout().shownPriceHi;
+    const double low = chart->series().liveBar().formingBar().realLow,
+                 high = chart->series().liveBar().formingBar().realHigh;
+    const double mid = std::round((low + high) / 2 * 4) / 4;
+    // The flip in view, well away from the prices the prints and the point of control stand at.
+    const double flip = std::round((lo + (hi - lo) * 0.15) * 4) / 4;
+    const auto book = [&] {
+        auto b = std::make_shared<DepthBook>();
+        for (int i = 0; i < 12; ++i)
+            b->bids.append({flip - 2 + 0.25 * i, i == 8 ? 900u : 10u});
+        return std::shared_ptr<const DepthBook>(b);
+    };
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const struct {
+        const char* what;
+        int64_t atMs; // since the book came
+        bool book;
+        double price;
+        bool agrees; // the plate counts the shelf
+    } steps[] = {
+        {"the flip comes with a shelf resting at it", 0, true, mid, true},
+        {"a print a second later", 1000, false, mid + 0.25, true},
+        {"a print as the shelf has been quiet four seconds", 4000, false, mid, true},
+        {"a print after it aged out", 6000, false, mid - 0.25, false},
+        {"another", 7000, false, mid, false},
+    };
+    const int64_t t0 = kNowMs + 1000;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+            c->series().setNowForTest(t0 + s.atMs);
+            if (s.atMs == 0)
+                c->layers().get<ChartGexData>().setLevels({RavozivGexLevel{flip, QStringLiteral("ZERO GAMMA"), 2}});
+            if (s.book)
+                c->layers().get<DepthHeatLayer>().ingestDepthBook(c->symbol(), book());
+            c->setLastTrades({TradeTick{QStringLiteral("ES"), s.price, 2, s.price >= mid, 0}});
+        }
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+        ASSERT_TRUE(waitUntil([&] { return !chart->framePacing().isRangeAnimating(); }));
+        const auto& plates = chart->layers().get<GexLevelsLayer>().plates();
+        ASSERT_EQ(plates.size(), 1u);
+        EXPECT_EQ(plates.front().agree > 1, s.agrees) << plates.front().agree << " agree";
+        const QImage shown = window();
+        EXPECT_EQ(differingPixels(shown, chart->surface().pixels().convertToFormat(QImage::Format_RGB32), shown.rect()),
+                  0)
+            << "the window shows the frame composed";
+        const auto whole = [&](bool chromeFromImage) {
+            const StrokedDashRows stroked;
+            twin->frameCaches().dropChromeImage();
+            dropGexEdgeMarkerPieces();
+            if (chromeFromImage)
+                twin->scene().renderSceneToImage();
+            dropGexEdgeMarkerPieces();
+            return twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const int fromImage = differingPixels(shown, whole(true), shown.rect());
+        const int straight = differingPixels(shown, whole(false), shown.rect());
+        EXPECT_EQ(std::min(fromImage, straight), 0)
+            << "the frame is the chart drawn whole (" << fromImage << " and " << straight << " pixels apart)";
+    }
 }
 
 // A print leaves the gamma levels where they are: their edge markers are drawn again only where
