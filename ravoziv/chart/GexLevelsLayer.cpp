@@ -270,10 +270,11 @@ void GexLevelsLayer::paint(SkCanvas* c, const CoordinateMapper& m) const {
         } else {
             const bool above = l.price >= hi;
             const int index = above ? aboveIndex++ : belowIndex++;
-            // The marker's row as the markers stack, and its plate either side of it.
+            // The marker's row as the markers stack, with its plate and text on the side away from
+            // the edge and room for their glyphs' descent.
             const float s = font.getSize(),
                         y = above ? plotT + 2 + float(index) * (s + 5) : plotB - 2 - float(index) * (s + 5);
-            if (outside(plotL - 2, y - s - 8, R + 2, y + s + 8))
+            if (above ? outside(plotL - 2, y - 3, R + 2, y + s + 8) : outside(plotL - 2, y - s - 8, R + 2, y + 4))
                 continue;
             drawGexEdgeMarker(c, font, gexLevelCaption(l.label), l.price, gexLevelColor(l.kind), above, index, plotL, R,
                               plotT, plotB, decimals, m_in.theme ? m_in.theme->bgPanel : 0);
