@@ -13,6 +13,7 @@
 #include "chart/ChartOverlays.h"
 #include "chart/ChartStudies.h"
 #include "chart/ChartGexData.h"
+#include "chart/GexLevelsLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/GammaLadderLayer.h"
 #include "chart/FrameKey.h"
@@ -457,6 +458,8 @@ void ChartFrameCaches::declareTailParts(float scale) {
     // bars) was drawn with another key than declared, and the whole frame composed again.
     overlays.feedCornerNotices();
     overlays.feedLiveReadout();
+    if (overlays.gexData().levelsEnabled())
+        overlays.gexLevelsLayer();
     const ChartLayerView view = overlays.layerView(scale);
     const auto listed = overlays.layers().partKeys(view);
     const auto readouts = overlays.liveReadoutLayer().partKeys(view);

@@ -24,6 +24,8 @@
 #include "render/canvas/skia_text.h"
 
 #include <QByteArray>
+#include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -169,6 +171,37 @@ uint64_t GexLevelsLayer::contentKey(const ChartLayerView&) const {
     return k.h;
 }
 
+uint64_t GexLevelsLayer::keptKey(const ChartLayerView& view) const {
+    if (!m_data.levelsEnabled() || !view.mapper || !m_in.theme || (m_data.levels().isEmpty() && m_data.status().isEmpty()))
+        return 0;
+    FrameKey k;
+    k.add(m_data.generation()).add(uint64_t(m_data.ladderPos()));
+    k.addD(m_in.plotLeft).addD(m_in.plotTop).addD(m_in.plotWidth).addD(m_in.plotHeight).addD(m_in.shownLo);
+    k.addD(m_in.shownHi).add(m_in.visibleCount).addD(m_in.tickSize).add(uint64_t(m_in.decimals)).add(qHash(m_in.symbol));
+    const ChartEdgeLanes& l = m_in.lanes;
+    for (const float* f : {l.ladderRect, l.profileRect})
+        for (int i = 0; i < 4; ++i)
+            k.addD(f[i]);
+    k.addD(l.anchorX).flag(l.growsRight, 0x52).add(uint64_t(l.mode)).addD(l.separatorX).addD(l.secondSeparatorX);
+    k.addD(l.rightLimitX);
+    for (const float f : m_in.sessionBox)
+        k.addD(f);
+    const CoordinateMapper& m = *view.mapper;
+    k.addD(m.plotTop).addD(m.plotHeight).addD(m.priceHi).addD(m.priceSpan).flag(m.logScale, 0x4C).flag(m.inverted, 0x49);
+    k.addD(m.logHi).addD(m.logSpan);
+    k.add(view.themeSignature).add(uint64_t(reinterpret_cast<uintptr_t>(m_in.theme))).addD(view.deviceScale);
+    k.add(qHash(currentLocale())).add(uint64_t(reinterpret_cast<uintptr_t>(monoTypeface().get())));
+    // The plates say how many reads agree with their level, which the profile and the book's
+    // shelves decide as the clock runs: keyed on what they say, not on the clock.
+    if (!m_data.levels().isEmpty() && m_in.shownLo < m_in.shownHi && m_in.profiles && m_in.heat) {
+        const VisibleVolumeProfile& profile = visibleProfile();
+        const QList<RestingLevel>& shelves = shelvesInView();
+        for (const RavozivGexLevel& level : m_data.levels())
+            k.add(uint64_t(agreeFor(level, profile, shelves)));
+    }
+    return k.h == 0 ? 1 : k.h;
+}
+
 void GexLevelsLayer::paint(SkCanvas* canvas, const ChartLayerView& view) {
     if (m_data.levelsEnabled() && view.mapper)
         paint(canvas, *view.mapper);
@@ -198,6 +231,15 @@ void GexLevelsLayer::paint(SkCanvas* c, const CoordinateMapper& m) const {
     if (lo >= hi)
         return;
     const SkFont font(monoTypeface(), 8.5f);
+    // A frame that leaves the levels in place draws them again only under the tiles that came
+    // back beneath them: a marker or plate wholly outside those is left out, not clipped away.
+    QRegion clip;
+    const bool clipped = c->qpainter() && c->qpainter()->hasClipping();
+    if (clipped)
+        clip = c->qpainter()->clipRegion();
+    const auto outside = [&](float l, float t, float r, float b) {
+        return clipped && !clip.intersects(QRectF(QPointF(l, t), QPointF(r, b)).toAlignedRect().adjusted(-2, -2, 2, 2));
+    };
     const ChartEdgeLanes& e = m_in.lanes;
     const float startX = e.mode != 0 && std::clamp(m_data.ladderPos(), 0, 2) == 2 ? e.ladderRect[2] + 2 : plotL;
     const float R = e.rightLimitX;
@@ -216,9 +258,9 @@ void GexLevelsLayer::paint(SkCanvas* c, const CoordinateMapper& m) const {
     for (const RavozivGexLevel& l : m_data.levels()) {
         // The label is the level's key (alerts and the journal keep it English); the plate and the
         // marker say it in the trader's words.
-        const QString caption = gexLevelCaption(l.label);
         if (l.price > lo && l.price < hi) {
-            QByteArray text = caption.toUtf8() + ' ' + numtext::fixed(l.price, std::max(decimals, 0)).toUtf8();
+            QByteArray text =
+                gexLevelCaption(l.label).toUtf8() + ' ' + numtext::fixed(l.price, std::max(decimals, 0)).toUtf8();
             Plate p{m.priceToY(l.price), gexLevelColor(l.kind), std::move(text), agreeFor(l, profile, shelves), 0};
             if (p.agree > 1) {
                 p.baseLen = int(p.text.size());
@@ -227,9 +269,15 @@ void GexLevelsLayer::paint(SkCanvas* c, const CoordinateMapper& m) const {
             plates.push_back(std::move(p));
         } else {
             const bool above = l.price >= hi;
-            drawGexEdgeMarker(c, font, caption, l.price, gexLevelColor(l.kind), above,
-                              above ? aboveIndex++ : belowIndex++, plotL, R, plotT, plotB, decimals,
-                              m_in.theme ? m_in.theme->bgPanel : 0);
+            const int index = above ? aboveIndex++ : belowIndex++;
+            // The marker's row as the markers stack, with its plate and text on the side away from
+            // the edge and room for their glyphs' descent.
+            const float s = font.getSize(),
+                        y = above ? plotT + 2 + float(index) * (s + 5) : plotB - 2 - float(index) * (s + 5);
+            if (above ? outside(plotL - 2, y - 3, R + 2, y + s + 8) : outside(plotL - 2, y - s - 8, R + 2, y + 4))
+                continue;
+            drawGexEdgeMarker(c, font, gexLevelCaption(l.label), l.price, gexLevelColor(l.kind), above, index, plotL, R,
+                              plotT, plotB, decimals, m_in.theme ? m_in.theme->bgPanel : 0);
         }
     }
     std::stable_sort(plates.begin(), plates.end(), [](const Plate& a, const Plate& b) { return a.y < b.y; });
@@ -285,6 +333,8 @@ void GexLevelsLayer::paint(SkCanvas* c, const CoordinateMapper& m) const {
         if (!hit.shown)
             continue;
         const float ly = std::round(hit.labelY);
+        if (outside(hit.left - 2, ly - 8, hit.right + 2, ly + 8))
+            continue;
         SkPaint bg(m_in.theme->bgPanel);
         bg.setAntiAlias(false);
         c->drawRect(SkRect::MakeLTRB(hit.left, ly - 6, hit.right, ly + 6), bg);

@@ -66,6 +66,11 @@ public:
     ChartPass pass() const override { return ChartPass::GexLevels; }
     // The levels pushed, the frame handed and the reads the plates' agreement comes from.
     uint64_t contentKey(const ChartLayerView& view) const override;
+    // Everything the levels' pixels follow (the pushed levels, the frame, the lanes and the
+    // session box, the theme, the language and the agreement each plate says): while it holds,
+    // a kept frame leaves the lines, plates and edge markers where they are. 0 while nothing is
+    // drawn.
+    uint64_t keptKey(const ChartLayerView& view) const override;
     // The levels while they are switched on.
     void paint(SkCanvas* canvas, const ChartLayerView& view) override;
 

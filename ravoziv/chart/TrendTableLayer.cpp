@@ -7,6 +7,8 @@
 #include "render/canvas/SkImage.h"
 #include "render/canvas/SkMatrix.h"
 #include "render/canvas/SkSurface.h"
+#include "render/canvas/SkTypeface.h"
+#include "render/canvas/skia_text.h"
 
 #include <QColor>
 #include <QTransform>
@@ -33,18 +35,43 @@ uint64_t TrendTableLayer::rowsKey(const ChartLayerView& view) const {
     return m_rowsKey;
 }
 
+const TrendTablePlace& TrendTableLayer::landing(const studies::TrendArchitectPanel& panel, uint64_t rows) const {
+    FrameKey decided;
+    decided.add(rows).add(m_source.placeKey());
+    if (decided.h != m_landingFor || m_landingKey == 0) {
+        m_landingFor = decided.h;
+        m_landing = m_source.place(panel);
+        const TrendTablePlace& p = m_landing;
+        FrameKey key;
+        key.addD(p.x).addD(p.y).addD(p.w).addD(p.h).addD(p.share).flag(p.folded, 0x46);
+        key.addD(p.box.fLeft).addD(p.box.fTop).addD(p.box.fRight).addD(p.box.fBottom);
+        m_landingKey = key.h == 0 ? 1 : key.h;
+    }
+    return m_landing;
+}
+
 uint64_t TrendTableLayer::contentKey(const ChartLayerView& view) const {
+    const uint64_t rows = rowsKey(view);
+    const studies::TrendArchitectPanel* panel = m_source.panel();
     FrameKey key;
-    key.add(rowsKey(view)).add(m_source.placeKey());
+    key.add(rows);
+    if (rows != 0 && panel) {
+        landing(*panel, rows);
+        key.add(m_landingKey);
+    }
     return key.h;
 }
 
 uint64_t TrendTableLayer::keptKey(const ChartLayerView& view) const {
     const uint64_t rows = rowsKey(view);
-    if (rows == 0)
+    const studies::TrendArchitectPanel* panel = m_source.panel();
+    if (rows == 0 || !panel)
         return 0;
+    landing(*panel, rows);
+    // The table is drawn in the chart's typeface, which the place's key does not name.
     FrameKey key;
-    key.add(rows).add(m_source.placeKey()).addD(view.deviceScale).add(view.themeSignature);
+    key.add(rows).add(m_landingKey).addD(view.deviceScale).add(view.themeSignature);
+    key.add(uint64_t(reinterpret_cast<uintptr_t>(monoTypeface().get())));
     return key.h == 0 ? 1 : key.h;
 }
 
@@ -52,6 +79,7 @@ void TrendTableLayer::dropCache() {
     m_image.reset();
     m_imageKey = 0;
     m_rowsKey = 0;
+    m_landingKey = 0;
 }
 
 void TrendTableLayer::paint(SkCanvas* canvas, const ChartLayerView& view) {
@@ -77,7 +105,7 @@ void TrendTableLayer::paint(SkCanvas* canvas, const ChartLayerView& view) {
         return;
     }
     if (key != m_imageKey || !m_image) {
-        const TrendTablePlace place = m_source.place(*panel);
+        const TrendTablePlace place = landing(*panel, rowsKey(view));
         m_box = place.box;
         m_image.reset();
         m_imageKey = key;

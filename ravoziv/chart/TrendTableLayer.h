@@ -44,8 +44,8 @@ public:
 
     ChartPass pass() const override { return ChartPass::Chrome; }
     uint64_t contentKey(const ChartLayerView& view) const override;
-    // Its rows, its place, the theme and the device scale: while they hold, a kept frame leaves
-    // its pixels where they are.
+    // Its rows, the place it lands on, the theme and the device scale: while they hold, a kept
+    // frame leaves its pixels where they are.
     uint64_t keptKey(const ChartLayerView& view) const override;
     void paint(SkCanvas* canvas, const ChartLayerView& view) override;
     void dropCache() override;
@@ -54,6 +54,10 @@ public:
 
 private:
     uint64_t rowsKey(const ChartLayerView& view) const;
+    // Where the table lands for these rows, worked out again only when what decides it moved,
+    // and a key of that place: the gamma plates it keeps clear of move with every level and
+    // range, mostly far from the table, which then stays where it was.
+    const TrendTablePlace& landing(const studies::TrendArchitectPanel& panel, uint64_t rows) const;
 
     Source& m_source;
     // The rows' key for the panel generation and theme it was read for.
@@ -63,6 +67,8 @@ private:
     sk_sp<SkImage> m_image;
     int m_imageX = 0, m_imageY = 0;
     uint64_t m_imageKey = 0;
+    mutable uint64_t m_landingFor = 0, m_landingKey = 0;
+    mutable TrendTablePlace m_landing;
     SkRect m_box = SkRect::MakeEmpty();
     uint64_t m_redraws = 0;
 };

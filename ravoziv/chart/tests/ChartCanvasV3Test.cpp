@@ -3,6 +3,7 @@
 #include "chart/ChartFramePacing.h"
 #include "chart/CompareLayer.h"
 #include "chart/DepthHeatLayer.h"
+#include "data/DepthBook.h"
 #include "chart/EconFlagsLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartFrameCaches.h"
@@ -15,6 +16,7 @@
 #include "chart/ChartScene.h"
 #include "chart/ChartSeries.h"
 #include "chart/ChartGexData.h"
+#include "chart/GexLevelsLayer.h"
 #include "chart/ChartNavigation.h"
 #include "chart/ChartStudies.h"
 #include "chart/ChartDrawingTools.h"
@@ -898,6 +900,80 @@ TEST_F(ChartCanvasV3Test, TheTrendTableFollowsThePrintsOverTheKeptBaseAndEachFra
         EXPECT_EQ(differingPixels(shown, whole, whole.rect()), 0) << "the frame is the scene drawn whole";
     }
     EXPECT_GE(table.redraws(), redrawsBefore + 2) << "the fold and the unfold drew the table anew";
+}
+
+// The gamma plates the Trend Architect table keeps clear of move with every level pushed and
+// every range the chart eases to, mostly far from the table: a plate that moves elsewhere leaves
+// the table's picture as it was, one that comes into its way steps the table down and draws it
+// anew, and every frame is what a twin draws whole with its table kept from nothing.
+TEST_F(ChartCanvasV3Test, GammaPlatesMovingAwayFromTheTrendTableLeaveItsPicture) {
+    auto chart = loadedChart(400, QSize(360, 620));
+    auto twin = loadedChart(400, QSize(360, 620));
+    for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+        c->view().setPointerForTest(-1, -1);
+        c->studies().addStudy(QStringLiteral("trendarchitect"));
+        c->show();
+        ASSERT_TRUE(waitUntil([&] { return c->windowHandle() && c->windowHandle()->isExposed(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            c->repaint();
+            return !c->studies().trendPanelRect().isEmpty();
+        })) << "the table is drawn";
+    }
+    const TrendTableLayer& table = chart->layers().get<TrendTableLayer>();
+    const QRectF box = chart->studies().trendPanelRect();
+    const CoordinateMapper m = chart->view().priceMapper();
+    const auto priceAt = [&](double y) { return std::round(m.yToPrice(float(y)) * 4) / 4; };
+    const double lo = chart->view().layout().shownPriceLo, hi = chart->view().layout().shownPriceHi;
+    const float bottom = chart->view().layout().plotTop + chart->view().layout().plotHeight;
+    // A wall beyond the range (an edge marker), a flip low in the plot and a level whose plate
+    // is placed as the step says.
+    const auto levels = [&](double plateY) {
+        QList<RavozivGexLevel> l;
+        l.append(RavozivGexLevel{std::round(hi) + 12, QStringLiteral("CALL WALL"), 0});
+        l.append(RavozivGexLevel{priceAt(bottom - 40), QStringLiteral("ZERO GAMMA"), 2});
+        l.append(RavozivGexLevel{priceAt(plateY), QStringLiteral("PUT WALL"), 1});
+        l.append(RavozivGexLevel{std::round(lo) - 15, QStringLiteral("MAX PAIN"), 4});
+        return l;
+    };
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const struct {
+        const char* what;
+        double plateY;
+        bool redraw; // the table is drawn anew
+    } steps[] = {
+        {"the levels come, low in the plot", bottom - 80, false},
+        {"the plate moves a few rows", bottom - 95, false},
+        {"it moves halfway up", (box.bottom() + bottom) / 2, false},
+        {"it comes into the table's way", box.center().y(), true},
+        {"it stays there", box.center().y(), false},
+        {"it leaves again", bottom - 80, true},
+        {"and moves on", bottom - 60, false},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        for (ChartCanvasV3* c : {chart.get(), twin.get()})
+            c->layers().get<ChartGexData>().setLevels(levels(s.plateY));
+        const uint64_t before = table.redraws();
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+        ASSERT_TRUE(waitUntil([&] { return !chart->framePacing().isRangeAnimating(); }));
+        EXPECT_EQ(table.redraws() > before, s.redraw)
+            << "the table " << (s.redraw ? "was not" : "was") << " drawn anew, at "
+            << chart->studies().trendPanelRect().y() << " (first at " << box.y() << ")";
+        const QImage shown = window();
+        EXPECT_EQ(differingPixels(shown, chart->surface().pixels().convertToFormat(QImage::Format_RGB32), shown.rect()),
+                  0)
+            << "the window shows the frame composed";
+        twin->layers().get<TrendTableLayer>().dropCache();
+        twin->frameCaches().dropChromeImage();
+        const QImage straight = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fromImage = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+        const int apart =
+            std::min(differingPixels(shown, straight, shown.rect()), differingPixels(shown, fromImage, shown.rect()));
+        EXPECT_EQ(apart, 0) << "the frame is the chart drawn whole";
+    }
 }
 
 // The legends show figures: a print that moves none of them leaves their drawing as it was, and
@@ -2471,4 +2547,191 @@ TEST_F(ChartCanvasV3Test, AnIdleChartsGammaMarkersInKeptFramesAreTheChartDrawnWh
     }
     // The chart's frames laid the markers' lines from what earlier frames kept.
     EXPECT_GT(keptDashRows().laid, laidBefore);
+}
+
+// A plate says how many reads agree with its level, and the book's shelf under it stops agreeing
+// once it has been quiet for five seconds: the frame of the next print, which leaves the levels
+// in place otherwise, writes the plate anew. Every frame is what a twin draws whole.
+TEST_F(ChartCanvasV3Test, AKeptGammaPlateSaysWhatAgreesOnceTheShelfUnderItAges) {
+    auto chart = loadedChart(400, QSize(360, 620));
+    auto twin = loadedChart(400, QSize(360, 620));
+    for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+        c->view().setPointerForTest(-1, -1);
+        c->show();
+        ASSERT_TRUE(waitUntil([&] { return c->windowHandle() && c->windowHandle()->isExposed(); }));
+        c->repaint();
+    }
+    const double lo = chart->view().layout().shownPriceLo, hi = chart->view().layout().shownPriceHi;
+    const double low = chart->series().liveBar().formingBar().realLow,
+                 high = chart->series().liveBar().formingBar().realHigh;
+    const double mid = std::round((low + high) / 2 * 4) / 4;
+    // The flip in view, well away from the prices the prints and the point of control stand at.
+    const double flip = std::round((lo + (hi - lo) * 0.15) * 4) / 4;
+    const auto book = [&] {
+        auto b = std::make_shared<DepthBook>();
+        for (int i = 0; i < 12; ++i)
+            b->bids.append({flip - 2 + 0.25 * i, i == 8 ? 900u : 10u});
+        return std::shared_ptr<const DepthBook>(b);
+    };
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const struct {
+        const char* what;
+        int64_t atMs; // since the book came
+        bool book;
+        double price;
+        bool agrees; // the plate counts the shelf
+    } steps[] = {
+        {"the flip comes with a shelf resting at it", 0, true, mid, true},
+        {"a print a second later", 1000, false, mid + 0.25, true},
+        {"a print as the shelf has been quiet four seconds", 4000, false, mid, true},
+        {"a print after it aged out", 6000, false, mid - 0.25, false},
+        {"another", 7000, false, mid, false},
+    };
+    const int64_t t0 = kNowMs + 1000;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+            c->series().setNowForTest(t0 + s.atMs);
+            if (s.atMs == 0)
+                c->layers().get<ChartGexData>().setLevels({RavozivGexLevel{flip, QStringLiteral("ZERO GAMMA"), 2}});
+            if (s.book)
+                c->layers().get<DepthHeatLayer>().ingestDepthBook(c->symbol(), book());
+            c->setLastTrades({TradeTick{QStringLiteral("ES"), s.price, 2, s.price >= mid, 0}});
+        }
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+        ASSERT_TRUE(waitUntil([&] { return !chart->framePacing().isRangeAnimating(); }));
+        const auto& plates = chart->layers().get<GexLevelsLayer>().plates();
+        ASSERT_EQ(plates.size(), 1u);
+        EXPECT_EQ(plates.front().agree > 1, s.agrees) << plates.front().agree << " agree";
+        const QImage shown = window();
+        EXPECT_EQ(differingPixels(shown, chart->surface().pixels().convertToFormat(QImage::Format_RGB32), shown.rect()),
+                  0)
+            << "the window shows the frame composed";
+        const auto whole = [&](bool chromeFromImage) {
+            const StrokedDashRows stroked;
+            twin->frameCaches().dropChromeImage();
+            dropGexEdgeMarkerPieces();
+            if (chromeFromImage)
+                twin->scene().renderSceneToImage();
+            dropGexEdgeMarkerPieces();
+            return twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const int fromImage = differingPixels(shown, whole(true), shown.rect());
+        const int straight = differingPixels(shown, whole(false), shown.rect());
+        EXPECT_EQ(std::min(fromImage, straight), 0)
+            << "the frame is the chart drawn whole (" << fromImage << " and " << straight << " pixels apart)";
+    }
+}
+
+// A print leaves the gamma levels where they are: their edge markers are drawn again only where
+// the frame brought the base back beneath them (the header's live readout, the time labels),
+// never all of them in a frame, while a push that moves the levels draws every marker anew.
+// Every frame is what a twin draws whole.
+TEST_F(ChartCanvasV3Test, APrintLeavesTheGammaLevelsInPlace) {
+    auto chart = loadedChart(400, QSize(360, 620));
+    auto twin = loadedChart(400, QSize(360, 620));
+    for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+        c->view().setPointerForTest(-1, -1);
+        c->show();
+        ASSERT_TRUE(waitUntil([&] { return c->windowHandle() && c->windowHandle()->isExposed(); }));
+        c->repaint();
+    }
+    const double lo = chart->view().layout().shownPriceLo, hi = chart->view().layout().shownPriceHi;
+    const double low = chart->series().liveBar().formingBar().realLow,
+                 high = chart->series().liveBar().formingBar().realHigh;
+    const double mid = std::round((low + high) / 2 * 4) / 4;
+    constexpr int kMarkers = 10;
+    const auto levelsAt = [&](double shift) {
+        static const char* names[] = {"CALL WALL", "PUT WALL", "ZERO GAMMA", "HVL", "MAX PAIN"};
+        QList<RavozivGexLevel> levels;
+        for (int i = 0; i < kMarkers / 2; ++i) {
+            levels.append(RavozivGexLevel{std::round(hi) + 10 + 7 * i + shift, QString::fromLatin1(names[i]), i});
+            levels.append(
+                RavozivGexLevel{std::round(lo) - 10 - 7 * i + shift, QString::fromLatin1(names[4 - i]), 4 - i});
+        }
+        // One in view, its line across the plot and its plate at the edge.
+        levels.append(RavozivGexLevel{std::round(high) + 2 + shift, QStringLiteral("HVL"), 3});
+        return levels;
+    };
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto markersDrawn = [] { return gexEdgeMarkerPieces().made + gexEdgeMarkerPieces().laid; };
+    enum class Then { Print, Levels, Pointer, Away };
+    enum class Drawn { All, Some, Any };
+    const struct {
+        const char* what;
+        double price;
+        Then then;
+        Drawn drawn; // every marker anew, some of them (never all in a frame), or not counted
+    } steps[] = {
+        {"the levels come", mid, Then::Levels, Drawn::All},
+        {"a print at the price shown", mid, Then::Print, Drawn::Some},
+        {"a tick up", mid + 0.25, Then::Print, Drawn::Some},
+        {"a tick down", mid - 0.25, Then::Print, Drawn::Some},
+        {"the pointer in the plot, a print under it", mid, Then::Pointer, Drawn::Some},
+        // While it rests there its lines cross the markers, and a tile they share with the price
+        // line between them comes back on every print, as it does where the lines were once it
+        // leaves.
+        {"a print under the resting pointer", mid + 0.25, Then::Print, Drawn::Any},
+        {"the pointer leaves", mid, Then::Away, Drawn::Any},
+        {"a print once it left", mid - 0.25, Then::Print, Drawn::Some},
+        {"the levels move a tick", mid + 0.25, Then::Levels, Drawn::All},
+        // The frame after the levels moved may draw them once more in full.
+        {"a print after them", mid, Then::Print, Drawn::Any},
+        {"another print", mid - 0.25, Then::Print, Drawn::Some},
+        {"and another", mid + 0.25, Then::Print, Drawn::Some},
+    };
+    double shift = 0;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.then == Then::Levels)
+            shift = shift == 0 ? 0.25 : 0;
+        // The chart's frames alone are counted: the twin draws its own when it is fed.
+        const uint64_t before = markersDrawn(), asked = chart->framePacing().framesRequested();
+        uint64_t drawn = 0;
+        for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+            if (s.then == Then::Levels)
+                c->layers().get<ChartGexData>().setLevels(levelsAt(shift));
+            if (s.then == Then::Pointer || s.then == Then::Away)
+                c->view().setPointerForTest(s.then == Then::Pointer ? 180 : -1, s.then == Then::Pointer ? 300 : -1);
+            const TradeTickList print{TradeTick{QStringLiteral("ES"), s.price, 2, s.price >= mid, 0}};
+            c->setLastTrades(print);
+            if (c == chart.get()) {
+                if (s.then == Then::Pointer || s.then == Then::Away)
+                    chart->framePacing().askCursorFrame();
+                QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+                QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+                drawn = markersDrawn() - before;
+            }
+        }
+        const uint64_t frames = chart->framePacing().framesRequested() - asked;
+        ASSERT_TRUE(waitUntil([&] { return !chart->framePacing().isRangeAnimating(); }));
+        if (s.drawn == Drawn::All)
+            EXPECT_GE(drawn, uint64_t(kMarkers)) << "every marker drawn anew";
+        else if (s.drawn == Drawn::Some && frames == 0)
+            EXPECT_EQ(drawn, 0u) << "no frame, no marker";
+        else if (s.drawn == Drawn::Some)
+            EXPECT_LT(drawn, frames * kMarkers) << "markers drawn again in " << frames << " frames of prints";
+        const QImage shown = window();
+        EXPECT_EQ(differingPixels(shown, chart->surface().pixels().convertToFormat(QImage::Format_RGB32), shown.rect()),
+                  0)
+            << "the window shows the frame composed";
+        const auto whole = [&](bool chromeFromImage) {
+            const StrokedDashRows stroked;
+            twin->frameCaches().dropChromeImage();
+            dropGexEdgeMarkerPieces();
+            if (chromeFromImage)
+                twin->scene().renderSceneToImage();
+            dropGexEdgeMarkerPieces();
+            return twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const int fromImage = differingPixels(shown, whole(true), shown.rect());
+        const int straight = differingPixels(shown, whole(false), shown.rect());
+        EXPECT_EQ(std::min(fromImage, straight), 0)
+            << "the frame is the chart drawn whole (" << fromImage << " and " << straight << " pixels apart)";
+    }
 }

@@ -4,6 +4,9 @@
 
 #include "render/canvas/DamageTiles.h"
 
+#include <QPainter>
+#include <QRegion>
+
 #include <algorithm>
 #include <cstring>
 
@@ -346,13 +349,27 @@ void FrameDamage::drawPart(SkCanvas* canvas, int part, uint64_t key, const std::
         const SkMatrix matrix = canvas->getTotalMatrix();
         canvas->setDamageSink(&m_scratch);
         canvas->setDamageHook(nullptr);
-        for (const QRect& r : runs) {
+        if (runs.size() > 1 && canvas->qpainter()) {
+            // Drawn once under the spans together: a part drawn once per span paid its whole
+            // drawing (every gamma level's marker and plate) again for each of them.
+            QRegion back;
+            for (const QRect& r : runs)
+                back += r;
             canvas->save();
             canvas->resetMatrix();
-            canvas->clipRect(SkRect::MakeXYWH(float(r.x()), float(r.y()), float(r.width()), float(r.height())));
+            canvas->qpainter()->setClipRegion(back, Qt::IntersectClip);
             canvas->setMatrix(matrix);
             draw(canvas);
             canvas->restore();
+        } else {
+            for (const QRect& r : runs) {
+                canvas->save();
+                canvas->resetMatrix();
+                canvas->clipRect(SkRect::MakeXYWH(float(r.x()), float(r.y()), float(r.width()), float(r.height())));
+                canvas->setMatrix(matrix);
+                draw(canvas);
+                canvas->restore();
+            }
         }
         m_scratch.clear();
         canvas->setDamageSink(&m_drawn);
