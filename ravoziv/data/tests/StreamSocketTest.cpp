@@ -36,7 +36,8 @@ struct Heard {
         QObject::connect(&s, &StreamSocket::connected, [this] { ++connected; });
         QObject::connect(&s, &StreamSocket::disconnected, [this] { ++disconnected; });
         QObject::connect(&s, &StreamSocket::pong, [this](quint64, const QByteArray&) { ++pongs; });
-        QObject::connect(&s, &StreamSocket::textMessageReceived, [this](const QString& t) { texts << t; });
+        QObject::connect(&s, &StreamSocket::textMessageReceived,
+                         [this](const QByteArray& t) { texts << QString::fromUtf8(t); });
     }
 };
 
