@@ -12,8 +12,10 @@
 
 #include <atomic>
 #include <cstdint>
+#if defined(__linux__)
 #include <pthread.h>
 #include <time.h>
+#endif
 
 #include "BenchApp.h"
 #include "WsGateway.h"
@@ -94,20 +96,29 @@ QString depthFrameText(int seq) {
         .arg(seq);
 }
 
-// Processor time of one thread, in nanoseconds.
-int64_t threadCpuNs(clockid_t clock) {
+// Processor time of one thread, in nanoseconds, where the system gives another thread's clock
+// (Linux); elsewhere the burst rows give their wall time alone.
+#if defined(__linux__)
+using ThreadClock = clockid_t;
+int64_t threadCpuNs(ThreadClock clock) {
     timespec ts{};
     clock_gettime(clock, &ts);
     return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
-
 // The processor clock of the thread `object` lives on, read there.
-clockid_t cpuClockOf(QObject* object) {
+ThreadClock cpuClockOf(QObject* object) {
     clockid_t clock{};
     QMetaObject::invokeMethod(
         object, [&clock] { pthread_getcpuclockid(pthread_self(), &clock); }, Qt::BlockingQueuedConnection);
     return clock;
 }
+constexpr bool kThreadClocks = true;
+#else
+using ThreadClock = int;
+int64_t threadCpuNs(ThreadClock) { return 0; }
+ThreadClock cpuClockOf(QObject*) { return 0; }
+constexpr bool kThreadClocks = false;
+#endif
 
 constexpr int kBurstPrints = 4;
 
@@ -122,6 +133,8 @@ void sendBurst(testkit::WsGateway& gateway, int& n) {
 // Each burst's cost to the thread that reads it, beside the wall time from the write until the
 // burst is handed on; the thread's time includes its wake, the socket read and what it hands on.
 void reportBursts(benchmark::State& state, int64_t threadNs) {
+    if (!kThreadClocks)
+        return;
     state.counters["thread_us_per_burst"] =
         benchmark::Counter(double(threadNs) / 1000.0 / double(state.iterations()), benchmark::Counter::kDefaults);
 }
@@ -158,7 +171,7 @@ static void BM_StreamThread_Burst_WsStreamClient(benchmark::State& state) {
     if (!gateway.waitForConnections(1, 5000) || !gateway.waitForFrames(1, 5000)) {
         state.SkipWithError("client did not connect");
     } else {
-        const clockid_t clock = cpuClockOf(client);
+        const ThreadClock clock = cpuClockOf(client);
         int n = 0;
         int64_t threadNs = 0;
         for (auto _ : state) {
@@ -209,7 +222,7 @@ static void BM_StreamThread_Burst_QWebSocketPeer(benchmark::State& state) {
     if (!gateway.waitForConnections(1, 5000)) {
         state.SkipWithError("peer did not connect");
     } else {
-        const clockid_t clock = cpuClockOf(socket);
+        const ThreadClock clock = cpuClockOf(socket);
         int n = 0;
         int64_t threadNs = 0;
         for (auto _ : state) {
