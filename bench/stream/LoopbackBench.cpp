@@ -121,6 +121,15 @@ constexpr bool kThreadClocks = false;
 #endif
 
 constexpr int kBurstPrints = 4;
+// Bursts come at one pace in both rows, slower than the bus's quick gap: a thread woken after a
+// longer sleep pays more for its wake, so a row paced by its own delivery would compare its
+// thread's time at another pace than its peer's.
+constexpr qint64 kBurstPaceNs = 5000000;
+
+void waitOutThePace(const QElapsedTimer& sinceBurst) {
+    while (sinceBurst.nsecsElapsed() < kBurstPaceNs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 // One burst as the stand-in's market writes it: a few prints and a book, in one segment.
 void sendBurst(testkit::WsGateway& gateway, int& n) {
@@ -184,6 +193,7 @@ static void BM_StreamThread_Burst_WsStreamClient(benchmark::State& state) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents);
             state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
             threadNs += threadCpuNs(clock) - before;
+            waitOutThePace(t);
         }
         reportBursts(state, threadNs);
     }
@@ -235,6 +245,7 @@ static void BM_StreamThread_Burst_QWebSocketPeer(benchmark::State& state) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents);
             state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
             threadNs += threadCpuNs(clock) - before;
+            waitOutThePace(t);
         }
         reportBursts(state, threadNs);
     }
