@@ -17,6 +17,7 @@
 #include "BenchApp.h"
 #include "data/DepthBook.h"
 #include "data/GatewayFrameReader.h"
+#include "data/StreamSocket.h"
 #include "data/TickCoalescer.h"
 #include "data/TradeBus.h"
 #include "data/WireTime.h"
@@ -143,7 +144,7 @@ void tradeFramesFromSocketBytes(benchmark::State& state) {
                 state.SkipWithError("a frame that is not UTF-8");
             client.onTextMessage(text);
         } else {
-            if (!QByteArrayView(bytes).isValidUtf8())
+            if (!StreamSocket::isUtf8Text(bytes))
                 state.SkipWithError("a frame that is not UTF-8");
             client.onTextFrame(bytes);
         }
