@@ -17,7 +17,6 @@
 #include "BenchApp.h"
 #include "data/DepthBook.h"
 #include "data/GatewayFrameReader.h"
-#include "data/StreamSocket.h"
 #include "data/TickCoalescer.h"
 #include "data/TradeBus.h"
 #include "data/WireTime.h"
@@ -144,7 +143,7 @@ void tradeFramesFromSocketBytes(benchmark::State& state) {
                 state.SkipWithError("a frame that is not UTF-8");
             client.onTextMessage(text);
         } else {
-            if (!StreamSocket::isUtf8Text(bytes))
+            if (!QByteArrayView(bytes).isValidUtf8())
                 state.SkipWithError("a frame that is not UTF-8");
             client.onTextFrame(bytes);
         }

@@ -57,24 +57,6 @@ bool hasToken(const QByteArray& list, const char* token) {
 
 StreamSocket::StreamSocket(QObject* parent) : QObject(parent) {}
 
-bool StreamSocket::isUtf8Text(QByteArrayView bytes) noexcept {
-    // Everything before the first high byte is ASCII, so no sequence starts before it and Qt's
-    // check may begin there.
-    const char* const p = bytes.data();
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    for (; i + 8 <= n; i += 8) {
-        quint64 word;
-        std::memcpy(&word, p + i, 8);
-        if (word & 0x8080808080808080ull)
-            return bytes.sliced(i).isValidUtf8();
-    }
-    for (; i < n; ++i)
-        if (uchar(p[i]) & 0x80)
-            return bytes.sliced(i).isValidUtf8();
-    return true;
-}
-
 StreamSocket::~StreamSocket() { dropPlain(); }
 
 bool StreamSocket::isOpen() const {
@@ -381,7 +363,7 @@ bool StreamSocket::onFrame(int opcode, bool fin, QByteArray payload) {
     // The stream speaks text; a binary message has no reader here.
     if (!m_textMessage || m_state != State::Open)
         return true;
-    if (!isUtf8Text(bytes)) {
+    if (!QByteArrayView(bytes).isValidUtf8()) {
         fail(kCloseBadData, "a text message that is not UTF-8");
         return false;
     }

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -37,9 +36,6 @@ public:
     qint64 sendTextMessage(const QString& text);
 
     bool isOpen() const;
-    // Whether a text message's bytes are UTF-8, as Qt's check says, looking at an ASCII message
-    // (nearly every one the stream sends) only for a high bit, eight bytes at a time.
-    static bool isUtf8Text(QByteArrayView bytes) noexcept;
     // Whether this socket ever made its QWebSocket (only a wss:// address does).
     bool madeTlsSocket() const { return m_secure != nullptr; }
 
