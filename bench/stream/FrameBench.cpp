@@ -2,11 +2,14 @@
 // reading the same fields as the peer) and depth frames by number of levels.
 #include <benchmark/benchmark.h>
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringDecoder>
 #include <cstring>
 #include <simdjson.h>
 #include <vector>
@@ -116,6 +119,50 @@ static void BM_TradeFrames_WsStreamClient(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TradeFrames_WsStreamClient);
+
+// The frames from where the stream's socket holds them, its message's UTF-8 bytes: handed to
+// the reader as they are, after the socket's check that they are UTF-8 (the live path), or
+// decoded to a QString first and read from that, as a socket handing text over makes it.
+template <bool ThroughText>
+void tradeFramesFromSocketBytes(benchmark::State& state) {
+    app();
+    TickCoalescer coalescer(65536, 60);
+    TradeBus bus(60, 131072);
+    WsStreamClient client(&coalescer);
+    client.setTradeBus(&bus);
+    std::vector<QByteArray> frames;
+    for (const QString& frame : tradeFrames())
+        frames.push_back(frame.toUtf8());
+    int i = 0;
+    for (auto _ : state) {
+        const QByteArray& bytes = frames[size_t(i & 1023)];
+        if constexpr (ThroughText) {
+            QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString text = decode(bytes);
+            if (decode.hasError())
+                state.SkipWithError("a frame that is not UTF-8");
+            client.onTextMessage(text);
+        } else {
+            if (!QByteArrayView(bytes).isValidUtf8())
+                state.SkipWithError("a frame that is not UTF-8");
+            client.onTextFrame(bytes);
+        }
+        drainEvery4096(state, ++i, coalescer, bus);
+    }
+    if (client.referenceReads() != 0)
+        state.SkipWithError("frames were left to the reference reader");
+    state.SetItemsProcessed(state.iterations());
+}
+
+static void BM_TradeFrames_WsStreamClientFromSocketBytes(benchmark::State& state) {
+    tradeFramesFromSocketBytes<false>(state);
+}
+BENCHMARK(BM_TradeFrames_WsStreamClientFromSocketBytes);
+
+static void BM_TradeFrames_WsStreamClientFromSocketBytesThroughText(benchmark::State& state) {
+    tradeFramesFromSocketBytes<true>(state);
+}
+BENCHMARK(BM_TradeFrames_WsStreamClientFromSocketBytesThroughText);
 
 // The same frames through the QJsonDocument reader the client keeps as its reference.
 static void BM_TradeFrames_WsStreamClientReferenceReader(benchmark::State& state) {

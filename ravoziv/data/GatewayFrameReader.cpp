@@ -1156,6 +1156,22 @@ bool GatewayFrameReader::read(QStringView text, GatewayFrame& out) {
             return false;
         }
     }
+    return readBuffer(length, out);
+}
+
+bool GatewayFrameReader::read(QByteArrayView utf8, GatewayFrame& out) {
+    Impl& m = *d;
+    const size_t length = static_cast<size_t>(utf8.size());
+    if (m.buffer.size() < length + simdjson::SIMDJSON_PADDING)
+        m.buffer.resize(length + simdjson::SIMDJSON_PADDING);
+    if (length)
+        std::memcpy(m.buffer.data(), utf8.data(), length);
+    return readBuffer(length, out);
+}
+
+// The frame's UTF-8 is in the buffer's first `length` bytes, with room for the padding after it.
+bool GatewayFrameReader::readBuffer(size_t length, GatewayFrame& out) {
+    Impl& m = *d;
     // The padding is what a longer frame left there, often a '}', and simdjson answers a '}'
     // just past the text by scanning the whole frame for balance. Blank padding spares that.
     std::memset(m.buffer.data() + length, 0, simdjson::SIMDJSON_PADDING);
@@ -1252,7 +1268,11 @@ bool GatewayFrameReader::read(QStringView text, GatewayFrame& out) {
 }
 
 bool GatewayFrameReader::readReference(const QString& text, GatewayFrame& out) {
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    return readReference(text.toUtf8(), out);
+}
+
+bool GatewayFrameReader::readReference(const QByteArray& utf8, GatewayFrame& out) {
+    const QJsonDocument doc = QJsonDocument::fromJson(utf8);
     if (!doc.isObject())
         return false;
     const QJsonObject frame = doc.object();

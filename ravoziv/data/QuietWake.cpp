@@ -8,6 +8,7 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -61,6 +62,15 @@ private:
 };
 
 namespace {
+
+// The lines whose bytes wait for the end of this thread's held wakes. A thread's pushes reach
+// the queues of one or two draining threads; past the room here a line rings at once.
+struct HeldLines {
+    int depth = 0;
+    int count = 0;
+    WakeLine* lines[4] = {};
+};
+constinit thread_local HeldLines t_held;
 
 // Runs once on the reader's next turn, between its read and the flag going down.
 std::function<void()>& betweenReadAndFlag() {
@@ -163,6 +173,19 @@ void WakeLine::onReadable() {
     }
 }
 
+QuietWake::HeldWakes::HeldWakes() noexcept { ++t_held.depth; }
+
+QuietWake::HeldWakes::~HeldWakes() {
+    HeldLines& held = t_held;
+    if (--held.depth > 0)
+        return;
+    // A queue ends only after its producers stopped (the stream thread ends before the bus and
+    // the coalescer), so a line named here is still there when its byte is written.
+    const int count = std::exchange(held.count, 0);
+    for (int i = 0; i < count; ++i)
+        std::exchange(held.lines[i], nullptr)->ring();
+}
+
 void QuietWake::runOnceBetweenReadAndFlagForTest(std::function<void()> step) { betweenReadAndFlag() = std::move(step); }
 
 bool QuietWake::reachesEveryProducer() noexcept { return processBarrierAvailable(); }
@@ -203,6 +226,16 @@ bool QuietWake::open(QObject* owner, std::function<void()> onWake) {
 void QuietWake::wake() noexcept {
     if (m_line && m_quiet.exchange(false, std::memory_order_acq_rel)) {
         m_woken.store(true, std::memory_order_seq_cst);
+        HeldLines& held = t_held;
+        if (held.depth > 0) {
+            for (int i = 0; i < held.count; ++i)
+                if (held.lines[i] == m_line)
+                    return;
+            if (held.count < int(std::size(held.lines))) {
+                held.lines[held.count++] = m_line;
+                return;
+            }
+        }
         m_line->ring();
     }
 }

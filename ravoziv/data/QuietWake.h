@@ -67,6 +67,20 @@ public:
     // Whether raiseForEveryProducer can succeed in this process.
     static bool reachesEveryProducer() noexcept;
 
+    // Producer side: while one lives on a thread, the wakes that thread's pushes take are written
+    // when the outermost one ends, one byte a pipe. The stream thread holds one over the frames of
+    // a socket read: they came together, and woken at the first of them the draining thread would
+    // hand that one on alone, raise its flag again (a barrier across the process) and be woken
+    // once more by the next frame of the same read. The items are queued, and the queues' flags
+    // taken down, as the pushes come; only the pipe's byte waits.
+    class HeldWakes {
+    public:
+        HeldWakes() noexcept;
+        ~HeldWakes();
+        HeldWakes(const HeldWakes&) = delete;
+        HeldWakes& operator=(const HeldWakes&) = delete;
+    };
+
     // Tests: `step` runs once on the next wake's turn, after the pipe was read and before the
     // thread's pipe takes bytes again.
     static void runOnceBetweenReadAndFlagForTest(std::function<void()> step);

@@ -2,11 +2,11 @@
 // first use. See StreamSocket.h.
 #include "data/StreamSocket.h"
 
+#include <QByteArrayView>
 #include <QCryptographicHash>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QSignalBlocker>
-#include <QStringDecoder>
 #include <QTcpSocket>
 #include <QWebSocket>
 
@@ -16,6 +16,7 @@
 
 #include "core/Logging.h"
 #include "data/HttpRequestLine.h"
+#include "data/QuietWake.h"
 
 namespace quorvane {
 
@@ -69,7 +70,8 @@ QWebSocket* StreamSocket::secureSocket() {
         m_secure = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
         connect(m_secure, &QWebSocket::connected, this, &StreamSocket::connected);
         connect(m_secure, &QWebSocket::disconnected, this, &StreamSocket::disconnected);
-        connect(m_secure, &QWebSocket::textMessageReceived, this, &StreamSocket::textMessageReceived);
+        connect(m_secure, &QWebSocket::textMessageReceived, this,
+                [this](const QString& text) { emit textMessageReceived(text.toUtf8()); });
         connect(m_secure, &QWebSocket::pong, this, &StreamSocket::pong);
     }
     return m_secure;
@@ -216,6 +218,9 @@ void StreamSocket::onTcpReadable() {
     m_in += tcp->readAll();
     if (m_state == State::Upgrading && !readUpgradeReply())
         return;
+    // The messages of one read came together: what their readers queue for another thread is
+    // handed on with one wake at the end, not a wake for the first and another for the rest.
+    const QuietWake::HeldWakes oneWake;
     if (m_state == State::Open || m_state == State::Closing)
         readFrames();
 }
@@ -358,13 +363,11 @@ bool StreamSocket::onFrame(int opcode, bool fin, QByteArray payload) {
     // The stream speaks text; a binary message has no reader here.
     if (!m_textMessage || m_state != State::Open)
         return true;
-    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decode(bytes);
-    if (decode.hasError()) {
+    if (!QByteArrayView(bytes).isValidUtf8()) {
         fail(kCloseBadData, "a text message that is not UTF-8");
         return false;
     }
-    emit textMessageReceived(text);
+    emit textMessageReceived(bytes);
     return m_state == State::Open;
 }
 

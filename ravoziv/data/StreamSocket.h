@@ -44,7 +44,9 @@ signals:
     // After every open that does not end in another open: a refused or failed attempt, a
     // failed upgrade, a close from either side or a dropped connection.
     void disconnected();
-    void textMessageReceived(const QString& text);
+    // A whole text message as UTF-8, checked to be UTF-8: its reader takes the bytes, with no
+    // QString made of them (a wss:// message, which Qt decodes, is encoded back).
+    void textMessageReceived(const QByteArray& utf8);
     void pong(quint64 elapsedMs, const QByteArray& payload);
 
 private:

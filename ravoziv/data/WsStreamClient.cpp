@@ -11,11 +11,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
+#include <QUtf8StringView>
 #include <QUrlQuery>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #if defined(__x86_64__) || defined(__i386__)
 #include <x86intrin.h>
 #define QUORVANE_WS_TSC 1
@@ -259,7 +261,7 @@ void WsStreamClient::start() {
     m_socket = new StreamSocket(this);
     connect(m_socket, &StreamSocket::connected, this, &WsStreamClient::onConnected);
     connect(m_socket, &StreamSocket::disconnected, this, &WsStreamClient::onDisconnected);
-    connect(m_socket, &StreamSocket::textMessageReceived, this, &WsStreamClient::onTextMessage);
+    connect(m_socket, &StreamSocket::textMessageReceived, this, &WsStreamClient::onTextFrame);
     connect(m_socket, &StreamSocket::pong, this, &WsStreamClient::onPong);
 
     m_pingTimer = new QTimer(this);
@@ -552,12 +554,28 @@ void WsStreamClient::maybeRecoverAuth(bool sessionExpiredEvent) {
 
 void WsStreamClient::onTextMessage(const QString& text) {
     m_lastRecvMs = frameArrivalMs();
-    GatewayFrame& frame = m_frame;
-    if (m_referenceOnly || !m_reader || !m_reader->read(text, frame)) {
+    if (m_referenceOnly || !m_reader || !m_reader->read(QStringView(text), m_frame)) {
         ++m_referenceReads;
-        if (!GatewayFrameReader::readReference(text, frame))
+        if (!GatewayFrameReader::readReference(text, m_frame))
             return;
     }
+    handleFrame(text);
+}
+
+// The socket's bytes go to the reader as they are: decoded to UTF-16 on the way, as Qt's own
+// socket hands a message over, they were only narrowed back for simdjson.
+void WsStreamClient::onTextFrame(const QByteArray& utf8) {
+    m_lastRecvMs = frameArrivalMs();
+    if (m_referenceOnly || !m_reader || !m_reader->read(QByteArrayView(utf8), m_frame)) {
+        ++m_referenceReads;
+        if (!GatewayFrameReader::readReference(utf8, m_frame))
+            return;
+    }
+    handleFrame(QUtf8StringView(utf8));
+}
+
+void WsStreamClient::handleFrame(QAnyStringView text) {
+    GatewayFrame& frame = m_frame;
     switch (frame.cls) {
     case FrameClass::AuthOk:
         return;
@@ -606,7 +624,7 @@ const WsStreamClient::InternedSymbol& WsStreamClient::internSymbol(std::string_v
     return *m_lastSymbol;
 }
 
-void WsStreamClient::handleDepth(GatewayFrame& frame, const QString& text) {
+void WsStreamClient::handleDepth(GatewayFrame& frame, QAnyStringView text) {
     m_lastDepthMs = m_lastRecvMs;
     m_depthQuietLogged = false;
     if (frame.symbol.empty())
@@ -622,9 +640,15 @@ void WsStreamClient::handleDepth(GatewayFrame& frame, const QString& text) {
     if (isSignalConnected(rawSignal)) {
         if (frame.haveData)
             emit depthReceived(symbol, frame.data);
-        else
-            emit depthReceived(symbol,
-                               QJsonDocument::fromJson(text.toUtf8()).object().value(QLatin1String("data")).toObject());
+        else {
+            const QByteArray utf8 = text.visit([](auto view) -> QByteArray {
+                if constexpr (std::is_same_v<decltype(view), QUtf8StringView>)
+                    return QByteArray::fromRawData(reinterpret_cast<const char*>(view.data()), view.size());
+                else
+                    return view.toString().toUtf8();
+            });
+            emit depthReceived(symbol, QJsonDocument::fromJson(utf8).object().value(QLatin1String("data")).toObject());
+        }
     }
     auto book = std::make_shared<const DepthBook>(std::move(frame.book));
     if (book->rejectedLevels)

@@ -3,6 +3,8 @@
 // Lives on the "ws-stream" thread and produces into TickCoalescer and TradeBus.
 #pragma once
 
+#include <QByteArray>
+#include <QAnyStringView>
 #include <QHash>
 #include <QMap>
 #include <QObject>
@@ -97,6 +99,8 @@ public slots:
     void releaseTradeRef(const QString& symbol);
     void setAuthToken(const QString& token);
     void onTextMessage(const QString& text);
+    // The same, for a text message as the socket received it (valid UTF-8).
+    void onTextFrame(const QByteArray& utf8);
 
 signals:
     void connectionStateChanged(bool connected);
@@ -129,7 +133,9 @@ private:
     void releaseDepthRef(const QString& symbol);
     void maybeRecoverAuth(bool sessionExpiredEvent);
     void closeSocket();
-    void handleDepth(GatewayFrame& frame, const QString& text);
+    // The frame just read into m_frame; `text` is what it was read from.
+    void handleFrame(QAnyStringView text);
+    void handleDepth(GatewayFrame& frame, QAnyStringView text);
     void handleUser(const GatewayFrame& frame);
     void handleTrade(const GatewayFrame& frame);
 

@@ -95,9 +95,13 @@ struct FrameWitness {
                          [this] { log << QStringLiteral("sessionExpired"); });
     }
 
-    QStringList feed(const QString& frame) {
+    // As Qt's socket hands a message over (text), or as the stream's socket does (its UTF-8).
+    QStringList feed(const QString& frame, bool asSocketBytes = false) {
         log.clear();
-        client.onTextMessage(frame);
+        if (asSocketBytes)
+            client.onTextFrame(frame.toUtf8());
+        else
+            client.onTextMessage(frame);
         coalescer.onDrainTimer();
         bus.drain();
         log << QStringLiteral("counters rejected=%1 coalescerDropped=%2 busDropped=%3 pushed=%4 flowing=%5")
@@ -250,12 +254,17 @@ void expectSameResults(const QStringList& frames, bool mustBeFast) {
     for (bool withRings : {true, false}) {
         for (const QString& frame : frames) {
             FrameWitness fast(false, withRings);
+            FrameWitness fromBytes(false, withRings);
             FrameWitness reference(true, withRings);
-            EXPECT_EQ(fast.feed(frame).join(QLatin1Char('\n')).toStdString(),
-                      reference.feed(frame).join(QLatin1Char('\n')).toStdString())
-                << frame.toStdString();
-            if (mustBeFast)
+            const std::string want = reference.feed(frame).join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(fast.feed(frame).join(QLatin1Char('\n')).toStdString(), want) << frame.toStdString();
+            EXPECT_EQ(fromBytes.feed(frame, true).join(QLatin1Char('\n')).toStdString(), want)
+                << "from the socket's bytes: " << frame.toStdString();
+            if (mustBeFast) {
                 EXPECT_EQ(fast.client.referenceReads(), 0u) << "left to the reference: " << frame.toStdString();
+                EXPECT_EQ(fromBytes.client.referenceReads(), 0u)
+                    << "left to the reference from bytes: " << frame.toStdString();
+            }
         }
     }
 }

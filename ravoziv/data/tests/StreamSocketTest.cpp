@@ -36,7 +36,8 @@ struct Heard {
         QObject::connect(&s, &StreamSocket::connected, [this] { ++connected; });
         QObject::connect(&s, &StreamSocket::disconnected, [this] { ++disconnected; });
         QObject::connect(&s, &StreamSocket::pong, [this](quint64, const QByteArray&) { ++pongs; });
-        QObject::connect(&s, &StreamSocket::textMessageReceived, [this](const QString& t) { texts << t; });
+        QObject::connect(&s, &StreamSocket::textMessageReceived,
+                         [this](const QByteArray& t) { texts << QString::fromUtf8(t); });
     }
 };
 
@@ -219,6 +220,15 @@ TEST(StreamSocket, HostileFramesCloseWithTheirCodeAndWellFormedOnesArrive) {
         {"a continuation without a message", serverFrame(0x80, "x"), 1002, {}},
         {"a message over the cap", over, 1009, {}},
         {"text that is not UTF-8", serverFrame(0x81, QByteArray::fromHex("c328")), 1007, {}},
+        // Past the first eight bytes, at the tail, overlong and a surrogate: all refused.
+        {"a broken pair after an ASCII run", serverFrame(0x81, "ES 4512.25 " + QByteArray::fromHex("c328")), 1007, {}},
+        {"a cut sequence at the end", serverFrame(0x81, "ES 4512.2" + QByteArray::fromHex("e282")), 1007, {}},
+        {"an overlong slash", serverFrame(0x81, "ESZ6 ESZ6 " + QByteArray::fromHex("c0af")), 1007, {}},
+        {"an encoded surrogate", serverFrame(0x81, "ESZ6/ESH7:" + QByteArray::fromHex("eda080")), 1007, {}},
+        {"text beyond ASCII after an ASCII run after a ping",
+         serverFrame(0x89, "hb") + serverFrame(0x81, "ES 4512.25 \xe2\x82\xac \xf0\x9f\x93\x88"),
+         -1,
+         {QStringLiteral("ES 4512.25 \u20ac \U0001F4C8")}},
         {"a fragmented ping", serverFrame(0x09, "x"), 1002, {}},
         {"a close from the server", serverFrame(0x88, QByteArray::fromHex("03e9")), 1001, {}},
     };

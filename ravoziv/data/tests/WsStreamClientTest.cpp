@@ -3,7 +3,9 @@
 // trade path from a loopback frame to TradeBus::tradesReceived on a real "ws-stream" thread.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -12,8 +14,10 @@
 #include <QTimeZone>
 #include <QUrlQuery>
 
+#include "EventTally.h"
 #include "Sandbox.h"
 #include "WsGateway.h"
+#include "data/QuietWake.h"
 #include "data/TickCoalescer.h"
 #include "data/TradeBus.h"
 #include "data/WsStreamClient.h"
@@ -420,6 +424,137 @@ TEST(StreamClientThread, TradesReachTradesReceivedInOrderFromTheStreamThread) {
     }
     EXPECT_EQ(bus.dropped(), 0u);
     EXPECT_EQ(coalescer.dropped(), 0u);
+
+    QMetaObject::invokeMethod(client, "stop", Qt::QueuedConnection);
+    thread.quit();
+    ASSERT_TRUE(thread.wait(5000));
+    delete client;
+}
+
+namespace {
+
+// Counts the turns the window thread's ring wake costs it: the wake's notifier is the only one on
+// this thread without a parent (a socket's notifiers belong to its engine).
+class WakeTurns : public QObject {
+public:
+    WakeTurns() { QCoreApplication::instance()->installEventFilter(this); }
+    ~WakeTurns() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int turns = 0;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        turns += event->type() == QEvent::SockAct && receiver->parent() == nullptr;
+        return false;
+    }
+};
+
+QString tradeFrameText(int i) {
+    return QStringLiteral(
+               R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":%2,"side":"%3","timestamp":"2026-12-16T14:30:00.%4Z"}})")
+        .arg(5000 + i * 0.25)
+        .arg(i % 7 + 1)
+        .arg(i % 2 ? QStringLiteral("sell") : QStringLiteral("buy"))
+        .arg(i, 6, 10, QLatin1Char('0'));
+}
+
+QString depthFrameText(int seq) {
+    return QStringLiteral(
+               R"({"channel":"depth:ES","data":{"symbol":"ES","bids":[{"price":%1,"size":3},{"price":%2,"size":5}],"asks":[{"price":%3,"size":4}],"seq":%4}})")
+        .arg(4999.75 + seq)
+        .arg(4999.5 + seq)
+        .arg(5000.25 + seq)
+        .arg(seq);
+}
+
+} // namespace
+
+// Frames the gateway writes together come in one read of the stream thread, and the window thread
+// gets them together: one wake, one batch of prints and one of ticks, every print whole and in
+// order, the books in order beside them. Woken at the first frame of the read, the window thread
+// handed that one on alone and was woken again by the rest.
+TEST(StreamClientThread, FramesOfOneReadReachTheWindowThreadInOneWake) {
+    if (!QuietWake::reachesEveryProducer())
+        GTEST_SKIP() << "the rings sleep between bursts only where their flag reaches every producer at once";
+    testkit::Sandbox sandbox;
+    WsGateway gateway;
+    ASSERT_TRUE(gateway.listen());
+    sandbox.setEnv("QUORVANE_WS_URL", gateway.baseUrl().toUtf8());
+
+    TickCoalescer coalescer(65536, 60);
+    TradeBus bus(60, 131072);
+    std::vector<TradeTick> trades;
+    std::vector<int64_t> books;
+    int tradeBatches = 0, tickBatches = 0;
+    uint64_t ticks = 0;
+    QObject ctx;
+    QObject::connect(&bus, &TradeBus::tradesReceived, &ctx, [&](const TradeTickList& l) {
+        ++tradeBatches;
+        trades.insert(trades.end(), l.begin(), l.end());
+    });
+    QObject::connect(&coalescer, &TickCoalescer::ticks, &ctx, [&](const TickBatch& b) {
+        ++tickBatches;
+        ticks += uint64_t(b.size());
+    });
+
+    auto* client = new WsStreamClient(&coalescer);
+    client->setTradeBus(&bus);
+    QObject::connect(
+        client, &WsStreamClient::depthBookReceived, &ctx,
+        [&](const QString&, const DepthBookPtr& book) { books.push_back(book->orderKey); }, Qt::QueuedConnection);
+    QThread thread;
+    thread.setObjectName(QStringLiteral("ws-stream"));
+    client->moveToThread(&thread);
+    QObject::connect(&thread, &QThread::started, client, &WsStreamClient::start);
+    thread.start();
+    QMetaObject::invokeMethod(client, "subscribeSymbol", Qt::QueuedConnection, Q_ARG(QString, QStringLiteral("ES")));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.frameTexts().contains(sub("subscribe", "trades:ES")); }, 5000));
+
+    const struct {
+        const char* what;
+        int prints;
+        int bookEvery; // a book after every this many prints, 0 for none
+    } bursts[] = {
+        {"two prints", 2, 0},
+        {"forty prints", 40, 0},
+        {"prints among books", 24, 4},
+    };
+    int next = 0, seq = 0;
+    WakeTurns wakes;
+    for (const auto& b : bursts) {
+        SCOPED_TRACE(b.what);
+        // Both rings found nothing long enough to sleep until a print wakes them.
+        testkit::passQuietSpell(250);
+        trades.clear();
+        books.clear();
+        ticks = 0;
+        tradeBatches = tickBatches = 0;
+        wakes.turns = 0;
+        const int first = next, firstSeq = seq + 1;
+        // Written in one turn of this thread, the frames leave in one segment.
+        for (int i = 0; i < b.prints; ++i) {
+            gateway.sendToAll(tradeFrameText(next++));
+            if (b.bookEvery && (i + 1) % b.bookEvery == 0)
+                gateway.sendToAll(depthFrameText(++seq));
+        }
+        const size_t wantBooks = size_t(seq + 1 - firstSeq);
+        ASSERT_TRUE(testkit::turnUntil([&] {
+            return trades.size() == size_t(b.prints) && ticks == uint64_t(b.prints) && books.size() == wantBooks;
+        })) << trades.size()
+            << " prints, " << ticks << " ticks, " << books.size() << " books";
+        EXPECT_EQ(tradeBatches, 1) << "batches of prints";
+        EXPECT_EQ(tickBatches, 1) << "batches of ticks";
+        EXPECT_EQ(wakes.turns, 1) << "wakes of the window thread";
+        for (int i = 0; i < b.prints; ++i) {
+            const int n = first + i;
+            ASSERT_EQ(trades[size_t(i)].price, 5000 + n * 0.25) << i;
+            ASSERT_EQ(trades[size_t(i)].size, n % 7 + 1) << i;
+            ASSERT_EQ(trades[size_t(i)].buy, n % 2 == 0) << i;
+            ASSERT_EQ(trades[size_t(i)].timeUs % 1000000, n) << i;
+        }
+        for (size_t i = 0; i < books.size(); ++i)
+            EXPECT_EQ(books[i], int64_t(firstSeq) + int64_t(i));
+    }
+    EXPECT_EQ(bus.dropped(), 0u);
 
     QMetaObject::invokeMethod(client, "stop", Qt::QueuedConnection);
     thread.quit();
