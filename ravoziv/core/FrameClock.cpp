@@ -8,6 +8,7 @@
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <chrono>
 
 namespace quorvane {
 
@@ -137,7 +138,18 @@ FrameClock& FrameClock::forThisThread() {
     return *t_clock;
 }
 
-int64_t FrameClock::nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+// The steady clock, set once to read as the wall clock did when the process first asked: a wall
+// clock stepped back (a time server, a trader setting the machine's time) would otherwise hold
+// every frame, and with them the prices, until it came round again. Set a millisecond short of
+// the wall clock, so the clock's frame is never ahead of what a wall-clock reader sees then.
+int64_t FrameClock::nowMs() {
+    const auto steadyMs = [] {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    };
+    static const int64_t offset = QDateTime::currentMSecsSinceEpoch() - steadyMs() - 1;
+    return steadyMs() + offset;
+}
 
 int64_t FrameClock::runningFrameMs() { return t_clock ? t_clock->m_running : 0; }
 

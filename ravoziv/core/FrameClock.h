@@ -14,7 +14,7 @@ class QTimer;
 
 namespace quorvane {
 
-// Frames fall on the wall clock's milliseconds: a whole frame at each multiple of kFrameMs (the
+// Frames fall on the clock's milliseconds (FrameClock::nowMs): a whole frame at each multiple of kFrameMs (the
 // washes' grid) and a half frame kHalfFrameMs after it. A pace of 33 ms keeps to whole frames,
 // 33 ms apart; one of 16 ms to every frame, 16 and 17 ms apart; a pace of a hundred frames (100,
 // 500, 1000 ms) lands on a frame exactly.
@@ -95,7 +95,8 @@ class FrameClock : public QObject {
 public:
     // The calling thread's clock, made on first use.
     static FrameClock& forThisThread();
-    // The clock's time: the wall clock in ms (the washes step on its frames).
+    // The clock's time in ms: the wall clock's as it stood at the first reading (the washes step on
+    // its frames), then a steady clock's, which no change of the machine's time moves.
     static int64_t nowMs();
     // The frame the calling thread's clock runs its timers for, while it does; 0 otherwise.
     static int64_t runningFrameMs();

@@ -684,8 +684,9 @@ void DomV2Window::frameTick() {
 
     // A tick the frame clock runs counts from its frame, so the next comes the pace's frames on,
     // however late in the frame this turn came; a pinned clock is not the frame clock's.
+    // The two clocks read alike unless the machine's time was changed since the start.
     const int64_t frame = fixedNowMsRef() == 0 ? FrameClock::runningFrameMs() : 0;
-    m_d->pacing.lastTickMs = frame > 0 && frame <= t ? frame : t;
+    m_d->pacing.lastTickMs = frame > 0 && frame <= t && t - frame < frames::kFrameMs ? frame : t;
     m_d->pacing.needsRepaint = false;
 
     // A view off its rows holds a layer drawn from the book around them, laid out again on a
