@@ -1,7 +1,8 @@
 // Counts the timer events and queued calls an object and its children receive, for tests of what
 // wakes the window thread while nothing new comes: a timer that ticks for nothing or a call
-// posted per item is a wake-up an idle desk pays for. The children are those the object has when
-// the tally is made (its timers and notifiers are made with it).
+// posted per item is a wake-up an idle desk pays for. A timer on the frame clock counts each time
+// it runs (it sends itself a timer event then). The children are those the object has when the tally
+// is made (its timers and notifiers are made with it).
 #pragma once
 
 #include <QCoreApplication>

@@ -10,6 +10,7 @@
 #include "chart/ChartDrawingTools.h"
 #include "chart/ChartFrameCaches.h"
 #include "chart/FrameKey.h"
+#include "core/FrameClock.h"
 #include "core/Logging.h"
 #include "data/SnapshotStore.h"
 #include "render/canvas/SkImage.h"
@@ -42,20 +43,26 @@ ChartFramePacing::ChartFramePacing(ChartCanvasV3& chart) : m_chart(chart) {}
 
 void ChartFramePacing::start() {
     m_minuteStamp = QDateTime::currentMSecsSinceEpoch() / 60000;
-    m_frameTimer = new QTimer(&m_chart);
-    QObject::connect(m_frameTimer, &QTimer::timeout, &m_chart, [this] { timerTick(); });
+    m_frameTimer = new FrameTimer(&m_chart);
+    QObject::connect(m_frameTimer, &FrameTimer::timeout, &m_chart, [this] { timerTick(); });
     m_frameTimer->start(16);
     m_printDueTimer = new QTimer(&m_chart);
     m_printDueTimer->setSingleShot(true);
     m_printDueTimer->setTimerType(Qt::PreciseTimer);
     QObject::connect(m_printDueTimer, &QTimer::timeout, &m_chart, [this] { printFrameNow(); });
-    // Precise: the wake that stands for the clock's next second or minute comes on time, not
-    // within a coarse timer's twentieth of its wait.
-    m_wakeTimer = new QTimer(&m_chart);
+    // The wake that stands for the clock's next second or minute comes on the first frame after
+    // it, not within a coarse timer's twentieth of its wait.
+    m_wakeTimer = new FrameTimer(&m_chart);
     m_wakeTimer->setSingleShot(true);
-    m_wakeTimer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(m_wakeTimer, &QTimer::timeout, &m_chart, [this] { wakeTimerFired(); });
+    QObject::connect(m_wakeTimer, &FrameTimer::timeout, &m_chart, [this] { wakeTimerFired(); });
+    keepFramesFor(m_frameIntervalMs);
     refreshTickInterval();
+}
+
+void ChartFramePacing::keepFramesFor(int intervalMs) {
+    const bool onFrames = intervalMs >= frames::kHalfFrameMs;
+    m_frameTimer->setOnFrames(onFrames);
+    m_wakeTimer->setOnFrames(onFrames);
 }
 
 void ChartCanvasV3::markDirty() { m_framePacing->noteDirty(); }
@@ -236,6 +243,8 @@ bool ChartFramePacing::printWaitsForGap() const { return m_printDueTimer && m_pr
 
 void ChartFramePacing::setFrameIntervalForTest(int ms) {
     m_frameIntervalMs = ms;
+    if (m_frameTimer)
+        keepFramesFor(ms);
     if (m_frameTimer && !m_parked)
         m_frameTimer->start(ms);
 }
@@ -249,6 +258,7 @@ void ChartFramePacing::refreshTickInterval() {
         interval = std::clamp(int(std::floor(1000.0 / s->refreshRate())), 6, 32);
     if (interval != m_frameIntervalMs) {
         m_frameIntervalMs = interval;
+        keepFramesFor(interval);
         if (!m_parked)
             m_frameTimer->start(interval);
     }

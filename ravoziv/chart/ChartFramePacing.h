@@ -21,6 +21,7 @@ class SkCanvas;
 namespace quorvane {
 
 class ChartCanvasV3;
+class FrameTimer;
 
 class ChartFramePacing {
 public:
@@ -193,11 +194,14 @@ private:
     void wakeTimerFired();
     ChartCanvasV3& m_chart;
 
-    // What asks for the next frame: new content, a moved crosshair, a view still moving.
-    QTimer* m_frameTimer = nullptr;
+    // What asks for the next frame: new content, a moved crosshair, a view still moving. Both
+    // on the window thread's frame clock, so the chart's frames come in the turns of the other
+    // panels' (a display faster than a half frame's pace keeps its own milliseconds).
+    FrameTimer* m_frameTimer = nullptr;
     int m_frameIntervalMs = 16;
     // While parked, the single wake; also the first tick after waking.
-    QTimer* m_wakeTimer = nullptr;
+    FrameTimer* m_wakeTimer = nullptr;
+    void keepFramesFor(int intervalMs);
     bool m_parked = false;
     bool m_ticking = false;
     uint64_t m_ticks = 0;

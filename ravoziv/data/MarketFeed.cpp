@@ -134,13 +134,19 @@ struct MarketFeed::StreamInbox : HandOverQueue<StreamItem> {};
 void MarketFeed::connectFanOut() {
     if (!m_streamClient)
         return;
-    connect(
-        m_tradeBus.get(), &TradeBus::tradesReceived, this,
-        [this](const TradeTickList& trades) { m_receivers.trades.call(trades); }, Qt::QueuedConnection);
     // Books come from the stream thread several at a time when the window thread is busy (a
     // reconnect's snapshots, a fast book): they reach the depth receivers through one posted call
-    // per turn of the window thread, not one per book, each book in the order it came.
+    // per turn of the window thread, not one per book, each book in the order it came. A trade
+    // batch drained meanwhile rides on the same call: its receivers still take it from a posted
+    // call, after the drain's own turn, and one call takes a turn's books and trades together.
     m_inbox = std::make_unique<StreamInbox>();
+    connect(
+        m_tradeBus.get(), &TradeBus::tradesReceived, this,
+        [this](const TradeTickList& trades) {
+            if (!trades.isEmpty())
+                handOver({{}, {}, trades});
+        },
+        Qt::DirectConnection);
     connect(
         m_streamClient, &WsStreamClient::depthBookReceived, this,
         [this](const QString& symbol, const DepthBookPtr& book) {
@@ -169,6 +175,8 @@ void MarketFeed::takeHandedOver() {
     for (const StreamItem& item : std::as_const(taken)) {
         if (item.book)
             m_receivers.depth.call(item.symbol, item.book);
+        else if (!item.trades.isEmpty())
+            m_receivers.trades.call(item.trades);
         else
             m_receivers.depthRestart.call();
     }

@@ -46,7 +46,8 @@ public:
     void moveStreamToThread();
     // Thread start runs the client's start; thread end deletes the client on its thread.
     void connectStreamLife();
-    // Trade batches and depth books (both queued) into the receiver tables.
+    // Trade batches and depth books (both queued, through one posted call for all that came
+    // meanwhile) into the receiver tables.
     void connectFanOut();
     void startStream();
     // Queued "stop", thread quit, a 2000 ms wait and, failing that, terminate and 1000 ms more.
@@ -94,14 +95,16 @@ public:
 private:
     void fanOutPerSymbol(const TradeTickList& trades);
     void noteBook(const QString& symbol, const DepthBookPtr& book);
-    // What the stream thread hands over, in the order it came: books, and the turns of the
-    // connection that the depth receivers must see between the books of two connections.
+    // What reaches the window thread's receivers, in the order it came: books and the turns of the
+    // connection from the stream thread (the depth receivers must see a turn between the books of
+    // two connections), and the trade bus's batches from its drains on the window thread.
     struct StreamItem {
         QString symbol;
-        DepthBookPtr book; // null: the stream connected (again)
+        DepthBookPtr book;    // null, with no trades: the stream connected (again)
+        TradeTickList trades; // a trade batch
     };
     struct StreamInbox;
-    // Stream thread: queues an item and posts the one call that takes the inbox, unless one is
+    // Any thread: queues an item and posts the one call that takes the inbox, unless one is
     // already on its way.
     void handOver(StreamItem item);
     // GUI thread: everything handed over since the last call, in order.

@@ -3,10 +3,10 @@
 
 #include <QElapsedTimer>
 #include <QMetaMethod>
-#include <QTimer>
 #include <algorithm>
 #include <new>
 
+#include "core/FrameClock.h"
 #include "data/MpmcDropRing.h"
 
 namespace quorvane {
@@ -41,20 +41,26 @@ struct TickCoalescer::Lanes {
 TickCoalescer::TickCoalescer(uint64_t capacity, int rateHz, QObject* parent)
     : QObject(parent), m_id(g_nextCoalescer.fetch_add(1, std::memory_order_relaxed)),
       m_capacity(capacity < 1 ? 1 : capacity), m_lanes(std::make_unique<Lanes>()),
-      m_rateHz(std::clamp(rateHz, 10, 240)), m_timer(new QTimer(this)) {
+      m_rateHz(std::clamp(rateHz, 10, 240)), m_timer(new FrameTimer(this)) {
     qRegisterMetaType<TickEvent>("quorvane::TickEvent");
     qRegisterMetaType<TickBatch>("quorvane::TickBatch");
-    m_timer->setTimerType(Qt::PreciseTimer);
+    // A rate faster than the frames (a period under a half frame) keeps its own milliseconds.
+    const bool onFrames = intervalMs() >= frames::kHalfFrameMs;
+    m_timer->setOnFrames(onFrames);
     m_timer->setInterval(intervalMs());
-    connect(m_timer, &QTimer::timeout, this, &TickCoalescer::onDrainTimer);
+    connect(m_timer, &FrameTimer::timeout, this, &TickCoalescer::onDrainTimer);
     m_timer->start();
     m_clock.start();
     // Without the pipe the coalescer still drains on its timer, every period.
     if (m_wake.open(this, [this] { drainWhenDue(); })) {
-        m_dueTimer = new QTimer(this);
+        m_dueTimer = new FrameTimer(this);
         m_dueTimer->setSingleShot(true);
-        m_dueTimer->setTimerType(Qt::PreciseTimer);
-        connect(m_dueTimer, &QTimer::timeout, this, &TickCoalescer::drainWhenDue);
+        m_dueTimer->setOnFrames(onFrames);
+        // Armed for the period's end, and the frame it wakes on is no sooner: it drains.
+        connect(m_dueTimer, &FrameTimer::timeout, this, [this] {
+            m_timer->start(intervalMs());
+            onDrainTimer();
+        });
     }
 }
 

@@ -26,9 +26,9 @@
 #include "data/TickBatch.h"
 #include "data/TickEvent.h"
 
-class QTimer;
-
 namespace quorvane {
+
+class FrameTimer;
 
 class TickCoalescer : public QObject {
     Q_OBJECT
@@ -88,12 +88,13 @@ private:
     const uint64_t m_capacity;
     std::unique_ptr<Lanes> m_lanes;
     int m_rateHz;
-    QTimer* m_timer;
+    // Both on the window thread's frame clock: a drain lands in the turn of the frame's other work.
+    FrameTimer* m_timer;
     TickBatch m_spare; // the last drain's storage, written again once its receivers let it go
     std::atomic<uint64_t> m_dropped{0};
     std::atomic<uint64_t> m_drained{0};
     QuietWake m_wake;
-    QTimer* m_dueTimer = nullptr;
+    FrameTimer* m_dueTimer = nullptr;
     QElapsedTimer m_clock;
     qint64 m_lastBatchNs = -1;
     int m_emptyDrains = 0;  // drains in a row that found nothing, up to two

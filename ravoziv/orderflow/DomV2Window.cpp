@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/FrameClock.h"
 #include "core/LiveSettings.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -149,10 +150,9 @@ DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent)
 
     // The pacing's timer, armed for the moment the next frame may be due rather than beating at
     // 16 ms: most beats found nothing to paint, each a wake of the window thread.
-    m_d->pacing.frameTimer = new QTimer(this);
+    m_d->pacing.frameTimer = new FrameTimer(this);
     m_d->pacing.frameTimer->setSingleShot(true);
-    m_d->pacing.frameTimer->setTimerType(Qt::PreciseTimer);
-    connect(m_d->pacing.frameTimer, &QTimer::timeout, this, &DomV2Window::frameTick);
+    connect(m_d->pacing.frameTimer, &FrameTimer::timeout, this, &DomV2Window::frameTick);
     m_d->pacing.needsRepaint.onRaise([this] { scheduleFrame(); });
 
     maybeStartGpuRender();
@@ -589,13 +589,14 @@ int64_t DomV2Window::State::frameIntervalAt(int64_t t, bool& neither) const {
 // self-test's "now") moves without a word to the ladder: the timer beats at 16 ms and each tick
 // reads it.
 void DomV2Window::scheduleFrame() {
-    QTimer* timer = m_d->pacing.frameTimer;
+    FrameTimer* timer = m_d->pacing.frameTimer;
     if (!timer)
         return;
     if (fixedNowMsRef() != 0) {
         if (!timer->isActive() || timer->isSingleShot()) {
             timer->stop();
             timer->setSingleShot(false);
+            timer->setOnFrames(false); // the pinned clock's beat has no frames to keep to
             timer->start(16);
         }
         return;
@@ -603,6 +604,7 @@ void DomV2Window::scheduleFrame() {
     if (!timer->isSingleShot()) {
         timer->stop();
         timer->setSingleShot(true);
+        timer->setOnFrames(true);
     }
     const int64_t t = domNowMs();
     const LadderFramePacing::Inputs in = m_d->frameInputsAt(t);
@@ -621,9 +623,13 @@ void DomV2Window::scheduleFrame() {
             due = std::max(due, m_d->pacing.clockDueMs);
         wait = due - t;
     }
-    wait = std::clamp<int64_t>(wait, 0, 1000);
-    if (timer->isActive() && timer->remainingTime() <= wait)
+    // A pace of 33 ms and slower keeps to the whole frames the washes step on, a faster one to
+    // every frame; the frame a wait goes to is still within the second.
+    const bool whole = interval < 0 || interval >= frames::kFrameMs;
+    wait = std::clamp<int64_t>(wait, 0, 1000 - (whole ? frames::kFrameMs : frames::kHalfFrameMs + 1));
+    if (timer->isActive() && timer->remainingTime() <= wait && (whole || !timer->wholeFrames()))
         return;
+    timer->setWholeFrames(whole);
     timer->start(int(wait));
 }
 
@@ -676,7 +682,11 @@ void DomV2Window::frameTick() {
     if (!m_d->pacing.needsRepaint && t < m_d->pacing.clockDueMs)
         return;
 
-    m_d->pacing.lastTickMs = t;
+    // A tick the frame clock runs counts from its frame, so the next comes the pace's frames on,
+    // however late in the frame this turn came; a pinned clock is not the frame clock's.
+    // The two clocks read alike unless the machine's time was changed since the start.
+    const int64_t frame = fixedNowMsRef() == 0 ? FrameClock::runningFrameMs() : 0;
+    m_d->pacing.lastTickMs = frame > 0 && frame <= t && t - frame < frames::kFrameMs ? frame : t;
     m_d->pacing.needsRepaint = false;
 
     // A view off its rows holds a layer drawn from the book around them, laid out again on a

@@ -10,7 +10,7 @@
 #include "orderflow/LadderTapeStrip.h"
 #include "orderflow/LadderVolumeBucketsStrip.h"
 
-#include <QTimer>
+#include "core/FrameClock.h"
 
 #include <algorithm>
 
@@ -96,7 +96,7 @@ auto DomV2Window::frameCount() const -> uint64_t { return m_d->pacing.frameCount
 auto DomV2Window::recenterCount() const -> uint64_t { return m_d->pacing.recenterCount; }
 auto DomV2Window::lastFrameTickMs() const -> int64_t { return m_d->pacing.lastTickMs; }
 int DomV2Window::frameTimerWaitMs() const {
-    const QTimer* timer = m_d->pacing.frameTimer;
+    const FrameTimer* timer = m_d->pacing.frameTimer;
     return timer && timer->isActive() ? std::max(timer->remainingTime(), 0) : -1;
 }
 auto DomV2Window::lastTradePrice() const -> double { return m_d->lastTrade.price; }

@@ -12,6 +12,8 @@ class QTimer;
 
 namespace quorvane {
 
+class FrameTimer;
+
 struct LadderFramePacing {
     // What the table reads of the ladder at a tick.
     struct Inputs {
@@ -52,7 +54,9 @@ struct LadderFramePacing {
     };
 
     RepaintFlag needsRepaint;     // the ladder's state changed since the last frame
-    QTimer* frameTimer = nullptr; // armed for the next frame that may be due, idle otherwise
+    // Armed for the next frame that may be due, idle otherwise; on the window thread's frame clock,
+    // so a ladder paints in the same turn as the other panels due in that frame.
+    FrameTimer* frameTimer = nullptr;
     int64_t lastTickMs = 0;       // when the last frame ran
     int64_t clockDueMs = 0;       // from the last frame: a tick with nothing new paints from then on
     int64_t lastLayoutInvalidateMs = 0;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/FrameClock.h"
 #include "data/PanelDataFetcher.h"
 #include "data/feeds/BarFeed.h"
 #include "data/feeds/ByodFetcher.h"
@@ -356,13 +357,16 @@ void PanelShotTake::look() {
 
 bool PanelShotTake::awaitChangeDue() {
     bool due = false;
-    for (QTimer* timer : m_target->findChildren<QTimer*>()) {
-        if (timer == m_soon || !timer->isActive() || !timer->isSingleShot() || timer->remainingTime() > kChangeDueMs)
-            continue;
+    // The panel's own single-shot timers, and those on the window thread's frame clock (a
+    // ladder's next frame, a wash's next step).
+    const auto await = [&](auto* timer, auto timeout) {
+        if (static_cast<QObject*>(timer) == m_soon || !timer->isActive() || !timer->isSingleShot() ||
+            timer->remainingTime() > kChangeDueMs)
+            return;
         due = true;
         if (!m_watched.contains(timer)) {
             m_watched.insert(timer);
-            connect(timer, &QTimer::timeout, this, [this] {
+            connect(timer, timeout, this, [this] {
                 // Once the wait ran out, the picture is taken as soon as the change is in.
                 if (m_waitRanOut && !m_done)
                     m_soon->start(0);
@@ -370,7 +374,11 @@ bool PanelShotTake::awaitChangeDue() {
                     lookSoon();
             });
         }
-    }
+    };
+    for (QTimer* timer : m_target->findChildren<QTimer*>())
+        await(timer, &QTimer::timeout);
+    for (FrameTimer* timer : m_target->findChildren<FrameTimer*>())
+        await(timer, &FrameTimer::timeout);
     if (due)
         m_trace(QStringLiteral("look: a change of the panel is due"));
     return due;

@@ -227,6 +227,46 @@ TEST(MarketFeed, BooksThatComeTogetherReachTheDepthReceiversInOneCallInOrderArou
     gatewayThread.wait();
 }
 
+// What the feed hands the window thread's receivers in one turn, books from the stream and the
+// trade bus's batches, reaches them through one posted call, after that turn: every book and every
+// trade in the order it came, each receiver's own in its order.
+TEST(MarketFeed, BooksAndTradeBatchesOfOneTurnReachTheirReceiversThroughOneCallInOrder) {
+    Sandbox sandbox;
+    TickCoalescer coalescer;
+    MarketFeed feed(&coalescer);
+    feed.createStream();
+    feed.connectFanOut();
+    std::vector<std::string> seen;
+    feed.receivers().depth.fill(DepthReceiver::Ladders, [&](const QString& symbol, const DepthBookPtr& book) {
+        seen.push_back("book " + symbol.toStdString() + std::to_string(book->orderKey));
+    });
+    feed.receivers().trades.fill(TradeReceiver::TimeSales, [&](const TradeTickList& batch) {
+        for (const TradeTick& t : batch)
+            seen.push_back("trade " + std::to_string(int(t.price * 100)));
+    });
+    testkit::EventTally tally(&feed);
+    const auto book = [&](int key) {
+        auto b = std::make_shared<DepthBook>();
+        b->orderKey = key;
+        emit feed.streamClient()->depthBookReceived(QStringLiteral("ES"), b);
+    };
+    const auto trades = [&](std::initializer_list<double> prices) {
+        for (double p : prices)
+            ASSERT_TRUE(feed.tradeBus()->pushTrade(QStringLiteral("ES"), p, 1, true, 0));
+        feed.tradeBus()->drain();
+    };
+    book(1);
+    trades({5000.25, 5000.5});
+    book(2);
+    trades({5000.75});
+    EXPECT_TRUE(seen.empty()) << "the receivers take them from a posted call, not inside the drain";
+    ASSERT_TRUE(testkit::turnUntil([&] { return seen.size() == 5; }));
+    const std::vector<std::string> want{"book ES1", "trade 500025", "trade 500050", "book ES2", "trade 500075"};
+    EXPECT_EQ(seen, want);
+    EXPECT_EQ(tally.queuedCalls(), 1) << "one call for the turn's books and trades";
+    feed.shutdown();
+}
+
 // The live road of a print from a loopback gateway through the stream client, the trade bus and
 // the tick coalescer to the feed's trade and tick receivers: while nothing prints, neither the
 // bus's nor the coalescer's timer ticks; a print after the quiet spell still comes, by the wakes,

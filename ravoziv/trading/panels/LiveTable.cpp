@@ -173,6 +173,23 @@ bool LiveTable::coveredWhole(const QRect& cell) const {
     return meets && (QRegion(cell) - covered).isEmpty();
 }
 
+// Whether any of a cell's rectangle lies inside every widget holding the viewport: a docked table
+// is often cut by its dock's scroll area, and a repaint asked for a cell below the cut paints
+// nothing, yet costs the window a repaint request. Worked out afresh from the holders' geometry
+// each time, so it cannot go stale; whatever comes into sight later is painted as it comes.
+bool LiveTable::insideHolders(const QRect& cell) const {
+    QRect part = cell;
+    for (const QWidget* w = viewport(); w; w = w->parentWidget()) {
+        part &= w->rect();
+        if (part.isEmpty())
+            return false;
+        if (w->isWindow())
+            break;
+        part.translate(w->pos());
+    }
+    return true;
+}
+
 // The view repaints its whole viewport for a change of more than one cell; the tables report a
 // row's moving columns on every price and every wash step, so each cell is repainted alone, and
 // a cell that is hidden under the pinned column or shows no wash is left alone. A cell of a column
@@ -233,7 +250,7 @@ void LiveTable::dataChanged(const QModelIndex& topLeft, const QModelIndex& botto
             if (!shown.isEmpty() && coveredWhole(shown))
                 continue;
             if (repaintOnly && !isPersistentEditorOpen(cell)) {
-                if (shown.isValid() && isVisible())
+                if (shown.isValid() && isVisible() && insideHolders(shown))
                     pending.append(shown);
                 continue;
             }

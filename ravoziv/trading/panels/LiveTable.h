@@ -34,6 +34,7 @@ protected:
 private:
     const QList<QAbstractItemView*>& overViews() const;
     bool coveredWhole(const QRect& cell) const;
+    bool insideHolders(const QRect& cell) const;
 
     int m_washRole = -1;
     mutable QList<QAbstractItemView*> m_overViews;

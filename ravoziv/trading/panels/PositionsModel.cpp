@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QDateTime>
 #include <QFont>
-#include <QTimer>
 
 #include <cmath>
 #include <cstdlib>
@@ -47,7 +46,7 @@ PositionsModel::PositionsModel(EngineHandle* engine, QObject* parent)
       m_nowMs([] { return QDateTime::currentMSecsSinceEpoch(); }) {
     // As the watchlist's: the timer wakes for the next step of a wash in sight and a quiet table
     // sleeps.
-    connect(m_flashTimer, &QTimer::timeout, this, &PositionsModel::onFlashDecay);
+    connect(m_flashTimer, &FrameTimer::timeout, this, &PositionsModel::onFlashDecay);
 }
 
 QString PositionsModel::fmtQty(int32_t qty) { return qty >= 1 ? QStringLiteral("+%1").arg(qty) : QString::number(qty); }

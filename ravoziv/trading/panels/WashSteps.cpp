@@ -14,10 +14,10 @@
 
 namespace quorvane {
 
-WashSteps::WashSteps(QObject* parent) : QTimer(parent) {
+WashSteps::WashSteps(QObject* parent) : FrameTimer(parent) {
     setSingleShot(true);
-    // A frame is 33 ms: a coarse timer would wake late by more than a frame.
-    setTimerType(Qt::PreciseTimer);
+    // The washes' grid is the clock's whole frames.
+    setWholeFrames(true);
 }
 
 // Wakes at `atMs` unless a wake is due sooner; 0 lets a pending wake stand or, with none, sleeps.
@@ -30,7 +30,13 @@ void WashSteps::wakeAt(int64_t atMs, int64_t nowMs) {
     if (isActive() && m_dueMs > 0 && m_dueMs <= atMs)
         return;
     m_dueMs = atMs;
-    start(int(std::clamp<int64_t>(atMs - nowMs, 0, 1000)));
+    // The model's clock is the frame clock's in the terminal, read a moment apart; a test's own
+    // clock stands anywhere, and its wait is what counts.
+    int64_t offset = FrameClock::nowMs() - nowMs;
+    if (offset >= -2 && offset <= 2)
+        offset = 0;
+    const int64_t wait = std::clamp<int64_t>(atMs - nowMs, 0, 1000);
+    startAt(nowMs + wait + offset, int(wait));
 }
 
 WashSight::WashSight(QWidget* window, QAbstractItemView* view,

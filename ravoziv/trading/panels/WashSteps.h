@@ -1,7 +1,8 @@
 // How the trading tables fade their washes cheaply: a model's rows turn their wash a step on the
 // frames of one grid every wash shares (ColoredPnlDelegate::washStepAlpha), on one single-shot
 // timer that wakes at the next frame while a wash a trader can see fades, once for all of them,
-// and sleeps while none fades in sight; and the watch on the view that tells the model which rows
+// and sleeps while none fades in sight; the timer is on the window thread's frame clock, so the
+// washes step in the same turn as the other panels' frame work; and the watch on the view that tells the model which rows
 // are in sight and when that changes.
 #pragma once
 
@@ -9,11 +10,11 @@
 #include <QObject>
 #include <QPair>
 #include <QRegion>
-#include <QTimer>
 
 #include <cstdint>
 #include <functional>
 
+#include "core/FrameClock.h"
 #include "trading/panels/ColoredPnlDelegate.h"
 
 class QAbstractItemView;
@@ -24,7 +25,7 @@ namespace quorvane {
 
 // The model's flash timer. Rows carry `flashDir`, `flashStartMs` and `flashAlpha` (the stepped
 // wash the row was last reported with).
-class WashSteps : public QTimer {
+class WashSteps : public FrameTimer {
     Q_OBJECT
 public:
     explicit WashSteps(QObject* parent);

@@ -10,7 +10,6 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
-#include <QTimer>
 
 #include <algorithm>
 #include <bit>
@@ -208,7 +207,7 @@ WatchlistModel::WatchlistModel(QObject* parent)
       m_nowMs([] { return QDateTime::currentMSecsSinceEpoch(); }) {
     // The timer wakes for the next frame of a wash in sight, 33 ms of its age apart, and a quiet
     // list sleeps.
-    connect(m_flashTimer, &QTimer::timeout, this, &WatchlistModel::onFlashDecay);
+    connect(m_flashTimer, &FrameTimer::timeout, this, &WatchlistModel::onFlashDecay);
 }
 
 int WatchlistModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }

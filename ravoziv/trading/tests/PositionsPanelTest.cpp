@@ -15,7 +15,7 @@
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
+#include "trading/panels/WashSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -175,7 +175,7 @@ TEST(PositionsModel, TheFlashDecayReportsOnlyRowsWhoseWashTurnsAStep) {
     m.setLast(0, 5001);
     now = 1150;
     m.setLast(1, 17999);
-    auto* timer = m.findChild<QTimer*>();
+    auto* timer = m.findChild<WashSteps*>();
     ASSERT_NE(timer, nullptr);
 
     QList<int> reported;

@@ -138,6 +138,87 @@ TEST_F(WatchlistTableTest, APriceOrAWashStepRepaintsOnlyItsCells) {
         {pinned});
 }
 
+// The repaint requests posted to a window.
+class RepaintRequests : public QObject {
+public:
+    explicit RepaintRequests(QWidget* window) { window->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::UpdateRequest;
+        return false;
+    }
+};
+
+// A price on a row the dock cuts away asks the window for no repaint, which would paint nothing;
+// the row shows its price when the dock brings it into sight, as the watchlist drawn whole does.
+TEST_F(WatchlistTableTest, APriceOnARowTheDockCutsAwayAsksNoRepaintAndShowsInSight) {
+    const testkit::TraderLook look;
+    QStringList symbols;
+    for (int i = 0; i < 30; ++i)
+        symbols << QStringLiteral("S%1").arg(i);
+    listOf(symbols);
+    QScrollArea dock;
+    dock.resize(520, 260);
+    auto* w = new WatchlistWindow(nullptr);
+    w->resize(460, 1000);
+    dock.setWidget(w);
+    dock.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock));
+    WatchlistModel* m = w->model();
+    int64_t now = 1000000;
+    m->setClock([&] { return now; });
+    QTableView* view = w->table();
+    // The first row that the table shows whole but the dock cuts away.
+    int kCut = -1;
+    QRect cutCell;
+    for (int r = 0; r < m->rowCount() && kCut < 0; ++r) {
+        const QRect cell = view->visualRect(view->model()->index(r, 1));
+        if (view->viewport()->rect().contains(cell) &&
+            view->viewport()->mapTo(&dock, cell.topLeft()).y() > dock.height()) {
+            kCut = r;
+            cutCell = cell;
+        }
+    }
+    ASSERT_GE(kCut, 0) << "a row below the dock's foot, inside the table";
+    const auto washesOver = [&] {
+        now += 1000;
+        m->onFlashDecay();
+        landPaints(dock);
+    };
+    m->setLast(0, 5000.0);
+    m->setLast(kCut, 100.0);
+    washesOver();
+    RepaintRequests requests(&dock);
+    const struct {
+        const char* what;
+        int row;
+        double price;
+        int requests;
+    } prices[] = {
+        {"a row in sight", 0, 5000.25, 1},
+        {"a row the dock cuts away", kCut, 100.25, 0},
+        {"the same row again", kCut, 100.5, 0},
+    };
+    for (const auto& p : prices) {
+        SCOPED_TRACE(p.what);
+        requests.count = 0;
+        m->setLast(p.row, p.price);
+        // Only what the price asked for is waiting: nothing else has had a turn since.
+        QCoreApplication::sendPostedEvents(&dock, QEvent::UpdateRequest);
+        EXPECT_EQ(requests.count, p.requests);
+        washesOver();
+    }
+    testkit::expectKeptAsDrawnWhole(dock, QStringLiteral("watchlist-cut-row"),
+                                    {{"the dock scrolled to the row", [&] {
+                                          const QPoint at = view->viewport()->mapTo(w, cutCell.center());
+                                          dock.ensureVisible(at.x(), at.y());
+                                          landPaints(dock);
+                                      }}});
+    EXPECT_FALSE(view->viewport()->visibleRegion().intersected(cutCell).isEmpty()) << "the row is in sight";
+}
+
 // After every step of a run of prices, references, bars, a pick, a sideways scroll and wash
 // steps, what the screen keeps of the watchlist is, pixel for pixel, the watchlist drawn whole at
 // that moment: in the dark and the light look, left to right and mirrored in Arabic, with rows

@@ -44,6 +44,7 @@
 #include "trading/panels/ColoredPnlDelegate.h"
 #include "trading/panels/WatchlistModel.h"
 #include "trading/panels/PositionsModel.h"
+#include "trading/panels/WashSteps.h"
 #include "core/Translation.h"
 #include "render/tests/TextRecorder.h"
 
@@ -92,7 +93,7 @@ TEST(WatchlistModel, TheFlashDecayReportsOnlyRowsWhoseWashTurnsAStep) {
     m.setLast(0, 5000.0);
     now = 1150;
     m.setLast(1, 110.0);
-    auto* timer = m.findChild<QTimer*>();
+    auto* timer = m.findChild<WashSteps*>();
     ASSERT_NE(timer, nullptr);
 
     QList<int> reported;

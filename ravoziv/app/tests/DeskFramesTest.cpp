@@ -1,0 +1,172 @@
+// The window thread's frame work on a desk: a ladder and the watchlist's washes due in the same
+// frame do it in one turn of the event loop, the ladder keeps its pace on the frames, and panels
+// with nothing due, hidden or closed leave the clock asleep.
+#include "core/FrameClock.h"
+#include "orderflow/LadderWidget.h"
+#include "selftest/FixedClock.h"
+#include "trading/panels/WashSteps.h"
+#include "trading/panels/WatchlistModel.h"
+#include "trading/panels/WatchlistWindow.h"
+
+#include "EventTally.h"
+#include "Sandbox.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+#include <QTimerEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace quorvane {
+namespace {
+
+// The timer events the loop hands out, each a wake of a timer of its own: the runs of the frame
+// clock's timers send themselves an event with no timer behind it, which are not counted.
+class LoopTimers : public QObject {
+public:
+    LoopTimers() { QCoreApplication::instance()->installEventFilter(this); }
+    ~LoopTimers() override { QCoreApplication::instance()->removeEventFilter(this); }
+    uint64_t count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Timer && static_cast<QTimerEvent*>(event)->timerId() != 0)
+            ++count;
+        return false;
+    }
+};
+
+QJsonObject esBook(double bidSize) {
+    const auto side = [](std::initializer_list<std::pair<double, double>> levels) {
+        QJsonArray out;
+        for (const auto& [price, size] : levels)
+            out.append(QJsonObject{{"price", price}, {"size", size}});
+        return out;
+    };
+    QJsonObject o;
+    o.insert("bids", side({{5000.00, bidSize}, {4999.75, 20}, {4999.50, 5}}));
+    o.insert("asks", side({{5000.25, 30}, {5000.50, 8}}));
+    return o;
+}
+
+FrameTimer* ladderFrameTimer(LadderWidget* ladder) {
+    for (FrameTimer* t : ladder->findChildren<FrameTimer*>())
+        if (!qobject_cast<WashSteps*>(t))
+            return t;
+    return nullptr;
+}
+
+class DeskFramesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fixedNowMsRef() = 0; // the trader's own clock
+        auto* row = new QHBoxLayout(&host);
+        ladder = makeLadder(nullptr, &host);
+        watch = new WatchlistWindow(nullptr, &host);
+        row->addWidget(ladder);
+        row->addWidget(watch);
+        host.resize(1300, 720);
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        ladder->setSymbol(QStringLiteral("ES"));
+        ladder->ingestDepthSnapshot(QStringLiteral("ES"), esBook(10));
+        // A print a moment ago: a live ladder paces its frames at 33 ms.
+        ladder->ingestTrade(QStringLiteral("ES"), 5000.25, 1, true);
+        // The watchlist's first price shows no move; the next ones wash.
+        watch->applyTick(QStringLiteral("ES"), 5000.0);
+        ladderTimer = ladderFrameTimer(ladder);
+        washTimer = watch->model()->findChild<WashSteps*>();
+    }
+
+    testkit::Sandbox sandbox;
+    QWidget host;
+    LadderWidget* ladder = nullptr;
+    WatchlistWindow* watch = nullptr;
+    FrameTimer* ladderTimer = nullptr;
+    WashSteps* washTimer = nullptr;
+};
+
+// A price on the watchlist and a new book on the ladder, both just after a ladder frame: the
+// wash's next step and the ladder's next frame fall on the same frame, and run in the same wake.
+TEST_F(DeskFramesTest, ALadderFrameAndAWashStepDueInOneFrameRunInOneTurn) {
+    ASSERT_NE(ladderTimer, nullptr);
+    ASSERT_NE(washTimer, nullptr);
+    LoopTimers loop;
+    std::vector<uint64_t> ladderRan, washRan;
+    QObject::connect(ladderTimer, &FrameTimer::timeout, &host, [&] { ladderRan.push_back(loop.count); });
+    QObject::connect(washTimer, &FrameTimer::timeout, &host, [&] { washRan.push_back(loop.count); });
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        const size_t ladderBefore = ladderRan.size();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ladderRan.size() > ladderBefore; }, 5000)) << "a ladder frame";
+        const size_t ladderFrom = ladderRan.size(), washFrom = washRan.size();
+        ASSERT_TRUE(watch->applyTick(QStringLiteral("ES"), 5000.0 + 0.25 * round));
+        ladder->ingestDepthSnapshot(QStringLiteral("ES"), esBook(10 + round));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ladderRan.size() > ladderFrom && washRan.size() > washFrom; }, 5000));
+        EXPECT_EQ(ladderRan[ladderFrom], washRan[washFrom]) << "the ladder's frame and the wash's step in one wake";
+    }
+}
+
+// A ladder fed a change on every frame paints every 33 ms: each frame counts from the frame the
+// clock ran it for, so a turn that came late in its frame does not put the next one a frame off.
+TEST_F(DeskFramesTest, ALiveLadderKeepsThirtyFramesASecondOnTheFrames) {
+    ASSERT_NE(ladderTimer, nullptr);
+    struct Frame {
+        int64_t tick, due, now;
+    };
+    std::vector<Frame> frames;
+    int bid = 10;
+    QObject::connect(ladderTimer, &FrameTimer::timeout, &host, [&] {
+        // A print keeps the ladder live; a new book is the change the next frame paints.
+        ladder->ingestTrade(QStringLiteral("ES"), 5000.25, 1, true);
+        ladder->ingestDepthSnapshot(QStringLiteral("ES"), esBook(++bid));
+        frames.push_back({ladder->lastFrameTickMs(), ladderTimer->dueMs(), FrameClock::nowMs()});
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.size() >= 12; }, 10000));
+    int checked = 0;
+    for (const Frame& f : frames) {
+        // A turn more than a frame late has no next frame 33 ms on to go to.
+        if (f.now >= f.tick + frames::kFrameMs)
+            continue;
+        ++checked;
+        EXPECT_EQ(f.tick % frames::kFrameMs, 0) << "the frame is a whole frame of the clock";
+        EXPECT_EQ(f.due - f.tick, frames::kFrameMs) << "the next frame is the next whole frame";
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// Panels with nothing to draw leave the clock without a wake: a ladder whose book stopped
+// changing, a watchlist hidden while its wash fades, and panels closed while a frame was due.
+TEST_F(DeskFramesTest, PanelsWithNothingDueHiddenOrClosedLeaveTheClockAsleep) {
+    FrameClock& clock = FrameClock::forThisThread();
+    ASSERT_TRUE(watch->applyTick(QStringLiteral("ES"), 5001.0));
+    ASSERT_TRUE(washTimer->isActive()) << "a wash in sight fades";
+    watch->hide();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !washTimer->isActive(); }, 5000)) << "out of sight it sleeps";
+    // A new book and a price just before the panels close: both are due at a frame to come.
+    watch->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(watch->applyTick(QStringLiteral("ES"), 5001.25));
+    ladder->ingestDepthSnapshot(QStringLiteral("ES"), esBook(40));
+    ASSERT_TRUE(ladderTimer->isActive());
+    ASSERT_TRUE(washTimer->isActive());
+    delete ladder;
+    delete watch;
+    ladder = nullptr;
+    watch = nullptr;
+    EXPECT_EQ(clock.activeTimers(), 0) << "closed panels take their timers off the clock";
+    EXPECT_EQ(clock.dueMs(), 0) << "and no wake is left for them";
+    testkit::EventTally tally(&clock);
+    testkit::passQuietSpell(200);
+    EXPECT_EQ(tally.timers(), 0) << "the clock does not wake";
+}
+
+} // namespace
+} // namespace quorvane
