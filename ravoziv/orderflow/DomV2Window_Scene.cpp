@@ -172,7 +172,7 @@ void DomV2Window::State::drawParts(SkCanvas* canvas, Frame& f) {
             priceLines.restoreTags(sessionTags);
         }
         if (frameKeep.draw(canvas, Part::GridLines))
-            LadderGridOverlay::paintLines(canvas, f, columns, frameKeep.roundTiles());
+            LadderGridOverlay::paintLines(canvas, f, columns, &frameKeep);
         if (frameKeep.draw(canvas, Part::GridLive))
             LadderGridOverlay::paintLive(canvas, f, columns, market.hasBook);
         if (frameKeep.draw(canvas, Part::Orders)) {

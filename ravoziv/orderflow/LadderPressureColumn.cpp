@@ -332,7 +332,11 @@ void LadderPressureColumn::paintOverlay(SkCanvas* c, const LadderFrameView& f) {
     const float yRef = ref.y;
 
     const SkRect area = SkRect::MakeLTRB(col.x, f.rowsTop, col.right(), f.rowsTop + ladderH);
-    c->drawRect(area, SkPaint(pal(38)));
+    // Kept and cut, the band's ground and its legs' bars fill only the rows the cut reaches, and a
+    // leg that stands wholly outside the cut is not drawn: its pixels there are the last frame's.
+    const LadderFrameKeep* keep = f.keep;
+    const DamageTiles* cut = keep ? keep->keptPartCut() : nullptr;
+    fillWithinCut(c, area, SkPaint(pal(38)), keep);
     c->save();
     c->clipRect(area);
     if (f.mag7Enabled) {
@@ -343,13 +347,15 @@ void LadderPressureColumn::paintOverlay(SkCanvas* c, const LadderFrameView& f) {
             const SkFont tagFont = makeMonoFontCrisp(9, true);
             for (int i = 0; i < n; ++i) {
                 const float v = m_legDisplay[size_t(i)];
+                if (cut && c->getTotalMatrix().isIdentity() && !cut->touches(legPixels(f, yRef, i, v).extent))
+                    continue;
                 const float len = ladderH * 0.46f * std::fabs(v);
                 const float cx = col.x + g.s * (float(i) + 0.5f);
                 const uint32_t colour = v >= 0 ? 0xFF2C6FE0 : 0xFFC83CD0;
                 if (len >= 1) {
                     const float top = v >= 0 ? yRef - len : yRef;
-                    c->drawRect(SkRect::MakeLTRB(cx - g.bw / 2, top, cx + g.bw / 2, top + len),
-                                SkPaint(withAlpha(colour, 0xDA)));
+                    fillWithinCut(c, SkRect::MakeLTRB(cx - g.bw / 2, top, cx + g.bw / 2, top + len),
+                                  SkPaint(withAlpha(colour, 0xDA)), keep);
                 }
                 const float boxTop =
                     std::clamp(v >= 0 ? yRef - len - g.tbh : yRef + len, f.rowsTop, f.rowsTop + ladderH - g.tbh);
