@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -68,6 +69,17 @@ void applyPalettes(bool light) {
     applyDomPalette(light);
     hdr::applyHeaderPalette(light);
     refreshAllDomPalettes();
+}
+
+// The basket's seven legs at these pressures, lettered A to G.
+QList<Mag7Leg> basketLegs(std::initializer_list<double> pressures) {
+    QList<Mag7Leg> legs;
+    char letter = 'A';
+    for (const double p : pressures) {
+        legs.append({QStringLiteral("L") + QChar(letter), QChar(letter), p, 1.0, 0.0});
+        ++letter;
+    }
+    return legs;
 }
 
 class LadderFrameKeepTest : public ::testing::Test {
@@ -140,6 +152,13 @@ TEST_F(LadderFrameKeepTest, EachFrameAfterABookUpdateEqualsTheFrameDrawnWhole) {
              l.setGexLevels({{5000.50, QString(), 2}, {5012.00, QString(), 0}, {4980.00, QString(), 1}});
          },
          same, false},
+        {"the basket's legs arrive",
+         [](LadderFrameKeepTest&, DomV2Window& l) { l.setMag7State(basketLegs({0.9, -0.7, 0.4, -0.2, 0.05, 0.6, -0.95}), 1.0, {}, 0.5); },
+         same, false},
+        {"two legs turn while the others still ease",
+         [](LadderFrameKeepTest&, DomV2Window& l) { l.setMag7State(basketLegs({0.9, 0.3, 0.4, -0.2, -0.5, 0.6, -0.95}), 1.0, {}, 0.5); },
+         same, false},
+        {"a size beside the easing legs", none, [](LadderFrameKeepTest& t) { t.asks[5001.25] += 3; }, false},
         {"the best ask moves down a tick under the last print", none,
          [](LadderFrameKeepTest& t) { t.asks[5000.25] = 6; }, true},
         {"a level empties", none, [](LadderFrameKeepTest& t) { t.bids[4999.25] = 0; }, true},
@@ -859,6 +878,91 @@ TEST(LadderFrameKeep, AFrameCutToWhatChangedEqualsTheSceneDrawnWhole) {
         }
         EXPECT_EQ(kept, whole) << "the kept frame differs from the scene drawn whole";
     }
+}
+
+// The area the fills a canvas hands its watch cover, while counted.
+double g_filledArea = 0;
+bool g_countingFills = false;
+void countFill(const SkDrawnFill& drawn) {
+    if (g_countingFills)
+        g_filledArea += drawn.rect.width() * drawn.rect.height();
+}
+
+// Tall fills of a part whose key held (dividers, a band's ground, a bar) under a frame cut at two
+// far corners: each frame equals the scene drawn whole, and the kept part fills only about the
+// cut's tiles, not the rows between them (which the cut's clip would throw away).
+TEST(LadderFrameKeep, AKeptPartFillsOnlyWhereTheCutReaches) {
+    using Part = LadderFrameKeep::Part;
+    const QSize size(96, 96);
+    const auto draw = [&](SkCanvas& canvas, LadderFrameKeep* keep, int moved) {
+        const auto part = [&](Part p) { return !keep || keep->draw(&canvas, p); };
+        if (part(Part::Base))
+            canvas.drawColor(0xFF101418, SkBlendMode::kSrc);
+        if (part(Part::Header)) {
+            g_countingFills = true;
+            // Opaque and translucent, on whole and on fractional edges, and one under a clip of its own.
+            fillWithinCut(&canvas, SkRect::MakeLTRB(10.4f, 2, 13.6f, 94), SkPaint(0xFF3060A0), keep);
+            fillWithinCut(&canvas, SkRect::MakeLTRB(39, 0.5f, 40, 95.5f), SkPaint(0x88E0E0E0), keep);
+            fillWithinCut(&canvas, SkRect::MakeLTRB(20.3f, 5.2f, 70.7f, 90.6f), SkPaint(0x4420C060), keep);
+            fillWithinCut(&canvas, SkRect::MakeLTRB(0, 47.5f, 96, 48.5f), SkPaint(0x22000000), keep);
+            canvas.save();
+            // (It crosses the lower corner's cut below its own clip.)
+            canvas.clipRect(SkRect::MakeLTRB(0, 0, 96, 60));
+            fillWithinCut(&canvas, SkRect::MakeLTRB(80, 3, 82, 93), SkPaint(0x90C04020), keep);
+            canvas.restore();
+            g_countingFills = false;
+        }
+        if (part(Part::ColumnHeads)) {
+            const SkPaint block(0xFFE0A020);
+            canvas.drawRect(SkRect::MakeXYWH(float(2 + moved), 2, 6, 6), block);
+            canvas.drawRect(SkRect::MakeXYWH(float(86 - moved), 86, 6, 6), block);
+        }
+    };
+    struct Case {
+        const char* what;
+        int moved; // where the two blocks stand (their part's key)
+        bool whole;
+    };
+    const Case cases[] = {
+        {"the first frame", 0, true},
+        {"the corner blocks move", 9, false},
+        {"they move again, over the opaque column", 10, false},
+        {"they come back", 0, false},
+    };
+    SkSetDrawnFillWatch(countFill);
+    QImage kept(size, QImage::Format_ARGB32_Premultiplied);
+    kept.fill(Qt::transparent);
+    LadderFrameKeep keep;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LadderFrameKeep::Keys keys{};
+        keys[Part::Base] = 1;
+        keys[Part::Header] = 1;
+        keys[Part::ColumnHeads] = uint64_t(c.moved) + 1;
+        g_filledArea = 0;
+        {
+            SkCanvas canvas(&kept);
+            keep.begin(&canvas, size, 7, keys, {}, false);
+            do
+                draw(canvas, &keep, c.moved);
+            while (keep.end(&canvas));
+        }
+        const double keptArea = g_filledArea;
+        EXPECT_EQ(keep.lastWhole(), c.whole);
+        QImage whole(size, QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        g_filledArea = 0;
+        {
+            SkCanvas canvas(&whole);
+            draw(canvas, nullptr, c.moved);
+        }
+        const double wholeArea = g_filledArea;
+        EXPECT_EQ(pixelsApart(kept, whole), 0) << "the kept frame differs from the scene drawn whole";
+        if (!c.whole) {
+            EXPECT_LT(keptArea, wholeArea / 4) << "the kept part filled rows the cut does not reach";
+        }
+    }
+    SkSetDrawnFillWatch(nullptr);
 }
 
 // The line of resting peaks under the tape-delta strip follows the book; the strip follows the
