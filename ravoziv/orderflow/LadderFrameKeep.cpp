@@ -197,8 +197,7 @@ void fillWithinCut(SkCanvas* canvas, const SkRect& rect, const SkPaint& paint, c
         piece = SkRect::MakeEmpty();
     };
     for (const QRect& band : keep->roundBands()) {
-        const float left = std::max(r.left(), float(band.left())),
-                    right = std::min(r.right(), float(band.right() + 1));
+        const float left = std::max(r.left(), float(band.left())), right = std::min(r.right(), float(band.right() + 1));
         const float top = std::max(r.top(), float(band.top())), bottom = std::min(r.bottom(), float(band.bottom() + 1));
         if (!(left < right) || !(top < bottom))
             continue;
