@@ -153,10 +153,14 @@ TEST_F(LadderFrameKeepTest, EachFrameAfterABookUpdateEqualsTheFrameDrawnWhole) {
          },
          same, false},
         {"the basket's legs arrive",
-         [](LadderFrameKeepTest&, DomV2Window& l) { l.setMag7State(basketLegs({0.9, -0.7, 0.4, -0.2, 0.05, 0.6, -0.95}), 1.0, {}, 0.5); },
+         [](LadderFrameKeepTest&, DomV2Window& l) {
+             l.setMag7State(basketLegs({0.9, -0.7, 0.4, -0.2, 0.05, 0.6, -0.95}), 1.0, {}, 0.5);
+         },
          same, false},
         {"two legs turn while the others still ease",
-         [](LadderFrameKeepTest&, DomV2Window& l) { l.setMag7State(basketLegs({0.9, 0.3, 0.4, -0.2, -0.5, 0.6, -0.95}), 1.0, {}, 0.5); },
+         [](LadderFrameKeepTest&, DomV2Window& l) {
+             l.setMag7State(basketLegs({0.9, 0.3, 0.4, -0.2, -0.5, 0.6, -0.95}), 1.0, {}, 0.5);
+         },
          same, false},
         {"a size beside the easing legs", none, [](LadderFrameKeepTest& t) { t.asks[5001.25] += 3; }, false},
         {"the best ask moves down a tick under the last print", none,
