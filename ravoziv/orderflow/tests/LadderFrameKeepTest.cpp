@@ -21,6 +21,7 @@
 #include "core/Translation.h"
 #include "data/feeds/BasketTypes.h"
 #include "market/GexLevel.h"
+#include "market/PaperTypes.h"
 #include "orderflow/DomDocks.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomV2Window.h"
@@ -801,6 +802,60 @@ TEST_F(LadderFrameKeepTest, ALanguageSwitchReadsTheLaddersWordsAnew) {
         EXPECT_EQ(differing, 0) << "pixels the switched ladder draws otherwise than one that only knew the language";
     }
     setCurrentLocale(QStringLiteral("en"));
+}
+
+// The header's figure chips (the rows' grouping, the working orders and the position) read each
+// new figure: a ladder that drew every step equals one made with the step's state at once.
+TEST_F(LadderFrameKeepTest, TheHeadersFigureChipsReadEachNewFigure) {
+    struct State {
+        int tickGroup = 1;
+        int orders = 0;   // working orders resting
+        int position = 0; // signed quantity
+    };
+    struct Step {
+        const char* what;
+        State state;
+    };
+    const Step steps[] = {
+        {"the rows grouped by four", {4, 0, 0}},         {"an order rests", {4, 1, 0}},
+        {"two orders and a long position", {4, 2, 2}},   {"the position turns short", {4, 2, -3}},
+        {"the rows by one tick again, flat", {1, 2, 0}}, {"no orders", {1, 0, 0}},
+    };
+    const auto apply = [](DomV2Window& ladder, const State& s) {
+        ladder.setTickGroup(s.tickGroup);
+        QList<PaperOrder> orders;
+        for (int i = 0; i < s.orders; ++i) {
+            PaperOrder o;
+            o.id = quint64(i + 1);
+            o.buy = true;
+            o.quantity = 1;
+            o.price = 4998.00 - i;
+            o.kind = QStringLiteral("LMT");
+            o.symbol = QStringLiteral("ES");
+            orders.append(o);
+        }
+        ladder.setWorkingOrders(orders);
+        PaperPosition position;
+        position.quantity = s.position;
+        position.averagePrice = s.position ? 5000.00 : 0.0;
+        ladder.setPaperPosition(position);
+    };
+    std::unique_ptr<DomV2Window> shown = ladderOfSize(700, 520);
+    send(*shown);
+    ASSERT_TRUE(shown->renderRasterFrame());
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        apply(*shown, step.state);
+        send(*shown);
+        ASSERT_TRUE(shown->renderRasterFrame());
+        std::unique_ptr<DomV2Window> fresh = ladderOfSize(700, 520);
+        apply(*fresh, step.state);
+        send(*fresh);
+        ASSERT_TRUE(fresh->renderRasterFrame());
+        const QImage strip = shown->rasterImage().copy(0, 0, 700, 24);
+        EXPECT_EQ(pixelsApart(strip, fresh->rasterImage().copy(0, 0, 700, 24)), 0)
+            << "the header strip reads otherwise than one made with the step's figures";
+    }
 }
 
 // The kept frame on its own, over a scene of three parts: a block whose key is its place, a
