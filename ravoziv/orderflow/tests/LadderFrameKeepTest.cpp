@@ -804,6 +804,59 @@ TEST_F(LadderFrameKeepTest, ALanguageSwitchReadsTheLaddersWordsAnew) {
     setCurrentLocale(QStringLiteral("en"));
 }
 
+// The volume and delta columns' scales come from the latched session profile at the rows'
+// prices: a frame reads them again only after a new latch (a print) or with other rows, not for a
+// book or the clock, and each frame equals the frame a ladder draws whole from the same state.
+TEST_F(LadderFrameKeepTest, TheVolumeAndDeltaScalesAreReadOnlyForANewLatchOrOtherRows) {
+    struct Step {
+        const char* what;
+        std::function<void(LadderFrameKeepTest&)> book; // once, read by both
+        std::function<void(DomV2Window&)> apply;        // on each ladder
+        bool read;                                      // the scales are read anew
+    };
+    const auto none = [](DomV2Window&) {};
+    const auto same = [](LadderFrameKeepTest&) {};
+    const Step steps[] = {
+        {"a size changes", [](LadderFrameKeepTest& t) { t.bids[4999.50] += 4; }, none, false},
+        {"another size and a new level", [](LadderFrameKeepTest& t) { t.asks[5002.75] = 9; }, none, false},
+        {"the clock alone", same, none, false},
+        {"a print at the busiest price", same,
+         [](DomV2Window& l) { l.ingestTrade(QStringLiteral("ES"), 5000.50, 40, true); }, true},
+        {"a size after the latch", [](LadderFrameKeepTest& t) { t.asks[5000.75] += 2; }, none, false},
+        {"a print selling into the bid", same,
+         [](DomV2Window& l) { l.ingestTrade(QStringLiteral("ES"), 4999.75, 25, false); }, true},
+        {"rows of two ticks", same, [](DomV2Window& l) { l.setTickGroup(2); }, true},
+        {"a size on the grouped rows", [](LadderFrameKeepTest& t) { t.bids[4999.00] += 3; }, none, false},
+    };
+    std::unique_ptr<DomV2Window> kept = ladderOfSize(600, 800);
+    std::unique_ptr<DomV2Window> whole = ladderOfSize(600, 800);
+    int64_t now = kT0;
+    for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+        send(*ladder);
+        for (int i = 0; i < 12; ++i)
+            ladder->ingestTrade(QStringLiteral("ES"), 4998.50 + 0.25 * i, 3 + 5 * (i % 4), i % 3 != 0);
+    }
+    ASSERT_TRUE(kept->renderRasterFrame());
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        // A new scale redraws the rows at most every 50 ms of the ladder's clock.
+        now += 60;
+        fixedNowMsRef() = now;
+        step.book(*this);
+        for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+            step.apply(*ladder);
+            send(*ladder);
+        }
+        const uint64_t before = kept->latchedScaleReads();
+        ASSERT_TRUE(kept->renderRasterFrame());
+        EXPECT_EQ(kept->latchedScaleReads() - before, step.read ? 1u : 0u) << "reads of the latched scales";
+        whole->forgetKeptFrame();
+        ASSERT_TRUE(whole->renderRasterFrame());
+        EXPECT_EQ(pixelsApart(kept->rasterImage(), whole->rasterImage()), 0)
+            << "pixels of the kept frame that the whole frame draws otherwise";
+    }
+}
+
 // The header's figure chips (the rows' grouping, the working orders and the position) read each
 // new figure: a ladder that drew every step equals one made with the step's state at once.
 TEST_F(LadderFrameKeepTest, TheHeadersFigureChipsReadEachNewFigure) {
