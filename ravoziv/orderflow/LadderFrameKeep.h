@@ -136,7 +136,8 @@ inline bool drawsItem(LadderFrameKeep* keep) { return !keep || keep->item(); }
 // cut's clip each fill costs Qt a walk of the clip's spans, however few pixels it covers; the
 // pieces lie within the tiles, so where nothing else clips they are filled with the clip set
 // aside, straight into the pixels. Cut on whole pixels, a fill without smoothed edges covers
-// exactly the pixels the one fill covers there.
+// exactly the pixels the one fill covers there. Not for an item's draws: an item drawn again
+// takes its extent from them.
 void fillWithinCut(SkCanvas* canvas, const SkRect& rect, const SkPaint& paint, const LadderFrameKeep* keep);
 
 } // namespace quorvane
