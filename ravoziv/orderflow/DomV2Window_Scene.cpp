@@ -844,6 +844,15 @@ void DomV2Window::State::blitGridLayer(SkCanvas* canvas, Frame& f) {
     QPainter* painter = canvas->qpainter();
     if (const DamageTiles* cut = frameKeep.roundTiles();
         cut && centred && !f.gpu && painter && painter->worldTransform().isIdentity()) {
+        // The spans lie within the cut: where nothing else clips, each is laid with the cut's
+        // clip set aside, a straight copy of its rows, as the clip would have left it.
+        if (painter->hasClipping() && canvas->getSaveCount() == frameKeep.clipLevel()) {
+            painter->setClipping(false);
+            for (const QRect& r : cut->spans())
+                grid.blitPiece(canvas, r);
+            painter->setClipping(true);
+            return;
+        }
         for (const QRect& r : cut->spans()) {
             painter->save();
             painter->setClipRect(r, Qt::IntersectClip);
