@@ -147,16 +147,9 @@ void DomV2Window::State::drawParts(SkCanvas* canvas, Frame& f) {
     const bool groundApart = float(f.H - 14) >= kHeaderStripBottom;
     const SkRect ground = SkRect::MakeLTRB(0, float(f.H - 14), float(f.W), float(f.H));
     if (frameKeep.draw(canvas, Part::Base)) {
-        // Kept and cut, the ground is laid over the cut's rows alone: an opaque colour laid over
-        // is what the whole canvas's fill leaves under the clip (and leaves the painter blending
-        // over, as the fill, which restores it, does).
-        if (frameKeep.keptPartCut() && SkColorGetA(pal(7)) == 0xFF) {
-            fillWithinCut(canvas, SkRect::MakeWH(float(f.W), float(f.H)), SkPaint(pal(7)), &frameKeep);
-        } else {
-            canvas->drawColor(pal(7), SkBlendMode::kSrc);
-        }
+        canvas->drawColor(pal(7), SkBlendMode::kSrc);
         if (groundApart)
-            fillWithinCut(canvas, ground, SkPaint(pal(39)), &frameKeep);
+            canvas->drawRect(ground, SkPaint(pal(39)));
     }
     if (frameKeep.draw(canvas, Part::Header)) {
         paintPreparedHeaderStrip(canvas);
