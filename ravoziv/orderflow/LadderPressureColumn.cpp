@@ -332,11 +332,12 @@ void LadderPressureColumn::paintOverlay(SkCanvas* c, const LadderFrameView& f) {
     const float yRef = ref.y;
 
     const SkRect area = SkRect::MakeLTRB(col.x, f.rowsTop, col.right(), f.rowsTop + ladderH);
-    // Kept and cut, the band's ground and its legs' bars fill only the rows the cut reaches, and a
-    // leg that stands wholly outside the cut is not drawn: its pixels there are the last frame's.
+    // Kept and cut, the legs' bars fill only the rows the cut reaches, and a leg that stands wholly
+    // outside the cut is not drawn: its pixels there are the last frame's. The opaque ground is one
+    // fill under the cut's clip, which Qt lays quicker than row pieces written straight.
     const LadderFrameKeep* keep = f.keep;
     const DamageTiles* cut = keep ? keep->keptPartCut() : nullptr;
-    fillWithinCut(c, area, SkPaint(pal(38)), keep);
+    c->drawRect(area, SkPaint(pal(38)));
     c->save();
     c->clipRect(area);
     if (f.mag7Enabled) {
