@@ -218,6 +218,8 @@ public:
     bool gpuActive() const;
     SkiaGlCanvas* gpuCanvas() const override;
     uint64_t gridRebuilds() const override;
+    // How often a frame read the volume and delta scales from the latched profile anew.
+    uint64_t latchedScaleReads() const;
     // The columns of the core in their standing order; a column added here takes its place.
     LadderColumnList& columns();
     LadderColumn* columnAt(const QPointF& pos) const; // under `pos` in the last frame, or null

@@ -192,6 +192,14 @@ struct DomV2Window::State {
     std::vector<LadderColumnHeader> columnHeads; // the columns' names at this frame, asked once
     std::vector<QRect> gridChanged;
     std::vector<uint8_t> gridLines; // the layer's scanlines painted this frame
+    // The volume and delta scales read from the latched profile, and what they were read for.
+    struct LatchScales {
+        int generation = -1;
+        qsizetype latchedSize = -1;
+        std::vector<qint64> rowKeys; // the rows' prices
+        double volumeMax = 1, deltaScale = 0;
+        uint64_t reads = 0;
+    } latchScales;
     // What frames drawn ahead of their paint changed on the surface: the paint shows only that.
     QRegion pendingShow;
     bool showPending = false;

@@ -73,6 +73,7 @@ auto DomV2Window::hasRasterSurface() const -> bool { return !m_d->surface.image(
 auto DomV2Window::rasterImage() const -> const QImage& { return m_d->surface.image(); }
 auto DomV2Window::gpuActive() const -> bool { return m_d->gpuActive; }
 auto DomV2Window::gridRebuilds() const -> uint64_t { return m_d->grid.rebuilds(); }
+auto DomV2Window::latchedScaleReads() const -> uint64_t { return m_d->latchScales.reads; }
 auto DomV2Window::columns() -> LadderColumnList& { return m_d->columns; }
 auto DomV2Window::sideColumnCacheRepaints() const -> uint64_t {
     uint64_t repaints = 0;

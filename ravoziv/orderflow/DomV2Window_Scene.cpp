@@ -172,7 +172,7 @@ void DomV2Window::State::drawParts(SkCanvas* canvas, Frame& f) {
             priceLines.restoreTags(sessionTags);
         }
         if (frameKeep.draw(canvas, Part::GridLines))
-            LadderGridOverlay::paintLines(canvas, f, columns, frameKeep.roundTiles());
+            LadderGridOverlay::paintLines(canvas, f, columns, &frameKeep);
         if (frameKeep.draw(canvas, Part::GridLive))
             LadderGridOverlay::paintLive(canvas, f, columns, market.hasBook);
         if (frameKeep.draw(canvas, Part::Orders)) {
@@ -587,18 +587,20 @@ void DomV2Window::State::computeScales(Frame& f) {
     bids.clear();
     asks.clear();
     f.peakSizeMax = 1;
-    f.visibleVolumeMax = 1;
+    // The volume and delta scales read the latched profile at the rows' prices: they change only
+    // with a new latch or other rows, not with a book or the clock.
+    std::vector<qint64>& keys = latchScales.rowKeys;
+    const bool sameRows = keys.size() == rowWin.rows.size() &&
+                          std::equal(keys.cbegin(), keys.cend(), rowWin.rows.cbegin(),
+                                     [](qint64 key, const LadderRow& r) { return key == domPriceKey(r.price); });
+    const bool latchedScalesHold =
+        sameRows && latchScales.generation == session.latchGeneration() && latchScales.latchedSize == latched.size();
     for (const LadderRow& r : rowWin.rows) {
         f.peakSizeMax = std::max({f.peakSizeMax, r.bidPeak, r.askPeak});
         if (r.bidSize)
             bids.push_back(r.bidSize);
         if (r.askSize)
             asks.push_back(r.askSize);
-        if (!latched.isEmpty()) {
-            const auto it = latched.constFind(domPriceKey(r.price));
-            if (it != latched.cend())
-                f.visibleVolumeMax = std::max(f.visibleVolumeMax, it->buy + it->sell);
-        }
     }
     const double p = book.sizePercentile() / 100.0;
     f.bidSizeScale = domPercentile(bids, p);
@@ -643,15 +645,29 @@ void DomV2Window::State::computeScales(Frame& f) {
     }
     f.anchorRow = f.lastPriceRow != -1 ? f.lastPriceRow : f.midRow;
 
-    // Delta scale: 0.9 percentile of |buy - sell| at the visible prices.
-    bids.clear();
-    if (!latched.isEmpty())
-        for (const LadderRow& r : rowWin.rows) {
-            const auto it = latched.constFind(domPriceKey(r.price));
-            if (it != latched.cend() && it->buy != it->sell)
-                bids.push_back(std::fabs(it->buy - it->sell));
-        }
-    f.deltaScale = domPercentile(bids, 0.9);
+    if (!latchedScalesHold) {
+        latchScales.volumeMax = 1;
+        bids.clear();
+        if (!latched.isEmpty())
+            for (const LadderRow& r : rowWin.rows) {
+                const auto it = latched.constFind(domPriceKey(r.price));
+                if (it == latched.cend())
+                    continue;
+                latchScales.volumeMax = std::max(latchScales.volumeMax, it->buy + it->sell);
+                // Delta scale: 0.9 percentile of |buy - sell| at the visible prices.
+                if (it->buy != it->sell)
+                    bids.push_back(std::fabs(it->buy - it->sell));
+            }
+        latchScales.deltaScale = domPercentile(bids, 0.9);
+        latchScales.generation = session.latchGeneration();
+        latchScales.latchedSize = latched.size();
+        keys.clear();
+        for (const LadderRow& r : rowWin.rows)
+            keys.push_back(domPriceKey(r.price));
+        ++latchScales.reads;
+    }
+    f.visibleVolumeMax = latchScales.volumeMax;
+    f.deltaScale = latchScales.deltaScale;
 
     f.anchorPrice = 0;
     f.anchorKey = -1;
@@ -828,6 +844,15 @@ void DomV2Window::State::blitGridLayer(SkCanvas* canvas, Frame& f) {
     QPainter* painter = canvas->qpainter();
     if (const DamageTiles* cut = frameKeep.roundTiles();
         cut && centred && !f.gpu && painter && painter->worldTransform().isIdentity()) {
+        // The spans lie within the cut: where nothing else clips, each is laid with the cut's
+        // clip set aside, a straight copy of its rows, as the clip would have left it.
+        if (painter->hasClipping() && canvas->getSaveCount() == frameKeep.clipLevel()) {
+            painter->setClipping(false);
+            for (const QRect& r : cut->spans())
+                grid.blitPiece(canvas, r);
+            painter->setClipping(true);
+            return;
+        }
         for (const QRect& r : cut->spans()) {
             painter->save();
             painter->setClipRect(r, Qt::IntersectClip);

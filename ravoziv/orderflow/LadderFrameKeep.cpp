@@ -3,8 +3,14 @@
 #include "orderflow/LadderFrameKeep.h"
 
 #include <QPainter>
+#include <QRectF>
+
+#include <algorithm>
 
 #include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkMatrix.h"
+#include "render/canvas/SkPaint.h"
+#include "render/canvas/SkRect.h"
 
 namespace quorvane {
 
@@ -57,14 +63,16 @@ void LadderFrameKeep::begin(SkCanvas* canvas, const QSize& size, uint64_t sceneK
 void LadderFrameKeep::clip(SkCanvas* canvas, const DamageTiles& tiles) {
     m_clipped = canvas != nullptr;
     m_clipTiles = &tiles;
+    m_roundBands.clear();
     if (!canvas)
         return;
     canvas->save();
-    const std::vector<QRect> bands = tiles.bands();
+    m_roundBands = tiles.bands();
     QRegion region;
-    region.setRects(bands.data(), int(bands.size()));
+    region.setRects(m_roundBands.data(), int(m_roundBands.size()));
     // The frame starts on the bare device (no matrix): the region is in its pixels.
     canvas->qpainter()->setClipRegion(region, Qt::IntersectClip);
+    m_clipLevel = canvas->getSaveCount();
     canvas->setDamageCull(&tiles);
 }
 
@@ -122,6 +130,7 @@ bool LadderFrameKeep::end(SkCanvas* canvas) {
         canvas->setDamageCull(nullptr);
         canvas->restore();
         m_clipped = false;
+        m_roundBands.clear();
     }
     if (m_round == 1) {
         m_lastDrawnPixels += m_over.pixels();
@@ -163,6 +172,45 @@ bool LadderFrameKeep::end(SkCanvas* canvas) {
     if (canvas)
         canvas->setDamageSink(nullptr);
     return false;
+}
+
+void fillWithinCut(SkCanvas* canvas, const SkRect& rect, const SkPaint& paint, const LadderFrameKeep* keep) {
+    const DamageTiles* cut = keep ? keep->keptPartCut() : nullptr;
+    // Rows and columns cut apart on whole pixels give the same pixels only to a fill that covers
+    // whole pixels, placed on the device as it is.
+    if (!cut || paint.isAntiAlias() || paint.getStyle() != SkPaint::kFill_Style || paint.getShader() ||
+        !canvas->getTotalMatrix().isIdentity()) {
+        canvas->drawRect(rect, paint);
+        return;
+    }
+    const SkRect r = rect.makeSorted();
+    QPainter* painter = canvas->qpainter();
+    const bool bare = painter && painter->hasClipping() && canvas->getSaveCount() == keep->clipLevel();
+    if (bare)
+        painter->setClipping(false);
+    // The bands run in y-x order, one tile row each: a piece grows down over the bands below
+    // it that span the same columns of the fill.
+    SkRect piece = SkRect::MakeEmpty();
+    const auto flush = [&] {
+        if (!piece.isEmpty())
+            canvas->drawRect(piece, paint);
+        piece = SkRect::MakeEmpty();
+    };
+    for (const QRect& band : keep->roundBands()) {
+        const float left = std::max(r.left(), float(band.left())), right = std::min(r.right(), float(band.right() + 1));
+        const float top = std::max(r.top(), float(band.top())), bottom = std::min(r.bottom(), float(band.bottom() + 1));
+        if (!(left < right) || !(top < bottom))
+            continue;
+        if (!piece.isEmpty() && piece.left() == left && piece.right() == right && piece.bottom() == top) {
+            piece.fBottom = bottom;
+            continue;
+        }
+        flush();
+        piece = SkRect::MakeLTRB(left, top, right, bottom);
+    }
+    flush();
+    if (bare)
+        painter->setClipping(true);
 }
 
 } // namespace quorvane

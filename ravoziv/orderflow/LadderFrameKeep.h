@@ -19,6 +19,8 @@
 #include "render/canvas/DamageTiles.h"
 
 class SkCanvas;
+class SkPaint;
+struct SkRect;
 
 namespace quorvane {
 
@@ -78,6 +80,17 @@ public:
     const DamageTiles& lastDrawnTiles() const { return m_drawnTiles; }
     // The tiles the round under way is cut to, or null while a whole frame is drawn.
     const DamageTiles* roundTiles() const { return m_clipped ? m_clipTiles : nullptr; }
+    // The tiles the part under way may keep its draws to, or null when it must draw everything:
+    // a part whose key held draws what it drew last frame, so only within this round's tiles does
+    // a draw change a pixel; a part drawn anew (its key changed) draws everywhere, as its draws
+    // say where it now stands.
+    const DamageTiles* keptPartCut() const {
+        return m_clipped && m_current >= 0 && (m_round == 1 || !m_drawn[size_t(m_current)]) ? m_clipTiles : nullptr;
+    }
+    // The round's tiles as bands of one tile row each, in y-x order (empty while none is cut).
+    const std::vector<QRect>& roundBands() const { return m_roundBands; }
+    // The canvas's save level at which the round's clip stands, and nothing else clips.
+    int clipLevel() const { return m_clipLevel; }
     qint64 lastDrawnPixels() const { return m_lastDrawnPixels; }
     uint64_t wholeFrames() const { return m_wholeFrames; }
     uint64_t cutFrames() const { return m_cutFrames; }
@@ -104,6 +117,8 @@ private:
     DamageTiles m_drawnTiles;
     const DamageTiles* m_clipTiles = nullptr;
     std::vector<QRect> m_sink;
+    std::vector<QRect> m_roundBands; // the tiles the round is clipped to, as the clip was set
+    int m_clipLevel = 0;
     int m_current = -1;
     int m_round = 0;
     bool m_whole = false;
@@ -115,5 +130,14 @@ private:
 
 // Whether a part's next item is drawn through `keep` (every item is without one).
 inline bool drawsItem(LadderFrameKeep* keep) { return !keep || keep->item(); }
+
+// Fills `rect` as SkCanvas::drawRect does; within a kept part of a cut frame (`keep`'s
+// keptPartCut), only where it crosses the round's tiles, a piece for each run of them. Under the
+// cut's clip each fill costs Qt a walk of the clip's spans, however few pixels it covers; the
+// pieces lie within the tiles, so where nothing else clips they are filled with the clip set
+// aside, straight into the pixels. Cut on whole pixels, a fill without smoothed edges covers
+// exactly the pixels the one fill covers there. Not for an item's draws: an item drawn again
+// takes its extent from them.
+void fillWithinCut(SkCanvas* canvas, const SkRect& rect, const SkPaint& paint, const LadderFrameKeep* keep);
 
 } // namespace quorvane

@@ -144,4 +144,14 @@ void LadderGridLayer::blit(SkCanvas* canvas, bool centred, float rowsTop, float 
     canvas->restore();
 }
 
+void LadderGridLayer::blitPiece(SkCanvas* canvas, const QRect& r) const {
+    if (!m_image)
+        return;
+    const QRect piece = r & QRect(0, 0, m_image->width(), m_image->height());
+    if (piece.isEmpty())
+        return;
+    const SkRect at = SkRect::MakeXYWH(float(piece.x()), float(piece.y()), float(piece.width()), float(piece.height()));
+    canvas->drawImageRect(m_image.get(), at, at, SkSamplingOptions(), nullptr, SkCanvas::kStrict_SrcRectConstraint);
+}
+
 } // namespace quorvane

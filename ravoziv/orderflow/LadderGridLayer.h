@@ -3,6 +3,8 @@
 // rows that changed; scrolled, it holds 20 rows of margin above and below, drawn from the book.
 #pragma once
 
+#include <QRect>
+
 #include <QImage>
 
 #include <cstdint>
@@ -63,6 +65,8 @@ public:
     // Blits the layer: whole when centred, else clipped to the rows at the scroll offset.
     void blit(SkCanvas* canvas, bool centred, float rowsTop, float rowHeight, int rowCount, int width, int scrollTicks,
               double scrollFrac) const;
+    // The piece `r` of a centred layer (its device pixels, the canvas unmoved) where it stands.
+    void blitPiece(SkCanvas* canvas, const QRect& r) const;
 
     // The anchor price the rows' fade was painted for.
     double anchorPrice() const { return m_anchorPrice; }

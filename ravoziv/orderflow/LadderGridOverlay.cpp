@@ -12,6 +12,7 @@
 #include "orderflow/DomFlowDetector.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/LadderColumnList.h"
+#include "orderflow/LadderFrameKeep.h"
 #include "render/canvas/DamageTiles.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
@@ -43,7 +44,8 @@ void LadderGridOverlay::paint(SkCanvas* c, const LadderFrameView& f, const Ladde
 }
 
 void LadderGridOverlay::paintLines(SkCanvas* c, const LadderFrameView& f, const LadderColumnList& columns,
-                                   const DamageTiles* cut) {
+                                   const LadderFrameKeep* keep) {
+    const DamageTiles* cut = keep ? keep->keptPartCut() : nullptr;
     const float rowsTop = f.rowsTop;
     const float rh = f.rowHeight;
     const int rowCount = f.rowCount;
@@ -82,11 +84,11 @@ void LadderGridOverlay::paintLines(SkCanvas* c, const LadderFrameView& f, const 
             !cut->touches(QRectF(runsLeft, y - 0.5f, runsRight - runsLeft, 1).toAlignedRect().adjusted(-2, -2, 2, 2)))
             continue;
         for (int k = 0; k < runCount; ++k)
-            c->drawRect(SkRect::MakeLTRB(runs[k].x0, y - 0.5f, runs[k].x1, y + 0.5f), sep);
+            fillWithinCut(c, SkRect::MakeLTRB(runs[k].x0, y - 0.5f, runs[k].x1, y + 0.5f), sep, keep);
     }
     const SkPaint divider(withAlpha(pal(6), 0x88));
     const auto dividerAt = [&](float x) {
-        c->drawRect(SkRect::MakeLTRB(x - 1, rowsTop, x, rowsTop + ladderH), divider);
+        fillWithinCut(c, SkRect::MakeLTRB(x - 1, rowsTop, x, rowsTop + ladderH), divider, keep);
     };
     for (const auto& column : columns.columns())
         if (column->hasDivider(f))

@@ -10,7 +10,7 @@ class SkCanvas;
 
 namespace quorvane {
 
-class DamageTiles;
+class LadderFrameKeep;
 class LadderColumnList;
 struct LadderFrameView;
 
@@ -19,10 +19,11 @@ public:
     // `columns` laid out for the frame; `hasBook` is false before the first book.
     static void paint(SkCanvas* canvas, const LadderFrameView& view, const LadderColumnList& columns, bool hasBook);
     // The same in two passes: the separators and dividers, drawn from the layout alone, and
-    // what the book changes (the inside market, the flow marks, the veil). A frame cut to
-    // `cut` (its tiles, null for a whole frame) draws only the separators that reach it.
+    // what the book changes (the inside market, the flow marks, the veil). Drawn as a kept part
+    // of a cut frame (`keep`), the lines keep to the cut: the separators that reach it, and the
+    // dividers over its rows alone.
     static void paintLines(SkCanvas* canvas, const LadderFrameView& view, const LadderColumnList& columns,
-                           const DamageTiles* cut = nullptr);
+                           const LadderFrameKeep* keep = nullptr);
     static void paintLive(SkCanvas* canvas, const LadderFrameView& view, const LadderColumnList& columns, bool hasBook);
     // What paintLive's pixels are drawn from beyond the layout, as a hash; 0 while flow marks
     // show (their fades follow the clock).

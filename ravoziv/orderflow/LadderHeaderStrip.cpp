@@ -74,7 +74,11 @@ void LadderHeaderStrip::prepare(float width, int64_t now, const LadderHeaderInpu
     add(Follow, hdr::Chip,
         m_follow.take(!in.followPrice ? "LOCK" : (in.keepCentered ? "CENTER" : "FOLLOW"), {}, locale),
         in.followPrice ? hdr::kMuted : pal(60), true);
-    std::snprintf(m_group, sizeof m_group, "%dT", in.tickGroup);
+    // The figures' chips are written again only when their figures change.
+    if (m_group[0] == 0 || in.tickGroup != m_shownGroup) {
+        std::snprintf(m_group, sizeof m_group, "%dT", in.tickGroup);
+        m_shownGroup = in.tickGroup;
+    }
     add(TickGroup, hdr::Chip, m_group, in.tickGroup > 1 ? pal(60) : hdr::kMuted, true);
     if (in.deltaBaselineActive && in.deltaBaselineMs > 0) {
         std::tm t{};
@@ -103,11 +107,15 @@ void LadderHeaderStrip::prepare(float width, int64_t now, const LadderHeaderInpu
     }
     if (in.tradingUiEnabled) {
         const int q = in.positionQty;
-        if (q != 0)
-            std::snprintf(m_working, sizeof m_working, "W%d %s%d", in.workingOrderCount, q > 0 ? "L" : "S",
-                          std::abs(q));
-        else
-            std::snprintf(m_working, sizeof m_working, "W%d", in.workingOrderCount);
+        if (m_working[0] == 0 || in.workingOrderCount != m_shownWorking || q != m_shownPosition) {
+            if (q != 0)
+                std::snprintf(m_working, sizeof m_working, "W%d %s%d", in.workingOrderCount, q > 0 ? "L" : "S",
+                              std::abs(q));
+            else
+                std::snprintf(m_working, sizeof m_working, "W%d", in.workingOrderCount);
+            m_shownWorking = in.workingOrderCount;
+            m_shownPosition = q;
+        }
         add(6, hdr::Chip, m_working, (in.workingOrderCount > 0 || q != 0) ? pal(16) : hdr::kMuted, false);
         add(Arm, hdr::Chip,
             m_arm.take(in.riskLockedOut ? "LOCKED"

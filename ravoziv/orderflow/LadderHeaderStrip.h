@@ -90,6 +90,7 @@ private:
     QString m_modeText, m_modeLocale, m_symbolText;
     QByteArray m_modeUtf8, m_symbolUtf8;
     char m_group[8] = {}, m_working[24] = {};
+    int m_shownGroup = 0, m_shownWorking = 0, m_shownPosition = 0; // what m_group and m_working read
     ChipText m_since, m_age, m_sl, m_tp, m_follow, m_arm, m_qty, m_bracket;
 };
 

@@ -332,6 +332,11 @@ void LadderPressureColumn::paintOverlay(SkCanvas* c, const LadderFrameView& f) {
     const float yRef = ref.y;
 
     const SkRect area = SkRect::MakeLTRB(col.x, f.rowsTop, col.right(), f.rowsTop + ladderH);
+    // Kept and cut, the legs' bars fill only the rows the cut reaches, and a leg that stands wholly
+    // outside the cut is not drawn: its pixels there are the last frame's. The opaque ground is one
+    // fill under the cut's clip, which Qt lays quicker than row pieces written straight.
+    const LadderFrameKeep* keep = f.keep;
+    const DamageTiles* cut = keep ? keep->keptPartCut() : nullptr;
     c->drawRect(area, SkPaint(pal(38)));
     c->save();
     c->clipRect(area);
@@ -343,13 +348,15 @@ void LadderPressureColumn::paintOverlay(SkCanvas* c, const LadderFrameView& f) {
             const SkFont tagFont = makeMonoFontCrisp(9, true);
             for (int i = 0; i < n; ++i) {
                 const float v = m_legDisplay[size_t(i)];
+                if (cut && c->getTotalMatrix().isIdentity() && !cut->touches(legPixels(f, yRef, i, v).extent))
+                    continue;
                 const float len = ladderH * 0.46f * std::fabs(v);
                 const float cx = col.x + g.s * (float(i) + 0.5f);
                 const uint32_t colour = v >= 0 ? 0xFF2C6FE0 : 0xFFC83CD0;
                 if (len >= 1) {
                     const float top = v >= 0 ? yRef - len : yRef;
-                    c->drawRect(SkRect::MakeLTRB(cx - g.bw / 2, top, cx + g.bw / 2, top + len),
-                                SkPaint(withAlpha(colour, 0xDA)));
+                    fillWithinCut(c, SkRect::MakeLTRB(cx - g.bw / 2, top, cx + g.bw / 2, top + len),
+                                  SkPaint(withAlpha(colour, 0xDA)), keep);
                 }
                 const float boxTop =
                     std::clamp(v >= 0 ? yRef - len - g.tbh : yRef + len, f.rowsTop, f.rowsTop + ladderH - g.tbh);

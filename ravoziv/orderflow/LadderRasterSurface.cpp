@@ -12,18 +12,32 @@ LadderRasterSurface::~LadderRasterSurface() = default;
 
 void LadderRasterSurface::make(int w, int h) {
     makeImageSurface(m_image, m_surface, w, h, Qt::transparent);
+    m_ready = false;
     ++m_serial;
 }
 
 void LadderRasterSurface::release() {
     releaseImageSurface(m_image, m_surface);
+    m_ready = false;
     ++m_serial;
 }
 
-SkCanvas* LadderRasterSurface::canvas() const { return m_surface->getCanvas(); }
+SkCanvas* LadderRasterSurface::canvas() {
+    SkCanvas* c = m_surface->getCanvas();
+    if (!m_ready) {
+        if (!c->resetForFrame()) {
+            m_surface->endPainting();
+            c = m_surface->getCanvas();
+        }
+        m_ready = true;
+    }
+    return c;
+}
 
 void LadderRasterSurface::endPainting() {
-    m_surface->endPainting();
+    // The painter stays on the pixels, which it writes straight into: what the paint shows of them
+    // is already drawn.
+    m_ready = false;
     m_painted = true;
 }
 

@@ -32,7 +32,11 @@ public:
     int width() const { return m_width; }
     int height() const { return m_height; }
 
-    SkCanvas* canvas() const;
+    // The canvas a frame is drawn on. It stays, with the painter under it, from frame to frame:
+    // beginning a painter on the surface cost a frame more than drawing what the frame changed.
+    // Each frame finds it as a canvas made anew starts (a frame that left a save level, a layer
+    // or a clip open has it made anew).
+    SkCanvas* canvas();
     // A frame was painted into it.
     void endPainting();
     bool painted() const { return m_painted; }
@@ -54,6 +58,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     bool m_painted = false;
+    bool m_ready = false; // the canvas stands as a new frame finds it
     uint64_t m_serial = 0;
     int64_t m_lastResizeMs = -1000000000;
 };

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "core/Translation.h"
 #include "data/feeds/BasketTypes.h"
 #include "market/GexLevel.h"
+#include "market/PaperTypes.h"
 #include "orderflow/DomDocks.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomV2Window.h"
@@ -68,6 +70,17 @@ void applyPalettes(bool light) {
     applyDomPalette(light);
     hdr::applyHeaderPalette(light);
     refreshAllDomPalettes();
+}
+
+// The basket's seven legs at these pressures, lettered A to G.
+QList<Mag7Leg> basketLegs(std::initializer_list<double> pressures) {
+    QList<Mag7Leg> legs;
+    char letter = 'A';
+    for (const double p : pressures) {
+        legs.append({QStringLiteral("L") + QChar(letter), QChar(letter), p, 1.0, 0.0});
+        ++letter;
+    }
+    return legs;
 }
 
 class LadderFrameKeepTest : public ::testing::Test {
@@ -140,6 +153,17 @@ TEST_F(LadderFrameKeepTest, EachFrameAfterABookUpdateEqualsTheFrameDrawnWhole) {
              l.setGexLevels({{5000.50, QString(), 2}, {5012.00, QString(), 0}, {4980.00, QString(), 1}});
          },
          same, false},
+        {"the basket's legs arrive",
+         [](LadderFrameKeepTest&, DomV2Window& l) {
+             l.setMag7State(basketLegs({0.9, -0.7, 0.4, -0.2, 0.05, 0.6, -0.95}), 1.0, {}, 0.5);
+         },
+         same, false},
+        {"two legs turn while the others still ease",
+         [](LadderFrameKeepTest&, DomV2Window& l) {
+             l.setMag7State(basketLegs({0.9, 0.3, 0.4, -0.2, -0.5, 0.6, -0.95}), 1.0, {}, 0.5);
+         },
+         same, false},
+        {"a size beside the easing legs", none, [](LadderFrameKeepTest& t) { t.asks[5001.25] += 3; }, false},
         {"the best ask moves down a tick under the last print", none,
          [](LadderFrameKeepTest& t) { t.asks[5000.25] = 6; }, true},
         {"a level empties", none, [](LadderFrameKeepTest& t) { t.bids[4999.25] = 0; }, true},
@@ -780,6 +804,113 @@ TEST_F(LadderFrameKeepTest, ALanguageSwitchReadsTheLaddersWordsAnew) {
     setCurrentLocale(QStringLiteral("en"));
 }
 
+// The volume and delta columns' scales come from the latched session profile at the rows'
+// prices: a frame reads them again only after a new latch (a print) or with other rows, not for a
+// book or the clock, and each frame equals the frame a ladder draws whole from the same state.
+TEST_F(LadderFrameKeepTest, TheVolumeAndDeltaScalesAreReadOnlyForANewLatchOrOtherRows) {
+    struct Step {
+        const char* what;
+        std::function<void(LadderFrameKeepTest&)> book; // once, read by both
+        std::function<void(DomV2Window&)> apply;        // on each ladder
+        bool read;                                      // the scales are read anew
+    };
+    const auto none = [](DomV2Window&) {};
+    const auto same = [](LadderFrameKeepTest&) {};
+    const Step steps[] = {
+        {"a size changes", [](LadderFrameKeepTest& t) { t.bids[4999.50] += 4; }, none, false},
+        {"another size and a new level", [](LadderFrameKeepTest& t) { t.asks[5002.75] = 9; }, none, false},
+        {"the clock alone", same, none, false},
+        {"a print at the busiest price", same,
+         [](DomV2Window& l) { l.ingestTrade(QStringLiteral("ES"), 5000.50, 40, true); }, true},
+        {"a size after the latch", [](LadderFrameKeepTest& t) { t.asks[5000.75] += 2; }, none, false},
+        {"a print selling into the bid", same,
+         [](DomV2Window& l) { l.ingestTrade(QStringLiteral("ES"), 4999.75, 25, false); }, true},
+        {"rows of two ticks", same, [](DomV2Window& l) { l.setTickGroup(2); }, true},
+        {"a size on the grouped rows", [](LadderFrameKeepTest& t) { t.bids[4999.00] += 3; }, none, false},
+    };
+    std::unique_ptr<DomV2Window> kept = ladderOfSize(600, 800);
+    std::unique_ptr<DomV2Window> whole = ladderOfSize(600, 800);
+    int64_t now = kT0;
+    for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+        send(*ladder);
+        for (int i = 0; i < 12; ++i)
+            ladder->ingestTrade(QStringLiteral("ES"), 4998.50 + 0.25 * i, 3 + 5 * (i % 4), i % 3 != 0);
+    }
+    ASSERT_TRUE(kept->renderRasterFrame());
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        // A new scale redraws the rows at most every 50 ms of the ladder's clock.
+        now += 60;
+        fixedNowMsRef() = now;
+        step.book(*this);
+        for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+            step.apply(*ladder);
+            send(*ladder);
+        }
+        const uint64_t before = kept->latchedScaleReads();
+        ASSERT_TRUE(kept->renderRasterFrame());
+        EXPECT_EQ(kept->latchedScaleReads() - before, step.read ? 1u : 0u) << "reads of the latched scales";
+        whole->forgetKeptFrame();
+        ASSERT_TRUE(whole->renderRasterFrame());
+        EXPECT_EQ(pixelsApart(kept->rasterImage(), whole->rasterImage()), 0)
+            << "pixels of the kept frame that the whole frame draws otherwise";
+    }
+}
+
+// The header's figure chips (the rows' grouping, the working orders and the position) read each
+// new figure: a ladder that drew every step equals one made with the step's state at once.
+TEST_F(LadderFrameKeepTest, TheHeadersFigureChipsReadEachNewFigure) {
+    struct State {
+        int tickGroup = 1;
+        int orders = 0;   // working orders resting
+        int position = 0; // signed quantity
+    };
+    struct Step {
+        const char* what;
+        State state;
+    };
+    const Step steps[] = {
+        {"the rows grouped by four", {4, 0, 0}},         {"an order rests", {4, 1, 0}},
+        {"two orders and a long position", {4, 2, 2}},   {"the position turns short", {4, 2, -3}},
+        {"the rows by one tick again, flat", {1, 2, 0}}, {"no orders", {1, 0, 0}},
+    };
+    const auto apply = [](DomV2Window& ladder, const State& s) {
+        ladder.setTickGroup(s.tickGroup);
+        QList<PaperOrder> orders;
+        for (int i = 0; i < s.orders; ++i) {
+            PaperOrder o;
+            o.id = quint64(i + 1);
+            o.buy = true;
+            o.quantity = 1;
+            o.price = 4998.00 - i;
+            o.kind = QStringLiteral("LMT");
+            o.symbol = QStringLiteral("ES");
+            orders.append(o);
+        }
+        ladder.setWorkingOrders(orders);
+        PaperPosition position;
+        position.quantity = s.position;
+        position.averagePrice = s.position ? 5000.00 : 0.0;
+        ladder.setPaperPosition(position);
+    };
+    std::unique_ptr<DomV2Window> shown = ladderOfSize(700, 520);
+    send(*shown);
+    ASSERT_TRUE(shown->renderRasterFrame());
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        apply(*shown, step.state);
+        send(*shown);
+        ASSERT_TRUE(shown->renderRasterFrame());
+        std::unique_ptr<DomV2Window> fresh = ladderOfSize(700, 520);
+        apply(*fresh, step.state);
+        send(*fresh);
+        ASSERT_TRUE(fresh->renderRasterFrame());
+        const QImage strip = shown->rasterImage().copy(0, 0, 700, 24);
+        EXPECT_EQ(pixelsApart(strip, fresh->rasterImage().copy(0, 0, 700, 24)), 0)
+            << "the header strip reads otherwise than one made with the step's figures";
+    }
+}
+
 // The kept frame on its own, over a scene of three parts: a block whose key is its place, a
 // block that never changes, under it, and a block that cannot tell (key 0) and moves. Each frame
 // must equal the scene drawn whole; a part that moves beyond its last tiles is mended in a second
@@ -859,6 +990,91 @@ TEST(LadderFrameKeep, AFrameCutToWhatChangedEqualsTheSceneDrawnWhole) {
         }
         EXPECT_EQ(kept, whole) << "the kept frame differs from the scene drawn whole";
     }
+}
+
+// The area the fills a canvas hands its watch cover, while counted.
+double g_filledArea = 0;
+bool g_countingFills = false;
+void countFill(const SkDrawnFill& drawn) {
+    if (g_countingFills)
+        g_filledArea += drawn.rect.width() * drawn.rect.height();
+}
+
+// Tall fills of a part whose key held (dividers, a band's ground, a bar) under a frame cut at two
+// far corners: each frame equals the scene drawn whole, and the kept part fills only about the
+// cut's tiles, not the rows between them (which the cut's clip would throw away).
+TEST(LadderFrameKeep, AKeptPartFillsOnlyWhereTheCutReaches) {
+    using Part = LadderFrameKeep::Part;
+    const QSize size(96, 96);
+    const auto draw = [&](SkCanvas& canvas, LadderFrameKeep* keep, int moved) {
+        const auto part = [&](Part p) { return !keep || keep->draw(&canvas, p); };
+        if (part(Part::Base))
+            canvas.drawColor(0xFF101418, SkBlendMode::kSrc);
+        if (part(Part::Header)) {
+            g_countingFills = true;
+            // Opaque and translucent, on whole and on fractional edges, and one under a clip of its own.
+            fillWithinCut(&canvas, SkRect::MakeLTRB(10.4f, 2, 13.6f, 94), SkPaint(0xFF3060A0), keep);
+            fillWithinCut(&canvas, SkRect::MakeLTRB(39, 0.5f, 40, 95.5f), SkPaint(0x88E0E0E0), keep);
+            fillWithinCut(&canvas, SkRect::MakeLTRB(20.3f, 5.2f, 70.7f, 90.6f), SkPaint(0x4420C060), keep);
+            fillWithinCut(&canvas, SkRect::MakeLTRB(0, 47.5f, 96, 48.5f), SkPaint(0x22000000), keep);
+            canvas.save();
+            // (It crosses the lower corner's cut below its own clip.)
+            canvas.clipRect(SkRect::MakeLTRB(0, 0, 96, 60));
+            fillWithinCut(&canvas, SkRect::MakeLTRB(80, 3, 82, 93), SkPaint(0x90C04020), keep);
+            canvas.restore();
+            g_countingFills = false;
+        }
+        if (part(Part::ColumnHeads)) {
+            const SkPaint block(0xFFE0A020);
+            canvas.drawRect(SkRect::MakeXYWH(float(2 + moved), 2, 6, 6), block);
+            canvas.drawRect(SkRect::MakeXYWH(float(86 - moved), 86, 6, 6), block);
+        }
+    };
+    struct Case {
+        const char* what;
+        int moved; // where the two blocks stand (their part's key)
+        bool whole;
+    };
+    const Case cases[] = {
+        {"the first frame", 0, true},
+        {"the corner blocks move", 9, false},
+        {"they move again, over the opaque column", 10, false},
+        {"they come back", 0, false},
+    };
+    SkSetDrawnFillWatch(countFill);
+    QImage kept(size, QImage::Format_ARGB32_Premultiplied);
+    kept.fill(Qt::transparent);
+    LadderFrameKeep keep;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LadderFrameKeep::Keys keys{};
+        keys[Part::Base] = 1;
+        keys[Part::Header] = 1;
+        keys[Part::ColumnHeads] = uint64_t(c.moved) + 1;
+        g_filledArea = 0;
+        {
+            SkCanvas canvas(&kept);
+            keep.begin(&canvas, size, 7, keys, {}, false);
+            do
+                draw(canvas, &keep, c.moved);
+            while (keep.end(&canvas));
+        }
+        const double keptArea = g_filledArea;
+        EXPECT_EQ(keep.lastWhole(), c.whole);
+        QImage whole(size, QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        g_filledArea = 0;
+        {
+            SkCanvas canvas(&whole);
+            draw(canvas, nullptr, c.moved);
+        }
+        const double wholeArea = g_filledArea;
+        EXPECT_EQ(pixelsApart(kept, whole), 0) << "the kept frame differs from the scene drawn whole";
+        if (!c.whole) {
+            EXPECT_LT(keptArea, wholeArea / 4) << "the kept part filled rows the cut does not reach";
+        }
+    }
+    SkSetDrawnFillWatch(nullptr);
 }
 
 // The line of resting peaks under the tape-delta strip follows the book; the strip follows the
