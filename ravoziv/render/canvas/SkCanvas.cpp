@@ -953,13 +953,15 @@ void SkCanvas::drawImageRect(const SkImage* image, const SkRect& src, const SkRe
     tellImageWatch(*image, src, dst);
     const bool smooth = sampling.filter == SkFilterMode::kLinear;
     const qreal opacity = paint ? paint->getAlphaf() : 1.0;
-    const bool changed = smooth || opacity < 1.0 || (paint && paint->blendMode() != SkBlendMode::kSrcOver);
+    // The painter keeps the mode the last fill was drawn in (a fill that replaces or clears
+    // leaves it behind): an image without a paint, or with a plain one, still blends over.
+    const QPainter::CompositionMode mode = qtMode(paint ? paint->blendMode() : SkBlendMode::kSrcOver);
+    const bool changed = smooth || opacity < 1.0 || m_p->compositionMode() != mode;
     if (changed) {
         m_p->save();
         m_p->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
         m_p->setOpacity(m_p->opacity() * opacity);
-        if (paint)
-            m_p->setCompositionMode(qtMode(paint->blendMode()));
+        m_p->setCompositionMode(mode);
     }
     if (src.fLeft == 0 && src.fTop == 0 && src.width() == dst.width() && src.height() == dst.height() &&
         src.width() == SkScalar(image->width()) && src.height() == SkScalar(image->height()))

@@ -552,6 +552,56 @@ TEST(Canvas, PaintStateNeverLeaksBetweenDraws) {
     EXPECT_EQ(img.pixel(35, 5), QColor(Qt::red).rgb()) << "the text pen leaked into a fill";
 }
 
+// An image drawn without a paint, or with a plain one, blends over what is there whatever mode
+// the fill just before it was drawn in.
+TEST(Canvas, AnImageBlendsOverWhateverModeTheFillBeforeItUsed) {
+    QImage half(4, 4, QImage::Format_ARGB32_Premultiplied);
+    half.fill(QColor(0, 0, 255, 128));
+    const sk_sp<SkImage> image = SkImage::adopt(half);
+    const struct {
+        const char* before;
+        SkBlendMode mode;
+        QPainter::CompositionMode qt;
+    } cases[] = {{"after a plain fill", SkBlendMode::kSrcOver, QPainter::CompositionMode_SourceOver},
+                 {"after a fill that replaces", SkBlendMode::kSrc, QPainter::CompositionMode_Source},
+                 {"after a fill that clears", SkBlendMode::kClear, QPainter::CompositionMode_Clear}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.before);
+        QImage want(8, 4, QImage::Format_ARGB32_Premultiplied);
+        want.fill(Qt::white);
+        {
+            QPainter p(&want);
+            p.setCompositionMode(test.qt);
+            p.fillRect(QRect(0, 0, 8, 4), QColor(255, 0, 0, 160));
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p.drawImage(0, 0, half);
+            p.setCompositionMode(test.qt);
+            p.fillRect(QRect(4, 0, 4, 4), QColor(255, 0, 0, 160));
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p.drawImage(4, 0, half);
+        }
+        for (const bool plain : {false, true}) {
+            SCOPED_TRACE(plain ? "with a plain paint" : "without a paint");
+            const QImage got = render(8, 4, [&](SkCanvas* c) {
+                c->clear(SK_ColorWHITE);
+                SkPaint before(SkColorSetARGB(160, 255, 0, 0));
+                before.setBlendMode(test.mode);
+                c->drawRect(SkRect::MakeXYWH(0, 0, 8, 4), before);
+                SkPaint paint;
+                c->drawImage(image.get(), 0, 0, SkSamplingOptions(), plain ? &paint : nullptr);
+                c->drawRect(SkRect::MakeXYWH(4, 0, 4, 4), before);
+                c->drawImageRect(image.get(), SkRect::MakeXYWH(0, 0, 4, 4), SkRect::MakeXYWH(4, 0, 4, 4),
+                                 SkSamplingOptions(), plain ? &paint : nullptr, SkCanvas::kStrict_SrcRectConstraint);
+            });
+            const auto argb = [](const QImage& img, int x) {
+                return QColor::fromRgba(img.pixel(x, 1)).name(QColor::HexArgb).toStdString();
+            };
+            EXPECT_EQ(argb(got, 1), argb(want, 1)) << "drawImage";
+            EXPECT_EQ(argb(got, 5), argb(want, 5)) << "drawImageRect";
+        }
+    }
+}
+
 // A canvas kept from one frame to the next paints the next one as a canvas made anew paints it,
 // whatever state the frame before left behind; a frame that left a save level, a layer or a
 // clip open is no kept canvas's, and says so.
