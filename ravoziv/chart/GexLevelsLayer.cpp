@@ -149,9 +149,9 @@ std::vector<ChartLayerMenuEntry> GexLevelsLayer::menuEntries(const ChartLayerVie
 
 // ---------------------------------------------------------------- levels
 
-uint64_t GexLevelsLayer::contentKey(const ChartLayerView&) const {
-    FrameKey k;
-    k.add(m_data.generation()).flag(m_data.levelsEnabled(), 0x47);
+// Where the levels stand: the plot, the range and figures shown, the lanes beside the plot and
+// the session box, which both keys hold.
+void GexLevelsLayer::addPlaceTerms(FrameKey& k) const {
     k.addD(m_in.plotLeft).addD(m_in.plotTop).addD(m_in.plotWidth).addD(m_in.plotHeight).addD(m_in.shownLo);
     k.addD(m_in.shownHi).add(m_in.visibleCount).addD(m_in.tickSize).add(uint64_t(m_in.decimals)).add(qHash(m_in.symbol));
     const ChartEdgeLanes& l = m_in.lanes;
@@ -162,6 +162,12 @@ uint64_t GexLevelsLayer::contentKey(const ChartLayerView&) const {
     k.addD(l.rightLimitX);
     for (const float f : m_in.sessionBox)
         k.addD(f);
+}
+
+uint64_t GexLevelsLayer::contentKey(const ChartLayerView&) const {
+    FrameKey k;
+    k.add(m_data.generation()).flag(m_data.levelsEnabled(), 0x47);
+    addPlaceTerms(k);
     // The shelves in view age with the clock; the agreement reads the profile and the book.
     k.add(uint64_t(m_in.nowMs / 1000));
     if (m_in.profiles)
@@ -176,16 +182,7 @@ uint64_t GexLevelsLayer::keptKey(const ChartLayerView& view) const {
         return 0;
     FrameKey k;
     k.add(m_data.generation()).add(uint64_t(m_data.ladderPos()));
-    k.addD(m_in.plotLeft).addD(m_in.plotTop).addD(m_in.plotWidth).addD(m_in.plotHeight).addD(m_in.shownLo);
-    k.addD(m_in.shownHi).add(m_in.visibleCount).addD(m_in.tickSize).add(uint64_t(m_in.decimals)).add(qHash(m_in.symbol));
-    const ChartEdgeLanes& l = m_in.lanes;
-    for (const float* f : {l.ladderRect, l.profileRect})
-        for (int i = 0; i < 4; ++i)
-            k.addD(f[i]);
-    k.addD(l.anchorX).flag(l.growsRight, 0x52).add(uint64_t(l.mode)).addD(l.separatorX).addD(l.secondSeparatorX);
-    k.addD(l.rightLimitX);
-    for (const float f : m_in.sessionBox)
-        k.addD(f);
+    addPlaceTerms(k);
     const CoordinateMapper& m = *view.mapper;
     k.addD(m.plotTop).addD(m.plotHeight).addD(m.priceHi).addD(m.priceSpan).flag(m.logScale, 0x4C).flag(m.inverted, 0x49);
     k.addD(m.logHi).addD(m.logSpan);

@@ -27,6 +27,7 @@ class DepthHeatLayer;
 class VolumeProfileLayer;
 struct ChartTheme;
 struct CoordinateMapper;
+struct FrameKey;
 struct RavozivGexLevel;
 struct VisibleVolumeProfile;
 
@@ -92,6 +93,7 @@ public:
     const std::vector<PlateHit>& plates() const { return m_plates; }
 
 private:
+    void addPlaceTerms(FrameKey& k) const;
     struct AlertRow {
         double price = 0;
         QString text;

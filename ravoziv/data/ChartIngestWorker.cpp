@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -59,17 +58,7 @@ std::string threadName() {
 
 } // namespace
 
-ChartIngestWorker::ChartIngestWorker(QObject* parent) : QObject(parent) {
-    // Qt's hash takes its fast path for a seed that is not 0.
-    for (size_t& seed : m_printSeeds)
-        while (seed == 0)
-            seed = size_t(QRandomGenerator::system()->generate64());
-}
-
-ChartIngestWorker::AnswerPrint ChartIngestWorker::printOf(const QByteArray& bytes) const {
-    const QByteArrayView view(bytes);
-    return {bytes.size(), qHash(view, m_printSeeds[0]), qHash(view, m_printSeeds[1])};
-}
+ChartIngestWorker::ChartIngestWorker(QObject* parent) : QObject(parent) {}
 
 QString ChartIngestWorker::keyFor(const QString& symbol, const QString& timeframe) {
     return symbol.toUpper() + u'|' + timeframe;
@@ -147,7 +136,7 @@ void ChartIngestWorker::preScreen(const QString& symbol, const QString& timefram
         return;
     }
     const QString key = keyFor(symbol, timeframe);
-    const AnswerPrint print = printOf(bytes);
+    const AnswerPrint print = m_printOf(bytes);
     const auto last = m_lastScreenedPrint.constFind(key);
     if (last != m_lastScreenedPrint.cend() && last.value() == print) {
         emit screened(symbol, timeframe, Unchanged);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/AnswerPrint.h"
 #include "data/ChartHistoryReader.h"
 
 class QJsonObject;
@@ -79,17 +80,9 @@ private:
     // The print of the last answer screened per chart, not the answer: a history the chart
     // asks for again every few seconds is a megabyte that would otherwise be held twice, once
     // as it came and once as the store keeps it. The print is the answer's length and two
-    // hashes of it under seeds drawn for this worker, which nobody outside the process knows:
-    // Qt's hash reads a megabyte in a tenth of a millisecond, where a cryptographic digest took
-    // a fifth of the whole ingest, and an answer is told wrongly for unchanged only by chance
-    // (about one in 2^64 per pair, and then until the chart's next answer).
-    struct AnswerPrint {
-        qsizetype size = 0;
-        size_t first = 0, second = 0;
-        bool operator==(const AnswerPrint& o) const { return size == o.size && first == o.first && second == o.second; }
-    };
-    AnswerPrint printOf(const QByteArray& bytes) const;
-    size_t m_printSeeds[2] = {};
+    // hashes of it under seeds drawn for this worker (a cryptographic digest took a fifth of the
+    // whole ingest); an answer told wrongly for unchanged stays so until the chart's next answer.
+    AnswerPrinter m_printOf;
     QHash<QString, AnswerPrint> m_lastScreenedPrint;
     // Per chart, the document last written by writeKeptBars, where each of its bars' text
     // starts and ends in it, and the bars' keys: a poll's answer differs from the last one in

@@ -5,7 +5,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRandomGenerator>
 #include <QTimer>
 
 #include <cmath>
@@ -29,15 +28,6 @@ CrossMarketModel::CrossMarketModel(QObject* parent) : QObject(parent) {
     connect(m_historyFetcher, &PanelDataFetcher::fetched, this, &CrossMarketModel::onHistory);
     connect(m_historyFetcher, &PanelDataFetcher::failed, this, &CrossMarketModel::onHistoryFailed);
     connect(m_quoteTimer, &QTimer::timeout, this, &CrossMarketModel::refreshQuotes);
-    // Qt's hash takes its fast path for a seed that is not 0.
-    for (size_t& seed : m_printSeeds)
-        while (seed == 0)
-            seed = size_t(QRandomGenerator::system()->generate64());
-}
-
-CrossMarketModel::AnswerPrint CrossMarketModel::printOf(const QByteArray& bytes) const {
-    const QByteArrayView view(bytes);
-    return {bytes.size(), qHash(view, m_printSeeds[0]), qHash(view, m_printSeeds[1])};
 }
 
 qint64 CrossMarketModel::nowMs() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
@@ -143,7 +133,7 @@ void CrossMarketModel::onHistory(const QByteArray& body) {
         pumpHistory();
         return;
     }
-    const AnswerPrint print = printOf(body);
+    const AnswerPrint print = m_printOf(body);
     const auto seeded = m_seededFrom.constFind(symbol);
     if (seeded != m_seededFrom.cend() && *seeded == print) {
         logFormatted(LogLevel::Debug, "xmarket: history for {} unchanged", symbol.toStdString());

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "data/AnswerPrint.h"
 #include "data/TradeTick.h"
 #include "voice/xmarket/xmarket.h"
 
@@ -74,15 +75,8 @@ private:
     std::function<qint64()> m_clock;
     // Per symbol, the last history answer it was seeded from: the same answer again writes
     // nothing (history only fills minutes the series lacks, and those it lacks it dropped as the
-    // oldest of a full series), so it is neither read nor walked. The length and two hashes
-    // under seeds drawn for this model; an answer is taken for unchanged wrongly only by chance.
-    struct AnswerPrint {
-        qsizetype size = -1;
-        size_t first = 0, second = 0;
-        bool operator==(const AnswerPrint& o) const { return size == o.size && first == o.first && second == o.second; }
-    };
-    AnswerPrint printOf(const QByteArray& bytes) const;
-    size_t m_printSeeds[2] = {};
+    // oldest of a full series), so it is neither read nor walked.
+    AnswerPrinter m_printOf;
     QHash<QString, AnswerPrint> m_seededFrom;
     qint64 m_historyAnswers = 0;
     qint64 m_historyReads = 0;
