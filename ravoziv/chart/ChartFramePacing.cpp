@@ -60,7 +60,7 @@ void ChartFramePacing::start() {
 }
 
 void ChartFramePacing::keepFramesFor(int intervalMs) {
-    const bool onFrames = intervalMs >= frames::kHalfFrameMs;
+    const bool onFrames = frames::paceKeepsToFrames(intervalMs);
     m_frameTimer->setOnFrames(onFrames);
     m_wakeTimer->setOnFrames(onFrames);
 }

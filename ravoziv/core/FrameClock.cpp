@@ -14,21 +14,23 @@ namespace quorvane {
 
 namespace frames {
 
-int64_t atOrAfter(int64_t ms) {
+int64_t wholeAtOrBefore(int64_t ms) {
     int64_t into = ms % kFrameMs;
     if (into < 0)
         into += kFrameMs;
-    const int64_t whole = ms - into;
-    if (into == 0)
+    return ms - into;
+}
+
+int64_t atOrAfter(int64_t ms) {
+    const int64_t whole = wholeAtOrBefore(ms);
+    if (whole == ms)
         return ms;
-    return into <= kHalfFrameMs ? whole + kHalfFrameMs : whole + kFrameMs;
+    return ms - whole <= kHalfFrameMs ? whole + kHalfFrameMs : whole + kFrameMs;
 }
 
 int64_t wholeAtOrAfter(int64_t ms) {
-    int64_t into = ms % kFrameMs;
-    if (into < 0)
-        into += kFrameMs;
-    return into == 0 ? ms : ms - into + kFrameMs;
+    const int64_t whole = wholeAtOrBefore(ms);
+    return whole == ms ? ms : whole + kFrameMs;
 }
 
 int64_t nextDue(int64_t frameMs, int intervalMs, int64_t nowMs, bool whole) {

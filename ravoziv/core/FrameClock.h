@@ -21,6 +21,8 @@ namespace quorvane {
 namespace frames {
 inline constexpr int64_t kFrameMs = 33;
 inline constexpr int64_t kHalfFrameMs = 16;
+// The last whole frame at or before `ms`.
+int64_t wholeAtOrBefore(int64_t ms);
 // The first frame, whole or half, at or after `ms`.
 int64_t atOrAfter(int64_t ms);
 // The first whole frame at or after `ms`.
@@ -30,6 +32,9 @@ int64_t wholeAtOrAfter(int64_t ms);
 // late turn does not slow its pace); a due time the thread has already passed becomes the first
 // frame from `nowMs`.
 int64_t nextDue(int64_t frameMs, int intervalMs, int64_t nowMs, bool whole = false);
+// Whether a pace of `intervalMs` keeps to the frames: one faster than a half frame keeps its own
+// milliseconds (`FrameTimer::setOnFrames`).
+inline bool paceKeepsToFrames(int intervalMs) { return intervalMs >= kHalfFrameMs; }
 } // namespace frames
 
 class FrameClock;

@@ -45,7 +45,7 @@ TickCoalescer::TickCoalescer(uint64_t capacity, int rateHz, QObject* parent)
     qRegisterMetaType<TickEvent>("quorvane::TickEvent");
     qRegisterMetaType<TickBatch>("quorvane::TickBatch");
     // A rate faster than the frames (a period under a half frame) keeps its own milliseconds.
-    const bool onFrames = intervalMs() >= frames::kHalfFrameMs;
+    const bool onFrames = frames::paceKeepsToFrames(intervalMs());
     m_timer->setOnFrames(onFrames);
     m_timer->setInterval(intervalMs());
     connect(m_timer, &FrameTimer::timeout, this, &TickCoalescer::onDrainTimer);

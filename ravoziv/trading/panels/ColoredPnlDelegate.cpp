@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "core/FrameClock.h"
 #include "core/Theme.h"
 
 namespace quorvane {
@@ -62,24 +63,14 @@ int ColoredPnlDelegate::washAlpha(qint64 flashValue, qint64 nowMs, bool selected
 
 namespace {
 
-// The fade's frames: every wash of every table steps on one grid, a frame every 33 ms of the
-// clock counted from its zero, so one wake of a model's flash timer turns every wash that fades
-// however their starts are staggered, and two tables' timers wake in the same moment.
-constexpr qint64 kWashFrameMs = 33;
-
-qint64 frameAtOrBefore(qint64 ms) {
-    qint64 into = ms % kWashFrameMs;
-    if (into < 0)
-        into += kWashFrameMs;
-    return ms - into;
-}
-
 // The curve's alpha at an age, for a wash that is not on a selected cell.
 int alphaAtAge(qint64 age) { return ColoredPnlDelegate::washAlpha(-1, age + 1, false); }
 
 // The age a wash is painted at: its age at the grid's last frame; a wash begun since that frame
-// is at its start.
-qint64 frameAge(qint64 start, qint64 nowMs) { return std::max(frameAtOrBefore(nowMs), start) - start; }
+// is at its start. The grid is the frame clock's whole frames: every wash of every table steps on
+// it, so one wake of a model's flash timer turns every wash that fades however their starts are
+// staggered, and the tables' timers wake in the same turn as the other panels' frame work.
+qint64 frameAge(qint64 start, qint64 nowMs) { return std::max<qint64>(frames::wholeAtOrBefore(nowMs), start) - start; }
 
 } // namespace
 
@@ -99,7 +90,7 @@ qint64 ColoredPnlDelegate::nextWashStepMs(qint64 flashValue, qint64 nowMs) {
     if (nowMs < start)
         return start;
     // The frame where the curve reaches 0 is the last: the wash has gone.
-    return alphaAtAge(frameAge(start, nowMs)) == 0 ? 0 : frameAtOrBefore(nowMs) + kWashFrameMs;
+    return alphaAtAge(frameAge(start, nowMs)) == 0 ? 0 : frames::wholeAtOrBefore(nowMs) + frames::kFrameMs;
 }
 
 void ColoredPnlDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
