@@ -73,8 +73,7 @@ void WindowStatusBar::setLedState(QFrame* lamp, int state) {
     if (!sheets.made || sheets.theme != theme) {
         static const char* const kColours[4] = {"#555a60", "#22c55e", "#f59e0b", "#ef4444"};
         for (int i = 0; i < 4; ++i) {
-            sheets.authored[i] =
-                QStringLiteral("QFrame{background:%1;border:none;}").arg(QLatin1String(kColours[i]));
+            sheets.authored[i] = QStringLiteral("QFrame{background:%1;border:none;}").arg(QLatin1String(kColours[i]));
             sheets.live[i] = themeStyleSheet(sheets.authored[i]);
         }
         sheets.theme = theme;
