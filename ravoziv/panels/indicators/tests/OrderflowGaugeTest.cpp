@@ -177,8 +177,7 @@ TEST_F(GaugeFanOut, BatchesReachTheGaugeWithoutALookUpByName) {
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
     ShellHost& window = *windowOwner;
     const PanelRow* row = core.panels().find(QStringLiteral("orderflowGauge"));
-    const DockBuilder* builder =
-        core.dockBuilders().find(row ? row->builderKey() : QStringLiteral("orderflowGauge"));
+    const DockBuilder* builder = core.dockBuilders().find(row ? row->builderKey() : QStringLiteral("orderflowGauge"));
     ASSERT_NE(builder, nullptr);
     ads::CDockWidget* dock = window.panelDocks()->newDock(QStringLiteral("orderflowGauge"));
     QPointer<OrderflowGaugeWindow> gauge = qobject_cast<OrderflowGaugeWindow*>((*builder)(window, dock));
