@@ -19,6 +19,9 @@
 
 using namespace quorvane;
 
+// Not declared by every C library's headers (macOS leaves it out).
+extern "C" char** environ;
+
 namespace {
 
 std::atomic<int> g_environmentReads{0};
