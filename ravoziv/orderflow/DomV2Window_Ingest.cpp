@@ -16,13 +16,15 @@ namespace quorvane {
 
 namespace {
 
+// The switch is set before the terminal starts; read once, not on every book (each read of the
+// environment takes the process's environment lock and walks every variable).
 int64_t domStaleAgeOffset() {
     static const int64_t offset = [] {
         bool ok = false;
         const qlonglong v = qEnvironmentVariable("QUORVANE_DOMSHOT_STALEAGE").toLongLong(&ok, 10);
         return ok ? int64_t(v) : int64_t(0);
     }();
-    return qEnvironmentVariableIsSet("QUORVANE_DOMSHOT_STALEAGE") ? offset : 0;
+    return offset;
 }
 
 } // namespace

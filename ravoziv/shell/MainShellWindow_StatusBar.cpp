@@ -13,6 +13,7 @@
 
 #include "core/InlineStyleSheets.h"
 #include "core/MessageLog.h"
+#include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "engine_bridge/EngineHandle.h"
@@ -55,8 +56,32 @@ QLabel* makeReadout(const QString& text, QWidget* parent, int right) {
 void WindowStatusBar::setLedState(QFrame* lamp, int state) {
     if (!lamp)
         return;
-    const char* colour = state == 1 ? "#22c55e" : state == 2 ? "#f59e0b" : state == 3 ? "#ef4444" : "#555a60";
-    setAuthoredStyleSheet(lamp, QStringLiteral("QFrame{background:%1;border:none;}").arg(QLatin1String(colour)));
+    // The feed lamp is set on every drained batch and the quick-statistics lamps every second,
+    // nearly always to the state they show: the four sheets are composed once per theme, and a
+    // lamp that already wears its state's sheet in the theme now on is left as it is. A theme
+    // switch changes the sheet the state wears, so the next call restyles a lamp the switch's
+    // own walk did not reach.
+    struct LampSheets {
+        Theme theme = Theme::Dark;
+        bool made = false;
+        QString authored[4];
+        QString live[4];
+    };
+    static LampSheets sheets;
+    const int shown = state >= 1 && state <= 3 ? state : 0;
+    const Theme theme = currentThemeRef();
+    if (!sheets.made || sheets.theme != theme) {
+        static const char* const kColours[4] = {"#555a60", "#22c55e", "#f59e0b", "#ef4444"};
+        for (int i = 0; i < 4; ++i) {
+            sheets.authored[i] = QStringLiteral("QFrame{background:%1;border:none;}").arg(QLatin1String(kColours[i]));
+            sheets.live[i] = themeStyleSheet(sheets.authored[i]);
+        }
+        sheets.theme = theme;
+        sheets.made = true;
+    }
+    if (lamp->styleSheet() == sheets.live[shown])
+        return;
+    setAuthoredStyleSheet(lamp, sheets.authored[shown]);
 }
 
 QString WindowStatusBar::veylorTileStyle(int state, bool minimal) {

@@ -5,6 +5,7 @@
 
 #include <DockWidget.h>
 
+#include "core/KeptObjectProperty.h"
 #include "data/FeedReceivers.h"
 #include "panels/indicators/AnchoredVwapWindow.h"
 #include "panels/indicators/ChoppinessWindow.h"
@@ -80,10 +81,10 @@ void registerIndicatorPanels(AppCore& core) {
         const PanelRow* row = core.panels().find(QLatin1String(b.key));
         core.dockBuilders().set(row ? row->builderKey() : QString::fromLatin1(b.key), b.build);
     }
-    AppCore* owner = &core;
     // Every print of a batch, in batch order; the gauge keeps those of its own symbol.
-    core.receivers().trades.fill(TradeReceiver::OrderflowGauge, [owner](const TradeTickList& batch) {
-        auto* gauge = qobject_cast<OrderflowGaugeWindow*>(owner->property(kGaugeProperty).value<QObject*>());
+    auto* keptGauge = new KeptObjectProperty<OrderflowGaugeWindow>(&core, kGaugeProperty);
+    core.receivers().trades.fill(TradeReceiver::OrderflowGauge, [keptGauge](const TradeTickList& batch) {
+        OrderflowGaugeWindow* gauge = keptGauge->get();
         if (!gauge)
             return;
         for (const TradeTick& t : batch)

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QVariant>
 
+#include "core/KeptObjectProperty.h"
 #include "data/FeedReceivers.h"
 #include "data/feeds/BarFeed.h"
 #include "panels/kit/PanelDocks.h"
@@ -127,9 +128,9 @@ void registerCrossAssetPanels(AppCore& core) {
     }
     // Each print of a batch, in batch order, one event-loop turn later (the panel keeps a copy);
     // nothing is delivered once the panel is gone.
-    AppCore* owner = &core;
-    core.receivers().trades.fill(TradeReceiver::CorrelatedMarkets, [owner](const TradeTickList& batch) {
-        if (CorrelatedMarketsWindow* panel = correlatedPanelOf(owner))
+    auto* keptPanel = new KeptObjectProperty<CorrelatedMarketsWindow>(&core, kCorrelatedProperty);
+    core.receivers().trades.fill(TradeReceiver::CorrelatedMarkets, [keptPanel](const TradeTickList& batch) {
+        if (CorrelatedMarketsWindow* panel = keptPanel->get())
             panel->takeTradesLater(batch);
     });
 }

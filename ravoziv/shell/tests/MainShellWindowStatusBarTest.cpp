@@ -341,6 +341,45 @@ TEST_F(MainShellWindowStatusBarTest, LampsTakeTheColourOfTheirState) {
     MainShellWindow::setLedState(nullptr, 1); // ignored
 }
 
+// A lamp that counts its properties looked up by name: each property read or write asks the
+// object for its meta-object first.
+class CountedLamp : public QFrame {
+public:
+    const QMetaObject* metaObject() const override {
+        ++lookups;
+        return QFrame::metaObject();
+    }
+    mutable int lookups = 0;
+};
+
+// The feed lamp is set on every drained batch, nearly always to the state it shows: set again
+// to that state it is left alone, and a new state or a theme switched under it still shows, in
+// the theme's colour even before the switch's own walk of the widgets reaches it.
+TEST_F(MainShellWindowStatusBarTest, ALampSetToTheStateItShowsIsLeftAloneAndANewStateOrThemeShows) {
+    CountedLamp lamp;
+    lamp.setFixedSize(8, 8);
+    const struct {
+        Theme theme;
+        int state;
+        QRgb colour;
+    } steps[] = {{Theme::Dark, 1, 0x22c55e},  {Theme::Dark, 3, 0xef4444}, {Theme::Light, 3, 0xb91c1c},
+                 {Theme::Light, 1, 0x15803d}, {Theme::Dark, 1, 0x22c55e}, {Theme::Dark, 6, 0x555a60},
+                 {Theme::Dark, 0, 0x555a60},  {Theme::Dark, 2, 0xf59e0b}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << "theme " << int(step.theme) << ", state " << step.state);
+        applyTheme(step.theme);
+        MainShellWindow::setLedState(&lamp, step.state);
+        const QString sheet = lamp.styleSheet();
+        lamp.lookups = 0;
+        for (int drain = 0; drain < 40; ++drain)
+            MainShellWindow::setLedState(&lamp, step.state);
+        EXPECT_EQ(lamp.lookups, 0);
+        EXPECT_EQ(lamp.styleSheet(), sheet);
+        EXPECT_EQ(lampPixel(&lamp), step.colour);
+    }
+    applyTheme(Theme::Dark);
+}
+
 TEST_F(MainShellWindowStatusBarTest, HeartbeatAndDrainedBatchesLightTheEngineAndFeedLamps) {
     MarketFeed::resetHealth(); // the estimate is process-wide
     MainShellWindow window(&engine, &dispatcher, nullptr, false);

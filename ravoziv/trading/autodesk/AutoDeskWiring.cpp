@@ -1,5 +1,6 @@
 #include "trading/autodesk/AutoDeskWiring.h"
 
+#include "core/KeptObjectProperty.h"
 #include "core/LiveSettings.h"
 #include "core/Translation.h"
 
@@ -245,9 +246,10 @@ AutoDesk& ensureAutoDesk(ShellHost& window) {
 }
 
 void registerAutoDesk(AppCore& core) {
-    AppCore* owner = &core;
-    core.receivers().trades.fill(TradeReceiver::AutoDesk, [owner](const TradeTickList& batch) {
-        auto* desk = qobject_cast<AutoDesk*>(owner->property(kAutoDeskProperty).value<QObject*>());
+    // Runs on every print batch.
+    auto* keptDesk = new KeptObjectProperty<AutoDesk>(&core, kAutoDeskProperty);
+    core.receivers().trades.fill(TradeReceiver::AutoDesk, [keptDesk](const TradeTickList& batch) {
+        AutoDesk* desk = keptDesk->get();
         if (!desk)
             return;
         PaperTradingEngine* book = desk->engine();

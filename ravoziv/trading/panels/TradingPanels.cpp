@@ -14,6 +14,7 @@
 #include <DockWidget.h>
 
 #include "core/Logging.h"
+#include "core/KeptObjectProperty.h"
 #include "core/prompt.h"
 #include "data/FeedReceivers.h"
 #include "data/MarketFeed.h"
@@ -194,6 +195,10 @@ void setTimeSalesWindow(AppCore& core, TimeSalesWindow* tape) {
 
 void registerTradingPanels(AppCore& core) {
     AppCore* owner = &core;
+    // The receivers below run on every print, tick and batch summary.
+    auto* keptTape = new KeptObjectProperty<TimeSalesWindow>(owner, kPanelsTape);
+    auto* keptTicket = new KeptObjectProperty<OrderEntryWindow>(owner, kPanelsTicket);
+    auto* keptWatchlist = new KeptObjectProperty<WatchlistWindow>(owner, kPanelsWatchlist);
     // The "panel.timesales." commands act on the focused tape.
     ActionTargets& targets = ActionTargets::of(core);
     const QByteArray tapeClass = QByteArrayLiteral("quorvane::TimeSalesWindow");
@@ -215,8 +220,8 @@ void registerTradingPanels(AppCore& core) {
         QStringLiteral("panel.timesales.clear"),
         ActionTargets::PanelAction{tapeClass, onTape([](TimeSalesWindow& t) { t.clearTape(); })});
     // Every print of a batch reaches the tape with its own time (the stream's microseconds).
-    core.receivers().trades.fill(TradeReceiver::TimeSales, [owner](const TradeTickList& batch) {
-        TimeSalesWindow* tape = tradingPanelsFind<TimeSalesWindow>(owner, kPanelsTape);
+    core.receivers().trades.fill(TradeReceiver::TimeSales, [keptTape](const TradeTickList& batch) {
+        TimeSalesWindow* tape = keptTape->get();
         if (!tape)
             return;
         for (const TradeTick& t : batch)
@@ -257,13 +262,13 @@ void registerTradingPanels(AppCore& core) {
         if (!refusal.isEmpty())
             ToastManager::instance().push(ToastManager::Warn, tr_("Paper book"), tr_(refusal));
     };
-    core.receivers().summaries.fill(SummaryReceiver::OrderEntry, [owner](const SymAgg& a) {
-        OrderEntryWindow* ticket = tradingPanelsFind<OrderEntryWindow>(owner, kPanelsTicket);
+    core.receivers().summaries.fill(SummaryReceiver::OrderEntry, [keptTicket](const SymAgg& a) {
+        OrderEntryWindow* ticket = keptTicket->get();
         if (ticket && a.lastPrice > 0 && a.symbol.toUpper() == ticket->currentSymbol().toUpper())
             ticket->setMarketPrice(a.lastPrice);
     });
-    core.receivers().ticks.fill(TickReceiver::Watchlist, [owner](const QString& symbol, double price) {
-        if (WatchlistWindow* w = tradingPanelsFind<WatchlistWindow>(owner, kPanelsWatchlist))
+    core.receivers().ticks.fill(TickReceiver::Watchlist, [keptWatchlist](const QString& symbol, double price) {
+        if (WatchlistWindow* w = keptWatchlist->get())
             w->applyTick(symbol, price);
     });
     core.dockBuilders().set(

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/KeptObjectProperty.h"
 #include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "core/SessionEventLog.h"
@@ -350,24 +351,25 @@ void PaperDesk::pushToLadders(const QString& symbol) {
 }
 
 void registerPaper(AppCore& core) {
-    AppCore* owner = &core;
+    // The feed's receivers below run on every print, tick and batch summary.
+    auto* keptDesk = new KeptObjectProperty<PaperDesk>(&core, kPaperDeskProperty);
     core.tables().construction.fill(ConstructionStep::PaperDesk, [](ShellHost& w) { PaperDesk::ensure(w); });
     // Every print of a batch reaches the book in order; the receiver exists before the stream
     // client, so a book made early is never deaf.
-    core.receivers().trades.fill(TradeReceiver::PaperBook, [owner](const TradeTickList& batch) {
-        PaperDesk* desk = paperDeskOfCore(owner);
+    core.receivers().trades.fill(TradeReceiver::PaperBook, [keptDesk](const TradeTickList& batch) {
+        PaperDesk* desk = keptDesk->get();
         if (!desk || !desk->engine())
             return;
         for (const TradeTick& t : batch)
             desk->engine()->onLiveTrade(t.symbol, t.price);
     });
-    core.receivers().ticks.fill(TickReceiver::Positions, [owner](const QString& symbol, double price) {
-        if (PaperDesk* desk = paperDeskOfCore(owner))
+    core.receivers().ticks.fill(TickReceiver::Positions, [keptDesk](const QString& symbol, double price) {
+        if (PaperDesk* desk = keptDesk->get())
             if (desk->positionsWindow())
                 desk->positionsWindow()->applyTick(symbol, price);
     });
-    core.receivers().summaries.fill(SummaryReceiver::Positions, [owner](const SymAgg& a) {
-        if (PaperDesk* desk = paperDeskOfCore(owner))
+    core.receivers().summaries.fill(SummaryReceiver::Positions, [keptDesk](const SymAgg& a) {
+        if (PaperDesk* desk = keptDesk->get())
             if (desk->positionsWindow() && a.lastPrice > 0)
                 desk->positionsWindow()->applyTick(a.symbol, a.lastPrice);
     });

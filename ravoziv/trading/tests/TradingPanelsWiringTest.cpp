@@ -27,6 +27,7 @@
 
 #include "FixTestWorld.h"
 #include "LocaleScope.h"
+#include "LookupCountingCore.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
@@ -485,6 +486,62 @@ TEST_F(TradingPanelsWiring, DisplayZoneChangeRerendersTheTape) {
     EXPECT_NE(before, after);
     EXPECT_TRUE(after.startsWith(QLatin1String("23:30:05"))) << after.toStdString();
     setDisplayClock(DisplayTzMode::Exchange, QByteArray());
+}
+
+// The feed's receivers run on every print, tick and batch summary: they reach the tape, the
+// watchlist, the ticket and the paper book the core keeps without looking any of them up by
+// name, and a tape closed and made anew is followed at the next batch.
+TEST_F(TradingPanelsWiring, PrintsTicksAndSummariesReachTheKeptPanelsWithoutALookUpByName) {
+    QSettings().clear();
+    testkit::LookupCountingCore core(&engine, &dispatcher);
+    registerTradingPanels(core);
+    registerPaper(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    auto* list = qobject_cast<WatchlistWindow*>(build(core, window, "watchlist"));
+    ASSERT_NE(list, nullptr);
+    const QString listed = list->symbolsToSubscribe().front();
+    auto* ticket = qobject_cast<OrderEntryWindow*>(build(core, window, "orderEntry"));
+    ASSERT_NE(ticket, nullptr);
+    auto tape = std::make_unique<TimeSalesWindow>();
+    setTimeSalesWindow(core, tape.get());
+    tape->setSymbol(QStringLiteral("ES"));
+    PaperTradingEngine& book = PaperDesk::ensure(window).ensurePaperEngine();
+    ASSERT_NE(book.submitAbs(QStringLiteral("ES"), true, 1, 5000.0, false, false, 0.0, 0.0), 0u);
+
+    const int64_t nowUs = QDateTime::currentMSecsSinceEpoch() * 1000;
+    const auto batchAt = [&](double price) {
+        TradeTickList batch;
+        batch.append(TradeTick{QStringLiteral("ES"), price, 2, true, nowUs});
+        return batch;
+    };
+    core.lookups = 0;
+    for (int step = 0; step < 20; ++step) {
+        const double price = 5001.0 - 0.25 * step;
+        core.receivers().trades.call(batchAt(price));
+        core.receivers().ticks.call(listed, 100.0 + step);
+        core.receivers().summaries.call(SymAgg{ticket->currentSymbol(), 4000.0 + step, 1, true, 0, 0});
+    }
+    EXPECT_EQ(core.lookups, 0);
+    tape->model()->flushPending();
+    EXPECT_EQ(tape->model()->rowCount(), 20);
+    const int row = list->model()->rowForSymbol(listed);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(list->model()->rowAt(row)->last, 119.0);
+    EXPECT_EQ(ticket->marketPrice(), 4019.0);
+    // The resting buy at 5000 filled on the first print at or under it.
+    EXPECT_EQ(book.positionFor(QStringLiteral("ES")).quantity, 1);
+
+    // A tape closed is not fed; the next one made takes the next batch.
+    tape.reset();
+    core.receivers().trades.call(batchAt(5002.0));
+    auto again = std::make_unique<TimeSalesWindow>();
+    setTimeSalesWindow(core, again.get());
+    again->setSymbol(QStringLiteral("ES"));
+    core.receivers().trades.call(batchAt(5002.25));
+    again->model()->flushPending();
+    ASSERT_EQ(again->model()->rowCount(), 1);
+    EXPECT_EQ(again->model()->rowAt(0)->price, 5002.25);
 }
 
 TEST_F(TradingPanelsWiring, WatchlistSymbolsStreamAndItsRowsFollowThePrints) {

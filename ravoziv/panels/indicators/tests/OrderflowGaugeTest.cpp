@@ -2,6 +2,7 @@
 // their words at the boundaries, absorption, a symbol change, and prints from the kit's
 // gateway reaching the gauge through the trade fan-out.
 #include "LocaleScope.h"
+#include "LookupCountingCore.h"
 #include "ShellWindows.h"
 #include "panels/indicators/IndicatorPanels.h"
 #include "panels/indicators/OrderflowGauge.h"
@@ -22,6 +23,8 @@
 #include "WsGateway.h"
 
 #include <DockWidget.h>
+
+#include <QPointer>
 
 #include <QImage>
 #include <QSpinBox>
@@ -165,6 +168,34 @@ TEST(OrderflowGauge, ASymbolChangeClearsEverythingAndTheSameSymbolKeepsIt) {
 }
 
 using GaugeFanOut = testkit::TerminalFixture;
+
+// The receiver runs on every batch: it reaches the gauge the core keeps without looking it up
+// by name, and a closed gauge is not fed.
+TEST_F(GaugeFanOut, BatchesReachTheGaugeWithoutALookUpByName) {
+    testkit::LookupCountingCore core(&engine, &dispatcher);
+    registerIndicatorPanels(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    const PanelRow* row = core.panels().find(QStringLiteral("orderflowGauge"));
+    const DockBuilder* builder = core.dockBuilders().find(row ? row->builderKey() : QStringLiteral("orderflowGauge"));
+    ASSERT_NE(builder, nullptr);
+    ads::CDockWidget* dock = window.panelDocks()->newDock(QStringLiteral("orderflowGauge"));
+    QPointer<OrderflowGaugeWindow> gauge = qobject_cast<OrderflowGaugeWindow*>((*builder)(window, dock));
+    ASSERT_NE(gauge, nullptr);
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    core.lookups = 0;
+    for (int step = 0; step < 20; ++step) {
+        TradeTickList batch;
+        batch.append(TradeTick{QStringLiteral("ES"), 5000.0 + 0.25 * step, 3, step % 2 == 0, 0});
+        core.receivers().trades.call(batch);
+    }
+    EXPECT_EQ(core.lookups, 0);
+    EXPECT_EQ(gauge->gauge().lastPrice(), 5004.75);
+    delete gauge.data();
+    TradeTickList late;
+    late.append(TradeTick{QStringLiteral("ES"), 5010.0, 1, true, 0});
+    core.receivers().trades.call(late);
+}
 
 TEST_F(GaugeFanOut, GatewayPrintsReachTheGaugeThroughTheTradeReceiverTable) {
     AppCore core(&engine, &dispatcher);

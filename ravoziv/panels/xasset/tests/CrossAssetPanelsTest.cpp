@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include "LookupCountingCore.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "data/FeedReceivers.h"
@@ -138,6 +139,28 @@ TEST_F(CrossAssetPanelsTest, EachKeyOpensItsPanelWithItsInputs) {
                       Qt::NoModifier);
     QCoreApplication::sendEvent(corr, &press);
     EXPECT_EQ(core.symbolBus()->symbol(), QStringLiteral("CL"));
+}
+
+// The trade receiver runs on every batch: it reaches the correlated panel the core keeps without
+// looking it up by name, and the prints still land a turn later.
+TEST_F(CrossAssetPanelsTest, BatchesReachTheCorrelatedPanelWithoutALookUpByName) {
+    testkit::LookupCountingCore core(&engine, &dispatcher);
+    registerCrossAssetPanels(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    ads::CDockWidget* dock = window.openPanel(QStringLiteral("correlatedMarkets"));
+    ASSERT_NE(dock, nullptr);
+    auto* panel = qobject_cast<CorrelatedMarketsWindow*>(dock->widget());
+    ASSERT_NE(panel, nullptr);
+    core.lookups = 0;
+    for (int step = 0; step < 20; ++step) {
+        TradeTickList batch;
+        batch.append(TradeTick{QStringLiteral("ES"), 5000.0 + 0.25 * step, 3, true, 0});
+        core.receivers().trades.call(batch);
+    }
+    EXPECT_EQ(core.lookups, 0);
+    EXPECT_TRUE(testkit::WsGateway::waitFor([&] { return panel->anchor().last == 5004.75; }, 5000));
 }
 
 // The correlated markets dock: the bar feed carries its complex and its symbol from creation and
