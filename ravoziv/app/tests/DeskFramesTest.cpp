@@ -240,8 +240,9 @@ TEST_F(DeskSecondsTest, TheDesksSecondsTimersRunInOneTurnAsEachSecondBegins) {
         const std::string owner = ownerOf(t);
         if (t->parent() != &window && owner == "the window")
             continue; // the window's own timer is its direct child
-        QObject::connect(t, &FrameTimer::timeout, &window,
-                         [&runs, &clock, t, owner] { runs[owner].push_back({t->frameMs(), clock.turns()}); });
+        QObject::connect(t, &FrameTimer::timeout, &window, [&runs, &clock, t, owner] {
+            runs[owner].push_back({t->frameMs(), clock.turns()});
+        });
     }
     const char* const owners[] = {"the window", "the order watchdog", "the chart", "the watchlist"};
     ASSERT_TRUE(QTest::qWaitFor(

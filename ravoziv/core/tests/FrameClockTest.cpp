@@ -140,7 +140,6 @@ TEST(FrameClock, ATimerStoppedOrMovedInTheTurnKeepsToIt) {
     EXPECT_EQ(moved.frameMs(), frame + kFrameMs);
 }
 
-
 // A pace that is no whole number of frames keeps its rate on a grid of its own, each run on the
 // first whole frame at or after its point of the grid; counted from the frame it ran for, 300 ms
 // would be ten whole frames, 330 ms, and slide a frame further off every run.
@@ -175,8 +174,9 @@ TEST(FrameClock, ATimerOnTheSecondRunsAsEachSecondBegins) {
         int64_t frame, wallMs;
     };
     std::vector<Run> runs;
-    QObject::connect(&seconds, &FrameTimer::timeout,
-                     [&] { runs.push_back({seconds.frameMs(), QDateTime::currentMSecsSinceEpoch()}); });
+    QObject::connect(&seconds, &FrameTimer::timeout, [&] {
+        runs.push_back({seconds.frameMs(), QDateTime::currentMSecsSinceEpoch()});
+    });
     seconds.startOnTheSecond();
     ASSERT_TRUE(QTest::qWaitFor([&] { return runs.size() == 3; }, 10000));
     seconds.stop();
