@@ -30,6 +30,7 @@ public:
         setObjectName(QStringLiteral("captionPace"));
         // The pending figure shows on a whole frame, waiting up to one more for a frame that
         // wakes the thread anyway (the drain that brought it runs on the frames).
+        m_due.setParent(this);
         m_due.setSingleShot(true);
         m_due.setWholeFrames(true);
         m_due.setSlack(int(frames::kFrameMs));

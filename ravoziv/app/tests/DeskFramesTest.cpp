@@ -265,5 +265,32 @@ TEST_F(DeskSecondsTest, TheDesksSecondsTimersRunInOneTurnAsEachSecondBegins) {
     }
 }
 
+// The index baskets reach the ladders every 300 ms on average: on whole frames, each within a
+// frame and the slack it may wait for a ladder frame after its point of a 300 ms grid, where
+// counted from the frame it ran for it would come every ten whole frames, 330 ms.
+TEST_F(DeskSecondsTest, TheBasketPushKeepsThreeHundredMillisecondsOnTheFrames) {
+    AppCore core(&engine, &dispatcher);
+    installSubsystems(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    FrameTimer* baskets = nullptr;
+    for (FrameTimer* t : window.findChildren<FrameTimer*>(Qt::FindDirectChildrenOnly))
+        if (t->interval() == 300 && t->isActive())
+            baskets = t;
+    ASSERT_NE(baskets, nullptr);
+    std::vector<int64_t> ran;
+    QObject::connect(baskets, &FrameTimer::timeout, &window, [&] { ran.push_back(baskets->frameMs()); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() == 5; }, 10000));
+    for (size_t i = 1; i < ran.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ran[i] % frames::kFrameMs, 0) << "on a whole frame";
+        const int64_t since = ran[i] - ran[0];
+        EXPECT_GT(since, 300 * int64_t(i) - frames::kFrameMs);
+        EXPECT_LT(since, 300 * int64_t(i) + frames::kFrameMs) << "within a frame of its point of the grid";
+    }
+}
+
 } // namespace
 } // namespace quorvane
