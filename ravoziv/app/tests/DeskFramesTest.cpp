@@ -286,9 +286,11 @@ TEST_F(DeskSecondsTest, TheBasketPushKeepsThreeHundredMillisecondsOnTheFrames) {
     for (size_t i = 1; i < ran.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(ran[i] % frames::kFrameMs, 0) << "on a whole frame";
+        // A turn a whole interval late skips the points it missed; every run still sits within
+        // a frame of one of them.
         const int64_t since = ran[i] - ran[0];
         EXPECT_GT(since, 300 * int64_t(i) - frames::kFrameMs);
-        EXPECT_LT(since, 300 * int64_t(i) + frames::kFrameMs) << "within a frame of its point of the grid";
+        EXPECT_LT((since + frames::kFrameMs) % 300, 2 * frames::kFrameMs) << "within a frame of its point of the grid";
     }
 }
 

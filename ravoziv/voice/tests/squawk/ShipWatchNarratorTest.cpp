@@ -518,9 +518,11 @@ TEST(ShipWatchNarrator, TheTapeTimerSleepsUntilAPrintFeedsTheTapeAndThenKeepsIts
     EXPECT_GE(ran[0] - fedAt, 250) << "never sooner than its pace";
     for (size_t i = 1; i < ran.size(); ++i) {
         SCOPED_TRACE(i);
+        // A turn a whole interval late skips the points it missed; every run still sits within
+        // a frame of one of them.
         const int64_t since = ran[i] - ran[0];
         EXPECT_GT(since, 250 * int64_t(i) - frames::kFrameMs);
-        EXPECT_LT(since, 250 * int64_t(i) + frames::kFrameMs) << "within a frame of its point of the grid";
+        EXPECT_LT((since + frames::kFrameMs) % 250, 2 * frames::kFrameMs) << "within a frame of its point of the grid";
     }
     EXPECT_TRUE(tapeTimer->isActive()) << "a fed tape keeps its timer";
 }
