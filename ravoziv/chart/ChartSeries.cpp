@@ -11,6 +11,7 @@
 #include "chart/ChartStudies.h"
 #include "chart/VolumeProfileLayer.h"
 
+#include "core/FrameClock.h"
 #include "core/Logging.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
@@ -22,7 +23,6 @@
 #include "market/Timeframe.h"
 
 #include <QDateTime>
-#include <QTimer>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -39,10 +39,10 @@ constexpr uint64_t kChartFnvPrime = 0x100000001b3ull;
 
 ChartSeries::ChartSeries(ChartCanvasV3& chart) : m_chart(chart) {
     adoptMarket(m_chart.symbol());
-    m_livePollTimer = new QTimer(&m_chart);
-    m_livePollTimer->setInterval(1000);
-    QObject::connect(m_livePollTimer, &QTimer::timeout, &m_chart, [this] { onLivePoll(); });
-    m_livePollTimer->start();
+    // Each second, in the frame the desk's other seconds' timers run in.
+    m_livePollTimer = new FrameTimer(&m_chart);
+    QObject::connect(m_livePollTimer, &FrameTimer::timeout, &m_chart, [this] { onLivePoll(); });
+    m_livePollTimer->startOnTheSecond();
 }
 
 ChartSeries::~ChartSeries() = default;

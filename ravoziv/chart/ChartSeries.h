@@ -21,12 +21,12 @@
 #include <memory>
 #include <vector>
 
-class QTimer;
 struct QuorvaneChartV2HaBar;
 
 namespace quorvane {
 
 class ChartCanvasV3;
+class FrameTimer;
 class ChartV2Workspace;
 struct SessionTemplate;
 
@@ -222,7 +222,7 @@ private:
     bool m_filmAwaitingBars = false;
     ChartTape m_tape;
     ChartLivePoll m_poll;
-    QTimer* m_livePollTimer = nullptr; // a child of the chart
+    FrameTimer* m_livePollTimer = nullptr; // a child of the chart
 
     Paging m_paging;
 };

@@ -33,6 +33,13 @@ int64_t wholeAtOrAfter(int64_t ms) {
     return whole == ms ? ms : whole + kFrameMs;
 }
 
+int64_t secondAtOrAfter(int64_t ms) {
+    int64_t into = ms % 1000;
+    if (into < 0)
+        into += 1000;
+    return into == 0 ? ms : ms - into + 1000;
+}
+
 int64_t nextDue(int64_t frameMs, int intervalMs, int64_t nowMs, bool whole) {
     const auto place = whole ? wholeAtOrAfter : atOrAfter;
     const int64_t next = place(frameMs + std::max(intervalMs, 1));
@@ -62,13 +69,24 @@ void FrameTimer::setInterval(int ms) {
 
 void FrameTimer::start(int ms) {
     m_interval = std::max(ms, 0);
-    setDue(placed(FrameClock::nowMs() + m_interval));
+    m_askedMs = FrameClock::nowMs() + m_interval;
+    setDue(placed(m_askedMs));
 }
 
 void FrameTimer::startAt(int64_t wallMs, int intervalMs) {
     if (intervalMs >= 0)
         m_interval = intervalMs;
+    m_askedMs = wallMs;
     setDue(placed(wallMs));
+}
+
+void FrameTimer::startOnTheSecond() {
+    m_interval = 1000;
+    m_singleShot = false;
+    m_onFrames = true;
+    m_wholeFrames = true;
+    m_keepsGrid = true;
+    startAt(frames::secondAtOrAfter(FrameClock::nowMs() + 1));
 }
 
 int64_t FrameTimer::placed(int64_t ms) const {
@@ -108,6 +126,14 @@ void FrameTimer::fire(int64_t frameMs, int64_t nowMs) {
     m_frameMs = frameMs;
     if (m_singleShot) {
         stop();
+    } else if (m_keepsGrid && m_onFrames) {
+        // The next point of its grid, or the first one from now after a turn that came an
+        // interval late.
+        const int64_t step = std::max(m_interval, 1);
+        m_askedMs += step;
+        if (m_askedMs < nowMs)
+            m_askedMs += (nowMs - m_askedMs + step - 1) / step * step;
+        m_dueMs = placed(m_askedMs);
     } else {
         const int64_t next = m_onFrames ? frames::nextDue(frameMs, m_interval, nowMs, m_wholeFrames)
                                         : std::max(frameMs + std::max(m_interval, 1), nowMs);
@@ -173,9 +199,11 @@ void FrameClock::rearm() {
     if (m_running)
         return; // run() arms the clock once its timers have run
     int64_t earliest = 0;
-    for (const FrameTimer* t : m_active)
-        if (earliest == 0 || t->m_dueMs < earliest)
-            earliest = t->m_dueMs;
+    for (const FrameTimer* t : m_active) {
+        const int64_t latest = t->m_dueMs + t->m_slackMs;
+        if (earliest == 0 || latest < earliest)
+            earliest = latest;
+    }
     if (earliest == 0) {
         m_armedFor = 0;
         m_timer->stop();

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +28,8 @@ int64_t wholeAtOrBefore(int64_t ms);
 int64_t atOrAfter(int64_t ms);
 // The first whole frame at or after `ms`.
 int64_t wholeAtOrAfter(int64_t ms);
+// The first whole second at or after `ms`.
+int64_t secondAtOrAfter(int64_t ms);
 // When a timer that ran for `frameMs` is due again `intervalMs` later: the first frame at or
 // after that, counted from the frame it ran for (not from when the loop got round to it, so a
 // late turn does not slow its pace); a due time the thread has already passed becomes the first
@@ -59,6 +62,11 @@ public:
     bool onFrames() const { return m_onFrames; }
     void setWholeFrames(bool on) { m_wholeFrames = on; }
     bool wholeFrames() const { return m_wholeFrames; }
+    // How long past its due frame it may wait for a turn the clock runs for another timer; with
+    // no such turn by then it runs alone. A pace nobody watches to the frame (a poll, a basket
+    // push, a watchdog) then rides on frames that wake the thread anyway.
+    void setSlack(int ms) { m_slackMs = std::max(ms, 0); }
+    int slack() const { return m_slackMs; }
 
     // Due `ms` from now (put on the first frame at or after that); sets the interval.
     void start(int ms);
@@ -66,6 +74,15 @@ public:
     // Due at `wallMs` of the clock's time (put on the first frame at or after it); the interval
     // becomes `intervalMs` when one is given.
     void startAt(int64_t wallMs, int intervalMs = -1);
+    // Whether a repeating timer's due times stay on a grid of its own, one interval apart from
+    // where it started, each put on the first frame at or after it: a pace that is no whole
+    // number of frames keeps its rate (300 ms stays 300 on average, not the 330 of ten whole
+    // frames counted from the frame it ran for).
+    void setKeepsItsGrid(bool on) { m_keepsGrid = on; }
+    bool keepsItsGrid() const { return m_keepsGrid; }
+    // Due on each whole second of the clock's time, on the first whole frame at or after it: a
+    // clock showing seconds changes with the second, and every such timer runs in one turn.
+    void startOnTheSecond();
     void stop();
     bool isActive() const { return m_dueMs != 0; }
     // Until it is due, in ms; -1 while it sleeps.
@@ -89,7 +106,12 @@ private:
     bool m_singleShot = false;
     bool m_onFrames = true;
     bool m_wholeFrames = false;
+    bool m_keepsGrid = false;
+    int m_slackMs = 0;
     int64_t m_dueMs = 0;
+    // When it asked to be due, before the frames placed it: the grid a timer that keeps its own
+    // counts on from.
+    int64_t m_askedMs = 0;
     int64_t m_frameMs = 0;
 };
 

@@ -1,7 +1,8 @@
-// The pipe behind a quiet queue's wake, one for every queue drained on a thread.
+// The descriptor behind a quiet queue's wake, one for every queue drained on a thread.
 #include "data/QuietWake.h"
 
 #include "data/RingSlots.h"
+#include "data/WakeFd.h"
 
 #include <QMutex>
 #include <QObject>
@@ -12,23 +13,19 @@
 #include <utility>
 #include <vector>
 
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 namespace quorvane {
 
-// One pipe and its notifier on a draining thread, and the queues that drain there. Producers
-// touch only `m_pending` and the write end; the member list is the draining thread's alone.
+// One wake descriptor and its notifier on a draining thread, and the queues that drain there.
+// Producers touch only `m_pending` and the descriptor's write; the member list is the draining
+// thread's alone.
 class WakeLine : public std::enable_shared_from_this<WakeLine> {
 public:
-    WakeLine(QThread* thread, int readFd, int writeFd) : m_thread(thread), m_read(readFd), m_write(writeFd) {}
+    WakeLine(QThread* thread, WakeFd::Kind kind) : m_thread(thread), m_fd(kind) {}
     ~WakeLine();
     WakeLine(const WakeLine&) = delete;
     WakeLine& operator=(const WakeLine&) = delete;
 
-    // The line of `owner`'s thread, made for its first queue; null without a pipe.
+    // The line of `owner`'s thread, made for its first queue; null without a descriptor.
     static std::shared_ptr<WakeLine> forThreadOf(QObject* owner);
 
     QThread* thread() const { return m_thread; }
@@ -40,12 +37,8 @@ public:
     // Producer side, after taking a queue's flag down: one byte for every turn of the reader,
     // however many of the thread's queues were woken before it came.
     void ring() noexcept {
-#ifdef Q_OS_UNIX
-        if (!m_pending.exchange(true, std::memory_order_seq_cst)) {
-            const char one = 1;
-            [[maybe_unused]] const auto written = ::write(m_write, &one, 1);
-        }
-#endif
+        if (!m_pending.exchange(true, std::memory_order_seq_cst))
+            m_fd.ring();
     }
 
 private:
@@ -53,7 +46,7 @@ private:
     void onReadable();
 
     QThread* const m_thread;
-    const int m_read, m_write;
+    const WakeFd m_fd;
     // Up from the first push that rings until the reader's next turn: later pushes of the same
     // moment find the byte already on its way and write nothing.
     std::atomic<bool> m_pending{false};
@@ -100,14 +93,9 @@ std::shared_ptr<WakeLine> WakeLine::forThreadOf(QObject* owner) {
     for (const auto& w : reg.all)
         if (auto line = w.lock(); line && line->thread() == thread)
             return line;
-    int fds[2];
-    if (::pipe(fds) != 0)
+    auto line = std::make_shared<WakeLine>(thread, WakeFd::best());
+    if (!line->m_fd.isOpen())
         return nullptr;
-    for (const int fd : fds) {
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
-    auto line = std::make_shared<WakeLine>(thread, fds[0], fds[1]);
     line->listen();
     reg.all.push_back(line);
     return line;
@@ -118,7 +106,7 @@ std::shared_ptr<WakeLine> WakeLine::forThreadOf(QObject* owner) {
 }
 
 void WakeLine::listen() {
-    m_notifier = new QSocketNotifier(qintptr(m_read), QSocketNotifier::Read);
+    m_notifier = new QSocketNotifier(qintptr(m_fd.readFd()), QSocketNotifier::Read);
     if (m_notifier->thread() != m_thread)
         m_notifier->moveToThread(m_thread);
     // The line outlives its notifier's calls: a call that lets go of the line's last queue hands
@@ -135,28 +123,21 @@ void WakeLine::listen() {
 }
 
 WakeLine::~WakeLine() {
-    // Before the descriptors close: the notifier must not outlive its descriptor.
+    // Before the descriptor closes (after this body): the notifier must not outlive it.
     delete m_notifier;
-#ifdef Q_OS_UNIX
-    ::close(m_read);
-    ::close(m_write);
-#endif
 }
 
 void WakeLine::onReadable() {
-#ifdef Q_OS_UNIX
-    // One read, before the flag goes down: while it is up no push writes, so the pipe holds the
-    // one byte that brought this turn and the read takes it. Reading on until the pipe refuses
+    // One read, before the flag goes down: while it is up no push writes, so the descriptor holds
+    // the one ring that brought this turn and the read takes it. Reading on until it refuses
     // cost a second call every wake.
-    char sink[64];
-    [[maybe_unused]] const auto taken = ::read(m_read, sink, sizeof(sink));
-#endif
+    m_fd.drain();
     if (std::function<void()>& hook = betweenReadAndFlag())
         std::exchange(hook, nullptr)();
     // Down after the read and before the flags are read: a push that rings after this writes a
-    // byte the next turn reads, and one that rang before it took its queue's flag down first, so
+    // ring the next turn reads, and one that rang before it took its queue's flag down first, so
     // its queue is seen below. Taken down before the read, a push between the two would write a
-    // byte the read swallows and leave the flag up over an empty pipe: no push of this thread's
+    // ring the read swallows and leave the flag up over an empty descriptor: no push of this thread's
     // queues would write again, and their prints would wait for good.
     m_pending.store(false, std::memory_order_seq_cst);
     // A queue's drain may make or end queues of this thread (its receivers run inside it).

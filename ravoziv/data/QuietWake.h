@@ -1,6 +1,6 @@
 // The wake of a quiet queue drained on the GUI thread by a timer. While the queue is quiet its
-// drain raises a flag; the first push after that writes a byte to a pipe the GUI thread watches,
-// so the item is handed on as it comes and the drain timer can sleep instead of ticking every
+// drain raises a flag; the first push after that rings a descriptor the GUI thread watches (an
+// eventfd, or a pipe where the system has none; data/WakeFd.h), so the item is handed on as it comes and the drain timer can sleep instead of ticking every
 // period. A push that finds the queue busy only reads the flag.
 //
 // The queues drained on one thread share one pipe: a print goes into the trade bus and the tick

@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QTimer>
 #include <QVariant>
 #include <QVariantMap>
 
 #include <DockManager.h>
 #include <DockWidget.h>
 
+#include "core/FrameClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/FeedReceivers.h"
@@ -327,13 +327,17 @@ void registerLadderDocks(AppCore& core) {
         refreshAllDomPalettes();
     });
     t.wire.fill(WireStep::LadderBaskets, [list](ShellHost& w) {
-        auto* timer = new QTimer(&w);
-        timer->setInterval(300);
-        QObject::connect(timer, &QTimer::timeout, list, [list, window = &w] {
+        // Every 300 ms on average, riding on a ladder frame that wakes the thread anyway where
+        // one comes within two frames of it.
+        auto* timer = new FrameTimer(&w);
+        timer->setWholeFrames(true);
+        timer->setKeepsItsGrid(true);
+        timer->setSlack(2 * frames::kFrameMs);
+        QObject::connect(timer, &FrameTimer::timeout, list, [list, window = &w] {
             if (WindowFeeds* feeds = WindowFeeds::of(window))
                 pushBasketsToLadders(*list, feeds->stockBasket(), feeds->eurexBasket());
         });
-        timer->start();
+        timer->start(300);
     });
     registerDomKeyCommands();
     ActionTargets& targets = ActionTargets::of(core);

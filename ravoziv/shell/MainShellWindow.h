@@ -39,6 +39,7 @@ namespace quorvane {
 class AppCore;
 struct ChartTheme;
 class CommandPalette;
+class FrameTimer;
 class PanelDocks;
 class KeyedDocks;
 struct ExtraPanel;
@@ -276,7 +277,7 @@ private:
     QString m_lastFocusedDockName;
 
     // Status bar.
-    QTimer* m_quickStatsTimer = nullptr;
+    FrameTimer* m_quickStatsTimer = nullptr;
     QDate m_tradeDay;
     QString m_gexStatusText;
     bool m_gexPolledOnce = false;

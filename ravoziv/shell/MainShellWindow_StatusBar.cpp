@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTimer>
+#include "core/FrameClock.h"
 
 #include "core/InlineStyleSheets.h"
 #include "core/MessageLog.h"
@@ -235,9 +235,11 @@ void MainShellWindow::buildStatusBar() {
         bar->addPermanentWidget(l);
     }
 
-    m_quickStatsTimer = new QTimer(this);
-    connect(m_quickStatsTimer, &QTimer::timeout, this, &MainShellWindow::refreshQuickStats);
-    m_quickStatsTimer->start(1000);
+    // The clock and the session's figures change with the second, in the frame the other
+    // seconds' timers of the desk run in.
+    m_quickStatsTimer = new FrameTimer(this);
+    connect(m_quickStatsTimer, &FrameTimer::timeout, this, &MainShellWindow::refreshQuickStats);
+    m_quickStatsTimer->startOnTheSecond();
 }
 
 } // namespace quorvane

@@ -2,11 +2,12 @@
 // SteadyCaption.h.
 #include "shell/SteadyCaption.h"
 
+#include "core/FrameClock.h"
+
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 
 namespace quorvane {
 namespace {
@@ -27,8 +28,13 @@ class CaptionPace : public QObject {
 public:
     explicit CaptionPace(QLabel* label) : QObject(label), m_label(label) {
         setObjectName(QStringLiteral("captionPace"));
+        // The pending figure shows on a whole frame, waiting up to one more for a frame that
+        // wakes the thread anyway (the drain that brought it runs on the frames).
+        m_due.setParent(this);
         m_due.setSingleShot(true);
-        connect(&m_due, &QTimer::timeout, this, [this] { show(m_pending); });
+        m_due.setWholeFrames(true);
+        m_due.setSlack(int(frames::kFrameMs));
+        connect(&m_due, &FrameTimer::timeout, this, [this] { show(m_pending); });
     }
 
     static CaptionPace* of(QLabel* label, bool create) {
@@ -61,7 +67,7 @@ private:
     }
 
     QLabel* m_label;
-    QTimer m_due;
+    FrameTimer m_due;
     QElapsedTimer m_shown;
     QString m_pending;
 };

@@ -1,8 +1,13 @@
 // The window thread's frame work on a desk: a ladder and the watchlist's washes due in the same
 // frame do it in one turn of the event loop, the ladder keeps its pace on the frames, and panels
 // with nothing due, hidden or closed leave the clock asleep.
+#include "app/Subsystems.h"
+#include "chart/ChartCanvasV3.h"
 #include "core/FrameClock.h"
 #include "orderflow/LadderWidget.h"
+#include "shell/AppCore.h"
+#include "shell/ShellHost.h"
+#include "trading/fix/FixSession.h"
 #include "selftest/FixedClock.h"
 #include "trading/panels/WashSteps.h"
 #include "trading/panels/WatchlistModel.h"
@@ -10,6 +15,8 @@
 
 #include "EventTally.h"
 #include "Sandbox.h"
+#include "ShellWindows.h"
+#include "TerminalWorld.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -21,6 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <memory>
 #include <vector>
 
 namespace quorvane {
@@ -166,6 +176,122 @@ TEST_F(DeskFramesTest, PanelsWithNothingDueHiddenOrClosedLeaveTheClockAsleep) {
     testkit::EventTally tally(&clock);
     testkit::passQuietSpell(200);
     EXPECT_EQ(tally.timers(), 0) << "the clock does not wake";
+}
+
+// The watchlist's status line refreshes on each second while the list is in sight, and its timer
+// sleeps while the list is hidden: a hidden list's refresh was a wake a second that did nothing.
+TEST_F(DeskFramesTest, TheWatchlistsStatusTimerSleepsHiddenAndRefreshesOnEachSecondInSight) {
+    FrameTimer* status = nullptr;
+    for (FrameTimer* t : watch->findChildren<FrameTimer*>(Qt::FindDirectChildrenOnly))
+        status = t;
+    ASSERT_NE(status, nullptr);
+    std::vector<int64_t> ran;
+    QObject::connect(status, &FrameTimer::timeout, &host, [&] { ran.push_back(status->frameMs()); });
+    for (const char* when : {"as the list first shows", "shown again"}) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(status->isActive()) << "in sight it refreshes";
+        ran.clear();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() == 2; }, 5000));
+        for (int64_t frame : ran)
+            EXPECT_EQ(frame, frames::wholeAtOrAfter(frame / 1000 * 1000)) << "on the first whole frame of a second";
+        EXPECT_GT(ran[1] / 1000, ran[0] / 1000) << "one refresh a second";
+        watch->hide();
+        EXPECT_FALSE(status->isActive()) << "hidden, the list's timer sleeps";
+        EXPECT_EQ(status->dueMs(), 0);
+        watch->show();
+    }
+}
+
+// The desk's once-a-second work (the status bar's clock and session figures, the order
+// watchdog, the chart's live poll, the watchlist's status line) runs in one turn of the clock on
+// the first whole frame of each second, where each on a timer of its own woke the thread at its
+// own phase of the second and showed a new second up to a second late.
+class DeskSecondsTest : public testkit::TerminalFixture {};
+
+TEST_F(DeskSecondsTest, TheDesksSecondsTimersRunInOneTurnAsEachSecondBegins) {
+    AppCore core(&engine, &dispatcher);
+    installSubsystems(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    FrameClock& clock = FrameClock::forThisThread();
+    struct Run {
+        int64_t frame;
+        uint64_t turn;
+    };
+    std::map<std::string, std::vector<Run>> runs;
+    const auto ownerOf = [&](FrameTimer* t) -> std::string {
+        for (QObject* p = t->parent(); p; p = p->parent()) {
+            if (p == &window)
+                return "the window";
+            if (qobject_cast<FixSession*>(p))
+                return "the order watchdog";
+            if (qobject_cast<ChartCanvasV3*>(p))
+                return "the chart";
+            if (qobject_cast<WatchlistWindow*>(p))
+                return "the watchlist";
+        }
+        return {};
+    };
+    for (FrameTimer* t : window.findChildren<FrameTimer*>()) {
+        if (t->interval() != 1000 || !t->keepsItsGrid() || !t->isActive())
+            continue;
+        const std::string owner = ownerOf(t);
+        if (t->parent() != &window && owner == "the window")
+            continue; // the window's own timer is its direct child
+        QObject::connect(t, &FrameTimer::timeout, &window, [&runs, &clock, t, owner] {
+            runs[owner].push_back({t->frameMs(), clock.turns()});
+        });
+    }
+    const char* const owners[] = {"the window", "the order watchdog", "the chart", "the watchlist"};
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const char* o : owners)
+                if (runs[o].size() < 2)
+                    return false;
+            return true;
+        },
+        10000));
+    const Run& clockRun = runs["the window"].back();
+    EXPECT_EQ(clockRun.frame, frames::wholeAtOrAfter(clockRun.frame / 1000 * 1000))
+        << "the status bar's clock changes on the first whole frame of the second";
+    for (const char* o : owners) {
+        SCOPED_TRACE(o);
+        bool sameTurn = false;
+        for (const Run& r : runs[o])
+            sameTurn = sameTurn || (r.frame == clockRun.frame && r.turn == clockRun.turn);
+        EXPECT_TRUE(sameTurn) << "in the turn the status bar's clock ran in";
+    }
+}
+
+// The index baskets reach the ladders every 300 ms on average: on whole frames, each within a
+// frame and the slack it may wait for a ladder frame after its point of a 300 ms grid, where
+// counted from the frame it ran for it would come every ten whole frames, 330 ms.
+TEST_F(DeskSecondsTest, TheBasketPushKeepsThreeHundredMillisecondsOnTheFrames) {
+    AppCore core(&engine, &dispatcher);
+    installSubsystems(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    FrameTimer* baskets = nullptr;
+    for (FrameTimer* t : window.findChildren<FrameTimer*>(Qt::FindDirectChildrenOnly))
+        if (t->interval() == 300 && t->isActive())
+            baskets = t;
+    ASSERT_NE(baskets, nullptr);
+    std::vector<int64_t> ran;
+    QObject::connect(baskets, &FrameTimer::timeout, &window, [&] { ran.push_back(baskets->frameMs()); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() == 5; }, 10000));
+    for (size_t i = 1; i < ran.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ran[i] % frames::kFrameMs, 0) << "on a whole frame";
+        // A turn a whole interval late skips the points it missed; every run still sits within
+        // a frame of one of them.
+        const int64_t since = ran[i] - ran[0];
+        EXPECT_GT(since, 300 * int64_t(i) - frames::kFrameMs);
+        EXPECT_LT((since + frames::kFrameMs) % 300, 2 * frames::kFrameMs) << "within a frame of its point of the grid";
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/FrameClock.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -137,6 +138,91 @@ TEST(FrameClock, ATimerStoppedOrMovedInTheTurnKeepsToIt) {
     EXPECT_TRUE(firstRan);
     EXPECT_EQ(stoppedRan, 0);
     EXPECT_EQ(moved.frameMs(), frame + kFrameMs);
+}
+
+// A pace that is no whole number of frames keeps its rate on a grid of its own, each run on the
+// first whole frame at or after its point of the grid; counted from the frame it ran for, 300 ms
+// would be ten whole frames, 330 ms, and slide a frame further off every run.
+TEST(FrameClock, ATimerThatKeepsItsGridKeepsItsPace) {
+    FrameTimer paced;
+    paced.setWholeFrames(true);
+    paced.setKeepsItsGrid(true);
+    std::vector<int64_t> frames;
+    QObject::connect(&paced, &FrameTimer::timeout, [&] { frames.push_back(paced.frameMs()); });
+    const int64_t asked = FrameClock::nowMs() + 300; // the first point of its grid
+    paced.startAt(asked, 300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.size() == 5; }, 10000));
+    paced.stop();
+    for (size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(frames[i] % kFrameMs, 0) << "on a whole frame";
+        // A turn an interval late skips the points it missed; every run still sits within a
+        // frame after one of them.
+        const int64_t into = (frames[i] - asked) % 300;
+        EXPECT_GE(frames[i], asked);
+        EXPECT_LT(into, kFrameMs) << "a frame at most after its point of the grid";
+        if (i > 0)
+            EXPECT_GE(frames[i] - frames[i - 1], 300 - kFrameMs);
+    }
+}
+
+// A timer on the second runs on the first whole frame of each second of the clock, when the
+// wall clock already reads that second: a clock it shows changes with the second.
+TEST(FrameClock, ATimerOnTheSecondRunsAsEachSecondBegins) {
+    FrameTimer seconds;
+    struct Run {
+        int64_t frame, wallMs;
+    };
+    std::vector<Run> runs;
+    QObject::connect(&seconds, &FrameTimer::timeout, [&] {
+        runs.push_back({seconds.frameMs(), QDateTime::currentMSecsSinceEpoch()});
+    });
+    seconds.startOnTheSecond();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs.size() == 3; }, 10000));
+    seconds.stop();
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(i);
+        const int64_t second = runs[i].frame / 1000 * 1000;
+        EXPECT_EQ(runs[i].frame, frames::wholeAtOrAfter(second)) << "the first whole frame of its second";
+        EXPECT_GE(runs[i].wallMs / 1000 * 1000, second) << "the wall clock reads the new second";
+        if (i > 0)
+            EXPECT_GT(second, runs[i - 1].frame / 1000 * 1000) << "each run a second of its own";
+    }
+}
+
+// A timer given slack rides on the next turn the clock runs for another timer within it, and
+// with no such turn runs alone once its slack is up, never before its due frame.
+TEST(FrameClock, ATimerWithSlackRidesOnATurnThatRunsAnyway) {
+    FrameClock& clock = FrameClock::forThisThread();
+    const int64_t frame = frames::atOrAfter(FrameClock::nowMs() + 200) / kFrameMs * kFrameMs + kFrameMs;
+    FrameTimer lazy, frameWork;
+    for (FrameTimer* t : {&lazy, &frameWork})
+        t->setSingleShot(true);
+    lazy.setSlack(int(3 * kFrameMs));
+    int64_t lazyRanAt = 0, frameRanAt = 0;
+    uint64_t lazyTurn = 0, frameTurn = 0;
+    QObject::connect(&lazy, &FrameTimer::timeout, [&] {
+        lazyRanAt = FrameClock::nowMs();
+        lazyTurn = clock.turns();
+    });
+    QObject::connect(&frameWork, &FrameTimer::timeout, [&] {
+        frameRanAt = FrameClock::nowMs();
+        frameTurn = clock.turns();
+    });
+    lazy.startAt(frame);
+    frameWork.startAt(frame + 2 * kFrameMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lazyTurn != 0 && frameTurn != 0; }, 5000));
+    EXPECT_EQ(lazyTurn, frameTurn) << "the lazy one ran in the frame work's turn";
+    EXPECT_GE(lazyRanAt, frame + 2 * kFrameMs);
+
+    // Alone, it runs when its slack is up.
+    const int64_t alone = frames::atOrAfter(FrameClock::nowMs() + 200) / kFrameMs * kFrameMs + kFrameMs;
+    lazyRanAt = 0;
+    lazy.startAt(alone);
+    EXPECT_EQ(clock.dueMs(), alone + 3 * kFrameMs) << "the clock wakes for it when its slack is up";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lazyRanAt != 0; }, 5000));
+    EXPECT_GE(lazyRanAt, alone + 3 * kFrameMs);
+    EXPECT_EQ(lazy.frameMs(), alone);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 // figure that was waiting.
 #include "shell/SteadyCaption.h"
 
+#include "core/FrameClock.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -135,6 +137,36 @@ TEST(SteadyCaption, FiguresFasterThanTheirPaceShowTheNewestAtMostOncePerInterval
     later.start(2 * kPaceMs);
     ASSERT_TRUE(fired.wait(5000));
     EXPECT_EQ(b.label->text(), QStringLiteral("FEED IDLE"));
+}
+
+// A figure waiting for its interval shows on a frame that wakes the window thread anyway (the
+// coalescer's drain that brings the figures runs on the frames) when one comes within a frame of
+// its time, rather than in a wake of its own just before it.
+TEST(SteadyCaption, AWaitingFigureShowsInAFrameTheThreadRunsAnyway) {
+    constexpr int kPaceMs = 250;
+    Bar b;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b.bar));
+    FrameClock& clock = FrameClock::forThisThread();
+    setPacedCaption(b.label, QStringLiteral("FEED 11us"), kPaceMs);
+    setPacedCaption(b.label, QStringLiteral("FEED 12us"), kPaceMs);
+    ASSERT_EQ(b.label->text(), QStringLiteral("FEED 11us")) << "the second waits for its interval";
+    auto* pace = b.label->findChild<FrameTimer*>();
+    ASSERT_NE(pace, nullptr);
+    ASSERT_TRUE(pace->isActive());
+    uint64_t shownIn = 0, frameIn = 0;
+    QString shownAtFrame;
+    QObject::connect(pace, &FrameTimer::timeout, [&] { shownIn = clock.turns(); });
+    FrameTimer frameWork; // a frame due a frame after the figure's time
+    frameWork.setSingleShot(true);
+    QObject::connect(&frameWork, &FrameTimer::timeout, [&] {
+        frameIn = clock.turns();
+        shownAtFrame = b.label->text();
+    });
+    const int64_t due = pace->dueMs();
+    frameWork.startAt(due + frames::kFrameMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frameIn != 0; }, 5000));
+    EXPECT_EQ(shownIn, frameIn) << "one wake for the frame and the figure";
+    EXPECT_EQ(shownAtFrame, QStringLiteral("FEED 12us"));
 }
 
 } // namespace

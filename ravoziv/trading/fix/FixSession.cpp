@@ -1,6 +1,7 @@
 // The FIX 4.4 broker session: link, logon, liveness, reconnect and circuit breaker.
 #include "trading/fix/FixSession.h"
 
+#include "core/FrameClock.h"
 #include "core/Logging.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -83,10 +84,13 @@ FixSession::FixSession(FixSessionConfig config, QObject* parent) : QObject(paren
     reconnectTimer_ = makeTimer(true, &FixSession::onReconnectTick);
     logoutTimer_ = makeTimer(true, &FixSession::onLogoutTimeout);
     resendTimer_ = makeTimer(true, &FixSession::onResendDeadline);
-    ackWatchdogTimer_ = makeTimer(false, &FixSession::onAckWatchdogTick);
+    // Each second, in the frame the desk's other seconds' timers run in: an overdue order is
+    // told within the second either way.
+    ackWatchdogTimer_ = new FrameTimer(this);
+    connect(ackWatchdogTimer_, &FrameTimer::timeout, this, &FixSession::onAckWatchdogTick);
     reconcileTimer_ = makeTimer(true, &FixSession::onReconcileDeadline);
     connectTimer_ = makeTimer(true, &FixSession::onConnectDeadline);
-    ackWatchdogTimer_->start(1000);
+    ackWatchdogTimer_->startOnTheSecond();
 }
 
 FixSession::~FixSession() {

@@ -27,6 +27,7 @@ class QTimer;
 
 namespace quorvane {
 
+class FrameTimer;
 struct FixSessionProbe;
 
 class FixSession : public QObject {
@@ -302,7 +303,7 @@ private:
     QTimer* reconnectTimer_ = nullptr;
     QTimer* logoutTimer_ = nullptr;
     QTimer* resendTimer_ = nullptr;
-    QTimer* ackWatchdogTimer_ = nullptr;
+    FrameTimer* ackWatchdogTimer_ = nullptr;
     QTimer* reconcileTimer_ = nullptr;
     QTimer* connectTimer_ = nullptr;
 

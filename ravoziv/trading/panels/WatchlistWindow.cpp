@@ -27,6 +27,7 @@
 #include <utility>
 
 #include "core/DisplayClock.h"
+#include "core/FrameClock.h"
 #include "core/LiveSettings.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -142,12 +143,10 @@ WatchlistWindow::WatchlistWindow(EngineHandle* engine, QWidget* parent) : QWidge
     connect(m_quoteTimer, &QTimer::timeout, this, &WatchlistWindow::refreshQuotes);
     m_quoteTimer->start(kWatchQuoteMs);
     refreshQuotes();
-    m_statusTimer = new QTimer(this);
-    connect(m_statusTimer, &QTimer::timeout, this, [this] {
-        if (isVisible())
-            updateStatus();
-    });
-    m_statusTimer->start(1000);
+    // The status line refreshes each second while the list is in sight, in the frame the desk's
+    // other seconds' timers run in; a hidden or closed list's timer sleeps until it shows again.
+    m_statusTimer = new FrameTimer(this);
+    connect(m_statusTimer, &FrameTimer::timeout, this, [this] { updateStatus(); });
     updateStatus();
 }
 
@@ -654,6 +653,13 @@ void WatchlistWindow::showEvent(QShowEvent* event) {
     for (const QString& s : m_model->symbols())
         applyBars(s);
     updateStatus();
+    if (!m_statusTimer->isActive())
+        m_statusTimer->startOnTheSecond();
+}
+
+void WatchlistWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    m_statusTimer->stop();
 }
 
 void WatchlistWindow::onRefreshClicked() {

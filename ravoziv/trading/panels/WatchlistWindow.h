@@ -24,6 +24,7 @@ namespace quorvane {
 
 class ColumnFit;
 class EngineHandle;
+class FrameTimer;
 class PanelDataFetcher;
 class WatchlistModel;
 class WatchlistSortProxy;
@@ -70,6 +71,7 @@ public slots:
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -99,7 +101,7 @@ private:
     QString m_listLocale; // the language the chooser's names were last written in
     PanelDataFetcher* m_fetcher = nullptr;
     QTimer* m_quoteTimer = nullptr;
-    QTimer* m_statusTimer = nullptr;
+    FrameTimer* m_statusTimer = nullptr;
     QStringList m_startupList;
     QHash<QString, freshness::Mark> m_lastMarks;
     int m_tickCount = 0;

@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QTimer>
 
+#include "core/FrameClock.h"
 #include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "core/Translation.h"
@@ -76,10 +77,14 @@ ShipWatch::ShipWatch(QObject* parent) : QObject(parent) {
     tapeLane.reset();
     tapeEvents.reserve(64);
     tapeSpoken.reserve(8);
-    tapeTimer = new QTimer(this);
-    tapeTimer->setInterval(250);
-    connect(tapeTimer, &QTimer::timeout, this, &ShipWatch::onTapeTimer);
-    tapeTimer->start();
+    // Every 250 ms on average, riding on a frame that wakes the thread anyway where one comes
+    // within two frames of it.
+    tapeTimer = new FrameTimer(this);
+    tapeTimer->setWholeFrames(true);
+    tapeTimer->setKeepsItsGrid(true);
+    tapeTimer->setSlack(2 * frames::kFrameMs);
+    connect(tapeTimer, &FrameTimer::timeout, this, &ShipWatch::onTapeTimer);
+    tapeTimer->start(250);
 }
 
 ShipWatch::~ShipWatch() = default;
@@ -213,8 +218,11 @@ void ShipWatch::onTradeBatch(const TradeTickList& trades) {
 }
 
 void ShipWatch::onTapeTimer() {
-    if (!tapeOk || lastTradeWallMs == 0)
+    if (!tapeOk || lastTradeWallMs == 0) {
+        // Nothing has fed the tape since its lane was set: the next print that does wakes it.
+        tapeTimer->stop();
         return;
+    }
     const Gate g = gate();
     if (!g.enabled || !g.tape)
         return;

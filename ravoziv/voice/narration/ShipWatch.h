@@ -23,11 +23,10 @@
 #include "voice/tape/TapeLane.h"
 #include "voice/xmarket/xmarket.h"
 
-class QTimer;
-
 namespace quorvane {
 
 class ConcatTtsVoice;
+class FrameTimer;
 class SquawkEngine;
 class TradeBus;
 class VoiceAssistant;
@@ -222,7 +221,7 @@ private:
     tape::EventList tapeEvents;
     tape::SpokenList tapeSpoken;
     qint64 lastTradeWallMs = 0;
-    QTimer* tapeTimer = nullptr;
+    FrameTimer* tapeTimer = nullptr;
 
     QHash<QString, SessionRange> sessionRanges;
     QSet<QString> extremesSaid;

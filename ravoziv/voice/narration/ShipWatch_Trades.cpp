@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/FrameClock.h"
 #include "core/Logging.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
@@ -127,6 +128,8 @@ void ShipWatch::onTradeEx(const QString& symbol, double price, double size, bool
     if (g.enabled && g.tape && tapeOk) {
         tapeDetector.feed(price, size, buy, timestampUs, &tapeEvents, now);
         lastTradeWallMs = now;
+        if (!tapeTimer->isActive())
+            tapeTimer->start(250);
     }
     SoundEngine& sound = TtsVoice::sound();
     QString line = feedTradePure(symbol, price, size, buy, now);

@@ -12,6 +12,7 @@
 #include "Sandbox.h"
 #include "SquawkKit.h"
 #include "WsGateway.h"
+#include "core/FrameClock.h"
 #include "core/Translation.h"
 #include "data/DepthBook.h"
 #include "data/MarketFeed.h"
@@ -493,4 +494,35 @@ TEST(ShipWatchNarrator, ABlockOnTheGatewayIsSpokenOnceThroughTheTradeBus) {
     said << n.drain();
     EXPECT_EQ(said, QStringList{QStringLiteral("One hundred sixty lot seller hit the bid at the twelve point two five.")});
     feed.shutdown();
+}
+
+// The tape's timer sleeps while nothing has fed the tape since its lane was set (each of its
+// runs found nothing to do), and a print that feeds it wakes it on its pace of 250 ms, kept on
+// its own grid however late the frames it rides on come.
+TEST(ShipWatchNarrator, TheTapeTimerSleepsUntilAPrintFeedsTheTapeAndThenKeepsItsPace) {
+    NarratorRig n;
+    n.watch.setFocusSymbol(QStringLiteral("NQ"));
+    n.watch.gate();
+    ASSERT_TRUE(n.watch.tapeOkForTest());
+    auto* tapeTimer = n.watch.findChild<FrameTimer*>();
+    ASSERT_NE(tapeTimer, nullptr);
+    std::vector<int64_t> ran;
+    QObject::connect(tapeTimer, &FrameTimer::timeout, [&] { ran.push_back(tapeTimer->frameMs()); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ran.empty(); }, 5000));
+    EXPECT_FALSE(tapeTimer->isActive()) << "with no print on the tape it sleeps";
+    ran.clear();
+    const int64_t fedAt = FrameClock::nowMs();
+    n.watch.onTradeEx(QStringLiteral("NQ"), 24000.0, 2, true, n.wall * 1000);
+    ASSERT_TRUE(tapeTimer->isActive()) << "a print on the tape wakes it";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() == 4; }, 5000));
+    EXPECT_GE(ran[0] - fedAt, 250) << "never sooner than its pace";
+    for (size_t i = 1; i < ran.size(); ++i) {
+        SCOPED_TRACE(i);
+        // A turn a whole interval late skips the points it missed; every run still sits within
+        // a frame of one of them.
+        const int64_t since = ran[i] - ran[0];
+        EXPECT_GT(since, 250 * int64_t(i) - frames::kFrameMs);
+        EXPECT_LT((since + frames::kFrameMs) % 250, 2 * frames::kFrameMs) << "within a frame of its point of the grid";
+    }
+    EXPECT_TRUE(tapeTimer->isActive()) << "a fed tape keeps its timer";
 }
