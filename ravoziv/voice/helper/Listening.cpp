@@ -5,6 +5,8 @@
 
 #include <QTemporaryFile>
 
+#include <sphinxbase/cmn.h>
+#include <sphinxbase/feat.h>
 #include <sphinxbase/fsg_model.h>
 #include <sphinxbase/jsgf.h>
 
@@ -20,6 +22,7 @@
 #include <set>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace quorvane::asrgrammar {
 
@@ -152,6 +155,43 @@ std::vector<mfcc_t> cepstralMean(ps_decoder_t* ps, const std::vector<short>& pcm
         v /= mfcc_t(counted);
     return sum;
 }
+
+// A decoder's cepstral mean and how it normalises, kept while the decoder reads what is no new
+// audio and put back after. The wake grammar and the answer grammar read a burst again on the
+// command search's decoder, and a read of the whole burst at once adds each of its frames to the
+// running mean a second time: every burst read again weighed double in the mean the next
+// utterances are read in, and the command search's mean drifted from the general model's, which
+// reads each burst once.
+class FeatureStateKept {
+public:
+    explicit FeatureStateKept(ps_decoder_t* ps) {
+        m_feat = ps ? ps_get_feat(ps) : nullptr;
+        cmn_t* cmn = m_feat ? m_feat->cmn_struct : nullptr;
+        if (!cmn)
+            return;
+        m_type = m_feat->cmn;
+        m_mean.assign(cmn->cmn_mean, cmn->cmn_mean + cmn->veclen);
+        m_sum.assign(cmn->sum, cmn->sum + cmn->veclen);
+        m_frames = cmn->nframe;
+    }
+    ~FeatureStateKept() {
+        cmn_t* cmn = m_feat ? m_feat->cmn_struct : nullptr;
+        if (!cmn)
+            return;
+        m_feat->cmn = m_type;
+        std::copy(m_mean.begin(), m_mean.end(), cmn->cmn_mean);
+        std::copy(m_sum.begin(), m_sum.end(), cmn->sum);
+        cmn->nframe = m_frames;
+    }
+    FeatureStateKept(const FeatureStateKept&) = delete;
+    FeatureStateKept& operator=(const FeatureStateKept&) = delete;
+
+private:
+    feat_t* m_feat = nullptr;
+    cmn_type_t m_type = CMN_NONE;
+    std::vector<mfcc_t> m_mean, m_sum;
+    int32 m_frames = 0;
+};
 
 bool writeAll(QTemporaryFile& file, const std::string& text) {
     return file.open() && file.write(text.data(), qint64(text.size())) == qint64(text.size()) && file.flush();
@@ -495,9 +535,12 @@ void Utterance::readAnswer(const CommandDecoder& commands, Result& r) {
     ps_decoder_t* ps = commands.ps;
     if (!setAnswerSearch(ps))
         return;
-    ps_start_utt(ps);
-    ps_process_raw(ps, m_heard.data(), m_heard.size(), FALSE, TRUE);
-    ps_end_utt(ps);
+    {
+        const FeatureStateKept running(ps);
+        ps_start_utt(ps);
+        ps_process_raw(ps, m_heard.data(), m_heard.size(), FALSE, TRUE);
+        ps_end_utt(ps);
+    }
     int32 answerScore = 0, generalScore = 0;
     const std::string heard = hypothesis(ps, &answerScore);
     AnswerEvidence e;
@@ -601,9 +644,12 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
             calls || (probeSized && !r.command) ? wakeGrammar(commands->search.grammar, std::string()) : std::string();
         if (!grammar.empty() && setGrammarSearch(m_commands, kWake, grammar) == 0 &&
             ps_set_search(m_commands, kWake) == 0) {
-            ps_start_utt(m_commands);
-            ps_process_raw(m_commands, m_heard.data(), m_heard.size(), FALSE, TRUE);
-            ps_end_utt(m_commands);
+            {
+                const FeatureStateKept running(m_commands);
+                ps_start_utt(m_commands);
+                ps_process_raw(m_commands, m_heard.data(), m_heard.size(), FALSE, TRUE);
+                ps_end_utt(m_commands);
+            }
             r.wake = hypothesis(m_commands);
             r.woke = callsTheTerminal(r.wake);
             int nameFrom = -1, nameTo = -1, first = -1;

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <pocketsphinx.h>
+#include <sphinxbase/cmn.h>
+#include <sphinxbase/feat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +21,9 @@
 #endif
 
 #if defined(QUORVANE_ASR_LISTENING) && defined(QUORVANE_ASR_MODEL) && defined(QUORVANE_ASR_RECORDING)
+#if defined(QUORVANE_ASR_SPEECH)
+#include "SpeechKit.h"
+#endif
 #include "voice/helper/CommandSearch.h"
 #include "voice/helper/Listening.h"
 #include "voice/helper/PhoneLoop.h"
@@ -213,6 +219,104 @@ TEST(AsrListening, TheHelpersPhoneLoopHearsPhoneForPhoneAsTheLibrarysOwnInAFract
         }
         ps_free(own);
         ps_free(library);
+    }
+}
+#endif
+
+#if defined(QUORVANE_ASR_SPEECH)
+namespace listeningtest {
+
+// A decoder's running cepstral mean: the mean it reads the next utterance in, and what it sums.
+struct RunningMean {
+    std::vector<float> mean, sum;
+    int frames = 0;
+};
+RunningMean runningMean(ps_decoder_t* ps) {
+    RunningMean m;
+    const cmn_t* cmn = ps_get_feat(ps)->cmn_struct;
+    for (int i = 0; i < cmn->veclen; ++i) {
+        m.mean.push_back(float(cmn->cmn_mean[i]));
+        m.sum.push_back(float(cmn->sum[i]));
+    }
+    m.frames = cmn->nframe;
+    return m;
+}
+
+// The helper's decoders as it builds them, on a small phrase table with the wake phrase in it.
+struct Decoders {
+    ps_decoder_t* general = nullptr;
+    asrgrammar::CommandDecoder commands;
+    Decoders() {
+        const std::string m = QUORVANE_ASR_MODEL;
+        const asrgrammar::ModelFiles files{m + "/en-us", m + "/en-us.lm.bin", m + "/cmudict-en-us.dict"};
+        const asrgrammar::DictionaryFile whole(files.dict);
+        std::vector<std::string> freeSpeech;
+        general = asrgrammar::newDecoder(files, true, &freeSpeech, &whole);
+        if (general)
+            commands = asrgrammar::loadCommandDecoder(
+                files, whole.lookup(), {"hey quorvane", "open watchlist", "close watchlist", "open news"}, 2.0,
+                freeSpeech);
+    }
+    ~Decoders() {
+        asrgrammar::release(commands);
+        if (general)
+            ps_free(general);
+    }
+    Decoders(const Decoders&) = delete;
+    Decoders& operator=(const Decoders&) = delete;
+};
+
+asrgrammar::Utterance::Result say(asrgrammar::Utterance& u, const Decoders& d, const std::vector<float>& audio,
+                                  const std::string& question = std::string()) {
+    u.begin();
+    if (!question.empty())
+        u.awaitAnswer(question);
+    for (size_t at = 0; at < audio.size(); at += 1600)
+        u.hear(audio.data() + at, std::min<size_t>(1600, audio.size() - at), &d.commands);
+    asrgrammar::Utterance::Result r = u.finish(&d.commands);
+    u.settle();
+    return r;
+}
+
+} // namespace listeningtest
+
+// Both decoders read each burst once as it arrives; the wake grammar, the name's onset check and
+// the answer grammar read a burst again on the command search's decoder. What is read again must
+// leave that decoder's running mean as the burst's live reading left it, which is the general
+// model's: counted twice, each burst read again weighed double in the mean the next utterances
+// are read in, and the two decoders read the next utterance in different rooms.
+TEST(AsrListening, ABurstReadAgainCountsOnceInTheMeanTheNextUtteranceIsReadIn) {
+    const struct {
+        const char* said;
+        const char* question; // a question waiting for its answer, or none
+        bool wakes;
+    } cases[] = {
+        {"Hey Quorvane", "", true},
+        {"yes", "close watchlist", false},
+    };
+    speechkit::Speaker speaker{QStringLiteral(QUORVANE_SPEECH_CACHE)};
+    const std::vector<float> first = speaker.say(QStringLiteral("open watchlist"), {"en-us", 175});
+    ASSERT_FALSE(first.empty()) << speaker.error().toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        listeningtest::Decoders d;
+        ASSERT_TRUE(d.general && d.commands.ok()) << "the model loads";
+        asrgrammar::Utterance u(d.general);
+        listeningtest::say(u, d, first); // the room's mean, the same in both decoders from here on
+        const std::vector<float> audio = speaker.say(QString::fromLatin1(c.said), {"en-us+f3", 175});
+        ASSERT_FALSE(audio.empty()) << speaker.error().toStdString();
+        const asrgrammar::Utterance::Result r = listeningtest::say(u, d, audio, c.question);
+        EXPECT_EQ(r.woke, c.wakes) << "heard \"" << r.text << "\"";
+        EXPECT_EQ(r.answeredYes, *c.question != '\0') << "heard \"" << r.answer << "\"";
+        const listeningtest::RunningMean general = listeningtest::runningMean(d.general),
+                                         commands = listeningtest::runningMean(d.commands.ps);
+        EXPECT_EQ(commands.frames, general.frames) << "the frames the command search's mean counts";
+        ASSERT_EQ(commands.mean.size(), general.mean.size());
+        for (size_t i = 0; i < general.mean.size(); ++i) {
+            EXPECT_NEAR(commands.mean[i], general.mean[i], 1e-3) << "the mean's term " << i;
+            EXPECT_NEAR(commands.sum[i], general.sum[i], 1e-3 * std::max(1.0f, std::fabs(general.sum[i])))
+                << "the sum's term " << i;
+        }
     }
 }
 #endif
