@@ -1,8 +1,10 @@
 // The helper's decoders built in this process, where what they were built from can be looked at.
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QString>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@
 #include "SpeechKit.h"
 #endif
 #include "voice/helper/CommandSearch.h"
+#include "voice/helper/Dither.h"
 #include "voice/helper/Listening.h"
 #include "voice/helper/PhoneLoop.h"
 
@@ -318,6 +321,111 @@ TEST(AsrListening, ABurstReadAgainCountsOnceInTheMeanTheNextUtteranceIsReadIn) {
                 << "the sum's term " << i;
         }
     }
+}
+#endif
+
+#if defined(QUORVANE_ASR_SPEECH) && defined(QUORVANE_PS_INTERNALS_5PREALPHA) && defined(__linux__)
+namespace listeningtest {
+
+// How many times the process has the acoustic model's definition mapped: once for each decoder
+// that read the model.
+int modelReadings() {
+    const QString mdef = QFileInfo(QStringLiteral(QUORVANE_ASR_MODEL "/en-us/mdef")).canonicalFilePath();
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (mdef.isEmpty() || !maps.open(QIODevice::ReadOnly))
+        return -1;
+    int n = 0;
+    for (const QByteArray& line : maps.readAll().split('\n'))
+        n += line.endsWith(mdef.toLocal8Bit()) ? 1 : 0;
+    return n;
+}
+
+// The samples as the helper hands them to its decoders: the microphone's floats, with the lowest
+// bit of noise an utterance's own dither gives.
+std::vector<short> asTheHelperHearsIt(const std::vector<float>& audio) {
+    std::vector<short> pcm;
+    asrgrammar::Dither dither;
+    for (float s : audio)
+        pcm.push_back(dither(int16(std::lround(std::fmax(-1.0f, std::fmin(1.0f, s)) * 32767.0f))));
+    return pcm;
+}
+
+} // namespace listeningtest
+
+// The name's onset check is a search of the command search's decoder, so the acoustic model is
+// read once for both: a loop on a decoder of its own read it a second time, and held the command
+// search back at start by as long. Sharing the decoder, it must still hear as that decoder of its
+// own did, which only ever read the loop's windows: the same phones over the name's frames after
+// commands, wakes and near misses, whatever the command search's front end and running mean have
+// taken in meanwhile.
+TEST(AsrListening, TheOnsetLoopReadsTheCommandSearchsModelAndHearsAsOnADecoderOfItsOwn) {
+    const int before = listeningtest::modelReadings();
+    ASSERT_GE(before, 0);
+    listeningtest::Decoders d;
+    ASSERT_TRUE(d.general && d.commands.ok()) << "the model loads";
+    ASSERT_TRUE(d.commands.hasPhoneLoop());
+    EXPECT_EQ(listeningtest::modelReadings() - before, 2) << "the general model's and the command search's decoders";
+
+    // The loop as on a decoder of its own: the model's phones as its words, the helper's beams.
+    const std::string m = QUORVANE_ASR_MODEL;
+    QTemporaryFile words;
+    ASSERT_TRUE(words.open());
+    for (const asrgrammar::PhoneWord& p : asrgrammar::phoneWords())
+        words.write(QByteArray::fromStdString(p.word + " " + p.phone + "\n"));
+    ASSERT_TRUE(words.flush());
+    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", (m + "/en-us").c_str(), "-dict",
+                                   words.fileName().toLocal8Bit().constData(), "-beam", "1e-12", "-pbeam", "1e-12",
+                                   "-fwdflat", "no", "-bestpath", "no", "-logfn", "/dev/null", nullptr);
+    ps_decoder_t* own = config ? ps_init(config) : nullptr;
+    cmd_ln_free_r(config);
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(asrgrammar::addPhoneLoop(own, "phones"));
+    ASSERT_EQ(ps_set_search(own, "phones"), 0);
+    const auto ownPhones = [own](const std::vector<short>& burst, int from, int to) {
+        const size_t upTo = std::min(burst.size(), size_t(from + 60) * 160); // the name's onset and 60 frames
+        ps_start_utt(own);
+        ps_process_raw(own, burst.data(), upTo, FALSE, TRUE);
+        ps_end_utt(own);
+        std::string phones;
+        int first = -1;
+        for (ps_seg_t* seg = ps_seg_iter(own); seg; seg = ps_seg_next(seg)) {
+            int sf = 0, ef = 0;
+            ps_seg_frames(seg, &sf, &ef);
+            if (first < 0)
+                first = sf;
+            if (ef - first >= from && sf - first <= to)
+                phones += (phones.empty() ? "" : " ") + std::string(ps_seg_word(seg));
+        }
+        return phones;
+    };
+
+    const struct {
+        const char* said;
+        speechkit::Voice voice;
+    } bursts[] = {
+        {"open watchlist", {"en-us", 175}},   {"Hey Quorvane", {"en-us+f3", 175}},
+        {"hey gore vane", {"en-us", 175}},    {"close watchlist", {"en-us+m3", 160}},
+        {"Hey Quorvane", {"en-us+m4", 130}},  {"hey more vane", {"en", 175}},
+        {"hey gore vane", {"en+m3", 160}},    {"open news", {"en-gb-x-rp", 175}},
+        {"Hey Quorvane", {"en-us+f4", 160}},  {"hey for vane", {"en-us+f4", 145}},
+        {"hey for vane", {"en+m1", 145}},     {"Hey Quorvane", {"en+m1", 160}},
+        {"hey more vane", {"en-us+m8", 145}}, {"Hey Quorvane", {"en-us+m6", 175}},
+    };
+    speechkit::Speaker speaker{QStringLiteral(QUORVANE_SPEECH_CACHE)};
+    asrgrammar::Utterance u(d.general);
+    int checked = 0;
+    for (const auto& b : bursts) {
+        const std::vector<float> audio = speaker.say(QString::fromLatin1(b.said), b.voice);
+        ASSERT_FALSE(audio.empty()) << speaker.error().toStdString();
+        const asrgrammar::Utterance::Result r = listeningtest::say(u, d, audio);
+        if (r.nameFrom < 0)
+            continue;
+        ++checked;
+        EXPECT_EQ(r.nameSounds, ownPhones(listeningtest::asTheHelperHearsIt(audio), r.nameFrom, r.nameTo))
+            << b.said << " in " << b.voice.name.toStdString() << "@" << b.voice.wpm;
+    }
+    EXPECT_GE(checked, 5) << "bursts whose name's onset the loop read";
+    ps_free(own);
 }
 #endif
 
