@@ -193,30 +193,6 @@ private:
     int32 m_frames = 0;
 };
 
-// The running cepstral mean's memory between utterances, in frames: more than kRunningMeanMost
-// frames are weighed down to kRunningMeanFrames, as the library does at 800 and 500 (CMN_WIN_HWM,
-// CMN_WIN) within an utterance. The wake grammar's verdicts between the name and what only sounds
-// like it were fixed while every burst read again counted twice, which held half the library's
-// memory of such bursts, the last one or two voices: counted once in the library's window, the
-// mean leaned on voices further back, and slower voices' names went to words that sound like it
-// (the slow voices' set 35 names of 40 to 34, a held-out voice lost). Both decoders keep this
-// memory, so that they still read each utterance in the same room.
-constexpr int32 kRunningMeanFrames = CMN_WIN / 2;
-constexpr int32 kRunningMeanMost = CMN_WIN_HWM / 2;
-
-void keepRunningMeanShort(ps_decoder_t* ps) {
-    feat_t* feat = ps ? ps_get_feat(ps) : nullptr;
-    cmn_t* cmn = feat ? feat->cmn_struct : nullptr;
-    if (!cmn || cmn->nframe <= kRunningMeanMost)
-        return;
-    const mfcc_t scale = mfcc_t(kRunningMeanFrames) / mfcc_t(cmn->nframe);
-    for (int32 i = 0; i < cmn->veclen; ++i) {
-        cmn->cmn_mean[i] = cmn->sum[i] / mfcc_t(cmn->nframe);
-        cmn->sum[i] *= scale;
-    }
-    cmn->nframe = kRunningMeanFrames;
-}
-
 bool writeAll(QTemporaryFile& file, const std::string& text) {
     return file.open() && file.write(text.data(), qint64(text.size())) == qint64(text.size()) && file.flush();
 }
@@ -465,10 +441,7 @@ void Utterance::begin() {
         ps_end_utt(m_general);
         if (m_commands)
             ps_end_utt(m_commands);
-        m_commandsRead = m_commands;
     }
-    keepRunningMeanShort(m_general);
-    keepRunningMeanShort(m_commandsRead);
     ps_start_utt(m_general);
     m_commands = nullptr;
     m_open = true;
@@ -714,7 +687,6 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
         if (!m_question.empty() && !r.woke)
             readAnswer(*commands, r);
         r.notSure = r.heardWhole && !r.command && !r.woke && !calls;
-        m_commandsRead = m_commands;
         m_commands = nullptr;
     }
     m_heard.clear();

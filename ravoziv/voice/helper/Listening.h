@@ -203,7 +203,6 @@ private:
 
     ps_decoder_t* m_general;
     ps_decoder_t* m_commands = nullptr; // reading along
-    ps_decoder_t* m_commandsRead = nullptr; // the command search's decoder that read the last utterance
     bool m_open = false;
     bool m_generalOpen = false; // the general model's reading of a finished utterance, left to settle()
     bool m_roomKnown = false;   // the decoders' cepstral means have been set from what the room sounds like
