@@ -283,43 +283,31 @@ asrgrammar::Utterance::Result say(asrgrammar::Utterance& u, const Decoders& d, c
 
 } // namespace listeningtest
 
-// Both decoders read each burst once as it arrives; the wake grammar, the name's onset check and
-// the answer grammar read a burst again on the command search's decoder. What is read again must
-// leave that decoder's running mean as the burst's live reading left it, which is the general
-// model's: counted twice, each burst read again weighed double in the mean the next utterances
-// are read in, and the two decoders read the next utterance in different rooms.
-TEST(AsrListening, ABurstReadAgainCountsOnceInTheMeanTheNextUtteranceIsReadIn) {
-    const struct {
-        const char* said;
-        const char* question; // a question waiting for its answer, or none
-        bool wakes;
-    } cases[] = {
-        {"Hey Quorvane", "", true},
-        {"yes", "close watchlist", false},
-    };
+// The answer grammar reads the answer to a waiting question again on the command search's
+// decoder, after its live reading. That second reading must leave the decoder's running mean as
+// it was without the question: counted twice, each answer weighed double in the mean the next
+// utterances are read in, and the command search's mean drifted from the general model's.
+TEST(AsrListening, AnAnswerReadAgainCountsOnceInTheMeanTheNextUtteranceIsReadIn) {
     speechkit::Speaker speaker{QStringLiteral(QUORVANE_SPEECH_CACHE)};
     const std::vector<float> first = speaker.say(QStringLiteral("open watchlist"), {"en-us", 175});
-    ASSERT_FALSE(first.empty()) << speaker.error().toStdString();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.said);
-        listeningtest::Decoders d;
-        ASSERT_TRUE(d.general && d.commands.ok()) << "the model loads";
-        asrgrammar::Utterance u(d.general);
-        listeningtest::say(u, d, first); // the room's mean, the same in both decoders from here on
-        const std::vector<float> audio = speaker.say(QString::fromLatin1(c.said), {"en-us+f3", 175});
-        ASSERT_FALSE(audio.empty()) << speaker.error().toStdString();
-        const asrgrammar::Utterance::Result r = listeningtest::say(u, d, audio, c.question);
-        EXPECT_EQ(r.woke, c.wakes) << "heard \"" << r.text << "\"";
-        EXPECT_EQ(r.answeredYes, *c.question != '\0') << "heard \"" << r.answer << "\"";
-        const listeningtest::RunningMean general = listeningtest::runningMean(d.general),
-                                         commands = listeningtest::runningMean(d.commands.ps);
-        EXPECT_EQ(commands.frames, general.frames) << "the frames the command search's mean counts";
-        ASSERT_EQ(commands.mean.size(), general.mean.size());
-        for (size_t i = 0; i < general.mean.size(); ++i) {
-            EXPECT_NEAR(commands.mean[i], general.mean[i], 1e-3) << "the mean's term " << i;
-            EXPECT_NEAR(commands.sum[i], general.sum[i], 1e-3 * std::max(1.0f, std::fabs(general.sum[i])))
-                << "the sum's term " << i;
-        }
+    const std::vector<float> answer = speaker.say(QStringLiteral("yes"), {"en-us+f3", 175});
+    ASSERT_FALSE(first.empty() || answer.empty()) << speaker.error().toStdString();
+    listeningtest::Decoders asked, unasked;
+    ASSERT_TRUE(asked.general && asked.commands.ok() && unasked.general && unasked.commands.ok()) << "the model loads";
+    asrgrammar::Utterance u(asked.general), v(unasked.general);
+    listeningtest::say(u, asked, first); // the room's mean
+    listeningtest::say(v, unasked, first);
+    const asrgrammar::Utterance::Result r = listeningtest::say(u, asked, answer, "close watchlist");
+    listeningtest::say(v, unasked, answer);
+    EXPECT_TRUE(r.answeredYes) << "heard \"" << r.answer << "\"";
+    const listeningtest::RunningMean withQuestion = listeningtest::runningMean(asked.commands.ps),
+                                     without = listeningtest::runningMean(unasked.commands.ps);
+    EXPECT_EQ(withQuestion.frames, without.frames) << "the frames the command search's mean counts";
+    ASSERT_EQ(withQuestion.mean.size(), without.mean.size());
+    for (size_t i = 0; i < without.mean.size(); ++i) {
+        EXPECT_NEAR(withQuestion.mean[i], without.mean[i], 1e-3) << "the mean's term " << i;
+        EXPECT_NEAR(withQuestion.sum[i], without.sum[i], 1e-3 * std::max(1.0f, std::fabs(without.sum[i])))
+            << "the sum's term " << i;
     }
 }
 #endif
@@ -411,13 +399,29 @@ TEST(AsrListening, TheOnsetLoopReadsTheCommandSearchsModelAndHearsAsOnADecoderOf
         {"hey for vane", {"en+m1", 145}},     {"Hey Quorvane", {"en+m1", 160}},
         {"hey more vane", {"en-us+m8", 145}}, {"Hey Quorvane", {"en-us+m6", 175}},
     };
+    // And the command search must hear each burst as a twin without the loop does, in the same
+    // running mean.
+    listeningtest::Decoders twin;
+    ASSERT_TRUE(twin.general && twin.commands.ok()) << "the model loads";
+    fe_free(twin.commands.loopFrontEnd);
+    twin.commands.loopFrontEnd = nullptr;
     speechkit::Speaker speaker{QStringLiteral(QUORVANE_SPEECH_CACHE)};
-    asrgrammar::Utterance u(d.general);
+    asrgrammar::Utterance u(d.general), without(twin.general);
     int checked = 0;
     for (const auto& b : bursts) {
         const std::vector<float> audio = speaker.say(QString::fromLatin1(b.said), b.voice);
         ASSERT_FALSE(audio.empty()) << speaker.error().toStdString();
         const asrgrammar::Utterance::Result r = listeningtest::say(u, d, audio);
+        const asrgrammar::Utterance::Result t = listeningtest::say(without, twin, audio);
+        const std::string said = std::string(b.said) + " in " + b.voice.name.toStdString();
+        EXPECT_EQ(r.heardCommand, t.heardCommand) << said;
+        EXPECT_EQ(r.wake, t.wake) << said;
+        EXPECT_EQ(r.frames, t.frames) << said;
+        const listeningtest::RunningMean with = listeningtest::runningMean(d.commands.ps),
+                                         alone = listeningtest::runningMean(twin.commands.ps);
+        EXPECT_EQ(with.frames, alone.frames) << said << ": the frames the command search's mean counts";
+        for (size_t i = 0; i < with.mean.size() && i < alone.mean.size(); ++i)
+            EXPECT_NEAR(with.mean[i], alone.mean[i], 1e-3) << said << ": the mean's term " << i;
         if (r.nameFrom < 0)
             continue;
         ++checked;
