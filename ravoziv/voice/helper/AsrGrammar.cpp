@@ -206,9 +206,10 @@ bool opensAsTheName(const std::vector<std::string>& phones) {
         if (pause(phones[i]) || isVowel(phones[i]) || (consonants == 0 && phones[i] == "Y"))
             continue;
         ++consonants;
-        if (phones[i] != "L")
+        if (phones[i] != "L" && phones[i] != "M")
             continue;
-        // "K L W": the loop may hear the K's release as an L before the name's W.
+        // "K L W", "K M W": the loop may hear the K's release as an L, or the lips rounding for
+        // the W as an M, before the name's W.
         size_t next = i + 1;
         while (next < phones.size() && pause(phones[next]))
             ++next;

@@ -55,8 +55,9 @@ bool callsTheTerminal(const std::string& hyp);
 // order, silence and fillers among them) open as the name does. After its K the name glides
 // through a W into its vowel, and the loop hears the glide as a W or as the vowel itself; a word
 // that only sounds like it ("gore", "more", "for", "floor", "door", "core" after "hey") reaches its
-// vowel straight from its consonant, and the loop hears that onset as an L: an L among the first
-// two consonants is no name, unless the W follows it. The frames the wake grammar gives the name
+// vowel straight from its consonant, and the loop hears that onset as an L, or as an M where the
+// lips close on "more" or round on "gore": an L or an M among the first two consonants is no
+// name, unless the W follows it. The frames the wake grammar gives the name
 // may begin inside the word before it, whose end the loop hears as a Y ("hi" as "AY Y"): a Y before
 // the first consonant is not counted. The wake grammar alone took such words for the name in
 // slower voices and after some histories, where the name and the words without its W scored alike.

@@ -116,7 +116,7 @@ asrgrammar::CommandDecoder loadCommands(const asrgrammar::ModelFiles& files, ps_
                  d.search.freeWords, d.loadMs);
     if (d.ps)
         std::fprintf(stderr, "hot words: the command search makes its %s\n", asrgrammar::passesOf(d.ps).c_str());
-    if (d.ps && !d.phones)
+    if (d.ps && !d.hasPhoneLoop())
         std::fprintf(stderr, "hot words: no phone loop for the name's onset; the wake grammar alone hears the name\n");
     for (const std::string& dropped : g.dropped)
         std::fprintf(stderr, "hot words: left out \"%s\" (a word nothing could pronounce)\n", dropped.c_str());

@@ -11,6 +11,8 @@
 #pragma once
 
 #include <pocketsphinx.h>
+#include <sphinxbase/cmn.h>
+#include <sphinxbase/fe.h>
 
 #include <cstdint>
 #include <functional>
@@ -102,9 +104,13 @@ std::string passesOf(ps_decoder_t* ps);
 struct CommandDecoder {
     ps_decoder_t* ps = nullptr;
     CommandSearch search;
-    // The decoder of the name's onset check, a free loop of the model's phones (Utterance::finish);
-    // null when it could not be built, and the wake grammar alone then says whether the name woke.
-    ps_decoder_t* phones = nullptr;
+    // The name's onset check, a free loop of the model's phones (Utterance::finish), is a search of
+    // `ps` that reads with this front end of its own and normalises its features as the model
+    // says; null when the loop could not be built, and the wake grammar alone then says whether
+    // the name woke.
+    fe_t* loopFrontEnd = nullptr;
+    cmn_type_t loopNormalises = CMN_NONE;
+    bool hasPhoneLoop() const { return loopFrontEnd != nullptr; }
     long long loadMs = 0;
     bool ok() const { return ps && search.ok; }
 };
@@ -144,6 +150,7 @@ public:
         // (AsrGrammar.h, opensAsTheName), and whether they opened as the name does.
         std::string nameSounds;
         bool nameOpenedOtherwise = false;
+        int nameFrom = -1, nameTo = -1; // the name's frames in the burst, as the wake grammar heard it
         // A phrase heard whole that scored under the floor: no command, but the terminal may ask
         // whether it was meant (the final keeps the general model's words).
         bool notSure = false;
@@ -187,10 +194,10 @@ private:
     // its own and is read again with it; the means then run on from the room's.
     bool readAgainInTheRoom(Result& r);
     void readAnswer(const CommandDecoder& commands, Result& r);
-    // The phones the phone loop `loop` (CommandDecoder::phones) hears over frames `from` to `to` of
-    // the burst, read in the burst's own cepstral mean, so that they are the same whatever was said
-    // before it. Empty without a loop.
-    std::vector<std::string> phonesOver(ps_decoder_t* loop, int from, int to);
+    // The phones the command decoder's phone loop hears over frames `from` to `to` of the burst,
+    // read in the burst's own cepstral mean, so that they are the same whatever was said before
+    // it; the decoder's front end and running mean are left as they were. Empty without a loop.
+    std::vector<std::string> phonesOver(const CommandDecoder& commands, int from, int to);
     // Makes the answer search of the waiting question `ps`'s own; false when it cannot be built.
     bool setAnswerSearch(ps_decoder_t* ps);
 

@@ -24,7 +24,9 @@ namespace quorvane::asrgrammar {
 
 #if !defined(QUORVANE_PS_INTERNALS_5PREALPHA)
 
-bool addPhoneLoop(ps_decoder_t*, const char*, PhoneLoopSize*) { return false; }
+bool addPhoneLoop(ps_decoder_t*, const char*, PhoneLoopSize*, double) { return false; }
+
+fe_t* swapFrontEnd(ps_decoder_t*, fe_t*) { return nullptr; }
 
 bool phoneLoopBuilt() { return false; }
 
@@ -464,7 +466,7 @@ bool looksAsThisVersion(ps_decoder_t* ps) {
     if (d->config != ps_get_config(ps) || d->lmath != ps_get_logmath(ps) || !d->acmod || !d->searches)
         return false;
     const Acmod* a = d->acmod;
-    if (a->fcb != ps_get_feat(ps) || a->lmath != d->lmath || !a->mdef || !a->tmat)
+    if (a->fcb != ps_get_feat(ps) || a->fe != ps_get_fe(ps) || a->lmath != d->lmath || !a->mdef || !a->tmat)
         return false;
     BinMdef* m = a->mdef;
     return m->n_ciphone > 0 && m->n_ciphone <= kMostBasePhones && m->n_phone >= m->n_ciphone && m->n_emit_state > 0 &&
@@ -562,7 +564,7 @@ bool build(Loop* l, BinMdef* m, PhoneLoopSize* size) {
 
 bool phoneLoopBuilt() { return true; }
 
-bool addPhoneLoop(ps_decoder_t* ps, const char* name, PhoneLoopSize* size) {
+bool addPhoneLoop(ps_decoder_t* ps, const char* name, PhoneLoopSize* size, double beam) {
     if (!ps || !name || !looksAsThisVersion(ps))
         return false;
     DecoderHead* d = reinterpret_cast<DecoderHead*>(ps);
@@ -580,11 +582,20 @@ bool addPhoneLoop(ps_decoder_t* ps, const char* name, PhoneLoopSize* size) {
         return false;
     }
     l->inspen = insertionPenalty(&l->base);
-    l->beam = logmath_log(a->lmath, cmd_ln_float64_r(d->config, "-beam")) >> kScoreShift;
-    l->pbeam = logmath_log(a->lmath, cmd_ln_float64_r(d->config, "-pbeam")) >> kScoreShift;
+    l->beam = logmath_log(a->lmath, beam > 0 ? beam : cmd_ln_float64_r(d->config, "-beam")) >> kScoreShift;
+    l->pbeam = logmath_log(a->lmath, beam > 0 ? beam : cmd_ln_float64_r(d->config, "-pbeam")) >> kScoreShift;
     l->base.pls = d->phone_loop;
     hash_table_enter(d->searches, l->base.name, &l->base);
     return true;
+}
+
+fe_t* swapFrontEnd(ps_decoder_t* ps, fe_t* fe) {
+    if (!ps || !fe || !looksAsThisVersion(ps))
+        return nullptr;
+    Acmod* a = reinterpret_cast<DecoderHead*>(ps)->acmod;
+    fe_t* before = static_cast<fe_t*>(a->fe);
+    a->fe = fe;
+    return before;
 }
 
 #endif

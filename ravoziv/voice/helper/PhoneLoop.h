@@ -25,8 +25,17 @@ struct PhoneLoopSize {
 // two million); its segments are the phones heard. The search reads the library's internal
 // structures of the one version whose layout it was written against (pocketsphinx 5prealpha):
 // built against another, or when the decoder does not look as that version's does, nothing is
-// added and the result is false. `size`, when given, gets the network's size.
-bool addPhoneLoop(ps_decoder_t* ps, const char* name, PhoneLoopSize* size = nullptr);
+// added and the result is false. `size`, when given, gets the network's size. `beam`, when above
+// zero, is the loop's own beam and phone beam in place of the decoder's, for a decoder whose other
+// searches prune wider than the loop needs.
+bool addPhoneLoop(ps_decoder_t* ps, const char* name, PhoneLoopSize* size = nullptr, double beam = 0);
+
+// Puts `fe` in the place of the front end `ps` makes its features with, and gives back the one it
+// made them with before; null, and nothing changed, when the decoder does not look as this
+// version's does. A loop that shares its decoder (and so the acoustic model, read once) with
+// another search reads with a front end of its own: a front end carries its noise estimate and its
+// voice detection on from every burst it has read.
+fe_t* swapFrontEnd(ps_decoder_t* ps, fe_t* fe);
 
 // Whether this build can add the loop at all (false when built against another version), so that
 // no decoder is made for it in vain.

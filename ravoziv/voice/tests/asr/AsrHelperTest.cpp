@@ -387,6 +387,13 @@ TEST(AsrWakeOnset, RealPhonesKeepTheNameAndRefuseWhatOnlySoundsLikeIt) {
         {"hey more vane (en@175, onset)", "M UH L OW R G", false},
         {"hey more vane (en-us@175, onset)", "IY L M AO R M", false},
         {"hey gore vane (en+m3@160, onset)", "G L OW D L EH AY", false},
+        // Near misses of slow voices heard with an M for the onset, and names whose M comes
+        // before the W or after two other consonants.
+        {"hey gore vane (en+m1@145, onset)", "IY G M AO OW G L L", false},
+        {"hey more vane (en+m3@145, onset)", "AA M OW D L EH", false},
+        {"hey more vane (en+m5@145, onset)", "IY M OW D Z AY", false},
+        {"Hey Quorvane (en-us+f4@145, onset)", "K AH N M W AA AO", true},
+        {"Hey Quorvane (en+m1@145, onset)", "SIL S N M W OW L OW", true},
         // The wake grammar heard "hi quorvane" and gave the name frames from inside "hi".
         {"hey for vane (en+m1@145 after three in en-us+f4, onset)", "EH AY Y IY F UH L D L EH", false},
     };

@@ -1,14 +1,19 @@
 // The helper's decoders built in this process, where what they were built from can be looked at.
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QString>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
 #include <pocketsphinx.h>
+#include <sphinxbase/cmn.h>
+#include <sphinxbase/feat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,7 +23,11 @@
 #endif
 
 #if defined(QUORVANE_ASR_LISTENING) && defined(QUORVANE_ASR_MODEL) && defined(QUORVANE_ASR_RECORDING)
+#if defined(QUORVANE_ASR_SPEECH)
+#include "SpeechKit.h"
+#endif
 #include "voice/helper/CommandSearch.h"
+#include "voice/helper/Dither.h"
 #include "voice/helper/Listening.h"
 #include "voice/helper/PhoneLoop.h"
 
@@ -214,6 +223,213 @@ TEST(AsrListening, TheHelpersPhoneLoopHearsPhoneForPhoneAsTheLibrarysOwnInAFract
         ps_free(own);
         ps_free(library);
     }
+}
+#endif
+
+#if defined(QUORVANE_ASR_SPEECH)
+namespace listeningtest {
+
+// A decoder's running cepstral mean: the mean it reads the next utterance in, and what it sums.
+struct RunningMean {
+    std::vector<float> mean, sum;
+    int frames = 0;
+};
+RunningMean runningMean(ps_decoder_t* ps) {
+    RunningMean m;
+    const cmn_t* cmn = ps_get_feat(ps)->cmn_struct;
+    for (int i = 0; i < cmn->veclen; ++i) {
+        m.mean.push_back(float(cmn->cmn_mean[i]));
+        m.sum.push_back(float(cmn->sum[i]));
+    }
+    m.frames = cmn->nframe;
+    return m;
+}
+
+// The helper's decoders as it builds them, on a small phrase table with the wake phrase in it.
+struct Decoders {
+    ps_decoder_t* general = nullptr;
+    asrgrammar::CommandDecoder commands;
+    Decoders() {
+        const std::string m = QUORVANE_ASR_MODEL;
+        const asrgrammar::ModelFiles files{m + "/en-us", m + "/en-us.lm.bin", m + "/cmudict-en-us.dict"};
+        const asrgrammar::DictionaryFile whole(files.dict);
+        std::vector<std::string> freeSpeech;
+        general = asrgrammar::newDecoder(files, true, &freeSpeech, &whole);
+        if (general)
+            commands = asrgrammar::loadCommandDecoder(
+                files, whole.lookup(), {"hey quorvane", "open watchlist", "close watchlist", "open news"}, 2.0,
+                freeSpeech);
+    }
+    ~Decoders() {
+        asrgrammar::release(commands);
+        if (general)
+            ps_free(general);
+    }
+    Decoders(const Decoders&) = delete;
+    Decoders& operator=(const Decoders&) = delete;
+};
+
+asrgrammar::Utterance::Result say(asrgrammar::Utterance& u, const Decoders& d, const std::vector<float>& audio,
+                                  const std::string& question = std::string()) {
+    u.begin();
+    if (!question.empty())
+        u.awaitAnswer(question);
+    for (size_t at = 0; at < audio.size(); at += 1600)
+        u.hear(audio.data() + at, std::min<size_t>(1600, audio.size() - at), &d.commands);
+    asrgrammar::Utterance::Result r = u.finish(&d.commands);
+    u.settle();
+    return r;
+}
+
+} // namespace listeningtest
+
+// The answer grammar reads the answer to a waiting question again on the command search's
+// decoder, after its live reading. That second reading must leave the decoder's running mean as
+// it was without the question: counted twice, each answer weighed double in the mean the next
+// utterances are read in, and the command search's mean drifted from the general model's.
+TEST(AsrListening, AnAnswerReadAgainCountsOnceInTheMeanTheNextUtteranceIsReadIn) {
+    speechkit::Speaker speaker{QStringLiteral(QUORVANE_SPEECH_CACHE)};
+    const std::vector<float> first = speaker.say(QStringLiteral("open watchlist"), {"en-us", 175});
+    const std::vector<float> answer = speaker.say(QStringLiteral("yes"), {"en-us+f3", 175});
+    ASSERT_FALSE(first.empty() || answer.empty()) << speaker.error().toStdString();
+    listeningtest::Decoders asked, unasked;
+    ASSERT_TRUE(asked.general && asked.commands.ok() && unasked.general && unasked.commands.ok()) << "the model loads";
+    asrgrammar::Utterance u(asked.general), v(unasked.general);
+    listeningtest::say(u, asked, first); // the room's mean
+    listeningtest::say(v, unasked, first);
+    const asrgrammar::Utterance::Result r = listeningtest::say(u, asked, answer, "close watchlist");
+    listeningtest::say(v, unasked, answer);
+    EXPECT_TRUE(r.answeredYes) << "heard \"" << r.answer << "\"";
+    const listeningtest::RunningMean withQuestion = listeningtest::runningMean(asked.commands.ps),
+                                     without = listeningtest::runningMean(unasked.commands.ps);
+    EXPECT_EQ(withQuestion.frames, without.frames) << "the frames the command search's mean counts";
+    ASSERT_EQ(withQuestion.mean.size(), without.mean.size());
+    for (size_t i = 0; i < without.mean.size(); ++i) {
+        EXPECT_NEAR(withQuestion.mean[i], without.mean[i], 1e-3) << "the mean's term " << i;
+        EXPECT_NEAR(withQuestion.sum[i], without.sum[i], 1e-3 * std::max(1.0f, std::fabs(without.sum[i])))
+            << "the sum's term " << i;
+    }
+}
+#endif
+
+#if defined(QUORVANE_ASR_SPEECH) && defined(QUORVANE_PS_INTERNALS_5PREALPHA) && defined(__linux__)
+namespace listeningtest {
+
+// How many times the process has the acoustic model's definition mapped: once for each decoder
+// that read the model.
+int modelReadings() {
+    const QString mdef = QFileInfo(QStringLiteral(QUORVANE_ASR_MODEL "/en-us/mdef")).canonicalFilePath();
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (mdef.isEmpty() || !maps.open(QIODevice::ReadOnly))
+        return -1;
+    int n = 0;
+    for (const QByteArray& line : maps.readAll().split('\n'))
+        n += line.endsWith(mdef.toLocal8Bit()) ? 1 : 0;
+    return n;
+}
+
+// The samples as the helper hands them to its decoders: the microphone's floats, with the lowest
+// bit of noise an utterance's own dither gives.
+std::vector<short> asTheHelperHearsIt(const std::vector<float>& audio) {
+    std::vector<short> pcm;
+    asrgrammar::Dither dither;
+    for (float s : audio)
+        pcm.push_back(dither(int16(std::lround(std::fmax(-1.0f, std::fmin(1.0f, s)) * 32767.0f))));
+    return pcm;
+}
+
+} // namespace listeningtest
+
+// The name's onset check is a search of the command search's decoder, so the acoustic model is
+// read once for both: a loop on a decoder of its own read it a second time, and held the command
+// search back at start by as long. Sharing the decoder, it must still hear as that decoder of its
+// own did, which only ever read the loop's windows: the same phones over the name's frames after
+// commands, wakes and near misses, whatever the command search's front end and running mean have
+// taken in meanwhile.
+TEST(AsrListening, TheOnsetLoopReadsTheCommandSearchsModelAndHearsAsOnADecoderOfItsOwn) {
+    const int before = listeningtest::modelReadings();
+    ASSERT_GE(before, 0);
+    listeningtest::Decoders d;
+    ASSERT_TRUE(d.general && d.commands.ok()) << "the model loads";
+    ASSERT_TRUE(d.commands.hasPhoneLoop());
+    EXPECT_EQ(listeningtest::modelReadings() - before, 2) << "the general model's and the command search's decoders";
+
+    // The loop as on a decoder of its own: the model's phones as its words, the helper's beams.
+    const std::string m = QUORVANE_ASR_MODEL;
+    QTemporaryFile words;
+    ASSERT_TRUE(words.open());
+    for (const asrgrammar::PhoneWord& p : asrgrammar::phoneWords())
+        words.write(QByteArray::fromStdString(p.word + " " + p.phone + "\n"));
+    ASSERT_TRUE(words.flush());
+    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", (m + "/en-us").c_str(), "-dict",
+                                   words.fileName().toLocal8Bit().constData(), "-beam", "1e-12", "-pbeam", "1e-12",
+                                   "-fwdflat", "no", "-bestpath", "no", "-logfn", "/dev/null", nullptr);
+    ps_decoder_t* own = config ? ps_init(config) : nullptr;
+    cmd_ln_free_r(config);
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(asrgrammar::addPhoneLoop(own, "phones"));
+    ASSERT_EQ(ps_set_search(own, "phones"), 0);
+    const auto ownPhones = [own](const std::vector<short>& burst, int from, int to) {
+        const size_t upTo = std::min(burst.size(), size_t(from + 60) * 160); // the name's onset and 60 frames
+        ps_start_utt(own);
+        ps_process_raw(own, burst.data(), upTo, FALSE, TRUE);
+        ps_end_utt(own);
+        std::string phones;
+        int first = -1;
+        for (ps_seg_t* seg = ps_seg_iter(own); seg; seg = ps_seg_next(seg)) {
+            int sf = 0, ef = 0;
+            ps_seg_frames(seg, &sf, &ef);
+            if (first < 0)
+                first = sf;
+            if (ef - first >= from && sf - first <= to)
+                phones += (phones.empty() ? "" : " ") + std::string(ps_seg_word(seg));
+        }
+        return phones;
+    };
+
+    const struct {
+        const char* said;
+        speechkit::Voice voice;
+    } bursts[] = {
+        {"open watchlist", {"en-us", 175}},   {"Hey Quorvane", {"en-us+f3", 175}},
+        {"hey gore vane", {"en-us", 175}},    {"close watchlist", {"en-us+m3", 160}},
+        {"Hey Quorvane", {"en-us+m4", 130}},  {"hey more vane", {"en", 175}},
+        {"hey gore vane", {"en+m3", 160}},    {"open news", {"en-gb-x-rp", 175}},
+        {"Hey Quorvane", {"en-us+f4", 160}},  {"hey for vane", {"en-us+f4", 145}},
+        {"hey for vane", {"en+m1", 145}},     {"Hey Quorvane", {"en+m1", 160}},
+        {"hey more vane", {"en-us+m8", 145}}, {"Hey Quorvane", {"en-us+m6", 175}},
+    };
+    // And the command search must hear each burst as a twin without the loop does, in the same
+    // running mean.
+    listeningtest::Decoders twin;
+    ASSERT_TRUE(twin.general && twin.commands.ok()) << "the model loads";
+    fe_free(twin.commands.loopFrontEnd);
+    twin.commands.loopFrontEnd = nullptr;
+    speechkit::Speaker speaker{QStringLiteral(QUORVANE_SPEECH_CACHE)};
+    asrgrammar::Utterance u(d.general), without(twin.general);
+    int checked = 0;
+    for (const auto& b : bursts) {
+        const std::vector<float> audio = speaker.say(QString::fromLatin1(b.said), b.voice);
+        ASSERT_FALSE(audio.empty()) << speaker.error().toStdString();
+        const asrgrammar::Utterance::Result r = listeningtest::say(u, d, audio);
+        const asrgrammar::Utterance::Result t = listeningtest::say(without, twin, audio);
+        const std::string said = std::string(b.said) + " in " + b.voice.name.toStdString();
+        EXPECT_EQ(r.heardCommand, t.heardCommand) << said;
+        EXPECT_EQ(r.wake, t.wake) << said;
+        EXPECT_EQ(r.frames, t.frames) << said;
+        const listeningtest::RunningMean with = listeningtest::runningMean(d.commands.ps),
+                                         alone = listeningtest::runningMean(twin.commands.ps);
+        EXPECT_EQ(with.frames, alone.frames) << said << ": the frames the command search's mean counts";
+        for (size_t i = 0; i < with.mean.size() && i < alone.mean.size(); ++i)
+            EXPECT_NEAR(with.mean[i], alone.mean[i], 1e-3) << said << ": the mean's term " << i;
+        if (r.nameFrom < 0)
+            continue;
+        ++checked;
+        EXPECT_EQ(r.nameSounds, ownPhones(listeningtest::asTheHelperHearsIt(audio), r.nameFrom, r.nameTo))
+            << b.said << " in " << b.voice.name.toStdString() << "@" << b.voice.wpm;
+    }
+    EXPECT_GE(checked, 5) << "bursts whose name's onset the loop read";
+    ps_free(own);
 }
 #endif
 

@@ -556,4 +556,35 @@ TEST(AsrWakeHistory, ANearMissIsRefusedWhateverWasSaidBeforeIt) {
     }
 }
 
+// The name said after others said it: the running cepstral mean a burst is read in leans on the
+// voices before it, and the wake grammar's verdicts were fixed in a mean that counts every burst
+// it reads twice. Counted once, these names went to the words that only sound like it ("the
+// lawyer leap", "hey quarrel vain"). Each history follows the terminal's first command, as on a
+// trader's desk, on a helper of its own.
+TEST(AsrWakeHistory, ANameWakesAfterOtherVoicesSaidIt) {
+    const struct {
+        std::vector<speechkit::Voice> before;
+        speechkit::Voice voice;
+    } cases[] = {
+        {{{"en-gb-scotland", 145},
+          {"en-gb-scotland", 160},
+          {"en-gb-scotland", 200},
+          {"en-us-nyc", 145},
+          {"en-us-nyc", 160}},
+         {"en-us-nyc", 200}},
+        {{{"en-us+m1", 130}, {"en-us+m1", 145}, {"en-us+m1", 155}, {"en-us+m2", 130}}, {"en-us+m2", 145}},
+    };
+    for (const auto& c : cases) {
+        Listener fresh;
+        ASSERT_TRUE(fresh.start()) << "the model loads";
+        fresh.say(QStringLiteral("open watchlist"), {"en-us", 175});
+        for (const speechkit::Voice& v : c.before)
+            fresh.say(QStringLiteral("Hey Quorvane"), v);
+        const Heard name = fresh.say(QStringLiteral("Hey Quorvane"), c.voice);
+        EXPECT_TRUE(WakeWord::matchesWakePhrase(name.text))
+            << "\"Hey Quorvane\" in " << c.voice.name.toStdString() << "@" << c.voice.wpm << ": "
+            << describe(name).toStdString();
+    }
+}
+
 #endif
