@@ -62,6 +62,11 @@ uint32_t bidSizeAt(const LadderWidget& ladder, double price) {
 } // namespace
 
 TEST(LadderBookEnvironment, BooksReadNothingFromTheEnvironmentAndStillLand) {
+#if !defined(__linux__)
+    // The count rests on this program's getenv taking the libraries' calls too, which only an
+    // ELF loader's one namespace of symbols gives; elsewhere it would read nothing and pass.
+    GTEST_SKIP() << "the environment's reads are counted only where this program's getenv stands in for the C library's";
+#endif
     testkit::Sandbox sandbox;
     fixedNowMsRef() = 1765000000000;
     const std::unique_ptr<LadderWidget> ladder = testkit::ownedLadder();
