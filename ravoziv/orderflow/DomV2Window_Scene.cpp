@@ -979,13 +979,17 @@ void DomV2Window::State::paintRows(SkCanvas* c, Frame& f, float origin, const st
                 kept[i] &= ~bit;
         }
     };
+    uint32_t shown = 0;
+    for (size_t k = 0; k < list.size() && k < 32; ++k)
+        if (list[k]->place().w > 0)
+            shown |= 1u << k;
     std::vector<QRect> spans;
     for (size_t i = 0; i < layerRows.size(); ++i) {
         if (dirty && !(*dirty)[i])
             continue;
-        const uint32_t mask = dirty && i < masks.size() ? masks[i] : ~0u;
+        const uint32_t mask = dirty && i < masks.size() ? (masks[i] == ~0u ? ~0u : masks[i] & shown) : ~0u;
         if (!mask)
-            continue; // nothing a cell shows changed
+            continue; // nothing a shown cell reads changed
         ++painted;
         const LadderRow& row = layerRows[i];
         cell.index = i;
@@ -1016,8 +1020,8 @@ void DomV2Window::State::paintRows(SkCanvas* c, Frame& f, float origin, const st
         if (!whole) {
             for (const QRect& span : spans) {
                 c->save();
-                c->clipRect(SkRect::MakeXYWH(float(span.x()), float(span.y()), float(span.width()),
-                                             float(span.height())));
+                c->clipRect(
+                    SkRect::MakeXYWH(float(span.x()), float(span.y()), float(span.width()), float(span.height())));
                 paintRow(i, &span, mask);
                 c->restore();
             }
