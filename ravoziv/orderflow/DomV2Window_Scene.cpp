@@ -704,11 +704,15 @@ int DomV2Window::State::updateGridLayer(Frame& f) {
     grid.setCellsPainted(0);
 
     if (centred && !rebuild && grid.hasSurface()) {
-        const bool shape = grid.sameShape(rowWin.rows, f.peakSizeMax);
+        // No cell is painted from the peaks' scale: a new one waits as a new scale does (50 ms at
+        // most between two) and then lets the changed rows be painted, not the layer laid out
+        // again.
+        const bool rowsHeld = grid.sameShape(rowWin.rows, grid.peakMax());
+        const bool shape = rowsHeld && grid.peakMax() == f.peakSizeMax;
         bool same = shape;
         // A column whose new scale changes only some rows' cells has them painted again: the
         // rest of the layer is what the scale would paint.
-        bool byRow = shape;
+        bool byRow = rowsHeld;
         for (const auto& column : columns.columns()) {
             const bool valid = column->cacheValid(f);
             same = same && valid;
@@ -726,6 +730,7 @@ int DomV2Window::State::updateGridLayer(Frame& f) {
         };
         const bool rescaled = !same && byRow && scaleDue();
         if (same || rescaled) {
+            grid.setPeakMax(f.peakSizeMax);
             int dirty = grid.takeChangedRows(rowWin.rows);
             // A row whose book changed is painted again in the cells that read what changed; a
             // new price is a new row.

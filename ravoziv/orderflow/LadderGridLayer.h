@@ -44,6 +44,9 @@ public:
     // false when the rows or the scale differ too much to patch (the caller rebuilds).
     bool sameShape(const std::vector<LadderRow>& rows, uint32_t peakMax) const;
     int takeChangedRows(const std::vector<LadderRow>& rows);
+    // The largest resting peak of the rows the layer was last painted for.
+    uint32_t peakMax() const { return m_peakMax; }
+    void setPeakMax(uint32_t peakMax) { m_peakMax = peakMax; }
     std::vector<uint8_t>& dirtyRows() { return m_dirtyRows; }
     // For each row the last takeChangedRows marked, the fields of its book row that changed
     // (LadderRowField bits).

@@ -810,8 +810,9 @@ TEST_F(LadderFrameKeepTest, ALanguageSwitchReadsTheLaddersWordsAnew) {
 // A book row whose size changed is painted again in its size cell alone, under a clip of the
 // cell's band (a neighbour whose band shares an edge pixel with it is painted under that clip
 // too); the price, flow and other cells of the row keep their pixels. A size too wide for
-// its band reaches its neighbours, so its row is painted whole, and so is the row it leaves.
-// Each picture equals the layer painted whole.
+// its band reaches its neighbours, so its row is painted whole, and so is the row it leaves; a
+// size above every peak so far paints its row, not the whole layer. Each picture equals the
+// layer painted whole.
 TEST_F(LadderFrameKeepTest, ASizeChangePaintsOnlyItsSizeCell) {
     struct Step {
         const char* what;
@@ -854,8 +855,10 @@ TEST_F(LadderFrameKeepTest, ASizeChangePaintsOnlyItsSizeCell) {
             send(*ladder);
             const uint64_t rebuilds = ladder->gridRebuilds();
             ASSERT_TRUE(ladder->renderRasterFrame());
+            // A size above every peak so far gives the peaks a new scale, which no cell is
+            // painted from: the layer is not laid out again for it.
+            ASSERT_EQ(ladder->gridRebuilds(), rebuilds) << "painted row by row";
             if (step.sizeCellsOnly) {
-                ASSERT_EQ(ladder->gridRebuilds(), rebuilds) << "painted row by row";
                 const int rows = ladder->rowsPaintedLastFrame(), cells = ladder->cellsPaintedLastFrame();
                 EXPECT_GT(rows, 0);
                 EXPECT_LE(cells, 3 * rows) << "cells painted again in " << rows << " rows";
