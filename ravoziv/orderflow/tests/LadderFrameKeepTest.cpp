@@ -191,6 +191,11 @@ TEST_F(LadderFrameKeepTest, EachFrameAfterABookUpdateEqualsTheFrameDrawnWhole) {
          },
          false},
         {"a size on the Arabic desk", none, [](LadderFrameKeepTest& t) { t.bids[4999.50] -= 2; }, true},
+        {"a size too wide for its cell", none, [](LadderFrameKeepTest& t) { t.bids[4999.50] = 4000000000u; }, false},
+        {"the wide size goes back", none, [](LadderFrameKeepTest& t) { t.bids[4999.50] = 9; }, false},
+        {"a print on the other side at the last print's price",
+         [](LadderFrameKeepTest&, DomV2Window& l) { l.ingestTrade(QStringLiteral("ES"), 5000.50, 1, false); }, same,
+         false},
     };
 
     const uint64_t laidBefore = keptDashRows().laid;
