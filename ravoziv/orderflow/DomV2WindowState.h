@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QPoint>
 #include <QPointF>
 #include <QPointer>
 #include <QRegion>
@@ -195,6 +196,7 @@ struct DomV2Window::State {
     std::vector<LadderColumnHeader> columnHeads; // the columns' names at this frame, asked once
     std::vector<QRect> gridChanged;
     std::vector<uint8_t> gridLines; // the layer's scanlines painted this frame
+    std::vector<QPoint> gridLineSpans; // and the columns of each its rows' paint reached
     std::vector<uint8_t> columnMarks; // the rows one column marks as its own cells changed
     std::vector<QRect> cellDamage;    // where a cell just painted drew
     // The volume and delta scales read from the latched profile, and what they were read for.

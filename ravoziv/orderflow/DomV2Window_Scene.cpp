@@ -820,15 +820,23 @@ void DomV2Window::State::gridChanges(int painted, bool centred, std::vector<QRec
     const int w = now.width(), h = now.height();
     std::vector<uint8_t>& lines = gridLines;
     lines.assign(size_t(h), painted == 2 ? 1 : 0);
+    // Each scanline is compared only over the columns its rows' paint reached.
+    std::vector<QPoint>& reach = gridLineSpans;
+    reach.assign(size_t(h), QPoint(0, w));
     if (painted == 1) {
-        const std::vector<uint8_t>& dirty = grid.dirtyRows();
-        for (size_t i = 0; i < dirty.size(); ++i)
-            if (dirty[i]) {
-                const float top = rowWin.rowsTop + float(i) * rowWin.rowHeight;
-                const int y0 = std::max(0, int(std::floor(top))),
-                          y1 = std::min(h, int(std::ceil(top + rowWin.rowHeight)));
-                std::fill(lines.begin() + y0, lines.begin() + std::max(y0, y1), uint8_t(1));
+        const std::vector<QPoint>& spans = grid.paintedSpans();
+        for (size_t i = 0; i < spans.size(); ++i) {
+            const int x0 = std::clamp(spans[i].x(), 0, w), x1 = std::clamp(spans[i].y(), 0, w);
+            if (x1 <= x0)
+                continue;
+            const float top = rowWin.rowsTop + float(i) * rowWin.rowHeight;
+            const int y0 = std::max(0, int(std::floor(top))), y1 = std::min(h, int(std::ceil(top + rowWin.rowHeight)));
+            for (int y = y0; y < y1; ++y) {
+                QPoint& r = reach[size_t(y)];
+                r = lines[size_t(y)] ? QPoint(std::min(r.x(), x0), std::max(r.y(), x1)) : QPoint(x0, x1);
+                lines[size_t(y)] = 1;
             }
+        }
     }
     // Compared a tile's width at a time: a size that changed marks its cell, not the row.
     constexpr int kTile = DamageTiles::kTile;
@@ -838,9 +846,11 @@ void DomV2Window::State::gridChanges(int painted, bool centred, std::vector<QRec
             continue;
         const uchar* a = now.constScanLine(y);
         uchar* b = keptGrid.scanLine(y);
-        if (std::memcmp(a, b, size_t(w) * sizeof(QRgb)) == 0)
+        const int from = reach[size_t(y)].x(), to = reach[size_t(y)].y();
+        const size_t at = size_t(from) * sizeof(QRgb), span = size_t(to - from) * sizeof(QRgb);
+        if (std::memcmp(a + at, b + at, span) == 0)
             continue;
-        for (int x = 0; x < w; x += kTile) {
+        for (int x = from - from % kTile; x < to; x += kTile) {
             const size_t n = std::min(chunk, size_t(w - x) * sizeof(QRgb));
             if (std::memcmp(a + size_t(x) * sizeof(QRgb), b + size_t(x) * sizeof(QRgb), n) == 0)
                 continue;
@@ -851,7 +861,7 @@ void DomV2Window::State::gridChanges(int painted, bool centred, std::vector<QRec
             out.push_back(QRect(x, y, std::min(end, w) - x, 1));
             x = end - kTile;
         }
-        std::memcpy(b, a, size_t(w) * sizeof(QRgb));
+        std::memcpy(b + at, a + at, span);
     }
 }
 
@@ -988,6 +998,8 @@ void DomV2Window::State::paintRows(SkCanvas* c, Frame& f, float origin, const st
     for (size_t k = 0; k < list.size() && k < 32; ++k)
         if (list[k]->place().w > 0)
             shown |= 1u << k;
+    std::vector<QPoint>& reached = grid.paintedSpans();
+    reached.assign(layerRows.size(), QPoint());
     std::vector<QRect> spans;
     for (size_t i = 0; i < layerRows.size(); ++i) {
         if (dirty && !(*dirty)[i])
@@ -1023,6 +1035,7 @@ void DomV2Window::State::paintRows(SkCanvas* c, Frame& f, float origin, const st
                 spans.push_back(band);
         }
         if (!whole) {
+            reached[i] = QPoint(spans.front().left(), spans.back().right() + 1);
             for (const QRect& span : spans) {
                 c->save();
                 c->clipRect(
@@ -1035,8 +1048,10 @@ void DomV2Window::State::paintRows(SkCanvas* c, Frame& f, float origin, const st
                 if ((mask & (1u << k)) && list[k]->place().w > 0 && !(kept[i] & (1u << k)))
                     whole = true;
         }
-        if (whole)
+        if (whole) {
+            reached[i] = QPoint(0, f.W);
             paintRow(i, nullptr, ~0u);
+        }
     }
     grid.setRowsPainted(painted);
     grid.setCellsPainted(cells);

@@ -3,6 +3,7 @@
 // rows that changed; scrolled, it holds 20 rows of margin above and below, drawn from the book.
 #pragma once
 
+#include <QPoint>
 #include <QRect>
 
 #include <QImage>
@@ -57,6 +58,9 @@ public:
     // For each row, the columns whose cell as last painted lay within the column's own band:
     // only such a cell can be painted again on its own, its old pixels all under it.
     std::vector<uint32_t>& keptToBand() { return m_keptToBand; }
+    // For each row the last paint of dirty rows reached, the device columns it painted within
+    // (x, the first column, and y, the column past the last; empty when it painted nothing).
+    std::vector<QPoint>& paintedSpans() { return m_paintedSpans; }
 
     // A rebuild: a fresh surface when the old one does not fit, the keys of what it holds, and
     // the rows it paints (the frame's when centred, else those of the book around the centre).
@@ -106,6 +110,7 @@ private:
     std::vector<LadderRow> m_rows;
     std::vector<uint8_t> m_dirtyRows;
     std::vector<uint32_t> m_changedFields, m_cellMasks, m_keptToBand;
+    std::vector<QPoint> m_paintedSpans;
     int m_cellsPainted = 0;
     int m_scrollTicks = 0;
     float m_rowHeight = 0.0f;
