@@ -227,6 +227,8 @@ public:
     uint64_t sideColumnCacheRepaints() const override;
     uint64_t layoutInvalidations() const;
     int rowsPaintedLastFrame() const override;
+    // How many cells (a column's cell of a row) the last frame painted into the grid layer.
+    int cellsPaintedLastFrame() const;
     void forgetKeptFrame() override;
     qint64 lastFramePixelsDrawn() const override;
     // Where the last CPU frame drew again, in the widget's pixels: what its paint shows anew.

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QPoint>
 #include <QPointF>
 #include <QPointer>
 #include <QRegion>
@@ -112,6 +113,9 @@ struct DomV2Window::State {
     void gridChanges(int painted, bool centred, std::vector<QRect>& out);
     void blitGridLayer(SkCanvas* canvas, Frame& f);
     void paintRows(SkCanvas* target, Frame& f, float origin, const std::vector<uint8_t>* dirty);
+    // The columns' marks of the rows whose cells changed without the book row changing, each
+    // column's as its bit of the rows' cell masks.
+    void markColumnsRows(Frame& f, bool rescaled, int& dirty);
 
     // The scene's passes over this record.
     void computeScales(Frame& f);
@@ -192,6 +196,9 @@ struct DomV2Window::State {
     std::vector<LadderColumnHeader> columnHeads; // the columns' names at this frame, asked once
     std::vector<QRect> gridChanged;
     std::vector<uint8_t> gridLines; // the layer's scanlines painted this frame
+    std::vector<QPoint> gridLineSpans; // and the columns of each its rows' paint reached
+    std::vector<uint8_t> columnMarks; // the rows one column marks as its own cells changed
+    std::vector<QRect> cellDamage;    // where a cell just painted drew
     // The volume and delta scales read from the latched profile, and what they were read for.
     struct LatchScales {
         int generation = -1;

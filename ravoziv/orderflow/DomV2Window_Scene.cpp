@@ -701,13 +701,18 @@ int DomV2Window::State::updateGridLayer(Frame& f) {
                    SkDrawnTextWatched();
     bool dirtyMode = false;
     grid.setRowsPainted(0);
+    grid.setCellsPainted(0);
 
     if (centred && !rebuild && grid.hasSurface()) {
-        const bool shape = grid.sameShape(rowWin.rows, f.peakSizeMax);
+        // No cell is painted from the peaks' scale: a new one waits as a new scale does (50 ms at
+        // most between two) and then lets the changed rows be painted, not the layer laid out
+        // again.
+        const bool rowsHeld = grid.sameShape(rowWin.rows, grid.peakMax());
+        const bool shape = rowsHeld && grid.peakMax() == f.peakSizeMax;
         bool same = shape;
         // A column whose new scale changes only some rows' cells has them painted again: the
         // rest of the layer is what the scale would paint.
-        bool byRow = shape;
+        bool byRow = rowsHeld;
         for (const auto& column : columns.columns()) {
             const bool valid = column->cacheValid(f);
             same = same && valid;
@@ -725,25 +730,40 @@ int DomV2Window::State::updateGridLayer(Frame& f) {
         };
         const bool rescaled = !same && byRow && scaleDue();
         if (same || rescaled) {
+            grid.setPeakMax(f.peakSizeMax);
             int dirty = grid.takeChangedRows(rowWin.rows);
+            // A row whose book changed is painted again in the cells that read what changed; a
+            // new price is a new row.
+            const auto& list = columns.columns();
+            const bool byCell = list.size() <= 32 && !grid.pixels().isNull();
+            std::vector<uint32_t>& masks = grid.cellMasks();
+            masks.assign(grid.dirtyRows().size(), 0);
+            for (size_t i = 0; i < masks.size(); ++i) {
+                if (!grid.dirtyRows()[i])
+                    continue;
+                const uint32_t fields = grid.changedFields()[i];
+                if (!byCell || (fields & kRowPrice)) {
+                    masks[i] = ~0u;
+                    continue;
+                }
+                for (size_t c = 0; c < list.size(); ++c)
+                    if (list[c]->cellReads() & fields)
+                        masks[i] |= 1u << c;
+            }
             // A new anchor fades the rows anew: those whose fade it changes are drawn again.
             if (const double anchor = grid.anchorPrice(); anchor != f.anchorPrice) {
                 std::vector<uint8_t>& marks = grid.dirtyRows();
                 const double step = rowStep();
                 for (size_t i = 0; i < marks.size(); ++i)
-                    if (!marks[i] && !(rowFade(grid.rows()[i].price, anchor, step) ==
-                                       rowFade(grid.rows()[i].price, f.anchorPrice, step))) {
+                    if (!(rowFade(grid.rows()[i].price, anchor, step) ==
+                          rowFade(grid.rows()[i].price, f.anchorPrice, step))) {
+                        dirty += marks[i] ? 0 : 1;
                         marks[i] = 1;
-                        ++dirty;
+                        masks[i] = ~0u;
                     }
             }
             // The columns add the rows whose cells changed without the book row changing.
-            for (const auto& column : columns.columns())
-                column->markDirtyRows(f, grid.dirtyRows(), dirty);
-            if (rescaled)
-                for (const auto& column : columns.columns())
-                    if (!column->cacheValid(f))
-                        column->markRescaledRows(f, grid.dirtyRows(), dirty);
+            markColumnsRows(f, rescaled, dirty);
             dirtyMode = dirty > 0;
         } else if (!byRow && scaleDue()) {
             rebuild = true;
@@ -800,15 +820,23 @@ void DomV2Window::State::gridChanges(int painted, bool centred, std::vector<QRec
     const int w = now.width(), h = now.height();
     std::vector<uint8_t>& lines = gridLines;
     lines.assign(size_t(h), painted == 2 ? 1 : 0);
+    // Each scanline is compared only over the columns its rows' paint reached.
+    std::vector<QPoint>& reach = gridLineSpans;
+    reach.assign(size_t(h), QPoint(0, w));
     if (painted == 1) {
-        const std::vector<uint8_t>& dirty = grid.dirtyRows();
-        for (size_t i = 0; i < dirty.size(); ++i)
-            if (dirty[i]) {
-                const float top = rowWin.rowsTop + float(i) * rowWin.rowHeight;
-                const int y0 = std::max(0, int(std::floor(top))),
-                          y1 = std::min(h, int(std::ceil(top + rowWin.rowHeight)));
-                std::fill(lines.begin() + y0, lines.begin() + std::max(y0, y1), uint8_t(1));
+        const std::vector<QPoint>& spans = grid.paintedSpans();
+        for (size_t i = 0; i < spans.size(); ++i) {
+            const int x0 = std::clamp(spans[i].x(), 0, w), x1 = std::clamp(spans[i].y(), 0, w);
+            if (x1 <= x0)
+                continue;
+            const float top = rowWin.rowsTop + float(i) * rowWin.rowHeight;
+            const int y0 = std::max(0, int(std::floor(top))), y1 = std::min(h, int(std::ceil(top + rowWin.rowHeight)));
+            for (int y = y0; y < y1; ++y) {
+                QPoint& r = reach[size_t(y)];
+                r = lines[size_t(y)] ? QPoint(std::min(r.x(), x0), std::max(r.y(), x1)) : QPoint(x0, x1);
+                lines[size_t(y)] = 1;
             }
+        }
     }
     // Compared a tile's width at a time: a size that changed marks its cell, not the row.
     constexpr int kTile = DamageTiles::kTile;
@@ -818,9 +846,11 @@ void DomV2Window::State::gridChanges(int painted, bool centred, std::vector<QRec
             continue;
         const uchar* a = now.constScanLine(y);
         uchar* b = keptGrid.scanLine(y);
-        if (std::memcmp(a, b, size_t(w) * sizeof(QRgb)) == 0)
+        const int from = reach[size_t(y)].x(), to = reach[size_t(y)].y();
+        const size_t at = size_t(from) * sizeof(QRgb), span = size_t(to - from) * sizeof(QRgb);
+        if (std::memcmp(a + at, b + at, span) == 0)
             continue;
-        for (int x = 0; x < w; x += kTile) {
+        for (int x = from - from % kTile; x < to; x += kTile) {
             const size_t n = std::min(chunk, size_t(w - x) * sizeof(QRgb));
             if (std::memcmp(a + size_t(x) * sizeof(QRgb), b + size_t(x) * sizeof(QRgb), n) == 0)
                 continue;
@@ -831,7 +861,7 @@ void DomV2Window::State::gridChanges(int painted, bool centred, std::vector<QRec
             out.push_back(QRect(x, y, std::min(end, w) - x, 1));
             x = end - kTile;
         }
-        std::memcpy(b, a, size_t(w) * sizeof(QRgb));
+        std::memcpy(b + at, a + at, span);
     }
 }
 
@@ -865,19 +895,71 @@ void DomV2Window::State::blitGridLayer(SkCanvas* canvas, Frame& f) {
               rowWin.scrollFrac);
 }
 
+void DomV2Window::State::markColumnsRows(Frame& f, bool rescaled, int& dirty) {
+    std::vector<uint8_t>& marks = grid.dirtyRows();
+    std::vector<uint32_t>& masks = grid.cellMasks();
+    const auto& list = columns.columns();
+    for (size_t c = 0; c < list.size(); ++c) {
+        // Each column marks on rows of its own, so that a row it marks takes its bit whether or
+        // not another reason marked the row already.
+        const uint32_t bit = c < 32 ? 1u << c : ~0u;
+        columnMarks.assign(marks.size(), 0);
+        int added = 0;
+        list[c]->markDirtyRows(f, columnMarks, added);
+        if (rescaled && !list[c]->cacheValid(f))
+            list[c]->markRescaledRows(f, columnMarks, added);
+        if (!added)
+            continue;
+        for (size_t i = 0; i < marks.size(); ++i)
+            if (columnMarks[i]) {
+                dirty += marks[i] ? 0 : 1;
+                marks[i] = 1;
+                masks[i] |= bit;
+            }
+    }
+}
+
+namespace {
+
+// The device columns of a column's band: its cells' fills cover no pixel outside them.
+QRect bandPixels(const DomCol& place, int height) {
+    const int x0 = int(std::floor(place.x)), x1 = int(std::ceil(place.x + place.w));
+    return QRect(x0, 0, std::max(0, x1 - x0), height);
+}
+
+// Whether every draw recorded in `damage` lies within `band`'s columns. The canvas records a
+// draw two pixels wider each side than the rectangle it was asked to fill or to set text in,
+// for smoothing; a record cut at the canvas's edge keeps what it has there.
+bool withinBand(const std::vector<QRect>& damage, const QRect& band, int width) {
+    for (const QRect& r : damage) {
+        const int left = r.left() > 0 ? r.left() + 2 : r.left();
+        const int right = r.right() + 1 < width ? r.right() + 1 - 2 : r.right() + 1;
+        if (left < band.left() || right > band.right() + 1)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void DomV2Window::State::paintRows(SkCanvas* c, Frame& f, float origin, const std::vector<uint8_t>* dirty) {
     const float rh = rowWin.rowHeight;
     const double step = rowStep();
     const float stripW = f.side.x - f.coreX0;
-    int painted = 0;
+    int painted = 0, cells = 0;
     LadderRowCell cell;
     const std::vector<LadderRow>& layerRows = grid.rows();
-    for (size_t i = 0; i < layerRows.size(); ++i) {
-        if (dirty && !(*dirty)[i])
-            continue;
-        ++painted;
-        const LadderRow& row = layerRows[i];
-        const float y = origin + float(i) * rh;
+    const auto& list = columns.columns();
+    const std::vector<uint32_t>& masks = grid.cellMasks();
+    std::vector<uint32_t>& kept = grid.keptToBand();
+    if (kept.size() != layerRows.size())
+        kept.assign(layerRows.size(), 0);
+    const int layerH = grid.pixels().isNull() ? 0 : grid.pixels().height();
+    // A cell painted on its own must have kept to its band, as painted last and now; the
+    // canvas says where each cell drew.
+    const bool byCell = dirty && layerH > 0 && list.size() <= 32;
+    const auto paintRow = [&](size_t i, const QRect* span, uint32_t mask) {
+        const float y = cell.y;
         if (dirty) {
             SkPaint clearRow(SK_ColorTRANSPARENT);
             clearRow.setBlendMode(SkBlendMode::kClear);
@@ -887,20 +969,92 @@ void DomV2Window::State::paintRows(SkCanvas* c, Frame& f, float origin, const st
             c->drawRect(SkRect::MakeLTRB(f.coreX0, y, f.side.x, y + rh), SkPaint(pal(2)));
             c->drawRect(SkRect::MakeLTRB(f.coreX0, y + rh - 1, f.side.x, y + rh), SkPaint(pal(3)));
         }
+        for (size_t k = 0; k < list.size(); ++k) {
+            LadderColumn& column = *list[k];
+            if (!(column.place().w > 0))
+                continue;
+            const uint32_t bit = k < 32 ? 1u << k : 0u;
+            const QRect band = bandPixels(column.place(), layerH);
+            // Under a cell's clip, a column whose cell did not change and kept to a band apart
+            // from it adds no pixel there.
+            if (span && !(mask & bit) && (kept[i] & bit) && !band.intersects(*span))
+                continue;
+            ++cells;
+            if (!bit || layerH <= 0) {
+                column.paintCell(c, f, cell);
+                continue;
+            }
+            cellDamage.clear();
+            c->setDamageSink(&cellDamage);
+            column.paintCell(c, f, cell);
+            c->setDamageSink(nullptr);
+            if (withinBand(cellDamage, band, f.W))
+                kept[i] |= bit;
+            else
+                kept[i] &= ~bit;
+        }
+    };
+    uint32_t shown = 0;
+    for (size_t k = 0; k < list.size() && k < 32; ++k)
+        if (list[k]->place().w > 0)
+            shown |= 1u << k;
+    std::vector<QPoint>& reached = grid.paintedSpans();
+    reached.assign(layerRows.size(), QPoint());
+    std::vector<QRect> spans;
+    for (size_t i = 0; i < layerRows.size(); ++i) {
+        if (dirty && !(*dirty)[i])
+            continue;
+        const uint32_t mask = dirty && i < masks.size() ? (masks[i] == ~0u ? ~0u : masks[i] & shown) : ~0u;
+        if (!mask)
+            continue; // nothing a shown cell reads changed
+        ++painted;
+        const LadderRow& row = layerRows[i];
         cell.index = i;
         cell.row = &row;
         cell.key = domPriceKey(row.price);
-        cell.y = y;
-        cell.baseline = std::round(y + f.gridFontPx);
+        cell.y = origin + float(i) * rh;
+        cell.baseline = std::round(cell.y + f.gridFontPx);
         cell.anchor = cell.key == f.anchorKey;
         const RowFade fade = rowFade(row.price, f.anchorPrice, step);
         cell.textAlpha = fade.text;
         cell.barAlpha = fade.bar;
-        for (const auto& column : columns.columns())
-            if (column->place().w > 0)
-                column->paintCell(c, f, cell);
+        // The changed cells alone, each under a clip of its band, where each kept to its band.
+        bool whole = !byCell || mask == ~0u;
+        spans.clear();
+        for (size_t k = 0; k < list.size() && !whole; ++k) {
+            if (!(mask & (1u << k)) || !(list[k]->place().w > 0))
+                continue;
+            if (!(kept[i] & (1u << k))) {
+                whole = true;
+                break;
+            }
+            const QRect band = bandPixels(list[k]->place(), layerH);
+            if (!spans.empty() && band.left() <= spans.back().right() + 1)
+                spans.back() |= band;
+            else
+                spans.push_back(band);
+        }
+        if (!whole) {
+            reached[i] = QPoint(spans.front().left(), spans.back().right() + 1);
+            for (const QRect& span : spans) {
+                c->save();
+                c->clipRect(
+                    SkRect::MakeXYWH(float(span.x()), float(span.y()), float(span.width()), float(span.height())));
+                paintRow(i, &span, mask);
+                c->restore();
+            }
+            // A changed cell that now reaches beyond its band takes the whole row.
+            for (size_t k = 0; k < list.size() && !whole; ++k)
+                if ((mask & (1u << k)) && list[k]->place().w > 0 && !(kept[i] & (1u << k)))
+                    whole = true;
+        }
+        if (whole) {
+            reached[i] = QPoint(0, f.W);
+            paintRow(i, nullptr, ~0u);
+        }
     }
     grid.setRowsPainted(painted);
+    grid.setCellsPainted(cells);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -116,6 +116,17 @@ struct LadderRowCell {
     int textAlpha = 255, barAlpha = 255; // faded with the distance from the anchor row
 };
 
+// The fields of a book row a cell can be painted from, as bits: a row whose book changed only in
+// fields a column's cell does not read leaves that cell as it is. A new price is always a new row.
+enum LadderRowField : uint32_t {
+    kRowBidSize = 1u << 0,
+    kRowAskSize = 1u << 1,
+    kRowPeaks = 1u << 2,   // bidPeak, askPeak
+    kRowChanges = 1u << 3, // bidAdded, askAdded, bidChange, askChange
+    kRowPrice = 1u << 4,
+    kAllRowFields = 0x1Fu
+};
+
 // The name a column carries over its band, already translated (empty: none), and where it
 // stands in the band.
 struct LadderColumnHeader {
@@ -156,6 +167,9 @@ public:
     // the layer is painted whole.
     virtual bool rescalesByRow() const { return false; }
     virtual void markRescaledRows(const LadderFrameView&, std::vector<uint8_t>&, int&) {}
+    // The book row's fields (LadderRowField) the column's cell is painted from: a row whose
+    // other fields changed is painted again only in the cells that read them.
+    virtual uint32_t cellReads() const { return kAllRowFields; }
     // The column's cell of one row, into the grid layer.
     virtual void paintCell(SkCanvas*, const LadderFrameView&, const LadderRowCell&) {}
     // What the column draws on every frame over the blitted layer. `prepareOverlay` runs once

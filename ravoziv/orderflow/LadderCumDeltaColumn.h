@@ -18,6 +18,7 @@ public:
     void markRescaledRows(const LadderFrameView& view, std::vector<uint8_t>& dirty, int& count) override;
     void layerRebuilt(const LadderFrameView& view, bool centred) override;
     void paintCell(SkCanvas* c, const LadderFrameView& view, const LadderRowCell& cell) override;
+    uint32_t cellReads() const override { return kRowPrice; }
 
 private:
     static LadderLatchedCells::Cell cellAt(const LadderFrameView& view, double price);

@@ -22,6 +22,7 @@ public:
     void markRescaledRows(const LadderFrameView& view, std::vector<uint8_t>& dirty, int& count) override;
     void layerRebuilt(const LadderFrameView& view, bool) override;
     void paintCell(SkCanvas* c, const LadderFrameView& view, const LadderRowCell& cell) override;
+    uint32_t cellReads() const override { return kRowPrice; }
 
 private:
     // The row's own side's volume and the other side's one row over, which light it up.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "orderflow/LadderBookLevels.h"
+#include "orderflow/LadderColumn.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkColor.h"
 #include "render/canvas/SkImage.h"
@@ -46,9 +47,25 @@ bool LadderGridLayer::sameShape(const std::vector<LadderRow>& rows, uint32_t pea
 
 int LadderGridLayer::takeChangedRows(const std::vector<LadderRow>& rows) {
     m_dirtyRows.assign(rows.size(), 0);
+    m_changedFields.assign(rows.size(), 0);
     int dirty = 0;
     for (size_t i = 0; i < rows.size(); ++i)
         if (!(rows[i] == m_rows[i])) {
+            const LadderRow& a = rows[i];
+            const LadderRow& b = m_rows[i];
+            uint32_t fields = 0;
+            if (!(a.price == b.price))
+                fields |= kRowPrice;
+            if (a.bidSize != b.bidSize)
+                fields |= kRowBidSize;
+            if (a.askSize != b.askSize)
+                fields |= kRowAskSize;
+            if (a.bidPeak != b.bidPeak || a.askPeak != b.askPeak)
+                fields |= kRowPeaks;
+            if (a.bidAdded != b.bidAdded || a.askAdded != b.askAdded || a.bidChange != b.bidChange ||
+                a.askChange != b.askChange)
+                fields |= kRowChanges;
+            m_changedFields[i] = fields ? fields : kAllRowFields;
             m_rows[i] = rows[i];
             m_dirtyRows[i] = 1;
             ++dirty;

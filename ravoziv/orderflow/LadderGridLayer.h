@@ -3,6 +3,7 @@
 // rows that changed; scrolled, it holds 20 rows of margin above and below, drawn from the book.
 #pragma once
 
+#include <QPoint>
 #include <QRect>
 
 #include <QImage>
@@ -44,7 +45,22 @@ public:
     // false when the rows or the scale differ too much to patch (the caller rebuilds).
     bool sameShape(const std::vector<LadderRow>& rows, uint32_t peakMax) const;
     int takeChangedRows(const std::vector<LadderRow>& rows);
+    // The largest resting peak of the rows the layer was last painted for.
+    uint32_t peakMax() const { return m_peakMax; }
+    void setPeakMax(uint32_t peakMax) { m_peakMax = peakMax; }
     std::vector<uint8_t>& dirtyRows() { return m_dirtyRows; }
+    // For each row the last takeChangedRows marked, the fields of its book row that changed
+    // (LadderRowField bits).
+    const std::vector<uint32_t>& changedFields() const { return m_changedFields; }
+    // For each dirty row, the columns (a bit per place in the column list) whose cells are to
+    // be painted again; all bits paint the whole row.
+    std::vector<uint32_t>& cellMasks() { return m_cellMasks; }
+    // For each row, the columns whose cell as last painted lay within the column's own band:
+    // only such a cell can be painted again on its own, its old pixels all under it.
+    std::vector<uint32_t>& keptToBand() { return m_keptToBand; }
+    // For each row the last paint of dirty rows reached, the device columns it painted within
+    // (x, the first column, and y, the column past the last; empty when it painted nothing).
+    std::vector<QPoint>& paintedSpans() { return m_paintedSpans; }
 
     // A rebuild: a fresh surface when the old one does not fit, the keys of what it holds, and
     // the rows it paints (the frame's when centred, else those of the book around the centre).
@@ -76,6 +92,9 @@ public:
     // How many rows the last frame painted into the layer (0 when it was reused whole).
     int rowsPainted() const { return m_rowsPainted; }
     void setRowsPainted(int rows) { m_rowsPainted = rows; }
+    // How many cells (a column's cell of a row) the last frame painted into the layer.
+    int cellsPainted() const { return m_cellsPainted; }
+    void setCellsPainted(int cells) { m_cellsPainted = cells; }
     // A new scale redraws the layer at most every 50 ms of painting time (steadyMs).
     bool scaleRebuildDue(int64_t steadyMs) const { return steadyMs - m_lastScaleRebuildMs >= 50; }
     void noteScaleRebuild(int64_t steadyMs) { m_lastScaleRebuildMs = steadyMs; }
@@ -90,6 +109,9 @@ private:
     sk_sp<SkImage> m_image;
     std::vector<LadderRow> m_rows;
     std::vector<uint8_t> m_dirtyRows;
+    std::vector<uint32_t> m_changedFields, m_cellMasks, m_keptToBand;
+    std::vector<QPoint> m_paintedSpans;
+    int m_cellsPainted = 0;
     int m_scrollTicks = 0;
     float m_rowHeight = 0.0f;
     int m_width = 0;

@@ -2,8 +2,10 @@
 #include "orderflow/LadderHeaderStrip.h"
 
 #include <QImage>
+#include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,9 @@
 #include "market/FuturesSymbols.h"
 #include "orderflow/DomLadderRules.h"
 #include "orderflow/DomPalette.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkImage.h"
+#include "render/canvas/SkMatrix.h"
 
 namespace quorvane {
 
@@ -57,6 +62,7 @@ void LadderHeaderStrip::paint(SkCanvas* canvas, float width, int64_t now, const 
 }
 
 void LadderHeaderStrip::prepare(float width, int64_t now, const LadderHeaderInputs& in) {
+    m_fresh = false;
     hdr::HeaderItem* items = m_items;
     int n = 0;
     const auto add = [&](int id, uint8_t kind, const char* text, uint32_t color, bool clickable) -> hdr::HeaderItem& {
@@ -163,6 +169,18 @@ void LadderHeaderStrip::prepare(float width, int64_t now, const LadderHeaderInpu
 }
 
 void LadderHeaderStrip::paintPrepared(SkCanvas* canvas) {
+    // The frame's key found the picture already: it is laid as the cached paint would lay it, on a
+    // whole-pixel placement, unless a caption check watches the chips being drawn.
+    if (m_fresh && canvas && !SkDrawnTextWatched()) {
+        const SkMatrix m = canvas->getTotalMatrix();
+        const QTransform& t = m.qtransform();
+        if (t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy())) {
+            canvas->drawImage(SkImage::adopt(m_cache.image), 0, 0);
+            takeHits(m_cache.hits);
+            return;
+        }
+    }
+    ++m_refreshes;
     takeHits(hdr::paintPanelHeaderCached(canvas, m_width, m_spec, m_cache));
 }
 
@@ -197,10 +215,13 @@ void differingBands(const QImage& a, const QImage& b, int band, std::vector<QRec
 
 uint64_t LadderHeaderStrip::keptKey(std::vector<QRect>& changed) {
     const std::string before = m_shownKey;
+    ++m_refreshes;
+    m_fresh = false;
     if (!hdr::refreshPanelHeaderCache(m_width, m_spec, m_cache)) {
         m_shownKey.clear();
         return ++m_keptEpoch;
     }
+    m_fresh = !m_cache.image.isNull();
     takeHits(m_cache.hits);
     m_shownKey = m_cache.key;
     if (before == m_cache.key)

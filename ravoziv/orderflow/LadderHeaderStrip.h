@@ -53,6 +53,9 @@ public:
     // drawn again. Returns the key of what the rest of the strip is drawn from: a new one when the
     // pictures cannot be compared, and the strip is then drawn again whole.
     uint64_t keptKey(std::vector<QRect>& changed);
+    // How often the strip brought its kept picture to what it shows (its key built and looked
+    // up): once a frame that keeps its key and then paints the strip.
+    uint64_t pictureRefreshes() const { return m_refreshes; }
     // The first moment after `nowMs` at which the book's age chip reads differently (its text
     // or its colour), or INT64_MAX when the strip shows nothing the clock changes.
     static int64_t nextChangeMs(int64_t nowMs, bool hasBook, int64_t lastBookChangeMs);
@@ -84,6 +87,8 @@ private:
     hdr::HeaderCache m_cache;
     std::string m_shownKey; // the cache key of the picture the last kept frame showed
     uint64_t m_keptEpoch = 1;
+    bool m_fresh = false; // the kept picture is what the strip prepared, found by keptKey
+    uint64_t m_refreshes = 0;
     QRectF m_symbolRect;
     std::array<QRectF, 11> m_itemRects{};
     // Encoded again only when a text changes, so a steady frame allocates nothing here.

@@ -19,6 +19,7 @@ public:
     const char* id() const override { return "ps"; }
     float width(const LadderFrameView& view, float used) const override;
     LadderColumnHeader header(const LadderFrameView& view) const override;
+    uint32_t cellReads() const override { return 0; } // no cells
     // Keeps the pressure values and the legs' easing current on every frame, shown or not; the
     // key is the pixels the band's bars, boxes and letters land on.
     uint64_t prepareOverlay(const LadderFrameView& view) override;

@@ -22,9 +22,10 @@ using namespace dom_draw;
 
 float LadderPriceColumn::width(const LadderFrameView& view, float) const { return clampf(view.C * 0.17f, 60, 80); }
 
-// The anchor and the last print mark their rows: a move repaints the rows they left and reach.
+// The anchor and the last print mark their rows: a move repaints the rows they left and reach,
+// and a print on the other side at the same price turns the last print's mark.
 void LadderPriceColumn::markDirtyRows(const LadderFrameView& f, std::vector<uint8_t>& dirty, int& count) {
-    if (f.anchorKey != m_paintedAnchorKey || f.lastKey != m_paintedLastKey) {
+    if (f.anchorKey != m_paintedAnchorKey || f.lastKey != m_paintedLastKey || f.lastTradeBuy != m_paintedLastBuy) {
         const std::vector<DomLadderTypes::LadderRow>& rows = *f.layerRows;
         for (size_t i = 0; i < rows.size() && i < dirty.size(); ++i) {
             if (dirty[i])
@@ -38,11 +39,13 @@ void LadderPriceColumn::markDirtyRows(const LadderFrameView& f, std::vector<uint
     }
     m_paintedAnchorKey = f.anchorKey;
     m_paintedLastKey = f.lastKey;
+    m_paintedLastBuy = f.lastTradeBuy;
 }
 
 void LadderPriceColumn::layerRebuilt(const LadderFrameView& f, bool) {
     m_paintedAnchorKey = f.anchorKey;
     m_paintedLastKey = f.lastKey;
+    m_paintedLastBuy = f.lastTradeBuy;
 }
 
 void LadderPriceColumn::beginPaint(const LadderFrameView& f, size_t rows) {

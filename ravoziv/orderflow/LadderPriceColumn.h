@@ -17,10 +17,12 @@ public:
     void layerRebuilt(const LadderFrameView& view, bool centred) override;
     void beginPaint(const LadderFrameView& view, size_t rows) override;
     void paintCell(SkCanvas* c, const LadderFrameView& view, const LadderRowCell& cell) override;
+    uint32_t cellReads() const override { return kRowPrice; }
 
 private:
     int64_t m_paintedAnchorKey = -1;
     int64_t m_paintedLastKey = -1;
+    bool m_paintedLastBuy = true; // the side the last print's mark was painted for
     DomGridTextKey m_textKey;
     std::vector<DomPriceCellText> m_texts;
 };

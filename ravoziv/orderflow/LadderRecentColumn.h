@@ -17,6 +17,7 @@ public:
     void markDirtyRows(const LadderFrameView& view, std::vector<uint8_t>& dirty, int& count) override;
     void layerRebuilt(const LadderFrameView& view, bool centred) override;
     void paintCell(SkCanvas* c, const LadderFrameView& view, const LadderRowCell& cell) override;
+    uint32_t cellReads() const override { return kRowPrice; }
 
 private:
     std::vector<DomLadderTypes::PriceVol> m_shown;

@@ -25,6 +25,7 @@ public:
     // The scale of the levels still alive, for the cells that follow.
     void beginPaint(const LadderFrameView& view, size_t layerRows) override;
     void paintCell(SkCanvas* c, const LadderFrameView& view, const LadderRowCell& cell) override;
+    uint32_t cellReads() const override { return kRowPrice; }
 
     // The symbol's grouping (ticks to a bucket) and what makes a bucket big: a fixed volume, or
     // forty average prints where sizes vary as much as on a crypto pair.

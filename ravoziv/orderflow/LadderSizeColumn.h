@@ -25,6 +25,7 @@ public:
     void markRescaledRows(const LadderFrameView& view, std::vector<uint8_t>& dirty, int& count) override;
     void beginPaint(const LadderFrameView& view, size_t rows) override;
     void paintCell(SkCanvas* c, const LadderFrameView& view, const LadderRowCell& cell) override;
+    uint32_t cellReads() const override { return kRowPrice | (m_bids ? kRowBidSize : kRowAskSize); }
 
 private:
     double scaleOf(const LadderFrameView& view) const { return m_bids ? view.bidSizeScale : view.askSizeScale; }

@@ -14,6 +14,7 @@ public:
     const char* id() const override { return m_id; }
     float width(const LadderFrameView& view, float used) const override;
     LadderColumnHeader header(const LadderFrameView& view) const override;
+    uint32_t cellReads() const override { return 0; } // no cells
 
 private:
     const char* m_id;

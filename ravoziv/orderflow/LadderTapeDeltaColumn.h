@@ -21,6 +21,7 @@ public:
     void markRescaledRows(const LadderFrameView& view, std::vector<uint8_t>& dirty, int& count) override;
     void layerRebuilt(const LadderFrameView& view, bool) override;
     void paintCell(SkCanvas* c, const LadderFrameView& view, const LadderRowCell& cell) override;
+    uint32_t cellReads() const override { return kRowPrice; }
 
     // What the core leaves after `used`: never under 50 pixels.
     static float remainder(const LadderFrameView& view, float used) { return std::max(view.C - used, 50.0f); }

@@ -191,6 +191,11 @@ TEST_F(LadderFrameKeepTest, EachFrameAfterABookUpdateEqualsTheFrameDrawnWhole) {
          },
          false},
         {"a size on the Arabic desk", none, [](LadderFrameKeepTest& t) { t.bids[4999.50] -= 2; }, true},
+        {"a size too wide for its cell", none, [](LadderFrameKeepTest& t) { t.bids[4999.50] = 4000000000u; }, false},
+        {"the wide size goes back", none, [](LadderFrameKeepTest& t) { t.bids[4999.50] = 9; }, false},
+        {"a print on the other side at the last print's price",
+         [](LadderFrameKeepTest&, DomV2Window& l) { l.ingestTrade(QStringLiteral("ES"), 5000.50, 1, false); }, same,
+         false},
     };
 
     const uint64_t laidBefore = keptDashRows().laid;
@@ -807,6 +812,72 @@ TEST_F(LadderFrameKeepTest, ALanguageSwitchReadsTheLaddersWordsAnew) {
 // The volume and delta columns' scales come from the latched session profile at the rows'
 // prices: a frame reads them again only after a new latch (a print) or with other rows, not for a
 // book or the clock, and each frame equals the frame a ladder draws whole from the same state.
+// A book row whose size changed is painted again in its size cell alone, under a clip of the
+// cell's band (a neighbour whose band shares an edge pixel with it is painted under that clip
+// too); the price, flow and other cells of the row keep their pixels. A size too wide for
+// its band reaches its neighbours, so its row is painted whole, and so is the row it leaves; a
+// size above every peak so far paints its row, not the whole layer. Each picture equals the
+// layer painted whole.
+TEST_F(LadderFrameKeepTest, ASizeChangePaintsOnlyItsSizeCell) {
+    struct Step {
+        const char* what;
+        std::function<void(LadderFrameKeepTest&)> book;
+        // Only the changed rows' size cells are painted again, with at most the neighbours whose
+        // bands share an edge pixel with theirs.
+        bool sizeCellsOnly;
+    };
+    const Step steps[] = {
+        {"a bid size grows", [](LadderFrameKeepTest& t) { t.bids[4999.50] += 7; }, true},
+        {"an ask size shrinks", [](LadderFrameKeepTest& t) { t.asks[5000.75] -= 3; }, true},
+        {"a bid and an ask in two rows",
+         [](LadderFrameKeepTest& t) {
+             t.bids[4999.25] += 2;
+             t.asks[5001.00] += 1;
+         },
+         true},
+        {"a size too wide for its band", [](LadderFrameKeepTest& t) { t.bids[4999.00] = 4000000000u; }, false},
+        {"the wide size goes back", [](LadderFrameKeepTest& t) { t.bids[4999.00] = 16; }, false},
+        {"a size next to the wide one's row", [](LadderFrameKeepTest& t) { t.bids[4998.75] += 1; }, true},
+        // The row's peak holds the wide size: the layer is not laid out again for it this time.
+        {"the wide size comes again", [](LadderFrameKeepTest& t) { t.bids[4999.00] = 4000000000u; }, false},
+        {"and goes back", [](LadderFrameKeepTest& t) { t.bids[4999.00] = 17; }, false},
+        {"a level empties", [](LadderFrameKeepTest& t) { t.bids[4998.50] = 0; }, false},
+    };
+    for (const QSize size : {QSize(420, 860), QSize(800, 600)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        fixedNowMsRef() = kT0;
+        freshBook();
+        std::unique_ptr<DomV2Window> ladder = ladderOfSize(size.width(), size.height());
+        int64_t now = kT0;
+        send(*ladder);
+        ASSERT_TRUE(ladder->renderRasterFrame());
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            // A new scale redraws the rows at most every 50 ms of the ladder's clock.
+            now += 60;
+            fixedNowMsRef() = now;
+            step.book(*this);
+            send(*ladder);
+            const uint64_t rebuilds = ladder->gridRebuilds();
+            ASSERT_TRUE(ladder->renderRasterFrame());
+            // A size above every peak so far gives the peaks a new scale, which no cell is
+            // painted from: the layer is not laid out again for it.
+            ASSERT_EQ(ladder->gridRebuilds(), rebuilds) << "painted row by row";
+            if (step.sizeCellsOnly) {
+                const int rows = ladder->rowsPaintedLastFrame(), cells = ladder->cellsPaintedLastFrame();
+                EXPECT_GT(rows, 0);
+                EXPECT_LE(cells, 3 * rows) << "cells painted again in " << rows << " rows";
+            }
+            const QImage byCells = ladder->rasterImage().copy();
+            ladder->refreshPalette();
+            ASSERT_TRUE(ladder->renderRasterFrame());
+            ASSERT_GT(ladder->gridRebuilds(), rebuilds);
+            EXPECT_EQ(pixelsApart(ladder->rasterImage(), byCells), 0)
+                << "pixels of the frame painted by cells that the layer painted whole draws otherwise";
+        }
+    }
+}
+
 TEST_F(LadderFrameKeepTest, TheVolumeAndDeltaScalesAreReadOnlyForANewLatchOrOtherRows) {
     struct Step {
         const char* what;

@@ -1,0 +1,79 @@
+// The ladder's header strip: a frame whose kept key found the strip's picture lays it without
+// building the key again, and lays what the strip painted afresh would.
+#include "orderflow/LadderHeaderStrip.h"
+
+#include "core/Theme.h"
+#include "orderflow/DomPalette.h"
+#include "orderflow/PanelHeader.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkSurface.h"
+
+#include <QImage>
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace quorvane;
+
+namespace {
+
+constexpr int64_t kBookAt = 1'800'000'000'000;
+
+// One frame of the strip on a canvas moved by `dx`: prepared, its key kept (as a kept ladder
+// frame does) when `kept`, then painted.
+QImage paintFrame(LadderHeaderStrip& strip, const LadderHeaderInputs& in, int64_t now, float dx, bool kept) {
+    QImage image(640, 30, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    sk_sp<SkSurface> surface =
+        SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(640, 30), image.bits(), size_t(image.bytesPerLine()));
+    SkCanvas* canvas = surface->getCanvas();
+    canvas->translate(dx, 0);
+    strip.prepare(600, now, in);
+    if (kept) {
+        std::vector<QRect> changed;
+        strip.keptKey(changed);
+    }
+    strip.paintPrepared(canvas);
+    surface->endPainting();
+    return image;
+}
+
+} // namespace
+
+TEST(LadderHeaderStrip, AFrameThatKeptItsKeyLaysThePictureWithoutLookingItUpAgain) {
+    applyTheme(Theme::Dark);
+    applyDomPalette(false);
+    hdr::applyHeaderPalette(false);
+    const QString symbol = QStringLiteral("ES"), mode = QStringLiteral("PAPER");
+    LadderHeaderInputs in;
+    in.symbol = &symbol;
+    in.tradeModeLabel = &mode;
+    in.hasBook = true;
+    in.lastBookChangeMs = kBookAt;
+    struct Case {
+        const char* what;
+        int64_t age; // of the book, shown on its chip
+        float dx;    // where the strip is placed
+        uint64_t refreshes;
+    };
+    const Case cases[] = {
+        {"the first frame", 300, 0, 1},
+        {"a steady strip", 300, 0, 1},
+        {"the book's age turns", 1400, 0, 1},
+        {"the age turns back to a picture kept before", 300, 0, 1},
+        {"placed on a whole pixel further", 300, 3, 1},
+        // A placement between pixels paints straight: the kept pixels would differ.
+        {"placed between pixels", 300, 0.5f, 2},
+    };
+    LadderHeaderStrip kept;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t before = kept.pictureRefreshes();
+        const QImage frame = paintFrame(kept, in, kBookAt + c.age, c.dx, true);
+        EXPECT_EQ(kept.pictureRefreshes() - before, c.refreshes) << "the strip's picture looked up again";
+        LadderHeaderStrip fresh;
+        EXPECT_TRUE(frame == paintFrame(fresh, in, kBookAt + c.age, c.dx, false))
+            << "the laid picture differs from a fresh strip's paint";
+    }
+}
