@@ -16,6 +16,7 @@
 #include "chart/ChartScene.h"
 #include "chart/ChartSeries.h"
 #include "chart/ChartGexData.h"
+#include "chart/GammaLadderLayer.h"
 #include "chart/GexLevelsLayer.h"
 #include "chart/ChartNavigation.h"
 #include "chart/ChartStudies.h"
@@ -981,7 +982,8 @@ TEST_F(ChartCanvasV3Test, GammaPlatesMovingAwayFromTheTrendTableLeaveItsPicture)
 }
 
 // A print beyond the range eases the shown range towards the new fit frame by frame, every bar,
-// gamma level and price label moving with it, while the Trend Architect table stays in its corner
+// gamma level, strike of the gamma ladder and price label moving with it (a strike coming into
+// view changes the ladder's caption), while the Trend Architect table stays in its corner
 // clear of the gamma plates. Every easing frame the window shows is what a twin chart that eased
 // the same way draws whole, with its table placed from nothing, with the pointer away and with
 // it resting in the plot; the plates moving elsewhere leave the table where it landed without
@@ -1019,8 +1021,17 @@ TEST_F(ChartCanvasV3Test, EveryFrameOfAnEasingRangeIsTheChartDrawnWhole) {
     }
     levels.append(RavozivGexLevel{std::round(m.yToPrice(bottom - 60) * 4) / 4, QStringLiteral("ZERO GAMMA"), 2});
     levels.append(RavozivGexLevel{std::round(m.yToPrice(bottom - 140) * 4) / 4, QStringLiteral("HVL"), 3});
-    for (ChartCanvasV3* c : {chart.get(), twin.get()})
+    // The gamma ladder's strikes in view and beyond it, which the lane's caption counts: the
+    // range easing up takes the nearest above into view.
+    QList<GexStrike> strikes;
+    for (int i = -6; i <= 6; ++i)
+        strikes.append(GexStrike{.strike = std::round((lo + hi) / 2) + 5 * i, .netGex = 1e9 * (i % 3 + 1)});
+    strikes.append(GexStrike{.strike = std::round(hi) + 1, .netGex = 2e9});
+    strikes.append(GexStrike{.strike = std::round(hi) + 30, .netGex = 3e9});
+    for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
         c->layers().get<ChartGexData>().setLevels(levels);
+        c->layers().get<ChartGexData>().setStrikes(strikes);
+    }
     const auto window = [&] {
         return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     };
@@ -1043,6 +1054,7 @@ TEST_F(ChartCanvasV3Test, EveryFrameOfAnEasingRangeIsTheChartDrawnWhole) {
     };
     frame();
     ASSERT_TRUE(waitUntil([&] { return !chart->framePacing().isRangeAnimating(); }));
+    const QByteArray caption = chart->overlays().gammaLadder().laneCaption();
     const struct {
         const char* what;
         double above; // points above the forming bar's high
@@ -1080,6 +1092,7 @@ TEST_F(ChartCanvasV3Test, EveryFrameOfAnEasingRangeIsTheChartDrawnWhole) {
         EXPECT_EQ(chart->studies().trendPanelRect(), box) << "the table stayed in its corner";
         EXPECT_EQ(table.placements(), placed) << "the table's place was worked out again while only the plates moved";
     }
+    EXPECT_NE(chart->overlays().gammaLadder().laneCaption(), caption) << "a strike came into view";
 }
 
 // The legends show figures: a print that moves none of them leaves their drawing as it was, and
