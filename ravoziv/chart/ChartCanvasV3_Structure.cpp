@@ -250,7 +250,7 @@ QList<QRectF> ChartStudies::trendTableKeepsClearOf() const {
     if (stats[2] > stats[0])
         keepClear << QRectF(QPointF(stats[0], stats[1]), QPointF(stats[2], stats[3]))
                          .adjusted(-kChartBoxGap, -kChartBoxGap, kChartBoxGap, kChartBoxGap);
-    for (const GexLevelsLayer::PlateHit& plate : c.overlays().gexLevelsLayer().plates())
+    for (const GexLevelsLayer::PlateHit& plate : c.overlays().gexLevelsAsPainted().plates())
         if (plate.shown)
             keepClear << QRectF(QPointF(plate.left, plate.labelY - 6), QPointF(plate.right, plate.labelY + 6))
                              .adjusted(-2, -kChartBoxGap, 2, kChartBoxGap);
@@ -273,7 +273,7 @@ uint64_t ChartStudies::trendTableRoomKey() const {
 uint64_t ChartStudies::trendTablePlaceKey() const {
     FrameKey key;
     key.add(trendTableRoomKey());
-    for (const GexLevelsLayer::PlateHit& plate : m_chart.overlays().gexLevelsLayer().plates())
+    for (const GexLevelsLayer::PlateHit& plate : m_chart.overlays().gexLevelsAsPainted().plates())
         if (plate.shown)
             key.addD(plate.left).addD(plate.right).addD(plate.labelY);
     return key.h;
