@@ -16,6 +16,7 @@
 #include "chart/ChartScene.h"
 #include "chart/ChartSeries.h"
 #include "chart/ChartGexData.h"
+#include "chart/ChartGridLayer.h"
 #include "chart/GammaLadderLayer.h"
 #include "chart/GexLevelsLayer.h"
 #include "chart/ChartNavigation.h"
@@ -987,7 +988,8 @@ TEST_F(ChartCanvasV3Test, GammaPlatesMovingAwayFromTheTrendTableLeaveItsPicture)
 // clear of the gamma plates. Every easing frame the window shows is what a twin chart that eased
 // the same way draws whole, with its table placed from nothing, with the pointer away and with
 // it resting in the plot; the plates moving elsewhere leave the table where it landed without
-// working its place out again.
+// working its place out again, and the session's shading is not worked out again for bars that
+// stay in view.
 TEST_F(ChartCanvasV3Test, EveryFrameOfAnEasingRangeIsTheChartDrawnWhole) {
     auto chart = loadedChart(400, QSize(360, 620));
     auto twin = loadedChart(400, QSize(360, 620));
@@ -1008,6 +1010,7 @@ TEST_F(ChartCanvasV3Test, EveryFrameOfAnEasingRangeIsTheChartDrawnWhole) {
             return !c->studies().trendPanelRect().isEmpty() && !c->framePacing().isRangeAnimating();
         })) << "the table is drawn";
     const TrendTableLayer& table = chart->layers().get<TrendTableLayer>();
+    const ChartGridLayer& grid = chart->layers().get<ChartGridLayer>();
     const QRectF box = chart->studies().trendPanelRect();
     const CoordinateMapper m = chart->view().priceMapper();
     const double lo = chart->view().layout().shownPriceLo, hi = chart->view().layout().shownPriceHi;
@@ -1040,11 +1043,12 @@ TEST_F(ChartCanvasV3Test, EveryFrameOfAnEasingRangeIsTheChartDrawnWhole) {
         QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
     };
     // The twin drawn whole at the range the chart shows: it takes as many steps as the chart's
-    // frames took, each drawn with nothing of its table kept.
+    // frames took, each drawn with nothing of its table or its shading kept.
     const auto twinAtChartsRange = [&] {
         QImage whole;
         for (int n = 0; n < 4; ++n) {
             twin->layers().get<TrendTableLayer>().dropCache();
+            twin->layers().get<ChartGridLayer>().dropCache();
             whole = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
             if (twin->view().layout().shownPriceLo == chart->view().layout().shownPriceLo &&
                 twin->view().layout().shownPriceHi == chart->view().layout().shownPriceHi)
@@ -1075,14 +1079,16 @@ TEST_F(ChartCanvasV3Test, EveryFrameOfAnEasingRangeIsTheChartDrawnWhole) {
         for (ChartCanvasV3* c : {chart.get(), twin.get()})
             c->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, true, 0}});
         // The print's own frame may lay the table out anew for the figures it moved.
-        uint64_t placed = table.placements();
+        uint64_t placed = table.placements(), sorted = grid.shadingWorkedOut();
         int eased = 0;
         for (int f = 0; f < 120 && (eased == 0 || chart->framePacing().isRangeAnimating()); ++f) {
             frame();
             if (!chart->framePacing().isRangeAnimating())
                 break;
-            if (++eased == 1)
+            if (++eased == 1) {
                 placed = table.placements();
+                sorted = grid.shadingWorkedOut();
+            }
             const QImage whole = twinAtChartsRange();
             ASSERT_EQ(twin->view().layout().shownPriceHi, chart->view().layout().shownPriceHi);
             const QImage shown = window();
@@ -1091,8 +1097,71 @@ TEST_F(ChartCanvasV3Test, EveryFrameOfAnEasingRangeIsTheChartDrawnWhole) {
         EXPECT_GT(eased, 3) << "the range eased over frames";
         EXPECT_EQ(chart->studies().trendPanelRect(), box) << "the table stayed in its corner";
         EXPECT_EQ(table.placements(), placed) << "the table's place was worked out again while only the plates moved";
+        EXPECT_EQ(grid.shadingWorkedOut(), sorted) << "the bars in view were sorted into the session's hours again";
     }
     EXPECT_NE(chart->overlays().gammaLadder().laneCaption(), caption) << "a strike came into view";
+}
+
+// The hours outside the regular session are shaded under the bars that fall in them. The bars
+// in view are sorted into the session's hours once for the bars shown: a pan that brings other
+// bars into view sorts them again, and the shading follows them, as a twin panned alike draws it
+// whole with nothing of its shading kept; a frame that shows the same bars sorts nothing.
+TEST_F(ChartCanvasV3Test, TheSessionShadingFollowsThePannedBarsAndIsSortedOnlyForOtherBars) {
+    auto chart = loadedChart(400, QSize(520, 420));
+    auto twin = loadedChart(400, QSize(520, 420));
+    // The newest 120 bars at a slot the trader set, which a pan moves; the session opened 30
+    // bars before the newest.
+    for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+        Viewport& vp = c->view().viewportToMove();
+        vp.barWidth = 3;
+        vp.visibleBars = 120;
+        vp.setFirstClamped(280, c->series().barCountForTest());
+    }
+    chart->show();
+    ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        chart->repaint();
+        return chart->frameCaches().hasLayerImage() && !chart->framePacing().isRangeAnimating();
+    }));
+    const ChartGridLayer& grid = chart->layers().get<ChartGridLayer>();
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const struct {
+        const char* what;
+        double bars; // panned by, negative into the past
+        bool sorted; // the bars in view are sorted into the session's hours anew
+    } pans[] = {
+        {"the session's open in view", 0, false}, {"back half an hour", -30, true},    {"back an hour more", -60, true},
+        {"the same bars again", 0, false},        {"forward past the open", 75, true},
+    };
+    for (const auto& p : pans) {
+        SCOPED_TRACE(p.what);
+        for (ChartCanvasV3* c : {chart.get(), twin.get()})
+            c->view().viewportToMove().panByBars(p.bars, c->series().barCountForTest());
+        const uint64_t sorted = grid.shadingWorkedOut();
+        chart->markDirty();
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+        ASSERT_TRUE(waitUntil([&] {
+            chart->repaint();
+            return !chart->framePacing().isRangeAnimating();
+        }));
+        EXPECT_EQ(grid.shadingWorkedOut() > sorted, p.sorted);
+        ASSERT_TRUE(waitUntil([&] {
+            twin->scene().renderSceneToImage();
+            return !twin->framePacing().isRangeAnimating();
+        }));
+        const QImage shown = window();
+        twin->frameCaches().dropChromeImage();
+        twin->layers().get<ChartGridLayer>().dropCache();
+        const QImage straight = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fromImage = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(
+            std::min(differingPixels(shown, straight, shown.rect()), differingPixels(shown, fromImage, shown.rect())),
+            0)
+            << "the frame is the chart drawn whole";
+    }
 }
 
 // The legends show figures: a print that moves none of them leaves their drawing as it was, and
