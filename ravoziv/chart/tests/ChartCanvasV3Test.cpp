@@ -1105,7 +1105,7 @@ TEST_F(ChartCanvasV3Test, EveryFrameOfAnEasingRangeIsTheChartDrawnWhole) {
 // The hours outside the regular session are shaded under the bars that fall in them. The bars
 // in view are sorted into the session's hours once for the bars shown: a pan that brings other
 // bars into view sorts them again, and the shading follows them, as a twin panned alike draws it
-// whole with nothing of its shading kept; a frame that shows the same bars sorts nothing.
+// whole with nothing of its shading kept; a frame composed whole over the same bars sorts nothing.
 TEST_F(ChartCanvasV3Test, TheSessionShadingFollowsThePannedBarsAndIsSortedOnlyForOtherBars) {
     auto chart = loadedChart(400, QSize(520, 420));
     auto twin = loadedChart(400, QSize(520, 420));
@@ -1130,15 +1130,21 @@ TEST_F(ChartCanvasV3Test, TheSessionShadingFollowsThePannedBarsAndIsSortedOnlyFo
     const struct {
         const char* what;
         double bars; // panned by, negative into the past
+        bool active; // the chart is the active one, whose frame is composed whole on a switch
         bool sorted; // the bars in view are sorted into the session's hours anew
     } pans[] = {
-        {"the session's open in view", 0, false}, {"back half an hour", -30, true},    {"back an hour more", -60, true},
-        {"the same bars again", 0, false},        {"forward past the open", 75, true},
+        {"the chart made active, the session's open in view", 0, true, false},
+        {"back half an hour", -30, true, true},
+        {"back an hour more", -60, true, true},
+        {"the same bars, the chart no longer active", 0, false, false},
+        {"forward past the open", 75, false, true},
     };
     for (const auto& p : pans) {
         SCOPED_TRACE(p.what);
-        for (ChartCanvasV3* c : {chart.get(), twin.get()})
+        for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+            c->setActive(p.active);
             c->view().viewportToMove().panByBars(p.bars, c->series().barCountForTest());
+        }
         const uint64_t sorted = grid.shadingWorkedOut();
         chart->markDirty();
         QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
