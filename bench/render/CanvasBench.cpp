@@ -1,6 +1,6 @@
 // The canvas against its peer, plain QPainter, on the same QImage: a chart frame of candles,
 // grid, dashed levels and labels; labels alone; the blob cache hit against shaping each
-// time; cached ASCII advances against measuring whole.
+// time; a wide opaque fill; cached ASCII advances against measuring whole.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -258,6 +258,33 @@ void blobShapedEachTime(benchmark::State& state) {
         c.drawTextBlob(SkTextBlob::MakeFromString("ES 4511.75", font), 2, 14, ink);
 }
 BENCHMARK(blobShapedEachTime);
+
+// ---- a wide opaque fill: a session's shading over a 320 x 600 chart's plot ----
+
+void wideOpaqueFillCanvas(benchmark::State& state) {
+    ensureCanvasApp();
+    QImage image(320, 600, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(10, 10, 12));
+    const SkPaint shade(0xFF16161Cu);
+    for (auto _ : state) {
+        SkCanvas c(&image);
+        c.drawRect(SkRect::MakeLTRB(0, 47, 248, 578), shade);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(wideOpaqueFillCanvas)->Unit(benchmark::kMicrosecond);
+
+void wideOpaqueFillQPainter(benchmark::State& state) {
+    ensureCanvasApp();
+    QImage image(320, 600, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(10, 10, 12));
+    for (auto _ : state) {
+        QPainter p(&image);
+        p.fillRect(QRectF(0, 47, 248, 531), QColor(0x16, 0x16, 0x1C));
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(wideOpaqueFillQPainter)->Unit(benchmark::kMicrosecond);
 
 // ---- widths ----
 

@@ -176,10 +176,15 @@ public:
         key.addRound(m_chart.series().liveBar().lastTradePrice(), 100).add(uint64_t(qHash(currentLocale(), 0)));
         return key.h;
     }
-    TrendTablePlace place(const studies::TrendArchitectPanel& panel) const override {
-        return m_chart.studies().placeTrendTable(panel);
+    TrendTablePlace place(const studies::TrendArchitectPanel& panel,
+                          std::vector<TrendTablePlaceStep>& path) const override {
+        return m_chart.studies().placeTrendTable(panel, &path);
     }
     uint64_t placeKey() const override { return m_chart.studies().trendTablePlaceKey(); }
+    uint64_t roomKey() const override { return m_chart.studies().trendTableRoomKey(); }
+    bool pathHolds(const std::vector<TrendTablePlaceStep>& path) const override {
+        return m_chart.studies().trendTablePathHolds(path);
+    }
     void draw(SkCanvas* canvas, const studies::TrendArchitectPanel& panel, const TrendTablePlace& place) override {
         m_chart.studies().drawTrendTable(canvas, panel, place);
     }

@@ -172,7 +172,22 @@ StudyOverlayFrame ChartStudies::overlayFrame() const {
     return f;
 }
 
-TrendTablePlace ChartStudies::placeTrendTable(const studies::TrendArchitectPanel& panel) const {
+namespace {
+
+// How far down the rectangles the box crosses reach, -1 when it crosses none.
+float reachBelow(const SkRect& box, const QList<QRectF>& keepClear) {
+    const QRectF rect(box.fLeft, box.fTop, box.width(), box.height());
+    float below = -1;
+    for (const QRectF& clear : keepClear)
+        if (rect.intersects(clear))
+            below = std::max(below, float(clear.bottom()));
+    return below;
+}
+
+} // namespace
+
+TrendTablePlace ChartStudies::placeTrendTable(const studies::TrendArchitectPanel& panel,
+                                              std::vector<TrendTablePlaceStep>* path) const {
     const ChartCanvasV3& c = m_chart;
     const ChartView::Layout lay = c.view().layout();
     const float L = lay.plotLeft, T = lay.plotTop, H = lay.plotHeight;
@@ -190,9 +205,7 @@ TrendTablePlace ChartStudies::placeTrendTable(const studies::TrendArchitectPanel
     Room rooms[3] = {{L, T, W, H, kChartCornerShare}};
     int count = 1;
     const float* stats = c.overlays().sessionStatsBox();
-    const bool statsShown = stats[2] > stats[0];
-    const QRectF statsBox(QPointF(stats[0], stats[1]), QPointF(stats[2], stats[3]));
-    if (statsShown) {
+    if (stats[2] > stats[0]) {
         rooms[count++] = {L, T, stats[0] - kChartBoxGap - L + 6, H, kChartCornerShare};
         const float below = stats[3] + kChartBoxGap - 6;
         const float room = T + H - below;
@@ -200,15 +213,7 @@ TrendTablePlace ChartStudies::placeTrendTable(const studies::TrendArchitectPanel
             rooms[count++] = {L, below, W, room, std::min(kChartCornerShare * H / room, 0.999f)};
     }
     const sk_sp<SkTypeface> face = monoTypeface();
-    // What the table keeps clear of: the statistics box and the gamma levels' labels (their
-    // plates), which the trader reads the levels by.
-    QList<QRectF> keepClear;
-    if (statsShown)
-        keepClear << statsBox.adjusted(-kChartBoxGap, -kChartBoxGap, kChartBoxGap, kChartBoxGap);
-    for (const GexLevelsLayer::PlateHit& plate : c.overlays().gexLevelsLayer().plates())
-        if (plate.shown)
-            keepClear << QRectF(QPointF(plate.left, plate.labelY - 6), QPointF(plate.right, plate.labelY + 6))
-                             .adjusted(-2, -kChartBoxGap, 2, kChartBoxGap);
+    const QList<QRectF> keepClear = trendTableKeepsClearOf();
     // In each room the table steps down past what it would cover. Where the whole table finds no
     // clear place it shows folded to its title row, and where even that finds none it gives way.
     for (int attempt = 0; attempt < 2 * count; ++attempt) {
@@ -223,11 +228,9 @@ TrendTablePlace ChartStudies::placeTrendTable(const studies::TrendArchitectPanel
                 trendArchitectPanelBox(c.chartTheme(), face, room.x, room.y, room.w, room.h, panel, room.share, folded);
             if (box.isEmpty())
                 break;
-            const QRectF rect(box.fLeft, box.fTop, box.width(), box.height());
-            float below = -1;
-            for (const QRectF& clear : keepClear)
-                if (rect.intersects(clear))
-                    below = std::max(below, float(clear.bottom()));
+            const float below = reachBelow(box, keepClear);
+            if (path)
+                path->push_back({box, below});
             if (below < 0)
                 return {room.x, room.y, room.w, room.h, room.share, folded, box};
             room.y = std::max(room.y + 1, below - 6 + 1);
@@ -238,7 +241,23 @@ TrendTablePlace ChartStudies::placeTrendTable(const studies::TrendArchitectPanel
     return {};
 }
 
-uint64_t ChartStudies::trendTablePlaceKey() const {
+QList<QRectF> ChartStudies::trendTableKeepsClearOf() const {
+    const ChartCanvasV3& c = m_chart;
+    // The statistics box and the gamma levels' labels (their plates), which the trader reads the
+    // levels by.
+    QList<QRectF> keepClear;
+    const float* stats = c.overlays().sessionStatsBox();
+    if (stats[2] > stats[0])
+        keepClear << QRectF(QPointF(stats[0], stats[1]), QPointF(stats[2], stats[3]))
+                         .adjusted(-kChartBoxGap, -kChartBoxGap, kChartBoxGap, kChartBoxGap);
+    for (const GexLevelsLayer::PlateHit& plate : c.overlays().gexLevelsAsPainted().plates())
+        if (plate.shown)
+            keepClear << QRectF(QPointF(plate.left, plate.labelY - 6), QPointF(plate.right, plate.labelY + 6))
+                             .adjusted(-2, -kChartBoxGap, 2, kChartBoxGap);
+    return keepClear;
+}
+
+uint64_t ChartStudies::trendTableRoomKey() const {
     const ChartCanvasV3& c = m_chart;
     const ChartView::Layout& lay = c.view().layout();
     FrameKey key;
@@ -247,11 +266,27 @@ uint64_t ChartStudies::trendTablePlaceKey() const {
     const float* stats = c.overlays().sessionStatsBox();
     for (int i = 0; i < 4; ++i)
         key.addD(stats[i]);
-    for (const GexLevelsLayer::PlateHit& plate : c.overlays().gexLevelsLayer().plates())
-        if (plate.shown)
-            key.addD(plate.left).addD(plate.right).addD(plate.labelY);
     key.add(c.themeSignature()).add(uint64_t(reinterpret_cast<uintptr_t>(monoTypeface().get())));
     return key.h;
+}
+
+uint64_t ChartStudies::trendTablePlaceKey() const {
+    FrameKey key;
+    key.add(trendTableRoomKey());
+    for (const GexLevelsLayer::PlateHit& plate : m_chart.overlays().gexLevelsAsPainted().plates())
+        if (plate.shown)
+            key.addD(plate.left).addD(plate.right).addD(plate.labelY);
+    return key.h;
+}
+
+bool ChartStudies::trendTablePathHolds(const std::vector<TrendTablePlaceStep>& path) const {
+    if (path.empty())
+        return false;
+    const QList<QRectF> keepClear = trendTableKeepsClearOf();
+    for (const TrendTablePlaceStep& step : path)
+        if (reachBelow(step.box, keepClear) != step.below)
+            return false;
+    return true;
 }
 
 SkRect ChartStudies::drawTrendTable(SkCanvas* canvas, const studies::TrendArchitectPanel& panel,

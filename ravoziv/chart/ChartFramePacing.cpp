@@ -220,7 +220,9 @@ void ChartFramePacing::tick() {
 }
 
 double ChartFramePacing::stepPrepareClock(double now) {
-    const double dt = m_lastPrepareMs > 0 ? now - m_lastPrepareMs : 16.0;
+    const double dt = m_prepareStepForTest > 0 ? m_prepareStepForTest
+                      : m_lastPrepareMs > 0    ? now - m_lastPrepareMs
+                                               : 16.0;
     m_lastPrepareMs = now;
     return std::clamp(dt, 0.0, 100.0) / 1000.0;
 }

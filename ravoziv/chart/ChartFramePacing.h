@@ -180,6 +180,9 @@ public:
     void setLastFrameAskedAtForTest(double steadyMs) { m_lastFrameAskedAt = steadyMs; }
     void clearDirtyForTest() { m_frameDirty = false; }
     void clearPrintedSinceTickForTest() { m_printSinceTick = false; }
+    // Every frame's preparation steps the animations by `ms` instead of the time since the last
+    // one (0: the clock's own), so that a test's twin charts ease alike.
+    void setPrepareStepForTest(double ms) { m_prepareStepForTest = ms; }
 
     // The timer's own tick: an interval without a print ends a flood.
     void timerTick();
@@ -227,6 +230,7 @@ private:
     bool m_interacting = false;
     double m_lastInteractionMs = -1e9;
     double m_lastPrepareMs = 0;
+    double m_prepareStepForTest = 0;
     int64_t m_lastStaleHistoryMs = 0;
     int64_t m_hoveredBar = -1;
     int m_lastCursorX = -1, m_lastCursorY = -1;

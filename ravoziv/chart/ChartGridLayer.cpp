@@ -59,6 +59,54 @@ uint64_t ChartGridLayer::contentKey(const ChartLayerView& view) const {
     return k.h;
 }
 
+const ChartGridLayer::ShadeRuns& ChartGridLayer::shadeRuns(const ChartLayerView& view) {
+    ShadeRuns& s = m_shadeRuns;
+    const QuorvaneChartV2HaBar* r = view.bars.rows;
+    if (s.valid && s.rows == r && s.count == view.bars.count && s.generation == view.bars.generation &&
+        s.first == view.visibleFirst && s.visible == view.visibleCount && s.sessions == m_in.sessions)
+        return s;
+    s.rows = r;
+    s.count = view.bars.count;
+    s.generation = view.bars.generation;
+    s.first = view.visibleFirst;
+    s.visible = view.visibleCount;
+    s.sessions = m_in.sessions;
+    s.valid = true;
+    s.shaded = false;
+    s.runs.clear();
+    ++s.workedOut;
+    if (view.visibleCount <= 1)
+        return s;
+    const uint64_t last = view.visibleFirst + view.visibleCount - 1;
+    int64_t u = 0;
+    const uint64_t pairs = std::min<uint64_t>(view.visibleCount, 512) - 1;
+    for (uint64_t i = 0; i < pairs; ++i) {
+        const int64_t a = barTimeSeconds(r[view.visibleFirst + i].time);
+        const int64_t b = barTimeSeconds(r[view.visibleFirst + i + 1].time);
+        const int64_t d = b - a;
+        if (d > 0 && (u == 0 || d < u))
+            u = d;
+    }
+    // Bars shorter than a day: the hours outside the regular session are shaded.
+    if (u < 1 || u > 82799)
+        return s;
+    s.shaded = true;
+    const SessionClock clock(m_in.sessions);
+    int64_t runStart = -1;
+    for (uint64_t i = view.visibleFirst; i <= last; ++i) {
+        const bool in = clock.inRegularSession(r[i].time);
+        if (!in && runStart < 0)
+            runStart = int64_t(i);
+        if (in && runStart >= 0) {
+            s.runs.emplace_back(uint64_t(runStart), i - 1);
+            runStart = -1;
+        }
+    }
+    if (runStart >= 0)
+        s.runs.emplace_back(uint64_t(runStart), last);
+    return s;
+}
+
 void ChartGridLayer::paint(SkCanvas* canvas, const ChartLayerView& view) {
     const QuorvaneChartV2HaBar* r = view.bars.rows;
     if (!r || view.visibleCount == 0 || !view.mapper || !view.theme)
@@ -68,54 +116,29 @@ void ChartGridLayer::paint(SkCanvas* canvas, const ChartLayerView& view) {
     const float spacing = m.barWidth;
     const uint64_t last = view.visibleFirst + view.visibleCount - 1;
 
-    if (view.visibleCount > 1) {
-        int64_t u = 0;
-        const uint64_t pairs = std::min<uint64_t>(view.visibleCount, 512) - 1;
-        for (uint64_t i = 0; i < pairs; ++i) {
-            const int64_t a = barTimeSeconds(r[view.visibleFirst + i].time);
-            const int64_t b = barTimeSeconds(r[view.visibleFirst + i + 1].time);
-            const int64_t d = b - a;
-            if (d > 0 && (u == 0 || d < u))
-                u = d;
+    if (const ShadeRuns& shading = shadeRuns(view); shading.shaded) {
+        if (!m_shadeValid || m_shadeSignature != view.themeSignature) {
+            uint32_t color = SkColorSetA(theme.fgDimmed, theme.ethShadeAlpha);
+            if (sk_sp<SkSurface> s = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(1, 1))) {
+                SkCanvas* c = s->getCanvas();
+                c->clear(theme.bg);
+                c->drawRect(SkRect::MakeWH(1, 1), SkPaint(color));
+                s->endPainting();
+                const QImage img = s->makeImageSnapshot()->qimage();
+                color = 0xFF000000u | (img.pixel(0, 0) & 0x00FFFFFFu);
+            }
+            m_shadeColor = color;
+            m_shadeSignature = view.themeSignature;
+            m_shadeValid = true;
         }
-        // Bars shorter than a day: the hours outside the regular session are shaded.
-        if (u >= 1 && u <= 82799) {
-            if (!m_shadeValid || m_shadeSignature != view.themeSignature) {
-                uint32_t color = SkColorSetA(theme.fgDimmed, theme.ethShadeAlpha);
-                if (sk_sp<SkSurface> s = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(1, 1))) {
-                    SkCanvas* c = s->getCanvas();
-                    c->clear(theme.bg);
-                    c->drawRect(SkRect::MakeWH(1, 1), SkPaint(color));
-                    s->endPainting();
-                    const QImage img = s->makeImageSnapshot()->qimage();
-                    color = 0xFF000000u | (img.pixel(0, 0) & 0x00FFFFFFu);
-                }
-                m_shadeColor = color;
-                m_shadeSignature = view.themeSignature;
-                m_shadeValid = true;
-            }
-            const SessionClock clock(m_in.sessions);
-            SkPaint shade(m_shadeColor);
-            const auto fillRun = [&](uint64_t a, uint64_t b) {
-                float x0 = m.xForRow(double(a)) - spacing / 2;
-                float x1 = m.xForRow(double(b)) + spacing / 2;
-                x0 = std::max(x0, m.plotLeft);
-                x1 = std::min(x1, m.plotLeft + view.plotWidth);
-                if (x1 > x0)
-                    canvas->drawRect(SkRect::MakeLTRB(x0, view.plotTop, x1, view.plotTop + view.plotHeight), shade);
-            };
-            int64_t runStart = -1;
-            for (uint64_t i = view.visibleFirst; i <= last; ++i) {
-                const bool in = clock.inRegularSession(r[i].time);
-                if (!in && runStart < 0)
-                    runStart = int64_t(i);
-                if (in && runStart >= 0) {
-                    fillRun(uint64_t(runStart), i - 1);
-                    runStart = -1;
-                }
-            }
-            if (runStart >= 0)
-                fillRun(uint64_t(runStart), last);
+        SkPaint shade(m_shadeColor);
+        for (const auto& [a, b] : shading.runs) {
+            float x0 = m.xForRow(double(a)) - spacing / 2;
+            float x1 = m.xForRow(double(b)) + spacing / 2;
+            x0 = std::max(x0, m.plotLeft);
+            x1 = std::min(x1, m.plotLeft + view.plotWidth);
+            if (x1 > x0)
+                canvas->drawRect(SkRect::MakeLTRB(x0, view.plotTop, x1, view.plotTop + view.plotHeight), shade);
         }
     }
 

@@ -6,6 +6,8 @@
 #include "chart/ChartLayer.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace quorvane {
 
@@ -23,6 +25,8 @@ public:
     ChartPass pass() const override { return ChartPass::Grid; }
     uint64_t contentKey(const ChartLayerView& view) const override;
     void paint(SkCanvas* canvas, const ChartLayerView& view) override;
+    // Forgets how the bars in view fell into the session's hours.
+    void dropCache() override { m_shadeRuns.valid = false; }
 
     void setInputs(const Inputs& inputs) { m_in = inputs; }
 
@@ -32,9 +36,25 @@ public:
     static double niceStep(double q);
     // How many horizontal lines a plot of this height holds.
     static int lineCount(float plotHeight);
+    // How often the bars in view were sorted into the session's hours anew (for tests and
+    // benchmarks): only when the bars, those in view or the session change, not when the range
+    // shown moves.
+    uint64_t shadingWorkedOut() const { return m_shadeRuns.workedOut; }
 
 private:
     Inputs m_in;
+    // The runs of bars in view outside the regular session, as first and last bar, for the bars
+    // and session they were found for; none where the bars are a day long or longer.
+    struct ShadeRuns {
+        const void* rows = nullptr;
+        uint64_t count = 0, generation = 0, first = 0, visible = 0;
+        const SessionTemplate* sessions = nullptr;
+        bool valid = false, shaded = false;
+        std::vector<std::pair<uint64_t, uint64_t>> runs;
+        uint64_t workedOut = 0;
+    };
+    const ShadeRuns& shadeRuns(const ChartLayerView& view);
+    ShadeRuns m_shadeRuns;
     // The shade blended once over the theme's background: an opaque colour per theme.
     uint32_t m_shadeColor = 0;
     uint64_t m_shadeSignature = 0;

@@ -116,6 +116,8 @@ public:
     const ChartGexData& gexData() const { return *m_gex; }
     GammaLadderLayer& gammaLadder() const;
     GexLevelsLayer& gexLevelsLayer() const;
+    // The levels as their last paint left them (their plates), without handing them the frame.
+    const GexLevelsLayer& gexLevelsAsPainted() const { return *m_gexLevels; }
     ChartEdgeLanes edgeLanes() const;
 
     // --- economic events (EconFlagsLayer), the compare symbol (CompareLayer) and the corner

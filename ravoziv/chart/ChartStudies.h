@@ -126,8 +126,17 @@ public:
     const studies::TrendArchitectPanel* shownTrendPanel();
     // Where the table goes on this frame, clear of the statistics box and the gamma plates, and a
     // key of everything that decides it besides the panel's rows.
-    TrendTablePlace placeTrendTable(const studies::TrendArchitectPanel& panel) const;
+    // The boxes it tried on the way are added to `path` when given.
+    TrendTablePlace placeTrendTable(const studies::TrendArchitectPanel& panel,
+                                    std::vector<TrendTablePlaceStep>* path = nullptr) const;
     uint64_t trendTablePlaceKey() const;
+    // The same key without the gamma plates (the plot, the newest bars, the fold, the statistics
+    // box, the theme and the typeface), and whether the boxes a search tried for rows and a room
+    // that have not changed since meet what the table keeps clear of as they did then, so that
+    // the search would end where it ended. The plates move with every level and every range the
+    // chart eases through, mostly far from the table.
+    uint64_t trendTableRoomKey() const;
+    bool trendTablePathHolds(const std::vector<TrendTablePlaceStep>& path) const;
     // Draws the table at its place and returns the box drawn.
     SkRect drawTrendTable(SkCanvas* canvas, const studies::TrendArchitectPanel& panel,
                           const TrendTablePlace& place) const;
@@ -176,6 +185,8 @@ public:
     void restoreStudies(const QByteArray& bytes);
 
 private:
+    // What the table keeps clear of: the statistics box and the gamma levels' plates.
+    QList<QRectF> trendTableKeepsClearOf() const;
     void ensureStudyManager();
     void noteStudiesChanged();
     uint64_t studyBarsKey() const;

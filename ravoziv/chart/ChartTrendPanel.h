@@ -42,4 +42,12 @@ struct TrendTablePlace {
     SkRect box = SkRect::MakeEmpty();
 };
 
+// A box the search for that place tried and how far down what it crossed reaches (-1 where it
+// crossed nothing: the box the table takes). The same steps, met by the same things, lead to
+// the same place.
+struct TrendTablePlaceStep {
+    SkRect box = SkRect::MakeEmpty();
+    float below = -1;
+};
+
 } // namespace quorvane

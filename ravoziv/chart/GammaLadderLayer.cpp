@@ -342,6 +342,9 @@ QByteArray GammaLadderLayer::laneCaption() const {
     int beyond = 0;
     for (const GexStrike& s : m_data.strikes())
         beyond += s.strike < m_in.shownLo || s.strike > m_in.shownHi;
+    const QString locale = currentLocale();
+    if (e.mode == m_caption.mode && beyond == m_caption.beyond && locale == m_caption.locale)
+        return m_caption.text;
     QString text;
     if (e.mode == 2 && beyond > 0)
         text =
@@ -352,7 +355,12 @@ QByteArray GammaLadderLayer::laneCaption() const {
         text = trCountArg("GAMMA OI+VOL \u00b7 %1 beyond view", "GAMMA OI+VOL \u00b7 %1 beyond view", beyond);
     else
         text = tr_("GAMMA OI+VOL");
-    return text.toUtf8();
+    m_caption.mode = e.mode;
+    m_caption.beyond = beyond;
+    m_caption.locale = locale;
+    m_caption.text = text.toUtf8();
+    ++m_caption.worded;
+    return m_caption.text;
 }
 
 void GammaLadderLayer::paintLaneCaption(SkCanvas* c) const {

@@ -8,6 +8,7 @@
 #include "chart/ChartEdgeLanes.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstdint>
 
@@ -50,7 +51,11 @@ public:
     void magnetStrikes(const GexStrike** above, const GexStrike** below) const;
     // The caption over the lane ("GAMMA OI+VOL", "GAMMA WALLS" and the strikes beyond view);
     // empty without a ladder lane.
+    // Worded again only when its lane, its count or the language changes: a range that eases
+    // moves the ladder on every frame and mostly leaves the count as it was.
     QByteArray laneCaption() const;
+    // How often the caption was worded anew (for tests and benchmarks).
+    uint64_t captionsWorded() const { return m_caption.worded; }
 
     void paintLadder(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void paintLaneCaption(SkCanvas* canvas) const;
@@ -60,6 +65,13 @@ public:
 private:
     const ChartGexData& m_data;
     Inputs m_in;
+    struct Caption {
+        int mode = -1, beyond = -1;
+        QString locale;
+        QByteArray text;
+        uint64_t worded = 0;
+    };
+    mutable Caption m_caption;
 };
 
 } // namespace quorvane

@@ -38,9 +38,19 @@ uint64_t TrendTableLayer::rowsKey(const ChartLayerView& view) const {
 const TrendTablePlace& TrendTableLayer::landing(const studies::TrendArchitectPanel& panel, uint64_t rows) const {
     FrameKey decided;
     decided.add(rows).add(m_source.placeKey());
-    if (decided.h != m_landingFor || m_landingKey == 0) {
-        m_landingFor = decided.h;
-        m_landing = m_source.place(panel);
+    if (decided.h == m_landingFor && m_landingKey != 0)
+        return m_landing;
+    FrameKey room;
+    room.add(rows).add(m_source.roomKey());
+    // Only the plates moved, and the boxes the last search tried meet them as they did: the
+    // table lands where it did (an easing range moves the plates on every frame).
+    const bool stands = room.h == m_landingRoom && m_landingKey != 0 && m_source.pathHolds(m_landingPath);
+    m_landingFor = decided.h;
+    m_landingRoom = room.h;
+    if (!stands) {
+        m_landingPath.clear();
+        m_landing = m_source.place(panel, m_landingPath);
+        ++m_placements;
         const TrendTablePlace& p = m_landing;
         FrameKey key;
         key.addD(p.x).addD(p.y).addD(p.w).addD(p.h).addD(p.share).flag(p.folded, 0x46);
@@ -80,6 +90,8 @@ void TrendTableLayer::dropCache() {
     m_imageKey = 0;
     m_rowsKey = 0;
     m_landingKey = 0;
+    m_landingRoom = 0;
+    m_landingPath.clear();
 }
 
 void TrendTableLayer::paint(SkCanvas* canvas, const ChartLayerView& view) {
@@ -98,7 +110,8 @@ void TrendTableLayer::paint(SkCanvas* canvas, const ChartLayerView& view) {
     const float scale = matrix.getScaleX();
     if (matrix.qtransform().type() > QTransform::TxScale || matrix.getTranslateX() != 0 ||
         matrix.getTranslateY() != 0 || scale != matrix.getScaleY() || !(scale > 0)) {
-        const TrendTablePlace place = m_source.place(*panel);
+        std::vector<TrendTablePlaceStep> path;
+        const TrendTablePlace place = m_source.place(*panel, path);
         m_source.draw(canvas, *panel, place);
         m_box = place.box;
         m_source.placed(m_box);

@@ -11,6 +11,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <vector>
 
 class SkImage;
 
@@ -31,9 +32,16 @@ public:
         // What the panel's rows follow (the studies' generations, the price, the language): the
         // rows are read again only when it moves.
         virtual uint64_t panelGeneration() const = 0;
-        // Where the table goes on this frame and a key of what decides it besides its rows.
-        virtual TrendTablePlace place(const studies::TrendArchitectPanel& panel) const = 0;
+        // Where the table goes on this frame, with the boxes tried on the way added to `path`,
+        // and a key of what decides it besides its rows.
+        virtual TrendTablePlace place(const studies::TrendArchitectPanel& panel,
+                                      std::vector<TrendTablePlaceStep>& path) const = 0;
         virtual uint64_t placeKey() const = 0;
+        // The key of what decides the place but for the gamma plates, and whether the boxes a
+        // search tried, in a room and for rows that have not changed since, still meet the plates
+        // as they did: that search would end at the same place.
+        virtual uint64_t roomKey() const = 0;
+        virtual bool pathHolds(const std::vector<TrendTablePlaceStep>& path) const = 0;
         virtual void draw(SkCanvas* canvas, const studies::TrendArchitectPanel& panel,
                           const TrendTablePlace& place) = 0;
         // The box the table was drawn in this frame, empty when none: its title row folds it.
@@ -51,6 +59,8 @@ public:
     void dropCache() override;
     // How often the table's picture was drawn anew (for tests and benchmarks).
     uint64_t redraws() const { return m_redraws; }
+    // How often the place the table lands on was worked out anew (for tests and benchmarks).
+    uint64_t placements() const { return m_placements; }
 
 private:
     uint64_t rowsKey(const ChartLayerView& view) const;
@@ -67,10 +77,12 @@ private:
     sk_sp<SkImage> m_image;
     int m_imageX = 0, m_imageY = 0;
     uint64_t m_imageKey = 0;
-    mutable uint64_t m_landingFor = 0, m_landingKey = 0;
+    mutable uint64_t m_landingFor = 0, m_landingKey = 0, m_landingRoom = 0;
     mutable TrendTablePlace m_landing;
+    mutable std::vector<TrendTablePlaceStep> m_landingPath;
     SkRect m_box = SkRect::MakeEmpty();
     uint64_t m_redraws = 0;
+    mutable uint64_t m_placements = 0;
 };
 
 } // namespace quorvane

@@ -16,6 +16,8 @@
 #include "chart/ChartScene.h"
 #include "chart/ChartSeries.h"
 #include "chart/ChartGexData.h"
+#include "chart/ChartGridLayer.h"
+#include "chart/GammaLadderLayer.h"
 #include "chart/GexLevelsLayer.h"
 #include "chart/ChartNavigation.h"
 #include "chart/ChartStudies.h"
@@ -904,8 +906,9 @@ TEST_F(ChartCanvasV3Test, TheTrendTableFollowsThePrintsOverTheKeptBaseAndEachFra
 
 // The gamma plates the Trend Architect table keeps clear of move with every level pushed and
 // every range the chart eases to, mostly far from the table: a plate that moves elsewhere leaves
-// the table's picture as it was, one that comes into its way steps the table down and draws it
-// anew, and every frame is what a twin draws whole with its table kept from nothing.
+// the table's picture, and its place, as they were, one that comes into its way steps the table
+// down and draws it anew, and every frame is what a twin draws whole with its table kept from
+// nothing.
 TEST_F(ChartCanvasV3Test, GammaPlatesMovingAwayFromTheTrendTableLeaveItsPicture) {
     auto chart = loadedChart(400, QSize(360, 620));
     auto twin = loadedChart(400, QSize(360, 620));
@@ -942,23 +945,26 @@ TEST_F(ChartCanvasV3Test, GammaPlatesMovingAwayFromTheTrendTableLeaveItsPicture)
         const char* what;
         double plateY;
         bool redraw; // the table is drawn anew
+        bool place;  // its place is worked out anew: a plate crossed or left a box it tried
     } steps[] = {
-        {"the levels come, low in the plot", bottom - 80, false},
-        {"the plate moves a few rows", bottom - 95, false},
-        {"it moves halfway up", (box.bottom() + bottom) / 2, false},
-        {"it comes into the table's way", box.center().y(), true},
-        {"it stays there", box.center().y(), false},
-        {"it leaves again", bottom - 80, true},
-        {"and moves on", bottom - 60, false},
+        {"the levels come, low in the plot", bottom - 80, false, false},
+        {"the plate moves a few rows", bottom - 95, false, false},
+        {"it moves halfway up", (box.bottom() + bottom) / 2, false, false},
+        {"it comes into the table's way", box.center().y(), true, true},
+        {"it stays there", box.center().y(), false, false},
+        {"it leaves again", bottom - 80, true, true},
+        {"and moves on", bottom - 60, false, false},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.what);
         for (ChartCanvasV3* c : {chart.get(), twin.get()})
             c->layers().get<ChartGexData>().setLevels(levels(s.plateY));
-        const uint64_t before = table.redraws();
+        const uint64_t before = table.redraws(), placed = table.placements();
         QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
         QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
         ASSERT_TRUE(waitUntil([&] { return !chart->framePacing().isRangeAnimating(); }));
+        EXPECT_EQ(table.placements() > placed, s.place)
+            << "the table's place was " << (s.place ? "not" : "") << " worked out anew";
         EXPECT_EQ(table.redraws() > before, s.redraw)
             << "the table " << (s.redraw ? "was not" : "was") << " drawn anew, at "
             << chart->studies().trendPanelRect().y() << " (first at " << box.y() << ")";
@@ -973,6 +979,194 @@ TEST_F(ChartCanvasV3Test, GammaPlatesMovingAwayFromTheTrendTableLeaveItsPicture)
         const int apart =
             std::min(differingPixels(shown, straight, shown.rect()), differingPixels(shown, fromImage, shown.rect()));
         EXPECT_EQ(apart, 0) << "the frame is the chart drawn whole";
+    }
+}
+
+// A print beyond the range eases the shown range towards the new fit frame by frame, every bar,
+// gamma level, strike of the gamma ladder and price label moving with it (a strike coming into
+// view changes the ladder's caption), while the Trend Architect table stays in its corner
+// clear of the gamma plates. Every easing frame the window shows is what a twin chart that eased
+// the same way draws whole, with its table placed from nothing, with the pointer away and with
+// it resting in the plot; the plates moving elsewhere leave the table where it landed without
+// working its place out again, and the session's shading is not worked out again for bars that
+// stay in view.
+TEST_F(ChartCanvasV3Test, EveryFrameOfAnEasingRangeIsTheChartDrawnWhole) {
+    auto chart = loadedChart(400, QSize(360, 620));
+    auto twin = loadedChart(400, QSize(360, 620));
+    for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+        // Both ease by the same step a frame, so that they show the same ranges.
+        c->framePacing().setPrepareStepForTest(1000.0 / 60);
+        c->view().setPointerForTest(-1, -1);
+        c->studies().addStudy(QStringLiteral("trendarchitect"));
+    }
+    chart->show();
+    ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
+    for (ChartCanvasV3* c : {chart.get(), twin.get()})
+        ASSERT_TRUE(waitUntil([&] {
+            if (c == chart.get())
+                chart->repaint();
+            else
+                twin->scene().renderSceneToImage();
+            return !c->studies().trendPanelRect().isEmpty() && !c->framePacing().isRangeAnimating();
+        })) << "the table is drawn";
+    const TrendTableLayer& table = chart->layers().get<TrendTableLayer>();
+    const ChartGridLayer& grid = chart->layers().get<ChartGridLayer>();
+    const QRectF box = chart->studies().trendPanelRect();
+    const CoordinateMapper m = chart->view().priceMapper();
+    const double lo = chart->view().layout().shownPriceLo, hi = chart->view().layout().shownPriceHi;
+    const float bottom = chart->view().layout().plotTop + chart->view().layout().plotHeight;
+    // Walls beyond the range on either side (edge markers) and two levels in view low in the
+    // plot, whose plates move with every range shown.
+    QList<RavozivGexLevel> levels;
+    for (int i = 0; i < 4; ++i) {
+        levels.append(RavozivGexLevel{std::round(hi) + 10 + 7 * i, QStringLiteral("CALL WALL"), 0});
+        levels.append(RavozivGexLevel{std::round(lo) - 10 - 7 * i, QStringLiteral("PUT WALL"), 1});
+    }
+    levels.append(RavozivGexLevel{std::round(m.yToPrice(bottom - 60) * 4) / 4, QStringLiteral("ZERO GAMMA"), 2});
+    levels.append(RavozivGexLevel{std::round(m.yToPrice(bottom - 140) * 4) / 4, QStringLiteral("HVL"), 3});
+    // The gamma ladder's strikes in view and beyond it, which the lane's caption counts: the
+    // range easing up takes the nearest above into view.
+    QList<GexStrike> strikes;
+    for (int i = -6; i <= 6; ++i)
+        strikes.append(GexStrike{.strike = std::round((lo + hi) / 2) + 5 * i, .netGex = 1e9 * (i % 3 + 1)});
+    strikes.append(GexStrike{.strike = std::round(hi) + 1, .netGex = 2e9});
+    strikes.append(GexStrike{.strike = std::round(hi) + 30, .netGex = 3e9});
+    for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+        c->layers().get<ChartGexData>().setLevels(levels);
+        c->layers().get<ChartGexData>().setStrikes(strikes);
+    }
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto frame = [&] {
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+    };
+    // The twin drawn whole at the range the chart shows: it takes as many steps as the chart's
+    // frames took, each drawn with nothing of its table or its shading kept.
+    const auto twinAtChartsRange = [&] {
+        QImage whole;
+        for (int n = 0; n < 4; ++n) {
+            twin->layers().get<TrendTableLayer>().dropCache();
+            twin->layers().get<ChartGridLayer>().dropCache();
+            whole = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+            if (twin->view().layout().shownPriceLo == chart->view().layout().shownPriceLo &&
+                twin->view().layout().shownPriceHi == chart->view().layout().shownPriceHi)
+                break;
+        }
+        return whole;
+    };
+    frame();
+    ASSERT_TRUE(waitUntil([&] { return !chart->framePacing().isRangeAnimating(); }));
+    const QByteArray caption = chart->overlays().gammaLadder().laneCaption();
+    const struct {
+        const char* what;
+        double above; // points above the forming bar's high
+        QPoint pointer;
+    } eases[] = {
+        {"the pointer away", 1.5, QPoint(-1, -1)},
+        {"the pointer resting in the plot", 1.5, QPoint(200, int(bottom) - 100)},
+        {"the pointer on a level's line", 1.25, QPoint(150, int(m.priceToY(levels.last().price)))},
+    };
+    for (const auto& e : eases) {
+        SCOPED_TRACE(e.what);
+        for (ChartCanvasV3* c : {chart.get(), twin.get()})
+            c->view().setPointerForTest(e.pointer.x(), e.pointer.y());
+        chart->framePacing().askCursorFrame();
+        frame();
+        twinAtChartsRange();
+        const double price = chart->series().liveBar().formingBar().realHigh + e.above;
+        for (ChartCanvasV3* c : {chart.get(), twin.get()})
+            c->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, true, 0}});
+        // The print's own frame may lay the table out anew for the figures it moved.
+        uint64_t placed = table.placements(), sorted = grid.shadingWorkedOut();
+        int eased = 0;
+        for (int f = 0; f < 120 && (eased == 0 || chart->framePacing().isRangeAnimating()); ++f) {
+            frame();
+            if (!chart->framePacing().isRangeAnimating())
+                break;
+            if (++eased == 1) {
+                placed = table.placements();
+                sorted = grid.shadingWorkedOut();
+            }
+            const QImage whole = twinAtChartsRange();
+            ASSERT_EQ(twin->view().layout().shownPriceHi, chart->view().layout().shownPriceHi);
+            const QImage shown = window();
+            EXPECT_EQ(differingPixels(shown, whole, shown.rect()), 0) << "easing frame " << eased;
+        }
+        EXPECT_GT(eased, 3) << "the range eased over frames";
+        EXPECT_EQ(chart->studies().trendPanelRect(), box) << "the table stayed in its corner";
+        EXPECT_EQ(table.placements(), placed) << "the table's place was worked out again while only the plates moved";
+        EXPECT_EQ(grid.shadingWorkedOut(), sorted) << "the bars in view were sorted into the session's hours again";
+    }
+    EXPECT_NE(chart->overlays().gammaLadder().laneCaption(), caption) << "a strike came into view";
+}
+
+// The hours outside the regular session are shaded under the bars that fall in them. The bars
+// in view are sorted into the session's hours once for the bars shown: a pan that brings other
+// bars into view sorts them again, and the shading follows them, as a twin panned alike draws it
+// whole with nothing of its shading kept; a frame composed whole over the same bars sorts nothing.
+TEST_F(ChartCanvasV3Test, TheSessionShadingFollowsThePannedBarsAndIsSortedOnlyForOtherBars) {
+    auto chart = loadedChart(400, QSize(520, 420));
+    auto twin = loadedChart(400, QSize(520, 420));
+    // The newest 120 bars at a slot the trader set, which a pan moves; the session opened 30
+    // bars before the newest.
+    for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+        Viewport& vp = c->view().viewportToMove();
+        vp.barWidth = 3;
+        vp.visibleBars = 120;
+        vp.setFirstClamped(280, c->series().barCountForTest());
+    }
+    chart->show();
+    ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        chart->repaint();
+        return chart->frameCaches().hasLayerImage() && !chart->framePacing().isRangeAnimating();
+    }));
+    const ChartGridLayer& grid = chart->layers().get<ChartGridLayer>();
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const struct {
+        const char* what;
+        double bars; // panned by, negative into the past
+        bool active; // the chart is the active one, whose frame is composed whole on a switch
+        bool sorted; // the bars in view are sorted into the session's hours anew
+    } pans[] = {
+        {"the chart made active, the session's open in view", 0, true, false},
+        {"back half an hour", -30, true, true},
+        {"back an hour more", -60, true, true},
+        {"the same bars, the chart no longer active", 0, false, false},
+        {"forward past the open", 75, false, true},
+    };
+    for (const auto& p : pans) {
+        SCOPED_TRACE(p.what);
+        for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+            c->setActive(p.active);
+            c->view().viewportToMove().panByBars(p.bars, c->series().barCountForTest());
+        }
+        const uint64_t sorted = grid.shadingWorkedOut();
+        chart->markDirty();
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+        ASSERT_TRUE(waitUntil([&] {
+            chart->repaint();
+            return !chart->framePacing().isRangeAnimating();
+        }));
+        EXPECT_EQ(grid.shadingWorkedOut() > sorted, p.sorted);
+        ASSERT_TRUE(waitUntil([&] {
+            twin->scene().renderSceneToImage();
+            return !twin->framePacing().isRangeAnimating();
+        }));
+        const QImage shown = window();
+        twin->frameCaches().dropChromeImage();
+        twin->layers().get<ChartGridLayer>().dropCache();
+        const QImage straight = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fromImage = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(
+            std::min(differingPixels(shown, straight, shown.rect()), differingPixels(shown, fromImage, shown.rect())),
+            0)
+            << "the frame is the chart drawn whole";
     }
 }
 

@@ -3,6 +3,7 @@
 #include "ChartCanvasV3TestAccess.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "ChartStudyFixture.h"
+#include "LocaleScope.h"
 
 #include "chart/ChartSeries.h"
 #include "chart/VolumeProfileLayer.h"
@@ -15,6 +16,7 @@
 #include "chart/ChartGexData.h"
 #include "chart/GammaLadderLayer.h"
 #include "data/DepthBook.h"
+#include "core/Translation.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -292,16 +294,44 @@ TEST_F(HeatTable, EdgeLanesFollowTheProfileAndTheLadderPosition) {
             EXPECT_FLOAT_EQ(e.profileRect[0], 10 + k.profileLeft);
         EXPECT_FLOAT_EQ(e.rightLimitX, 10 + k.rightLimit);
     }
-    // The caption over the lane counts the strikes beyond the visible prices.
-    charttest::setPlot(*c, 10, 40, 360, 400);
-    EXPECT_EQ(c->overlays().gammaLadder().laneCaption(), QByteArray("GAMMA WALLS"));
+    // The caption over the lane counts the strikes beyond the visible prices. It is worded again
+    // only when the lane, the count or the language changes, not for every frame that asks.
+    const i18n_testing::EnglishAfterScope english;
+    const GammaLadderLayer& ladder = c->overlays().gammaLadder();
     const double hi = c->view().layout().shownPriceHi;
-    c->layers().get<ChartGexData>().setStrikes({GexStrike{.strike = 5000, .netGex = 1e9},
-                                                GexStrike{.strike = hi + 10, .netGex = 1e9},
-                                                GexStrike{.strike = hi + 20, .netGex = 1e9}});
-    EXPECT_EQ(c->overlays().gammaLadder().laneCaption(), QByteArray("GAMMA WALLS \xc2\xb7 2 strikes beyond view"));
-    charttest::setPlot(*c, 10, 40, 1000, 400);
-    EXPECT_EQ(c->overlays().gammaLadder().laneCaption(), QByteArray("GAMMA OI+VOL \xc2\xb7 2 beyond view"));
+    const QList<GexStrike> inView{GexStrike{.strike = 5000, .netGex = 1e9}};
+    const QList<GexStrike> twoBeyond{GexStrike{.strike = 5000, .netGex = 1e9},
+                                     GexStrike{.strike = hi + 10, .netGex = 1e9},
+                                     GexStrike{.strike = hi + 20, .netGex = 1e9}};
+    const struct {
+        const char* what;
+        float width;
+        const QList<GexStrike>* strikes;
+        const char* locale;
+        QByteArray caption;
+        bool worded; // worded anew
+    } captions[] = {
+        {"a compact lane", 360, &inView, "en", "GAMMA WALLS", true},
+        {"the next frame", 360, &inView, "en", "GAMMA WALLS", false},
+        {"two strikes beyond view", 360, &twoBeyond, "en", "GAMMA WALLS \xc2\xb7 2 strikes beyond view", true},
+        {"the same two again", 360, &twoBeyond, "en", "GAMMA WALLS \xc2\xb7 2 strikes beyond view", false},
+        {"a wide lane", 1000, &twoBeyond, "en", "GAMMA OI+VOL \xc2\xb7 2 beyond view", true},
+        {"a wide lane again", 1000, &twoBeyond, "en", "GAMMA OI+VOL \xc2\xb7 2 beyond view", false},
+        {"in German", 360, &inView, "de", "GAMMA-WALLS", true},
+        {"in German again", 360, &inView, "de", "GAMMA-WALLS", false},
+        {"in English again", 360, &inView, "en", "GAMMA WALLS", true},
+    };
+    for (const auto& k : captions) {
+        SCOPED_TRACE(k.what);
+        if (currentLocale() != QLatin1String(k.locale))
+            setCurrentLocale(QString::fromLatin1(k.locale));
+        c->layers().get<ChartGexData>().setStrikes(*k.strikes);
+        charttest::setPlot(*c, 10, 40, k.width, 400);
+        const uint64_t worded = ladder.captionsWorded();
+        // The ladder as the frame hands it the plot.
+        EXPECT_EQ(c->overlays().gammaLadder().laneCaption(), k.caption);
+        EXPECT_EQ(ladder.captionsWorded() > worded, k.worded);
+    }
     c->layers().get<ChartGexData>().setLadderEnabled(false);
     EXPECT_TRUE(c->overlays().gammaLadder().laneCaption().isEmpty());
     c->layers().get<ChartGexData>().setLadderPos(7);

@@ -761,8 +761,13 @@ bool SkCanvas::fillOpaqueDirect(const QRectF& rect, SkColor color) {
             for (int x = 0; x < w; ++x)
                 p[x] = value;
     } else {
-        for (int y = y1; y < y2; ++y, p += stride)
-            std::fill_n(p, w, value);
+        // A wide fill (a session's shading over the plot, a ground): the first row is stored
+        // pixel by pixel and copied to the rest, which the library copies many bytes at a time.
+        std::fill_n(p, w, value);
+        const uint32_t* first = p;
+        p += stride;
+        for (int y = y1 + 1; y < y2; ++y, p += stride)
+            std::memcpy(p, first, size_t(w) * sizeof(uint32_t));
     }
     return true;
 }
