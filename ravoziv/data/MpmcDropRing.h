@@ -171,10 +171,8 @@ public:
                 copyRun(out + head, values, n - head);
                 // The run's cells go back only once all of it is copied out, in one pass.
                 const uint64_t freed = pos + capacity - start, freedAtFront = pos + capacity + head;
-                for (size_t i = 0; i < head; ++i)
-                    seqs.setWord(start + i, freed);
-                for (size_t i = 0; i < n - head; ++i)
-                    seqs.setWord(i, freedAtFront);
+                seqs.setWords(start, head, freed);
+                seqs.setWords(0, n - head, freedAtFront);
                 noteReleased(pos, pos + n);
                 m_consumer.next = m_consumer.claimEnd = pos + n;
                 return n;
@@ -609,10 +607,8 @@ private:
             // Published front first: a consumer that meets the run midway takes what it finds
             // published and the rest at a later pop.
             const uint64_t written = pos + 1 - start, writtenAtFront = pos + head + 1;
-            for (size_t j = 0; j < head; ++j)
-                seqs.setWord(start + j, written);
-            for (size_t j = 0; j < free - head; ++j)
-                seqs.setWord(j, writtenAtFront);
+            seqs.setWords(start, head, written);
+            seqs.setWords(0, free - head, writtenAtFront);
             if constexpr (kOwned)
                 notePublished(pos, pos + free);
             done += free;
@@ -754,6 +750,20 @@ private:
         Seq operator[](size_t i) const noexcept { return {words + i, i}; }
         uint64_t word(size_t i) const noexcept { return __atomic_load_n(words + i, __ATOMIC_ACQUIRE); }
         void setWord(size_t i, uint64_t w) const noexcept { __atomic_store_n(words + i, w, __ATOMIC_RELEASE); }
+        // The `n` words from `i` on, in order, four stores a round: a loop of one store a round
+        // spends more on its count than on the store.
+        [[gnu::always_inline]] void setWords(size_t i, size_t n, uint64_t w) const noexcept {
+            uint64_t* p = words + i;
+            uint64_t* const end = p + n;
+            for (; end - p >= 4; p += 4) {
+                __atomic_store_n(p, w, __ATOMIC_RELEASE);
+                __atomic_store_n(p + 1, w, __ATOMIC_RELEASE);
+                __atomic_store_n(p + 2, w, __ATOMIC_RELEASE);
+                __atomic_store_n(p + 3, w, __ATOMIC_RELEASE);
+            }
+            for (; p != end; ++p)
+                __atomic_store_n(p, w, __ATOMIC_RELEASE);
+        }
     };
     struct CellRef {
         Seq seq;
