@@ -146,12 +146,13 @@ public:
             // so neither loop masks or divides per element.
             const size_t start = indexOf(pos);
             const size_t first = std::min<size_t>(max, static_cast<size_t>(capacity) - start);
-            // Every written cell of a stretch holds the same word (see Seqs).
+            // Every written cell of a stretch holds the same word (see Seqs). The cells an owner
+            // has said are written need no look; the scan goes on from the first one it has not.
             const uint64_t written = pos + 1 - start;
-            size_t n = 0;
+            size_t n = knownWritten(pos, max);
             while (n < first && seqs.word(start + n) == written)
                 ++n;
-            if (n == first) {
+            if (n >= first) {
                 const uint64_t writtenAtFront = pos + first + 1;
                 while (n < max && seqs.word(n - first) == writtenAtFront)
                     ++n;
@@ -170,10 +171,9 @@ public:
                 copyRun(out + head, values, n - head);
                 // The run's cells go back only once all of it is copied out, in one pass.
                 const uint64_t freed = pos + capacity - start, freedAtFront = pos + capacity + head;
-                for (size_t i = 0; i < head; ++i)
-                    seqs.setWord(start + i, freed);
-                for (size_t i = 0; i < n - head; ++i)
-                    seqs.setWord(i, freedAtFront);
+                seqs.setWords(start, head, freed);
+                seqs.setWords(0, n - head, freedAtFront);
+                noteReleased(pos, pos + n);
                 m_consumer.next = m_consumer.claimEnd = pos + n;
                 return n;
             }
@@ -395,6 +395,8 @@ private:
         // The next spell is twice as long: a ring whose producers keep coming back soon stays shared.
         const uint64_t spell = m_enqueue.spell.load(std::memory_order_relaxed);
         m_enqueue.spell.store(spell < kLongestSpell ? 2 * spell : kShared, std::memory_order_relaxed);
+        // What an earlier owner saw of the read side is not this thread's to go by.
+        m_enqueue.releasedSeen.store(0, std::memory_order_relaxed);
         m_owner.store(me, std::memory_order_release);
     }
 
@@ -482,6 +484,8 @@ private:
         else
             cell.value = value;
         cell.seq.store(pos + 1);
+        if constexpr (kOwned)
+            notePublished(pos, pos + 1);
         return true;
     }
 
@@ -502,6 +506,8 @@ private:
                 if (claim<kOwned>(pos, pos + 1)) {
                     fill(values[i].value);
                     seqs.setWord(i, vacant + 1);
+                    if constexpr (kOwned)
+                        notePublished(pos, pos + 1);
                     return lost;
                 }
                 continue;
@@ -570,11 +576,14 @@ private:
             const size_t want = static_cast<size_t>(std::min<uint64_t>(n - done, capacity));
             const size_t start = indexOf(pos);
             const size_t first = std::min<size_t>(want, static_cast<size_t>(capacity) - start);
+            // The owner skips the cells the consumer has said it gave back (see knownFree).
             const uint64_t freeWord = pos - start;
             size_t free = 0;
+            if constexpr (kOwned)
+                free = knownFree(pos, want);
             while (free < first && seqs.word(start + free) == freeWord)
                 ++free;
-            if (free == first) {
+            if (free >= first) {
                 const uint64_t freeAtFront = pos + first;
                 while (free < want && seqs.word(free - first) == freeAtFront)
                     ++free;
@@ -598,14 +607,116 @@ private:
             // Published front first: a consumer that meets the run midway takes what it finds
             // published and the rest at a later pop.
             const uint64_t written = pos + 1 - start, writtenAtFront = pos + head + 1;
-            for (size_t j = 0; j < head; ++j)
-                seqs.setWord(start + j, written);
-            for (size_t j = 0; j < free - head; ++j)
-                seqs.setWord(j, writtenAtFront);
+            seqs.setWords(start, head, written);
+            seqs.setWords(0, free - head, writtenAtFront);
+            if constexpr (kOwned)
+                notePublished(pos, pos + free);
             done += free;
             pos += free;
         }
         return lost;
+    }
+
+    // Two marks spare the run paths a look at every cell's word, each a fact about all positions
+    // below it that only one side stores: `published` (stored by owners) says every position below
+    // it has been written and its cell published, `released` (stored by the consumer) that every
+    // position below it has been read or discarded and its cell given back. Each is stored with
+    // release after the cells' own words, and read with acquire, so a side that goes by a mark sees
+    // the cells as their words would have shown them. The words are still written for every cell:
+    // single pops, shared pushes and the discarding of the oldest go by them alone. A mark only
+    // moves over positions its side has seen done in order; what lies between its last value and a
+    // new run (positions claimed while the ring was shared, positions discarded by producers or
+    // popped one at a time) is looked at word by word first (catchUpPublished, catchUpReleased).
+    // The most words such a look reads in one push or pop; what it has checked is kept.
+    static constexpr size_t kCatchUpWords = 1024;
+
+    // How many cells from `pos` on, up to `max`, are written as far as owners have said: the
+    // consumer's own copy of the mark, read again only when it does not reach the whole run.
+    [[gnu::always_inline]] size_t knownWritten(uint64_t pos, size_t max) noexcept {
+        Consumer& c = m_consumer;
+        uint64_t end = c.publishedSeen;
+        if (end < pos + max) {
+            end = m_enqueue.published.load(std::memory_order_acquire);
+            c.publishedSeen = end;
+        }
+        return end > pos ? static_cast<size_t>(std::min<uint64_t>(end - pos, max)) : 0;
+    }
+
+    // How many cells from `pos` on, up to `want`, the consumer has said it gave back for the owner's
+    // positions: a cell is free for position p once p less the capacity is given back. The owner's
+    // own copy of the mark is read again only when it does not reach the whole run.
+    [[gnu::always_inline]] size_t knownFree(uint64_t pos, size_t want) noexcept {
+        uint64_t end = m_enqueue.releasedSeen.load(std::memory_order_relaxed) + m_capacity;
+        if (end < pos + want) {
+            const uint64_t released = m_dequeue.released.load(std::memory_order_acquire);
+            m_enqueue.releasedSeen.store(released, std::memory_order_relaxed);
+            end = released + m_capacity;
+        }
+        return end > pos ? static_cast<size_t>(std::min<uint64_t>(end - pos, want)) : 0;
+    }
+
+    // After an owner published the cells of positions [from, to). Only owners store the mark, so it
+    // stands at `from` unless the ring was shared meanwhile.
+    [[gnu::always_inline]] void notePublished(uint64_t from, uint64_t to) noexcept {
+        if (m_enqueue.published.load(std::memory_order_relaxed) != from) [[unlikely]] {
+            if (catchUpPublished(from) != from)
+                return;
+        }
+        m_enqueue.published.store(to, std::memory_order_release);
+    }
+
+    // Moves `published` over the positions below `to` whose cells are written, up to the first one
+    // a producer is still writing, and returns where it then stands. A position a lap or more below
+    // `to` was written: its cell has been claimed again since, which needs it read or discarded, and
+    // a discard takes only a written element.
+    [[gnu::cold, gnu::noinline]] uint64_t catchUpPublished(uint64_t to) noexcept {
+        const uint64_t through = m_enqueue.published.load(std::memory_order_relaxed);
+        if (through >= to)
+            return through;
+        uint64_t q = to - through > m_capacity ? to - m_capacity : through;
+        const Seqs seqs{m_seqWords.get()};
+        for (size_t budget = kCatchUpWords; q < to && budget != 0; ++q, --budget) {
+            const size_t i = indexOf(q);
+            if (static_cast<int64_t>(seqs.word(i) - (q + 1 - i)) < 0)
+                break;
+        }
+        if (q != through)
+            m_enqueue.published.store(q, std::memory_order_release);
+        return q;
+    }
+
+    // After the consumer gave back the cells of positions [from, to). Only the consumer stores the
+    // mark, so it stands at `from` unless positions were discarded or popped one at a time since.
+    [[gnu::always_inline]] void noteReleased(uint64_t from, uint64_t to) noexcept {
+        Consumer& c = m_consumer;
+        if (c.releasedThrough != from) [[unlikely]] {
+            if (catchUpReleased(from) != from)
+                return;
+        }
+        c.releasedThrough = to;
+        m_dequeue.released.store(to, std::memory_order_release);
+    }
+
+    // Moves `released` over the positions below `to` whose cells are given back, up to the first
+    // one a discarding producer has not freed yet, and returns where it then stands. A position a
+    // lap or more below `to` was given back: its cell has been claimed again since.
+    [[gnu::cold, gnu::noinline]] uint64_t catchUpReleased(uint64_t to) noexcept {
+        Consumer& c = m_consumer;
+        const uint64_t through = c.releasedThrough;
+        if (through >= to)
+            return through;
+        uint64_t q = to - through > m_capacity ? to - m_capacity : through;
+        const Seqs seqs{m_seqWords.get()};
+        for (size_t budget = kCatchUpWords; q < to && budget != 0; ++q, --budget) {
+            const size_t i = indexOf(q);
+            if (static_cast<int64_t>(seqs.word(i) - (q + m_capacity - i)) < 0)
+                break;
+        }
+        if (q != through) {
+            c.releasedThrough = q;
+            m_dequeue.released.store(q, std::memory_order_release);
+        }
+        return q;
     }
 
     // Gives the claimed positions from `pos` on back, none of them read. No producer moves the
@@ -639,6 +750,20 @@ private:
         Seq operator[](size_t i) const noexcept { return {words + i, i}; }
         uint64_t word(size_t i) const noexcept { return __atomic_load_n(words + i, __ATOMIC_ACQUIRE); }
         void setWord(size_t i, uint64_t w) const noexcept { __atomic_store_n(words + i, w, __ATOMIC_RELEASE); }
+        // The `n` words from `i` on, in order, four stores a round: a loop of one store a round
+        // spends more on its count than on the store.
+        [[gnu::always_inline]] void setWords(size_t i, size_t n, uint64_t w) const noexcept {
+            uint64_t* p = words + i;
+            uint64_t* const end = p + n;
+            for (; end - p >= 4; p += 4) {
+                __atomic_store_n(p, w, __ATOMIC_RELEASE);
+                __atomic_store_n(p + 1, w, __ATOMIC_RELEASE);
+                __atomic_store_n(p + 2, w, __ATOMIC_RELEASE);
+                __atomic_store_n(p + 3, w, __ATOMIC_RELEASE);
+            }
+            for (; p != end; ++p)
+                __atomic_store_n(p, w, __ATOMIC_RELEASE);
+        }
     };
     struct CellRef {
         Seq seq;
@@ -683,9 +808,6 @@ private:
         }
     }
 
-    struct alignas(64) Index {
-        std::atomic<uint64_t> value{0};
-    };
     // The write index, and beside it the owner's busy mark, which only the owner writes and only
     // on the pushes that store the index (see holdOwned), and the spell of the last thread to push
     // into the ring while it is shared (see noteSharedClaim), written only by shared pushes and
@@ -699,6 +821,20 @@ private:
         std::atomic<uint64_t> lastProducer{kShared};
         std::atomic<uint64_t> spellEnd;
         std::atomic<uint64_t> spell;
+        // Every position below this has been written and its cell published (see notePublished);
+        // stored only by owners, read by the consumer.
+        std::atomic<uint64_t> published{0};
+        // The owner's last look at the read side's `released`, so that its pushes read the
+        // consumer's line only when what it last saw does not cover them; reset when a thread
+        // becomes the owner.
+        std::atomic<uint64_t> releasedSeen{0};
+    };
+    // The read index, and beside it how far the consumer has given cells back: every position below
+    // `released` has been read or discarded and its cell freed for the next lap (see noteReleased),
+    // stored only by the consumer, read by owners.
+    struct alignas(64) ReadIndex {
+        std::atomic<uint64_t> value{0};
+        std::atomic<uint64_t> released{0};
     };
 
     const uint64_t m_capacity;
@@ -714,10 +850,14 @@ private:
         // End of the positions the consumer has claimed; it holds a claim while this is
         // above `next`.
         uint64_t claimEnd = 0;
+        // The consumer's own copies: the last `published` it read, and how far its `released`
+        // reaches (everything below it given back).
+        uint64_t publishedSeen = 0;
+        uint64_t releasedThrough = 0;
     };
 
     WriteIndex m_enqueue;
-    Index m_dequeue;
+    ReadIndex m_dequeue;
     Consumer m_consumer;
 };
 

@@ -612,3 +612,66 @@ TEST(MpmcDropRing, ProducersComingAndGoingLeaveEveryRecordWholeOnceAndInOrder) {
     if (MpmcDropRing<uint64_t>(2).ownedByOneProducer())
         EXPECT_GT(roundsOwnedAgain, 0u) << "the first producer never found the ring its own again";
 }
+
+// A producer still writing the cell it claimed while the ring was shared holds back every position
+// after it, also once another thread owns the ring again and pushes on: the owner's pushes, single
+// or as a run, say nothing of a position below them that is not written yet, so the consumer's run
+// pop takes nothing until that producer is done, and then everything in order.
+TEST(MpmcDropRing, AnOwnerAgainLeavesACellStillBeingWrittenUnreadAndAllAfterIt) {
+    struct OwnerPushes {
+        const char* name;
+        void (*push)(U64DropRing& ring, uint64_t from, uint64_t count);
+    };
+    const OwnerPushes kPushes[] = {
+        {"single pushes",
+         [](U64DropRing& ring, uint64_t from, uint64_t count) {
+             for (uint64_t i = 0; i < count; ++i)
+                 EXPECT_EQ(ring.pushDropOldest(from + i), 0u);
+         }},
+        {"a run push",
+         [](U64DropRing& ring, uint64_t from, uint64_t count) {
+             const std::vector<uint64_t> run = valuesFrom(from, count);
+             EXPECT_EQ(ring.pushRunDropOldest(run.data(), run.size()), 0u);
+         }},
+        {"a run written in place",
+         [](U64DropRing& ring, uint64_t from, uint64_t count) {
+             EXPECT_EQ(ring.emplaceRunDropOldest(count, [from](uint64_t& cell, size_t k) { cell = from + k; }), 0u);
+         }},
+    };
+    for (const OwnerPushes& pushes : kPushes) {
+        SCOPED_TRACE(pushes.name);
+        U64DropRing ring(64, 1);
+        if (!ring.ownedByOneProducer())
+            GTEST_SKIP() << "no process-wide barrier here: every ring is shared from its start";
+        pushes.push(ring, 0, 3);
+        EXPECT_EQ(takeRunsOfRing(ring), valuesFrom(0, 3));
+
+        // Another thread takes the ring back and claims position 3, then waits with it unwritten.
+        std::latch claimed(1), go(1);
+        std::thread writer([&] {
+            EXPECT_EQ(ring.emplaceDropOldest([&](uint64_t& cell) {
+                claimed.count_down();
+                go.wait();
+                cell = 3;
+            }),
+                      0u);
+        });
+        claimed.wait();
+        // Two pushes alone make this thread the owner again (a first spell of one position).
+        EXPECT_EQ(ring.pushDropOldest(4), 0u);
+        EXPECT_EQ(ring.pushDropOldest(5), 0u);
+        EXPECT_TRUE(ring.ownedByOneProducer());
+        pushes.push(ring, 6, 10);
+        uint64_t run[64];
+        EXPECT_EQ(ring.tryPopBatch(run, 64), 0u);
+        pushes.push(ring, 16, 4);
+        EXPECT_EQ(ring.tryPopBatch(run, 64), 0u);
+
+        go.count_down();
+        writer.join();
+        EXPECT_EQ(takeRunsOfRing(ring), valuesFrom(3, 17));
+        // And on from there as usual.
+        pushes.push(ring, 20, 40);
+        EXPECT_EQ(takeRunsOfRing(ring), valuesFrom(20, 40));
+    }
+}
