@@ -409,6 +409,10 @@ TEST(AsrWakeOnset, RealPhonesKeepTheNameAndRefuseWhatOnlySoundsLikeIt) {
         {"Hey Quorvane (en-gb-x-gbclan+f3@170, onset)", "G N W AA", true},
         {"Hey Quorvane (en-us+m1@130, onset)", "EY IY SIL T G M W AA AO", true},
         {"Hey Quorvane (en-us+m7@185, onset)", "SIL Z N W OW AO", true},
+        {"hey mourn vane (en+m8@170, onset)", "UW M W UW W AH N D L ER", false},
+        {"hey warn vane (en+m8@170, onset)", "IY N W OW N M D L", false},
+        {"Hey Quorvane (en-029+m7@175, onset)", "IH K N W OW", true},
+        {"Hey Quorvane (en-gb-x-gbclan+f5@150, onset)", "K M W AA", true},
     };
     for (const auto& c : cases) {
         std::vector<std::string> phones;
