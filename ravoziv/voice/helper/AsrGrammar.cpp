@@ -199,6 +199,18 @@ bool callsTheTerminal(const std::string& hyp) {
 
 bool opensAsTheName(const std::vector<std::string>& phones) {
     const auto pause = [](const std::string& p) { return p.empty() || p == "SIL" || p[0] == '+'; };
+    // The name's K is a burst of breath: the loop hears it as a stop, as the hiss of its release
+    // or, when it loses the burst into the W, as the W itself. It never hears it as a sound made
+    // with the voice running and no burst (a nasal or a liquid), nor as the D of "door": a word
+    // that opens on one of those, after the end of the word before (its Y or HH), is no name,
+    // even when the lips round for a W next ("more" as "M W", "door" as "D W").
+    for (const std::string& p : phones) {
+        if (pause(p) || isVowel(p) || p == "Y" || p == "HH")
+            continue;
+        if (p == "M" || p == "N" || p == "NG" || p == "L" || p == "R" || p == "D")
+            return false;
+        break;
+    }
     int consonants = 0;
     for (size_t i = 0; i < phones.size() && consonants < 2; ++i) {
         // A Y before any consonant is the glide off the word before ("hi", "hey"); the name never

@@ -57,9 +57,11 @@ bool callsTheTerminal(const std::string& hyp);
 // that only sounds like it ("gore", "more", "for", "floor", "door", "core" after "hey") reaches its
 // vowel straight from its consonant, and the loop hears that onset as an L, or as an M where the
 // lips close on "more" or round on "gore": an L or an M among the first two consonants is no
-// name, unless the W follows it. The frames the wake grammar gives the name
+// name, unless the W follows it. Nor is a word whose first consonant has no burst (a nasal or a
+// liquid) or is a D, whatever follows: the loop hears the name's K as a stop, as the hiss of its
+// release or as the W itself. The frames the wake grammar gives the name
 // may begin inside the word before it, whose end the loop hears as a Y ("hi" as "AY Y"): a Y before
-// the first consonant is not counted. The wake grammar alone took such words for the name in
+// the first consonant is not counted, nor, for that first consonant's kind, an HH ("hey"). The wake grammar alone took such words for the name in
 // slower voices and after some histories, where the name and the words without its W scored alike.
 bool opensAsTheName(const std::vector<std::string>& phones);
 

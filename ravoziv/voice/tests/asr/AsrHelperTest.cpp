@@ -396,6 +396,23 @@ TEST(AsrWakeOnset, RealPhonesKeepTheNameAndRefuseWhatOnlySoundsLikeIt) {
         {"Hey Quorvane (en+m1@145, onset)", "SIL S N M W OW L OW", true},
         // The wake grammar heard "hi quorvane" and gave the name frames from inside "hi".
         {"hey for vane (en+m1@145 after three in en-us+f4, onset)", "EH AY Y IY F UH L D L EH", false},
+        // Near misses whose first sound past the end of "hey" has no burst (a nasal or a liquid)
+        // or is the D of "door", though the lips round for a W next, against names whose burst is
+        // heard as a hiss or a stop before a nasal or an L.
+        {"hey more vane (en-us+m8@145, onset)", "IY UW M W UW AO R G EH Z", false},
+        {"hey more vane (en-us+m6@160, onset)", "IY L W AH L ER OW D L IH", false},
+        {"hey door vein (en+m1@160, onset)", "IY D W OW D L EH", false},
+        {"hey door vein (en-gb-x-rp@160, onset)", "D W AO OW G M", false},
+        {"Hey Quorvane (en@175, onset)", "SIL Z N W OW L", true},
+        {"Hey Quorvane (en+m6@145, onset)", "SIL Z N AO OW", true},
+        {"Hey Quorvane (en-us+m7@155, onset)", "SIL T N W OW AO R L", true},
+        {"Hey Quorvane (en-gb-x-gbclan+f3@170, onset)", "G N W AA", true},
+        {"Hey Quorvane (en-us+m1@130, onset)", "EY IY SIL T G M W AA AO", true},
+        {"Hey Quorvane (en-us+m7@185, onset)", "SIL Z N W OW AO", true},
+        {"hey mourn vane (en+m8@170, onset)", "UW M W UW W AH N D L ER", false},
+        {"hey warn vane (en+m8@170, onset)", "IY N W OW N M D L", false},
+        {"Hey Quorvane (en-029+m7@175, onset)", "IH K N W OW", true},
+        {"Hey Quorvane (en-gb-x-gbclan+f5@150, onset)", "K M W AA", true},
     };
     for (const auto& c : cases) {
         std::vector<std::string> phones;
