@@ -273,6 +273,12 @@ TEST_F(MainShellWindowStatusBarTest, AMessageIsElidedAndNeverCoversTheLamps) {
     for (const bool beforeShow : {false, true}) {
         SCOPED_TRACE(beforeShow ? "shown before the window" : "shown on a visible window");
         MainShellWindow window(&engine, &dispatcher, nullptr, true);
+        // The clock's first tick fits it to its text, which moves the readouts beside it; it
+        // ticks as each second begins, so it can fall between the two pictures. A clock that
+        // reads one time throughout, fitted before the message, keeps the bar's places to what
+        // the message does.
+        window.setClock([] { return utcSec(2026, 12, 16, 15, 0) * 1000; });
+        window.refreshQuickStats();
         window.resize(400, 500); // as narrow as the bar lets it be
         if (!beforeShow)
             window.show();
