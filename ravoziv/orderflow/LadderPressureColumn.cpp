@@ -384,8 +384,8 @@ void LadderPressureColumn::paintOverlay(SkCanvas* c, const LadderFrameView& f) {
                 const uint32_t colour = v >= 0 ? 0xFF2C6FE0 : 0xFFC83CD0;
                 if (len >= 1) {
                     const float top = v >= 0 ? yRef - len : yRef;
-                    fill(SkRect::MakeLTRB(cx - g.bw / 2, top, cx + g.bw / 2, top + len), SkPaint(withAlpha(colour, 0xDA)),
-                         true);
+                    fill(SkRect::MakeLTRB(cx - g.bw / 2, top, cx + g.bw / 2, top + len),
+                         SkPaint(withAlpha(colour, 0xDA)), true);
                 }
                 const float boxTop =
                     std::clamp(v >= 0 ? yRef - len - g.tbh : yRef + len, f.rowsTop, f.rowsTop + ladderH - g.tbh);

@@ -72,7 +72,8 @@ void LadderSizeColumn::paintCell(SkCanvas* c, const LadderFrameView& f, const La
 }
 
 LadderColumnHeader LadderSizeColumn::header(const LadderFrameView&) const {
-    return m_bids ? LadderColumnHeader{translatedName("BID"), 3, true} : LadderColumnHeader{translatedName("ASK"), 3, false};
+    return m_bids ? LadderColumnHeader{translatedName("BID"), 3, true}
+                  : LadderColumnHeader{translatedName("ASK"), 3, false};
 }
 
 } // namespace quorvane
