@@ -214,9 +214,24 @@ public:
     int givesWay() const { return m_givesWay; }
     void setGivesWay(int rank) { m_givesWay = rank; }
 
+    // How often the column's name was translated anew: once per language it is shown in.
+    int nameReads() const { return m_name.reads; }
+
+protected:
+    // `english` as the current language writes it, for the name over the rows. The name is asked
+    // for on every frame; it is translated again only when the language or the text changes.
+    QByteArray translatedName(const char* english) const;
+
 private:
     DomCol m_place;
     int m_givesWay = 0;
+    struct Name {
+        const char* english = nullptr;
+        QString locale;
+        QByteArray utf8;
+        int reads = 0;
+    };
+    mutable Name m_name;
 };
 
 } // namespace quorvane

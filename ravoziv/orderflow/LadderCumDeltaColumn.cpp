@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/Translation.h"
 #include "core/Theme.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomPalette.h"
@@ -73,7 +72,7 @@ void LadderCumDeltaColumn::paintCell(SkCanvas* c, const LadderFrameView& f, cons
 }
 
 LadderColumnHeader LadderCumDeltaColumn::header(const LadderFrameView&) const {
-    return {tr_("CUM \u0394").toUtf8(), 3, true};
+    return {translatedName("CUM \u0394"), 3, true};
 }
 
 } // namespace quorvane

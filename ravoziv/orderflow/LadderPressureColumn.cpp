@@ -333,15 +333,44 @@ void LadderPressureColumn::paintOverlay(SkCanvas* c, const LadderFrameView& f) {
 
     const SkRect area = SkRect::MakeLTRB(col.x, f.rowsTop, col.right(), f.rowsTop + ladderH);
     // Kept and cut, the legs' bars fill only the rows the cut reaches, and a leg that stands wholly
-    // outside the cut is not drawn: its pixels there are the last frame's. The opaque ground is one
-    // fill under the cut's clip, which Qt lays quicker than row pieces written straight.
+    // outside the cut is not drawn: its pixels there are the last frame's.
     const LadderFrameKeep* keep = f.keep;
     const DamageTiles* cut = keep ? keep->keptPartCut() : nullptr;
-    c->drawRect(area, SkPaint(pal(38)));
-    c->save();
-    c->clipRect(area);
+    // Cut, the ground and every fill that lies within the band go in pieces straight into the cut's
+    // tiles, and a letter whose box lies within it is drawn under the cut's clip alone: under the
+    // band's clip as well each fill and letter would walk the cut's spans. Only a draw that reaches
+    // past the band (a bar hanging from a line high above the rows, an end box wider than its
+    // share) takes the band's clip.
+    const bool apart = cut && c->getTotalMatrix().isIdentity();
+    const auto within = [&](const SkRect& r) {
+        return r.left() >= area.left() && r.right() <= area.right() && r.top() >= area.top() &&
+               r.bottom() <= area.bottom();
+    };
+    const auto fill = [&](const SkRect& r, const SkPaint& paint, bool pieces) {
+        if (!apart) {
+            if (pieces)
+                fillWithinCut(c, r, paint, keep);
+            else
+                c->drawRect(r, paint);
+        } else if (within(r)) {
+            fillWithinCut(c, r, paint, keep);
+        } else {
+            c->save();
+            c->clipRect(area);
+            fillWithinCut(c, r, paint, keep);
+            c->restore();
+        }
+    };
+    if (apart)
+        fillWithinCut(c, area, SkPaint(pal(38)), keep);
+    else
+        c->drawRect(area, SkPaint(pal(38)));
+    if (!apart) {
+        c->save();
+        c->clipRect(area);
+    }
     if (f.mag7Enabled) {
-        c->drawRect(SkRect::MakeLTRB(col.x, yRef - 0.5f, col.right(), yRef + 0.5f), SkPaint(pal(31)));
+        fill(SkRect::MakeLTRB(col.x, yRef - 0.5f, col.right(), yRef + 0.5f), SkPaint(pal(31)), false);
         const int n = int(m_legs.size());
         if (n > 0 && int(m_legDisplay.size()) == n) {
             const LegGeometry g = legGeometry(col.w, n);
@@ -355,22 +384,31 @@ void LadderPressureColumn::paintOverlay(SkCanvas* c, const LadderFrameView& f) {
                 const uint32_t colour = v >= 0 ? 0xFF2C6FE0 : 0xFFC83CD0;
                 if (len >= 1) {
                     const float top = v >= 0 ? yRef - len : yRef;
-                    fillWithinCut(c, SkRect::MakeLTRB(cx - g.bw / 2, top, cx + g.bw / 2, top + len),
-                                  SkPaint(withAlpha(colour, 0xDA)), keep);
+                    fill(SkRect::MakeLTRB(cx - g.bw / 2, top, cx + g.bw / 2, top + len),
+                         SkPaint(withAlpha(colour, 0xDA)), true);
                 }
                 const float boxTop =
                     std::clamp(v >= 0 ? yRef - len - g.tbh : yRef + len, f.rowsTop, f.rowsTop + ladderH - g.tbh);
-                c->drawRect(SkRect::MakeXYWH(cx - g.tbw / 2, boxTop, g.tbw, g.tbh), SkPaint(colour));
+                const SkRect box = SkRect::MakeXYWH(cx - g.tbw / 2, boxTop, g.tbw, g.tbh);
+                fill(box, SkPaint(colour), false);
                 const QByteArray tag = QString(m_legs[i].letter).toUtf8();
                 SkPaint tp(0xFFFFFFFF);
                 tp.setAntiAlias(true);
                 const float tagW = tagFont.measureText(tag.constData(), size_t(tag.size()), SkTextEncoding::kUTF8);
+                // The letter stands within its box, so a box within the band needs no clip of it.
+                const bool clipped = apart && !within(box);
+                if (clipped) {
+                    c->save();
+                    c->clipRect(area);
+                }
                 c->drawSimpleText(tag.constData(), size_t(tag.size()), SkTextEncoding::kUTF8, std::round(cx - tagW / 2),
                                   std::round(boxTop + 0.74f * g.tbh), tagFont, tp);
+                if (clipped)
+                    c->restore();
             }
         }
     } else if (ref.visible) {
-        c->drawRect(SkRect::MakeLTRB(col.x, yRef - 0.5f, col.right(), yRef + 0.5f), SkPaint(pal(31)));
+        fill(SkRect::MakeLTRB(col.x, yRef - 0.5f, col.right(), yRef + 0.5f), SkPaint(pal(31)), false);
         const float s = std::max((col.w - 2) / 7, 2.0f);
         const float bw = std::max(s - 0.5f, 1.0f);
         const float L = std::min(f.rowHeight * 10, ladderH * 0.42f);
@@ -382,13 +420,14 @@ void LadderPressureColumn::paintOverlay(SkCanvas* c, const LadderFrameView& f) {
             const uint32_t colour =
                 withAlpha(domLerp(pal(0), v >= 0 ? kPosBase[i] : kNegBase[i], std::min(kShade[i], 1.0)), 0x99);
             const float x = col.x + 1 + s * float(i);
-            c->drawRect(v >= 0 ? SkRect::MakeLTRB(x, yRef - len, x + bw, yRef)
-                               : SkRect::MakeLTRB(x, yRef + 1, x + bw, yRef + 1 + len),
-                        SkPaint(colour));
+            fill(v >= 0 ? SkRect::MakeLTRB(x, yRef - len, x + bw, yRef)
+                        : SkRect::MakeLTRB(x, yRef + 1, x + bw, yRef + 1 + len),
+                 SkPaint(colour), false);
         }
-        c->drawRect(SkRect::MakeLTRB(col.x, yRef - 0.5f, col.right(), yRef + 0.5f), SkPaint(0x7040C060));
+        fill(SkRect::MakeLTRB(col.x, yRef - 0.5f, col.right(), yRef + 0.5f), SkPaint(0x7040C060), false);
     }
-    c->restore();
+    if (!apart)
+        c->restore();
     // The frame outline paints only along its four edges, yet its bounds are the whole band, so
     // a cut to a leg that moved would stroke it again under the cut for nothing.
     if (outlineReaches(c, area, f.keep ? f.keep->roundTiles() : nullptr)) {

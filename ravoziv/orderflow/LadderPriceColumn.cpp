@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/Translation.h"
 #include "core/Theme.h"
 #include "core/numtext.h"
 #include "orderflow/DomClock.h"
@@ -93,7 +92,7 @@ void LadderPriceColumn::paintCell(SkCanvas* c, const LadderFrameView& f, const L
 }
 
 LadderColumnHeader LadderPriceColumn::header(const LadderFrameView&) const {
-    return {tr_("PRICE").toUtf8(), 3, true};
+    return {translatedName("PRICE"), 3, true};
 }
 
 } // namespace quorvane

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "core/Translation.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomPalette.h"
 
@@ -217,7 +216,7 @@ void LadderReconTapeColumn::paintCell(SkCanvas* c, const LadderFrameView& f, con
 LadderColumnHeader LadderReconTapeColumn::header(const LadderFrameView&) const {
     if (place().w <= 0)
         return {};
-    return {tr_("TAPE").toUtf8(), 2, false};
+    return {translatedName("TAPE"), 2, false};
 }
 
 } // namespace quorvane

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/Translation.h"
 #include "core/Theme.h"
 #include "orderflow/DomPalette.h"
 #include "render/canvas/SkPath.h"
@@ -73,7 +72,8 @@ void LadderSizeColumn::paintCell(SkCanvas* c, const LadderFrameView& f, const La
 }
 
 LadderColumnHeader LadderSizeColumn::header(const LadderFrameView&) const {
-    return m_bids ? LadderColumnHeader{tr_("BID").toUtf8(), 3, true} : LadderColumnHeader{tr_("ASK").toUtf8(), 3, false};
+    return m_bids ? LadderColumnHeader{translatedName("BID"), 3, true}
+                  : LadderColumnHeader{translatedName("ASK"), 3, false};
 }
 
 } // namespace quorvane

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "core/Theme.h"
-#include "core/Translation.h"
 #include "orderflow/DomPalette.h"
 #include "render/canvas/SkPath.h"
 
@@ -26,7 +25,7 @@ float LadderSpacerColumn::width(const LadderFrameView& view, float) const {
 }
 
 LadderColumnHeader LadderSpacerColumn::header(const LadderFrameView&) const {
-    return {tr_(m_label).toUtf8(), m_inset, false};
+    return {translatedName(m_label), m_inset, false};
 }
 
 } // namespace quorvane

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/Translation.h"
 #include "core/Theme.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomPalette.h"
@@ -83,7 +82,7 @@ void LadderTapeDeltaColumn::paintCell(SkCanvas* c, const LadderFrameView& f, con
 }
 
 LadderColumnHeader LadderTapeDeltaColumn::header(const LadderFrameView&) const {
-    return {tr_("SELL  BUY").toUtf8(), 3, false};
+    return {translatedName("SELL  BUY"), 3, false};
 }
 
 } // namespace quorvane

@@ -19,8 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "LocaleScope.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/LadderColumnList.h"
@@ -135,6 +137,44 @@ TEST(LadderColumnListTest, ColumnsTakeTheirWidthsLeftToRight) {
 // give way step aside first, highest rank first, and price, bid and ask stay at the width they
 // ask; only when those three alone lack room do they share the shortfall. A narrow ladder used
 // to narrow every column alike, so a 130-px column showed no price nor ask.
+// The names over the rows are asked for on every frame: each column translates its name once
+// per language it is shown in, and shows what a column made in that language shows.
+TEST(LadderColumnList, EachColumnTranslatesItsNameOncePerLanguage) {
+    i18n_testing::EnglishAfterScope english;
+    LadderColumnList list = LadderColumnList::standard();
+    showOptionalColumns(list, true, true);
+    LadderFrameView view;
+    view.C = 600;
+    float used = 0;
+    for (const auto& column : list.columns()) {
+        const float w = column->width(view, used);
+        column->setPlace({used, w});
+        used += w;
+    }
+    const auto readsOf = [&] {
+        std::vector<int> out;
+        for (const auto& column : list.columns())
+            out.push_back(column->nameReads());
+        return out;
+    };
+    std::vector<int> before = readsOf();
+    for (const char* language : {"en", "de", "ar", "de", "en"}) {
+        setCurrentLocale(QString::fromLatin1(language));
+        LadderColumnList fresh = LadderColumnList::standard();
+        showOptionalColumns(fresh, true, true);
+        for (int frame = 0; frame < 3; ++frame) {
+            for (size_t i = 0; i < list.columns().size(); ++i) {
+                const auto& column = list.columns()[i];
+                fresh.columns()[i]->setPlace(column->place());
+                const QByteArray shown = column->header(view).text;
+                EXPECT_EQ(shown, fresh.columns()[i]->header(view).text) << language << " " << column->id();
+                EXPECT_LE(column->nameReads() - before[i], 1) << language << " frame " << frame << " " << column->id();
+            }
+        }
+        before = readsOf();
+    }
+}
+
 TEST(LadderColumnList, ColumnsGivenLessRoomThanTheyAskForStepAsideBeforePriceBidAndAsk) {
     LadderColumnList list = LadderColumnList::standard();
     LadderFrameView view;

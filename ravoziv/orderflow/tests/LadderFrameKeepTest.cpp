@@ -196,6 +196,26 @@ TEST_F(LadderFrameKeepTest, EachFrameAfterABookUpdateEqualsTheFrameDrawnWhole) {
         {"a print on the other side at the last print's price",
          [](LadderFrameKeepTest&, DomV2Window& l) { l.ingestTrade(QStringLiteral("ES"), 5000.50, 1, false); }, same,
          false},
+        // The rows stay while the market wanders a dozen ticks: the basket's line rides high.
+        {"the book climbs twelve ticks above the rows' centre", none,
+         [](LadderFrameKeepTest& t) {
+             const auto climbed = [](const Side& side) {
+                 Side out;
+                 for (const auto& [price, size] : side)
+                     out[price + 3.00] = size;
+                 return out;
+             };
+             t.bids = climbed(t.bids);
+             t.asks = climbed(t.asks);
+         },
+         false},
+        {"the legs turn up, their bars easing past the rows' top",
+         [](LadderFrameKeepTest&, DomV2Window& l) {
+             l.setMag7State(basketLegs({0.95, 0.9, 0.97, -0.2, 0.92, 0.6, -0.95}), 1.0, {}, 0.5);
+         },
+         same, false},
+        {"a size while the bars still ease past the rows' top", none,
+         [](LadderFrameKeepTest& t) { t.bids.rbegin()->second += 1; }, false},
     };
 
     const uint64_t laidBefore = keptDashRows().laid;
