@@ -3,6 +3,7 @@
 #include "orderflow/LadderHeaderStrip.h"
 
 #include "core/Theme.h"
+#include "orderflow/DomLadderRules.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/PanelHeader.h"
 #include "render/canvas/SkCanvas.h"
