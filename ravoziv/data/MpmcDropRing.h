@@ -665,6 +665,21 @@ private:
         m_enqueue.published.store(to, std::memory_order_release);
     }
 
+    // The first position from `through` on, below `to`, whose cell's word has not yet reached
+    // the word of position q plus `ahead` (1: written; the capacity: given back for the next lap),
+    // looking at no more than kCatchUpWords words. A position a lap or more below `to` has reached
+    // it: its cell has been claimed again since.
+    uint64_t firstNotYet(uint64_t through, uint64_t to, uint64_t ahead) const noexcept {
+        uint64_t q = to - through > m_capacity ? to - m_capacity : through;
+        const Seqs seqs{m_seqWords.get()};
+        for (size_t budget = kCatchUpWords; q < to && budget != 0; ++q, --budget) {
+            const size_t i = indexOf(q);
+            if (static_cast<int64_t>(seqs.word(i) - (q + ahead - i)) < 0)
+                break;
+        }
+        return q;
+    }
+
     // Moves `published` over the positions below `to` whose cells are written, up to the first one
     // a producer is still writing, and returns where it then stands. A position a lap or more below
     // `to` was written: its cell has been claimed again since, which needs it read or discarded, and
@@ -673,13 +688,7 @@ private:
         const uint64_t through = m_enqueue.published.load(std::memory_order_relaxed);
         if (through >= to)
             return through;
-        uint64_t q = to - through > m_capacity ? to - m_capacity : through;
-        const Seqs seqs{m_seqWords.get()};
-        for (size_t budget = kCatchUpWords; q < to && budget != 0; ++q, --budget) {
-            const size_t i = indexOf(q);
-            if (static_cast<int64_t>(seqs.word(i) - (q + 1 - i)) < 0)
-                break;
-        }
+        const uint64_t q = firstNotYet(through, to, 1);
         if (q != through)
             m_enqueue.published.store(q, std::memory_order_release);
         return q;
@@ -705,13 +714,7 @@ private:
         const uint64_t through = c.releasedThrough;
         if (through >= to)
             return through;
-        uint64_t q = to - through > m_capacity ? to - m_capacity : through;
-        const Seqs seqs{m_seqWords.get()};
-        for (size_t budget = kCatchUpWords; q < to && budget != 0; ++q, --budget) {
-            const size_t i = indexOf(q);
-            if (static_cast<int64_t>(seqs.word(i) - (q + m_capacity - i)) < 0)
-                break;
-        }
+        const uint64_t q = firstNotYet(through, to, m_capacity);
         if (q != through) {
             c.releasedThrough = q;
             m_dequeue.released.store(q, std::memory_order_release);
