@@ -928,12 +928,13 @@ QRect bandPixels(const DomCol& place, int height) {
 }
 
 // Whether every draw recorded in `damage` lies within `band`'s columns. The canvas records a
-// draw two pixels wider each side than the rectangle it was asked to fill or to set text in,
-// for smoothing; a record cut at the canvas's edge keeps what it has there.
+// draw wider each side than the rectangle it was asked to fill or to set text in, for smoothing;
+// a record cut at the canvas's edge keeps what it has there.
 bool withinBand(const std::vector<QRect>& damage, const QRect& band, int width) {
+    constexpr int pad = SkCanvas::kDamagePad;
     for (const QRect& r : damage) {
-        const int left = r.left() > 0 ? r.left() + 2 : r.left();
-        const int right = r.right() + 1 < width ? r.right() + 1 - 2 : r.right() + 1;
+        const int left = r.left() > 0 ? r.left() + pad : r.left();
+        const int right = r.right() + 1 < width ? r.right() + 1 - pad : r.right() + 1;
         if (left < band.left() || right > band.right() + 1)
             return false;
     }

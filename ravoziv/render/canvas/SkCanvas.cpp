@@ -525,7 +525,7 @@ bool SkCanvas::rasterTarget(RasterTarget& out) const {
 bool SkCanvas::noteDamage(const QRectF& local, const SkPaint& paint, bool stroked) {
     const QTransform& t = m_p->worldTransform();
     const qreal scale = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
-    qreal pad = 2;
+    qreal pad = kDamagePad;
     if (stroked) {
         const qreal width = std::max<qreal>(paint.getStrokeWidth(), 1) * (paint.getStrokeWidth() > 0 ? scale : 1);
         pad += width * std::max<qreal>(paint.getStrokeMiter(), 1) / 2;
@@ -1052,7 +1052,7 @@ void SkCanvas::drawTextBlob(const SkTextBlob* blob, SkScalar x, SkScalar y, cons
             return;
         // Text the clip leaves out draws nothing, yet Qt would lay out every glyph of it: a frame
         // redrawn within a few tiles skips it.
-        const QRectF padded = extent.adjusted(-2, -2, 2, 2);
+        const QRectF padded = extent.adjusted(-kDamagePad, -kDamagePad, kDamagePad, kDamagePad);
         if (clipped && clipExcludes(SkRect::MakeLTRB(SkScalar(padded.left()), SkScalar(padded.top()),
                                                      SkScalar(padded.right()), SkScalar(padded.bottom()))))
             return;

@@ -206,6 +206,9 @@ public:
     };
     bool rasterTarget(RasterTarget& out) const;
 
+    // How far past a draw's own rectangle its record reaches on each side, in device pixels, for
+    // smoothing (a stroke adds half its width): a reader of the records can take it off again.
+    static constexpr int kDamagePad = 2;
     // While a sink is set, every draw adds to it the rectangle of the base device it may change
     // (a bound that can be larger than what it paints, never smaller); null stops recording.
     void setDamageSink(std::vector<QRect>* sink) { m_damage = sink; }
