@@ -2823,7 +2823,9 @@ TEST_F(ChartCanvasV3Test, AKeptGammaPlateSaysWhatAgreesOnceTheShelfUnderItAges) 
 // A print leaves the gamma levels where they are: their edge markers are drawn again only where
 // the frame brought the base back beneath them (the header's live readout, the time labels),
 // never all of them in a frame, while a push that moves the levels draws every marker anew.
-// Every frame is what a twin draws whole.
+// So does a print under a resting crosshair, whose vertical line crosses every marker: the
+// price's line says where it lands, and only what the two share there comes back. Every frame
+// is what a twin draws whole.
 TEST_F(ChartCanvasV3Test, APrintLeavesTheGammaLevelsInPlace) {
     auto chart = loadedChart(400, QSize(360, 620));
     auto twin = loadedChart(400, QSize(360, 620));
@@ -2854,7 +2856,7 @@ TEST_F(ChartCanvasV3Test, APrintLeavesTheGammaLevelsInPlace) {
         return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     };
     const auto markersDrawn = [] { return gexEdgeMarkerPieces().made + gexEdgeMarkerPieces().laid; };
-    enum class Then { Print, Levels, Pointer, Away };
+    enum class Then { Print, Levels, Pointer, OnLevel, Elsewhere, Away };
     enum class Drawn { All, Some, Any };
     const struct {
         const char* what;
@@ -2867,10 +2869,15 @@ TEST_F(ChartCanvasV3Test, APrintLeavesTheGammaLevelsInPlace) {
         {"a tick up", mid + 0.25, Then::Print, Drawn::Some},
         {"a tick down", mid - 0.25, Then::Print, Drawn::Some},
         {"the pointer in the plot, a print under it", mid, Then::Pointer, Drawn::Some},
-        // While it rests there its lines cross the markers, and a tile they share with the price
-        // line between them comes back on every print, as it does where the lines were once it
-        // leaves.
-        {"a print under the resting pointer", mid + 0.25, Then::Print, Drawn::Any},
+        // While it rests there its lines cross the markers; a print brings back only the tiles
+        // the price's line leaves and lands on.
+        {"a print under the resting pointer", mid + 0.25, Then::Print, Drawn::Some},
+        {"another under it", mid - 0.25, Then::Print, Drawn::Some},
+        // A crosshair that moves comes back wherever it was, across every marker.
+        {"the pointer on the level's line, a print under it", mid, Then::OnLevel, Drawn::Any},
+        {"a print with the pointer on the level's line", mid + 0.25, Then::Print, Drawn::Some},
+        {"the pointer moves on between prints", mid - 0.25, Then::Elsewhere, Drawn::Any},
+        {"a print after it moved", mid, Then::Print, Drawn::Some},
         {"the pointer leaves", mid, Then::Away, Drawn::Any},
         {"a print once it left", mid - 0.25, Then::Print, Drawn::Some},
         {"the levels move a tick", mid + 0.25, Then::Levels, Drawn::All},
@@ -2880,6 +2887,8 @@ TEST_F(ChartCanvasV3Test, APrintLeavesTheGammaLevelsInPlace) {
         {"and another", mid + 0.25, Then::Print, Drawn::Some},
     };
     double shift = 0;
+    // The level in view's line, where the pointer rests on it.
+    const auto levelY = [&] { return chart->view().priceMapper().priceToY(std::round(high) + 2 + shift); };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.what);
         if (s.then == Then::Levels)
@@ -2890,12 +2899,20 @@ TEST_F(ChartCanvasV3Test, APrintLeavesTheGammaLevelsInPlace) {
         for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
             if (s.then == Then::Levels)
                 c->layers().get<ChartGexData>().setLevels(levelsAt(shift));
-            if (s.then == Then::Pointer || s.then == Then::Away)
-                c->view().setPointerForTest(s.then == Then::Pointer ? 180 : -1, s.then == Then::Pointer ? 300 : -1);
+            const bool pointer =
+                s.then == Then::Pointer || s.then == Then::OnLevel || s.then == Then::Elsewhere || s.then == Then::Away;
+            if (s.then == Then::Pointer)
+                c->view().setPointerForTest(180, 300);
+            if (s.then == Then::OnLevel)
+                c->view().setPointerForTest(150, int(std::lround(levelY())));
+            if (s.then == Then::Elsewhere)
+                c->view().setPointerForTest(120, 380);
+            if (s.then == Then::Away)
+                c->view().setPointerForTest(-1, -1);
             const TradeTickList print{TradeTick{QStringLiteral("ES"), s.price, 2, s.price >= mid, 0}};
             c->setLastTrades(print);
             if (c == chart.get()) {
-                if (s.then == Then::Pointer || s.then == Then::Away)
+                if (pointer)
                     chart->framePacing().askCursorFrame();
                 QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
                 QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);

@@ -50,6 +50,7 @@ void FrameDamage::composed(uint64_t serial, const QSize& size) {
     m_kept = 0;
     m_keptPixels = 0;
     m_declaredMask = 0;
+    m_reachMask = 0;
     for (std::vector<uint32_t>& list : m_partTiles)
         list.clear();
 }
@@ -67,6 +68,35 @@ void FrameDamage::declareParts(std::span<const uint64_t> keys) {
     for (size_t i = 0; i < keys.size() && i < size_t(kMaxParts); ++i) {
         m_declared[i + 1] = keys[i];
         m_declaredMask |= 1u << (i + 1);
+    }
+    m_reachMask = 0;
+}
+
+void FrameDamage::declareReach(int part, std::span<const QRect> device) {
+    if (part < 1 || part > kMaxParts)
+        return;
+    m_reach[part].assign(device.begin(), device.end());
+    m_reachMask |= 1u << part;
+}
+
+void FrameDamage::markReaches() {
+    if (m_reachTiles.size() != m_tiles.size())
+        m_reachTiles.assign(m_tiles.size(), 0);
+    for (int p = 1; p <= kMaxParts; ++p) {
+        if (!(m_reachMask & (1u << p)))
+            continue;
+        for (const QRect& reach : m_reach[p]) {
+            const QRect r = reach & QRect(QPoint(0, 0), m_size);
+            if (r.isEmpty())
+                continue;
+            for (int ty = r.top() / kTile; ty <= r.bottom() / kTile; ++ty)
+                for (int tx = r.left() / kTile; tx <= r.right() / kTile; ++tx) {
+                    const uint32_t t = uint32_t(ty) * uint32_t(m_cols) + uint32_t(tx);
+                    if (!m_reachTiles[t])
+                        m_reachList.push_back(t);
+                    m_reachTiles[t] |= uint8_t(1u << p);
+                }
+        }
     }
 }
 
@@ -137,11 +167,15 @@ void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t seria
             fresh[t] = (drawn[t] & back) != 0;
         // Where kept parts share a tile with a declared part drawn afresh between them, the
         // tile comes back now and they are drawn again there: the part between can then land on
-        // it wherever it goes.
+        // it wherever it goes, or, when it said where it draws, anywhere within that reach.
         unsigned redrawn = 0;
         for (int p = 1; p <= kMaxParts; ++p)
             if (const unsigned bit = 1u << p; (m_declaredMask & bit) && m_declared[p] != 0 && !(m_kept & bit))
                 redrawn |= bit;
+        const unsigned anywhere = redrawn & ~m_reachMask;
+        const bool reached = (redrawn & m_reachMask) != 0;
+        if (reached)
+            markReaches();
         for (int p = 1; p <= kMaxParts && redrawn; ++p) {
             const unsigned after = ~((2u << p) - 1), later = m_kept & after;
             if (!(m_kept & (1u << p)) || !later || !(redrawn & after))
@@ -152,10 +186,14 @@ void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t seria
                     continue;
                 // Any part drawn afresh between this one and the last kept part on the tile.
                 const unsigned below = (1u << (31 - __builtin_clz(shared))) - 1;
-                if (redrawn & after & below)
+                const unsigned between = redrawn & after & below;
+                if ((between & anywhere) || (reached && (between & m_reachTiles[t])))
                     m_fresh[t] = 1;
             }
         }
+        for (const uint32_t t : m_reachList)
+            m_reachTiles[t] = 0;
+        m_reachList.clear();
         for (int ty = 0; ty < m_rows; ++ty) {
             const uint8_t* row = m_fresh.data() + size_t(ty) * size_t(m_cols);
             const int y0 = ty * kTile, y1 = std::min(y0 + kTile, target.height());
@@ -183,6 +221,7 @@ void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t seria
         std::fill(m_tiles.begin(), m_tiles.end(), 0);
     }
     m_declaredMask = 0;
+    m_reachMask = 0;
     m_serial = serial;
     m_known = true;
     m_target = &target;
