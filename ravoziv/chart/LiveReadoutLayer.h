@@ -68,7 +68,7 @@ public:
     // control's pill with the time labels, and the crosshair (0 for a part not drawn), for the inputs set and `view`. A frame kept over
     // its snapshot declares them before the snapshot goes back and hands the layer its record to
     // draw them through. They follow the parts of the layer list's layers drawn before them.
-    static constexpr int kHeaderPart = 4, kPriceLinePart = 5, kTimeLabelsPart = 6, kCrosshairPart = 7;
+    static constexpr int kHeaderPart = 5, kPriceLinePart = 6, kTimeLabelsPart = 7, kCrosshairPart = 8;
     // Where each of them draws, in logical pixels, as known before it draws: boxes that hold
     // every pixel it paints (no box: it may draw anywhere).
     struct PartReach {

@@ -94,7 +94,7 @@ void FrameDamage::markReaches() {
                     const uint32_t t = uint32_t(ty) * uint32_t(m_cols) + uint32_t(tx);
                     if (!m_reachTiles[t])
                         m_reachList.push_back(t);
-                    m_reachTiles[t] |= uint8_t(1u << p);
+                    m_reachTiles[t] |= Owners(1u << p);
                 }
         }
     }
@@ -146,22 +146,25 @@ void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t seria
             if ((m_declaredMask & bit) && (m_partKnown & bit) && m_declared[p] == m_partKey[p])
                 m_kept |= bit;
         }
-        const uint8_t back = uint8_t(~m_kept);
-        const uint8_t* drawn = m_tiles.data();
+        const Owners back = Owners(~m_kept);
+        const Owners* drawn = m_tiles.data();
         uint8_t* fresh = m_fresh.data();
-        // Eight tiles at a time: a surface has thousands, and this runs every frame. Each byte's
+        // Four tiles at a time: a surface has thousands, and this runs every frame. Each tile's
         // bits are folded into its lowest, which stays clear of its neighbours' bits.
-        const uint64_t backs = 0x0101010101010101ull * back;
+        const uint64_t backs = 0x0001000100010001ull * back;
         size_t t = 0;
-        for (const size_t n = m_tiles.size(); t + 8 <= n; t += 8) {
+        for (const size_t n = m_tiles.size(); t + 4 <= n; t += 4) {
             uint64_t word;
             std::memcpy(&word, drawn + t, sizeof word);
             word &= backs;
+            word |= word >> 8;
             word |= word >> 4;
             word |= word >> 2;
             word |= word >> 1;
-            word &= 0x0101010101010101ull;
-            std::memcpy(fresh + t, &word, sizeof word);
+            fresh[t] = uint8_t(word & 1);
+            fresh[t + 1] = uint8_t((word >> 16) & 1);
+            fresh[t + 2] = uint8_t((word >> 32) & 1);
+            fresh[t + 3] = uint8_t((word >> 48) & 1);
         }
         for (const size_t n = m_tiles.size(); t < n; ++t)
             fresh[t] = (drawn[t] & back) != 0;
@@ -230,7 +233,7 @@ void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t seria
 
 void FrameDamage::record(SkCanvas* canvas) {
     m_drawn.clear();
-    std::fill(m_newTiles.begin(), m_newTiles.end(), uint8_t(0));
+    std::fill(m_newTiles.begin(), m_newTiles.end(), Owners(0));
     m_owner = kOther;
     m_recording = true;
     m_pendingKept = m_kept;
@@ -244,11 +247,11 @@ void FrameDamage::record(SkCanvas* canvas) {
     }
 }
 
-void FrameDamage::flushDrawn(uint8_t owner) {
+void FrameDamage::flushDrawn(Owners owner) {
     if (m_known && m_newTiles.size() == m_tiles.size()) {
         std::vector<uint32_t>* list = nullptr;
         for (int p = 1; p <= kMaxParts && !list; ++p)
-            if (owner == uint8_t(1u << p))
+            if (owner == Owners(1u << p))
                 list = &m_newPartTiles[p];
         for (const QRect& r : m_drawn) {
             const int c0 = std::max(0, r.left() / kTile), c1 = std::min(m_cols - 1, r.right() / kTile);
@@ -256,7 +259,7 @@ void FrameDamage::flushDrawn(uint8_t owner) {
             for (int ty = r0; ty <= r1; ++ty) {
                 const size_t row = size_t(ty) * size_t(m_cols);
                 for (int tx = c0; tx <= c1; ++tx) {
-                    uint8_t& tile = m_newTiles[row + size_t(tx)];
+                    Owners& tile = m_newTiles[row + size_t(tx)];
                     if (list && !(tile & owner))
                         list->push_back(uint32_t(row + size_t(tx)));
                     tile |= owner;
@@ -340,7 +343,7 @@ void FrameDamage::drawPart(SkCanvas* canvas, int part, uint64_t key, const std::
     flushDrawn(m_owner);
     m_drawnParts |= bit;
     if (!(m_pendingKept & bit)) {
-        m_owner = uint8_t(bit);
+        m_owner = Owners(bit);
         draw(canvas);
         flushDrawn(m_owner);
         m_owner = kOther;
@@ -360,7 +363,7 @@ void FrameDamage::drawPart(SkCanvas* canvas, int part, uint64_t key, const std::
     // below joined).
     std::vector<uint32_t> back;
     for (const uint32_t t : m_partTiles[part]) {
-        m_newTiles[t] |= uint8_t(bit);
+        m_newTiles[t] |= Owners(bit);
         if (m_fresh[t])
             back.push_back(t);
     }
@@ -481,10 +484,10 @@ void FrameDamage::layOverlay(SkCanvas* canvas, const SkImage& image, std::span<c
     // is still there. A part that drew where it was lies over it: the frame is broken.
     // A kept part on a tile that did not come back drew nothing there: its pixels are last
     // frame's, under the overlay as before.
-    const uint8_t keptHere = uint8_t(m_kept);
+    const Owners keptHere = Owners(m_kept);
     for (const uint32_t t : m_overlayTileList) {
         const bool fresh = !held || m_fresh[t];
-        const bool drawn = recorded && (m_newTiles[t] & (fresh ? 0xFF : ~keptHere)) != 0;
+        const bool drawn = recorded && (m_newTiles[t] & (fresh ? Owners(~0u) : Owners(~keptHere))) != 0;
         m_lay[t] = fresh || drawn;
         if (!fresh && drawn)
             m_overlayBroken = true;

@@ -53,7 +53,7 @@ public:
     // declared one: `declareReach`). Kept parts with nothing declared redrawn between
     // them stay in place; a draw between them that lands on such a tile anew breaks the frame,
     // and the tile comes back from the next frame on, as every tile drawn on does.
-    static constexpr int kMaxParts = 7;
+    static constexpr int kMaxParts = 15;
     void declareParts(std::span<const uint64_t> keys);
     // Where a declared part will draw this frame, when its owner knows before it draws (device
     // rectangles holding every rectangle its draws report; declared after `declareParts`, which
@@ -103,10 +103,11 @@ public:
 
 private:
     static constexpr int kTile = 8;
-    static constexpr uint8_t kOther = 1; // the owner bit of everything drawn outside a part
+    using Owners = uint16_t;            // a tile's owner bits: kOther and one for each part
+    static constexpr Owners kOther = 1; // the owner bit of everything drawn outside a part
     void resize(const QSize& size);
     // Marks the tiles of what the canvas reported since the last call as drawn by `owner`.
-    void flushDrawn(uint8_t owner);
+    void flushDrawn(Owners owner);
     // Puts the snapshot back on one tile, within a frame.
     void restoreTile(size_t tile);
     // Before a draw lands: the tiles of kept parts still to come that it meets come back first.
@@ -116,8 +117,8 @@ private:
 
     QSize m_size;
     int m_cols = 0, m_rows = 0;
-    std::vector<uint8_t> m_tiles; // who drew in each tile last frame: kOther and the parts' bits
-    std::vector<uint8_t> m_newTiles; // the same for the frame being drawn
+    std::vector<Owners> m_tiles;    // who drew in each tile last frame: kOther and the parts' bits
+    std::vector<Owners> m_newTiles; // the same for the frame being drawn
     std::vector<QRect> m_drawn;   // what the canvas reports while recording
     std::vector<uint8_t> m_changed; // the tiles the restores and the recorded parts touched
     bool m_changedAll = false;
@@ -130,7 +131,7 @@ private:
     uint64_t m_partKey[kMaxParts + 1] = {};
     uint64_t m_declared[kMaxParts + 1] = {};
     unsigned m_partKnown = 0, m_declaredMask = 0, m_kept = 0, m_pendingKept = 0, m_drawnKept = 0, m_drawnParts = 0;
-    uint8_t m_owner = kOther;
+    Owners m_owner = kOther;
     bool m_recording = false;
     bool m_partsBroken = false;
     qint64 m_keptPixels = 0;
@@ -145,7 +146,7 @@ private:
     // bits while a restore reads them.
     std::vector<QRect> m_reach[kMaxParts + 1];
     unsigned m_reachMask = 0;
-    std::vector<uint8_t> m_reachTiles;
+    std::vector<Owners> m_reachTiles;
     std::vector<uint32_t> m_reachList; // the tiles of m_reachTiles that are set
     void markReaches();
 

@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -344,9 +345,10 @@ TEST(FrameDamageTest, AKeptPartUnderTheKeptOverlayLeavesTheOverlayInPlace) {
 // between them moves the shared tiles stay as they are. A mark that lands on a shared tile anew
 // breaks the frame, which the owner then composes whole; drawn there again, its tiles come back
 // as every drawn tile does. Every frame that is not broken equals one drawn afresh.
-// Run twice: once with the price line landing anywhere, once with it saying where it lands, so
-// that only the shared tiles there come back (none beyond the line's old and new tiles) and a
-// line that lands elsewhere than it said breaks the frame.
+// Run with the price line landing anywhere, then saying where it lands, so that only the shared
+// tiles there come back (none beyond the line's old and new tiles) and a line that lands
+// elsewhere than it said breaks the frame; and once more with the parts numbered as a chart with
+// many of them numbers them, past the eighth.
 TEST(FrameDamageTest, KeptPartsStayInPlaceWhereNothingBetweenThemMovesAndComeBackWhereSomethingMay) {
     const QImage snapshot = snapshotPixels();
     const QRect box(50, 16, 30, 20);
@@ -392,19 +394,32 @@ TEST(FrameDamageTest, KeptPartsStayInPlaceWhereNothingBetweenThemMovesAndComeBac
         constexpr int pad = SkCanvas::kDamagePad;
         return r.adjusted(-pad, -pad, pad, pad);
     };
-    for (const bool saysWhere : {false, true}) {
-        SCOPED_TRACE(saysWhere ? "the price says where it lands" : "the price may land anywhere");
+    const struct {
+        const char* what;
+        bool saysWhere;
+        int parts[3]; // the box's, the price line's and the crosshair's numbers
+    } runs[] = {
+        {"the price may land anywhere", false, {1, 2, 3}},
+        {"the price says where it lands", true, {1, 2, 3}},
+        {"the same, the parts numbered past the eighth", true, {4, 9, FrameDamage::kMaxParts}},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.what);
+        const bool saysWhere = run.saysWhere;
+        const int boxPart = run.parts[0], pricePart = run.parts[1], crossPart = run.parts[2];
         QImage target = snapshot.copy();
         sk_sp<SkSurface> surface =
             SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(kW, kH), target.bits(), size_t(target.bytesPerLine()));
         FrameDamage damage;
-        const auto draw = [&](const Step& s, const uint64_t* keys) {
+        // Declared by number: 0 for the numbers no part here takes.
+        using Keys = std::array<uint64_t, FrameDamage::kMaxParts>;
+        const auto draw = [&](const Step& s, const Keys& keys) {
             SkCanvas* c = surface->getCanvas();
             damage.record(c);
-            damage.drawPart(c, 1, keys[0], [&](SkCanvas* k) { paintRect(k, box, boxInk); });
+            damage.drawPart(c, boxPart, keys[boxPart - 1], [&](SkCanvas* k) { paintRect(k, box, boxInk); });
             paintRect(c, s.mark, markInk);
-            damage.drawPart(c, 2, keys[1], [&](SkCanvas* k) { paintRect(k, s.price, priceInk); });
-            damage.drawPart(c, 3, keys[2], [&](SkCanvas* k) { drawCross(k, s.cross); });
+            damage.drawPart(c, pricePart, keys[pricePart - 1], [&](SkCanvas* k) { paintRect(k, s.price, priceInk); });
+            damage.drawPart(c, crossPart, keys[crossPart - 1], [&](SkCanvas* k) { drawCross(k, s.cross); });
             damage.finish(c);
             surface->endPainting();
         };
@@ -413,18 +428,21 @@ TEST(FrameDamageTest, KeptPartsStayInPlaceWhereNothingBetweenThemMovesAndComeBac
         for (const Step& s : steps) {
             SCOPED_TRACE(s.what);
             const auto keep = qScopeGuard([&] { previousPrice = s.price; });
-            const uint64_t keys[3] = {boxKey, priceKey(s.price), crossKey(s.cross)};
+            Keys keys{};
+            keys[boxPart - 1] = boxKey;
+            keys[pricePart - 1] = priceKey(s.price);
+            keys[crossPart - 1] = crossKey(s.cross);
             if (first) {
                 damage.composed(5, target.size());
             } else {
                 damage.declareParts(keys);
                 if (saysWhere) {
                     const QRect reach = recorded(s.said.isEmpty() ? s.price : s.said);
-                    damage.declareReach(2, std::span<const QRect>(&reach, 1));
+                    damage.declareReach(pricePart, std::span<const QRect>(&reach, 1));
                 }
                 damage.clearChanged();
                 damage.restore(target, snapshot, 5);
-                EXPECT_TRUE(damage.keptParts() & 2u) << "the box is kept";
+                EXPECT_TRUE(damage.keptParts() & (1u << boxPart)) << "the box is kept";
                 EXPECT_EQ(damage.lastRestoredPixels() == 0, s.nothingBack);
                 if (saysWhere && s.mark.isEmpty() && s.said.isEmpty() && s.price != previousPrice) {
                     // Only the price line moved, and it said where to: nothing came back beyond
