@@ -35,6 +35,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
+#include <span>
 #include <string>
 
 namespace quorvane {
@@ -461,8 +463,10 @@ void ChartFrameCaches::declareTailParts(float scale) {
     if (overlays.gexData().levelsEnabled())
         overlays.gexLevelsLayer();
     const ChartLayerView view = overlays.layerView(scale);
-    const auto listed = overlays.layers().partKeys(view);
-    const auto readouts = overlays.liveReadoutLayer().partKeys(view);
+    std::array<QRectF, ChartLayerList::kKeptParts> listedReaches;
+    const auto listed = overlays.layers().partKeys(view, &listedReaches);
+    std::array<LiveReadoutLayer::PartReach, 4> reaches;
+    const auto readouts = overlays.liveReadoutLayer().partKeys(view, &reaches);
     constexpr size_t readoutParts = std::tuple_size_v<decltype(readouts)>;
     static_assert(LiveReadoutLayer::kHeaderPart == ChartLayerList::kKeptParts + 1 &&
                   LiveReadoutLayer::kCrosshairPart - LiveReadoutLayer::kHeaderPart + 1 == int(readoutParts) &&
@@ -472,6 +476,29 @@ void ChartFrameCaches::declareTailParts(float scale) {
     std::copy(readouts.begin(), readouts.end(), keys.begin() + listed.size());
     // The layers' parts in list order, then the readouts' in the order they draw.
     m_tailDamage.declareParts(keys);
+    // In device pixels, out to what the canvas records of a draw: a stroke of a logical pixel
+    // and the pad it adds for smoothing.
+    const float grow = float(SkCanvas::kDamagePad) + 2 * scale + 1;
+    const auto onDevice = [&](const QRectF& box) {
+        return QRectF(box.x() * scale - grow, box.y() * scale - grow, box.width() * scale + 2 * grow,
+                      box.height() * scale + 2 * grow)
+            .toAlignedRect();
+    };
+    for (size_t i = 0; i < listed.size(); ++i)
+        if (const QRectF& box = listedReaches[i]; keys[i] != 0 && !box.isEmpty()) {
+            const QRect device = onDevice(box);
+            m_tailDamage.declareReach(int(i) + 1, std::span<const QRect>(&device, 1));
+        }
+    for (size_t i = 0; i < readoutParts; ++i) {
+        const LiveReadoutLayer::PartReach& reach = reaches[i];
+        if (keys[listed.size() + i] == 0 || reach.count == 0)
+            continue;
+        QRect device[std::size(reach.boxes)];
+        for (int b = 0; b < reach.count; ++b)
+            device[b] = onDevice(reach.boxes[b]);
+        m_tailDamage.declareReach(LiveReadoutLayer::kHeaderPart + int(i),
+                                  std::span<const QRect>(device, size_t(reach.count)));
+    }
 }
 
 void ChartFrameCaches::keepBase(SkSurface& raster) {

@@ -157,7 +157,7 @@ void ChartHeaderReadout::compose(const Shown& s, const ChartHeaderInputs& in, Ch
     const int d = s.decimals;
     float x = s.left;
     const float R = s.right;
-    const float y = 17;
+    const float y = 17; // kBandBottom holds it
     char buf[96];
     auto layout = std::make_unique<Layout>();
     const auto place = [&](const ShapedText& t, float at, float baseline, uint32_t color) {

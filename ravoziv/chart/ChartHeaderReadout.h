@@ -50,6 +50,9 @@ public:
     void paint(SkCanvas* canvas, const ChartHeaderInputs& in, ChartShapedText& text);
     // What the readout draws for `in`: equal keys, equal pixels; 0 when it draws nothing.
     static uint64_t key(const ChartHeaderInputs& in);
+    // Every pixel the readout paints lies above this row: its texts stand on the baseline 17
+    // and its pill spans 5 to 19.
+    static constexpr float kBandBottom = 24.0f;
     // How many times the texts were composed.
     uint64_t compositions() const { return m_compositions; }
 

@@ -8,6 +8,7 @@
 #include "chart/StudyPane.h"
 #include "chart/Viewport.h"
 
+#include <QRectF>
 #include <QString>
 
 #include <cstdint>
@@ -130,6 +131,10 @@ public:
     // Over a frame kept from the one before, what this layer drew is left in place while this key
     // holds: a key of everything its pixels follow. 0 (the default): drawn afresh every frame.
     virtual uint64_t keptKey(const ChartLayerView&) const { return 0; }
+    // Where such a layer draws, in logical pixels, as known before it draws (asked after
+    // `keptKey`): a box holding every pixel it paints. Empty (the default): it may draw anywhere,
+    // and a frame that draws it afresh brings back every tile the kept layers around it share.
+    virtual QRectF keptReach(const ChartLayerView&) const { return {}; }
     // Forget what is cached: the next paint draws afresh.
     virtual void dropCache() {}
     // Whether the point (logical pixels) lies on something this layer drew in the last paint.

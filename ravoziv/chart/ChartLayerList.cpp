@@ -82,12 +82,18 @@ void ChartLayerList::paint(ChartPass pass, SkCanvas* canvas, const ChartLayerVie
     paintRange(pass, pass, canvas, view);
 }
 
-std::array<uint64_t, ChartLayerList::kKeptParts> ChartLayerList::partKeys(const ChartLayerView& view) const {
+std::array<uint64_t, ChartLayerList::kKeptParts>
+ChartLayerList::partKeys(const ChartLayerView& view, std::array<QRectF, kKeptParts>* reaches) const {
     std::array<uint64_t, kKeptParts> keys{};
+    if (reaches)
+        *reaches = {};
     size_t part = 0;
     for (const auto& l : m_layers)
-        if (const uint64_t key = part < keys.size() ? l->keptKey(view) : 0; key != 0)
+        if (const uint64_t key = part < keys.size() ? l->keptKey(view) : 0; key != 0) {
+            if (reaches)
+                (*reaches)[part] = l->keptReach(view);
             keys[part++] = key;
+        }
     return keys;
 }
 

@@ -77,8 +77,10 @@ public:
     // Over a frame kept from the one before, the first kKeptParts layers with a kept key
     // (ChartLayer::keptKey) are the frame's parts 1 to kKeptParts, in list order: `partKeys`
     // names them for the frame to come, and while `parts` is set they are drawn through it.
-    static constexpr int kKeptParts = 3;
-    std::array<uint64_t, kKeptParts> partKeys(const ChartLayerView& view) const;
+    static constexpr int kKeptParts = 4;
+    // With `reaches`, each part's `keptReach` too.
+    std::array<uint64_t, kKeptParts> partKeys(const ChartLayerView& view,
+                                              std::array<QRectF, kKeptParts>* reaches = nullptr) const;
     void setFrameParts(FrameDamage* parts) { m_frameParts = parts; }
     // Every layer's part under the tail (ChartLayer::paintUnderTail), in list order.
     void paintUnderTail(SkCanvas* canvas, const ChartLayerView& view) const;

@@ -182,8 +182,10 @@ void LiveReadoutLayer::drawPill(SkCanvas* canvas, const ChartLayerView& view, co
     }
 }
 
-std::array<uint64_t, 4> LiveReadoutLayer::partKeys(const ChartLayerView& view) {
+std::array<uint64_t, 4> LiveReadoutLayer::partKeys(const ChartLayerView& view, std::array<PartReach, 4>* reaches) {
     std::array<uint64_t, 4> keys{0, 0, 0, 0};
+    if (reaches)
+        *reaches = {};
     if (view.visibleCount == 0 || !(view.plotWidth > 1) || !view.mapper || !view.theme || !m_in.text ||
         !view.bars.rows || view.rowCount == 0)
         return keys;
@@ -194,9 +196,30 @@ std::array<uint64_t, 4> LiveReadoutLayer::partKeys(const ChartLayerView& view) {
     FrameKey labels;
     labels.add(m_timeLabelsKey).add(uint64_t(view.theme->fgMuted)).add(uint64_t(view.height)).add(line.pocKey);
     keys[2] = labels.h;
+    if (reaches) {
+        // The readout's texts stand on one baseline in the header's band, the price's line
+        // across the plot and its pills on the axis, the time labels on theirs below the plot:
+        // a print that moves the line tells where it lands before the frame puts anything back.
+        const float W = float(view.width), H = float(view.height);
+        (*reaches)[0] = {{QRectF(0, 0, W, ChartHeaderReadout::kBandBottom)}, 1};
+        PartReach& price = (*reaches)[1];
+        price.boxes[price.count++] = QRectF(view.plotLeft, line.y - 1, view.plotWidth, 2);
+        PartReach& times = (*reaches)[2];
+        const float labelsTop = std::min(view.plotTop + view.plotHeight, H - kTimeLabelBand);
+        times.boxes[times.count++] = QRectF(0, labelsTop, W, H - labelsTop);
+        for (int i = 0; i < line.pillCount; ++i) {
+            const QRectF pill(W - 64, line.pills[i].centre - 8, 64, 16);
+            PartReach& owner = i == line.pocPill ? times : price;
+            owner.boxes[owner.count++] = pill;
+        }
+    }
     if (m_in.crosshair.pointerX >= 0) {
+        // The crosshair's time pill takes in the labels it meets; the point of control's pill,
+        // which that part draws too, it only lies over, so a pill that moves as the prints
+        // push it leaves the crosshair kept.
         FrameKey cross;
-        cross.add(keys[2]).add(ChartCrosshair::frameKey(crosshairInputs(view)));
+        cross.add(m_timeLabelsKey).add(uint64_t(view.theme->fgMuted)).add(uint64_t(view.height));
+        cross.add(ChartCrosshair::frameKey(crosshairInputs(view)));
         keys[3] = cross.h;
     }
     return keys;

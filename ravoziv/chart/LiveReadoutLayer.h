@@ -49,6 +49,8 @@ public:
 
     // The least room between two time labels on the axis, in logical pixels.
     static constexpr float kTimeLabelGap = 8.0f;
+    // The band above the widget's bottom that holds the time labels (their baseline 9 above it).
+    static constexpr float kTimeLabelBand = 24.0f;
 
     LiveReadoutLayer();
     ~LiveReadoutLayer() override;
@@ -66,8 +68,14 @@ public:
     // control's pill with the time labels, and the crosshair (0 for a part not drawn), for the inputs set and `view`. A frame kept over
     // its snapshot declares them before the snapshot goes back and hands the layer its record to
     // draw them through. They follow the parts of the layer list's layers drawn before them.
-    static constexpr int kHeaderPart = 4, kPriceLinePart = 5, kTimeLabelsPart = 6, kCrosshairPart = 7;
-    std::array<uint64_t, 4> partKeys(const ChartLayerView& view);
+    static constexpr int kHeaderPart = 5, kPriceLinePart = 6, kTimeLabelsPart = 7, kCrosshairPart = 8;
+    // Where each of them draws, in logical pixels, as known before it draws: boxes that hold
+    // every pixel it paints (no box: it may draw anywhere).
+    struct PartReach {
+        QRectF boxes[2];
+        int count = 0;
+    };
+    std::array<uint64_t, 4> partKeys(const ChartLayerView& view, std::array<PartReach, 4>* reaches = nullptr);
     void setFrameParts(FrameDamage* parts) { m_parts = parts; }
 
     // What the last paint laid out: each time label's left and right, left to right, and the

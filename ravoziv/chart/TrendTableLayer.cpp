@@ -85,6 +85,18 @@ uint64_t TrendTableLayer::keptKey(const ChartLayerView& view) const {
     return key.h == 0 ? 1 : key.h;
 }
 
+QRectF TrendTableLayer::keptReach(const ChartLayerView& view) const {
+    const uint64_t rows = rowsKey(view);
+    const studies::TrendArchitectPanel* panel = m_source.panel();
+    if (rows == 0 || !panel)
+        return {};
+    const SkRect& box = landing(*panel, rows).box;
+    if (box.isEmpty())
+        return {};
+    // A pixel around the box for its antialiased rim, as its picture is laid.
+    return QRectF(QPointF(box.fLeft - 1, box.fTop - 1), QPointF(box.fRight + 1, box.fBottom + 1));
+}
+
 void TrendTableLayer::dropCache() {
     m_image.reset();
     m_imageKey = 0;

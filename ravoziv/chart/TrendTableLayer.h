@@ -55,6 +55,8 @@ public:
     // Its rows, the place it lands on, the theme and the device scale: while they hold, a kept
     // frame leaves its pixels where they are.
     uint64_t keptKey(const ChartLayerView& view) const override;
+    // The box it lands in, with its rim.
+    QRectF keptReach(const ChartLayerView& view) const override;
     void paint(SkCanvas* canvas, const ChartLayerView& view) override;
     void dropCache() override;
     // How often the table's picture was drawn anew (for tests and benchmarks).

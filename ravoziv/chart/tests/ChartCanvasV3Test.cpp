@@ -2823,7 +2823,9 @@ TEST_F(ChartCanvasV3Test, AKeptGammaPlateSaysWhatAgreesOnceTheShelfUnderItAges) 
 // A print leaves the gamma levels where they are: their edge markers are drawn again only where
 // the frame brought the base back beneath them (the header's live readout, the time labels),
 // never all of them in a frame, while a push that moves the levels draws every marker anew.
-// Every frame is what a twin draws whole.
+// So does a print under a resting crosshair, whose vertical line crosses every marker: the
+// price's line says where it lands, and only what the two share there comes back. Every frame
+// is what a twin draws whole.
 TEST_F(ChartCanvasV3Test, APrintLeavesTheGammaLevelsInPlace) {
     auto chart = loadedChart(400, QSize(360, 620));
     auto twin = loadedChart(400, QSize(360, 620));
@@ -2854,7 +2856,7 @@ TEST_F(ChartCanvasV3Test, APrintLeavesTheGammaLevelsInPlace) {
         return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     };
     const auto markersDrawn = [] { return gexEdgeMarkerPieces().made + gexEdgeMarkerPieces().laid; };
-    enum class Then { Print, Levels, Pointer, Away };
+    enum class Then { Print, Levels, Pointer, OnLevel, Elsewhere, Away };
     enum class Drawn { All, Some, Any };
     const struct {
         const char* what;
@@ -2867,10 +2869,15 @@ TEST_F(ChartCanvasV3Test, APrintLeavesTheGammaLevelsInPlace) {
         {"a tick up", mid + 0.25, Then::Print, Drawn::Some},
         {"a tick down", mid - 0.25, Then::Print, Drawn::Some},
         {"the pointer in the plot, a print under it", mid, Then::Pointer, Drawn::Some},
-        // While it rests there its lines cross the markers, and a tile they share with the price
-        // line between them comes back on every print, as it does where the lines were once it
-        // leaves.
-        {"a print under the resting pointer", mid + 0.25, Then::Print, Drawn::Any},
+        // While it rests there its lines cross the markers; a print brings back only the tiles
+        // the price's line leaves and lands on.
+        {"a print under the resting pointer", mid + 0.25, Then::Print, Drawn::Some},
+        {"another under it", mid - 0.25, Then::Print, Drawn::Some},
+        // A crosshair that moves comes back wherever it was, across every marker.
+        {"the pointer on the level's line, a print under it", mid, Then::OnLevel, Drawn::Any},
+        {"a print with the pointer on the level's line", mid + 0.25, Then::Print, Drawn::Some},
+        {"the pointer moves on between prints", mid - 0.25, Then::Elsewhere, Drawn::Any},
+        {"a print after it moved", mid, Then::Print, Drawn::Some},
         {"the pointer leaves", mid, Then::Away, Drawn::Any},
         {"a print once it left", mid - 0.25, Then::Print, Drawn::Some},
         {"the levels move a tick", mid + 0.25, Then::Levels, Drawn::All},
@@ -2880,6 +2887,8 @@ TEST_F(ChartCanvasV3Test, APrintLeavesTheGammaLevelsInPlace) {
         {"and another", mid + 0.25, Then::Print, Drawn::Some},
     };
     double shift = 0;
+    // The level in view's line, where the pointer rests on it.
+    const auto levelY = [&] { return chart->view().priceMapper().priceToY(std::round(high) + 2 + shift); };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.what);
         if (s.then == Then::Levels)
@@ -2890,12 +2899,20 @@ TEST_F(ChartCanvasV3Test, APrintLeavesTheGammaLevelsInPlace) {
         for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
             if (s.then == Then::Levels)
                 c->layers().get<ChartGexData>().setLevels(levelsAt(shift));
-            if (s.then == Then::Pointer || s.then == Then::Away)
-                c->view().setPointerForTest(s.then == Then::Pointer ? 180 : -1, s.then == Then::Pointer ? 300 : -1);
+            const bool pointer =
+                s.then == Then::Pointer || s.then == Then::OnLevel || s.then == Then::Elsewhere || s.then == Then::Away;
+            if (s.then == Then::Pointer)
+                c->view().setPointerForTest(180, 300);
+            if (s.then == Then::OnLevel)
+                c->view().setPointerForTest(150, int(std::lround(levelY())));
+            if (s.then == Then::Elsewhere)
+                c->view().setPointerForTest(120, 380);
+            if (s.then == Then::Away)
+                c->view().setPointerForTest(-1, -1);
             const TradeTickList print{TradeTick{QStringLiteral("ES"), s.price, 2, s.price >= mid, 0}};
             c->setLastTrades(print);
             if (c == chart.get()) {
-                if (s.then == Then::Pointer || s.then == Then::Away)
+                if (pointer)
                     chart->framePacing().askCursorFrame();
                 QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
                 QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
@@ -2928,4 +2945,123 @@ TEST_F(ChartCanvasV3Test, APrintLeavesTheGammaLevelsInPlace) {
         EXPECT_EQ(std::min(fromImage, straight), 0)
             << "the frame is the chart drawn whole (" << fromImage << " and " << straight << " pixels apart)";
     }
+}
+
+// A trader's pointer rests in the plot most of the day. Its crosshair crosses every gamma edge
+// marker, and the Trend Architect table, which follows the prints, lies by its card. A print
+// under it leaves the crosshair in place and draws the markers again only where the price's line
+// and the table meet them: fewer than a frame whose crosshair moves, which brings back every
+// marker its lines crossed. A print that leaves the table's picture as it was leaves most of the
+// table out of the frame. The table and the readouts say where they draw, and only the tiles the
+// crosshair and the markers share there come back. Every frame is what a twin draws whole.
+TEST_F(ChartCanvasV3Test, APrintUnderARestingCrosshairDrawsAgainOnlyTheMarkersThePriceAndTheTableMeet) {
+    const i18n_testing::EnglishAfterScope english;
+    auto chart = loadedChart(400, QSize(320, 600));
+    auto twin = loadedChart(400, QSize(320, 600));
+    for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+        c->studies().addStudy(QStringLiteral("trendarchitect"));
+        c->show();
+        ASSERT_TRUE(waitUntil([&] { return c->windowHandle() && c->windowHandle()->isExposed(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            c->repaint();
+            return !c->studies().trendPanelRect().isEmpty();
+        })) << "the table is drawn";
+    }
+    const double lo = chart->view().layout().shownPriceLo, hi = chart->view().layout().shownPriceHi;
+    QList<RavozivGexLevel> levels;
+    static const char* names[] = {"CALL WALL", "PUT WALL", "ZERO GAMMA", "HVL", "MAX PAIN"};
+    for (int i = 0; i < 10; ++i) {
+        levels.append(RavozivGexLevel{std::round(hi) + 10 + 7 * i, QString::fromLatin1(names[i % 5]), i % 5});
+        levels.append(
+            RavozivGexLevel{std::round(lo) - 10 - 7 * i, QString::fromLatin1(names[(i + 2) % 5]), (i + 2) % 5});
+    }
+    levels.append(RavozivGexLevel{std::round((lo + hi) / 2) + 3, QStringLiteral("CALL WALL"), 0});
+    const double low = chart->series().liveBar().formingBar().realLow,
+                 high = chart->series().liveBar().formingBar().realHigh;
+    const double mid = std::round((low + high) / 2 * 4) / 4;
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto markersDrawn = [] { return gexEdgeMarkerPieces().made + gexEdgeMarkerPieces().laid; };
+    const auto whole = [&](bool chromeFromImage) {
+        const StrokedDashRows stroked;
+        twin->layers().get<TrendTableLayer>().dropCache();
+        twin->frameCaches().dropChromeImage();
+        dropGexEdgeMarkerPieces();
+        if (chromeFromImage)
+            twin->scene().renderSceneToImage();
+        twin->layers().get<TrendTableLayer>().dropCache();
+        dropGexEdgeMarkerPieces();
+        return twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const TrendTableLayer& table = chart->layers().get<TrendTableLayer>();
+    const unsigned crosshair = 1u << LiveReadoutLayer::kCrosshairPart;
+    enum class Role { Other, Resting, Moved };
+    const struct {
+        const char* what;
+        double price;
+        QPoint pointer;
+        Role role;
+    } steps[] = {
+        {"the levels come, the pointer away", mid, {-1, -1}, Role::Other},
+        {"a print with the pointer away", mid + 0.25, {-1, -1}, Role::Other},
+        {"the pointer comes to rest in the plot", mid, {200, 300}, Role::Other},
+        {"a print under it", mid + 0.25, {200, 300}, Role::Resting},
+        {"a tick down", mid, {200, 300}, Role::Resting},
+        {"another", mid - 0.25, {200, 300}, Role::Resting},
+        {"the pointer moves on", mid, {150, 420}, Role::Moved},
+        {"a print where it rests now", mid + 0.25, {150, 420}, Role::Resting},
+        {"another there", mid - 0.25, {150, 420}, Role::Resting},
+        {"and back", mid, {150, 420}, Role::Resting},
+    };
+    std::vector<std::pair<const char*, uint64_t>> resting;
+    uint64_t moved = 0;
+    int tableHeld = 0;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        const uint64_t before = markersDrawn(), redrawsBefore = table.redraws();
+        QRegion asked;
+        for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+            if (c->view().pointer() != s.pointer)
+                c->view().setPointerForTest(s.pointer.x(), s.pointer.y());
+            if (&s == &steps[0])
+                c->layers().get<ChartGexData>().setLevels(levels);
+            c->setLastTrades({TradeTick{QStringLiteral("ES"), s.price, 2, s.price >= mid, 0}});
+            if (c == chart.get()) {
+                chart->framePacing().askCursorFrame();
+                QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+                asked = chart->surface().unpresented();
+                QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+            }
+        }
+        const uint64_t drawn = markersDrawn() - before;
+        ASSERT_TRUE(waitUntil([&] { return !chart->framePacing().isRangeAnimating(); }));
+        if (s.role == Role::Moved)
+            moved = drawn;
+        if (s.role == Role::Resting) {
+            resting.emplace_back(s.what, drawn);
+            EXPECT_TRUE(chart->frameCaches().tailDamage().keptParts() & crosshair) << "the crosshair stayed in place";
+            if (table.redraws() == redrawsBefore) {
+                ++tableHeld;
+                const QRect box = chart->studies().trendPanelRect().toAlignedRect();
+                qint64 shownOfBox = 0;
+                for (const QRect& r : asked.intersected(box))
+                    shownOfBox += qint64(r.width()) * r.height();
+                EXPECT_LT(shownOfBox, qint64(box.width()) * box.height() / 2)
+                    << "a table the print left as it was is left out of the frame";
+            }
+        }
+        const QImage shown = window();
+        EXPECT_EQ(differingPixels(shown, chart->surface().pixels().convertToFormat(QImage::Format_RGB32), shown.rect()),
+                  0)
+            << "the window shows the frame composed";
+        const int fromImage = differingPixels(shown, whole(true), shown.rect());
+        const int straight = differingPixels(shown, whole(false), shown.rect());
+        EXPECT_EQ(std::min(fromImage, straight), 0)
+            << "the frame is the chart drawn whole (" << fromImage << " and " << straight << " pixels apart)";
+    }
+    ASSERT_GT(moved, 0u) << "the crosshair that moved brought its markers back";
+    for (const auto& [what, drawn] : resting)
+        EXPECT_LT(drawn, moved) << what << ": markers drawn again under the resting crosshair";
+    EXPECT_GT(tableHeld, 0) << "some prints left the table's picture as it was";
 }

@@ -50,6 +50,7 @@ void FrameDamage::composed(uint64_t serial, const QSize& size) {
     m_kept = 0;
     m_keptPixels = 0;
     m_declaredMask = 0;
+    m_reachMask = 0;
     for (std::vector<uint32_t>& list : m_partTiles)
         list.clear();
 }
@@ -67,6 +68,35 @@ void FrameDamage::declareParts(std::span<const uint64_t> keys) {
     for (size_t i = 0; i < keys.size() && i < size_t(kMaxParts); ++i) {
         m_declared[i + 1] = keys[i];
         m_declaredMask |= 1u << (i + 1);
+    }
+    m_reachMask = 0;
+}
+
+void FrameDamage::declareReach(int part, std::span<const QRect> device) {
+    if (part < 1 || part > kMaxParts)
+        return;
+    m_reach[part].assign(device.begin(), device.end());
+    m_reachMask |= 1u << part;
+}
+
+void FrameDamage::markReaches() {
+    if (m_reachTiles.size() != m_tiles.size())
+        m_reachTiles.assign(m_tiles.size(), 0);
+    for (int p = 1; p <= kMaxParts; ++p) {
+        if (!(m_reachMask & (1u << p)))
+            continue;
+        for (const QRect& reach : m_reach[p]) {
+            const QRect r = reach & QRect(QPoint(0, 0), m_size);
+            if (r.isEmpty())
+                continue;
+            for (int ty = r.top() / kTile; ty <= r.bottom() / kTile; ++ty)
+                for (int tx = r.left() / kTile; tx <= r.right() / kTile; ++tx) {
+                    const uint32_t t = uint32_t(ty) * uint32_t(m_cols) + uint32_t(tx);
+                    if (!m_reachTiles[t])
+                        m_reachList.push_back(t);
+                    m_reachTiles[t] |= Owners(1u << p);
+                }
+        }
     }
 }
 
@@ -116,32 +146,39 @@ void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t seria
             if ((m_declaredMask & bit) && (m_partKnown & bit) && m_declared[p] == m_partKey[p])
                 m_kept |= bit;
         }
-        const uint8_t back = uint8_t(~m_kept);
-        const uint8_t* drawn = m_tiles.data();
+        const Owners back = Owners(~m_kept);
+        const Owners* drawn = m_tiles.data();
         uint8_t* fresh = m_fresh.data();
-        // Eight tiles at a time: a surface has thousands, and this runs every frame. Each byte's
+        // Four tiles at a time: a surface has thousands, and this runs every frame. Each tile's
         // bits are folded into its lowest, which stays clear of its neighbours' bits.
-        const uint64_t backs = 0x0101010101010101ull * back;
+        const uint64_t backs = 0x0001000100010001ull * back;
         size_t t = 0;
-        for (const size_t n = m_tiles.size(); t + 8 <= n; t += 8) {
+        for (const size_t n = m_tiles.size(); t + 4 <= n; t += 4) {
             uint64_t word;
             std::memcpy(&word, drawn + t, sizeof word);
             word &= backs;
+            word |= word >> 8;
             word |= word >> 4;
             word |= word >> 2;
             word |= word >> 1;
-            word &= 0x0101010101010101ull;
-            std::memcpy(fresh + t, &word, sizeof word);
+            fresh[t] = uint8_t(word & 1);
+            fresh[t + 1] = uint8_t((word >> 16) & 1);
+            fresh[t + 2] = uint8_t((word >> 32) & 1);
+            fresh[t + 3] = uint8_t((word >> 48) & 1);
         }
         for (const size_t n = m_tiles.size(); t < n; ++t)
             fresh[t] = (drawn[t] & back) != 0;
         // Where kept parts share a tile with a declared part drawn afresh between them, the
         // tile comes back now and they are drawn again there: the part between can then land on
-        // it wherever it goes.
+        // it wherever it goes, or, when it said where it draws, anywhere within that reach.
         unsigned redrawn = 0;
         for (int p = 1; p <= kMaxParts; ++p)
             if (const unsigned bit = 1u << p; (m_declaredMask & bit) && m_declared[p] != 0 && !(m_kept & bit))
                 redrawn |= bit;
+        const unsigned anywhere = redrawn & ~m_reachMask;
+        const bool reached = (redrawn & m_reachMask) != 0;
+        if (reached)
+            markReaches();
         for (int p = 1; p <= kMaxParts && redrawn; ++p) {
             const unsigned after = ~((2u << p) - 1), later = m_kept & after;
             if (!(m_kept & (1u << p)) || !later || !(redrawn & after))
@@ -152,10 +189,14 @@ void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t seria
                     continue;
                 // Any part drawn afresh between this one and the last kept part on the tile.
                 const unsigned below = (1u << (31 - __builtin_clz(shared))) - 1;
-                if (redrawn & after & below)
+                const unsigned between = redrawn & after & below;
+                if ((between & anywhere) || (reached && (between & m_reachTiles[t])))
                     m_fresh[t] = 1;
             }
         }
+        for (const uint32_t t : m_reachList)
+            m_reachTiles[t] = 0;
+        m_reachList.clear();
         for (int ty = 0; ty < m_rows; ++ty) {
             const uint8_t* row = m_fresh.data() + size_t(ty) * size_t(m_cols);
             const int y0 = ty * kTile, y1 = std::min(y0 + kTile, target.height());
@@ -183,6 +224,7 @@ void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t seria
         std::fill(m_tiles.begin(), m_tiles.end(), 0);
     }
     m_declaredMask = 0;
+    m_reachMask = 0;
     m_serial = serial;
     m_known = true;
     m_target = &target;
@@ -191,7 +233,7 @@ void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t seria
 
 void FrameDamage::record(SkCanvas* canvas) {
     m_drawn.clear();
-    std::fill(m_newTiles.begin(), m_newTiles.end(), uint8_t(0));
+    std::fill(m_newTiles.begin(), m_newTiles.end(), Owners(0));
     m_owner = kOther;
     m_recording = true;
     m_pendingKept = m_kept;
@@ -205,11 +247,11 @@ void FrameDamage::record(SkCanvas* canvas) {
     }
 }
 
-void FrameDamage::flushDrawn(uint8_t owner) {
+void FrameDamage::flushDrawn(Owners owner) {
     if (m_known && m_newTiles.size() == m_tiles.size()) {
         std::vector<uint32_t>* list = nullptr;
         for (int p = 1; p <= kMaxParts && !list; ++p)
-            if (owner == uint8_t(1u << p))
+            if (owner == Owners(1u << p))
                 list = &m_newPartTiles[p];
         for (const QRect& r : m_drawn) {
             const int c0 = std::max(0, r.left() / kTile), c1 = std::min(m_cols - 1, r.right() / kTile);
@@ -217,7 +259,7 @@ void FrameDamage::flushDrawn(uint8_t owner) {
             for (int ty = r0; ty <= r1; ++ty) {
                 const size_t row = size_t(ty) * size_t(m_cols);
                 for (int tx = c0; tx <= c1; ++tx) {
-                    uint8_t& tile = m_newTiles[row + size_t(tx)];
+                    Owners& tile = m_newTiles[row + size_t(tx)];
                     if (list && !(tile & owner))
                         list->push_back(uint32_t(row + size_t(tx)));
                     tile |= owner;
@@ -301,7 +343,7 @@ void FrameDamage::drawPart(SkCanvas* canvas, int part, uint64_t key, const std::
     flushDrawn(m_owner);
     m_drawnParts |= bit;
     if (!(m_pendingKept & bit)) {
-        m_owner = uint8_t(bit);
+        m_owner = Owners(bit);
         draw(canvas);
         flushDrawn(m_owner);
         m_owner = kOther;
@@ -321,7 +363,7 @@ void FrameDamage::drawPart(SkCanvas* canvas, int part, uint64_t key, const std::
     // below joined).
     std::vector<uint32_t> back;
     for (const uint32_t t : m_partTiles[part]) {
-        m_newTiles[t] |= uint8_t(bit);
+        m_newTiles[t] |= Owners(bit);
         if (m_fresh[t])
             back.push_back(t);
     }
@@ -442,10 +484,10 @@ void FrameDamage::layOverlay(SkCanvas* canvas, const SkImage& image, std::span<c
     // is still there. A part that drew where it was lies over it: the frame is broken.
     // A kept part on a tile that did not come back drew nothing there: its pixels are last
     // frame's, under the overlay as before.
-    const uint8_t keptHere = uint8_t(m_kept);
+    const Owners keptHere = Owners(m_kept);
     for (const uint32_t t : m_overlayTileList) {
         const bool fresh = !held || m_fresh[t];
-        const bool drawn = recorded && (m_newTiles[t] & (fresh ? 0xFF : ~keptHere)) != 0;
+        const bool drawn = recorded && (m_newTiles[t] & (fresh ? Owners(~0u) : Owners(~keptHere))) != 0;
         m_lay[t] = fresh || drawn;
         if (!fresh && drawn)
             m_overlayBroken = true;

@@ -49,11 +49,19 @@ public:
     // Where two kept parts share a tile with a declared part drawn afresh between them, the
     // snapshot comes back on that tile before the frame and both are drawn again there: the
     // part between may land on it once the earlier one was left in place, and the snapshot could
-    // not come back under the later one then. Kept parts with nothing declared redrawn between
+    // not come back under the later one then (only on the tiles within its reach, when it
+    // declared one: `declareReach`). Kept parts with nothing declared redrawn between
     // them stay in place; a draw between them that lands on such a tile anew breaks the frame,
     // and the tile comes back from the next frame on, as every tile drawn on does.
-    static constexpr int kMaxParts = 7;
+    static constexpr int kMaxParts = 15;
     void declareParts(std::span<const uint64_t> keys);
+    // Where a declared part will draw this frame, when its owner knows before it draws (device
+    // rectangles holding every rectangle its draws report; declared after `declareParts`, which
+    // forgets them, and before `restore`). A part drawn afresh between two kept parts brings back
+    // only their shared tiles within its reach, not all of them: the moving price line meets
+    // few of the tiles a resting crosshair shares with the gamma levels. A part that draws
+    // beyond its reach onto such a tile breaks the frame, as a draw no part declares does.
+    void declareReach(int part, std::span<const QRect> device);
     // Draws part `part` with `draw`: whole unless it is kept, and a kept part only within the
     // tiles the snapshot came back on under it. `key` is the part's key as drawn; a kept part
     // drawn with another key than declared (or not drawn at all) breaks the frame. Outside a
@@ -95,10 +103,11 @@ public:
 
 private:
     static constexpr int kTile = 8;
-    static constexpr uint8_t kOther = 1; // the owner bit of everything drawn outside a part
+    using Owners = uint16_t;            // a tile's owner bits: kOther and one for each part
+    static constexpr Owners kOther = 1; // the owner bit of everything drawn outside a part
     void resize(const QSize& size);
     // Marks the tiles of what the canvas reported since the last call as drawn by `owner`.
-    void flushDrawn(uint8_t owner);
+    void flushDrawn(Owners owner);
     // Puts the snapshot back on one tile, within a frame.
     void restoreTile(size_t tile);
     // Before a draw lands: the tiles of kept parts still to come that it meets come back first.
@@ -108,8 +117,8 @@ private:
 
     QSize m_size;
     int m_cols = 0, m_rows = 0;
-    std::vector<uint8_t> m_tiles; // who drew in each tile last frame: kOther and the parts' bits
-    std::vector<uint8_t> m_newTiles; // the same for the frame being drawn
+    std::vector<Owners> m_tiles;    // who drew in each tile last frame: kOther and the parts' bits
+    std::vector<Owners> m_newTiles; // the same for the frame being drawn
     std::vector<QRect> m_drawn;   // what the canvas reports while recording
     std::vector<uint8_t> m_changed; // the tiles the restores and the recorded parts touched
     bool m_changedAll = false;
@@ -122,7 +131,7 @@ private:
     uint64_t m_partKey[kMaxParts + 1] = {};
     uint64_t m_declared[kMaxParts + 1] = {};
     unsigned m_partKnown = 0, m_declaredMask = 0, m_kept = 0, m_pendingKept = 0, m_drawnKept = 0, m_drawnParts = 0;
-    uint8_t m_owner = kOther;
+    Owners m_owner = kOther;
     bool m_recording = false;
     bool m_partsBroken = false;
     qint64 m_keptPixels = 0;
@@ -133,6 +142,13 @@ private:
     // The tiles each part drew in last frame and this frame, as indices.
     std::vector<uint32_t> m_partTiles[kMaxParts + 1];
     std::vector<uint32_t> m_newPartTiles[kMaxParts + 1];
+    // The declared reaches (for the bits in m_reachMask), and the tiles they cover as the parts'
+    // bits while a restore reads them.
+    std::vector<QRect> m_reach[kMaxParts + 1];
+    unsigned m_reachMask = 0;
+    std::vector<Owners> m_reachTiles;
+    std::vector<uint32_t> m_reachList; // the tiles of m_reachTiles that are set
+    void markReaches();
 
     // The overlay: the tiles of its bands where it has a pixel that is not clear (computed for
     // `m_overlayTilesKey`), whether the target holds the overlay of `m_heldKey` on those of its

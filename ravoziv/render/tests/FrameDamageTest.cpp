@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -344,6 +345,10 @@ TEST(FrameDamageTest, AKeptPartUnderTheKeptOverlayLeavesTheOverlayInPlace) {
 // between them moves the shared tiles stay as they are. A mark that lands on a shared tile anew
 // breaks the frame, which the owner then composes whole; drawn there again, its tiles come back
 // as every drawn tile does. Every frame that is not broken equals one drawn afresh.
+// Run with the price line landing anywhere, then saying where it lands, so that only the shared
+// tiles there come back (none beyond the line's old and new tiles) and a line that lands
+// elsewhere than it said breaks the frame; and once more with the parts numbered as a chart with
+// many of them numbers them, past the eighth.
 TEST(FrameDamageTest, KeptPartsStayInPlaceWhereNothingBetweenThemMovesAndComeBackWhereSomethingMay) {
     const QImage snapshot = snapshotPixels();
     const QRect box(50, 16, 30, 20);
@@ -354,6 +359,8 @@ TEST(FrameDamageTest, KeptPartsStayInPlaceWhereNothingBetweenThemMovesAndComeBac
         QRect mark; // drawn between the box and the price line; empty: none
         bool broken;
         bool nothingBack; // no pixel of the snapshot comes back
+        QRect said = {};  // where the price line says it lands, when not where it does
+        bool brokenSaid = false; // broken as it landed elsewhere than it said
     };
     const Step steps[] = {
         {"first frame", QRect(0, 44, 96, 2), QPoint(20, 50), {}, false, false},
@@ -366,6 +373,15 @@ TEST(FrameDamageTest, KeptPartsStayInPlaceWhereNothingBetweenThemMovesAndComeBac
          true, true},
         {"the mark is drawn there again", QRect(0, 30, 96, 2), QPoint(60, 26), QRect(57, 19, 6, 4), false, false},
         {"the mark goes", QRect(0, 30, 96, 2), QPoint(60, 26), {}, false, false},
+        {"the price lands on the box elsewhere than it said",
+         QRect(0, 20, 96, 2),
+         QPoint(60, 26),
+         {},
+         false,
+         false,
+         QRect(0, 52, 96, 2),
+         true},
+        {"and back where it said", QRect(0, 30, 96, 2), QPoint(60, 26), {}, false, false},
         {"the pointer leaves the box", QRect(0, 30, 96, 2), QPoint(10, 56), {}, false, false},
         {"the price moves off the box", QRect(0, 40, 96, 2), QPoint(10, 56), {}, false, false},
     };
@@ -373,53 +389,96 @@ TEST(FrameDamageTest, KeptPartsStayInPlaceWhereNothingBetweenThemMovesAndComeBac
     const SkColor boxInk = SkColorSetARGB(0xC0, 0x30, 0x30, 0x30), priceInk = SkColorSetARGB(0xB0, 0x20, 0xC0, 0x60),
                   markInk = SkColorSetARGB(0xD0, 0xF0, 0xA0, 0x10);
     const auto priceKey = [](const QRect& r) { return uint64_t(r.y()) * 100 + uint64_t(r.height()) + 1; };
-    QImage target = snapshot.copy();
-    sk_sp<SkSurface> surface =
-        SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(kW, kH), target.bits(), size_t(target.bytesPerLine()));
-    FrameDamage damage;
-    const auto draw = [&](const Step& s, const uint64_t* keys) {
-        SkCanvas* c = surface->getCanvas();
-        damage.record(c);
-        damage.drawPart(c, 1, keys[0], [&](SkCanvas* k) { paintRect(k, box, boxInk); });
-        paintRect(c, s.mark, markInk);
-        damage.drawPart(c, 2, keys[1], [&](SkCanvas* k) { paintRect(k, s.price, priceInk); });
-        damage.drawPart(c, 3, keys[2], [&](SkCanvas* k) { drawCross(k, s.cross); });
-        damage.finish(c);
-        surface->endPainting();
+    // What the canvas records of a filled rectangle.
+    const auto recorded = [](const QRect& r) {
+        constexpr int pad = SkCanvas::kDamagePad;
+        return r.adjusted(-pad, -pad, pad, pad);
     };
-    bool first = true;
-    for (const Step& s : steps) {
-        SCOPED_TRACE(s.what);
-        const uint64_t keys[3] = {boxKey, priceKey(s.price), crossKey(s.cross)};
-        if (first) {
-            damage.composed(5, target.size());
-        } else {
-            damage.declareParts(keys);
-            damage.restore(target, snapshot, 5);
-            EXPECT_TRUE(damage.keptParts() & 2u) << "the box is kept";
-            EXPECT_EQ(damage.lastRestoredPixels() == 0, s.nothingBack);
-        }
-        first = false;
-        draw(s, keys);
-        EXPECT_EQ(damage.broken(), s.broken);
-        if (damage.broken()) {
-            // The owner composes the frame whole over the snapshot.
-            std::memcpy(target.bits(), snapshot.constBits(), size_t(snapshot.sizeInBytes()));
-            damage.composed(5, target.size());
+    const struct {
+        const char* what;
+        bool saysWhere;
+        int parts[3]; // the box's, the price line's and the crosshair's numbers
+    } runs[] = {
+        {"the price may land anywhere", false, {1, 2, 3}},
+        {"the price says where it lands", true, {1, 2, 3}},
+        {"the same, the parts numbered past the eighth", true, {4, 9, FrameDamage::kMaxParts}},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.what);
+        const bool saysWhere = run.saysWhere;
+        const int boxPart = run.parts[0], pricePart = run.parts[1], crossPart = run.parts[2];
+        QImage target = snapshot.copy();
+        sk_sp<SkSurface> surface =
+            SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(kW, kH), target.bits(), size_t(target.bytesPerLine()));
+        FrameDamage damage;
+        // Declared by number: 0 for the numbers no part here takes.
+        using Keys = std::array<uint64_t, FrameDamage::kMaxParts>;
+        const auto draw = [&](const Step& s, const Keys& keys) {
+            SkCanvas* c = surface->getCanvas();
+            damage.record(c);
+            damage.drawPart(c, boxPart, keys[boxPart - 1], [&](SkCanvas* k) { paintRect(k, box, boxInk); });
+            paintRect(c, s.mark, markInk);
+            damage.drawPart(c, pricePart, keys[pricePart - 1], [&](SkCanvas* k) { paintRect(k, s.price, priceInk); });
+            damage.drawPart(c, crossPart, keys[crossPart - 1], [&](SkCanvas* k) { drawCross(k, s.cross); });
+            damage.finish(c);
+            surface->endPainting();
+        };
+        bool first = true;
+        QRect previousPrice;
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.what);
+            const auto keep = qScopeGuard([&] { previousPrice = s.price; });
+            Keys keys{};
+            keys[boxPart - 1] = boxKey;
+            keys[pricePart - 1] = priceKey(s.price);
+            keys[crossPart - 1] = crossKey(s.cross);
+            if (first) {
+                damage.composed(5, target.size());
+            } else {
+                damage.declareParts(keys);
+                if (saysWhere) {
+                    const QRect reach = recorded(s.said.isEmpty() ? s.price : s.said);
+                    damage.declareReach(pricePart, std::span<const QRect>(&reach, 1));
+                }
+                damage.clearChanged();
+                damage.restore(target, snapshot, 5);
+                EXPECT_TRUE(damage.keptParts() & (1u << boxPart)) << "the box is kept";
+                EXPECT_EQ(damage.lastRestoredPixels() == 0, s.nothingBack);
+                if (saysWhere && s.mark.isEmpty() && s.said.isEmpty() && s.price != previousPrice) {
+                    // Only the price line moved, and it said where to: nothing came back beyond
+                    // the tiles it drew on and will draw on.
+                    DamageTiles line, back, beyond;
+                    line.reset(target.size());
+                    line.mark(recorded(previousPrice));
+                    line.mark(recorded(s.price));
+                    back.reset(target.size());
+                    back.mark(damage.changedSpans());
+                    beyond.reset(target.size());
+                    EXPECT_FALSE(line.missingFrom(back, beyond)) << "shared tiles beyond the line came back";
+                }
+            }
+            first = false;
             draw(s, keys);
+            EXPECT_EQ(damage.broken(), s.broken || (saysWhere && s.brokenSaid));
+            if (damage.broken()) {
+                // The owner composes the frame whole over the snapshot.
+                std::memcpy(target.bits(), snapshot.constBits(), size_t(snapshot.sizeInBytes()));
+                damage.composed(5, target.size());
+                draw(s, keys);
+            }
+            QImage fresh = snapshot.copy();
+            {
+                sk_sp<SkSurface> f = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(kW, kH), fresh.bits(),
+                                                            size_t(fresh.bytesPerLine()));
+                SkCanvas* k = f->getCanvas();
+                paintRect(k, box, boxInk);
+                paintRect(k, s.mark, markInk);
+                paintRect(k, s.price, priceInk);
+                drawCross(k, s.cross);
+                f->endPainting();
+            }
+            EXPECT_EQ(differing(target, fresh, target.rect()), 0);
         }
-        QImage fresh = snapshot.copy();
-        {
-            sk_sp<SkSurface> f =
-                SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(kW, kH), fresh.bits(), size_t(fresh.bytesPerLine()));
-            SkCanvas* k = f->getCanvas();
-            paintRect(k, box, boxInk);
-            paintRect(k, s.mark, markInk);
-            paintRect(k, s.price, priceInk);
-            drawCross(k, s.cross);
-            f->endPainting();
-        }
-        EXPECT_EQ(differing(target, fresh, target.rect()), 0);
     }
 }
 
