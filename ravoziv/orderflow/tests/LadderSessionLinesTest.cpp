@@ -207,7 +207,7 @@ TEST(LadderSessionLinesTest, LabelsSitOnATagThatHidesNoFigureBeyondItAndStayInTh
 
 namespace {
 
-void seeNothing(const SkDrawnText&) {}
+void ignoreTagText(const SkDrawnText&) {}
 
 // The tags as drawn on the canvas, letter by letter: a caption check watching the canvas gets
 // them so.
@@ -215,7 +215,7 @@ QImage drawnStraight(const SessionLinesScene& shown, const LadderSessionLines& s
     SessionLinesScene straight;
     straight.view = shown.view;
     straight.view.rows = &straight.rows;
-    SkSetDrawnTextWatch(&seeNothing);
+    SkSetDrawnTextWatch(&ignoreTagText);
     const QImage image = straight.paint(sessionLines, vwap, poc, 238);
     SkSetDrawnTextWatch(nullptr);
     return image;
