@@ -2,6 +2,10 @@
 // two shapes: the bordered panel at the left of the ladder body and the one-line strip.
 #include "orderflow/LadderStatsBox.h"
 
+#include <QColor>
+#include <QPainter>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +18,10 @@
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomLadderRules.h"
 #include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkImage.h"
+#include "render/canvas/SkImageInfo.h"
+#include "render/canvas/SkMatrix.h"
+#include "render/canvas/SkSurface.h"
 #include "render/canvas/skia_text.h"
 
 namespace quorvane {
@@ -173,8 +181,102 @@ void LadderStatsBox::noteEdgeMeasured(const MeasuredEdgeSet& edge, quint64 bookV
 
 void LadderStatsBox::paint(SkCanvas* canvas, int W, int H, float rowsTop, const QString& symbol, float orderLeft) {
     m_shownPlacement = 0;
-    if (m_placement == 0)
+    if (m_placement == 0 || !canvas)
         return;
+    // The box stands over the rows, so a frame that draws them again where it stands draws it
+    // again though nothing it shows changed: it is laid from its picture. Only on whole pixels of
+    // an image canvas, and not while a caption check watches its texts being drawn.
+    QPainter* painter = canvas->qpainter();
+    const SkMatrix matrix = canvas->getTotalMatrix();
+    const QTransform& t = matrix.qtransform();
+    if (SkDrawnTextWatched() || !painter || !painter->device() || painter->device()->devType() != QInternal::Image ||
+        static_cast<const QImage*>(painter->device())->format() != QImage::Format_ARGB32_Premultiplied ||
+        t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy())) {
+        paintBox(canvas, W, H, rowsTop, symbol, orderLeft);
+        return;
+    }
+    if (const uint64_t key = pictureKey(W, H, rowsTop, symbol, orderLeft); key != m_pictureKey) {
+        m_pictureKey = key;
+        makePicture(W, H, rowsTop, symbol, orderLeft);
+    }
+    if (m_picture.isNull()) {
+        paintBox(canvas, W, H, rowsTop, symbol, orderLeft);
+        return;
+    }
+    ++m_picturesLaid;
+    m_shownPlacement = m_picturePlacement;
+    m_stripRows = m_pictureStripRows;
+    canvas->drawImage(SkImage::adopt(m_picture), float(m_pictureAt.x()), float(m_pictureAt.y()));
+}
+
+uint64_t LadderStatsBox::pictureKey(int W, int H, float rowsTop, const QString& symbol, float orderLeft) const {
+    uint64_t h = 14695981039346656037ull;
+    const auto bytes = [&h](const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) {
+            h ^= p[i];
+            h *= 1099511628211ull;
+        }
+    };
+    const auto value = [&bytes](const auto& v) { bytes(&v, sizeof v); };
+    value(m_version);
+    value(W);
+    value(H);
+    value(rowsTop);
+    value(orderLeft);
+    bytes(symbol.constData(), size_t(symbol.size()) * sizeof(QChar));
+    value(symbol.size());
+    const QString locale = currentLocale();
+    bytes(locale.constData(), size_t(locale.size()) * sizeof(QChar));
+    bytes(dom_cells::domPaletteData(), sizeof(uint32_t) * dom_cells::kDomPaletteSlots);
+    for (const QColor& c : {kTextDimmed, kTextMuted, kTextSecondary, kLong, kShort})
+        value(domStatsArgb(c));
+    for (const bool bold : {false, true})
+        value(static_cast<const void*>(monoTypefaceCrisp(bold).get()));
+    return h ? h : 1;
+}
+
+void LadderStatsBox::makePicture(int W, int H, float rowsTop, const QString& symbol, float orderLeft) {
+    ++m_picturesMade;
+    m_picture = QImage();
+    if (W < 1 || H < 1)
+        return;
+    QImage whole(W, H, QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    sk_sp<SkSurface> surface =
+        SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(W, H), whole.bits(), size_t(whole.bytesPerLine()));
+    if (!surface)
+        return;
+    paintBox(surface->getCanvas(), W, H, rowsTop, symbol, orderLeft);
+    surface->endPainting();
+    m_picturePlacement = m_shownPlacement;
+    m_pictureStripRows = m_stripRows;
+    // The box covers each pixel it draws on with its ground, so the picture lays over any frame
+    // as the box draws there; a pixel drawn in part would blend otherwise, and takes the paint.
+    int x0 = W, y0 = H, x1 = -1, y1 = -1;
+    for (int y = 0; y < H; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
+        for (int x = 0; x < W; ++x) {
+            const int alpha = qAlpha(line[x]);
+            if (alpha == 0)
+                continue;
+            if (alpha != 255)
+                return;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    }
+    if (x1 < x0)
+        return;
+    m_pictureAt = QPoint(x0, y0);
+    m_picture = whole.copy(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+}
+
+void LadderStatsBox::paintBox(SkCanvas* canvas, int W, int H, float rowsTop, const QString& symbol,
+                              float orderLeft) {
+    m_shownPlacement = 0;
     const SymbolSessionStats& s = m_stats;
     const uint32_t dim = domStatsArgb(kTextDimmed);
     const uint32_t muted = domStatsArgb(kTextMuted);

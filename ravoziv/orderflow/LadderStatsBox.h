@@ -3,6 +3,8 @@
 // bottom. The rows are built again from the records on every paint.
 #pragma once
 
+#include <QImage>
+#include <QPoint>
 #include <QString>
 
 #include <cstdint>
@@ -47,8 +49,19 @@ public:
     int shownPlacement() const { return m_shownPlacement; }
     int stripRows() const { return m_stripRows; }
     void hide() { m_shownPlacement = 0; }
+    // How often the box was drawn into its picture, and laid from it: a frame that draws the box
+    // again from what it was drawn from lays the picture.
+    uint64_t picturesMade() const { return m_picturesMade; }
+    uint64_t picturesLaid() const { return m_picturesLaid; }
 
 private:
+    void paintBox(SkCanvas* canvas, int W, int H, float rowsTop, const QString& symbol, float orderLeft);
+    // What the box's pixels are drawn from, as a hash: the same value, the same box.
+    uint64_t pictureKey(int W, int H, float rowsTop, const QString& symbol, float orderLeft) const;
+    // Draws the box into its picture; none when the box leaves a pixel part covered (then it
+    // would not lay as it draws).
+    void makePicture(int W, int H, float rowsTop, const QString& symbol, float orderLeft);
+
     int m_placement = 1;
     uint64_t m_version = 0;
     SymbolSessionStats m_stats;
@@ -58,6 +71,13 @@ private:
     int32_t m_edgeTradeCount = -1;
     int m_shownPlacement = 0;
     int m_stripRows = 0;
+    // The box as its last key drew it: the pixels it covers, where they stand, and what the
+    // paint said of it.
+    QImage m_picture;
+    QPoint m_pictureAt;
+    uint64_t m_pictureKey = 0;
+    int m_picturePlacement = 0, m_pictureStripRows = 0;
+    uint64_t m_picturesMade = 0, m_picturesLaid = 0;
 };
 
 } // namespace quorvane
