@@ -81,8 +81,8 @@ const FittedCaption& LadderPriceLines::label(int slot, double price, const char*
         kept = &m_kept[size_t(slot)];
         // A label is written from its price, its words and the lane's room alone: a frame that
         // lays the tag again with the same ones shows the same label.
-        if (kept->known && kept->price == price && kept->room == room && kept->face == face &&
-            kept->format == format && kept->suffix == added)
+        if (kept->known && kept->price == price && kept->room == room && kept->face == face && kept->format == format &&
+            kept->suffix == added)
             return kept->label;
     }
     ++m_labelsWritten;
@@ -130,8 +130,7 @@ bool LadderPriceLines::layPicture(SkCanvas* c, int slot, const SkRect& tag, cons
     // on whole pixels, and the canvas is an image of the picture's own format.
     const uint32_t backing = pal(kTagBacking);
     QPainter* painter = c->qpainter();
-    if ((backing >> 24) != 0xFF || !painter || !painter->device() ||
-        painter->device()->devType() != QInternal::Image ||
+    if ((backing >> 24) != 0xFF || !painter || !painter->device() || painter->device()->devType() != QInternal::Image ||
         static_cast<const QImage*>(painter->device())->format() != QImage::Format_ARGB32_Premultiplied)
         return false;
     const SkMatrix matrix = c->getTotalMatrix();

@@ -274,8 +274,7 @@ void LadderStatsBox::makePicture(int W, int H, float rowsTop, const QString& sym
     m_picture = whole.copy(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
 }
 
-void LadderStatsBox::paintBox(SkCanvas* canvas, int W, int H, float rowsTop, const QString& symbol,
-                              float orderLeft) {
+void LadderStatsBox::paintBox(SkCanvas* canvas, int W, int H, float rowsTop, const QString& symbol, float orderLeft) {
     m_shownPlacement = 0;
     const SymbolSessionStats& s = m_stats;
     const uint32_t dim = domStatsArgb(kTextDimmed);

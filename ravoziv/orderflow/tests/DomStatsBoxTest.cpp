@@ -397,8 +397,7 @@ TEST_F(DomStatsBoxTest, ABoxDrawnAgainFromTheSameRecordsIsLaidFromItsPicture) {
         {"the first paint", 1, nullptr},
         {"the same records again", 0, nullptr},
         {"and again", 0, nullptr},
-        {"a trade closes",
-         1,
+        {"a trade closes", 1,
          [&] {
              s.trades = 4;
              s.netPnl = 150.25;
