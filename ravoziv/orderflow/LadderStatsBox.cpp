@@ -195,8 +195,18 @@ void LadderStatsBox::paint(SkCanvas* canvas, int W, int H, float rowsTop, const 
         paintBox(canvas, W, H, rowsTop, symbol, orderLeft);
         return;
     }
-    if (const uint64_t key = pictureKey(W, H, rowsTop, symbol, orderLeft); key != m_pictureKey) {
+    // A box that reads anew is drawn straight; the picture is made when a frame draws the same box
+    // again, so a box that changes every frame (a ladder being resized) costs nothing more.
+    const uint64_t key = pictureKey(W, H, rowsTop, symbol, orderLeft);
+    if (key != m_pictureKey) {
         m_pictureKey = key;
+        m_picture = QImage();
+        m_pictureDue = true;
+        paintBox(canvas, W, H, rowsTop, symbol, orderLeft);
+        return;
+    }
+    if (m_pictureDue) {
+        m_pictureDue = false;
         makePicture(W, H, rowsTop, symbol, orderLeft);
     }
     if (m_picture.isNull()) {

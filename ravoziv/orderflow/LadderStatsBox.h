@@ -50,7 +50,7 @@ public:
     int stripRows() const { return m_stripRows; }
     void hide() { m_shownPlacement = 0; }
     // How often the box was drawn into its picture, and laid from it: a frame that draws the box
-    // again from what it was drawn from lays the picture.
+    // again from what it was drawn from lays the picture (made then, the first time).
     uint64_t picturesMade() const { return m_picturesMade; }
     uint64_t picturesLaid() const { return m_picturesLaid; }
 
@@ -76,6 +76,7 @@ private:
     QImage m_picture;
     QPoint m_pictureAt;
     uint64_t m_pictureKey = 0;
+    bool m_pictureDue = false; // the box of m_pictureKey was drawn once, and has no picture yet
     int m_picturePlacement = 0, m_pictureStripRows = 0;
     uint64_t m_picturesMade = 0, m_picturesLaid = 0;
 };

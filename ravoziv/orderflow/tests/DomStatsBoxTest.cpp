@@ -370,7 +370,8 @@ QImage boxOverFigures(LadderStatsBox& box, QSize size, bool straight) {
 
 // The box drawn again from what it was drawn from (a frame that draws the rows under it again)
 // is laid from its picture, which is the box drawn on the canvas pixel for pixel over the
-// figures under it; what the box shows changing draws the picture anew.
+// figures under it; a box that reads anew is drawn on the canvas, and pictured when it is drawn
+// again as it was.
 TEST_F(DomStatsBoxTest, ABoxDrawnAgainFromTheSameRecordsIsLaidFromItsPicture) {
     LadderStatsBox box;
     SymbolSessionStats s;
@@ -390,45 +391,50 @@ TEST_F(DomStatsBoxTest, ABoxDrawnAgainFromTheSameRecordsIsLaidFromItsPicture) {
     QSize size(700, 600);
     struct Step {
         const char* what;
-        int made; // pictures drawn by this paint
+        bool anew; // the box reads otherwise than at the last paint
         std::function<void()> change;
     };
     const Step steps[] = {
-        {"the first paint", 1, nullptr},
-        {"the same records again", 0, nullptr},
-        {"and again", 0, nullptr},
-        {"a trade closes", 1,
+        {"the first paint", true, nullptr},
+        {"the same records again", false, nullptr},
+        {"and again", false, nullptr},
+        {"a trade closes", true,
          [&] {
              s.trades = 4;
              s.netPnl = 150.25;
              box.setStats(s);
          }},
-        {"the light theme", 1,
+        {"the light theme", true,
          [] {
              applyTheme(Theme::Light);
              applyDomPalette(true);
          }},
-        {"the German desk", 1, [] { setCurrentLocale(QStringLiteral("de")); }},
-        {"a wider ladder", 1, [&] { size = QSize(760, 600); }},
-        {"the bottom strip", 1, [&] { box.setPlacement(3); }},
-        {"the strip again", 0, nullptr},
+        {"the German desk", true, [] { setCurrentLocale(QStringLiteral("de")); }},
+        {"a wider ladder", true, [&] { size = QSize(760, 600); }},
+        {"the bottom strip", true, [&] { box.setPlacement(3); }},
+        {"the strip again", false, nullptr},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         if (step.change)
             step.change();
-        const uint64_t made = box.picturesMade(), laid = box.picturesLaid();
-        const QImage shown = boxOverFigures(box, size, false);
-        EXPECT_EQ(box.picturesMade() - made, uint64_t(step.made)) << "pictures drawn";
-        EXPECT_EQ(box.picturesLaid() - laid, 1u) << "the box laid from its picture";
-        const int placement = box.shownPlacement();
-        const QImage straight = boxOverFigures(box, size, true);
-        EXPECT_EQ(box.shownPlacement(), placement);
-        int apart = 0;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x)
-                apart += shown.pixel(x, y) != straight.pixel(x, y);
-        EXPECT_EQ(apart, 0) << "pixels apart from the box drawn on the canvas";
+        // The step's frame, then a frame that draws the same box again.
+        for (const bool again : {false, true}) {
+            SCOPED_TRACE(again ? "drawn again" : "the step's frame");
+            const uint64_t made = box.picturesMade(), laid = box.picturesLaid();
+            const QImage shown = boxOverFigures(box, size, false);
+            const bool drawn = step.anew && !again;
+            EXPECT_EQ(box.picturesMade() - made, uint64_t(step.anew && again)) << "pictures drawn";
+            EXPECT_EQ(box.picturesLaid() - laid, drawn ? 0u : 1u) << "the box laid from its picture";
+            const int placement = box.shownPlacement();
+            const QImage straight = boxOverFigures(box, size, true);
+            EXPECT_EQ(box.shownPlacement(), placement);
+            int apart = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    apart += shown.pixel(x, y) != straight.pixel(x, y);
+            EXPECT_EQ(apart, 0) << "pixels apart from the box drawn on the canvas";
+        }
     }
     setCurrentLocale(QStringLiteral("en"));
     applyTheme(Theme::Dark);
