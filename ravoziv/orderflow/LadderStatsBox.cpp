@@ -4,11 +4,14 @@
 
 #include <QColor>
 #include <QPainter>
+#include <QRect>
+#include <QRectF>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -249,43 +252,47 @@ uint64_t LadderStatsBox::pictureKey(int W, int H, float rowsTop, const QString& 
 void LadderStatsBox::makePicture(int W, int H, float rowsTop, const QString& symbol, float orderLeft) {
     ++m_picturesMade;
     m_picture = QImage();
-    if (W < 1 || H < 1)
+    // The box stands where the last paint of the same key put it: the picture holds it and a
+    // margin, and is kept only when no draw reached that margin's outer edge (a letter in a
+    // fallback face wider than it was measured) and each of its pixels is wholly drawn or
+    // untouched, so it lays exactly as the box draws.
+    const QRect bounds(0, 0, W, H);
+    const QRect area = m_shownBox.toAlignedRect().adjusted(-3, -3, 3, 3) & bounds;
+    if (area.isEmpty())
         return;
-    QImage whole(W, H, QImage::Format_ARGB32_Premultiplied);
-    whole.fill(Qt::transparent);
-    sk_sp<SkSurface> surface =
-        SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(W, H), whole.bits(), size_t(whole.bytesPerLine()));
+    QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(area.width(), area.height()),
+                                                      picture.bits(), size_t(picture.bytesPerLine()));
     if (!surface)
         return;
-    paintBox(surface->getCanvas(), W, H, rowsTop, symbol, orderLeft);
+    SkCanvas* canvas = surface->getCanvas();
+    std::vector<QRect> drawn;
+    canvas->translate(-float(area.x()), -float(area.y()));
+    canvas->setDamageSink(&drawn);
+    paintBox(canvas, W, H, rowsTop, symbol, orderLeft);
+    canvas->setDamageSink(nullptr);
     surface->endPainting();
     m_picturePlacement = m_shownPlacement;
     m_pictureStripRows = m_stripRows;
-    // The box covers each pixel it draws on with its ground, so the picture lays over any frame
-    // as the box draws there; a pixel drawn in part would blend otherwise, and takes the paint.
-    int x0 = W, y0 = H, x1 = -1, y1 = -1;
-    for (int y = 0; y < H; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
-        for (int x = 0; x < W; ++x) {
-            const int alpha = qAlpha(line[x]);
-            if (alpha == 0)
-                continue;
-            if (alpha != 255)
+    const int w = area.width(), h = area.height();
+    for (const QRect& r : drawn)
+        if ((r.left() <= 0 && area.left() > 0) || (r.top() <= 0 && area.top() > 0) ||
+            (r.right() >= w - 1 && area.right() < W - 1) || (r.bottom() >= h - 1 && area.bottom() < H - 1))
+            return;
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            if (const int alpha = qAlpha(line[x]); alpha != 0 && alpha != 255)
                 return;
-            x0 = std::min(x0, x);
-            x1 = std::max(x1, x);
-            y0 = std::min(y0, y);
-            y1 = std::max(y1, y);
-        }
     }
-    if (x1 < x0)
-        return;
-    m_pictureAt = QPoint(x0, y0);
-    m_picture = whole.copy(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+    m_pictureAt = area.topLeft();
+    m_picture = picture;
 }
 
 void LadderStatsBox::paintBox(SkCanvas* canvas, int W, int H, float rowsTop, const QString& symbol, float orderLeft) {
     m_shownPlacement = 0;
+    m_shownBox = QRectF();
     const SymbolSessionStats& s = m_stats;
     const uint32_t dim = domStatsArgb(kTextDimmed);
     const uint32_t muted = domStatsArgb(kTextMuted);
@@ -440,6 +447,7 @@ void LadderStatsBox::paintBox(SkCanvas* canvas, int W, int H, float rowsTop, con
         const float top = rowsTop + 1;
         const float right = boxW + 6;
         const float bottom = top + boxH;
+        m_shownBox = QRectF(6, top, right - 6, bottom - top);
         canvas->drawRect(SkRect::MakeLTRB(6, top, right, bottom), SkPaint(pal(11)));
         const SkPaint rule(pal(6));
         canvas->drawRect(SkRect::MakeLTRB(6, top, right, top + 1), rule);
@@ -463,6 +471,7 @@ void LadderStatsBox::paintBox(SkCanvas* canvas, int W, int H, float rowsTop, con
     }
 
     const float y0 = placement == 2 ? rowsTop : float(H - 14 - 18);
+    m_shownBox = QRectF(0, y0, float(W), 18);
     canvas->drawRect(SkRect::MakeLTRB(0, y0, float(W), y0 + 18), SkPaint(pal(11)));
     const float ruleY = placement == 2 ? y0 + 17 : y0;
     canvas->drawRect(SkRect::MakeLTRB(0, ruleY, float(W), ruleY + 1), SkPaint(pal(6)));

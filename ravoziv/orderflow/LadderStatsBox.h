@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRectF>
 #include <QString>
 
 #include <cstdint>
@@ -58,8 +59,8 @@ private:
     void paintBox(SkCanvas* canvas, int W, int H, float rowsTop, const QString& symbol, float orderLeft);
     // What the box's pixels are drawn from, as a hash: the same value, the same box.
     uint64_t pictureKey(int W, int H, float rowsTop, const QString& symbol, float orderLeft) const;
-    // Draws the box into its picture; none when the box leaves a pixel part covered (then it
-    // would not lay as it draws).
+    // Draws the box into its picture where the last paint put it; none when a draw reaches past
+    // the picture's margin or leaves a pixel part covered (then it would not lay as it draws).
     void makePicture(int W, int H, float rowsTop, const QString& symbol, float orderLeft);
 
     int m_placement = 1;
@@ -73,6 +74,7 @@ private:
     int m_stripRows = 0;
     // The box as its last key drew it: the pixels it covers, where they stand, and what the
     // paint said of it.
+    QRectF m_shownBox; // where the last paint drew the box's ground
     QImage m_picture;
     QPoint m_pictureAt;
     uint64_t m_pictureKey = 0;
