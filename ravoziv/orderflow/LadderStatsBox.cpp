@@ -8,6 +8,7 @@
 #include <QRectF>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -164,8 +165,23 @@ bool LadderStatsBox::setStats(const SymbolSessionStats& s) {
         s.maxRunUp == o.maxRunUp && s.feesAllReported == o.feesAllReported && s.feeLabel == o.feeLabel &&
         s.hasOpenPosition == o.hasOpenPosition && s.hasOpenPnl == o.hasOpenPnl && s.openPnl == o.openPnl;
     const bool changed = !same || s.openQty != o.openQty;
+    // The record comes again every second: the box is drawn from it again only when the window is
+    // told it changed or a figure it shows reads otherwise (a figure stored with the same bits
+    // reads the same, a NaN among them).
+    const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+    const bool shownSame =
+        s.valid == o.valid && s.trades == o.trades && s.contracts == o.contracts && bits(s.grossPnl) == bits(o.grossPnl) &&
+        bits(s.fees) == bits(o.fees) && bits(s.netPnl) == bits(o.netPnl) && s.winners == o.winners &&
+        s.losers == o.losers && bits(s.avgWin) == bits(o.avgWin) && bits(s.avgLoss) == bits(o.avgLoss) &&
+        bits(s.winRatePct) == bits(o.winRatePct) && s.profitFactorState == o.profitFactorState &&
+        bits(s.profitFactor) == bits(o.profitFactor) && s.drawdownValid == o.drawdownValid &&
+        bits(s.maxDrawdown) == bits(o.maxDrawdown) && bits(s.maxRunUp) == bits(o.maxRunUp) &&
+        s.feeFlagCountA == o.feeFlagCountA && s.feeFlagCountB == o.feeFlagCountB &&
+        s.feesAllReported == o.feesAllReported && s.feeLabel == o.feeLabel && s.hasOpenPosition == o.hasOpenPosition &&
+        s.hasOpenPnl == o.hasOpenPnl && bits(s.openPnl) == bits(o.openPnl);
     m_stats = s;
-    ++m_version;
+    if (changed || !shownSame)
+        ++m_version;
     return changed;
 }
 

@@ -441,4 +441,50 @@ TEST_F(DomStatsBoxTest, ABoxDrawnAgainFromTheSameRecordsIsLaidFromItsPicture) {
     applyDomPalette(false);
 }
 
+// The window sends the record every second: the box is drawn from new inputs (its version, which
+// the frame keys it by) only when the window is told the record changed or a figure the box
+// shows reads otherwise; a record sent again as it was leaves the box in place.
+TEST(LadderStatsBoxRecord, TheRecordSentAgainLeavesTheBoxDrawnFromTheSameInputs) {
+    SymbolSessionStats s;
+    s.valid = true;
+    s.symbol = QStringLiteral("ES");
+    s.trades = 3;
+    s.winners = 2;
+    s.losers = 1;
+    s.netPnl = 125.0;
+    s.profitFactorState = 2;
+    s.profitFactor = 1.5;
+    struct Case {
+        const char* what;
+        void (*change)(SymbolSessionStats&);
+        bool drawnAnew; // the box's version moves
+        bool repaints;  // what setStats tells the window
+    };
+    const Case cases[] = {
+        {"the same record again", [](SymbolSessionStats&) {}, false, false},
+        {"a new open quantity", [](SymbolSessionStats& r) { r.openQty = 2; }, true, true},
+        {"a trade", [](SymbolSessionStats& r) { r.trades = 4; }, true, true},
+        {"the net figure", [](SymbolSessionStats& r) { r.netPnl = 150.0; }, true, true},
+        {"the average win", [](SymbolSessionStats& r) { r.avgWin = 62.5; }, true, false},
+        {"the win rate", [](SymbolSessionStats& r) { r.winRatePct = 66.7; }, true, false},
+        {"the fee schedule's count", [](SymbolSessionStats& r) { r.feeFlagCountA = 2; }, true, false},
+        {"the open figure", [](SymbolSessionStats& r) { r.openPnl = -12.25; }, true, true},
+        {"the run-up", [](SymbolSessionStats& r) { r.maxRunUp = 80.0; }, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LadderStatsBox box;
+        box.setStats(s);
+        const uint64_t version = box.version();
+        SymbolSessionStats next = s;
+        c.change(next);
+        EXPECT_EQ(box.setStats(next), c.repaints);
+        EXPECT_EQ(box.version() != version, c.drawnAnew) << "the box drawn from new inputs";
+        EXPECT_EQ(box.setStats(next), false) << "the record once more";
+        const uint64_t again = box.version();
+        box.setStats(next);
+        EXPECT_EQ(box.version(), again) << "and again";
+    }
+}
+
 } // namespace
