@@ -53,6 +53,7 @@ const char* LadderHeaderStrip::ChipText::take(const char* words, const QString& 
         utf8 = (value.isNull() ? tr_(words) : tr_(words).arg(value)).toUtf8();
         known = true;
     }
+    keyed = false;
     return utf8.constData();
 }
 
@@ -103,9 +104,17 @@ void LadderHeaderStrip::prepare(float width, int64_t now, const LadderHeaderInpu
     seg.rightSelected = isEurexSymbol(*in.symbol) ? 1 : 0;
     if (in.hasBook && in.lastBookChangeMs > 0) {
         const int64_t age = now - in.lastBookChangeMs;
-        const QString seconds = age < 10000 ? numtext::number(double(std::max<int64_t>(age, 0)) / 1000.0, 'f', 1)
-                                            : QString::number(static_cast<long long>(age / 1000));
-        add(12, hdr::Chip, m_age.take("DD %1s", seconds, locale),
+        // The age reads in tenths, rounded, under ten seconds, then in whole seconds: the ages of
+        // one tenth (away from the half-way tie, written every time) or one second read alike.
+        const int64_t shown = std::max<int64_t>(age, 0);
+        const int64_t key = age >= 10000       ? (int64_t(1) << 40) + age / 1000
+                            : shown % 100 == 50 ? -1 - shown
+                                                : (shown + 50) / 100;
+        const auto seconds = [age] {
+            return age < 10000 ? numtext::number(double(std::max<int64_t>(age, 0)) / 1000.0, 'f', 1)
+                               : QString::number(static_cast<long long>(age / 1000));
+        };
+        add(12, hdr::Chip, m_age.takeKeyed("DD %1s", key, locale, seconds, m_figuresWritten),
             age <= 2500   ? hdr::kMuted
             : age <= 5000 ? pal(61)
                           : pal(52),
@@ -129,17 +138,19 @@ void LadderHeaderStrip::prepare(float width, int64_t now, const LadderHeaderInpu
                                         : "SAFE",
                        {}, locale),
             (in.riskLockedOut || in.armed) ? hdr::kArmRed : hdr::kMuted, true);
+        const auto ticks = [](int n) { return [n] { return QString::number(n); }; };
         add(Sl, hdr::Chip,
-            in.slTicks >= 1 ? m_sl.take("SL %1t", QString::number(in.slTicks), locale)
+            in.slTicks >= 1 ? m_sl.takeKeyed("SL %1t", in.slTicks, locale, ticks(in.slTicks), m_figuresWritten)
                             : m_sl.take("SL \u2014", {}, locale),
             in.slTicks >= 1 ? pal(17) : hdr::kMuted, true);
         add(Tp, hdr::Chip,
-            in.tpTicks >= 1 ? m_tp.take("TP %1t", QString::number(in.tpTicks), locale)
+            in.tpTicks >= 1 ? m_tp.takeKeyed("TP %1t", in.tpTicks, locale, ticks(in.tpTicks), m_figuresWritten)
                             : m_tp.take("TP \u2014", {}, locale),
             in.tpTicks >= 1 ? pal(16) : hdr::kMuted, true);
         add(Bracket, hdr::DropdownChip, m_bracket.take(domBracketChipLabel(in.bracketTemplateIndex), {}, locale),
             (in.tpTicks >= 1 || in.slTicks >= 1) ? hdr::kValue : hdr::kMuted, true);
-        add(Qty, hdr::Chip, m_qty.take("QTY %1", QString::number(in.tradeQty), locale), hdr::kValue, true);
+        add(Qty, hdr::Chip, m_qty.takeKeyed("QTY %1", in.tradeQty, locale, ticks(in.tradeQty), m_figuresWritten),
+            hdr::kValue, true);
     }
     // The capture label paints LIVE over the paper book's stamp; the routing is untouched.
     static const QString kLive = QStringLiteral("LIVE");

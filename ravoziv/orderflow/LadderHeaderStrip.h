@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
     // How often the strip brought its kept picture to what it shows (its key built and looked
     // up): once a frame that keeps its key and then paints the strip.
     uint64_t pictureRefreshes() const { return m_refreshes; }
+    // How often a chip's figure (the book's age, the bracket's ticks, the quantity) was written
+    // out: only when it reads otherwise than the chip shows, not on every frame.
+    uint64_t figuresWritten() const { return m_figuresWritten; }
     // The first moment after `nowMs` at which the book's age chip reads differently (its text
     // or its colour), or INT64_MAX when the strip shows nothing the clock changes.
     static int64_t nextChangeMs(int64_t nowMs, bool hasBook, int64_t lastBookChangeMs);
@@ -76,6 +80,22 @@ private:
         bool known = false;
         // `figure` fills the words' %1 unless it is null.
         const char* take(const char* english, const QString& figure, const QString& locale);
+        // As take, with the figure written by `write` only when `key`, which stands for the
+        // figure (the same key, the same figure), or the words or the language changed.
+        template <class Write>
+        const char* takeKeyed(const char* words, int64_t key, const QString& language, Write&& write,
+                              uint64_t& written) {
+            if (keyed && figureKey == key && known && locale == language &&
+                (english == words || (english && words && std::strcmp(english, words) == 0)))
+                return utf8.constData();
+            ++written;
+            const char* text = take(words, write(), language);
+            keyed = true;
+            figureKey = key;
+            return text;
+        }
+        bool keyed = false;
+        int64_t figureKey = 0;
     };
 
     void takeHits(const hdr::HeaderHits& header);
@@ -89,6 +109,7 @@ private:
     uint64_t m_keptEpoch = 1;
     bool m_fresh = false; // the kept picture is what the strip prepared, found by keptKey
     uint64_t m_refreshes = 0;
+    uint64_t m_figuresWritten = 0;
     QRectF m_symbolRect;
     std::array<QRectF, 11> m_itemRects{};
     // Encoded again only when a text changes, so a steady frame allocates nothing here.

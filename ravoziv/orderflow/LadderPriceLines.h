@@ -5,11 +5,15 @@
 // printed over another.
 #pragma once
 
+#include <QImage>
+
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "orderflow/LadderColumn.h"
 #include "render/canvas/SkRect.h"
+#include "render/canvas/skia_text.h"
 
 class SkCanvas;
 
@@ -35,6 +39,10 @@ public:
     }
     // The tags placed in this frame.
     const std::vector<SkRect>& tags() const { return m_tags; }
+    // How often a slot's label was written out (formatted and fitted to the lane) and a slot's
+    // tag was drawn into its picture: each only when what it shows changed.
+    int labelsWritten() const { return m_labelsWritten; }
+    int picturesMade() const { return m_picturesMade; }
     // The tags of a frame whose lines were left in place, for the lines placed after them.
     void restoreTags(const std::vector<SkRect>& tags) { m_tags = tags; }
 
@@ -50,8 +58,31 @@ private:
         m_slots[size_t(slot)] = tag;
     }
 
+    // What a slot's tag was last shown from: the label written for it and the tag's picture.
+    struct Kept {
+        bool known = false;
+        double price = 0;
+        std::string format, suffix;
+        float room = 0;
+        const void* face = nullptr;
+        FittedCaption label;
+        QImage picture;
+        std::string pictureText;
+        const void* pictureFace = nullptr;
+        uint32_t colour = 0, backing = 0;
+        float fontSize = 0;
+    };
+    const FittedCaption& label(int slot, double price, const char* format, const char* suffix, float room);
+    // Lays the tag from its slot's picture, drawn anew only when the tag shows something else;
+    // false where the picture would not give the pixels drawing gives (then the tag is drawn).
+    bool layPicture(SkCanvas* canvas, int slot, const SkRect& tag, const FittedCaption& label, uint32_t colour);
+    static void drawTag(SkCanvas* canvas, const SkRect& tag, const FittedCaption& label, uint32_t colour, float x,
+                        float baseline);
+
     std::vector<SkRect> m_tags;
     std::vector<std::optional<SkRect>> m_slots;
+    std::vector<Kept> m_kept;
+    int m_labelsWritten = 0, m_picturesMade = 0;
 };
 
 } // namespace quorvane

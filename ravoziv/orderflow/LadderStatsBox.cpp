@@ -2,9 +2,17 @@
 // two shapes: the bordered panel at the left of the ladder body and the one-line strip.
 #include "orderflow/LadderStatsBox.h"
 
+#include <QColor>
+#include <QPainter>
+#include <QRect>
+#include <QRectF>
+
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -14,6 +22,10 @@
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomLadderRules.h"
 #include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkImage.h"
+#include "render/canvas/SkImageInfo.h"
+#include "render/canvas/SkMatrix.h"
+#include "render/canvas/SkSurface.h"
 #include "render/canvas/skia_text.h"
 
 namespace quorvane {
@@ -153,8 +165,23 @@ bool LadderStatsBox::setStats(const SymbolSessionStats& s) {
         s.maxRunUp == o.maxRunUp && s.feesAllReported == o.feesAllReported && s.feeLabel == o.feeLabel &&
         s.hasOpenPosition == o.hasOpenPosition && s.hasOpenPnl == o.hasOpenPnl && s.openPnl == o.openPnl;
     const bool changed = !same || s.openQty != o.openQty;
+    // The record comes again every second: the box is drawn from it again only when the window is
+    // told it changed or a figure it shows reads otherwise (a figure stored with the same bits
+    // reads the same, a NaN among them).
+    const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+    const bool shownSame =
+        s.valid == o.valid && s.trades == o.trades && s.contracts == o.contracts && bits(s.grossPnl) == bits(o.grossPnl) &&
+        bits(s.fees) == bits(o.fees) && bits(s.netPnl) == bits(o.netPnl) && s.winners == o.winners &&
+        s.losers == o.losers && bits(s.avgWin) == bits(o.avgWin) && bits(s.avgLoss) == bits(o.avgLoss) &&
+        bits(s.winRatePct) == bits(o.winRatePct) && s.profitFactorState == o.profitFactorState &&
+        bits(s.profitFactor) == bits(o.profitFactor) && s.drawdownValid == o.drawdownValid &&
+        bits(s.maxDrawdown) == bits(o.maxDrawdown) && bits(s.maxRunUp) == bits(o.maxRunUp) &&
+        s.feeFlagCountA == o.feeFlagCountA && s.feeFlagCountB == o.feeFlagCountB &&
+        s.feesAllReported == o.feesAllReported && s.feeLabel == o.feeLabel && s.hasOpenPosition == o.hasOpenPosition &&
+        s.hasOpenPnl == o.hasOpenPnl && bits(s.openPnl) == bits(o.openPnl);
     m_stats = s;
-    ++m_version;
+    if (changed || !shownSame)
+        ++m_version;
     return changed;
 }
 
@@ -173,8 +200,115 @@ void LadderStatsBox::noteEdgeMeasured(const MeasuredEdgeSet& edge, quint64 bookV
 
 void LadderStatsBox::paint(SkCanvas* canvas, int W, int H, float rowsTop, const QString& symbol, float orderLeft) {
     m_shownPlacement = 0;
-    if (m_placement == 0)
+    if (m_placement == 0 || !canvas)
         return;
+    // The box stands over the rows, so a frame that draws them again where it stands draws it
+    // again though nothing it shows changed: it is laid from its picture. Only on whole pixels of
+    // an image canvas, and not while a caption check watches its texts being drawn.
+    QPainter* painter = canvas->qpainter();
+    const SkMatrix matrix = canvas->getTotalMatrix();
+    const QTransform& t = matrix.qtransform();
+    if (SkDrawnTextWatched() || !painter || !painter->device() || painter->device()->devType() != QInternal::Image ||
+        static_cast<const QImage*>(painter->device())->format() != QImage::Format_ARGB32_Premultiplied ||
+        t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy())) {
+        paintBox(canvas, W, H, rowsTop, symbol, orderLeft);
+        return;
+    }
+    // A box that reads anew is drawn straight; the picture is made when a frame draws the same box
+    // again, so a box that changes every frame (a ladder being resized) costs nothing more.
+    const uint64_t key = pictureKey(W, H, rowsTop, symbol, orderLeft);
+    if (key != m_pictureKey) {
+        m_pictureKey = key;
+        m_picture = QImage();
+        m_pictureDue = true;
+        paintBox(canvas, W, H, rowsTop, symbol, orderLeft);
+        return;
+    }
+    if (m_pictureDue) {
+        m_pictureDue = false;
+        makePicture(W, H, rowsTop, symbol, orderLeft);
+    }
+    if (m_picture.isNull()) {
+        paintBox(canvas, W, H, rowsTop, symbol, orderLeft);
+        return;
+    }
+    ++m_picturesLaid;
+    m_shownPlacement = m_picturePlacement;
+    m_stripRows = m_pictureStripRows;
+    canvas->drawImage(SkImage::adopt(m_picture), float(m_pictureAt.x()), float(m_pictureAt.y()));
+}
+
+uint64_t LadderStatsBox::pictureKey(int W, int H, float rowsTop, const QString& symbol, float orderLeft) const {
+    uint64_t h = 14695981039346656037ull;
+    const auto bytes = [&h](const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) {
+            h ^= p[i];
+            h *= 1099511628211ull;
+        }
+    };
+    const auto value = [&bytes](const auto& v) { bytes(&v, sizeof v); };
+    value(m_version);
+    value(W);
+    value(H);
+    value(rowsTop);
+    value(orderLeft);
+    bytes(symbol.constData(), size_t(symbol.size()) * sizeof(QChar));
+    value(symbol.size());
+    const QString locale = currentLocale();
+    bytes(locale.constData(), size_t(locale.size()) * sizeof(QChar));
+    bytes(dom_cells::domPaletteData(), sizeof(uint32_t) * dom_cells::kDomPaletteSlots);
+    for (const QColor& c : {kTextDimmed, kTextMuted, kTextSecondary, kLong, kShort})
+        value(domStatsArgb(c));
+    for (const bool bold : {false, true})
+        value(static_cast<const void*>(monoTypefaceCrisp(bold).get()));
+    return h ? h : 1;
+}
+
+void LadderStatsBox::makePicture(int W, int H, float rowsTop, const QString& symbol, float orderLeft) {
+    ++m_picturesMade;
+    m_picture = QImage();
+    // The box stands where the last paint of the same key put it: the picture holds it and a
+    // margin, and is kept only when no draw reached that margin's outer edge (a letter in a
+    // fallback face wider than it was measured) and each of its pixels is wholly drawn or
+    // untouched, so it lays exactly as the box draws.
+    const QRect bounds(0, 0, W, H);
+    const QRect area = m_shownBox.toAlignedRect().adjusted(-3, -3, 3, 3) & bounds;
+    if (area.isEmpty())
+        return;
+    QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(area.width(), area.height()),
+                                                      picture.bits(), size_t(picture.bytesPerLine()));
+    if (!surface)
+        return;
+    SkCanvas* canvas = surface->getCanvas();
+    std::vector<QRect> drawn;
+    canvas->translate(-float(area.x()), -float(area.y()));
+    canvas->setDamageSink(&drawn);
+    paintBox(canvas, W, H, rowsTop, symbol, orderLeft);
+    canvas->setDamageSink(nullptr);
+    surface->endPainting();
+    m_picturePlacement = m_shownPlacement;
+    m_pictureStripRows = m_stripRows;
+    const int w = area.width(), h = area.height();
+    for (const QRect& r : drawn)
+        if ((r.left() <= 0 && area.left() > 0) || (r.top() <= 0 && area.top() > 0) ||
+            (r.right() >= w - 1 && area.right() < W - 1) || (r.bottom() >= h - 1 && area.bottom() < H - 1))
+            return;
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            if (const int alpha = qAlpha(line[x]); alpha != 0 && alpha != 255)
+                return;
+    }
+    m_pictureAt = area.topLeft();
+    m_picture = picture;
+}
+
+void LadderStatsBox::paintBox(SkCanvas* canvas, int W, int H, float rowsTop, const QString& symbol, float orderLeft) {
+    m_shownPlacement = 0;
+    m_shownBox = QRectF();
     const SymbolSessionStats& s = m_stats;
     const uint32_t dim = domStatsArgb(kTextDimmed);
     const uint32_t muted = domStatsArgb(kTextMuted);
@@ -329,6 +463,7 @@ void LadderStatsBox::paint(SkCanvas* canvas, int W, int H, float rowsTop, const 
         const float top = rowsTop + 1;
         const float right = boxW + 6;
         const float bottom = top + boxH;
+        m_shownBox = QRectF(6, top, right - 6, bottom - top);
         canvas->drawRect(SkRect::MakeLTRB(6, top, right, bottom), SkPaint(pal(11)));
         const SkPaint rule(pal(6));
         canvas->drawRect(SkRect::MakeLTRB(6, top, right, top + 1), rule);
@@ -352,6 +487,7 @@ void LadderStatsBox::paint(SkCanvas* canvas, int W, int H, float rowsTop, const 
     }
 
     const float y0 = placement == 2 ? rowsTop : float(H - 14 - 18);
+    m_shownBox = QRectF(0, y0, float(W), 18);
     canvas->drawRect(SkRect::MakeLTRB(0, y0, float(W), y0 + 18), SkPaint(pal(11)));
     const float ruleY = placement == 2 ? y0 + 17 : y0;
     canvas->drawRect(SkRect::MakeLTRB(0, ruleY, float(W), ruleY + 1), SkPaint(pal(6)));

@@ -3,6 +3,9 @@
 // bottom. The rows are built again from the records on every paint.
 #pragma once
 
+#include <QImage>
+#include <QPoint>
+#include <QRectF>
 #include <QString>
 
 #include <cstdint>
@@ -47,8 +50,19 @@ public:
     int shownPlacement() const { return m_shownPlacement; }
     int stripRows() const { return m_stripRows; }
     void hide() { m_shownPlacement = 0; }
+    // How often the box was drawn into its picture, and laid from it: a frame that draws the box
+    // again from what it was drawn from lays the picture (made then, the first time).
+    uint64_t picturesMade() const { return m_picturesMade; }
+    uint64_t picturesLaid() const { return m_picturesLaid; }
 
 private:
+    void paintBox(SkCanvas* canvas, int W, int H, float rowsTop, const QString& symbol, float orderLeft);
+    // What the box's pixels are drawn from, as a hash: the same value, the same box.
+    uint64_t pictureKey(int W, int H, float rowsTop, const QString& symbol, float orderLeft) const;
+    // Draws the box into its picture where the last paint put it; none when a draw reaches past
+    // the picture's margin or leaves a pixel part covered (then it would not lay as it draws).
+    void makePicture(int W, int H, float rowsTop, const QString& symbol, float orderLeft);
+
     int m_placement = 1;
     uint64_t m_version = 0;
     SymbolSessionStats m_stats;
@@ -58,6 +72,15 @@ private:
     int32_t m_edgeTradeCount = -1;
     int m_shownPlacement = 0;
     int m_stripRows = 0;
+    // The box as its last key drew it: the pixels it covers, where they stand, and what the
+    // paint said of it.
+    QRectF m_shownBox; // where the last paint drew the box's ground
+    QImage m_picture;
+    QPoint m_pictureAt;
+    uint64_t m_pictureKey = 0;
+    bool m_pictureDue = false; // the box of m_pictureKey was drawn once, and has no picture yet
+    int m_picturePlacement = 0, m_pictureStripRows = 0;
+    uint64_t m_picturesMade = 0, m_picturesLaid = 0;
 };
 
 } // namespace quorvane

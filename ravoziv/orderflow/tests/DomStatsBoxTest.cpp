@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -18,7 +19,12 @@
 #include "data/TradeJournalStore.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/LadderStatsBox.h"
 #include "orderflow/PanelHeader.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkImageInfo.h"
+#include "render/canvas/SkSurface.h"
+#include "render/canvas/skia_text.h"
 #include "selftest/FixedClock.h"
 #include "KeptPictures.h"
 
@@ -338,6 +344,147 @@ TEST_F(DomStatsBoxTest, EdgeIsMeasuredAgainWhenTheBookMovesNeverOnTheClock) {
     dom->setSessionStats(s);
     EXPECT_EQ(dom->measuredEdge().symbol, QStringLiteral("NQ"));
     TradeJournalStore::setProcessFactory({});
+}
+
+void ignoreStatsText(const SkDrawnText&) {}
+
+// The box over the rows' figures on a ladder of `size`, painted once; with `straight` its texts
+// are drawn letter by letter, as a caption check watching the canvas gets them.
+QImage boxOverFigures(LadderStatsBox& box, QSize size, bool straight) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0x10, 0x12, 0x16));
+    sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(image.width(), image.height()),
+                                                      image.bits(), size_t(image.bytesPerLine()));
+    SkCanvas* canvas = surface->getCanvas();
+    const SkPaint white(0xFFFFFFFF);
+    for (float y = 40; y < float(size.height()); y += 14)
+        for (float x = 2; x + 30 < float(size.width()); x += 34)
+            drawCachedText(canvas, "8888", x, y, SkFont(monoTypeface(), 9), white);
+    if (straight)
+        SkSetDrawnTextWatch(&ignoreStatsText);
+    box.paint(canvas, size.width(), size.height(), 30, QStringLiteral("ES"), float(size.width()) * 0.6f);
+    SkSetDrawnTextWatch(nullptr);
+    surface->endPainting();
+    return image;
+}
+
+// The box drawn again from what it was drawn from (a frame that draws the rows under it again)
+// is laid from its picture, which is the box drawn on the canvas pixel for pixel over the
+// figures under it; a box that reads anew is drawn on the canvas, and pictured when it is drawn
+// again as it was.
+TEST_F(DomStatsBoxTest, ABoxDrawnAgainFromTheSameRecordsIsLaidFromItsPicture) {
+    LadderStatsBox box;
+    SymbolSessionStats s;
+    s.valid = true;
+    s.symbol = QStringLiteral("ES");
+    s.trades = 3;
+    s.contracts = 5;
+    s.winners = 2;
+    s.losers = 1;
+    s.netPnl = 125.0;
+    s.grossPnl = 131.5;
+    s.fees = 6.5;
+    s.feesAllReported = true;
+    s.profitFactorState = 2;
+    s.profitFactor = 1.5;
+    box.setStats(s);
+    QSize size(700, 600);
+    struct Step {
+        const char* what;
+        bool anew; // the box reads otherwise than at the last paint
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"the first paint", true, nullptr},
+        {"the same records again", false, nullptr},
+        {"and again", false, nullptr},
+        {"a trade closes", true,
+         [&] {
+             s.trades = 4;
+             s.netPnl = 150.25;
+             box.setStats(s);
+         }},
+        {"the light theme", true,
+         [] {
+             applyTheme(Theme::Light);
+             applyDomPalette(true);
+         }},
+        {"the German desk", true, [] { setCurrentLocale(QStringLiteral("de")); }},
+        {"a wider ladder", true, [&] { size = QSize(760, 600); }},
+        {"the bottom strip", true, [&] { box.setPlacement(3); }},
+        {"the strip again", false, nullptr},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.change)
+            step.change();
+        // The step's frame, then a frame that draws the same box again.
+        for (const bool again : {false, true}) {
+            SCOPED_TRACE(again ? "drawn again" : "the step's frame");
+            const uint64_t made = box.picturesMade(), laid = box.picturesLaid();
+            const QImage shown = boxOverFigures(box, size, false);
+            const bool drawn = step.anew && !again;
+            EXPECT_EQ(box.picturesMade() - made, uint64_t(step.anew && again)) << "pictures drawn";
+            EXPECT_EQ(box.picturesLaid() - laid, drawn ? 0u : 1u) << "the box laid from its picture";
+            const int placement = box.shownPlacement();
+            const QImage straight = boxOverFigures(box, size, true);
+            EXPECT_EQ(box.shownPlacement(), placement);
+            int apart = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    apart += shown.pixel(x, y) != straight.pixel(x, y);
+            EXPECT_EQ(apart, 0) << "pixels apart from the box drawn on the canvas";
+        }
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    applyTheme(Theme::Dark);
+    applyDomPalette(false);
+}
+
+// The window sends the record every second: the box is drawn from new inputs (its version, which
+// the frame keys it by) only when the window is told the record changed or a figure the box
+// shows reads otherwise; a record sent again as it was leaves the box in place.
+TEST(LadderStatsBoxRecord, TheRecordSentAgainLeavesTheBoxDrawnFromTheSameInputs) {
+    SymbolSessionStats s;
+    s.valid = true;
+    s.symbol = QStringLiteral("ES");
+    s.trades = 3;
+    s.winners = 2;
+    s.losers = 1;
+    s.netPnl = 125.0;
+    s.profitFactorState = 2;
+    s.profitFactor = 1.5;
+    struct Case {
+        const char* what;
+        void (*change)(SymbolSessionStats&);
+        bool drawnAnew; // the box's version moves
+        bool repaints;  // what setStats tells the window
+    };
+    const Case cases[] = {
+        {"the same record again", [](SymbolSessionStats&) {}, false, false},
+        {"a new open quantity", [](SymbolSessionStats& r) { r.openQty = 2; }, true, true},
+        {"a trade", [](SymbolSessionStats& r) { r.trades = 4; }, true, true},
+        {"the net figure", [](SymbolSessionStats& r) { r.netPnl = 150.0; }, true, true},
+        {"the average win", [](SymbolSessionStats& r) { r.avgWin = 62.5; }, true, false},
+        {"the win rate", [](SymbolSessionStats& r) { r.winRatePct = 66.7; }, true, false},
+        {"the fee schedule's count", [](SymbolSessionStats& r) { r.feeFlagCountA = 2; }, true, false},
+        {"the open figure", [](SymbolSessionStats& r) { r.openPnl = -12.25; }, true, true},
+        {"the run-up", [](SymbolSessionStats& r) { r.maxRunUp = 80.0; }, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LadderStatsBox box;
+        box.setStats(s);
+        const uint64_t version = box.version();
+        SymbolSessionStats next = s;
+        c.change(next);
+        EXPECT_EQ(box.setStats(next), c.repaints);
+        EXPECT_EQ(box.version() != version, c.drawnAnew) << "the box drawn from new inputs";
+        EXPECT_EQ(box.setStats(next), false) << "the record once more";
+        const uint64_t again = box.version();
+        box.setStats(next);
+        EXPECT_EQ(box.version(), again) << "and again";
+    }
 }
 
 } // namespace

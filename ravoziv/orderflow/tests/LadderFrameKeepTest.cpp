@@ -120,6 +120,16 @@ public:
     Side bids, asks;
 };
 
+void ignoreDrawnText(const SkDrawnText&) {}
+
+// While it stands, texts are drawn on the canvas rather than laid from kept pictures.
+struct WatchedTexts {
+    WatchedTexts() { SkSetDrawnTextWatch(&ignoreDrawnText); }
+    ~WatchedTexts() { SkSetDrawnTextWatch(nullptr); }
+    WatchedTexts(const WatchedTexts&) = delete;
+    WatchedTexts& operator=(const WatchedTexts&) = delete;
+};
+
 // Two ladders take the same books and prints: one keeps its frame, the other draws each frame
 // whole. Each step's picture must be the same in both, pixel for pixel.
 TEST_F(LadderFrameKeepTest, EachFrameAfterABookUpdateEqualsTheFrameDrawnWhole) {
@@ -153,6 +163,13 @@ TEST_F(LadderFrameKeepTest, EachFrameAfterABookUpdateEqualsTheFrameDrawnWhole) {
              l.setGexLevels({{5000.50, QString(), 2}, {5012.00, QString(), 0}, {4980.00, QString(), 1}});
          },
          same, false},
+        {"a size under the gamma level's tag", none, [](LadderFrameKeepTest& t) { t.asks[5000.75] += 2; }, true},
+        {"the gamma level moves a row up",
+         [](LadderFrameKeepTest&, DomV2Window& l) {
+             l.setGexLevels({{5000.75, QString(), 2}, {5012.00, QString(), 0}, {4980.00, QString(), 1}});
+         },
+         same, false},
+        {"a size under its tag again", none, [](LadderFrameKeepTest& t) { t.asks[5001.00] += 1; }, true},
         {"the basket's legs arrive",
          [](LadderFrameKeepTest&, DomV2Window& l) {
              l.setMag7State(basketLegs({0.9, -0.7, 0.4, -0.2, 0.05, 0.6, -0.95}), 1.0, {}, 0.5);
@@ -241,8 +258,10 @@ TEST_F(LadderFrameKeepTest, EachFrameAfterABookUpdateEqualsTheFrameDrawnWhole) {
             whole->forgetKeptFrame();
             ASSERT_TRUE(kept->renderRasterFrame());
             {
-                // The whole frame's dashed rows (the gamma markers') are Qt's own strokes.
+                // The whole frame's dashed rows (the gamma markers') are Qt's own strokes, and
+                // its texts are drawn letter by letter, as a caption check watching gets them.
                 const StrokedDashRows stroked;
+                const WatchedTexts watched;
                 ASSERT_TRUE(whole->renderRasterFrame());
             }
             const QImage& a = kept->rasterImage();

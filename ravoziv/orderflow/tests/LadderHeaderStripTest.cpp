@@ -78,3 +78,45 @@ TEST(LadderHeaderStrip, AFrameThatKeptItsKeyLaysThePictureWithoutLookingItUpAgai
             << "the laid picture differs from a fresh strip's paint";
     }
 }
+
+// A chip's figure is written out only when it reads otherwise: the book's age once a tenth (and
+// at each half-way tie, which the clock steps past), then once a second; the bracket's ticks and
+// the quantity when they change. Every frame equals a fresh strip's, which writes each figure.
+TEST(LadderHeaderStrip, AChipsFigureIsWrittenOnlyWhenItReadsOtherwise) {
+    applyTheme(Theme::Dark);
+    applyDomPalette(false);
+    hdr::applyHeaderPalette(false);
+    const QString symbol = QStringLiteral("ES"), mode = QStringLiteral("PAPER");
+    LadderHeaderInputs in;
+    in.symbol = &symbol;
+    in.tradeModeLabel = &mode;
+    in.hasBook = true;
+    in.lastBookChangeMs = kBookAt;
+    in.tradingUiEnabled = true;
+    in.slTicks = 8;
+    in.tpTicks = 12;
+    in.tradeQty = 2;
+    struct Case {
+        int64_t age;
+        int qty;
+        uint64_t written; // figures written for this frame
+    };
+    const Case cases[] = {
+        {300, 2, 4},   // the first frame writes the age, both brackets and the quantity
+        {310, 2, 0},   {349, 2, 0},   {351, 2, 1}, // 0.4
+        {350, 2, 1},   // the tie between 0.3 and 0.4
+        {351, 2, 1},   {449, 2, 0},   {451, 2, 1}, {-20, 2, 1}, // a book stamped ahead of the clock reads 0.0
+        {9949, 2, 1},  {9951, 2, 1},  {9999, 2, 0}, {10000, 2, 1}, {10999, 2, 0}, {11000, 2, 1},
+        {11000, 3, 1}, {11500, 3, 0},
+    };
+    LadderHeaderStrip kept;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "age " << c.age << ", quantity " << c.qty);
+        in.tradeQty = c.qty;
+        const uint64_t before = kept.figuresWritten();
+        const QImage frame = paintFrame(kept, in, kBookAt + c.age, 0, true);
+        EXPECT_EQ(kept.figuresWritten() - before, c.written) << "figures written";
+        LadderHeaderStrip fresh;
+        EXPECT_TRUE(frame == paintFrame(fresh, in, kBookAt + c.age, 0, false)) << "the strip reads otherwise";
+    }
+}

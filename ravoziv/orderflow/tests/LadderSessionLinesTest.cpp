@@ -204,3 +204,83 @@ TEST(LadderSessionLinesTest, LabelsSitOnATagThatHidesNoFigureBeyondItAndStayInTh
 }
 
 } // namespace
+
+namespace {
+
+void ignoreTagText(const SkDrawnText&) {}
+
+// The tags as drawn on the canvas, letter by letter: a caption check watching the canvas gets
+// them so.
+QImage drawnStraight(const SessionLinesScene& shown, const LadderSessionLines& sessionLines, double vwap, double poc) {
+    SessionLinesScene straight;
+    straight.view = shown.view;
+    straight.view.rows = &straight.rows;
+    SkSetDrawnTextWatch(&ignoreTagText);
+    const QImage image = straight.paint(sessionLines, vwap, poc, 238);
+    SkSetDrawnTextWatch(nullptr);
+    return image;
+}
+
+// A tag's label is written (formatted, fitted to the lane) and its picture drawn only when what
+// it shows changes; a frame that lays the tag again lays the picture, which is the tag drawn
+// on the canvas pixel for pixel, over the figures of the row beside it.
+TEST(LadderSessionLinesTest, ATagIsWrittenAndDrawnOnlyWhenWhatItShowsChanges) {
+    applyTheme(Theme::Dark);
+    applyDomPalette(false);
+    setCurrentLocale(QStringLiteral("en"));
+    SessionLinesScene scene;
+    LadderSessionLines sessionLines;
+    struct Step {
+        const char* what;
+        double vwap, poc;
+        int written, drawn; // labels written and pictures drawn by this frame
+        void (*change)(SessionLinesScene&, LadderSessionLines&);
+    };
+    const Step steps[] = {
+        {"the first frame", 5001.00, 4999.00, 2, 2, nullptr},
+        {"the same again", 5001.00, 4999.00, 0, 0, nullptr},
+        {"the VWAP a row up", 5001.25, 4999.00, 1, 1, nullptr},
+        {"a VWAP that reads the same", 5001.2510, 4999.00, 1, 0, nullptr},
+        {"the same once more", 5001.2510, 4999.00, 0, 0, nullptr},
+        {"the seed's state in both labels", 5001.2510, 4999.00, 2, 2,
+         [](SessionLinesScene&, LadderSessionLines& lines) { lines.latch(DomLadderTypes::SessSeed::Seeding, 0); }},
+        {"the light theme", 5001.2510, 4999.00, 0, 2,
+         [](SessionLinesScene&, LadderSessionLines&) {
+             applyTheme(Theme::Light);
+             applyDomPalette(true);
+         }},
+        {"the German desk", 5001.2510, 4999.00, 2, 2,
+         [](SessionLinesScene&, LadderSessionLines&) { setCurrentLocale(QStringLiteral("de")); }},
+        {"a narrower lane elides them", 5001.2510, 4999.00, 2, 2,
+         [](SessionLinesScene& s, LadderSessionLines&) {
+             s.view.coreEnd = 130;
+             s.view.labelX1 = 130;
+         }},
+        {"the dark theme again", 5001.2510, 4999.00, 0, 2,
+         [](SessionLinesScene&, LadderSessionLines&) {
+             applyTheme(Theme::Dark);
+             applyDomPalette(false);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.change)
+            step.change(scene, sessionLines);
+        const int written = scene.lines.labelsWritten(), drawn = scene.lines.picturesMade();
+        const QImage shown = scene.paint(sessionLines, step.vwap, step.poc, 238);
+        EXPECT_EQ(scene.lines.labelsWritten() - written, step.written) << "labels written";
+        EXPECT_EQ(scene.lines.picturesMade() - drawn, step.drawn) << "pictures drawn";
+        const QImage straight = drawnStraight(scene, sessionLines, step.vwap, step.poc);
+        int differ = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                differ += shown.pixel(x, y) != straight.pixel(x, y);
+        EXPECT_EQ(differ, 0) << "pixels apart from the tags drawn on the canvas";
+        EXPECT_GT(labelEnd(shown, 228, 240), 100) << "the VWAP's tag shows";
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    applyTheme(Theme::Dark);
+    applyDomPalette(false);
+}
+
+} // namespace
