@@ -10,9 +10,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <QXmlStreamReader>
 
 #include <DockManager.h>
@@ -29,6 +31,7 @@
 #include "TerminalWorld.h"
 #include "app/Subsystems.h"
 #include "core/WorkspacePresets.h"
+#include "selftest/FixedClock.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "shell/workspace/WorkspaceSession.h"
@@ -114,11 +117,16 @@ QHash<QString, QString> expectedLayouts() {
 
 // A start as the entry makes it, then the presets of `categories` chosen from the Presets menu
 // one after the other, in menu order.
+// The layouts are those of a weekday's first start, when the morning packet opens on the desk
+// (on Saturdays and Sundays it does not, and every preset then lays its docks over another tree).
 class PresetLayoutsTest : public testkit::TerminalFixture {
 protected:
+    void TearDown() override { fixedNowMsRef() = 0; }
     void chooseInTurn(std::initializer_list<const char*> categories) {
         const QHash<QString, QString> expected = expectedLayouts();
         ASSERT_FALSE(expected.isEmpty()) << kExpected.toStdString();
+        // A Tuesday before the session opens, whatever day the test runs on.
+        fixedNowMsRef() = QDateTime(QDate(2026, 7, 21), QTime(8, 15), QTimeZone::systemTimeZone()).toMSecsSinceEpoch();
 
         AppCore core(&engine, &dispatcher);
         installSubsystems(core);
