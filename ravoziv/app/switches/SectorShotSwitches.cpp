@@ -21,7 +21,7 @@
 namespace quorvane::switches {
 namespace {
 
-void pump(int times) {
+void turnEvents(int times) {
     for (int i = 0; i < times; ++i)
         QCoreApplication::processEvents();
 }
@@ -62,7 +62,7 @@ int runSectorShot(const SelfTestRun& run) {
     // answer make the picture one of the rotation.
     const int answered = sectorsWithData(table);
     table.show();
-    pump(8);
+    turnEvents(8);
     table.grab(); // the first grab settles late layouts; the second is the picture
     const QImage image = table.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const bool saved = !image.isNull() && image.save(run.value);
@@ -102,7 +102,7 @@ int runSectorTraceShot(const SelfTestRun& run) {
     for (const double phase : {0.2, 0.5, 1.0}) {
         grid.pinTraceForTest(phase);
         rotation.pinTraceForTest(phase);
-        pump(5);
+        turnEvents(5);
         for (const auto& [panel, name] : {std::pair<QWidget*, const char*>{&grid, "grid"}, {&rotation, "rot"}}) {
             const QString path = sectorTracePicture(run.value, name, phase);
             if (!panel->grab().save(path)) {
