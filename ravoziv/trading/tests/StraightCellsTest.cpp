@@ -162,13 +162,29 @@ void runSteps(QWidget& window, QTableView* view, int figureColumn, std::initiali
 
 // The sheet gives the items other room, then a ground of their own: the cells' text moves with the
 // room (what was worked out for the old sheet is dropped), and with a ground every cell goes
-// through the style.
-void runSheetChanges(QTableView* view) {
+// through the style. A sheet whose picked and pointed items paint no ground of their own still
+// has them drawn by the style (a picked cell shows no wash); with no sheet the style paints the
+// model's ground under every cell, and a plain cell paints it straight.
+void runSheetChanges(QTableView* view, int figureColumn, const std::function<void()>& washRowOne) {
     const QString sheet = qApp->styleSheet();
     qApp->setStyleSheet(sheet + QStringLiteral("\nQTableView::item { padding: 2px 9px; border: none; }"));
     expectStraightAsStyled(view, "the items given more room");
     qApp->setStyleSheet(sheet + QStringLiteral("\nQTableView::item { padding: 2px 9px; background: #283038; }"));
     expectStraightAsStyled(view, "the items given a ground", {}, false);
+
+    qApp->setStyleSheet(sheet + QStringLiteral("\nQTableView::item:selected, QTableView::item:hover "
+                                               "{ background: transparent; }"));
+    washRowOne();
+    view->selectRow(1);
+    const QModelIndex under = view->model()->index(0, figureColumn);
+    hover(view, under);
+    expectStraightAsStyled(view, "a picked row and a pointed cell with no ground of the sheet's", under);
+    unhover(view);
+    view->clearSelection();
+
+    qApp->setStyleSheet(QString());
+    washRowOne();
+    expectStraightAsStyled(view, "no sheet");
     qApp->setStyleSheet(sheet);
     expectStraightAsStyled(view, "the sheet as it was");
 }
@@ -238,7 +254,10 @@ TEST_F(StraightCellsTest, TheWatchlistsPlainFiguresPaintAsTheStylesDrawingDoes) 
         }
         EXPECT_TRUE(cutSeen) << "a figure cell stands across the viewport's edge";
         sideways->setValue(0);
-        runSheetChanges(view);
+        runSheetChanges(view, 2, [&] {
+            now += 40;
+            m->setLast(1, m->rowAt(1)->last + 0.25);
+        });
         panelshots::keep(w.grab().toImage(), name + QStringLiteral(".png"));
     });
 }
@@ -284,7 +303,10 @@ TEST_F(StraightCellsTest, ThePositionsPlainFiguresPaintAsTheStylesDrawingDoes) {
                      now += 2000;
                      m->onFlashDecay();
                  });
-        runSheetChanges(view);
+        runSheetChanges(view, 4, [&, up = 0.0]() mutable {
+            now += 40;
+            w.applyTick(QStringLiteral("NQ"), 17990.0 + (up += 0.25));
+        });
         panelshots::keep(w.grab().toImage(), name + QStringLiteral(".png"));
     });
 }
