@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "core/FrameClock.h"
@@ -291,8 +292,12 @@ void ColoredPnlDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         m_watched = option.widget;
         const_cast<QWidget*>(option.widget)->installEventFilter(const_cast<ColoredPnlDelegate*>(this));
     }
+    // The view's font, unless the cell names one of its own.
     const QVariant& fontData = roles[Font].data();
-    const QFont font = given(fontData) ? qvariant_cast<QFont>(fontData).resolve(option.font) : option.font;
+    std::optional<QFont> ownFont;
+    if (given(fontData))
+        ownFont = qvariant_cast<QFont>(fontData).resolve(option.font);
+    const QFont& font = ownFont ? *ownFont : option.font;
     QStyleOptionViewItem::ViewItemFeatures features = option.features;
     const QVariant& display = roles[Display].data();
     if (given(display))
