@@ -214,10 +214,16 @@ const ColoredPnlDelegate::CellLook& ColoredPnlDelegate::lookOf(const QStyleOptio
     // The cell as the style sees it, at the origin: its text rectangle, and what its item drawing
     // paints over two different grounds, against a plain fill of the model's ground and against
     // nothing. Anything else (a sheet's item ground, frame or gradient) keeps the style's drawing.
+    // The model's ground is tried opaque, so that a faint one cannot pass for none.
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
     opt.text.clear();
     opt.rect = QRect(QPoint(0, 0), option.rect.size());
+    if (grounded) {
+        QColor opaque = ground.color();
+        opaque.setAlpha(255);
+        opt.backgroundBrush = QBrush(opaque);
+    }
     QStyle* drawing = const_cast<QStyle*>(style);
     const QRect textRect = drawing->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
     look.textInsets = QMargins(textRect.left(), textRect.top(), opt.rect.right() - textRect.right(),
@@ -238,7 +244,7 @@ const ColoredPnlDelegate::CellLook& ColoredPnlDelegate::lookOf(const QStyleOptio
         likeNothing = likeNothing && drawn == bare;
         if (grounded) {
             QPainter p(&bare);
-            p.fillRect(opt.rect, ground);
+            p.fillRect(opt.rect, opt.backgroundBrush);
             p.end();
             likeFill = likeFill && drawn == bare;
         }

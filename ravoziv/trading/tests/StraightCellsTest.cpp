@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QColor>
 #include <QHoverEvent>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -18,6 +19,8 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QSettings>
+#include <QStandardItem>
+#include <QStandardItemModel>
 #include <QString>
 #include <QStringList>
 #include <QTableView>
@@ -309,6 +312,34 @@ TEST_F(StraightCellsTest, ThePositionsPlainFiguresPaintAsTheStylesDrawingDoes) {
         });
         panelshots::keep(w.grab().toImage(), name + QStringLiteral(".png"));
     });
+}
+
+// A model whose first cells wear a clear ground and the next a strong one, under a sheet whose
+// items lay a clear ground of their own over the model's: the model's clear ground, which no fill
+// shows, must not be taken for one the style fills, or the strong grounds below it are painted
+// where the style paints none.
+TEST(StraightCells, AClearGroundFirstDoesNotPassForOneTheStyleFills) {
+    const testkit::TraderLook look;
+    const int rawRole = Qt::UserRole + 1, flashRole = Qt::UserRole + 2;
+    QStandardItemModel model(4, 2);
+    for (int r = 0; r < model.rowCount(); ++r)
+        for (int c = 0; c < model.columnCount(); ++c) {
+            auto* item = new QStandardItem(QStringLiteral("%1.25").arg(100 * (r + 1) + c));
+            item->setData(r == 0 ? QColor(Qt::transparent) : QColor(40, 200, 90, 160), Qt::BackgroundRole);
+            item->setData(double(r - 1), rawRole);
+            model.setItem(r, c, item);
+        }
+    QTableView view;
+    view.setStyleSheet(QStringLiteral("QTableView::item { background: transparent; }"));
+    view.setModel(&model);
+    auto* figures = new ColoredPnlDelegate(&view, rawRole, flashRole);
+    for (int c = 0; c < model.columnCount(); ++c)
+        view.setItemDelegateForColumn(c, figures);
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    expectStraightAsStyled(&view, "a clear ground, then strong ones");
+    EXPECT_GT(figures->directCells(), 0);
 }
 
 } // namespace
