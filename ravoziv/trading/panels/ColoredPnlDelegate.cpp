@@ -3,12 +3,21 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBrush>
 #include <QDateTime>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QImage>
+#include <QModelRoleData>
+#include <QPaintDevice>
 #include <QPainter>
+#include <QPen>
 #include <QStyle>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "core/FrameClock.h"
@@ -16,18 +25,27 @@
 
 namespace quorvane {
 
-bool cutByViewEdge(const QStyleOptionViewItem& option, const QRect& textRect, Qt::Alignment align,
-                   const QString& text) {
-    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+namespace {
+
+bool cutByViewEdge(const QWidget* widget, const QRect& cell, Qt::LayoutDirection direction, const QFont& font,
+                   const QRect& textRect, Qt::Alignment align, const QString& text) {
+    const auto* view = qobject_cast<const QAbstractItemView*>(widget);
     if (!view || text.isEmpty())
         return false;
     const QRect shown = view->viewport()->rect();
     // Most cells lie wholly in view: nothing to measure.
-    if (option.rect.left() >= shown.left() && option.rect.right() <= shown.right())
+    if (cell.left() >= shown.left() && cell.right() <= shown.right())
         return false;
-    const QSize need(QFontMetrics(option.font).horizontalAdvance(text), textRect.height());
-    const QRect placed = QStyle::alignedRect(option.direction, align, need, textRect);
+    const QSize need(QFontMetrics(font).horizontalAdvance(text), textRect.height());
+    const QRect placed = QStyle::alignedRect(direction, align, need, textRect);
     return placed.left() < shown.left() || placed.right() > shown.right();
+}
+
+} // namespace
+
+bool cutByViewEdge(const QStyleOptionViewItem& option, const QRect& textRect, Qt::Alignment align,
+                   const QString& text) {
+    return cutByViewEdge(option.widget, option.rect, option.direction, option.font, textRect, align, text);
 }
 
 void WholeTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -93,43 +111,224 @@ qint64 ColoredPnlDelegate::nextWashStepMs(qint64 flashValue, qint64 nowMs) {
     return alphaAtAge(frameAge(start, nowMs)) == 0 ? 0 : frames::wholeAtOrBefore(nowMs) + frames::kFrameMs;
 }
 
-void ColoredPnlDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    QStyleOptionViewItem opt(option);
-    initStyleOption(&opt, index);
-    const QString text = opt.text;
-    opt.text.clear();
-    QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
-
-    const bool selected = opt.state & QStyle::State_Selected;
-    const qint64 flash = index.data(m_flashRole).toLongLong();
+int ColoredPnlDelegate::washAlphaAt(qint64 flash, bool selected) const {
     const qint64 now = nowMs ? nowMs() : QDateTime::currentMSecsSinceEpoch();
-    const int alpha = steppedWash ? washStepAlpha(flash, now, selected) : washAlpha(flash, now, selected);
+    return steppedWash ? washStepAlpha(flash, now, selected) : washAlpha(flash, now, selected);
+}
+
+QColor ColoredPnlDelegate::textColour(const QVariant& raw) const {
+    if (!colourByValue)
+        return kTextPrimary;
+    bool ok = false;
+    const double v = raw.isValid() ? raw.toDouble(&ok) : 0.0;
+    if (ok && v > 0)
+        return kLong;
+    if (ok && v < 0)
+        return kShort;
+    return kTextSecondary;
+}
+
+namespace {
+
+// The states the style draws on an item of its own: a ground, a frame or colours the straight
+// paint does not know.
+constexpr QStyle::State kDrawnStates = QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver;
+
+bool given(const QVariant& v) { return v.isValid() && !v.isNull(); }
+
+// The wash over the cell and its figure in the text rectangle, as both paths paint them.
+void paintWashAndFigure(QPainter* painter, const QRect& cell, int alpha, qint64 flash, const QColor& pen,
+                        const QFont& font, const QRect& textRect, Qt::Alignment align, const QString& text, bool cut) {
     if (alpha > 0) {
         QColor wash = flash > 0 ? kLong : kShort;
         wash.setAlpha(alpha);
-        painter->fillRect(opt.rect, wash);
+        painter->fillRect(cell, wash);
     }
-
-    QColor pen = kTextPrimary;
-    if (colourByValue) {
-        pen = kTextSecondary;
-        const QVariant raw = index.data(m_rawRole);
-        bool ok = false;
-        const double v = raw.isValid() ? raw.toDouble(&ok) : 0.0;
-        if (ok && v > 0)
-            pen = kLong;
-        else if (ok && v < 0)
-            pen = kShort;
-    }
-    painter->save();
+    if (cut || text.isEmpty())
+        return;
+    const QPen oldPen = painter->pen();
+    const QFont oldFont = painter->font();
     painter->setPen(pen);
-    painter->setFont(opt.font);
+    painter->setFont(font);
+    painter->drawText(textRect, static_cast<int>(align), text);
+    painter->setFont(oldFont);
+    painter->setPen(oldPen);
+}
+
+// The cell's item drawing as the style does it with its text taken out.
+void drawItemWithoutText(QStyle* style, QStyleOptionViewItem& opt, QPainter* painter) {
+    opt.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+}
+
+} // namespace
+
+void ColoredPnlDelegate::paintThroughStyle(QPainter* painter, const QStyleOptionViewItem& option,
+                                           const QModelIndex& index) const {
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    const QString text = opt.text;
+    QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+    drawItemWithoutText(style, opt, painter);
+
+    const qint64 flash = index.data(m_flashRole).toLongLong();
+    const int alpha = washAlphaAt(flash, opt.state & QStyle::State_Selected);
     const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
     const Qt::Alignment align = opt.displayAlignment ? opt.displayAlignment : (Qt::AlignRight | Qt::AlignVCenter);
-    if (!cutByViewEdge(opt, textRect, align, text))
-        painter->drawText(textRect, static_cast<int>(align), text);
-    painter->restore();
+    paintWashAndFigure(painter, opt.rect, alpha, flash, textColour(index.data(m_rawRole)), opt.font, textRect, align,
+                       text, cutByViewEdge(opt, textRect, align, text));
+}
+
+const ColoredPnlDelegate::CellLook& ColoredPnlDelegate::lookOf(const QStyleOptionViewItem& option,
+                                                               const QModelIndex& index, const QFont& font,
+                                                               QStyleOptionViewItem::ViewItemFeatures features,
+                                                               const QBrush& ground, qreal pixelRatio,
+                                                               const QStyle* style) const {
+    const bool grounded = ground.style() != Qt::NoBrush;
+    const auto same = [&](const CellLook& l) {
+        return l.size == option.rect.size() && l.state == option.state && l.features == features &&
+               l.grounded == grounded && l.direction == option.direction && l.style == style &&
+               l.pixelRatio == pixelRatio && l.font == font;
+    };
+    if (m_lastLook < m_looks.size() && same(m_looks[m_lastLook]))
+        return m_looks[m_lastLook];
+    for (std::size_t i = 0; i < m_looks.size(); ++i)
+        if (same(m_looks[i])) {
+            m_lastLook = i;
+            return m_looks[i];
+        }
+    // A window dragged through many widths leaves looks of sizes no cell has any more.
+    if (m_looks.size() >= 64)
+        m_looks.clear();
+
+    CellLook look;
+    look.size = option.rect.size();
+    look.pixelRatio = pixelRatio;
+    look.direction = option.direction;
+    look.state = option.state;
+    look.features = features;
+    look.grounded = grounded;
+    look.font = font;
+    look.style = style;
+
+    // The cell as the style sees it, at the origin: its text rectangle, and what its item drawing
+    // paints over two different grounds, against a plain fill of the model's ground and against
+    // nothing. Anything else (a sheet's item ground, frame or gradient) keeps the style's drawing.
+    // The model's ground is tried opaque, so that a faint one cannot pass for none.
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    opt.text.clear();
+    opt.rect = QRect(QPoint(0, 0), option.rect.size());
+    if (grounded) {
+        QColor opaque = ground.color();
+        opaque.setAlpha(255);
+        opt.backgroundBrush = QBrush(opaque);
+    }
+    QStyle* drawing = const_cast<QStyle*>(style);
+    const QRect textRect = drawing->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
+    look.textInsets = QMargins(textRect.left(), textRect.top(), opt.rect.right() - textRect.right(),
+                               opt.rect.bottom() - textRect.bottom());
+    const QSize pixels = (QSizeF(opt.rect.size()) * pixelRatio).toSize();
+    bool likeFill = grounded, likeNothing = true;
+    for (const QColor& under : {QColor(0x01, 0x02, 0x03), QColor(0xfe, 0x7d, 0xfc)}) {
+        QImage drawn(pixels, QImage::Format_ARGB32_Premultiplied);
+        drawn.setDevicePixelRatio(pixelRatio);
+        drawn.fill(under);
+        {
+            QPainter p(&drawn);
+            drawItemWithoutText(drawing, opt, &p);
+        }
+        QImage bare(pixels, QImage::Format_ARGB32_Premultiplied);
+        bare.setDevicePixelRatio(pixelRatio);
+        bare.fill(under);
+        likeNothing = likeNothing && drawn == bare;
+        if (grounded) {
+            QPainter p(&bare);
+            p.fillRect(opt.rect, opt.backgroundBrush);
+            p.end();
+            likeFill = likeFill && drawn == bare;
+        }
+    }
+    look.straight = likeFill || likeNothing;
+    look.fillsGround = likeFill;
+    m_looks.push_back(look);
+    m_lastLook = m_looks.size() - 1;
+    return m_looks.back();
+}
+
+bool ColoredPnlDelegate::eventFilter(QObject* watched, QEvent* event) {
+    // The base class takes what it filters for an editor: keys on the view are not an editor's.
+    if (watched != m_watched)
+        return QStyledItemDelegate::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::FontChange:
+    case QEvent::LayoutDirectionChange:
+        m_looks.clear();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void ColoredPnlDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    if (throughStyleOnly || !option.widget || (option.state & kDrawnStates)) {
+        paintThroughStyle(painter, option, index);
+        return;
+    }
+    enum { Display, Font, Alignment, Ground, Decoration, Check, Raw, Flash };
+    std::array<QModelRoleData, 8> roles{{QModelRoleData(Qt::DisplayRole), QModelRoleData(Qt::FontRole),
+                                         QModelRoleData(Qt::TextAlignmentRole), QModelRoleData(Qt::BackgroundRole),
+                                         QModelRoleData(Qt::DecorationRole), QModelRoleData(Qt::CheckStateRole),
+                                         QModelRoleData(m_rawRole), QModelRoleData(m_flashRole)}};
+    index.multiData(roles);
+    const QBrush ground = qvariant_cast<QBrush>(roles[Ground].data());
+    if (given(roles[Decoration].data()) || given(roles[Check].data()) ||
+        (ground.style() != Qt::NoBrush && ground.style() != Qt::SolidPattern)) {
+        paintThroughStyle(painter, option, index);
+        return;
+    }
+
+    if (m_watched != option.widget) {
+        if (m_watched)
+            const_cast<QWidget*>(m_watched.data())->removeEventFilter(const_cast<ColoredPnlDelegate*>(this));
+        m_looks.clear();
+        m_watched = option.widget;
+        const_cast<QWidget*>(option.widget)->installEventFilter(const_cast<ColoredPnlDelegate*>(this));
+    }
+    // The view's font, unless the cell names one of its own.
+    const QVariant& fontData = roles[Font].data();
+    std::optional<QFont> ownFont;
+    if (given(fontData))
+        ownFont = qvariant_cast<QFont>(fontData).resolve(option.font);
+    const QFont& font = ownFont ? *ownFont : option.font;
+    QStyleOptionViewItem::ViewItemFeatures features = option.features;
+    const QVariant& display = roles[Display].data();
+    if (given(display))
+        features |= QStyleOptionViewItem::HasDisplay;
+    const QPaintDevice* device = painter->device();
+    const CellLook& look = lookOf(option, index, font, features, ground, device ? device->devicePixelRatio() : 1.0,
+                                  option.widget->style());
+    if (!look.straight) {
+        paintThroughStyle(painter, option, index);
+        return;
+    }
+    ++m_directCells;
+
+    const QRect& cell = option.rect;
+    if (look.fillsGround)
+        painter->fillRect(cell, ground);
+    const QString text = given(display) ? displayText(display, option.locale) : QString();
+    const QRect textRect = cell.marginsRemoved(look.textInsets);
+    const QVariant& alignData = roles[Alignment].data();
+    Qt::Alignment align = given(alignData) ? Qt::Alignment(alignData.toInt()) : option.displayAlignment;
+    if (!align)
+        align = Qt::AlignRight | Qt::AlignVCenter;
+    const qint64 flash = roles[Flash].data().toLongLong();
+    paintWashAndFigure(painter, cell, washAlphaAt(flash, false), flash, textColour(roles[Raw].data()), font, textRect,
+                       align, text, cutByViewEdge(option.widget, cell, option.direction, font, textRect, align, text));
 }
 
 } // namespace quorvane

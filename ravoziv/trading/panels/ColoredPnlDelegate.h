@@ -4,9 +4,16 @@
 // or a price cut to its first digits, reads as another number.
 #pragma once
 
+#include <QFont>
+#include <QMargins>
+#include <QPointer>
+#include <QSize>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <vector>
 
 namespace quorvane {
 
@@ -53,9 +60,45 @@ public:
     // when it has gone (or there is none).
     static qint64 nextWashStepMs(qint64 flashValue, qint64 nowMs);
 
+    // A plain cell (no selection, focus, hover, check mark or icon, on a ground the style paints
+    // as a plain fill or not at all) is painted straight: its ground, wash and text, in the text
+    // rectangle the style gives a cell of its size, worked out once per size, font, state and
+    // style. Any other cell goes through the style's item drawing. How many went straight:
+    qint64 directCells() const { return m_directCells; }
+    // On: every cell goes through the style's item drawing (to compare the two).
+    bool throughStyleOnly = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // What the style does with a plain cell of one kind, and where its text goes.
+    struct CellLook {
+        QSize size;
+        qreal pixelRatio = 1;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        QStyle::State state;
+        QStyleOptionViewItem::ViewItemFeatures features;
+        bool grounded = false; // the model gives the cell a ground
+        QFont font;
+        const QStyle* style = nullptr;
+        QMargins textInsets;   // the style's text rectangle inside the cell
+        bool straight = false; // the style paints the cell as a plain fill of its ground or nothing
+        bool fillsGround = false;
+    };
+    void paintThroughStyle(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    const CellLook& lookOf(const QStyleOptionViewItem& option, const QModelIndex& index, const QFont& font,
+                           QStyleOptionViewItem::ViewItemFeatures features, const QBrush& ground, qreal pixelRatio,
+                           const QStyle* style) const;
+    QColor textColour(const QVariant& raw) const;
+    int washAlphaAt(qint64 flash, bool selected) const;
+
     int m_rawRole;
     int m_flashRole;
+    mutable std::vector<CellLook> m_looks;
+    mutable std::size_t m_lastLook = 0;
+    mutable QPointer<const QWidget> m_watched; // whose style, font or palette changes drop the looks
+    mutable qint64 m_directCells = 0;
 };
 
 } // namespace quorvane
