@@ -11,12 +11,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <utility>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "render/dense.h"
+#include "render/trace.h"
 #include "selftest/FixedClock.h"
 #include "core/numtext.h"
 
@@ -101,7 +103,43 @@ std::pair<int, int> joinedMinutes(const QList<CorrelatedMarketsWindow::Row>& com
 
 } // namespace
 
-CorrelatedMarketsWindow::Breadth CorrelatedMarketsWindow::breadth() const {
+void CorrelatedMarketsWindow::MovesKey::add(const Row& row) {
+    moves.append(row.hasChange ? 1.0 : 0.0);
+    moves.append(row.changePct);
+}
+
+// The moves are compared bit for bit: a hostile quote's NaN, unequal to itself, would only have
+// every print gather and sort again, never draw from a stale order.
+bool CorrelatedMarketsWindow::MovesKey::operator==(const MovesKey& o) const {
+    return complex == o.complex && complexRows == o.complexRows && sectorRows == o.sectorRows &&
+           moves.size() == o.moves.size() &&
+           std::memcmp(moves.constData(), o.moves.constData(), size_t(moves.size()) * sizeof(double)) == 0;
+}
+
+// The key holds where the lists keep their rows and which complex filled them: the order and
+// the leader and laggard point into the rows, so a list rebuilt (or moved when a copy of it was
+// written) is read anew.
+CorrelatedMarketsWindow::MovesKey CorrelatedMarketsWindow::movesKey(bool complexToo) const {
+    MovesKey key;
+    key.complex = m_complexSerial;
+    key.sectorRows = m_sectorRows.constData();
+    if (complexToo) {
+        key.complexRows = m_complexRows.constData();
+        key.moves.append(m_anchor.changePct);
+        for (const Row& r : m_complexRows)
+            key.add(r);
+    }
+    for (const Row& r : m_sectorRows)
+        key.add(r);
+    return key;
+}
+
+const CorrelatedMarketsWindow::Breadth& CorrelatedMarketsWindow::breadth() const {
+    MovesKey key = movesKey(true);
+    if (m_breadthGatherings > 0 && key == m_breadthKey)
+        return m_breadth;
+    m_breadthKey = std::move(key);
+    ++m_breadthGatherings;
     Breadth b;
     const auto take = [&](const Row& r) {
         if (!r.hasChange || !sectors().contains(r.symbol))
@@ -123,11 +161,18 @@ CorrelatedMarketsWindow::Breadth CorrelatedMarketsWindow::breadth() const {
         if ((r.changePct >= 0) == (m_anchor.changePct >= 0))
             ++b.agreeing;
     }
-    return b;
+    m_breadth = b;
+    return m_breadth;
 }
 
-QList<const CorrelatedMarketsWindow::Row*> CorrelatedMarketsWindow::sectorsByMove() const {
+const QList<const CorrelatedMarketsWindow::Row*>& CorrelatedMarketsWindow::sectorsByMove() const {
+    MovesKey key = movesKey(false);
+    if (m_fundSorts > 0 && key == m_fundsKey)
+        return m_fundsByMove;
+    m_fundsKey = std::move(key);
+    ++m_fundSorts;
     QList<const Row*> sorted;
+    sorted.reserve(m_sectorRows.size());
     for (const Row& r : m_sectorRows)
         sorted.append(&r);
     std::stable_sort(sorted.begin(), sorted.end(), [](const Row* a, const Row* b) {
@@ -137,7 +182,14 @@ QList<const CorrelatedMarketsWindow::Row*> CorrelatedMarketsWindow::sectorsByMov
             return a->changePct > b->changePct;
         return a->symbol < b->symbol;
     });
-    return sorted;
+    m_fundsByMove = sorted;
+    QStringList order;
+    order.reserve(sorted.size() + 1);
+    order.append(m_symbol);
+    for (const Row* r : sorted)
+        order.append(r->symbol);
+    m_fundOrder = order;
+    return m_fundsByMove;
 }
 
 void CorrelatedMarketsWindow::measureRows(PaintMeasures& m, const QFont& body) const {
@@ -179,13 +231,13 @@ void CorrelatedMarketsWindow::measureRows(PaintMeasures& m, const QFont& body) c
 CorrelatedMarketsWindow::Chrome CorrelatedMarketsWindow::chrome() const {
     Chrome c;
     // The panel's words and colours too: a language or theme switch redraws it whole.
-    c.header = statusText() + QLatin1Char('\n') + tr_("CORRELATED MARKETS \u2014 %1") + QLatin1Char('\n') + m_symbol;
+    c.header = headerWords();
     c.colours = {kBg.rgba(), kTextPrimary.rgba(), kTextMuted.rgba(), kLong.rgba(), kShort.rgba(), kAccent.rgba()};
     c.size = size();
     c.mirrored = isRightToLeft();
     PaintMeasures m;
     measureRows(m, m_rowFont);
-    const Breadth b = breadth();
+    const Breadth& b = breadth();
     const auto [joined, joined30] = joinedMinutes(m_complexRows, m_sectorRows);
     const Row& a = m_anchor;
     c.stats = {a.last,         a.changePct,      double(a.hasChange),
@@ -207,9 +259,8 @@ CorrelatedMarketsWindow::Chrome CorrelatedMarketsWindow::chrome() const {
     c.relative = {a.changePct, double(a.hasChange), m.maxAbsRel};
     c.figures = {m.maxAbsChange,      m.maxVolume,    double(m.intWidth),
                  double(m.fracWidth), double(joined), double(joined30)};
-    c.sectorOrder = {m_symbol};
-    for (const Row* r : sectorsByMove())
-        c.sectorOrder.append(r->symbol);
+    sectorsByMove();
+    c.sectorOrder = m_fundOrder;
     return c;
 }
 
@@ -326,6 +377,29 @@ void CorrelatedMarketsWindow::paintDamage(QPainter& p, const QRegion& region) {
         }
     if (everyRelative)
         m_paintedChrome.relative = now.relative;
+}
+
+const QString& CorrelatedMarketsWindow::headerWords() const {
+    const int64_t now = fixedOrWallNowMs();
+    const bool capture = trace::captureMode();
+    // The status reads the clock only as the quotes' age in whole seconds (and whether that age
+    // is one it shows at all, which the same whole seconds decide).
+    const int64_t ageSeconds = m_lastError.isEmpty() && m_lastQuotesMs > 0 ? (now - m_lastQuotesMs) / 1000 : 0;
+    const QString locale = currentLocale();
+    HeaderWords& w = m_headerWords;
+    if (m_headerWordings > 0 && w.lastQuotesMs == m_lastQuotesMs && w.ageSeconds == ageSeconds &&
+        w.capture == capture && w.error == m_lastError && w.locale == locale && w.symbol == m_symbol)
+        return w.text;
+    ++m_headerWordings;
+    w = HeaderWords{m_lastQuotesMs,
+                    ageSeconds,
+                    capture,
+                    m_lastError,
+                    locale,
+                    m_symbol,
+                    dense::freshnessStatus(m_lastQuotesMs, m_lastQuotesMs > 0, m_lastError, now).text +
+                        QLatin1Char('\n') + tr_("CORRELATED MARKETS \u2014 %1") + QLatin1Char('\n') + m_symbol};
+    return w.text;
 }
 
 QString CorrelatedMarketsWindow::statusText() const {
@@ -542,7 +616,7 @@ void CorrelatedMarketsWindow::paintBreadthBand(QPainter& p, int W) const {
     };
     const int baseline = kCorrBreadthTop + 11;
     int x = 10;
-    const Breadth b = breadth();
+    const Breadth& b = breadth();
     const Row* leader = b.leader;
     const Row* laggard = b.laggard;
     struct Item {
