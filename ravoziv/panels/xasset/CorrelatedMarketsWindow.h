@@ -70,6 +70,22 @@ public:
         mutable double measuredLast = -1;
         mutable int measuredFont = 0;
         mutable int intWidth = 0, fracWidth = 0;
+        // What its REL cell reads: the lead's text as last written, for which lead, and the cell
+        // as last drawn. A move of the symbol changes every lead, but few by a figure or a pixel
+        // of the bar: only those cells are drawn again.
+        struct Relative {
+            bool shown = false; // a lead at all, not the dash
+            QString text;
+            bool up = false;
+            bool bar = false;
+            int extent = 0;
+            bool operator==(const Relative& o) const = default;
+        };
+        mutable bool relativeWritten = false;
+        mutable double relativeWrittenFor = 0;
+        mutable QString relativeText;
+        mutable bool relativeDrawn = false;
+        mutable Relative drawnRelative;
     };
     struct MatrixCell {
         double r = 0;
@@ -100,6 +116,8 @@ public:
     int priceMeasures() const { return m_priceMeasures; }
     // How many times the header's status slot a new age damages was laid out anew.
     int statusSlotLayouts() const { return m_statusSlotLayouts; }
+    // How many REL cells were drawn, with a row or alone.
+    int relativeCellsDrawn() const { return m_relativeCellsDrawn; }
     // How many times the header's words (the status, the translated title, the symbol) were
     // built, the funds sorted by their move and the breadth gathered from the rows.
     int headerWordings() const { return m_headerWordings; }
@@ -274,6 +292,11 @@ private:
     static QRect stripsBand(int width);
     // Where the last whole frame drew a row's REL cell.
     QRect relativeCell(const Row& row) const;
+    // What a row's REL cell shows at a scale of the largest lead, and whether that is not what
+    // it was last drawn with.
+    Row::Relative relativeOf(const Row& row, double maxAbsRel) const;
+    bool relativeChanged(const Row& row, double maxAbsRel) const;
+    mutable int m_relativeCellsDrawn = 0;
     QString headerTitle() const;
     int paintHeaderBand(QPainter& p, int width) const;
     void paintStatsBand(QPainter& p, int width) const;

@@ -275,6 +275,30 @@ QRect CorrelatedMarketsWindow::relativeCell(const Row& row) const {
                               m_measures.contentWidth + 20, m_measures.mirrored);
 }
 
+CorrelatedMarketsWindow::Row::Relative CorrelatedMarketsWindow::relativeOf(const Row& row, double maxAbsRel) const {
+    Row::Relative shown;
+    if (!row.hasChange || !m_anchor.hasChange)
+        return shown;
+    const double rel = row.changePct - m_anchor.changePct;
+    shown.shown = true;
+    if (!row.relativeWritten || row.relativeWrittenFor != rel) {
+        row.relativeText = corrSigned("%+.2f", rel);
+        row.relativeWritten = true;
+        row.relativeWrittenFor = rel;
+    }
+    shown.text = row.relativeText;
+    shown.up = rel >= 0;
+    shown.bar = maxAbsRel > 0;
+    // The bar's box is the cell narrowed by two rows at each edge; only its width counts here.
+    if (shown.bar)
+        shown.extent = dense::divergingBarExtent(QRect(QPoint(144, 2), QPoint(206, 15)), rel / maxAbsRel);
+    return shown;
+}
+
+bool CorrelatedMarketsWindow::relativeChanged(const Row& row, double maxAbsRel) const {
+    return !row.relativeDrawn || relativeOf(row, maxAbsRel) != row.drawnRelative;
+}
+
 void CorrelatedMarketsWindow::redrawChanges() {
     if (!m_chromePainted) {
         markContentDirty();
@@ -318,7 +342,7 @@ void CorrelatedMarketsWindow::redrawChanges() {
                 continue;
             if (r.damaged || r.paintedFlash || r.flashUntilMs > nowMs)
                 damage += QRect(0, r.paintedY, W, 18);
-            else if (relativeMoved)
+            else if (relativeMoved && relativeChanged(r, now.relative[2]))
                 damage += relativeCell(r);
         }
     markContentDamaged(damage);
@@ -364,7 +388,7 @@ void CorrelatedMarketsWindow::paintDamage(QPainter& p, const QRegion& region) {
             if (!r.shown)
                 continue;
             const QRect cell = relativeCell(r);
-            everyRelative = everyRelative && region.contains(cell);
+            everyRelative = everyRelative && (region.contains(cell) || !relativeChanged(r, fresh.maxAbsRel));
             const QRect band(0, r.paintedY, W, 18);
             if (!region.intersects(band))
                 continue;
@@ -455,15 +479,19 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
     // The REL cell drawn again alone (the symbol moved): its ground is the row's, and no other
     // cell's drawing reaches into it.
     const auto paintRelative = [&] {
-        if (row.hasChange && m_anchor.hasChange) {
+        const Row::Relative shown = relativeOf(row, m.maxAbsRel);
+        if (shown.shown) {
             const double rel = row.changePct - m_anchor.changePct;
-            if (m.maxAbsRel > 0)
+            if (shown.bar)
                 barInBox(p, narrow(L + 144, L + 206), mirrored,
                          [&](const QRect& cell) { dense::divergingBar(p, cell, rel / m.maxAbsRel); });
-            right(L + 144, L + 206, corrSigned("%+.2f", rel), rel >= 0 ? kLong : kShort);
+            right(L + 144, L + 206, shown.text, shown.up ? kLong : kShort);
         } else {
             right(L + 144, L + 206, dash, kTextDimmed);
         }
+        row.drawnRelative = shown;
+        row.relativeDrawn = true;
+        ++m_relativeCellsDrawn;
     };
     if (relativeOnly) {
         paintRelative();

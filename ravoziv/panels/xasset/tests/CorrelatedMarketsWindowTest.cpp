@@ -912,6 +912,69 @@ TEST_F(CorrelatedTest, UnchangedInputsBuildNoHeaderWordsSortNoFundsAndGatherNoBr
     }
 }
 
+// The symbol's move changes every row's lead over it, but a small move seldom changes a lead's
+// figure or a pixel of its bar: only the REL cells whose drawing changed are drawn again, and the
+// kept picture is the panel drawn whole, on an English desk and a mirrored Arabic one.
+TEST_F(CorrelatedTest, TheSymbolsMoveRedrawsOnlyTheLeadsItChanged) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    outside.service.setReply(
+        QStringLiteral("/api/panels/batch-quote"),
+        HttpReply::json(R"({"quotes":[{"symbol":"ES","last":5000.25,"change_pct":0.5,"prev_close":4975},
+            {"symbol":"NQ","last":18000,"change_pct":0.8,"prev_close":17857},
+            {"symbol":"YM","last":39000,"change_pct":-0.2,"prev_close":39078},
+            {"symbol":"RTY","last":2100,"change_pct":0.1,"prev_close":2097.9},
+            {"symbol":"XLK","last":200,"change_pct":1.2},{"symbol":"XLU","last":70,"change_pct":-0.4},
+            {"symbol":"XLE","last":90,"change_pct":0.3}]})"));
+    // Six rows lead or lag the symbol; the others show a dash, which no move of it changes.
+    const struct {
+        const char* what;
+        const char* symbol;
+        double price;
+        int cells; // REL cells drawn; -1: a row's own print, whose wash draws it whole
+    } steps[] = {
+        {"the symbol's first print: its move now read from its price", "ES", 5000.25, 6},
+        {"a hundredth of a point", "ES", 5000.26, 0},
+        {"forty points down", "ES", 4960.0, 6},
+        {"a hundredth back", "ES", 4960.01, 0},
+        {"a partner moves", "NQ", 18010.0, -1},
+        {"the symbol a point up", "ES", 4961.0, 6},
+        {"the symbol up past every fund", "ES", 5025.0, 6},
+        // Its own move stays within the largest, so the columns keep their scales: the other
+        // leads keep their figures, and their bars take the new largest lag.
+        {"a partner lags by the most", "YM", 38648.0, -1},
+    };
+    for (const auto [locale, width] : {std::pair{"en", 520}, std::pair{"ar", 900}}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QString::fromLatin1(locale));
+        fixedNowMsRef() = kCorrNowMs;
+        CorrelatedMarketsWindow kept(nullptr, nullptr);
+        CorrelatedMarketsWindow whole(nullptr, nullptr);
+        for (CorrelatedMarketsWindow* panel : {&kept, &whole}) {
+            panel->resize(width, 640);
+            ASSERT_TRUE(showAndSeed(*panel));
+        }
+        kept.ensureContentCache(1.0);
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.what);
+            const int drawn = kept.relativeCellsDrawn();
+            for (CorrelatedMarketsWindow* panel : {&kept, &whole})
+                panel->setLastTrade(QString::fromLatin1(step.symbol), step.price);
+            if (kept.flashTimerActive() || whole.flashTimerActive()) {
+                fixedNowMsRef() += 121;
+                ASSERT_TRUE(
+                    QTest::qWaitFor([&] { return !kept.flashTimerActive() && !whole.flashTimerActive(); }, 20000));
+            }
+            kept.ensureContentCache(1.0);
+            if (step.cells >= 0)
+                EXPECT_EQ(kept.relativeCellsDrawn() - drawn, step.cells) << "REL cells drawn";
+            whole.markContentDirty();
+            whole.ensureContentCache(1.0);
+            ASSERT_TRUE(kept.contentCache().toImage() == whole.contentCache().toImage())
+                << "the kept picture is the panel drawn whole";
+        }
+    }
+}
+
 TEST_F(CorrelatedTest, NoLiveWordBeforeTheFirstQuotes) {
     HttpReply slow = HttpReply::json(R"({"quotes":[]})");
     slow.delayMs = 3000;
