@@ -118,6 +118,9 @@ public:
     int statusSlotLayouts() const { return m_statusSlotLayouts; }
     // How many REL cells were drawn, with a row or alone.
     int relativeCellsDrawn() const { return m_relativeCellsDrawn; }
+    // How many times the symbol's strip and the breadth strip were drawn.
+    int statsStripsDrawn() const { return m_statsStripsDrawn; }
+    int breadthStripsDrawn() const { return m_breadthStripsDrawn; }
     // How many times the header's words (the status, the translated title, the symbol) were
     // built, the funds sorted by their move and the breadth gathered from the rows.
     int headerWordings() const { return m_headerWordings; }
@@ -301,6 +304,25 @@ private:
     int paintHeaderBand(QPainter& p, int width) const;
     void paintStatsBand(QPainter& p, int width) const;
     void paintBreadthBand(QPainter& p, int width) const;
+    // Whether texts keep between two rows, glyph by glyph, each glyph's box kept per font.
+    struct InkCheck {
+        QHash<QString, QHash<char16_t, QRect>>* cache = nullptr;
+        int top = 0, bottom = 0;
+        bool within = true;
+        void take(const QFont& f, int baseline, const QString& s);
+    };
+    // A strip drawn, or with a check its texts checked instead.
+    void statsLine(QPainter* p, const QFont& base, int width, InkCheck* check) const;
+    void breadthLine(QPainter* p, const QFont& base, int width, InkCheck* check) const;
+    bool lineKeepsToItsRows(bool stats) const;
+    static QRect statsRows(int width);
+    static QRect breadthRows(int width);
+    mutable QHash<QString, QHash<char16_t, QRect>> m_inks;
+    // Whether each strip as the kept picture holds it keeps to its rows.
+    mutable bool m_statsKeptToRows = false;
+    mutable bool m_breadthKeptToRows = false;
+    mutable int m_statsStripsDrawn = 0;
+    mutable int m_breadthStripsDrawn = 0;
     mutable QFont m_rowFont;
     // How many row prices were measured (formatted and their widths taken) so far.
     mutable int m_priceMeasures = 0;

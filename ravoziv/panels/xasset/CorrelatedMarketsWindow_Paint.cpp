@@ -275,6 +275,46 @@ QRect CorrelatedMarketsWindow::relativeCell(const Row& row) const {
                               m_measures.contentWidth + 20, m_measures.mirrored);
 }
 
+void CorrelatedMarketsWindow::InkCheck::take(const QFont& f, int baseline, const QString& s) {
+    if (!within)
+        return;
+    auto& inks = (*cache)[f.key()];
+    std::optional<QFontMetrics> metrics;
+    for (const QChar ch : s) {
+        auto it = inks.constFind(ch.unicode());
+        if (it == inks.cend()) {
+            if (!metrics)
+                metrics.emplace(f);
+            it = inks.insert(ch.unicode(), metrics->boundingRect(ch));
+        }
+        // A mark or a control draws nothing of its own; a glyph's box reads from its baseline.
+        if (!it->isEmpty() && (baseline + it->top() < top || baseline + it->bottom() >= bottom)) {
+            within = false;
+            return;
+        }
+    }
+}
+
+// Whether each strip's every text keeps to the strip's own rows, glyph by glyph: only then is a
+// strip drawn on its own, and a header drawn again without the strips over it. A script that
+// joins or stacks its letters moves them off their own boxes, so such a desk always draws both.
+bool CorrelatedMarketsWindow::lineKeepsToItsRows(bool stats) const {
+    if (localeNeedsShaping(currentLocale()))
+        return false;
+    InkCheck check;
+    check.cache = &m_inks;
+    check.top = stats ? kCorrStatsTop : kCorrBreadthTop;
+    check.bottom = stats ? kCorrBreadthTop : kCorrBreadthTop + kCorrBreadthH + 100;
+    if (stats)
+        statsLine(nullptr, m_headerFont, width(), &check);
+    else
+        breadthLine(nullptr, m_headerFont, width(), &check);
+    return check.within;
+}
+
+QRect CorrelatedMarketsWindow::statsRows(int width) { return QRect(0, kCorrStatsTop, width, kCorrStatsH); }
+QRect CorrelatedMarketsWindow::breadthRows(int width) { return QRect(0, kCorrBreadthTop, width, kCorrBreadthH); }
+
 CorrelatedMarketsWindow::Row::Relative CorrelatedMarketsWindow::relativeOf(const Row& row, double maxAbsRel) const {
     Row::Relative shown;
     if (!row.hasChange || !m_anchor.hasChange)
@@ -332,8 +372,12 @@ void CorrelatedMarketsWindow::redrawChanges() {
         } else
             damage += headerBand(W);
     }
-    if (now.stats != m_paintedChrome.stats || now.breadthFigures != m_paintedChrome.breadthFigures ||
-        now.breadthNames != m_paintedChrome.breadthNames)
+    const bool statsMoved = now.stats != m_paintedChrome.stats;
+    const bool breadthMoved =
+        now.breadthFigures != m_paintedChrome.breadthFigures || now.breadthNames != m_paintedChrome.breadthNames;
+    if (statsMoved != breadthMoved && m_statsKeptToRows && m_breadthKeptToRows && lineKeepsToItsRows(statsMoved))
+        damage += statsMoved ? statsRows(W) : breadthRows(W);
+    else if (statsMoved || breadthMoved)
         damage += stripsBand(W);
     const bool relativeMoved = now.relative != m_paintedChrome.relative;
     for (const QList<Row>* rows : {&m_complexRows, &m_sectorRows})
@@ -366,11 +410,24 @@ void CorrelatedMarketsWindow::paintDamage(QPainter& p, const QRegion& region) {
         if (region.contains(headerBand(W)))
             m_paintedChrome.header = now.header;
     }
-    if (region.intersects(headerBand(W)) || region.intersects(stripsBand(W))) {
+    // A strip whose texts keep to its rows is drawn only where its rows are drawn again. What it
+    // draws now is checked as it is drawn: a strip drawn in part can only lose its mark, and one
+    // whose texts reach out is drawn with the other and the header the next time.
+    const QRect header = headerBand(W), stats = statsRows(W), breadthBand = breadthRows(W);
+    const bool statsKeepNow = lineKeepsToItsRows(true), breadthKeepsNow = lineKeepsToItsRows(false);
+    const bool statsKept = m_statsKeptToRows && statsKeepNow;
+    const bool breadthKept = m_breadthKeptToRows && breadthKeepsNow;
+    const bool anyBand = region.intersects(header) || region.intersects(stripsBand(W));
+    if (anyBand && (!statsKept || region.intersects(stats))) {
         paintStatsBand(p, W);
-        paintBreadthBand(p, W);
-        if (region.contains(stripsBand(W))) {
+        m_statsKeptToRows = region.contains(stats) ? statsKeepNow : statsKept;
+        if (region.contains(stats))
             m_paintedChrome.stats = now.stats;
+    }
+    if (anyBand && (!breadthKept || region.intersects(breadthBand))) {
+        paintBreadthBand(p, W);
+        m_breadthKeptToRows = region.contains(breadthBand) ? breadthKeepsNow : breadthKept;
+        if (region.contains(breadthBand)) {
             m_paintedChrome.breadthFigures = now.breadthFigures;
             m_paintedChrome.breadthNames = now.breadthNames;
         }
@@ -572,15 +629,24 @@ int CorrelatedMarketsWindow::paintHeaderBand(QPainter& p, int width) const {
 }
 
 void CorrelatedMarketsWindow::paintStatsBand(QPainter& p, int W) const {
+    ++m_statsStripsDrawn;
+    statsLine(&p, p.font(), W, nullptr);
+}
+
+void CorrelatedMarketsWindow::statsLine(QPainter* p, const QFont& base, int W, InkCheck* check) const {
     const int CW = W - 20;
     const bool mirrored = isRightToLeft();
-    const QFont base = p.font();
     const QFont small = corrFont(base, QFont::Normal, 8);
     const QFont smallBold = corrFont(base, QFont::Bold, 8);
     const QFont bodyBold = corrFont(base, QFont::Bold, 9);
     const QFont bigBold = corrFont(base, QFont::Bold, 12);
+    // A check reads every text the line may draw, wherever the room runs out.
     const auto draw = [&](const QFont& f, const QColor& c, int x, int baseline, const QString& s) {
-        return corrRun(p, f, c, x, baseline, s, W, mirrored);
+        if (check) {
+            check->take(f, baseline, s);
+            return 0;
+        }
+        return corrRun(*p, f, c, x, baseline, s, W, mirrored);
     };
     const int baseline = kCorrStatsTop + 16;
     int x = 10;
@@ -634,13 +700,21 @@ void CorrelatedMarketsWindow::paintStatsBand(QPainter& p, int W) const {
 }
 
 void CorrelatedMarketsWindow::paintBreadthBand(QPainter& p, int W) const {
+    ++m_breadthStripsDrawn;
+    breadthLine(&p, p.font(), W, nullptr);
+}
+
+void CorrelatedMarketsWindow::breadthLine(QPainter* p, const QFont& base, int W, InkCheck* check) const {
     const int CW = W - 20;
     const bool mirrored = isRightToLeft();
-    const QFont base = p.font();
     const QFont small = corrFont(base, QFont::Normal, 8);
     const QFont smallBold = corrFont(base, QFont::Bold, 8);
     const auto draw = [&](const QFont& f, const QColor& c, int x, int baseline, const QString& s) {
-        return corrRun(p, f, c, x, baseline, s, W, mirrored);
+        if (check) {
+            check->take(f, baseline, s);
+            return 0;
+        }
+        return corrRun(*p, f, c, x, baseline, s, W, mirrored);
     };
     const int baseline = kCorrBreadthTop + 11;
     int x = 10;
@@ -841,6 +915,8 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
         {{tr_("outperforming"), kLong}, {tr_("lagging"), kShort}}, true);
     m_paintedChrome = chrome();
     m_chromePainted = true;
+    m_statsKeptToRows = lineKeepsToItsRows(true);
+    m_breadthKeptToRows = lineKeepsToItsRows(false);
 }
 
 } // namespace quorvane

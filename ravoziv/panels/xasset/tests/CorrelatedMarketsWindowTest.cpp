@@ -23,6 +23,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <tuple>
 #include <utility>
 #include <memory>
 #include <vector>
@@ -967,6 +968,69 @@ TEST_F(CorrelatedTest, TheSymbolsMoveRedrawsOnlyTheLeadsItChanged) {
             kept.ensureContentCache(1.0);
             if (step.cells >= 0)
                 EXPECT_EQ(kept.relativeCellsDrawn() - drawn, step.cells) << "REL cells drawn";
+            whole.markContentDirty();
+            whole.ensureContentCache(1.0);
+            ASSERT_TRUE(kept.contentCache().toImage() == whole.contentCache().toImage())
+                << "the kept picture is the panel drawn whole";
+        }
+    }
+}
+
+// The symbol's own print changes its strip, a fund's the breadth strip, and the turning age the
+// header: each strip is drawn again only for its own change, and neither under the header's age,
+// on a desk whose letters keep to their strip's rows. An Arabic desk joins its letters, which
+// may reach into the other strip, so there both strips are drawn together as before. After every
+// print the kept picture is the panel drawn whole.
+TEST_F(CorrelatedTest, EachStripIsDrawnOnlyForItsOwnChange) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    outside.service.setReply(
+        QStringLiteral("/api/panels/batch-quote"),
+        HttpReply::json(R"({"quotes":[{"symbol":"ES","last":5000.25,"change_pct":0.5,"prev_close":4975,
+            "open":4990,"high":5010,"low":4980,"volume":900000,"avg_volume":300000},
+            {"symbol":"NQ","last":18000,"change_pct":0.8,"prev_close":17857},
+            {"symbol":"XLK","last":200,"change_pct":1.2,"prev_close":197.6},{"symbol":"XLU","last":70,"change_pct":-0.4},
+            {"symbol":"XLE","last":90,"change_pct":0.3,"prev_close":89.73},
+            {"symbol":"DXY","last":104.2,"change_pct":-0.1}]})"));
+    const struct {
+        const char* what;
+        int laterMs;
+        const char* symbol;
+        double price;
+        int stats, breadth; // each strip drawn, on a desk whose letters keep to their rows
+        int joined;         // both drawn, on one that joins them
+    } steps[] = {
+        {"the symbol", 0, "ES", 5001.0, 1, 0, 1},
+        {"the symbol again", 100, "ES", 5002.0, 1, 0, 1},
+        {"a second on, a partner without a move", 1000, "SPY", 500.0, 0, 0, 1},
+        {"a fund turns down", 100, "XLE", 89.5, 0, 1, 1},
+        {"the symbol below its close: the partners disagree", 100, "ES", 4970.0, 1, 1, 1},
+    };
+    for (const auto [locale, width, keeps] :
+         {std::tuple{"en", 520, true}, std::tuple{"de", 520, true}, std::tuple{"ar", 900, false}}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QString::fromLatin1(locale));
+        fixedNowMsRef() = kCorrNowMs;
+        CorrelatedMarketsWindow kept(nullptr, nullptr);
+        CorrelatedMarketsWindow whole(nullptr, nullptr);
+        for (CorrelatedMarketsWindow* panel : {&kept, &whole}) {
+            panel->resize(width, 640);
+            ASSERT_TRUE(showAndSeed(*panel));
+        }
+        kept.ensureContentCache(1.0);
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.what);
+            fixedNowMsRef() += step.laterMs;
+            const int stats = kept.statsStripsDrawn(), breadth = kept.breadthStripsDrawn();
+            for (CorrelatedMarketsWindow* panel : {&kept, &whole})
+                panel->setLastTrade(QString::fromLatin1(step.symbol), step.price);
+            if (kept.flashTimerActive() || whole.flashTimerActive()) {
+                fixedNowMsRef() += 121;
+                ASSERT_TRUE(
+                    QTest::qWaitFor([&] { return !kept.flashTimerActive() && !whole.flashTimerActive(); }, 20000));
+            }
+            kept.ensureContentCache(1.0);
+            EXPECT_EQ(kept.statsStripsDrawn() - stats, keeps ? step.stats : step.joined) << "the symbol's strip";
+            EXPECT_EQ(kept.breadthStripsDrawn() - breadth, keeps ? step.breadth : step.joined) << "the breadth";
             whole.markContentDirty();
             whole.ensureContentCache(1.0);
             ASSERT_TRUE(kept.contentCache().toImage() == whole.contentCache().toImage())
