@@ -305,11 +305,16 @@ private:
     void paintStatsBand(QPainter& p, int width) const;
     void paintBreadthBand(QPainter& p, int width) const;
     // Whether texts keep between two rows, glyph by glyph, each glyph's box kept per font.
+    struct InkBoxes {
+        QFont base;
+        bool empty = true;
+        QHash<char16_t, QRect> boxes[4];
+    };
     struct InkCheck {
-        QHash<QString, QHash<char16_t, QRect>>* cache = nullptr;
+        InkBoxes* cache = nullptr;
         int top = 0, bottom = 0;
         bool within = true;
-        void take(const QFont& f, int baseline, const QString& s);
+        void take(const QFont& f, int font, int baseline, const QString& s);
     };
     // A strip drawn, or with a check its texts checked instead.
     void statsLine(QPainter* p, const QFont& base, int width, InkCheck* check) const;
@@ -317,7 +322,7 @@ private:
     bool lineKeepsToItsRows(bool stats) const;
     static QRect statsRows(int width);
     static QRect breadthRows(int width);
-    mutable QHash<QString, QHash<char16_t, QRect>> m_inks;
+    mutable InkBoxes m_inks;
     // Whether each strip as the kept picture holds it keeps to its rows.
     mutable bool m_statsKeptToRows = false;
     mutable bool m_breadthKeptToRows = false;

@@ -275,10 +275,10 @@ QRect CorrelatedMarketsWindow::relativeCell(const Row& row) const {
                               m_measures.contentWidth + 20, m_measures.mirrored);
 }
 
-void CorrelatedMarketsWindow::InkCheck::take(const QFont& f, int baseline, const QString& s) {
+void CorrelatedMarketsWindow::InkCheck::take(const QFont& f, int font, int baseline, const QString& s) {
     if (!within)
         return;
-    auto& inks = (*cache)[f.key()];
+    auto& inks = cache->boxes[font];
     std::optional<QFontMetrics> metrics;
     for (const QChar ch : s) {
         auto it = inks.constFind(ch.unicode());
@@ -301,6 +301,12 @@ void CorrelatedMarketsWindow::InkCheck::take(const QFont& f, int baseline, const
 bool CorrelatedMarketsWindow::lineKeepsToItsRows(bool stats) const {
     if (localeNeedsShaping(currentLocale()))
         return false;
+    // The boxes are kept per font of the strips, made from the font the kept picture is drawn in.
+    if (m_inks.base != m_headerFont || m_inks.empty) {
+        m_inks = InkBoxes{};
+        m_inks.base = m_headerFont;
+        m_inks.empty = false;
+    }
     InkCheck check;
     check.cache = &m_inks;
     check.top = stats ? kCorrStatsTop : kCorrBreadthTop;
@@ -414,10 +420,11 @@ void CorrelatedMarketsWindow::paintDamage(QPainter& p, const QRegion& region) {
     // draws now is checked as it is drawn: a strip drawn in part can only lose its mark, and one
     // whose texts reach out is drawn with the other and the header the next time.
     const QRect header = headerBand(W), stats = statsRows(W), breadthBand = breadthRows(W);
-    const bool statsKeepNow = lineKeepsToItsRows(true), breadthKeepsNow = lineKeepsToItsRows(false);
+    const bool anyBand = region.intersects(header) || region.intersects(stripsBand(W));
+    const bool statsKeepNow = anyBand && lineKeepsToItsRows(true);
+    const bool breadthKeepsNow = anyBand && lineKeepsToItsRows(false);
     const bool statsKept = m_statsKeptToRows && statsKeepNow;
     const bool breadthKept = m_breadthKeptToRows && breadthKeepsNow;
-    const bool anyBand = region.intersects(header) || region.intersects(stripsBand(W));
     if (anyBand && (!statsKept || region.intersects(stats))) {
         paintStatsBand(p, W);
         m_statsKeptToRows = region.contains(stats) ? statsKeepNow : statsKept;
@@ -636,14 +643,14 @@ void CorrelatedMarketsWindow::paintStatsBand(QPainter& p, int W) const {
 void CorrelatedMarketsWindow::statsLine(QPainter* p, const QFont& base, int W, InkCheck* check) const {
     const int CW = W - 20;
     const bool mirrored = isRightToLeft();
-    const QFont small = corrFont(base, QFont::Normal, 8);
-    const QFont smallBold = corrFont(base, QFont::Bold, 8);
-    const QFont bodyBold = corrFont(base, QFont::Bold, 9);
-    const QFont bigBold = corrFont(base, QFont::Bold, 12);
+    // The strips' fonts, in the order the glyph boxes are kept by.
+    const QFont fonts[] = {corrFont(base, QFont::Normal, 8), corrFont(base, QFont::Bold, 8),
+                           corrFont(base, QFont::Bold, 9), corrFont(base, QFont::Bold, 12)};
+    const QFont &small = fonts[0], &smallBold = fonts[1], &bodyBold = fonts[2], &bigBold = fonts[3];
     // A check reads every text the line may draw, wherever the room runs out.
     const auto draw = [&](const QFont& f, const QColor& c, int x, int baseline, const QString& s) {
         if (check) {
-            check->take(f, baseline, s);
+            check->take(f, int(&f - fonts), baseline, s);
             return 0;
         }
         return corrRun(*p, f, c, x, baseline, s, W, mirrored);
@@ -707,11 +714,11 @@ void CorrelatedMarketsWindow::paintBreadthBand(QPainter& p, int W) const {
 void CorrelatedMarketsWindow::breadthLine(QPainter* p, const QFont& base, int W, InkCheck* check) const {
     const int CW = W - 20;
     const bool mirrored = isRightToLeft();
-    const QFont small = corrFont(base, QFont::Normal, 8);
-    const QFont smallBold = corrFont(base, QFont::Bold, 8);
+    const QFont fonts[] = {corrFont(base, QFont::Normal, 8), corrFont(base, QFont::Bold, 8)};
+    const QFont &small = fonts[0], &smallBold = fonts[1];
     const auto draw = [&](const QFont& f, const QColor& c, int x, int baseline, const QString& s) {
         if (check) {
-            check->take(f, baseline, s);
+            check->take(f, int(&f - fonts), baseline, s);
             return 0;
         }
         return corrRun(*p, f, c, x, baseline, s, W, mirrored);
