@@ -319,7 +319,17 @@ private:
     // A strip drawn, or with a check its texts checked instead.
     void statsLine(QPainter* p, const QFont& base, int width, InkCheck* check) const;
     void breadthLine(QPainter* p, const QFont& base, int width, InkCheck* check) const;
-    bool lineKeepsToItsRows(bool stats) const;
+    bool lineKeepsToItsRows(bool stats, const Chrome& c) const;
+    struct LineCheck {
+        bool valid = false;
+        QString locale, symbol;
+        QFont font;
+        std::array<double, 14> stats{};
+        std::array<double, 10> breadth{};
+        std::array<QString, 2> names;
+        bool within = false;
+    };
+    mutable LineCheck m_statsCheck, m_breadthCheck;
     static QRect statsRows(int width);
     static QRect breadthRows(int width);
     mutable InkBoxes m_inks;

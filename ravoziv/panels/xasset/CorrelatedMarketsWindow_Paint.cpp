@@ -298,9 +298,15 @@ void CorrelatedMarketsWindow::InkCheck::take(const QFont& f, int font, int basel
 // Whether each strip's every text keeps to the strip's own rows, glyph by glyph: only then is a
 // strip drawn on its own, and a header drawn again without the strips over it. A script that
 // joins or stacks its letters moves them off their own boxes, so such a desk always draws both.
-bool CorrelatedMarketsWindow::lineKeepsToItsRows(bool stats) const {
-    if (localeNeedsShaping(currentLocale()))
+bool CorrelatedMarketsWindow::lineKeepsToItsRows(bool stats, const Chrome& c) const {
+    const QString locale = currentLocale();
+    if (localeNeedsShaping(locale))
         return false;
+    // A strip's texts are its figures' in the trader's language: the same figures read the same.
+    LineCheck& kept = stats ? m_statsCheck : m_breadthCheck;
+    if (kept.valid && kept.locale == locale && kept.symbol == m_symbol && kept.font == m_headerFont &&
+        (stats ? kept.stats == c.stats : kept.breadth == c.breadthFigures && kept.names == c.breadthNames))
+        return kept.within;
     // The boxes are kept per font of the strips, made from the font the kept picture is drawn in.
     if (m_inks.base != m_headerFont || m_inks.empty) {
         m_inks = InkBoxes{};
@@ -315,6 +321,7 @@ bool CorrelatedMarketsWindow::lineKeepsToItsRows(bool stats) const {
         statsLine(nullptr, m_headerFont, width(), &check);
     else
         breadthLine(nullptr, m_headerFont, width(), &check);
+    kept = LineCheck{true, locale, m_symbol, m_headerFont, c.stats, c.breadthFigures, c.breadthNames, check.within};
     return check.within;
 }
 
@@ -381,7 +388,7 @@ void CorrelatedMarketsWindow::redrawChanges() {
     const bool statsMoved = now.stats != m_paintedChrome.stats;
     const bool breadthMoved =
         now.breadthFigures != m_paintedChrome.breadthFigures || now.breadthNames != m_paintedChrome.breadthNames;
-    if (statsMoved != breadthMoved && m_statsKeptToRows && m_breadthKeptToRows && lineKeepsToItsRows(statsMoved))
+    if (statsMoved != breadthMoved && m_statsKeptToRows && m_breadthKeptToRows && lineKeepsToItsRows(statsMoved, now))
         damage += statsMoved ? statsRows(W) : breadthRows(W);
     else if (statsMoved || breadthMoved)
         damage += stripsBand(W);
@@ -421,8 +428,8 @@ void CorrelatedMarketsWindow::paintDamage(QPainter& p, const QRegion& region) {
     // whose texts reach out is drawn with the other and the header the next time.
     const QRect header = headerBand(W), stats = statsRows(W), breadthBand = breadthRows(W);
     const bool anyBand = region.intersects(header) || region.intersects(stripsBand(W));
-    const bool statsKeepNow = anyBand && lineKeepsToItsRows(true);
-    const bool breadthKeepsNow = anyBand && lineKeepsToItsRows(false);
+    const bool statsKeepNow = anyBand && lineKeepsToItsRows(true, now);
+    const bool breadthKeepsNow = anyBand && lineKeepsToItsRows(false, now);
     const bool statsKept = m_statsKeptToRows && statsKeepNow;
     const bool breadthKept = m_breadthKeptToRows && breadthKeepsNow;
     if (anyBand && (!statsKept || region.intersects(stats))) {
@@ -922,8 +929,8 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
         {{tr_("outperforming"), kLong}, {tr_("lagging"), kShort}}, true);
     m_paintedChrome = chrome();
     m_chromePainted = true;
-    m_statsKeptToRows = lineKeepsToItsRows(true);
-    m_breadthKeptToRows = lineKeepsToItsRows(false);
+    m_statsKeptToRows = lineKeepsToItsRows(true, m_paintedChrome);
+    m_breadthKeptToRows = lineKeepsToItsRows(false, m_paintedChrome);
 }
 
 } // namespace quorvane
