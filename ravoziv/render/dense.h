@@ -163,6 +163,9 @@ void heatCell(QPainter& p, const QRect& cell, double value);
 void heatCellSigned(QPainter& p, const QRect& cell, double value, double scale);
 void dataBar(QPainter& p, const QRect& cell, double fraction, const QColor& colour);
 void divergingBar(QPainter& p, const QRect& cell, double value);
+// How far that bar reaches from the cell's middle, in whole pixels (negative: to the left): a
+// cell kept while its value moves is drawn again only when this or its text changes.
+int divergingBarExtent(const QRect& cell, double value);
 void rangeBar(QPainter& p, const QRect& rect, double low, double high, double value, double marker,
               const QColor& colour);
 void sparkline(QPainter& p, const QRectF& rect, const QList<double>& values, const QColor& lineColour,

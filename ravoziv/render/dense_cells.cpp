@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace quorvane::dense {
@@ -97,16 +98,22 @@ void dataBar(QPainter& p, const QRect& cell, double fraction, const QColor& colo
     p.restore();
 }
 
-void divergingBar(QPainter& p, const QRect& cell, double value) {
+int divergingBarExtent(const QRect& cell, double value) {
     const double v = std::isnan(value) ? 0.0 : std::clamp(value, -1.0, 1.0);
-    const int centre = (cell.left() + cell.right()) / 2;
     const int halfSpan = cell.width() / 2 - 2;
     const int len = static_cast<int>(std::fabs(v) * halfSpan);
+    return v >= 0 ? len : -len;
+}
+
+void divergingBar(QPainter& p, const QRect& cell, double value) {
+    const int extent = divergingBarExtent(cell, value);
+    const int centre = (cell.left() + cell.right()) / 2;
+    const int len = std::abs(extent);
     const int top = cell.top() + 2;
     const int h = (cell.bottom() - 2) - top + 1;
     p.save();
     if (len > 0 && h > 0) {
-        if (v >= 0)
+        if (extent > 0)
             p.fillRect(QRect(centre, top, len, h), withAlpha(kLong, 70));
         else
             p.fillRect(QRect(centre - len, top, len, h), withAlpha(kShort, 70));

@@ -100,6 +100,8 @@ QStringList CorrelatedMarketsWindow::currentComplex() const {
 
 void CorrelatedMarketsWindow::rebuildComplex() {
     m_matchCache.clear();
+    // The funds' order and the breadth point into the rows about to be replaced.
+    ++m_complexSerial;
     m_complexRows.clear();
     m_anchor = Row{};
     m_anchor.symbol = m_symbol;

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QVarLengthArray>
 
+#include <array>
 #include <cstdint>
 
 #include "data/TradeTick.h"
@@ -69,6 +70,22 @@ public:
         mutable double measuredLast = -1;
         mutable int measuredFont = 0;
         mutable int intWidth = 0, fracWidth = 0;
+        // What its REL cell reads: the lead's text as last written, for which lead, and the cell
+        // as last drawn. A move of the symbol changes every lead, but few by a figure or a pixel
+        // of the bar: only those cells are drawn again.
+        struct Relative {
+            bool shown = false; // a lead at all, not the dash
+            QString text;
+            bool up = false;
+            bool bar = false;
+            int extent = 0;
+            bool operator==(const Relative& o) const = default;
+        };
+        mutable bool relativeWritten = false;
+        mutable double relativeWrittenFor = 0;
+        mutable QString relativeText;
+        mutable bool relativeDrawn = false;
+        mutable Relative drawnRelative;
     };
     struct MatrixCell {
         double r = 0;
@@ -99,6 +116,16 @@ public:
     int priceMeasures() const { return m_priceMeasures; }
     // How many times the header's status slot a new age damages was laid out anew.
     int statusSlotLayouts() const { return m_statusSlotLayouts; }
+    // How many REL cells were drawn, with a row or alone.
+    int relativeCellsDrawn() const { return m_relativeCellsDrawn; }
+    // How many times the symbol's strip and the breadth strip were drawn.
+    int statsStripsDrawn() const { return m_statsStripsDrawn; }
+    int breadthStripsDrawn() const { return m_breadthStripsDrawn; }
+    // How many times the header's words (the status, the translated title, the symbol) were
+    // built, the funds sorted by their move and the breadth gathered from the rows.
+    int headerWordings() const { return m_headerWordings; }
+    int fundSorts() const { return m_fundSorts; }
+    int breadthGatherings() const { return m_breadthGatherings; }
     const QList<Row>& complexRows() const { return m_complexRows; }
     const QList<Row>& sectorRows() const { return m_sectorRows; }
     const Row& dxyRow() const { return m_dxyRow; }
@@ -206,23 +233,53 @@ private:
         const Row* leader = nullptr;
         const Row* laggard = nullptr;
     };
-    Breadth breadth() const;
-    QList<const Row*> sectorsByMove() const;
+    // Both are kept with what they read of the rows (each row's move, the lists' storage and the
+    // complex they were built for): a print that moves no row's change finds them as they were.
+    const Breadth& breadth() const;
+    const QList<const Row*>& sectorsByMove() const;
+    struct MovesKey {
+        int complex = -1;
+        const Row* complexRows = nullptr;
+        const Row* sectorRows = nullptr;
+        QVarLengthArray<double, 40> moves;
+        void add(const Row& row);
+        bool operator==(const MovesKey& o) const;
+    };
+    MovesKey movesKey(bool complexToo) const;
+    int m_complexSerial = 0;
+    mutable MovesKey m_breadthKey;
+    mutable Breadth m_breadth;
+    mutable int m_breadthGatherings = 0;
+    mutable MovesKey m_fundsKey;
+    mutable QList<const Row*> m_fundsByMove;
+    mutable QStringList m_fundOrder; // the symbol, then the funds in that order
+    mutable int m_fundSorts = 0;
+    // The header's words as last built, with what they read: the status reads the quotes' age in
+    // whole seconds, so the prints of one second find them built.
+    struct HeaderWords {
+        int64_t lastQuotesMs = -1;
+        int64_t ageSeconds = 0;
+        bool capture = false;
+        QString error, locale, symbol, text;
+    };
+    const QString& headerWords() const;
+    mutable HeaderWords m_headerWords;
+    mutable int m_headerWordings = 0;
     // The column measures every row is drawn with, for the rows' body font.
     void measureRows(PaintMeasures& m, const QFont& body) const;
     // Everything a frame draws outside the rows, by the band it stands in. While the frame's
     // layout holds, a changed band, a changed or washed row, or the relative column of every row
     // (the symbol's own move changes each row's lead over it) is redrawn on its own.
     struct Chrome {
-        QString header;               // the title and the status beside it
-        QList<double> stats;          // the symbol's own figures, the first strip
-        QList<double> breadthFigures; // the dollar and the funds' breadth, the second strip
-        QStringList breadthNames;
-        QList<double> relative; // what every row's REL cell reads of the symbol
+        QString header;                          // the title and the status beside it
+        std::array<double, 14> stats{};          // the symbol's own figures, the first strip
+        std::array<double, 10> breadthFigures{}; // the dollar and the funds' breadth, the second strip
+        std::array<QString, 2> breadthNames;
+        std::array<double, 3> relative{}; // what every row's REL cell reads of the symbol
         // The frame's layout: the column widths and scales, the funds' order, the minutes joined.
-        QList<double> figures;
+        std::array<double, 6> figures{};
         QStringList sectorOrder;
-        QList<QRgb> colours;
+        std::array<QRgb, 6> colours{};
         QSize size;
         bool mirrored = false;
         bool sameLayout(const Chrome& o) const {
@@ -238,10 +295,49 @@ private:
     static QRect stripsBand(int width);
     // Where the last whole frame drew a row's REL cell.
     QRect relativeCell(const Row& row) const;
+    // What a row's REL cell shows at a scale of the largest lead, and whether that is not what
+    // it was last drawn with.
+    Row::Relative relativeOf(const Row& row, double maxAbsRel) const;
+    bool relativeChanged(const Row& row, double maxAbsRel) const;
+    mutable int m_relativeCellsDrawn = 0;
     QString headerTitle() const;
     int paintHeaderBand(QPainter& p, int width) const;
     void paintStatsBand(QPainter& p, int width) const;
     void paintBreadthBand(QPainter& p, int width) const;
+    // Whether texts keep between two rows, glyph by glyph, each glyph's box kept per font.
+    struct InkBoxes {
+        QFont base;
+        bool empty = true;
+        QHash<char16_t, QRect> boxes[4];
+    };
+    struct InkCheck {
+        InkBoxes* cache = nullptr;
+        int top = 0, bottom = 0;
+        bool within = true;
+        void take(const QFont& f, int font, int baseline, const QString& s);
+    };
+    // A strip drawn, or with a check its texts checked instead.
+    void statsLine(QPainter* p, const QFont& base, int width, InkCheck* check) const;
+    void breadthLine(QPainter* p, const QFont& base, int width, InkCheck* check) const;
+    bool lineKeepsToItsRows(bool stats, const Chrome& c) const;
+    struct LineCheck {
+        bool valid = false;
+        QString locale, symbol;
+        QFont font;
+        std::array<double, 14> stats{};
+        std::array<double, 10> breadth{};
+        std::array<QString, 2> names;
+        bool within = false;
+    };
+    mutable LineCheck m_statsCheck, m_breadthCheck;
+    static QRect statsRows(int width);
+    static QRect breadthRows(int width);
+    mutable InkBoxes m_inks;
+    // Whether each strip as the kept picture holds it keeps to its rows.
+    mutable bool m_statsKeptToRows = false;
+    mutable bool m_breadthKeptToRows = false;
+    mutable int m_statsStripsDrawn = 0;
+    mutable int m_breadthStripsDrawn = 0;
     mutable QFont m_rowFont;
     // How many row prices were measured (formatted and their widths taken) so far.
     mutable int m_priceMeasures = 0;

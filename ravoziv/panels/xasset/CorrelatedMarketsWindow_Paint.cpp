@@ -11,12 +11,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <utility>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "render/dense.h"
+#include "render/trace.h"
 #include "selftest/FixedClock.h"
 #include "core/numtext.h"
 
@@ -101,7 +103,43 @@ std::pair<int, int> joinedMinutes(const QList<CorrelatedMarketsWindow::Row>& com
 
 } // namespace
 
-CorrelatedMarketsWindow::Breadth CorrelatedMarketsWindow::breadth() const {
+void CorrelatedMarketsWindow::MovesKey::add(const Row& row) {
+    moves.append(row.hasChange ? 1.0 : 0.0);
+    moves.append(row.changePct);
+}
+
+// The moves are compared bit for bit: a hostile quote's NaN, unequal to itself, would only have
+// every print gather and sort again, never draw from a stale order.
+bool CorrelatedMarketsWindow::MovesKey::operator==(const MovesKey& o) const {
+    return complex == o.complex && complexRows == o.complexRows && sectorRows == o.sectorRows &&
+           moves.size() == o.moves.size() &&
+           std::memcmp(moves.constData(), o.moves.constData(), size_t(moves.size()) * sizeof(double)) == 0;
+}
+
+// The key holds where the lists keep their rows and which complex filled them: the order and
+// the leader and laggard point into the rows, so a list rebuilt (or moved when a copy of it was
+// written) is read anew.
+CorrelatedMarketsWindow::MovesKey CorrelatedMarketsWindow::movesKey(bool complexToo) const {
+    MovesKey key;
+    key.complex = m_complexSerial;
+    key.sectorRows = m_sectorRows.constData();
+    if (complexToo) {
+        key.complexRows = m_complexRows.constData();
+        key.moves.append(m_anchor.changePct);
+        for (const Row& r : m_complexRows)
+            key.add(r);
+    }
+    for (const Row& r : m_sectorRows)
+        key.add(r);
+    return key;
+}
+
+const CorrelatedMarketsWindow::Breadth& CorrelatedMarketsWindow::breadth() const {
+    MovesKey key = movesKey(true);
+    if (m_breadthGatherings > 0 && key == m_breadthKey)
+        return m_breadth;
+    m_breadthKey = std::move(key);
+    ++m_breadthGatherings;
     Breadth b;
     const auto take = [&](const Row& r) {
         if (!r.hasChange || !sectors().contains(r.symbol))
@@ -123,11 +161,18 @@ CorrelatedMarketsWindow::Breadth CorrelatedMarketsWindow::breadth() const {
         if ((r.changePct >= 0) == (m_anchor.changePct >= 0))
             ++b.agreeing;
     }
-    return b;
+    m_breadth = b;
+    return m_breadth;
 }
 
-QList<const CorrelatedMarketsWindow::Row*> CorrelatedMarketsWindow::sectorsByMove() const {
+const QList<const CorrelatedMarketsWindow::Row*>& CorrelatedMarketsWindow::sectorsByMove() const {
+    MovesKey key = movesKey(false);
+    if (m_fundSorts > 0 && key == m_fundsKey)
+        return m_fundsByMove;
+    m_fundsKey = std::move(key);
+    ++m_fundSorts;
     QList<const Row*> sorted;
+    sorted.reserve(m_sectorRows.size());
     for (const Row& r : m_sectorRows)
         sorted.append(&r);
     std::stable_sort(sorted.begin(), sorted.end(), [](const Row* a, const Row* b) {
@@ -137,7 +182,14 @@ QList<const CorrelatedMarketsWindow::Row*> CorrelatedMarketsWindow::sectorsByMov
             return a->changePct > b->changePct;
         return a->symbol < b->symbol;
     });
-    return sorted;
+    m_fundsByMove = sorted;
+    QStringList order;
+    order.reserve(sorted.size() + 1);
+    order.append(m_symbol);
+    for (const Row* r : sorted)
+        order.append(r->symbol);
+    m_fundOrder = order;
+    return m_fundsByMove;
 }
 
 void CorrelatedMarketsWindow::measureRows(PaintMeasures& m, const QFont& body) const {
@@ -179,13 +231,13 @@ void CorrelatedMarketsWindow::measureRows(PaintMeasures& m, const QFont& body) c
 CorrelatedMarketsWindow::Chrome CorrelatedMarketsWindow::chrome() const {
     Chrome c;
     // The panel's words and colours too: a language or theme switch redraws it whole.
-    c.header = statusText() + QLatin1Char('\n') + tr_("CORRELATED MARKETS \u2014 %1") + QLatin1Char('\n') + m_symbol;
+    c.header = headerWords();
     c.colours = {kBg.rgba(), kTextPrimary.rgba(), kTextMuted.rgba(), kLong.rgba(), kShort.rgba(), kAccent.rgba()};
     c.size = size();
     c.mirrored = isRightToLeft();
     PaintMeasures m;
     measureRows(m, m_rowFont);
-    const Breadth b = breadth();
+    const Breadth& b = breadth();
     const auto [joined, joined30] = joinedMinutes(m_complexRows, m_sectorRows);
     const Row& a = m_anchor;
     c.stats = {a.last,         a.changePct,      double(a.hasChange),
@@ -207,9 +259,8 @@ CorrelatedMarketsWindow::Chrome CorrelatedMarketsWindow::chrome() const {
     c.relative = {a.changePct, double(a.hasChange), m.maxAbsRel};
     c.figures = {m.maxAbsChange,      m.maxVolume,    double(m.intWidth),
                  double(m.fracWidth), double(joined), double(joined30)};
-    c.sectorOrder = {m_symbol};
-    for (const Row* r : sectorsByMove())
-        c.sectorOrder.append(r->symbol);
+    sectorsByMove();
+    c.sectorOrder = m_fundOrder;
     return c;
 }
 
@@ -222,6 +273,83 @@ QRect CorrelatedMarketsWindow::relativeCell(const Row& row) const {
     const int L = m_measures.lastWidth;
     return dense::mirroredBox(QRect(QPoint(L + 144, row.paintedY), QPoint(L + 206, row.paintedY + 17)),
                               m_measures.contentWidth + 20, m_measures.mirrored);
+}
+
+void CorrelatedMarketsWindow::InkCheck::take(const QFont& f, int font, int baseline, const QString& s) {
+    if (!within)
+        return;
+    auto& inks = cache->boxes[font];
+    std::optional<QFontMetrics> metrics;
+    for (const QChar ch : s) {
+        auto it = inks.constFind(ch.unicode());
+        if (it == inks.cend()) {
+            if (!metrics)
+                metrics.emplace(f);
+            it = inks.insert(ch.unicode(), metrics->boundingRect(ch));
+        }
+        // A mark or a control draws nothing of its own; a glyph's box reads from its baseline.
+        if (!it->isEmpty() && (baseline + it->top() < top || baseline + it->bottom() >= bottom)) {
+            within = false;
+            return;
+        }
+    }
+}
+
+// Whether each strip's every text keeps to the strip's own rows, glyph by glyph: only then is a
+// strip drawn on its own, and a header drawn again without the strips over it. A script that
+// joins or stacks its letters moves them off their own boxes, so such a desk always draws both.
+bool CorrelatedMarketsWindow::lineKeepsToItsRows(bool stats, const Chrome& c) const {
+    const QString locale = currentLocale();
+    if (localeNeedsShaping(locale))
+        return false;
+    // A strip's texts are its figures' in the trader's language: the same figures read the same.
+    LineCheck& kept = stats ? m_statsCheck : m_breadthCheck;
+    if (kept.valid && kept.locale == locale && kept.symbol == m_symbol && kept.font == m_headerFont &&
+        (stats ? kept.stats == c.stats : kept.breadth == c.breadthFigures && kept.names == c.breadthNames))
+        return kept.within;
+    // The boxes are kept per font of the strips, made from the font the kept picture is drawn in.
+    if (m_inks.base != m_headerFont || m_inks.empty) {
+        m_inks = InkBoxes{};
+        m_inks.base = m_headerFont;
+        m_inks.empty = false;
+    }
+    InkCheck check;
+    check.cache = &m_inks;
+    check.top = stats ? kCorrStatsTop : kCorrBreadthTop;
+    check.bottom = stats ? kCorrBreadthTop : kCorrBreadthTop + kCorrBreadthH + 100;
+    if (stats)
+        statsLine(nullptr, m_headerFont, width(), &check);
+    else
+        breadthLine(nullptr, m_headerFont, width(), &check);
+    kept = LineCheck{true, locale, m_symbol, m_headerFont, c.stats, c.breadthFigures, c.breadthNames, check.within};
+    return check.within;
+}
+
+QRect CorrelatedMarketsWindow::statsRows(int width) { return QRect(0, kCorrStatsTop, width, kCorrStatsH); }
+QRect CorrelatedMarketsWindow::breadthRows(int width) { return QRect(0, kCorrBreadthTop, width, kCorrBreadthH); }
+
+CorrelatedMarketsWindow::Row::Relative CorrelatedMarketsWindow::relativeOf(const Row& row, double maxAbsRel) const {
+    Row::Relative shown;
+    if (!row.hasChange || !m_anchor.hasChange)
+        return shown;
+    const double rel = row.changePct - m_anchor.changePct;
+    shown.shown = true;
+    if (!row.relativeWritten || row.relativeWrittenFor != rel) {
+        row.relativeText = corrSigned("%+.2f", rel);
+        row.relativeWritten = true;
+        row.relativeWrittenFor = rel;
+    }
+    shown.text = row.relativeText;
+    shown.up = rel >= 0;
+    shown.bar = maxAbsRel > 0;
+    // The bar's box is the cell narrowed by two rows at each edge; only its width counts here.
+    if (shown.bar)
+        shown.extent = dense::divergingBarExtent(QRect(QPoint(144, 2), QPoint(206, 15)), rel / maxAbsRel);
+    return shown;
+}
+
+bool CorrelatedMarketsWindow::relativeChanged(const Row& row, double maxAbsRel) const {
+    return !row.relativeDrawn || relativeOf(row, maxAbsRel) != row.drawnRelative;
 }
 
 void CorrelatedMarketsWindow::redrawChanges() {
@@ -257,8 +385,12 @@ void CorrelatedMarketsWindow::redrawChanges() {
         } else
             damage += headerBand(W);
     }
-    if (now.stats != m_paintedChrome.stats || now.breadthFigures != m_paintedChrome.breadthFigures ||
-        now.breadthNames != m_paintedChrome.breadthNames)
+    const bool statsMoved = now.stats != m_paintedChrome.stats;
+    const bool breadthMoved =
+        now.breadthFigures != m_paintedChrome.breadthFigures || now.breadthNames != m_paintedChrome.breadthNames;
+    if (statsMoved != breadthMoved && m_statsKeptToRows && m_breadthKeptToRows && lineKeepsToItsRows(statsMoved, now))
+        damage += statsMoved ? statsRows(W) : breadthRows(W);
+    else if (statsMoved || breadthMoved)
         damage += stripsBand(W);
     const bool relativeMoved = now.relative != m_paintedChrome.relative;
     for (const QList<Row>* rows : {&m_complexRows, &m_sectorRows})
@@ -267,7 +399,7 @@ void CorrelatedMarketsWindow::redrawChanges() {
                 continue;
             if (r.damaged || r.paintedFlash || r.flashUntilMs > nowMs)
                 damage += QRect(0, r.paintedY, W, 18);
-            else if (relativeMoved)
+            else if (relativeMoved && relativeChanged(r, now.relative[2]))
                 damage += relativeCell(r);
         }
     markContentDamaged(damage);
@@ -291,11 +423,25 @@ void CorrelatedMarketsWindow::paintDamage(QPainter& p, const QRegion& region) {
         if (region.contains(headerBand(W)))
             m_paintedChrome.header = now.header;
     }
-    if (region.intersects(headerBand(W)) || region.intersects(stripsBand(W))) {
+    // A strip whose texts keep to its rows is drawn only where its rows are drawn again. What it
+    // draws now is checked as it is drawn: a strip drawn in part can only lose its mark, and one
+    // whose texts reach out is drawn with the other and the header the next time.
+    const QRect header = headerBand(W), stats = statsRows(W), breadthBand = breadthRows(W);
+    const bool anyBand = region.intersects(header) || region.intersects(stripsBand(W));
+    const bool statsKeepNow = anyBand && lineKeepsToItsRows(true, now);
+    const bool breadthKeepsNow = anyBand && lineKeepsToItsRows(false, now);
+    const bool statsKept = m_statsKeptToRows && statsKeepNow;
+    const bool breadthKept = m_breadthKeptToRows && breadthKeepsNow;
+    if (anyBand && (!statsKept || region.intersects(stats))) {
         paintStatsBand(p, W);
-        paintBreadthBand(p, W);
-        if (region.contains(stripsBand(W))) {
+        m_statsKeptToRows = region.contains(stats) ? statsKeepNow : statsKept;
+        if (region.contains(stats))
             m_paintedChrome.stats = now.stats;
+    }
+    if (anyBand && (!breadthKept || region.intersects(breadthBand))) {
+        paintBreadthBand(p, W);
+        m_breadthKeptToRows = region.contains(breadthBand) ? breadthKeepsNow : breadthKept;
+        if (region.contains(breadthBand)) {
             m_paintedChrome.breadthFigures = now.breadthFigures;
             m_paintedChrome.breadthNames = now.breadthNames;
         }
@@ -313,7 +459,7 @@ void CorrelatedMarketsWindow::paintDamage(QPainter& p, const QRegion& region) {
             if (!r.shown)
                 continue;
             const QRect cell = relativeCell(r);
-            everyRelative = everyRelative && region.contains(cell);
+            everyRelative = everyRelative && (region.contains(cell) || !relativeChanged(r, fresh.maxAbsRel));
             const QRect band(0, r.paintedY, W, 18);
             if (!region.intersects(band))
                 continue;
@@ -326,6 +472,29 @@ void CorrelatedMarketsWindow::paintDamage(QPainter& p, const QRegion& region) {
         }
     if (everyRelative)
         m_paintedChrome.relative = now.relative;
+}
+
+const QString& CorrelatedMarketsWindow::headerWords() const {
+    const int64_t now = fixedOrWallNowMs();
+    const bool capture = trace::captureMode();
+    // The status reads the clock only as the quotes' age in whole seconds (and whether that age
+    // is one it shows at all, which the same whole seconds decide).
+    const int64_t ageSeconds = m_lastError.isEmpty() && m_lastQuotesMs > 0 ? (now - m_lastQuotesMs) / 1000 : 0;
+    const QString locale = currentLocale();
+    HeaderWords& w = m_headerWords;
+    if (m_headerWordings > 0 && w.lastQuotesMs == m_lastQuotesMs && w.ageSeconds == ageSeconds &&
+        w.capture == capture && w.error == m_lastError && w.locale == locale && w.symbol == m_symbol)
+        return w.text;
+    ++m_headerWordings;
+    w = HeaderWords{m_lastQuotesMs,
+                    ageSeconds,
+                    capture,
+                    m_lastError,
+                    locale,
+                    m_symbol,
+                    dense::freshnessStatus(m_lastQuotesMs, m_lastQuotesMs > 0, m_lastError, now).text +
+                        QLatin1Char('\n') + tr_("CORRELATED MARKETS \u2014 %1") + QLatin1Char('\n') + m_symbol};
+    return w.text;
 }
 
 QString CorrelatedMarketsWindow::statusText() const {
@@ -381,15 +550,19 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
     // The REL cell drawn again alone (the symbol moved): its ground is the row's, and no other
     // cell's drawing reaches into it.
     const auto paintRelative = [&] {
-        if (row.hasChange && m_anchor.hasChange) {
+        const Row::Relative shown = relativeOf(row, m.maxAbsRel);
+        if (shown.shown) {
             const double rel = row.changePct - m_anchor.changePct;
-            if (m.maxAbsRel > 0)
+            if (shown.bar)
                 barInBox(p, narrow(L + 144, L + 206), mirrored,
                          [&](const QRect& cell) { dense::divergingBar(p, cell, rel / m.maxAbsRel); });
-            right(L + 144, L + 206, corrSigned("%+.2f", rel), rel >= 0 ? kLong : kShort);
+            right(L + 144, L + 206, shown.text, shown.up ? kLong : kShort);
         } else {
             right(L + 144, L + 206, dash, kTextDimmed);
         }
+        row.drawnRelative = shown;
+        row.relativeDrawn = true;
+        ++m_relativeCellsDrawn;
     };
     if (relativeOnly) {
         paintRelative();
@@ -470,15 +643,24 @@ int CorrelatedMarketsWindow::paintHeaderBand(QPainter& p, int width) const {
 }
 
 void CorrelatedMarketsWindow::paintStatsBand(QPainter& p, int W) const {
+    ++m_statsStripsDrawn;
+    statsLine(&p, p.font(), W, nullptr);
+}
+
+void CorrelatedMarketsWindow::statsLine(QPainter* p, const QFont& base, int W, InkCheck* check) const {
     const int CW = W - 20;
     const bool mirrored = isRightToLeft();
-    const QFont base = p.font();
-    const QFont small = corrFont(base, QFont::Normal, 8);
-    const QFont smallBold = corrFont(base, QFont::Bold, 8);
-    const QFont bodyBold = corrFont(base, QFont::Bold, 9);
-    const QFont bigBold = corrFont(base, QFont::Bold, 12);
+    // The strips' fonts, in the order the glyph boxes are kept by.
+    const QFont fonts[] = {corrFont(base, QFont::Normal, 8), corrFont(base, QFont::Bold, 8),
+                           corrFont(base, QFont::Bold, 9), corrFont(base, QFont::Bold, 12)};
+    const QFont &small = fonts[0], &smallBold = fonts[1], &bodyBold = fonts[2], &bigBold = fonts[3];
+    // A check reads every text the line may draw, wherever the room runs out.
     const auto draw = [&](const QFont& f, const QColor& c, int x, int baseline, const QString& s) {
-        return corrRun(p, f, c, x, baseline, s, W, mirrored);
+        if (check) {
+            check->take(f, int(&f - fonts), baseline, s);
+            return 0;
+        }
+        return corrRun(*p, f, c, x, baseline, s, W, mirrored);
     };
     const int baseline = kCorrStatsTop + 16;
     int x = 10;
@@ -532,17 +714,25 @@ void CorrelatedMarketsWindow::paintStatsBand(QPainter& p, int W) const {
 }
 
 void CorrelatedMarketsWindow::paintBreadthBand(QPainter& p, int W) const {
+    ++m_breadthStripsDrawn;
+    breadthLine(&p, p.font(), W, nullptr);
+}
+
+void CorrelatedMarketsWindow::breadthLine(QPainter* p, const QFont& base, int W, InkCheck* check) const {
     const int CW = W - 20;
     const bool mirrored = isRightToLeft();
-    const QFont base = p.font();
-    const QFont small = corrFont(base, QFont::Normal, 8);
-    const QFont smallBold = corrFont(base, QFont::Bold, 8);
+    const QFont fonts[] = {corrFont(base, QFont::Normal, 8), corrFont(base, QFont::Bold, 8)};
+    const QFont &small = fonts[0], &smallBold = fonts[1];
     const auto draw = [&](const QFont& f, const QColor& c, int x, int baseline, const QString& s) {
-        return corrRun(p, f, c, x, baseline, s, W, mirrored);
+        if (check) {
+            check->take(f, int(&f - fonts), baseline, s);
+            return 0;
+        }
+        return corrRun(*p, f, c, x, baseline, s, W, mirrored);
     };
     const int baseline = kCorrBreadthTop + 11;
     int x = 10;
-    const Breadth b = breadth();
+    const Breadth& b = breadth();
     const Row* leader = b.leader;
     const Row* laggard = b.laggard;
     struct Item {
@@ -739,6 +929,8 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
         {{tr_("outperforming"), kLong}, {tr_("lagging"), kShort}}, true);
     m_paintedChrome = chrome();
     m_chromePainted = true;
+    m_statsKeptToRows = lineKeepsToItsRows(true, m_paintedChrome);
+    m_breadthKeptToRows = lineKeepsToItsRows(false, m_paintedChrome);
 }
 
 } // namespace quorvane

@@ -20,8 +20,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <tuple>
 #include <utility>
 #include <memory>
 #include <vector>
@@ -816,6 +818,222 @@ TEST_F(CorrelatedTest, PrintsInOneSecondLayTheAgesSlotOutOnce) {
             whole.markContentDirty();
             whole.ensureContentCache(1.0);
             EXPECT_TRUE(kept.contentCache().toImage() == whole.contentCache().toImage())
+                << "the kept picture is the panel drawn whole";
+        }
+    }
+}
+
+// Every print and flash frame asks whether the header, the funds' order or the breadth changed.
+// The header's words are built again only for a new age, language, answer or symbol; the funds
+// are sorted again only when a fund's move changed, and the breadth gathered only when a row's
+// or the symbol's move did. After every step the kept picture is the panel drawn whole.
+TEST_F(CorrelatedTest, UnchangedInputsBuildNoHeaderWordsSortNoFundsAndGatherNoBreadth) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    struct DarkAfterScope {
+        ~DarkAfterScope() { applyTheme(Theme::Dark); }
+    } backToDark;
+    // SPY and XLU come without a previous close, so their prints leave their moves as quoted.
+    outside.service.setReply(
+        QStringLiteral("/api/panels/batch-quote"),
+        HttpReply::json(R"({"quotes":[{"symbol":"ES","last":5000.25,"change_pct":0.5,"prev_close":4975},
+            {"symbol":"NQ","last":18000,"change_pct":0.8,"prev_close":17857},
+            {"symbol":"SPY","last":500,"change_pct":0.2},
+            {"symbol":"XLK","last":200,"change_pct":1.2,"prev_close":197.6},
+            {"symbol":"XLU","last":70,"change_pct":-0.4},
+            {"symbol":"XLE","last":90,"change_pct":0.3,"prev_close":89.73}]})"));
+    CorrelatedMarketsWindow kept(nullptr, nullptr);
+    CorrelatedMarketsWindow whole(nullptr, nullptr);
+    for (CorrelatedMarketsWindow* panel : {&kept, &whole}) {
+        panel->resize(520, 640);
+        ASSERT_TRUE(showAndSeed(*panel));
+    }
+    const int64_t quotedMs = kept.lastQuotesMs();
+    ASSERT_GT(quotedMs, 0);
+    kept.ensureContentCache(1.0);
+    const auto print = [](const char* symbol, std::initializer_list<double> prices) {
+        return [symbol, prices](CorrelatedMarketsWindow& p) {
+            for (const double price : prices)
+                p.setLastTrade(QString::fromLatin1(symbol), price);
+        };
+    };
+    const struct {
+        const char* what;
+        int atMs; // on the clock, after the quotes were answered
+        std::function<void(CorrelatedMarketsWindow&)> act;
+        int words, sorts, gatherings;
+    } steps[] = {
+        {"a partner without a close, three prices", 0, print("SPY", {500.1, 500.2, 500.3}), 0, 0, 0},
+        {"the same price again", 200, print("SPY", {500.3, 500.3}), 0, 0, 0},
+        {"a second on", 1000, print("SPY", {500.4}), 1, 0, 0},
+        {"a partner with a close, two prices", 1200, print("NQ", {18010, 18020}), 0, 0, 2},
+        {"a fund with a close", 1400, print("XLK", {201}), 0, 1, 1},
+        {"a fund without a close", 1600, print("XLU", {70.5}), 0, 0, 0},
+        {"the symbol", 1800, print("ES", {5001.25}), 0, 0, 1},
+        {"German", 1925, [](CorrelatedMarketsWindow&) { setCurrentLocale(QStringLiteral("de")); }, 1, 0, 0},
+        {"the light theme", 1930, [](CorrelatedMarketsWindow&) { applyTheme(Theme::Light); }, 0, 0, 0},
+        {"wider", 1935, [](CorrelatedMarketsWindow& p) { p.resize(560, 640); }, 0, 0, 0},
+        {"English, a second on, a fund past the first", 2500,
+         [](CorrelatedMarketsWindow& p) {
+             setCurrentLocale(QStringLiteral("en"));
+             p.setLastTrade(QStringLiteral("XLE"), 92); // above XLK
+         },
+         1, 1, 1},
+        {"the same quotes again", 2700,
+         [](CorrelatedMarketsWindow& p) { ASSERT_TRUE(answersAfter(&p, 1, [&] { p.refreshQuotes(); })); }, 1, 0, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        fixedNowMsRef() = quotedMs + step.atMs;
+        const int words = kept.headerWordings(), sorts = kept.fundSorts(), gatherings = kept.breadthGatherings();
+        for (CorrelatedMarketsWindow* panel : {&kept, &whole})
+            step.act(*panel);
+        // Past any wash the prints started: the frames that clear it ask again too.
+        if (kept.flashTimerActive() || whole.flashTimerActive()) {
+            fixedNowMsRef() += 121;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !kept.flashTimerActive() && !whole.flashTimerActive(); }, 20000));
+        }
+        kept.ensureContentCache(1.0);
+        EXPECT_EQ(kept.headerWordings() - words, step.words) << "the header's words built";
+        EXPECT_EQ(kept.fundSorts() - sorts, step.sorts) << "the funds sorted";
+        EXPECT_EQ(kept.breadthGatherings() - gatherings, step.gatherings) << "the breadth gathered";
+        whole.markContentDirty();
+        whole.ensureContentCache(1.0);
+        EXPECT_TRUE(kept.contentCache().toImage() == whole.contentCache().toImage())
+            << "the kept picture is the panel drawn whole";
+        // Both panels keep an order: the one drawn must still be the funds' moves.
+        QList<const CorrelatedMarketsWindow::Row*> funds;
+        for (const CorrelatedMarketsWindow::Row& r : whole.sectorRows())
+            funds.append(&r);
+        std::sort(funds.begin(), funds.end(), [](auto* a, auto* b) { return a->paintedY < b->paintedY; });
+        EXPECT_TRUE(std::is_sorted(funds.begin(), funds.end(), [](auto* a, auto* b) {
+            if (a->hasChange != b->hasChange)
+                return a->hasChange;
+            return a->changePct != b->changePct ? a->changePct > b->changePct : a->symbol < b->symbol;
+        })) << "the funds drawn in the order of their moves";
+    }
+}
+
+// The symbol's move changes every row's lead over it, but a small move seldom changes a lead's
+// figure or a pixel of its bar: only the REL cells whose drawing changed are drawn again, and the
+// kept picture is the panel drawn whole, on an English desk and a mirrored Arabic one.
+TEST_F(CorrelatedTest, TheSymbolsMoveRedrawsOnlyTheLeadsItChanged) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    outside.service.setReply(
+        QStringLiteral("/api/panels/batch-quote"),
+        HttpReply::json(R"({"quotes":[{"symbol":"ES","last":5000.25,"change_pct":0.5,"prev_close":4975},
+            {"symbol":"NQ","last":18000,"change_pct":0.8,"prev_close":17857},
+            {"symbol":"YM","last":39000,"change_pct":-0.2,"prev_close":39078},
+            {"symbol":"RTY","last":2100,"change_pct":0.1,"prev_close":2097.9},
+            {"symbol":"XLK","last":200,"change_pct":1.2},{"symbol":"XLU","last":70,"change_pct":-0.4},
+            {"symbol":"XLE","last":90,"change_pct":0.3}]})"));
+    // Six rows lead or lag the symbol; the others show a dash, which no move of it changes.
+    const struct {
+        const char* what;
+        const char* symbol;
+        double price;
+        int cells; // REL cells drawn; -1: a row's own print, whose wash draws it whole
+    } steps[] = {
+        {"the symbol's first print: its move now read from its price", "ES", 5000.25, 6},
+        {"a hundredth of a point", "ES", 5000.26, 0},
+        {"forty points down", "ES", 4960.0, 6},
+        {"a hundredth back", "ES", 4960.01, 0},
+        {"a partner moves", "NQ", 18010.0, -1},
+        {"the symbol a point up", "ES", 4961.0, 6},
+        {"the symbol up past every fund", "ES", 5025.0, 6},
+        // Its own move stays within the largest, so the columns keep their scales: the other
+        // leads keep their figures, and their bars take the new largest lag.
+        {"a partner lags by the most", "YM", 38648.0, -1},
+    };
+    for (const auto [locale, width] : {std::pair{"en", 520}, std::pair{"ar", 900}}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QString::fromLatin1(locale));
+        fixedNowMsRef() = kCorrNowMs;
+        CorrelatedMarketsWindow kept(nullptr, nullptr);
+        CorrelatedMarketsWindow whole(nullptr, nullptr);
+        for (CorrelatedMarketsWindow* panel : {&kept, &whole}) {
+            panel->resize(width, 640);
+            ASSERT_TRUE(showAndSeed(*panel));
+        }
+        kept.ensureContentCache(1.0);
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.what);
+            const int drawn = kept.relativeCellsDrawn();
+            for (CorrelatedMarketsWindow* panel : {&kept, &whole})
+                panel->setLastTrade(QString::fromLatin1(step.symbol), step.price);
+            if (kept.flashTimerActive() || whole.flashTimerActive()) {
+                fixedNowMsRef() += 121;
+                ASSERT_TRUE(
+                    QTest::qWaitFor([&] { return !kept.flashTimerActive() && !whole.flashTimerActive(); }, 20000));
+            }
+            kept.ensureContentCache(1.0);
+            if (step.cells >= 0)
+                EXPECT_EQ(kept.relativeCellsDrawn() - drawn, step.cells) << "REL cells drawn";
+            whole.markContentDirty();
+            whole.ensureContentCache(1.0);
+            ASSERT_TRUE(kept.contentCache().toImage() == whole.contentCache().toImage())
+                << "the kept picture is the panel drawn whole";
+        }
+    }
+}
+
+// The symbol's own print changes its strip, a fund's the breadth strip, and the turning age the
+// header: each strip is drawn again only for its own change, and neither under the header's age,
+// on a desk whose letters keep to their strip's rows. An Arabic desk joins its letters, which
+// may reach into the other strip, so there both strips are drawn together as before. After every
+// print the kept picture is the panel drawn whole.
+TEST_F(CorrelatedTest, EachStripIsDrawnOnlyForItsOwnChange) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    outside.service.setReply(
+        QStringLiteral("/api/panels/batch-quote"),
+        HttpReply::json(R"({"quotes":[{"symbol":"ES","last":5000.25,"change_pct":0.5,"prev_close":4975,
+            "open":4990,"high":5010,"low":4980,"volume":900000,"avg_volume":300000},
+            {"symbol":"NQ","last":18000,"change_pct":0.8,"prev_close":17857},
+            {"symbol":"XLK","last":200,"change_pct":1.2,"prev_close":197.6},{"symbol":"XLU","last":70,"change_pct":-0.4},
+            {"symbol":"XLE","last":90,"change_pct":0.3,"prev_close":89.73},
+            {"symbol":"DXY","last":104.2,"change_pct":-0.1}]})"));
+    const struct {
+        const char* what;
+        int laterMs;
+        const char* symbol;
+        double price;
+        int stats, breadth; // each strip drawn, on a desk whose letters keep to their rows
+        int joined;         // both drawn, on one that joins them
+    } steps[] = {
+        {"the symbol", 0, "ES", 5001.0, 1, 0, 1},
+        {"the symbol again", 100, "ES", 5002.0, 1, 0, 1},
+        {"a second on, a partner without a move", 1000, "SPY", 500.0, 0, 0, 1},
+        {"a fund turns down", 100, "XLE", 89.5, 0, 1, 1},
+        {"the symbol below its close: the partners disagree", 100, "ES", 4970.0, 1, 1, 1},
+    };
+    for (const auto [locale, width, keeps] :
+         {std::tuple{"en", 520, true}, std::tuple{"de", 520, true}, std::tuple{"ar", 900, false}}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QString::fromLatin1(locale));
+        fixedNowMsRef() = kCorrNowMs;
+        CorrelatedMarketsWindow kept(nullptr, nullptr);
+        CorrelatedMarketsWindow whole(nullptr, nullptr);
+        for (CorrelatedMarketsWindow* panel : {&kept, &whole}) {
+            panel->resize(width, 640);
+            ASSERT_TRUE(showAndSeed(*panel));
+        }
+        kept.ensureContentCache(1.0);
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.what);
+            fixedNowMsRef() += step.laterMs;
+            const int stats = kept.statsStripsDrawn(), breadth = kept.breadthStripsDrawn();
+            for (CorrelatedMarketsWindow* panel : {&kept, &whole})
+                panel->setLastTrade(QString::fromLatin1(step.symbol), step.price);
+            if (kept.flashTimerActive() || whole.flashTimerActive()) {
+                fixedNowMsRef() += 121;
+                ASSERT_TRUE(
+                    QTest::qWaitFor([&] { return !kept.flashTimerActive() && !whole.flashTimerActive(); }, 20000));
+            }
+            kept.ensureContentCache(1.0);
+            EXPECT_EQ(kept.statsStripsDrawn() - stats, keeps ? step.stats : step.joined) << "the symbol's strip";
+            EXPECT_EQ(kept.breadthStripsDrawn() - breadth, keeps ? step.breadth : step.joined) << "the breadth";
+            whole.markContentDirty();
+            whole.ensureContentCache(1.0);
+            ASSERT_TRUE(kept.contentCache().toImage() == whole.contentCache().toImage())
                 << "the kept picture is the panel drawn whole";
         }
     }
