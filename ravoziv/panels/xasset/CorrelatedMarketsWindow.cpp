@@ -15,6 +15,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/FrameClock.h"
 #include "core/Logging.h"
 #include "data/PanelDataFetcher.h"
 #include "engine_bridge/EngineError.h"
@@ -47,7 +48,7 @@ const QStringList& CorrelatedMarketsWindow::sectors() {
 CorrelatedMarketsWindow::CorrelatedMarketsWindow(EngineHandle* engine, SymbolBus* symbolBus, QWidget* parent)
     : PerfPanel(parent), m_engine(engine), m_symbolBus(symbolBus), m_quotesFetcher(new PanelDataFetcher(this)),
       m_historyFetcher(new PanelDataFetcher(this)), m_quotesTimer(new QTimer(this)), m_recomputeTimer(new QTimer(this)),
-      m_flashTimer(new QTimer(this)) {
+      m_flashTimer(new FrameTimer(this)) {
     setMinimumSize(430, 300);
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(m_quotesFetcher, &PanelDataFetcher::fetched, this, &CorrelatedMarketsWindow::onQuotes);
@@ -58,11 +59,12 @@ CorrelatedMarketsWindow::CorrelatedMarketsWindow(EngineHandle* engine, SymbolBus
     connect(m_recomputeTimer, &QTimer::timeout, this, &CorrelatedMarketsWindow::recomputeCorrelations);
     m_quotesTimer->start(20000);
     m_recomputeTimer->start(10000);
+    m_flashTimer->setWholeFrames(true);
     m_flashTimer->setInterval(33);
     // The tick that finds no flash running repaints the rows clear and stops: the panel's own
     // paint may never come while it is hidden behind another tab, and the timer must not outlive
     // the flashes there.
-    connect(m_flashTimer, &QTimer::timeout, this, [this] {
+    connect(m_flashTimer, &FrameTimer::timeout, this, [this] {
         takePendingTrades();
         redrawChanges();
         if (!anyRowFlashing(fixedOrWallNowMs()))

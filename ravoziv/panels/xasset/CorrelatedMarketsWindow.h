@@ -32,6 +32,7 @@ class QTimer;
 namespace quorvane {
 
 class EngineHandle;
+class FrameTimer;
 class PanelDataFetcher;
 class SymbolBus;
 
@@ -190,7 +191,9 @@ private:
     PanelDataFetcher* m_historyFetcher;
     QTimer* m_quotesTimer;
     QTimer* m_recomputeTimer;
-    QTimer* m_flashTimer;
+    // On the frame clock's whole frames: a flash's steps share their wakes with the ladder's and
+    // the chart's frames and the watchlist's washes, not 30 wakes a second of their own.
+    FrameTimer* m_flashTimer;
     QString m_symbol;
     QString m_root;
     Row m_anchor;

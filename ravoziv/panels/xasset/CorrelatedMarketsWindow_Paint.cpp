@@ -15,6 +15,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/FrameClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "render/dense.h"

@@ -32,6 +32,7 @@
 #include "GlyphRuns.h"
 #include "OutsidePanelTestKit.h"
 #include "PaintedCaptionFit.h"
+#include "core/FrameClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/TradeTick.h"
@@ -454,7 +455,9 @@ TEST_F(CorrelatedTest, OtherMarketsBatchesCostNoCallAndTheRowsTakeEachOfTheirPri
 }
 
 // While a flash runs, its frames draw the prints that come between them: a busy tape costs one
-// paint a frame, not one a print, and the last price is drawn by the next frame.
+// paint a frame, not one a print, and the last price is drawn by the next frame. The frames are
+// the frame clock's whole frames, which the ladder's and the chart's frames and the watchlist's
+// washes run on: a flash wakes the window no more often than they do.
 TEST_F(CorrelatedTest, PricesDuringAFlashWaitForItsNextFrame) {
     CorrelatedMarketsWindow panel(nullptr, nullptr);
     panel.resize(520, 640);
@@ -464,13 +467,16 @@ TEST_F(CorrelatedTest, PricesDuringAFlashWaitForItsNextFrame) {
     panel.ensureContentCache(1.0);
     panel.setLastTrade(row, 5000.25);
     ASSERT_TRUE(panel.flashTimerActive());
-    QTimer* frameClock = nullptr;
-    for (QTimer* t : panel.findChildren<QTimer*>())
+    FrameTimer* frameClock = nullptr;
+    for (FrameTimer* t : panel.findChildren<FrameTimer*>())
         if (t->isActive() && t->interval() == 33)
             frameClock = t;
-    ASSERT_NE(frameClock, nullptr);
+    ASSERT_NE(frameClock, nullptr) << "the flash steps on the frame clock";
     int frames = 0;
-    QObject::connect(frameClock, &QTimer::timeout, &panel, [&] { ++frames; });
+    QObject::connect(frameClock, &FrameTimer::timeout, &panel, [&] {
+        ++frames;
+        EXPECT_EQ(frameClock->frameMs() % frames::kFrameMs, 0) << "a step runs on a whole frame";
+    });
     QCoreApplication::processEvents();
     const int drawn = panel.regenCount();
     for (int i = 1; i <= 10; ++i) {
