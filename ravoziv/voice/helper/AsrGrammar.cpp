@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <utility>
@@ -97,6 +98,17 @@ const std::vector<std::string>& soundAlikes() {
     return words;
 }
 
+// Near misses whose only difference from the name is the sound before its W ("hey swore vane",
+// "hey sworn vane", "hey door vein"), in the same branch: with nothing that spells them, the
+// grammar's nearest was the name, and it woke the terminal. Left out, though they are near misses
+// of the same kind: those the model hears in the names of slower voices ("swarm", "dwarf", "war",
+// "warn", "four", "for", "more", and "lane" for the name's end), which took more names from those
+// voices than they kept near misses out.
+const std::vector<std::string>& nearMisses() {
+    static const std::vector<std::string> words{"swore", "sworn", "door"};
+    return words;
+}
+
 bool isVowel(const std::string& p) {
     static const std::set<std::string> vowels{"AA", "AE", "AH", "AO", "AW", "AY", "EH", "ER",
                                               "EY", "IH", "IY", "OW", "OY", "UH", "UW"};
@@ -164,9 +176,10 @@ void wakeBranches(const std::vector<std::vector<std::string>>& wakePhrases, cons
     for (const std::string& phones : withoutTheW())
         g.coined.push_back(Coined{kNameWithoutW, phones, false});
     std::string alikes, lead;
-    for (const std::string& w : soundAlikes())
-        if (!lookup(w).empty())
-            alikes += (alikes.empty() ? "" : " | ") + w;
+    for (const auto* list : {&soundAlikes(), &nearMisses()})
+        for (const std::string& w : *list)
+            if (!lookup(w).empty())
+                alikes += (alikes.empty() ? "" : " | ") + w;
     for (const std::string& w : leads)
         if (!lookup(w).empty())
             lead += (lead.empty() ? "" : " | ") + w;

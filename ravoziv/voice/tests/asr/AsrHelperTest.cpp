@@ -33,6 +33,12 @@
 #include "TerminalVoiceTable.h"
 #include "voice/VoiceEngine.h"
 #endif
+#if defined(QUORVANE_ASR_SPEECH) && defined(QUORVANE_ASR_LISTENING)
+#include <set>
+
+#include "voice/helper/CommandSearch.h"
+#include "voice/helper/Listening.h"
+#endif
 
 using namespace quorvane;
 using namespace quorvane::asrkit;
@@ -173,6 +179,38 @@ TEST(AsrHelper, EveryPhraseOfTheWholeTerminalIsPronounced) {
         log.said.contains(QStringLiteral("%1 phrases in the command search, 0 left out").arg(hot.size()).toUtf8()))
         << log.said.left(400).toStdString();
 }
+
+#if defined(QUORVANE_ASR_LISTENING)
+// The words a near miss of the name is ("hey swore vane", "hey door vein"), spelled in the wake
+// grammar beside the name, so that a burst that is one of them is heard as that word rather than
+// as the nearest thing the grammar holds: the grammar as the helper builds it from the whole
+// terminal's phrase table and the model's dictionary holds each as a word after a lead word.
+TEST(AsrWakeGrammar, TheWholeTerminalsWakeGrammarSpellsTheNamesNearMisses) {
+    const testkit::TerminalVoiceTable table =
+        testkit::readTerminalVoiceTable(QStringLiteral(QUORVANE_TERMINAL_VOICE_TABLE));
+    ASSERT_TRUE(table.error.isEmpty()) << table.error.toStdString();
+    const testkit::VoiceCommandScope scope(table.commands);
+    VoiceEngine phrases;
+    phrases.setSymbolUniverse(table.universe);
+    std::vector<std::string> hot;
+    for (const QString& p : phrases.recognitionPhrases())
+        hot.push_back(p.toStdString());
+    const asrgrammar::DictionaryFile whole(QUORVANE_ASR_MODEL "/cmudict-en-us.dict");
+    ASSERT_TRUE(whole.ok());
+    const asrgrammar::Grammar g = asrgrammar::pronounce(hot, whole.lookup());
+    const std::string wake = asrgrammar::wakeGrammar(g, std::string());
+    ASSERT_FALSE(g.soundAlike.empty());
+    ASSERT_NE(wake.find(g.soundAlike), std::string::npos) << wake.substr(0, 400);
+    std::set<std::string> alike;
+    for (const std::string& w : asrgrammar::words(g.soundAlike.substr(g.soundAlike.find('('))))
+        alike.insert(w);
+    EXPECT_EQ(alike.count(asrgrammar::kWakeName), 0u) << "the name is not its own near miss";
+    for (const char* word : {"swore", "sworn", "door"}) {
+        EXPECT_FALSE(whole.phones(word).empty()) << word;
+        EXPECT_EQ(alike.count(word), 1u) << word << " in " << g.soundAlike;
+    }
+}
+#endif
 
 // The ready frame follows the model, not the command search, which is built beside the first
 // utterances: a command that ends before the search is there waits for it and is heard as the

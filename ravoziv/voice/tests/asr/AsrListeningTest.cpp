@@ -310,6 +310,47 @@ TEST(AsrListening, AnAnswerReadAgainCountsOnceInTheMeanTheNextUtteranceIsReadIn)
             << "the sum's term " << i;
     }
 }
+
+// A near miss of the name that the wake grammar took for the name: "hey swore vane" differs from
+// "hey quorvane" only in its first sound, and with nothing in the grammar that spells it, the name
+// was the nearest of what the grammar held. Spelled beside the name, the words win when they are
+// what was said; the name, said in the same voice after the same history, is still heard as the
+// name.
+TEST(AsrWakeGrammar, ANearMissSpelledBesideTheNameIsHeardAsItself) {
+    speechkit::Speaker speaker{QStringLiteral(QUORVANE_SPEECH_CACHE)};
+    const struct {
+        const char* said;
+        speechkit::Voice voice;
+        const char* word; // what the wake grammar hears in place of the name
+    } cases[] = {
+        {"hey swore vane", {"en-gb-scotland+m4", 150}, "swore"},
+        {"hey sworn vane", {"en-029+f5", 158}, "sworn"},
+    };
+    for (const auto& c : cases) {
+        const std::string in =
+            std::string(c.said) + " in " + c.voice.name.toStdString() + "@" + std::to_string(c.voice.wpm);
+        const std::vector<float> room = speaker.say(QStringLiteral("open watchlist"), {"en-us", 175});
+        const std::vector<float> nearMiss = speaker.say(QString::fromUtf8(c.said), c.voice);
+        const std::vector<float> name = speaker.say(QStringLiteral("Hey Quorvane"), c.voice);
+        ASSERT_FALSE(room.empty() || nearMiss.empty() || name.empty()) << speaker.error().toStdString();
+        for (const bool sayTheName : {false, true}) {
+            listeningtest::Decoders d;
+            ASSERT_TRUE(d.general && d.commands.ok()) << "the model loads";
+            asrgrammar::Utterance u(d.general);
+            listeningtest::say(u, d, room);
+            const asrgrammar::Utterance::Result r = listeningtest::say(u, d, sayTheName ? name : nearMiss);
+            if (sayTheName) {
+                EXPECT_TRUE(asrgrammar::callsTheTerminal(r.wake))
+                    << "the name " << in << ": the wake grammar heard \"" << r.wake << "\"";
+                continue;
+            }
+            EXPECT_FALSE(r.woke) << in << ": the wake grammar heard \"" << r.wake << "\", the phones \"" << r.nameSounds
+                                 << "\"";
+            EXPECT_NE((" " + r.wake + " ").find(std::string(" ") + c.word + " "), std::string::npos)
+                << in << ": the wake grammar heard \"" << r.wake << "\"";
+        }
+    }
+}
 #endif
 
 #if defined(QUORVANE_ASR_SPEECH) && defined(QUORVANE_PS_INTERNALS_5PREALPHA) && defined(__linux__)
