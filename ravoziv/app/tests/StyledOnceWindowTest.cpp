@@ -21,6 +21,7 @@
 #include "TerminalWorld.h"
 #include "TraderLook.h"
 #include "app/Subsystems.h"
+#include "briefing/MorningPacketWindow.h"
 #include "chart/ChartCanvasV3.h"
 #include "core/Translation.h"
 #include "orderflow/LadderWidget.h"
@@ -96,11 +97,14 @@ bool canvasesAtTheirSize(QWidget* window) {
 }
 
 // A new trader's first start in a world of its own, up to the opening desk's last layout pass,
-// its canvases at their sizes, and the status bar's first one-second tick.
-Shown firstStart(const QString& language, bool holdWhileBuilding) {
+// its canvases at their sizes, and the status bar's first one-second tick. With packetShownToday
+// the trader has seen the morning packet today already, so it does not open by itself.
+Shown firstStart(const QString& language, bool holdWhileBuilding, bool packetShownToday) {
     Shown shown;
     testkit::TerminalWorld world;
     EXPECT_TRUE(world.start());
+    if (packetShownToday)
+        MorningPacketWindow::markShownToday();
     setCurrentLocale(language);
     StyleSheetHold::setHoldingWhileBuilding(holdWhileBuilding);
     AppCore core(&world.engine, &world.dispatcher);
@@ -162,32 +166,32 @@ int differingPixels(const QImage& a, const QImage& b) {
         const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
         const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
         for (int col = 0; col < x.width(); ++col) {
-            const int shade = std::max({std::abs(qRed(p[col]) - qRed(q[col])),
-                                        std::abs(qGreen(p[col]) - qGreen(q[col])),
-                                        std::abs(qBlue(p[col]) - qBlue(q[col]))});
+            const int shade =
+                std::max({std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
+                          std::abs(qBlue(p[col]) - qBlue(q[col]))});
             differing += shade > 48;
         }
     }
     return differing;
 }
 
-class StyledOnceWindowTest : public ::testing::TestWithParam<const char*> {
+class StyledOnceStarts : public ::testing::Test {
 protected:
     void TearDown() override { setCurrentLocale(QStringLiteral("en")); }
     // The faces and style a trader's terminal starts with, its sheet among them.
     testkit::TraderLook look;
 };
 
-// The status bar's captions keep their room beside the lamps, the index strip its spacing, the
-// watchlist's columns fit their styled texts and the voice dock opens at its share of its column,
-// in a left-to-right and a right-to-left language and one with wide glyphs.
-TEST_P(StyledOnceWindowTest, AFirstStartShowsWhatAWindowStyledAllAlongShows) {
-    const QString language = QString::fromLatin1(GetParam());
+class StyledOnceWindowTest : public StyledOnceStarts, public ::testing::WithParamInterface<const char*> {};
+
+// A start held while building against one styled all along: widgets placed alike, the status
+// bar's captions with their room, and the desk painted alike.
+void expectStartsAlike(const QString& language, bool packetShownToday) {
     // The first window of a process starts things once for the process (the engine's first
     // heartbeat, the shared caches): the two compared starts both come after it.
-    firstStart(language, true);
-    const Shown plain = firstStart(language, false);
-    const Shown held = firstStart(language, true);
+    firstStart(language, true, packetShownToday);
+    const Shown plain = firstStart(language, false, packetShownToday);
+    const Shown held = firstStart(language, true, packetShownToday);
     ASSERT_FALSE(plain.widgets.isEmpty());
     QStringList moved = differences(held.widgets, plain.widgets);
     // A clock second or a session step between the two starts changes a readout's text and so
@@ -198,6 +202,20 @@ TEST_P(StyledOnceWindowTest, AFirstStartShowsWhatAWindowStyledAllAlongShows) {
                                  << moved.mid(0, 20).join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(held.desk.isNull());
     EXPECT_EQ(differingPixels(held.desk, plain.desk), 0) << "the desk as painted";
+}
+
+// The status bar's captions keep their room beside the lamps, the index strip its spacing, the
+// watchlist's columns fit their styled texts and the voice dock opens at its share of its column,
+// in a left-to-right and a right-to-left language and one with wide glyphs.
+TEST_P(StyledOnceWindowTest, AFirstStartShowsWhatAWindowStyledAllAlongShows) {
+    expectStartsAlike(QString::fromLatin1(GetParam()), false);
+}
+
+// A trader who has seen the morning packet today starts without it, as every start on a
+// Saturday or Sunday does: nothing docks into the right column after the desk is placed, and its
+// tabs show as the focus left them, lit only in the focused area, on any day of the week.
+TEST_F(StyledOnceStarts, WithTheMorningPacketSeenTodayTheDeskShowsWhatAWindowStyledAllAlongShows) {
+    expectStartsAlike(QStringLiteral("en"), true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, StyledOnceWindowTest, ::testing::Values("en", "ar", "ja"));

@@ -1,5 +1,6 @@
 // Dock areas whose tabs menu is made on the first press of its button; see TabsMenuOnFirstPress.h.
 #include "shell/docks/TabsMenuOnFirstPress.h"
+#include "shell/docks/TabsFollowAreaFocus.h"
 
 #include <DockAreaTitleBar.h>
 #include <DockComponentsFactory.h>
@@ -54,6 +55,8 @@ class TabsMenuOnFirstPressFactory : public ads::CDockComponentsFactory {
 public:
     ads::CDockAreaTitleBar* createDockAreaTitleBar(ads::CDockAreaWidget* area) const override {
         ads::CDockAreaTitleBar* bar = ads::CDockComponentsFactory::createDockAreaTitleBar(area);
+        // The library makes every area's title bar here, so this is where each area is first seen.
+        tabsFollowAreaState(area);
         auto* button = qobject_cast<QToolButton*>(bar->button(ads::TitleBarButtonTabsMenu));
         if (!button || !button->menu())
             return bar;

@@ -8,6 +8,7 @@ namespace quorvane {
 
 // From now on, every dock area's tabs menu waits for the first press of its button (mouse or
 // key); the menu then lists the open tabs and picks one exactly as the library's own does.
+// Every area made from then on also has its tabs follow its state (TabsFollowAreaFocus.h).
 // Call before the dock manager is made; calling it again changes nothing.
 void makeTabsMenusOnFirstPress();
 
