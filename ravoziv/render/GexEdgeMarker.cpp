@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QHashFunctions>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
@@ -122,6 +123,70 @@ constexpr size_t kInkPiecesMax = 256;
 thread_local std::unordered_map<InkKey, InkPiece, InkKeyHash> t_inkPieces;
 thread_local GexEdgeMarkerPieces t_inkCount;
 
+// The marker's words follow only the level, its name in the trader's language and the room the
+// area leaves: a frame composed whole while the range eases draws the same markers again, so
+// the text is written and fitted once for them rather than on every frame (printing the price
+// and measuring its glyphs, which took more than the laying of the kept piece).
+struct TextKey {
+    QString label;
+    double price = 0;
+    int decimals = 0;
+    float room = 0;
+    uint32_t typeface = 0;
+    float size = 0, scaleX = 1, skewX = 0;
+    int32_t flags = 0;
+    bool operator==(const TextKey&) const = default;
+};
+
+struct TextKeyHash {
+    size_t operator()(const TextKey& k) const {
+        size_t h = qHash(k.label);
+        const auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+        mix(std::hash<double>{}(k.price));
+        mix(size_t(k.decimals) << 32 ^ std::hash<float>{}(k.room));
+        mix(k.typeface);
+        mix(std::hash<float>{}(k.size) ^ std::hash<float>{}(k.scaleX) << 1 ^ std::hash<float>{}(k.skewX) << 2);
+        mix(size_t(k.flags));
+        return h;
+    }
+};
+
+constexpr size_t kTextsMax = 256;
+
+thread_local std::unordered_map<TextKey, FittedCaption, TextKeyHash> t_texts;
+
+int32_t fontFlags(const SkFont& f) {
+    return int32_t(f.getHinting()) << 3 | int32_t(f.getEdging()) << 1 | (f.isSubpixel() ? 1 : 0) |
+           (f.isEmbolden() ? 1 << 8 : 0);
+}
+
+FittedCaption wordMarker(const QString& label, double price, int decimals, float room, const SkFont& font) {
+    ++t_inkCount.worded;
+    char text[96];
+    const QByteArray name = label.toUtf8();
+    numtext::format(text, sizeof text, "%s %.*f", name.constData(), decimals, price);
+    return fitMarkerText(text, name, price, decimals, room, font);
+}
+
+const FittedCaption& markerText(const QString& label, double price, int decimals, float room, const SkFont& font) {
+    TextKey key{label,
+                price,
+                decimals,
+                room,
+                font.getTypeface() ? font.getTypeface()->uniqueID() : 0,
+                font.getSize(),
+                font.getScaleX(),
+                font.getSkewX(),
+                fontFlags(font)};
+    auto it = t_texts.find(key);
+    if (it == t_texts.end()) {
+        if (t_texts.size() >= kTextsMax)
+            t_texts.clear();
+        it = t_texts.emplace(std::move(key), wordMarker(label, price, decimals, room, font)).first;
+    }
+    return it->second;
+}
+
 InkKey inkKeyFor(const FittedCaption& fitted, uint32_t colour, uint32_t backing, bool above, const QTransform& t,
                  double deviceX, double deviceY) {
     InkKey k;
@@ -131,8 +196,7 @@ InkKey inkKeyFor(const FittedCaption& fitted, uint32_t colour, uint32_t backing,
     k.size = f.getSize();
     k.scaleX = f.getScaleX();
     k.skewX = f.getSkewX();
-    k.flags = int32_t(f.getHinting()) << 3 | int32_t(f.getEdging()) << 1 | (f.isSubpixel() ? 1 : 0) |
-              (f.isEmbolden() ? 1 << 8 : 0);
+    k.flags = fontFlags(f);
     k.colour = colour;
     k.backing = backing;
     k.m11 = t.m11();
@@ -238,7 +302,10 @@ bool layInkPiece(SkCanvas* canvas, const FittedCaption& fitted, const SkPaint& f
 
 GexEdgeMarkerPieces gexEdgeMarkerPieces() { return t_inkCount; }
 
-void dropGexEdgeMarkerPieces() { t_inkPieces.clear(); }
+void dropGexEdgeMarkerPieces() {
+    t_inkPieces.clear();
+    t_texts.clear();
+}
 
 void drawGexEdgeMarker(SkCanvas* canvas, const SkFont& font, const QString& label, double price, uint32_t colour,
                        bool above, int index, float left, float right, float top, float bottom, int decimals,
@@ -263,10 +330,10 @@ void drawGexEdgeMarker(SkCanvas* canvas, const SkFont& font, const QString& labe
     line.setPathEffect(dash);
     canvas->drawLine(left, y, right, y, line);
 
-    char text[96];
-    const QByteArray name = label.toUtf8();
-    numtext::format(text, sizeof text, "%s %.*f", name.constData(), decimals, price);
-    const FittedCaption fitted = fitMarkerText(text, name, price, decimals, right - 3 - (left + kArrowRoom), font);
+    // Drawn straight, the marker words itself afresh too.
+    const float room = right - 3 - (left + kArrowRoom);
+    const FittedCaption wordedNow = keepInk ? FittedCaption{} : wordMarker(label, price, decimals, room, font);
+    const FittedCaption& fitted = keepInk ? markerText(label, price, decimals, room, font) : wordedNow;
     const float tw = fitted.width;
     const float ty = above ? y + s + 1 : y - 3;
     const float tx = right - 3 - tw;

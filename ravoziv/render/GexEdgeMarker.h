@@ -21,13 +21,15 @@ void drawGexEdgeMarker(SkCanvas* canvas, const SkFont& font, const QString& labe
 void drawGexEdgeMarker(SkCanvas* canvas, const SkFont& font, const QString& label, double price, uint32_t colour,
                        bool above, int index, float left, float right, float top, float bottom, int decimals,
                        uint32_t backing, bool keepInk);
-// How many arrow-and-text pieces this thread has rasterised for markers so far, and how many
-// times it laid one instead of drawing.
+// How many arrow-and-text pieces this thread has rasterised for markers so far, how many times
+// it laid one instead of drawing, and how many times it wrote a marker's text and fitted it to
+// its room.
 struct GexEdgeMarkerPieces {
-    uint64_t made = 0, laid = 0;
+    uint64_t made = 0, laid = 0, worded = 0;
 };
 GexEdgeMarkerPieces gexEdgeMarkerPieces();
-// Forgets this thread's kept pieces: the next marker of each kind is rasterised again.
+// Forgets this thread's kept pieces and words: the next marker of each kind is worded and
+// rasterised again.
 void dropGexEdgeMarkerPieces();
 
 } // namespace quorvane
