@@ -2,6 +2,8 @@
 #include "chart/ChartPass.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 
 namespace quorvane {
 namespace {
@@ -36,16 +38,24 @@ constexpr std::array kPassOrder{
     ChartPassRow{ChartPass::PerfHud, "perf hud"},
 };
 
+// Each pass's place in the order, by the pass's value: the layer list asks it of every layer on
+// every frame it paints, so it is looked up rather than searched for.
+constexpr size_t kPassValues = 256;
+constexpr auto kRankOf = [] {
+    std::array<uint8_t, kPassValues> ranks{};
+    ranks.fill(uint8_t(kPassOrder.size()));
+    for (size_t i = 0; i < kPassOrder.size(); ++i)
+        if (ranks[size_t(kPassOrder[i].pass)] == kPassOrder.size())
+            ranks[size_t(kPassOrder[i].pass)] = uint8_t(i);
+    return ranks;
+}();
+static_assert(kPassOrder.size() < kPassValues);
+
 } // namespace
 
 std::span<const ChartPassRow> chartPassOrder() { return kPassOrder; }
 
-int chartPassRank(ChartPass pass) {
-    for (size_t i = 0; i < kPassOrder.size(); ++i)
-        if (kPassOrder[i].pass == pass)
-            return int(i);
-    return int(kPassOrder.size());
-}
+int chartPassRank(ChartPass pass) { return kRankOf[size_t(pass)]; }
 
 const char* chartPassName(ChartPass pass) {
     const int rank = chartPassRank(pass);

@@ -1079,7 +1079,8 @@ TEST_F(ChartCanvasV3Test, EveryFrameOfAnEasingRangeIsTheChartDrawnWhole) {
         for (ChartCanvasV3* c : {chart.get(), twin.get()})
             c->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, true, 0}});
         // The print's own frame may lay the table out anew for the figures it moved.
-        uint64_t placed = table.placements(), sorted = grid.shadingWorkedOut();
+        uint64_t placed = table.placements(), sorted = grid.shadingWorkedOut(), worded = gexEdgeMarkerPieces().worded,
+                 plates = gexEdgeMarkerPieces().plates;
         int eased = 0;
         for (int f = 0; f < 120 && (eased == 0 || chart->framePacing().isRangeAnimating()); ++f) {
             frame();
@@ -1088,6 +1089,8 @@ TEST_F(ChartCanvasV3Test, EveryFrameOfAnEasingRangeIsTheChartDrawnWhole) {
             if (++eased == 1) {
                 placed = table.placements();
                 sorted = grid.shadingWorkedOut();
+                worded = gexEdgeMarkerPieces().worded;
+                plates = gexEdgeMarkerPieces().plates;
             }
             const QImage whole = twinAtChartsRange();
             ASSERT_EQ(twin->view().layout().shownPriceHi, chart->view().layout().shownPriceHi);
@@ -1098,6 +1101,8 @@ TEST_F(ChartCanvasV3Test, EveryFrameOfAnEasingRangeIsTheChartDrawnWhole) {
         EXPECT_EQ(chart->studies().trendPanelRect(), box) << "the table stayed in its corner";
         EXPECT_EQ(table.placements(), placed) << "the table's place was worked out again while only the plates moved";
         EXPECT_EQ(grid.shadingWorkedOut(), sorted) << "the bars in view were sorted into the session's hours again";
+        EXPECT_EQ(gexEdgeMarkerPieces().worded, worded) << "the edge markers' texts were written again";
+        EXPECT_EQ(gexEdgeMarkerPieces().plates, plates) << "an edge marker's plate was filled rather than laid";
     }
     EXPECT_NE(chart->overlays().gammaLadder().laneCaption(), caption) << "a strike came into view";
 }

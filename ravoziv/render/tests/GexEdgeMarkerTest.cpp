@@ -1,4 +1,4 @@
-// Edge markers of off-screen gamma levels: the arrow and the text laid from the piece kept for
+// Edge markers of off-screen gamma levels: the plate, arrow and text laid from the piece kept for
 // them are, to the pixel, what rasterising them on the frame gives, at every scale and fraction
 // of a pixel, and a marker whose level, words, colours, direction or scale changed never shows
 // the piece of another.
@@ -104,6 +104,8 @@ TEST(GexEdgeMarker, AKeptPieceIsTheMarkerRasterisedOnTheFrame) {
             const GexEdgeMarkerPieces before = gexEdgeMarkerPieces();
             const QImage laid = drawn(c.m, scale, true);
             EXPECT_EQ(gexEdgeMarkerPieces().made, before.made) << "the second frame rasterises nothing again";
+            EXPECT_EQ(gexEdgeMarkerPieces().laid - before.laid + gexEdgeMarkerPieces().plates - before.plates, 1u)
+                << "the marker is laid whole from its piece or its plate is filled on the frame, never both";
             laidAny += gexEdgeMarkerPieces().laid - before.laid;
             EXPECT_EQ(differing(first, straight), 0);
             EXPECT_EQ(differing(laid, straight), 0);
