@@ -135,7 +135,8 @@ void LadderTsDeltaBand::paintStripOrPicture(SkCanvas* c, const LadderFrameView& 
                 surface->endPainting();
             }
         }
-        c->drawImage(SkImage::adopt(m_picture), 0, y0);
+        // Kept, only where the cut reaches it: its other rows show the same pixels already.
+        drawImageWithinCut(c, SkImage::adopt(m_picture).get(), 0, int(y0), f.keep);
     }
 }
 
