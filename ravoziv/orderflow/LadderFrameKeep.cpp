@@ -233,12 +233,39 @@ namespace {
 SkRect skRect(const QRect& r) {
     return SkRect::MakeXYWH(SkScalar(r.x()), SkScalar(r.y()), SkScalar(r.width()), SkScalar(r.height()));
 }
+
+// Sets the cut's clip aside when the bare device is drawn on and nothing but the cut clips; the
+// painter to set it back on, or null.
+QPainter* setCutClipAside(SkCanvas* canvas, const LadderFrameKeep* keep) {
+    if (!keep->roundTiles() || !canvas->getTotalMatrix().isIdentity())
+        return nullptr;
+    QPainter* painter = canvas->qpainter();
+    if (!painter || !painter->hasClipping() || canvas->getSaveCount() != keep->clipLevel())
+        return nullptr;
+    painter->setClipping(false);
+    return painter;
+}
+
+// The same for the draws of any part, while it stands.
+struct ClipAside {
+    ClipAside(SkCanvas* canvas, const LadderFrameKeep* keep) : painter(setCutClipAside(canvas, keep)) {}
+    ~ClipAside() {
+        if (painter)
+            painter->setClipping(true);
+    }
+    ClipAside(const ClipAside&) = delete;
+    ClipAside& operator=(const ClipAside&) = delete;
+    QPainter* painter;
+};
 } // namespace
 
 void drawImageWithinCut(SkCanvas* canvas, const SkImage* image, int x, int y, LadderFrameKeep* keep) {
     if (!image)
         return;
-    const DamageTiles* cut = keep ? keep->keptPartCut() : nullptr;
+    // Drawn anew or kept, under the cut's clip the image changes only the cut's pixels, which the
+    // pieces cover; the record keeps the whole image, so the part's tiles and the item's extent
+    // stay what the one draw gives.
+    const DamageTiles* cut = keep ? keep->roundTiles() : nullptr;
     if (!cut || !canvas->getTotalMatrix().isIdentity()) {
         canvas->drawImage(image, SkScalar(x), SkScalar(y));
         return;
@@ -246,7 +273,7 @@ void drawImageWithinCut(SkCanvas* canvas, const SkImage* image, int x, int y, La
     const QRect r(x, y, image->width(), image->height());
     constexpr int pad = SkCanvas::kDamagePad;
     keep->noteDrawn(r.adjusted(-pad, -pad, pad, pad));
-    const CutClipAside aside(canvas, keep);
+    const ClipAside aside(canvas, keep);
     // As fillWithinCut does: a piece grows down over the bands below that span the same columns.
     QRect piece;
     const auto flush = [&] {
@@ -286,13 +313,8 @@ bool crossesRound(const SkRect& rect, const LadderFrameKeep* keep) {
 }
 
 CutClipAside::CutClipAside(SkCanvas* canvas, const LadderFrameKeep* keep) {
-    if (!keep || !keep->keptPartCut() || !canvas->getTotalMatrix().isIdentity())
-        return;
-    QPainter* painter = canvas->qpainter();
-    if (painter && painter->hasClipping() && canvas->getSaveCount() == keep->clipLevel()) {
-        painter->setClipping(false);
-        m_painter = painter;
-    }
+    if (keep && keep->keptPartCut())
+        m_painter = setCutClipAside(canvas, keep);
 }
 
 CutClipAside::~CutClipAside() {

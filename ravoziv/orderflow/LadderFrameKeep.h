@@ -146,11 +146,11 @@ inline bool drawsItem(LadderFrameKeep* keep) { return !keep || keep->item(); }
 // takes its extent from them.
 void fillWithinCut(SkCanvas* canvas, const SkRect& rect, const SkPaint& paint, const LadderFrameKeep* keep);
 
-// Lays `image` with its top left at (`x`, `y`) as SkCanvas::drawImage does; within a kept part of
-// a cut frame, on the bare device, only where it crosses the round's tiles, a piece for each run
-// of them, with the cut's clip set aside: each piece blends the same source pixels over the same
-// device pixels, and under the cut's clip the one image costs a walk of the clip's spans. Unlike
-// fillWithinCut it may stand for an item: it records the whole image's extent.
+// Lays `image` with its top left at (`x`, `y`) as SkCanvas::drawImage does; in a cut frame, on the
+// bare device, only where it crosses the round's tiles, a piece for each run of them, with the
+// cut's clip set aside: each piece blends the same source pixels over the same device pixels, and
+// under the cut's clip the one image costs a walk of the clip's spans. Unlike fillWithinCut it
+// serves a part drawn anew and an item as well: it records the whole image's extent.
 void drawImageWithinCut(SkCanvas* canvas, const SkImage* image, int x, int y, LadderFrameKeep* keep);
 
 // Whether `rect` crosses a tile of the round `keep` is cut to (any rect does while none is cut).
