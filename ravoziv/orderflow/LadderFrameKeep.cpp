@@ -3,11 +3,14 @@
 #include "orderflow/LadderFrameKeep.h"
 
 #include <QPainter>
+#include <QRect>
 #include <QRectF>
 
 #include <algorithm>
+#include <vector>
 
 #include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkImage.h"
 #include "render/canvas/SkMatrix.h"
 #include "render/canvas/SkPaint.h"
 #include "render/canvas/SkRect.h"
@@ -82,6 +85,12 @@ void LadderFrameKeep::flush() {
     if (m_current >= 0 && m_round == 0 && m_drawn[size_t(m_current)])
         m_newTiles[size_t(m_current)].mark(m_sink);
     m_sink.clear();
+}
+
+void LadderFrameKeep::noteDrawn(const QRect& device) {
+    const QRect r = device & QRect(QPoint(0, 0), m_size);
+    if (!r.isEmpty())
+        m_sink.push_back(r);
 }
 
 void LadderFrameKeep::closeItem() {
@@ -196,9 +205,16 @@ void fillWithinCut(SkCanvas* canvas, const SkRect& rect, const SkPaint& paint, c
             canvas->drawRect(piece, paint);
         piece = SkRect::MakeEmpty();
     };
-    for (const QRect& band : keep->roundBands()) {
-        const float left = std::max(r.left(), float(band.left())), right = std::min(r.right(), float(band.right() + 1));
-        const float top = std::max(r.top(), float(band.top())), bottom = std::min(r.bottom(), float(band.bottom() + 1));
+    // The bands stand in tile rows from the top: only those from the first that reaches the
+    // fill's top down to the first below it can cross it.
+    const std::vector<QRect>& bands = keep->roundBands();
+    auto band = std::partition_point(bands.begin(), bands.end(),
+                                     [&](const QRect& b) { return float(b.bottom() + 1) <= r.top(); });
+    for (; band != bands.end() && float(band->top()) < r.bottom(); ++band) {
+        const float left = std::max(r.left(), float(band->left())),
+                    right = std::min(r.right(), float(band->right() + 1));
+        const float top = std::max(r.top(), float(band->top())),
+                    bottom = std::min(r.bottom(), float(band->bottom() + 1));
         if (!(left < right) || !(top < bottom))
             continue;
         if (!piece.isEmpty() && piece.left() == left && piece.right() == right && piece.bottom() == top) {
@@ -211,6 +227,99 @@ void fillWithinCut(SkCanvas* canvas, const SkRect& rect, const SkPaint& paint, c
     flush();
     if (bare)
         painter->setClipping(true);
+}
+
+namespace {
+SkRect skRect(const QRect& r) {
+    return SkRect::MakeXYWH(SkScalar(r.x()), SkScalar(r.y()), SkScalar(r.width()), SkScalar(r.height()));
+}
+
+// Sets the cut's clip aside when the bare device is drawn on and nothing but the cut clips; the
+// painter to set it back on, or null.
+QPainter* setCutClipAside(SkCanvas* canvas, const LadderFrameKeep* keep) {
+    if (!keep->roundTiles() || !canvas->getTotalMatrix().isIdentity())
+        return nullptr;
+    QPainter* painter = canvas->qpainter();
+    if (!painter || !painter->hasClipping() || canvas->getSaveCount() != keep->clipLevel())
+        return nullptr;
+    painter->setClipping(false);
+    return painter;
+}
+
+// The same for the draws of any part, while it stands.
+struct ClipAside {
+    ClipAside(SkCanvas* canvas, const LadderFrameKeep* keep) : painter(setCutClipAside(canvas, keep)) {}
+    ~ClipAside() {
+        if (painter)
+            painter->setClipping(true);
+    }
+    ClipAside(const ClipAside&) = delete;
+    ClipAside& operator=(const ClipAside&) = delete;
+    QPainter* painter;
+};
+} // namespace
+
+void drawImageWithinCut(SkCanvas* canvas, const SkImage* image, int x, int y, LadderFrameKeep* keep) {
+    if (!image)
+        return;
+    // Drawn anew or kept, under the cut's clip the image changes only the cut's pixels, which the
+    // pieces cover; the record keeps the whole image, so the part's tiles and the item's extent
+    // stay what the one draw gives.
+    const DamageTiles* cut = keep ? keep->roundTiles() : nullptr;
+    if (!cut || !canvas->getTotalMatrix().isIdentity()) {
+        canvas->drawImage(image, SkScalar(x), SkScalar(y));
+        return;
+    }
+    const QRect r(x, y, image->width(), image->height());
+    constexpr int pad = SkCanvas::kDamagePad;
+    keep->noteDrawn(r.adjusted(-pad, -pad, pad, pad));
+    const ClipAside aside(canvas, keep);
+    // As fillWithinCut does: a piece grows down over the bands below that span the same columns.
+    QRect piece;
+    const auto flush = [&] {
+        if (!piece.isEmpty())
+            canvas->drawImageRect(image, skRect(piece.translated(-x, -y)), skRect(piece), SkSamplingOptions(), nullptr,
+                                  SkCanvas::kFast_SrcRectConstraint);
+        piece = QRect();
+    };
+    const std::vector<QRect>& bands = keep->roundBands();
+    auto band = std::partition_point(bands.begin(), bands.end(), [&](const QRect& b) { return b.bottom() < r.top(); });
+    for (; band != bands.end() && band->top() <= r.bottom(); ++band) {
+        const QRect cross = r & *band;
+        if (cross.isEmpty())
+            continue;
+        if (!piece.isEmpty() && piece.left() == cross.left() && piece.right() == cross.right() &&
+            piece.bottom() + 1 == cross.top()) {
+            piece.setBottom(cross.bottom());
+            continue;
+        }
+        flush();
+        piece = cross;
+    }
+    flush();
+}
+
+bool crossesRound(const SkRect& rect, const LadderFrameKeep* keep) {
+    if (!keep || !keep->roundTiles())
+        return true;
+    const SkRect r = rect.makeSorted();
+    const std::vector<QRect>& bands = keep->roundBands();
+    auto band = std::partition_point(bands.begin(), bands.end(),
+                                     [&](const QRect& b) { return float(b.bottom() + 1) <= r.top(); });
+    for (; band != bands.end() && float(band->top()) < r.bottom(); ++band)
+        if (std::max(r.left(), float(band->left())) < std::min(r.right(), float(band->right() + 1)))
+            return true;
+    return false;
+}
+
+CutClipAside::CutClipAside(SkCanvas* canvas, const LadderFrameKeep* keep) {
+    if (keep && keep->keptPartCut())
+        m_painter = setCutClipAside(canvas, keep);
+}
+
+CutClipAside::~CutClipAside() {
+    if (m_painter)
+        m_painter->setClipping(true);
 }
 
 } // namespace quorvane

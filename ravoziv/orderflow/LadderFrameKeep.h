@@ -18,7 +18,9 @@
 
 #include "render/canvas/DamageTiles.h"
 
+class QPainter;
 class SkCanvas;
+class SkImage;
 class SkPaint;
 struct SkRect;
 
@@ -91,6 +93,10 @@ public:
     const std::vector<QRect>& roundBands() const { return m_roundBands; }
     // The canvas's save level at which the round's clip stands, and nothing else clips.
     int clipLevel() const { return m_clipLevel; }
+    // Records for the part under way a draw of `device` (device pixels, as the canvas records a
+    // draw) that was laid in pieces within the cut: an item's extent, which later frames ask
+    // whether the cut reaches it, stays the one draw's.
+    void noteDrawn(const QRect& device);
     qint64 lastDrawnPixels() const { return m_lastDrawnPixels; }
     uint64_t wholeFrames() const { return m_wholeFrames; }
     uint64_t cutFrames() const { return m_cutFrames; }
@@ -139,5 +145,30 @@ inline bool drawsItem(LadderFrameKeep* keep) { return !keep || keep->item(); }
 // exactly the pixels the one fill covers there. Not for an item's draws: an item drawn again
 // takes its extent from them.
 void fillWithinCut(SkCanvas* canvas, const SkRect& rect, const SkPaint& paint, const LadderFrameKeep* keep);
+
+// Lays `image` with its top left at (`x`, `y`) as SkCanvas::drawImage does; in a cut frame, on the
+// bare device, only where it crosses the round's tiles, a piece for each run of them, with the
+// cut's clip set aside: each piece blends the same source pixels over the same device pixels, and
+// under the cut's clip the one image costs a walk of the clip's spans. Unlike fillWithinCut it
+// serves a part drawn anew and an item as well: it records the whole image's extent.
+void drawImageWithinCut(SkCanvas* canvas, const SkImage* image, int x, int y, LadderFrameKeep* keep);
+
+// Whether `rect` crosses a tile of the round `keep` is cut to (any rect does while none is cut).
+bool crossesRound(const SkRect& rect, const LadderFrameKeep* keep);
+
+// While it stands, the cut's clip is set aside for a kept part that lays many fills in pieces
+// (fillWithinCut, solid fills without smoothed edges only), so each fill need not set it aside and
+// back again; Qt's clip state is reset on every such toggle. It does nothing unless the part is
+// kept and cut, is drawn on the bare device, and nothing but the cut clips.
+class CutClipAside {
+public:
+    CutClipAside(SkCanvas* canvas, const LadderFrameKeep* keep);
+    ~CutClipAside();
+    CutClipAside(const CutClipAside&) = delete;
+    CutClipAside& operator=(const CutClipAside&) = delete;
+
+private:
+    QPainter* m_painter = nullptr;
+};
 
 } // namespace quorvane

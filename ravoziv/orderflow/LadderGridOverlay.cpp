@@ -72,6 +72,9 @@ void LadderGridOverlay::paintLines(SkCanvas* c, const LadderFrameView& f, const 
         }
     }
     const SkPaint sep(withAlpha(0xFF000000, 0x22));
+    // Kept and cut, every line is laid in pieces within the cut's tiles: the clip is set aside
+    // once for all of them.
+    const CutClipAside aside(c, keep);
     // A cut frame asks the tiles once a row, not once a run: the rows it leaves are most of them.
     float runsLeft = 0, runsRight = 0;
     for (int k = 0; k < runCount; ++k) {
@@ -80,8 +83,7 @@ void LadderGridOverlay::paintLines(SkCanvas* c, const LadderFrameView& f, const 
     }
     for (int i = 1; i < rowCount; ++i) {
         const float y = rowsTop + float(i) * rh - 0.5f;
-        if (cut && runCount > 0 &&
-            !cut->touches(QRectF(runsLeft, y - 0.5f, runsRight - runsLeft, 1).toAlignedRect().adjusted(-2, -2, 2, 2)))
+        if (cut && runCount > 0 && !crossesRound(SkRect::MakeLTRB(runsLeft, y - 0.5f, runsRight, y + 0.5f), keep))
             continue;
         for (int k = 0; k < runCount; ++k)
             fillWithinCut(c, SkRect::MakeLTRB(runs[k].x0, y - 0.5f, runs[k].x1, y + 0.5f), sep, keep);

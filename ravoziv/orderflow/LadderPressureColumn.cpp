@@ -179,13 +179,6 @@ QRect LadderPressureColumn::legChange(const LegPixels& was, const LegPixels& is)
     return was.moving | is.moving;
 }
 
-uint64_t LadderPressureColumn::legsKey(const LadderFrameView& f, float yRef, const std::vector<float>& display) const {
-    BandKey k;
-    for (int i = 0; i < int(m_legs.size()) && size_t(i) < display.size(); ++i)
-        k << legPixels(f, yRef, i, display[size_t(i)]).key;
-    return k.key();
-}
-
 bool LadderPressureColumn::easeLegs(std::vector<float>& display, double k) const {
     const double norm = m_legNorm > 1e-9 ? m_legNorm : 1.0;
     bool moving = false;
@@ -302,13 +295,23 @@ int64_t LadderPressureColumn::nextChangeMs(const LadderFrameView& f) const {
     // ones, up to the 400 ms a step may take): the first such frame that moves a pixel or lets
     // the legs settle. Each leg only nears its value, so its edges pass each pixel once and a
     // frame that moved one stays moved: the first one is found by halving.
+    // A frame moves a pixel when one leg's pixels differ: the legs are asked one by one, each
+    // against its own pixels as shown, and the first that differs answers. A leg whose value the
+    // step leaves as it is (one settled) lands on the same pixels and is not asked.
     const float yRef = referenceOf(f).y;
-    const uint64_t shown = legsKey(f, yRef, m_legDisplay);
+    const size_t n = m_legDisplay.size();
+    std::vector<uint64_t> shown(n);
+    for (size_t i = 0; i < n; ++i)
+        shown[i] = legPixels(f, yRef, int(i), m_legDisplay[i]).key;
     std::vector<float> ahead;
     const auto moves = [&](int dt) {
         ahead = m_legDisplay;
-        const bool moving = easeLegs(ahead, 1 - std::exp(-double(dt) / 90));
-        return !moving || legsKey(f, yRef, ahead) != shown;
+        if (!easeLegs(ahead, 1 - std::exp(-double(dt) / 90)))
+            return true;
+        for (size_t i = 0; i < n; ++i)
+            if (ahead[i] != m_legDisplay[i] && legPixels(f, yRef, int(i), ahead[i]).key != shown[i])
+                return true;
+        return false;
     };
     int lo = 1, hi = 400;
     if (!moves(hi))

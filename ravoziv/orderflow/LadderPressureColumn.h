@@ -61,8 +61,6 @@ private:
     // Where the pixels of a leg that went from `was` to `is` differ.
     static QRect legChange(const LegPixels& was, const LegPixels& is);
     LegPixels legPixels(const LadderFrameView& view, float yRef, int i, float v) const;
-    // The pixels the basket strip lands on with the legs at `display`.
-    uint64_t legsKey(const LadderFrameView& view, float yRef, const std::vector<float>& display) const;
     // One step of the legs' easing, `k` of the way to their values; true while one still moves.
     bool easeLegs(std::vector<float>& display, double k) const;
 

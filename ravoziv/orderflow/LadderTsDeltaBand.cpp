@@ -23,6 +23,7 @@
 #include "orderflow/DomPalette.h"
 #include "orderflow/LadderFrameKeep.h"
 #include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkColor.h"
 #include "render/canvas/SkImage.h"
 #include "render/canvas/SkMatrix.h"
 #include "render/canvas/SkPaint.h"
@@ -40,6 +41,7 @@ using TsTrade = DomLadderTypes::TsTrade;
 namespace {
 // The palette entries the strip draws with; the last two slots hold the long and short colours.
 constexpr int kStripColours[] = {6, 12, 14, 15, 41, 42, 43, 44, 45, 46, 50, 52, 53, 60};
+static_assert(kStripColours[1] == 12, "the strip's ground");
 } // namespace
 
 void LadderTsDeltaBand::tally(const LadderFrameView& f) {
@@ -126,6 +128,8 @@ void LadderTsDeltaBand::paintStripOrPicture(SkCanvas* c, const LadderFrameView& 
             ++m_stripPaints;
             if (m_picture.width() != f.W || m_picture.height() != 46)
                 m_picture = QImage(f.W, 46, QImage::Format_ARGB32_Premultiplied);
+            else
+                m_picture.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
             m_picture.fill(Qt::transparent);
             sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(f.W, 46), m_picture.bits(),
                                                               size_t(m_picture.bytesPerLine()));
@@ -134,8 +138,14 @@ void LadderTsDeltaBand::paintStripOrPicture(SkCanvas* c, const LadderFrameView& 
                 paintStrip(surface->getCanvas(), m_shown, y0);
                 surface->endPainting();
             }
+            // An opaque ground covers every pixel of the picture in whole pixels, and nothing
+            // drawn over an opaque pixel leaves it less so: the picture is then opaque, and laid
+            // as such it is copied rather than blended, the same pixels at a fraction of the work.
+            if (SkColorGetA(m_shown.colours[1]) == 0xFF)
+                m_picture.reinterpretAsFormat(QImage::Format_RGB32);
         }
-        c->drawImage(SkImage::adopt(m_picture), 0, y0);
+        // Kept, only where the cut reaches it: its other rows show the same pixels already.
+        drawImageWithinCut(c, SkImage::adopt(m_picture).get(), 0, int(y0), f.keep);
     }
 }
 

@@ -29,6 +29,7 @@
 #include "orderflow/PanelHeader.h"
 #include "render/canvas/KeptDashRow.h"
 #include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkImage.h"
 #include "render/canvas/SkPaint.h"
 #include "render/canvas/SkRect.h"
 #include "selftest/FixedClock.h"
@@ -1185,6 +1186,90 @@ TEST(LadderFrameKeep, AKeptPartFillsOnlyWhereTheCutReaches) {
         }
     }
     SkSetDrawnFillWatch(nullptr);
+}
+
+// The area of the images a canvas hands its watch, while counted.
+double g_laidArea = 0;
+void countImage(const SkDrawnImage& drawn) { g_laidArea += drawn.target.width() * drawn.target.height(); }
+
+// A kept picture is laid in pieces only where the cut reaches it, each piece from its own rows
+// of the picture: every row of the picture differs, so a piece laid from the wrong rows, or left
+// out, shows. It spans tile rows it only partly covers, top and bottom.
+TEST(LadderFrameKeep, AKeptPictureIsLaidOnlyWhereTheCutReaches) {
+    using Part = LadderFrameKeep::Part;
+    const QSize size(96, 128);
+    QImage pictureImage(90, 46, QImage::Format_ARGB32);
+    for (int y = 0; y < pictureImage.height(); ++y)
+        for (int x = 0; x < pictureImage.width(); ++x)
+            pictureImage.setPixel(x, y, qRgba(4 * y, 2 * x, 200 - 4 * y, x < 40 ? 255 : 160));
+    const QImage picture = pictureImage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Two blocks over the picture, each a part of its own: one by its left edge, one by its right.
+    struct Scene {
+        int left, right; // the blocks' left edges (their parts' keys)
+        int top = 37;    // the picture's top (its part's key)
+    };
+    const auto draw = [&](SkCanvas& canvas, LadderFrameKeep* keep, const Scene& scene) {
+        const auto part = [&](Part p) { return !keep || keep->draw(&canvas, p); };
+        if (part(Part::Base))
+            canvas.drawColor(0xFF101418, SkBlendMode::kSrc);
+        // An item of its part: whether a kept frame lays it rests on where it was laid before.
+        if (part(Part::Header) && drawsItem(keep))
+            drawImageWithinCut(&canvas, SkImage::adopt(picture).get(), 3, scene.top, keep);
+        const SkPaint block(0xFFE0A020);
+        if (part(Part::ColumnHeads))
+            canvas.drawRect(SkRect::MakeXYWH(float(scene.left), 40, 6, 6), block);
+        if (part(Part::Grid))
+            canvas.drawRect(SkRect::MakeXYWH(float(scene.right), 78, 6, 6), block);
+    };
+    struct Case {
+        const char* what;
+        Scene scene;
+        bool whole;
+        bool kept; // the picture's part is kept: only what the cut reaches of it is laid
+    };
+    const Case cases[] = {
+        {"the first frame", {5, 80}, true, false},
+        {"the left block moves", {13, 80}, false, true},
+        {"the right block moves, across the picture's last rows", {13, 70}, false, true},
+        {"both come back", {5, 80}, false, true},
+        // Drawn anew, beyond the tiles it stood on: the rows below are mended in a second round.
+        {"the picture moves down twenty rows", {5, 80, 57}, false, false},
+        {"the right block moves over it", {5, 72, 57}, false, true},
+    };
+    SkSetDrawnImageWatch(countImage);
+    QImage kept(size, QImage::Format_ARGB32_Premultiplied);
+    kept.fill(Qt::transparent);
+    LadderFrameKeep keep;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LadderFrameKeep::Keys keys{};
+        keys[Part::Base] = 1;
+        keys[Part::Header] = uint64_t(c.scene.top) + 1;
+        keys[Part::ColumnHeads] = uint64_t(c.scene.left) + 1;
+        keys[Part::Grid] = uint64_t(c.scene.right) + 1;
+        g_laidArea = 0;
+        {
+            SkCanvas canvas(&kept);
+            keep.begin(&canvas, size, 7, keys, {}, false);
+            do
+                draw(canvas, &keep, c.scene);
+            while (keep.end(&canvas));
+        }
+        const double keptArea = g_laidArea;
+        EXPECT_EQ(keep.lastWhole(), c.whole);
+        QImage whole(size, QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        {
+            SkCanvas canvas(&whole);
+            draw(canvas, nullptr, c.scene);
+        }
+        EXPECT_EQ(pixelsApart(kept, whole), 0) << "the kept frame differs from the scene drawn whole";
+        if (c.kept) {
+            EXPECT_GT(keptArea, 0) << "the cut crosses the picture, yet none of it was laid";
+            EXPECT_LT(keptArea, 90 * 46 / 2) << "the kept picture was laid where the cut does not reach";
+        }
+    }
+    SkSetDrawnImageWatch(nullptr);
 }
 
 // The line of resting peaks under the tape-delta strip follows the book; the strip follows the
