@@ -13,6 +13,7 @@
 #include "BenchApp.h"
 #include "data/DropOldestRing.h"
 #include "data/MpmcDropRing.h"
+#include "data/RingSlots.h"
 #include "data/SpscQueue.h"
 #include "data/TickBatch.h"
 #include "data/TickCoalescer.h"
@@ -469,9 +470,68 @@ static void BM_PushRunsPopRuns64_MpmcDropRing(benchmark::State& state) {
 }
 BENCHMARK(BM_PushRunsPopRuns64_MpmcDropRing);
 
+// The copy of a run alone: 64 events just written into cells laid as the several-producer ring
+// lays them, copied out into the caller's array, three ways. The ring's block copy and the C
+// library's copy called through a pointer should meet: both are the library's. The third is the
+// copy the compiler expands itself where it can bound the size (at most 64 events here), a string
+// move of 8-byte words, which the ring's copy would become without its guard.
+namespace {
+struct alignas(64) RunCell {
+    TickEvent value;
+};
+
+template <typename Copy>
+void copyRunLoop(benchmark::State& state, Copy copy) {
+    std::unique_ptr<RunCell[]> cells(new RunCell[1024]);
+    for (size_t i = 0; i < 1024; ++i)
+        fillSampleEvent(cells[i].value, i);
+    TickEvent out[64];
+    double sum = 0;
+    size_t start = 0;
+    for (auto _ : state) {
+        // A run that may end short at the array's end, as a ring's first stretch does.
+        const size_t n = std::min<size_t>(64, 1024 - start);
+        for (size_t i = 0; i < n; ++i)
+            fillSampleEvent(cells[start + i].value, start + i);
+        copy(out, cells.get() + start, n);
+        sum += out[n - 1].price;
+        start = (start + n) & 1023;
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * 64);
+}
+
+// Called through a pointer the compiler cannot see through, so it knows neither the size nor
+// the alignment and leaves the copy to the library.
+void libraryCopy(void* to, const void* from, size_t bytes) noexcept { std::memcpy(to, from, bytes); }
+void (*volatile g_libraryCopy)(void*, const void*, size_t) noexcept = &libraryCopy;
+} // namespace
+
+static void BM_CopyRun64_RingCopy(benchmark::State& state) {
+    copyRunLoop(state, [](TickEvent* out, const RunCell* cells, size_t n) {
+        copyRunBytes(static_cast<void*>(out), static_cast<const void*>(cells), n * sizeof(TickEvent));
+    });
+}
+BENCHMARK(BM_CopyRun64_RingCopy);
+
+static void BM_CopyRun64_LibraryCopy(benchmark::State& state) {
+    copyRunLoop(state, [](TickEvent* out, const RunCell* cells, size_t n) {
+        g_libraryCopy(static_cast<void*>(out), static_cast<const void*>(cells), n * sizeof(TickEvent));
+    });
+}
+BENCHMARK(BM_CopyRun64_LibraryCopy);
+
+static void BM_CopyRun64_ExpandedCopy(benchmark::State& state) {
+    copyRunLoop(state, [](TickEvent* out, const RunCell* cells, size_t n) {
+        std::memcpy(static_cast<void*>(out), static_cast<const void*>(cells), n * sizeof(TickEvent));
+    });
+}
+BENCHMARK(BM_CopyRun64_ExpandedCopy);
+
 // The floor of the runs: the same events through a plain array, see above. Boost's run pop
 // copies through the C library's block copy, which picks the processor's widest moves at run
-// time, where this copy and the rings' are held to the build's; boost can come in under it.
+// time, as the several-producer ring's does, where this copy is held to the build's; boost can
+// come in under it.
 static void BM_PushPopRuns64_PlainSlotsFloor(benchmark::State& state) {
     PlainSlots q(65536);
     pushPopRunsLoop(

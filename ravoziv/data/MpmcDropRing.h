@@ -788,12 +788,12 @@ private:
         T value;
     };
 
-    // A stretch of claimed cells copied out in one block copy, which picks the processor's
-    // widest moves at run time where a loop is held to the build's.
+    // A stretch of claimed cells copied out in one block copy (see copyRunBytes), which picks the
+    // processor's widest moves at run time where a loop is held to the build's.
     static void copyRun(T* out, const Value* cells, size_t n) noexcept {
         if constexpr (std::is_trivially_copyable_v<T> && sizeof(Value) == sizeof(T)) {
             if (n != 0)
-                std::memcpy(static_cast<void*>(out), static_cast<const void*>(cells), n * sizeof(T));
+                copyRunBytes(static_cast<void*>(out), static_cast<const void*>(cells), n * sizeof(T));
         } else {
             for (size_t i = 0; i < n; ++i)
                 out[i] = cells[i].value;
@@ -804,7 +804,7 @@ private:
     static void copyRunIn(Value* cells, const T* values, size_t n) noexcept {
         if constexpr (std::is_trivially_copyable_v<T> && sizeof(Value) == sizeof(T)) {
             if (n != 0)
-                std::memcpy(static_cast<void*>(cells), static_cast<const void*>(values), n * sizeof(T));
+                copyRunBytes(static_cast<void*>(cells), static_cast<const void*>(values), n * sizeof(T));
         } else {
             for (size_t i = 0; i < n; ++i)
                 cells[i].value = values[i];

@@ -129,4 +129,14 @@ inline void copyIntoSlot(T& slot, const T& value) noexcept {
     }
 }
 
+// Copies a run of slots, `bytes` long, through the C library's block copy, which picks the
+// processor's widest moves at run time. Where the compiler can bound the size (a run pop of at
+// most 64 elements) it would expand the copy itself, as a string move of 8-byte words whatever
+// the processor it runs on; the empty asm statement hides the size from it, so the copy stays a
+// call. The statement emits nothing.
+inline void copyRunBytes(void* to, const void* from, size_t bytes) noexcept {
+    asm("" : "+r"(bytes));
+    std::memcpy(to, from, bytes);
+}
+
 } // namespace quorvane
