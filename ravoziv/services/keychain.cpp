@@ -18,6 +18,7 @@
 
 #include "core/LiveSettings.h"
 #include "core/Logging.h"
+#include "services/GlibContextTurns.h"
 
 namespace quorvane::keychain {
 
@@ -176,6 +177,9 @@ JobResult runJob(JobKind kind, const QString& key, const QString& secret = {}) {
         wait.exec();
     }
     gate.busy = true;
+    // The system keychain's answers come through glib's context, which this thread's loop may
+    // not turn on its own.
+    const GlibContextTurns glibTurns;
 
     auto state = std::make_shared<JobState>();
     QEventLoop loop;
