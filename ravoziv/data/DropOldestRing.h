@@ -169,15 +169,16 @@ private:
 
     // At most two contiguous stretches of slots, each copied without masking, in one block copy
     // where the slots lie end to end: the C library's copy picks the processor's widest moves at
-    // run time, where a loop is held to the build's.
+    // run time, where a loop is held to the build's (through copyRunBytes, as the several-producer
+    // ring's runs, so the compiler does not expand a copy it can bound into its own string move).
     void copyOut(T* out, uint64_t pos, size_t n) const noexcept {
         const size_t start = static_cast<size_t>(pos & m_mask);
         const size_t first = std::min<size_t>(n, static_cast<size_t>(m_mask + 1) - start);
         const Slot* cells = m_items.get();
         if constexpr (std::is_trivially_copyable_v<T> && sizeof(Slot) == sizeof(T)) {
-            std::memcpy(static_cast<void*>(out), static_cast<const void*>(cells + start), first * sizeof(T));
+            copyRunBytes(static_cast<void*>(out), static_cast<const void*>(cells + start), first * sizeof(T));
             if (n != first)
-                std::memcpy(static_cast<void*>(out + first), static_cast<const void*>(cells), (n - first) * sizeof(T));
+                copyRunBytes(static_cast<void*>(out + first), static_cast<const void*>(cells), (n - first) * sizeof(T));
         } else {
             for (size_t i = 0; i < first; ++i)
                 out[i] = cells[start + i].value;
