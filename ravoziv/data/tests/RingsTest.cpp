@@ -793,6 +793,62 @@ TEST(TradeBus, TheFirstQuietPeriodAfterAFloodStillTicksAtThePeriod) {
     EXPECT_EQ(bus.tickMs(), TradeBus::kQuietTickMs) << "the flag has been up a period: the wake serves";
 }
 
+// A print into a sleeping bus is handed on by its wake, and a drain that leaves nothing behind
+// puts the bus straight back to sleep: its timer is not armed for that drain, only where the
+// drain leaves it running (a burst that one socket read brought, more than a quick batch), and
+// then from that batch. Lone prints and bursts from the stream thread all arrive, whole and in
+// order, a lone print by its wake and a burst in one batch.
+TEST(TradeBus, AWakesDrainArmsTheTimerOnlyWhereTheTimerKeepsRunning) {
+    if (!QuietWake::reachesEveryProducer())
+        GTEST_SKIP() << "the bus sleeps only where its flag reaches every producer at once";
+    TradeBus bus(60, 4096);
+    QObject ctx;
+    Collected got;
+    collect(bus, got, ctx);
+    testkit::passQuietSpell(100);
+    ASSERT_EQ(bus.tickMs(), 0) << "a quiet bus sleeps";
+    struct Case {
+        const char* what;
+        int prints;
+        uint64_t periodStarts; // the timer armed by the wake's drain
+        size_t batches;        // handed on by the wake, then the timer
+    };
+    const Case cases[] = {
+        {"a lone print", 1, 0, 1},
+        {"a second lone print", 1, 0, 1},
+        {"a quick batch from one read", int(TradeBus::kQuickBatchMax), 0, 1},
+        {"a burst from one read", int(TradeBus::kQuickBatchMax) * 3, 1, 1},
+        {"a lone print after the burst", 1, 0, 1},
+    };
+    int64_t sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t startsBefore = bus.periodStarts();
+        const size_t batchesBefore = got.batches.size();
+        const uint64_t want = bus.delivered() + uint64_t(c.prints);
+        std::thread([&] {
+            // As the stream thread writes the wake of one socket read: once, after its last print.
+            QuietWake::HeldWakes held;
+            for (int i = 0; i < c.prints; ++i, ++sent)
+                ASSERT_TRUE(bus.pushTrade(QStringLiteral("ES"), 5000.0 + double(sent), 1, sent % 2 == 0, sent));
+        }).join();
+        ASSERT_TRUE(testkit::turnUntil([&] { return bus.delivered() == want; }));
+        EXPECT_EQ(got.batches.size() - batchesBefore, c.batches);
+        EXPECT_EQ(bus.periodStarts() - startsBefore, c.periodStarts);
+        // The bus goes back to sleep once the ring is found empty.
+        ASSERT_TRUE(testkit::turnUntil([&] { return bus.tickMs() == 0; }));
+    }
+    const auto all = got.all();
+    ASSERT_EQ(int64_t(all.size()), sent);
+    for (int64_t i = 0; i < sent; ++i) {
+        EXPECT_EQ(all[size_t(i)].price, 5000.0 + double(i));
+        EXPECT_EQ(all[size_t(i)].buy, i % 2 == 0);
+        EXPECT_EQ(all[size_t(i)].timeUs, i);
+    }
+    EXPECT_EQ(bus.pushed(), bus.delivered());
+    EXPECT_EQ(bus.dropped(), 0u);
+}
+
 namespace {
 // Counts the socket-notifier turns of the thread the test runs on: each is a read of a pipe and a
 // turn of the event loop that a wake of the rings costs it.
