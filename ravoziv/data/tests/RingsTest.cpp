@@ -284,6 +284,59 @@ TEST(TickCoalescer, AQuietCoalescerSleepsAndAnEventAfterTheQuietSpellArrivesByIt
     }
 }
 
+// An event into a sleeping coalescer is handed on by its wake (at the end of the period since the
+// last batch), and a drain that reads the lanes empty puts the coalescer straight back to sleep:
+// its timer is armed only where the drain leaves it running (a flood of more than a drain takes),
+// not for a drain that stops it at once. Every event arrives, in order.
+TEST(TickCoalescer, AWakesDrainArmsTheTimerOnlyWhereTheTimerKeepsRunning) {
+    if (!QuietWake::reachesEveryProducer())
+        GTEST_SKIP() << "the coalescer sleeps only where its flag reaches every producer at once";
+    TickCoalescer tc(2 * TickCoalescer::kMaxPerDrain, 60);
+    QObject ctx;
+    std::vector<uint64_t> got;
+    size_t batches = 0;
+    QObject::connect(&tc, &TickCoalescer::ticks, &ctx, [&](const TickBatch& batch) {
+        ++batches;
+        for (const TickEvent& ev : batch)
+            got.push_back(ev.size);
+    });
+    testkit::passQuietSpell(100);
+    ASSERT_EQ(tc.tickMs(), 0) << "a quiet coalescer sleeps";
+    struct Case {
+        const char* what;
+        int events;
+        uint64_t periodStarts; // the timer armed by the wake's drain
+        size_t batches;        // handed on by the wake, then the timer
+    };
+    const Case cases[] = {
+        {"a lone event", 1, 0, 1},
+        {"a lone event within a period of the last batch", 1, 0, 1},
+        {"a few events of one read", 40, 0, 1},
+        {"a flood beyond one drain", TickCoalescer::kMaxPerDrain + 100, 1, 2},
+        {"a lone event after the flood", 1, 0, 1},
+    };
+    uint64_t sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t startsBefore = tc.periodStarts();
+        const size_t batchesBefore = batches;
+        const uint64_t want = tc.drained() + uint64_t(c.events);
+        std::thread([&] {
+            QuietWake::HeldWakes held;
+            for (int i = 0; i < c.events; ++i)
+                tc.pushOrDrop(makeEvent(sent++, 1));
+        }).join();
+        ASSERT_TRUE(testkit::turnUntil([&] { return tc.drained() == want; }));
+        EXPECT_EQ(batches - batchesBefore, c.batches);
+        EXPECT_EQ(tc.periodStarts() - startsBefore, c.periodStarts);
+        ASSERT_TRUE(testkit::turnUntil([&] { return tc.tickMs() == 0; })) << "back to sleep";
+    }
+    ASSERT_EQ(got.size(), sent);
+    for (uint64_t i = 0; i < sent; ++i)
+        ASSERT_EQ(got[size_t(i)], i);
+    EXPECT_EQ(tc.dropped(), 0u);
+}
+
 // Where the wake's flag cannot be made to reach every producer at once, an event pushed while
 // the coalescer raises its quiet flag may miss the flag and not wake it: the tick after the last
 // events keeps the period, so such an event waits a period, not the quiet tick. Where it can, the
