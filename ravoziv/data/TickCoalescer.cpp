@@ -5,6 +5,7 @@
 #include <QMetaMethod>
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "core/FrameClock.h"
 #include "data/MpmcDropRing.h"
@@ -57,10 +58,7 @@ TickCoalescer::TickCoalescer(uint64_t capacity, int rateHz, QObject* parent)
         m_dueTimer->setSingleShot(true);
         m_dueTimer->setOnFrames(onFrames);
         // Armed for the period's end, and the frame it wakes on is no sooner: it drains.
-        connect(m_dueTimer, &FrameTimer::timeout, this, [this] {
-            m_timer->start(intervalMs());
-            onDrainTimer();
-        });
+        connect(m_dueTimer, &FrameTimer::timeout, this, [this] { drainStartingThePeriod(); });
     }
 }
 
@@ -81,8 +79,22 @@ void TickCoalescer::drainWhenDue() {
             m_dueTimer->start(int((period - since + 999999) / 1000000));
         return;
     }
-    m_timer->start(intervalMs());
+    drainStartingThePeriod();
+}
+
+// The period starts afresh with a drain that leaves the timer running: one that reads the lanes
+// empty puts the coalescer back to sleep, and arming the timer before it only to stop it again
+// moved the frame clock's wake there and back on every quiet event.
+void TickCoalescer::drainStartingThePeriod() {
+    m_freshPeriod = true;
     onDrainTimer();
+    if (std::exchange(m_freshPeriod, false))
+        startPeriod();
+}
+
+void TickCoalescer::startPeriod() {
+    ++m_periodStarts;
+    m_timer->start(intervalMs());
 }
 
 uint64_t TickCoalescer::capacity() const { return m_capacity; }
@@ -181,8 +193,12 @@ int TickCoalescer::onDrainTimer() {
     const bool raised = !m_flooded && m_wake.raiseForEveryProducer();
     popLanes();
     m_flooded = count == kMaxPerDrain;
-    if (raised && !m_flooded)
+    if (raised && !m_flooded) {
         m_timer->stop();
+        m_freshPeriod = false;
+    } else if (std::exchange(m_freshPeriod, false)) {
+        startPeriod();
+    }
     if (count == 0) {
         m_spare = std::move(batch);
         if (raised)

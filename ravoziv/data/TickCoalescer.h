@@ -59,6 +59,9 @@ public:
     // Per producing thread.
     uint64_t capacity() const;
     uint64_t dropped() const { return m_dropped.load(std::memory_order_relaxed); }
+    // How often the drain timer was started afresh by a wake: a wake whose drain puts the
+    // coalescer back to sleep leaves the timer alone.
+    uint64_t periodStarts() const { return m_periodStarts; }
     uint64_t drained() const { return m_drained.load(std::memory_order_relaxed); }
 
 public slots:
@@ -83,6 +86,8 @@ private:
     TickBatch takeBatchStorage();
     // A wake drains at once when a period has gone by since the last batch, else when it has.
     void drainWhenDue();
+    void drainStartingThePeriod();
+    void startPeriod();
 
     const uint64_t m_id; // never reused, so a thread's cached lane cannot outlive its coalescer
     const uint64_t m_capacity;
@@ -99,6 +104,10 @@ private:
     qint64 m_lastBatchNs = -1;
     int m_emptyDrains = 0;  // drains in a row that found nothing, up to two
     bool m_flooded = false; // the last drain left events behind
+    // Up while a wake's drain runs: the timer's period is started afresh unless the drain puts
+    // the coalescer to sleep.
+    bool m_freshPeriod = false;
+    uint64_t m_periodStarts = 0;
 };
 
 // Inline so that an event built by the caller goes straight into its slot: a call would make

@@ -113,8 +113,18 @@ void TradeBus::drainWhenDue() {
             m_dueTimer->start(int((gap - since + 999999) / 1000000));
         return;
     }
-    m_timer->start(m_periodMs);
+    // The period starts afresh only where the drain leaves the timer running: a lone print's
+    // drain puts the bus back to sleep, and arming the timer before it only to stop it again
+    // cost two calls into the dispatcher on every wake.
+    m_freshPeriod = true;
     drain();
+    if (std::exchange(m_freshPeriod, false))
+        startPeriod();
+}
+
+void TradeBus::startPeriod() {
+    ++m_periodStarts;
+    m_timer->start(m_periodMs);
 }
 
 // True when the timer sleeps: the flag reached the producer and the ring was read empty after
@@ -123,8 +133,10 @@ void TradeBus::drainWhenDue() {
 bool TradeBus::sleepUntilWoken() {
     if (!m_wake.raiseForEveryProducer())
         return false;
-    if (m_ring->readable() == 0)
+    if (m_ring->readable() == 0) {
         m_timer->stop();
+        m_freshPeriod = false; // asleep: the next print's wake starts the period
+    }
     return true;
 }
 
@@ -191,6 +203,8 @@ void TradeBus::drain() {
         // wake, and the timer sleeps until then.
         if (sleepUntilWoken())
             return;
+        if (std::exchange(m_freshPeriod, false))
+            startPeriod();
         // Where the flag cannot be made to reach the producer at once: a print pushed while the
         // flag goes up may not see it and not wake the bus. The timer keeps its period for one
         // more tick to catch that one, and slows only once the flag has been up a whole period,
@@ -240,6 +254,9 @@ void TradeBus::drain() {
     // as it comes. A flood waits for the timer, which coalesces it into one batch a period.
     if (batch.size() <= kQuickBatchMax && m_ring->readable() == 0 && !sleepUntilWoken())
         m_wake.markQuiet();
+    // The period of a wake's batch counts from the batch, not from when its receivers are done.
+    if (std::exchange(m_freshPeriod, false))
+        startPeriod();
     emit tradesReceived(batch);
     m_spare = std::move(batch);
 }

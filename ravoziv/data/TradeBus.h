@@ -77,6 +77,9 @@ public:
     uint64_t pushed() const { return m_pushed.load(std::memory_order_relaxed); }
     uint64_t delivered() const { return m_delivered.load(std::memory_order_relaxed); }
     qsizetype symbolTexts() const { return m_symbols.size(); }
+    // How often the drain timer was started afresh by a wake: a wake whose drain puts the bus back
+    // to sleep leaves the timer alone.
+    uint64_t periodStarts() const { return m_periodStarts; }
 
 public slots:
     void drain();
@@ -112,11 +115,16 @@ private:
     // once kQuickGapMs have passed since the last batch. A push that finds the bus busy only
     // reads the flag.
     void drainWhenDue();
+    void startPeriod();
     bool sleepUntilWoken();
     QuietWake m_wake;
     QTimer* m_dueTimer = nullptr; // a wake that came early drains when the period is up
     QElapsedTimer m_clock;
     qint64 m_lastBatchNs = -1;
+    // Up while a wake's drain runs: the timer's period is started afresh unless the drain puts
+    // the bus to sleep.
+    bool m_freshPeriod = false;
+    uint64_t m_periodStarts = 0;
 };
 
 static_assert(sizeof(TradeBus::Pod) <= 64, "a trade record fits one slot");

@@ -284,6 +284,59 @@ TEST(TickCoalescer, AQuietCoalescerSleepsAndAnEventAfterTheQuietSpellArrivesByIt
     }
 }
 
+// An event into a sleeping coalescer is handed on by its wake (at the end of the period since the
+// last batch), and a drain that reads the lanes empty puts the coalescer straight back to sleep:
+// its timer is armed only where the drain leaves it running (a flood of more than a drain takes),
+// not for a drain that stops it at once. Every event arrives, in order.
+TEST(TickCoalescer, AWakesDrainArmsTheTimerOnlyWhereTheTimerKeepsRunning) {
+    if (!QuietWake::reachesEveryProducer())
+        GTEST_SKIP() << "the coalescer sleeps only where its flag reaches every producer at once";
+    TickCoalescer tc(2 * TickCoalescer::kMaxPerDrain, 60);
+    QObject ctx;
+    std::vector<uint64_t> got;
+    size_t batches = 0;
+    QObject::connect(&tc, &TickCoalescer::ticks, &ctx, [&](const TickBatch& batch) {
+        ++batches;
+        for (const TickEvent& ev : batch)
+            got.push_back(ev.size);
+    });
+    testkit::passQuietSpell(100);
+    ASSERT_EQ(tc.tickMs(), 0) << "a quiet coalescer sleeps";
+    struct Case {
+        const char* what;
+        int events;
+        uint64_t periodStarts; // the timer armed by the wake's drain
+        size_t batches;        // handed on by the wake, then the timer
+    };
+    const Case cases[] = {
+        {"a lone event", 1, 0, 1},
+        {"a lone event within a period of the last batch", 1, 0, 1},
+        {"a few events of one read", 40, 0, 1},
+        {"a flood beyond one drain", TickCoalescer::kMaxPerDrain + 100, 1, 2},
+        {"a lone event after the flood", 1, 0, 1},
+    };
+    uint64_t sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t startsBefore = tc.periodStarts();
+        const size_t batchesBefore = batches;
+        const uint64_t want = tc.drained() + uint64_t(c.events);
+        std::thread([&] {
+            QuietWake::HeldWakes held;
+            for (int i = 0; i < c.events; ++i)
+                tc.pushOrDrop(makeEvent(sent++, 1));
+        }).join();
+        ASSERT_TRUE(testkit::turnUntil([&] { return tc.drained() == want; }));
+        EXPECT_EQ(batches - batchesBefore, c.batches);
+        EXPECT_EQ(tc.periodStarts() - startsBefore, c.periodStarts);
+        ASSERT_TRUE(testkit::turnUntil([&] { return tc.tickMs() == 0; })) << "back to sleep";
+    }
+    ASSERT_EQ(got.size(), sent);
+    for (uint64_t i = 0; i < sent; ++i)
+        ASSERT_EQ(got[size_t(i)], i);
+    EXPECT_EQ(tc.dropped(), 0u);
+}
+
 // Where the wake's flag cannot be made to reach every producer at once, an event pushed while
 // the coalescer raises its quiet flag may miss the flag and not wake it: the tick after the last
 // events keeps the period, so such an event waits a period, not the quiet tick. Where it can, the
@@ -791,6 +844,62 @@ TEST(TradeBus, TheFirstQuietPeriodAfterAFloodStillTicksAtThePeriod) {
     EXPECT_EQ(bus.tickMs(), 16) << "a print racing the flag is caught a period later";
     bus.drain();
     EXPECT_EQ(bus.tickMs(), TradeBus::kQuietTickMs) << "the flag has been up a period: the wake serves";
+}
+
+// A print into a sleeping bus is handed on by its wake, and a drain that leaves nothing behind
+// puts the bus straight back to sleep: its timer is not armed for that drain, only where the
+// drain leaves it running (a burst that one socket read brought, more than a quick batch), and
+// then from that batch. Lone prints and bursts from the stream thread all arrive, whole and in
+// order, a lone print by its wake and a burst in one batch.
+TEST(TradeBus, AWakesDrainArmsTheTimerOnlyWhereTheTimerKeepsRunning) {
+    if (!QuietWake::reachesEveryProducer())
+        GTEST_SKIP() << "the bus sleeps only where its flag reaches every producer at once";
+    TradeBus bus(60, 4096);
+    QObject ctx;
+    Collected got;
+    collect(bus, got, ctx);
+    testkit::passQuietSpell(100);
+    ASSERT_EQ(bus.tickMs(), 0) << "a quiet bus sleeps";
+    struct Case {
+        const char* what;
+        int prints;
+        uint64_t periodStarts; // the timer armed by the wake's drain
+        size_t batches;        // handed on by the wake, then the timer
+    };
+    const Case cases[] = {
+        {"a lone print", 1, 0, 1},
+        {"a second lone print", 1, 0, 1},
+        {"a quick batch from one read", int(TradeBus::kQuickBatchMax), 0, 1},
+        {"a burst from one read", int(TradeBus::kQuickBatchMax) * 3, 1, 1},
+        {"a lone print after the burst", 1, 0, 1},
+    };
+    int64_t sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t startsBefore = bus.periodStarts();
+        const size_t batchesBefore = got.batches.size();
+        const uint64_t want = bus.delivered() + uint64_t(c.prints);
+        std::thread([&] {
+            // As the stream thread writes the wake of one socket read: once, after its last print.
+            QuietWake::HeldWakes held;
+            for (int i = 0; i < c.prints; ++i, ++sent)
+                ASSERT_TRUE(bus.pushTrade(QStringLiteral("ES"), 5000.0 + double(sent), 1, sent % 2 == 0, sent));
+        }).join();
+        ASSERT_TRUE(testkit::turnUntil([&] { return bus.delivered() == want; }));
+        EXPECT_EQ(got.batches.size() - batchesBefore, c.batches);
+        EXPECT_EQ(bus.periodStarts() - startsBefore, c.periodStarts);
+        // The bus goes back to sleep once the ring is found empty.
+        ASSERT_TRUE(testkit::turnUntil([&] { return bus.tickMs() == 0; }));
+    }
+    const auto all = got.all();
+    ASSERT_EQ(int64_t(all.size()), sent);
+    for (int64_t i = 0; i < sent; ++i) {
+        EXPECT_EQ(all[size_t(i)].price, 5000.0 + double(i));
+        EXPECT_EQ(all[size_t(i)].buy, i % 2 == 0);
+        EXPECT_EQ(all[size_t(i)].timeUs, i);
+    }
+    EXPECT_EQ(bus.pushed(), bus.delivered());
+    EXPECT_EQ(bus.dropped(), 0u);
 }
 
 namespace {

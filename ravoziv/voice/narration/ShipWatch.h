@@ -11,6 +11,7 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -173,6 +174,15 @@ public:
     int pendingObservationsForTest() const { return int(pending.size()); }
     bool narrationScheduledForTest() const { return narrationScheduled; }
     double lastPriceForTest(const QString& symbol) const { return priceOf(symbol).value_or(0.0); }
+    QStringList pendingTextsForTest() const {
+        QStringList texts;
+        for (const Observation& o : pending)
+            texts << o.text;
+        return texts;
+    }
+    // How often a print's New York minute and date were read, and the extremes' keys written.
+    qint64 newYorkReadsForTest() const { return eastern.reads; }
+    qint64 extremeKeysBuiltForTest() const { return extremeKeysBuilt; }
 
 public slots:
     void onTrade(const QString& symbol, double price, double size, bool buy);
@@ -223,6 +233,24 @@ private:
     qint64 lastTradeWallMs = 0;
     FrameTimer* tapeTimer = nullptr;
 
+    // The New York minute of the day and date (YYYYMMDD) of the last minute a print was read in.
+    struct EasternMinute {
+        qint64 minute = 0; // since the epoch
+        int minuteOfDay = 0;
+        int date = 0;
+        qint64 reads = 0;
+    };
+    EasternMinute eastern;
+    EasternMinute easternMinuteOf(qint64 wallMs);
+    // The extremes' range keys of the last symbol, date and session a print was checked in.
+    struct ExtremeKeys {
+        QString symbol;
+        int date = 0;
+        const char* session = nullptr;
+        QString own, asia, london;
+    };
+    ExtremeKeys extremeKeys;
+    qint64 extremeKeysBuilt = 0;
     QHash<QString, SessionRange> sessionRanges;
     QSet<QString> extremesSaid;
     QHash<QString, FlowState> flowStates;

@@ -52,8 +52,22 @@ QString ShipWatch::feedExtremesPure(const QString& symbol, double price, int min
     const char* session = sessionOf(minuteOfDay);
     if (!(price > 0) || !std::isfinite(price) || !session)
         return QString();
-    const QString sym = symbol.toUpper();
-    const QString key = QStringLiteral("%1:%2:%3").arg(sym).arg(date).arg(QLatin1String(session));
+    // Prints come in runs of one symbol, date and session: their keys are written once a run.
+    ExtremeKeys& k = extremeKeys;
+    if (k.session != session || k.date != date || k.symbol != symbol) {
+        const QString sym = symbol.toUpper();
+        const auto keyOf = [&](const char* name) {
+            return QStringLiteral("%1:%2:%3").arg(sym).arg(date).arg(QLatin1String(name));
+        };
+        k.symbol = symbol;
+        k.date = date;
+        k.session = session;
+        k.own = keyOf(session);
+        k.asia = keyOf("asia");
+        k.london = keyOf("london");
+        ++extremeKeysBuilt;
+    }
+    const QString& key = k.own;
     SessionRange& r = sessionRanges[key];
     const SessionRange before = r;
     if (r.seen) {
@@ -66,7 +80,7 @@ QString ShipWatch::feedExtremesPure(const QString& symbol, double price, int min
     for (const char* other : {"asia", "london"}) {
         if (qstrcmp(other, session) == 0)
             continue;
-        const QString otherKey = QStringLiteral("%1:%2:%3").arg(sym).arg(date).arg(QLatin1String(other));
+        const QString& otherKey = qstrcmp(other, "asia") == 0 ? k.asia : k.london;
         const auto it = sessionRanges.constFind(otherKey);
         if (it == sessionRanges.constEnd() || !it->seen || !(price > it->high || price < it->low))
             continue;

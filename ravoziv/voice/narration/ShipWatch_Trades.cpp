@@ -26,22 +26,24 @@ namespace quorvane {
 
 namespace {
 
-struct EasternNow {
-    int minuteOfDay = 0;
-    int date = 0; // YYYYMMDD
-};
-
-EasternNow easternNow(qint64 wallMs) {
-    const QDateTime dt = newYorkDateTime(wallMs);
-    EasternNow e;
-    e.minuteOfDay = dt.time().hour() * 60 + dt.time().minute();
-    e.date = dt.date().year() * 10000 + dt.date().month() * 100 + dt.date().day();
-    return e;
-}
-
 const char* const kRatioWords[] = {"three", "four", "five", "six", "seven", "eight", "nine", "ten"};
 
 } // namespace
+
+// New York's offset changes only on a whole minute (at 02:00 on its wall clock), so every
+// instant of one minute reads the same minute of the day and date: they are read once a minute,
+// where building the offset's zone for every print of the focus was most of its extremes check.
+ShipWatch::EasternMinute ShipWatch::easternMinuteOf(qint64 wallMs) {
+    const qint64 minute = wallMs >= 0 ? wallMs / 60000 : -((-wallMs + 59999) / 60000);
+    if (minute != eastern.minute || eastern.reads == 0) {
+        const QDateTime dt = newYorkDateTime(wallMs);
+        eastern.minute = minute;
+        eastern.minuteOfDay = dt.time().hour() * 60 + dt.time().minute();
+        eastern.date = dt.date().year() * 10000 + dt.date().month() * 100 + dt.date().day();
+        ++eastern.reads;
+    }
+    return eastern;
+}
 
 void ShipWatch::setTrackedLevels(const QString& symbol, const QList<TrackedLevel>& levels) {
     LevelState& st = levelStates[symbol.toUpper()];
@@ -156,7 +158,7 @@ void ShipWatch::onTradeEx(const QString& symbol, double price, double size, bool
     if (g.flow)
         offerFlowRegime(symbol, size, buy, timestampUs > 0 ? timestampUs / 1000 : now);
     if (g.enabled && g.extreme) {
-        const EasternNow e = easternNow(now);
+        const EasternMinute e = easternMinuteOf(now);
         line = feedExtremesPure(symbol, price, e.minuteOfDay, e.date);
         if (!line.isEmpty() && governorAllows(QStringLiteral("extreme"), symbol, now))
             railAndObserve(QStringLiteral("extreme"), symbol, line);

@@ -6,8 +6,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/Logging.h"
 #include "data/PanelDataFetcher.h"
@@ -42,6 +45,7 @@ void CrossMarketModel::setFocus(const QString& symbol) {
     if (root == m_focus)
         return;
     m_focus = root;
+    m_targetsBySymbol.clear();
     repickPartnersForClock();
     logFormatted(LogLevel::Debug, "xmarket: focus {} -> {} partner(s)", m_focus.toStdString(), m_partners.size());
     if (m_active && !m_partners.isEmpty()) {
@@ -57,6 +61,7 @@ bool CrossMarketModel::repickPartnersForClock() {
         return false;
     m_bucket = bucket;
     m_partners = list;
+    m_targetsBySymbol.clear();
     logFormatted(LogLevel::Debug, "xmarket: {} partners for {} in the {} session", m_partners.size(), m_focus.toStdString(),
                  xmarket::bucketName(bucket));
     return true;
@@ -174,20 +179,48 @@ void CrossMarketModel::onHistoryFailed(const QString&) {
     pumpHistory();
 }
 
+// Which of the focus (0) and the partners (1 on) a traded symbol names. The rule upper-cases and
+// cuts both texts for every comparison, and a feed names a handful of symbols: each is matched
+// once against the current focus and partners, and again only when they change.
+const QList<int>& CrossMarketModel::targetsOf(const QString& symbol) {
+    if (const auto it = m_targetsBySymbol.constFind(symbol); it != m_targetsBySymbol.cend())
+        return *it;
+    // A feed inventing names is matched afresh past the bound rather than kept for good.
+    if (m_targetsBySymbol.size() >= kMaxMatchedSymbols)
+        m_targetsBySymbol.clear();
+    QList<int> targets;
+    if (tradeSymbolMatches(m_focus, symbol))
+        targets.append(0);
+    for (qsizetype i = 0; i < m_partners.size(); ++i)
+        if (tradeSymbolMatches(m_partners[i], symbol))
+            targets.append(int(i) + 1);
+    ++m_symbolsMatched;
+    return *m_targetsBySymbol.insert(symbol, targets);
+}
+
 void CrossMarketModel::onTrades(const TradeTickList& trades) {
     if (!m_active || m_focus.isEmpty())
         return;
     const qint64 minute = (nowMs() / 1000) / 60 * 60;
+    // Every print of the batch writes the same minute, so each series takes the last price of
+    // the batch that names it, once.
+    QVarLengthArray<double, 16> last(m_partners.size() + 1);
+    std::fill(last.begin(), last.end(), 0.0);
+    const QString* symbol = nullptr;
+    QList<int> targets;
     for (const TradeTick& t : trades) {
         if (!(t.price > 0) || !std::isfinite(t.price))
             continue;
-        if (tradeSymbolMatches(m_focus, t.symbol))
-            noteClose(m_focus, minute, t.price, false);
-        for (const QString& p : m_partners) {
-            if (tradeSymbolMatches(p, t.symbol))
-                noteClose(p, minute, t.price, false);
+        if (!symbol || t.symbol != *symbol) {
+            symbol = &t.symbol;
+            targets = targetsOf(t.symbol);
         }
+        for (const int target : std::as_const(targets))
+            last[target] = t.price;
     }
+    for (qsizetype i = 0; i < last.size(); ++i)
+        if (last[i] > 0)
+            noteClose(i == 0 ? m_focus : m_partners[i - 1], minute, last[i], false);
 }
 
 void CrossMarketModel::noteClose(const QString& symbol, qint64 minuteStart, double price, bool fromHistory) {

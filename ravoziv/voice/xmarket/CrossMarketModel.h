@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 
@@ -45,6 +46,9 @@ public:
     qint64 historyAnswers() const { return m_historyAnswers; }
     qint64 historyReads() const { return m_historyReads; }
     qint64 historyParsedHere() const { return m_historyParsedHere; }
+    // Traded symbols matched against the focus and partners (each once while they stay).
+    qint64 symbolsMatched() const { return m_symbolsMatched; }
+    static constexpr qsizetype kMaxMatchedSymbols = 512;
 
 public slots:
     void refreshQuotes();
@@ -60,6 +64,7 @@ private:
     bool repickPartnersForClock();
     void noteClose(const QString& symbol, qint64 minuteStart, double price, bool fromHistory);
     void onTrades(const TradeTickList& trades);
+    const QList<int>& targetsOf(const QString& symbol);
 
     PanelDataFetcher* m_quoteFetcher = nullptr;
     PanelDataFetcher* m_historyFetcher = nullptr;
@@ -81,6 +86,8 @@ private:
     qint64 m_historyAnswers = 0;
     qint64 m_historyReads = 0;
     qint64 m_historyParsedHere = 0;
+    QHash<QString, QList<int>> m_targetsBySymbol;
+    qint64 m_symbolsMatched = 0;
 };
 
 } // namespace quorvane

@@ -11,9 +11,13 @@
 #include "Sandbox.h"
 #include "data/PanelDataFetcher.h"
 #include "data/TradeTick.h"
+#include "market/FuturesSymbols.h"
 #include "voice/xmarket/CrossMarketModel.h"
 
 #include <functional>
+#include <initializer_list>
+#include <optional>
+#include <utility>
 #include <iterator>
 
 using namespace quorvane;
@@ -123,6 +127,72 @@ TEST(CrossMarketModel, QuotesTradesAndHistoryEachWriteWhatTheyMay) {
     rig.now += 60000;
     rig.model.onTradesForTest({TradeTick{QStringLiteral("NQZ5"), 203, 1, true, 0}});
     EXPECT_EQ(rig.model.seriesFor(QStringLiteral("NQ")).size(), 3);
+}
+
+// Each series takes a batch's last price of the prints that name it, by the trade rule (a
+// contract of the root, any case; not a longer root), whatever symbols the batch mixes. A traded
+// symbol is matched against the focus and partners once, and again only when they change.
+TEST(CrossMarketModel, ABatchWritesEachSeriesItsLastPriceAndMatchesEachSymbolOnce) {
+    ModelRig rig;
+    rig.model.setFocus(QStringLiteral("NQ"));
+    rig.model.setActive(true);
+    ASSERT_EQ(rig.model.partners().join(','), QLatin1String("ES,RTY,YM"));
+    const auto batchOf = [](std::initializer_list<std::pair<const char*, double>> prints) {
+        TradeTickList batch;
+        for (const auto& [symbol, price] : prints)
+            batch.append(TradeTick{QLatin1String(symbol), price, 1, true, 0});
+        return batch;
+    };
+    struct Case {
+        const char* what;
+        TradeTickList batch;
+        qint64 matched; // symbols matched for this batch
+    };
+    const Case cases[] = {
+        {"runs of contracts, a micro, another case, a coin",
+         batchOf({{"NQZ5", 20000},
+                  {"NQZ5", 20001},
+                  {"MNQZ5", 1},
+                  {"esz5", 6000},
+                  {"ESZ5", 6001},
+                  {"NQZ5", 20002},
+                  {"BTC-PERP", 90000},
+                  {"RTYZ5", 2400},
+                  {"NQZ5", 0},
+                  {"ESZ5", 6002},
+                  {"NQ", 20003}}),
+         7},
+        {"the same symbols again", batchOf({{"ESZ5", 6003}, {"NQZ5", 20004}, {"YMZ5", 44000}, {"esz5", 6004}}), 1},
+        {"nothing valid", batchOf({{"ESZ5", -1}, {"NQZ5", 0}}), 0},
+    };
+    qint64 minute = kTenAm / 1000 / 60 * 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rig.now += 60000;
+        minute += 60;
+        const qint64 matchedBefore = rig.model.symbolsMatched();
+        rig.model.onTradesForTest(c.batch);
+        EXPECT_EQ(rig.model.symbolsMatched() - matchedBefore, c.matched);
+        for (const QString& target : QStringList{QStringLiteral("NQ")} + rig.model.partners()) {
+            std::optional<double> want;
+            for (const TradeTick& t : c.batch)
+                if (t.price > 0 && tradeSymbolMatches(target, t.symbol))
+                    want = t.price;
+            const xmarket::MinuteSeries series = rig.model.seriesFor(target);
+            EXPECT_EQ(series.contains(minute), want.has_value()) << target.toStdString();
+            if (want)
+                EXPECT_EQ(series.value(minute), *want) << target.toStdString();
+        }
+    }
+    // The focus moves: its symbols are matched against the new focus and partners.
+    rig.model.setFocus(QStringLiteral("ES"));
+    const qint64 matchedBefore = rig.model.symbolsMatched();
+    rig.now += 60000;
+    minute += 60;
+    rig.model.onTradesForTest(batchOf({{"ESZ5", 6010}, {"NQZ5", 20010}}));
+    EXPECT_EQ(rig.model.symbolsMatched() - matchedBefore, 2);
+    EXPECT_EQ(rig.model.seriesFor(QStringLiteral("ES")).value(minute), 6010.0);
+    EXPECT_EQ(rig.model.seriesFor(QStringLiteral("NQ")).value(minute), 20010.0) << "NQ is a partner of ES";
 }
 
 TEST(CrossMarketModel, ThreeHundredMinutesAndTheOldestGoes) {

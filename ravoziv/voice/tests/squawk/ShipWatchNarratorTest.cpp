@@ -2,6 +2,7 @@
 // one governed line from a batch of facts, keyed by the fact that leads it; lines the honesty
 // rail catches dropped unsaid; the worked tape replayed print by print into the per-trade entry;
 // tape lines skipped on a desk that cannot voice them; and the event feeds with a stand-in model.
+#include <QDateTime>
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
@@ -254,6 +255,53 @@ TEST(ShipWatchNarrator, SonarModesAndSwitches) {
 // The watch hears every print of the feed: a feed naming thousands of new symbols leaves it the
 // focus symbol's last price, whatever came since, and the last prices of the most recent others
 // only, not one for every symbol ever named.
+// A print's New York minute of the day and date decide which session's range it extends and
+// which extreme it takes out, across both changes of the clock and New York's midnight: at 07:00
+// UTC on the spring Sunday it is already 03:00 and London's session, and on the autumn Sunday
+// London opens at 08:00 UTC. The minute and date are read once a minute (the offset changes only
+// on a whole minute), and the ranges' keys once a run of one symbol, date and session.
+TEST(ShipWatchNarrator, ExtremesFollowTheNewYorkClockAcrossItsChangesReadOnceAMinute) {
+    NarratorRig n;
+    n.watch.setFocusSymbol(QStringLiteral("ES"));
+    struct Step {
+        const char* utc;
+        double price;
+        const char* said; // the line it adds, if any
+        int newYorkReads; // 1 in a minute not read before
+        int keysBuilt;    // 1 where the symbol, date or session changed
+    };
+    const Step steps[] = {
+        {"2026-03-08T06:50:00Z", 5000, "", 1, 1},                        // 01:50 EST, Asia
+        {"2026-03-08T06:55:00Z", 4990, "", 1, 0},                        // Asia 4990..5000
+        {"2026-03-08T06:59:59Z", 4995, "", 1, 0},                        // 01:59:59 EST
+        {"2026-03-08T07:00:00Z", 5010, "Took out the Asia high.", 1, 1}, // 03:00 EDT, London
+        {"2026-03-08T07:00:30Z", 5011, "", 0, 0},                        // said once
+        {"2026-03-08T07:05:00Z", 4980, "Took out the Asia low.", 1, 0},
+        {"2026-03-09T03:59:00Z", 5005, "", 1, 1},                       // 23:59 EDT on the 8th
+        {"2026-03-09T04:00:00Z", 5200, "", 1, 1},                       // the 9th: ranges anew
+        {"2026-03-09T07:00:00Z", 5150, "Took out the Asia low.", 1, 1}, // the 9th's Asia, not the 8th's
+        {"2026-11-01T05:30:00Z", 5000, "", 1, 1},                       // 01:30 EDT, Asia
+        {"2026-11-01T05:59:59Z", 4990, "", 1, 0},
+        {"2026-11-01T06:00:00Z", 5005, "", 1, 0}, // 01:00 EST again, Asia
+        {"2026-11-01T06:00:40Z", 4995, "", 0, 0},
+        {"2026-11-01T07:30:00Z", 5020, "", 1, 0},                        // 02:30 EST, still Asia
+        {"2026-11-01T08:00:00Z", 5021, "Took out the Asia high.", 1, 1}, // 03:00 EST, London
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.utc);
+        n.wall = QDateTime::fromString(QLatin1String(step.utc), Qt::ISODate).toMSecsSinceEpoch();
+        ASSERT_GT(n.wall, 0);
+        const QStringList before = n.watch.pendingTextsForTest();
+        const qint64 reads = n.watch.newYorkReadsForTest();
+        const qint64 keys = n.watch.extremeKeysBuiltForTest();
+        n.watch.onTradeEx(QStringLiteral("ES"), step.price, 1, true, 0);
+        QStringList added = n.watch.pendingTextsForTest().mid(before.size());
+        EXPECT_EQ(added, *step.said ? QStringList{QLatin1String(step.said)} : QStringList());
+        EXPECT_EQ(n.watch.newYorkReadsForTest() - reads, step.newYorkReads);
+        EXPECT_EQ(n.watch.extremeKeysBuiltForTest() - keys, step.keysBuilt);
+    }
+}
+
 TEST(ShipWatchNarrator, TheFocusPriceOutlastsAFloodOfNewSymbolsAndTheRestIsBounded) {
     NarratorRig n;
     n.watch.setFocusSymbol(QStringLiteral("ES"));
