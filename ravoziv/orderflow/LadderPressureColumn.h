@@ -9,6 +9,8 @@
 #include <QList>
 #include <QRect>
 
+#include "render/canvas/SkRect.h"
+
 #include "data/feeds/BasketTypes.h"
 #include "orderflow/LadderColumn.h"
 
@@ -41,6 +43,10 @@ public:
     void setBasketShown(bool on) { m_basketShown = on; }
     // A new session starts the trade-flow scale afresh.
     void resetTradeFlow() { m_tradeFlowScale = 1.0; }
+    // How often the band's outline was stroked, and how often a cut frame laid it from the
+    // pixels its stroke covers instead.
+    int outlineStrokes() const { return m_outlineStrokes; }
+    int outlinesLaid() const { return m_outlinesLaid; }
 
 private:
     // Where the band hangs its bars this frame: the inside market's row, when it is near the rows.
@@ -61,6 +67,9 @@ private:
     // Where the pixels of a leg that went from `was` to `is` differ.
     static QRect legChange(const LegPixels& was, const LegPixels& is);
     LegPixels legPixels(const LadderFrameView& view, float yRef, int i, float v) const;
+    // The pixels a stroke of the band's outline `area` in `colour` covers on the bare device, as
+    // rectangles of whole pixels; false where filling them would not give the stroke's pixels.
+    bool outlineRuns(const SkRect& area, uint32_t colour);
     // One step of the legs' easing, `k` of the way to their values; true while one still moves.
     bool easeLegs(std::vector<float>& display, double k) const;
 
@@ -76,6 +85,15 @@ private:
     std::vector<LegPixels> m_shownLegs;
     uint64_t m_shownBandKey = 0;
     std::vector<QRect> m_changes;
+    // The outline's pixels as the last stroke of it on a blank image found them, and what it was
+    // stroked from.
+    struct OutlineRuns {
+        uint64_t key = 0;
+        bool exact = false;
+        std::vector<QRect> rects;
+    };
+    OutlineRuns m_outline;
+    int m_outlineStrokes = 0, m_outlinesLaid = 0;
     bool m_basketShown = true;
 };
 

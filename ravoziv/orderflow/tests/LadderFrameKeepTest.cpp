@@ -25,7 +25,9 @@
 #include "orderflow/DomDocks.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/LadderColumnList.h"
 #include "orderflow/LadderFrameKeep.h"
+#include "orderflow/LadderPressureColumn.h"
 #include "orderflow/PanelHeader.h"
 #include "render/canvas/KeptDashRow.h"
 #include "render/canvas/SkCanvas.h"
@@ -1339,15 +1341,18 @@ TEST_F(LadderFrameKeepTest, ABookThatMovesTheRestingPeaksLeavesTheTapeStripInPla
     }
 }
 
-// The basket band's outline is stroked again only where the cut reaches one of its edges. An
+// The basket band's outline is drawn again only where the cut reaches one of its edges. An
 // ask's size stands against the band's left edge, so a size that changes cuts the frame across
-// that edge: the band fills that tile again and its outline must come back there.
+// that edge: the band fills that tile again and its outline must come back there. The cut frame
+// fills the pixels the outline's stroke covers rather than stroking it again under the cut, in
+// either theme's colour and wherever the band stands.
 TEST_F(LadderFrameKeepTest, ASizeBesideTheBasketBandKeepsTheBandsOutline) {
     const QList<Mag7Leg> legs = {{QStringLiteral("LA"), QChar('A'), 0.6, 1.0, 0.0},
                                  {QStringLiteral("LB"), QChar('B'), 0.3, 1.0, 0.0}};
     for (const QSize size : {QSize(600, 800), QSize(1400, 560)}) {
         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
         fixedNowMsRef() = kT0;
+        applyPalettes(false);
         freshBook();
         std::unique_ptr<DomV2Window> kept = ladderOfSize(size.width(), size.height());
         std::unique_ptr<DomV2Window> whole = ladderOfSize(size.width(), size.height());
@@ -1363,25 +1368,59 @@ TEST_F(LadderFrameKeepTest, ASizeBesideTheBasketBandKeepsTheBandsOutline) {
             for (DomV2Window* ladder : {kept.get(), whole.get()})
                 ASSERT_TRUE(ladder->renderRasterFrame());
         }
-        // Asks, whose sizes stand beside the band, a leg's bar running up past some of them.
-        const double prices[] = {5000.50, 5001.50, 5002.50};
-        for (const double price : prices) {
-            SCOPED_TRACE(price);
+        const LadderPressureColumn* band = nullptr;
+        for (const auto& column : kept->columns().columns())
+            if (const auto* found = dynamic_cast<const LadderPressureColumn*>(column.get()))
+                band = found;
+        ASSERT_NE(band, nullptr);
+        // Each look and place draws one frame whole, its outline stroked, before the sizes.
+        struct Phase {
+            const char* what;
+            std::function<void(DomV2Window&)> apply; // on each ladder
+        };
+        const Phase phases[] = {
+            {"dark", [](DomV2Window&) {}},
+            {"light", [](DomV2Window&) { applyPalettes(true); }},
+            {"a wider ladder, the band further right",
+             [&](DomV2Window& l) {
+                 l.resize(size.width() + 90, size.height());
+                 QCoreApplication::processEvents();
+                 ASSERT_TRUE(QTest::qWaitFor([&] { return l.resizeSettled(); }, 5000));
+             }},
+        };
+        for (const Phase& phase : phases) {
+            SCOPED_TRACE(phase.what);
+            for (DomV2Window* ladder : {kept.get(), whole.get()})
+                phase.apply(*ladder);
             now += 60;
             fixedNowMsRef() = now;
-            asks[price] -= 1;
             for (DomV2Window* ladder : {kept.get(), whole.get()})
-                send(*ladder);
-            ASSERT_TRUE(kept->renderRasterFrame());
-            ASSERT_FALSE(kept->keptFrame().lastWhole());
-            whole->forgetKeptFrame();
-            ASSERT_TRUE(whole->renderRasterFrame());
-            const QImage& a = kept->rasterImage();
-            const QImage& b = whole->rasterImage();
-            ASSERT_EQ(a.size(), b.size());
-            const int differing = pixelsApart(a, b);
-            EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise";
+                ASSERT_TRUE(ladder->renderRasterFrame());
+            // Asks, whose sizes stand beside the band, a leg's bar running up past some of them.
+            const double prices[] = {5000.50, 5001.50, 5002.50};
+            const int laidBefore = band->outlinesLaid();
+            for (const double price : prices) {
+                SCOPED_TRACE(price);
+                now += 60;
+                fixedNowMsRef() = now;
+                asks[price] -= 1;
+                for (DomV2Window* ladder : {kept.get(), whole.get()})
+                    send(*ladder);
+                const int strokes = band->outlineStrokes();
+                ASSERT_TRUE(kept->renderRasterFrame());
+                ASSERT_FALSE(kept->keptFrame().lastWhole());
+                EXPECT_EQ(band->outlineStrokes(), strokes) << "the cut frame stroked the outline again";
+                whole->forgetKeptFrame();
+                ASSERT_TRUE(whole->renderRasterFrame());
+                const QImage& a = kept->rasterImage();
+                const QImage& b = whole->rasterImage();
+                ASSERT_EQ(a.size(), b.size());
+                const int differing = pixelsApart(a, b);
+                EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise";
+            }
+            EXPECT_GT(band->outlinesLaid(), laidBefore) << "no cut reached the band's edge";
         }
+        applyPalettes(false);
     }
 }
 
