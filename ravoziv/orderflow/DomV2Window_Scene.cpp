@@ -878,12 +878,12 @@ void DomV2Window::State::blitGridLayer(SkCanvas* canvas, Frame& f) {
         // clip set aside, a straight copy of its rows, as the clip would have left it.
         if (painter->hasClipping() && canvas->getSaveCount() == frameKeep.clipLevel()) {
             painter->setClipping(false);
-            for (const QRect& r : cut->spans())
+            for (const QRect& r : frameKeep.roundSpans())
                 grid.blitPiece(canvas, r);
             painter->setClipping(true);
             return;
         }
-        for (const QRect& r : cut->spans()) {
+        for (const QRect& r : frameKeep.roundSpans()) {
             painter->save();
             painter->setClipRect(r, Qt::IntersectClip);
             grid.blit(canvas, true, rowWin.rowsTop, rowWin.rowHeight, rowWin.rowCount, f.W, 0, 0);

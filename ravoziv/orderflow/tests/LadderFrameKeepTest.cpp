@@ -14,6 +14,8 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "LocaleScope.h"
 #include "Sandbox.h"
@@ -29,6 +31,7 @@
 #include "orderflow/LadderFrameKeep.h"
 #include "orderflow/LadderPressureColumn.h"
 #include "orderflow/PanelHeader.h"
+#include "render/canvas/DamageTiles.h"
 #include "render/canvas/KeptDashRow.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
@@ -1102,6 +1105,49 @@ TEST(LadderFrameKeep, AFrameCutToWhatChangedEqualsTheSceneDrawnWhole) {
             draw(canvas, nullptr, c.scene, drawn);
         }
         EXPECT_EQ(kept, whole) << "the kept frame differs from the scene drawn whole";
+    }
+}
+
+// A cut round hands its readers the tiles' spans and pixels, found once from its bands: they are
+// the tiles' own, whatever the cut's shape (rows that repeat their runs, a gap between them, runs
+// that change from one row to the next, tiles cut short by the surface's edges).
+TEST(LadderFrameKeep, ARoundsSpansAndPixelsAreItsTilesOwn) {
+    struct Case {
+        const char* what;
+        std::vector<QRect> changed;
+    };
+    const Case cases[] = {
+        {"one block three tile rows tall", {QRect(10, 10, 20, 20)}},
+        {"two blocks in the same columns with a row between", {QRect(8, 0, 16, 8), QRect(8, 16, 16, 8)}},
+        {"a wider row under a narrower one", {QRect(16, 8, 8, 8), QRect(8, 16, 24, 8)}},
+        {"two runs side by side down the same rows", {QRect(0, 8, 8, 24), QRect(40, 8, 8, 24)}},
+        {"one of two runs stops a row early", {QRect(0, 8, 8, 24), QRect(40, 8, 8, 16)}},
+        {"the surface's right and bottom edges", {QRect(90, 60, 10, 10), QRect(0, 66, 4, 4)}},
+        {"a scatter", {QRect(3, 3, 2, 2), QRect(50, 20, 30, 3), QRect(70, 30, 2, 30), QRect(20, 44, 60, 2)}},
+    };
+    using Part = LadderFrameKeep::Part;
+    const QSize size(100, 70);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    LadderFrameKeep keep;
+    LadderFrameKeep::Keys keys{};
+    keys.fill(1);
+    const auto frame = [&](std::span<const QRect> changed, bool whole) {
+        SkCanvas canvas(&image);
+        keep.begin(&canvas, size, 7, keys, changed, whole);
+        do {
+            if (keep.draw(&canvas, Part::Base)) {
+                if (const DamageTiles* tiles = keep.roundTiles())
+                    EXPECT_EQ(keep.roundSpans(), tiles->spans()) << "the round's spans";
+                canvas.drawColor(0xFF101418, SkBlendMode::kSrc);
+            }
+        } while (keep.end(&canvas));
+    };
+    frame({}, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame(c.changed, false);
+        ASSERT_FALSE(keep.lastWhole());
+        EXPECT_EQ(keep.lastDrawnPixels(), keep.lastDrawnTiles().pixels()) << "the pixels drawn again";
     }
 }
 
