@@ -6,10 +6,14 @@
 #include <cstdint>
 #include <vector>
 
+#include <QChar>
 #include <QList>
 #include <QRect>
 
+#include "render/canvas/SkFont.h"
 #include "render/canvas/SkRect.h"
+#include "render/canvas/SkRefCnt.h"
+#include "render/canvas/SkTextBlob.h"
 
 #include "data/feeds/BasketTypes.h"
 #include "orderflow/LadderColumn.h"
@@ -47,6 +51,9 @@ public:
     // pixels its stroke covers instead.
     int outlineStrokes() const { return m_outlineStrokes; }
     int outlinesLaid() const { return m_outlinesLaid; }
+    // How many legs' letters were drawn, and how many of them shaped anew.
+    int lettersDrawn() const { return m_lettersDrawn; }
+    int lettersShaped() const { return m_lettersShaped; }
 
 private:
     // Where the band hangs its bars this frame: the inside market's row, when it is near the rows.
@@ -94,6 +101,18 @@ private:
     };
     OutlineRuns m_outline;
     int m_outlineStrokes = 0, m_outlinesLaid = 0;
+    // Each leg's letter as its box shows it: its glyphs and width in the letters' face, shaped
+    // again only for another letter or face, not on each frame that draws the leg.
+    struct Letter {
+        QChar letter;
+        SkFont font;
+        sk_sp<SkTextBlob> blob;
+        float width = 0;
+        bool made = false;
+    };
+    const Letter& letterOf(size_t i, const SkFont& font);
+    std::vector<Letter> m_letters;
+    int m_lettersDrawn = 0, m_lettersShaped = 0;
     bool m_basketShown = true;
 };
 

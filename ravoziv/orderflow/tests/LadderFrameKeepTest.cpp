@@ -78,10 +78,10 @@ void applyPalettes(bool light) {
     refreshAllDomPalettes();
 }
 
-// The basket's seven legs at these pressures, lettered A to G.
-QList<Mag7Leg> basketLegs(std::initializer_list<double> pressures) {
+// The basket's seven legs at these pressures, lettered A to G (or on from `first`).
+QList<Mag7Leg> basketLegs(std::initializer_list<double> pressures, char first = 'A') {
     QList<Mag7Leg> legs;
-    char letter = 'A';
+    char letter = first;
     for (const double p : pressures) {
         legs.append({QStringLiteral("L") + QChar(letter), QChar(letter), p, 1.0, 0.0});
         ++letter;
@@ -187,6 +187,11 @@ TEST_F(LadderFrameKeepTest, EachFrameAfterABookUpdateEqualsTheFrameDrawnWhole) {
          },
          same, false},
         {"a size beside the easing legs", none, [](LadderFrameKeepTest& t) { t.asks[5001.25] += 3; }, false},
+        {"the legs take other letters",
+         [](LadderFrameKeepTest&, DomV2Window& l) {
+             l.setMag7State(basketLegs({0.9, 0.3, 0.4, -0.2, -0.5, 0.6, -0.95}, 'P'), 1.0, {}, 0.5);
+         },
+         same, false},
         {"the best ask moves down a tick under the last print", none,
          [](LadderFrameKeepTest& t) { t.asks[5000.25] = 6; }, true},
         {"a level empties", none, [](LadderFrameKeepTest& t) { t.bids[4999.25] = 0; }, true},
@@ -1391,7 +1396,8 @@ TEST_F(LadderFrameKeepTest, ABookThatMovesTheRestingPeaksLeavesTheTapeStripInPla
 // ask's size stands against the band's left edge, so a size that changes cuts the frame across
 // that edge: the band fills that tile again and its outline must come back there. The cut frame
 // fills the pixels the outline's stroke covers rather than stroking it again under the cut, in
-// either theme's colour and wherever the band stands.
+// either theme's colour and wherever the band stands; a leg the cut reaches draws the letter it
+// shaped before.
 TEST_F(LadderFrameKeepTest, ASizeBesideTheBasketBandKeepsTheBandsOutline) {
     const QList<Mag7Leg> legs = {{QStringLiteral("LA"), QChar('A'), 0.6, 1.0, 0.0},
                                  {QStringLiteral("LB"), QChar('B'), 0.3, 1.0, 0.0}};
@@ -1419,6 +1425,7 @@ TEST_F(LadderFrameKeepTest, ASizeBesideTheBasketBandKeepsTheBandsOutline) {
             if (const auto* found = dynamic_cast<const LadderPressureColumn*>(column.get()))
                 band = found;
         ASSERT_NE(band, nullptr);
+        int lettersDrawn = 0; // by the cut frames
         // Each look and place draws one frame whole, its outline stroked, before the sizes.
         struct Phase {
             const char* what;
@@ -1442,20 +1449,37 @@ TEST_F(LadderFrameKeepTest, ASizeBesideTheBasketBandKeepsTheBandsOutline) {
             fixedNowMsRef() = now;
             for (DomV2Window* ladder : {kept.get(), whole.get()})
                 ASSERT_TRUE(ladder->renderRasterFrame());
-            // Asks, whose sizes stand beside the band, a leg's bar running up past some of them.
-            const double prices[] = {5000.50, 5001.50, 5002.50};
+            // Asks, whose sizes stand beside the band, a leg's bar running up past some of them;
+            // then prints above the line, whose session lines cross the band and its bars.
+            struct Step {
+                const char* what;
+                double ask;   // an ask's size to change, or 0
+                double print; // a print's price on each ladder, or 0
+            };
+            const Step steps[] = {
+                {"a size beside the band", 5000.50, 0}, {"a size higher up", 5001.50, 0},
+                {"a size higher still", 5002.50, 0},    {"a print above the line", 0, 5001.00},
+                {"a print further up", 0, 5002.00},
+            };
             const int laidBefore = band->outlinesLaid();
-            for (const double price : prices) {
-                SCOPED_TRACE(price);
+            for (const Step& step : steps) {
+                SCOPED_TRACE(step.what);
                 now += 60;
                 fixedNowMsRef() = now;
-                asks[price] -= 1;
-                for (DomV2Window* ladder : {kept.get(), whole.get()})
+                if (step.ask > 0)
+                    asks[step.ask] -= 1;
+                for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+                    if (step.print > 0)
+                        ladder->ingestTrade(QStringLiteral("ES"), step.print, 40, true);
                     send(*ladder);
-                const int strokes = band->outlineStrokes();
+                }
+                const int strokes = band->outlineStrokes(), shaped = band->lettersShaped(),
+                          drawn = band->lettersDrawn();
                 ASSERT_TRUE(kept->renderRasterFrame());
                 ASSERT_FALSE(kept->keptFrame().lastWhole());
                 EXPECT_EQ(band->outlineStrokes(), strokes) << "the cut frame stroked the outline again";
+                EXPECT_EQ(band->lettersShaped(), shaped) << "a standing leg's letter was shaped again";
+                lettersDrawn += band->lettersDrawn() - drawn;
                 whole->forgetKeptFrame();
                 ASSERT_TRUE(whole->renderRasterFrame());
                 const QImage& a = kept->rasterImage();
@@ -1466,6 +1490,7 @@ TEST_F(LadderFrameKeepTest, ASizeBesideTheBasketBandKeepsTheBandsOutline) {
             }
             EXPECT_GT(band->outlinesLaid(), laidBefore) << "no cut reached the band's edge";
         }
+        EXPECT_GT(lettersDrawn, 0) << "no cut reached a leg's letter";
         applyPalettes(false);
     }
 }
