@@ -1141,8 +1141,9 @@ TEST(LadderFrameKeep, ARoundsSpansAndPixelsAreItsTilesOwn) {
         keep.begin(&canvas, size, 7, keys, changed, whole);
         do {
             if (keep.draw(&canvas, Part::Base)) {
-                if (const DamageTiles* tiles = keep.roundTiles())
+                if (const DamageTiles* tiles = keep.roundTiles()) {
                     EXPECT_EQ(keep.roundSpans(), tiles->spans()) << "the round's spans";
+                }
                 canvas.drawColor(0xFF101418, SkBlendMode::kSrc);
             }
         } while (keep.end(&canvas));
