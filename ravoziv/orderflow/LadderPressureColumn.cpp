@@ -446,8 +446,8 @@ void LadderPressureColumn::paintOverlay(SkCanvas* c, const LadderFrameView& f) {
     // The frame outline paints only along its four edges, yet its bounds are the whole band, so
     // a cut to a leg that moved would stroke it again under the cut for nothing.
     if (outlineReaches(c, area, f.keep ? f.keep->roundTiles() : nullptr)) {
-        // Cut, the stroke walks the cut's spans along the whole outline, a hundred times the work
-        // of filling its few pixels in the cut: the pixels it covers are filled instead.
+        // Cut, the stroke walks the cut's spans along the whole outline, many times the work of
+        // filling its few pixels in the cut: the pixels it covers are filled instead.
         if (apart && outlineRuns(area, pal(6))) {
             const SkPaint edge(pal(6));
             for (const QRect& r : m_outline.rects)
@@ -494,8 +494,8 @@ bool LadderPressureColumn::outlineRuns(const SkRect& area, uint32_t colour) {
     if (SkColorGetA(colour) != 0xFF || !(area.left() >= 0) || !(area.top() >= 0) || !(area.right() < 16384) ||
         !(area.bottom() < 16384))
         return false;
-    // Stroked as the frame strokes it, on the bare device at the same place: a whole pixel
-    // translation of nothing, so the same pixels.
+    // Stroked through the same canvas call at the same device coordinates as the frame strokes
+    // it, so on the same pixels.
     const int w = int(std::ceil(area.right())) + 3, h = int(std::ceil(area.bottom())) + 3;
     QImage blank(w, h, QImage::Format_ARGB32_Premultiplied);
     if (blank.isNull())
