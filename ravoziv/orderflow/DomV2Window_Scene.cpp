@@ -36,6 +36,7 @@
 #include "render/canvas/DamageTiles.h"
 #include "render/canvas/OnePoolThread.h"
 #include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkColor.h"
 #include "render/canvas/SkSurface.h"
 #include "render/canvas/skia_text.h"
 #include "render/gpu/SkiaGlCanvas.h"
@@ -147,9 +148,14 @@ void DomV2Window::State::drawParts(SkCanvas* canvas, Frame& f) {
     const bool groundApart = float(f.H - 14) >= kHeaderStripBottom;
     const SkRect ground = SkRect::MakeLTRB(0, float(f.H - 14), float(f.W), float(f.H));
     if (frameKeep.draw(canvas, Part::Base)) {
-        canvas->drawColor(pal(7), SkBlendMode::kSrc);
+        // Kept and cut, an opaque ground is filled straight into the cut's pieces: under the cut's
+        // clip Qt fills it span by span. Either way each pixel of the cut is the ground's colour.
+        if (frameKeep.keptPartCut() && SkColorGetA(pal(7)) == 0xFF)
+            fillWithinCut(canvas, SkRect::MakeWH(float(f.W), float(f.H)), SkPaint(pal(7)), &frameKeep);
+        else
+            canvas->drawColor(pal(7), SkBlendMode::kSrc);
         if (groundApart)
-            canvas->drawRect(ground, SkPaint(pal(39)));
+            fillWithinCut(canvas, ground, SkPaint(pal(39)), &frameKeep);
     }
     if (frameKeep.draw(canvas, Part::Header)) {
         paintPreparedHeaderStrip(canvas);
@@ -878,12 +884,12 @@ void DomV2Window::State::blitGridLayer(SkCanvas* canvas, Frame& f) {
         // clip set aside, a straight copy of its rows, as the clip would have left it.
         if (painter->hasClipping() && canvas->getSaveCount() == frameKeep.clipLevel()) {
             painter->setClipping(false);
-            for (const QRect& r : cut->spans())
+            for (const QRect& r : frameKeep.roundSpans())
                 grid.blitPiece(canvas, r);
             painter->setClipping(true);
             return;
         }
-        for (const QRect& r : cut->spans()) {
+        for (const QRect& r : frameKeep.roundSpans()) {
             painter->save();
             painter->setClipRect(r, Qt::IntersectClip);
             grid.blit(canvas, true, rowWin.rowsTop, rowWin.rowHeight, rowWin.rowCount, f.W, 0, 0);

@@ -67,16 +67,49 @@ void LadderFrameKeep::clip(SkCanvas* canvas, const DamageTiles& tiles) {
     m_clipped = canvas != nullptr;
     m_clipTiles = &tiles;
     m_roundBands.clear();
-    if (!canvas)
+    m_roundSpans.clear();
+    if (!canvas) {
+        m_roundPixels = tiles.pixels();
         return;
+    }
     canvas->save();
     m_roundBands = tiles.bands();
+    joinBands();
     QRegion region;
     region.setRects(m_roundBands.data(), int(m_roundBands.size()));
     // The frame starts on the bare device (no matrix): the region is in its pixels.
     canvas->qpainter()->setClipRegion(region, Qt::IntersectClip);
     m_clipLevel = canvas->getSaveCount();
     canvas->setDamageCull(&tiles);
+}
+
+void LadderFrameKeep::joinBands() {
+    // As DamageTiles::spans joins them: a tile row's runs go on down while the next row repeats
+    // them exactly, and end together otherwise.
+    const std::vector<QRect>& bands = m_roundBands;
+    m_roundPixels = 0;
+    m_openSpans.clear();
+    int openBottom = -2;
+    for (size_t i = 0; i < bands.size();) {
+        size_t end = i;
+        while (end < bands.size() && bands[end].top() == bands[i].top()) {
+            m_roundPixels += qint64(bands[end].width()) * bands[end].height();
+            ++end;
+        }
+        bool same = bands[i].top() == openBottom + 1 && end - i == m_openSpans.size();
+        for (size_t k = 0; same && k < m_openSpans.size(); ++k)
+            same = m_openSpans[k].left() == bands[i + k].left() && m_openSpans[k].right() == bands[i + k].right();
+        if (same) {
+            for (QRect& r : m_openSpans)
+                r.setBottom(bands[i].bottom());
+        } else {
+            m_roundSpans.insert(m_roundSpans.end(), m_openSpans.begin(), m_openSpans.end());
+            m_openSpans.assign(bands.begin() + std::ptrdiff_t(i), bands.begin() + std::ptrdiff_t(end));
+        }
+        openBottom = bands[i].bottom();
+        i = end;
+    }
+    m_roundSpans.insert(m_roundSpans.end(), m_openSpans.begin(), m_openSpans.end());
 }
 
 void LadderFrameKeep::flush() {
@@ -135,14 +168,17 @@ bool LadderFrameKeep::draw(SkCanvas*, Part part) {
 bool LadderFrameKeep::end(SkCanvas* canvas) {
     flush();
     m_current = -1;
+    // The round's pixels, as its clip found them.
+    const qint64 roundPixels = m_roundPixels;
     if (m_clipped) {
         canvas->setDamageCull(nullptr);
         canvas->restore();
         m_clipped = false;
         m_roundBands.clear();
+        m_roundSpans.clear();
     }
     if (m_round == 1) {
-        m_lastDrawnPixels += m_over.pixels();
+        m_lastDrawnPixels += roundPixels;
         m_drawnTiles.add(m_over);
         m_round = 0;
         m_known = true;
@@ -164,7 +200,7 @@ bool LadderFrameKeep::end(SkCanvas* canvas) {
         if (m_drawn[size_t(p)])
             std::swap(m_tiles[size_t(p)], m_newTiles[size_t(p)]);
     m_lastWhole = m_whole;
-    m_lastDrawnPixels = m_whole ? qint64(m_size.width()) * m_size.height() : m_cut.pixels();
+    m_lastDrawnPixels = m_whole ? qint64(m_size.width()) * m_size.height() : roundPixels;
     m_drawnTiles.clear();
     if (m_whole)
         m_drawnTiles.markAll();

@@ -91,6 +91,10 @@ public:
     }
     // The round's tiles as bands of one tile row each, in y-x order (empty while none is cut).
     const std::vector<QRect>& roundBands() const { return m_roundBands; }
+    // The same tiles as DamageTiles::spans gives them (bands alike in consecutive rows joined),
+    // and the pixels they cover: found once from the bands as the round starts, rather than by
+    // each reader scanning the tiles again.
+    const std::vector<QRect>& roundSpans() const { return m_roundSpans; }
     // The canvas's save level at which the round's clip stands, and nothing else clips.
     int clipLevel() const { return m_clipLevel; }
     // Records for the part under way a draw of `device` (device pixels, as the canvas records a
@@ -106,6 +110,7 @@ private:
     void flush();
     void closeItem();
     void clip(SkCanvas* canvas, const DamageTiles& tiles);
+    void joinBands();
 
     QSize m_size;
     uint64_t m_sceneKey = 0;
@@ -124,6 +129,8 @@ private:
     const DamageTiles* m_clipTiles = nullptr;
     std::vector<QRect> m_sink;
     std::vector<QRect> m_roundBands; // the tiles the round is clipped to, as the clip was set
+    std::vector<QRect> m_roundSpans, m_openSpans;
+    qint64 m_roundPixels = 0;
     int m_clipLevel = 0;
     int m_current = -1;
     int m_round = 0;

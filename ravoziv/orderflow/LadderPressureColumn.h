@@ -6,8 +6,14 @@
 #include <cstdint>
 #include <vector>
 
+#include <QChar>
 #include <QList>
 #include <QRect>
+
+#include "render/canvas/SkFont.h"
+#include "render/canvas/SkRect.h"
+#include "render/canvas/SkRefCnt.h"
+#include "render/canvas/SkTextBlob.h"
 
 #include "data/feeds/BasketTypes.h"
 #include "orderflow/LadderColumn.h"
@@ -41,6 +47,13 @@ public:
     void setBasketShown(bool on) { m_basketShown = on; }
     // A new session starts the trade-flow scale afresh.
     void resetTradeFlow() { m_tradeFlowScale = 1.0; }
+    // How often the band's outline was stroked, and how often a cut frame laid it from the
+    // pixels its stroke covers instead.
+    int outlineStrokes() const { return m_outlineStrokes; }
+    int outlinesLaid() const { return m_outlinesLaid; }
+    // How many legs' letters were drawn, and how many of them shaped anew.
+    int lettersDrawn() const { return m_lettersDrawn; }
+    int lettersShaped() const { return m_lettersShaped; }
 
 private:
     // Where the band hangs its bars this frame: the inside market's row, when it is near the rows.
@@ -61,6 +74,9 @@ private:
     // Where the pixels of a leg that went from `was` to `is` differ.
     static QRect legChange(const LegPixels& was, const LegPixels& is);
     LegPixels legPixels(const LadderFrameView& view, float yRef, int i, float v) const;
+    // The pixels a stroke of the band's outline `area` in `colour` covers on the bare device, as
+    // rectangles of whole pixels; false where filling them would not give the stroke's pixels.
+    bool outlineRuns(const SkRect& area, uint32_t colour);
     // One step of the legs' easing, `k` of the way to their values; true while one still moves.
     bool easeLegs(std::vector<float>& display, double k) const;
 
@@ -76,6 +92,27 @@ private:
     std::vector<LegPixels> m_shownLegs;
     uint64_t m_shownBandKey = 0;
     std::vector<QRect> m_changes;
+    // The outline's pixels as the last stroke of it on a blank image found them, and what it was
+    // stroked from.
+    struct OutlineRuns {
+        uint64_t key = 0;
+        bool exact = false;
+        std::vector<QRect> rects;
+    };
+    OutlineRuns m_outline;
+    int m_outlineStrokes = 0, m_outlinesLaid = 0;
+    // Each leg's letter as its box shows it: its glyphs and width in the letters' face, shaped
+    // again only for another letter or face, not on each frame that draws the leg.
+    struct Letter {
+        QChar letter;
+        SkFont font;
+        sk_sp<SkTextBlob> blob;
+        float width = 0;
+        bool made = false;
+    };
+    const Letter& letterOf(size_t i, const SkFont& font);
+    std::vector<Letter> m_letters;
+    int m_lettersDrawn = 0, m_lettersShaped = 0;
     bool m_basketShown = true;
 };
 

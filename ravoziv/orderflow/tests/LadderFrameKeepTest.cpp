@@ -14,6 +14,8 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "LocaleScope.h"
 #include "Sandbox.h"
@@ -25,8 +27,11 @@
 #include "orderflow/DomDocks.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/LadderColumnList.h"
 #include "orderflow/LadderFrameKeep.h"
+#include "orderflow/LadderPressureColumn.h"
 #include "orderflow/PanelHeader.h"
+#include "render/canvas/DamageTiles.h"
 #include "render/canvas/KeptDashRow.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
@@ -73,10 +78,10 @@ void applyPalettes(bool light) {
     refreshAllDomPalettes();
 }
 
-// The basket's seven legs at these pressures, lettered A to G.
-QList<Mag7Leg> basketLegs(std::initializer_list<double> pressures) {
+// The basket's seven legs at these pressures, lettered A to G (or on from `first`).
+QList<Mag7Leg> basketLegs(std::initializer_list<double> pressures, char first = 'A') {
     QList<Mag7Leg> legs;
-    char letter = 'A';
+    char letter = first;
     for (const double p : pressures) {
         legs.append({QStringLiteral("L") + QChar(letter), QChar(letter), p, 1.0, 0.0});
         ++letter;
@@ -182,6 +187,11 @@ TEST_F(LadderFrameKeepTest, EachFrameAfterABookUpdateEqualsTheFrameDrawnWhole) {
          },
          same, false},
         {"a size beside the easing legs", none, [](LadderFrameKeepTest& t) { t.asks[5001.25] += 3; }, false},
+        {"the legs take other letters",
+         [](LadderFrameKeepTest&, DomV2Window& l) {
+             l.setMag7State(basketLegs({0.9, 0.3, 0.4, -0.2, -0.5, 0.6, -0.95}, 'P'), 1.0, {}, 0.5);
+         },
+         same, false},
         {"the best ask moves down a tick under the last print", none,
          [](LadderFrameKeepTest& t) { t.asks[5000.25] = 6; }, true},
         {"a level empties", none, [](LadderFrameKeepTest& t) { t.bids[4999.25] = 0; }, true},
@@ -1103,6 +1113,50 @@ TEST(LadderFrameKeep, AFrameCutToWhatChangedEqualsTheSceneDrawnWhole) {
     }
 }
 
+// A cut round hands its readers the tiles' spans and pixels, found once from its bands: they are
+// the tiles' own, whatever the cut's shape (rows that repeat their runs, a gap between them, runs
+// that change from one row to the next, tiles cut short by the surface's edges).
+TEST(LadderFrameKeep, ARoundsSpansAndPixelsAreItsTilesOwn) {
+    struct Case {
+        const char* what;
+        std::vector<QRect> changed;
+    };
+    const Case cases[] = {
+        {"one block three tile rows tall", {QRect(10, 10, 20, 20)}},
+        {"two blocks in the same columns with a row between", {QRect(8, 0, 16, 8), QRect(8, 16, 16, 8)}},
+        {"a wider row under a narrower one", {QRect(16, 8, 8, 8), QRect(8, 16, 24, 8)}},
+        {"two runs side by side down the same rows", {QRect(0, 8, 8, 24), QRect(40, 8, 8, 24)}},
+        {"one of two runs stops a row early", {QRect(0, 8, 8, 24), QRect(40, 8, 8, 16)}},
+        {"the surface's right and bottom edges", {QRect(90, 60, 10, 10), QRect(0, 66, 4, 4)}},
+        {"a scatter", {QRect(3, 3, 2, 2), QRect(50, 20, 30, 3), QRect(70, 30, 2, 30), QRect(20, 44, 60, 2)}},
+    };
+    using Part = LadderFrameKeep::Part;
+    const QSize size(100, 70);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    LadderFrameKeep keep;
+    LadderFrameKeep::Keys keys{};
+    keys.fill(1);
+    const auto frame = [&](std::span<const QRect> changed, bool whole) {
+        SkCanvas canvas(&image);
+        keep.begin(&canvas, size, 7, keys, changed, whole);
+        do {
+            if (keep.draw(&canvas, Part::Base)) {
+                if (const DamageTiles* tiles = keep.roundTiles()) {
+                    EXPECT_EQ(keep.roundSpans(), tiles->spans()) << "the round's spans";
+                }
+                canvas.drawColor(0xFF101418, SkBlendMode::kSrc);
+            }
+        } while (keep.end(&canvas));
+    };
+    frame({}, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame(c.changed, false);
+        ASSERT_FALSE(keep.lastWhole());
+        EXPECT_EQ(keep.lastDrawnPixels(), keep.lastDrawnTiles().pixels()) << "the pixels drawn again";
+    }
+}
+
 // The area the fills a canvas hands its watch cover, while counted.
 double g_filledArea = 0;
 bool g_countingFills = false;
@@ -1339,15 +1393,19 @@ TEST_F(LadderFrameKeepTest, ABookThatMovesTheRestingPeaksLeavesTheTapeStripInPla
     }
 }
 
-// The basket band's outline is stroked again only where the cut reaches one of its edges. An
+// The basket band's outline is drawn again only where the cut reaches one of its edges. An
 // ask's size stands against the band's left edge, so a size that changes cuts the frame across
-// that edge: the band fills that tile again and its outline must come back there.
+// that edge: the band fills that tile again and its outline must come back there. The cut frame
+// fills the pixels the outline's stroke covers rather than stroking it again under the cut, in
+// either theme's colour and wherever the band stands; a leg the cut reaches draws the letter it
+// shaped before.
 TEST_F(LadderFrameKeepTest, ASizeBesideTheBasketBandKeepsTheBandsOutline) {
     const QList<Mag7Leg> legs = {{QStringLiteral("LA"), QChar('A'), 0.6, 1.0, 0.0},
                                  {QStringLiteral("LB"), QChar('B'), 0.3, 1.0, 0.0}};
     for (const QSize size : {QSize(600, 800), QSize(1400, 560)}) {
         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
         fixedNowMsRef() = kT0;
+        applyPalettes(false);
         freshBook();
         std::unique_ptr<DomV2Window> kept = ladderOfSize(size.width(), size.height());
         std::unique_ptr<DomV2Window> whole = ladderOfSize(size.width(), size.height());
@@ -1363,25 +1421,78 @@ TEST_F(LadderFrameKeepTest, ASizeBesideTheBasketBandKeepsTheBandsOutline) {
             for (DomV2Window* ladder : {kept.get(), whole.get()})
                 ASSERT_TRUE(ladder->renderRasterFrame());
         }
-        // Asks, whose sizes stand beside the band, a leg's bar running up past some of them.
-        const double prices[] = {5000.50, 5001.50, 5002.50};
-        for (const double price : prices) {
-            SCOPED_TRACE(price);
+        const LadderPressureColumn* band = nullptr;
+        for (const auto& column : kept->columns().columns())
+            if (const auto* found = dynamic_cast<const LadderPressureColumn*>(column.get()))
+                band = found;
+        ASSERT_NE(band, nullptr);
+        int lettersDrawn = 0; // by the cut frames
+        // Each look and place draws one frame whole, its outline stroked, before the sizes.
+        struct Phase {
+            const char* what;
+            std::function<void(DomV2Window&)> apply; // on each ladder
+        };
+        const Phase phases[] = {
+            {"dark", [](DomV2Window&) {}},
+            {"light", [](DomV2Window&) { applyPalettes(true); }},
+            {"a wider ladder, the band further right",
+             [&](DomV2Window& l) {
+                 l.resize(size.width() + 90, size.height());
+                 QCoreApplication::processEvents();
+                 ASSERT_TRUE(QTest::qWaitFor([&] { return l.resizeSettled(); }, 5000));
+             }},
+        };
+        for (const Phase& phase : phases) {
+            SCOPED_TRACE(phase.what);
+            for (DomV2Window* ladder : {kept.get(), whole.get()})
+                phase.apply(*ladder);
             now += 60;
             fixedNowMsRef() = now;
-            asks[price] -= 1;
             for (DomV2Window* ladder : {kept.get(), whole.get()})
-                send(*ladder);
-            ASSERT_TRUE(kept->renderRasterFrame());
-            ASSERT_FALSE(kept->keptFrame().lastWhole());
-            whole->forgetKeptFrame();
-            ASSERT_TRUE(whole->renderRasterFrame());
-            const QImage& a = kept->rasterImage();
-            const QImage& b = whole->rasterImage();
-            ASSERT_EQ(a.size(), b.size());
-            const int differing = pixelsApart(a, b);
-            EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise";
+                ASSERT_TRUE(ladder->renderRasterFrame());
+            // Asks, whose sizes stand beside the band, a leg's bar running up past some of them;
+            // then prints above the line, whose session lines cross the band and its bars.
+            struct Step {
+                const char* what;
+                double ask;   // an ask's size to change, or 0
+                double print; // a print's price on each ladder, or 0
+            };
+            const Step steps[] = {
+                {"a size beside the band", 5000.50, 0}, {"a size higher up", 5001.50, 0},
+                {"a size higher still", 5002.50, 0},    {"a print above the line", 0, 5001.00},
+                {"a print further up", 0, 5002.00},
+            };
+            const int laidBefore = band->outlinesLaid();
+            for (const Step& step : steps) {
+                SCOPED_TRACE(step.what);
+                now += 60;
+                fixedNowMsRef() = now;
+                if (step.ask > 0)
+                    asks[step.ask] -= 1;
+                for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+                    if (step.print > 0)
+                        ladder->ingestTrade(QStringLiteral("ES"), step.print, 40, true);
+                    send(*ladder);
+                }
+                const int strokes = band->outlineStrokes(), shaped = band->lettersShaped(),
+                          drawn = band->lettersDrawn();
+                ASSERT_TRUE(kept->renderRasterFrame());
+                ASSERT_FALSE(kept->keptFrame().lastWhole());
+                EXPECT_EQ(band->outlineStrokes(), strokes) << "the cut frame stroked the outline again";
+                EXPECT_EQ(band->lettersShaped(), shaped) << "a standing leg's letter was shaped again";
+                lettersDrawn += band->lettersDrawn() - drawn;
+                whole->forgetKeptFrame();
+                ASSERT_TRUE(whole->renderRasterFrame());
+                const QImage& a = kept->rasterImage();
+                const QImage& b = whole->rasterImage();
+                ASSERT_EQ(a.size(), b.size());
+                const int differing = pixelsApart(a, b);
+                EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise";
+            }
+            EXPECT_GT(band->outlinesLaid(), laidBefore) << "no cut reached the band's edge";
         }
+        EXPECT_GT(lettersDrawn, 0) << "no cut reached a leg's letter";
+        applyPalettes(false);
     }
 }
 
