@@ -224,6 +224,7 @@ const WatchlistRow* WatchlistModel::rowAt(int row) const {
 bool WatchlistModel::flashTimerActive() const { return m_flashTimer->isActive(); }
 
 void WatchlistModel::setRows(QVector<WatchlistRow> rows) {
+    releaseReports();
     beginResetModel();
     m_rows = std::move(rows);
     m_shown.clear();
@@ -236,6 +237,7 @@ void WatchlistModel::setRows(QVector<WatchlistRow> rows) {
 }
 
 void WatchlistModel::appendRow(WatchlistRow row) {
+    releaseReports();
     watchRecompute(row);
     beginInsertRows({}, int(m_rows.size()), int(m_rows.size()));
     m_shown.append(shownRowFor(row));
@@ -246,6 +248,7 @@ void WatchlistModel::appendRow(WatchlistRow row) {
 void WatchlistModel::removeRow(int32_t row) {
     if (row < 0 || row >= m_rows.size())
         return;
+    releaseReports();
     beginRemoveRows({}, row, row);
     m_rows.removeAt(row);
     m_shown.removeAt(row);
@@ -328,14 +331,48 @@ void WatchlistModel::setLast(int32_t row, double price) {
         r.flashDir = price > previous ? 1 : -1;
         m_flashTimer->began(r, row, start, m_nowMs());
     }
-    // Built once: a list made for every price is an allocation per price.
-    static const QList<int> kPriceRoles{Qt::DisplayRole, Qt::ForegroundRole, Qt::BackgroundRole, kRawRole, kFlashRole};
-    reportChange(row, tint, kPriceRoles);
+    if (m_held) {
+        // Reported with the tint the row showed before its first price of the hold.
+        if (std::none_of(m_heldRows.cbegin(), m_heldRows.cend(), [row](const HeldRow& h) { return h.row == row; }))
+            m_heldRows.append({row, tint});
+        return;
+    }
+    reportChange(row, tint, priceRoles());
+}
+
+// Built once: a list made for every price is an allocation per price.
+const QList<int>& WatchlistModel::priceRoles() {
+    static const QList<int> roles{Qt::DisplayRole, Qt::ForegroundRole, Qt::BackgroundRole, kRawRole, kFlashRole};
+    return roles;
+}
+
+void WatchlistModel::holdReports() {
+    m_held = true;
+    if (m_releaseDue)
+        return;
+    m_releaseDue = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_releaseDue = false;
+            releaseReports();
+        },
+        Qt::QueuedConnection);
+}
+
+void WatchlistModel::releaseReports() {
+    m_held = false;
+    if (m_heldRows.isEmpty())
+        return;
+    const QVector<HeldRow> rows = std::exchange(m_heldRows, {});
+    for (const HeldRow& h : rows)
+        reportChange(h.row, h.tint, priceRoles());
 }
 
 void WatchlistModel::setBasis(int32_t row, double price) {
     if (row < 0 || row >= m_rows.size() || !(price > 0) || price == m_rows[row].basis)
         return;
+    releaseReports();
     WatchlistRow& r = m_rows[row];
     const QColor tint = watchTint(r);
     r.basis = price;
@@ -350,6 +387,7 @@ void WatchlistModel::setBar(int32_t row, double open, double high, double low, d
     WatchlistRow& r = m_rows[row];
     if (r.hasBar && r.open == open && r.high == high && r.low == low && r.volume == volume && r.delta == delta)
         return;
+    releaseReports();
     r.open = open;
     r.high = high;
     r.low = low;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QHash>
 #include <QPair>
 #include <QSet>
@@ -20,7 +21,6 @@
 
 #include "market/PriceText.h"
 
-class QColor;
 class QFont;
 class QTableView;
 
@@ -62,6 +62,14 @@ public:
     const WatchlistRow* rowAt(int row) const;
 
     void setLast(int32_t row, double price);
+    // While held, a price's change is reported once for its row when the hold is let go, however
+    // many prices the row took meanwhile: the live feed holds its prints for the length of a
+    // drain, so a row that printed several times in it is fitted and repainted once. The figures
+    // themselves move at once. A hold not let go by the end of this turn of the event loop is let
+    // go then; any other change lets it go first.
+    void holdReports();
+    void releaseReports();
+    bool reportsHeld() const { return m_held; }
     void setBasis(int32_t row, double price);
     void setBar(int32_t row, double open, double high, double low, double volume, double delta);
     bool flashTimerActive() const;
@@ -104,8 +112,18 @@ private:
     QString shownText(int row, int column) const;
     void reportRow(int row, int first, int last, const QList<int>& roles);
     void reportChange(int row, const QColor& tintBefore, const QList<int>& roles);
+    static const QList<int>& priceRoles();
+
+    // A row whose price moved while reports were held, and the tint it was reported with.
+    struct HeldRow {
+        int row;
+        QColor tint;
+    };
 
     QVector<WatchlistRow> m_rows;
+    QVector<HeldRow> m_heldRows;
+    bool m_held = false;
+    bool m_releaseDue = false; // a release at the end of this turn is posted
     mutable QVector<ShownRow> m_shown;
     mutable QString m_shownLocale; // the language the kept texts were written in
     WashSteps* m_flashTimer = nullptr;

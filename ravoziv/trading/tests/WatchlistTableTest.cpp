@@ -22,11 +22,13 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -338,6 +340,89 @@ TEST_F(WatchlistTableTest, AChangedRowAsksTheViewportOnceForItsCells) {
             EXPECT_EQ(d.pixels, 0) << "at " << d.where.x() << "," << d.where.y();
         }
     }
+}
+
+// The live feed holds a drain's prints: each row that moved in the drain is reported once when the
+// drain ends, however many prints it took (twice where its tint turned: its price's cells, then
+// the whole row), and none while the drain runs; the figures move at once. After each drain what
+// the screen keeps is the watchlist drawn whole and the columns stand where the full fit puts
+// them. A hold nobody lets go is let go at the end of the turn.
+TEST_F(WatchlistTableTest, ADrainReportsEachRowItMovedOnceWhenItEnds) {
+    const testkit::TraderLook look;
+    WatchlistWindow w(nullptr);
+    WatchlistModel* m = w.model();
+    int64_t now = 1000000;
+    m->setClock([&] { return now; });
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTableView* view = w.table();
+    const QStringList symbols = w.currentSymbols();
+    ASSERT_GE(symbols.size(), 6);
+    for (int r = 0; r < symbols.size(); ++r)
+        ASSERT_TRUE(w.applyTick(symbols[r], 1000.0 + 250.0 * r));
+    now += 1000;
+    m->onFlashDecay();
+    landPaints(w);
+    QSignalSpy reported(m, &QAbstractItemModel::dataChanged);
+    const auto widths = [&] {
+        QList<int> out;
+        for (int c = 0; c < m->columnCount(); ++c)
+            out.append(view->columnWidth(c));
+        return out;
+    };
+    struct Print {
+        int row;
+        double price;
+    };
+    const struct {
+        const char* what;
+        std::vector<Print> prints;
+        int reports;
+    } drains[] = {
+        {"one print", {{0, 1000.25}}, 1},
+        {"a row printing four times", {{1, 1250.25}, {1, 1250.5}, {1, 1250.25}, {1, 1250.5}}, 1},
+        {"three rows, two of them twice", {{2, 1500.25}, {3, 1750.5}, {2, 1500.5}, {5, 2250.25}, {3, 1750.25}}, 3},
+        {"prints at the prices the rows show", {{2, 1500.5}, {5, 2250.25}}, 0},
+        {"a row far wider, then back, then wider again, its tint turning",
+         {{4, 987654.25}, {4, 2000.25}, {4, 98765.5}},
+         2},
+        {"a tint turning on the drain's second print", {{0, 1000.5}, {0, 1040.0}}, 2},
+        {"a print and back to where the row was", {{5, 2250.5}, {5, 2250.25}}, 1},
+    };
+    for (const auto& drain : drains) {
+        SCOPED_TRACE(drain.what);
+        // The washes step on as the wash timer steps them, then the drain comes.
+        now += 40;
+        m->onFlashDecay();
+        landPaints(w);
+        reported.clear();
+        m->holdReports();
+        for (const Print& p : drain.prints) {
+            ASSERT_TRUE(w.applyTick(symbols[p.row], p.price));
+            EXPECT_EQ(m->rowAt(p.row)->last, p.price) << "the figure moves at once";
+        }
+        EXPECT_EQ(reported.count(), 0) << "nothing is reported while the drain runs";
+        m->releaseReports();
+        EXPECT_EQ(reported.count(), drain.reports) << "rows reported when the drain ends";
+        const Difference d = differ(testkit::onScreen(w), drawnWhole(w));
+        EXPECT_EQ(d.pixels, 0) << "at " << d.where.x() << "," << d.where.y();
+        const QList<int> fitted = widths();
+        view->resizeColumnsToContents();
+        EXPECT_EQ(fitted, widths()) << "as the full fit";
+    }
+
+    now += 1000;
+    m->onFlashDecay();
+    landPaints(w);
+    reported.clear();
+    m->holdReports();
+    ASSERT_TRUE(w.applyTick(symbols[1], 1250.25));
+    EXPECT_EQ(reported.count(), 0);
+    ASSERT_TRUE(reported.wait(5000)) << "a hold nobody lets go is let go at the end of the turn";
+    EXPECT_FALSE(m->reportsHeld());
+    EXPECT_EQ(reported.count(), 1);
+    const Difference d = differ(testkit::onScreen(w), drawnWhole(w));
+    EXPECT_EQ(d.pixels, 0) << "at " << d.where.x() << "," << d.where.y();
 }
 
 // Symbols the trader removes above a flashing row bring it into sight: its wash fades on from
