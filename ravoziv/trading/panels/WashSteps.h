@@ -45,8 +45,10 @@ public:
             wakeAt(ColoredPnlDelegate::nextWashStepMs(startMs, startMs), nowMs);
     }
 
-    // One wake at `nowMs`: `report(i)` for each row whose wash turned a step (a wash that has gone
-    // is reported once and flashes no more), then the timer is set for the next step in sight.
+    // One wake at `nowMs`: `report(i)` for each row in sight whose wash turned a step (a wash that
+    // has gone is reported once and flashes no more), then the timer is set for the next step in
+    // sight. A row out of sight steps unreported: whatever brings it into sight paints it anew,
+    // from the clock.
     template <class Rows, class Report>
     void step(Rows& rows, int64_t nowMs, Report&& report) {
         m_dueMs = 0;
@@ -61,7 +63,8 @@ public:
             }
             if (alpha != r.flashAlpha) {
                 r.flashAlpha = alpha;
-                report(i);
+                if (inSight(i))
+                    report(i);
             }
         }
         wakeAt(nextInSight(rows, nowMs), nowMs);

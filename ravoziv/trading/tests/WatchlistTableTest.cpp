@@ -425,6 +425,71 @@ TEST_F(WatchlistTableTest, ADrainReportsEachRowItMovedOnceWhenItEnds) {
     EXPECT_EQ(d.pixels, 0) << "at " << d.where.x() << "," << d.where.y();
 }
 
+// A wash step reports the rows in sight whose wash turned, and none of those the table's shown
+// part leaves out: the rows below it step unreported, and a scroll that brings them into sight
+// mid-wash paints them at the step they stand at. After each step what the screen keeps is the
+// watchlist drawn whole.
+TEST_F(WatchlistTableTest, AWashStepReportsOnlyTheRowsInSight) {
+    const testkit::TraderLook look;
+    WatchlistWindow w(nullptr);
+    WatchlistModel* m = w.model();
+    int64_t now = 1000000;
+    m->setClock([&] { return now; });
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTableView* view = w.table();
+    const QStringList symbols = w.currentSymbols();
+    for (int r = 0; r < symbols.size(); ++r)
+        ASSERT_TRUE(w.applyTick(symbols[r], 1000.0 + 250.0 * r));
+    now += 1000;
+    m->onFlashDecay();
+    landPaints(w);
+    // Unsorted: the view's rows are the model's.
+    const auto rowsInSight = [&] {
+        QList<int> rows;
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (view->visualRect(view->model()->index(r, 1)).intersects(view->viewport()->rect()))
+                rows << r;
+        return rows;
+    };
+    ASSERT_LT(rowsInSight().size(), m->rowCount()) << "the list opens longer than its table";
+    ASSERT_FALSE(rowsInSight().isEmpty());
+    QList<int> reported;
+    QObject::connect(m, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex&) { reported << from.row(); });
+    const auto washStep = [&](int64_t ms) {
+        now += ms;
+        m->onFlashDecay();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool reportsTheRowsInSight; // else nothing
+    } steps[] = {
+        {"prices on every row",
+         [&] {
+             for (int r = 0; r < symbols.size(); ++r)
+                 ASSERT_TRUE(w.applyTick(symbols[r], 1000.25 + 250.0 * r));
+             reported.clear();
+         },
+         false},
+        {"the washes' first step", [&] { washStep(33); }, true},
+        {"their next", [&] { washStep(33); }, true},
+        {"scrolled to the bottom mid-wash", [&] { view->scrollToBottom(); }, false},
+        {"a wash step there", [&] { washStep(33); }, true},
+        {"the washes gone", [&] { washStep(1000); }, true},
+        {"back at the top", [&] { view->scrollToTop(); }, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        reported.clear();
+        step.change();
+        EXPECT_EQ(reported, step.reportsTheRowsInSight ? rowsInSight() : QList<int>()) << "rows reported";
+        const Difference d = differ(testkit::onScreen(w), drawnWhole(w));
+        EXPECT_EQ(d.pixels, 0) << "at " << d.where.x() << "," << d.where.y();
+    }
+}
+
 // Symbols the trader removes above a flashing row bring it into sight: its wash fades on from
 // where it stands, as one scrolled into sight does, and is not left on the screen at the step it
 // was painted at.
