@@ -131,6 +131,54 @@ TEST(WatchlistModel, TheFlashDecayReportsOnlyRowsWhoseWashTurnsAStep) {
     EXPECT_EQ(m.index(1, 1).data(WatchlistModel::kFlashRole).toLongLong(), 0);
 }
 
+// A wake of the wash timer reports the rows in sight whose wash turned a step, and asks each
+// flashing row whether it is in sight once, however many of its rows it reports or weighs for
+// its next wake; a row out of sight steps unreported and keeps the timer from nothing.
+TEST(WatchlistModel, AWashWakeAsksEachFlashingRowsSightOnce) {
+    WatchlistModel m;
+    int64_t now = 1000;
+    m.setClock([&] { return now; });
+    QVector<WatchlistRow> rows(4);
+    const char* const names[] = {"ES", "NQ", "GC", "CL"};
+    for (int r = 0; r < 4; ++r)
+        rows[r].symbol = QString::fromLatin1(names[r]);
+    m.setRows(rows);
+    QSet<int> inSight{0, 2};
+    QMap<int, int> asked;
+    m.setFlashInSight([&](int row) {
+        ++asked[row];
+        return inSight.contains(row);
+    });
+    for (int r = 0; r < 4; ++r)
+        m.setLast(r, 100.0 * (r + 1));
+    QList<int> reported;
+    QObject::connect(&m, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex&) { reported << from.row(); });
+    const struct {
+        int64_t at;
+        QSet<int> sight;
+        QList<int> rows;
+        const char* why;
+    } wakes[] = {
+        {1023, {0, 2}, {0, 2}, "the first step: the rows in sight"},
+        {1056, {0, 1, 2, 3}, {0, 1, 2, 3}, "every row in sight"},
+        {1089, {3}, {3}, "one row in sight"},
+        {1122, {}, {}, "none in sight"},
+        {1500, {0, 1, 2, 3}, {0, 1, 2, 3}, "the washes gone in sight"},
+    };
+    for (const auto& wake : wakes) {
+        SCOPED_TRACE(wake.why);
+        now = wake.at;
+        inSight = wake.sight;
+        asked.clear();
+        reported.clear();
+        m.onFlashDecay();
+        EXPECT_EQ(reported, wake.rows) << "rows reported";
+        for (auto it = asked.cbegin(); it != asked.cend(); ++it)
+            EXPECT_EQ(it.value(), 1) << "row " << it.key() << " asked more than once";
+    }
+}
+
 // A price report of the price a row already shows (most of a quiet market's) repaints nothing;
 // a new price repaints its row.
 TEST(WatchlistModel, OnlyAPriceThatChangesTheRowReportsIt) {
