@@ -13,7 +13,9 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPixmap>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QRegion>
 #include <QScreen>
 #include <QScrollArea>
@@ -342,6 +344,13 @@ TEST_F(WatchlistTableTest, AChangedRowAsksTheViewportOnceForItsCells) {
     }
 }
 
+// The table's part of what the screen keeps against the window drawn whole: the status line
+// under it turns its second on its own timer, between any two pictures.
+Difference tableKeptAsDrawnWhole(WatchlistWindow& w) {
+    const QRect table(w.table()->mapTo(&w, QPoint(0, 0)), w.table()->size());
+    return differ(testkit::onScreen(w).copy(table), drawnWhole(w).copy(table));
+}
+
 // The live feed holds a drain's prints: each row that moved in the drain is reported once when the
 // drain ends, however many prints it took (twice where its tint turned: its price's cells, then
 // the whole row), and none while the drain runs; the figures move at once. After each drain what
@@ -404,7 +413,7 @@ TEST_F(WatchlistTableTest, ADrainReportsEachRowItMovedOnceWhenItEnds) {
         EXPECT_EQ(reported.count(), 0) << "nothing is reported while the drain runs";
         m->releaseReports();
         EXPECT_EQ(reported.count(), drain.reports) << "rows reported when the drain ends";
-        const Difference d = differ(testkit::onScreen(w), drawnWhole(w));
+        const Difference d = tableKeptAsDrawnWhole(w);
         EXPECT_EQ(d.pixels, 0) << "at " << d.where.x() << "," << d.where.y();
         const QList<int> fitted = widths();
         view->resizeColumnsToContents();
@@ -421,7 +430,7 @@ TEST_F(WatchlistTableTest, ADrainReportsEachRowItMovedOnceWhenItEnds) {
     ASSERT_TRUE(reported.wait(5000)) << "a hold nobody lets go is let go at the end of the turn";
     EXPECT_FALSE(m->reportsHeld());
     EXPECT_EQ(reported.count(), 1);
-    const Difference d = differ(testkit::onScreen(w), drawnWhole(w));
+    const Difference d = tableKeptAsDrawnWhole(w);
     EXPECT_EQ(d.pixels, 0) << "at " << d.where.x() << "," << d.where.y();
 }
 
@@ -485,7 +494,7 @@ TEST_F(WatchlistTableTest, AWashStepReportsOnlyTheRowsInSight) {
         reported.clear();
         step.change();
         EXPECT_EQ(reported, step.reportsTheRowsInSight ? rowsInSight() : QList<int>()) << "rows reported";
-        const Difference d = differ(testkit::onScreen(w), drawnWhole(w));
+        const Difference d = tableKeptAsDrawnWhole(w);
         EXPECT_EQ(d.pixels, 0) << "at " << d.where.x() << "," << d.where.y();
     }
 }
