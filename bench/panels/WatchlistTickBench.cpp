@@ -102,6 +102,34 @@ void BM_WatchlistFreshPrint(benchmark::State& state) {
 }
 BENCHMARK(BM_WatchlistFreshPrint)->Unit(benchmark::kMicrosecond);
 
+// A drain of the live feed reaching the watchlist: `range(0)` prints over `range(0) / range(1)`
+// rows, each row printing `range(1)` times a tick apart (a sweep through the book), held and let
+// go as the feed's tick and drain receivers do, so each row that moved is fitted and reported
+// once. Unsorted; the peer is BM_PlainTableViewPrint above, per print.
+void BM_WatchlistDrain(benchmark::State& state) {
+    panelbench::ensureApp();
+    WatchBenchDesk desk(-1);
+    const int prints = int(state.range(0));
+    const int perRow = int(state.range(1));
+    int n = 0;
+    for (auto _ : state) {
+        desk.window->model()->holdReports();
+        for (int k = 0; k < prints; ++k) {
+            const int symbol = (n * (prints / perRow) + k / perRow) % desk.symbols.size();
+            benchmark::DoNotOptimize(
+                desk.window->applyTick(desk.symbols[symbol], watchBenchPrice(symbol, n) + (k % perRow) * 0.25));
+        }
+        desk.window->model()->releaseReports();
+        if (++n % 8 == 0) {
+            state.PauseTiming();
+            QApplication::processEvents();
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * prints);
+}
+BENCHMARK(BM_WatchlistDrain)->Args({8, 1})->Args({8, 2})->Args({8, 4})->Unit(benchmark::kMicrosecond);
+
 // The peer's rows: a price per row and the same nine columns.
 class WatchPeerModel final : public QAbstractTableModel {
 public:

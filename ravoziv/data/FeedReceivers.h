@@ -20,8 +20,9 @@ namespace quorvane {
 // A coalesced tick of kind trade: symbol and price.
 enum class TickReceiver { Watchlist, Positions, Count };
 
-// One drain of the tick coalescer that delivered something: events and drain time in µs.
-enum class DrainReceiver { FeedLamp, FeedRate, AmbientSound, AliveLayer, Count };
+// One drain of the tick coalescer that delivered something: events and drain time in µs. It
+// follows the drain's ticks, so a receiver that held what they changed lets it go here.
+enum class DrainReceiver { FeedLamp, FeedRate, AmbientSound, AliveLayer, Watchlist, Count };
 
 // One engine heartbeat.
 enum class HeartbeatReceiver { Coalescer, AliveLayer, Count };

@@ -40,6 +40,7 @@
 #include "trading/panels/OrdersWindow.h"
 #include "trading/panels/TicketRouting.h"
 #include "trading/panels/TimeSalesWindow.h"
+#include "trading/panels/WatchlistModel.h"
 #include "trading/panels/WatchlistWindow.h"
 #include "trading/paper/PaperDesk.h"
 #include "trading/paper/PaperTradingEngine.h"
@@ -267,9 +268,17 @@ void registerTradingPanels(AppCore& core) {
         if (ticket && a.lastPrice > 0 && a.symbol.toUpper() == ticket->currentSymbol().toUpper())
             ticket->setMarketPrice(a.lastPrice);
     });
+    // A drain's prints move the rows' figures as they come; each row that moved is fitted and
+    // repainted once, when the drain is over, however many prints it took.
     core.receivers().ticks.fill(TickReceiver::Watchlist, [keptWatchlist](const QString& symbol, double price) {
-        if (WatchlistWindow* w = keptWatchlist->get())
+        if (WatchlistWindow* w = keptWatchlist->get()) {
+            w->model()->holdReports();
             w->applyTick(symbol, price);
+        }
+    });
+    core.receivers().drains.fill(DrainReceiver::Watchlist, [keptWatchlist](int, int) {
+        if (WatchlistWindow* w = keptWatchlist->get())
+            w->model()->releaseReports();
     });
     core.dockBuilders().set(
         QStringLiteral("watchlist"), [owner](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {

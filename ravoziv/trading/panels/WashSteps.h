@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPair>
 #include <QRegion>
+#include <QVarLengthArray>
 
 #include <cstdint>
 #include <functional>
@@ -45,11 +46,21 @@ public:
             wakeAt(ColoredPnlDelegate::nextWashStepMs(startMs, startMs), nowMs);
     }
 
-    // One wake at `nowMs`: `report(i)` for each row whose wash turned a step (a wash that has gone
-    // is reported once and flashes no more), then the timer is set for the next step in sight.
+    // One wake at `nowMs`: `report(i)` for each row in sight whose wash turned a step (a wash that
+    // has gone is reported once and flashes no more), then the timer is set for the next step in
+    // sight. A row out of sight steps unreported: whatever brings it into sight paints it anew,
+    // from the clock.
     template <class Rows, class Report>
     void step(Rows& rows, int64_t nowMs, Report&& report) {
         m_dueMs = 0;
+        // Whether each row is in sight, asked once a wake: a row that turned a step is mostly the
+        // one the next wake is set for.
+        QVarLengthArray<signed char, 64> sight(rows.size(), -1);
+        const auto seen = [&](int i) {
+            if (sight[i] < 0)
+                sight[i] = inSight(i) ? 1 : 0;
+            return sight[i] == 1;
+        };
         for (int i = 0; i < int(rows.size()); ++i) {
             auto& r = rows[i];
             if (r.flashDir == 0)
@@ -61,10 +72,11 @@ public:
             }
             if (alpha != r.flashAlpha) {
                 r.flashAlpha = alpha;
-                report(i);
+                if (seen(i))
+                    report(i);
             }
         }
-        wakeAt(nextInSight(rows, nowMs), nowMs);
+        wakeAt(nextInSight(rows, nowMs, seen), nowMs);
     }
 
     // When the timer is due to wake, in ms of the model's clock; 0 while it sleeps.
@@ -74,20 +86,20 @@ public:
     // from where it stands.
     template <class Rows>
     void sightChanged(const Rows& rows, int64_t nowMs) {
-        wakeAt(nextInSight(rows, nowMs), nowMs);
+        wakeAt(nextInSight(rows, nowMs, [this](int i) { return inSight(i); }), nowMs);
     }
 
 private:
-    // The next moment a wash in sight turns a step; 0 when none fades in sight.
-    template <class Rows>
-    int64_t nextInSight(const Rows& rows, int64_t nowMs) const {
+    // The next moment a wash in sight (`seen`) turns a step; 0 when none fades in sight.
+    template <class Rows, class Seen>
+    int64_t nextInSight(const Rows& rows, int64_t nowMs, Seen&& seen) const {
         int64_t next = 0;
         for (int i = 0; i < int(rows.size()); ++i) {
             const auto& r = rows[i];
             if (r.flashDir == 0)
                 continue;
             const int64_t at = ColoredPnlDelegate::nextWashStepMs(r.flashStartMs, nowMs);
-            if (at > 0 && (next == 0 || at < next) && inSight(i))
+            if (at > 0 && (next == 0 || at < next) && seen(i))
                 next = at;
         }
         return next;

@@ -224,6 +224,7 @@ const WatchlistRow* WatchlistModel::rowAt(int row) const {
 bool WatchlistModel::flashTimerActive() const { return m_flashTimer->isActive(); }
 
 void WatchlistModel::setRows(QVector<WatchlistRow> rows) {
+    releaseReports();
     beginResetModel();
     m_rows = std::move(rows);
     m_shown.clear();
@@ -236,6 +237,7 @@ void WatchlistModel::setRows(QVector<WatchlistRow> rows) {
 }
 
 void WatchlistModel::appendRow(WatchlistRow row) {
+    releaseReports();
     watchRecompute(row);
     beginInsertRows({}, int(m_rows.size()), int(m_rows.size()));
     m_shown.append(shownRowFor(row));
@@ -246,6 +248,7 @@ void WatchlistModel::appendRow(WatchlistRow row) {
 void WatchlistModel::removeRow(int32_t row) {
     if (row < 0 || row >= m_rows.size())
         return;
+    releaseReports();
     beginRemoveRows({}, row, row);
     m_rows.removeAt(row);
     m_shown.removeAt(row);
@@ -328,14 +331,48 @@ void WatchlistModel::setLast(int32_t row, double price) {
         r.flashDir = price > previous ? 1 : -1;
         m_flashTimer->began(r, row, start, m_nowMs());
     }
-    // Built once: a list made for every price is an allocation per price.
-    static const QList<int> kPriceRoles{Qt::DisplayRole, Qt::ForegroundRole, Qt::BackgroundRole, kRawRole, kFlashRole};
-    reportChange(row, tint, kPriceRoles);
+    if (m_held) {
+        // Reported with the tint the row showed before its first price of the hold.
+        if (std::none_of(m_heldRows.cbegin(), m_heldRows.cend(), [row](const HeldRow& h) { return h.row == row; }))
+            m_heldRows.append({row, tint});
+        return;
+    }
+    reportChange(row, tint, priceRoles());
+}
+
+// Built once: a list made for every price is an allocation per price.
+const QList<int>& WatchlistModel::priceRoles() {
+    static const QList<int> roles{Qt::DisplayRole, Qt::ForegroundRole, Qt::BackgroundRole, kRawRole, kFlashRole};
+    return roles;
+}
+
+void WatchlistModel::holdReports() {
+    m_held = true;
+    if (m_releaseDue)
+        return;
+    m_releaseDue = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_releaseDue = false;
+            releaseReports();
+        },
+        Qt::QueuedConnection);
+}
+
+void WatchlistModel::releaseReports() {
+    m_held = false;
+    if (m_heldRows.isEmpty())
+        return;
+    const QVector<HeldRow> rows = std::exchange(m_heldRows, {});
+    for (const HeldRow& h : rows)
+        reportChange(h.row, h.tint, priceRoles());
 }
 
 void WatchlistModel::setBasis(int32_t row, double price) {
     if (row < 0 || row >= m_rows.size() || !(price > 0) || price == m_rows[row].basis)
         return;
+    releaseReports();
     WatchlistRow& r = m_rows[row];
     const QColor tint = watchTint(r);
     r.basis = price;
@@ -350,6 +387,7 @@ void WatchlistModel::setBar(int32_t row, double open, double high, double low, d
     WatchlistRow& r = m_rows[row];
     if (r.hasBar && r.open == open && r.high == high && r.low == low && r.volume == volume && r.delta == delta)
         return;
+    releaseReports();
     r.open = open;
     r.high = high;
     r.low = low;
@@ -480,6 +518,23 @@ bool changesWidth(const QList<int>& roles) {
     return std::any_of(std::begin(kWidthRoles), std::end(kWidthRoles), [&](int r) { return roles.contains(r); });
 }
 
+// Whether a change leaves everything but the text a cell's width is read from as it was.
+bool keepsLookBesideText(const QList<int>& roles) {
+    return !roles.isEmpty() &&
+           std::none_of(std::begin(kWidthRoles) + 1, std::end(kWidthRoles), [&](int r) { return roles.contains(r); });
+}
+
+// Whether two texts differ in their digits alone, digit for digit in the same places.
+bool sameShape(const QString& a, const QString& b) {
+    if (a.size() != b.size())
+        return false;
+    const auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && !(digit(a[i]) && digit(b[i])))
+            return false;
+    return true;
+}
+
 } // namespace
 
 ColumnFit::ColumnFit(QTableView* view) : QObject(view), m_view(view) {
@@ -487,7 +542,8 @@ ColumnFit::ColumnFit(QTableView* view) : QObject(view), m_view(view) {
     connect(model, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
                 if (changesWidth(roles) && topLeft.isValid() && bottomRight.isValid() && !topLeft.parent().isValid())
-                    fitCells(topLeft.row(), bottomRight.row(), topLeft.column(), bottomRight.column());
+                    fitCells(topLeft.row(), bottomRight.row(), topLeft.column(), bottomRight.column(),
+                             keepsLookBesideText(roles));
             });
     connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
         if (!parent.isValid())
@@ -530,9 +586,9 @@ bool ColumnFit::measuresEveryRow() const {
 
 // A cell's width is its text's, as the column set it before (the same font, alignment and
 // padding hold down a column); only a text not seen yet is measured.
-int ColumnFit::measure(int row, int column) {
+ColumnFit::TextWidth ColumnFit::measure(int row, int column, const QString& text) {
+    ++m_lookedUp;
     const QModelIndex index = m_view->model()->index(row, column);
-    const QString text = index.data(Qt::DisplayRole).toString();
     QString key = text;
     const QVariant fontRole = index.data(Qt::FontRole);
     QString fontKey;
@@ -540,7 +596,7 @@ int ColumnFit::measure(int row, int column) {
         fontKey = fontRole.value<QFont>().key();
         key += QChar(0x1f) + fontKey;
     }
-    QHash<QString, int>& texts = m_texts[column];
+    QHash<QString, TextWidth>& texts = m_texts[column];
     const auto known = texts.constFind(key);
     if (known != texts.cend())
         return *known;
@@ -563,7 +619,7 @@ int ColumnFit::measure(int row, int column) {
     const bool measured = alike == m_shapes[column].cend();
     if (measured)
         ++m_measured;
-    const int width = measured ? m_view->sizeHintForIndex(index).width() : *alike;
+    const TextWidth width{measured ? m_view->sizeHintForIndex(index).width() : *alike, !shape.isEmpty()};
     // A column whose texts never repeat (a clock, a counter) would keep every one of them.
     if (texts.size() >= 4096)
         texts.clear();
@@ -574,9 +630,25 @@ int ColumnFit::measure(int row, int column) {
     if (!shape.isEmpty()) {
         if (m_shapes[column].size() >= 4096)
             m_shapes[column].clear();
-        m_shapes[column].insert(shape, width);
+        m_shapes[column].insert(shape, width.width);
     }
     return width;
+}
+
+// A cell's width after a change: kept from the text it had when the change touched nothing else
+// its width is read from (`keepsLook`) and brings the same text, or one of the same shape where
+// that shape sets the width; otherwise looked up or measured.
+int ColumnFit::fitted(int row, int column, bool keepsLook) {
+    const QString text = m_view->model()->index(row, column).data(Qt::DisplayRole).toString();
+    KeptCell& kept = m_kept[column][row];
+    const int had = m_widths[column][row];
+    if (keepsLook && kept.known && had >= 0 && (text == kept.text || (kept.alike && sameShape(text, kept.text)))) {
+        kept.text = text;
+        return had;
+    }
+    const TextWidth width = measure(row, column, text);
+    kept = {text, width.alike, true};
+    return width.width;
 }
 
 namespace {
@@ -642,9 +714,10 @@ void ColumnFit::measureColumn(int column) {
     const int rows = m_view->model()->rowCount();
     QVector<int>& widths = m_widths[column];
     widths = QVector<int>(rows, -1);
+    m_kept[column] = QVector<KeptCell>(rows);
     for (int r = 0; r < rows; ++r)
         if (!m_view->isRowHidden(r))
-            widths[r] = measure(r, column);
+            widths[r] = fitted(r, column, false);
     widestAgain(column);
 }
 
@@ -692,8 +765,9 @@ void ColumnFit::fitAll() {
     const int columns = m_view->model()->columnCount();
     m_widest = QVector<Widest>(columns);
     m_widths = QVector<QVector<int>>(columns);
+    m_kept = QVector<QVector<KeptCell>>(columns);
     // A new font, style or language sets every text otherwise.
-    m_texts = QVector<QHash<QString, int>>(columns);
+    m_texts = QVector<QHash<QString, TextWidth>>(columns);
     m_shapes = QVector<QHash<QString, int>>(columns);
     m_figureFonts.clear();
     m_viewFigures.reset();
@@ -721,7 +795,7 @@ void ColumnFit::flush() {
         fitAll();
 }
 
-void ColumnFit::fitCells(int firstRow, int lastRow, int firstColumn, int lastColumn) {
+void ColumnFit::fitCells(int firstRow, int lastRow, int firstColumn, int lastColumn, bool keepsLook) {
     const int columns = m_view->model()->columnCount();
     if (!measuresEveryRow()) {
         fitWholeLater();
@@ -741,7 +815,7 @@ void ColumnFit::fitCells(int firstRow, int lastRow, int firstColumn, int lastCol
         for (int row = std::max(firstRow, 0); row <= lastRow && row < rows && row < widths.size(); ++row) {
             if (m_view->isRowHidden(row))
                 continue;
-            const int w = measure(row, column);
+            const int w = fitted(row, column, keepsLook);
             widths[row] = w;
             if (w > widest.width || widest.row < 0) {
                 widest = {w, row};
@@ -768,6 +842,7 @@ void ColumnFit::rowsCame(int first, int last) {
         if (m_widest[c].row >= first)
             m_widest[c].row += count;
         m_widths[c].insert(std::min<qsizetype>(first, m_widths[c].size()), count, -1);
+        m_kept[c].insert(std::min<qsizetype>(first, m_kept[c].size()), count, KeptCell());
     }
     fitCells(first, last, 0, int(m_widest.size()) - 1);
 }
@@ -782,6 +857,8 @@ void ColumnFit::rowsWent(int first, int last) {
         QVector<int>& widths = m_widths[c];
         if (first < widths.size())
             widths.remove(first, std::min<qsizetype>(count, widths.size() - first));
+        if (QVector<KeptCell>& kept = m_kept[c]; first < kept.size())
+            kept.remove(first, std::min<qsizetype>(count, kept.size() - first));
         Widest& widest = m_widest[c];
         if (widest.row >= first && widest.row <= last) {
             widestAgain(c);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QHash>
 #include <QPair>
 #include <QSet>
@@ -20,7 +21,6 @@
 
 #include "market/PriceText.h"
 
-class QColor;
 class QFont;
 class QTableView;
 
@@ -62,6 +62,14 @@ public:
     const WatchlistRow* rowAt(int row) const;
 
     void setLast(int32_t row, double price);
+    // While held, a price's change is reported once for its row when the hold is let go, however
+    // many prices the row took meanwhile: the live feed holds its prints for the length of a
+    // drain, so a row that printed several times in it is fitted and repainted once. The figures
+    // themselves move at once. A hold not let go by the end of this turn of the event loop is let
+    // go then; any other change lets it go first.
+    void holdReports();
+    void releaseReports();
+    bool reportsHeld() const { return m_held; }
     void setBasis(int32_t row, double price);
     void setBar(int32_t row, double open, double high, double low, double volume, double delta);
     bool flashTimerActive() const;
@@ -104,8 +112,18 @@ private:
     QString shownText(int row, int column) const;
     void reportRow(int row, int first, int last, const QList<int>& roles);
     void reportChange(int row, const QColor& tintBefore, const QList<int>& roles);
+    static const QList<int>& priceRoles();
+
+    // A row whose price moved while reports were held, and the tint it was reported with.
+    struct HeldRow {
+        int row;
+        QColor tint;
+    };
 
     QVector<WatchlistRow> m_rows;
+    QVector<HeldRow> m_heldRows;
+    bool m_held = false;
+    bool m_releaseDue = false; // a release at the end of this turn is posted
     mutable QVector<ShownRow> m_shown;
     mutable QString m_shownLocale; // the language the kept texts were written in
     WashSteps* m_flashTimer = nullptr;
@@ -137,6 +155,9 @@ void installFrozenColumn(QTableView* view);
 // a font, style or language change fit at once. A measured cell's width is the view's own hint for it,
 // with its delegate and option, so the widths are the full fit's. A table longer than the full
 // fit looks at is fitted whole, once per turn of the event loop however many cells change.
+// Each cell also keeps the text it was last fitted with: a change that leaves its font, mark and
+// size roles alone and brings the same text, or one of the same shape where its font lays digits
+// alike, keeps the cell's width without a look-up, as most prices do.
 class ColumnFit : public QObject {
 public:
     explicit ColumnFit(QTableView* view);
@@ -147,6 +168,9 @@ public:
     void flush();
     // Cells measured so far, for the window's own checks that a change measures only its cells.
     qint64 measuredCells() const { return m_measured; }
+    // Cells whose width was looked up among the texts and shapes measured before (or measured),
+    // rather than kept from the text the cell had: a price of the same shapes looks up nothing.
+    qint64 lookedUpCells() const { return m_lookedUp; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -155,6 +179,17 @@ private:
     struct Widest {
         int width = 0;
         int row = -1;
+    };
+    // A text's width in a column, and whether every text of its shape is laid as wide.
+    struct TextWidth {
+        int width = 0;
+        bool alike = false;
+    };
+    // What a cell was last fitted with: its text and whether that text's shape sets its width.
+    struct KeptCell {
+        QString text;
+        bool alike = false;
+        bool known = false;
     };
     // What a font's metrics say of its digits: whether they advance alike and kern with no other
     // digit, and per other character whether it kerns with none of them on either side.
@@ -166,12 +201,13 @@ private:
     FigureFont& figureFont(const QFont& font);
     bool laysFiguresAlike(FigureFont& figures, const QFont& font, const QString& text);
     bool measuresEveryRow() const;
-    int measure(int row, int column);
+    TextWidth measure(int row, int column, const QString& text);
+    int fitted(int row, int column, bool keepsLook);
     void measureColumn(int column);
     void widestAgain(int column);
     int headWidth(int column);
     void apply(int column);
-    void fitCells(int firstRow, int lastRow, int firstColumn, int lastColumn);
+    void fitCells(int firstRow, int lastRow, int firstColumn, int lastColumn, bool keepsLook = false);
     void fitWholeLater();
     void rowsCame(int first, int last);
     void rowsWent(int first, int last);
@@ -179,7 +215,8 @@ private:
     QTableView* m_view;
     QVector<Widest> m_widest;
     QVector<QVector<int>> m_widths;           // per column, each row's width (-1 for a hidden row)
-    QVector<QHash<QString, int>> m_texts;     // per column, the widths of texts measured so far
+    QVector<QVector<KeptCell>> m_kept;        // per column, each row's text as last fitted
+    QVector<QHash<QString, TextWidth>> m_texts; // per column, the widths of texts measured so far
     QVector<QHash<QString, int>> m_shapes;    // per column, the same by the texts' shapes (digits as 0)
     QHash<QString, FigureFont> m_figureFonts; // by the font's key, until a font or style change
     std::optional<FigureFont> m_viewFigures;  // the view's own font's, as long
@@ -188,6 +225,7 @@ private:
     QString m_locale;                         // the language the columns were last measured in
     bool m_wholeFitDue = false;
     qint64 m_measured = 0;
+    qint64 m_lookedUp = 0;
 };
 
 } // namespace quorvane

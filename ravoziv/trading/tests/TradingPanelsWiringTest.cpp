@@ -14,6 +14,8 @@
 #include <QFont>
 #include <QSpinBox>
 #include <QLabel>
+#include <QList>
+#include <QPair>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -542,6 +544,40 @@ TEST_F(TradingPanelsWiring, PrintsTicksAndSummariesReachTheKeptPanelsWithoutALoo
     again->model()->flushPending();
     ASSERT_EQ(again->model()->rowCount(), 1);
     EXPECT_EQ(again->model()->rowAt(0)->price, 5002.25);
+}
+
+// A drain's ticks move the watchlist's figures as they come and its rows are reported when the
+// drain's end reaches the drain receivers: once per row that moved, however often it printed.
+TEST_F(TradingPanelsWiring, ADrainsTicksReportEachWatchlistRowOnceAtItsEnd) {
+    QSettings().clear();
+    AppCore core(&engine, &dispatcher);
+    registerTradingPanels(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    auto* list = qobject_cast<WatchlistWindow*>(build(core, *windowOwner, "watchlist"));
+    ASSERT_NE(list, nullptr);
+    const QStringList symbols = list->symbolsToSubscribe();
+    ASSERT_GE(symbols.size(), 2);
+    QSignalSpy reported(list->model(), &QAbstractItemModel::dataChanged);
+    const struct {
+        const char* what;
+        QList<QPair<int, double>> ticks;
+        int reports;
+    } drains[] = {
+        {"first prices of two rows", {{0, 100.0}, {1, 200.0}}, 2},
+        {"one row printing three times", {{0, 100.01}, {0, 100.02}, {0, 100.01}}, 1},
+        {"both rows, each twice", {{1, 200.01}, {0, 100.02}, {1, 200.02}, {0, 100.01}}, 2},
+    };
+    for (const auto& drain : drains) {
+        SCOPED_TRACE(drain.what);
+        reported.clear();
+        for (const auto& [row, price] : drain.ticks) {
+            core.receivers().ticks.call(symbols[row], price);
+            EXPECT_EQ(list->model()->rowAt(list->model()->rowForSymbol(symbols[row]))->last, price);
+        }
+        EXPECT_EQ(reported.count(), 0) << "nothing is reported while the drain runs";
+        core.receivers().drains.call(int(drain.ticks.size()), 0);
+        EXPECT_EQ(reported.count(), drain.reports);
+    }
 }
 
 TEST_F(TradingPanelsWiring, WatchlistSymbolsStreamAndItsRowsFollowThePrints) {

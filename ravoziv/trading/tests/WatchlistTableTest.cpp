@@ -13,7 +13,9 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPixmap>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QRegion>
 #include <QScreen>
 #include <QScrollArea>
@@ -22,11 +24,13 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -337,6 +341,161 @@ TEST_F(WatchlistTableTest, AChangedRowAsksTheViewportOnceForItsCells) {
             const Difference d = differ(testkit::onScreen(w), drawnWhole(w));
             EXPECT_EQ(d.pixels, 0) << "at " << d.where.x() << "," << d.where.y();
         }
+    }
+}
+
+// The table's part of what the screen keeps against the window drawn whole: the status line
+// under it turns its second on its own timer, between any two pictures.
+Difference tableKeptAsDrawnWhole(WatchlistWindow& w) {
+    const QRect table(w.table()->mapTo(&w, QPoint(0, 0)), w.table()->size());
+    return differ(testkit::onScreen(w).copy(table), drawnWhole(w).copy(table));
+}
+
+// The live feed holds a drain's prints: each row that moved in the drain is reported once when the
+// drain ends, however many prints it took (twice where its tint turned: its price's cells, then
+// the whole row), and none while the drain runs; the figures move at once. After each drain what
+// the screen keeps is the watchlist drawn whole and the columns stand where the full fit puts
+// them. A hold nobody lets go is let go at the end of the turn.
+TEST_F(WatchlistTableTest, ADrainReportsEachRowItMovedOnceWhenItEnds) {
+    const testkit::TraderLook look;
+    WatchlistWindow w(nullptr);
+    WatchlistModel* m = w.model();
+    int64_t now = 1000000;
+    m->setClock([&] { return now; });
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTableView* view = w.table();
+    const QStringList symbols = w.currentSymbols();
+    ASSERT_GE(symbols.size(), 6);
+    for (int r = 0; r < symbols.size(); ++r)
+        ASSERT_TRUE(w.applyTick(symbols[r], 1000.0 + 250.0 * r));
+    now += 1000;
+    m->onFlashDecay();
+    landPaints(w);
+    QSignalSpy reported(m, &QAbstractItemModel::dataChanged);
+    const auto widths = [&] {
+        QList<int> out;
+        for (int c = 0; c < m->columnCount(); ++c)
+            out.append(view->columnWidth(c));
+        return out;
+    };
+    struct Print {
+        int row;
+        double price;
+    };
+    const struct {
+        const char* what;
+        std::vector<Print> prints;
+        int reports;
+    } drains[] = {
+        {"one print", {{0, 1000.25}}, 1},
+        {"a row printing four times", {{1, 1250.25}, {1, 1250.5}, {1, 1250.25}, {1, 1250.5}}, 1},
+        {"three rows, two of them twice", {{2, 1500.25}, {3, 1750.5}, {2, 1500.5}, {5, 2250.25}, {3, 1750.25}}, 3},
+        {"prints at the prices the rows show", {{2, 1500.5}, {5, 2250.25}}, 0},
+        {"a row far wider, then back, then wider again, its tint turning",
+         {{4, 987654.25}, {4, 2000.25}, {4, 98765.5}},
+         2},
+        {"a tint turning on the drain's second print", {{0, 1000.5}, {0, 1040.0}}, 2},
+        {"a print and back to where the row was", {{5, 2250.5}, {5, 2250.25}}, 1},
+    };
+    for (const auto& drain : drains) {
+        SCOPED_TRACE(drain.what);
+        // The washes step on as the wash timer steps them, then the drain comes.
+        now += 40;
+        m->onFlashDecay();
+        landPaints(w);
+        reported.clear();
+        m->holdReports();
+        for (const Print& p : drain.prints) {
+            ASSERT_TRUE(w.applyTick(symbols[p.row], p.price));
+            EXPECT_EQ(m->rowAt(p.row)->last, p.price) << "the figure moves at once";
+        }
+        EXPECT_EQ(reported.count(), 0) << "nothing is reported while the drain runs";
+        m->releaseReports();
+        EXPECT_EQ(reported.count(), drain.reports) << "rows reported when the drain ends";
+        const Difference d = tableKeptAsDrawnWhole(w);
+        EXPECT_EQ(d.pixels, 0) << "at " << d.where.x() << "," << d.where.y();
+        const QList<int> fitted = widths();
+        view->resizeColumnsToContents();
+        EXPECT_EQ(fitted, widths()) << "as the full fit";
+    }
+
+    now += 1000;
+    m->onFlashDecay();
+    landPaints(w);
+    reported.clear();
+    m->holdReports();
+    ASSERT_TRUE(w.applyTick(symbols[1], 1250.25));
+    EXPECT_EQ(reported.count(), 0);
+    ASSERT_TRUE(reported.wait(5000)) << "a hold nobody lets go is let go at the end of the turn";
+    EXPECT_FALSE(m->reportsHeld());
+    EXPECT_EQ(reported.count(), 1);
+    const Difference d = tableKeptAsDrawnWhole(w);
+    EXPECT_EQ(d.pixels, 0) << "at " << d.where.x() << "," << d.where.y();
+}
+
+// A wash step reports the rows in sight whose wash turned, and none of those the table's shown
+// part leaves out: the rows below it step unreported, and a scroll that brings them into sight
+// mid-wash paints them at the step they stand at. After each step what the screen keeps is the
+// watchlist drawn whole.
+TEST_F(WatchlistTableTest, AWashStepReportsOnlyTheRowsInSight) {
+    const testkit::TraderLook look;
+    WatchlistWindow w(nullptr);
+    WatchlistModel* m = w.model();
+    int64_t now = 1000000;
+    m->setClock([&] { return now; });
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTableView* view = w.table();
+    const QStringList symbols = w.currentSymbols();
+    for (int r = 0; r < symbols.size(); ++r)
+        ASSERT_TRUE(w.applyTick(symbols[r], 1000.0 + 250.0 * r));
+    now += 1000;
+    m->onFlashDecay();
+    landPaints(w);
+    // Unsorted: the view's rows are the model's.
+    const auto rowsInSight = [&] {
+        QList<int> rows;
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (view->visualRect(view->model()->index(r, 1)).intersects(view->viewport()->rect()))
+                rows << r;
+        return rows;
+    };
+    ASSERT_LT(rowsInSight().size(), m->rowCount()) << "the list opens longer than its table";
+    ASSERT_FALSE(rowsInSight().isEmpty());
+    QList<int> reported;
+    QObject::connect(m, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex&) { reported << from.row(); });
+    const auto washStep = [&](int64_t ms) {
+        now += ms;
+        m->onFlashDecay();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool reportsTheRowsInSight; // else nothing
+    } steps[] = {
+        {"prices on every row",
+         [&] {
+             for (int r = 0; r < symbols.size(); ++r)
+                 ASSERT_TRUE(w.applyTick(symbols[r], 1000.25 + 250.0 * r));
+             reported.clear();
+         },
+         false},
+        {"the washes' first step", [&] { washStep(33); }, true},
+        {"their next", [&] { washStep(33); }, true},
+        {"scrolled to the bottom mid-wash", [&] { view->scrollToBottom(); }, false},
+        {"a wash step there", [&] { washStep(33); }, true},
+        {"the washes gone", [&] { washStep(1000); }, true},
+        {"back at the top", [&] { view->scrollToTop(); }, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        reported.clear();
+        step.change();
+        EXPECT_EQ(reported, step.reportsTheRowsInSight ? rowsInSight() : QList<int>()) << "rows reported";
+        const Difference d = tableKeptAsDrawnWhole(w);
+        EXPECT_EQ(d.pixels, 0) << "at " << d.where.x() << "," << d.where.y();
     }
 }
 

@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QSettings>
+#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -38,6 +39,7 @@
 #include "GlyphRuns.h"
 #include "HttpService.h"
 #include "Sandbox.h"
+#include "TraderLook.h"
 #include "PanelShots.h"
 #include "core/Theme.h"
 #include "selftest/FixedClock.h"
@@ -127,6 +129,54 @@ TEST(WatchlistModel, TheFlashDecayReportsOnlyRowsWhoseWashTurnsAStep) {
     }
     EXPECT_EQ(m.index(0, 1).data(WatchlistModel::kFlashRole).toLongLong(), 0);
     EXPECT_EQ(m.index(1, 1).data(WatchlistModel::kFlashRole).toLongLong(), 0);
+}
+
+// A wake of the wash timer reports the rows in sight whose wash turned a step, and asks each
+// flashing row whether it is in sight once, however many of its rows it reports or weighs for
+// its next wake; a row out of sight steps unreported and keeps the timer from nothing.
+TEST(WatchlistModel, AWashWakeAsksEachFlashingRowsSightOnce) {
+    WatchlistModel m;
+    int64_t now = 1000;
+    m.setClock([&] { return now; });
+    QVector<WatchlistRow> rows(4);
+    const char* const names[] = {"ES", "NQ", "GC", "CL"};
+    for (int r = 0; r < 4; ++r)
+        rows[r].symbol = QString::fromLatin1(names[r]);
+    m.setRows(rows);
+    QSet<int> inSight{0, 2};
+    QMap<int, int> asked;
+    m.setFlashInSight([&](int row) {
+        ++asked[row];
+        return inSight.contains(row);
+    });
+    for (int r = 0; r < 4; ++r)
+        m.setLast(r, 100.0 * (r + 1));
+    QList<int> reported;
+    QObject::connect(&m, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex&) { reported << from.row(); });
+    const struct {
+        int64_t at;
+        QSet<int> sight;
+        QList<int> rows;
+        const char* why;
+    } wakes[] = {
+        {1023, {0, 2}, {0, 2}, "the first step: the rows in sight"},
+        {1056, {0, 1, 2, 3}, {0, 1, 2, 3}, "every row in sight"},
+        {1089, {3}, {3}, "one row in sight"},
+        {1122, {}, {}, "none in sight"},
+        {1500, {0, 1, 2, 3}, {0, 1, 2, 3}, "the washes gone in sight"},
+    };
+    for (const auto& wake : wakes) {
+        SCOPED_TRACE(wake.why);
+        now = wake.at;
+        inSight = wake.sight;
+        asked.clear();
+        reported.clear();
+        m.onFlashDecay();
+        EXPECT_EQ(reported, wake.rows) << "rows reported";
+        for (auto it = asked.cbegin(); it != asked.cend(); ++it)
+            EXPECT_EQ(it.value(), 1) << "row " << it.key() << " asked more than once";
+    }
 }
 
 // A price report of the price a row already shows (most of a quiet market's) repaints nothing;
@@ -792,6 +842,116 @@ TEST_F(WatchlistWindowTest, APriceMeasuresOnlyTheCellsItChanged) {
     w.model()->setLast(3, 22100.5);
     w.model()->setLast(3, 221000.5);
     EXPECT_EQ(fit->measuredCells() - before, 6) << "Last, Chg and %Chg of one row, for each new price";
+}
+
+// The trader's watchlist at the size it opens: a print whose texts keep the shapes its cells had
+// (only their digits move) keeps their widths without looking a text up, as a repeated price, a
+// wash step or a bar of the same shapes do; a text of another shape (a change turning from up to
+// down, a figure a digit longer) is looked up. After every step, a sort, a filter, a language and
+// a theme change among them, the columns stand where the full fit puts them.
+TEST_F(WatchlistWindowTest, APrintOfTheShapesItsCellsHadLooksNoTextUp) {
+    const testkit::TraderLook look;
+    struct Restore {
+        ~Restore() {
+            setCurrentLocale(QStringLiteral("en"));
+            QSettings().remove(QStringLiteral("prefs/language"));
+            panelshots::look(Theme::Dark);
+        }
+    } restore;
+    WatchlistWindow w(nullptr);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTableView* view = w.table();
+    auto* shown = qobject_cast<QSortFilterProxyModel*>(view->model());
+    ASSERT_NE(shown, nullptr);
+    auto* lists = w.findChild<QComboBox*>();
+    ASSERT_NE(lists, nullptr);
+    WatchlistModel* m = w.model();
+    ColumnFit* fit = w.columnFit();
+    int64_t now = 1000000;
+    m->setClock([&] { return now; });
+    const QStringList symbols = w.currentSymbols();
+    ASSERT_EQ(symbols.size(), WatchlistWindow::defaultSeedSymbols().size());
+    const auto level = [](int row) { return 1000.0 + row * 250.0; };
+    // Every row `up` whole points over its level (its first price, and so its reference).
+    const auto prints = [&](double up) {
+        now += 40;
+        for (int r = 0; r < symbols.size(); ++r)
+            ASSERT_TRUE(w.applyTick(symbols[r], level(r) + up));
+    };
+    const auto widths = [&] {
+        QList<int> out;
+        for (int c = 0; c < m->columnCount(); ++c)
+            out.append(view->columnWidth(c));
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        qint64 lookedUp; // -1: any
+    } steps[] = {
+        {"first prices", [&] { prints(0); }, -1},
+        {"up a point: the changes take their signs, Last keeps its shape", [&] { prints(1); }, 2 * 21},
+        {"up two points, the same shapes", [&] { prints(2); }, 0},
+        {"up three points, the same shapes", [&] { prints(3); }, 0},
+        {"the same prices again", [&] { prints(3); }, 0},
+        {"a wash step",
+         [&] {
+             now += 100;
+             m->onFlashDecay();
+         },
+         0},
+        {"bars", [&] { m->setBar(0, 1001.25, 1004.5, 1000.75, 1200, 35); }, -1},
+        {"a bar of the same shapes", [&] { m->setBar(0, 1002.25, 1005.5, 1001.75, 1300, 45); }, 0},
+        {"one change the widest", [&] { ASSERT_TRUE(w.applyTick(symbols[0], level(0) + 123)); }, -1},
+        {"the widest change turning down, as long: each text of another shape",
+         [&] { ASSERT_TRUE(w.applyTick(symbols[0], level(0) - 123)); }, 3},
+        {"a far wider figure",
+         [&] {
+             const int before = view->columnWidth(1);
+             ASSERT_TRUE(w.applyTick(symbols[1], 987654321.25));
+             ASSERT_GT(view->columnWidth(1), before) << "the figure widens its column";
+         },
+         -1},
+        {"both back among the others", [&] { prints(3); }, -1},
+        {"sorted by the change", [&] { view->sortByColumn(2, Qt::DescendingOrder); }, -1},
+        {"sorted, up four points, the same shapes", [&] { prints(4); }, 0},
+        {"the rows filtered to the metals",
+         [&] {
+             shown->setFilterRegularExpression(QStringLiteral("^(GC|SI)$"));
+             ASSERT_EQ(shown->rowCount(), 2);
+         },
+         -1},
+        {"filtered, up five points, the same shapes", [&] { prints(5); }, 0},
+        {"the filter lifted", [&] { shown->setFilterRegularExpression(QString()); }, -1},
+        {"German",
+         [&] {
+             setCurrentLocale(QStringLiteral("de"));
+             // The switch repaints the window, and the chooser names its lists anew.
+             w.update();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return lists->itemText(0) == QStringLiteral("Standard"); }, 5000));
+         },
+         -1},
+        {"in German, up six points, the same shapes", [&] { prints(6); }, 0},
+        {"the light theme",
+         [&] {
+             const qint64 before = fit->measuredCells();
+             panelshots::look(Theme::Light);
+             ASSERT_GT(fit->measuredCells(), before) << "the new sheet fits every cell anew";
+         },
+         -1},
+        {"in the light theme, up seven points, the same shapes", [&] { prints(7); }, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const qint64 before = fit->lookedUpCells();
+        step.change();
+        if (step.lookedUp >= 0)
+            EXPECT_EQ(fit->lookedUpCells() - before, step.lookedUp) << "cells looked up";
+        const QList<int> fitted = widths();
+        view->resizeColumnsToContents();
+        EXPECT_EQ(fitted, widths()) << "as the full fit";
+    }
 }
 
 TEST_F(WatchlistWindowTest, PrintsBeatPolledQuotesAndTheStatusLine) {
