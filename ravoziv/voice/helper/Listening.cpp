@@ -674,12 +674,16 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
             calls || (probeSized && !r.command) ? wakeGrammar(commands->search.grammar, std::string()) : std::string();
         if (!grammar.empty() && setGrammarSearch(m_commands, kWake, grammar) == 0 &&
             ps_set_search(m_commands, kWake) == 0) {
-            // This reading still adds the burst to the running mean a second time, as the answer's
-            // no longer does: the wake's verdicts and the command search's were fixed in a mean
-            // that leans twice on the bursts read so again. Counted once, slower voices' names
-            // said after other voices went to words that only sound like it (the slow voices' set
-            // 35 names of 40 to 34, a held-out voice lost), and with the memory halved to hold
-            // them, three of the tuned voices' commands went to free speech.
+            // This reading still adds the burst to the running mean a second time, and takes it
+            // into the decoder's front end again, as the answer's no longer does: the wake's
+            // verdicts and the command search's were fixed in a mean that leans twice on the
+            // bursts read so again. Counted once, slower voices' names said after other voices
+            // went to words that only sound like it (the slow voices' set 35 names of 40 to 34, a
+            // held-out voice lost), and with the memory halved to hold them, three of the tuned
+            // voices' commands went to free speech. Counted once with the first burst's reading in
+            // the room counted once too and this reading through a front end of its own, the
+            // tuned voices' commands hold, but a held-out voice's name and a fresh one's are still
+            // lost.
             ps_start_utt(m_commands);
             ps_process_raw(m_commands, m_heard.data(), m_heard.size(), FALSE, TRUE);
             ps_end_utt(m_commands);
