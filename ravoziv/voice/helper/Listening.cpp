@@ -193,6 +193,24 @@ private:
     int32 m_frames = 0;
 };
 
+// The command search's decoder reading a burst again through `fe`, the answer's front end
+// (CommandDecoder::againFrontEnd), its own put back after; without one, or where the decoder's
+// cannot be swapped, the reading goes through its own.
+class FrontEndLent {
+public:
+    FrontEndLent(ps_decoder_t* ps, fe_t* fe) : m_ps(ps) { m_own = fe ? swapFrontEnd(ps, fe) : nullptr; }
+    ~FrontEndLent() {
+        if (m_own)
+            swapFrontEnd(m_ps, m_own);
+    }
+    FrontEndLent(const FrontEndLent&) = delete;
+    FrontEndLent& operator=(const FrontEndLent&) = delete;
+
+private:
+    ps_decoder_t* m_ps;
+    fe_t* m_own = nullptr;
+};
+
 bool writeAll(QTemporaryFile& file, const std::string& text) {
     return file.open() && file.write(text.data(), qint64(text.size())) == qint64(text.size()) && file.flush();
 }
@@ -410,6 +428,8 @@ CommandDecoder loadCommandDecoder(const ModelFiles& files, const Lookup& diction
     for (const PhoneWord& p : phoneWords())
         ps_add_word(d.ps, p.word.c_str(), p.phone.c_str(), FALSE);
     addOnsetLoop(d);
+    if (phoneLoopBuilt())
+        d.againFrontEnd = fe_init_auto_r(cmd_ln_retain(ps_get_config(d.ps)));
     d.loadMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     return d;
 }
@@ -419,8 +439,11 @@ void release(CommandDecoder& d) {
         ps_free(d.ps);
     if (d.loopFrontEnd)
         fe_free(d.loopFrontEnd);
+    if (d.againFrontEnd)
+        fe_free(d.againFrontEnd);
     d.ps = nullptr;
     d.loopFrontEnd = nullptr;
+    d.againFrontEnd = nullptr;
     d.search = CommandSearch();
 }
 
@@ -543,6 +566,7 @@ void Utterance::readAnswer(const CommandDecoder& commands, Result& r) {
         return;
     {
         const FeatureStateKept running(ps);
+        const FrontEndLent again(ps, commands.againFrontEnd);
         ps_start_utt(ps);
         ps_process_raw(ps, m_heard.data(), m_heard.size(), FALSE, TRUE);
         ps_end_utt(ps);
@@ -650,12 +674,16 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
             calls || (probeSized && !r.command) ? wakeGrammar(commands->search.grammar, std::string()) : std::string();
         if (!grammar.empty() && setGrammarSearch(m_commands, kWake, grammar) == 0 &&
             ps_set_search(m_commands, kWake) == 0) {
-            // This reading still adds the burst to the running mean a second time, as the answer's
-            // no longer does: the wake's verdicts and the command search's were fixed in a mean
-            // that leans twice on the bursts read so again. Counted once, slower voices' names
-            // said after other voices went to words that only sound like it (the slow voices' set
-            // 35 names of 40 to 34, a held-out voice lost), and with the memory halved to hold
-            // them, three of the tuned voices' commands went to free speech.
+            // This reading still adds the burst to the running mean a second time, and takes it
+            // into the decoder's front end again, as the answer's no longer does: the wake's
+            // verdicts and the command search's were fixed in a mean that leans twice on the
+            // bursts read so again. Counted once, slower voices' names said after other voices
+            // went to words that only sound like it (the slow voices' set 35 names of 40 to 34, a
+            // held-out voice lost), and with the memory halved to hold them, three of the tuned
+            // voices' commands went to free speech. Counted once with the first burst's reading in
+            // the room counted once too and this reading through a front end of its own, the
+            // tuned voices' commands hold, but a held-out voice's name and a fresh one's are still
+            // lost.
             ps_start_utt(m_commands);
             ps_process_raw(m_commands, m_heard.data(), m_heard.size(), FALSE, TRUE);
             ps_end_utt(m_commands);

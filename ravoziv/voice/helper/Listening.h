@@ -111,6 +111,13 @@ struct CommandDecoder {
     fe_t* loopFrontEnd = nullptr;
     cmn_type_t loopNormalises = CMN_NONE;
     bool hasPhoneLoop() const { return loopFrontEnd != nullptr; }
+    // The front end the answer grammar reads a burst again with, which the burst's live reading
+    // already took in: a front end carries its noise estimate and its voice detection on from every
+    // burst it reads, and through the decoder's own each answer came into the next utterances'
+    // features a second time. It carries on from answer to answer as the decoder's own does: made
+    // anew for each reading, a front end takes the speech at a burst's start for the room's noise.
+    // Null where the decoder's front end cannot be swapped.
+    fe_t* againFrontEnd = nullptr;
     long long loadMs = 0;
     bool ok() const { return ps && search.ok; }
 };

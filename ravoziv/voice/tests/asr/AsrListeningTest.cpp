@@ -311,6 +311,52 @@ TEST(AsrListening, AnAnswerReadAgainCountsOnceInTheMeanTheNextUtteranceIsReadIn)
     }
 }
 
+// The answer grammar's reading must also leave the command search's front end as the answer's
+// live reading left it: a front end carries its noise estimate on from every burst it reads, and
+// read through the decoder's own, an answer said in a noisy room came into the features of the
+// next utterances a second time. Two helpers' decoders hear the same bursts, one with a question
+// waiting for the answer; the next command must then be heard alike, score for score.
+TEST(AsrListening, AnAnswerReadAgainLeavesTheNextCommandHeardAsWithoutTheQuestion) {
+    speechkit::Speaker speaker{QStringLiteral(QUORVANE_SPEECH_CACHE)};
+    const std::vector<float> room = speaker.say(QStringLiteral("open watchlist"), {"en-us", 175});
+    const std::vector<float> next = speaker.say(QStringLiteral("close watchlist"), {"en-us+m3", 160});
+    ASSERT_FALSE(room.empty() || next.empty()) << speaker.error().toStdString();
+    const struct {
+        const char* said;
+        speechkit::Voice voice;
+        speechkit::Noise noise;
+    } cases[] = {
+        {"yes", {"en-us+f3", 175}, speechkit::Noise::Clean},
+        {"yes", {"en-us", 175}, speechkit::Noise::Babble},
+        {"no", {"en-gb-x-rp", 160}, speechkit::Noise::Pink},
+    };
+    for (const auto& c : cases) {
+        const std::string said = "after \"" + std::string(c.said) + "\" in " + c.voice.name.toStdString() + " (" +
+                                 speechkit::noiseName(c.noise) + ")";
+        const std::vector<float> answer = speaker.say(QString::fromUtf8(c.said), c.voice, c.noise);
+        ASSERT_FALSE(answer.empty()) << speaker.error().toStdString();
+        listeningtest::Decoders asked, unasked;
+        ASSERT_TRUE(asked.general && asked.commands.ok() && unasked.general && unasked.commands.ok())
+            << "the model loads";
+        asrgrammar::Utterance u(asked.general), v(unasked.general);
+        listeningtest::say(u, asked, room);
+        listeningtest::say(v, unasked, room);
+        const asrgrammar::Utterance::Result r = listeningtest::say(u, asked, answer, "close watchlist");
+        listeningtest::say(v, unasked, answer);
+        ASSERT_FALSE(r.answer.empty()) << said << ": the answer grammar read it";
+        const asrgrammar::Utterance::Result a = listeningtest::say(u, asked, next),
+                                            b = listeningtest::say(v, unasked, next);
+        EXPECT_EQ(a.heardCommand, b.heardCommand) << said;
+        EXPECT_EQ(a.frames, b.frames) << said;
+        EXPECT_EQ(a.margin, b.margin) << said << ": the command's score over free speech";
+        EXPECT_EQ(a.acousticMargin, b.acousticMargin) << said << ": the sound's";
+        const listeningtest::RunningMean withQuestion = listeningtest::runningMean(asked.commands.ps),
+                                         without = listeningtest::runningMean(unasked.commands.ps);
+        EXPECT_EQ(withQuestion.frames, without.frames) << said << ": the frames the mean counts";
+        EXPECT_EQ(withQuestion.mean, without.mean) << said << ": the command search's mean";
+    }
+}
+
 // A near miss of the name that the wake grammar took for the name: "hey swore vane" differs from
 // "hey quorvane" only in its first sound, and with nothing in the grammar that spells it, the name
 // was the nearest of what the grammar held. Spelled beside the name, the words win when they are
