@@ -175,6 +175,8 @@ private:
     static void followLiveChange(Row& row);
     bool anyRowFlashing(int64_t nowMs) const;
     void takePendingTrades();
+    // Stops the flash's frames; the prints left for the next one are taken a turn later.
+    void stopFlashFrames();
     void storeMinute(const QString& key, int64_t minute, double price);
     // The store key a queued history symbol lands under: the symbol's own minutes for its root.
     QString historyKeyFor(const QString& queued) const;

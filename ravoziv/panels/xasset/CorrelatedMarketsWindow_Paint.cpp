@@ -917,7 +917,7 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
     }
 
     if (!flashing && m_flashTimer->isActive())
-        m_flashTimer->stop();
+        stopFlashFrames();
 
     const auto [a, b] = joinedMinutes(m_complexRows, m_sectorRows);
     const QString suffix =

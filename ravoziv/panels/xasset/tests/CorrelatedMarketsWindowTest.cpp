@@ -375,6 +375,56 @@ TEST_F(CorrelatedTest, BatchesAreTakenOnceATurnOrByTheNextFlashFrame) {
     EXPECT_EQ(queued.calls, 0);
 }
 
+// Prints that come while a flash runs wait for its next frame. When the frames stop before it
+// comes (a whole paint finds no wash left, the panel is hidden), those prints are taken a turn
+// later, and so is every batch after them: none waits for a frame that is not coming, which
+// left a desk's rows at their old prices, and a market whose first print came then never live.
+TEST_F(CorrelatedTest, PrintsWaitingForAFrameThatStopsAreTakenATurnLater) {
+    struct Case {
+        const char* name;
+        std::function<void(CorrelatedMarketsWindow&)> stopFrames;
+    };
+    const Case cases[] = {
+        {"a whole paint with no wash left",
+         [](CorrelatedMarketsWindow& p) {
+             p.markContentDirty();
+             p.ensureContentCache(1.0);
+         }},
+        {"the panel hidden", [](CorrelatedMarketsWindow& p) { p.hide(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CorrelatedMarketsWindow panel(nullptr, nullptr);
+        panel.resize(520, 640);
+        ASSERT_TRUE(showAndSeed(panel));
+        panel.ensureContentCache(1.0);
+        const QString row = panel.complexRows().first().symbol;
+        const auto print = [&](double price) {
+            TradeTick t;
+            t.symbol = row;
+            t.price = price;
+            panel.takeTradesLater(TradeTickList{t});
+        };
+        const auto lastIs = [&](double price) {
+            return QTest::qWaitFor([&] { return panel.complexRows().first().last == price; }, 20000);
+        };
+        print(5000.0);
+        ASSERT_TRUE(lastIs(5000.0));
+        print(5000.25);
+        ASSERT_TRUE(lastIs(5000.25));
+        ASSERT_TRUE(panel.flashTimerActive()) << "a move in sight flashes";
+
+        fixedNowMsRef() += 5000; // the wash is over before the frame that would end it
+        print(5000.5);
+        c.stopFrames(panel);
+        ASSERT_FALSE(panel.flashTimerActive());
+        EXPECT_TRUE(lastIs(5000.5)) << "the print that waited for the stopped frame";
+        print(5000.75);
+        EXPECT_TRUE(lastIs(5000.75)) << "a batch after it";
+        EXPECT_EQ(panel.complexRows().first().tickDir, +1);
+    }
+}
+
 // The fan-out hands the panel the whole tape, most of it other markets' (the desk's watchlist,
 // charts and ladders): a batch of only those costs no call, and the rows still take every print
 // of theirs in its order, drawn as a panel handed each print at once draws them.
