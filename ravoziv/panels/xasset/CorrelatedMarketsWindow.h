@@ -87,6 +87,15 @@ public:
         mutable QString relativeText;
         mutable bool relativeDrawn = false;
         mutable Relative drawnRelative;
+        // The row's figures as last written, and the values they were written from: a flash's
+        // frames draw the row again over a new wash with the same figures, so they are written
+        // only when a value changed (compared bit for bit: a negative zero writes its sign).
+        struct Figures {
+            bool written = false;
+            double last = 0, changePct = 0, low = 0, high = 0, volume = 0, avgVolume = 0, r = 0, r30 = 0;
+            QString price, change, range, volumeRatio, volumeText, rText, r30Text;
+        };
+        mutable Figures figures;
     };
     struct MatrixCell {
         double r = 0;
@@ -119,6 +128,8 @@ public:
     int statusSlotLayouts() const { return m_statusSlotLayouts; }
     // How many REL cells were drawn, with a row or alone.
     int relativeCellsDrawn() const { return m_relativeCellsDrawn; }
+    // How many times a row's figures (price, move, range, volumes, correlations) were written.
+    int rowFigureWritings() const { return m_rowFigureWritings; }
     // How many times the symbol's strip and the breadth strip were drawn.
     int statsStripsDrawn() const { return m_statsStripsDrawn; }
     int breadthStripsDrawn() const { return m_breadthStripsDrawn; }
@@ -183,6 +194,8 @@ private:
     // The rows a print of the symbol belongs to (0 the symbol's own, then the partners, then the
     // funds), worked out once per traded symbol and complex.
     const QVarLengthArray<int, 4>& rowsMatching(const QString& tradeSymbol);
+    // The row's figures, written again only for changed values.
+    const Row::Figures& figuresOf(const Row& row) const;
     int paintRow(QPainter& p, const Row& row, int y, int index, int bottomLimit, bool* flashing,
                  bool relativeOnly = false) const;
     void paintDamage(QPainter& p, const QRegion& region) override;
@@ -305,6 +318,7 @@ private:
     Row::Relative relativeOf(const Row& row, double maxAbsRel) const;
     bool relativeChanged(const Row& row, double maxAbsRel) const;
     mutable int m_relativeCellsDrawn = 0;
+    mutable int m_rowFigureWritings = 0;
     QString headerTitle() const;
     int paintHeaderBand(QPainter& p, int width) const;
     void paintStatsBand(QPainter& p, int width) const;

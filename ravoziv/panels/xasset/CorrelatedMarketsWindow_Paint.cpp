@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -502,6 +503,33 @@ QString CorrelatedMarketsWindow::statusText() const {
     return dense::freshnessStatus(m_lastQuotesMs, m_lastQuotesMs > 0, m_lastError, fixedOrWallNowMs()).text;
 }
 
+const CorrelatedMarketsWindow::Row::Figures& CorrelatedMarketsWindow::figuresOf(const Row& row) const {
+    Row::Figures& f = row.figures;
+    const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
+    if (f.written && same(f.last, row.last) && same(f.changePct, row.changePct) && same(f.low, row.low) &&
+        same(f.high, row.high) && same(f.volume, row.volume) && same(f.avgVolume, row.avgVolume) && same(f.r, row.r) &&
+        same(f.r30, row.r30))
+        return f;
+    ++m_rowFigureWritings;
+    f = Row::Figures{true, row.last, row.changePct, row.low, row.high, row.volume, row.avgVolume, row.r, row.r30};
+    if (row.last > 0)
+        f.price = corrPrice(row.last);
+    f.change = corrSigned("%+.2f%%", row.changePct);
+    if (row.last > 0 && row.low > 0 && row.low < row.high) {
+        // Clamped before it is rounded: a last far outside the day's range (a hostile quote)
+        // would round past any integer.
+        f.range =
+            QString::number(std::lround(std::clamp((row.last - row.low) / (row.high - row.low) * 100.0, 0.0, 100.0)));
+    }
+    if (row.volume > 0 && row.avgVolume > 0)
+        f.volumeRatio = numtext::number(row.volume / row.avgVolume, 'f', 1);
+    if (row.volume > 0)
+        f.volumeText = dense::fmtCompactCount(row.volume);
+    f.rText = corrSigned("%+.2f", row.r);
+    f.r30Text = corrSigned("%+.2f", row.r30);
+    return f;
+}
+
 int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int index, int bottomLimit, bool* flashing,
                                       bool relativeOnly) const {
     if (y + 18 > bottomLimit)
@@ -570,10 +598,11 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
         return y + 18;
     }
 
+    const Row::Figures& figures = figuresOf(row);
     p.setPen(text);
     p.drawText(box(10, 65), Qt::AlignLeft | Qt::AlignVCenter, codeIsolated(row.symbol));
     if (row.last > 0)
-        price(70, L + 66, corrPrice(row.last), text);
+        price(70, L + 66, figures.price, text);
     else
         right(70, L + 66, dash, kTextDimmed);
 
@@ -581,7 +610,7 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
         if (m.maxAbsChange > 0)
             barInBox(p, narrow(L + 70, L + 140), mirrored,
                      [&](const QRect& cell) { dense::divergingBar(p, cell, row.changePct / m.maxAbsChange); });
-        right(L + 70, L + 140, corrSigned("%+.2f%%", row.changePct), row.changePct >= 0 ? kLong : kShort);
+        right(L + 70, L + 140, figures.change, row.changePct >= 0 ? kLong : kShort);
     } else {
         right(L + 70, L + 140, dash, kTextDimmed);
     }
@@ -591,10 +620,8 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
     int x = L + 210;
     if (m.showRange) {
         if (row.last > 0 && row.low > 0 && row.low < row.high) {
-            // Clamped before it is rounded: a last far outside the day's range (a hostile quote)
-            // would round past any integer.
             const long pos = std::lround(std::clamp((row.last - row.low) / (row.high - row.low) * 100.0, 0.0, 100.0));
-            right(x, x + 34, QString::number(pos), pos >= 16 && pos <= 84 ? kTextMuted : kTextPrimary);
+            right(x, x + 34, figures.range, pos >= 16 && pos <= 84 ? kTextMuted : kTextPrimary);
         } else {
             right(x, x + 34, dash, kTextDimmed);
         }
@@ -602,7 +629,7 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
     }
     if (row.volume > 0 && row.avgVolume > 0) {
         const double v = row.volume / row.avgVolume;
-        right(x, x + 40, numtext::number(v, 'f', 1), v >= 3 ? kAccent : v >= 1.5 ? kTextPrimary : kTextMuted);
+        right(x, x + 40, figures.volumeRatio, v >= 3 ? kAccent : v >= 1.5 ? kTextPrimary : kTextMuted);
     } else {
         right(x, x + 40, dash, kTextDimmed);
     }
@@ -612,19 +639,19 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
             if (m.maxVolume > 0)
                 barInBox(p, narrow(x, x + 54), mirrored,
                          [&](const QRect& cell) { dense::dataBar(p, cell, row.volume / m.maxVolume, kTextMuted); });
-            right(x, x + 54, dense::fmtCompactCount(row.volume), kTextMuted);
+            right(x, x + 54, figures.volumeText, kTextMuted);
         } else {
             right(x, x + 54, dash, kTextDimmed);
         }
         x += 58;
     }
     if (row.count >= 30)
-        right(x, x + 36, corrSigned("%+.2f", row.r), corrStrength(row.r));
+        right(x, x + 36, figures.rText, corrStrength(row.r));
     else
         right(x, x + 36, dash, kTextDimmed);
     if (row.count30 >= 24) {
         const bool diverging = row.count >= 30 && std::fabs(row.r30 - row.r) >= 0.35;
-        right(x + 40, x + 76, corrSigned("%+.2f", row.r30), diverging ? kAccent : corrStrength(row.r30));
+        right(x + 40, x + 76, figures.r30Text, diverging ? kAccent : corrStrength(row.r30));
     } else {
         right(x + 40, x + 76, dash, kTextDimmed);
     }

@@ -969,6 +969,111 @@ TEST_F(CorrelatedTest, UnchangedInputsBuildNoHeaderWordsSortNoFundsAndGatherNoBr
     }
 }
 
+// A print's flash draws its row again over a new wash each frame with the same figures: a row's
+// figures are written only when one of its values changed, never for a frame, a second, a
+// language, a theme or a width. After every step the kept picture is the panel drawn whole, and
+// every row painted reads its own price and move.
+TEST_F(CorrelatedTest, ARowsFiguresAreWrittenOnlyForItsNewValues) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    struct DarkAfterScope {
+        ~DarkAfterScope() { applyTheme(Theme::Dark); }
+    } backToDark;
+    const auto quotes = [](double nqVolume) {
+        return HttpReply::json(
+            QStringLiteral(R"({"quotes":[{"symbol":"ES","last":5000.25,"change_pct":0.5,"prev_close":4975},
+            {"symbol":"NQ","last":18000,"change_pct":0.8,"prev_close":17857,"high":18100,"low":17900,
+             "volume":%1,"avg_volume":300000},
+            {"symbol":"SPY","last":500,"change_pct":0.2,"high":502,"low":498,"volume":900000,"avg_volume":1000000},
+            {"symbol":"XLK","last":200,"change_pct":1.2,"prev_close":197.6}]})")
+                .arg(nqVolume)
+                .toUtf8());
+    };
+    outside.service.setReply(QStringLiteral("/api/panels/batch-quote"), quotes(420000));
+    CorrelatedMarketsWindow kept(nullptr, nullptr);
+    CorrelatedMarketsWindow whole(nullptr, nullptr);
+    for (CorrelatedMarketsWindow* panel : {&kept, &whole}) {
+        panel->resize(520, 640);
+        ASSERT_TRUE(showAndSeed(*panel));
+    }
+    const int64_t quotedMs = kept.lastQuotesMs();
+    ASSERT_GT(quotedMs, 0);
+    kept.ensureContentCache(1.0);
+    const auto print = [](const char* symbol, std::initializer_list<double> prices) {
+        return [symbol, prices](CorrelatedMarketsWindow& p) {
+            for (const double price : prices)
+                p.setLastTrade(QString::fromLatin1(symbol), price);
+        };
+    };
+    const auto language = [](const char* locale) {
+        return [locale](CorrelatedMarketsWindow&) { setCurrentLocale(QString::fromLatin1(locale)); };
+    };
+    const struct {
+        const char* what;
+        int atMs; // on the clock, after the quotes were answered
+        std::function<void(CorrelatedMarketsWindow&)> act;
+        int written;
+    } steps[] = {
+        {"a partner's print and its flash", 0, print("NQ", {18010}), 1},
+        {"the same price again", 200, print("NQ", {18010}), 0},
+        {"a second on", 1000, print("NQ", {18010.25}), 1},
+        {"a fund's three prices", 1200, print("XLK", {201, 201.5, 202}), 1},
+        {"a partner without a close", 1400, print("SPY", {500.5}), 1},
+        {"a fund back at its close", 1500, print("XLK", {197.6}), 1},
+        {"German", 1600, language("de"), 0},
+        {"Arabic", 1700, language("ar"), 0},
+        {"English, the light theme", 1800,
+         [](CorrelatedMarketsWindow&) {
+             setCurrentLocale(QStringLiteral("en"));
+             applyTheme(Theme::Light);
+         },
+         0},
+        {"wider", 1900, [](CorrelatedMarketsWindow& p) { p.resize(900, 640); }, 0},
+        {"the same quotes again", 2500,
+         [](CorrelatedMarketsWindow& p) { ASSERT_TRUE(answersAfter(&p, 1, [&] { p.refreshQuotes(); })); }, 0},
+        {"a partner's new volume", 2700,
+         [&](CorrelatedMarketsWindow& p) {
+             outside.service.setReply(QStringLiteral("/api/panels/batch-quote"), quotes(450000));
+             ASSERT_TRUE(answersAfter(&p, 1, [&] { p.refreshQuotes(); }));
+         },
+         1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        fixedNowMsRef() = quotedMs + step.atMs;
+        const int written = kept.rowFigureWritings();
+        for (CorrelatedMarketsWindow* panel : {&kept, &whole})
+            step.act(*panel);
+        // Past any wash the prints started: every frame of it draws its row again.
+        if (kept.flashTimerActive() || whole.flashTimerActive()) {
+            fixedNowMsRef() += 121;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !kept.flashTimerActive() && !whole.flashTimerActive(); }, 20000));
+        }
+        kept.ensureContentCache(1.0);
+        EXPECT_EQ(kept.rowFigureWritings() - written, step.written) << "rows whose figures were written";
+        whole.markContentDirty();
+        whole.ensureContentCache(1.0);
+        EXPECT_TRUE(kept.contentCache().toImage() == whole.contentCache().toImage())
+            << "the kept picture is the panel drawn whole";
+        const QString painted = paneltest::paintedTexts(&kept).join(QLatin1Char('|'));
+        const CorrelatedMarketsWindow& k = kept;
+        for (const QList<CorrelatedMarketsWindow::Row>* rows : {&k.complexRows(), &k.sectorRows()})
+            for (const CorrelatedMarketsWindow::Row& r : *rows)
+                if (r.shown && r.last > 0 && r.hasChange) {
+                    // The price is drawn aligned on its point: its whole part and its cents are two runs.
+                    const QString price = QString::number(r.last, 'f', 2);
+                    const qsizetype point = price.indexOf(QLatin1Char('.'));
+                    EXPECT_TRUE(painted.contains(price.left(point) + QLatin1Char('|') + price.mid(point)))
+                        << r.symbol.toStdString() << " " << painted.toStdString();
+                    EXPECT_TRUE(painted.contains(
+                        QString::asprintf("%+.2f%%", r.changePct).replace(QLatin1Char('-'), QChar(0x2212))))
+                        << r.symbol.toStdString() << " " << painted.toStdString();
+                    if (r.volume > 0 && r.avgVolume > 0)
+                        EXPECT_TRUE(painted.contains(QString::number(r.volume / r.avgVolume, 'f', 1)))
+                            << r.symbol.toStdString() << " " << painted.toStdString();
+                }
+    }
+}
+
 // The symbol's move changes every row's lead over it, but a small move seldom changes a lead's
 // figure or a pixel of its bar: only the REL cells whose drawing changed are drawn again, and the
 // kept picture is the panel drawn whole, on an English desk and a mirrored Arabic one.
