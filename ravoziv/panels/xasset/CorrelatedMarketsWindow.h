@@ -124,6 +124,8 @@ public:
     QString root() const { return m_root; }
     const Row& anchor() const { return m_anchor; }
     int priceMeasures() const { return m_priceMeasures; }
+    // How many times the width of a price's whole or fractional part was taken from the font.
+    int partWidthMeasures() const { return m_partWidthMeasures; }
     // How many times the header's status slot a new age damages was laid out anew.
     int statusSlotLayouts() const { return m_statusSlotLayouts; }
     // How many REL cells were drawn, with a row or alone.
@@ -364,6 +366,10 @@ private:
     mutable QFont m_measuredFont;
     mutable QString m_measuredLocale;
     mutable int m_measuredFontSerial = 0;
+    // The widths of the prices' whole and fractional parts in that font and language: a print
+    // moves a price by cents, so its parts are mostly ones already measured.
+    mutable QHash<QString, int> m_partWidths;
+    mutable int m_partWidthMeasures = 0;
     mutable Chrome m_paintedChrome;
     mutable bool m_chromePainted = false;
     // The font the kept picture's header was painted with: what a new age changes in it is read

@@ -201,8 +201,22 @@ void CorrelatedMarketsWindow::measureRows(PaintMeasures& m, const QFont& body) c
         m_measuredFont = body;
         m_measuredLocale = locale;
         ++m_measuredFontSerial;
+        m_partWidths.clear();
     }
+    // A tape of many markets leaves many parts behind; a store past any desk's is started over.
+    if (m_partWidths.size() > 4096)
+        m_partWidths.clear();
     std::optional<QFontMetrics> metrics;
+    const auto widthOf = [&](const QString& part) {
+        auto it = m_partWidths.constFind(part);
+        if (it == m_partWidths.cend()) {
+            if (!metrics)
+                metrics.emplace(body);
+            ++m_partWidthMeasures;
+            it = m_partWidths.insert(part, metrics->horizontalAdvance(part));
+        }
+        return *it;
+    };
     const auto measure = [&](const Row& r) {
         if (r.hasChange) {
             m.maxAbsChange = std::max(m.maxAbsChange, std::fabs(r.changePct));
@@ -211,12 +225,10 @@ void CorrelatedMarketsWindow::measureRows(PaintMeasures& m, const QFont& body) c
         }
         m.maxVolume = std::max(m.maxVolume, r.volume);
         if (r.measuredFont != m_measuredFontSerial || r.measuredLast != r.last) {
-            if (!metrics)
-                metrics.emplace(body);
             const QString price = r.last > 0 ? corrPrice(r.last) : QStringLiteral("\u2014");
             const int dot = int(price.indexOf(QLatin1Char('.')));
-            r.intWidth = metrics->horizontalAdvance(dot < 0 ? price : price.left(dot));
-            r.fracWidth = dot < 0 ? 0 : metrics->horizontalAdvance(price.mid(dot));
+            r.intWidth = widthOf(dot < 0 ? price : price.left(dot));
+            r.fracWidth = dot < 0 ? 0 : widthOf(price.mid(dot));
             r.measuredLast = r.last;
             r.measuredFont = m_measuredFontSerial;
             ++m_priceMeasures;

@@ -1074,6 +1074,78 @@ TEST_F(CorrelatedTest, ARowsFiguresAreWrittenOnlyForItsNewValues) {
     }
 }
 
+// A print moves a price by cents: the whole part of the new price is mostly one the column
+// already measured, and the cents are among the few it has seen. A part's width is taken from
+// the font once per font and language, and the kept picture is the panel drawn whole after each
+// step and, at the end, a new panel handed the same prints.
+TEST_F(CorrelatedTest, APricesPartsAreMeasuredOncePerFontAndLanguage) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    struct DarkAfterScope {
+        ~DarkAfterScope() { applyTheme(Theme::Dark); }
+    } backToDark;
+    CorrelatedMarketsWindow kept(nullptr, nullptr);
+    CorrelatedMarketsWindow whole(nullptr, nullptr);
+    for (CorrelatedMarketsWindow* panel : {&kept, &whole}) {
+        panel->resize(520, 640);
+        ASSERT_TRUE(showAndSeed(*panel));
+    }
+    kept.ensureContentCache(1.0);
+    const QString a = kept.complexRows().at(0).symbol, b = kept.complexRows().at(1).symbol;
+    std::vector<std::pair<QString, double>> prints;
+    const auto print = [&](const QString& symbol, double price) {
+        return [&, symbol, price](CorrelatedMarketsWindow& p) {
+            p.setLastTrade(symbol, price);
+            if (&p == &kept)
+                prints.emplace_back(symbol, price);
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void(CorrelatedMarketsWindow&)> act;
+        int measured;
+    } steps[] = {
+        {"a row's first price", print(a, 5000.0), 2},  // "5000", ".00"
+        {"its cents move", print(a, 5000.25), 1},      // ".25"
+        {"back to a price seen", print(a, 5000.0), 0}, //
+        {"another row at a seen price", print(b, 5000.25), 0},
+        {"a new whole part", print(a, 5001.25), 1}, // "5001"
+        {"four decimals", print(b, 5.4321), 2},     // "5", ".4321"
+        {"German", [](CorrelatedMarketsWindow&) { setCurrentLocale(QStringLiteral("de")); }, 5},
+        {"English", [](CorrelatedMarketsWindow&) { setCurrentLocale(QStringLiteral("en")); }, 5},
+        {"the light theme", [](CorrelatedMarketsWindow&) { applyTheme(Theme::Light); }, 0},
+        {"wider", [](CorrelatedMarketsWindow& p) { p.resize(900, 640); }, 0},
+        {"a whole part seen before the language changed", print(a, 5000.25), 1}, // "5000"
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int measured = kept.partWidthMeasures();
+        for (CorrelatedMarketsWindow* panel : {&kept, &whole})
+            step.act(*panel);
+        // Past any wash the prints started: every frame of it checks the rows again.
+        if (kept.flashTimerActive() || whole.flashTimerActive()) {
+            fixedNowMsRef() += 121;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !kept.flashTimerActive() && !whole.flashTimerActive(); }, 20000));
+        }
+        kept.ensureContentCache(1.0);
+        EXPECT_EQ(kept.partWidthMeasures() - measured, step.measured) << "parts measured";
+        whole.markContentDirty();
+        whole.ensureContentCache(1.0);
+        EXPECT_TRUE(kept.contentCache().toImage() == whole.contentCache().toImage())
+            << "the kept picture is the panel drawn whole";
+    }
+    CorrelatedMarketsWindow fresh(nullptr, nullptr);
+    fresh.resize(900, 640);
+    ASSERT_TRUE(showAndSeed(fresh));
+    for (const auto& [symbol, price] : prints)
+        fresh.setLastTrade(symbol, price);
+    fixedNowMsRef() += 5000; // no wash in either picture
+    for (CorrelatedMarketsWindow* p : {&kept, &fresh}) {
+        p->markContentDirty();
+        p->ensureContentCache(1.0);
+    }
+    EXPECT_TRUE(kept.contentCache().toImage() == fresh.contentCache().toImage()) << "the kept picture is a new panel's";
+}
+
 // The symbol's move changes every row's lead over it, but a small move seldom changes a lead's
 // figure or a pixel of its bar: only the REL cells whose drawing changed are drawn again, and the
 // kept picture is the panel drawn whole, on an English desk and a mirrored Arabic one.
