@@ -360,7 +360,7 @@ private:
     mutable int m_statsStripsDrawn = 0;
     mutable int m_breadthStripsDrawn = 0;
     mutable QFont m_rowFont;
-    // How many row prices were measured (formatted and their widths taken) so far.
+    // How many row prices were measured (formatted and their parts' widths read) so far.
     mutable int m_priceMeasures = 0;
     // The font and language the rows' price widths were measured in, and their serial (0: none).
     mutable QFont m_measuredFont;
