@@ -492,8 +492,14 @@ void CorrelatedMarketsWindow::showEvent(QShowEvent* event) {
 // their stored state at the next show.
 void CorrelatedMarketsWindow::hideEvent(QHideEvent* event) {
     PerfPanel::hideEvent(event);
+    stopFlashFrames();
+}
+
+void CorrelatedMarketsWindow::stopFlashFrames() {
     m_flashTimer->stop();
-    // Prints the stopped frame would have taken still reach the rows and their minutes.
+    // Prints that came while the flash ran wait for its next frame, and every batch after them
+    // waits behind them: with that frame gone they are taken a turn later, or the rows keep their
+    // old prices for good.
     if (!m_pendingTrades.isEmpty())
         QMetaObject::invokeMethod(this, &CorrelatedMarketsWindow::takePendingTrades, Qt::QueuedConnection);
 }

@@ -87,6 +87,15 @@ public:
         mutable QString relativeText;
         mutable bool relativeDrawn = false;
         mutable Relative drawnRelative;
+        // The row's figures as last written, and the values they were written from: a flash's
+        // frames draw the row again over a new wash with the same figures, so they are written
+        // only when a value changed (compared bit for bit: a negative zero writes its sign).
+        struct Figures {
+            bool written = false;
+            double last = 0, changePct = 0, low = 0, high = 0, volume = 0, avgVolume = 0, r = 0, r30 = 0;
+            QString price, change, range, volumeRatio, volumeText, rText, r30Text;
+        };
+        mutable Figures figures;
     };
     struct MatrixCell {
         double r = 0;
@@ -115,10 +124,14 @@ public:
     QString root() const { return m_root; }
     const Row& anchor() const { return m_anchor; }
     int priceMeasures() const { return m_priceMeasures; }
+    // How many times the width of a price's whole or fractional part was taken from the font.
+    int partWidthMeasures() const { return m_partWidthMeasures; }
     // How many times the header's status slot a new age damages was laid out anew.
     int statusSlotLayouts() const { return m_statusSlotLayouts; }
     // How many REL cells were drawn, with a row or alone.
     int relativeCellsDrawn() const { return m_relativeCellsDrawn; }
+    // How many times a row's figures (price, move, range, volumes, correlations) were written.
+    int rowFigureWritings() const { return m_rowFigureWritings; }
     // How many times the symbol's strip and the breadth strip were drawn.
     int statsStripsDrawn() const { return m_statsStripsDrawn; }
     int breadthStripsDrawn() const { return m_breadthStripsDrawn; }
@@ -175,12 +188,16 @@ private:
     static void followLiveChange(Row& row);
     bool anyRowFlashing(int64_t nowMs) const;
     void takePendingTrades();
+    // Stops the flash's frames; the prints left for the next one are taken a turn later.
+    void stopFlashFrames();
     void storeMinute(const QString& key, int64_t minute, double price);
     // The store key a queued history symbol lands under: the symbol's own minutes for its root.
     QString historyKeyFor(const QString& queued) const;
     // The rows a print of the symbol belongs to (0 the symbol's own, then the partners, then the
     // funds), worked out once per traded symbol and complex.
     const QVarLengthArray<int, 4>& rowsMatching(const QString& tradeSymbol);
+    // The row's figures, written again only for changed values.
+    const Row::Figures& figuresOf(const Row& row) const;
     int paintRow(QPainter& p, const Row& row, int y, int index, int bottomLimit, bool* flashing,
                  bool relativeOnly = false) const;
     void paintDamage(QPainter& p, const QRegion& region) override;
@@ -303,6 +320,7 @@ private:
     Row::Relative relativeOf(const Row& row, double maxAbsRel) const;
     bool relativeChanged(const Row& row, double maxAbsRel) const;
     mutable int m_relativeCellsDrawn = 0;
+    mutable int m_rowFigureWritings = 0;
     QString headerTitle() const;
     int paintHeaderBand(QPainter& p, int width) const;
     void paintStatsBand(QPainter& p, int width) const;
@@ -342,12 +360,16 @@ private:
     mutable int m_statsStripsDrawn = 0;
     mutable int m_breadthStripsDrawn = 0;
     mutable QFont m_rowFont;
-    // How many row prices were measured (formatted and their widths taken) so far.
+    // How many row prices were measured (formatted and their parts' widths read) so far.
     mutable int m_priceMeasures = 0;
     // The font and language the rows' price widths were measured in, and their serial (0: none).
     mutable QFont m_measuredFont;
     mutable QString m_measuredLocale;
     mutable int m_measuredFontSerial = 0;
+    // The widths of the prices' whole and fractional parts in that font and language: a print
+    // moves a price by cents, so its parts are mostly ones already measured.
+    mutable QHash<QString, int> m_partWidths;
+    mutable int m_partWidthMeasures = 0;
     mutable Chrome m_paintedChrome;
     mutable bool m_chromePainted = false;
     // The font the kept picture's header was painted with: what a new age changes in it is read

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -200,8 +201,22 @@ void CorrelatedMarketsWindow::measureRows(PaintMeasures& m, const QFont& body) c
         m_measuredFont = body;
         m_measuredLocale = locale;
         ++m_measuredFontSerial;
+        m_partWidths.clear();
     }
+    // A tape of many markets leaves many parts behind; a store past any desk's is started over.
+    if (m_partWidths.size() > 4096)
+        m_partWidths.clear();
     std::optional<QFontMetrics> metrics;
+    const auto widthOf = [&](const QString& part) {
+        auto it = m_partWidths.constFind(part);
+        if (it == m_partWidths.cend()) {
+            if (!metrics)
+                metrics.emplace(body);
+            ++m_partWidthMeasures;
+            it = m_partWidths.insert(part, metrics->horizontalAdvance(part));
+        }
+        return *it;
+    };
     const auto measure = [&](const Row& r) {
         if (r.hasChange) {
             m.maxAbsChange = std::max(m.maxAbsChange, std::fabs(r.changePct));
@@ -210,12 +225,10 @@ void CorrelatedMarketsWindow::measureRows(PaintMeasures& m, const QFont& body) c
         }
         m.maxVolume = std::max(m.maxVolume, r.volume);
         if (r.measuredFont != m_measuredFontSerial || r.measuredLast != r.last) {
-            if (!metrics)
-                metrics.emplace(body);
             const QString price = r.last > 0 ? corrPrice(r.last) : QStringLiteral("\u2014");
             const int dot = int(price.indexOf(QLatin1Char('.')));
-            r.intWidth = metrics->horizontalAdvance(dot < 0 ? price : price.left(dot));
-            r.fracWidth = dot < 0 ? 0 : metrics->horizontalAdvance(price.mid(dot));
+            r.intWidth = widthOf(dot < 0 ? price : price.left(dot));
+            r.fracWidth = dot < 0 ? 0 : widthOf(price.mid(dot));
             r.measuredLast = r.last;
             r.measuredFont = m_measuredFontSerial;
             ++m_priceMeasures;
@@ -502,6 +515,33 @@ QString CorrelatedMarketsWindow::statusText() const {
     return dense::freshnessStatus(m_lastQuotesMs, m_lastQuotesMs > 0, m_lastError, fixedOrWallNowMs()).text;
 }
 
+const CorrelatedMarketsWindow::Row::Figures& CorrelatedMarketsWindow::figuresOf(const Row& row) const {
+    Row::Figures& f = row.figures;
+    const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
+    if (f.written && same(f.last, row.last) && same(f.changePct, row.changePct) && same(f.low, row.low) &&
+        same(f.high, row.high) && same(f.volume, row.volume) && same(f.avgVolume, row.avgVolume) && same(f.r, row.r) &&
+        same(f.r30, row.r30))
+        return f;
+    ++m_rowFigureWritings;
+    f = Row::Figures{true, row.last, row.changePct, row.low, row.high, row.volume, row.avgVolume, row.r, row.r30};
+    if (row.last > 0)
+        f.price = corrPrice(row.last);
+    f.change = corrSigned("%+.2f%%", row.changePct);
+    if (row.last > 0 && row.low > 0 && row.low < row.high) {
+        // Clamped before it is rounded: a last far outside the day's range (a hostile quote)
+        // would round past any integer.
+        f.range =
+            QString::number(std::lround(std::clamp((row.last - row.low) / (row.high - row.low) * 100.0, 0.0, 100.0)));
+    }
+    if (row.volume > 0 && row.avgVolume > 0)
+        f.volumeRatio = numtext::number(row.volume / row.avgVolume, 'f', 1);
+    if (row.volume > 0)
+        f.volumeText = dense::fmtCompactCount(row.volume);
+    f.rText = corrSigned("%+.2f", row.r);
+    f.r30Text = corrSigned("%+.2f", row.r30);
+    return f;
+}
+
 int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int index, int bottomLimit, bool* flashing,
                                       bool relativeOnly) const {
     if (y + 18 > bottomLimit)
@@ -570,10 +610,11 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
         return y + 18;
     }
 
+    const Row::Figures& figures = figuresOf(row);
     p.setPen(text);
     p.drawText(box(10, 65), Qt::AlignLeft | Qt::AlignVCenter, codeIsolated(row.symbol));
     if (row.last > 0)
-        price(70, L + 66, corrPrice(row.last), text);
+        price(70, L + 66, figures.price, text);
     else
         right(70, L + 66, dash, kTextDimmed);
 
@@ -581,7 +622,7 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
         if (m.maxAbsChange > 0)
             barInBox(p, narrow(L + 70, L + 140), mirrored,
                      [&](const QRect& cell) { dense::divergingBar(p, cell, row.changePct / m.maxAbsChange); });
-        right(L + 70, L + 140, corrSigned("%+.2f%%", row.changePct), row.changePct >= 0 ? kLong : kShort);
+        right(L + 70, L + 140, figures.change, row.changePct >= 0 ? kLong : kShort);
     } else {
         right(L + 70, L + 140, dash, kTextDimmed);
     }
@@ -591,10 +632,8 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
     int x = L + 210;
     if (m.showRange) {
         if (row.last > 0 && row.low > 0 && row.low < row.high) {
-            // Clamped before it is rounded: a last far outside the day's range (a hostile quote)
-            // would round past any integer.
             const long pos = std::lround(std::clamp((row.last - row.low) / (row.high - row.low) * 100.0, 0.0, 100.0));
-            right(x, x + 34, QString::number(pos), pos >= 16 && pos <= 84 ? kTextMuted : kTextPrimary);
+            right(x, x + 34, figures.range, pos >= 16 && pos <= 84 ? kTextMuted : kTextPrimary);
         } else {
             right(x, x + 34, dash, kTextDimmed);
         }
@@ -602,7 +641,7 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
     }
     if (row.volume > 0 && row.avgVolume > 0) {
         const double v = row.volume / row.avgVolume;
-        right(x, x + 40, numtext::number(v, 'f', 1), v >= 3 ? kAccent : v >= 1.5 ? kTextPrimary : kTextMuted);
+        right(x, x + 40, figures.volumeRatio, v >= 3 ? kAccent : v >= 1.5 ? kTextPrimary : kTextMuted);
     } else {
         right(x, x + 40, dash, kTextDimmed);
     }
@@ -612,19 +651,19 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
             if (m.maxVolume > 0)
                 barInBox(p, narrow(x, x + 54), mirrored,
                          [&](const QRect& cell) { dense::dataBar(p, cell, row.volume / m.maxVolume, kTextMuted); });
-            right(x, x + 54, dense::fmtCompactCount(row.volume), kTextMuted);
+            right(x, x + 54, figures.volumeText, kTextMuted);
         } else {
             right(x, x + 54, dash, kTextDimmed);
         }
         x += 58;
     }
     if (row.count >= 30)
-        right(x, x + 36, corrSigned("%+.2f", row.r), corrStrength(row.r));
+        right(x, x + 36, figures.rText, corrStrength(row.r));
     else
         right(x, x + 36, dash, kTextDimmed);
     if (row.count30 >= 24) {
         const bool diverging = row.count >= 30 && std::fabs(row.r30 - row.r) >= 0.35;
-        right(x + 40, x + 76, corrSigned("%+.2f", row.r30), diverging ? kAccent : corrStrength(row.r30));
+        right(x + 40, x + 76, figures.r30Text, diverging ? kAccent : corrStrength(row.r30));
     } else {
         right(x + 40, x + 76, dash, kTextDimmed);
     }
@@ -917,7 +956,7 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
     }
 
     if (!flashing && m_flashTimer->isActive())
-        m_flashTimer->stop();
+        stopFlashFrames();
 
     const auto [a, b] = joinedMinutes(m_complexRows, m_sectorRows);
     const QString suffix =

@@ -375,6 +375,56 @@ TEST_F(CorrelatedTest, BatchesAreTakenOnceATurnOrByTheNextFlashFrame) {
     EXPECT_EQ(queued.calls, 0);
 }
 
+// Prints that come while a flash runs wait for its next frame. When the frames stop before it
+// comes (a whole paint finds no wash left, the panel is hidden), those prints are taken a turn
+// later, and so is every batch after them: none waits for a frame that is not coming, which
+// left a desk's rows at their old prices, and a market whose first print came then never live.
+TEST_F(CorrelatedTest, PrintsWaitingForAFrameThatStopsAreTakenATurnLater) {
+    struct Case {
+        const char* name;
+        std::function<void(CorrelatedMarketsWindow&)> stopFrames;
+    };
+    const Case cases[] = {
+        {"a whole paint with no wash left",
+         [](CorrelatedMarketsWindow& p) {
+             p.markContentDirty();
+             p.ensureContentCache(1.0);
+         }},
+        {"the panel hidden", [](CorrelatedMarketsWindow& p) { p.hide(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CorrelatedMarketsWindow panel(nullptr, nullptr);
+        panel.resize(520, 640);
+        ASSERT_TRUE(showAndSeed(panel));
+        panel.ensureContentCache(1.0);
+        const QString row = panel.complexRows().first().symbol;
+        const auto print = [&](double price) {
+            TradeTick t;
+            t.symbol = row;
+            t.price = price;
+            panel.takeTradesLater(TradeTickList{t});
+        };
+        const auto lastIs = [&](double price) {
+            return QTest::qWaitFor([&] { return panel.complexRows().first().last == price; }, 20000);
+        };
+        print(5000.0);
+        ASSERT_TRUE(lastIs(5000.0));
+        print(5000.25);
+        ASSERT_TRUE(lastIs(5000.25));
+        ASSERT_TRUE(panel.flashTimerActive()) << "a move in sight flashes";
+
+        fixedNowMsRef() += 5000; // the wash is over before the frame that would end it
+        print(5000.5);
+        c.stopFrames(panel);
+        ASSERT_FALSE(panel.flashTimerActive());
+        EXPECT_TRUE(lastIs(5000.5)) << "the print that waited for the stopped frame";
+        print(5000.75);
+        EXPECT_TRUE(lastIs(5000.75)) << "a batch after it";
+        EXPECT_EQ(panel.complexRows().first().tickDir, +1);
+    }
+}
+
 // The fan-out hands the panel the whole tape, most of it other markets' (the desk's watchlist,
 // charts and ladders): a batch of only those costs no call, and the rows still take every print
 // of theirs in its order, drawn as a panel handed each print at once draws them.
@@ -917,6 +967,183 @@ TEST_F(CorrelatedTest, UnchangedInputsBuildNoHeaderWordsSortNoFundsAndGatherNoBr
             return a->changePct != b->changePct ? a->changePct > b->changePct : a->symbol < b->symbol;
         })) << "the funds drawn in the order of their moves";
     }
+}
+
+// A print's flash draws its row again over a new wash each frame with the same figures: a row's
+// figures are written only when one of its values changed, never for a frame, a second, a
+// language, a theme or a width. After every step the kept picture is the panel drawn whole, and
+// every row painted reads its own price and move.
+TEST_F(CorrelatedTest, ARowsFiguresAreWrittenOnlyForItsNewValues) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    struct DarkAfterScope {
+        ~DarkAfterScope() { applyTheme(Theme::Dark); }
+    } backToDark;
+    const auto quotes = [](double nqVolume) {
+        return HttpReply::json(
+            QStringLiteral(R"({"quotes":[{"symbol":"ES","last":5000.25,"change_pct":0.5,"prev_close":4975},
+            {"symbol":"NQ","last":18000,"change_pct":0.8,"prev_close":17857,"high":18100,"low":17900,
+             "volume":%1,"avg_volume":300000},
+            {"symbol":"SPY","last":500,"change_pct":0.2,"high":502,"low":498,"volume":900000,"avg_volume":1000000},
+            {"symbol":"XLK","last":200,"change_pct":1.2,"prev_close":197.6}]})")
+                .arg(nqVolume)
+                .toUtf8());
+    };
+    outside.service.setReply(QStringLiteral("/api/panels/batch-quote"), quotes(420000));
+    CorrelatedMarketsWindow kept(nullptr, nullptr);
+    CorrelatedMarketsWindow whole(nullptr, nullptr);
+    for (CorrelatedMarketsWindow* panel : {&kept, &whole}) {
+        panel->resize(520, 640);
+        ASSERT_TRUE(showAndSeed(*panel));
+    }
+    const int64_t quotedMs = kept.lastQuotesMs();
+    ASSERT_GT(quotedMs, 0);
+    kept.ensureContentCache(1.0);
+    const auto print = [](const char* symbol, std::initializer_list<double> prices) {
+        return [symbol, prices](CorrelatedMarketsWindow& p) {
+            for (const double price : prices)
+                p.setLastTrade(QString::fromLatin1(symbol), price);
+        };
+    };
+    const auto language = [](const char* locale) {
+        return [locale](CorrelatedMarketsWindow&) { setCurrentLocale(QString::fromLatin1(locale)); };
+    };
+    const struct {
+        const char* what;
+        int atMs; // on the clock, after the quotes were answered
+        std::function<void(CorrelatedMarketsWindow&)> act;
+        int written;
+    } steps[] = {
+        {"a partner's print and its flash", 0, print("NQ", {18010}), 1},
+        {"the same price again", 200, print("NQ", {18010}), 0},
+        {"a second on", 1000, print("NQ", {18010.25}), 1},
+        {"a fund's three prices", 1200, print("XLK", {201, 201.5, 202}), 1},
+        {"a partner without a close", 1400, print("SPY", {500.5}), 1},
+        {"a fund back at its close", 1500, print("XLK", {197.6}), 1},
+        {"German", 1600, language("de"), 0},
+        {"Arabic", 1700, language("ar"), 0},
+        {"English, the light theme", 1800,
+         [](CorrelatedMarketsWindow&) {
+             setCurrentLocale(QStringLiteral("en"));
+             applyTheme(Theme::Light);
+         },
+         0},
+        {"wider", 1900, [](CorrelatedMarketsWindow& p) { p.resize(900, 640); }, 0},
+        {"the same quotes again", 2500,
+         [](CorrelatedMarketsWindow& p) { ASSERT_TRUE(answersAfter(&p, 1, [&] { p.refreshQuotes(); })); }, 0},
+        {"a partner's new volume", 2700,
+         [&](CorrelatedMarketsWindow& p) {
+             outside.service.setReply(QStringLiteral("/api/panels/batch-quote"), quotes(450000));
+             ASSERT_TRUE(answersAfter(&p, 1, [&] { p.refreshQuotes(); }));
+         },
+         1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        fixedNowMsRef() = quotedMs + step.atMs;
+        const int written = kept.rowFigureWritings();
+        for (CorrelatedMarketsWindow* panel : {&kept, &whole})
+            step.act(*panel);
+        // Past any wash the prints started: every frame of it draws its row again.
+        if (kept.flashTimerActive() || whole.flashTimerActive()) {
+            fixedNowMsRef() += 121;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !kept.flashTimerActive() && !whole.flashTimerActive(); }, 20000));
+        }
+        kept.ensureContentCache(1.0);
+        EXPECT_EQ(kept.rowFigureWritings() - written, step.written) << "rows whose figures were written";
+        whole.markContentDirty();
+        whole.ensureContentCache(1.0);
+        EXPECT_TRUE(kept.contentCache().toImage() == whole.contentCache().toImage())
+            << "the kept picture is the panel drawn whole";
+        const QString painted = paneltest::paintedTexts(&kept).join(QLatin1Char('|'));
+        const CorrelatedMarketsWindow& k = kept;
+        for (const QList<CorrelatedMarketsWindow::Row>* rows : {&k.complexRows(), &k.sectorRows()})
+            for (const CorrelatedMarketsWindow::Row& r : *rows)
+                if (r.shown && r.last > 0 && r.hasChange) {
+                    // The price is drawn aligned on its point: its whole part and its cents are two runs.
+                    const QString price = QString::number(r.last, 'f', 2);
+                    const qsizetype point = price.indexOf(QLatin1Char('.'));
+                    EXPECT_TRUE(painted.contains(price.left(point) + QLatin1Char('|') + price.mid(point)))
+                        << r.symbol.toStdString() << " " << painted.toStdString();
+                    EXPECT_TRUE(painted.contains(
+                        QString::asprintf("%+.2f%%", r.changePct).replace(QLatin1Char('-'), QChar(0x2212))))
+                        << r.symbol.toStdString() << " " << painted.toStdString();
+                    if (r.volume > 0 && r.avgVolume > 0)
+                        EXPECT_TRUE(painted.contains(QString::number(r.volume / r.avgVolume, 'f', 1)))
+                            << r.symbol.toStdString() << " " << painted.toStdString();
+                }
+    }
+}
+
+// A print moves a price by cents: the whole part of the new price is mostly one the column
+// already measured, and the cents are among the few it has seen. A part's width is taken from
+// the font once per font and language, and the kept picture is the panel drawn whole after each
+// step and, at the end, a new panel handed the same prints.
+TEST_F(CorrelatedTest, APricesPartsAreMeasuredOncePerFontAndLanguage) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    struct DarkAfterScope {
+        ~DarkAfterScope() { applyTheme(Theme::Dark); }
+    } backToDark;
+    CorrelatedMarketsWindow kept(nullptr, nullptr);
+    CorrelatedMarketsWindow whole(nullptr, nullptr);
+    for (CorrelatedMarketsWindow* panel : {&kept, &whole}) {
+        panel->resize(520, 640);
+        ASSERT_TRUE(showAndSeed(*panel));
+    }
+    kept.ensureContentCache(1.0);
+    const QString a = kept.complexRows().at(0).symbol, b = kept.complexRows().at(1).symbol;
+    std::vector<std::pair<QString, double>> prints;
+    const auto print = [&](const QString& symbol, double price) {
+        return [&, symbol, price](CorrelatedMarketsWindow& p) {
+            p.setLastTrade(symbol, price);
+            if (&p == &kept)
+                prints.emplace_back(symbol, price);
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void(CorrelatedMarketsWindow&)> act;
+        int measured;
+    } steps[] = {
+        {"a row's first price", print(a, 5000.0), 2},  // "5000", ".00"
+        {"its cents move", print(a, 5000.25), 1},      // ".25"
+        {"back to a price seen", print(a, 5000.0), 0}, //
+        {"another row at a seen price", print(b, 5000.25), 0},
+        {"a new whole part", print(a, 5001.25), 1}, // "5001"
+        {"four decimals", print(b, 5.4321), 2},     // "5", ".4321"
+        {"German", [](CorrelatedMarketsWindow&) { setCurrentLocale(QStringLiteral("de")); }, 5},
+        {"English", [](CorrelatedMarketsWindow&) { setCurrentLocale(QStringLiteral("en")); }, 5},
+        {"the light theme", [](CorrelatedMarketsWindow&) { applyTheme(Theme::Light); }, 0},
+        {"wider", [](CorrelatedMarketsWindow& p) { p.resize(900, 640); }, 0},
+        {"a whole part seen before the language changed", print(a, 5000.25), 1}, // "5000"
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int measured = kept.partWidthMeasures();
+        for (CorrelatedMarketsWindow* panel : {&kept, &whole})
+            step.act(*panel);
+        // Past any wash the prints started: every frame of it checks the rows again.
+        if (kept.flashTimerActive() || whole.flashTimerActive()) {
+            fixedNowMsRef() += 121;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !kept.flashTimerActive() && !whole.flashTimerActive(); }, 20000));
+        }
+        kept.ensureContentCache(1.0);
+        EXPECT_EQ(kept.partWidthMeasures() - measured, step.measured) << "parts measured";
+        whole.markContentDirty();
+        whole.ensureContentCache(1.0);
+        EXPECT_TRUE(kept.contentCache().toImage() == whole.contentCache().toImage())
+            << "the kept picture is the panel drawn whole";
+    }
+    CorrelatedMarketsWindow fresh(nullptr, nullptr);
+    fresh.resize(900, 640);
+    ASSERT_TRUE(showAndSeed(fresh));
+    for (const auto& [symbol, price] : prints)
+        fresh.setLastTrade(symbol, price);
+    fixedNowMsRef() += 5000; // no wash in either picture
+    for (CorrelatedMarketsWindow* p : {&kept, &fresh}) {
+        p->markContentDirty();
+        p->ensureContentCache(1.0);
+    }
+    EXPECT_TRUE(kept.contentCache().toImage() == fresh.contentCache().toImage()) << "the kept picture is a new panel's";
 }
 
 // The symbol's move changes every row's lead over it, but a small move seldom changes a lead's
