@@ -19,6 +19,7 @@
 #include "chart/ChartNavigation.h"
 #include "chart/ChartStudies.h"
 #include "chart/ChartSurface.h"
+#include "chart/ChartTextPieces.h"
 #include "chart/FrameKey.h"
 #include "chart/ChartOptionsChain.h"
 #include "chart/ChartPictureLayer.h"
@@ -517,6 +518,9 @@ QImage ChartScene::renderSceneToImage(float scale) {
         SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), image.bits(), size_t(image.bytesPerLine()));
     if (!surface)
         return {};
+    // A picture of the chart is what its frames are held to: its texts are drawn as glyphs,
+    // never laid from the pieces the frames keep.
+    const ChartTextPiecesOff glyphs;
     m_chart.frameCaches().drawToImage([&] { m_chart.renderScene(surface->getCanvas()); });
     surface->endPainting();
     surface.reset();

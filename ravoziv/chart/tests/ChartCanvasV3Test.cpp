@@ -1,6 +1,7 @@
 // The chart canvas with the real engine and the real build pool: the history pipeline, live
 // prints, the timeframe rules, the layer caches and what ends up in the pixels.
 #include "chart/ChartFramePacing.h"
+#include "chart/ChartTextPieces.h"
 #include "chart/CompareLayer.h"
 #include "chart/DepthHeatLayer.h"
 #include "data/DepthBook.h"
@@ -1083,9 +1084,16 @@ TEST_F(ChartCanvasV3Test, EveryFrameOfAnEasingRangeIsTheChartDrawnWhole) {
                  plates = gexEdgeMarkerPieces().plates;
         int eased = 0;
         for (int f = 0; f < 120 && (eased == 0 || chart->framePacing().isRangeAnimating()); ++f) {
+            const uint64_t laid = chartTextPieces().laid;
             frame();
             if (!chart->framePacing().isRangeAnimating())
                 break;
+            // What stays in place while the range eases (the header's line and readout, the
+            // time labels) is laid from its pieces from the frame after its first on.
+            if (eased >= 2)
+                EXPECT_GE(chartTextPieces().laid - laid,
+                          uint64_t(chart->overlays().liveReadoutLayer().timeLabelSpans().size()) + 2)
+                    << "easing frame " << eased + 1 << ": texts that stayed in place were drawn as glyphs";
             if (++eased == 1) {
                 placed = table.placements();
                 sorted = grid.shadingWorkedOut();
