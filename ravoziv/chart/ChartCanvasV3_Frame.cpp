@@ -41,6 +41,7 @@
 #include "render/canvas/SkImage.h"
 #include "render/canvas/SkPicture.h"
 #include "render/canvas/SkSurface.h"
+#include "render/canvas/SparseImage.h"
 #include "selftest/FixedClock.h"
 
 #include <QCoreApplication>
@@ -518,9 +519,10 @@ QImage ChartScene::renderSceneToImage(float scale) {
         SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), image.bits(), size_t(image.bytesPerLine()));
     if (!surface)
         return {};
-    // A picture of the chart is what its frames are held to: its texts are drawn as glyphs,
-    // never laid from the pieces the frames keep.
+    // A picture of the chart is what its frames are held to: its texts are drawn as glyphs and
+    // its stretched layer blended afresh, never laid from what the frames keep.
     const ChartTextPiecesOff glyphs;
+    const SparseImageComposingOff blended;
     m_chart.frameCaches().drawToImage([&] { m_chart.renderScene(surface->getCanvas()); });
     surface->endPainting();
     surface.reset();
