@@ -143,16 +143,25 @@ inline bool samePixels(const uint32_t* a, const uint32_t* b, int x0, int x1) {
 
 // The ground is a row of the target that another row some way off repeats exactly: a row of the
 // background and the columns that run down the plot, not a rule across it. It is taken on a
-// placement and used from the next one at the same columns on; a placement that finds it under
-// few of its rows takes another.
+// placement and used from the next one at the same columns on; after a placement that found it
+// under few of its pixels another is looked for.
 bool SparseImage::prepareGround(const QImage& target, const QRect& area, int ox) const {
     const bool same = !m_ground.empty() && m_groundArea.left() == area.left() && m_groundArea.right() == area.right() &&
                       m_groundOx == ox;
+    // The placement before found the ground under few of its pixels with content.
     const bool poor = m_composedQuads + m_blendedQuads > 64 && m_composedQuads * 2 < m_blendedQuads;
+    m_composedQuads = m_blendedQuads = 0;
     if (same && !poor)
         return true;
-    m_composedQuads = m_blendedQuads = 0;
     forgetGround();
+    // A ground that did not hold (a heat that bands the plot row by row) is looked for again only
+    // some placements later, rather than composing rows that are not copied on every other one.
+    if (poor)
+        m_groundWait = 8;
+    if (m_groundWait > 0) {
+        --m_groundWait;
+        return false;
+    }
     const int h = area.height();
     if (h < 8 || area.width() < 4)
         return false;

@@ -65,7 +65,8 @@ private:
     mutable int m_groundOx = 0;
     mutable std::vector<uint32_t> m_composed;
     mutable std::vector<uint8_t> m_composedMade;
-    mutable uint64_t m_composedQuads = 0, m_blendedQuads = 0; // since the ground was taken
+    mutable uint64_t m_composedQuads = 0, m_blendedQuads = 0; // in the last placement
+    mutable int m_groundWait = 0;                             // placements before another ground is looked for
 };
 
 } // namespace quorvane

@@ -475,22 +475,30 @@ TEST(Canvas, ASparsePictureComposedOverItsGroundIsThePictureBlended) {
         int rule;       // the row of a rule across the ground, -1 none
         bool band;      // a band of another colour under part of the picture
         bool otherTint; // the shaded columns in another colour
+        bool banded;    // every row of the ground another colour, as a heat bands it
+        bool copies;    // rows are copied as composed
     } placements[] = {
         // clang-format off
-        {"first placed", 1.4f, -3.25f, 40, false, false},
-        {"the range eases", 1.37f, -2.5f, 43, false, false},
-        {"and eases on", 1.33f, -1.75f, 47, true, false},
-        {"the rule leaves", 1.3f, -1.25f, -1, false, false},
-        {"nearly settled", 1.29f, -1, 52, false, false},
-        {"the shading changes colour", 1.28f, -1, 52, false, true},
-        {"and stays so", 1.27f, -0.75f, 55, false, true},
-        {"and stays so again", 1.27f, -0.5f, 55, false, true},
-        {"settled", 1.27f, -0.5f, 55, false, true},
+        {"first placed", 1.4f, -3.25f, 40, false, false, false, false},
+        {"the range eases", 1.37f, -2.5f, 43, false, false, false, true},
+        {"and eases on", 1.33f, -1.75f, 47, true, false, false, true},
+        {"the rule leaves", 1.3f, -1.25f, -1, false, false, false, true},
+        {"nearly settled", 1.29f, -1, 52, false, false, false, true},
+        {"the shading changes colour", 1.28f, -1, 52, false, true, false, true},
+        {"and stays so", 1.27f, -0.75f, 55, false, true, false, true},
+        {"and stays so again", 1.27f, -0.5f, 55, false, true, false, true},
+        {"a heat bands the ground", 1.27f, -0.5f, 55, false, true, true, false},
+        {"and bands it again", 1.26f, -0.5f, 55, false, true, true, false},
+        {"the heat goes", 1.26f, -0.5f, 55, false, true, false, false},
+        {"settled", 1.26f, -0.5f, 55, false, true, false, false},
         // clang-format on
     };
-    const auto ground = [](QImage& target, int rule, bool band, bool otherTint) {
+    const auto ground = [](QImage& target, int rule, bool band, bool otherTint, bool banded) {
         target.fill(QColor(16, 16, 22));
         QPainter p(&target);
+        if (banded)
+            for (int y = 0; y < target.height(); ++y)
+                p.fillRect(QRect(0, y, target.width(), 1), QColor(18 + y % 7, 16, 22 + y % 5));
         // Columns shaded down the whole plot, as hours outside the session are.
         p.fillRect(QRect(30, 0, 25, target.height()), otherTint ? QColor(40, 24, 30) : QColor(24, 24, 34));
         p.fillRect(QRect(90, 0, 12, target.height()), otherTint ? QColor(40, 24, 30) : QColor(24, 24, 34));
@@ -504,8 +512,8 @@ TEST(Canvas, ASparsePictureComposedOverItsGroundIsThePictureBlended) {
     for (const auto& k : placements) {
         SCOPED_TRACE(k.what);
         QImage ours(160, 140, QImage::Format_ARGB32_Premultiplied), once(160, 140, QImage::Format_ARGB32_Premultiplied);
-        ground(ours, k.rule, k.band, k.otherTint);
-        ground(once, k.rule, k.band, k.otherTint);
+        ground(ours, k.rule, k.band, k.otherTint, k.banded);
+        ground(once, k.rule, k.band, k.otherTint, k.banded);
         for (QImage* target : {&ours, &once}) {
             SkCanvas canvas(target);
             canvas.clipRect(SkRect::MakeXYWH(4, 6, 150, 128));
@@ -521,8 +529,7 @@ TEST(Canvas, ASparsePictureComposedOverItsGroundIsThePictureBlended) {
             for (int x = 0; x < ours.width(); ++x)
                 differing += ours.pixel(x, y) != once.pixel(x, y) ? 1 : 0;
         EXPECT_EQ(differing, 0);
-        if (&k != &placements[0] && &k != &placements[5])
-            EXPECT_GT(quorvane::sparseImageCounts().composedQuads, composed) << "rows copied as composed";
+        EXPECT_EQ(quorvane::sparseImageCounts().composedQuads > composed, k.copies) << "rows copied as composed";
         composed = quorvane::sparseImageCounts().composedQuads;
     }
     EXPECT_GT(quorvane::sparseImageCounts().blendedQuads, before.blendedQuads)
