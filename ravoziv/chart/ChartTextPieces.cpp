@@ -28,8 +28,8 @@ namespace quorvane {
 namespace {
 
 // Everything that changes the pixels a text makes on a given colour: the text as shaped (a
-// blob's own identity, or the words and the font), the ink, the device scale and the fractions
-// of a device pixel its origin falls on.
+// blob's own identity, or the words and the font), the ink and its blend, the device scale and the
+// fractions of a device pixel its origin falls on.
 struct PieceKey {
     std::string text;
     uint32_t blob = 0;
@@ -259,7 +259,7 @@ void drawTextKept(SkCanvas* canvas, const SkTextBlob* blob, float x, float y, co
         PieceKey key;
         key.blob = blob->uniqueID();
         key.colour = paint.getColor();
-        key.flags = blob->aliased() ? 1 : 0;
+        key.flags = (blob->aliased() ? 1 : 0) | int32_t(paint.blendMode()) << 16;
         // The blob's font size is not kept: its height stands in for the glyph cache's bound.
         const auto draw = [&](SkCanvas* c) { c->drawTextBlob(blob, x, y, paint); };
         if (layKept(
@@ -279,7 +279,7 @@ void drawCachedTextKept(SkCanvas* canvas, const char* text, float x, float y, co
         key.text = text;
         key.typeface = font.getTypeface() ? font.getTypeface()->uniqueID() : 0;
         key.size = font.getSize();
-        key.flags = fontFlags(font);
+        key.flags = fontFlags(font) | int32_t(paint.blendMode()) << 16;
         key.colour = paint.getColor();
         const auto draw = [&](SkCanvas* c) { drawCachedText(c, text, x, y, font, paint); };
         // The bounds of the words as drawCachedText shapes them (in visual order, in the face
