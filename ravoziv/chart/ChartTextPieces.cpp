@@ -7,13 +7,13 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
@@ -69,11 +69,13 @@ struct Piece {
 // A text is kept from its second draw at the same place on: one seen once (a label that moves
 // with every frame of an easing range) costs a lookup, not a piece it never uses again.
 constexpr size_t kPiecesMax = 192;
-constexpr size_t kSeenMax = 1024;
+constexpr size_t kSeenMax = 1024; // the slots of ten bits of a hash
 
 struct Pieces {
     std::unordered_map<PieceKey, Piece, PieceKeyHash> kept;
-    std::unordered_set<PieceKey, PieceKeyHash> seen;
+    // The hashes of keys seen once, by their low bits: a text seen again whose hash another
+    // displaced is only seen once more, and one that meets another's hash is kept a draw early.
+    std::array<size_t, kSeenMax> seen{};
     ChartTextPieceCounts counts;
     int off = 0;
 };
@@ -200,15 +202,16 @@ bool layKept(SkCanvas* canvas, PieceKey& key, const std::function<SkRect()>& bou
     key.m22 = t.m22();
     key.fracX = dx - ox;
     key.fracY = dy - oy;
+    const size_t hash = PieceKeyHash{}(key);
     auto it = p.kept.find(key);
     if (it == p.kept.end()) {
-        if (p.seen.find(key) == p.seen.end()) {
-            if (p.seen.size() >= kSeenMax)
-                p.seen.clear();
-            p.seen.insert(key);
+        // The hash's high bits, stirred: keys that differ only in their blob differ there.
+        size_t& seen = p.seen[size_t((uint64_t(hash) * 0x9e3779b97f4a7c15ull) >> 54)];
+        if (seen != hash) {
+            seen = hash;
             return false;
         }
-        p.seen.erase(key);
+        seen = 0;
         const SkRect bounds = boundsOf();
         if (bounds.isEmpty())
             return false;
@@ -301,7 +304,7 @@ ChartTextPieceCounts chartTextPieces() { return t_pieces.counts; }
 
 void dropChartTextPieces() {
     t_pieces.kept.clear();
-    t_pieces.seen.clear();
+    t_pieces.seen.fill(0);
 }
 
 ChartTextPiecesOff::ChartTextPiecesOff() { ++t_pieces.off; }
