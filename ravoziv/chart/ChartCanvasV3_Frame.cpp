@@ -19,6 +19,7 @@
 #include "chart/ChartNavigation.h"
 #include "chart/ChartStudies.h"
 #include "chart/ChartSurface.h"
+#include "chart/ChartTextPieces.h"
 #include "chart/FrameKey.h"
 #include "chart/ChartOptionsChain.h"
 #include "chart/ChartPictureLayer.h"
@@ -40,6 +41,7 @@
 #include "render/canvas/SkImage.h"
 #include "render/canvas/SkPicture.h"
 #include "render/canvas/SkSurface.h"
+#include "render/canvas/SparseImage.h"
 #include "selftest/FixedClock.h"
 
 #include <QCoreApplication>
@@ -517,6 +519,10 @@ QImage ChartScene::renderSceneToImage(float scale) {
         SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), image.bits(), size_t(image.bytesPerLine()));
     if (!surface)
         return {};
+    // A picture of the chart is what its frames are held to: its texts are drawn as glyphs and
+    // its stretched layer blended afresh, never laid from what the frames keep.
+    const ChartTextPiecesOff glyphs;
+    const SparseImageComposingOff blended;
     m_chart.frameCaches().drawToImage([&] { m_chart.renderScene(surface->getCanvas()); });
     surface->endPainting();
     surface.reset();

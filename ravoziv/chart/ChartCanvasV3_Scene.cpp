@@ -16,6 +16,7 @@
 #include "chart/ChartGridLayer.h"
 #include "chart/ChartHeaderReadout.h"
 #include "chart/ChartLayerList.h"
+#include "chart/ChartTextPieces.h"
 #include "chart/LiveReadoutLayer.h"
 
 #include "core/DisplayClock.h"
@@ -242,7 +243,7 @@ void ChartScene::drawStaticOverlay(SkCanvas* canvas, const ChromeFrame& f) {
                   sessionText.constData());
     SkPaint ink(theme.fg);
     ink.setAntiAlias(true);
-    drawCachedText(canvas, line, 8, 17, header, ink);
+    drawCachedTextKept(canvas, line, 8, 17, header, ink);
     const float lineWidth = header.measureText(line, std::strlen(line), SkTextEncoding::kUTF8);
     m_symbolHitRect = QRectF(
         8, 3, double(header.measureText(symbolText.constData(), size_t(symbolText.size()), SkTextEncoding::kUTF8)) + 6,
@@ -259,7 +260,7 @@ void ChartScene::drawStaticOverlay(SkCanvas* canvas, const ChromeFrame& f) {
         if (sample + 12 + m_headerRightEdge <= W - hintWidth - 8) {
             SkPaint dim(theme.fgDimmed);
             dim.setAntiAlias(true);
-            drawCachedText(canvas, hint.constData(), W - hintWidth - 8, 17, small, dim);
+            drawCachedTextKept(canvas, hint.constData(), W - hintWidth - 8, 17, small, dim);
             m_hintLeftEdge = W - hintWidth - 8;
         }
     }
@@ -277,7 +278,7 @@ void ChartScene::drawStaticOverlay(SkCanvas* canvas, const ChromeFrame& f) {
         // Asked the other way round, a price the mapping cannot place (NaN) is left out too.
         if (!(y >= view.plotTop + 6 && y <= view.plotTop + view.plotHeight - 2))
             return;
-        drawCachedText(canvas, buf, W - 6 - measureAscii(small, buf, std::strlen(buf)), y + 3.5f, small, label);
+        drawCachedTextKept(canvas, buf, W - 6 - measureAscii(small, buf, std::strlen(buf)), y + 3.5f, small, label);
     };
     const double lo = view.shownPriceLo, hi = view.shownPriceHi, base = view.percentBase;
     const int n = ChartGridLayer::lineCount(view.plotHeight);

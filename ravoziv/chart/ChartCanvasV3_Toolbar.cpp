@@ -6,6 +6,7 @@
 #include "chart/ChartOverlays.h"
 #include "chart/ChartSeries.h"
 #include "chart/ChartStudies.h"
+#include "chart/ChartTextPieces.h"
 
 #include "core/Translation.h"
 #include "render/canvas/SkCanvas.h"
@@ -78,7 +79,7 @@ void ChartDrawingTools::drawToolbarStrip(SkCanvas* canvas) {
             }
             SkPaint ink(j == selected ? accent : m_chart.chartTheme().fgMuted);
             ink.setAntiAlias(true);
-            drawCachedText(canvas, labels[j].constData(), l + 8, 39, font, ink);
+            drawCachedTextKept(canvas, labels[j].constData(), l + 8, 39, font, ink);
             lefts[j] = l;
             rights[j] = r;
             l = r;
@@ -117,7 +118,7 @@ void ChartDrawingTools::drawToolbarStrip(SkCanvas* canvas) {
     }
     SkPaint ink(studies > 0 ? 0xFF100C00u : m_chart.chartTheme().fgMuted);
     ink.setAntiAlias(true);
-    drawCachedText(canvas, label.constData(), x + 7, 39, font, ink);
+    drawCachedTextKept(canvas, label.constData(), x + 7, 39, font, ink);
     m_toolbar.studiesL = x;
     m_toolbar.studiesR = x + bw;
     x += bw + 5;

@@ -2,6 +2,7 @@
 #include "chart/ChartHeaderReadout.h"
 
 #include "chart/ChartShapedText.h"
+#include "chart/ChartTextPieces.h"
 #include "chart/ChartTheme.h"
 #include "chart/FrameKey.h"
 #include "core/Translation.h"
@@ -232,7 +233,7 @@ void ChartHeaderReadout::paint(SkCanvas* canvas, const ChartHeaderInputs& in, Ch
         const Layout::Text& t = layout.texts[i];
         SkPaint ink(t.color);
         ink.setAntiAlias(true);
-        canvas->drawTextBlob(t.blob, t.x, t.y, ink);
+        drawTextKept(canvas, t.blob, t.x, t.y, ink);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "chart/ChartLines.h"
 #include "chart/ChartShapedText.h"
+#include "chart/ChartTextPieces.h"
 #include "chart/ChartTheme.h"
 #include "chart/FrameKey.h"
 #include "chart/Viewport.h"
@@ -178,7 +179,7 @@ void LiveReadoutLayer::drawPill(SkCanvas* canvas, const ChartLayerView& view, co
         numtext::format(buf, sizeof buf, "%.*f", view.decimals, line.pills[i].price);
         const ChartShapedText::ShapedText& text = m_in.text->shaped(font, 0, buf);
         if (text.blob)
-            canvas->drawTextBlob(text.blob, std::max(W - 64 + 3, W - 64 + (64 - text.width) / 2), c + 3.5f, ink);
+            drawTextKept(canvas, text.blob, std::max(W - 64 + 3, W - 64 + (64 - text.width) / 2), c + 3.5f, ink);
     }
 }
 
@@ -332,7 +333,7 @@ void LiveReadoutLayer::paint(SkCanvas* canvas, const ChartLayerView& view) {
         SkPaint ink(theme.fgMuted);
         ink.setAntiAlias(true);
         for (const TimeLabel& label : m_timeLabels)
-            k->drawTextBlob(label.blob, label.x, H - 9, ink);
+            drawTextKept(k, label.blob, label.x, H - 9, ink);
     });
     if (m_in.crosshair.pointerX >= 0) {
         const ChartCrosshairInputs in = crosshairInputs(view);

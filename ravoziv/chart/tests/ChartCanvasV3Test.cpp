@@ -1,6 +1,7 @@
 // The chart canvas with the real engine and the real build pool: the history pipeline, live
 // prints, the timeframe rules, the layer caches and what ends up in the pixels.
 #include "chart/ChartFramePacing.h"
+#include "chart/ChartTextPieces.h"
 #include "chart/CompareLayer.h"
 #include "chart/DepthHeatLayer.h"
 #include "data/DepthBook.h"
@@ -35,6 +36,7 @@
 #include "chart/TrendTableLayer.h"
 #include "engine_bridge/EngineHandle.h"
 #include "render/GexEdgeMarker.h"
+#include "render/canvas/SparseImage.h"
 #include "render/PerfOverlay.h"
 #include "render/canvas/KeptDashRow.h"
 #include "render/canvas/SkImage.h"
@@ -1081,12 +1083,21 @@ TEST_F(ChartCanvasV3Test, EveryFrameOfAnEasingRangeIsTheChartDrawnWhole) {
         // The print's own frame may lay the table out anew for the figures it moved.
         uint64_t placed = table.placements(), sorted = grid.shadingWorkedOut(), worded = gexEdgeMarkerPieces().worded,
                  plates = gexEdgeMarkerPieces().plates;
+        SparseImageCounts layerQuads = sparseImageCounts();
         int eased = 0;
         for (int f = 0; f < 120 && (eased == 0 || chart->framePacing().isRangeAnimating()); ++f) {
+            const uint64_t laid = chartTextPieces().laid;
             frame();
             if (!chart->framePacing().isRangeAnimating())
                 break;
+            // What stays in place while the range eases (the header's line and readout, the
+            // time labels) is laid from its pieces from the frame after its first on.
+            if (eased >= 2)
+                EXPECT_GE(chartTextPieces().laid - laid,
+                          uint64_t(chart->overlays().liveReadoutLayer().timeLabelSpans().size()) + 2)
+                    << "easing frame " << eased + 1 << ": texts that stayed in place were drawn as glyphs";
             if (++eased == 1) {
+                layerQuads = sparseImageCounts();
                 placed = table.placements();
                 sorted = grid.shadingWorkedOut();
                 worded = gexEdgeMarkerPieces().worded;
@@ -1103,6 +1114,11 @@ TEST_F(ChartCanvasV3Test, EveryFrameOfAnEasingRangeIsTheChartDrawnWhole) {
         EXPECT_EQ(grid.shadingWorkedOut(), sorted) << "the bars in view were sorted into the session's hours again";
         EXPECT_EQ(gexEdgeMarkerPieces().worded, worded) << "the edge markers' texts were written again";
         EXPECT_EQ(gexEdgeMarkerPieces().plates, plates) << "an edge marker's plate was filled rather than laid";
+        // The stretched layer's rows are composed once over the plot's ground and copied where
+        // the ground lies beneath them again; only the rows of the grid's rules blend afresh.
+        const uint64_t composed = sparseImageCounts().composedQuads - layerQuads.composedQuads,
+                       blended = sparseImageCounts().blendedQuads - layerQuads.blendedQuads;
+        EXPECT_GT(composed, 8 * blended) << "the stretched layer was blended over the ground it was composed on";
     }
     EXPECT_NE(chart->overlays().gammaLadder().laneCaption(), caption) << "a strike came into view";
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -45,7 +46,15 @@ inline __m128i blend4(__m128i s, __m128i d) {
 inline bool allZero(__m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xffff; }
 #endif
 
+thread_local SparseImageCounts t_counts;
+thread_local int t_composingOff = 0;
+
 } // namespace
+
+SparseImageCounts sparseImageCounts() { return t_counts; }
+
+SparseImageComposingOff::SparseImageComposingOff() { ++t_composingOff; }
+SparseImageComposingOff::~SparseImageComposingOff() { --t_composingOff; }
 
 SparseImage::SparseImage(sk_sp<SkImage> image) : m_image(std::move(image)) {
     if (!m_image)
@@ -63,9 +72,23 @@ SparseImage::SparseImage(sk_sp<SkImage> image) : m_image(std::move(image)) {
         int start = -1;
         for (int c = 0; c < chunks; ++c) {
             const int x0 = c * kChunk, x1 = std::min(x0 + kChunk, img.width());
-            uint32_t any = 0;
-            for (int x = x0; x < x1; ++x)
-                any |= row[x];
+            bool any = false;
+#ifdef __SSE2__
+            if (x1 - x0 == 8) {
+                // A chunk is two vectors: the scan of the picture is made once per raster, over
+                // every pixel of it.
+                static_assert(kChunk == 8);
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x0));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x0 + 4));
+                any = !allZero(_mm_or_si128(a, b));
+            } else
+#endif
+            {
+                uint32_t bits = 0;
+                for (int x = x0; x < x1; ++x)
+                    bits |= row[x];
+                any = bits != 0;
+            }
             if (any && start < 0)
                 start = c;
             if (!any && start >= 0) {
@@ -85,7 +108,102 @@ SparseImage::SparseImage(sk_sp<SkImage> image) : m_image(std::move(image)) {
 sk_sp<SkImage> SparseImage::release() {
     m_rowStart.clear();
     m_runs.clear();
+    forgetGround();
     return std::move(m_image);
+}
+
+void SparseImage::forgetGround() const {
+    m_ground.clear();
+    m_composed.clear();
+    m_composedMade.clear();
+    m_groundArea = QRect();
+    m_groundOx = 0;
+}
+
+namespace {
+
+// Whether `a` and `b` hold the same pixels over [x0, x1).
+inline bool samePixels(const uint32_t* a, const uint32_t* b, int x0, int x1) {
+    int x = x0;
+#ifdef __SSE2__
+    for (; x + 4 <= x1; x += 4) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(va, vb)) != 0xffff)
+            return false;
+    }
+#endif
+    for (; x < x1; ++x)
+        if (a[x] != b[x])
+            return false;
+    return true;
+}
+
+} // namespace
+
+// The ground is a row of the target that another row some way off repeats exactly: a row of the
+// background and the columns that run down the plot, not a rule across it. It is taken on a
+// placement and used from the next one at the same columns on; after a placement that found it
+// under few of its pixels another is looked for.
+bool SparseImage::prepareGround(const QImage& target, const QRect& area, int ox) const {
+    const bool same = !m_ground.empty() && m_groundArea.left() == area.left() && m_groundArea.right() == area.right() &&
+                      m_groundOx == ox;
+    // The placement before found the ground under few of its pixels with content.
+    const bool poor = m_composedQuads + m_blendedQuads > 64 && m_composedQuads * 2 < m_blendedQuads;
+    m_composedQuads = m_blendedQuads = 0;
+    if (same && !poor)
+        return true;
+    forgetGround();
+    // A ground that did not hold (a heat that bands the plot row by row) is looked for again only
+    // some placements later, rather than composing rows that are not copied on every other one.
+    if (poor)
+        m_groundWait = 8;
+    if (m_groundWait > 0) {
+        --m_groundWait;
+        return false;
+    }
+    const int h = area.height();
+    if (h < 8 || area.width() < 4)
+        return false;
+    const auto row = [&](int k) {
+        return reinterpret_cast<const uint32_t*>(target.constScanLine(area.top() + h * k / 8));
+    };
+    for (int a = 1; a < 8; ++a)
+        for (int b = a + 1; b < 8; ++b)
+            if (samePixels(row(a), row(b), area.left(), area.right() + 1)) {
+                m_ground.assign(row(a) + area.left(), row(a) + area.right() + 1);
+                m_groundArea = area;
+                m_groundOx = ox;
+                m_composedMade.assign(size_t(m_image->qimage().height()), 0);
+                m_composed.resize(size_t(m_image->qimage().height()) * size_t(area.width()));
+                return false;
+            }
+    return false;
+}
+
+// Row r blended over the ground, made on its first use: the same arithmetic as the placement's.
+const uint32_t* SparseImage::composedRow(int r, const uint32_t* in, int ox, const QRect& area) const {
+    uint32_t* row = m_composed.data() + size_t(r) * size_t(area.width()) - area.left();
+    if (m_composedMade[size_t(r)])
+        return row;
+    m_composedMade[size_t(r)] = 1;
+    const uint32_t* ground = m_ground.data() - area.left();
+    const int width = m_image->qimage().width();
+    for (uint32_t k = m_rowStart[size_t(r)]; k < m_rowStart[size_t(r) + 1]; k += 2) {
+        const int a = m_runs[k] * kChunk, b = std::min(m_runs[k + 1] * kChunk, width);
+        const int x0 = std::max(area.left(), a + ox), x1 = std::min(area.right() + 1, b + ox);
+        int x = x0;
+#ifdef __SSE2__
+        for (; x + 4 <= x1; x += 4) {
+            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + (x - ox)));
+            const __m128i gv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ground + x));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), allZero(sv) ? gv : blend4(sv, gv));
+        }
+#endif
+        for (; x < x1; ++x)
+            row[x] = in[x - ox] + byteMul(ground[x], 255 - (in[x - ox] >> 24));
+    }
+    return row;
 }
 
 void SparseImage::draw(SkCanvas* canvas, float left, float top) const {
@@ -132,12 +250,19 @@ void SparseImage::draw(SkCanvas* canvas, float left, float top) const {
     }
     const int ox = int(dx);
     const bool rowsStraight = sy == 1 && dy == std::floor(dy);
+    // Placed across on whole pixels, the picture's rows are blended once over the ground row most
+    // rows beneath it share (the background and the columns shaded or ruled down the plot) and
+    // copied from there wherever the row beneath is that ground again: a range that eases places
+    // the same rows over the same ground frame after frame.
+    const bool compose = straight && t_composingOff == 0 && prepareGround(*target.image, area, ox);
+    const auto* ground = compose ? m_ground.data() - area.left() : nullptr;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const int r = rowsStraight ? y - int(dy) : int(std::ceil((y + 0.5 - dy) / sy)) - 1;
         if (r < 0 || r >= height)
             continue;
         const auto* in = reinterpret_cast<const uint32_t*>(src.constScanLine(r));
         auto* out = reinterpret_cast<uint32_t*>(bits + y * stride);
+        const uint32_t* composed = compose ? composedRow(r, in, ox, area) : nullptr;
         for (uint32_t k = m_rowStart[size_t(r)]; k < m_rowStart[size_t(r) + 1]; k += 2) {
             // The target columns whose centres fall inside the run.
             const int a = m_runs[k] * kChunk, b = std::min(m_runs[k + 1] * kChunk, width);
@@ -150,6 +275,36 @@ void SparseImage::draw(SkCanvas* canvas, float left, float top) const {
                 x1 = std::min(area.right() + 1, int(std::floor(b * sx + dx - 0.5)) + 1);
             }
             int x = x0;
+            if (composed) {
+                // Where the pixels beneath are the ground, the row composed over it is what the
+                // blend would make of them.
+                uint64_t same = 0, blended = 0;
+#ifdef __SSE2__
+                for (; x + 4 <= x1; x += 4) {
+                    auto* at = reinterpret_cast<__m128i*>(out + x);
+                    const __m128i d = _mm_loadu_si128(at);
+                    const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ground + x));
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi32(d, g)) == 0xffff) {
+                        // A clear stretch is composed as the ground itself.
+                        _mm_storeu_si128(at, _mm_loadu_si128(reinterpret_cast<const __m128i*>(composed + x)));
+                        ++same;
+                        continue;
+                    }
+                    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + (x - ox)));
+                    if (allZero(sv))
+                        continue;
+                    _mm_storeu_si128(at, blend4(sv, d));
+                    ++blended;
+                }
+#endif
+                for (; x < x1; ++x)
+                    out[x] = out[x] == ground[x] ? composed[x] : blend(in[x - ox], out[x]);
+                m_composedQuads += same;
+                m_blendedQuads += blended;
+                t_counts.composedQuads += same;
+                t_counts.blendedQuads += blended;
+                continue;
+            }
             if (straight) {
 #ifdef __SSE2__
                 for (; x + 4 <= x1; x += 4) {

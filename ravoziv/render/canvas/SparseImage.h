@@ -7,12 +7,31 @@
 #include <cstdint>
 #include <vector>
 
+#include <QRect>
+
 #include "render/canvas/SkImage.h"
 #include "render/canvas/SkRefCnt.h"
 
 class SkCanvas;
 
 namespace quorvane {
+
+// How many groups of four pixels placements on this thread copied from rows composed over the
+// ground beneath, and how many they blended where a ground was kept (for tests and benchmarks).
+struct SparseImageCounts {
+    uint64_t composedQuads = 0, blendedQuads = 0;
+};
+SparseImageCounts sparseImageCounts();
+
+// While one lives, placements on this thread blend every pixel afresh and keep no ground: what
+// a picture drawn whole for comparison is drawn with.
+class SparseImageComposingOff {
+public:
+    SparseImageComposingOff();
+    ~SparseImageComposingOff();
+    SparseImageComposingOff(const SparseImageComposingOff&) = delete;
+    SparseImageComposingOff& operator=(const SparseImageComposingOff&) = delete;
+};
 
 class SparseImage {
 public:
@@ -31,10 +50,23 @@ public:
     void draw(SkCanvas* canvas, float left, float top) const;
 
 private:
+    bool prepareGround(const QImage& target, const QRect& area, int ox) const;
+    const uint32_t* composedRow(int r, const uint32_t* in, int ox, const QRect& area) const;
+    void forgetGround() const;
+
     static constexpr int kChunk = 8;
     sk_sp<SkImage> m_image;
     std::vector<uint32_t> m_rowStart; // per row, its first run in m_runs; one more at the end
     std::vector<uint16_t> m_runs;     // pairs of chunk indices [first, end) with content
+    // The ground row of the target the rows are composed over (its columns in m_groundArea, the
+    // picture placed `m_groundOx` across), and the rows composed over it, each made on first use.
+    mutable std::vector<uint32_t> m_ground;
+    mutable QRect m_groundArea;
+    mutable int m_groundOx = 0;
+    mutable std::vector<uint32_t> m_composed;
+    mutable std::vector<uint8_t> m_composedMade;
+    mutable uint64_t m_composedQuads = 0, m_blendedQuads = 0; // in the last placement
+    mutable int m_groundWait = 0;                             // placements before another ground is looked for
 };
 
 } // namespace quorvane

@@ -450,6 +450,92 @@ TEST(Canvas, SparseImageStretchesAsQtsCopyDoes) {
     }
 }
 
+// A sparse picture placed again and again at the same columns (the chart layer while the shown
+// range eases) composes its rows once over the ground most rows beneath share and copies them
+// where the pixels beneath are that ground: every placement is the picture blended afresh, as a
+// picture placed once draws it, over shaded columns, a rule that moves from row to row, a band
+// of another colour, and a ground whose colours change.
+TEST(Canvas, ASparsePictureComposedOverItsGroundIsThePictureBlended) {
+    QImage picture(120, 90, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.fillRect(QRect(6, 10, 90, 3), QColor(255, 140, 0, 200));
+        p.fillRect(QRect(20, 30, 70, 40), QColor(59, 130, 246, 70));
+        p.fillRect(QRect(100, 5, 4, 80), QColor(208, 59, 59));
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(200, 204, 210, 180), 1.5));
+        p.drawLine(QPointF(3, 85), QPointF(115, 4));
+    }
+    const sk_sp<SkImage> image = SkImage::adopt(std::move(picture));
+    const quorvane::SparseImage kept(image);
+    const struct {
+        const char* what;
+        float sy, ty;
+        int rule;       // the row of a rule across the ground, -1 none
+        bool band;      // a band of another colour under part of the picture
+        bool otherTint; // the shaded columns in another colour
+        bool banded;    // every row of the ground another colour, as a heat bands it
+        bool copies;    // rows are copied as composed
+    } placements[] = {
+        // clang-format off
+        {"first placed", 1.4f, -3.25f, 40, false, false, false, false},
+        {"the range eases", 1.37f, -2.5f, 43, false, false, false, true},
+        {"and eases on", 1.33f, -1.75f, 47, true, false, false, true},
+        {"the rule leaves", 1.3f, -1.25f, -1, false, false, false, true},
+        {"nearly settled", 1.29f, -1, 52, false, false, false, true},
+        {"the shading changes colour", 1.28f, -1, 52, false, true, false, true},
+        {"and stays so", 1.27f, -0.75f, 55, false, true, false, true},
+        {"and stays so again", 1.27f, -0.5f, 55, false, true, false, true},
+        {"a heat bands the ground", 1.27f, -0.5f, 55, false, true, true, false},
+        {"and bands it again", 1.26f, -0.5f, 55, false, true, true, false},
+        {"the heat goes", 1.26f, -0.5f, 55, false, true, false, false},
+        {"settled", 1.26f, -0.5f, 55, false, true, false, false},
+        // clang-format on
+    };
+    const auto ground = [](QImage& target, int rule, bool band, bool otherTint, bool banded) {
+        target.fill(QColor(16, 16, 22));
+        QPainter p(&target);
+        if (banded)
+            for (int y = 0; y < target.height(); ++y)
+                p.fillRect(QRect(0, y, target.width(), 1), QColor(18 + y % 7, 16, 22 + y % 5));
+        // Columns shaded down the whole plot, as hours outside the session are.
+        p.fillRect(QRect(30, 0, 25, target.height()), otherTint ? QColor(40, 24, 30) : QColor(24, 24, 34));
+        p.fillRect(QRect(90, 0, 12, target.height()), otherTint ? QColor(40, 24, 30) : QColor(24, 24, 34));
+        if (rule >= 0)
+            p.fillRect(QRect(0, rule, target.width(), 1), QColor(60, 60, 72));
+        if (band)
+            p.fillRect(QRect(10, 70, 60, 9), QColor(30, 60, 40));
+    };
+    const quorvane::SparseImageCounts before = quorvane::sparseImageCounts();
+    uint64_t composed = before.composedQuads;
+    for (const auto& k : placements) {
+        SCOPED_TRACE(k.what);
+        QImage ours(160, 140, QImage::Format_ARGB32_Premultiplied), once(160, 140, QImage::Format_ARGB32_Premultiplied);
+        ground(ours, k.rule, k.band, k.otherTint, k.banded);
+        ground(once, k.rule, k.band, k.otherTint, k.banded);
+        for (QImage* target : {&ours, &once}) {
+            SkCanvas canvas(target);
+            canvas.clipRect(SkRect::MakeXYWH(4, 6, 150, 128));
+            canvas.translate(8, k.ty);
+            canvas.scale(1, k.sy);
+            if (target == &ours)
+                kept.draw(&canvas, 0, 0);
+            else
+                quorvane::SparseImage(image).draw(&canvas, 0, 0);
+        }
+        int differing = 0;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x)
+                differing += ours.pixel(x, y) != once.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(quorvane::sparseImageCounts().composedQuads > composed, k.copies) << "rows copied as composed";
+        composed = quorvane::sparseImageCounts().composedQuads;
+    }
+    EXPECT_GT(quorvane::sparseImageCounts().blendedQuads, before.blendedQuads)
+        << "over the rule, the band and the new colours the picture was blended";
+}
+
 // A frame that records where it draws (so the next one puts back only that) must see a sparse
 // picture's placement like any other draw: written directly, it would leave stale pixels behind.
 TEST(Canvas, SparsePicturesDrawnWhileDamageIsRecordedAreInTheDamage) {

@@ -1,0 +1,313 @@
+// The chart's kept text pieces; see ChartTextPieces.h.
+#include "chart/ChartTextPieces.h"
+
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkFont.h"
+#include "render/canvas/SkMatrix.h"
+#include "render/canvas/SkPaint.h"
+#include "render/canvas/SkRect.h"
+#include "render/canvas/SkTextBlob.h"
+#include "render/canvas/SkTypeface.h"
+#include "render/canvas/skia_text.h"
+
+namespace quorvane {
+namespace {
+
+// Everything that changes the pixels a text makes on a given colour: the text as shaped (a
+// blob's own identity, or the words and the font), the ink and its blend, the device scale and the
+// fractions of a device pixel its origin falls on.
+struct PieceKey {
+    std::string text;
+    uint32_t blob = 0;
+    uint32_t typeface = 0;
+    float size = 0, scaleX = 1, skewX = 0;
+    int32_t flags = 0;
+    uint32_t colour = 0;
+    double m11 = 1, m22 = 1, fracX = 0, fracY = 0;
+    bool operator==(const PieceKey&) const = default;
+};
+
+struct PieceKeyHash {
+    size_t operator()(const PieceKey& k) const {
+        size_t h = std::hash<std::string>{}(k.text);
+        const auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+        mix(size_t(k.blob) << 32 | k.typeface);
+        mix(std::hash<float>{}(k.size) ^ std::hash<float>{}(k.scaleX) << 1 ^ std::hash<float>{}(k.skewX) << 2);
+        mix(size_t(uint32_t(k.flags)) << 32 | k.colour);
+        mix(std::hash<double>{}(k.m11) ^ std::hash<double>{}(k.m22) << 1);
+        mix(std::hash<double>{}(k.fracX) ^ std::hash<double>{}(k.fracY) << 1);
+        return h;
+    }
+};
+
+// The pixels a text made on one opaque colour, placed from the whole device pixel its origin
+// falls in: `box` holds all the text may touch (what it changed on three grounds, and a pixel),
+// `pixels` the part of it the text changed on `ground`, from (inkX, inkY).
+struct Piece {
+    int boxL = 0, boxT = 0, boxR = 0, boxB = 0; // inclusive, from the origin's pixel
+    uint32_t ground = 0;
+    QImage pixels;
+    int inkX = 0, inkY = 0;
+    bool made = false;
+    bool never = false; // no box holds it for sure: it is drawn as glyphs
+};
+
+// A text is kept from its second draw at the same place on: one seen once (a label that moves
+// with every frame of an easing range) costs a lookup, not a piece it never uses again.
+constexpr size_t kPiecesMax = 192;
+constexpr size_t kSeenMax = 1024; // the slots of ten bits of a hash
+
+struct Pieces {
+    std::unordered_map<PieceKey, Piece, PieceKeyHash> kept;
+    // The hashes of keys seen once, by their low bits: a text seen again whose hash another
+    // displaced is only seen once more, and one that meets another's hash is kept a draw early.
+    std::array<size_t, kSeenMax> seen{};
+    ChartTextPieceCounts counts;
+    int off = 0;
+};
+
+thread_local Pieces t_pieces;
+
+int32_t fontFlags(const SkFont& f) {
+    return int32_t(f.getHinting()) << 3 | int32_t(f.getEdging()) << 1 | (f.isSubpixel() ? 1 : 0) |
+           (f.isEmbolden() ? 1 << 8 : 0);
+}
+
+// Whether every pixel of the rectangle (inclusive, inside the image) is `colour`.
+bool allOf(const QImage& image, int l, int t, int r, int b, uint32_t colour) {
+    for (int y = t; y <= b; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+        uint32_t differs = 0;
+        for (int x = l; x <= r; ++x)
+            differs |= row[x] ^ colour;
+        if (differs)
+            return false;
+    }
+    return true;
+}
+
+// Draws the text on a scratch of `ground`, `fromL` and `fromT` its top left from the origin's
+// pixel, the origin at the same fractions of a device pixel and under the same scale as on the
+// canvas, and returns the scratch.
+QImage drawnOn(uint32_t ground, int fromL, int fromT, int w, int h, const QTransform& t, double fracX, double fracY,
+               float x, float y, const std::function<void(SkCanvas*)>& draw) {
+    QImage scratch(w, h, QImage::Format_ARGB32_Premultiplied);
+    scratch.fill(ground);
+    SkCanvas canvas(&scratch);
+    // The origin's pixel, as a whole number the canvas's own move is offset by.
+    const double ox = t.m11() * x + t.dx() - fracX, oy = t.m22() * y + t.dy() - fracY;
+    canvas.setMatrix(SkMatrix(QTransform(t.m11(), 0, 0, t.m22(), t.dx() - ox - fromL, t.dy() - oy - fromT)));
+    draw(&canvas);
+    return scratch;
+}
+
+// The pixels of `image` that are not `ground`: their bounding box, empty when none.
+QRect changed(const QImage& image, uint32_t ground) {
+    int x0 = image.width(), y0 = image.height(), x1 = -1, y1 = -1;
+    for (int yy = 0; yy < image.height(); ++yy) {
+        const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(yy));
+        for (int xx = 0; xx < image.width(); ++xx)
+            if (row[xx] != ground) {
+                x0 = std::min(x0, xx);
+                x1 = std::max(x1, xx);
+                y0 = std::min(y0, yy);
+                y1 = std::max(y1, yy);
+            }
+    }
+    return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+// Finds all the text may touch: what it changes on a clear, a black and a white ground, drawn
+// with an em of room about its bounds, and a pixel more. A text that changes nothing, or reaches
+// the room's edge, is never laid.
+void findBox(Piece& piece, const QTransform& t, double fracX, double fracY, float x, float y, float size,
+             const SkRect& bounds, const std::function<void(SkCanvas*)>& draw) {
+    const int room = int(std::ceil(size * std::max(t.m11(), t.m22()))) + 4;
+    const int l = int(std::floor(fracX + t.m11() * bounds.fLeft)) - room;
+    const int r = int(std::ceil(fracX + t.m11() * bounds.fRight)) + room;
+    const int top = int(std::floor(fracY + t.m22() * bounds.fTop)) - room;
+    const int b = int(std::ceil(fracY + t.m22() * bounds.fBottom)) + room;
+    const int w = r - l + 1, h = b - top + 1;
+    QRect ink;
+    for (const uint32_t ground : {0u, 0xff000000u, 0xffffffffu})
+        ink |= changed(drawnOn(ground, l, top, w, h, t, fracX, fracY, x, y, draw), ground);
+    if (ink.isEmpty() || ink.left() == 0 || ink.top() == 0 || ink.right() == w - 1 || ink.bottom() == h - 1) {
+        piece.never = true;
+        return;
+    }
+    piece.boxL = l + ink.left() - 1;
+    piece.boxT = top + ink.top() - 1;
+    piece.boxR = l + ink.right() + 1;
+    piece.boxB = top + ink.bottom() + 1;
+}
+
+// The text drawn on the ground's colour over its box and what it changed there; one that
+// changed a pixel of the box's rim on it is never laid.
+void makePiece(Piece& piece, uint32_t ground, const QTransform& t, double fracX, double fracY, float x, float y,
+               const std::function<void(SkCanvas*)>& draw) {
+    piece.ground = ground;
+    piece.pixels = QImage();
+    piece.made = true;
+    const int w = piece.boxR - piece.boxL + 1, h = piece.boxB - piece.boxT + 1;
+    const QImage scratch = drawnOn(ground, piece.boxL, piece.boxT, w, h, t, fracX, fracY, x, y, draw);
+    const QRect ink = changed(scratch, ground);
+    if (ink.isEmpty())
+        return; // the text changes nothing on this colour
+    if (ink.left() == 0 || ink.top() == 0 || ink.right() == w - 1 || ink.bottom() == h - 1) {
+        piece.never = true;
+        return;
+    }
+    piece.pixels = scratch.copy(ink);
+    piece.inkX = ink.left() + piece.boxL;
+    piece.inkY = ink.top() + piece.boxT;
+}
+
+// Lays the text from its piece; false where it must be drawn as glyphs.
+bool layKept(SkCanvas* canvas, PieceKey& key, const std::function<SkRect()>& boundsOf, float size, float x, float y,
+             const std::function<void(SkCanvas*)>& draw) {
+    Pieces& p = t_pieces;
+    if (p.off > 0 || SkDrawnTextWatched())
+        return false;
+    const QPainter* painter = canvas->qpainter();
+    if (!painter || !painter->paintEngine() || painter->paintEngine()->type() != QPaintEngine::Raster)
+        return false;
+    SkCanvas::RasterTarget target;
+    if (!canvas->rasterTarget(target) || target.image->format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const QTransform t = target.toPixels.qtransform();
+    // Whole-pixel moves and a positive scale only, and glyphs small enough for Qt's glyph cache
+    // (larger ones are filled as paths).
+    if (t.type() > QTransform::TxScale || !(t.m11() > 0) || !(t.m22() > 0) || t.dx() != std::floor(t.dx()) ||
+        t.dy() != std::floor(t.dy()) || !(size * std::max(t.m11(), t.m22()) <= 48))
+        return false;
+    const double dx = t.m11() * x + t.dx(), dy = t.m22() * y + t.dy();
+    if (!(std::abs(dx) < 1e6 && std::abs(dy) < 1e6))
+        return false;
+    const int ox = int(std::floor(dx)), oy = int(std::floor(dy));
+    key.m11 = t.m11();
+    key.m22 = t.m22();
+    key.fracX = dx - ox;
+    key.fracY = dy - oy;
+    const size_t hash = PieceKeyHash{}(key);
+    auto it = p.kept.find(key);
+    if (it == p.kept.end()) {
+        // The hash's high bits, stirred: keys that differ only in their blob differ there.
+        size_t& seen = p.seen[size_t((uint64_t(hash) * 0x9e3779b97f4a7c15ull) >> 54)];
+        if (seen != hash) {
+            seen = hash;
+            return false;
+        }
+        seen = 0;
+        const SkRect bounds = boundsOf();
+        if (bounds.isEmpty())
+            return false;
+        if (p.kept.size() >= kPiecesMax)
+            p.kept.clear();
+        Piece piece;
+        findBox(piece, t, key.fracX, key.fracY, x, y, size, bounds, draw);
+        it = p.kept.emplace(key, std::move(piece)).first;
+    }
+    Piece& piece = it->second;
+    if (piece.never)
+        return false;
+    // The glyphs write no pixel outside the clip, nor outside the image where there is none.
+    const QRect box(QPoint(ox + piece.boxL, oy + piece.boxT), QPoint(ox + piece.boxR, oy + piece.boxB));
+    const QRect shown = box & target.clip;
+    if (shown.isEmpty() || (shown != box && painter->hasClipping()))
+        return false;
+    // The glyphs blend with the pixel beneath alone: on the colour the piece was made on, they
+    // make the piece's pixels.
+    QImage& image = *target.image;
+    const uint32_t ground = reinterpret_cast<const uint32_t*>(image.constScanLine(shown.top()))[shown.left()];
+    if ((ground >> 24) != 0xff || !allOf(image, shown.left(), shown.top(), shown.right(), shown.bottom(), ground))
+        return false;
+    if (!piece.made || piece.ground != ground) {
+        ++p.counts.made;
+        makePiece(piece, ground, t, key.fracX, key.fracY, x, y, draw);
+        if (piece.never)
+            return false;
+    }
+    if (!piece.pixels.isNull()) {
+        const QRect ink = QRect(ox + piece.inkX, oy + piece.inkY, piece.pixels.width(), piece.pixels.height()) & shown;
+        const size_t bytes = size_t(ink.width()) * 4;
+        const int fromX = ink.left() - (ox + piece.inkX), fromY = ink.top() - (oy + piece.inkY);
+        for (int row = 0; row < ink.height(); ++row)
+            std::memcpy(image.scanLine(ink.top() + row) + size_t(ink.left()) * 4,
+                        piece.pixels.constScanLine(fromY + row) + size_t(fromX) * 4, bytes);
+    }
+    ++p.counts.laid;
+    return true;
+}
+
+} // namespace
+
+void drawTextKept(SkCanvas* canvas, const SkTextBlob* blob, float x, float y, const SkPaint& paint) {
+    if (!canvas || !blob)
+        return;
+    if (blob->scaleX() == 1 && blob->skewX() == 0 && blob->emboldenOffset() == 0) {
+        PieceKey key;
+        key.blob = blob->uniqueID();
+        key.colour = paint.getColor();
+        key.flags = (blob->aliased() ? 1 : 0) | int32_t(paint.blendMode()) << 16;
+        // The blob's font size is not kept: its height stands in for the glyph cache's bound.
+        const auto draw = [&](SkCanvas* c) { c->drawTextBlob(blob, x, y, paint); };
+        if (layKept(
+                canvas, key, [blob] { return blob->bounds(); }, blob->bounds().height(), x, y, draw))
+            return;
+    }
+    ++t_pieces.counts.straight;
+    canvas->drawTextBlob(blob, x, y, paint);
+}
+
+void drawCachedTextKept(SkCanvas* canvas, const char* text, float x, float y, const SkFont& font,
+                        const SkPaint& paint) {
+    if (!canvas || !text || !*text)
+        return;
+    if (font.getScaleX() == 1 && font.getSkewX() == 0 && !font.isEmbolden()) {
+        PieceKey key;
+        key.text = text;
+        key.typeface = font.getTypeface() ? font.getTypeface()->uniqueID() : 0;
+        key.size = font.getSize();
+        key.flags = fontFlags(font) | int32_t(paint.blendMode()) << 16;
+        key.colour = paint.getColor();
+        const auto draw = [&](SkCanvas* c) { drawCachedText(c, text, x, y, font, paint); };
+        // The bounds of the words as drawCachedText shapes them (in visual order, in the face
+        // that has their script), taken once for a piece.
+        const auto boundsOf = [&] {
+            const std::string visual = skiaVisual(text);
+            const sk_sp<SkTextBlob> blob =
+                SkTextBlob::MakeFromText(visual.data(), visual.size(), cjkFontFor(font, visual.c_str()));
+            return blob ? blob->bounds() : SkRect::MakeEmpty();
+        };
+        if (layKept(canvas, key, boundsOf, font.getSize(), x, y, draw))
+            return;
+    }
+    ++t_pieces.counts.straight;
+    drawCachedText(canvas, text, x, y, font, paint);
+}
+
+ChartTextPieceCounts chartTextPieces() { return t_pieces.counts; }
+
+void dropChartTextPieces() {
+    t_pieces.kept.clear();
+    t_pieces.seen.fill(0);
+}
+
+ChartTextPiecesOff::ChartTextPiecesOff() { ++t_pieces.off; }
+ChartTextPiecesOff::~ChartTextPiecesOff() { --t_pieces.off; }
+
+} // namespace quorvane

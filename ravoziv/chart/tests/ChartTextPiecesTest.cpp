@@ -1,0 +1,137 @@
+// A text laid from a kept piece is the text drawn as glyphs, pixel for pixel: on the colour it
+// was kept on, at the fraction of a pixel it was kept at, under every scale and clip; where the
+// ground beneath is not one colour it is drawn as glyphs.
+#include "chart/ChartTextPieces.h"
+
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkFont.h"
+#include "render/canvas/SkPaint.h"
+#include "render/canvas/SkRect.h"
+#include "render/canvas/SkTextBlob.h"
+#include "render/canvas/skia_text.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+namespace quorvane {
+namespace {
+
+constexpr uint32_t kGround = 0xff1b2230, kOther = 0xff0d3b2e, kStripe = 0xff5a6270;
+
+int differing(const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return n;
+}
+
+// What lies under the text before it is drawn.
+enum class Ground { Plain, Striped, Changing };
+// The clip the text is drawn under: none, one that holds it, one that cuts through it.
+enum class Clip { None, Around, Through };
+
+struct Draw {
+    const char* text;
+    bool cached; // drawCachedText's words rather than a shaped blob
+    float scale, x, y;
+    Ground ground;
+    Clip clip;
+};
+
+// Draws the text on a fresh picture of the ground, kept or as glyphs.
+QImage drawn(const Draw& d, const sk_sp<SkTextBlob>& blob, const SkFont& font, int round, bool kept) {
+    QImage image(160, 60, QImage::Format_ARGB32_Premultiplied);
+    image.fill(d.ground == Ground::Changing && round % 2 == 1 ? kOther : kGround);
+    {
+        SkCanvas canvas(&image);
+        canvas.scale(d.scale, d.scale);
+        if (d.ground == Ground::Striped) {
+            // A rule through the words, as a grid line under a label.
+            SkPaint rule(kStripe);
+            canvas.drawRect(SkRect::MakeLTRB(0, d.y - 4, 160, d.y - 3), rule);
+        }
+        if (d.clip == Clip::Around)
+            canvas.clipRect(SkRect::MakeLTRB(d.x - 6, d.y - 16, d.x + 90, d.y + 8));
+        else if (d.clip == Clip::Through)
+            canvas.clipRect(SkRect::MakeLTRB(d.x + 9.3f, d.y - 16, d.x + 90, d.y + 8));
+        SkPaint ink(0xffd8dee9);
+        ink.setAntiAlias(true);
+        const auto draw = [&] {
+            if (d.cached)
+                drawCachedTextKept(&canvas, d.text, d.x, d.y, font, ink);
+            else
+                drawTextKept(&canvas, blob, d.x, d.y, ink);
+        };
+        if (kept) {
+            draw();
+        } else {
+            ChartTextPiecesOff off;
+            draw();
+        }
+    }
+    return image;
+}
+
+TEST(ChartTextPieces, AKeptTextIsTheTextDrawnAsGlyphs) {
+    const struct {
+        const char* what;
+        Draw draw;
+        int laid; // of the four draws
+    } cases[] = {
+        {"a price on one colour", {"5018.25", false, 1, 20, 30, Ground::Plain, Clip::None}, 3},
+        {"at fractions of a pixel", {"5018.25", false, 1, 20.3f, 30.62f, Ground::Plain, Clip::None}, 3},
+        {"at a scale of 1.25", {"5018.25", false, 1.25f, 20.4f, 30.5f, Ground::Plain, Clip::None}, 3},
+        {"at twice the density", {"0:27", false, 2, 10.25f, 20.75f, Ground::Plain, Clip::None}, 3},
+        {"the header's words", {"ES   \xC2\xB7   1M   \xC2\xB7   RTH", true, 1, 8, 17, Ground::Plain, Clip::None}, 3},
+        {"the words at 1.25", {"ES   \xC2\xB7   1M", true, 1.25f, 8, 17.3f, Ground::Plain, Clip::None}, 3},
+        {"under a clip that holds it", {"5018.25", false, 1, 20.5f, 30.5f, Ground::Plain, Clip::Around}, 3},
+        {"under a clip through it", {"5018.25", false, 1, 20.5f, 30.5f, Ground::Plain, Clip::Through}, 0},
+        {"past the picture's edge", {"09:40", false, 1, 140.5f, 57.4f, Ground::Plain, Clip::None}, 3},
+        {"over a rule", {"5018.25", false, 1, 20.3f, 30.62f, Ground::Striped, Clip::None}, 0},
+        {"the words over a rule", {"ES   \xC2\xB7   1M", true, 1, 8, 17, Ground::Striped, Clip::None}, 0},
+        {"on another colour every other draw", {"5018.25", false, 1, 20.3f, 30.62f, Ground::Changing, Clip::None}, 3},
+    };
+    const SkFont font(monoTypeface(), 10);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dropChartTextPieces();
+        const sk_sp<SkTextBlob> blob = SkTextBlob::MakeFromText(c.draw.text, std::strlen(c.draw.text), font);
+        ASSERT_TRUE(blob);
+        const ChartTextPieceCounts before = chartTextPieces();
+        for (int round = 0; round < 4; ++round) {
+            const QImage kept = drawn(c.draw, blob, font, round, true);
+            const QImage glyphs = drawn(c.draw, blob, font, round, false);
+            EXPECT_EQ(differing(kept, glyphs), 0) << "draw " << round;
+            Draw none = c.draw;
+            none.text = "";
+            none.cached = true;
+            EXPECT_NE(differing(glyphs, drawn(none, nullptr, font, round, false)), 0) << "the text drew something";
+        }
+        const ChartTextPieceCounts after = chartTextPieces();
+        EXPECT_EQ(int(after.laid - before.laid), c.laid) << "texts laid from a piece";
+    }
+}
+
+// A piece stands for its own fraction of a pixel only: the same words a fraction lower, in the
+// same pixel, are drawn as glyphs and then kept apart.
+TEST(ChartTextPieces, ThePieceOfOneFractionIsNotLaidAtAnother) {
+    const SkFont font(monoTypeface(), 10);
+    const sk_sp<SkTextBlob> blob = SkTextBlob::MakeFromText("5018.25", 7, font);
+    dropChartTextPieces();
+    const uint64_t made = chartTextPieces().made;
+    const float ys[] = {30.1f, 30.1f, 30.45f, 30.8f, 30.45f, 30.8f, 30.1f};
+    for (const float y : ys) {
+        SCOPED_TRACE(y);
+        const Draw d{"5018.25", false, 1, 20, y, Ground::Plain, Clip::None};
+        EXPECT_EQ(differing(drawn(d, blob, font, 0, true), drawn(d, blob, font, 0, false)), 0);
+    }
+    EXPECT_EQ(chartTextPieces().made - made, 3u) << "one piece for each fraction";
+}
+
+} // namespace
+} // namespace quorvane
