@@ -105,16 +105,16 @@ const std::vector<std::string>& soundAlikes() {
 // "warn", "four", "for", "more", and "lane" for the name's end), which took more names from those
 // voices than they kept near misses out.
 //
-// And words that open on the name's own "K W AO" after an S and close on another sound ("hey
-// squawk vane", "hey squalls vane"): they stand for the near misses that say the name's onset
-// whole and part from it only after its vowel ("squaw", "squall", "sward"), to which nothing else
-// in the grammar was nearer than the name. Left out: "quart", the name's own first half, which
-// fast voices' names were heard as ("hey quart" for the whole phrase), and "squall", which a Welsh
-// voice's name was heard as, with "quaver" after it. A loop of any phones in place of the name,
-// or of its first half before "vane", at whatever cost a phone, took names as fast as it refused
-// near misses: the loop explains a name's frames as well as a near miss's.
+// And words that say the name's own "K W AO" and part from it after the vowel ("hey squawk vane",
+// "hey squalls vane", "hey quarts vane"): they stand for the near misses that do so ("squaw",
+// "squall", "sward", "quart"), to which nothing else in the grammar was nearer than the name.
+// Left out: "quart", the name's own first half, which fast voices' names were heard as ("hey
+// quart" for the whole phrase), and "squall", which a Welsh voice's name was heard as, with
+// "quaver" after it. A loop of any phones in place of the name, or of its first half before
+// "vane", at whatever cost a phone, took names as fast as it refused near misses: the loop
+// explains a name's frames as well as a near miss's.
 const std::vector<std::string>& nearMisses() {
-    static const std::vector<std::string> words{"swore", "sworn", "door", "squawk", "squalls"};
+    static const std::vector<std::string> words{"swore", "sworn", "door", "squawk", "squalls", "quarts"};
     return words;
 }
 
