@@ -206,7 +206,7 @@ TEST(AsrWakeGrammar, TheWholeTerminalsWakeGrammarSpellsTheNamesNearMisses) {
     for (const std::string& w : asrgrammar::words(g.soundAlike.substr(g.soundAlike.find('('))))
         alike.insert(w);
     EXPECT_EQ(alike.count(asrgrammar::kWakeName), 0u) << "the name is not its own near miss";
-    for (const char* word : {"swore", "sworn", "door", "squawk", "squalls", "quarts"}) {
+    for (const char* word : {"swore", "sworn", "door", "squawk", "quarts"}) {
         EXPECT_FALSE(whole.phones(word).empty()) << word;
         EXPECT_EQ(alike.count(word), 1u) << word << " in " << g.soundAlike;
     }

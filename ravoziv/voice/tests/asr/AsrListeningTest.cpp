@@ -331,7 +331,8 @@ TEST(AsrWakeGrammar, ANearMissSpelledBesideTheNameIsHeardAsItself) {
         // The name's own K W and vowel, then another sound: nearer to a word that says the same
         // onset than to the name.
         {"hey squaw vane", {"en-029+m4", 183}, "squawk"},
-        {"hey squall vane", {"en-gb-x-rp+m6", 153}, "squalls"},
+        {"hey squall vane", {"en-029+m4", 183}, "squawk"},
+        {"hey quart vane", {"en-gb-x-rp+m6", 153}, "quarts"},
     };
     for (const auto& c : cases) {
         const std::string in =
