@@ -104,8 +104,17 @@ const std::vector<std::string>& soundAlikes() {
 // of the same kind: those the model hears in the names of slower voices ("swarm", "dwarf", "war",
 // "warn", "four", "for", "more", and "lane" for the name's end), which took more names from those
 // voices than they kept near misses out.
+//
+// And words that say the name's own "K W AO" and part from it after the vowel ("hey squawk vane",
+// "hey quarts vane"): they stand for the near misses that do so ("squaw", "squall", "sward",
+// "quart"), to which nothing else in the grammar was nearer than the name. Left out: "quart", the
+// name's own first half, which names were heard as in fast voices and in a slower one ("hey quart"
+// for the whole phrase, "hay quart vane"), and "squall" and "squalls", which Welsh voices' names
+// were heard as ("a squall quaver", "a squalls away"). A loop of any phones in place of the name,
+// or of its first half before "vane", at whatever cost a phone, took names as fast as it refused
+// near misses: the loop explains a name's frames as well as a near miss's.
 const std::vector<std::string>& nearMisses() {
-    static const std::vector<std::string> words{"swore", "sworn", "door"};
+    static const std::vector<std::string> words{"swore", "sworn", "door", "squawk", "quarts"};
     return words;
 }
 

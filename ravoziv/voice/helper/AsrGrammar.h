@@ -41,11 +41,12 @@ struct Grammar {
 
 // The grammar that tells the wake phrase from what only sounds like it: the wake phrases against
 // the same phrases with the name said without its W, against words that share its sounds ("hey
-// corvette", "a quarter vane", "okay go away") or differ from it only before its W ("hey swore
-// vane"), and against the command the command grammar heard in the same audio. A near miss is
-// better explained by those than by the name, which the grammar of every command cannot tell:
-// there the nearest phrase is the wake phrase, or in some voices the wake phrase is nearest to a
-// command. Empty when no phrase calls the terminal by its name.
+// corvette", "a quarter vane", "okay go away"), differ from it only before its W ("hey swore
+// vane") or say its onset and part from it after its vowel ("hey squawk vane"), and against the
+// command the command grammar heard in the same audio. A near miss is better explained by those
+// than by the name, which the grammar of every command cannot tell: there the nearest phrase is
+// the wake phrase, or in some voices the wake phrase is nearest to a command. Empty when no phrase
+// calls the terminal by its name.
 std::string wakeGrammar(const Grammar& g, const std::string& heardCommand);
 
 // Whether a decoded answer calls the terminal by its name.

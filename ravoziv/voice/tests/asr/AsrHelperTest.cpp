@@ -181,10 +181,11 @@ TEST(AsrHelper, EveryPhraseOfTheWholeTerminalIsPronounced) {
 }
 
 #if defined(QUORVANE_ASR_LISTENING)
-// The words a near miss of the name is ("hey swore vane", "hey door vein"), spelled in the wake
-// grammar beside the name, so that a burst that is one of them is heard as that word rather than
-// as the nearest thing the grammar holds: the grammar as the helper builds it from the whole
-// terminal's phrase table and the model's dictionary holds each as a word after a lead word.
+// The words a near miss of the name is ("hey swore vane", "hey door vein"), or that say the name's
+// onset as a near miss does ("squawk" for "hey squaw vane"), spelled in the wake grammar beside
+// the name, so that a burst that is one of them is heard as that word rather than as the nearest
+// thing the grammar holds: the grammar as the helper builds it from the whole terminal's phrase
+// table and the model's dictionary holds each as a word after a lead word.
 TEST(AsrWakeGrammar, TheWholeTerminalsWakeGrammarSpellsTheNamesNearMisses) {
     const testkit::TerminalVoiceTable table =
         testkit::readTerminalVoiceTable(QStringLiteral(QUORVANE_TERMINAL_VOICE_TABLE));
@@ -205,7 +206,7 @@ TEST(AsrWakeGrammar, TheWholeTerminalsWakeGrammarSpellsTheNamesNearMisses) {
     for (const std::string& w : asrgrammar::words(g.soundAlike.substr(g.soundAlike.find('('))))
         alike.insert(w);
     EXPECT_EQ(alike.count(asrgrammar::kWakeName), 0u) << "the name is not its own near miss";
-    for (const char* word : {"swore", "sworn", "door"}) {
+    for (const char* word : {"swore", "sworn", "door", "squawk", "quarts"}) {
         EXPECT_FALSE(whole.phones(word).empty()) << word;
         EXPECT_EQ(alike.count(word), 1u) << word << " in " << g.soundAlike;
     }
