@@ -5,8 +5,9 @@
 // own way. The table paints every 64 prints, outside the timed path as the window's turn does.
 //
 // Instructions per print under callgrind:
-//   valgrind --tool=callgrind --toggle-collect='*WatchlistWindow::applyTick*' \
+//   valgrind --tool=callgrind --toggle-collect='*WatchlistWindow::applyTick*'
 //       build/bench/bench/bench_panels --benchmark_filter=BM_WatchlistPrint
+// (one command line),
 // and divide the collected instructions by the iterations the benchmark prints.
 #include <QAbstractTableModel>
 #include <QApplication>
