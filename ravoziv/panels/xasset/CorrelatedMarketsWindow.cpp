@@ -385,8 +385,14 @@ void CorrelatedMarketsWindow::setLastTrade(const QString& symbol, double price) 
     }
     if (flashed && isVisible() && !m_flashTimer->isActive())
         m_flashTimer->start();
-    if (changed && !frameComing)
+    // A print at the last price changes no row, but in a new second the header's age it shows
+    // has turned: the panel drawn whole would read the new age, so its slot is drawn again.
+    if (!frameComing && (changed || headerTurned()))
         redrawChanges();
+}
+
+bool CorrelatedMarketsWindow::headerTurned() const {
+    return m_chromePainted && headerWords() != m_paintedChrome.header;
 }
 
 xmarket::MinuteSeries CorrelatedMarketsWindow::minuteSeriesOf(const QString& symbol) const {

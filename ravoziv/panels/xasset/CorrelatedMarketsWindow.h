@@ -283,6 +283,8 @@ private:
         QString error, locale, symbol, text;
     };
     const QString& headerWords() const;
+    // Whether the header's words now differ from those the kept picture shows.
+    bool headerTurned() const;
     mutable HeaderWords m_headerWords;
     mutable int m_headerWordings = 0;
     // The column measures every row is drawn with, for the rows' body font.

@@ -828,6 +828,95 @@ TEST_F(CorrelatedTest, TheTurningAgeDrawsItsSlotNotTheTitle) {
     }
 }
 
+// A quiet tape prints at the last price: the rows stay, but a print in a new second turns the
+// header's age as the panel drawn whole reads it, redrawing the age's slot alone and once per
+// second. A flash's frames after the age was drawn leave the header as it is.
+TEST_F(CorrelatedTest, APrintAtTheLastPriceInANewSecondTurnsTheHeadersAge) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const char* locale : {"en", "ar"}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QString::fromLatin1(locale));
+        fixedNowMsRef() = kCorrNowMs;
+        CorrelatedMarketsWindow kept(nullptr, nullptr);
+        CorrelatedMarketsWindow whole(nullptr, nullptr);
+        for (CorrelatedMarketsWindow* panel : {&kept, &whole}) {
+            panel->resize(520, 640);
+            ASSERT_TRUE(showAndSeed(*panel));
+            panel->setLastTrade(QStringLiteral("ES"), 5000.0);
+            panel->setLastTrade(QStringLiteral("NQ"), 18000.0);
+        }
+        const int64_t quotedMs = kept.lastQuotesMs();
+        ASSERT_GT(quotedMs, 0);
+        kept.ensureContentCache(1.0);
+        const QRect header(0, 0, 520, 22);
+        const auto print = [](const char* symbol, std::initializer_list<double> prices) {
+            return [symbol, prices](CorrelatedMarketsWindow& p) {
+                for (const double price : prices)
+                    p.setLastTrade(QString::fromLatin1(symbol), price);
+            };
+        };
+        enum Drawn { Nothing, TheAgeAlone, TheRestNotTheHeader };
+        const struct {
+            const char* what;
+            int atMs; // on the clock, after the quotes were answered
+            std::function<void(CorrelatedMarketsWindow&)> act;
+            Drawn drawn;
+            bool knows; // the terminal has had a reason to look at the clock since it moved
+        } steps[] = {
+            {"a second on, the symbol at its last price", 1000, print("ES", {5000.0}), TheAgeAlone, true},
+            {"the same second, three more at the last price", 1400, print("ES", {5000.0, 5000.0, 5000.0}), Nothing,
+             true},
+            {"a second on, a market the panel does not show", 2000, print("AAPL", {190.0}), Nothing, false},
+            {"a second on, a partner at its last price", 3000, print("NQ", {18000.0}), TheAgeAlone, true},
+            {"the same second, a partner's new price and its flash", 3100, print("NQ", {18000.25}), TheRestNotTheHeader,
+             true},
+            {"a second on, the partner twice at its new price", 4000, print("NQ", {18000.25, 18000.25}), TheAgeAlone,
+             true},
+            {"ten seconds on, the symbol at its last price", 14000, print("ES", {5000.0}), TheAgeAlone, true},
+            {"the same second, the symbol's new price and its flash", 14500, print("ES", {5000.25}),
+             TheRestNotTheHeader, true},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.what);
+            fixedNowMsRef() = quotedMs + step.atMs;
+            const int drawn = kept.regenCount();
+            for (CorrelatedMarketsWindow* panel : {&kept, &whole})
+                step.act(*panel);
+            // Past the wash the print started, within the same second: its frames draw the row.
+            if (kept.flashTimerActive() || whole.flashTimerActive()) {
+                fixedNowMsRef() += 121;
+                ASSERT_TRUE(
+                    QTest::qWaitFor([&] { return !kept.flashTimerActive() && !whole.flashTimerActive(); }, 20000));
+            }
+            kept.ensureContentCache(1.0);
+            switch (step.drawn) {
+            case Nothing:
+                EXPECT_EQ(kept.regenCount(), drawn) << "nothing is drawn again";
+                break;
+            case TheAgeAlone:
+                EXPECT_GT(kept.regenCount(), drawn) << "the age is drawn again";
+                EXPECT_TRUE(header.contains(kept.lastRedraw().boundingRect())) << "only in the header";
+                break;
+            case TheRestNotTheHeader:
+                EXPECT_GT(kept.regenCount(), drawn) << "what the print changed is drawn again";
+                EXPECT_FALSE(kept.lastRedraw().intersects(header)) << "the header drawn again for the same age";
+                break;
+            }
+            if (!step.knows)
+                continue;
+            // The trader's words: the quotes' age in whole seconds, read afresh.
+            const int64_t age = (fixedOrWallNowMs() - quotedMs) / 1000;
+            EXPECT_EQ(kept.statusText(), QStringLiteral("LIVE \u00b7 %1s").arg(age));
+            whole.markContentDirty();
+            whole.ensureContentCache(1.0);
+            EXPECT_TRUE(kept.contentCache().toImage().copy(header) == whole.contentCache().toImage().copy(header))
+                << "the header reads as the panel drawn whole";
+            EXPECT_TRUE(kept.contentCache().toImage() == whole.contentCache().toImage())
+                << "the kept picture is the panel drawn whole";
+        }
+    }
+}
+
 // Prints that come while the header's age slot waits to be drawn (out of sight, or before the
 // next frame) lay that slot out once per new age, not once a print; the picture drawn afterwards
 // is the panel drawn whole.
