@@ -151,7 +151,7 @@ void LadderTsDeltaBand::paintStripOrPicture(SkCanvas* c, const LadderFrameView& 
                 pc->translate(0, -y0);
                 if (from > 0)
                     pc->clipRect(SkRect::MakeLTRB(float(from), y0, float(f.W), y0 + 46));
-                paintStrip(pc, m_shown, y0);
+                paintStrip(pc, m_shown, y0, from);
                 surface->endPainting();
             }
             // An opaque ground covers every pixel of the picture in whole pixels, and nothing
@@ -238,15 +238,17 @@ int LadderTsDeltaBand::changedFrom(const StripKey& a, const StripKey& b) {
     return left > 0 ? int(std::floor(left)) : 0;
 }
 
-void LadderTsDeltaBand::paintStrip(SkCanvas* c, const StripKey& k, float y0) {
+void LadderTsDeltaBand::paintStrip(SkCanvas* c, const StripKey& k, float y0, int from) {
     const int width = k.width;
     const std::vector<double>& buys = k.buys;
     const std::vector<double>& sells = k.sells;
     const float W = float(width);
     const float y1 = y0 + 46, ym = y0 + 23;
-    c->drawRect(SkRect::MakeLTRB(0, y0, W, y1), SkPaint(pal(12)));
-    c->drawRect(SkRect::MakeLTRB(0, y0, W, y0 + 1), SkPaint(pal(15)));
-    c->drawRect(SkRect::MakeLTRB(0, ym, W, ym + 1), SkPaint(0x40D0D0D8));
+    // The ground's rules lie on whole pixels: from `from` on they cover the same pixels.
+    const float x0 = float(from);
+    c->drawRect(SkRect::MakeLTRB(x0, y0, W, y1), SkPaint(pal(12)));
+    c->drawRect(SkRect::MakeLTRB(x0, y0, W, y0 + 1), SkPaint(pal(15)));
+    c->drawRect(SkRect::MakeLTRB(x0, ym, W, ym + 1), SkPaint(0x40D0D0D8));
 
     if (k.slotCount > 0) {
         const float R = W - 58;
@@ -275,6 +277,9 @@ void LadderTsDeltaBand::paintStrip(SkCanvas* c, const StripKey& k, float y0) {
             char buf[16];
             for (int i = 0; i < n; ++i) {
                 const float gx = R - 26.0f * float(i + 1);
+                // A slot's rule, bars and figure stay within its column and a pixel past it.
+                if (gx + 28 < x0)
+                    break;
                 const int64_t bucket = newest - i;
                 c->drawRect(SkRect::MakeLTRB(gx, y0 + 1, gx + 1, y1 - 1),
                             SkPaint((bucket * 5000) % 60000 == 0 ? pal(15) : pal(6)));
@@ -335,9 +340,14 @@ void LadderTsDeltaBand::paintStrip(SkCanvas* c, const StripKey& k, float y0) {
                 const auto py = [&](double v) {
                     return (y1 - 4) - float(double(v - lo) / range) * ((y1 - 4) - (y0 + 4));
                 };
+                // A stroke's pixels follow from the segments and joins beside them: the line may
+                // start two slots left of `from`, its cap and first join then far from the clip.
+                size_t first = 0;
+                while (first + 2 < points.size() && points[first + 2].first < x0 - 26)
+                    ++first;
                 SkPath path;
-                path.moveTo(points.front().first, py(points.front().second));
-                for (size_t k = 1; k < points.size(); ++k)
+                path.moveTo(points[first].first, py(points[first].second));
+                for (size_t k = first + 1; k < points.size(); ++k)
                     path.lineTo(points[k].first, py(points[k].second));
                 SkPaint stroke(0x96FFFFFF);
                 stroke.setStroke(true);

@@ -41,7 +41,8 @@ private:
 
     void tally(const LadderFrameView& view);
     void paintStripOrPicture(SkCanvas* canvas, const LadderFrameView& view);
-    void paintStrip(SkCanvas* canvas, const StripKey& key, float top);
+    // Under a clip from column `from` on, what lies wholly left of it is not drawn.
+    void paintStrip(SkCanvas* canvas, const StripKey& key, float top, int from = 0);
     // The column from which `next` is drawn differently from `shown`, when only the newest slot
     // changed and its change holds the scale, the spikes and the running sum's range; 0 else.
     static int changedFrom(const StripKey& shown, const StripKey& next);
