@@ -148,6 +148,12 @@ TEST(LadderTsDeltaBand, EachStripAfterAPrintEqualsTheStripDrawnWhole) {
         std::function<void()> change;
     };
     const Step prints[] = {
+        {"the tape as it stands", [] {}},
+        {"a buy and a sell that lift the spike line past a slot's bar",
+         [&] {
+             print(8, true);
+             print(8, false);
+         }},
         {"a small buy", [&] { print(1, true); }},
         {"a small sell", [&] { print(1, false); }},
         {"a buy that lifts the newest bar", [&] { print(4, true); }},
@@ -182,6 +188,22 @@ TEST(LadderTsDeltaBand, EachStripAfterAPrintEqualsTheStripDrawnWhole) {
          [&] {
              setCurrentLocale(QStringLiteral("en"));
              view.W = 600;
+         }},
+        {"ten even slots behind the newest, one of them just past the spike line",
+         [&] {
+             // Each slot's delta swings the running sum by ten and the newest slot's leaves it
+             // inside its range: even prints there keep the range and the scale (the spike slot's
+             // sell), and only lift the spike line.
+             tape.clear();
+             const int64_t slot = last / 5000 * 5000;
+             for (int i = 10; i >= 1; --i) {
+                 const bool spike = i == 5;
+                 const double big = spike ? 60 : 20, small = spike ? 50 : 10;
+                 tape.push_front({5000, i % 2 != 0 ? big : small, true, slot - i * 5000 + 100});
+                 tape.push_front({5000, i % 2 != 0 ? small : big, false, slot - i * 5000 + 200});
+             }
+             tape.push_front({5000, 5, true, slot + 1});
+             tape.push_front({5000, 10, false, slot + 2});
          }},
         {"a running sum whose figure reaches past the slot before the newest",
          [&] {
