@@ -15,6 +15,7 @@
 #include <iterator>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -124,18 +125,33 @@ void LadderTsDeltaBand::paintStripOrPicture(SkCanvas* c, const LadderFrameView& 
         paintStrip(c, m_next, y0);
     } else {
         if (m_picture.isNull() || !(m_next == m_shown)) {
+            // A print in the newest slot changes only the strip's right end: the columns left of
+            // it keep their pixels, and the picture is drawn again from there under a clip.
+            const bool kept = !m_picture.isNull() && m_picture.width() == f.W && m_picture.height() == 46;
+            const int from = kept ? changedFrom(m_shown, m_next) : 0;
             std::swap(m_shown, m_next);
             ++m_stripPaints;
             if (m_picture.width() != f.W || m_picture.height() != 46)
                 m_picture = QImage(f.W, 46, QImage::Format_ARGB32_Premultiplied);
             else
                 m_picture.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
-            m_picture.fill(Qt::transparent);
+            if (from > 0) {
+                ++m_stripEndPaints;
+                for (int y = 0; y < 46; ++y) {
+                    auto* row = reinterpret_cast<uint32_t*>(m_picture.scanLine(y));
+                    std::fill(row + from, row + f.W, 0u);
+                }
+            } else {
+                m_picture.fill(Qt::transparent);
+            }
             sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(f.W, 46), m_picture.bits(),
                                                               size_t(m_picture.bytesPerLine()));
             if (surface) {
-                surface->getCanvas()->translate(0, -y0);
-                paintStrip(surface->getCanvas(), m_shown, y0);
+                SkCanvas* pc = surface->getCanvas();
+                pc->translate(0, -y0);
+                if (from > 0)
+                    pc->clipRect(SkRect::MakeLTRB(float(from), y0, float(f.W), y0 + 46));
+                paintStrip(pc, m_shown, y0, from);
                 surface->endPainting();
             }
             // An opaque ground covers every pixel of the picture in whole pixels, and nothing
@@ -149,15 +165,90 @@ void LadderTsDeltaBand::paintStripOrPicture(SkCanvas* c, const LadderFrameView& 
     }
 }
 
-void LadderTsDeltaBand::paintStrip(SkCanvas* c, const StripKey& k, float y0) {
+namespace {
+// What of the strip follows from the whole tally rather than a slot of its own.
+struct StripShape {
+    int count = 0;
+    double scale = 0, lo = 0, hi = 0, cum = 0;
+    std::vector<bool> spikes; // per slot, the newest first
+};
+
+StripShape shapeOf(const std::vector<double>& buys, const std::vector<double>& sells, int n, int64_t newest,
+                   int64_t start) {
+    StripShape s;
+    double sum = 0;
+    std::vector<double> values;
+    for (int i = 0; i < n; ++i)
+        if (newest - i >= start && (buys[size_t(i)] > 0 || sells[size_t(i)] > 0)) {
+            ++s.count;
+            sum += buys[size_t(i)] + sells[size_t(i)];
+            if (buys[size_t(i)] > 0)
+                values.push_back(buys[size_t(i)]);
+            if (sells[size_t(i)] > 0)
+                values.push_back(sells[size_t(i)]);
+        }
+    if (s.count == 0)
+        return s;
+    const size_t idx = std::min(values.size() - 1, size_t(std::ceil(0.9 * double(values.size()))));
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(idx), values.end());
+    s.scale = std::max(values[idx], 1.0);
+    const double spikeLevel = 3 * sum / s.count;
+    s.spikes.assign(size_t(n), false);
+    for (int i = 0; i < n; ++i)
+        s.spikes[size_t(i)] = buys[size_t(i)] + sells[size_t(i)] > spikeLevel && s.count >= 6;
+    for (int i = n - 1; i >= 0; --i) {
+        if (newest - i < start)
+            continue;
+        s.cum += std::round(buys[size_t(i)] - sells[size_t(i)]);
+        s.lo = std::min(s.lo, s.cum);
+        s.hi = std::max(s.hi, s.cum);
+    }
+    return s;
+}
+
+// Where the strip's running total begins, as the strip draws it.
+float totalLeft(float W, double cum) {
+    char total[24];
+    numtext::format(total, sizeof total, "\xCE\x94 %+.0f", cum);
+    const SkFont tf = makeMonoFontCrisp(10, true);
+    return std::round(W - 4 - tf.measureText(total, std::strlen(total), SkTextEncoding::kUTF8));
+}
+} // namespace
+
+int LadderTsDeltaBand::changedFrom(const StripKey& a, const StripKey& b) {
+    const int n = a.slotCount;
+    if (n < 3 || a.width != b.width || a.height != b.height || n != b.slotCount || a.newest != b.newest ||
+        a.start != b.start || a.colours != b.colours || a.locale != b.locale || a.face != b.face ||
+        a.buys.size() != size_t(n) || b.buys.size() != size_t(n) || a.sells.size() != size_t(n) ||
+        b.sells.size() != size_t(n) || !std::equal(a.buys.begin() + 1, a.buys.end(), b.buys.begin() + 1) ||
+        !std::equal(a.sells.begin() + 1, a.sells.end(), b.sells.begin() + 1))
+        return 0;
+    const StripShape sa = shapeOf(a.buys, a.sells, n, a.newest, a.start);
+    const StripShape sb = shapeOf(b.buys, b.sells, n, b.newest, b.start);
+    // A new scale, spike level or range of the running sum moves every slot's bar, figure or
+    // point: the strip is drawn whole.
+    if (sa.count == 0 || sb.count == 0 || sa.scale != sb.scale || sa.lo != sb.lo || sa.hi != sb.hi ||
+        !std::isfinite(sa.hi - sa.lo) || !std::equal(sa.spikes.begin() + 1, sa.spikes.end(), sb.spikes.begin() + 1))
+        return 0;
+    // The newest slot's column, the line's last segment and the join at its start (half a slot
+    // further left, a miter at most a few pixels past it) lie right of the slot before's left
+    // edge; the running total's figure may reach further.
+    const float W = float(a.width), R = W - 58;
+    const float left = std::min({R - 52 - 2, totalLeft(W, sa.cum) - 4, totalLeft(W, sb.cum) - 4});
+    return left > 0 ? int(std::floor(left)) : 0;
+}
+
+void LadderTsDeltaBand::paintStrip(SkCanvas* c, const StripKey& k, float y0, int from) {
     const int width = k.width;
     const std::vector<double>& buys = k.buys;
     const std::vector<double>& sells = k.sells;
     const float W = float(width);
     const float y1 = y0 + 46, ym = y0 + 23;
-    c->drawRect(SkRect::MakeLTRB(0, y0, W, y1), SkPaint(pal(12)));
-    c->drawRect(SkRect::MakeLTRB(0, y0, W, y0 + 1), SkPaint(pal(15)));
-    c->drawRect(SkRect::MakeLTRB(0, ym, W, ym + 1), SkPaint(0x40D0D0D8));
+    // The ground's rules lie on whole pixels: from `from` on they cover the same pixels.
+    const float x0 = float(from);
+    c->drawRect(SkRect::MakeLTRB(x0, y0, W, y1), SkPaint(pal(12)));
+    c->drawRect(SkRect::MakeLTRB(x0, y0, W, y0 + 1), SkPaint(pal(15)));
+    c->drawRect(SkRect::MakeLTRB(x0, ym, W, ym + 1), SkPaint(0x40D0D0D8));
 
     if (k.slotCount > 0) {
         const float R = W - 58;
@@ -186,6 +277,9 @@ void LadderTsDeltaBand::paintStrip(SkCanvas* c, const StripKey& k, float y0) {
             char buf[16];
             for (int i = 0; i < n; ++i) {
                 const float gx = R - 26.0f * float(i + 1);
+                // A slot's rule, bars and figure stay within its column and a pixel past it.
+                if (gx + 28 < x0)
+                    break;
                 const int64_t bucket = newest - i;
                 c->drawRect(SkRect::MakeLTRB(gx, y0 + 1, gx + 1, y1 - 1),
                             SkPaint((bucket * 5000) % 60000 == 0 ? pal(15) : pal(6)));
@@ -246,9 +340,14 @@ void LadderTsDeltaBand::paintStrip(SkCanvas* c, const StripKey& k, float y0) {
                 const auto py = [&](double v) {
                     return (y1 - 4) - float(double(v - lo) / range) * ((y1 - 4) - (y0 + 4));
                 };
+                // A stroke's pixels follow from the segments and joins beside them: the line may
+                // start two slots left of `from`, its cap and first join then far from the clip.
+                size_t first = 0;
+                while (first + 2 < points.size() && points[first + 2].first < x0 - 26)
+                    ++first;
                 SkPath path;
-                path.moveTo(points.front().first, py(points.front().second));
-                for (size_t k = 1; k < points.size(); ++k)
+                path.moveTo(points[first].first, py(points[first].second));
+                for (size_t k = first + 1; k < points.size(); ++k)
                     path.lineTo(points[k].first, py(points[k].second));
                 SkPaint stroke(0x96FFFFFF);
                 stroke.setStroke(true);

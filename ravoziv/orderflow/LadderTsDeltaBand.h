@@ -23,6 +23,9 @@ public:
 
     // How many times the strip above the footer was drawn anew rather than laid back.
     int stripPaints() const { return m_stripPaints; }
+    // How many of those drew again only the strip's right end, where a print in the newest slot
+    // changes it, and kept the rest of the picture.
+    int stripEndPaints() const { return m_stripEndPaints; }
 
 private:
     // Everything the strip above the footer is drawn from.
@@ -38,12 +41,16 @@ private:
 
     void tally(const LadderFrameView& view);
     void paintStripOrPicture(SkCanvas* canvas, const LadderFrameView& view);
-    void paintStrip(SkCanvas* canvas, const StripKey& key, float top);
+    // Under a clip from column `from` on, what lies wholly left of it is not drawn.
+    void paintStrip(SkCanvas* canvas, const StripKey& key, float top, int from = 0);
+    // The column from which `next` is drawn differently from `shown`, when only the newest slot
+    // changed and its change holds the scale, the spikes and the running sum's range; 0 else.
+    static int changedFrom(const StripKey& shown, const StripKey& next);
 
     StripKey m_next, m_shown; // this frame's tally and the one the picture shows
     QImage m_picture;
     std::vector<double> m_values; // kept between frames
-    int m_stripPaints = 0;
+    int m_stripPaints = 0, m_stripEndPaints = 0;
 };
 
 // The visible rows' resting peaks under the strip, bid side against ask side. A band of its own:

@@ -3,6 +3,7 @@
 #include "orderflow/LadderTsDeltaBand.h"
 
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "orderflow/DomLadderRules.h"
 #include "orderflow/DomPalette.h"
 #include "render/canvas/SkCanvas.h"
@@ -13,6 +14,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <functional>
 
@@ -95,5 +98,190 @@ TEST(LadderTsDeltaBand, TheStripIsDrawnOncePerTallyAndLaidBackAsAStraightPaintDr
         const QImage laid = paintFrame(band, view);
         EXPECT_EQ(band.stripPaints(), step.stripPaints) << step.name;
         EXPECT_TRUE(laid == paintStraight(view)) << step.name;
+    }
+}
+
+namespace {
+
+// How many pixels of two frames of one size differ.
+int differingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* pa = reinterpret_cast<const uint32_t*>(a.constScanLine(y));
+        const auto* pb = reinterpret_cast<const uint32_t*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            n += pa[x] != pb[x];
+    }
+    return n;
+}
+
+// A tape whose newest slot is still filling: a run of slots behind it, sells and then buys ahead,
+// so the running sum has its low and its high away from its end.
+std::deque<TsTrade> fillingTape(int64_t t0) {
+    std::deque<TsTrade> tape;
+    for (int i = 0; i < 160; ++i) {
+        const bool buy = i < 70 ? i % 4 == 0 : i < 140 ? i % 4 != 0 : i % 2 == 0;
+        tape.push_front({5000 + (i % 5) * 0.25, double(2 + i % 5 + (i % 17 == 0 ? 30 : 0)), buy, t0 + i * 400});
+    }
+    return tape;
+}
+
+} // namespace
+
+// Every print, resize and change of look leaves the kept strip exactly as the strip drawn whole.
+TEST(LadderTsDeltaBand, EachStripAfterAPrintEqualsTheStripDrawnWhole) {
+    const int64_t t0 = 1'800'000'000'000;
+    std::deque<TsTrade> tape = fillingTape(t0);
+    const int64_t last = tape.front().atMs;
+    LadderFrameView view;
+    view.W = 600;
+    view.H = 320;
+    view.tsTrades = &tape;
+    view.visiblePeakBidTotal = 210;
+    view.visiblePeakAskTotal = 190;
+    const auto print = [&](double size, bool buy) { tape.push_front({5000.25, size, buy, last + 7}); };
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step prints[] = {
+        {"the tape as it stands", [] {}},
+        {"a buy and a sell that lift the spike line past a slot's bar",
+         [&] {
+             print(8, true);
+             print(8, false);
+         }},
+        {"a small buy", [&] { print(1, true); }},
+        {"a small sell", [&] { print(1, false); }},
+        {"a buy that lifts the newest bar", [&] { print(4, true); }},
+        {"sells that turn the newest slot's delta", [&] { print(9, false); }},
+        {"a print that takes the figure to more digits", [&] { print(95, true); }},
+        {"a large sell: a new low of the running sum", [&] { print(900, false); }},
+        {"a buy after the low", [&] { print(2, true); }},
+        {"a buy past the high", [&] { print(1500, true); }},
+        {"another small sell", [&] { print(1, false); }},
+        {"a buy and a sell that leave the delta: the other slots' spikes fall",
+         [&] {
+             print(40, true);
+             print(40, false);
+         }},
+        {"a buy and a sell as large as the largest bars: the scale grows",
+         [&] {
+             print(300, true);
+             print(300, false);
+         }},
+    };
+    const Step looks[] = {
+        {"the ladder as it opens", [] {}},
+        {"a narrower ladder", [&] { view.W = 430; }},
+        {"the light theme", [] { applyDomPalette(true); }},
+        {"German", [] { setCurrentLocale(QStringLiteral("de")); }},
+        {"Japanese, dark again",
+         [] {
+             setCurrentLocale(QStringLiteral("ja"));
+             applyDomPalette(false);
+         }},
+        {"English, the wide ladder",
+         [&] {
+             setCurrentLocale(QStringLiteral("en"));
+             view.W = 600;
+         }},
+        {"ten even slots behind the newest, one of them just past the spike line",
+         [&] {
+             // Each slot's delta swings the running sum by ten and the newest slot's leaves it
+             // inside its range: even prints there keep the range and the scale (the spike slot's
+             // sell), and only lift the spike line.
+             tape.clear();
+             const int64_t slot = last / 5000 * 5000;
+             for (int i = 10; i >= 1; --i) {
+                 const bool spike = i == 5;
+                 const double big = spike ? 60 : 20, small = spike ? 50 : 10;
+                 tape.push_front({5000, i % 2 != 0 ? big : small, true, slot - i * 5000 + 100});
+                 tape.push_front({5000, i % 2 != 0 ? small : big, false, slot - i * 5000 + 200});
+             }
+             tape.push_front({5000, 5, true, slot + 1});
+             tape.push_front({5000, 10, false, slot + 2});
+         }},
+        {"a running sum whose figure reaches past the slot before the newest",
+         [&] {
+             tape.push_back({5000, 2e15, true, t0 + 9'000});
+             tape.push_back({5000, 1e15, false, t0 + 31'000});
+             std::sort(tape.begin(), tape.end(), [](const TsTrade& a, const TsTrade& b) { return a.atMs > b.atMs; });
+         }},
+    };
+    LadderTsDeltaBand band;
+    for (const Step& look : looks) {
+        look.change();
+        const int endPaints = band.stripEndPaints();
+        for (const Step& step : prints) {
+            step.change();
+            const QImage laid = paintFrame(band, view);
+            LadderTsDeltaBand whole;
+            EXPECT_EQ(differingPixels(laid, paintFrame(whole, view)), 0) << look.name << ", " << step.name;
+            EXPECT_EQ(whole.stripPaints(), 1) << look.name << ", " << step.name;
+            EXPECT_EQ(differingPixels(laid, paintStraight(view)), 0) << look.name << ", " << step.name;
+        }
+        EXPECT_GT(band.stripEndPaints(), endPaints) << look.name << ": no print drew only the strip's end";
+        // The next look starts from a tape of its own, the prints above taken back.
+        tape = fillingTape(t0);
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    applyDomPalette(false);
+}
+
+// A print that changes only the newest slot draws again only the strip's right end; one that
+// moves what every slot is drawn to (the scale, the running sum's range) draws it whole.
+TEST(LadderTsDeltaBand, APrintInTheNewestSlotDrawsOnlyTheStripsEnd) {
+    const int64_t t0 = 1'800'000'000'000;
+    std::deque<TsTrade> tape = fillingTape(t0);
+    const int64_t last = tape.front().atMs;
+    LadderFrameView view;
+    view.W = 600;
+    view.H = 320;
+    view.tsTrades = &tape;
+    const auto print = [&](double size, bool buy) { tape.push_front({5000.25, size, buy, last + 7}); };
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        int stripPaints, endPaints; // after the step
+    };
+    const Step steps[] = {
+        {"the first frame", [] {}, 1, 0},
+        {"a small buy", [&] { print(1, true); }, 2, 1},
+        {"a small sell", [&] { print(1, false); }, 3, 2},
+        {"a frame with nothing new", [] {}, 3, 2},
+        {"the next five seconds begin",
+         [&] {
+             tape.push_front({5000.5, 3, false, last + 5'000});
+         },
+         4, 2},
+        {"a wider ladder", [&] { view.W = 640; }, 5, 2},
+        {"a small buy at the new width",
+         [&] {
+             tape.push_front({5000.5, 1, true, last + 5'007});
+         },
+         6, 3},
+        {"a late print in the slot before the newest", [&] { print(1, true); }, 7, 3},
+        {"a large sell: a new low of the running sum",
+         [&] {
+             tape.push_front({5000.5, 900, false, last + 5'009});
+         },
+         8, 3},
+        {"a small sell at the low",
+         [&] {
+             tape.push_front({5000.5, 1, false, last + 5'011});
+         },
+         9, 3},
+    };
+    LadderTsDeltaBand band;
+    for (const Step& step : steps) {
+        step.change();
+        paintFrame(band, view);
+        EXPECT_EQ(band.stripPaints(), step.stripPaints) << step.name;
+        EXPECT_EQ(band.stripEndPaints(), step.endPaints) << step.name;
     }
 }
