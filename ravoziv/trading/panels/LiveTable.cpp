@@ -11,10 +11,13 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QPoint>
+#include <QRect>
 #include <QRegion>
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <optional>
 
 #include "trading/panels/ColoredPnlDelegate.h"
 
@@ -173,21 +176,22 @@ bool LiveTable::coveredWhole(const QRect& cell) const {
     return meets && (QRegion(cell) - covered).isEmpty();
 }
 
-// Whether any of a cell's rectangle lies inside every widget holding the viewport: a docked table
-// is often cut by its dock's scroll area, and a repaint asked for a cell below the cut paints
-// nothing, yet costs the window a repaint request. Worked out afresh from the holders' geometry
-// each time, so it cannot go stale; whatever comes into sight later is painted as it comes.
-bool LiveTable::insideHolders(const QRect& cell) const {
-    QRect part = cell;
+// The part of the viewport inside every widget holding it, in the viewport's own coordinates: a
+// docked table is often cut by its dock's scroll area, and a repaint asked for a cell outside it
+// paints nothing, yet costs the window a repaint request. Worked out afresh from the holders'
+// geometry for each change, so it cannot go stale; whatever comes into sight later is painted as
+// it comes. One change's cells all stand in the same holders: it is worked out once for them.
+QRect LiveTable::insideHolders() const {
+    ++m_holderWalks;
+    QRect part = viewport()->rect();
+    QPoint at; // the viewport's corner in the holder's coordinates
     for (const QWidget* w = viewport(); w; w = w->parentWidget()) {
-        part &= w->rect();
-        if (part.isEmpty())
-            return false;
-        if (w->isWindow())
+        part &= w->rect().translated(-at);
+        if (part.isEmpty() || w->isWindow())
             break;
-        part.translate(w->pos());
+        at += w->pos();
     }
-    return true;
+    return part;
 }
 
 // The view repaints its whole viewport for a change of more than one cell; the tables report a
@@ -212,6 +216,7 @@ void LiveTable::dataChanged(const QModelIndex& topLeft, const QModelIndex& botto
     // A row's changed cells mostly stand side by side: those that do are repainted as one
     // rectangle, one call of the viewport's update for them rather than one for each cell.
     QVarLengthArray<QRect, 16> pending;
+    std::optional<QRect> inside;
     const auto flush = [&] {
         // In the order they stand on screen, whatever order the columns were moved into or the
         // direction they run; a grid line at most between two, which paints as it stands.
@@ -250,8 +255,12 @@ void LiveTable::dataChanged(const QModelIndex& topLeft, const QModelIndex& botto
             if (!shown.isEmpty() && coveredWhole(shown))
                 continue;
             if (repaintOnly && !isPersistentEditorOpen(cell)) {
-                if (shown.isValid() && isVisible() && insideHolders(shown))
-                    pending.append(shown);
+                if (shown.isValid() && isVisible()) {
+                    if (!inside)
+                        inside = insideHolders();
+                    if (shown.intersects(*inside))
+                        pending.append(shown);
+                }
                 continue;
             }
             flush();

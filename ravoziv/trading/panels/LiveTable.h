@@ -4,11 +4,11 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 #include <QTableView>
 
 class QAbstractItemView;
 class QChildEvent;
-class QRect;
 
 namespace quorvane {
 
@@ -23,6 +23,9 @@ public:
     // The viewport repaints the changes' cells asked for so far, for the table's own checks that
     // a row's cells are asked for together.
     qint64 cellRepaints() const { return m_cellRepaints; }
+    // The times the part of the viewport its holders show was worked out: once for each change
+    // that repaints cells, however many cells it reaches.
+    qint64 holderWalks() const { return m_holderWalks; }
 
 protected:
     void scrollContentsBy(int dx, int dy) override;
@@ -34,12 +37,13 @@ protected:
 private:
     const QList<QAbstractItemView*>& overViews() const;
     bool coveredWhole(const QRect& cell) const;
-    bool insideHolders(const QRect& cell) const;
+    QRect insideHolders() const;
 
     int m_washRole = -1;
     mutable QList<QAbstractItemView*> m_overViews;
     mutable bool m_overViewsKnown = false;
     qint64 m_cellRepaints = 0;
+    mutable qint64 m_holderWalks = 0;
 };
 
 } // namespace quorvane

@@ -288,8 +288,9 @@ TEST_F(WatchlistTableTest, WhatTheScreenKeepsIsTheWatchlistDrawnWhole) {
 
 // The cells a change reaches in one row stand side by side and are asked of the viewport as one
 // rectangle: a price, a wash step, a bar, a tint turning (the price's cells, then the whole row),
-// mirrored alike; a column the trader moved away from the others is asked for on its own. After
-// each step what the screen keeps is the watchlist drawn whole.
+// mirrored alike; a column the trader moved away from the others is asked for on its own. The
+// part of the viewport its holders show is worked out once for a change, not for each of its
+// cells. After each step what the screen keeps is the watchlist drawn whole.
 TEST_F(WatchlistTableTest, AChangedRowAsksTheViewportOnceForItsCells) {
     const testkit::TraderLook look;
     const i18n_testing::EnglishAfterScope backToEnglish;
@@ -315,29 +316,32 @@ TEST_F(WatchlistTableTest, AChangedRowAsksTheViewportOnceForItsCells) {
             const char* what;
             std::function<void()> change;
             qint64 calls;
+            qint64 holderWalks; // one for each change reported, whatever its cells
         } steps[] = {
-            {"a new price", [&] { m->setLast(1, 2000.25); }, 1},
+            {"a new price", [&] { m->setLast(1, 2000.25); }, 1, 1},
             {"its wash's first step",
              [&] {
                  now += 33;
                  m->onFlashDecay();
              },
-             1},
-            {"a bar", [&] { m->setBar(2, 2990, 3010, 2985, 1200, 35); }, 1},
-            {"a tint turning", [&] { m->setLast(3, 4100.0); }, 2},
+             1, 1},
+            {"a bar", [&] { m->setBar(2, 2990, 3010, 2985, 1200, 35); }, 1, 1},
+            {"a tint turning", [&] { m->setLast(3, 4100.0); }, 2, 2},
             {"Chg moved to the end, a new price",
              [&] {
                  view->horizontalHeader()->moveSection(2, 8);
                  landPaints(w);
                  m->setLast(0, 1000.25);
              },
-             2},
+             2, 1},
         };
         for (const auto& step : steps) {
             SCOPED_TRACE(step.what);
             const qint64 before = view->cellRepaints();
+            const qint64 walksBefore = view->holderWalks();
             step.change();
             EXPECT_EQ(view->cellRepaints() - before, step.calls) << "viewport updates asked for";
+            EXPECT_EQ(view->holderWalks() - walksBefore, step.holderWalks) << "the holders' cut worked out";
             const Difference d = differ(testkit::onScreen(w), drawnWhole(w));
             EXPECT_EQ(d.pixels, 0) << "at " << d.where.x() << "," << d.where.y();
         }
