@@ -157,15 +157,23 @@ void LiveTable::childEvent(QChildEvent* event) {
     m_overViewsKnown = false;
 }
 
-// Whether the views laid over the viewport hide all of a cell's rectangle. Most cells meet none of
-// them, or lie inside one, and need no region worked out.
-bool LiveTable::coveredWhole(const QRect& cell) const {
+// The rectangles of the views laid over the viewport and shown, in the viewport's coordinates;
+// they stand still for all of one change's cells, so they are read once for them.
+LiveTable::OverRects LiveTable::overRects() const {
+    ++m_overWalks;
+    OverRects rects;
+    for (QAbstractItemView* over : overViews())
+        if (over->isVisible())
+            rects.append(over->geometry().translated(-viewport()->pos()));
+    return rects;
+}
+
+// Whether the views laid over the viewport (`over`) hide all of a cell's rectangle. Most cells
+// meet none of them, or lie inside one, and need no region worked out.
+bool LiveTable::coveredWhole(const QRect& cell, const OverRects& over) {
     QRegion covered;
     bool meets = false;
-    for (QAbstractItemView* over : overViews()) {
-        if (!over->isVisible())
-            continue;
-        const QRect r = over->geometry().translated(-viewport()->pos());
+    for (const QRect& r : over) {
         if (r.contains(cell))
             return true;
         if (r.intersects(cell)) {
@@ -217,6 +225,7 @@ void LiveTable::dataChanged(const QModelIndex& topLeft, const QModelIndex& botto
     // rectangle, one call of the viewport's update for them rather than one for each cell.
     QVarLengthArray<QRect, 16> pending;
     std::optional<QRect> inside;
+    std::optional<OverRects> over;
     const auto flush = [&] {
         // In the order they stand on screen, whatever order the columns were moved into or the
         // direction they run; a grid line at most between two, which paints as it stands.
@@ -252,8 +261,12 @@ void LiveTable::dataChanged(const QModelIndex& topLeft, const QModelIndex& botto
                              !qobject_cast<const ColoredPnlDelegate*>(itemDelegateForIndex(cell))))
                 continue;
             const QRect shown = visualRect(cell);
-            if (!shown.isEmpty() && coveredWhole(shown))
-                continue;
+            if (!shown.isEmpty()) {
+                if (!over)
+                    over = overRects();
+                if (coveredWhole(shown, *over))
+                    continue;
+            }
             if (repaintOnly && !isPersistentEditorOpen(cell)) {
                 if (shown.isValid() && isVisible()) {
                     if (!inside)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QRect>
 #include <QTableView>
+#include <QVarLengthArray>
 
 class QAbstractItemView;
 class QChildEvent;
@@ -26,6 +27,9 @@ public:
     // The times the part of the viewport its holders show was worked out: once for each change
     // that repaints cells, however many cells it reaches.
     qint64 holderWalks() const { return m_holderWalks; }
+    // The times the views laid over the viewport were read for where they cover it: once for
+    // each change that reaches a shown cell.
+    qint64 overWalks() const { return m_overWalks; }
 
 protected:
     void scrollContentsBy(int dx, int dy) override;
@@ -35,8 +39,10 @@ protected:
     void childEvent(QChildEvent* event) override;
 
 private:
+    using OverRects = QVarLengthArray<QRect, 4>;
     const QList<QAbstractItemView*>& overViews() const;
-    bool coveredWhole(const QRect& cell) const;
+    OverRects overRects() const;
+    static bool coveredWhole(const QRect& cell, const OverRects& over);
     QRect insideHolders() const;
 
     int m_washRole = -1;
@@ -44,6 +50,7 @@ private:
     mutable bool m_overViewsKnown = false;
     qint64 m_cellRepaints = 0;
     mutable qint64 m_holderWalks = 0;
+    mutable qint64 m_overWalks = 0;
 };
 
 } // namespace quorvane
