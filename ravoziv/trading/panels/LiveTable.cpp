@@ -249,10 +249,17 @@ void LiveTable::dataChanged(const QModelIndex& topLeft, const QModelIndex& botto
         }
         pending.clear();
     };
+    // A row's cells share its height and place: the view is asked for the rectangle of its first
+    // cell (which lays out what the view has waiting), and the others stand at their columns'
+    // places in that row. A cell in a span, or a grid mirrored (the view insets a span's cell
+    // there), is asked of the view.
+    const bool plainCells = repaintOnly && !(isRightToLeft() && showGrid());
+    const int grid = showGrid() ? 1 : 0;
     for (int r = topLeft.row(); r <= bottomRight.row(); ++r) {
         flush();
         if (!reader && isRowHidden(r))
             continue;
+        std::optional<QRect> rowAt;
         for (int c = topLeft.column(); c <= bottomRight.column(); ++c) {
             if (!reader && isColumnHidden(c))
                 continue;
@@ -260,7 +267,16 @@ void LiveTable::dataChanged(const QModelIndex& topLeft, const QModelIndex& botto
             if (washStep && ((selection && selection->isSelected(cell)) ||
                              !qobject_cast<const ColoredPnlDelegate*>(itemDelegateForIndex(cell))))
                 continue;
-            const QRect shown = visualRect(cell);
+            const bool plain = plainCells && rowSpan(r, c) == 1 && columnSpan(r, c) == 1;
+            QRect shown;
+            if (plain && rowAt) {
+                shown = QRect(columnViewportPosition(c), rowAt->top(), columnWidth(c) - grid, rowAt->height());
+            } else {
+                shown = visualRect(cell);
+                ++m_cellRectsAsked;
+                if (plain && shown.isValid())
+                    rowAt = shown;
+            }
             if (!shown.isEmpty()) {
                 if (!over)
                     over = overRects();

@@ -30,6 +30,9 @@ public:
     // The times the views laid over the viewport were read for where they cover it: once for
     // each change that reaches a shown cell.
     qint64 overWalks() const { return m_overWalks; }
+    // The cells whose rectangle was asked of the view: a row's first shown cell in a change, the
+    // others placed in its height.
+    qint64 cellRectsAsked() const { return m_cellRectsAsked; }
 
 protected:
     void scrollContentsBy(int dx, int dy) override;
@@ -51,6 +54,7 @@ private:
     qint64 m_cellRepaints = 0;
     mutable qint64 m_holderWalks = 0;
     mutable qint64 m_overWalks = 0;
+    qint64 m_cellRectsAsked = 0;
 };
 
 } // namespace quorvane

@@ -289,8 +289,8 @@ TEST_F(WatchlistTableTest, WhatTheScreenKeepsIsTheWatchlistDrawnWhole) {
 // The cells a change reaches in one row stand side by side and are asked of the viewport as one
 // rectangle: a price, a wash step, a bar, a tint turning (the price's cells, then the whole row),
 // mirrored alike; a column the trader moved away from the others is asked for on its own. The
-// part of the viewport its holders show, and where the pinned column covers it, are worked out
-// once for a change, not for each of its cells. After each step what the screen keeps is the watchlist drawn whole.
+// part of the viewport its holders show, where the pinned column covers it and the row's place
+// are worked out once for a change, not for each of its cells. After each step what the screen keeps is the watchlist drawn whole.
 TEST_F(WatchlistTableTest, AChangedRowAsksTheViewportOnceForItsCells) {
     const testkit::TraderLook look;
     const i18n_testing::EnglishAfterScope backToEnglish;
@@ -316,7 +316,9 @@ TEST_F(WatchlistTableTest, AChangedRowAsksTheViewportOnceForItsCells) {
             const char* what;
             std::function<void()> change;
             qint64 calls;
-            qint64 walks; // of the holders' cut and the pinned column's cover: one a change, whatever its cells
+            // The holders' cut, the pinned column's cover and a row's rectangle asked of the view:
+            // once for each change (of one row here), whatever its cells.
+            qint64 asks;
         } steps[] = {
             {"a new price", [&] { m->setLast(1, 2000.25); }, 1, 1},
             {"its wash's first step",
@@ -340,10 +342,12 @@ TEST_F(WatchlistTableTest, AChangedRowAsksTheViewportOnceForItsCells) {
             const qint64 before = view->cellRepaints();
             const qint64 holdersBefore = view->holderWalks();
             const qint64 oversBefore = view->overWalks();
+            const qint64 rectsBefore = view->cellRectsAsked();
             step.change();
             EXPECT_EQ(view->cellRepaints() - before, step.calls) << "viewport updates asked for";
-            EXPECT_EQ(view->holderWalks() - holdersBefore, step.walks) << "the holders' cut worked out";
-            EXPECT_EQ(view->overWalks() - oversBefore, step.walks) << "the views laid over read";
+            EXPECT_EQ(view->holderWalks() - holdersBefore, step.asks) << "the holders' cut worked out";
+            EXPECT_EQ(view->overWalks() - oversBefore, step.asks) << "the views laid over read";
+            EXPECT_EQ(view->cellRectsAsked() - rectsBefore, step.asks) << "cell rectangles asked of the view";
             const Difference d = differ(testkit::onScreen(w), drawnWhole(w));
             EXPECT_EQ(d.pixels, 0) << "at " << d.where.x() << "," << d.where.y();
         }
