@@ -21,6 +21,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStandardItem>
+#include <QStandardItemModel>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -349,6 +351,54 @@ TEST_F(WatchlistTableTest, AChangedRowAsksTheViewportOnceForItsCells) {
             EXPECT_EQ(view->overWalks() - oversBefore, step.asks) << "the views laid over read";
             EXPECT_EQ(view->cellRectsAsked() - rectsBefore, step.asks) << "cell rectangles asked of the view";
             const Difference d = differ(testkit::onScreen(w), drawnWhole(w));
+            EXPECT_EQ(d.pixels, 0) << "at " << d.where.x() << "," << d.where.y();
+        }
+    }
+}
+
+// A change across a row of the live table whose cells are joined in a span, shown with a grid,
+// left to right and mirrored: a joined cell repaints all it covers, and what the screen keeps
+// after each change is the table drawn whole.
+TEST_F(WatchlistTableTest, AChangeAcrossJoinedCellsRepaintsWhatTheTableDrawsWhole) {
+    const testkit::TraderLook look;
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "mirrored");
+        QStandardItemModel model(3, 5);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 5; ++c)
+                model.setItem(r, c, new QStandardItem(QStringLiteral("%1.%2").arg(r).arg(c)));
+        LiveTable table;
+        table.setLayoutDirection(direction);
+        table.setModel(&model);
+        table.setShowGrid(true);
+        table.setSpan(0, 1, 1, 2);
+        table.setSpan(1, 2, 2, 2);
+        table.resize(420, 200);
+        table.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+        landPaints(table);
+        // The model's texts move without a word, then the row's cells are reported together, as the
+        // trading models report a row.
+        const auto rowChanged = [&](int row, const QString& text) {
+            {
+                const QSignalBlocker quiet(&model);
+                for (int c = 0; c < 5; ++c)
+                    model.item(row, c)->setText(text.arg(c));
+            }
+            emit model.dataChanged(model.index(row, 0), model.index(row, 4), {Qt::DisplayRole});
+        };
+        const struct {
+            const char* what;
+            std::function<void()> change;
+        } steps[] = {
+            {"a row joining two cells", [&] { rowChanged(0, QStringLiteral("a wide figure %1 across")); }},
+            {"a row in a span of two rows", [&] { rowChanged(2, QStringLiteral("lower %1 of the pair")); }},
+            {"the span's first row", [&] { rowChanged(1, QStringLiteral("upper %1 of the pair")); }},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.what);
+            step.change();
+            const Difference d = differ(testkit::onScreen(table), drawnWhole(table));
             EXPECT_EQ(d.pixels, 0) << "at " << d.where.x() << "," << d.where.y();
         }
     }
