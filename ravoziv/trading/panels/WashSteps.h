@@ -44,15 +44,11 @@ public:
         r.flashStartMs = startMs;
         r.flashAlpha = ColoredPnlDelegate::washStepAlpha(startMs, startMs, false);
         const int64_t next = ColoredPnlDelegate::nextWashStepMs(startMs, startMs);
-        if (next > 0 && isActive() && m_dueMs > 0 && m_dueMs <= next) {
-            ++m_sightsSpared;
+        if (next > 0 && isActive() && m_dueMs > 0 && m_dueMs <= next)
             return;
-        }
         if (inSight(row))
             wakeAt(next, nowMs);
     }
-    // The washes begun while a wake was due by their next step, whose sight was not asked.
-    qint64 sightsSpared() const { return m_sightsSpared; }
 
     // One wake at `nowMs`: `report(i)` for each row in sight whose wash turned a step (a wash that
     // has gone is reported once and flashes no more), then the timer is set for the next step in
@@ -115,7 +111,6 @@ private:
     void wakeAt(int64_t atMs, int64_t nowMs);
 
     int64_t m_dueMs = 0; // when the timer is due to wake, 0 while it sleeps
-    qint64 m_sightsSpared = 0;
     std::function<bool(int row)> m_inSight;
 };
 
