@@ -11,10 +11,13 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QPoint>
+#include <QRect>
 #include <QRegion>
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <optional>
 
 #include "trading/panels/ColoredPnlDelegate.h"
 
@@ -154,15 +157,23 @@ void LiveTable::childEvent(QChildEvent* event) {
     m_overViewsKnown = false;
 }
 
-// Whether the views laid over the viewport hide all of a cell's rectangle. Most cells meet none of
-// them, or lie inside one, and need no region worked out.
-bool LiveTable::coveredWhole(const QRect& cell) const {
+// The rectangles of the views laid over the viewport and shown, in the viewport's coordinates;
+// they stand still for all of one change's cells, so they are read once for them.
+LiveTable::OverRects LiveTable::overRects() const {
+    ++m_overWalks;
+    OverRects rects;
+    for (QAbstractItemView* over : overViews())
+        if (over->isVisible())
+            rects.append(over->geometry().translated(-viewport()->pos()));
+    return rects;
+}
+
+// Whether the views laid over the viewport (`over`) hide all of a cell's rectangle. Most cells
+// meet none of them, or lie inside one, and need no region worked out.
+bool LiveTable::coveredWhole(const QRect& cell, const OverRects& over) {
     QRegion covered;
     bool meets = false;
-    for (QAbstractItemView* over : overViews()) {
-        if (!over->isVisible())
-            continue;
-        const QRect r = over->geometry().translated(-viewport()->pos());
+    for (const QRect& r : over) {
         if (r.contains(cell))
             return true;
         if (r.intersects(cell)) {
@@ -173,21 +184,22 @@ bool LiveTable::coveredWhole(const QRect& cell) const {
     return meets && (QRegion(cell) - covered).isEmpty();
 }
 
-// Whether any of a cell's rectangle lies inside every widget holding the viewport: a docked table
-// is often cut by its dock's scroll area, and a repaint asked for a cell below the cut paints
-// nothing, yet costs the window a repaint request. Worked out afresh from the holders' geometry
-// each time, so it cannot go stale; whatever comes into sight later is painted as it comes.
-bool LiveTable::insideHolders(const QRect& cell) const {
-    QRect part = cell;
+// The part of the viewport inside every widget holding it, in the viewport's own coordinates: a
+// docked table is often cut by its dock's scroll area, and a repaint asked for a cell outside it
+// paints nothing, yet costs the window a repaint request. Worked out afresh from the holders'
+// geometry for each change, so it cannot go stale; whatever comes into sight later is painted as
+// it comes. One change's cells all stand in the same holders: it is worked out once for them.
+QRect LiveTable::insideHolders() const {
+    ++m_holderWalks;
+    QRect part = viewport()->rect();
+    QPoint at; // the viewport's corner in the holder's coordinates
     for (const QWidget* w = viewport(); w; w = w->parentWidget()) {
-        part &= w->rect();
-        if (part.isEmpty())
-            return false;
-        if (w->isWindow())
+        part &= w->rect().translated(-at);
+        if (part.isEmpty() || w->isWindow())
             break;
-        part.translate(w->pos());
+        at += w->pos();
     }
-    return true;
+    return part;
 }
 
 // The view repaints its whole viewport for a change of more than one cell; the tables report a
@@ -212,6 +224,8 @@ void LiveTable::dataChanged(const QModelIndex& topLeft, const QModelIndex& botto
     // A row's changed cells mostly stand side by side: those that do are repainted as one
     // rectangle, one call of the viewport's update for them rather than one for each cell.
     QVarLengthArray<QRect, 16> pending;
+    std::optional<QRect> inside;
+    std::optional<OverRects> over;
     const auto flush = [&] {
         // In the order they stand on screen, whatever order the columns were moved into or the
         // direction they run; a grid line at most between two, which paints as it stands.
@@ -235,10 +249,17 @@ void LiveTable::dataChanged(const QModelIndex& topLeft, const QModelIndex& botto
         }
         pending.clear();
     };
+    // A row's cells share its height and place: the view is asked for the rectangle of its first
+    // cell (which lays out what the view has waiting), and the others stand at their columns'
+    // places in that row. A cell in a span, or a grid mirrored (the view insets a span's cell
+    // there), is asked of the view.
+    const bool plainCells = repaintOnly && !(isRightToLeft() && showGrid());
+    const int grid = showGrid() ? 1 : 0;
     for (int r = topLeft.row(); r <= bottomRight.row(); ++r) {
         flush();
         if (!reader && isRowHidden(r))
             continue;
+        std::optional<QRect> rowAt;
         for (int c = topLeft.column(); c <= bottomRight.column(); ++c) {
             if (!reader && isColumnHidden(c))
                 continue;
@@ -246,12 +267,29 @@ void LiveTable::dataChanged(const QModelIndex& topLeft, const QModelIndex& botto
             if (washStep && ((selection && selection->isSelected(cell)) ||
                              !qobject_cast<const ColoredPnlDelegate*>(itemDelegateForIndex(cell))))
                 continue;
-            const QRect shown = visualRect(cell);
-            if (!shown.isEmpty() && coveredWhole(shown))
-                continue;
+            const bool plain = plainCells && rowSpan(r, c) == 1 && columnSpan(r, c) == 1;
+            QRect shown;
+            if (plain && rowAt) {
+                shown = QRect(columnViewportPosition(c), rowAt->top(), columnWidth(c) - grid, rowAt->height());
+            } else {
+                shown = visualRect(cell);
+                ++m_cellRectsAsked;
+                if (plain && shown.isValid())
+                    rowAt = shown;
+            }
+            if (!shown.isEmpty()) {
+                if (!over)
+                    over = overRects();
+                if (coveredWhole(shown, *over))
+                    continue;
+            }
             if (repaintOnly && !isPersistentEditorOpen(cell)) {
-                if (shown.isValid() && isVisible() && insideHolders(shown))
-                    pending.append(shown);
+                if (shown.isValid() && isVisible()) {
+                    if (!inside)
+                        inside = insideHolders();
+                    if (shown.intersects(*inside))
+                        pending.append(shown);
+                }
                 continue;
             }
             flush();

@@ -4,11 +4,12 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 #include <QTableView>
+#include <QVarLengthArray>
 
 class QAbstractItemView;
 class QChildEvent;
-class QRect;
 
 namespace quorvane {
 
@@ -23,6 +24,15 @@ public:
     // The viewport repaints the changes' cells asked for so far, for the table's own checks that
     // a row's cells are asked for together.
     qint64 cellRepaints() const { return m_cellRepaints; }
+    // The times the part of the viewport its holders show was worked out: once for each change
+    // that repaints cells, however many cells it reaches.
+    qint64 holderWalks() const { return m_holderWalks; }
+    // The times the views laid over the viewport were read for where they cover it: once for
+    // each change that reaches a shown cell.
+    qint64 overWalks() const { return m_overWalks; }
+    // The cells whose rectangle was asked of the view: a row's first shown cell in a change, the
+    // others placed in its height.
+    qint64 cellRectsAsked() const { return m_cellRectsAsked; }
 
 protected:
     void scrollContentsBy(int dx, int dy) override;
@@ -32,14 +42,19 @@ protected:
     void childEvent(QChildEvent* event) override;
 
 private:
+    using OverRects = QVarLengthArray<QRect, 4>;
     const QList<QAbstractItemView*>& overViews() const;
-    bool coveredWhole(const QRect& cell) const;
-    bool insideHolders(const QRect& cell) const;
+    OverRects overRects() const;
+    static bool coveredWhole(const QRect& cell, const OverRects& over);
+    QRect insideHolders() const;
 
     int m_washRole = -1;
     mutable QList<QAbstractItemView*> m_overViews;
     mutable bool m_overViewsKnown = false;
     qint64 m_cellRepaints = 0;
+    mutable qint64 m_holderWalks = 0;
+    mutable qint64 m_overWalks = 0;
+    qint64 m_cellRectsAsked = 0;
 };
 
 } // namespace quorvane

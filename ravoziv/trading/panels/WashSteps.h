@@ -37,13 +37,17 @@ public:
     bool inSight(int row) const { return !m_inSight || m_inSight(row); }
 
     // A row's wash began at `startMs`: it is at its first step, and the timer wakes for its next
-    // one when the row is in sight.
+    // one when the row is in sight. A wake already due by then weighs the row's sight itself, so a
+    // busy list's prices do not ask it (asking costs the view's rectangles of the row's cells).
     template <class Row>
     void began(Row& r, int row, int64_t startMs, int64_t nowMs) {
         r.flashStartMs = startMs;
         r.flashAlpha = ColoredPnlDelegate::washStepAlpha(startMs, startMs, false);
+        const int64_t next = ColoredPnlDelegate::nextWashStepMs(startMs, startMs);
+        if (next > 0 && isActive() && m_dueMs > 0 && m_dueMs <= next)
+            return;
         if (inSight(row))
-            wakeAt(ColoredPnlDelegate::nextWashStepMs(startMs, startMs), nowMs);
+            wakeAt(next, nowMs);
     }
 
     // One wake at `nowMs`: `report(i)` for each row in sight whose wash turned a step (a wash that

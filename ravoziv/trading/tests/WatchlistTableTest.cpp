@@ -21,6 +21,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStandardItem>
+#include <QStandardItemModel>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -288,8 +290,9 @@ TEST_F(WatchlistTableTest, WhatTheScreenKeepsIsTheWatchlistDrawnWhole) {
 
 // The cells a change reaches in one row stand side by side and are asked of the viewport as one
 // rectangle: a price, a wash step, a bar, a tint turning (the price's cells, then the whole row),
-// mirrored alike; a column the trader moved away from the others is asked for on its own. After
-// each step what the screen keeps is the watchlist drawn whole.
+// mirrored alike; a column the trader moved away from the others is asked for on its own. The
+// part of the viewport its holders show, where the pinned column covers it and the row's place
+// are worked out once for a change, not for each of its cells. After each step what the screen keeps is the watchlist drawn whole.
 TEST_F(WatchlistTableTest, AChangedRowAsksTheViewportOnceForItsCells) {
     const testkit::TraderLook look;
     const i18n_testing::EnglishAfterScope backToEnglish;
@@ -315,30 +318,87 @@ TEST_F(WatchlistTableTest, AChangedRowAsksTheViewportOnceForItsCells) {
             const char* what;
             std::function<void()> change;
             qint64 calls;
+            // The holders' cut, the pinned column's cover and a row's rectangle asked of the view:
+            // once for each change (of one row here), whatever its cells.
+            qint64 asks;
         } steps[] = {
-            {"a new price", [&] { m->setLast(1, 2000.25); }, 1},
+            {"a new price", [&] { m->setLast(1, 2000.25); }, 1, 1},
             {"its wash's first step",
              [&] {
                  now += 33;
                  m->onFlashDecay();
              },
-             1},
-            {"a bar", [&] { m->setBar(2, 2990, 3010, 2985, 1200, 35); }, 1},
-            {"a tint turning", [&] { m->setLast(3, 4100.0); }, 2},
+             1, 1},
+            {"a bar", [&] { m->setBar(2, 2990, 3010, 2985, 1200, 35); }, 1, 1},
+            {"a tint turning", [&] { m->setLast(3, 4100.0); }, 2, 2},
             {"Chg moved to the end, a new price",
              [&] {
                  view->horizontalHeader()->moveSection(2, 8);
                  landPaints(w);
                  m->setLast(0, 1000.25);
              },
-             2},
+             2, 1},
         };
         for (const auto& step : steps) {
             SCOPED_TRACE(step.what);
             const qint64 before = view->cellRepaints();
+            const qint64 holdersBefore = view->holderWalks();
+            const qint64 oversBefore = view->overWalks();
+            const qint64 rectsBefore = view->cellRectsAsked();
             step.change();
             EXPECT_EQ(view->cellRepaints() - before, step.calls) << "viewport updates asked for";
+            EXPECT_EQ(view->holderWalks() - holdersBefore, step.asks) << "the holders' cut worked out";
+            EXPECT_EQ(view->overWalks() - oversBefore, step.asks) << "the views laid over read";
+            EXPECT_EQ(view->cellRectsAsked() - rectsBefore, step.asks) << "cell rectangles asked of the view";
             const Difference d = differ(testkit::onScreen(w), drawnWhole(w));
+            EXPECT_EQ(d.pixels, 0) << "at " << d.where.x() << "," << d.where.y();
+        }
+    }
+}
+
+// A change across a row of the live table whose cells are joined in a span, shown with a grid,
+// left to right and mirrored: a joined cell repaints all it covers, and what the screen keeps
+// after each change is the table drawn whole.
+TEST_F(WatchlistTableTest, AChangeAcrossJoinedCellsRepaintsWhatTheTableDrawsWhole) {
+    const testkit::TraderLook look;
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "mirrored");
+        QStandardItemModel model(3, 5);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 5; ++c)
+                model.setItem(r, c, new QStandardItem(QStringLiteral("%1.%2").arg(r).arg(c)));
+        LiveTable table;
+        table.setLayoutDirection(direction);
+        table.setModel(&model);
+        table.setShowGrid(true);
+        table.setSpan(0, 1, 1, 2);
+        table.setSpan(1, 2, 2, 2);
+        table.resize(420, 200);
+        table.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+        landPaints(table);
+        // The model's texts move without a word, then the row's cells are reported together, as the
+        // trading models report a row.
+        const auto rowChanged = [&](int row, const QString& text) {
+            {
+                const QSignalBlocker quiet(&model);
+                for (int c = 0; c < 5; ++c)
+                    model.item(row, c)->setText(text.arg(c));
+            }
+            emit model.dataChanged(model.index(row, 0), model.index(row, 4), {Qt::DisplayRole});
+        };
+        const struct {
+            const char* what;
+            std::function<void()> change;
+        } steps[] = {
+            {"a row joining two cells", [&] { rowChanged(0, QStringLiteral("a wide figure %1 across")); }},
+            {"a row in a span of two rows", [&] { rowChanged(2, QStringLiteral("lower %1 of the pair")); }},
+            {"the span's first row", [&] { rowChanged(1, QStringLiteral("upper %1 of the pair")); }},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.what);
+            step.change();
+            const Difference d = differ(testkit::onScreen(table), drawnWhole(table));
             EXPECT_EQ(d.pixels, 0) << "at " << d.where.x() << "," << d.where.y();
         }
     }

@@ -179,6 +179,75 @@ TEST(WatchlistModel, AWashWakeAsksEachFlashingRowsSightOnce) {
     }
 }
 
+// A wash begun while the timer is due to wake by its next step leaves the row's sight to that
+// wake, which reports it in sight as any other; a wash begun while the timer sleeps, or due
+// later than its step, asks whether its row is in sight before the timer is set for it.
+TEST(WatchlistModel, AWashBegunBeforeAWakeDueLeavesItsSightToTheWake) {
+    WatchlistModel m;
+    int64_t now = 1000;
+    m.setClock([&] { return now; });
+    QVector<WatchlistRow> rows(4);
+    const char* const names[] = {"ES", "NQ", "GC", "CL"};
+    for (int r = 0; r < 4; ++r)
+        rows[r].symbol = QString::fromLatin1(names[r]);
+    m.setRows(rows);
+    QMap<int, int> asked;
+    QSet<int> inSight{0, 1, 2, 3};
+    m.setFlashInSight([&](int row) {
+        ++asked[row];
+        return inSight.contains(row);
+    });
+    QList<int> reported;
+    QObject::connect(&m, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex&) { reported << from.row(); });
+    const auto price = [&](int row, double p) { return [&m, row, p] { m.setLast(row, p); }; };
+    const auto wake = [&](int64_t at) {
+        return [&m, &now, at] {
+            now = at;
+            m.onFlashDecay();
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        QMap<int, int> asks;
+        QList<int> reports; // a row twice where its tint turns: its cells, then the whole row
+        bool awake;         // the wash timer is due to wake after the step
+    } steps[] = {
+        {"a first price on a quiet list", price(0, 100.0), {{0, 1}}, {0}, true},
+        {"another row's price before the wake", price(1, 200.0), {}, {1}, true},
+        {"a third, a moment later",
+         [&] {
+             now += 10;
+             m.setLast(2, 300.0);
+         },
+         {},
+         {2},
+         true},
+        {"the wake: every flashing row weighed once", wake(1023), {{0, 1}, {1, 1}, {2, 1}}, {0, 1, 2}, true},
+        {"a price on a flashing row", price(0, 100.25), {}, {0, 0}, true},
+        {"the washes gone", wake(2000), {{0, 1}, {1, 1}, {2, 1}}, {0, 1, 2}, false},
+        {"a price out of sight on the quiet list",
+         [&] {
+             inSight = {0};
+             m.setLast(3, 400.0);
+         },
+         {{3, 1}},
+         {3},
+         false},
+        {"a price in sight on the quiet list", price(0, 100.5), {{0, 1}}, {0, 0}, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        asked.clear();
+        reported.clear();
+        step.change();
+        EXPECT_EQ(asked, step.asks) << "rows asked whether in sight";
+        EXPECT_EQ(reported, step.reports) << "rows reported";
+        EXPECT_EQ(m.flashTimerActive(), step.awake);
+    }
+}
+
 // A price report of the price a row already shows (most of a quiet market's) repaints nothing;
 // a new price repaints its row.
 TEST(WatchlistModel, OnlyAPriceThatChangesTheRowReportsIt) {
