@@ -345,7 +345,10 @@ namespace {
 // Set once a language other than English was the current one in this process: only then can
 // the window hold texts built in another language that a walk has to re-express.
 std::atomic<bool> g_translationShown{false};
+std::atomic<uint64_t> g_localeGeneration{0};
 } // namespace
+
+uint64_t localeGeneration() { return g_localeGeneration.load(std::memory_order_acquire); }
 
 QString currentLocale() {
     LocaleState& s = localeState();
@@ -383,6 +386,7 @@ void setCurrentLocale(const QString& code) {
         s.stored = code;
         s.storedLoaded = true;
         s.tableIndex.store(kUnresolved, std::memory_order_release);
+        g_localeGeneration.fetch_add(1, std::memory_order_acq_rel);
     }
     livesettings::write(kLanguageKey, code);
     logFormatted(LogLevel::Info, "Translation: language set to {}", code.toStdString());
@@ -888,6 +892,7 @@ void resetProcessState() {
         s.storedLoaded = false;
         s.stored.clear();
         s.tableIndex.store(kUnresolved, std::memory_order_release);
+        g_localeGeneration.fetch_add(1, std::memory_order_acq_rel);
     }
     MissPathState& s = missPath();
     std::lock_guard lock(s.mutex);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtCore/qcontainerfwd.h> // QHash, QSet: declared only; this header is everywhere
 
+#include <cstdint>
+
 class QDate;
 class QDateTime;
 
@@ -20,6 +22,10 @@ inline constexpr int kLocaleCount = 10;
 extern const LocaleInfo kLocales[kLocaleCount];
 
 QString currentLocale();
+// Moves each time the current language may have changed: a reader that keeps what it built for
+// one language (figure texts, widths) reads the language again only when this moved, not on
+// every use (a lock and a copy of the code).
+uint64_t localeGeneration();
 void setCurrentLocale(const QString& code);
 QString seedLocaleOnFirstRun();
 QString localeCodeForUiLanguage(const QString& uiLanguage);

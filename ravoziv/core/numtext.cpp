@@ -14,7 +14,11 @@
 namespace quorvane::numtext {
 
 QString leftToRight(const QString& figure) {
-    if (figure.isEmpty() || !localeNeedsShaping(currentLocale()))
+    return figure.isEmpty() ? figure : leftToRight(figure, localeNeedsShaping(currentLocale()));
+}
+
+QString leftToRight(const QString& figure, bool rightToLeft) {
+    if (figure.isEmpty() || !rightToLeft)
         return figure;
     return QChar(0x2066) + figure + QChar(0x2069);
 }

@@ -19,6 +19,8 @@ namespace quorvane::numtext {
 // the digits ("+19.50" drawn "19.50+"), so the figure is wrapped in a left-to-right isolate
 // (U+2066 ... U+2069). Unchanged in the left-to-right languages.
 QString leftToRight(const QString& figure);
+// The same for a reader that knows whether the interface reads right to left.
+QString leftToRight(const QString& figure, bool rightToLeft);
 // Each figure inside a text kept left to right the same way, where the interface reads right to
 // left: a translation carries figures in its words ("+1" in "يشتري عند +1 نقطة", a count's "×9",
 // a band's "±k·σ") and data composed into it carries codes ("10-K") and amounts ("-$3.1B"), which a

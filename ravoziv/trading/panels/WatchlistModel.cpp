@@ -77,23 +77,25 @@ WatchCellKey watchCellKey(const WatchlistRow& r, int col) {
     }
 }
 
-QString watchCellText(const WatchlistRow& r, const PriceRule& rule, int col) {
+// `rightToLeft`: whether the interface reads right to left, where a figure is held left to right.
+QString watchCellText(const WatchlistRow& r, const PriceRule& rule, int col, bool rightToLeft) {
     switch (col) {
     case 1:
-        return numtext::leftToRight(watchPrice(r.last, rule));
+        return numtext::leftToRight(watchPrice(r.last, rule), rightToLeft);
     case 2:
         if (!r.hasLast)
             return QStringLiteral("\u2014");
         return numtext::orMissing(r.change, [&] {
-            return numtext::leftToRight((r.change > 0 ? QStringLiteral("+") : QString()) +
-                                        priceStrByRule(r.change, rule));
+            return numtext::leftToRight(
+                (r.change > 0 ? QStringLiteral("+") : QString()) + priceStrByRule(r.change, rule), rightToLeft);
         });
     case 3:
         if (!r.hasLast)
             return QStringLiteral("\u2014");
         return numtext::orMissing(r.changePct, [&] {
             return numtext::leftToRight(QStringLiteral("%1%2%").arg(r.changePct > 0 ? QStringLiteral("+") : QString(),
-                                                                    numtext::number(r.changePct, 'f', 2)));
+                                                                    numtext::number(r.changePct, 'f', 2)),
+                                        rightToLeft);
         });
     case 4:
         return watchPrice(r.open, rule);
@@ -106,7 +108,8 @@ QString watchCellText(const WatchlistRow& r, const PriceRule& rule, int col) {
     case 8:
         if (!r.hasBar)
             return QStringLiteral("\u2014");
-        return numtext::leftToRight((r.delta >= 0 ? QStringLiteral("+") : QString()) + dense::fmtCompactCount(r.delta));
+        return numtext::leftToRight((r.delta >= 0 ? QStringLiteral("+") : QString()) + dense::fmtCompactCount(r.delta),
+                                    rightToLeft);
     default:
         return {};
     }
@@ -276,19 +279,25 @@ WatchlistModel::ShownRow WatchlistModel::shownRowFor(const WatchlistRow& row) {
 }
 
 QString WatchlistModel::shownText(int row, int column) const {
-    // The isolates around a figure depend on the language: a switch writes every text anew.
-    if (const QString locale = currentLocale(); locale != m_shownLocale) {
-        for (ShownRow& r : m_shown)
-            for (ShownCell& c : r.cells)
-                c.known = false;
-        m_shownLocale = locale;
+    // The isolates around a figure depend on the language: a switch writes every text anew. The
+    // language is read again only when it may have changed, not for every figure.
+    if (const uint64_t generation = localeGeneration(); generation != m_shownGeneration) {
+        m_shownGeneration = generation;
+        ++m_localeReads;
+        if (const QString locale = currentLocale(); locale != m_shownLocale) {
+            for (ShownRow& r : m_shown)
+                for (ShownCell& c : r.cells)
+                    c.known = false;
+            m_shownLocale = locale;
+            m_shownRightToLeft = localeNeedsShaping(locale);
+        }
     }
     const WatchlistRow& r = m_rows[row];
     ShownRow& shown = m_shown[row];
     ShownCell& cell = shown.cells[std::size_t(column - 1)];
     const WatchCellKey key = watchCellKey(r, column);
     if (!cell.known || cell.valueBits != key.bits || cell.flag != key.flag) {
-        cell.text = watchCellText(r, shown.rule, column);
+        cell.text = watchCellText(r, shown.rule, column, m_shownRightToLeft);
         cell.valueBits = key.bits;
         cell.flag = key.flag;
         cell.known = true;
@@ -759,6 +768,7 @@ void ColumnFit::apply(int column) {
 
 void ColumnFit::fitAll() {
     m_wholeFitDue = false;
+    m_localeGeneration = localeGeneration();
     m_locale = currentLocale();
     m_view->ensurePolished();
     m_view->horizontalHeader()->ensurePolished();
@@ -783,6 +793,14 @@ void ColumnFit::fitAll() {
     }
 }
 
+bool ColumnFit::localeMoved() {
+    if (const uint64_t generation = localeGeneration(); generation != m_localeGeneration) {
+        m_localeGeneration = generation;
+        return currentLocale() != m_locale;
+    }
+    return false;
+}
+
 void ColumnFit::fitWholeLater() {
     if (m_wholeFitDue)
         return;
@@ -802,7 +820,7 @@ void ColumnFit::fitCells(int firstRow, int lastRow, int firstColumn, int lastCol
         return;
     }
     // The heads and every text may read otherwise in a new language.
-    if (m_widest.size() != columns || m_locale != currentLocale()) {
+    if (m_widest.size() != columns || localeMoved()) {
         fitAll();
         return;
     }

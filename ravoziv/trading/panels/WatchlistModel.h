@@ -73,6 +73,8 @@ public:
     void setBasis(int32_t row, double price);
     void setBar(int32_t row, double open, double high, double low, double volume, double delta);
     bool flashTimerActive() const;
+    // How many times the figures' texts read the language: once after each change of it.
+    quint64 localeReads() const { return m_localeReads; }
     // Which rows a trader can see a wash on (rows of this model): every row until a view says.
     // The wash fades on a timer only while one of them flashes; a row out of sight is painted
     // from the clock when it comes into sight, its flash over or partly run.
@@ -126,6 +128,9 @@ private:
     bool m_releaseDue = false; // a release at the end of this turn is posted
     mutable QVector<ShownRow> m_shown;
     mutable QString m_shownLocale; // the language the kept texts were written in
+    mutable bool m_shownRightToLeft = false; // whether it reads right to left
+    mutable uint64_t m_shownGeneration = UINT64_MAX; // the language's generation it was read at
+    mutable quint64 m_localeReads = 0;
     WashSteps* m_flashTimer = nullptr;
     std::function<int64_t()> m_nowMs;
 };
@@ -209,6 +214,8 @@ private:
     void apply(int column);
     void fitCells(int firstRow, int lastRow, int firstColumn, int lastColumn, bool keepsLook = false);
     void fitWholeLater();
+    // Whether the language moved from the one the columns were measured in.
+    bool localeMoved();
     void rowsCame(int first, int last);
     void rowsWent(int first, int last);
 
@@ -223,6 +230,7 @@ private:
     QVector<int> m_headWidths;                // per column, its head's width, -1 until measured
     bool m_headMarked = false;                // whether the heads had room for a sort mark then
     QString m_locale;                         // the language the columns were last measured in
+    uint64_t m_localeGeneration = UINT64_MAX; // the language's generation it was read at
     bool m_wholeFitDue = false;
     qint64 m_measured = 0;
     qint64 m_lookedUp = 0;

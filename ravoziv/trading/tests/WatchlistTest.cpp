@@ -1060,6 +1060,71 @@ TEST_F(WatchlistWindowTest, PrintsBeatPolledQuotesAndTheStatusLine) {
     panelshots::saveBoth(w, QStringLiteral("watchlist"));
 }
 
+// The figures read the language once after each change of it, not for every text, and still read
+// what a fresh model writes in each language: held left to right in Arabic, plain elsewhere.
+TEST(WatchlistModel, FiguresReadTheLanguageOnceAfterEachChange) {
+    testkit::Sandbox sandbox;
+    struct Restore {
+        ~Restore() {
+            setCurrentLocale(QStringLiteral("en"));
+            QSettings().remove(QStringLiteral("prefs/language"));
+        }
+    } restore;
+    QVector<WatchlistRow> rows;
+    for (const char* symbol : {"ES", "NQ"}) {
+        WatchlistRow r;
+        r.symbol = QString::fromLatin1(symbol);
+        r.basis = 5000.0;
+        rows.append(r);
+    }
+    WatchlistModel m;
+    m.setRows(rows);
+    m.setLast(0, 5009.5);
+    m.setLast(1, 4990.25);
+    m.setBar(0, 5001.0, 5012.0, 4998.5, 1234, -350);
+    const auto readAll = [](const QAbstractItemModel& model) {
+        QStringList texts;
+        for (int r = 0; r < model.rowCount(); ++r)
+            for (int c = 0; c < model.columnCount(); ++c)
+                texts.append(model.index(r, c).data().toString());
+        return texts.join(QStringLiteral(" | "));
+    };
+    (void)readAll(m); // the first read learns the language
+    struct Step {
+        const char* what;
+        const char* locale; // set before the reads; nullptr keeps the language
+        bool held;          // figures held left to right
+    } const steps[] = {
+        {"English", nullptr, false},
+        {"Arabic", "ar", true},
+        {"Arabic, read again", nullptr, true},
+        {"English again", "en", false},
+        {"German", "de", false},
+        {"German set again", "de", false},
+        {"Arabic after German", "ar", true},
+        {"a print in Arabic", nullptr, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.locale)
+            setCurrentLocale(QString::fromLatin1(step.locale));
+        if (!step.locale && step.held)
+            m.setLast(0, 5010.75);
+        const quint64 reads = m.localeReads();
+        const QString kept = readAll(m);
+        EXPECT_EQ(readAll(m), kept) << "a second read";
+        WatchlistModel fresh;
+        QVector<WatchlistRow> now;
+        for (int r = 0; r < m.rowCount(); ++r)
+            now.append(*m.rowAt(r));
+        fresh.setRows(now);
+        EXPECT_EQ(kept.toStdString(), readAll(fresh).toStdString());
+        EXPECT_EQ(kept.contains(QChar(0x2066)), step.held) << kept.toStdString();
+        EXPECT_EQ(m.localeReads() - reads, step.locale ? 1u : 0u)
+            << "the language is read once after it was set, and not again while it stays";
+    }
+}
+
 // In Arabic the window reads right to left, and a change still paints as the figure it is:
 // the sign left of the digits ("+19.50", never "19.50+").
 TEST_F(WatchlistWindowTest, AnArabicChangePaintsItsSignLeftOfTheDigits) {
