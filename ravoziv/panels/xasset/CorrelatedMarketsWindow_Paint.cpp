@@ -419,6 +419,12 @@ void CorrelatedMarketsWindow::redrawChanges() {
     markContentDamaged(damage);
 }
 
+namespace {
+// QRegion::contains(QRect) answers whether the two overlap; a band counts as drawn anew only
+// when the paint's region holds all of it.
+bool holdsWhole(const QRegion& region, const QRect& rect) { return QRegion(rect).subtracted(region).isEmpty(); }
+} // namespace
+
 // Each damaged band is a band above the rows, a row, or a row's REL cell, and nothing else's:
 // the panel's ground, then what the whole paint draws there, with the measures that paint took.
 // A band drawn anew is what the frame now shows of it; one a change reached after the damage was
@@ -448,14 +454,14 @@ void CorrelatedMarketsWindow::paintDamage(QPainter& p, const QRegion& region) {
     const bool breadthKept = m_breadthKeptToRows && breadthKeepsNow;
     if (anyBand && (!statsKept || region.intersects(stats))) {
         paintStatsBand(p, W);
-        m_statsKeptToRows = region.contains(stats) ? statsKeepNow : statsKept;
-        if (region.contains(stats))
+        m_statsKeptToRows = holdsWhole(region, stats) ? statsKeepNow : statsKept;
+        if (holdsWhole(region, stats))
             m_paintedChrome.stats = now.stats;
     }
     if (anyBand && (!breadthKept || region.intersects(breadthBand))) {
         paintBreadthBand(p, W);
-        m_breadthKeptToRows = region.contains(breadthBand) ? breadthKeepsNow : breadthKept;
-        if (region.contains(breadthBand)) {
+        m_breadthKeptToRows = holdsWhole(region, breadthBand) ? breadthKeepsNow : breadthKept;
+        if (holdsWhole(region, breadthBand)) {
             m_paintedChrome.breadthFigures = now.breadthFigures;
             m_paintedChrome.breadthNames = now.breadthNames;
         }
@@ -473,7 +479,7 @@ void CorrelatedMarketsWindow::paintDamage(QPainter& p, const QRegion& region) {
             if (!r.shown)
                 continue;
             const QRect cell = relativeCell(r);
-            everyRelative = everyRelative && (region.contains(cell) || !relativeChanged(r, fresh.maxAbsRel));
+            everyRelative = everyRelative && (holdsWhole(region, cell) || !relativeChanged(r, fresh.maxAbsRel));
             const QRect band(0, r.paintedY, W, 18);
             if (!region.intersects(band))
                 continue;
@@ -481,7 +487,7 @@ void CorrelatedMarketsWindow::paintDamage(QPainter& p, const QRegion& region) {
             const bool owed = r.damaged;
             const bool relativeOnly = region.intersected(band).subtracted(cell).isEmpty();
             paintRow(p, r, r.paintedY, r.paintedIndex, height(), &flashing, relativeOnly);
-            if (!region.contains(band))
+            if (!holdsWhole(region, band))
                 r.damaged = owed;
         }
     if (everyRelative)
