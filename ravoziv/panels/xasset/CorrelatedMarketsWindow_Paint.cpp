@@ -454,14 +454,14 @@ void CorrelatedMarketsWindow::paintDamage(QPainter& p, const QRegion& region) {
     const bool breadthKept = m_breadthKeptToRows && breadthKeepsNow;
     if (anyBand && (!statsKept || region.intersects(stats))) {
         paintStatsBand(p, W);
-        m_statsKeptToRows = holdsWhole(region, stats) ? statsKeepNow : statsKept;
-        if (holdsWhole(region, stats))
+        m_statsKeptToRows = region.contains(stats) ? statsKeepNow : statsKept;
+        if (region.contains(stats))
             m_paintedChrome.stats = now.stats;
     }
     if (anyBand && (!breadthKept || region.intersects(breadthBand))) {
         paintBreadthBand(p, W);
-        m_breadthKeptToRows = holdsWhole(region, breadthBand) ? breadthKeepsNow : breadthKept;
-        if (holdsWhole(region, breadthBand)) {
+        m_breadthKeptToRows = region.contains(breadthBand) ? breadthKeepsNow : breadthKept;
+        if (region.contains(breadthBand)) {
             m_paintedChrome.breadthFigures = now.breadthFigures;
             m_paintedChrome.breadthNames = now.breadthNames;
         }
@@ -479,7 +479,7 @@ void CorrelatedMarketsWindow::paintDamage(QPainter& p, const QRegion& region) {
             if (!r.shown)
                 continue;
             const QRect cell = relativeCell(r);
-            everyRelative = everyRelative && (holdsWhole(region, cell) || !relativeChanged(r, fresh.maxAbsRel));
+            everyRelative = everyRelative && (region.contains(cell) || !relativeChanged(r, fresh.maxAbsRel));
             const QRect band(0, r.paintedY, W, 18);
             if (!region.intersects(band))
                 continue;
