@@ -419,6 +419,12 @@ void CorrelatedMarketsWindow::redrawChanges() {
     markContentDamaged(damage);
 }
 
+namespace {
+// QRegion::contains(QRect) answers whether the two overlap; a band counts as drawn anew only
+// when the paint's region holds all of it.
+bool holdsWhole(const QRegion& region, const QRect& rect) { return QRegion(rect).subtracted(region).isEmpty(); }
+} // namespace
+
 // Each damaged band is a band above the rows, a row, or a row's REL cell, and nothing else's:
 // the panel's ground, then what the whole paint draws there, with the measures that paint took.
 // A band drawn anew is what the frame now shows of it; one a change reached after the damage was
@@ -481,7 +487,7 @@ void CorrelatedMarketsWindow::paintDamage(QPainter& p, const QRegion& region) {
             const bool owed = r.damaged;
             const bool relativeOnly = region.intersected(band).subtracted(cell).isEmpty();
             paintRow(p, r, r.paintedY, r.paintedIndex, height(), &flashing, relativeOnly);
-            if (!region.contains(band))
+            if (!holdsWhole(region, band))
                 r.damaged = owed;
         }
     if (everyRelative)

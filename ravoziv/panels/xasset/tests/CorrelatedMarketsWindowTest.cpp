@@ -1298,6 +1298,62 @@ TEST_F(CorrelatedTest, TheSymbolsMoveRedrawsOnlyTheLeadsItChanged) {
     }
 }
 
+// A partner that goes live at its quoted price while another's wash runs waits for the wash's
+// next frame, yet the symbol's move has already asked for its REL cell alone. A paint of that
+// cell draws part of the row: the rest of it (its figures now in the live colour) is still owed
+// and is drawn by the next frame, so the kept picture ends as the panel drawn whole.
+TEST_F(CorrelatedTest, ARowDrawnOnlyInItsRelCellKeepsWhatTheRestOfItOwes) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    outside.service.setReply(
+        QStringLiteral("/api/panels/batch-quote"),
+        HttpReply::json(R"({"quotes":[{"symbol":"ES","last":5000.25,"change_pct":0.5,"prev_close":4975},
+            {"symbol":"NQ","last":18000,"change_pct":0.8,"prev_close":17857},
+            {"symbol":"YM","last":39000,"change_pct":-0.2,"prev_close":39078},
+            {"symbol":"RTY","last":2100,"change_pct":0.1,"prev_close":2097.9},
+            {"symbol":"XLK","last":200,"change_pct":1.2},{"symbol":"XLU","last":70,"change_pct":-0.4},
+            {"symbol":"XLE","last":90,"change_pct":0.3}]})"));
+    const struct {
+        const char* what;
+        const char* partner;
+        double quoted; // the partner's quoted last: its print there changes only that it is live
+    } cases[] = {
+        {"a partner with a close", "NQ", 18000},
+        {"a partner below its close", "YM", 39000},
+        {"a sector fund without a close", "XLK", 200},
+    };
+    for (const auto [locale, width] : {std::pair{"en", 520}, std::pair{"ar", 900}})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(locale);
+            SCOPED_TRACE(c.what);
+            setCurrentLocale(QString::fromLatin1(locale));
+            fixedNowMsRef() = kCorrNowMs;
+            CorrelatedMarketsWindow kept(nullptr, nullptr);
+            CorrelatedMarketsWindow whole(nullptr, nullptr);
+            for (CorrelatedMarketsWindow* panel : {&kept, &whole}) {
+                panel->resize(width, 640);
+                ASSERT_TRUE(showAndSeed(*panel));
+            }
+            kept.ensureContentCache(1.0);
+            for (CorrelatedMarketsWindow* panel : {&kept, &whole}) {
+                panel->setLastTrade(QStringLiteral("ES"), 5010.0);
+                panel->setLastTrade(QStringLiteral("RTY"), 2101.0);
+                ASSERT_TRUE(panel->flashTimerActive()) << "another partner's wash runs";
+                panel->setLastTrade(QString::fromLatin1(c.partner), c.quoted);
+            }
+            // The paint the symbol's move asked for comes before the wash's next frame.
+            const int drawn = kept.relativeCellsDrawn();
+            kept.ensureContentCache(1.0);
+            ASSERT_GT(kept.relativeCellsDrawn(), drawn) << "the leads' REL cells were drawn";
+            fixedNowMsRef() += 500; // past the wash
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !kept.flashTimerActive() && !whole.flashTimerActive(); }, 20000));
+            kept.ensureContentCache(1.0);
+            whole.markContentDirty();
+            whole.ensureContentCache(1.0);
+            EXPECT_TRUE(kept.contentCache().toImage() == whole.contentCache().toImage())
+                << "the kept picture is the panel drawn whole";
+        }
+}
+
 // The symbol's own print changes its strip, a fund's the breadth strip, and the turning age the
 // header: each strip is drawn again only for its own change, and neither under the header's age,
 // on a desk whose letters keep to their strip's rows. An Arabic desk joins its letters, which
