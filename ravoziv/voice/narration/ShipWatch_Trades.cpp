@@ -3,7 +3,6 @@
 // the tape hook that speaks the tape lane's lines.
 #include "voice/narration/ShipWatch.h"
 
-#include <QDateTime>
 #include <QSettings>
 
 #include <algorithm>
@@ -13,7 +12,6 @@
 #include "core/Logging.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
-#include "market/NewYorkClock.h"
 #include "market/SessionClock.h"
 #include "voice/CalloutLog.h"
 #include "voice/ConcatTtsVoice.h"
@@ -36,10 +34,11 @@ const char* const kRatioWords[] = {"three", "four", "five", "six", "seven", "eig
 ShipWatch::EasternMinute ShipWatch::easternMinuteOf(qint64 wallMs) {
     const qint64 minute = wallMs >= 0 ? wallMs / 60000 : -((-wallMs + 59999) / 60000);
     if (minute != eastern.minute || eastern.reads == 0) {
-        const QDateTime dt = newYorkDateTime(wallMs);
+        // The exchange-time rule itself: the minute and date without a zoned date-time built.
+        const NewYorkTime ny = newYorkTime(minute * 60);
         eastern.minute = minute;
-        eastern.minuteOfDay = dt.time().hour() * 60 + dt.time().minute();
-        eastern.date = dt.date().year() * 10000 + dt.date().month() * 100 + dt.date().day();
+        eastern.minuteOfDay = ny.minute;
+        eastern.date = int(ny.date.year()) * 10000 + int(unsigned(ny.date.month())) * 100 + int(unsigned(ny.date.day()));
         ++eastern.reads;
     }
     return eastern;
