@@ -226,12 +226,35 @@ bool opensAsTheName(const std::vector<std::string>& phones) {
     // with the voice running and no burst (a nasal or a liquid), nor as the D of "door": a word
     // that opens on one of those, after the end of the word before (its Y or HH), is no name,
     // even when the lips round for a W next ("more" as "M W", "door" as "D W").
-    for (const std::string& p : phones) {
+    size_t onset = 0;
+    for (; onset < phones.size(); ++onset) {
+        const std::string& p = phones[onset];
         if (pause(p) || isVowel(p) || p == "Y" || p == "HH")
             continue;
         if (p == "M" || p == "N" || p == "NG" || p == "L" || p == "R" || p == "D")
             return false;
         break;
+    }
+    // The K's release is a hiss, and the loop may hear it as an S or a Z after the burst, or as
+    // the burst itself; but a hiss followed by a burst is the S of "squ-" before its K ("hey
+    // squall vane", "hey squaw vane"), which the wake grammar alone took for the name: a hiss that
+    // opens the word, a Z (the hiss voiced on from the vowel before) or an S before a voiceless
+    // burst. The name's own hiss goes on into the glide, a vowel or a nasal, or at most into the
+    // voiced G the loop hears for the lips closing on the W ("G S G W").
+    const auto stop = [](const std::string& p) {
+        return p == "P" || p == "T" || p == "K" || p == "B" || p == "D" || p == "G";
+    };
+    std::vector<std::string> cluster;
+    for (size_t i = onset; i < phones.size() && !isVowel(phones[i]) && phones[i] != "W"; ++i)
+        if (!pause(phones[i]))
+            cluster.push_back(phones[i]);
+    for (size_t i = 0; i + 1 < cluster.size(); ++i) {
+        const std::string& next = cluster[i + 1];
+        const bool voiceless = next == "P" || next == "T" || next == "K";
+        if ((cluster[i] == "Z" || (cluster[i] == "S" && i == 0)) && stop(next))
+            return false;
+        if (cluster[i] == "S" && voiceless)
+            return false;
     }
     int consonants = 0;
     for (size_t i = 0; i < phones.size() && consonants < 2; ++i) {

@@ -64,6 +64,10 @@ bool callsTheTerminal(const std::string& hyp);
 // may begin inside the word before it, whose end the loop hears as a Y ("hi" as "AY Y"): a Y before
 // the first consonant is not counted, nor, for that first consonant's kind, an HH ("hey"). The wake grammar alone took such words for the name in
 // slower voices and after some histories, where the name and the words without its W scored alike.
+// Nor is a word that hisses before its K ("squall", "squaw" after "hey"): before the first vowel
+// or W, a hiss that opens the word followed by a burst, a Z followed by one, or an S followed by a
+// voiceless one. The name's own hiss, its K's release, comes after the burst and goes on into a
+// nasal, the W or the G the loop hears for the lips closing on it ("K Z N W", "G S G W").
 bool opensAsTheName(const std::vector<std::string>& phones);
 
 // Lower case, letters, digits and apostrophes; anything else separates words.

@@ -452,6 +452,20 @@ TEST(AsrWakeOnset, RealPhonesKeepTheNameAndRefuseWhatOnlySoundsLikeIt) {
         {"hey warn vane (en+m8@170, onset)", "IY N W OW N M D L", false},
         {"Hey Quorvane (en-029+m7@175, onset)", "IH K N W OW", true},
         {"Hey Quorvane (en-gb-x-gbclan+f5@150, onset)", "K M W AA", true},
+        // The S of "squ-" before its K, heard as a hiss that opens the word, a Z voiced on from
+        // "hey", or an S before a voiceless burst; against names whose K's hiss is heard after
+        // its burst, going on into a nasal or the W.
+        {"hey squall vane (en-us@175, onset)", "IY S K W AA", false},
+        {"hey squall vane (en-029+f5@158, onset)", "G Z K HH W AY", false},
+        {"hey squall vane (en-gb-x-rp+m6@153, onset)", "IY K Z K HH W AA", false},
+        {"hey squall vane (en@150, onset)", "G Z K G W AA L L", false},
+        {"hey squaw vane (en-029+f5@158, onset)", "G Z K AH W AA", false},
+        {"hey squall vane (en-us@175 after a command, onset)", "HH UW IY K S K W AA L L D", false},
+        {"hey squall vane (en+f2@175, onset)", "G S P W AA L", false},
+        {"Hey Quorvane (en-us+m3@175, onset)", "IY K Z N W AO", true},
+        {"Hey Quorvane (en-us-nyc@160, onset)", "SIL Z N W OW L OW", true},
+        {"Hey Quorvane (en-gb-x-gbclan+m1@145, onset)", "SIL S N W AA", true},
+        {"Hey Quorvane (en+m7@155, onset)", "SIL Z N AA +SPN+ OW", true},
     };
     for (const auto& c : cases) {
         std::vector<std::string> phones;

@@ -405,6 +405,43 @@ TEST(AsrWakeGrammar, ANearMissSpelledBesideTheNameIsHeardAsItself) {
         }
     }
 }
+
+// Near misses that open on the S of "squ-" before the name's own K W and vowel ("hey squall
+// vane"): nothing in the wake grammar was nearer to them than the name, and the
+// name's onset check let the S through as the K's hiss. Heard past "hey" as a hiss and then a
+// burst, they are refused; the name in the same voice, after the same history, still wakes.
+TEST(AsrWakeGrammar, ANearMissThatHissesBeforeTheNamesKIsRefused) {
+    speechkit::Speaker speaker{QStringLiteral(QUORVANE_SPEECH_CACHE)};
+    const struct {
+        const char* said;
+        speechkit::Voice voice;
+    } cases[] = {
+        {"hey squall vane", {"en-us", 150}},
+        {"hey squall vane", {"en-us", 175}},
+    };
+    for (const auto& c : cases) {
+        const std::string in =
+            std::string(c.said) + " in " + c.voice.name.toStdString() + "@" + std::to_string(c.voice.wpm);
+        const std::vector<float> room = speaker.say(QStringLiteral("open watchlist"), {"en-us", 175});
+        const std::vector<float> nearMiss = speaker.say(QString::fromUtf8(c.said), c.voice);
+        const std::vector<float> name = speaker.say(QStringLiteral("Hey Quorvane"), c.voice);
+        ASSERT_FALSE(room.empty() || nearMiss.empty() || name.empty()) << speaker.error().toStdString();
+        for (const bool sayTheName : {false, true}) {
+            listeningtest::Decoders d;
+            ASSERT_TRUE(d.general && d.commands.ok()) << "the model loads";
+            ASSERT_TRUE(d.commands.hasPhoneLoop()) << "the onset check's loop is built";
+            asrgrammar::Utterance u(d.general);
+            listeningtest::say(u, d, room);
+            const asrgrammar::Utterance::Result r = listeningtest::say(u, d, sayTheName ? name : nearMiss);
+            if (sayTheName)
+                EXPECT_TRUE(r.woke) << "the name " << in << ": the wake grammar heard \"" << r.wake
+                                    << "\", the phones \"" << r.nameSounds << "\"";
+            else
+                EXPECT_FALSE(r.woke) << in << ": the wake grammar heard \"" << r.wake << "\", the phones \""
+                                     << r.nameSounds << "\"";
+        }
+    }
+}
 #endif
 
 #if defined(QUORVANE_ASR_SPEECH) && defined(QUORVANE_PS_INTERNALS_5PREALPHA) && defined(__linux__)
