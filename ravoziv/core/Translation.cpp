@@ -350,14 +350,33 @@ std::atomic<uint64_t> g_localeGeneration{0};
 
 uint64_t localeGeneration() { return g_localeGeneration.load(std::memory_order_acquire); }
 
+namespace {
+// The language as this thread last read it and the generation it was read at. Readers run per
+// print, per row and per paint (keys of kept pictures, figures held left to right, the voice's
+// words): between two changes a read is a load of the generation and a copy of the kept code,
+// with no lock and no search of the code among the supported ones.
+struct ReadLocale {
+    uint64_t generation = UINT64_MAX;
+    QString code;
+};
+thread_local ReadLocale t_readLocale;
+} // namespace
+
 QString currentLocale() {
+    ReadLocale& read = t_readLocale;
+    if (read.generation == g_localeGeneration.load(std::memory_order_acquire))
+        return read.code;
     LocaleState& s = localeState();
     std::lock_guard lock(s.mutex);
+    // Taken under the lock a change moves it under: what is read below is that generation's.
+    const uint64_t generation = g_localeGeneration.load(std::memory_order_relaxed);
     const QString code = currentLocaleLocked(s);
     const int index = localeIndex(code);
     s.tableIndex.store(index > 0 ? index : kNoTable, std::memory_order_release);
     if (index > 0)
         g_translationShown.store(true, std::memory_order_relaxed);
+    read.code = code;
+    read.generation = generation;
     return code;
 }
 
