@@ -350,14 +350,66 @@ std::atomic<uint64_t> g_localeGeneration{0};
 
 uint64_t localeGeneration() { return g_localeGeneration.load(std::memory_order_acquire); }
 
+namespace {
+// The language as this thread last read it and the generation it was read at. Readers run per
+// print, per row and per paint (keys of kept pictures, figures held left to right, the voice's
+// words): between two changes a read is a load of the generation and a copy of a code that
+// lives in the program's own data, with no lock, no search among the supported codes and no
+// count to keep. Kept as an index, not a string, so nothing of it is left to destroy when the
+// thread ends: a reader in a late destructor still finds it whole.
+struct ReadLocale {
+    uint64_t generation = UINT64_MAX;
+    int index = -1;
+};
+constinit thread_local ReadLocale t_readLocale;
+
+// A supported code by its place in kLocales, as a string in static data: copies share it.
+QString supportedCode(int index) {
+    switch (index) {
+    case 0:
+        return QStringLiteral("en");
+    case 1:
+        return QStringLiteral("es");
+    case 2:
+        return QStringLiteral("zh");
+    case 3:
+        return QStringLiteral("ko");
+    case 4:
+        return QStringLiteral("de");
+    case 5:
+        return QStringLiteral("fr");
+    case 6:
+        return QStringLiteral("ja");
+    case 7:
+        return QStringLiteral("pt");
+    case 8:
+        return QStringLiteral("it");
+    case 9:
+        return QStringLiteral("ar");
+    default:
+        return {};
+    }
+}
+} // namespace
+
 QString currentLocale() {
+    ReadLocale& read = t_readLocale;
+    if (read.generation == g_localeGeneration.load(std::memory_order_acquire))
+        return supportedCode(read.index);
     LocaleState& s = localeState();
     std::lock_guard lock(s.mutex);
+    // Taken under the lock a change moves it under: what is read below is that generation's.
+    const uint64_t generation = g_localeGeneration.load(std::memory_order_relaxed);
     const QString code = currentLocaleLocked(s);
     const int index = localeIndex(code);
     s.tableIndex.store(index > 0 ? index : kNoTable, std::memory_order_release);
     if (index > 0)
         g_translationShown.store(true, std::memory_order_relaxed);
+    // A stored value that is no supported code is read again at every use, as it is given.
+    if (index >= 0 && supportedCode(index) == code) {
+        read.index = index;
+        read.generation = generation;
+    }
     return code;
 }
 

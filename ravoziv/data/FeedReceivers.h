@@ -64,7 +64,16 @@ enum class SummaryReceiver {
 };
 
 // One depth book (the pointer may be null), on the GUI thread.
-enum class DepthReceiver { StudyMarketFeed, BookSnapshot, LocalFeedCache, PrimaryChart, Ladders, QuoteCard, Count };
+enum class DepthReceiver {
+    StudyMarketFeed,
+    BookSnapshot,
+    LocalFeedCache,
+    PrimaryChart,
+    Ladders,
+    QuoteCard,
+    Narrator,
+    Count
+};
 
 // The stream connected (again), on the GUI thread before any frame of that connection: the
 // gateway's depth numbering may start over (a restarted gateway counts from 1 again).

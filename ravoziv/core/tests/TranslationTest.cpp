@@ -4,6 +4,7 @@
 
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 
 #include <QApplication>
 #include <QDate>
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -535,6 +538,81 @@ TEST(TranslationThreads, ConcurrentLookupsOnTheCompiledTables) {
     EXPECT_FALSE(bad);
     setCurrentLocale(QStringLiteral("es"));
     EXPECT_EQ(tr_("HEADING 7"), QStringLiteral("CONO DE VOLATILIDAD"));
+}
+
+// A thread keeps the language it read until the language changes: a reader that read before a
+// change (the window thread painting, a worker formatting) writes every later text in the new
+// language, as a thread reading for the first time does.
+TEST(TranslationThreads, AReaderSeesEachChangeAsAFreshReaderDoes) {
+    QHash<QString, QHash<QString, QString>> tables = fixtureTables();
+    tables[QStringLiteral("de")] = {{QStringLiteral("Account"), QStringLiteral("Konto")}};
+    tables[QStringLiteral("ar")][QStringLiteral("Account")] = QStringLiteral("الحساب");
+    TranslationScope scope(tables);
+    // What a reader writes: the language, a row, and a figure as the reading direction holds it.
+    const auto read = [] {
+        return QStringList{currentLocale(), tr_("Account"), numtext::leftToRight(QStringLiteral("+1.25"))}.join(
+            QLatin1Char('|'));
+    };
+    // A worker that lives through every change and reads when asked.
+    std::mutex mutex;
+    std::condition_variable moved;
+    int asked = 0, answered = 0;
+    bool done = false;
+    QString answer;
+    std::thread worker([&] {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            moved.wait(lock, [&] { return done || asked > answered; });
+            if (done)
+                return;
+            answer = read();
+            ++answered;
+            moved.notify_all();
+        }
+    });
+    const auto workerRead = [&] {
+        std::unique_lock lock(mutex);
+        ++asked;
+        moved.notify_all();
+        moved.wait(lock, [&] { return answered == asked; });
+        return answer;
+    };
+    const auto freshRead = [&] {
+        QString text;
+        std::thread([&] { text = read(); }).join();
+        return text;
+    };
+    const struct Step {
+        const char* locale; // nullptr: the language as it was
+        const char* expected;
+    } steps[] = {
+        {nullptr, "en|Account|+1.25"},
+        {"ar", "ar|الحساب|\u2066+1.25\u2069"},
+        {"de", "de|Konto|+1.25"},
+        {"en", "en|Account|+1.25"},
+        {"ar", "ar|الحساب|\u2066+1.25\u2069"},
+        {"ar", "ar|الحساب|\u2066+1.25\u2069"},
+    };
+    for (const Step& step : steps) {
+        if (step.locale)
+            setCurrentLocale(QString::fromLatin1(step.locale));
+        const QString expected = QString::fromUtf8(step.expected);
+        SCOPED_TRACE(expected.toStdString());
+        EXPECT_EQ(freshRead(), expected);
+        EXPECT_EQ(read(), expected);
+        EXPECT_EQ(workerRead(), expected);
+    }
+    // A fresh start reads the stored choice again, on every thread.
+    i18n_testing::resetProcessState();
+    QSettings().setValue(QStringLiteral("prefs/language"), QStringLiteral("de"));
+    EXPECT_EQ(read(), QStringLiteral("de|Konto|+1.25"));
+    EXPECT_EQ(workerRead(), QStringLiteral("de|Konto|+1.25"));
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    moved.notify_all();
+    worker.join();
 }
 
 // A text that is both a widget's label and a spoken line reads the interface's row in a widget

@@ -26,6 +26,8 @@
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
+#include "shell/WindowRegistries.h"
+#include "data/FeedReceivers.h"
 #include "shell/SymbolBus.h"
 #include "shell/feeds/WindowFeeds.h"
 #include "shell/menus/MenuBar.h"
@@ -101,6 +103,15 @@ QList<TrackedLevel> yesterdaysRange(EngineHandle* engine, const QString& symbol)
 
 ShipWatchWiring::ShipWatchWiring(ShellHost& window) : QObject(&window), m_window(window) {
     setObjectName(QStringLiteral("shipWatchWiring"));
+    liveWindowRegistries<ShipWatchWiring>().append(this);
+}
+
+ShipWatchWiring::~ShipWatchWiring() { liveWindowRegistries<ShipWatchWiring>().removeOne(this); }
+
+QList<ShipWatchWiring*> ShipWatchWiring::wiringsOf(const AppCore* core) {
+    QList<ShipWatchWiring*> out;
+    forWindowRegistriesOf<ShipWatchWiring>(core, [&](ShipWatchWiring& w) { out.append(&w); });
+    return out;
 }
 
 ShipWatchWiring* ShipWatchWiring::of(ShellHost& window) {
@@ -353,6 +364,15 @@ void fillToolsMenu(ShellHost& window, QMenu* menu) {
 
 void registerShipWatch(AppCore& core) {
     core.tables().wire.fill(WireStep::NarratorAndCrossMarket, [](ShellHost& w) { ShipWatchWiring::of(w)->wire(); });
+    // The books reach the narrator in the turn that hands them to every other reader: a call of
+    // its own, posted from the stream for each book, cost the stream thread a second wake of the
+    // window and the window a second call to dispatch.
+    const AppCore* owner = &core;
+    core.receivers().depth.fill(DepthReceiver::Narrator, [owner](const QString& symbol, const DepthBookPtr& book) {
+        for (ShipWatchWiring* wiring : ShipWatchWiring::wiringsOf(owner))
+            if (ShipWatch* narrator = wiring->narrator())
+                narrator->onDepthBook(symbol, book);
+    });
     // The first poll runs 30 s after start-up; a poll before the narrator exists does nothing.
     core.tables().wire.fill(WireStep::PanelFetchers, [](ShellHost& w) { ShipWatchWiring::of(w)->wireFetchers(); });
     menus::setToolsMenuFiller(&fillToolsMenu);

@@ -28,6 +28,9 @@ class VoiceAssistant;
 class ShipWatchWiring : public QObject {
     Q_OBJECT
 public:
+    // The wirings of the windows that run on `core` (the depth fan-out hands each narrator its books).
+    static QList<ShipWatchWiring*> wiringsOf(const AppCore* core);
+
     // The window's one wiring, made on first use.
     static ShipWatchWiring* of(ShellHost& window);
 
@@ -59,6 +62,7 @@ public slots:
 
 private:
     explicit ShipWatchWiring(ShellHost& window);
+    ~ShipWatchWiring() override;
     qint64 nowMs() const;
     // A primary chart's symbol changes hand the focus over again.
     void followPrimaryChart(Chart* chart);

@@ -204,7 +204,6 @@ void ShipWatch::attach(WsStreamClient* client, TradeBus* bus) {
         connect(bus, &TradeBus::tradesReceived, this, &ShipWatch::onTradeBatch);
     else
         connect(client, &WsStreamClient::tradeReceived, this, &ShipWatch::onTrade);
-    connect(client, &WsStreamClient::depthBookReceived, this, &ShipWatch::onDepthBook);
 }
 
 void ShipWatch::onTradeBatch(const TradeTickList& trades) {

@@ -104,6 +104,9 @@ public:
     explicit ShipWatch(QObject* parent = nullptr);
     ~ShipWatch() override;
 
+    // The prints, from the trade bus (else the client's own signal). The books come through the
+    // feed's depth fan-out with every other reader's (onDepthBook), not a call of their own posted
+    // from the stream for each.
     void attach(WsStreamClient* client, TradeBus* bus);
     Gate gate();
     static tape::Thresholds tapeThresholdsFor(const QString& symbol, bool* ok);

@@ -8,6 +8,9 @@
 #include "chart/ChartEvents.h"
 #include "chart/ChartDrawingTools.h"
 #include "chart/ChartDock.h"
+#include "data/DepthBook.h"
+#include "data/MarketFeed.h"
+#include "data/WsStreamClient.h"
 #include "data/gamma/GexPayload.h"
 #include "options/gex/GexFetchCycle.h"
 #include "options/gex/GexWiring.h"
@@ -27,12 +30,17 @@
 #include <DockWidget.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMenu>
 #include <QSettings>
 #include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
 
 using namespace quorvane;
 using testkit::HttpReply;
@@ -267,4 +275,61 @@ TEST_F(ShipWatchWiringTest, ScoreALevelSelectsThePrimaryChartsLevelTool) {
     EXPECT_EQ(changed.size(), 1) << "the active tool chosen again changes nothing";
     delete dock;
     score->trigger(); // the chart is gone: nothing happens
+}
+
+// A book from the stream reaches the narrator in the turn that hands it to the feed's other
+// readers: the stream thread posts the window one call for it, not a second of the narrator's own.
+TEST_F(ShipWatchWiringTest, TheNarratorHearsABookInTheFeedsHandOver) {
+    AppCore core(&engine, &dispatcher);
+    registerShipWatch(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    MarketFeed* feed = core.feed();
+    if (!feed->streamClient()) {
+        feed->createStream();
+        feed->connectFanOut();
+    }
+    WsStreamClient* client = feed->streamClient();
+    ASSERT_NE(client, nullptr);
+    ShipWatchWiring* wiring = ShipWatchWiring::of(window);
+    wiring->wire();
+    ShipWatch* narrator = wiring->narrator();
+    ASSERT_NE(narrator, nullptr);
+    narrator->setFocusSymbol(QStringLiteral("ES"));
+
+    // A wall on the bid, five times the book's median size, with as much on either side.
+    DepthBook book;
+    book.tick = 0.25;
+    for (int i = 0; i < 8; ++i) {
+        book.bids.append({5000.0 - 0.25 * i, i == 2 ? 500u : 10u});
+        book.asks.append({5000.25 + 0.25 * i, 90u});
+    }
+    book.bestBid = 5000.0;
+    book.bestAsk = 5000.25;
+    const DepthBookPtr shared = std::make_shared<const DepthBook>(book);
+
+    // The calls posted to the window for the book: the feed's hand-over, and any the narrator
+    // takes for itself.
+    struct CallCount : QObject {
+        QList<const QObject*> to;
+        int calls = 0;
+        bool eventFilter(QObject* receiver, QEvent* event) override {
+            if (event->type() == QEvent::MetaCall && to.contains(receiver))
+                ++calls;
+            return false;
+        }
+    } counted;
+    counted.to = {feed, narrator};
+    QCoreApplication::sendPostedEvents();
+    qApp->installEventFilter(&counted);
+    // Emitted where the client emits it: on a thread of its own.
+    std::thread([&] { emit client->depthBookReceived(QStringLiteral("ES"), shared); }).join();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return narrator->pendingObservationsForTest() > 0; }, 5000))
+        << "the wall was not heard";
+    QCoreApplication::sendPostedEvents();
+    qApp->removeEventFilter(&counted);
+    EXPECT_EQ(counted.calls, 1);
+    const QStringList heard = narrator->pendingTextsForTest();
+    ASSERT_EQ(heard.size(), 1) << heard.join(QLatin1String(" | ")).toStdString();
+    EXPECT_TRUE(heard[0].contains(QLatin1String("large bid resting"))) << heard[0].toStdString();
 }
