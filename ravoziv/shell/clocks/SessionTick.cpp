@@ -73,15 +73,40 @@ bool usesFuturesClock(const QString& chartSymbol) { return !chartSymbol.isEmpty(
 
 int clockPhase(int64_t utcSec, bool futures) { return sessionPhaseAt(utcSec, futures, isUsMarketHoliday); }
 
+namespace {
+
+// The last change found: every whole minute after `fromSec` and before `changeSec` is in `phase`,
+// so the first one after any later second that differs from it is still `changeSec`.
+struct StNextChange {
+    int64_t fromSec = 0;
+    int64_t changeSec = 0;
+    int phase = -1;
+    bool futures = false;
+};
+thread_local StNextChange t_nextChange;
+thread_local uint64_t t_phaseSearchReads = 0;
+
+} // namespace
+
 int64_t nextPhaseChange(int64_t utcSec, bool futures, int phase) {
+    // The status bar asks every second, and a weekend's close is two days of minutes to search:
+    // the change found holds until it comes, while the clock and the phase asked about stay.
+    StNextChange& last = t_nextChange;
+    if (last.phase == phase && last.futures == futures && last.fromSec <= utcSec && utcSec < last.changeSec)
+        return last.changeSec - utcSec;
     const int64_t offset = 60 - ((utcSec % 60) + 60) % 60;
     for (int step = 0; step < kStSearchSteps; ++step) {
         const int64_t at = offset + int64_t(step) * 60;
-        if (clockPhase(utcSec + at, futures) != phase)
+        ++t_phaseSearchReads;
+        if (clockPhase(utcSec + at, futures) != phase) {
+            last = {utcSec, utcSec + at, phase, futures};
             return at;
+        }
     }
     return -1;
 }
+
+uint64_t phaseSearchReads() { return t_phaseSearchReads; }
 
 QString phaseToolTip(int phase, int64_t nextChangeSec, bool futures) {
     const QString text = tr_(phaseText(phase));

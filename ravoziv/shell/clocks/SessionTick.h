@@ -25,6 +25,8 @@ int clockPhase(int64_t utcSec, bool futures);
 // Seconds from `utcSec` to the first whole minute whose phase differs from `phase`, searched
 // minute by minute up to four days ahead; -1 when nothing changes in that window.
 int64_t nextPhaseChange(int64_t utcSec, bool futures, int phase);
+// How many minutes the calling thread's searches have read the phase of.
+uint64_t phaseSearchReads();
 
 // The status-bar tool tip: the phase with the time to its next change and the clock's name.
 QString phaseToolTip(int phase, int64_t nextChangeSec, bool futures);

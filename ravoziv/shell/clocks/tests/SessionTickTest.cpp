@@ -72,6 +72,55 @@ TEST(SessionTickTest, PhaseAndNextChangeOnBothClocks) {
     EXPECT_EQ(phaseToolTip(4, -1, true), QStringLiteral("GLOBEX"));
 }
 
+// The status bar asks for the next change every second: across a weekend's close, an evening's
+// halt and reopen and a cash day, on both clocks and with the clock stepped back, each answer is
+// the full search's, and a second that the last change found still holds for reads no minute.
+TEST(SessionTickTest, TheNextChangeAskedEachSecondIsTheSearchesAndReadsNoMinuteWhileItHolds) {
+    struct Walk {
+        const char* name;
+        int64_t from;
+        int64_t to;
+        bool futures;
+    };
+    const Walk walks[] = {
+        {"weekend close, futures", nyJune(29, 1, 40), nyJune(29, 1, 50), true},
+        {"into the reopen, futures", nyJune(30, 17, 50), nyJune(30, 18, 10), true},
+        {"the daily halt, futures", nyJune(25, 16, 55), nyJune(25, 17, 5), true},
+        {"the evening reopen, futures", nyJune(25, 17, 55), nyJune(25, 18, 5), true},
+        {"cash open and close", nyJune(25, 9, 20), nyJune(25, 9, 40), false},
+        {"cash close", nyJune(25, 15, 55), nyJune(25, 16, 5), false},
+    };
+    const auto searched = [](int64_t at, bool futures, int phase) {
+        const int64_t offset = 60 - ((at % 60) + 60) % 60;
+        for (int64_t step = 0; step < 5760; ++step)
+            if (clockPhase(at + offset + step * 60, futures) != phase)
+                return offset + step * 60;
+        return int64_t(-1);
+    };
+    for (const Walk& w : walks) {
+        SCOPED_TRACE(w.name);
+        int changes = 0;
+        int lastPhase = -1;
+        const uint64_t readsBefore = phaseSearchReads();
+        for (int64_t at = w.from; at <= w.to; ++at) {
+            const int phase = clockPhase(at, w.futures);
+            changes += lastPhase != -1 && phase != lastPhase;
+            lastPhase = phase;
+            ASSERT_EQ(nextPhaseChange(at, w.futures, phase), searched(at, w.futures, phase)) << at - w.from;
+        }
+        // A search for each phase the walk passes through, and for each crossing of it.
+        const uint64_t perSearch = 5760;
+        EXPECT_LE(phaseSearchReads() - readsBefore, (changes + 2) * perSearch) << "read again for seconds it held for";
+        // Stepped back by an hour, and the other clock asked in between: still the search's.
+        const int64_t back = w.to - 3600;
+        const int phaseBack = clockPhase(back, w.futures);
+        EXPECT_EQ(nextPhaseChange(back, w.futures, phaseBack), searched(back, w.futures, phaseBack));
+        const int other = clockPhase(w.to, !w.futures);
+        EXPECT_EQ(nextPhaseChange(w.to, !w.futures, other), searched(w.to, !w.futures, other));
+        EXPECT_EQ(nextPhaseChange(w.to, w.futures, lastPhase), searched(w.to, w.futures, lastPhase));
+    }
+}
+
 TEST(SessionTickTest, ChartSymbolChoosesTheClock) {
     EXPECT_TRUE(usesFuturesClock(QStringLiteral("ES")));
     EXPECT_TRUE(usesFuturesClock(QStringLiteral("NQU4")));
