@@ -351,6 +351,8 @@ int64_t DomV2Window::State::clockDueAfter(const Frame& f) const {
     if (!market.hasBook)
         return next;
     next = std::min(next, LadderGridOverlay::nextChangeMs(f, market.hasBook));
+    if (pacing.scaleDueMs > 0)
+        next = std::min(next, pacing.scaleDueMs);
     if (valueAreaPanel.enabled())
         next = std::min(next, valueAreaPanel.nextChangeMs());
     // The recent-volume window lets its oldest print go 5 s after it printed.
@@ -708,6 +710,7 @@ int DomV2Window::State::updateGridLayer(Frame& f) {
     bool dirtyMode = false;
     grid.setRowsPainted(0);
     grid.setCellsPainted(0);
+    pacing.scaleDueMs = 0;
 
     if (centred && !rebuild && grid.hasSurface()) {
         // No cell is painted from the peaks' scale: a new one waits as a new scale does (50 ms at
@@ -773,6 +776,10 @@ int DomV2Window::State::updateGridLayer(Frame& f) {
             dirtyMode = dirty > 0;
         } else if (!byRow && scaleDue()) {
             rebuild = true;
+        } else {
+            // The new scale waits, and with it what changed in the rows: the frame it may come in
+            // is due on the clock, as nothing else may ask for one.
+            pacing.scaleDueMs = pacing.lastLayoutInvalidateMs + 50;
         }
     }
 

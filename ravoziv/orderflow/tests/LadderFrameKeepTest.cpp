@@ -988,6 +988,49 @@ TEST_F(LadderFrameKeepTest, APrintPaintsEachCellOfItsRowsOnce) {
     }
 }
 
+// A new scale comes to the rows at most every 50 ms: a print that brings one sooner leaves the
+// rows as they were in its frame. When the wait ends the ladder's clock asks for the frame that
+// shows the print, though nothing else changes; that frame equals the frame drawn whole.
+TEST_F(LadderFrameKeepTest, APrintWhoseScaleWaitsIsShownWhenTheWaitEnds) {
+    std::unique_ptr<DomV2Window> kept = ladderOfSize(600, 800);
+    std::unique_ptr<DomV2Window> whole = ladderOfSize(600, 800);
+    for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+        send(*ladder);
+        ASSERT_TRUE(ladder->renderRasterFrame());
+    }
+    // The book rests: its age reads whole seconds, so the header asks for no frame between them.
+    int64_t now = kT0 + 20200;
+    const auto print = [&](double price, double size, bool buy) {
+        for (DomV2Window* ladder : {kept.get(), whole.get()})
+            ladder->ingestTrade(QStringLiteral("ES"), price, size, buy);
+    };
+    const auto tickAt = [&](int64_t t) {
+        fixedNowMsRef() = t;
+        const uint64_t frames = kept->frameCount();
+        kept->frameTick();
+        return kept->frameCount() > frames;
+    };
+    print(5000.25, 2, true);
+    ASSERT_TRUE(tickAt(now)) << "the first print's frame";
+    // The session's figures are latched once a second: this print's frame takes new scales.
+    now += 1100;
+    print(5000.00, 5, false);
+    ASSERT_TRUE(tickAt(now)) << "the latched print's frame";
+    print(5000.00, 1, true);
+    ASSERT_TRUE(tickAt(now + 35)) << "the next print's frame";
+    const int waited = pixelsApart(kept->rasterImage(), [&] {
+        whole->forgetKeptFrame();
+        EXPECT_TRUE(whole->renderRasterFrame());
+        return whole->rasterImage();
+    }());
+    ASSERT_GT(waited, 0) << "the second print's new scale waited, and the rows with it";
+    EXPECT_TRUE(tickAt(now + 70)) << "no frame asked for when the wait ended";
+    whole->forgetKeptFrame();
+    ASSERT_TRUE(whole->renderRasterFrame());
+    EXPECT_EQ(pixelsApart(kept->rasterImage(), whole->rasterImage()), 0)
+        << "pixels of the kept frame that the whole frame draws otherwise";
+}
+
 TEST_F(LadderFrameKeepTest, TheVolumeAndDeltaScalesAreReadOnlyForANewLatchOrOtherRows) {
     struct Step {
         const char* what;
