@@ -351,6 +351,8 @@ int64_t DomV2Window::State::clockDueAfter(const Frame& f) const {
     if (!market.hasBook)
         return next;
     next = std::min(next, LadderGridOverlay::nextChangeMs(f, market.hasBook));
+    if (pacing.scaleDueMs > 0)
+        next = std::min(next, pacing.scaleDueMs);
     if (valueAreaPanel.enabled())
         next = std::min(next, valueAreaPanel.nextChangeMs());
     // The recent-volume window lets its oldest print go 5 s after it printed.
@@ -708,6 +710,7 @@ int DomV2Window::State::updateGridLayer(Frame& f) {
     bool dirtyMode = false;
     grid.setRowsPainted(0);
     grid.setCellsPainted(0);
+    pacing.scaleDueMs = 0;
 
     if (centred && !rebuild && grid.hasSurface()) {
         // No cell is painted from the peaks' scale: a new one waits as a new scale does (50 ms at
@@ -773,6 +776,10 @@ int DomV2Window::State::updateGridLayer(Frame& f) {
             dirtyMode = dirty > 0;
         } else if (!byRow && scaleDue()) {
             rebuild = true;
+        } else {
+            // The new scale waits, and with it what changed in the rows: the frame it may come in
+            // is due on the clock, as nothing else may ask for one.
+            pacing.scaleDueMs = pacing.lastLayoutInvalidateMs + 50;
         }
     }
 
@@ -965,7 +972,7 @@ void DomV2Window::State::paintRows(SkCanvas* c, Frame& f, float origin, const st
     // A cell painted on its own must have kept to its band, as painted last and now; the
     // canvas says where each cell drew.
     const bool byCell = dirty && layerH > 0 && list.size() <= 32;
-    const auto paintRow = [&](size_t i, const QRect* span, uint32_t mask) {
+    const auto paintRow = [&](size_t i, const QRect* span) {
         const float y = cell.y;
         if (dirty) {
             SkPaint clearRow(SK_ColorTRANSPARENT);
@@ -982,9 +989,9 @@ void DomV2Window::State::paintRows(SkCanvas* c, Frame& f, float origin, const st
                 continue;
             const uint32_t bit = k < 32 ? 1u << k : 0u;
             const QRect band = bandPixels(column.place(), layerH);
-            // Under a cell's clip, a column whose cell did not change and kept to a band apart
-            // from it adds no pixel there.
-            if (span && !(mask & bit) && (kept[i] & bit) && !band.intersects(*span))
+            // Under a cell's clip, a column whose cell kept to a band apart from it adds no pixel
+            // there: a changed one is painted under its own band's clip.
+            if (span && (kept[i] & bit) && !band.intersects(*span))
                 continue;
             ++cells;
             if (!bit || layerH <= 0) {
@@ -1047,7 +1054,7 @@ void DomV2Window::State::paintRows(SkCanvas* c, Frame& f, float origin, const st
                 c->save();
                 c->clipRect(
                     SkRect::MakeXYWH(float(span.x()), float(span.y()), float(span.width()), float(span.height())));
-                paintRow(i, &span, mask);
+                paintRow(i, &span);
                 c->restore();
             }
             // A changed cell that now reaches beyond its band takes the whole row.
@@ -1057,7 +1064,7 @@ void DomV2Window::State::paintRows(SkCanvas* c, Frame& f, float origin, const st
         }
         if (whole) {
             reached[i] = QPoint(0, f.W);
-            paintRow(i, nullptr, ~0u);
+            paintRow(i, nullptr);
         }
     }
     grid.setRowsPainted(painted);

@@ -928,6 +928,109 @@ TEST_F(LadderFrameKeepTest, ASizeChangePaintsOnlyItsSizeCell) {
     }
 }
 
+// A print changes several cells of its row apart from one another (the last print's mark, the
+// last seconds' volume, the traded volume), each painted again under its own band's clip. A
+// frame paints each cell of a row at most once, not every changed cell under every changed
+// cell's clip, and equals, pixel for pixel, the frame a ladder draws whole from the same state.
+TEST_F(LadderFrameKeepTest, APrintPaintsEachCellOfItsRowsOnce) {
+    struct Print {
+        const char* what;
+        double price, size;
+        bool buy;
+        int64_t after; // ms of the ladder's clock since the last frame (a new scale waits 50 ms)
+    };
+    const Print prints[] = {
+        {"a buy at the best ask", 5000.25, 2, true, 60},
+        {"a sell at the best bid", 5000.00, 1, false, 60},
+        {"a buy at the best ask again", 5000.25, 3, true, 60},
+        {"a buy a row through the ask", 5000.50, 1, true, 60},
+        {"a sell back at the bid", 5000.00, 4, false, 60},
+        // The session's figures are latched once a second: the traded volume cells change too.
+        {"a buy once the figures latch", 5000.25, 2, true, 1100},
+        {"a sell once they latch again", 5000.00, 5, false, 1100},
+        {"a buy at the same price in the same second", 5000.00, 1, true, 60},
+    };
+    for (const QSize size : {QSize(420, 860), QSize(600, 800), QSize(1400, 560)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        fixedNowMsRef() = kT0;
+        freshBook();
+        std::unique_ptr<DomV2Window> kept = ladderOfSize(size.width(), size.height());
+        std::unique_ptr<DomV2Window> whole = ladderOfSize(size.width(), size.height());
+        int64_t now = kT0;
+        for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+            send(*ladder);
+            ASSERT_TRUE(ladder->renderRasterFrame());
+        }
+        int shown = 0;
+        for (const auto& column : kept->columns().columns())
+            shown += column->place().w > 0 ? 1 : 0;
+        int rowsByPrints = 0;
+        for (const Print& print : prints) {
+            SCOPED_TRACE(print.what);
+            now += print.after;
+            fixedNowMsRef() = now;
+            for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+                ladder->ingestTrade(QStringLiteral("ES"), print.price, print.size, print.buy);
+                send(*ladder);
+            }
+            ASSERT_TRUE(kept->renderRasterFrame());
+            whole->forgetKeptFrame();
+            ASSERT_TRUE(whole->renderRasterFrame());
+            const QImage& a = kept->rasterImage();
+            const QImage& b = whole->rasterImage();
+            ASSERT_EQ(a.size(), b.size());
+            EXPECT_EQ(pixelsApart(a, b), 0) << "pixels of the kept frame that the whole frame draws otherwise";
+            const int rows = kept->rowsPaintedLastFrame(), cells = kept->cellsPaintedLastFrame();
+            rowsByPrints += rows;
+            EXPECT_LE(cells, rows * shown) << cells << " cells painted in " << rows << " rows of " << shown << " cells";
+        }
+        EXPECT_GT(rowsByPrints, 0) << "the prints painted rows of the grid again";
+    }
+}
+
+// A new scale comes to the rows at most every 50 ms: a print that brings one sooner leaves the
+// rows as they were in its frame. When the wait ends the ladder's clock asks for the frame that
+// shows the print, though nothing else changes; that frame equals the frame drawn whole.
+TEST_F(LadderFrameKeepTest, APrintWhoseScaleWaitsIsShownWhenTheWaitEnds) {
+    std::unique_ptr<DomV2Window> kept = ladderOfSize(600, 800);
+    std::unique_ptr<DomV2Window> whole = ladderOfSize(600, 800);
+    for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+        send(*ladder);
+        ASSERT_TRUE(ladder->renderRasterFrame());
+    }
+    // The book rests: its age reads whole seconds, so the header asks for no frame between them.
+    int64_t now = kT0 + 20200;
+    const auto print = [&](double price, double size, bool buy) {
+        for (DomV2Window* ladder : {kept.get(), whole.get()})
+            ladder->ingestTrade(QStringLiteral("ES"), price, size, buy);
+    };
+    const auto tickAt = [&](int64_t t) {
+        fixedNowMsRef() = t;
+        const uint64_t frames = kept->frameCount();
+        kept->frameTick();
+        return kept->frameCount() > frames;
+    };
+    print(5000.25, 2, true);
+    ASSERT_TRUE(tickAt(now)) << "the first print's frame";
+    // The session's figures are latched once a second: this print's frame takes new scales.
+    now += 1100;
+    print(5000.00, 5, false);
+    ASSERT_TRUE(tickAt(now)) << "the latched print's frame";
+    print(5000.00, 1, true);
+    ASSERT_TRUE(tickAt(now + 35)) << "the next print's frame";
+    const int waited = pixelsApart(kept->rasterImage(), [&] {
+        whole->forgetKeptFrame();
+        EXPECT_TRUE(whole->renderRasterFrame());
+        return whole->rasterImage();
+    }());
+    ASSERT_GT(waited, 0) << "the second print's new scale waited, and the rows with it";
+    EXPECT_TRUE(tickAt(now + 70)) << "no frame asked for when the wait ended";
+    whole->forgetKeptFrame();
+    ASSERT_TRUE(whole->renderRasterFrame());
+    EXPECT_EQ(pixelsApart(kept->rasterImage(), whole->rasterImage()), 0)
+        << "pixels of the kept frame that the whole frame draws otherwise";
+}
+
 TEST_F(LadderFrameKeepTest, TheVolumeAndDeltaScalesAreReadOnlyForANewLatchOrOtherRows) {
     struct Step {
         const char* what;
