@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cmath>
 #include <functional>
+#include <vector>
 
 namespace quorvane {
 namespace {
@@ -117,20 +119,63 @@ TEST(ChartTextPieces, AKeptTextIsTheTextDrawnAsGlyphs) {
     }
 }
 
-// A piece stands for its own fraction of a pixel only: the same words a fraction lower, in the
-// same pixel, are drawn as glyphs and then kept apart.
-TEST(ChartTextPieces, ThePieceOfOneFractionIsNotLaidAtAnother) {
+// A piece stands for the fractions of a pixel whose glyphs land on the same rows: a price on the
+// axis that moves down with an easing range, a fraction of a pixel each frame, lands on a piece it
+// made a frame or two before, also in another pixel, and one a fraction lower that lands on other
+// rows is drawn as glyphs and then kept apart. Fractions about where the rows change are laid
+// only as the glyphs themselves draw them.
+TEST(ChartTextPieces, APieceStandsForTheFractionsThatDrawTheSameRows) {
     const SkFont font(monoTypeface(), 10);
     const sk_sp<SkTextBlob> blob = SkTextBlob::MakeFromText("5018.25", 7, font);
-    dropChartTextPieces();
-    const uint64_t made = chartTextPieces().made;
-    const float ys[] = {30.1f, 30.1f, 30.45f, 30.8f, 30.45f, 30.8f, 30.1f};
-    for (const float y : ys) {
-        SCOPED_TRACE(y);
-        const Draw d{"5018.25", false, 1, 20, y, Ground::Plain, Clip::None};
-        EXPECT_EQ(differing(drawn(d, blob, font, 0, true), drawn(d, blob, font, 0, false)), 0);
+    const struct {
+        const char* what;
+        bool cached;
+        float scale;
+        std::vector<float> ys;
+        bool counted; // whether the pieces made and laid are held to the pictures drawn
+    } cases[] = {
+        {"a price easing down", false, 1, {30.1f, 30.1f, 30.45f, 30.8f, 30.45f, 30.8f, 30.1f, 31.3f, 31.9f, 32.2f}, true},
+        {"words easing down", true, 1, {30.1f, 30.3f, 30.45f, 30.8f, 30.6f, 31.2f, 31.7f, 30.1f, 30.8f}, true},
+        {"at twice the density", false, 2, {20.05f, 20.2f, 20.3f, 20.45f, 20.6f, 20.7f, 20.85f, 21.1f}, true},
+        {"about where the rows change", false, 1, {30.49f, 30.5f, 30.51f, 30.499f, 30.501f, 30.5f, 31.49f, 31.5f, 31.51f,
+                                                  30.49f, 30.5f, 30.51f, 30.984f, 30.9999f, 31.0001f, 30.0001f},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dropChartTextPieces();
+        const ChartTextPieceCounts before = chartTextPieces();
+        // The pictures the glyphs make from the origin's device pixel, told apart as they come:
+        // a piece is made on a picture's second draw and laid from then on.
+        std::vector<QImage> pictures;
+        std::vector<int> draws;
+        int made = 0, laid = 0;
+        for (const float y : c.ys) {
+            SCOPED_TRACE(y);
+            const Draw d{"5018.25", c.cached, c.scale, 20, y, Ground::Plain, Clip::None};
+            const QImage glyphs = drawn(d, blob, font, 0, false);
+            EXPECT_EQ(differing(drawn(d, blob, font, 0, true), glyphs), 0);
+            const double device = double(c.scale) * double(y);
+            Draw atOrigin = d;
+            atOrigin.y = float((40 + (device - std::floor(device))) / double(c.scale));
+            const QImage picture = drawn(atOrigin, blob, font, 0, false);
+            size_t n = 0;
+            while (n < pictures.size() && pictures[n] != picture)
+                ++n;
+            if (n == pictures.size()) {
+                pictures.push_back(picture);
+                draws.push_back(0);
+            }
+            const int seen = ++draws[n];
+            made += seen == 2 ? 1 : 0;
+            laid += seen >= 2 ? 1 : 0;
+        }
+        if (c.counted) {
+            EXPECT_LT(pictures.size(), c.ys.size()) << "some fractions draw the same rows";
+            EXPECT_EQ(int(chartTextPieces().made - before.made), made) << "one piece for each picture";
+            EXPECT_EQ(int(chartTextPieces().laid - before.laid), laid) << "texts laid from a piece";
+        }
     }
-    EXPECT_EQ(chartTextPieces().made - made, 3u) << "one piece for each fraction";
 }
 
 } // namespace
