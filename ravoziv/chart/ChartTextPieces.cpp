@@ -5,6 +5,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
+#include <QRectF>
 #include <QTransform>
 
 #include <algorithm>
@@ -264,9 +265,10 @@ void makePiece(Piece& piece, uint32_t ground, const QTransform& t, double fracX,
 
 // Lays the text from its piece; false where it must be drawn as glyphs.
 // `steps` names the face whose rows the text lands on, where they may be told (null: the piece
-// keeps its own fraction); `probe` says the text may find them.
+// keeps its own fraction); `probe` says the text may find them. `extent` is what a draw of the
+// text records as its damage on a canvas that records it (null: such a canvas draws glyphs).
 bool layKept(SkCanvas* canvas, PieceKey& key, const std::function<SkRect()>& boundsOf, float size, float x, float y,
-             const std::function<void(SkCanvas*)>& draw, const Face* steps, bool probe) {
+             const std::function<void(SkCanvas*)>& draw, const Face* steps, bool probe, const QRectF* extent) {
     Pieces& p = t_pieces;
     if (p.off > 0 || SkDrawnTextWatched())
         return false;
@@ -274,7 +276,10 @@ bool layKept(SkCanvas* canvas, PieceKey& key, const std::function<SkRect()>& bou
     if (!painter || !painter->paintEngine() || painter->paintEngine()->type() != QPaintEngine::Raster)
         return false;
     SkCanvas::RasterTarget target;
-    if (!canvas->rasterTarget(target) || target.image->format() != QImage::Format_ARGB32_Premultiplied)
+    bool culled = false;
+    if (!(extent ? canvas->rasterTargetNoting(*extent, target, culled) : canvas->rasterTarget(target)))
+        return culled; // a text the frame's cull leaves out is left out, as a draw would be
+    if (target.image->format() != QImage::Format_ARGB32_Premultiplied)
         return false;
     const QTransform t = target.toPixels.qtransform();
     // Whole-pixel moves and a positive scale only, and glyphs small enough for Qt's glyph cache
@@ -403,12 +408,15 @@ void drawTextKept(SkCanvas* canvas, const SkTextBlob* blob, float x, float y, co
         // The blob's font size is not kept: its height stands in for the glyph cache's bound.
         const auto draw = [&](SkCanvas* c) { c->drawTextBlob(blob, x, y, paint); };
         const QRawFont& raw = blob->glyphRun().rawFont();
+        // What SkCanvas::drawTextBlob records of a blob drawn at (x, y).
+        const SkRect& b = blob->bounds();
+        const QRectF extent(x + b.fLeft, y + b.fTop, b.width(), b.height());
         Face face;
         face.raw = &raw;
         face.flags = key.flags & 1;
         if (layKept(
                 canvas, key, [blob] { return blob->bounds(); }, blob->bounds().height(), x, y, draw, &face,
-                probesRows(blob->text().c_str())))
+                probesRows(blob->text().c_str()), &extent))
             return;
     }
     ++t_pieces.counts.straight;
@@ -441,7 +449,8 @@ void drawCachedTextKept(SkCanvas* canvas, const char* text, float x, float y, co
         face.size = key.size;
         face.flags = fontFlags(font);
         const bool ascii = std::all_of(text, text + std::strlen(text), [](char c) { return (c & 0x80) == 0; });
-        if (layKept(canvas, key, boundsOf, font.getSize(), x, y, draw, ascii ? &face : nullptr, probesRows(text)))
+        if (layKept(canvas, key, boundsOf, font.getSize(), x, y, draw, ascii ? &face : nullptr, probesRows(text),
+                    nullptr))
             return;
     }
     ++t_pieces.counts.straight;

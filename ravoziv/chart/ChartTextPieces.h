@@ -16,7 +16,7 @@ class SkTextBlob;
 namespace quorvane {
 
 // Draws the blob at (x, y) as SkCanvas::drawTextBlob does. Where the canvas writes a raster in
-// memory, the text lands at the same fractions of a device pixel as a draw seen before (or at
+// memory (also one recording its damage, which is recorded as the glyphs' would be), the text lands at the same fractions of a device pixel as a draw seen before (or at
 // fractions its face draws on the same rows), and all it may touch is one opaque colour, the pixels that draw made on that colour are copied in
 // instead: the glyphs' blend depends only on the pixel beneath, so they are the same pixels.
 void drawTextKept(SkCanvas* canvas, const SkTextBlob* blob, float x, float y, const SkPaint& paint);

@@ -3,6 +3,7 @@
 // ground beneath is not one colour it is drawn as glyphs.
 #include "chart/ChartTextPieces.h"
 
+#include "render/canvas/DamageTiles.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
 #include "render/canvas/SkPaint.h"
@@ -11,6 +12,7 @@
 #include "render/canvas/skia_text.h"
 
 #include <QImage>
+#include <QRect>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +177,84 @@ TEST(ChartTextPieces, APieceStandsForTheFractionsThatDrawTheSameRows) {
             EXPECT_EQ(int(chartTextPieces().made - before.made), made) << "one piece for each picture";
             EXPECT_EQ(int(chartTextPieces().laid - before.laid), laid) << "texts laid from a piece";
         }
+    }
+}
+
+
+// A frame drawn again over what it kept records each draw's rectangle and puts its snapshot back
+// there first. A text laid from its piece on such a canvas records what its glyphs record, lands
+// on the ground the snapshot put back (stale pixels beneath it before that), and is left out with
+// its glyphs where the frame's cull leaves out its rectangle.
+TEST(ChartTextPieces, AKeptTextOnAFrameRecordingItsDamageIsRecordedAsItsGlyphsAre) {
+    // Puts the snapshot back under a recorded rectangle, as a kept frame does.
+    struct PutBack final : SkCanvas::DamageHook {
+        QImage* target = nullptr;
+        const QImage* snapshot = nullptr;
+        void beforeDraw(const QRect& r) override {
+            const QRect in = r & target->rect();
+            for (int y = in.top(); y <= in.bottom(); ++y)
+                std::memcpy(target->scanLine(y) + in.left() * 4, snapshot->constScanLine(y) + in.left() * 4,
+                            size_t(in.width()) * 4);
+        }
+    };
+    const struct {
+        const char* what;
+        float x, y;
+        bool stale; // the target holds other pixels under the text until the snapshot comes back
+        bool culled; // the frame is drawn again only in a corner away from the text
+        int laid;    // of the four draws
+    } cases[] = {
+        {"on the ground it kept", 20.3f, 30.62f, false, false, 3},
+        {"over stale pixels the snapshot covers", 20.3f, 30.62f, true, false, 3},
+        {"left out by the cull", 20.3f, 30.62f, false, true, 0},
+    };
+    const SkFont font(monoTypeface(), 10);
+    const sk_sp<SkTextBlob> blob = SkTextBlob::MakeFromText("5018.25", 7, font);
+    ASSERT_TRUE(blob);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dropChartTextPieces();
+        const uint64_t laid = chartTextPieces().laid;
+        QImage snapshot(160, 60, QImage::Format_ARGB32_Premultiplied);
+        snapshot.fill(kGround);
+        for (int round = 0; round < 4; ++round) {
+            const auto draw = [&](bool kept, std::vector<QRect>& damage) {
+                QImage image(160, 60, QImage::Format_ARGB32_Premultiplied);
+                image.fill(c.stale ? kStripe : kGround);
+                DamageTiles cull;
+                cull.reset(image.size());
+                cull.mark(c.culled ? QRect(140, 0, 8, 8) : image.rect());
+                PutBack hook;
+                hook.target = &image;
+                hook.snapshot = &snapshot;
+                {
+                    SkCanvas canvas(&image);
+                    canvas.setDamageSink(&damage);
+                    canvas.setDamageHook(&hook);
+                    canvas.setDamageCull(&cull);
+                    SkPaint ink(0xffd8dee9);
+                    ink.setAntiAlias(true);
+                    if (kept) {
+                        drawTextKept(&canvas, blob, c.x, c.y, ink);
+                    } else {
+                        ChartTextPiecesOff off;
+                        drawTextKept(&canvas, blob, c.x, c.y, ink);
+                    }
+                }
+                return image;
+            };
+            std::vector<QRect> keptDamage, glyphDamage;
+            const QImage kept = draw(true, keptDamage), glyphs = draw(false, glyphDamage);
+            EXPECT_EQ(differing(kept, glyphs), 0) << "draw " << round;
+            QRect keptReach, glyphReach;
+            for (const QRect& r : keptDamage)
+                keptReach |= r;
+            for (const QRect& r : glyphDamage)
+                glyphReach |= r;
+            EXPECT_EQ(keptReach, glyphReach) << "draw " << round << ": the damage recorded";
+            EXPECT_FALSE(glyphReach.isEmpty());
+        }
+        EXPECT_EQ(int(chartTextPieces().laid - laid), c.laid) << "texts laid from a piece";
     }
 }
 
