@@ -457,6 +457,36 @@ void drawCachedTextKept(SkCanvas* canvas, const char* text, float x, float y, co
     drawCachedText(canvas, text, x, y, font, paint);
 }
 
+void drawRectOutlineKept(SkCanvas* canvas, const SkRect& rect, const SkPaint& paint) {
+    if (!canvas)
+        return;
+    const SkRect r = rect.makeSorted();
+    const float width = paint.getStrokeWidth();
+    if (paint.getStyle() == SkPaint::kStroke_Style && !paint.getShader() && !paint.getPathEffect() && width > 0 &&
+        r.width() > 0 && r.height() > 0) {
+        // The outline's size and pen stand for the words: its pixels, from the corner's pixel,
+        // depend on those and on the fractions the corner falls on.
+        PieceKey key;
+        char shape[96];
+        std::snprintf(shape, sizeof shape, "\x01rect %a %a %a %d %d %a", double(r.width()), double(r.height()),
+                      double(width), int(paint.getStrokeJoin()), paint.isAntiAlias() ? 1 : 0,
+                      double(paint.getStrokeMiter()));
+        key.text = shape;
+        key.colour = paint.getColor();
+        key.flags = int32_t(paint.blendMode()) << 16;
+        const float x = r.fLeft, y = r.fTop;
+        const auto draw = [&](SkCanvas* c) {
+            c->drawRect(SkRect::MakeXYWH(x, y, r.width(), r.height()), paint);
+        };
+        const float half = width / 2 + 1;
+        const auto boundsOf = [&] { return SkRect::MakeLTRB(-half, -half, r.width() + half, r.height() + half); };
+        if (layKept(canvas, key, boundsOf, width, x, y, draw, nullptr, false, nullptr))
+            return;
+    }
+    ++t_pieces.counts.straight;
+    canvas->drawRect(r, paint);
+}
+
 ChartTextPieceCounts chartTextPieces() { return t_pieces.counts; }
 
 void dropChartTextPieces() {

@@ -11,6 +11,7 @@
 class SkCanvas;
 class SkFont;
 class SkPaint;
+struct SkRect;
 class SkTextBlob;
 
 namespace quorvane {
@@ -25,6 +26,11 @@ inline void drawTextKept(SkCanvas* canvas, const sk_sp<SkTextBlob>& blob, float 
 }
 // The same for drawCachedText's text, font and place.
 void drawCachedTextKept(SkCanvas* canvas, const char* text, float x, float y, const SkFont& font, const SkPaint& paint);
+
+// Strokes the outline of the rectangle as SkCanvas::drawRect does, laid from a piece as a text
+// is where the same outline (its size and pen) lands at the same fractions of a device pixel on
+// one opaque colour: an antialiased outline costs Qt's stroker far more than its pixels.
+void drawRectOutlineKept(SkCanvas* canvas, const SkRect& rect, const SkPaint& paint);
 
 // How often a text was laid from a piece, how often a piece was made, and how often a text was
 // drawn as glyphs (for tests and benchmarks).

@@ -258,5 +258,61 @@ TEST(ChartTextPieces, AKeptTextOnAFrameRecordingItsDamageIsRecordedAsItsGlyphsAr
     }
 }
 
+
+// An antialiased outline (a toolbar's segmented box) laid from its piece is the outline stroked
+// afresh, at whole and fractional corners, at another density and over a ground that is not one
+// colour; a piece of one size is not laid for another.
+TEST(ChartTextPieces, AKeptOutlineIsTheOutlineStroked) {
+    const struct {
+        const char* what;
+        float scale;
+        SkRect rect;
+        Ground ground;
+        int laid; // of the four draws
+    } cases[] = {
+        {"at whole pixels", 1, SkRect::MakeLTRB(8, 27, 120, 43), Ground::Plain, 3},
+        {"at fractions of a pixel", 1, SkRect::MakeLTRB(8.37f, 27, 131.62f, 43), Ground::Plain, 3},
+        {"at a scale of 1.25", 1.25f, SkRect::MakeLTRB(8.37f, 27, 100.9f, 43), Ground::Plain, 3},
+        {"at twice the density", 2, SkRect::MakeLTRB(10.25f, 20.5f, 70.1f, 36.5f), Ground::Plain, 3},
+        {"over a rule", 1, SkRect::MakeLTRB(8.37f, 24, 131.62f, 40), Ground::Striped, 0},
+        {"on another colour every other draw", 1, SkRect::MakeLTRB(8.37f, 27, 131.62f, 43), Ground::Changing, 3},
+    };
+    const auto drawn = [](float scale, const SkRect& rect, Ground ground, int round, bool kept) {
+        QImage image(160, 60, QImage::Format_ARGB32_Premultiplied);
+        image.fill(ground == Ground::Changing && round % 2 == 1 ? kOther : kGround);
+        {
+            SkCanvas canvas(&image);
+            canvas.scale(scale, scale);
+            if (ground == Ground::Striped)
+                canvas.drawRect(SkRect::MakeLTRB(0, 30, 160, 31), SkPaint(kStripe));
+            SkPaint outline(0x405e81acu);
+            outline.setStyle(SkPaint::kStroke_Style);
+            outline.setStrokeWidth(1);
+            outline.setAntiAlias(true);
+            if (kept) {
+                drawRectOutlineKept(&canvas, rect, outline);
+            } else {
+                ChartTextPiecesOff off;
+                drawRectOutlineKept(&canvas, rect, outline);
+            }
+        }
+        return image;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dropChartTextPieces();
+        const uint64_t laid = chartTextPieces().laid;
+        for (int round = 0; round < 4; ++round) {
+            const QImage stroked = drawn(c.scale, c.rect, c.ground, round, false);
+            EXPECT_EQ(differing(drawn(c.scale, c.rect, c.ground, round, true), stroked), 0) << "draw " << round;
+            EXPECT_NE(differing(stroked, drawn(c.scale, SkRect::MakeEmpty(), c.ground, round, false)), 0);
+        }
+        EXPECT_EQ(int(chartTextPieces().laid - laid), c.laid) << "outlines laid from a piece";
+        // The same corner with another width keeps its own piece.
+        const SkRect wider = SkRect::MakeLTRB(c.rect.fLeft, c.rect.fTop, c.rect.fRight + 7.5f, c.rect.fBottom);
+        EXPECT_EQ(differing(drawn(c.scale, wider, c.ground, 0, true), drawn(c.scale, wider, c.ground, 0, false)), 0);
+    }
+}
+
 } // namespace
 } // namespace quorvane
