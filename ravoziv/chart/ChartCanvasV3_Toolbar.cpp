@@ -63,7 +63,7 @@ void ChartDrawingTools::drawToolbarStrip(SkCanvas* canvas) {
         outline.setStyle(SkPaint::kStroke_Style);
         outline.setStrokeWidth(1);
         outline.setAntiAlias(true);
-        canvas->drawRect(SkRect::MakeLTRB(x, 27, x + total, 43), outline);
+        drawRectOutlineKept(canvas, SkRect::MakeLTRB(x, 27, x + total, 43), outline);
         float l = x;
         for (int j = 0; j < n; ++j) {
             const float r = l + widths[j];
@@ -114,7 +114,7 @@ void ChartDrawingTools::drawToolbarStrip(SkCanvas* canvas) {
         edge.setStyle(SkPaint::kStroke_Style);
         edge.setStrokeWidth(1);
         edge.setAntiAlias(true);
-        canvas->drawRect(button, edge);
+        drawRectOutlineKept(canvas, button, edge);
     }
     SkPaint ink(studies > 0 ? 0xFF100C00u : m_chart.chartTheme().fgMuted);
     ink.setAntiAlias(true);

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QRawFont>
+#include <QRectF>
 #include <QTransform>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
@@ -29,7 +32,8 @@ namespace {
 
 // Everything that changes the pixels a text makes on a given colour: the text as shaped (a
 // blob's own identity, or the words and the font), the ink and its blend, the device scale and the
-// fractions of a device pixel its origin falls on.
+// fractions of a device pixel its origin falls on. Where the rows a face lands on are known
+// (RowSteps), fracY holds the step of them the fraction falls in, less one, instead.
 struct PieceKey {
     std::string text;
     uint32_t blob = 0;
@@ -71,8 +75,36 @@ struct Piece {
 constexpr size_t kPiecesMax = 192;
 constexpr size_t kSeenMax = 1024; // the slots of ten bits of a hash
 
+// How a face's glyphs land as the origin moves down one device pixel. Qt's raster engine may
+// round the origin to a whole row or place the glyphs at some fractions of one; either way the
+// pixels a text makes, from the origin's pixel, change only at a few fractions. They are found
+// once for a face, its size, its edging and the scale, by drawing a text with a letter or digit
+// at each 64th of a pixel (such glyphs change at any other row or fraction of one): fractions
+// that drew alike there draw any text of that face alike. A label that moves with every frame of
+// an easing range then lands on a piece it made on an earlier frame.
+constexpr int kRowGrid = 64;
+struct Face {
+    const QRawFont* raw = nullptr; // a blob's face, or none for words drawn in the font below
+    uint32_t typeface = 0;
+    float size = 0;
+    int32_t flags = 0;
+};
+struct RowSteps {
+    bool hasRaw = false;
+    QRawFont raw;
+    uint32_t typeface = 0;
+    float size = 0;
+    int32_t flags = 0;
+    double m11 = 1, m22 = 1;
+    bool known = false;
+    // The picture drawn at k / 64 of a pixel, for k from -1 to 64, numbered as it first came.
+    std::array<uint8_t, kRowGrid + 2> step{};
+};
+constexpr size_t kRowStepsMax = 32;
+
 struct Pieces {
     std::unordered_map<PieceKey, Piece, PieceKeyHash> kept;
+    std::vector<RowSteps> rows;
     // The hashes of keys seen once, by their low bits: a text seen again whose hash another
     // displaced is only seen once more, and one that meets another's hash is kept a draw early.
     std::array<size_t, kSeenMax> seen{};
@@ -155,6 +187,61 @@ void findBox(Piece& piece, const QTransform& t, double fracX, double fracY, floa
     piece.boxB = top + ink.bottom() + 1;
 }
 
+// Numbers the pictures the text makes at each 64th of a pixel from just above the origin's pixel
+// to the next one; false where one reached the room's edge. The glyphs only move down as the
+// origin does, so a picture never comes back after another: where two fractions draw alike, all
+// between them do, and only the stretches whose ends differ are halved.
+[[gnu::noinline]] bool findRowSteps(RowSteps& steps, const QTransform& t, double fracX, float x, float y, float size,
+                                    const SkRect& bounds, const std::function<void(SkCanvas*)>& draw) {
+    const int room = int(std::ceil(size * std::max(t.m11(), t.m22()))) + 4;
+    const int l = int(std::floor(fracX + t.m11() * bounds.fLeft)) - room;
+    const int r = int(std::ceil(fracX + t.m11() * bounds.fRight)) + room;
+    const int top = int(std::floor(t.m22() * bounds.fTop)) - room;
+    const int b = int(std::ceil(1 + t.m22() * bounds.fBottom)) + room;
+    const int w = r - l + 1, h = b - top + 1;
+    constexpr uint32_t kGround = 0xff000000u;
+    std::vector<QImage> pictures;
+    std::array<int, kRowGrid + 2> at;
+    at.fill(-1);
+    bool fits = true;
+    const auto pictureAt = [&](int k) {
+        int& n = at[size_t(k + 1)];
+        if (n >= 0)
+            return n;
+        const QImage drawn = drawnOn(kGround, l, top, w, h, t, fracX, double(k) / kRowGrid, x, y, draw);
+        const QRect ink = changed(drawn, kGround);
+        if (ink.isEmpty() || ink.left() == 0 || ink.top() == 0 || ink.right() == w - 1 || ink.bottom() == h - 1)
+            fits = false;
+        n = 0;
+        while (size_t(n) < pictures.size() && pictures[size_t(n)] != drawn)
+            ++n;
+        if (size_t(n) == pictures.size())
+            pictures.push_back(drawn);
+        return n;
+    };
+    const std::function<void(int, int)> span = [&](int lo, int hi) {
+        if (!fits || hi - lo < 2)
+            return;
+        if (pictureAt(lo) == pictureAt(hi)) {
+            for (int k = lo + 1; k < hi; ++k)
+                at[size_t(k + 1)] = at[size_t(lo + 1)];
+            return;
+        }
+        const int mid = (lo + hi) / 2;
+        pictureAt(mid);
+        span(lo, mid);
+        span(mid, hi);
+    };
+    pictureAt(-1);
+    pictureAt(kRowGrid);
+    span(-1, kRowGrid);
+    if (!fits || pictures.size() > 255)
+        return false;
+    for (size_t i = 0; i < at.size(); ++i)
+        steps.step[i] = uint8_t(at[i]);
+    return true;
+}
+
 // The text drawn on the ground's colour over its box and what it changed there; one that
 // changed a pixel of the box's rim on it is never laid.
 void makePiece(Piece& piece, uint32_t ground, const QTransform& t, double fracX, double fracY, float x, float y,
@@ -177,8 +264,11 @@ void makePiece(Piece& piece, uint32_t ground, const QTransform& t, double fracX,
 }
 
 // Lays the text from its piece; false where it must be drawn as glyphs.
+// `steps` names the face whose rows the text lands on, where they may be told (null: the piece
+// keeps its own fraction); `probe` says the text may find them. `extent` is what a draw of the
+// text records as its damage on a canvas that records it (null: such a canvas draws glyphs).
 bool layKept(SkCanvas* canvas, PieceKey& key, const std::function<SkRect()>& boundsOf, float size, float x, float y,
-             const std::function<void(SkCanvas*)>& draw) {
+             const std::function<void(SkCanvas*)>& draw, const Face* steps, bool probe, const QRectF* extent) {
     Pieces& p = t_pieces;
     if (p.off > 0 || SkDrawnTextWatched())
         return false;
@@ -186,7 +276,10 @@ bool layKept(SkCanvas* canvas, PieceKey& key, const std::function<SkRect()>& bou
     if (!painter || !painter->paintEngine() || painter->paintEngine()->type() != QPaintEngine::Raster)
         return false;
     SkCanvas::RasterTarget target;
-    if (!canvas->rasterTarget(target) || target.image->format() != QImage::Format_ARGB32_Premultiplied)
+    bool culled = false;
+    if (!(extent ? canvas->rasterTargetNoting(*extent, target, culled) : canvas->rasterTarget(target)))
+        return culled; // a text the frame's cull leaves out is left out, as a draw would be
+    if (target.image->format() != QImage::Format_ARGB32_Premultiplied)
         return false;
     const QTransform t = target.toPixels.qtransform();
     // Whole-pixel moves and a positive scale only, and glyphs small enough for Qt's glyph cache
@@ -198,10 +291,51 @@ bool layKept(SkCanvas* canvas, PieceKey& key, const std::function<SkRect()>& bou
     if (!(std::abs(dx) < 1e6 && std::abs(dy) < 1e6))
         return false;
     const int ox = int(std::floor(dx)), oy = int(std::floor(dy));
+    const double fracX = dx - ox, fracY = dy - oy;
     key.m11 = t.m11();
     key.m22 = t.m22();
-    key.fracX = dx - ox;
-    key.fracY = dy - oy;
+    key.fracX = fracX;
+    key.fracY = fracY;
+    if (steps) {
+        RowSteps* known = nullptr;
+        for (RowSteps& r : p.rows)
+            if (r.hasRaw == (steps->raw != nullptr) && (!steps->raw || r.raw == *steps->raw) &&
+                r.typeface == steps->typeface && r.size == steps->size &&
+                r.flags == steps->flags && r.m11 == t.m11() && r.m22 == t.m22()) {
+                known = &r;
+                break;
+            }
+        if (!known && probe) {
+            const SkRect bounds = boundsOf();
+            if (!bounds.isEmpty()) {
+                if (p.rows.size() >= kRowStepsMax)
+                    p.rows.clear();
+                RowSteps learnt;
+                learnt.hasRaw = steps->raw != nullptr;
+                if (steps->raw)
+                    learnt.raw = *steps->raw;
+                learnt.typeface = steps->typeface;
+                learnt.size = steps->size;
+                learnt.flags = steps->flags;
+                learnt.m11 = t.m11();
+                learnt.m22 = t.m22();
+                learnt.known = findRowSteps(learnt, t, fracX, x, y, size, bounds, draw);
+                p.rows.push_back(std::move(learnt));
+                known = &p.rows.back();
+            }
+        }
+        // A fraction within a 64th (and a little) of a change of picture keeps its own piece.
+        if (known && known->known) {
+            const int lo = int(std::floor(fracY * kRowGrid - 1e-3)), hi = int(std::floor(fracY * kRowGrid + 1e-3)) + 1;
+            if (lo >= -1 && hi <= kRowGrid) {
+                bool same = true;
+                for (int k = lo + 1; k <= hi; ++k)
+                    same = same && known->step[size_t(k + 1)] == known->step[size_t(lo + 1)];
+                if (same)
+                    key.fracY = -1.0 - known->step[size_t(lo + 1)];
+            }
+        }
+    }
     const size_t hash = PieceKeyHash{}(key);
     auto it = p.kept.find(key);
     if (it == p.kept.end()) {
@@ -218,7 +352,7 @@ bool layKept(SkCanvas* canvas, PieceKey& key, const std::function<SkRect()>& bou
         if (p.kept.size() >= kPiecesMax)
             p.kept.clear();
         Piece piece;
-        findBox(piece, t, key.fracX, key.fracY, x, y, size, bounds, draw);
+        findBox(piece, t, fracX, fracY, x, y, size, bounds, draw);
         it = p.kept.emplace(key, std::move(piece)).first;
     }
     Piece& piece = it->second;
@@ -237,7 +371,7 @@ bool layKept(SkCanvas* canvas, PieceKey& key, const std::function<SkRect()>& bou
         return false;
     if (!piece.made || piece.ground != ground) {
         ++p.counts.made;
-        makePiece(piece, ground, t, key.fracX, key.fracY, x, y, draw);
+        makePiece(piece, ground, t, fracX, fracY, x, y, draw);
         if (piece.never)
             return false;
     }
@@ -253,6 +387,14 @@ bool layKept(SkCanvas* canvas, PieceKey& key, const std::function<SkRect()>& bou
     return true;
 }
 
+// Whether the text has a letter or a digit, whose glyphs show any move of a row or a fraction.
+bool probesRows(const char* text) {
+    for (; *text; ++text)
+        if ((*text >= '0' && *text <= '9') || (*text >= 'A' && *text <= 'Z') || (*text >= 'a' && *text <= 'z'))
+            return true;
+    return false;
+}
+
 } // namespace
 
 void drawTextKept(SkCanvas* canvas, const SkTextBlob* blob, float x, float y, const SkPaint& paint) {
@@ -265,8 +407,16 @@ void drawTextKept(SkCanvas* canvas, const SkTextBlob* blob, float x, float y, co
         key.flags = (blob->aliased() ? 1 : 0) | int32_t(paint.blendMode()) << 16;
         // The blob's font size is not kept: its height stands in for the glyph cache's bound.
         const auto draw = [&](SkCanvas* c) { c->drawTextBlob(blob, x, y, paint); };
+        const QRawFont& raw = blob->glyphRun().rawFont();
+        // What SkCanvas::drawTextBlob records of a blob drawn at (x, y).
+        const SkRect& b = blob->bounds();
+        const QRectF extent(x + b.fLeft, y + b.fTop, b.width(), b.height());
+        Face face;
+        face.raw = &raw;
+        face.flags = key.flags & 1;
         if (layKept(
-                canvas, key, [blob] { return blob->bounds(); }, blob->bounds().height(), x, y, draw))
+                canvas, key, [blob] { return blob->bounds(); }, blob->bounds().height(), x, y, draw, &face,
+                probesRows(blob->text().c_str()), &extent))
             return;
     }
     ++t_pieces.counts.straight;
@@ -293,17 +443,55 @@ void drawCachedTextKept(SkCanvas* canvas, const char* text, float x, float y, co
                 SkTextBlob::MakeFromText(visual.data(), visual.size(), cjkFontFor(font, visual.c_str()));
             return blob ? blob->bounds() : SkRect::MakeEmpty();
         };
-        if (layKept(canvas, key, boundsOf, font.getSize(), x, y, draw))
+        // Words other than ASCII may be drawn in another face that has their script.
+        Face face;
+        face.typeface = key.typeface;
+        face.size = key.size;
+        face.flags = fontFlags(font);
+        const bool ascii = std::all_of(text, text + std::strlen(text), [](char c) { return (c & 0x80) == 0; });
+        if (layKept(canvas, key, boundsOf, font.getSize(), x, y, draw, ascii ? &face : nullptr, probesRows(text),
+                    nullptr))
             return;
     }
     ++t_pieces.counts.straight;
     drawCachedText(canvas, text, x, y, font, paint);
 }
 
+void drawRectOutlineKept(SkCanvas* canvas, const SkRect& rect, const SkPaint& paint) {
+    if (!canvas)
+        return;
+    const SkRect r = rect.makeSorted();
+    const float width = paint.getStrokeWidth();
+    if (paint.getStyle() == SkPaint::kStroke_Style && !paint.getShader() && !paint.getPathEffect() && width > 0 &&
+        r.width() > 0 && r.height() > 0) {
+        // The outline's size and pen stand for the words: its pixels, from the corner's pixel,
+        // depend on those and on the fractions the corner falls on.
+        PieceKey key;
+        char shape[96];
+        std::snprintf(shape, sizeof shape, "\x01rect %a %a %a %d %d %a", double(r.width()), double(r.height()),
+                      double(width), int(paint.getStrokeJoin()), paint.isAntiAlias() ? 1 : 0,
+                      double(paint.getStrokeMiter()));
+        key.text = shape;
+        key.colour = paint.getColor();
+        key.flags = int32_t(paint.blendMode()) << 16;
+        const float x = r.fLeft, y = r.fTop;
+        const auto draw = [&](SkCanvas* c) {
+            c->drawRect(SkRect::MakeXYWH(x, y, r.width(), r.height()), paint);
+        };
+        const float half = width / 2 + 1;
+        const auto boundsOf = [&] { return SkRect::MakeLTRB(-half, -half, r.width() + half, r.height() + half); };
+        if (layKept(canvas, key, boundsOf, width, x, y, draw, nullptr, false, nullptr))
+            return;
+    }
+    ++t_pieces.counts.straight;
+    canvas->drawRect(r, paint);
+}
+
 ChartTextPieceCounts chartTextPieces() { return t_pieces.counts; }
 
 void dropChartTextPieces() {
     t_pieces.kept.clear();
+    t_pieces.rows.clear();
     t_pieces.seen.fill(0);
 }
 

@@ -11,13 +11,14 @@
 class SkCanvas;
 class SkFont;
 class SkPaint;
+struct SkRect;
 class SkTextBlob;
 
 namespace quorvane {
 
 // Draws the blob at (x, y) as SkCanvas::drawTextBlob does. Where the canvas writes a raster in
-// memory, the text lands at the same fractions of a device pixel as a draw seen before, and all
-// it may touch is one opaque colour, the pixels that draw made on that colour are copied in
+// memory (also one recording its damage, which is recorded as the glyphs' would be), the text lands at the same fractions of a device pixel as a draw seen before (or at
+// fractions its face draws on the same rows), and all it may touch is one opaque colour, the pixels that draw made on that colour are copied in
 // instead: the glyphs' blend depends only on the pixel beneath, so they are the same pixels.
 void drawTextKept(SkCanvas* canvas, const SkTextBlob* blob, float x, float y, const SkPaint& paint);
 inline void drawTextKept(SkCanvas* canvas, const sk_sp<SkTextBlob>& blob, float x, float y, const SkPaint& paint) {
@@ -25,6 +26,11 @@ inline void drawTextKept(SkCanvas* canvas, const sk_sp<SkTextBlob>& blob, float 
 }
 // The same for drawCachedText's text, font and place.
 void drawCachedTextKept(SkCanvas* canvas, const char* text, float x, float y, const SkFont& font, const SkPaint& paint);
+
+// Strokes the outline of the rectangle as SkCanvas::drawRect does, laid from a piece as a text
+// is where the same outline (its size and pen) lands at the same fractions of a device pixel on
+// one opaque colour: an antialiased outline costs Qt's stroker far more than its pixels.
+void drawRectOutlineKept(SkCanvas* canvas, const SkRect& rect, const SkPaint& paint);
 
 // How often a text was laid from a piece, how often a piece was made, and how often a text was
 // drawn as glyphs (for tests and benchmarks).

@@ -1123,6 +1123,73 @@ TEST_F(ChartCanvasV3Test, EveryFrameOfAnEasingRangeIsTheChartDrawnWhole) {
     EXPECT_NE(chart->overlays().gammaLadder().laneCaption(), caption) << "a strike came into view";
 }
 
+// A chart wide enough for its toolbar eases its range after prints beyond it: every frame the
+// window shows (the toolbar's outlined boxes laid from their pieces, the axis prices moving by
+// fractions of a pixel) is what a twin that eased alike draws whole.
+TEST_F(ChartCanvasV3Test, EveryEasingFrameOfAChartWithItsToolbarIsTheChartDrawnWhole) {
+    auto chart = loadedChart(400, QSize(760, 520));
+    auto twin = loadedChart(400, QSize(760, 520));
+    for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+        c->framePacing().setPrepareStepForTest(1000.0 / 60);
+        c->view().setPointerForTest(-1, -1);
+    }
+    chart->show();
+    ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
+    for (ChartCanvasV3* c : {chart.get(), twin.get()})
+        ASSERT_TRUE(waitUntil([&] {
+            if (c == chart.get())
+                chart->repaint();
+            else
+                twin->scene().renderSceneToImage();
+            return !c->framePacing().isRangeAnimating();
+        }));
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto frame = [&] {
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+    };
+    const auto twinAtChartsRange = [&] {
+        QImage whole;
+        for (int n = 0; n < 4; ++n) {
+            whole = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+            if (twin->view().layout().shownPriceLo == chart->view().layout().shownPriceLo &&
+                twin->view().layout().shownPriceHi == chart->view().layout().shownPriceHi)
+                break;
+        }
+        return whole;
+    };
+    frame();
+    twinAtChartsRange();
+    const uint64_t laid = chartTextPieces().laid;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const double price = chart->view().layout().shownPriceHi + 1.5 + round;
+        for (ChartCanvasV3* c : {chart.get(), twin.get()})
+            c->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, true, 0}});
+        int eased = 0;
+        for (int f = 0; f < 120 && (eased == 0 || chart->framePacing().isRangeAnimating()); ++f) {
+            frame();
+            if (!chart->framePacing().isRangeAnimating())
+                break;
+            ++eased;
+            const QImage whole = twinAtChartsRange();
+            ASSERT_EQ(twin->view().layout().shownPriceHi, chart->view().layout().shownPriceHi);
+            const QImage shown = window();
+            EXPECT_EQ(differingPixels(shown, whole, shown.rect()), 0) << "easing frame " << eased;
+        }
+        EXPECT_GT(eased, 3) << "the range eased over frames";
+        // Both rest at the new fit before the next print.
+        ASSERT_TRUE(waitUntil([&] {
+            twin->scene().renderSceneToImage();
+            return !twin->framePacing().isRangeAnimating();
+        }));
+        ASSERT_EQ(twin->view().layout().shownPriceHi, chart->view().layout().shownPriceHi);
+    }
+    EXPECT_GT(chartTextPieces().laid, laid) << "the frames laid what they kept";
+}
+
 // The hours outside the regular session are shaded under the bars that fall in them. The bars
 // in view are sorted into the session's hours once for the bars shown: a pan that brings other
 // bars into view sorts them again, and the shading follows them, as a twin panned alike draws it

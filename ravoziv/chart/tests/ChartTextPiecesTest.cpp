@@ -3,6 +3,7 @@
 // ground beneath is not one colour it is drawn as glyphs.
 #include "chart/ChartTextPieces.h"
 
+#include "render/canvas/DamageTiles.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
 #include "render/canvas/SkPaint.h"
@@ -11,11 +12,14 @@
 #include "render/canvas/skia_text.h"
 
 #include <QImage>
+#include <QRect>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cmath>
 #include <functional>
+#include <vector>
 
 namespace quorvane {
 namespace {
@@ -117,20 +121,197 @@ TEST(ChartTextPieces, AKeptTextIsTheTextDrawnAsGlyphs) {
     }
 }
 
-// A piece stands for its own fraction of a pixel only: the same words a fraction lower, in the
-// same pixel, are drawn as glyphs and then kept apart.
-TEST(ChartTextPieces, ThePieceOfOneFractionIsNotLaidAtAnother) {
+// A piece stands for the fractions of a pixel whose glyphs land on the same rows: a price on the
+// axis that moves down with an easing range, a fraction of a pixel each frame, lands on a piece it
+// made a frame or two before, also in another pixel, and one a fraction lower that lands on other
+// rows is drawn as glyphs and then kept apart. Fractions about where the rows change are laid
+// only as the glyphs themselves draw them.
+TEST(ChartTextPieces, APieceStandsForTheFractionsThatDrawTheSameRows) {
     const SkFont font(monoTypeface(), 10);
     const sk_sp<SkTextBlob> blob = SkTextBlob::MakeFromText("5018.25", 7, font);
-    dropChartTextPieces();
-    const uint64_t made = chartTextPieces().made;
-    const float ys[] = {30.1f, 30.1f, 30.45f, 30.8f, 30.45f, 30.8f, 30.1f};
-    for (const float y : ys) {
-        SCOPED_TRACE(y);
-        const Draw d{"5018.25", false, 1, 20, y, Ground::Plain, Clip::None};
-        EXPECT_EQ(differing(drawn(d, blob, font, 0, true), drawn(d, blob, font, 0, false)), 0);
+    const struct {
+        const char* what;
+        bool cached;
+        float scale;
+        std::vector<float> ys;
+        bool counted; // whether the pieces made and laid are held to the pictures drawn
+    } cases[] = {
+        {"a price easing down", false, 1, {30.1f, 30.1f, 30.45f, 30.8f, 30.45f, 30.8f, 30.1f, 31.3f, 31.9f, 32.2f}, true},
+        {"words easing down", true, 1, {30.1f, 30.3f, 30.45f, 30.8f, 30.6f, 31.2f, 31.7f, 30.1f, 30.8f}, true},
+        {"at twice the density", false, 2, {20.05f, 20.2f, 20.3f, 20.45f, 20.6f, 20.7f, 20.85f, 21.1f}, true},
+        {"about where the rows change", false, 1, {30.49f, 30.5f, 30.51f, 30.499f, 30.501f, 30.5f, 31.49f, 31.5f, 31.51f,
+                                                  30.49f, 30.5f, 30.51f, 30.984f, 30.9999f, 31.0001f, 30.0001f},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dropChartTextPieces();
+        const ChartTextPieceCounts before = chartTextPieces();
+        // The pictures the glyphs make from the origin's device pixel, told apart as they come:
+        // a piece is made on a picture's second draw and laid from then on.
+        std::vector<QImage> pictures;
+        std::vector<int> draws;
+        int made = 0, laid = 0;
+        for (const float y : c.ys) {
+            SCOPED_TRACE(y);
+            const Draw d{"5018.25", c.cached, c.scale, 20, y, Ground::Plain, Clip::None};
+            const QImage glyphs = drawn(d, blob, font, 0, false);
+            EXPECT_EQ(differing(drawn(d, blob, font, 0, true), glyphs), 0);
+            const double device = double(c.scale) * double(y);
+            Draw atOrigin = d;
+            atOrigin.y = float((40 + (device - std::floor(device))) / double(c.scale));
+            const QImage picture = drawn(atOrigin, blob, font, 0, false);
+            size_t n = 0;
+            while (n < pictures.size() && pictures[n] != picture)
+                ++n;
+            if (n == pictures.size()) {
+                pictures.push_back(picture);
+                draws.push_back(0);
+            }
+            const int seen = ++draws[n];
+            made += seen == 2 ? 1 : 0;
+            laid += seen >= 2 ? 1 : 0;
+        }
+        if (c.counted) {
+            EXPECT_LT(pictures.size(), c.ys.size()) << "some fractions draw the same rows";
+            EXPECT_EQ(int(chartTextPieces().made - before.made), made) << "one piece for each picture";
+            EXPECT_EQ(int(chartTextPieces().laid - before.laid), laid) << "texts laid from a piece";
+        }
     }
-    EXPECT_EQ(chartTextPieces().made - made, 3u) << "one piece for each fraction";
+}
+
+
+// A frame drawn again over what it kept records each draw's rectangle and puts its snapshot back
+// there first. A text laid from its piece on such a canvas records what its glyphs record, lands
+// on the ground the snapshot put back (stale pixels beneath it before that), and is left out with
+// its glyphs where the frame's cull leaves out its rectangle.
+TEST(ChartTextPieces, AKeptTextOnAFrameRecordingItsDamageIsRecordedAsItsGlyphsAre) {
+    // Puts the snapshot back under a recorded rectangle, as a kept frame does.
+    struct PutBack final : SkCanvas::DamageHook {
+        QImage* target = nullptr;
+        const QImage* snapshot = nullptr;
+        void beforeDraw(const QRect& r) override {
+            const QRect in = r & target->rect();
+            for (int y = in.top(); y <= in.bottom(); ++y)
+                std::memcpy(target->scanLine(y) + in.left() * 4, snapshot->constScanLine(y) + in.left() * 4,
+                            size_t(in.width()) * 4);
+        }
+    };
+    const struct {
+        const char* what;
+        float x, y;
+        bool stale; // the target holds other pixels under the text until the snapshot comes back
+        bool culled; // the frame is drawn again only in a corner away from the text
+        int laid;    // of the four draws
+    } cases[] = {
+        {"on the ground it kept", 20.3f, 30.62f, false, false, 3},
+        {"over stale pixels the snapshot covers", 20.3f, 30.62f, true, false, 3},
+        {"left out by the cull", 20.3f, 30.62f, false, true, 0},
+    };
+    const SkFont font(monoTypeface(), 10);
+    const sk_sp<SkTextBlob> blob = SkTextBlob::MakeFromText("5018.25", 7, font);
+    ASSERT_TRUE(blob);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dropChartTextPieces();
+        const uint64_t laid = chartTextPieces().laid;
+        QImage snapshot(160, 60, QImage::Format_ARGB32_Premultiplied);
+        snapshot.fill(kGround);
+        for (int round = 0; round < 4; ++round) {
+            const auto draw = [&](bool kept, std::vector<QRect>& damage) {
+                QImage image(160, 60, QImage::Format_ARGB32_Premultiplied);
+                image.fill(c.stale ? kStripe : kGround);
+                DamageTiles cull;
+                cull.reset(image.size());
+                cull.mark(c.culled ? QRect(140, 0, 8, 8) : image.rect());
+                PutBack hook;
+                hook.target = &image;
+                hook.snapshot = &snapshot;
+                {
+                    SkCanvas canvas(&image);
+                    canvas.setDamageSink(&damage);
+                    canvas.setDamageHook(&hook);
+                    canvas.setDamageCull(&cull);
+                    SkPaint ink(0xffd8dee9);
+                    ink.setAntiAlias(true);
+                    if (kept) {
+                        drawTextKept(&canvas, blob, c.x, c.y, ink);
+                    } else {
+                        ChartTextPiecesOff off;
+                        drawTextKept(&canvas, blob, c.x, c.y, ink);
+                    }
+                }
+                return image;
+            };
+            std::vector<QRect> keptDamage, glyphDamage;
+            const QImage kept = draw(true, keptDamage), glyphs = draw(false, glyphDamage);
+            EXPECT_EQ(differing(kept, glyphs), 0) << "draw " << round;
+            QRect keptReach, glyphReach;
+            for (const QRect& r : keptDamage)
+                keptReach |= r;
+            for (const QRect& r : glyphDamage)
+                glyphReach |= r;
+            EXPECT_EQ(keptReach, glyphReach) << "draw " << round << ": the damage recorded";
+            EXPECT_FALSE(glyphReach.isEmpty());
+        }
+        EXPECT_EQ(int(chartTextPieces().laid - laid), c.laid) << "texts laid from a piece";
+    }
+}
+
+
+// An antialiased outline (a toolbar's segmented box) laid from its piece is the outline stroked
+// afresh, at whole and fractional corners, at another density and over a ground that is not one
+// colour; a piece of one size is not laid for another.
+TEST(ChartTextPieces, AKeptOutlineIsTheOutlineStroked) {
+    const struct {
+        const char* what;
+        float scale;
+        SkRect rect;
+        Ground ground;
+        int laid; // of the four draws
+    } cases[] = {
+        {"at whole pixels", 1, SkRect::MakeLTRB(8, 27, 120, 43), Ground::Plain, 3},
+        {"at fractions of a pixel", 1, SkRect::MakeLTRB(8.37f, 27, 131.62f, 43), Ground::Plain, 3},
+        {"at a scale of 1.25", 1.25f, SkRect::MakeLTRB(8.37f, 27, 100.9f, 43), Ground::Plain, 3},
+        {"at twice the density", 2, SkRect::MakeLTRB(10.25f, 20.5f, 70.1f, 36.5f), Ground::Plain, 3},
+        {"over a rule", 1, SkRect::MakeLTRB(8.37f, 24, 131.62f, 40), Ground::Striped, 0},
+        {"on another colour every other draw", 1, SkRect::MakeLTRB(8.37f, 27, 131.62f, 43), Ground::Changing, 3},
+    };
+    const auto drawn = [](float scale, const SkRect& rect, Ground ground, int round, bool kept) {
+        QImage image(160, 60, QImage::Format_ARGB32_Premultiplied);
+        image.fill(ground == Ground::Changing && round % 2 == 1 ? kOther : kGround);
+        {
+            SkCanvas canvas(&image);
+            canvas.scale(scale, scale);
+            if (ground == Ground::Striped)
+                canvas.drawRect(SkRect::MakeLTRB(0, 30, 160, 31), SkPaint(kStripe));
+            SkPaint outline(0x405e81acu);
+            outline.setStyle(SkPaint::kStroke_Style);
+            outline.setStrokeWidth(1);
+            outline.setAntiAlias(true);
+            if (kept) {
+                drawRectOutlineKept(&canvas, rect, outline);
+            } else {
+                ChartTextPiecesOff off;
+                drawRectOutlineKept(&canvas, rect, outline);
+            }
+        }
+        return image;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dropChartTextPieces();
+        const uint64_t laid = chartTextPieces().laid;
+        for (int round = 0; round < 4; ++round) {
+            const QImage stroked = drawn(c.scale, c.rect, c.ground, round, false);
+            EXPECT_EQ(differing(drawn(c.scale, c.rect, c.ground, round, true), stroked), 0) << "draw " << round;
+            EXPECT_NE(differing(stroked, drawn(c.scale, SkRect::MakeEmpty(), c.ground, round, false)), 0);
+        }
+        EXPECT_EQ(int(chartTextPieces().laid - laid), c.laid) << "outlines laid from a piece";
+        // The same corner with another width keeps its own piece.
+        const SkRect wider = SkRect::MakeLTRB(c.rect.fLeft, c.rect.fTop, c.rect.fRight + 7.5f, c.rect.fBottom);
+        EXPECT_EQ(differing(drawn(c.scale, wider, c.ground, 0, true), drawn(c.scale, wider, c.ground, 0, false)), 0);
+    }
 }
 
 } // namespace

@@ -518,6 +518,27 @@ bool SkCanvas::rasterTarget(RasterTarget& out) const {
     return true;
 }
 
+bool SkCanvas::rasterTargetNoting(const QRectF& local, RasterTarget& out, bool& culled) {
+    culled = false;
+    if (!m_p)
+        return false;
+    if (!m_damage)
+        return rasterTarget(out);
+    if (!m_layers.empty())
+        return false;
+    std::vector<QRect>* const sink = m_damage;
+    m_damage = nullptr;
+    const bool writable = rasterTarget(out);
+    m_damage = sink;
+    if (!writable)
+        return false;
+    if (!noteDamage(local, SkPaint(), false)) {
+        culled = true;
+        return false;
+    }
+    return true;
+}
+
 // ---- damage ----
 
 // A draw's extent on the base device: its local rectangle through the transform, widened by half

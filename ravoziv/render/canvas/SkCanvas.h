@@ -205,6 +205,12 @@ public:
         SkMatrix toPixels;
     };
     bool rasterTarget(RasterTarget& out) const;
+    // The same for a writer that says what it may change: on a canvas recording damage (with no
+    // layer of its own open) that rectangle, in local coordinates, is recorded first as a draw's
+    // would be and its kept snapshot put back beneath it, so the writer reads and writes what a
+    // draw there would. False with `culled` set where the cull leaves the rectangle out, as it
+    // would leave out the draw.
+    bool rasterTargetNoting(const QRectF& local, RasterTarget& out, bool& culled);
 
     // How far past a draw's own rectangle its record reaches on each side, in device pixels, for
     // smoothing (a stroke adds half its width): a reader of the records can take it off again.
