@@ -145,6 +145,9 @@ public:
         m_overlay->setShowGrid(view->showGrid());
         m_overlay->setAlternatingRowColors(view->alternatingRowColors());
         m_overlay->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // The pinned column paints as the table's own first column: its delegate for that column,
+        // else the table's.
+        m_overlay->setItemDelegate(view->itemDelegate());
         m_overlay->setItemDelegateForColumn(0, view->itemDelegateForColumn(0));
         m_overlay->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_overlay->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

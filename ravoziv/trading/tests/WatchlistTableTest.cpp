@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
@@ -33,6 +34,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -410,6 +412,57 @@ TEST_F(WatchlistTableTest, AChangeAcrossJoinedCellsRepaintsWhatTheTableDrawsWhol
 Difference tableKeptAsDrawnWhole(WatchlistWindow& w) {
     const QRect table(w.table()->mapTo(&w, QPoint(0, 0)), w.table()->size());
     return differ(testkit::onScreen(w).copy(table), drawnWhole(w).copy(table));
+}
+
+// A row whose price stands 3 % over its reference is tinted in every cell, the pinned symbol, the
+// figures and the washed columns alike, in the terminal's look as in Qt's own: each cell's ground
+// is the tint laid over the ground an untinted row of the same shade shows, and what the screen
+// keeps is the watchlist drawn whole.
+TEST_F(WatchlistTableTest, ARowsTintShowsInEveryCellInEitherLook) {
+    for (const bool traders : {true, false}) {
+        SCOPED_TRACE(traders ? "the terminal's look" : "Qt's own look");
+        std::optional<testkit::TraderLook> look;
+        if (traders)
+            look.emplace();
+        WatchlistWindow w(nullptr);
+        WatchlistModel* m = w.model();
+        int64_t now = 1000000;
+        m->setClock([&] { return now; });
+        w.resize(900, 420);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        constexpr int kTinted = 2, kPlain = 4; // alike in the alternating shades
+        for (int row : {kTinted, kPlain}) {
+            m->setBasis(row, 100.0);
+            m->setLast(row, 100.0);
+        }
+        m->setLast(kTinted, 103.0);
+        now += 1000;
+        m->onFlashDecay();
+        const QBrush tint = m->index(kTinted, 0).data(Qt::BackgroundRole).value<QBrush>();
+        ASSERT_EQ(tint.style(), Qt::SolidPattern);
+        ASSERT_EQ(tint.color().alpha(), 60);
+        ASSERT_FALSE(m->index(kPlain, 0).data(Qt::BackgroundRole).isValid());
+        const QImage screen = testkit::onScreen(w);
+        QTableView* view = w.table();
+        auto* pinned = view->findChild<QTableView*>(QStringLiteral("frozenColumnView"));
+        ASSERT_NE(pinned, nullptr);
+        // A pixel inside a cell and clear of its text: its top left corner, one pixel in.
+        const auto groundOf = [&](int row, int column) {
+            QTableView* shownIn = column == 0 ? pinned : view;
+            const QPoint at = shownIn->visualRect(shownIn->model()->index(row, column)).topLeft() + QPoint(1, 1);
+            EXPECT_TRUE(shownIn->viewport()->rect().contains(at)) << "column " << column << " in sight";
+            return screen.pixel(shownIn->viewport()->mapTo(&w, at));
+        };
+        for (int column = 0; column < m->columnCount(); ++column) {
+            SCOPED_TRACE(column);
+            QImage laid(1, 1, QImage::Format_RGB32);
+            laid.fill(groundOf(kPlain, column));
+            QPainter(&laid).fillRect(laid.rect(), tint);
+            EXPECT_EQ(QColor(groundOf(kTinted, column)).name(), QColor(laid.pixel(0, 0)).name());
+        }
+        EXPECT_EQ(tableKeptAsDrawnWhole(w).pixels, 0);
+    }
 }
 
 // The live feed holds a drain's prints: each row that moved in the drain is reported once when the
