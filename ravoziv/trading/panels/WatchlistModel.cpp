@@ -502,6 +502,17 @@ QVariant WatchlistModel::headerData(int section, Qt::Orientation orientation, in
     return tr_(kWatchHeaders[section]);
 }
 
+void WatchlistSortProxy::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const {
+    // As data() answers each role: nothing for a cell whose source is gone.
+    const QModelIndex source = mapToSource(index);
+    if (!sourceModel() || (index.isValid() && !source.isValid())) {
+        for (QModelRoleData& d : roleDataSpan)
+            d.clearData();
+        return;
+    }
+    sourceModel()->multiData(source, roleDataSpan);
+}
+
 bool WatchlistSortProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
     if (left.column() != 0 && sourceModel()) {
         bool okL = false, okR = false;
