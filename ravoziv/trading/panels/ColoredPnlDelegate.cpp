@@ -48,10 +48,72 @@ bool cutByViewEdge(const QStyleOptionViewItem& option, const QRect& textRect, Qt
     return cutByViewEdge(option.widget, option.rect, option.direction, option.font, textRect, align, text);
 }
 
+bool ItemGround::leftOut(const QStyleOptionViewItem& opt, const QStyle* style, qreal pixelRatio) const {
+    const QSize size = opt.rect.size();
+    for (const Kind& k : m_kinds)
+        if (k.widget == opt.widget && k.style == style && k.state == opt.state && k.features == opt.features &&
+            k.position == opt.viewItemPosition && k.direction == opt.direction && k.size == size &&
+            k.pixelRatio == pixelRatio)
+            return k.leftOut;
+    // A window dragged through many widths leaves kinds of sizes no cell has any more.
+    if (m_kinds.size() >= 64)
+        m_kinds.clear();
+    if (opt.widget && std::none_of(m_watched.cbegin(), m_watched.cend(),
+                                   [&](const QPointer<const QWidget>& w) { return w == opt.widget; })) {
+        m_watched.erase(std::remove(m_watched.begin(), m_watched.end(), nullptr), m_watched.end());
+        m_watched.emplace_back(opt.widget);
+        const_cast<QWidget*>(opt.widget)->installEventFilter(const_cast<ItemGround*>(this));
+    }
+    // The item drawn at the origin over the same colour with a ground of another and with none:
+    // the same pixels mean the style never lays the ground.
+    QStyleOptionViewItem probe(opt);
+    probe.text.clear();
+    probe.rect = QRect(QPoint(0, 0), size);
+    const QSize pixels = (QSizeF(size) * pixelRatio).toSize();
+    QImage with(pixels, QImage::Format_ARGB32_Premultiplied);
+    with.setDevicePixelRatio(pixelRatio);
+    with.fill(QColor(0x01, 0x02, 0x03));
+    QImage without = with.copy();
+    for (QImage* image : {&with, &without}) {
+        probe.backgroundBrush = image == &with ? QBrush(QColor(0xfe, 0x7d, 0xfc)) : QBrush();
+        QPainter p(image);
+        style->drawControl(QStyle::CE_ItemViewItem, &probe, &p, probe.widget);
+    }
+    m_kinds.push_back({opt.widget, style, opt.state, opt.features, opt.viewItemPosition, opt.direction, size,
+                       pixelRatio, with == without});
+    return m_kinds.back().leftOut;
+}
+
+void ItemGround::layWhereLeftOut(QPainter* painter, const QStyleOptionViewItem& opt, const QStyle* style) const {
+    if (opt.backgroundBrush.style() == Qt::NoBrush || (opt.state & QStyle::State_Selected))
+        return;
+    const QPaintDevice* device = painter->device();
+    if (!leftOut(opt, style, device ? device->devicePixelRatio() : 1.0))
+        return;
+    const QPointF origin = painter->brushOrigin();
+    painter->setBrushOrigin(opt.rect.topLeft());
+    painter->fillRect(opt.rect, opt.backgroundBrush);
+    painter->setBrushOrigin(origin);
+}
+
+bool ItemGround::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+        m_kinds.erase(std::remove_if(m_kinds.begin(), m_kinds.end(), [&](const Kind& k) { return k.widget == watched; }),
+                      m_kinds.end());
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
 void WholeTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
     QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+    m_ground->layWhereLeftOut(painter, opt, style);
     const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
     if (cutByViewEdge(opt, textRect, opt.displayAlignment, opt.text))
         opt.text.clear();
@@ -169,6 +231,7 @@ void ColoredPnlDelegate::paintThroughStyle(QPainter* painter, const QStyleOption
     initStyleOption(&opt, index);
     const QString text = opt.text;
     QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+    m_ground->layWhereLeftOut(painter, opt, style);
     drawItemWithoutText(style, opt, painter);
 
     const qint64 flash = index.data(m_flashRole).toLongLong();
@@ -251,6 +314,7 @@ const ColoredPnlDelegate::CellLook& ColoredPnlDelegate::lookOf(const QStyleOptio
     }
     look.straight = likeFill || likeNothing;
     look.fillsGround = likeFill;
+    look.leavesGroundOut = grounded && likeNothing;
     m_looks.push_back(look);
     m_lastLook = m_looks.size() - 1;
     return m_looks.back();
@@ -318,7 +382,8 @@ void ColoredPnlDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     ++m_directCells;
 
     const QRect& cell = option.rect;
-    if (look.fillsGround)
+    // A ground the style leaves out is laid as a style that lays it fills it.
+    if (look.fillsGround || look.leavesGroundOut)
         painter->fillRect(cell, ground);
     const QString text = given(display) ? displayText(display, option.locale) : QString();
     const QRect textRect = cell.marginsRemoved(look.textInsets);

@@ -21,12 +21,50 @@ namespace quorvane {
 // the viewport the cell is painted on.
 bool cutByViewEdge(const QStyleOptionViewItem& option, const QRect& textRect, Qt::Alignment align, const QString& text);
 
+// Where a style leaves out the ground a cell's model gives it (a row's tint), the ground laid
+// under the cell's item drawing, as a style without a sheet lays it. The terminal's sheet gives
+// the tables' items a box of their own (padding, no border), and a style sheet draws that box in
+// place of the item's ground, with no ground of its own unless the cell is picked or under the
+// mouse: a row's tint never showed. Whether a style leaves the ground out is found once for each
+// kind of cell (its widget, style, state, size and place in the row), by drawing the item with a
+// ground and without, and found again after the widget's style or palette changed.
+class ItemGround final : public QObject {
+public:
+    explicit ItemGround(QObject* parent) : QObject(parent) {}
+    // `opt` as the delegate hands it to the style (text taken out or not); a picked cell keeps
+    // the style's own drawing.
+    void layWhereLeftOut(QPainter* painter, const QStyleOptionViewItem& opt, const QStyle* style) const;
+    // Whether the style leaves out a ground given to a cell of this kind.
+    bool leftOut(const QStyleOptionViewItem& opt, const QStyle* style, qreal pixelRatio) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Kind {
+        const QWidget* widget = nullptr;
+        const QStyle* style = nullptr;
+        QStyle::State state;
+        QStyleOptionViewItem::ViewItemFeatures features;
+        QStyleOptionViewItem::ViewItemPosition position = QStyleOptionViewItem::Invalid;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        QSize size;
+        qreal pixelRatio = 1;
+        bool leftOut = false;
+    };
+    mutable std::vector<Kind> m_kinds;
+    mutable std::vector<QPointer<const QWidget>> m_watched;
+};
+
 // A table's plain cells under the rule above.
 class WholeTextDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    ItemGround* m_ground = new ItemGround(this);
 };
 
 class ColoredPnlDelegate : public QStyledItemDelegate {
@@ -85,6 +123,7 @@ private:
         QMargins textInsets;   // the style's text rectangle inside the cell
         bool straight = false; // the style paints the cell as a plain fill of its ground or nothing
         bool fillsGround = false;
+        bool leavesGroundOut = false; // the style paints nothing where the model gives a ground
     };
     void paintThroughStyle(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     const CellLook& lookOf(const QStyleOptionViewItem& option, const QModelIndex& index, const QFont& font,
@@ -99,6 +138,7 @@ private:
     mutable std::size_t m_lastLook = 0;
     mutable QPointer<const QWidget> m_watched; // whose style, font or palette changes drop the looks
     mutable qint64 m_directCells = 0;
+    ItemGround* m_ground = new ItemGround(this);
 };
 
 } // namespace quorvane

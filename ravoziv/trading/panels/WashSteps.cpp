@@ -2,15 +2,18 @@
 #include "trading/panels/WashSteps.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractProxyModel>
 #include <QAbstractItemView>
 #include <QChildEvent>
 #include <QEvent>
+#include <QHeaderView>
 #include <QMetaObject>
 #include <QRegion>
 #include <QScrollBar>
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace quorvane {
 
@@ -48,24 +51,91 @@ WashSight::WashSight(QWidget* window, QAbstractItemView* view,
     view->viewport()->installEventFilter(this);
     watchHolders();
     for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
-        connect(bar, &QScrollBar::valueChanged, this, [this] { m_sightChanged(); });
+        connect(bar, &QScrollBar::valueChanged, this, [this] { changed(); });
+    // The view's own heads (a table's two, a tree's one) lay its columns and rows out: a column
+    // or row moved, resized, hidden, come or gone moves the washed cells of the rows beside it.
+    for (QHeaderView* head : view->findChildren<QHeaderView*>(Qt::FindDirectChildrenOnly)) {
+        m_heads.append(head);
+        const auto drop = [this] { forget(); };
+        connect(head, &QHeaderView::sectionResized, this, drop);
+        connect(head, &QHeaderView::sectionMoved, this, drop);
+        connect(head, &QHeaderView::sectionCountChanged, this, drop);
+    }
+    watchModel(view->model());
     // Rows that come or go move the others: a flashing row may come into sight. The view lays its
     // rows out after it hears of them, so the sight is read on the next turn.
     if (QAbstractItemModel* model = view->model()) {
-        const auto later = [this] { m_sightChanged(); };
+        const auto later = [this] { changed(); };
         connect(model, &QAbstractItemModel::rowsInserted, this, later, Qt::QueuedConnection);
         connect(model, &QAbstractItemModel::rowsRemoved, this, later, Qt::QueuedConnection);
         connect(model, &QAbstractItemModel::modelReset, this, later, Qt::QueuedConnection);
     }
 }
 
+// The model's rows are the rows the answers are kept by; a proxy's rows move with its source's,
+// and a row the proxy leaves out moves the source's rows beside it without a word from the proxy.
+void WashSight::watchModel(QAbstractItemModel* model) {
+    for (const QMetaObject::Connection& c : std::as_const(m_modelWatch))
+        disconnect(c);
+    m_modelWatch.clear();
+    forget();
+    const auto drop = [this] { forget(); };
+    for (QAbstractItemModel* m = model; m;) {
+        m_modelWatch << connect(m, &QAbstractItemModel::rowsInserted, this, drop)
+                     << connect(m, &QAbstractItemModel::rowsRemoved, this, drop)
+                     << connect(m, &QAbstractItemModel::rowsMoved, this, drop)
+                     << connect(m, &QAbstractItemModel::columnsInserted, this, drop)
+                     << connect(m, &QAbstractItemModel::columnsRemoved, this, drop)
+                     << connect(m, &QAbstractItemModel::columnsMoved, this, drop)
+                     << connect(m, &QAbstractItemModel::modelReset, this, drop)
+                     << connect(m, &QAbstractItemModel::layoutChanged, this, drop);
+        auto* proxy = qobject_cast<QAbstractProxyModel*>(m);
+        if (!proxy)
+            break;
+        m_modelWatch << connect(proxy, &QAbstractProxyModel::sourceModelChanged, this,
+                                [this] { watchModel(m_view->model()); });
+        m = proxy->sourceModel();
+    }
+}
+
+void WashSight::forget() const { m_sight.clear(); }
+
+// The rows' answers were read against the part on screen.
+void WashSight::unknownShown() {
+    m_shownKnown = false;
+    forget();
+}
+
+void WashSight::changed() {
+    forget();
+    m_sightChanged();
+}
+
+quint64 WashSight::hiddenKey() const {
+    quint64 key = 0;
+    for (const QHeaderView* head : m_heads)
+        if (head)
+            key = key << 21 ^ quint64(head->orientation()) << 20 ^ quint64(head->hiddenSectionCount());
+    return key;
+}
+
 bool WashSight::inSight(int row) const {
-    if (!m_view->isVisible())
+    if (!m_view->isVisible() || row < 0)
         return false;
+    if (const quint64 hidden = hiddenKey(); hidden != m_sightHidden) {
+        forget();
+        m_sightHidden = hidden;
+    }
+    if (row < m_sight.size() && m_sight[row] >= 0)
+        return m_sight[row] == 1;
+    ++m_rowsAsked;
     const auto [first, last] = m_washed(row);
-    if (!first.isValid() || !last.isValid())
-        return false;
-    return shown().intersects(m_view->visualRect(first).united(m_view->visualRect(last)));
+    const bool seen = first.isValid() && last.isValid() &&
+                      shown().intersects(m_view->visualRect(first).united(m_view->visualRect(last)));
+    if (row >= m_sight.size())
+        m_sight.resize(row + 1, -1);
+    m_sight[row] = seen ? 1 : 0;
+    return seen;
 }
 
 // Reading the viewport's part on screen walks every widget over it and its holders: it is read once
@@ -86,7 +156,7 @@ bool WashSight::eventFilter(QObject* watched, QEvent* event) {
     };
     switch (event->type()) {
     case QEvent::ChildAdded:
-        m_shownKnown = false;
+        unknownShown();
         // A widget laid over the viewport or beside a holder may cover the table once shown.
         if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType() && holds())
             child->installEventFilter(this);
@@ -94,17 +164,22 @@ bool WashSight::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ChildRemoved:
     case QEvent::Hide:
     case QEvent::ZOrderChange:
-        m_shownKnown = false;
+        unknownShown();
         // A widget over the table hidden, lowered or gone uncovers its washes (a holder raised
         // over a widget that covered it, too).
         sightLater();
         break;
     case QEvent::PaletteChange:
     case QEvent::StyleChange:
-        m_shownKnown = false;
+        unknownShown();
+        break;
+    case QEvent::FontChange:
+    case QEvent::LayoutDirectionChange:
+        // The rows' heights or the columns' side move.
+        forget();
         break;
     case QEvent::ParentChange:
-        m_shownKnown = false;
+        unknownShown();
         if (watched == m_window)
             watchHolders();
         if (!holds())
@@ -113,12 +188,12 @@ bool WashSight::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Show:
     case QEvent::Resize:
     case QEvent::Move:
-        m_shownKnown = false;
+        unknownShown();
         if (!holds()) {
             sightLater();
             break;
         }
-        m_sightChanged();
+        changed();
         if (m_moved)
             m_moved();
         break;
@@ -138,13 +213,13 @@ void WashSight::sightLater() {
         this,
         [this] {
             m_sightDue = false;
-            m_sightChanged();
+            changed();
         },
         Qt::QueuedConnection);
 }
 
 void WashSight::watchHolders() {
-    m_shownKnown = false;
+    unknownShown();
     watchBeside(m_view->viewport());
     watchBeside(m_view);
     for (QWidget* w = m_window; w; w = w->parentWidget()) {

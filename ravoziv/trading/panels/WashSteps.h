@@ -6,9 +6,12 @@
 // are in sight and when that changes.
 #pragma once
 
+#include <QList>
+#include <QMetaObject>
 #include <QModelIndex>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QRegion>
 #include <QVarLengthArray>
 
@@ -18,7 +21,9 @@
 #include "core/FrameClock.h"
 #include "trading/panels/ColoredPnlDelegate.h"
 
+class QAbstractItemModel;
 class QAbstractItemView;
+class QHeaderView;
 class QEvent;
 class QWidget;
 
@@ -121,13 +126,21 @@ private:
 // moved (a dock's scroll area showing more of a window it does not resize). `moved` hears of those
 // moves of the window too.
 class WashSight final : public QObject {
+    Q_OBJECT
 public:
     // `washed(row)`: the view's first and last washed cell of a model row, invalid when the view
     // does not show the row.
     WashSight(QWidget* window, QAbstractItemView* view, std::function<QPair<QModelIndex, QModelIndex>(int row)> washed,
               std::function<void()> sightChanged, std::function<void()> moved = {});
 
+    // Whether a row's washed cells are on screen. A row's answer is kept until something that may
+    // move it comes: a scroll, a resize or move of the table or a widget holding or covering it,
+    // a column or row moved, resized or hidden, rows coming, going or sorted in any model under
+    // the view. The wash timer asks each flashing row on every wake, and asking the view costs
+    // its rectangles of the row's cells.
     bool inSight(int row) const;
+    // The times the view was asked where a row's washed cells lie.
+    qint64 rowsAsked() const { return m_rowsAsked; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -140,6 +153,14 @@ private:
     // The part of the viewport on screen, read again only after something that may move it.
     const QRegion& shown() const;
     void sightLater();
+    // The rows' kept answers are dropped; `changed` tells the model its rows' sight moved.
+    void forget() const;
+    void unknownShown();
+    void changed();
+    // Rows coming, going or moving in `model` or any model it is a proxy of move the view's rows.
+    void watchModel(QAbstractItemModel* model);
+    // What no signal tells of: columns or rows hidden or shown again.
+    quint64 hiddenKey() const;
 
     QWidget* m_window;
     QAbstractItemView* m_view;
@@ -148,6 +169,12 @@ private:
     std::function<void()> m_moved;
     mutable QRegion m_shown;
     mutable bool m_shownKnown = false;
+    // Each row's answer, by the model's row: -1 not asked since it was last dropped.
+    mutable QVarLengthArray<signed char, 64> m_sight;
+    mutable quint64 m_sightHidden = 0; // hiddenKey() the answers were given under
+    mutable qint64 m_rowsAsked = 0;
+    QList<QMetaObject::Connection> m_modelWatch;
+    QList<QPointer<QHeaderView>> m_heads;
     bool m_sightDue = false; // a read of the sight waits for the next turn
 };
 

@@ -145,6 +145,9 @@ public:
         m_overlay->setShowGrid(view->showGrid());
         m_overlay->setAlternatingRowColors(view->alternatingRowColors());
         m_overlay->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // The pinned column paints as the table's own first column: its delegate for that column,
+        // else the table's.
+        m_overlay->setItemDelegate(view->itemDelegate());
         m_overlay->setItemDelegateForColumn(0, view->itemDelegateForColumn(0));
         m_overlay->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_overlay->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -497,6 +500,17 @@ QVariant WatchlistModel::headerData(int section, Qt::Orientation orientation, in
     if (section == 1)
         return QStringLiteral("Last");
     return tr_(kWatchHeaders[section]);
+}
+
+void WatchlistSortProxy::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const {
+    // As data() answers each role: nothing for a cell whose source is gone.
+    const QModelIndex source = mapToSource(index);
+    if (!sourceModel() || (index.isValid() && !source.isValid())) {
+        for (QModelRoleData& d : roleDataSpan)
+            d.clearData();
+        return;
+    }
+    sourceModel()->multiData(source, roleDataSpan);
 }
 
 bool WatchlistSortProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {

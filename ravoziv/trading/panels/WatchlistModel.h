@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QHash>
+#include <QModelRoleData>
 #include <QPair>
 #include <QSet>
 #include <QSortFilterProxyModel>
@@ -140,6 +141,10 @@ class WatchlistSortProxy : public QSortFilterProxyModel {
     Q_OBJECT
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    // A cell's roles read together (the figures' painter reads eight) find the cell's source row
+    // once rather than once for each role.
+    void multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const override;
 
 protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
@@ -20,6 +21,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QStackedWidget>
 #include <QStandardItem>
 #include <QStandardItemModel>
@@ -32,6 +34,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -411,6 +414,57 @@ Difference tableKeptAsDrawnWhole(WatchlistWindow& w) {
     return differ(testkit::onScreen(w).copy(table), drawnWhole(w).copy(table));
 }
 
+// A row whose price stands 3 % over its reference is tinted in every cell, the pinned symbol, the
+// figures and the washed columns alike, in the terminal's look as in Qt's own: each cell's ground
+// is the tint laid over the ground an untinted row of the same shade shows, and what the screen
+// keeps is the watchlist drawn whole.
+TEST_F(WatchlistTableTest, ARowsTintShowsInEveryCellInEitherLook) {
+    for (const bool traders : {true, false}) {
+        SCOPED_TRACE(traders ? "the terminal's look" : "Qt's own look");
+        std::optional<testkit::TraderLook> look;
+        if (traders)
+            look.emplace();
+        WatchlistWindow w(nullptr);
+        WatchlistModel* m = w.model();
+        int64_t now = 1000000;
+        m->setClock([&] { return now; });
+        w.resize(900, 420);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        constexpr int kTinted = 2, kPlain = 4; // alike in the alternating shades
+        for (int row : {kTinted, kPlain}) {
+            m->setBasis(row, 100.0);
+            m->setLast(row, 100.0);
+        }
+        m->setLast(kTinted, 103.0);
+        now += 1000;
+        m->onFlashDecay();
+        const QBrush tint = m->index(kTinted, 0).data(Qt::BackgroundRole).value<QBrush>();
+        ASSERT_EQ(tint.style(), Qt::SolidPattern);
+        ASSERT_EQ(tint.color().alpha(), 60);
+        ASSERT_FALSE(m->index(kPlain, 0).data(Qt::BackgroundRole).isValid());
+        const QImage screen = testkit::onScreen(w);
+        QTableView* view = w.table();
+        auto* pinned = view->findChild<QTableView*>(QStringLiteral("frozenColumnView"));
+        ASSERT_NE(pinned, nullptr);
+        // A pixel inside a cell and clear of its text: its top left corner, one pixel in.
+        const auto groundOf = [&](int row, int column) {
+            QTableView* shownIn = column == 0 ? pinned : view;
+            const QPoint at = shownIn->visualRect(shownIn->model()->index(row, column)).topLeft() + QPoint(1, 1);
+            EXPECT_TRUE(shownIn->viewport()->rect().contains(at)) << "column " << column << " in sight";
+            return screen.pixel(shownIn->viewport()->mapTo(&w, at));
+        };
+        for (int column = 0; column < m->columnCount(); ++column) {
+            SCOPED_TRACE(column);
+            QImage laid(1, 1, QImage::Format_RGB32);
+            laid.fill(groundOf(kPlain, column));
+            QPainter(&laid).fillRect(laid.rect(), tint);
+            EXPECT_EQ(QColor(groundOf(kTinted, column)).name(), QColor(laid.pixel(0, 0)).name());
+        }
+        EXPECT_EQ(tableKeptAsDrawnWhole(w).pixels, 0);
+    }
+}
+
 // The live feed holds a drain's prints: each row that moved in the drain is reported once when the
 // drain ends, however many prints it took (twice where its tint turned: its price's cells, then
 // the whole row), and none while the drain runs; the figures move at once. After each drain what
@@ -595,6 +649,105 @@ TEST_F(WatchlistTableTest, AFlashThatRemovedRowsBringIntoSightFadesOn) {
     ASSERT_TRUE(inSight(flashing));
     ASSERT_FALSE(inSight(QStringLiteral("S29"))) << "the table still runs past its shown part";
     EXPECT_TRUE(m->flashTimerActive()) << "the flash now in sight fades on";
+}
+
+// A flash begun out of sight fades on when the trader sorts the list or scrolls and so brings its
+// row into sight, and every step after leaves the screen as the watchlist drawn whole.
+TEST_F(WatchlistTableTest, AFlashThatASortOrAScrollBringsIntoSightFadesOn) {
+    QStringList symbols;
+    for (int i = 0; i < 30; ++i)
+        symbols << QStringLiteral("S%1").arg(i);
+    listOf(symbols);
+    const struct {
+        const char* how;
+        std::function<void(QTableView&)> bringIntoSight;
+    } ways[] = {
+        {"sorted by the last price, highest first", [](QTableView& v) { v.sortByColumn(1, Qt::DescendingOrder); }},
+        {"sorted by the symbol, last first", [](QTableView& v) { v.sortByColumn(0, Qt::DescendingOrder); }},
+        {"scrolled to the bottom", [](QTableView& v) { v.scrollToBottom(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        WatchlistWindow w(nullptr);
+        WatchlistModel* m = w.model();
+        int64_t now = 1000000;
+        m->setClock([&] { return now; });
+        // Wide enough that the status line's second, which writes the ticks in, keeps it on one
+        // line and the table's height as it is.
+        w.resize(900, 340);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QTableView* view = w.table();
+        for (int r = 0; r < symbols.size(); ++r)
+            ASSERT_TRUE(w.applyTick(symbols[r], 100.0 + r));
+        now += 1000;
+        m->onFlashDecay();
+        landPaints(w);
+        const int row = m->rowForSymbol(QStringLiteral("S29"));
+        const auto inSight = [&] {
+            const QModelIndex cell = w.findChild<QSortFilterProxyModel*>()->mapFromSource(m->index(row, 1));
+            return view->viewport()->visibleRegion().intersects(view->visualRect(cell));
+        };
+        ASSERT_FALSE(inSight());
+        ASSERT_TRUE(w.applyTick(QStringLiteral("S29"), 200.0));
+        landPaints(w);
+        ASSERT_FALSE(m->flashTimerActive()) << "a flash out of sight";
+        way.bringIntoSight(*view);
+        QCoreApplication::sendPostedEvents();
+        ASSERT_TRUE(inSight());
+        EXPECT_TRUE(m->flashTimerActive()) << "the flash now in sight fades on";
+        for (int step = 0; step < 10 && m->flashTimerActive(); ++step) {
+            now += 33;
+            m->onFlashDecay();
+            const Difference d = tableKeptAsDrawnWhole(w);
+            EXPECT_EQ(d.pixels, 0) << "step " << step << " at " << d.where.x() << "," << d.where.y();
+        }
+        EXPECT_FALSE(m->flashTimerActive()) << "the wash ran out";
+    }
+}
+
+// Where a flashing row lies is asked of the view once, not on every wake of its wash: once each
+// row has been asked, the wakes of washes on a table that stands still ask nothing, and a scroll
+// has each flashing row asked once again.
+TEST_F(WatchlistTableTest, AWashAsksWhereItsRowLiesOnceUntilTheTableMoves) {
+    const testkit::TraderLook look;
+    WatchlistWindow w(nullptr);
+    WatchlistModel* m = w.model();
+    int64_t now = 1000000;
+    m->setClock([&] { return now; });
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    landPaints(w);
+    const auto* sight = w.findChild<WashSight*>();
+    ASSERT_NE(sight, nullptr);
+    const QStringList symbols = w.currentSymbols();
+    constexpr int kFlashing = 4;
+    for (int r = 0; r < kFlashing; ++r)
+        ASSERT_TRUE(w.applyTick(symbols[r], 1000.0 + 250.0 * r));
+    landPaints(w);
+    ASSERT_TRUE(m->flashTimerActive());
+    const auto asksOver = [&](const std::function<void()>& act) {
+        const qint64 before = sight->rowsAsked();
+        act();
+        return sight->rowsAsked() - before;
+    };
+    const auto wakes = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            now += 33;
+            m->onFlashDecay();
+            landPaints(w);
+        }
+    };
+    // A wash begun while a wake was due leaves its row to that wake.
+    wakes(1);
+    EXPECT_EQ(asksOver([&] { wakes(3); }), 0) << "wakes on a table standing still";
+    EXPECT_EQ(asksOver([&] {
+                  w.table()->scrollToBottom();
+                  wakes(2);
+              }),
+              kFlashing)
+        << "a scroll and wakes after it";
+    EXPECT_EQ(tableKeptAsDrawnWhole(w).pixels, 0);
 }
 
 // Three symbols printing in turn, a print every 50 ms, keep three washes fading in sight at
