@@ -578,7 +578,7 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
     // box's left, the end of its reading; a figure keeps its sign before its digits.
     const auto right = [&](int from, int to, const QString& s, const QColor& c) {
         p.setPen(c);
-        p.drawText(box(from, to), Qt::AlignRight | Qt::AlignVCenter, numtext::leftToRight(s));
+        m_rowTexts.draw(p, box(from, to), Qt::AlignRight | Qt::AlignVCenter, numtext::leftToRight(s));
     };
     const auto price = [&](int from, int to, const QString& s, const QColor& c) {
         if (!mirrored) {
@@ -618,7 +618,7 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
 
     const Row::Figures& figures = figuresOf(row);
     p.setPen(text);
-    p.drawText(box(10, 65), Qt::AlignLeft | Qt::AlignVCenter, codeIsolated(row.symbol));
+    m_rowTexts.draw(p, box(10, 65), Qt::AlignLeft | Qt::AlignVCenter, codeIsolated(row.symbol));
     if (row.last > 0)
         price(70, L + 66, figures.price, text);
     else
