@@ -582,7 +582,7 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
     };
     const auto price = [&](int from, int to, const QString& s, const QColor& c) {
         if (!mirrored) {
-            dense::drawDecimalAligned(p, box(from, to), s, m.intWidth, m.fracWidth, c);
+            dense::drawDecimalAligned(p, box(from, to), s, m.intWidth, m.fracWidth, c, &m_rowTexts);
             return;
         }
         // At the box's reading end too, still aligned on the decimal point, drawn left to right.
@@ -590,7 +590,7 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
         cell.setWidth(std::min(cell.width(), m.intWidth + m.fracWidth));
         p.save();
         p.setLayoutDirection(Qt::LeftToRight);
-        dense::drawDecimalAligned(p, cell, s, m.intWidth, m.fracWidth, c);
+        dense::drawDecimalAligned(p, cell, s, m.intWidth, m.fracWidth, c, &m_rowTexts);
         p.restore();
     };
     const QString dash = QStringLiteral("\u2014");

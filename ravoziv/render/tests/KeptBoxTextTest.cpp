@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "render/KeptBoxText.h"
+#include "render/dense.h"
 #include "render/tests/TextRecorder.h"
 
 using namespace quorvane;
@@ -112,6 +114,41 @@ TEST(KeptBoxText, ATextItsBoxClipsIsDrawnByDrawText) {
             paint(want, c, font, [&](QPainter& p, const QRect& box) { p.drawText(box, c.flags, c.text); });
             paint(got, c, font, [&](QPainter& p, const QRect& box) { kept.draw(p, box, c.flags, c.text); });
             EXPECT_EQ(got, want) << "round " << round;
+        }
+    }
+}
+
+// A figure aligned on its decimal point is drawn in parts (sign, whole, fraction); from kept
+// layouts each lands where drawText puts it, and a figure too wide for the column is fitted.
+TEST(KeptBoxText, ADecimalAlignedFigureDrawsItsPartsFromKeptLayouts) {
+    QFont font;
+    font.setPointSizeF(9);
+    const struct {
+        const char* what;
+        QString text;
+        int intWidth, fracWidth;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+    } cases[] = {
+        {"a price", QStringLiteral("18010.25"), 40, 18},
+        {"a signed move", QStringLiteral("\u22120.42%"), 30, 26},
+        {"a plus", QStringLiteral("+12.5"), 30, 20},
+        {"no point", QStringLiteral("4512"), 40, 18},
+        {"wider than its column", QStringLiteral("123456789.123"), 20, 10},
+        {"on a right-to-left desk", QStringLiteral("201.50"), 40, 18, Qt::RightToLeft},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeptBoxText kept;
+        for (const QRect cell : {QRect(40, 30, 90, 18), QRect(171, 71, 90, 18)}) {
+            QImage want = ground(), got = ground();
+            for (auto [image, keep] : {std::pair{&want, (KeptBoxText*)nullptr}, std::pair{&got, &kept}}) {
+                QPainter p(image);
+                p.setFont(font);
+                p.setLayoutDirection(c.direction);
+                dense::drawDecimalAligned(p, cell, c.text, c.intWidth, c.fracWidth, QColor(230, 232, 240), keep);
+            }
+            ASSERT_NE(want, ground()) << "the figure draws something";
+            EXPECT_EQ(got, want);
         }
     }
 }
