@@ -23,6 +23,10 @@ class QPainter;
 class QPainterPath;
 class QWidget;
 
+namespace quorvane {
+class KeptBoxText;
+}
+
 namespace quorvane::dense {
 
 // ---- headers, tables and rows ----
@@ -103,9 +107,9 @@ int sectionBanner(QPainter& p, int x, int y, int width, const QString& text, int
 void zebraRow(QPainter& p, const QRect& row, int index, double flashStrength = 0.0, double sign = 0.0);
 int64_t flashUntil(int64_t nowMs);
 bool flashRow(QPainter& p, const QRect& row, int index, int64_t flashEndMs, double sign, int64_t nowMs);
-// Leaves its pen set to the colour.
+// Leaves its pen set to the colour. With `kept`, the parts are drawn from the layouts it keeps.
 void drawDecimalAligned(QPainter& p, const QRect& cell, const QString& text, int intWidth, int fracWidth,
-                        const QColor& colour);
+                        const QColor& colour, KeptBoxText* kept = nullptr);
 // A right-to-left desk reads the key from the row's right edge, the value at its left.
 void kvRow(QPainter& p, const QRect& row, const QString& key, const QString& value, const QColor& valueColour,
            bool keyIsFinal = false);

@@ -5,6 +5,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
+#include "render/KeptBoxText.h"
 #include "render/mnemonics.h"
 
 #include <QFontMetrics>
@@ -474,7 +475,7 @@ bool flashRow(QPainter& p, const QRect& row, int index, int64_t flashEndMs, doub
 }
 
 void drawDecimalAligned(QPainter& p, const QRect& cell, const QString& text, int intWidth, int fracWidth,
-                        const QColor& colour) {
+                        const QColor& colour, KeptBoxText* kept) {
     p.setPen(colour);
     QString sign;
     QString number = text;
@@ -491,6 +492,12 @@ void drawDecimalAligned(QPainter& p, const QRect& cell, const QString& text, int
         fittedFigure(p, cell, Qt::AlignRight | Qt::AlignVCenter, text);
         return;
     }
+    const auto draw = [&](const QRect& box, int flags, const QString& part) {
+        if (kept)
+            kept->draw(p, box, flags, part);
+        else
+            p.drawText(box, flags, part);
+    };
     const int cellRight = cell.left() + cell.width();
     const int decimalX = cellRight - fracWidth;
     const int intLeft = decimalX - intWidth;
@@ -499,16 +506,16 @@ void drawDecimalAligned(QPainter& p, const QRect& cell, const QString& text, int
     if (!sign.isEmpty()) {
         const int plusAdv = fm.horizontalAdvance(QLatin1Char('+'));
         const int intAdv = fm.horizontalAdvance(intPart);
-        p.drawText(QRect(decimalX - intAdv - plusAdv, cell.top(), plusAdv, cell.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, sign);
+        draw(QRect(decimalX - intAdv - plusAdv, cell.top(), plusAdv, cell.height()), Qt::AlignLeft | Qt::AlignVCenter,
+             sign);
     }
     const QRect intBox(intLeft, cell.top(), decimalX - intLeft, cell.height());
     if (dot >= 0) {
-        p.drawText(intBox, Qt::AlignRight | Qt::AlignVCenter, intPart);
-        p.drawText(QRect(decimalX, cell.top(), cellRight - decimalX, cell.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   number.mid(dot));
+        draw(intBox, Qt::AlignRight | Qt::AlignVCenter, intPart);
+        draw(QRect(decimalX, cell.top(), cellRight - decimalX, cell.height()), Qt::AlignLeft | Qt::AlignVCenter,
+             number.mid(dot));
     } else {
-        p.drawText(intBox, Qt::AlignRight | Qt::AlignVCenter, number);
+        draw(intBox, Qt::AlignRight | Qt::AlignVCenter, number);
     }
 }
 

@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "data/TradeTick.h"
+#include "render/KeptBoxText.h"
 #include "render/PerfPanel.h"
 #include "voice/xmarket/xmarket.h"
 
@@ -130,6 +131,8 @@ public:
     int statusSlotLayouts() const { return m_statusSlotLayouts; }
     // How many REL cells were drawn, with a row or alone.
     int relativeCellsDrawn() const { return m_relativeCellsDrawn; }
+    // How many of the rows' texts were laid out for drawing.
+    int rowTextLayouts() const { return m_rowTexts.layouts(); }
     // How many times a row's figures (price, move, range, volumes, correlations) were written.
     int rowFigureWritings() const { return m_rowFigureWritings; }
     // How many times the symbol's strip and the breadth strip were drawn.
@@ -362,6 +365,8 @@ private:
     mutable int m_statsStripsDrawn = 0;
     mutable int m_breadthStripsDrawn = 0;
     mutable QFont m_rowFont;
+    // The rows' texts redrawn over each frame of a flash's wash, laid out once.
+    mutable KeptBoxText m_rowTexts;
     // How many row prices were measured (formatted and their parts' widths read) so far.
     mutable int m_priceMeasures = 0;
     // The font and language the rows' price widths were measured in, and their serial (0: none).

@@ -578,11 +578,11 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
     // box's left, the end of its reading; a figure keeps its sign before its digits.
     const auto right = [&](int from, int to, const QString& s, const QColor& c) {
         p.setPen(c);
-        p.drawText(box(from, to), Qt::AlignRight | Qt::AlignVCenter, numtext::leftToRight(s));
+        m_rowTexts.draw(p, box(from, to), Qt::AlignRight | Qt::AlignVCenter, numtext::leftToRight(s));
     };
     const auto price = [&](int from, int to, const QString& s, const QColor& c) {
         if (!mirrored) {
-            dense::drawDecimalAligned(p, box(from, to), s, m.intWidth, m.fracWidth, c);
+            dense::drawDecimalAligned(p, box(from, to), s, m.intWidth, m.fracWidth, c, &m_rowTexts);
             return;
         }
         // At the box's reading end too, still aligned on the decimal point, drawn left to right.
@@ -590,7 +590,7 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
         cell.setWidth(std::min(cell.width(), m.intWidth + m.fracWidth));
         p.save();
         p.setLayoutDirection(Qt::LeftToRight);
-        dense::drawDecimalAligned(p, cell, s, m.intWidth, m.fracWidth, c);
+        dense::drawDecimalAligned(p, cell, s, m.intWidth, m.fracWidth, c, &m_rowTexts);
         p.restore();
     };
     const QString dash = QStringLiteral("\u2014");
@@ -618,7 +618,7 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
 
     const Row::Figures& figures = figuresOf(row);
     p.setPen(text);
-    p.drawText(box(10, 65), Qt::AlignLeft | Qt::AlignVCenter, codeIsolated(row.symbol));
+    m_rowTexts.draw(p, box(10, 65), Qt::AlignLeft | Qt::AlignVCenter, codeIsolated(row.symbol));
     if (row.last > 0)
         price(70, L + 66, figures.price, text);
     else

@@ -580,6 +580,49 @@ TEST_F(CorrelatedTest, AFlashRedrawsOnlyItsRowAndLeavesTheWholePicture) {
     EXPECT_TRUE(cleared == wholePicture()) << "the flash ends on the whole picture";
 }
 
+// A flash draws its row again over each frame's wash with the same texts: they are laid out for
+// the frame that brings them, and the frames after it draw them from that layout, to the same
+// pixels as the panel drawn whole.
+TEST_F(CorrelatedTest, AFlashsFramesLayItsRowsTextsOutOnce) {
+    outside.service.setReply(QStringLiteral("/api/panels/batch-quote"),
+                             HttpReply::json(R"({"quotes":[{"symbol":"ES","last":5000.25,"prev_close":4975},
+                                 {"symbol":"SPY","last":500,"change_pct":0.4,"prev_close":498}]})"));
+    CorrelatedMarketsWindow panel(nullptr, nullptr);
+    panel.resize(520, 640);
+    ASSERT_TRUE(showAndSeed(panel));
+    const QString row = QStringLiteral("SPY");
+    ASSERT_EQ(panel.complexRows().first().symbol, row);
+    panel.setLastTrade(row, 500);
+    panel.ensureContentCache(1.0);
+    fixedNowMsRef() += 500;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.flashTimerActive(); }, 20000));
+    panel.ensureContentCache(1.0);
+
+    const int before = panel.rowTextLayouts();
+    panel.setLastTrade(row, 500.5);
+    ASSERT_TRUE(panel.flashTimerActive());
+    panel.ensureContentCache(1.0);
+    const int laidOut = panel.rowTextLayouts();
+    EXPECT_GT(laidOut, before) << "the new price and move are laid out";
+    for (const int stepMs : {40, 40, 500}) {
+        SCOPED_TRACE(stepMs);
+        fixedNowMsRef() += stepMs;
+        const int drawn = panel.regenCount();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                panel.ensureContentCache(1.0);
+                return panel.regenCount() > drawn;
+            },
+            20000));
+        EXPECT_EQ(panel.rowTextLayouts(), laidOut) << "a frame of the wash lays out nothing";
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.flashTimerActive(); }, 20000));
+    const QImage kept = panel.contentCache().toImage();
+    panel.markContentDirty();
+    panel.ensureContentCache(1.0);
+    EXPECT_TRUE(kept == panel.contentCache().toImage()) << "the flash ends on the whole picture";
+}
+
 // The symbol's own print changes its strip above the rows and every row's lead over it, and the
 // header's age turns each second: those are drawn again, not the column heads, the banners, the
 // matrix or the legend. After every input the kept picture is the panel drawn whole, on an

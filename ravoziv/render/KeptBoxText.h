@@ -1,0 +1,50 @@
+// Text drawn in a box as QPainter::drawText(rect, flags, text) draws it, laid out once: the glyph
+// runs that layout hands the paint engine are kept, by text, font, box size, flags and direction,
+// and handed to the engine again at the box's place. A table that redraws the same figures over
+// each frame of a fading wash lays each of them out once instead of once a frame.
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QRect>
+#include <QString>
+
+#include <memory>
+
+class QPainter;
+
+namespace quorvane {
+
+class KeptBoxText {
+public:
+    KeptBoxText();
+    ~KeptBoxText();
+    KeptBoxText(const KeptBoxText&) = delete;
+    KeptBoxText& operator=(const KeptBoxText&) = delete;
+
+    // Draws as p.drawText(box, flags, text). A text the box clips is drawn by drawText itself;
+    // a layout is kept for the resolution of the device it was drawn on.
+    void draw(QPainter& p, const QRect& box, int flags, const QString& text);
+
+    // How many texts were laid out anew.
+    int layouts() const { return m_layouts; }
+    void clear();
+
+    struct Layout;
+
+private:
+    struct Key {
+        QString text;
+        QFont font;
+        int width = 0, height = 0, flags = 0, dpiX = 0, dpiY = 0;
+        bool rtl = false;
+        bool operator==(const Key& o) const = default;
+    };
+    friend size_t qHash(const Key& k, size_t seed);
+    const Layout& layoutFor(QPainter& p, const Key& key);
+
+    QHash<Key, std::shared_ptr<const Layout>> m_layouts_;
+    int m_layouts = 0;
+};
+
+} // namespace quorvane

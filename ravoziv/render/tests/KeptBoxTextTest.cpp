@@ -1,0 +1,179 @@
+// Texts drawn from a kept layout: figures, signs, codes isolated for a right-to-left row, a word of
+// a right-to-left script and a run in a fallback font, in every alignment a table uses, on either
+// desk, at another place than where they were laid out and under a translated painter, land on
+// the pixels drawText gives them, also under a scaled or turned painter and on an opaque ground;
+// a text its box clips is drawn by drawText itself.
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+
+#include "render/KeptBoxText.h"
+#include "render/dense.h"
+#include "render/tests/TextRecorder.h"
+
+using namespace quorvane;
+
+// Named, so that the batch this file is built in shares none of its names.
+namespace keptboxtext_test {
+
+QImage ground() {
+    QImage image(320, 120, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(24, 28, 36));
+    QPainter p(&image);
+    // A wash over part of the ground, as a flashing row has.
+    p.fillRect(QRect(0, 30, 320, 18), QColor(40, 200, 120, 90));
+    return image;
+}
+
+struct Case {
+    const char* what;
+    QString text;
+    int flags;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    QRect box{40, 30, 120, 18};
+    std::function<void(QPainter&)> setup = [](QPainter&) {};
+};
+
+void paint(QImage& image, const Case& c, const QFont& font, const std::function<void(QPainter&, const QRect&)>& draw) {
+    QPainter p(&image);
+    p.setFont(font);
+    p.setPen(QColor(230, 232, 240));
+    p.setLayoutDirection(c.direction);
+    c.setup(p);
+    draw(p, c.box);
+}
+
+TEST(KeptBoxText, DrawsWhatDrawTextDrawsFromItsKeptLayout) {
+    QFont font;
+    font.setPointSizeF(9);
+    const int right = Qt::AlignRight | Qt::AlignVCenter, left = Qt::AlignLeft | Qt::AlignVCenter;
+    const Case cases[] = {
+        {"a price", QStringLiteral("4512.25"), right},
+        {"a signed move", QStringLiteral("\u22120.42%"), right},
+        {"a dash", QStringLiteral("\u2014"), right},
+        {"a code on the left", QStringLiteral("XLRE"), left},
+        {"centred", QStringLiteral("+0.87"), Qt::AlignCenter},
+        {"a figure isolated in a right-to-left row", QStringLiteral("\u2066+1.23\u2069"), right, Qt::RightToLeft},
+        {"a right-to-left word", QStringLiteral("\u0627\u0644\u0630\u0647\u0628"), left, Qt::RightToLeft},
+        {"a run in a fallback font", QStringLiteral("\u0394% \u65e5\u672c 12"), right},
+        {"an odd box height", QStringLiteral("0.93"), right, Qt::LeftToRight, QRect(7, 51, 37, 13)},
+        {"a translated painter", QStringLiteral("18010.25"), right, Qt::LeftToRight, QRect(40, 30, 120, 18),
+         [](QPainter& p) { p.translate(13, -7); }},
+        {"a scaled painter", QStringLiteral("4512.25"), right, Qt::LeftToRight, QRect(20, 10, 80, 18),
+         [](QPainter& p) { p.scale(1.5, 1.5); }},
+        {"a turned painter", QStringLiteral("4512.25"), right, Qt::LeftToRight, QRect(60, 10, 80, 18),
+         [](QPainter& p) { p.rotate(12); }},
+        {"an opaque ground", QStringLiteral("4512.25"), right, Qt::LeftToRight, QRect(40, 30, 120, 18),
+         [](QPainter& p) {
+             p.setBackgroundMode(Qt::OpaqueMode);
+             p.setBackground(QColor(200, 40, 40));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeptBoxText kept;
+        QImage want = ground(), got = ground();
+        paint(want, c, font, [&](QPainter& p, const QRect& box) { p.drawText(box, c.flags, c.text); });
+        paint(got, c, font, [&](QPainter& p, const QRect& box) { kept.draw(p, box, c.flags, c.text); });
+        ASSERT_NE(want, ground()) << "the text draws something";
+        EXPECT_EQ(got, want) << "laid out and drawn";
+        // Again, and at another place: the kept layout is drawn, not laid out anew.
+        Case moved = c;
+        moved.box.translate(101, 41);
+        QImage wantMoved = ground(), gotMoved = ground();
+        paint(wantMoved, moved, font, [&](QPainter& p, const QRect& box) { p.drawText(box, c.flags, c.text); });
+        paint(gotMoved, moved, font, [&](QPainter& p, const QRect& box) { kept.draw(p, box, c.flags, c.text); });
+        EXPECT_EQ(gotMoved, wantMoved) << "drawn from the kept layout elsewhere";
+        EXPECT_EQ(kept.layouts(), 1);
+    }
+}
+
+TEST(KeptBoxText, ATextItsBoxClipsIsDrawnByDrawText) {
+    QFont font;
+    font.setPointSizeF(9);
+    const int right = Qt::AlignRight | Qt::AlignVCenter;
+    const Case cases[] = {
+        {"a text wider than its box", QStringLiteral("123456789.123456"), right, Qt::LeftToRight,
+         QRect(40, 30, 30, 18)},
+        {"a box lower than its text", QStringLiteral("4512.25"), right, Qt::LeftToRight, QRect(40, 30, 120, 7)},
+        {"a right-to-left row's figure wider than its box", QStringLiteral("\u2066\u221212345.678\u2069"), right,
+         Qt::RightToLeft, QRect(40, 30, 28, 18)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeptBoxText kept;
+        for (int round = 0; round < 2; ++round) {
+            QImage want = ground(), got = ground();
+            paint(want, c, font, [&](QPainter& p, const QRect& box) { p.drawText(box, c.flags, c.text); });
+            paint(got, c, font, [&](QPainter& p, const QRect& box) { kept.draw(p, box, c.flags, c.text); });
+            EXPECT_EQ(got, want) << "round " << round;
+        }
+    }
+}
+
+// A figure aligned on its decimal point is drawn in parts (sign, whole, fraction); from kept
+// layouts each lands where drawText puts it, and a figure too wide for the column is fitted.
+TEST(KeptBoxText, ADecimalAlignedFigureDrawsItsPartsFromKeptLayouts) {
+    QFont font;
+    font.setPointSizeF(9);
+    const struct {
+        const char* what;
+        QString text;
+        int intWidth, fracWidth;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+    } cases[] = {
+        {"a price", QStringLiteral("18010.25"), 40, 18},
+        {"a signed move", QStringLiteral("\u22120.42%"), 30, 26},
+        {"a plus", QStringLiteral("+12.5"), 30, 20},
+        {"no point", QStringLiteral("4512"), 40, 18},
+        {"wider than its column", QStringLiteral("123456789.123"), 20, 10},
+        {"on a right-to-left desk", QStringLiteral("201.50"), 40, 18, Qt::RightToLeft},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeptBoxText kept;
+        for (const QRect cell : {QRect(40, 30, 90, 18), QRect(171, 71, 90, 18)}) {
+            QImage want = ground(), got = ground();
+            for (auto [image, keep] : {std::pair{&want, (KeptBoxText*)nullptr}, std::pair{&got, &kept}}) {
+                QPainter p(image);
+                p.setFont(font);
+                p.setLayoutDirection(c.direction);
+                dense::drawDecimalAligned(p, cell, c.text, c.intWidth, c.fracWidth, QColor(230, 232, 240), keep);
+            }
+            ASSERT_NE(want, ground()) << "the figure draws something";
+            EXPECT_EQ(got, want);
+        }
+    }
+}
+
+// A check that watches the texts a painter writes (a caption test, a recorder) still reads each
+// one, with its font, from a kept layout.
+TEST(KeptBoxText, AWatchedPainterStillSeesTheTextWrittenOut) {
+    QFont font;
+    font.setPointSizeF(9);
+    KeptBoxText kept;
+    QImage image = ground();
+    {
+        QPainter p(&image);
+        p.setFont(font);
+        kept.draw(p, QRect(0, 0, 100, 18), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("201.50"));
+    }
+    testing_support::TextRecorder device(320, 120);
+    {
+        QPainter p(&device);
+        p.setFont(font);
+        kept.draw(p, QRect(0, 0, 100, 18), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("201.50"));
+    }
+    const testing_support::RecordedText* seen = device.find(QStringLiteral("201.50"));
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->font.pointSizeF(), 9);
+}
+
+} // namespace keptboxtext_test
