@@ -35,6 +35,7 @@ void FrameDamage::resize(const QSize& size) {
     m_changed.assign(m_tiles.size(), 0);
     m_fresh.assign(m_tiles.size(), 0);
     m_lay.assign(m_tiles.size(), 0);
+    m_layList.clear();
     m_tileList.clear();
     m_newTileList.clear();
     m_freshList.clear();
@@ -507,23 +508,44 @@ void FrameDamage::layOverlay(SkCanvas* canvas, const SkImage& image, std::span<c
     // The tiles the parts drew on so far this frame are those marked since the frame began.
     flushDrawn(m_owner);
     const bool recorded = m_newTiles.size() == m_tiles.size();
-    if (m_lay.size() != m_tiles.size())
+    if (m_lay.size() != m_tiles.size()) {
         m_lay.assign(m_tiles.size(), 0);
+        m_layList.clear();
+    }
+    for (const uint32_t t : m_layList)
+        m_lay[t] = 0;
+    m_layList.clear();
     // Laid where the target holds the snapshot or a part drew over it this frame; elsewhere it
     // is still there. A part that drew where it was lies over it: the frame is broken.
     // A kept part on a tile that did not come back drew nothing there: its pixels are last
     // frame's, under the overlay as before.
     const Owners keptHere = Owners(m_kept);
-    for (const uint32_t t : m_overlayTileList) {
-        const bool fresh = !held || m_fresh[t];
+    const auto weigh = [&](uint32_t t, bool fresh) {
         const bool drawn = recorded && (m_newTiles[t] & (fresh ? Owners(~0u) : Owners(~keptHere))) != 0;
-        m_lay[t] = fresh || drawn;
         if (!fresh && drawn)
             m_overlayBroken = true;
-        if (m_lay[t]) {
+        if (fresh || drawn) {
+            m_lay[t] = 1;
+            m_layList.push_back(t);
             m_changed[t] = 1;
             changedRows(int(t / uint32_t(m_cols)), int(t / uint32_t(m_cols)) + 1);
         }
+    };
+    if (!held) {
+        for (const uint32_t t : m_overlayTileList)
+            weigh(t, true);
+    } else {
+        // Held, it is laid only where the snapshot came back or something drew this frame: the
+        // tiles listed for those, not every tile it has ink on.
+        const auto visit = [&](uint32_t t) {
+            if (m_overlayTiles[t] && !m_lay[t])
+                weigh(t, m_fresh[t] != 0);
+        };
+        for (const uint32_t t : m_freshList)
+            visit(t);
+        if (recorded)
+            for (const uint32_t t : m_newTileList)
+                visit(t);
     }
     canvas->setDamageSink(nullptr);
     for (const QRect& band : bands) {

@@ -163,6 +163,7 @@ private:
     std::vector<uint8_t> m_overlayTiles;
     std::vector<uint32_t> m_overlayTileList; // the same tiles as indices
     std::vector<uint8_t> m_lay;              // where this frame lays it (kept clear elsewhere)
+    std::vector<uint32_t> m_layList;         // the tiles of m_lay that are set
     uint64_t m_overlayTilesKey = 0;
     std::vector<QRect> m_overlayBands;
     bool m_overlayHeld = false;
