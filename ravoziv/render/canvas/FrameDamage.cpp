@@ -35,14 +35,37 @@ void FrameDamage::resize(const QSize& size) {
     m_changed.assign(m_tiles.size(), 0);
     m_fresh.assign(m_tiles.size(), 0);
     m_lay.assign(m_tiles.size(), 0);
+    m_layList.clear();
+    m_tileList.clear();
+    m_newTileList.clear();
+    m_freshList.clear();
+    m_changedLo = m_changedHi = 0;
     m_partKnown = 0;
     for (std::vector<uint32_t>& list : m_partTiles)
         list.clear();
 }
 
+void FrameDamage::clearTiles(std::vector<Owners>& tiles, std::vector<uint32_t>& list) {
+    for (const uint32_t t : list)
+        tiles[t] = 0;
+    list.clear();
+}
+
+void FrameDamage::changedRows(int lo, int hi) {
+    if (lo >= hi)
+        return;
+    if (m_changedLo >= m_changedHi) {
+        m_changedLo = lo;
+        m_changedHi = hi;
+        return;
+    }
+    m_changedLo = std::min(m_changedLo, lo);
+    m_changedHi = std::max(m_changedHi, hi);
+}
+
 void FrameDamage::composed(uint64_t serial, const QSize& size) {
     resize(size);
-    std::fill(m_tiles.begin(), m_tiles.end(), 0);
+    clearTiles(m_tiles, m_tileList);
     m_serial = serial;
     m_known = true;
     m_allFresh = true;
@@ -79,36 +102,42 @@ void FrameDamage::declareReach(int part, std::span<const QRect> device) {
     m_reachMask |= 1u << part;
 }
 
-void FrameDamage::markReaches() {
-    if (m_reachTiles.size() != m_tiles.size())
-        m_reachTiles.assign(m_tiles.size(), 0);
+unsigned FrameDamage::reachesAt(uint32_t t, unsigned parts) const {
+    const int tx = int(t % uint32_t(m_cols)), ty = int(t / uint32_t(m_cols));
+    unsigned met = 0;
     for (int p = 1; p <= kMaxParts; ++p) {
-        if (!(m_reachMask & (1u << p)))
+        if (!(parts & (1u << p)))
             continue;
         for (const QRect& reach : m_reach[p]) {
             const QRect r = reach & QRect(QPoint(0, 0), m_size);
-            if (r.isEmpty())
-                continue;
-            for (int ty = r.top() / kTile; ty <= r.bottom() / kTile; ++ty)
-                for (int tx = r.left() / kTile; tx <= r.right() / kTile; ++tx) {
-                    const uint32_t t = uint32_t(ty) * uint32_t(m_cols) + uint32_t(tx);
-                    if (!m_reachTiles[t])
-                        m_reachList.push_back(t);
-                    m_reachTiles[t] |= Owners(1u << p);
-                }
+            if (!r.isEmpty() && tx >= r.left() / kTile && tx <= r.right() / kTile && ty >= r.top() / kTile &&
+                ty <= r.bottom() / kTile) {
+                met |= 1u << p;
+                break;
+            }
         }
     }
+    return met;
 }
 
 void FrameDamage::clearChanged() {
-    std::fill(m_changed.begin(), m_changed.end(), uint8_t(0));
+    if (m_changedLo < m_changedHi && m_changed.size() == m_tiles.size())
+        std::fill(m_changed.begin() + ptrdiff_t(m_changedLo) * m_cols, m_changed.begin() + ptrdiff_t(m_changedHi) * m_cols,
+                  uint8_t(0));
+    m_changedLo = m_changedHi = 0;
     m_changedAll = false;
 }
 
 std::vector<QRect> FrameDamage::changedSpans() const {
-    if (m_changed.size() != m_tiles.size())
+    if (m_changed.size() != m_tiles.size() || m_changedLo >= m_changedHi)
         return {};
-    return tileSpans(m_changed.data(), m_cols, m_rows, kTile, m_size);
+    // Only the rows that may hold a change are read, placed back where they lie.
+    const int top = m_changedLo * kTile;
+    std::vector<QRect> out = tileSpans(m_changed.data() + size_t(m_changedLo) * size_t(m_cols), m_cols,
+                                       m_changedHi - m_changedLo, kTile, QSize(m_size.width(), m_size.height() - top));
+    for (QRect& r : out)
+        r.translate(0, top);
+    return out;
 }
 
 void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t serial) {
@@ -146,28 +175,16 @@ void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t seria
             if ((m_declaredMask & bit) && (m_partKnown & bit) && m_declared[p] == m_partKey[p])
                 m_kept |= bit;
         }
+        // Only the tiles drawn on last frame can come back; last frame's marks are cleared first.
         const Owners back = Owners(~m_kept);
-        const Owners* drawn = m_tiles.data();
-        uint8_t* fresh = m_fresh.data();
-        // Four tiles at a time: a surface has thousands, and this runs every frame. Each tile's
-        // bits are folded into its lowest, which stays clear of its neighbours' bits.
-        const uint64_t backs = 0x0001000100010001ull * back;
-        size_t t = 0;
-        for (const size_t n = m_tiles.size(); t + 4 <= n; t += 4) {
-            uint64_t word;
-            std::memcpy(&word, drawn + t, sizeof word);
-            word &= backs;
-            word |= word >> 8;
-            word |= word >> 4;
-            word |= word >> 2;
-            word |= word >> 1;
-            fresh[t] = uint8_t(word & 1);
-            fresh[t + 1] = uint8_t((word >> 16) & 1);
-            fresh[t + 2] = uint8_t((word >> 32) & 1);
-            fresh[t + 3] = uint8_t((word >> 48) & 1);
-        }
-        for (const size_t n = m_tiles.size(); t < n; ++t)
-            fresh[t] = (drawn[t] & back) != 0;
+        for (const uint32_t t : m_freshList)
+            m_fresh[t] = 0;
+        m_freshList.clear();
+        for (const uint32_t t : m_tileList)
+            if (m_tiles[t] & back) {
+                m_fresh[t] = 1;
+                m_freshList.push_back(t);
+            }
         // Where kept parts share a tile with a declared part drawn afresh between them, the
         // tile comes back now and they are drawn again there: the part between can then land on
         // it wherever it goes, or, when it said where it draws, anywhere within that reach.
@@ -177,8 +194,6 @@ void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t seria
                 redrawn |= bit;
         const unsigned anywhere = redrawn & ~m_reachMask;
         const bool reached = (redrawn & m_reachMask) != 0;
-        if (reached)
-            markReaches();
         for (int p = 1; p <= kMaxParts && redrawn; ++p) {
             const unsigned after = ~((2u << p) - 1), later = m_kept & after;
             if (!(m_kept & (1u << p)) || !later || !(redrawn & after))
@@ -190,27 +205,33 @@ void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t seria
                 // Any part drawn afresh between this one and the last kept part on the tile.
                 const unsigned below = (1u << (31 - __builtin_clz(shared))) - 1;
                 const unsigned between = redrawn & after & below;
-                if ((between & anywhere) || (reached && (between & m_reachTiles[t])))
+                if (m_fresh[t])
+                    continue;
+                if ((between & anywhere) ||
+                    (reached && (between & m_reachMask) && reachesAt(t, between & m_reachMask))) {
                     m_fresh[t] = 1;
+                    m_freshList.push_back(t);
+                }
             }
         }
-        for (const uint32_t t : m_reachList)
-            m_reachTiles[t] = 0;
-        m_reachList.clear();
-        for (int ty = 0; ty < m_rows; ++ty) {
-            const uint8_t* row = m_fresh.data() + size_t(ty) * size_t(m_cols);
+        // The snapshot comes back in y-x order, a run of tiles in a row at a time: the tiles are
+        // listed as the draws met them, and a run left in pieces costs a copy for each.
+        std::sort(m_freshList.begin(), m_freshList.end());
+        const uint32_t cols = uint32_t(m_cols);
+        for (size_t i = 0; i < m_freshList.size();) {
+            const uint32_t first = m_freshList[i];
+            size_t end = i + 1;
+            while (end < m_freshList.size() && m_freshList[end] == m_freshList[end - 1] + 1 && m_freshList[end] % cols != 0)
+                ++end;
+            const int tx = int(first % cols), ty = int(first / cols), n = int(end - i);
             const int y0 = ty * kTile, y1 = std::min(y0 + kTile, target.height());
-            for (int tx = nextSetTile(row, 0, m_cols); tx < m_cols; tx = nextSetTile(row, tx, m_cols)) {
-                int end = tx;
-                while (end < m_cols && row[end])
-                    ++end;
-                const int x0 = tx * kTile, x1 = std::min(end * kTile, target.width());
-                for (int y = y0; y < y1; ++y)
-                    std::memcpy(dst + y * dstStride + x0 * 4, src + y * srcStride + x0 * 4, size_t(x1 - x0) * 4);
-                m_restoredPixels += qint64(x1 - x0) * (y1 - y0);
-                std::fill_n(m_changed.data() + size_t(ty) * size_t(m_cols) + tx, end - tx, uint8_t(1));
-                tx = end;
-            }
+            const int x0 = tx * kTile, x1 = std::min((tx + n) * kTile, target.width());
+            for (int y = y0; y < y1; ++y)
+                std::memcpy(dst + y * dstStride + x0 * 4, src + y * srcStride + x0 * 4, size_t(x1 - x0) * 4);
+            m_restoredPixels += qint64(x1 - x0) * (y1 - y0);
+            std::fill_n(m_changed.data() + first, n, uint8_t(1));
+            changedRows(ty, ty + 1);
+            i = end;
         }
     }
     if (m_kept) {
@@ -221,7 +242,7 @@ void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t seria
                     if (!m_fresh[t] && (m_tiles[t] & m_kept & ((2u << p) - 1)) == (1u << p))
                         m_keptPixels += qint64(kTile) * kTile;
     } else {
-        std::fill(m_tiles.begin(), m_tiles.end(), 0);
+        clearTiles(m_tiles, m_tileList);
     }
     m_declaredMask = 0;
     m_reachMask = 0;
@@ -233,7 +254,7 @@ void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t seria
 
 void FrameDamage::record(SkCanvas* canvas) {
     m_drawn.clear();
-    std::fill(m_newTiles.begin(), m_newTiles.end(), Owners(0));
+    clearTiles(m_newTiles, m_newTileList);
     m_owner = kOther;
     m_recording = true;
     m_pendingKept = m_kept;
@@ -260,12 +281,16 @@ void FrameDamage::flushDrawn(Owners owner) {
                 const size_t row = size_t(ty) * size_t(m_cols);
                 for (int tx = c0; tx <= c1; ++tx) {
                     Owners& tile = m_newTiles[row + size_t(tx)];
+                    if (!tile)
+                        m_newTileList.push_back(uint32_t(row + size_t(tx)));
                     if (list && !(tile & owner))
                         list->push_back(uint32_t(row + size_t(tx)));
                     tile |= owner;
                 }
                 std::fill_n(m_changed.data() + row + c0, std::max(0, c1 - c0 + 1), uint8_t(1));
             }
+            if (c0 <= c1)
+                changedRows(r0, r1 + 1);
         }
     }
     m_drawn.clear();
@@ -296,6 +321,7 @@ void FrameDamage::finish(SkCanvas* canvas) {
     if (!m_known)
         return;
     m_tiles.swap(m_newTiles);
+    m_tileList.swap(m_newTileList);
     for (int p = 1; p <= kMaxParts; ++p)
         m_partTiles[p].swap(m_newPartTiles[p]);
 }
@@ -312,7 +338,9 @@ void FrameDamage::restoreTile(size_t tile) {
     m_restoredPixels += qint64(x1 - x0) * (y1 - y0);
     m_keptPixels -= qint64(kTile) * kTile;
     m_fresh[tile] = 1;
+    m_freshList.push_back(uint32_t(tile));
     m_changed[tile] = 1;
+    changedRows(ty, ty + 1);
 }
 
 void FrameDamage::beforeDraw(const QRect& r) {
@@ -363,6 +391,8 @@ void FrameDamage::drawPart(SkCanvas* canvas, int part, uint64_t key, const std::
     // below joined).
     std::vector<uint32_t> back;
     for (const uint32_t t : m_partTiles[part]) {
+        if (!m_newTiles[t])
+            m_newTileList.push_back(t);
         m_newTiles[t] |= Owners(bit);
         if (m_fresh[t])
             back.push_back(t);
@@ -478,21 +508,44 @@ void FrameDamage::layOverlay(SkCanvas* canvas, const SkImage& image, std::span<c
     // The tiles the parts drew on so far this frame are those marked since the frame began.
     flushDrawn(m_owner);
     const bool recorded = m_newTiles.size() == m_tiles.size();
-    if (m_lay.size() != m_tiles.size())
+    if (m_lay.size() != m_tiles.size()) {
         m_lay.assign(m_tiles.size(), 0);
+        m_layList.clear();
+    }
+    for (const uint32_t t : m_layList)
+        m_lay[t] = 0;
+    m_layList.clear();
     // Laid where the target holds the snapshot or a part drew over it this frame; elsewhere it
     // is still there. A part that drew where it was lies over it: the frame is broken.
     // A kept part on a tile that did not come back drew nothing there: its pixels are last
     // frame's, under the overlay as before.
     const Owners keptHere = Owners(m_kept);
-    for (const uint32_t t : m_overlayTileList) {
-        const bool fresh = !held || m_fresh[t];
+    const auto weigh = [&](uint32_t t, bool fresh) {
         const bool drawn = recorded && (m_newTiles[t] & (fresh ? Owners(~0u) : Owners(~keptHere))) != 0;
-        m_lay[t] = fresh || drawn;
         if (!fresh && drawn)
             m_overlayBroken = true;
-        if (m_lay[t])
+        if (fresh || drawn) {
+            m_lay[t] = 1;
+            m_layList.push_back(t);
             m_changed[t] = 1;
+            changedRows(int(t / uint32_t(m_cols)), int(t / uint32_t(m_cols)) + 1);
+        }
+    };
+    if (!held) {
+        for (const uint32_t t : m_overlayTileList)
+            weigh(t, true);
+    } else {
+        // Held, it is laid only where the snapshot came back or something drew this frame: the
+        // tiles listed for those, not every tile it has ink on.
+        const auto visit = [&](uint32_t t) {
+            if (m_overlayTiles[t] && !m_lay[t])
+                weigh(t, m_fresh[t] != 0);
+        };
+        for (const uint32_t t : m_freshList)
+            visit(t);
+        if (recorded)
+            for (const uint32_t t : m_newTileList)
+                visit(t);
     }
     canvas->setDamageSink(nullptr);
     for (const QRect& band : bands) {

@@ -119,8 +119,15 @@ private:
     int m_cols = 0, m_rows = 0;
     std::vector<Owners> m_tiles;    // who drew in each tile last frame: kOther and the parts' bits
     std::vector<Owners> m_newTiles; // the same for the frame being drawn
+    // The tiles set in m_tiles and m_newTiles, each once: a frame draws on a few hundred of a
+    // surface's thousands of tiles, and reading, clearing and putting back only those spares
+    // every frame passes over the whole surface.
+    std::vector<uint32_t> m_tileList, m_newTileList;
+    void clearTiles(std::vector<Owners>& tiles, std::vector<uint32_t>& list);
     std::vector<QRect> m_drawn;   // what the canvas reports while recording
     std::vector<uint8_t> m_changed; // the tiles the restores and the recorded parts touched
+    int m_changedLo = 0, m_changedHi = 0; // every tile of m_changed set lies in rows [lo, hi)
+    void changedRows(int lo, int hi);
     bool m_changedAll = false;
     uint64_t m_serial = 0;        // the snapshot the target holds outside those tiles
     bool m_known = false;
@@ -142,13 +149,11 @@ private:
     // The tiles each part drew in last frame and this frame, as indices.
     std::vector<uint32_t> m_partTiles[kMaxParts + 1];
     std::vector<uint32_t> m_newPartTiles[kMaxParts + 1];
-    // The declared reaches (for the bits in m_reachMask), and the tiles they cover as the parts'
-    // bits while a restore reads them.
+    // The declared reaches (for the bits in m_reachMask).
     std::vector<QRect> m_reach[kMaxParts + 1];
     unsigned m_reachMask = 0;
-    std::vector<Owners> m_reachTiles;
-    std::vector<uint32_t> m_reachList; // the tiles of m_reachTiles that are set
-    void markReaches();
+    // Of `parts`, those whose declared reach covers tile `t`.
+    unsigned reachesAt(uint32_t t, unsigned parts) const;
 
     // The overlay: the tiles of its bands where it has a pixel that is not clear (computed for
     // `m_overlayTilesKey`), whether the target holds the overlay of `m_heldKey` on those of its
@@ -158,11 +163,13 @@ private:
     std::vector<uint8_t> m_overlayTiles;
     std::vector<uint32_t> m_overlayTileList; // the same tiles as indices
     std::vector<uint8_t> m_lay;              // where this frame lays it (kept clear elsewhere)
+    std::vector<uint32_t> m_layList;         // the tiles of m_lay that are set
     uint64_t m_overlayTilesKey = 0;
     std::vector<QRect> m_overlayBands;
     bool m_overlayHeld = false;
     uint64_t m_heldKey = 0;
     std::vector<uint8_t> m_fresh;
+    std::vector<uint32_t> m_freshList; // every tile of m_fresh that may be set, each once
     bool m_allFresh = false;
     bool m_overlayLaid = false;
     bool m_overlayBroken = false;

@@ -543,3 +543,150 @@ TEST(FrameDamageTest, TheChangedSpansAsALogicalRegionCoverWhatTheyCoverRectByRec
         }
     }
 }
+
+namespace {
+
+// The 8-pixel tiles of device rectangles, as flags over the surface.
+using TileMask = std::vector<uint8_t>;
+constexpr int kTileSide = 8, kCols = (kW + kTileSide - 1) / kTileSide, kRows = (kH + kTileSide - 1) / kTileSide;
+
+void markTiles(TileMask& mask, const QRect& device) {
+    const QRect r = device & QRect(0, 0, kW, kH);
+    if (r.isEmpty())
+        return;
+    for (int ty = r.top() / kTileSide; ty <= r.bottom() / kTileSide; ++ty)
+        for (int tx = r.left() / kTileSide; tx <= r.right() / kTileSide; ++tx)
+            mask[size_t(ty * kCols + tx)] = 1;
+}
+
+qint64 tilePixels(const TileMask& mask) {
+    qint64 n = 0;
+    for (int t = 0; t < kCols * kRows; ++t)
+        if (mask[size_t(t)]) {
+            const int x = (t % kCols) * kTileSide, y = (t / kCols) * kTileSide;
+            n += qint64(std::min(kTileSide, kW - x)) * std::min(kTileSide, kH - y);
+        }
+    return n;
+}
+
+} // namespace
+
+// Frame after frame, the snapshot comes back on exactly the tiles the frame before drew on but
+// for a kept part's, and the changed spans hold exactly those tiles and the ones drawn on now:
+// no tile of an older frame comes back again, none is left out, wherever on the surface the
+// frames draw (the top and bottom rows apart, one frame across everything, a frame forgotten).
+TEST(FrameDamageTest, EachFramePutsBackOnlyWhatTheFrameBeforeDrewAndShowsAllItChanged) {
+    struct Step {
+        const char* what;
+        std::vector<QRect> draws; // outside any part
+        QPoint cross;             // the kept part (a crosshair)
+        bool forget = false;      // nothing is known of the target before this frame
+    };
+    const Step steps[] = {
+        {"a dot at the top and a line at the bottom", {QRect(5, 1, 2, 2), QRect(0, 60, kW, 3)}, QPoint(40, 30)},
+        {"a dot in the middle", {QRect(44, 35, 3, 3)}, QPoint(40, 30)},
+        {"nothing outside the crosshair", {}, QPoint(40, 30)},
+        {"everything", {QRect(0, 0, kW, kH)}, QPoint(40, 30)},
+        {"the crosshair moves to the bottom corner", {QRect(90, 2, 4, 4)}, QPoint(80, 56)},
+        {"a strip down the left", {QRect(0, 0, 6, kH)}, QPoint(80, 56)},
+        {"forgotten, then a dot", {QRect(30, 10, 2, 2)}, QPoint(80, 56), true},
+        {"a dot at the bottom", {QRect(60, 61, 2, 2)}, QPoint(80, 56)},
+        {"the crosshair moves to the top", {QRect(10, 40, 8, 8)}, QPoint(12, 4)},
+        {"a dot across its line", {QRect(50, 2, 5, 6)}, QPoint(12, 4)},
+    };
+    const QImage snapshot = snapshotPixels();
+    QImage target = snapshot.copy();
+    sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(kW, kH), target.bits(),
+                                                      size_t(target.bytesPerLine()));
+    FrameDamage damage;
+    damage.composed(5, target.size());
+    const SkColor ink = SkColorSetARGB(0xB0, 0x20, 0xC0, 0x60);
+    // A fill's draw reaches a little beyond its rectangle, for smoothing and rounding.
+    const auto reach = [](const QRect& r) {
+        const int pad = SkCanvas::kDamagePad;
+        return r.adjusted(-pad, -pad, pad, pad);
+    };
+    const auto crossTiles = [&](QPoint at) {
+        TileMask m(size_t(kCols * kRows), 0);
+        markTiles(m, reach(QRect(0, at.y(), kW, 1)));
+        markTiles(m, reach(QRect(at.x(), 0, 1, kH)));
+        markTiles(m, reach(QRect(at.x() + 2, at.y() + 2, 14, 9)));
+        return m;
+    };
+    TileMask lastDrawn(size_t(kCols * kRows), 0), lastCross(size_t(kCols * kRows), 0);
+    uint64_t lastKey = 0;
+    bool first = true;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const QImage before = target.copy();
+        const uint64_t key = crossKey(s.cross);
+        const bool keep = !first && !s.forget && key == lastKey;
+        damage.clearChanged();
+        if (s.forget)
+            damage.forget();
+        if (!first) {
+            damage.declareParts(std::span<const uint64_t>(&key, 1));
+            damage.restore(target, snapshot, 5);
+        }
+        EXPECT_EQ(damage.keptParts() != 0, keep);
+        // What must come back: last frame's tiles, but for the kept crosshair's that nothing
+        // else drew on; a frame that knows nothing copies everything.
+        TileMask back = lastDrawn;
+        if (keep)
+            for (size_t t = 0; t < back.size(); ++t)
+                if (lastCross[t] && !lastDrawn[t])
+                    back[t] = 0;
+        for (size_t t = 0; t < back.size(); ++t)
+            back[t] = back[t] || (!keep && lastCross[t]);
+        if (!first && !s.forget) {
+            EXPECT_EQ(damage.lastRestoredPixels(), tilePixels(back)) << "the snapshot came back on other tiles";
+        }
+        SkCanvas* c = surface->getCanvas();
+        damage.record(c);
+        TileMask drawn(size_t(kCols * kRows), 0);
+        for (const QRect& r : s.draws) {
+            paintRect(c, r, ink);
+            markTiles(drawn, reach(r));
+        }
+        damage.drawPart(c, 1, key, [&](SkCanvas* k) { drawCross(k, s.cross); });
+        damage.finish(c);
+        surface->endPainting();
+        ASSERT_FALSE(damage.broken());
+
+        QImage fresh = snapshot.copy();
+        {
+            sk_sp<SkSurface> f = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(kW, kH), fresh.bits(),
+                                                        size_t(fresh.bytesPerLine()));
+            SkCanvas* k = f->getCanvas();
+            for (const QRect& r : s.draws)
+                paintRect(k, r, ink);
+            drawCross(k, s.cross);
+            f->endPainting();
+        }
+        EXPECT_EQ(differing(target, fresh, target.rect()), 0);
+
+        if (!first && !s.forget && !damage.changedAll()) {
+            TileMask changed(size_t(kCols * kRows), 0);
+            for (const QRect& r : damage.changedSpans())
+                markTiles(changed, r);
+            const TileMask cross = crossTiles(s.cross);
+            int wrong = 0;
+            for (size_t t = 0; t < changed.size(); ++t) {
+                // A kept crosshair draws only where the snapshot came back under it.
+                const bool want = back[t] || drawn[t] || (!keep && cross[t]);
+                wrong += changed[t] != want;
+            }
+            EXPECT_EQ(wrong, 0) << "tiles the changed spans hold or miss wrongly";
+            int unshown = 0;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    unshown += before.pixel(x, y) != target.pixel(x, y) &&
+                               !changed[size_t((y / kTileSide) * kCols + x / kTileSide)];
+            EXPECT_EQ(unshown, 0) << "pixels that changed outside the changed spans";
+        }
+        lastDrawn = drawn;
+        lastCross = crossTiles(s.cross);
+        lastKey = key;
+        first = false;
+    }
+}
