@@ -60,6 +60,9 @@ public:
     // How often a chip's figure (the book's age, the bracket's ticks, the quantity) was written
     // out: only when it reads otherwise than the chip shows, not on every frame.
     uint64_t figuresWritten() const { return m_figuresWritten; }
+    // How often the strip's picture was drawn only in one chip's slot over the one before (a
+    // chip reading anew at the width it had), the rest of its pixels kept.
+    uint64_t slotsDrawn() const { return m_cache.slotsDrawn; }
     // The first moment after `nowMs` at which the book's age chip reads differently (its text
     // or its colour), or INT64_MAX when the strip shows nothing the clock changes.
     static int64_t nextChangeMs(int64_t nowMs, bool hasBook, int64_t lastBookChangeMs);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class SkCanvas;
 
@@ -74,15 +75,27 @@ HeaderHits paintPanelHeader(SkCanvas* canvas, float width, const HeaderSpec& spe
 // repaints on every book update, and the strip's text is a good part of a frame; a chip that
 // turns back and forth (a busy book's age between two tenths) finds its picture among the last.
 struct HeaderCache {
+    // Where a picture laid an item: a chip whose text turns to one of the same width leaves every
+    // other item where it was, and only its own slot is drawn again.
+    struct Place {
+        float left = 0, width = 0; // as laid, before any mirroring
+        bool drawn = false;
+    };
     struct Picture {
         std::string key;
         QImage image;
         HeaderHits hits;
+        std::vector<uint32_t> itemKeys; // where each item's part of the key ends
+        std::vector<Place> places;
     };
     std::string key;
     QImage image;
     HeaderHits hits;
+    std::vector<uint32_t> itemKeys;
+    std::vector<Place> places;
     std::array<Picture, 3> before; // the most recent first
+    // How many pictures were drawn only in one chip's slot over the one before.
+    uint64_t slotsDrawn = 0;
 };
 // As paintPanelHeader, drawn from `cache` while nothing it shows has changed. Painting goes
 // straight to the canvas when the canvas scales or rotates (the pixels would not be the same).
@@ -95,6 +108,9 @@ const QImage* cachedPanelHeader(const HeaderCache& cache, const std::string& key
 // What the header's pixels are drawn from, as a hash: the same value, the same header.
 uint64_t panelHeaderKey(float width, const HeaderSpec& spec);
 HeaderHits paintPanelHeaderToImage(QImage& image, int width, const HeaderSpec& spec);
+// As above, noting where each item was laid in `places` (given).
+HeaderHits paintPanelHeaderToImage(QImage& image, int width, const HeaderSpec& spec,
+                                   std::vector<HeaderCache::Place>* places);
 void drawHeaderCaret(SkCanvas* canvas, float x, float width, uint32_t color);
 void applyHeaderPalette(bool light);
 

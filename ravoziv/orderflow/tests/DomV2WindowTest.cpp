@@ -969,6 +969,69 @@ TEST(DomPanelHeader, AChipTurningBackAndForthIsDrawnOnceForEachText) {
     EXPECT_NE(cache.image.cacheKey(), drawn["DD 0.0s"]) << "a picture four others ago is drawn anew";
 }
 
+// A chip turning to a text of its width is drawn again in its own slot over the picture before;
+// wherever it stands (beside the pill, beside the subtitle, mirrored, past the room left, where
+// it is not drawn at all, and the strip stays as it was), the picture equals a fresh paint of the
+// whole strip.
+TEST(DomPanelHeader, AChipTurnedAtItsWidthIsDrawnInItsSlotAsTheWholeStripWouldBe) {
+    struct Case {
+        const char* what;
+        int width;
+        bool mirrored, pill, subtitle;
+        int item; // the chip that turns
+    };
+    const Case cases[] = {
+        {"the rightmost chip", 400, false, false, false, 0},
+        {"beside the pill", 400, false, true, false, 0},
+        {"between two chips", 400, false, true, true, 1},
+        {"the leftmost chip, beside the subtitle", 400, false, true, true, 2},
+        {"mirrored", 400, true, true, true, 1},
+        {"mirrored, the leftmost chip", 400, true, true, true, 2},
+        {"past the room left", 230, false, true, true, 2},
+    };
+    const char* texts[] = {"DD 0.0s", "DD 0.1s", "DD 1.7s", "DD 8.8s", "DD 0.1s", "DD 4.4s"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string chipTexts[3] = {"QTY 1", "W0 L2", "DD 9.9s"};
+        hdr::HeaderItem items[4];
+        items[0] = {1, hdr::Chip, chipTexts[0].c_str(), 0xFFC8CCD2, 1};
+        items[1] = {6, hdr::Chip, chipTexts[1].c_str(), 0xFF8A8A92, 0};
+        items[2] = {12, hdr::Chip, chipTexts[2].c_str(), 0xFF8A8A92, 0};
+        items[3] = {2, hdr::DropdownChip, "OCO", 0xFF8A8A92, 1};
+        hdr::HeaderSpec spec;
+        spec.symbol = "ES";
+        spec.subtitle = c.subtitle ? "CME" : nullptr;
+        spec.background = 0xE0101014; // let through what lies under it
+        spec.symbolColor = 0xFFE8E8EC;
+        spec.pillText = c.pill ? "DELAYED" : nullptr;
+        spec.pillColor = 0xFFF59E0B;
+        spec.items = items;
+        spec.itemCount = 4;
+        spec.bottomRule = 1;
+        spec.mirrored = c.mirrored ? 1 : 0;
+        items[c.item].text = texts[0];
+        items[c.item].color = 0xFF8A8A92;
+        hdr::HeaderCache cache;
+        ASSERT_TRUE(hdr::refreshPanelHeaderCache(float(c.width), spec, cache));
+        for (size_t i = 0; i < std::size(texts); ++i) {
+            SCOPED_TRACE(texts[i]);
+            items[c.item].text = texts[i];
+            items[c.item].color = i % 2 ? 0xFFF59E0B : 0xFF8A8A92;
+            const uint64_t before = cache.slotsDrawn;
+            ASSERT_TRUE(hdr::refreshPanelHeaderCache(float(c.width), spec, cache));
+            QImage whole;
+            const hdr::HeaderHits want = hdr::paintPanelHeaderToImage(whole, c.width, spec);
+            EXPECT_EQ(cache.image, whole) << "the slot drawn over the picture before";
+            ASSERT_EQ(cache.hits.hitCount, want.hitCount);
+            for (int h = 0; h < want.hitCount; ++h)
+                EXPECT_EQ(cache.hits.hits[h].rect.x, want.hits[h].rect.x);
+            if (i == 4)
+                continue; // the text of the first picture but one: found among those kept
+            EXPECT_EQ(cache.slotsDrawn - before, i == 0 ? 0u : 1u) << "drawn in the chip's slot alone";
+        }
+    }
+}
+
 TEST(DomPalette, LightSetAndBackToTheDarkSnapshot) {
     applyDomPalette(false);
     EXPECT_EQ(dom_cells::pal(7), 0xFF020202u);

@@ -120,3 +120,51 @@ TEST(LadderHeaderStrip, AChipsFigureIsWrittenOnlyWhenItReadsOtherwise) {
         EXPECT_TRUE(frame == paintFrame(fresh, in, kBookAt + c.age, 0, false)) << "the strip reads otherwise";
     }
 }
+
+// A chip that reads anew at the width it had (the book's age a tenth on, the quantity one more)
+// leaves every other item where it was: the strip's picture is drawn again in that chip's slot
+// alone. A chip that grows or shrinks, or two chips turning at once, draw it whole. Every frame
+// equals a fresh strip's.
+TEST(LadderHeaderStrip, AChipReadingAnewAtItsWidthIsDrawnInItsSlotAlone) {
+    applyTheme(Theme::Dark);
+    applyDomPalette(false);
+    hdr::applyHeaderPalette(false);
+    const QString symbol = QStringLiteral("ES"), mode = QStringLiteral("PAPER");
+    LadderHeaderInputs in;
+    in.symbol = &symbol;
+    in.tradeModeLabel = &mode;
+    in.hasBook = true;
+    in.lastBookChangeMs = kBookAt;
+    in.tradingUiEnabled = true;
+    in.slTicks = 8;
+    in.tpTicks = 12;
+    struct Case {
+        const char* what;
+        int64_t age;
+        int qty;
+        uint64_t inSlot; // drawn in a slot alone for this frame
+    };
+    const Case cases[] = {
+        {"the first frame", 300, 2, 0},
+        {"the age a tenth on", 400, 2, 1},
+        {"the age turning amber", 2600, 2, 1},
+        {"the age turning red", 5100, 2, 1},
+        {"the age reading ten seconds, wider", 9951, 2, 0},
+        {"whole seconds, narrower", 10000, 2, 0},
+        {"a second on", 11000, 2, 1},
+        {"the quantity one more", 11000, 3, 1},
+        {"the quantity wider", 11000, 12, 0},
+        {"the age and the quantity at once", 12000, 13, 0},
+        {"steady", 12000, 13, 0},
+    };
+    LadderHeaderStrip kept;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        in.tradeQty = c.qty;
+        const uint64_t before = kept.slotsDrawn();
+        const QImage frame = paintFrame(kept, in, kBookAt + c.age, 0, true);
+        EXPECT_EQ(kept.slotsDrawn() - before, c.inSlot) << "pictures drawn in one chip's slot";
+        LadderHeaderStrip fresh;
+        EXPECT_TRUE(frame == paintFrame(fresh, in, kBookAt + c.age, 0, false)) << "the strip reads otherwise";
+    }
+}
