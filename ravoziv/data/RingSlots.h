@@ -12,6 +12,7 @@
 #include <new>
 #include <thread>
 #include <type_traits>
+#include <utility>
 
 namespace quorvane {
 
@@ -106,24 +107,80 @@ void spinWhile(Busy&& busy) noexcept {
             std::this_thread::yield();
 }
 
+// Which bytes of each 8-byte word of a T hold part of a member rather than padding, 0xFF for each
+// such byte, where the type says so with a `static constexpr std::array<uint64_t, sizeof(T) / 8>
+// valueBytes()`; every byte of any other type counts as value.
+template <typename T>
+constexpr uint64_t valueBytesOfWord(size_t word) noexcept {
+    if constexpr (requires { T::valueBytes(); })
+        return T::valueBytes()[word];
+    else
+        return ~uint64_t(0);
+}
+
+namespace ringslots_detail {
+// One piece of `Piece`'s width through a register; the empty asm statement keeps the compiler
+// from merging neighbouring pieces back into wider moves. It emits nothing.
+template <typename Piece>
+[[gnu::always_inline]] inline void copyPiece(unsigned char* to, const unsigned char* from) noexcept {
+    Piece piece;
+    std::memcpy(&piece, from, sizeof piece);
+    asm("" : "+r"(piece));
+    std::memcpy(to, &piece, sizeof piece);
+}
+
+// The member bytes of one 8-byte word whose other bytes are padding, each stretch of them in the
+// widest aligned pieces it holds.
+[[gnu::always_inline]] inline void copyValueBytes(unsigned char* to, const unsigned char* from,
+                                                  uint64_t valueBytes) noexcept {
+    const auto isValue = [valueBytes](size_t b) { return ((valueBytes >> (8 * b)) & 0xFF) != 0; };
+    for (size_t b = 0; b < sizeof(uint64_t);) {
+        if (!isValue(b)) {
+            ++b;
+        } else if (b % 4 == 0 && isValue(b + 1) && isValue(b + 2) && isValue(b + 3)) {
+            copyPiece<uint32_t>(to + b, from + b);
+            b += 4;
+        } else if (b % 2 == 0 && isValue(b + 1)) {
+            copyPiece<uint16_t>(to + b, from + b);
+            b += 2;
+        } else {
+            copyPiece<uint8_t>(to + b, from + b);
+            b += 1;
+        }
+    }
+}
+} // namespace ringslots_detail
+
+// One word of an element: whole where all of it is members, else only the bytes that are.
+template <uint64_t kValueBytes>
+[[gnu::always_inline]] inline void copyWordIntoSlot(unsigned char* to, const unsigned char* from) noexcept {
+    if constexpr (kValueBytes == ~uint64_t(0))
+        ringslots_detail::copyPiece<uint64_t>(to, from);
+    else if constexpr (kValueBytes != 0)
+        ringslots_detail::copyValueBytes(to, from, kValueBytes);
+}
+
+template <typename T, size_t... W>
+[[gnu::always_inline]] inline void copyWordsIntoSlot(unsigned char* to, const unsigned char* from,
+                                                     std::index_sequence<W...>) noexcept {
+    (copyWordIntoSlot<valueBytesOfWord<T>(W)>(to + W * sizeof(uint64_t), from + W * sizeof(uint64_t)), ...);
+}
+
 // Copies an element the caller built into its slot one 64-bit word at a time. The caller has
 // most often just written the element member by member, and a plain copy reads it back in
 // 16-byte moves: each spans several of those stores, so it waits until they have reached the
 // cache, a stall on every push. A word read takes each 8-byte member straight from the store
-// that wrote it. The empty asm statement keeps the compiler from merging the words back into
-// wide moves; it emits nothing.
+// that wrote it. A word that is partly padding is read only where it holds members: the caller
+// never writes padding, so a read of the whole word would span a narrow member's store and
+// bytes from the cache, and stall as the 16-byte moves do. The slot's padding keeps whatever it
+// held, as padding may.
 template <typename T>
-inline void copyIntoSlot(T& slot, const T& value) noexcept {
+[[gnu::always_inline]] inline void copyIntoSlot(T& slot, const T& value) noexcept {
     if constexpr (std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(uint64_t) == 0 &&
                   alignof(T) >= alignof(uint64_t)) {
         const auto* from = reinterpret_cast<const unsigned char*>(&value);
         auto* to = reinterpret_cast<unsigned char*>(&slot);
-        for (size_t i = 0; i < sizeof(T); i += sizeof(uint64_t)) {
-            uint64_t word;
-            std::memcpy(&word, from + i, sizeof word);
-            asm("" : "+r"(word));
-            std::memcpy(to + i, &word, sizeof word);
-        }
+        copyWordsIntoSlot<T>(to, from, std::make_index_sequence<sizeof(T) / sizeof(uint64_t)>{});
     } else {
         slot = value;
     }

@@ -2,6 +2,8 @@
 // TickCoalescer: trade prints, price ticks and engine notices, symbol or name inline.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -46,6 +48,24 @@ struct TickEvent {
         std::memset(text + n, 0, sizeof(text) - n);
     }
     std::string_view textView() const noexcept { return std::string_view(text, ::strnlen(text, sizeof(text))); }
+
+    // The bytes of each 8-byte word that hold a member (0xFF) rather than the padding after `side`,
+    // which no producer writes: a ring copying an event in reads only these (see copyIntoSlot).
+    static constexpr std::array<uint64_t, 8> valueBytes() noexcept {
+        std::array<uint64_t, 8> bytes{};
+        const auto mark = [&bytes](size_t offset, size_t size) {
+            for (size_t b = offset; b < offset + size; ++b)
+                bytes[b / 8] |= uint64_t(0xFF) << (8 * (b % 8));
+        };
+        mark(offsetof(TickEvent, kind), sizeof kind);
+        mark(offsetof(TickEvent, side), sizeof side);
+        mark(offsetof(TickEvent, timeNs), sizeof timeNs);
+        mark(offsetof(TickEvent, reserved), sizeof reserved);
+        mark(offsetof(TickEvent, price), sizeof price);
+        mark(offsetof(TickEvent, size), sizeof size);
+        mark(offsetof(TickEvent, text), sizeof text);
+        return bytes;
+    }
 };
 
 static_assert(sizeof(TickEvent) == 64, "TickEvent is one cache line");

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <memory>
 #include <string>
 #include <thread>
@@ -1780,4 +1781,82 @@ TEST(TickCoalescer, ACopiedInEventArrivesWithEveryMember) {
         EXPECT_EQ(got[i].size, sent[i].size);
         EXPECT_EQ(got[i].textView(), sent[i].textView());
     }
+}
+
+// An event copied in reaches the consumer with every member as the producer wrote it, through
+// each ring that copies events in, and the bytes the copy leaves out are the event's padding
+// alone: a member added without its bytes marked would arrive as whatever its slot held before.
+TEST(TickEvent, ACopiedInEventArrivesWithEveryMemberThroughEachRing) {
+    TickEvent sent;
+    sent.assign(TickEvent::kTrade, 1, -1234567890123LL, 4321.75, 0x0102030405060708ULL, "ABCDEFGHIJKLMNOPQRSTUVW");
+    sent.reserved = 0x1122334455667788ULL;
+    // Every slot first holds an event unlike the one sent, so a member left out shows.
+    TickEvent stale;
+    stale.assign(TickEvent::kNotice, 0, 77, -1.0, 99, "zzzzzzzzzzzzzzzzzzzzzzz");
+    stale.reserved = 5;
+    const auto sameMembers = [&sent](const TickEvent& got) {
+        EXPECT_EQ(got.kind, sent.kind);
+        EXPECT_EQ(got.side, sent.side);
+        EXPECT_EQ(got.timeNs, sent.timeNs);
+        EXPECT_EQ(got.reserved, sent.reserved);
+        EXPECT_EQ(got.price, sent.price);
+        EXPECT_EQ(got.size, sent.size);
+        EXPECT_EQ(0, std::memcmp(got.text, sent.text, sizeof sent.text));
+    };
+    const std::vector<std::pair<const char*, std::function<TickEvent()>>> rings = {
+        {"slot", [&] {
+             TickEvent slot = stale;
+             copyIntoSlot(slot, sent);
+             return slot;
+         }},
+        {"DropOldestRing", [&] {
+             DropOldestRing<TickEvent> r(4);
+             r.pushDropOldest(stale);
+             r.pushDropOldest(stale);
+             r.pushDropOldest(stale);
+             r.pushDropOldest(stale);
+             TickEvent out;
+             for (int i = 0; i < 4; ++i)
+                 r.tryPop(out);
+             r.pushDropOldest(sent);
+             r.tryPop(out);
+             return out;
+         }},
+        {"MpmcDropRing", [&] {
+             MpmcDropRing<TickEvent> r(2);
+             r.pushDropOldest(stale);
+             r.pushDropOldest(stale);
+             r.pushDropOldest(sent); // over the oldest
+             TickEvent out[2];
+             EXPECT_EQ(r.tryPopBatch(out, 2), 2u);
+             return out[1];
+         }},
+        {"SpscQueue", [&] {
+             SpscQueue<TickEvent> q(2);
+             TickEvent out;
+             q.tryPush(stale);
+             q.tryPop(out);
+             q.tryPush(stale);
+             q.tryPop(out);
+             q.tryPush(sent);
+             q.tryPop(out);
+             return out;
+         }},
+    };
+    for (const auto& [name, carry] : rings) {
+        SCOPED_TRACE(name);
+        sameMembers(carry());
+    }
+#if defined(__has_builtin)
+#if __has_builtin(__builtin_clear_padding)
+    alignas(TickEvent) unsigned char probe[sizeof(TickEvent)];
+    std::memset(probe, 0xFF, sizeof probe);
+    __builtin_clear_padding(reinterpret_cast<TickEvent*>(probe));
+    for (size_t w = 0; w < sizeof(TickEvent) / 8; ++w) {
+        uint64_t members;
+        std::memcpy(&members, probe + 8 * w, 8);
+        EXPECT_EQ(TickEvent::valueBytes()[w], members) << "word " << w;
+    }
+#endif
+#endif
 }
