@@ -148,6 +148,24 @@ void ChartFramePacing::wakeTimerFired() {
     timerTick();
 }
 
+bool ChartFramePacing::nothingDue() const {
+    return !m_frameDirty && !m_cursorDirty && !m_repaintAgain && !m_printsFlooding &&
+           !(m_printDueTimer && m_printDueTimer->isActive()) && !m_chart.navigation().interactionRunning();
+}
+
+void ChartFramePacing::setAnotherFrame(bool on) {
+    const bool was = m_repaintAgain;
+    m_repaintAgain = on;
+    if (on) {
+        if (m_parked)
+            wake();
+        return;
+    }
+    // A tick under way parks by itself once its frame is asked for.
+    if (was && m_frameTimer && !m_parked && !m_ticking && nothingDue())
+        park(m_chart.series().nowMs());
+}
+
 void ChartFramePacing::timerTick() {
     ++m_ticks;
     if (!m_printSinceTick)
@@ -200,6 +218,7 @@ void ChartFramePacing::tick() {
             m_chart.update(cursorDamageRegion());
         else
             m_chart.update();
+        parkWhenIdle(now);
         return;
     }
     m_frameDirty = false;
@@ -214,9 +233,19 @@ void ChartFramePacing::tick() {
         m_chart.surface().canComposeAhead()) {
         m_dirtiedSinceComposeAhead = false;
         m_chart.surface().composeAhead(m_chart.view().layout().viewport);
+        parkWhenIdle(now);
         return;
     }
     m_chart.update();
+    parkWhenIdle(now);
+}
+
+// The frame just asked for is the last one due: the display-rate timer stops now instead of
+// waking once more to find the chart clean. Whatever the frame's paint or a later print asks for
+// wakes it on the pace of a timer that never stopped.
+void ChartFramePacing::parkWhenIdle(int64_t now) {
+    if (nothingDue())
+        park(now);
 }
 
 double ChartFramePacing::stepPrepareClock(double now) {

@@ -145,11 +145,9 @@ public:
     // moments (the frame is then one of a moving view).
     bool noteMotion(double now, bool moving);
     void setRangeAnimating(bool on) { m_rangeAnimating = on; }
-    void setAnotherFrame(bool on) {
-        m_repaintAgain = on;
-        if (on && m_parked)
-            wake();
-    }
+    // The last frame of an easing or a gesture (`on` false with nothing else due) parks the
+    // tick there, rather than leaving a display-rate tick to find the chart clean.
+    void setAnotherFrame(bool on);
     // The bar under the pointer (-1: none), as the frame being prepared found it.
     void setHoveredBar(int64_t bar) { m_hoveredBar = bar; }
     int64_t hoveredBar() const { return m_hoveredBar; }
@@ -170,6 +168,8 @@ public:
     bool parked() const { return m_parked; }
     // How often the timer (the display-rate one or the wake) has ticked.
     uint64_t ticks() const { return m_ticks; }
+    // How many of those found nothing to draw.
+    uint64_t ticksSkipped() const { return m_ticksSkipped; }
     int frameIntervalMs() const { return m_frameIntervalMs; }
     uint64_t framesRequested() const { return m_framesRequested; }
     bool printsFlooding() const { return m_printsFlooding; }
@@ -195,6 +195,10 @@ private:
     // (at once when that is past), so waking keeps the pacing of a timer that never stopped.
     void wake();
     void wakeTimerFired();
+    // Whether nothing asks the display-rate timer for a frame: nothing dirty, moved or asked
+    // again, no gesture running, no flood to pace and no print waiting for its gap.
+    bool nothingDue() const;
+    void parkWhenIdle(int64_t now);
     ChartCanvasV3& m_chart;
 
     // What asks for the next frame: new content, a moved crosshair, a view still moving. Both

@@ -322,6 +322,63 @@ TEST_F(ChartFrameTimingTest, TheTickStopsWhileNothingChangesAndStartsAgainForWha
         << "the zoom landed on its step";
 }
 
+// The tick that asks for the last frame due parks the timer there: a lone print, the pointer and
+// an easing each bring their frames and no timer run after them that finds the chart clean and
+// only then stops. The easing still runs to its end, a frame for every timer run.
+TEST_F(ChartFrameTimingTest, TheLastFrameDueParksTheTickWithoutACleanRunAfterIt) {
+    auto chart = paintedChart();
+    ChartFramePacing& pacing = chart->framePacing();
+    double price = chart->series().liveBar().formingBar().realClose;
+    QWidget* widget = chart.widget();
+    const struct {
+        const char* what;
+        bool parksAtOnce;
+        std::function<void()> act;
+    } cases[] = {
+        {"a lone print", true,
+         [&] {
+             pacing.setLastFrameAskedAtForTest(ChartFramePacing::clockMs() - 100'000);
+             price += 0.25;
+             chart->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, true, 0}});
+         }},
+        {"another lone print", true,
+         [&] {
+             pacing.setLastFrameAskedAtForTest(ChartFramePacing::clockMs() - 100'000);
+             price += 0.25;
+             chart->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, true, 0}});
+         }},
+        {"the pointer", false,
+         [&] {
+             QMouseEvent e(QEvent::MouseMove, QPointF(320, 210), QPointF(widget->mapToGlobal(QPoint(320, 210))),
+                           Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(widget, &e);
+         }},
+        {"the wheel's zoom easing", false,
+         [&] {
+             QWheelEvent e(QPointF(400, 300), QPointF(widget->mapToGlobal(QPoint(400, 300))), QPoint(), QPoint(0, 120),
+                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QCoreApplication::sendEvent(widget, &e);
+             EXPECT_TRUE(chart->navigation().isZoomAnimating());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(timingWaitUntil([&] { return pacing.parked(); }));
+        const uint64_t frames = pacing.framesRequested(), ticks = pacing.ticks(), skipped = pacing.ticksSkipped();
+        const uint64_t paints = pacing.perfStats().paints;
+        c.act();
+        if (c.parksAtOnce)
+            EXPECT_TRUE(pacing.parked()) << "the print's own tick parks";
+        ASSERT_TRUE(timingWaitUntil([&] { return pacing.framesRequested() > frames && pacing.parked(); }));
+        ASSERT_TRUE(timingWaitUntil([&] { return pacing.perfStats().paints > paints; })) << "the frame is painted";
+        EXPECT_EQ(pacing.ticksSkipped(), skipped) << "no timer run found the chart clean";
+        EXPECT_LE(pacing.ticks() - ticks, pacing.framesRequested() - frames) << "every timer run asked for a frame";
+        EXPECT_FALSE(chart->navigation().isZoomAnimating());
+    }
+    EXPECT_NEAR(chart->view().layout().viewport.barWidth, chart->navigation().zoomTargetWidth(), 1e-3)
+        << "the easing ran to its end";
+}
+
 TEST_F(ChartFrameTimingTest, TheBoxSitsInThePlotsTopRightCorner) {
     auto chart = paintedChart();
     QImage img = chart->scene().renderSceneToImage();
