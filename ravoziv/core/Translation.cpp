@@ -353,9 +353,9 @@ uint64_t localeGeneration() { return g_localeGeneration.load(std::memory_order_a
 namespace {
 // The language as this thread last read it and the generation it was read at. Readers run per
 // print, per row and per paint (keys of kept pictures, figures held left to right, the voice's
-// words): between two changes a read is a load of the generation and a copy of a code that
-// lives in the program's own data, with no lock, no search among the supported codes and no
-// count to keep. Kept as an index, not a string, so nothing of it is left to destroy when the
+// words): between two changes a read is a load of the generation and a copy of the supported
+// code, made once from the table, with no lock and no search among the supported codes. Kept as
+// an index, not a string, so nothing of it is left to destroy when the
 // thread ends: a reader in a late destructor still finds it whole.
 struct ReadLocale {
     uint64_t generation = UINT64_MAX;
@@ -363,32 +363,16 @@ struct ReadLocale {
 };
 constinit thread_local ReadLocale t_readLocale;
 
-// A supported code by its place in kLocales, as a string in static data: copies share it.
+// A supported code by its place in kLocales. The strings are made once from the table and never
+// destroyed, so a reader in a late destructor still copies a whole one.
 QString supportedCode(int index) {
-    switch (index) {
-    case 0:
-        return QStringLiteral("en");
-    case 1:
-        return QStringLiteral("es");
-    case 2:
-        return QStringLiteral("zh");
-    case 3:
-        return QStringLiteral("ko");
-    case 4:
-        return QStringLiteral("de");
-    case 5:
-        return QStringLiteral("fr");
-    case 6:
-        return QStringLiteral("ja");
-    case 7:
-        return QStringLiteral("pt");
-    case 8:
-        return QStringLiteral("it");
-    case 9:
-        return QStringLiteral("ar");
-    default:
-        return {};
-    }
+    static const auto* const codes = [] {
+        auto* made = new std::array<QString, kLocaleCount>;
+        for (int i = 0; i < kLocaleCount; ++i)
+            (*made)[size_t(i)] = QString::fromLatin1(kLocales[i].code);
+        return made;
+    }();
+    return index >= 0 && index < kLocaleCount ? (*codes)[size_t(index)] : QString();
 }
 } // namespace
 
@@ -406,7 +390,7 @@ QString currentLocale() {
     if (index > 0)
         g_translationShown.store(true, std::memory_order_relaxed);
     // A stored value that is no supported code is read again at every use, as it is given.
-    if (index >= 0 && supportedCode(index) == code) {
+    if (index >= 0) {
         read.index = index;
         read.generation = generation;
     }
