@@ -285,8 +285,12 @@ private:
         // barrier reaches this thread between two of its instructions (the signal fence keeps the
         // compiler from swapping these two), so either the load below comes after it and sees the
         // ring changing hands, or the mark was stored before it and the taker sees it and waits.
-        // Neither needs more than a plain store and load here.
-        m_enqueue.ownerBusy.store(1, std::memory_order_relaxed);
+        // Neither needs more than a plain store and load here. The mark is this thread's own (see
+        // RingOwnerBusy): a thread that finds here that the ring has gone to another takes down
+        // only its own mark, never the new owner's, which may be up for a push under way. A count,
+        // so that a push written in place that pushes into another ring it owns keeps its mark.
+        std::atomic<uint64_t>& mark = t_ringOwnerBusy->pushes;
+        mark.store(mark.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         std::atomic_signal_fence(std::memory_order_seq_cst);
         if (m_owner.load(std::memory_order_relaxed) == me) [[likely]]
             return true;
@@ -296,7 +300,17 @@ private:
 
     // Release: the push's stores, its plain store of the write index included, come before the
     // taker's first claim, which it makes after it has seen the mark down.
-    void leaveOwned() noexcept { m_enqueue.ownerBusy.store(0, std::memory_order_release); }
+    static void leaveOwned() noexcept {
+        std::atomic<uint64_t>& mark = t_ringOwnerBusy->pushes;
+        mark.store(mark.load(std::memory_order_relaxed) - 1, std::memory_order_release);
+    }
+
+    // Makes the calling thread the owner; the caller has marked the ring changing hands. The
+    // owner's mark is recorded before the owner, which a taker reads first.
+    void becomeOwner(uint64_t me) noexcept {
+        m_ownerBusy.store(t_ringOwnerBusy, std::memory_order_relaxed);
+        m_owner.store(me, std::memory_order_release);
+    }
 
     // A thread's first push here, or any push while the ring changes hands: takes the ring if it
     // has no owner yet, or takes it back from its owner for every producer. True when the caller
@@ -315,7 +329,8 @@ private:
                 continue;
             }
             if (owner == kUnowned) {
-                m_owner.compare_exchange_strong(owner, me, std::memory_order_acq_rel);
+                if (m_owner.compare_exchange_strong(owner, kChanging, std::memory_order_acq_rel))
+                    becomeOwner(me);
                 continue;
             }
             if (m_owner.compare_exchange_strong(owner, kChanging, std::memory_order_acq_rel)) {
@@ -331,7 +346,10 @@ private:
         processBarrier();
         // A push of the owner's that saw it still owned the ring stores the index plainly:
         // it must end before anybody claims by compare-and-swap.
-        spinWhile([this] { return m_enqueue.ownerBusy.load(std::memory_order_acquire) != 0; });
+        // The owner's mark as it took the ring: the acquire of the caller's compare-and-swap, which
+        // read the owner, sees it.
+        const RingOwnerBusy* owner = m_ownerBusy.load(std::memory_order_relaxed);
+        spinWhile([owner] { return owner->pushes.load(std::memory_order_acquire) != 0; });
         // Nobody else writes the index now: the owner is past its last push and every other
         // producer's compare-and-swap fails on the bit.
         m_enqueue.value.fetch_and(~kOwnedBit, std::memory_order_relaxed);
@@ -397,7 +415,7 @@ private:
         m_enqueue.spell.store(spell < kLongestSpell ? 2 * spell : kShared, std::memory_order_relaxed);
         // What an earlier owner saw of the read side is not this thread's to go by.
         m_enqueue.releasedSeen.store(0, std::memory_order_relaxed);
-        m_owner.store(me, std::memory_order_release);
+        becomeOwner(me);
     }
 
     // The write index as a push of either kind reads it again: the owner's without the bit, which
@@ -811,16 +829,13 @@ private:
         }
     }
 
-    // The write index, and beside it the owner's busy mark, which only the owner writes and only
-    // on the pushes that store the index (see holdOwned), and the spell of the last thread to push
-    // into the ring while it is shared (see noteSharedClaim), written only by shared pushes and
-    // while the ring changes hands.
+    // The write index, and beside it the spell of the last thread to push into the ring while it is
+    // shared (see noteSharedClaim), written only by shared pushes and while the ring changes hands.
     struct alignas(64) WriteIndex {
         // A ring shared from the start never gets an owner: its spell never ends.
         WriteIndex(bool owned, uint64_t firstSpell) noexcept
             : value(owned ? kOwnedBit : 0), spellEnd(kShared), spell(owned ? firstSpell : kShared) {}
         std::atomic<uint64_t> value;
-        std::atomic<uint64_t> ownerBusy{0};
         std::atomic<uint64_t> lastProducer{kShared};
         std::atomic<uint64_t> spellEnd;
         std::atomic<uint64_t> spell;
@@ -848,6 +863,8 @@ private:
     // Read by every push, written at most three times in the ring's life: on the line of the
     // members above, which nothing writes.
     std::atomic<uint64_t> m_owner;
+    // The owner's busy mark (see holdOwned), written with the owner.
+    std::atomic<RingOwnerBusy*> m_ownerBusy{nullptr};
     struct alignas(64) Consumer {
         uint64_t next = 0; // the next position the consumer reads while it holds a claim
         // End of the positions the consumer has claimed; it holds a claim while this is

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 
 #ifdef __linux__
@@ -40,10 +41,64 @@ bool registerExpedited() noexcept {
 } // namespace
 
 constinit thread_local uint64_t t_ringProducer QUORVANE_RING_THREAD_STORAGE = 0;
+constinit thread_local RingOwnerBusy* t_ringOwnerBusy QUORVANE_RING_THREAD_STORAGE = nullptr;
+
+namespace {
+
+// The busy words of threads that have ended, for the next threads to push. Never freed: a ring may
+// still hold the word of an owner that has ended, and reads it when it is taken back.
+struct IdleOwnerBusyWords {
+    std::mutex lock;
+    RingOwnerBusy* first = nullptr;
+};
+
+IdleOwnerBusyWords& idleOwnerBusyWords() noexcept {
+    static IdleOwnerBusyWords* words = new IdleOwnerBusyWords;
+    return *words;
+}
+
+// A pushing thread's hold on its busy word, given back when the thread ends. A thread that pushes
+// again later in its ending (a destructor run after this one) gets a new number and a new word,
+// which it keeps: the word it gave back may already be another thread's, and its old number's
+// rings are taken back from it as from any owner that is gone.
+struct OwnerBusyHold {
+    ~OwnerBusyHold() {
+        RingOwnerBusy* word = t_ringOwnerBusy;
+        if (!word)
+            return;
+        t_ringOwnerBusy = nullptr;
+        t_ringProducer = 0;
+        IdleOwnerBusyWords& idle = idleOwnerBusyWords();
+        const std::lock_guard<std::mutex> guard(idle.lock);
+        word->next = idle.first;
+        idle.first = word;
+    }
+};
+
+RingOwnerBusy* takeOwnerBusyWord() {
+    {
+        IdleOwnerBusyWords& idle = idleOwnerBusyWords();
+        const std::lock_guard<std::mutex> guard(idle.lock);
+        if (RingOwnerBusy* word = idle.first) {
+            idle.first = word->next;
+            word->next = nullptr;
+            return word;
+        }
+    }
+    return new RingOwnerBusy;
+}
+
+} // namespace
 
 uint64_t ringProducerToken() noexcept {
-    if (t_ringProducer == 0)
+    if (t_ringProducer == 0) {
+        // The word first: a thread with a number always has one (the rings' owned pushes use it).
+        static thread_local OwnerBusyHold hold;
+        (void)hold;
+        if (!t_ringOwnerBusy)
+            t_ringOwnerBusy = takeOwnerBusyWord();
         t_ringProducer = g_nextRingProducer.fetch_add(1, std::memory_order_relaxed);
+    }
     return t_ringProducer;
 }
 

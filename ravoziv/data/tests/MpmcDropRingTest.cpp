@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
@@ -673,5 +674,69 @@ TEST(MpmcDropRing, AnOwnerAgainLeavesACellStillBeingWrittenUnreadAndAllAfterIt) 
         // And on from there as usual.
         pushes.push(ring, 20, 40);
         EXPECT_EQ(takeRunsOfRing(ring), valuesFrom(20, 40));
+    }
+}
+
+// Two producers on a small ring whose every spell is one push, so the ring changes hands between
+// them all the time: taken back by a shared push, owned again after a push alone, taken back
+// again, often while the other is in the middle of a push of its own, or preempted between
+// looking at the owner and marking itself busy. Neither producer ever stops making progress, no
+// position is claimed by both (a record lost, torn or twice), each producer's records come out in
+// its order, and what came out plus what the pushes lost is what was pushed. A ring that stalls
+// its producers fails the case after a while without progress rather than hanging it.
+TEST(MpmcDropRing, TwoProducersHandingTheRingBackAndForthNeverStallNorShareAPosition) {
+    constexpr int kRounds = 40, kProducers = 2;
+    constexpr uint64_t kPerProducer = 20000;
+    constexpr auto kStalledAfter = std::chrono::seconds(20);
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        StampedRing ring(8, 1);
+        std::atomic<uint64_t> lost{0}, progress{0};
+        std::atomic<int> done{0};
+        std::vector<std::thread> threads;
+        for (int id = 0; id < kProducers; ++id)
+            threads.emplace_back([&, id] {
+                const uint64_t base = uint64_t(id) << 32;
+                std::vector<StampedRecord> run(16);
+                uint64_t mine = 0, step = uint64_t(round) + uint64_t(id);
+                for (uint64_t i = 0; i < kPerProducer; ++step) {
+                    const uint64_t length = std::min<uint64_t>(kPerProducer - i, 1 + step % 3);
+                    mine += pushStamped(ring, step, base, i, length, run);
+                    i += length;
+                    progress.fetch_add(1, std::memory_order_relaxed);
+                }
+                lost += mine;
+                ++done;
+            });
+        StampTally tally(kProducers, kPerProducer);
+        uint64_t lastProgress = 0;
+        auto lastMoved = std::chrono::steady_clock::now();
+        bool stalled = false;
+        tally.takeUntil(ring, [&] {
+            if (done.load() == kProducers)
+                return true;
+            const uint64_t now = progress.load(std::memory_order_relaxed);
+            const auto at = std::chrono::steady_clock::now();
+            if (now != lastProgress) {
+                lastProgress = now;
+                lastMoved = at;
+            } else if (at - lastMoved > kStalledAfter) {
+                stalled = true;
+            }
+            return stalled;
+        });
+        if (stalled || tally.broken()) {
+            // Producers of a stalled or broken ring may spin for ever: the case cannot join them.
+            ADD_FAILURE() << (stalled ? "the producers made no progress for 20 s" : "the ring handed out a bad record")
+                          << " (owned by one producer: " << ring.ownedByOneProducer() << ")";
+            tally.expectSound(lost.load(), kProducers * kPerProducer);
+            std::fflush(stdout);
+            std::_Exit(1);
+        }
+        for (std::thread& t : threads)
+            t.join();
+        tally.expectSound(lost.load(), kProducers * kPerProducer);
+        if (::testing::Test::HasFailure())
+            break;
     }
 }
