@@ -83,6 +83,8 @@ private:
     // The calling thread's lane here, found or claimed on its first push; the event is then
     // written in place like every later one.
     const LaneCache& laneFirstTime() noexcept;
+    template <typename Fill>
+    static uint64_t emplaceShared(MpmcDropRing<TickEvent>& shared, Fill& fill) noexcept;
     TickBatch takeBatchStorage();
     // A wake drains at once when a period has gone by since the last batch, else when it has.
     void drainWhenDue();
@@ -119,12 +121,19 @@ inline void TickCoalescer::pushOrDrop(const TickEvent& event) noexcept {
     emplaceOrDrop([&event](TickEvent& slot) noexcept { copyIntoSlot(slot, event); });
 }
 
+// Out of line: only a fifth producing thread pushes here, and the several-producer ring's push
+// inlined beside the lane's would crowd the lane's push, every producer's path, out of its caller.
+template <typename Fill>
+[[gnu::noinline, gnu::cold]] uint64_t TickCoalescer::emplaceShared(MpmcDropRing<TickEvent>& shared, Fill& fill) noexcept {
+    return shared.emplaceDropOldest(fill);
+}
+
 template <typename Fill>
 inline void TickCoalescer::emplaceOrDrop(Fill&& fill) noexcept {
     const LaneCache* cache = &t_tickLane;
     if (cache->coalescer != m_id)
         cache = &laneFirstTime();
-    const uint64_t lost = cache->lane ? cache->lane->emplaceDropOldest(fill) : cache->shared->emplaceDropOldest(fill);
+    const uint64_t lost = cache->lane ? cache->lane->emplaceDropOldest(fill) : emplaceShared(*cache->shared, fill);
     if (lost)
         m_dropped.fetch_add(lost, std::memory_order_relaxed);
     m_wake.pushed();
