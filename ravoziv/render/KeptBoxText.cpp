@@ -150,8 +150,11 @@ struct KeptBoxText::Layout {
     bool kept = false; // false: drawn by drawText itself
 };
 
+// A table draws its texts in a font or two, and hashing a font walks its whole description (its
+// families among them): it costs more than the rest of the key together. Texts alike in another
+// font share a bucket and are told apart by the font's equality.
 size_t qHash(const KeptBoxText::Key& k, size_t seed) {
-    return qHashMulti(seed, k.text, k.font, k.width, k.height, k.flags, k.dpiX, k.dpiY, k.rtl);
+    return qHashMulti(seed, k.text, k.width, k.height, k.flags, k.dpiX, k.dpiY, k.rtl);
 }
 
 KeptBoxText::KeptBoxText() = default;

@@ -28,6 +28,9 @@ public:
 
     // How many texts were laid out anew.
     int layouts() const { return m_layouts; }
+    // How many texts' layouts are kept now; never more than a few hundred, however many texts
+    // a ticking figure runs through.
+    qsizetype keptTexts() const { return m_layouts_.size(); }
     void clear();
 
     struct Layout;

@@ -11,6 +11,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -116,6 +117,28 @@ TEST(KeptBoxText, ATextItsBoxClipsIsDrawnByDrawText) {
             EXPECT_EQ(got, want) << "round " << round;
         }
     }
+}
+
+// A price ticking through thousands of values keeps a bounded number of layouts, and a text laid
+// out again after the kept ones were let go still draws as drawText does.
+TEST(KeptBoxText, KeepsABoundedNumberOfTexts) {
+    QFont font;
+    font.setPointSizeF(9);
+    KeptBoxText kept;
+    const Case first{"the first price", QStringLiteral("4000.00"), Qt::AlignRight | Qt::AlignVCenter};
+    QImage image = ground();
+    qsizetype most = 0;
+    for (int tick = 0; tick < 3000; ++tick) {
+        const Case c{"a tick", QString::number(4000.0 + tick * 0.25, 'f', 2), first.flags};
+        paint(image, c, font, [&](QPainter& p, const QRect& box) { kept.draw(p, box, c.flags, c.text); });
+        most = std::max(most, kept.keptTexts());
+    }
+    EXPECT_EQ(kept.layouts(), 3000);
+    EXPECT_LE(most, 512);
+    QImage want = ground(), got = ground();
+    paint(want, first, font, [&](QPainter& p, const QRect& box) { p.drawText(box, first.flags, first.text); });
+    paint(got, first, font, [&](QPainter& p, const QRect& box) { kept.draw(p, box, first.flags, first.text); });
+    EXPECT_EQ(got, want);
 }
 
 // A figure aligned on its decimal point is drawn in parts (sign, whole, fraction); from kept

@@ -3,10 +3,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QBrush>
 #include <QDateTime>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QModelRoleData>
 #include <QPaintDevice>
@@ -22,6 +24,7 @@
 
 #include "core/FrameClock.h"
 #include "core/Theme.h"
+#include "render/KeptBoxText.h"
 
 namespace quorvane {
 
@@ -121,7 +124,14 @@ void WholeTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 }
 
 ColoredPnlDelegate::ColoredPnlDelegate(QObject* parent, int rawValueRole, int flashRole)
-    : QStyledItemDelegate(parent), m_rawRole(rawValueRole), m_flashRole(flashRole) {}
+    : QStyledItemDelegate(parent), m_rawRole(rawValueRole), m_flashRole(flashRole) {
+    // A kept layout holds the font engine it was laid out with; fonts coming or going may give
+    // the same font another engine.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::fontDatabaseChanged, this, [this] { m_figures.clear(); });
+}
+
+KeptBoxText* ColoredPnlDelegate::keptFigures() const { return keepsLayouts ? &m_figures : nullptr; }
 
 ColoredPnlDelegate* ColoredPnlDelegate::stepped(QObject* parent, int rawValueRole, int flashRole,
                                                 std::function<qint64()> modelNowMs) {
@@ -200,7 +210,8 @@ bool given(const QVariant& v) { return v.isValid() && !v.isNull(); }
 
 // The wash over the cell and its figure in the text rectangle, as both paths paint them.
 void paintWashAndFigure(QPainter* painter, const QRect& cell, int alpha, qint64 flash, const QColor& pen,
-                        const QFont& font, const QRect& textRect, Qt::Alignment align, const QString& text, bool cut) {
+                        const QFont& font, const QRect& textRect, Qt::Alignment align, const QString& text, bool cut,
+                        KeptBoxText* kept) {
     if (alpha > 0) {
         QColor wash = flash > 0 ? kLong : kShort;
         wash.setAlpha(alpha);
@@ -212,7 +223,10 @@ void paintWashAndFigure(QPainter* painter, const QRect& cell, int alpha, qint64 
     const QFont oldFont = painter->font();
     painter->setPen(pen);
     painter->setFont(font);
-    painter->drawText(textRect, static_cast<int>(align), text);
+    if (kept)
+        kept->draw(*painter, textRect, static_cast<int>(align), text);
+    else
+        painter->drawText(textRect, static_cast<int>(align), text);
     painter->setFont(oldFont);
     painter->setPen(oldPen);
 }
@@ -239,7 +253,7 @@ void ColoredPnlDelegate::paintThroughStyle(QPainter* painter, const QStyleOption
     const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
     const Qt::Alignment align = opt.displayAlignment ? opt.displayAlignment : (Qt::AlignRight | Qt::AlignVCenter);
     paintWashAndFigure(painter, opt.rect, alpha, flash, textColour(index.data(m_rawRole)), opt.font, textRect, align,
-                       text, cutByViewEdge(opt, textRect, align, text));
+                       text, cutByViewEdge(opt, textRect, align, text), keptFigures());
 }
 
 const ColoredPnlDelegate::CellLook& ColoredPnlDelegate::lookOf(const QStyleOptionViewItem& option,
@@ -330,6 +344,7 @@ bool ColoredPnlDelegate::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FontChange:
     case QEvent::LayoutDirectionChange:
         m_looks.clear();
+        m_figures.clear();
         break;
     default:
         break;
@@ -393,7 +408,8 @@ void ColoredPnlDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         align = Qt::AlignRight | Qt::AlignVCenter;
     const qint64 flash = roles[Flash].data().toLongLong();
     paintWashAndFigure(painter, cell, washAlphaAt(flash, false), flash, textColour(roles[Raw].data()), font, textRect,
-                       align, text, cutByViewEdge(option.widget, cell, option.direction, font, textRect, align, text));
+                       align, text, cutByViewEdge(option.widget, cell, option.direction, font, textRect, align, text),
+                       keptFigures());
 }
 
 } // namespace quorvane

@@ -15,6 +15,8 @@
 #include <functional>
 #include <vector>
 
+#include "render/KeptBoxText.h"
+
 namespace quorvane {
 
 // Whether `text`, set in the option's font with `align` in `textRect`, runs past the side of
@@ -106,6 +108,14 @@ public:
     // On: every cell goes through the style's item drawing (to compare the two).
     bool throughStyleOnly = false;
 
+    // A cell's figure is laid out once for its text, font, text rectangle and direction and drawn
+    // from that layout on every later paint: a wash repaints the same figures on each of its
+    // frames, and laying a figure out costs about as much as drawing its glyphs. Off: each figure
+    // is laid out anew (to compare the two).
+    bool keepsLayouts = true;
+    // How many figures were laid out for keeping.
+    int figureLayouts() const { return m_figures.layouts(); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -130,6 +140,7 @@ private:
                            QStyleOptionViewItem::ViewItemFeatures features, const QBrush& ground, qreal pixelRatio,
                            const QStyle* style) const;
     QColor textColour(const QVariant& raw) const;
+    KeptBoxText* keptFigures() const;
     int washAlphaAt(qint64 flash, bool selected) const;
 
     int m_rawRole;
@@ -139,6 +150,8 @@ private:
     mutable QPointer<const QWidget> m_watched; // whose style, font or palette changes drop the looks
     mutable qint64 m_directCells = 0;
     ItemGround* m_ground = new ItemGround(this);
+    // The figures' layouts, held as long as the fonts they were laid out in stand.
+    mutable KeptBoxText m_figures;
 };
 
 } // namespace quorvane

@@ -1,6 +1,7 @@
 #include "trading/panels/TimeSalesWindow.h"
 #include "trading/panels/PanelTable.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -11,9 +12,14 @@
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QStackedLayout>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 #include "core/Logging.h"
 #include "core/ShownWords.h"
@@ -25,6 +31,7 @@
 #include "engine_bridge/TimeSalesV2Workspace.h"
 #include "render/dense.h"
 #include "shell/TabularNumericDelegate.h"
+#include "trading/panels/ColoredPnlDelegate.h"
 
 namespace quorvane {
 
@@ -44,6 +51,27 @@ protected:
         const QModelIndex i = sourceModel()->index(sourceRow, 0, sourceParent);
         return sourceModel()->data(i, TimeSalesModel::kSizeRole).toDouble() >= minSize;
     }
+};
+
+// A cell of the tape, drawn as its delegate draws it (one that leaves the drawing to
+// QStyledItemDelegate) over the row's ground where the style leaves that ground out: a large
+// print's tint is its row's ground, and the terminal's sheet lays the items' own box in its place.
+template <class Delegate>
+class GroundedCells final : public Delegate {
+public:
+    template <class... Args>
+    explicit GroundedCells(Args&&... args) : Delegate(std::forward<Args>(args)...) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt(option);
+        this->initStyleOption(&opt, index);
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        m_ground->layWhereLeftOut(painter, opt, style);
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+    }
+
+private:
+    ItemGround* m_ground = new ItemGround(this);
 };
 
 constexpr int64_t kTapeMeterWindowMs = 3000;
@@ -112,8 +140,9 @@ void TimeSalesWindow::buildUi() {
         {QStringLiteral("Tahoma"), QStringLiteral("Verdana"), QStringLiteral("Segoe UI"), QStringLiteral("Arial")});
     f.setPointSize(9);
     m_table->setFont(f);
-    m_table->setItemDelegateForColumn(2, new TabularNumericDelegate(2, m_table));
-    m_table->setItemDelegateForColumn(3, new TabularNumericDelegate(0, m_table));
+    m_table->setItemDelegate(new GroundedCells<QStyledItemDelegate>(m_table));
+    m_table->setItemDelegateForColumn(2, new GroundedCells<TabularNumericDelegate>(2, m_table));
+    m_table->setItemDelegateForColumn(3, new GroundedCells<TabularNumericDelegate>(0, m_table));
     m_stack->addWidget(m_table);
     m_overlay = addEmptyStateLabel(m_stack, host, QStringLiteral("AWAITING TAPE DATA"), kTextDimmed);
     root->addWidget(host, 1);

@@ -1,9 +1,10 @@
 // The watchlist's and the positions' figure cells that show no selection, focus or pointer are
-// painted straight, without the style's item drawing: each such cell must be, pixel for pixel, the
-// cell the style's drawing paints, in the real windows at the size they open, in both looks and
-// both directions, with washes at several steps, a figure too long for its cell, a picked row, a
-// focused cell and a cell under the pointer; and after the sheet gives the items other room or a
-// ground of their own.
+// painted straight, without the style's item drawing, and every figure is drawn from a layout kept
+// for its text: each such cell must be, pixel for pixel, the cell the style's drawing paints with
+// the figure laid out anew, in the real windows at the size they open, in both looks and both
+// directions, with washes at several steps, rows tinted by their change, a figure too long for its
+// cell, a picked row, a focused cell and a cell under the pointer; and after the sheet gives the
+// items other room or a ground of their own.
 #include "trading/panels/ColoredPnlDelegate.h"
 
 #include <QAbstractItemView>
@@ -84,9 +85,17 @@ int plainFigureCellsInSight(QTableView* view, const QModelIndex& hovered) {
     return n;
 }
 
-// The table's viewport painted as it stands, once with the plain cells straight and once with
-// every cell through the style: the same picture, and as many cells straight as are plain (none
-// where the sheet's items paint more than a plain cell).
+void expectSamePicture(const QImage& got, const QImage& want, const char* what) {
+    const testkit::Difference diff = testkit::differ(got, want);
+    EXPECT_EQ(diff.pixels, 0) << what << ": pixels differ in x " << diff.where.left() << "-" << diff.where.right()
+                              << ", y " << diff.where.top() << "-" << diff.where.bottom();
+}
+
+// The table's viewport painted as it stands, once with the plain cells straight, once with every
+// cell through the style and once with every figure laid out anew rather than drawn from the
+// layout kept for it: the same picture, and as many cells straight as are plain (none where the
+// sheet's items paint more than a plain cell). The figures are drawn first from layouts kept
+// before the step, where the table showed them already.
 void expectStraightAsStyled(QTableView* view, const std::string& what, const QModelIndex& hovered = {},
                             bool plainGoStraight = true) {
     SCOPED_TRACE(what);
@@ -96,14 +105,19 @@ void expectStraightAsStyled(QTableView* view, const std::string& what, const QMo
     for (ColoredPnlDelegate* d : figureDelegates(view))
         d->throughStyleOnly = true;
     const QImage styled = testkit::drawnWhole(*view->viewport());
-    for (ColoredPnlDelegate* d : figureDelegates(view))
+    const qint64 styledStraight = straightCells(view) - before - painted;
+    for (ColoredPnlDelegate* d : figureDelegates(view)) {
         d->throughStyleOnly = false;
-    const testkit::Difference diff = testkit::differ(straight, styled);
-    EXPECT_EQ(diff.pixels, 0) << "pixels differ in x " << diff.where.left() << "-" << diff.where.right() << ", y "
-                              << diff.where.top() << "-" << diff.where.bottom();
+        d->keepsLayouts = false;
+    }
+    const QImage laidOut = testkit::drawnWhole(*view->viewport());
+    for (ColoredPnlDelegate* d : figureDelegates(view))
+        d->keepsLayouts = true;
+    expectSamePicture(straight, styled, "straight and through the style");
+    expectSamePicture(straight, laidOut, "from kept layouts and laid out anew");
     EXPECT_EQ(painted, plainGoStraight ? plainFigureCellsInSight(view, hovered) : 0)
         << "the plain cells go straight, the others do not";
-    EXPECT_EQ(straightCells(view) - before, painted) << "the style's drawing paints nothing straight";
+    EXPECT_EQ(styledStraight, 0) << "the style's drawing paints nothing straight";
 }
 
 void hover(QTableView* view, const QModelIndex& cell) {

@@ -6,7 +6,11 @@
 #include "trading/panels/TimeSalesWindow.h"
 
 #include <QDir>
+#include <QColor>
+#include <QHeaderView>
 #include <QImage>
+#include <QPainter>
+#include <QPoint>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRegularExpression>
@@ -17,9 +21,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
+#include "KeptScreen.h"
 #include "PaintedCaptionFit.h"
 #include "PanelShots.h"
+#include "TraderLook.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/SnapshotStore.h"
@@ -189,6 +196,57 @@ TEST(TimeSalesWindow, FilterMeterSymbolSwitchKeysAndPictures) {
     QCoreApplication::sendEvent(&w, &clear);
     EXPECT_EQ(w.model()->rowCount(), 0);
     EXPECT_FALSE(w.overlayLabel()->isHidden());
+}
+
+// A large print's row is tinted in every shown column, in the terminal's look (whose sheet gives
+// the table's items a box of their own) in either theme and direction as in Qt's own: each cell's
+// ground is the row's tint laid over the ground a small print's row of the same shade shows, and
+// what the screen keeps is the tape drawn whole.
+TEST(TimeSalesWindow, ALargePrintsRowIsTintedInEveryColumnInEitherLook) {
+    SnapshotStore::instance().clear();
+    const auto tintsEveryColumn = [](const char* look) {
+        SCOPED_TRACE(look);
+        TimeSalesWindow w;
+        const int64_t t0 = QDateTime::currentMSecsSinceEpoch();
+        // Newest on top: a huge print, two small ones, a large one; rows 0 and 2, 1 and 3 alike
+        // in the alternating shades.
+        const double sizes[] = {30, 2, 1, 500};
+        for (int i = 0; i < 4; ++i)
+            w.addTradeAtForTest(5000.25 + i, sizes[i], i % 2 ? TradeSide::Sell : TradeSide::Buy, t0 + i);
+        w.resize(420, 260);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QTableView* view = w.table();
+        const QImage screen = testkit::onScreen(w);
+        // A pixel inside a cell and clear of its text: its top left corner, one pixel in.
+        const auto groundOf = [&](int row, int column) {
+            const QRect cell = view->visualRect(view->model()->index(row, column));
+            const QPoint at = view->isRightToLeft() ? cell.topRight() + QPoint(-1, 1) : cell.topLeft() + QPoint(1, 1);
+            return screen.pixel(view->viewport()->mapTo(&w, at));
+        };
+        for (const auto [tinted, plain] : {std::pair{0, 2}, std::pair{3, 1}}) {
+            const QVariant tint = view->model()->index(tinted, 0).data(Qt::BackgroundRole);
+            ASSERT_TRUE(tint.isValid()) << "row " << tinted << " is tinted";
+            ASSERT_FALSE(view->model()->index(plain, 0).data(Qt::BackgroundRole).isValid());
+            for (int column = 0; column < view->model()->columnCount(); ++column) {
+                if (view->isColumnHidden(column))
+                    continue;
+                SCOPED_TRACE(testing::Message() << "row " << tinted << " column " << column);
+                QImage laid(1, 1, QImage::Format_RGB32);
+                laid.fill(groundOf(plain, column));
+                QPainter(&laid).fillRect(laid.rect(), tint.value<QColor>());
+                EXPECT_EQ(QColor(groundOf(tinted, column)).name().toStdString(),
+                          QColor(laid.pixel(0, 0)).name().toStdString());
+            }
+        }
+        EXPECT_EQ(testkit::differ(screen, testkit::drawnWhole(w)).pixels, 0) << "kept as drawn whole";
+    };
+    {
+        const testkit::TraderLook look;
+        panelshots::inEachLookAndDirection(QStringLiteral("timesales-tint"),
+                                           [&](const QString& name) { tintsEveryColumn(qPrintable(name)); });
+    }
+    tintsEveryColumn("Qt's own look");
 }
 
 TEST(TimeSalesWindow, SeedsFromAStoredSnapshot) {

@@ -52,6 +52,7 @@
 #include "core/Translation.h"
 #include "data/SnapshotStore.h"
 #include "selftest/FixedClock.h"
+#include "trading/panels/ColoredPnlDelegate.h"
 #include "trading/panels/LiveTable.h"
 #include "trading/panels/PositionsModel.h"
 #include "trading/panels/PositionsWindow.h"
@@ -748,6 +749,54 @@ TEST_F(WatchlistTableTest, AWashAsksWhereItsRowLiesOnceUntilTheTableMoves) {
               kFlashing)
         << "a scroll and wakes after it";
     EXPECT_EQ(tableKeptAsDrawnWhole(w).pixels, 0);
+}
+
+// A price's figures are laid out once, on the frame that first shows them: each later frame of
+// its wash repaints those cells from the layouts kept for them, and what the screen keeps on every
+// frame is the watchlist drawn whole.
+TEST_F(WatchlistTableTest, AWashsFramesLayItsFiguresOutOnce) {
+    const testkit::TraderLook look;
+    WatchlistWindow w(nullptr);
+    WatchlistModel* m = w.model();
+    int64_t now = 1000000;
+    m->setClock([&] { return now; });
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    landPaints(w);
+    QList<ColoredPnlDelegate*> figures;
+    QTableView* view = w.table();
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (auto* d = qobject_cast<ColoredPnlDelegate*>(view->itemDelegateForColumn(c)); d && !figures.contains(d))
+            figures << d;
+    ASSERT_FALSE(figures.isEmpty());
+    const auto count = [&](auto of) {
+        qint64 n = 0;
+        for (const ColoredPnlDelegate* d : figures)
+            n += of(d);
+        return n;
+    };
+    const auto layouts = [&] { return count([](const ColoredPnlDelegate* d) { return d->figureLayouts(); }); };
+    const auto painted = [&] { return count([](const ColoredPnlDelegate* d) { return d->directCells(); }); };
+    const QStringList symbols = w.currentSymbols();
+    for (int r = 0; r < 3; ++r)
+        ASSERT_TRUE(w.applyTick(symbols[r], 1000.0 + 250.0 * r));
+    const qint64 before = layouts();
+    landPaints(w);
+    const qint64 laid = layouts();
+    EXPECT_GT(laid, before) << "the new prices' figures are laid out";
+    int frames = 0;
+    while (m->flashTimerActive() && frames < 30) {
+        now += 33;
+        const qint64 cells = painted();
+        m->onFlashDecay();
+        landPaints(w);
+        ASSERT_GT(painted(), cells) << "frame " << frames << " repaints the washed cells";
+        EXPECT_EQ(layouts(), laid) << "frame " << frames;
+        const Difference d = tableKeptAsDrawnWhole(w);
+        EXPECT_EQ(d.pixels, 0) << "frame " << frames << " at " << d.where.x() << "," << d.where.y();
+        ++frames;
+    }
+    EXPECT_GE(frames, 5) << "the wash fades over several frames";
 }
 
 // Three symbols printing in turn, a print every 50 ms, keep three washes fading in sight at
