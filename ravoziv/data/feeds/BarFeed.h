@@ -21,6 +21,7 @@ class QUrl;
 namespace quorvane {
 
 class EngineHandle;
+struct DailyBars;
 struct ReplyEnd;
 
 class BarFeed : public QObject {
@@ -66,11 +67,9 @@ private slots:
     void refreshTick();
 
 private:
-    // One quote of the batch, and one symbol's daily answer, as read on the reader's pool.
+    // One quote of the batch, as read on the reader's pool.
     struct BatchQuote;
-    struct DailyBars;
     static QList<BatchQuote> parseBatchQuotes(const QByteArray& body);
-    static DailyBars parseDailyBars(const QByteArray& body, const QByteArray& lastDigest);
     void onBatchQuotes(const ReplyEnd& end, const QList<BatchQuote>& quotes);
     void onDailyBars(const QString& symbol, const ReplyEnd& end, const DailyBars& daily);
     int64_t nowMs() const;
