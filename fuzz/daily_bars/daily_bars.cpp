@@ -1,6 +1,6 @@
 // Fuzzes the bar feed's reading of a daily history: whatever the service sends, the simdjson
-// reading is the QJsonDocument reading bit for bit, and a body is taken as unchanged exactly when
-// it is the body its digest came from (an empty body never is).
+// reading is the QJsonDocument reading bit for bit, and a body is taken as unchanged when it is the
+// body its print came from (an empty body never is).
 #include <QByteArray>
 
 #include <cstdint>
@@ -22,11 +22,12 @@ void dailyBarsCheck(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray body(reinterpret_cast<const char*>(data), qsizetype(size));
-    const DailyBars fast = readDailyBars(body, {});
+    static const AnswerPrinter printOf;
+    const DailyBars fast = readDailyBars(body, printOf, {});
     const DailyBars reference = readDailyBarsReference(body);
     dailyBarsCheck(!fast.unchanged && fast.object == reference.object && fast.bars.size() == reference.bars.size());
     if (!fast.bars.empty())
         dailyBarsCheck(std::memcmp(fast.bars.data(), reference.bars.data(), fast.bars.size() * sizeof(QuorvaneBar)) == 0);
-    dailyBarsCheck(readDailyBars(body, fast.digest).unchanged == !body.isEmpty());
+    dailyBarsCheck(readDailyBars(body, printOf, fast.print).unchanged == !body.isEmpty());
     return 0;
 }

@@ -190,12 +190,12 @@ void BarFeed::fetchSymbol(const QString& symbol) {
     url.setQuery(query);
     QNetworkRequest request(url);
     prepare(request);
-    // An answer whose digest is the last one ingested is not parsed again; the digest and the
+    // An answer whose print is the last one ingested is not parsed again; the print and the
     // parse are both the pool's work.
-    const QByteArray lastDigest = m_lastBodyDigests.value(symbol);
+    const AnswerPrint lastPrint = m_lastBodyPrints.value(symbol);
     replyreader::readParsed(
         sharedGet(this, request), ReplyKind::DailyBars, this,
-        [lastDigest](const QByteArray& body) { return readDailyBars(body, lastDigest); },
+        [printOf = m_printOf, lastPrint](const QByteArray& body) { return readDailyBars(body, printOf, lastPrint); },
         [this, symbol](const ReplyEnd& end, const DailyBars& daily) { onDailyBars(symbol, end, daily); });
 }
 
@@ -244,7 +244,7 @@ void BarFeed::onDailyBars(const QString& symbol, const ReplyEnd& end, const Dail
         recordFailure(symbol, e.message);
         return;
     }
-    m_lastBodyDigests.insert(symbol, daily.digest);
+    m_lastBodyPrints.insert(symbol, daily.print);
     m_failureCounts.remove(symbol);
     logFormatted(LogLevel::Info, "BarFeed: ingested {} real bars for {} (seed {})", int64_t(bars.size()),
                  symbol.toStdString(), key);

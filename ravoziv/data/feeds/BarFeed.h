@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "data/AnswerPrint.h"
+
 class QNetworkAccessManager;
 class QNetworkRequest;
 class QTimer;
@@ -88,9 +90,10 @@ private:
     QSet<QString> m_inFlight;
     QHash<QString, int> m_failureCounts;
     QHash<QString, int64_t> m_coolDownUntil;
-    // A digest of the last body ingested per symbol: an unchanged answer is not parsed again,
+    // The print of the last body ingested per symbol: an unchanged answer is not parsed again,
     // and the bodies themselves (hundreds of kilobytes each) are not kept for the comparison.
-    QHash<QString, QByteArray> m_lastBodyDigests;
+    AnswerPrinter m_printOf;
+    QHash<QString, AnswerPrint> m_lastBodyPrints;
     Timing m_timing;
     std::function<int64_t()> m_clock;
 };

@@ -1,7 +1,6 @@
 // A symbol's daily history read from a chart answer; see DailyBars.h.
 #include "data/feeds/DailyBars.h"
 
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -76,16 +75,6 @@ bool qtMightReadOtherwise(const QByteArray& body) {
 
 } // namespace
 
-QByteArray dailyBarsDigest(const QByteArray& body) {
-    // Two hashes of different seeds; a cryptographic digest cost some 80 instructions a byte of a
-    // 130 kB answer, for every symbol every minute, where this costs under one.
-    const size_t seeds[2] = {size_t(0x9e3779b97f4a7c15ull), size_t(0xc2b2ae3d27d4eb4full)};
-    uint64_t words[2];
-    for (int i = 0; i < 2; ++i)
-        words[i] = uint64_t(qHashBits(body.constData(), size_t(body.size()), seeds[i]));
-    return QByteArray(reinterpret_cast<const char*>(words), sizeof words);
-}
-
 DailyBars readDailyBarsReference(const QByteArray& body) {
     DailyBars out;
     const QJsonDocument doc = QJsonDocument::fromJson(body);
@@ -107,10 +96,12 @@ DailyBars readDailyBarsReference(const QByteArray& body) {
     return out;
 }
 
-DailyBars readDailyBars(const QByteArray& body, const QByteArray& lastDigest) {
+DailyBars readDailyBars(const QByteArray& body, const AnswerPrinter& printOf, const AnswerPrint& last) {
     DailyBars out;
-    out.digest = dailyBarsDigest(body);
-    out.unchanged = !body.isEmpty() && !lastDigest.isEmpty() && out.digest == lastDigest;
+    // Told by its print, under an instruction a byte: a cryptographic digest costs some 80 a byte
+    // of a 130 kB answer, for every symbol every minute.
+    out.print = printOf(body);
+    out.unchanged = !body.isEmpty() && out.print == last;
     if (out.unchanged)
         return out;
     // One parser per reader thread, its buffers kept for the next minute's answers. A history is
@@ -125,7 +116,7 @@ DailyBars readDailyBars(const QByteArray& body, const QByteArray& lastDigest) {
     dom::element root;
     if (qtMightReadOtherwise(body) || parser.parse(body.constData(), size_t(body.size())).get(root) != simdjson::SUCCESS) {
         DailyBars slow = readDailyBarsReference(body);
-        slow.digest = out.digest;
+        slow.print = out.print;
         return slow;
     }
     dom::object top;

@@ -11,24 +11,21 @@
 
 #include <vector>
 
+#include "data/AnswerPrint.h"
 #include "quorvane_engine.h"
 
 namespace quorvane {
 
 struct DailyBars {
-    QByteArray digest;
-    bool unchanged = false; // the digest of the last body ingested: not read
+    AnswerPrint print;
+    bool unchanged = false; // the print of the last body ingested: not read
     bool object = false;    // the document is an object
     std::vector<QuorvaneBar> bars;
 };
 
-// Tells one body from another: equal bytes give equal digests, and a changed body (a day's bar
-// moving by a tick) a different one but for a chance of one in 2^128. It is only compared with
-// digests made in this process, never kept beyond it.
-QByteArray dailyBarsDigest(const QByteArray& body);
-// The body's digest, and unless it is `lastDigest` its bars.
-DailyBars readDailyBars(const QByteArray& body, const QByteArray& lastDigest);
-// The bars over QJsonDocument, with `digest` left empty.
+// The body's print, and unless it is `last` (of a body that was not empty) its bars.
+DailyBars readDailyBars(const QByteArray& body, const AnswerPrinter& printOf, const AnswerPrint& last);
+// The bars over QJsonDocument, with no print.
 DailyBars readDailyBarsReference(const QByteArray& body);
 
 } // namespace quorvane

@@ -1,6 +1,6 @@
 // The daily history read with simdjson is the QJsonDocument reading, bit for bit, on every body:
 // the service's own answers, repeated members, values of the wrong kind, numbers at the edges of
-// what a double holds, escapes, and bodies that are no history at all; and its digest tells a
+// what a double holds, escapes, and bodies that are no history at all; and its print tells a
 // body moved by one byte from the one before.
 #include <gtest/gtest.h>
 
@@ -108,27 +108,29 @@ TEST(DailyBars, TheFastReadingIsTheReferenceReadingOnEveryBody) {
         "not json",
         "",
     };
+    const AnswerPrinter printOf;
     for (const QByteArray& body : bodies) {
         SCOPED_TRACE(body.left(90).toStdString());
-        const DailyBars fast = readDailyBars(body, {});
+        const DailyBars fast = readDailyBars(body, printOf, {});
         EXPECT_TRUE(sameReading(fast, readDailyBarsReference(body)));
         EXPECT_FALSE(fast.unchanged);
-        EXPECT_EQ(fast.digest, dailyBarsDigest(body));
+        EXPECT_EQ(fast.print, printOf(body));
     }
-    const DailyBars answer = readDailyBars(bodies[0], {});
+    const DailyBars answer = readDailyBars(bodies[0], printOf, {});
     ASSERT_EQ(answer.bars.size(), 801u);
     EXPECT_EQ(answer.bars.back().close, 21371.25);
     EXPECT_EQ(answer.bars[1].buy_volume, 136242.6);
     EXPECT_EQ(answer.bars[0].buy_volume, 0.0) << "a bar without a split keeps zeros";
-    EXPECT_EQ(readDailyBars(bodies[2], {}).bars.at(0).time, 2) << "the last of a repeated member";
-    EXPECT_EQ(readDailyBars(bodies[3], {}).bars.size(), 6u) << "an element that is no object is a bar of zeros";
-    EXPECT_EQ(readDailyBars(bodies[4], {}).bars.at(0).close, 7.0) << "the last of a repeated history";
+    EXPECT_EQ(readDailyBars(bodies[2], printOf, {}).bars.at(0).time, 2) << "the last of a repeated member";
+    EXPECT_EQ(readDailyBars(bodies[3], printOf, {}).bars.size(), 6u) << "an element that is no object is a bar of zeros";
+    EXPECT_EQ(readDailyBars(bodies[4], printOf, {}).bars.at(0).close, 7.0) << "the last of a repeated history";
 }
 
-TEST(DailyBars, ADigestTellsABodyMovedByOneByteAndAnUnchangedBodyIsNotRead) {
+TEST(DailyBars, AnAnswerMovedByOneByteIsReadAndAnUnchangedOneIsNot) {
+    const AnswerPrinter printOf;
     const QByteArray body = serviceAnswer(801, 21371.25);
-    const QByteArray digest = dailyBarsDigest(body);
-    EXPECT_EQ(digest, dailyBarsDigest(QByteArray(body.constData(), body.size()))) << "equal bytes, another copy";
+    const DailyBars first = readDailyBars(body, printOf, {});
+    ASSERT_FALSE(first.unchanged);
     // The day's bar moving by a tick, a byte anywhere, a byte more or fewer.
     QList<QByteArray> moved{serviceAnswer(801, 21371.5), body.left(body.size() - 1), body + ' ', ' ' + body};
     for (const qsizetype at : {qsizetype(0), qsizetype(1), body.size() / 2, body.size() - 40, body.size() - 1}) {
@@ -137,16 +139,16 @@ TEST(DailyBars, ADigestTellsABodyMovedByOneByteAndAnUnchangedBodyIsNotRead) {
         moved << one;
     }
     for (const QByteArray& other : moved) {
-        EXPECT_NE(dailyBarsDigest(other), digest) << other.size();
-        const DailyBars read = readDailyBars(other, digest);
-        EXPECT_FALSE(read.unchanged);
+        const DailyBars read = readDailyBars(other, printOf, first.print);
+        EXPECT_FALSE(read.unchanged) << other.size();
         EXPECT_TRUE(sameReading(read, readDailyBarsReference(other)));
     }
-    const DailyBars again = readDailyBars(body, digest);
+    // Equal bytes in another copy are the answer ingested.
+    const DailyBars again = readDailyBars(QByteArray(body.constData(), body.size()), printOf, first.print);
     EXPECT_TRUE(again.unchanged);
     EXPECT_TRUE(again.bars.empty());
-    EXPECT_EQ(again.digest, digest);
-    EXPECT_FALSE(readDailyBars(QByteArray(), dailyBarsDigest(QByteArray())).unchanged) << "an empty body is never kept";
+    EXPECT_EQ(again.print, first.print);
+    EXPECT_FALSE(readDailyBars(QByteArray(), printOf, printOf(QByteArray())).unchanged) << "an empty body is never kept";
 }
 
 } // namespace
