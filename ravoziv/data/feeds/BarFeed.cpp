@@ -3,6 +3,7 @@
 
 #include "core/Logging.h"
 #include "data/ServiceRequest.h"
+#include "data/feeds/DailyBars.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 #include "market/ChartFetchSymbol.h"
@@ -10,7 +11,6 @@
 #include "services/SharedNetworkAccess.h"
 
 #include <QDateTime>
-#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,7 +21,6 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include <cmath>
 #include <vector>
 
 namespace quorvane {
@@ -52,13 +51,6 @@ struct BarFeed::BatchQuote {
     double high = 0.0;
     double low = 0.0;
     double volume = 0.0;
-};
-
-struct BarFeed::DailyBars {
-    QByteArray digest;
-    bool unchanged = false; // the digest of the last body ingested: not parsed
-    bool object = false;    // the document is an object
-    std::vector<QuorvaneBar> bars;
 };
 
 BarFeed::BarFeed(EngineHandle* engine, QObject* parent)
@@ -198,12 +190,12 @@ void BarFeed::fetchSymbol(const QString& symbol) {
     url.setQuery(query);
     QNetworkRequest request(url);
     prepare(request);
-    // An answer whose digest is the last one ingested is not parsed again; the digest and the
+    // An answer whose print is the last one ingested is not parsed again; the print and the
     // parse are both the pool's work.
-    const QByteArray lastDigest = m_lastBodyDigests.value(symbol);
+    const AnswerPrint lastPrint = m_lastBodyPrints.value(symbol);
     replyreader::readParsed(
         sharedGet(this, request), ReplyKind::DailyBars, this,
-        [lastDigest](const QByteArray& body) { return parseDailyBars(body, lastDigest); },
+        [printOf = m_printOf, lastPrint](const QByteArray& body) { return readDailyBars(body, printOf, lastPrint); },
         [this, symbol](const ReplyEnd& end, const DailyBars& daily) { onDailyBars(symbol, end, daily); });
 }
 
@@ -217,35 +209,6 @@ QList<BarFeed::BatchQuote> BarFeed::parseBatchQuotes(const QByteArray& body) {
                     q.value(QLatin1String("prev_close")).toDouble(0.0), q.value(QLatin1String("open")).toDouble(0.0),
                     q.value(QLatin1String("high")).toDouble(0.0), q.value(QLatin1String("low")).toDouble(0.0),
                     q.value(QLatin1String("volume")).toDouble(0.0)});
-    }
-    return out;
-}
-
-BarFeed::DailyBars BarFeed::parseDailyBars(const QByteArray& body, const QByteArray& lastDigest) {
-    DailyBars out;
-    out.digest = QCryptographicHash::hash(body, QCryptographicHash::Sha256);
-    out.unchanged = !body.isEmpty() && !lastDigest.isEmpty() && out.digest == lastDigest;
-    if (out.unchanged)
-        return out;
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
-    out.object = doc.isObject();
-    if (!out.object)
-        return out;
-    const QJsonArray ohlc = doc.object().value(QLatin1String("ohlc")).toArray();
-    out.bars.reserve(size_t(ohlc.size()));
-    for (const QJsonValue& v : ohlc) {
-        const QJsonObject o = v.toObject();
-        const double t = o.value(QLatin1String("time")).toDouble(0.0);
-        // Truncation toward zero; a time outside the 64-bit range is kept as 0 rather than
-        // converted with undefined behaviour.
-        const int64_t time = std::isfinite(t) && std::fabs(t) < 9.2e18 ? static_cast<int64_t>(t) : 0;
-        out.bars.push_back(barFeedBar(
-            time, o.value(QLatin1String("open")).toDouble(0.0), o.value(QLatin1String("high")).toDouble(0.0),
-            o.value(QLatin1String("low")).toDouble(0.0), o.value(QLatin1String("close")).toDouble(0.0),
-            o.value(QLatin1String("volume")).toDouble(0.0),
-            // The aggressor split, where the service has one: the volume delta reads it,
-            // and a bar without it keeps 0 in both, which readers take as "no split".
-            o.value(QLatin1String("buy_volume")).toDouble(0.0), o.value(QLatin1String("sell_volume")).toDouble(0.0)));
     }
     return out;
 }
@@ -281,7 +244,7 @@ void BarFeed::onDailyBars(const QString& symbol, const ReplyEnd& end, const Dail
         recordFailure(symbol, e.message);
         return;
     }
-    m_lastBodyDigests.insert(symbol, daily.digest);
+    m_lastBodyPrints.insert(symbol, daily.print);
     m_failureCounts.remove(symbol);
     logFormatted(LogLevel::Info, "BarFeed: ingested {} real bars for {} (seed {})", int64_t(bars.size()),
                  symbol.toStdString(), key);

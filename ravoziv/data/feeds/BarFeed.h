@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "data/AnswerPrint.h"
+
 class QNetworkAccessManager;
 class QNetworkRequest;
 class QTimer;
@@ -21,6 +23,7 @@ class QUrl;
 namespace quorvane {
 
 class EngineHandle;
+struct DailyBars;
 struct ReplyEnd;
 
 class BarFeed : public QObject {
@@ -66,11 +69,9 @@ private slots:
     void refreshTick();
 
 private:
-    // One quote of the batch, and one symbol's daily answer, as read on the reader's pool.
+    // One quote of the batch, as read on the reader's pool.
     struct BatchQuote;
-    struct DailyBars;
     static QList<BatchQuote> parseBatchQuotes(const QByteArray& body);
-    static DailyBars parseDailyBars(const QByteArray& body, const QByteArray& lastDigest);
     void onBatchQuotes(const ReplyEnd& end, const QList<BatchQuote>& quotes);
     void onDailyBars(const QString& symbol, const ReplyEnd& end, const DailyBars& daily);
     int64_t nowMs() const;
@@ -89,9 +90,10 @@ private:
     QSet<QString> m_inFlight;
     QHash<QString, int> m_failureCounts;
     QHash<QString, int64_t> m_coolDownUntil;
-    // A digest of the last body ingested per symbol: an unchanged answer is not parsed again,
+    // The print of the last body ingested per symbol: an unchanged answer is not parsed again,
     // and the bodies themselves (hundreds of kilobytes each) are not kept for the comparison.
-    QHash<QString, QByteArray> m_lastBodyDigests;
+    AnswerPrinter m_printOf;
+    QHash<QString, AnswerPrint> m_lastBodyPrints;
     Timing m_timing;
     std::function<int64_t()> m_clock;
 };

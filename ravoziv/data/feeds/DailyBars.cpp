@@ -1,0 +1,157 @@
+// A symbol's daily history read from a chart answer; see DailyBars.h.
+#include "data/feeds/DailyBars.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <simdjson.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace quorvane {
+
+namespace {
+
+namespace dom = simdjson::dom;
+
+// In the order dailyBar takes them.
+constexpr std::string_view kBarMembers[8] = {"time", "open", "high", "low", "close", "volume", "buy_volume",
+                                             "sell_volume"};
+
+QuorvaneBar dailyBar(double time, double open, double high, double low, double close, double volume,
+                     double buyVolume, double sellVolume) {
+    QuorvaneBar b{};
+    // Truncation toward zero; a time outside the 64-bit range is kept as 0 rather than
+    // converted with undefined behaviour.
+    b.time = std::isfinite(time) && std::fabs(time) < 9.2e18 ? static_cast<int64_t>(time) : 0;
+    b.open = open;
+    b.high = high;
+    b.low = low;
+    b.close = close;
+    b.volume = volume;
+    b.buy_volume = buyVolume;
+    b.sell_volume = sellVolume;
+    return b;
+}
+
+// A JSON number as QJsonValue::toDouble(0.0) reads it; anything else is 0. QJsonDocument keeps a
+// whole double as an integer, so a negative zero ("-0", "-0.0", "-0e3") comes out as 0.
+double barNumber(dom::element v) {
+    switch (v.type()) {
+    case dom::element_type::INT64:
+        return double(v.get_int64().value_unsafe());
+    case dom::element_type::UINT64:
+        return double(v.get_uint64().value_unsafe());
+    case dom::element_type::DOUBLE: {
+        const double d = v.get_double().value_unsafe();
+        return d == 0.0 ? 0.0 : d;
+    }
+    default:
+        return 0.0;
+    }
+}
+
+// Where the two readings could part, the body is left to QJsonDocument: Qt refuses a number too
+// small for a double (1e-400, or a point followed by hundreds of zeros) where simdjson reads it as
+// zero. A history holds hardly any minus signs, so they are cheap to look at; the long run of zeros
+// is looked for only past a point, where no price or volume the service writes has twenty.
+bool qtMightReadOtherwise(const QByteArray& body) {
+    const char* begin = body.constData();
+    const char* end = begin + body.size();
+    for (const char* p = begin; p < end; ++p) {
+        p = static_cast<const char*>(std::memchr(p, '-', size_t(end - p)));
+        if (!p)
+            break;
+        if (p - begin >= 2 && (p[-1] == 'e' || p[-1] == 'E') && ((p[-2] >= '0' && p[-2] <= '9') || p[-2] == '.'))
+            return true;
+    }
+    return body.contains(".00000000000000000000");
+}
+
+} // namespace
+
+DailyBars readDailyBarsReference(const QByteArray& body) {
+    DailyBars out;
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    out.object = doc.isObject();
+    if (!out.object)
+        return out;
+    const QJsonArray ohlc = doc.object().value(QLatin1String("ohlc")).toArray();
+    out.bars.reserve(size_t(ohlc.size()));
+    for (const QJsonValue& v : ohlc) {
+        const QJsonObject o = v.toObject();
+        out.bars.push_back(dailyBar(
+            o.value(QLatin1String("time")).toDouble(0.0), o.value(QLatin1String("open")).toDouble(0.0),
+            o.value(QLatin1String("high")).toDouble(0.0), o.value(QLatin1String("low")).toDouble(0.0),
+            o.value(QLatin1String("close")).toDouble(0.0), o.value(QLatin1String("volume")).toDouble(0.0),
+            // The aggressor split, where the service has one: the volume delta reads it, and a bar
+            // without it keeps 0 in both, which readers take as "no split".
+            o.value(QLatin1String("buy_volume")).toDouble(0.0), o.value(QLatin1String("sell_volume")).toDouble(0.0)));
+    }
+    return out;
+}
+
+DailyBars readDailyBars(const QByteArray& body, const AnswerPrinter& printOf, const AnswerPrint& last) {
+    DailyBars out;
+    // Told by its print, under an instruction a byte: a cryptographic digest costs some 80 a byte
+    // of a 130 kB answer, for every symbol every minute.
+    out.print = printOf(body);
+    out.unchanged = !body.isEmpty() && out.print == last;
+    if (out.unchanged)
+        return out;
+    // One parser per reader thread, its buffers kept for the next minute's answers. A history is
+    // three levels deep; a deeper document is QJsonDocument's to judge, whose limit differs.
+    static thread_local dom::parser parser = [] {
+        dom::parser made;
+        // Without the room now, the first parse asks for it, with simdjson's own depth limit.
+        if (made.allocate(1 << 18, 64) != simdjson::SUCCESS)
+            made = dom::parser();
+        return made;
+    }();
+    dom::element root;
+    if (qtMightReadOtherwise(body) || parser.parse(body.constData(), size_t(body.size())).get(root) != simdjson::SUCCESS) {
+        DailyBars slow = readDailyBarsReference(body);
+        slow.print = out.print;
+        return slow;
+    }
+    dom::object top;
+    out.object = root.get_object().get(top) == simdjson::SUCCESS;
+    if (!out.object)
+        return out;
+    // Every member is looked at, so a repeated one ends with its last value, as in QJsonDocument.
+    dom::element ohlc;
+    bool haveBars = false;
+    for (const dom::key_value_pair field : top) {
+        if (field.key == "ohlc") {
+            ohlc = field.value;
+            haveBars = true;
+        }
+    }
+    dom::array list;
+    if (!haveBars || ohlc.get_array().get(list) != simdjson::SUCCESS)
+        return out;
+    out.bars.reserve(list.size());
+    for (const dom::element item : list) {
+        double v[8] = {};
+        dom::object fields;
+        if (item.get_object().get(fields) == simdjson::SUCCESS) {
+            for (const dom::key_value_pair field : fields) {
+                const std::string_view key = field.key;
+                int k = 0;
+                while (k < 8 && key != kBarMembers[k])
+                    ++k;
+                if (k < 8)
+                    v[k] = barNumber(field.value);
+            }
+        }
+        out.bars.push_back(dailyBar(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]));
+    }
+    return out;
+}
+
+} // namespace quorvane

@@ -1,0 +1,31 @@
+// A symbol's daily history as the bar feed reads it from a chart answer: the bars under "ohlc",
+// each with its time, prices, volume and aggressor split. Every symbol of the feed's universe is
+// asked for its 800 days once a minute, and the answer differs from the last nearly always (the
+// day's bar moves), so it is read with simdjson; a body simdjson refuses, or one whose numbers
+// QJsonDocument might read otherwise, goes to QJsonDocument, the reference for what an answer
+// means. The two readings agree on every body (the last of a repeated member wins, a value that
+// is no number reads as 0, an element that is no object as a bar of zeros).
+#pragma once
+
+#include <QByteArray>
+
+#include <vector>
+
+#include "data/AnswerPrint.h"
+#include "quorvane_engine.h"
+
+namespace quorvane {
+
+struct DailyBars {
+    AnswerPrint print;
+    bool unchanged = false; // the print of the last body ingested: not read
+    bool object = false;    // the document is an object
+    std::vector<QuorvaneBar> bars;
+};
+
+// The body's print, and unless it is `last` (of a body that was not empty) its bars.
+DailyBars readDailyBars(const QByteArray& body, const AnswerPrinter& printOf, const AnswerPrint& last);
+// The bars over QJsonDocument, with no print.
+DailyBars readDailyBarsReference(const QByteArray& body);
+
+} // namespace quorvane

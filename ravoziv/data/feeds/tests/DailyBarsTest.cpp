@@ -1,0 +1,154 @@
+// The daily history read with simdjson is the QJsonDocument reading, bit for bit, on every body:
+// the service's own answers, repeated members, values of the wrong kind, numbers at the edges of
+// what a double holds, escapes, and bodies that are no history at all; and its print tells a
+// body moved by one byte from the one before.
+#include <gtest/gtest.h>
+
+#include "data/feeds/DailyBars.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <algorithm>
+#include <cstring>
+
+using namespace quorvane;
+
+namespace {
+
+// What the bar feed ingests, compared bit for bit: a -0 where the reference has 0 is a fault.
+::testing::AssertionResult sameReading(const DailyBars& got, const DailyBars& want) {
+    if (got.object != want.object)
+        return ::testing::AssertionFailure() << "object " << got.object << " against " << want.object;
+    if (got.bars.size() != want.bars.size())
+        return ::testing::AssertionFailure() << got.bars.size() << " bars against " << want.bars.size();
+    for (size_t i = 0; i < got.bars.size(); ++i) {
+        const QuorvaneBar& a = got.bars[i];
+        const QuorvaneBar& b = want.bars[i];
+        if (std::memcmp(&a, &b, sizeof a) != 0)
+            return ::testing::AssertionFailure()
+                   << "bar " << i << ": time " << a.time << "/" << b.time << " open " << a.open << "/" << b.open
+                   << " high " << a.high << "/" << b.high << " low " << a.low << "/" << b.low << " close "
+                   << a.close << "/" << b.close << " volume " << a.volume << "/" << b.volume << " split "
+                   << a.buy_volume << "," << a.sell_volume << "/" << b.buy_volume << "," << b.sell_volume;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// An answer as the service writes one: the day's bars oldest first, the split where it has one.
+QByteArray serviceAnswer(int days, double lastClose) {
+    QByteArray bars;
+    double price = 21398.0;
+    for (int i = 0; i < days; ++i) {
+        const double close = i + 1 == days ? lastClose : price + ((i * 7919) % 200 - 100) * 0.25;
+        bars += QByteArray(i ? "," : "") + "{\"time\":" + QByteArray::number(1729728000 + qint64(i) * 86400) +
+                ",\"open\":" + QByteArray::number(price, 'f', 2) + ",\"high\":" +
+                QByteArray::number(std::max(price, close) + 12.25, 'f', 2) + ",\"low\":" +
+                QByteArray::number(std::min(price, close) - 8.5, 'f', 2) + ",\"close\":" +
+                QByteArray::number(close, 'f', 2) + ",\"volume\":" + QByteArray::number(267107 + i * 131) +
+                (i % 5 ? ",\"buy_volume\":" + QByteArray::number(136241.6 + i, 'f', 2) +
+                             ",\"sell_volume\":" + QByteArray::number(130865.4 + i, 'f', 2)
+                       : QByteArray()) +
+                ",\"source\":\"trades\"}";
+        price = close;
+    }
+    return R"({"symbol":"NQ","resolution":"1D","delayed":false,"provenance":{"first_hand":true},"ohlc":[)" + bars +
+           "]}";
+}
+
+QByteArray nested(int depth) {
+    return R"({"ohlc":[{"time":1,"open":2,"note":)" + QByteArray(depth, '[') + QByteArray(depth, ']') + "}]}";
+}
+
+TEST(DailyBars, TheFastReadingIsTheReferenceReadingOnEveryBody) {
+    const QByteArray bodies[] = {
+        serviceAnswer(801, 21371.25),
+        R"({"ohlc":[{"time":1700000000,"open":1,"high":2,"low":0.5,"close":1.5,"volume":10,"buy_volume":6.5,)"
+        R"("sell_volume":3.5},{"time":1700086400,"open":1.5,"high":2,"low":1,"close":1.8,"volume":4}]})",
+        // Repeated members, values of the wrong kind, members the feed does not keep.
+        R"({"ohlc":[{"time":1,"time":2,"open":"7","high":null,"low":true,"close":[1],"volume":{},"x":3}]})",
+        R"({"ohlc":[42,"text",[1],{},null,false]})",
+        R"({"ohlc":[{"time":5}],"ohlc":[{"time":6,"close":7}]})",
+        R"({"ohlc":{"time":1}})",
+        R"({"bars":[{"time":1}]})",
+        R"({"ohlc":[]})",
+        // Numbers: exponents, integers past 64 bits signed and unsigned, the edges of a double, and
+        // times the 64-bit range cannot hold.
+        R"({"ohlc":[{"time":1.7e9,"open":-3e1,"high":1E2,"low":2.5e+3,"close":18446744073709551615,)"
+        R"("volume":9223372036854775808,"buy_volume":-9223372036854775808,"sell_volume":1.7976931348623157e308}]})",
+        R"({"ohlc":[{"time":1e19,"open":1},{"time":-1.5,"open":2},{"time":-9.3e18},{"time":123456789012345678}]})",
+        R"({"ohlc":[{"time":1,"close":1e400}]})",
+        R"({"ohlc":[{"time":1,"close":1e-400}]})",
+        R"({"ohlc":[{"time":1,"close":4.9e-324,"open":2.2250738585072014E-308,"low":1.5e-3}]})",
+        R"({"ohlc":[{"time":-0,"open":-0,"close":0}]})",
+        R"({"ohlc":[{"time":1,"high":-0.0}]})",
+        R"({"ohlc":[{"time":1,"low":-0e3}]})",
+        R"({"ohlc":[{"time":1,"volume":-0.0e-0}]})",
+        R"({"ohlc":[{"time":1,"open":[-0],"close":-0.5,"volume":-01}]})",
+        "{\"ohlc\":[{\"time\":1,\"close\":0." + QByteArray(400, '0') + "1}]}",
+        "{\"ohlc\":[{\"time\":1,\"close\":1" + QByteArray(320, '0') + ".5}]}",
+        "{\"ohlc\":[{\"time\":1,\"close\":1" + QByteArray(25, '0') + "}]}",
+        R"({"ohlc":[{"time":1,"close":10.000000000000000000000001,"open":0.00000000000000000000012}]})",
+        // Escapes in keys and texts, text that is no UTF-8 Qt takes, a byte-order mark.
+        R"({"ohl\u0063":[{"\u0074ime":3,"clo\u0073e":4,"source":"tr\"ad\\es \u00e9"}]})",
+        "{\"ohlc\":[{\"time\":1,\"source\":\"\xef\xbf\xbe \xf4\x8f\xbf\xbf\"}]}",
+        R"({"ohlc":[{"time":1,"source":"\ud800 lone"}]})",
+        R"({"ohlc":[{"time":1,"source":"\ufffe\ud83d\ude00"}]})",
+        "{\"ohlc\":[{\"time\":1,\"source\":\"\xc3\x28\"}]}",
+        "\xef\xbb\xbf{\"ohlc\":[{\"time\":1}]}",
+        // Depth either reader might refuse, and bodies that are no object.
+        nested(100),
+        nested(1100),
+        R"([{"ohlc":[{"time":1}]}])",
+        R"("ohlc")",
+        R"({"ohlc":[{"time":1,"close":2})",
+        R"({"ohlc":[{"time":1}]} trailing)",
+        "{\"ohlc\":[{\"time\":1}]} \n\t\r",
+        QByteArray("{\"ohlc\":[{\"time\":1}]}\0", 16),
+        "not json",
+        "",
+    };
+    const AnswerPrinter printOf;
+    for (const QByteArray& body : bodies) {
+        SCOPED_TRACE(body.left(90).toStdString());
+        const DailyBars fast = readDailyBars(body, printOf, {});
+        EXPECT_TRUE(sameReading(fast, readDailyBarsReference(body)));
+        EXPECT_FALSE(fast.unchanged);
+        EXPECT_EQ(fast.print, printOf(body));
+    }
+    const DailyBars answer = readDailyBars(bodies[0], printOf, {});
+    ASSERT_EQ(answer.bars.size(), 801u);
+    EXPECT_EQ(answer.bars.back().close, 21371.25);
+    EXPECT_EQ(answer.bars[1].buy_volume, 136242.6);
+    EXPECT_EQ(answer.bars[0].buy_volume, 0.0) << "a bar without a split keeps zeros";
+    EXPECT_EQ(readDailyBars(bodies[2], printOf, {}).bars.at(0).time, 2) << "the last of a repeated member";
+    EXPECT_EQ(readDailyBars(bodies[3], printOf, {}).bars.size(), 6u) << "an element that is no object is a bar of zeros";
+    EXPECT_EQ(readDailyBars(bodies[4], printOf, {}).bars.at(0).close, 7.0) << "the last of a repeated history";
+}
+
+TEST(DailyBars, AnAnswerMovedByOneByteIsReadAndAnUnchangedOneIsNot) {
+    const AnswerPrinter printOf;
+    const QByteArray body = serviceAnswer(801, 21371.25);
+    const DailyBars first = readDailyBars(body, printOf, {});
+    ASSERT_FALSE(first.unchanged);
+    // The day's bar moving by a tick, a byte anywhere, a byte more or fewer.
+    QList<QByteArray> moved{serviceAnswer(801, 21371.5), body.left(body.size() - 1), body + ' ', ' ' + body};
+    for (const qsizetype at : {qsizetype(0), qsizetype(1), body.size() / 2, body.size() - 40, body.size() - 1}) {
+        QByteArray one = body;
+        one[at] = char(one[at] ^ 0x01);
+        moved << one;
+    }
+    for (const QByteArray& other : moved) {
+        const DailyBars read = readDailyBars(other, printOf, first.print);
+        EXPECT_FALSE(read.unchanged) << other.size();
+        EXPECT_TRUE(sameReading(read, readDailyBarsReference(other)));
+    }
+    // Equal bytes in another copy are the answer ingested.
+    const DailyBars again = readDailyBars(QByteArray(body.constData(), body.size()), printOf, first.print);
+    EXPECT_TRUE(again.unchanged);
+    EXPECT_TRUE(again.bars.empty());
+    EXPECT_EQ(again.print, first.print);
+    EXPECT_FALSE(readDailyBars(QByteArray(), printOf, printOf(QByteArray())).unchanged) << "an empty body is never kept";
+}
+
+} // namespace
