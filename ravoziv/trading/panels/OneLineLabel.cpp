@@ -15,26 +15,39 @@ namespace quorvane {
 
 OneLineLabel::OneLineLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
     setTextFormat(Qt::PlainText);
-    setWordWrap(false);
+    // Measured as the wrapped label it stands in for (its widths), painted on one line.
+    setWordWrap(true);
+}
+
+QRect OneLineLabel::textRoom() const { return contentsRect().adjusted(margin(), margin(), -margin(), -margin()); }
+
+bool OneLineLabel::fitsOnOneLine() const {
+    // Measured as the label wraps it, so a text the label would break is never painted whole.
+    const QFontMetrics metrics(font());
+    const QRect room = textRoom();
+    const int flags = int(alignment()) | Qt::TextWordWrap;
+    return metrics.boundingRect(QRect(0, 0, std::max(0, room.width()), 2000), flags, text()).height() <=
+           metrics.height();
 }
 
 QString OneLineLabel::shownText() const {
-    const QFontMetrics metrics(font());
-    const int room = contentsRect().width() - 2 * margin();
-    if (metrics.horizontalAdvance(text()) <= room)
+    if (fitsOnOneLine())
         return text();
-    return metrics.elidedText(text(), Qt::ElideMiddle, std::max(0, room));
+    return QFontMetrics(font()).elidedText(text(), Qt::ElideMiddle, std::max(0, textRoom().width()));
 }
 
-QSize OneLineLabel::minimumSizeHint() const {
-    const QMargins m = contentsMargins();
-    const int least = QFontMetrics(font()).horizontalAdvance(QString(3, QChar(0x2026)));
-    return {least + m.left() + m.right() + 2 * margin(), sizeHint().height()};
+QSize OneLineLabel::sizeHint() const {
+    // A wrapped label's least height is its text's one line.
+    return {QLabel::sizeHint().width(), QLabel::minimumSizeHint().height()};
 }
+
+QSize OneLineLabel::minimumSizeHint() const { return QLabel::minimumSizeHint(); }
+
+int OneLineLabel::heightForWidth(int) const { return QLabel::minimumSizeHint().height(); }
 
 bool OneLineLabel::event(QEvent* event) {
     // A tool tip set by the owner wins; otherwise a cut line offers its whole text.
-    if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && shownText() != text()) {
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && !fitsOnOneLine()) {
         QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
         return true;
     }
@@ -42,21 +55,18 @@ bool OneLineLabel::event(QEvent* event) {
 }
 
 void OneLineLabel::paintEvent(QPaintEvent* event) {
-    const QString shown = shownText();
     // A text that fits is painted by the label itself, as it always was.
-    if (shown == text()) {
+    if (fitsOnOneLine()) {
         QLabel::paintEvent(event);
         return;
     }
     QPainter painter(this);
     QStyleOption option;
     option.initFrom(this);
-    const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    const int align = QStyle::visualAlignment(text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight,
-                                              alignment()) |
-                      Qt::TextSingleLine |
-                      (text().isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
-    style()->drawItemText(&painter, room, align, option.palette, isEnabled(), shown, foregroundRole());
+    const bool rightToLeft = text().isRightToLeft();
+    const int flags = QStyle::visualAlignment(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight, alignment()) |
+                      Qt::TextSingleLine | (rightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
+    style()->drawItemText(&painter, textRoom(), flags, option.palette, isEnabled(), shownText(), foregroundRole());
 }
 
 } // namespace quorvane
