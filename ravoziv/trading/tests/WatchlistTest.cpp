@@ -1072,6 +1072,9 @@ TEST_F(WatchlistWindowTest, TheStatusLineKeepsOneLineAndTheTableItsHeightAtTheNa
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QLabel* status = w.statusLabel();
+    // The service refuses the first poll; its answer is in before the steps write the line.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text().contains(QStringLiteral("Quotes STALE")); }))
+        << status->text().toStdString();
     const auto shownText = [status] {
         const auto* line = qobject_cast<const OneLineLabel*>(status);
         return line ? line->shownText() : status->text();
