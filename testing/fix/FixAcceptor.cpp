@@ -159,6 +159,9 @@ void FixAcceptor::onIncoming(QTcpSocket* socket) {
         socket_->abort();
         socket_->deleteLater();
     }
+    // The old link's heartbeat goes with it (its disconnect, cut off above, no longer stops it): a
+    // new link hears nothing before its Logon is answered, which starts the heartbeat again.
+    heartbeat_->stop();
     socket_ = socket;
     inbound_.clear();
     // What waited above a hole on the old connection is gone with it; the numbers stay expected.

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "EventTally.h"
+#include "KeptScreen.h"
 #include "LocaleScope.h"
 #include "PaintCount.h"
 #include "Sandbox.h"
@@ -270,66 +271,107 @@ TEST_F(MainShellWindowStatusBarTest, AMessageIsElidedAndNeverCoversTheLamps) {
     const QString message =
         QStringLiteral("Workspace imported from /home/trader/Documents/desks/the-very-long-name-of-a-desk-file.json "
                        "(412 settings) — panel layouts with damaged splitter sizes were repaired");
+    const auto places = [](QStatusBar* bar) {
+        QList<QRect> out;
+        // The message's own overlay comes and goes with it; everything else stays put.
+        for (QWidget* w : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->isVisible() && w->objectName() != QLatin1String("statusMessageOverlay"))
+                out << w->geometry();
+        return out;
+    };
+    // What the bar's readouts and lamps show and the room each asks for, all of which the message
+    // leaves alone. A second's tick may not: the session's word wears its arc's mark for one tick
+    // (the first time the process's tick meets that arc), and so is wider until the next. Two
+    // pictures taken across such a turn tell nothing of the message, and are taken again.
+    const auto readouts = [](QStatusBar* bar) {
+        QList<QWidget*> widgets = bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        if (QWidget* lead = bar->findChild<QWidget*>(QStringLiteral("statusLead"), Qt::FindDirectChildrenOnly)) {
+            widgets.removeOne(lead);
+            widgets += lead->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        }
+        QStringList out;
+        for (QWidget* w : widgets) {
+            if (!w->isVisible() || qobject_cast<StatusMessageLabel*>(w) ||
+                w->objectName() == QLatin1String("statusMessageOverlay"))
+                continue;
+            QString text;
+            if (auto* l = qobject_cast<QLabel*>(w))
+                text = l->text();
+            else if (auto* b = qobject_cast<QPushButton*>(w))
+                text = b->text();
+            out << QStringLiteral("%1 '%2' {%3} %4/%5")
+                       .arg(QString::fromLatin1(w->metaObject()->className()), text, w->styleSheet())
+                       .arg(w->sizeHint().width())
+                       .arg(w->minimumSizeHint().width());
+        }
+        return out;
+    };
     for (const bool beforeShow : {false, true}) {
         SCOPED_TRACE(beforeShow ? "shown before the window" : "shown on a visible window");
-        MainShellWindow window(&engine, &dispatcher, nullptr, true);
-        // The clock's first tick fits it to its text, which moves the readouts beside it; it
-        // ticks as each second begins, so it can fall between the two pictures. A clock that
-        // reads one time throughout, fitted before the message, keeps the bar's places to what
-        // the message does.
-        window.setClock([] { return utcSec(2026, 12, 16, 15, 0) * 1000; });
-        window.refreshQuickStats();
-        window.resize(400, 500); // as narrow as the bar lets it be
-        if (!beforeShow)
+        bool compared = false;
+        for (int pair = 0; pair < 3 && !compared; ++pair) {
+            MainShellWindow window(&engine, &dispatcher, nullptr, true);
+            // The clock's first tick fits it to its text, which moves the readouts beside it. A
+            // clock that reads one time throughout, fitted before the message, keeps the bar's
+            // places to what the message does.
+            window.setClock([] { return utcSec(2026, 12, 16, 15, 0) * 1000; });
+            window.refreshQuickStats();
+            window.resize(400, 500); // as narrow as the bar lets it be
+            if (!beforeShow) {
+                window.show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            }
+            // What the window posted to itself while it was built runs first, as it does before
+            // any message of the terminal's.
+            testkit::landPaints(window);
+            QStatusBar* bar = window.statusBar();
+            bar->showMessage(message);
             window.show();
-        QStatusBar* bar = window.statusBar();
-        QTest::qWait(50);
-        bar->showMessage(message);
-        window.show();
-        QTest::qWait(50);
-        const auto places = [bar] {
-            QList<QRect> out;
-            // The message's own overlay comes and goes with it; everything else stays put.
-            for (QWidget* w : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-                if (w->isVisible() && w->objectName() != QLatin1String("statusMessageOverlay"))
-                    out << w->geometry();
-            return out;
-        };
-        const QImage busy = bar->grab().toImage();
-        const QList<QRect> busyPlaces = places();
-        const QList<QWidget*> lamps{window.feedLed(), window.engineLed()};
-        for (QLabel* l : bar->findChildren<QLabel*>())
-            if (QStringList{"FEED", "OPT", "ROUTE", "ENGINE"}.contains(l->text()))
-                EXPECT_TRUE(l->isVisible()) << l->text().toStdString();
-        for (QWidget* lamp : lamps)
-            ASSERT_TRUE(lamp->isVisible());
-        auto* shown = bar->findChild<StatusMessageLabel*>(QStringLiteral("statusMessage"));
-        ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->message(), message);
-        EXPECT_TRUE(shown->shownText().endsWith(QChar(0x2026))) << shown->shownText().toStdString();
-        const QRect messageRect(shown->mapTo(bar, QPoint(0, 0)), shown->size());
-        bar->clearMessage();
-        QTest::qWait(50);
-        const QImage quiet = bar->grab().toImage();
-        // The chips' pixels are the same with and without the message, and the message's
-        // place lies right of them.
-        QWidget* engineLabel = nullptr;
-        for (QLabel* l : bar->findChildren<QLabel*>())
-            if (l->text().startsWith(QLatin1String("ENGINE")))
-                engineLabel = l;
-        ASSERT_NE(engineLabel, nullptr);
-        const QRect chips(window.feedLed()->mapTo(bar, QPoint(0, 0)),
-                          engineLabel->mapTo(bar, QPoint(engineLabel->width(), bar->height() - 1)));
-        EXPECT_LE(chips.right(), messageRect.left());
-        int differing = 0;
-        for (int y = chips.top(); y <= chips.bottom() && y < quiet.height(); ++y)
-            for (int x = chips.left(); x <= chips.right() && x < quiet.width(); ++x)
-                differing += quiet.pixel(x, y) != busy.pixel(x, y) ? 1 : 0;
-        EXPECT_EQ(differing, 0) << "the message drew over the lamps";
-        // Nothing in the bar moves for the message.
-        EXPECT_EQ(places(), busyPlaces);
-        // And the message's place does hold its text.
-        EXPECT_NE(quiet.copy(messageRect), busy.copy(messageRect));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            // The bar lays itself out, places the message and paints from posted events.
+            testkit::landPaints(window);
+            const QStringList busyReadouts = readouts(bar);
+            const QImage busy = bar->grab().toImage();
+            const QList<QRect> busyPlaces = places(bar);
+            const QList<QWidget*> lamps{window.feedLed(), window.engineLed()};
+            for (QLabel* l : bar->findChildren<QLabel*>())
+                if (QStringList{"FEED", "OPT", "ROUTE", "ENGINE"}.contains(l->text()))
+                    EXPECT_TRUE(l->isVisible()) << l->text().toStdString();
+            for (QWidget* lamp : lamps)
+                ASSERT_TRUE(lamp->isVisible());
+            auto* shown = bar->findChild<StatusMessageLabel*>(QStringLiteral("statusMessage"));
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->message(), message);
+            EXPECT_TRUE(shown->shownText().endsWith(QChar(0x2026))) << shown->shownText().toStdString();
+            const QRect messageRect(shown->mapTo(bar, QPoint(0, 0)), shown->size());
+            bar->clearMessage();
+            testkit::landPaints(window);
+            const QImage quiet = bar->grab().toImage();
+            const QStringList quietReadouts = readouts(bar);
+            if (quietReadouts != busyReadouts)
+                continue;
+            compared = true;
+            // The chips' pixels are the same with and without the message, and the message's
+            // place lies right of them.
+            QWidget* engineLabel = nullptr;
+            for (QLabel* l : bar->findChildren<QLabel*>())
+                if (l->text().startsWith(QLatin1String("ENGINE")))
+                    engineLabel = l;
+            ASSERT_NE(engineLabel, nullptr);
+            const QRect chips(window.feedLed()->mapTo(bar, QPoint(0, 0)),
+                              engineLabel->mapTo(bar, QPoint(engineLabel->width(), bar->height() - 1)));
+            EXPECT_LE(chips.right(), messageRect.left());
+            int differing = 0;
+            for (int y = chips.top(); y <= chips.bottom() && y < quiet.height(); ++y)
+                for (int x = chips.left(); x <= chips.right() && x < quiet.width(); ++x)
+                    differing += quiet.pixel(x, y) != busy.pixel(x, y) ? 1 : 0;
+            EXPECT_EQ(differing, 0) << "the message drew over the lamps";
+            // Nothing in the bar moves for the message.
+            EXPECT_EQ(places(bar), busyPlaces);
+            // And the message's place does hold its text.
+            EXPECT_NE(quiet.copy(messageRect), busy.copy(messageRect));
+        }
+        EXPECT_TRUE(compared) << "a readout turned between the two pictures of every pair";
     }
 }
 

@@ -38,6 +38,7 @@
 #include "market/CryptoSymbols.h"
 #include "selftest/FixedClock.h"
 #include "trading/panels/ColoredPnlDelegate.h"
+#include "trading/panels/OneLineLabel.h"
 #include "trading/panels/WatchlistModel.h"
 #include "trading/panels/WashSteps.h"
 #include "trading/panels/WatchlistTable.h"
@@ -251,12 +252,12 @@ void WatchlistWindow::buildUi() {
 
     auto* statusRow = new QHBoxLayout;
     statusRow->setSpacing(8);
-    m_status = new QLabel(QStringLiteral("\u2014"), this);
+    // The opening desk gives the watchlist a narrow column: the line is cut in its middle there,
+    // keeping the count and the stale-quotes warning that comes last, and never takes a second
+    // line from the table as the second's text grows.
+    m_status = new OneLineLabel(QStringLiteral("\u2014"), this);
     m_status->setStyleSheet(QStringLiteral(
         "color: #a0a5aa; font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif; font-size: 9pt;"));
-    // The opening desk gives the watchlist a narrow column: the status wraps there rather than
-    // losing its end (the stale-quotes warning comes last).
-    m_status->setWordWrap(true);
     statusRow->addWidget(m_status, 1);
     auto* refresh = new QPushButton(QStringLiteral("Refresh"), this);
     refresh->setMinimumWidth(90);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -215,6 +216,29 @@ TEST(FixSessionSequence, RestartContinuesNumberingAndAsksForWhatWasMissed) {
     EXPECT_EQ(w.count(Alarm::InboundGapUnrecovered), 0);
     EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
     EXPECT_EQ(w.acceptor.receivedOfType("A")[1].value(34), "2") << "numbering continues after the restart";
+}
+
+// The terminal logs out and starts again at once, as a restart does, while the broker still holds
+// the old link: one of its heartbeats crossed the logout and was never read, and its next one is
+// due when the new link comes in (the thread was busy past the heartbeat interval, as it is on a
+// loaded machine, starting the new session). Nothing may reach the new link before the broker
+// answers its Logon, so the session logs on and asks for the number it missed.
+TEST(FixSessionSequence, ARestartWhileTheBrokersHeartbeatIsDueLogsOn) {
+    FixWorld w;
+    auto first = w.make();
+    ASSERT_TRUE(w.online(*first));
+    first->logout();
+    ASSERT_TRUE(w.waitState(*first, State::OffLine));
+    const quint64 missed = w.acceptor.withhold("0", {});
+    QThread::msleep(static_cast<unsigned long>(w.config.heartBtIntSecs) * 1000 + 100);
+    first.reset();
+    auto second = w.make();
+    ASSERT_TRUE(w.online(*second)) << w.wire() << " in state " << int(second->state());
+    ASSERT_TRUE(w.waitFor([&] { return !FixSessionProbe::gapOpen(*second); }));
+    const auto asks = w.acceptor.receivedOfType("2");
+    ASSERT_EQ(asks.size(), 1);
+    EXPECT_EQ(asks[0].value(7), QByteArray::number(missed));
+    EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
 }
 
 TEST(FixSessionSequence, PeerResendIsGapFilledAndNamesUnansweredOrders) {

@@ -126,7 +126,7 @@ TEST_P(LiveRouteTest, PartialThenFullBooksTwoFillsOnceAcrossARestart) {
 
     // A restart: the broker replays the same ExecIDs on the new connection.
     w.session->logout();
-    w.fix.waitState(*w.session, FixSession::State::OffLine);
+    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
     w.start();
     EXPECT_EQ(w.bookQty(), 3) << "the live book comes back from the database";
     EXPECT_FALSE(w.route->bookVerified()) << "unverified until a positions check compares it";
@@ -212,7 +212,7 @@ TEST_P(LiveRouteTest, OneClOrdIdPerIntentAndUnansweredOrdersBecomeUnknown) {
     EXPECT_EQ(w.fix.receivedCount("D"), 2) << "the repeated intent sent nothing";
 
     w.session->logout();
-    w.fix.waitState(*w.session, FixSession::State::OffLine);
+    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
     w.start();
     EXPECT_EQ(w.route->unknownAtStart(), 2);
     EXPECT_EQ(w.row(first)->status, OrderStatus::Unknown);
@@ -414,7 +414,7 @@ TEST_P(LiveRouteTest, AnExecIdReusedForAnotherOrderIsBookedAndAlarmed) {
 
     // Replays of either stay single, also after a restart.
     w.session->logout();
-    w.fix.waitState(*w.session, FixSession::State::OffLine);
+    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
     w.start();
     ASSERT_TRUE(w.online());
     w.report(a, "E1", "F", "2", 1, 5000, 1);
@@ -539,7 +539,7 @@ TEST_P(LiveRouteTest, ACounterpartyThatRestartsItsCountersLosesNoFill) {
     // The counterparty restarts: the link drops, and its counters begin again at 1.
     w.fix.acceptor.dropConnection();
     ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::Reconnecting));
-    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::Online, 8000)) << w.fix.wire();
+    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::Online)) << w.fix.wire();
     const QByteArray b = w.submit(0, 3, 5004);
     ASSERT_FALSE(b.isEmpty());
     fill(b, 3, 5004);
@@ -555,7 +555,7 @@ TEST_P(LiveRouteTest, ACounterpartyThatRestartsItsCountersLosesNoFill) {
     fill(b, 3, 5004);
     ASSERT_TRUE(w.fix.waitFor([&] { return w.session->expectedInSeq() == w.fix.acceptor.nextOutSeq(); }));
     w.session->logout();
-    w.fix.waitState(*w.session, FixSession::State::OffLine);
+    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
     w.start();
     ASSERT_TRUE(w.online());
     fill(b, 3, 5004);
@@ -603,7 +603,7 @@ TEST_P(LiveRouteTest, ARestingOrdersRestFilledUnderARepeatedExecIdIsBookedForWha
     // the ExecID it gave the first lot.
     w.fix.acceptor.dropConnection();
     ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::Reconnecting));
-    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::Online, 8000)) << w.fix.wire();
+    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::Online)) << w.fix.wire();
     fill(id, "2", 2, 5000.25, 3);
     ASSERT_TRUE(w.waitStatus(id, OrderStatus::Filled)) << w.fix.wire();
     ASSERT_TRUE(w.fix.waitFor([&] { return w.bookQty() == 3; })) << "book " << w.bookQty();
@@ -620,7 +620,7 @@ TEST_P(LiveRouteTest, ARestingOrdersRestFilledUnderARepeatedExecIdIsBookedForWha
     fill(id, "2", 2, 5000.25, 3);
     ASSERT_TRUE(allRead());
     w.session->logout();
-    w.fix.waitState(*w.session, FixSession::State::OffLine);
+    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
     w.start();
     ASSERT_TRUE(w.online());
     fill(id, "2", 2, 5000.25, 3);
@@ -663,7 +663,7 @@ TEST(LiveRouteLedger, AnOrderWhoseQuestionEndedIsNeitherAlarmedNorAskedAboutAgai
              const QByteArray id = w.submit(0, 1, 4990);
              EXPECT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("D") == 1; }));
              w.session->logout();
-             w.fix.waitState(*w.session, FixSession::State::OffLine);
+             EXPECT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
              w.start();
              EXPECT_TRUE(w.online());
              EXPECT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("H") == 1; })) << "asked about at the logon";

@@ -38,12 +38,14 @@
 
 #include "GlyphRuns.h"
 #include "HttpService.h"
+#include "KeptScreen.h"
 #include "Sandbox.h"
 #include "TraderLook.h"
 #include "PanelShots.h"
 #include "core/Theme.h"
 #include "selftest/FixedClock.h"
 #include "trading/panels/ColoredPnlDelegate.h"
+#include "trading/panels/OneLineLabel.h"
 #include "trading/panels/WatchlistModel.h"
 #include "trading/panels/PositionsModel.h"
 #include "trading/panels/WashSteps.h"
@@ -1058,6 +1060,62 @@ TEST_F(WatchlistWindowTest, PrintsBeatPolledQuotesAndTheStatusLine) {
 
     w.resize(520, 360);
     panelshots::saveBoth(w, QStringLiteral("watchlist"));
+}
+
+// At the narrowest the window goes the status line still keeps to one line, whatever its second's
+// text says: the line and the table above it keep their heights while the text grows past the room
+// and shrinks back. A cut text keeps its count and its last part in sight, and reads whole in the
+// tool tip.
+TEST_F(WatchlistWindowTest, TheStatusLineKeepsOneLineAndTheTableItsHeightAtTheNarrowestWidth) {
+    WatchlistWindow w(nullptr);
+    w.resize(w.minimumSize());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QLabel* status = w.statusLabel();
+    // The service refuses the first poll; its answer is in before the steps write the line.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text().contains(QStringLiteral("Quotes STALE")); }))
+        << status->text().toStdString();
+    const auto shownText = [status] {
+        const auto* line = qobject_cast<const OneLineLabel*>(status);
+        return line ? line->shownText() : status->text();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        const char* last; // the text's last part
+    } steps[] = {
+        {"a readable reply", [&] { w.onQuotes(R"({"quotes":[]})"); }, "   |   Ticks: 0"},
+        {"a print for a listed symbol", [&] { w.applyTick(QStringLiteral("ES"), 5002.0); }, "   |   Ticks: 1"},
+        {"an unreadable reply", [&] { w.onQuotes("[1]"); }, "   |   Quotes STALE — bad json"},
+        {"a readable reply again", [&] { w.onQuotes(R"({"quotes":[]})"); }, "   |   Ticks: 1"},
+    };
+    int lineHeight = -1, tableHeight = -1;
+    bool cut = false, whole = false;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        w.updateStatus();
+        testkit::landPaints(w);
+        ASSERT_TRUE(status->text().endsWith(QString::fromUtf8(step.last))) << status->text().toStdString();
+        if (lineHeight < 0) {
+            lineHeight = status->height();
+            tableHeight = w.table()->height();
+        }
+        EXPECT_EQ(status->height(), lineHeight);
+        EXPECT_EQ(w.table()->height(), tableHeight);
+        EXPECT_LT(status->height(), 2 * status->fontMetrics().lineSpacing()) << "one line";
+        const QString shown = shownText();
+        if (shown == status->text()) {
+            whole = true;
+            continue;
+        }
+        cut = true;
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("21 symbols"))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(status->text().right(8))) << shown.toStdString();
+        EXPECT_LE(status->fontMetrics().horizontalAdvance(shown), status->contentsRect().width());
+    }
+    ASSERT_TRUE(cut && whole) << "the fixture needs texts both wider and narrower than the line";
 }
 
 // The figures read the language once after each change of it, not for every text, and still read
