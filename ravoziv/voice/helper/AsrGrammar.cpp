@@ -256,6 +256,31 @@ bool opensAsTheName(const std::vector<std::string>& phones) {
         if (cluster[i] == "S" && voiceless)
             return false;
     }
+    // After its vowel the name's tongue curls for the R before the lips meet the teeth for the V
+    // of "vane": the loop hears that stretch as an L, an R or a second vowel, then the V as a D, a
+    // G, an N or an M, never as a fricative or a voiceless burst. A word that says the name's K W
+    // and vowel and parts from it there ("hey quaff vane", "hey qualm vane") is heard with a P, a
+    // K, an F, a V or a TH as the first sound past the vowel that is no L, R or vowel, or with an M
+    // straight after the vowel, where the name has its R first. The vowel is the one after the W,
+    // or the first after the onset where the loop heard no W.
+    size_t vowel = onset;
+    while (vowel < phones.size() && phones[vowel] != "W")
+        ++vowel;
+    if (vowel == phones.size())
+        vowel = onset;
+    while (vowel < phones.size() && !isVowel(phones[vowel]))
+        ++vowel;
+    bool straightAfterTheVowel = true;
+    for (size_t i = vowel + 1; i < phones.size(); ++i) {
+        const std::string& p = phones[i];
+        if (pause(p))
+            continue;
+        if (p == "P" || p == "K" || p == "F" || p == "V" || p == "TH" || (p == "M" && straightAfterTheVowel))
+            return false;
+        if (!isVowel(p) && p != "L" && p != "R")
+            break;
+        straightAfterTheVowel = false;
+    }
     int consonants = 0;
     for (size_t i = 0; i < phones.size() && consonants < 2; ++i) {
         // A Y before any consonant is the glide off the word before ("hi", "hey"); the name never

@@ -68,6 +68,10 @@ bool callsTheTerminal(const std::string& hyp);
 // or W, a hiss that opens the word followed by a burst, a Z followed by one, or an S followed by a
 // voiceless one. The name's own hiss, its K's release, comes after the burst and goes on into a
 // nasal, the W or the G the loop hears for the lips closing on it ("K Z N W", "G S G W").
+// Nor is a word that says the name's K W and vowel and parts from it there ("quaff", "qualm"): the
+// first sound past that vowel other than an L, an R or another vowel is a P, a K, an F, a V or a
+// TH, or an M comes straight after the vowel. The name's R is heard there as an L, an R or a
+// second vowel, and its V as a D, a G, an N, or an M only after those.
 bool opensAsTheName(const std::vector<std::string>& phones);
 
 // Lower case, letters, digits and apostrophes; anything else separates words.
