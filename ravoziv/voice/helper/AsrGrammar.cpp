@@ -256,6 +256,10 @@ bool opensAsTheName(const std::vector<std::string>& phones) {
         if (cluster[i] == "S" && voiceless)
             return false;
     }
+    // Nor is a D among them, where the loop heard the end of "hey" as a burst before the D of
+    // "door" ("G D W") or a slower "swore" so ("G D N W"): no name has been heard with one there.
+    if (std::find(cluster.begin(), cluster.end(), "D") != cluster.end())
+        return false;
     // After its vowel the name's tongue curls for the R before the lips meet the teeth for the V
     // of "vane": the loop hears that stretch as an L, an R or a second vowel, then the V as a D, a
     // G, an N or an M, never as a fricative or a voiceless burst. A word that says the name's K W

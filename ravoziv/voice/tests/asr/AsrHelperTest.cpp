@@ -481,6 +481,9 @@ TEST(AsrWakeOnset, RealPhonesKeepTheNameAndRefuseWhatOnlySoundsLikeIt) {
         {"Hey Quorvane (en-us@150, whole name)", "EH AY IY SIL T G W AA L AO R OW T L EH", true},
         {"Hey Quorvane (en-gb-x-rp+m6@153, whole name)", "IY SIL T G W AA OW G R EY N AH", true},
         {"Hey Quorvane (en-us+f3@200, second take, after a command)", "HH IH EY K HH W AH OW M EY", true},
+        // A D after a burst heard for the end of "hey", before the W.
+        {"hey swore vane (en-gb-x-rp+m6@153, onset)", "G D N W AA", false},
+        {"hey door vein (en-029+m4@183, over the whole name)", "G D W AO R G R IY EY", false},
     };
     for (const auto& c : cases) {
         std::vector<std::string> phones;
