@@ -262,11 +262,11 @@ bool opensAsTheName(const std::vector<std::string>& phones) {
         return false;
     // After its vowel the name's tongue curls for the R before the lips meet the teeth for the V
     // of "vane": the loop hears that stretch as an L, an R or a second vowel, then the V as a D, a
-    // G, an N or an M, never as a fricative or a voiceless burst. A word that says the name's K W
-    // and vowel and parts from it there ("hey quaff vane", "hey qualm vane") is heard with a P, a
-    // K, an F, a V or a TH as the first sound past the vowel that is no L, R or vowel, or with an M
-    // straight after the vowel, where the name has its R first. The vowel is the one after the W,
-    // or the first after the onset where the loop heard no W.
+    // G, an N, an M or the V itself, never as a voiceless fricative or burst. A word that says the
+    // name's K W and vowel and parts from it there ("hey quaff vane", "hey qualm vane") is heard
+    // with a P, a K, an F or a TH as the first sound past the vowel that is no L, R or vowel, or
+    // with a V or an M straight after the vowel, where the name has its R first. The vowel is the
+    // one after the W, or the first after the onset where the loop heard no W.
     size_t vowel = onset;
     while (vowel < phones.size() && phones[vowel] != "W")
         ++vowel;
@@ -279,7 +279,7 @@ bool opensAsTheName(const std::vector<std::string>& phones) {
         const std::string& p = phones[i];
         if (pause(p))
             continue;
-        if (p == "P" || p == "K" || p == "F" || p == "V" || p == "TH" || (p == "M" && straightAfterTheVowel))
+        if (p == "P" || p == "K" || p == "F" || p == "TH" || ((p == "M" || p == "V") && straightAfterTheVowel))
             return false;
         if (!isVowel(p) && p != "L" && p != "R")
             break;

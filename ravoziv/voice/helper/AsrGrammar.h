@@ -70,9 +70,9 @@ bool callsTheTerminal(const std::string& hyp);
 // nasal, the W or the G the loop hears for the lips closing on it ("K Z N W", "G S G W"). A D
 // there, after a burst heard for the end of "hey" ("G D W"), is no name's either.
 // Nor is a word that says the name's K W and vowel and parts from it there ("quaff", "qualm"): the
-// first sound past that vowel other than an L, an R or another vowel is a P, a K, an F, a V or a
-// TH, or an M comes straight after the vowel. The name's R is heard there as an L, an R or a
-// second vowel, and its V as a D, a G, an N, or an M only after those.
+// first sound past that vowel other than an L, an R or another vowel is a P, a K, an F or a TH,
+// or a V or an M comes straight after the vowel. The name's R is heard there as an L, an R or a
+// second vowel, and its V as a D, a G, an N, or as an M or a V only after those.
 bool opensAsTheName(const std::vector<std::string>& phones);
 
 // Lower case, letters, digits and apostrophes; anything else separates words.
