@@ -256,6 +256,35 @@ bool opensAsTheName(const std::vector<std::string>& phones) {
         if (cluster[i] == "S" && voiceless)
             return false;
     }
+    // Nor is a D among them, where the loop heard the end of "hey" as a burst before the D of
+    // "door" ("G D W") or a slower "swore" so ("G D N W"): no name has been heard with one there.
+    if (std::find(cluster.begin(), cluster.end(), "D") != cluster.end())
+        return false;
+    // After its vowel the name's tongue curls for the R before the lips meet the teeth for the V
+    // of "vane": the loop hears that stretch as an L, an R or a second vowel, then the V as a D, a
+    // G, an N, an M or the V itself, never as a voiceless fricative or burst. A word that says the
+    // name's K W and vowel and parts from it there ("hey quaff vane", "hey qualm vane") is heard
+    // with a P, a K, an F or a TH as the first sound past the vowel that is no L, R or vowel, or
+    // with a V or an M straight after the vowel, where the name has its R first. The vowel is the
+    // one after the W, or the first after the onset where the loop heard no W.
+    size_t vowel = onset;
+    while (vowel < phones.size() && phones[vowel] != "W")
+        ++vowel;
+    if (vowel == phones.size())
+        vowel = onset;
+    while (vowel < phones.size() && !isVowel(phones[vowel]))
+        ++vowel;
+    bool straightAfterTheVowel = true;
+    for (size_t i = vowel + 1; i < phones.size(); ++i) {
+        const std::string& p = phones[i];
+        if (pause(p))
+            continue;
+        if (p == "P" || p == "K" || p == "F" || p == "TH" || ((p == "M" || p == "V") && straightAfterTheVowel))
+            return false;
+        if (!isVowel(p) && p != "L" && p != "R")
+            break;
+        straightAfterTheVowel = false;
+    }
     int consonants = 0;
     for (size_t i = 0; i < phones.size() && consonants < 2; ++i) {
         // A Y before any consonant is the glide off the word before ("hi", "hey"); the name never

@@ -466,6 +466,26 @@ TEST(AsrWakeOnset, RealPhonesKeepTheNameAndRefuseWhatOnlySoundsLikeIt) {
         {"Hey Quorvane (en-us-nyc@160, onset)", "SIL Z N W OW L OW", true},
         {"Hey Quorvane (en-gb-x-gbclan+m1@145, onset)", "SIL S N W AA", true},
         {"Hey Quorvane (en+m7@155, onset)", "SIL Z N AA +SPN+ OW", true},
+        // The name's K W and vowel, then a sound the name never makes there: a fricative, a
+        // voiceless burst, or the lips closing straight after the vowel. Against names whose
+        // R and the V of "vane" are heard as L, R, D, G or N, with an M, a V or a K only after
+        // them or after a second vowel.
+        {"hey quaff vane (en+f2@175, onset)", "IY K W AA TH", false},
+        {"hey quaff vane (en-029+f5@158, onset)", "K W AA V", false},
+        {"hey quaff vane (en-029+f5@158, second take, onset)", "K W AA F", false},
+        {"hey quaff vane (en-029+m4@183, second take, onset)", "IH K W AO K", false},
+        {"hey quaff vane (en@150, second take, onset)", "IY SIL T G W AY L K TH M", false},
+        {"hey qualm vane (en-us+m3@200, onset)", "IY K W AA M", false},
+        {"Hey Quorvane (en-us+f3@200, whole name)", "K HH W AA L UH M EY Y IH", true},
+        {"Hey Quorvane (en+f2@150, whole name)", "K W AO L OW N AY IY N IH K", true},
+        {"Hey Quorvane (en-us@150, whole name)", "EH AY IY SIL T G W AA L AO R OW T L EH", true},
+        {"Hey Quorvane (en-gb-x-rp+m6@153, whole name)", "IY SIL T G W AA OW G R EY N AH", true},
+        {"Hey Quorvane (en-us+f3@200, second take, after a command)", "HH IH EY K HH W AH OW M EY", true},
+        {"Hey Quorvane (en-us+f5@145, over the whole name)", "K W AO L ER L R V", true},
+        {"Hey Quorvane (en-us+f5@160, over the whole name)", "IY K W AO L ER AH V", true},
+        // A D after a burst heard for the end of "hey", before the W.
+        {"hey swore vane (en-gb-x-rp+m6@153, onset)", "G D N W AA", false},
+        {"hey door vein (en-029+m4@183, over the whole name)", "G D W AO R G R IY EY", false},
     };
     for (const auto& c : cases) {
         std::vector<std::string> phones;

@@ -442,6 +442,47 @@ TEST(AsrWakeGrammar, ANearMissThatHissesBeforeTheNamesKIsRefused) {
         }
     }
 }
+
+// Near misses that say the name's own K W and vowel and part from it after the vowel ("hey quaff
+// vane", "hey qualm vane"): the wake grammar took them for the name, and their onset is the
+// name's. Heard past the vowel with a sound the name never makes there (a fricative, a voiceless
+// burst, the lips closing straight after it), they are refused; the name in the same voice, after
+// the same history, still wakes.
+TEST(AsrWakeGrammar, ANearMissThatPartsFromTheNameAfterItsVowelIsRefused) {
+    speechkit::Speaker speaker{QStringLiteral(QUORVANE_SPEECH_CACHE)};
+    const struct {
+        const char* said;
+        speechkit::Voice voice;
+    } cases[] = {
+        {"hey quaff vane", {"en-us", 150}},
+        {"hey quaff vane", {"en-us", 175}},
+        {"hey quaff vane", {"en-us+f3", 200}},
+        {"hey qualm vane", {"en-us", 150}},
+        {"hey qualm vane", {"en-us+f3", 200, 1}},
+    };
+    for (const auto& c : cases) {
+        const std::string in = std::string(c.said) + " in " + c.voice.name.toStdString() + "@" +
+                               std::to_string(c.voice.wpm) + " take " + std::to_string(c.voice.take);
+        const std::vector<float> room = speaker.say(QStringLiteral("open watchlist"), {"en-us", 175});
+        const std::vector<float> nearMiss = speaker.say(QString::fromUtf8(c.said), c.voice);
+        const std::vector<float> name = speaker.say(QStringLiteral("Hey Quorvane"), c.voice);
+        ASSERT_FALSE(room.empty() || nearMiss.empty() || name.empty()) << speaker.error().toStdString();
+        for (const bool sayTheName : {false, true}) {
+            listeningtest::Decoders d;
+            ASSERT_TRUE(d.general && d.commands.ok()) << "the model loads";
+            ASSERT_TRUE(d.commands.hasPhoneLoop()) << "the onset check's loop is built";
+            asrgrammar::Utterance u(d.general);
+            listeningtest::say(u, d, room);
+            const asrgrammar::Utterance::Result r = listeningtest::say(u, d, sayTheName ? name : nearMiss);
+            if (sayTheName)
+                EXPECT_TRUE(r.woke) << "the name " << in << ": the wake grammar heard \"" << r.wake
+                                    << "\", the phones \"" << r.nameSounds << "\"";
+            else
+                EXPECT_FALSE(r.woke) << in << ": the wake grammar heard \"" << r.wake << "\", the phones \""
+                                     << r.nameSounds << "\"";
+        }
+    }
+}
 #endif
 
 #if defined(QUORVANE_ASR_SPEECH) && defined(QUORVANE_PS_INTERNALS_5PREALPHA) && defined(__linux__)
