@@ -673,9 +673,7 @@ TEST_F(WatchlistTableTest, AFlashThatASortOrAScrollBringsIntoSightFadesOn) {
         WatchlistModel* m = w.model();
         int64_t now = 1000000;
         m->setClock([&] { return now; });
-        // Wide enough that the status line's second, which writes the ticks in, keeps it on one
-        // line and the table's height as it is.
-        w.resize(900, 340);
+        w.resize(440, 340);
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         QTableView* view = w.table();
