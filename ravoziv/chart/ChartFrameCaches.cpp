@@ -378,6 +378,7 @@ void ChartFrameCaches::dropScaledCaches() {
     m_layerPixels = QImage();
     m_baseSnapshot.reset();
     m_chromeImage.reset();
+    m_fixedChromeImage.reset();
 }
 
 void ChartFrameCaches::forgetComposedFrame() {
@@ -581,6 +582,76 @@ const sk_sp<SkImage>& ChartFrameCaches::chromeImageFor(uint64_t key) {
 void ChartFrameCaches::dropChromeImage() {
     m_chromeKey = 0;
     m_chromeImage.reset();
+    m_fixedChromeKey = 0;
+    m_fixedChromeImage.reset();
+}
+
+const sk_sp<SkImage>& ChartFrameCaches::fixedChromeImageFor(uint64_t key, std::span<const SkRect> bands) {
+    if (key != m_fixedChromeKey) {
+        m_fixedChromeKey = key;
+        m_fixedChromeImage.reset();
+        return m_fixedChromeImage;
+    }
+    if (m_fixedChromeImage)
+        return m_fixedChromeImage;
+    if (m_chart.width() <= 0 || m_chart.height() <= 0)
+        return m_fixedChromeImage;
+    const float r = float(m_chart.devicePixelRatioF());
+    const int w = std::max(1, int(std::lround(r * m_chart.width()))),
+              h = std::max(1, int(std::lround(r * m_chart.height())));
+    if (m_fixedChromePixels.width() != w || m_fixedChromePixels.height() != h || !m_fixedChromePixels.isDetached())
+        m_fixedChromePixels = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (m_fixedChromePixels.isNull())
+        return m_fixedChromeImage;
+    m_fixedChromePixels.fill(Qt::transparent);
+    sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), m_fixedChromePixels.bits(),
+                                                      size_t(m_fixedChromePixels.bytesPerLine()));
+    if (!surface)
+        return m_fixedChromeImage;
+    SkCanvas* c = surface->getCanvas();
+    c->resetMatrix();
+    c->scale(r, r);
+    m_chart.scene().drawFixedChrome(c);
+    surface->endPainting();
+    surface.reset();
+    // Laid only where it holds ink: the top strip and the focus's edges, not the empty gutter and
+    // time axis it shares the bands of with the labels.
+    m_fixedChromeInk.clear();
+    for (const SkRect& band : bands) {
+        const QRect area = QRect(QPoint(int(band.fLeft), int(band.fTop)),
+                                 QPoint(int(band.fRight) - 1, int(band.fBottom) - 1)) &
+                           m_fixedChromePixels.rect();
+        int left = area.right() + 1, right = area.left() - 1, top = area.bottom() + 1, bottom = area.top() - 1;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(m_fixedChromePixels.constScanLine(y));
+            int x = area.left();
+            while (x <= area.right() && row[x] == 0)
+                ++x;
+            if (x > area.right())
+                continue;
+            int last = area.right();
+            while (row[last] == 0)
+                --last;
+            left = std::min(left, x);
+            right = std::max(right, last);
+            top = std::min(top, y);
+            bottom = y;
+        }
+        if (left <= right)
+            m_fixedChromeInk.push_back(QRect(QPoint(left, top), QPoint(right, bottom)));
+    }
+    m_fixedChromeImage = SkImage::adopt(m_fixedChromePixels);
+    return m_fixedChromeImage;
+}
+
+void ChartFrameCaches::layFixedChrome(SkCanvas* canvas) {
+    if (!m_fixedChromeImage)
+        return;
+    for (const QRect& ink : m_fixedChromeInk) {
+        const SkRect rect = SkRect::MakeXYWH(float(ink.x()), float(ink.y()), float(ink.width()), float(ink.height()));
+        canvas->drawImageRect(m_fixedChromeImage.get(), rect, rect, SkSamplingOptions(), nullptr,
+                              SkCanvas::kStrict_SrcRectConstraint);
+    }
 }
 
 void ChartFrameCaches::rebuildChromeImage() {

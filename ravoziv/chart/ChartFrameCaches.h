@@ -108,6 +108,11 @@ public:
     // A tail drawn on the on-screen raster over the kept base leaves the chrome in place from
     // frame to frame: it is laid again only where the base came back or the tail drew under it.
     void layChromeBands(SkCanvas* canvas, std::span<const SkRect> bands);
+    // The image of the chrome's fixed part kept for `key`, made (with where it holds ink within
+    // `bands`, device pixels) on the second frame asking for the same key; null on the first.
+    const sk_sp<SkImage>& fixedChromeImageFor(uint64_t key, std::span<const SkRect> bands);
+    // Lays the fixed part's image where it holds ink (the canvas's matrix the identity).
+    void layFixedChrome(SkCanvas* canvas);
 
     // --- what a new surface, density or GPU switch leaves stale
     // The caches kept at the raster's density: the chart layer and its pixels, the base and the
@@ -204,6 +209,12 @@ private:
     uint64_t m_chromeKey = 0;
     sk_sp<SkSurface> m_chromeSurface;
     sk_sp<SkImage> m_chromeImage;
+    // The chrome's fixed part, in pixels of its own that the image shares, and the rectangles of
+    // its bands that hold ink.
+    uint64_t m_fixedChromeKey = 0;
+    sk_sp<SkImage> m_fixedChromeImage;
+    QImage m_fixedChromePixels;
+    std::vector<QRect> m_fixedChromeInk;
 };
 
 } // namespace quorvane

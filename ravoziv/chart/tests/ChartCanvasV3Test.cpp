@@ -1190,6 +1190,108 @@ TEST_F(ChartCanvasV3Test, EveryEasingFrameOfAChartWithItsToolbarIsTheChartDrawnW
     EXPECT_GT(chartTextPieces().laid, laid) << "the frames laid what they kept";
 }
 
+// While the range eases, the chrome's toolbar strip, header and focus are laid from what was
+// drawn of them a frame before, and the axis labels alone are drawn again. What that part shows
+// changes with the trader's switches: a chart type picked on the strip, a link group, the focus,
+// the strip locked. Each switch made between easing frames shows on the next frame as on a twin
+// switched alike and drawn whole, and the strip's controls and the header's places are where the
+// twin has them, so a press goes to the control under it.
+TEST_F(ChartCanvasV3Test, ASwitchTheChromeShowsMadeWhileTheRangeEasesShowsOnTheNextFrame) {
+    struct Case {
+        const char* name;
+        std::function<void(ChartCanvasV3&)> change;
+    };
+    const auto pressOnType = [](ChartCanvasV3& c, int type) {
+        const ChartDrawingTools::ToolbarEdges& e = c.drawings().toolbarEdges();
+        ASSERT_GT(e.typeR[type], e.typeL[type]) << "the strip lays out the chart types";
+        EXPECT_TRUE(c.drawings().toolbarPress(QPoint(int((e.typeL[type] + e.typeR[type]) / 2), 35)));
+    };
+    const Case cases[] = {
+        {"the line picked on the strip",
+         [&](ChartCanvasV3& c) {
+             pressOnType(c, 1);
+             EXPECT_EQ(c.series().chartType(), ChartType::Line);
+         }},
+        {"a link group", [](ChartCanvasV3& c) { c.setChartLinkGroup(3); }},
+        {"the focus", [](ChartCanvasV3& c) { c.setActive(true); }},
+        {"the strip locked", [](ChartCanvasV3& c) { c.setChromeLocked(true); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto chart = loadedChart(400, QSize(760, 520));
+        auto twin = loadedChart(400, QSize(760, 520));
+        for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+            c->framePacing().setPrepareStepForTest(1000.0 / 60);
+            c->view().setPointerForTest(-1, -1);
+        }
+        chart->show();
+        ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
+        for (ChartCanvasV3* c : {chart.get(), twin.get()})
+            ASSERT_TRUE(waitUntil([&] {
+                if (c == chart.get())
+                    chart->repaint();
+                else
+                    twin->scene().renderSceneToImage();
+                return !c->framePacing().isRangeAnimating();
+            }));
+        const auto window = [&] {
+            return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const auto frame = [&] {
+            QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+            QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+        };
+        const auto twinAtChartsRange = [&] {
+            QImage whole;
+            for (int n = 0; n < 4; ++n) {
+                whole = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+                if (twin->view().layout().shownPriceLo == chart->view().layout().shownPriceLo &&
+                    twin->view().layout().shownPriceHi == chart->view().layout().shownPriceHi)
+                    break;
+            }
+            return whole;
+        };
+        const double price = chart->view().layout().shownPriceHi + 2.5;
+        for (ChartCanvasV3* c : {chart.get(), twin.get()})
+            c->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, true, 0}});
+        // Three easing frames: the strip drawn, then laid from what was drawn.
+        for (int f = 0; f < 3; ++f) {
+            frame();
+            ASSERT_TRUE(chart->framePacing().isRangeAnimating()) << "frame " << f;
+            const QImage whole = twinAtChartsRange();
+            const QImage shown = window();
+            ASSERT_EQ(differingPixels(shown, whole, shown.rect()), 0) << "easing frame " << f;
+        }
+        k.change(*chart);
+        k.change(*twin);
+        for (int f = 0; f < 3; ++f) {
+            SCOPED_TRACE(f);
+            frame();
+            const QImage whole = twinAtChartsRange();
+            ASSERT_EQ(twin->view().layout().shownPriceHi, chart->view().layout().shownPriceHi);
+            const QImage shown = window();
+            EXPECT_EQ(differingPixels(shown, whole, shown.rect()), 0) << "frame after the switch";
+            const ChartDrawingTools::ToolbarEdges &a = chart->drawings().toolbarEdges(),
+                                                  &b = twin->drawings().toolbarEdges();
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(a.typeL[i], b.typeL[i]) << "type " << i;
+            for (int i = 0; i < 6; ++i)
+                EXPECT_EQ(a.tfR[i], b.tfR[i]) << "timeframe " << i;
+            for (int i = 0; i < 14; ++i)
+                EXPECT_EQ(a.toolL[i], b.toolL[i]) << "tool " << i;
+            EXPECT_EQ(a.studiesL, b.studiesL);
+            EXPECT_EQ(chart->scene().symbolHitRect(), twin->scene().symbolHitRect());
+            EXPECT_EQ(chart->scene().headerRightEdge(), twin->scene().headerRightEdge());
+            EXPECT_EQ(chart->scene().hintLeftEdge(), twin->scene().hintLeftEdge());
+        }
+        // A press on the strip between easing frames finds the control under it.
+        if (!chart->isChromeLocked()) {
+            pressOnType(*chart, 2);
+            EXPECT_EQ(chart->series().chartType(), ChartType::Area);
+        }
+    }
+}
+
 // The hours outside the regular session are shaded under the bars that fall in them. The bars
 // in view are sorted into the session's hours once for the bars shown: a pan that brings other
 // bars into view sorts them again, and the shading follows them, as a twin panned alike draws it
