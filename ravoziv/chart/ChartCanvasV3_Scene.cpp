@@ -194,7 +194,7 @@ bool ChartScene::layFixedChromeAndDrawMoving(SkCanvas* canvas) {
         std::abs(chromeCanvasDensity(m_chart, canvas) - float(m_chart.devicePixelRatioF())) > 1e-3f ||
         !chromeBands(bands))
         return false;
-    if (!caches.fixedChromeImageFor(computeFixedChromeKey(), std::span<const SkRect>(bands, 4)))
+    if (!caches.fixedChromeFor(computeFixedChromeKey(), std::span<const SkRect>(bands, 4)))
         return false;
     canvas->save();
     canvas->resetMatrix();

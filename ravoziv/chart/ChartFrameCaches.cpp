@@ -378,7 +378,8 @@ void ChartFrameCaches::dropScaledCaches() {
     m_layerPixels = QImage();
     m_baseSnapshot.reset();
     m_chromeImage.reset();
-    m_fixedChromeImage.reset();
+    m_fixedChromeHeld = false;
+    m_fixedChromePieces.clear();
 }
 
 void ChartFrameCaches::forgetComposedFrame() {
@@ -583,47 +584,49 @@ void ChartFrameCaches::dropChromeImage() {
     m_chromeKey = 0;
     m_chromeImage.reset();
     m_fixedChromeKey = 0;
-    m_fixedChromeImage.reset();
+    m_fixedChromeHeld = false;
+    m_fixedChromePieces.clear();
 }
 
-const sk_sp<SkImage>& ChartFrameCaches::fixedChromeImageFor(uint64_t key, std::span<const SkRect> bands) {
+bool ChartFrameCaches::fixedChromeFor(uint64_t key, std::span<const SkRect> bands) {
     if (key != m_fixedChromeKey) {
         m_fixedChromeKey = key;
-        m_fixedChromeImage.reset();
-        return m_fixedChromeImage;
+        m_fixedChromeHeld = false;
+        m_fixedChromePieces.clear();
+        return false;
     }
-    if (m_fixedChromeImage)
-        return m_fixedChromeImage;
+    if (m_fixedChromeHeld)
+        return true;
     if (m_chart.width() <= 0 || m_chart.height() <= 0)
-        return m_fixedChromeImage;
+        return false;
     const float r = float(m_chart.devicePixelRatioF());
     const int w = std::max(1, int(std::lround(r * m_chart.width()))),
               h = std::max(1, int(std::lround(r * m_chart.height())));
-    if (m_fixedChromePixels.width() != w || m_fixedChromePixels.height() != h || !m_fixedChromePixels.isDetached())
-        m_fixedChromePixels = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-    if (m_fixedChromePixels.isNull())
-        return m_fixedChromeImage;
-    m_fixedChromePixels.fill(Qt::transparent);
-    sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), m_fixedChromePixels.bits(),
-                                                      size_t(m_fixedChromePixels.bytesPerLine()));
+    // Drawn whole into pixels of its own, only its pieces with ink are kept: the top strip and
+    // the focus's edges, not the empty gutter and time axis it shares the bands of with the
+    // labels, nor a buffer the size of the chart.
+    QImage pixels(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (pixels.isNull())
+        return false;
+    pixels.fill(Qt::transparent);
+    sk_sp<SkSurface> surface =
+        SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), pixels.bits(), size_t(pixels.bytesPerLine()));
     if (!surface)
-        return m_fixedChromeImage;
+        return false;
     SkCanvas* c = surface->getCanvas();
     c->resetMatrix();
     c->scale(r, r);
     m_chart.scene().drawFixedChrome(c);
     surface->endPainting();
     surface.reset();
-    // Laid only where it holds ink: the top strip and the focus's edges, not the empty gutter and
-    // time axis it shares the bands of with the labels.
-    m_fixedChromeInk.clear();
+    m_fixedChromePieces.clear();
     for (const SkRect& band : bands) {
-        const QRect area = QRect(QPoint(int(band.fLeft), int(band.fTop)),
-                                 QPoint(int(band.fRight) - 1, int(band.fBottom) - 1)) &
-                           m_fixedChromePixels.rect();
+        const QRect area =
+            QRect(QPoint(int(band.fLeft), int(band.fTop)), QPoint(int(band.fRight) - 1, int(band.fBottom) - 1)) &
+            pixels.rect();
         int left = area.right() + 1, right = area.left() - 1, top = area.bottom() + 1, bottom = area.top() - 1;
         for (int y = area.top(); y <= area.bottom(); ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(m_fixedChromePixels.constScanLine(y));
+            const auto* row = reinterpret_cast<const uint32_t*>(pixels.constScanLine(y));
             int x = area.left();
             while (x <= area.right() && row[x] == 0)
                 ++x;
@@ -637,21 +640,20 @@ const sk_sp<SkImage>& ChartFrameCaches::fixedChromeImageFor(uint64_t key, std::s
             top = std::min(top, y);
             bottom = y;
         }
-        if (left <= right)
-            m_fixedChromeInk.push_back(QRect(QPoint(left, top), QPoint(right, bottom)));
+        if (left <= right) {
+            const QRect ink(QPoint(left, top), QPoint(right, bottom));
+            m_fixedChromePieces.push_back({ink.topLeft(), SkImage::adopt(pixels.copy(ink))});
+        }
     }
-    m_fixedChromeImage = SkImage::adopt(m_fixedChromePixels);
-    return m_fixedChromeImage;
+    m_fixedChromeHeld = true;
+    return true;
 }
 
 void ChartFrameCaches::layFixedChrome(SkCanvas* canvas) {
-    if (!m_fixedChromeImage)
+    if (!m_fixedChromeHeld)
         return;
-    for (const QRect& ink : m_fixedChromeInk) {
-        const SkRect rect = SkRect::MakeXYWH(float(ink.x()), float(ink.y()), float(ink.width()), float(ink.height()));
-        canvas->drawImageRect(m_fixedChromeImage.get(), rect, rect, SkSamplingOptions(), nullptr,
-                              SkCanvas::kStrict_SrcRectConstraint);
-    }
+    for (const FixedChromePiece& piece : m_fixedChromePieces)
+        canvas->drawImage(piece.image.get(), float(piece.at.x()), float(piece.at.y()));
 }
 
 void ChartFrameCaches::rebuildChromeImage() {

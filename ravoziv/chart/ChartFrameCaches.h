@@ -12,6 +12,7 @@
 #include "render/canvas/SparseImage.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 
@@ -108,10 +109,10 @@ public:
     // A tail drawn on the on-screen raster over the kept base leaves the chrome in place from
     // frame to frame: it is laid again only where the base came back or the tail drew under it.
     void layChromeBands(SkCanvas* canvas, std::span<const SkRect> bands);
-    // The image of the chrome's fixed part kept for `key`, made (with where it holds ink within
-    // `bands`, device pixels) on the second frame asking for the same key; null on the first.
-    const sk_sp<SkImage>& fixedChromeImageFor(uint64_t key, std::span<const SkRect> bands);
-    // Lays the fixed part's image where it holds ink (the canvas's matrix the identity).
+    // Whether the chrome's fixed part is kept for `key`: its pieces with ink within `bands`
+    // (device pixels) are made on the second frame asking for the same key, none on the first.
+    bool fixedChromeFor(uint64_t key, std::span<const SkRect> bands);
+    // Lays the kept pieces of the fixed part (the canvas's matrix the identity).
     void layFixedChrome(SkCanvas* canvas);
 
     // --- what a new surface, density or GPU switch leaves stale
@@ -209,12 +210,14 @@ private:
     uint64_t m_chromeKey = 0;
     sk_sp<SkSurface> m_chromeSurface;
     sk_sp<SkImage> m_chromeImage;
-    // The chrome's fixed part, in pixels of its own that the image shares, and the rectangles of
-    // its bands that hold ink.
+    // The chrome's fixed part: the pieces of its bands that hold ink, each where it lies.
+    struct FixedChromePiece {
+        QPoint at;
+        sk_sp<SkImage> image;
+    };
     uint64_t m_fixedChromeKey = 0;
-    sk_sp<SkImage> m_fixedChromeImage;
-    QImage m_fixedChromePixels;
-    std::vector<QRect> m_fixedChromeInk;
+    bool m_fixedChromeHeld = false;
+    std::vector<FixedChromePiece> m_fixedChromePieces;
 };
 
 } // namespace quorvane
