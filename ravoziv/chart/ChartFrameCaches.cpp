@@ -225,15 +225,15 @@ void ChartFrameCaches::drawLayerImageStretched(SkCanvas* canvas) {
     if (!m_chartLayerImage)
         return;
     if (m_layerSparse.image().get() != m_chartLayerImage.get())
-        m_layerSparse = SparseImage(m_chartLayerImage);
+        m_layerSparse.assign(m_chartLayerImage);
     m_layerSparse.draw(canvas, 0, 0);
 }
 
 void ChartFrameCaches::rasterizeChartLayer() {
     m_chartLayerImage.reset();
     // The scan of the last raster would hold its pixels, and the new one would need a buffer
-    // of its own.
-    m_layerSparse = SparseImage();
+    // of its own; the scan's own buffers stay for the next raster's.
+    m_layerSparse.release();
     if (!m_layerRecorded)
         return;
     const double rasterStarted = ChartFramePacing::clockMs();
