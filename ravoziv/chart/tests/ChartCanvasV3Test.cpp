@@ -1047,6 +1047,7 @@ TEST_F(ChartCanvasV3Test, EveryFrameOfAnEasingRangeIsTheChartDrawnWhole) {
     // The twin drawn whole at the range the chart shows: it takes as many steps as the chart's
     // frames took, each drawn with nothing of its table or its shading kept.
     const auto twinAtChartsRange = [&] {
+        const StrokedDashRows stroked;
         QImage whole;
         for (int n = 0; n < 4; ++n) {
             twin->layers().get<TrendTableLayer>().dropCache();
@@ -1151,6 +1152,7 @@ TEST_F(ChartCanvasV3Test, EveryEasingFrameOfAChartWithItsToolbarIsTheChartDrawnW
         QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
     };
     const auto twinAtChartsRange = [&] {
+        const StrokedDashRows stroked;
         QImage whole;
         for (int n = 0; n < 4; ++n) {
             whole = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
@@ -1242,6 +1244,7 @@ TEST_F(ChartCanvasV3Test, ASwitchTheChromeShowsMadeWhileTheRangeEasesShowsOnTheN
             QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
         };
         const auto twinAtChartsRange = [&] {
+            const StrokedDashRows stroked;
             QImage whole;
             for (int n = 0; n < 4; ++n) {
                 whole = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
@@ -2644,6 +2647,8 @@ TEST_F(ChartCanvasV3Test, AnIdleChartsEveryKeptFrameIsTheChartDrawnWhole) {
         return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     };
     const auto whole = [&](bool chromeFromImage) {
+        // The twin strokes every dashed row afresh (the price's line among them).
+        const StrokedDashRows stroked;
         twin->layers().get<TrendTableLayer>().dropCache();
         twin->frameCaches().dropChromeImage();
         if (chromeFromImage)
