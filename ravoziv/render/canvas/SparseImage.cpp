@@ -70,20 +70,21 @@ void SparseImage::assign(sk_sp<SkImage> image) {
     const QImage& img = m_image->qimage();
     if (img.format() != QImage::Format_ARGB32_Premultiplied || img.width() > 65535 * kChunk)
         return;
-    const int chunks = (img.width() + kChunk - 1) / kChunk;
-    m_rowStart.reserve(size_t(img.height()) + 1);
-    for (int y = 0; y < img.height(); ++y) {
+    const int width = img.width(), height = img.height();
+    const int chunks = (width + kChunk - 1) / kChunk;
+    m_rowStart.reserve(size_t(height) + 1);
+    for (int y = 0; y < height; ++y) {
         m_rowStart.push_back(uint32_t(m_runs.size()));
         const auto* row = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
         int start = -1;
         for (int c = 0; c < chunks;) {
-            const int x0 = c * kChunk, x1 = std::min(x0 + kChunk, img.width());
+            const int x0 = c * kChunk, x1 = std::min(x0 + kChunk, width);
             bool any = false;
 #ifdef __SSE2__
             // The picture is mostly clear: four chunks that hold nothing are passed over at once.
             // The scan is made once per raster, over every pixel of it.
             static_assert(kChunk == 8);
-            if (c + 4 <= chunks && x0 + 4 * kChunk <= img.width()) {
+            if (c + 4 <= chunks && x0 + 4 * kChunk <= width) {
                 const auto* at = reinterpret_cast<const __m128i*>(row + x0);
                 const __m128i v = _mm_or_si128(
                     _mm_or_si128(_mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
