@@ -57,6 +57,7 @@
 #include <QPaintEvent>
 #include <QPixmap>
 #include <QRegion>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
@@ -294,6 +295,70 @@ TEST_F(ChartCanvasV3Test, PointerMovesRepaintOnlyTheCrosshairRegion) {
     EXPECT_TRUE(second.contains(QPoint(700, 100)));
     EXPECT_FALSE(second.contains(QPoint(900, 300))) << "clipped to the widget";
     EXPECT_FALSE(second.contains(QPoint(700, 520)));
+}
+
+// A chart keeps its least width, so in a dock narrower than that its right edge lies out of
+// sight, clipped by what holds it. A frame asks Qt to paint only what is in sight: one that brings
+// nothing new into sight asks for no paint (the window was woken for a paint of nothing after
+// every such frame, once a second on the desk), a print is shown at once where it is in sight,
+// and the edge brought into sight shows the frame as it stands.
+TEST_F(ChartCanvasV3Test, AFrameAsksForAPaintOnlyOfWhatIsInSight) {
+    auto chart = loadedChart(200, QSize(260, 322));
+    QWidget holder;
+    holder.resize(210, 322);
+    chart->setParent(&holder);
+    chart->move(0, 0);
+    const auto release = qScopeGuard([&] { chart->setParent(nullptr); });
+    chart->view().setPointerForTest(-1, -1);
+    holder.show();
+    ASSERT_TRUE(waitUntil([&] { return holder.windowHandle() && holder.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        holder.repaint();
+        return !chart->framePacing().isRangeAnimating();
+    }));
+    ASSERT_EQ(chart->visibleRegion().boundingRect(), QRect(0, 0, 210, 322)) << "the right edge is out of sight";
+    struct Requests : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            count += e->type() == QEvent::UpdateRequest ? 1 : 0;
+            return false;
+        }
+    } requests;
+    holder.installEventFilter(&requests);
+    const auto frame = [&] {
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        QCoreApplication::sendPostedEvents();
+    };
+    const auto window = [&] {
+        return holder.screen()->grabWindow(holder.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto surface = [&] { return chart->surface().pixels().convertToFormat(QImage::Format_RGB32); };
+    // A frame composed whole, shown where it is in sight.
+    chart->frameCaches().forgetComposedFrame();
+    chart->markDirty();
+    frame();
+    ASSERT_GT(requests.count, 0) << "the frame composed whole is shown";
+    // Frames that change nothing: nothing in sight is left to show.
+    for (int i = 0; i < 3; ++i) {
+        requests.count = 0;
+        chart->markDirty();
+        frame();
+        EXPECT_EQ(requests.count, 0) << "frame " << i << " asked for a paint with nothing in sight to show";
+    }
+    // A print changes what is in sight and is shown at once.
+    const double high = chart->series().liveBar().formingBar().realHigh;
+    const double low = chart->series().liveBar().formingBar().realLow;
+    const double price = std::round((low + high) / 2 * 4) / 4 + 0.25;
+    requests.count = 0;
+    chart->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, true, 0}});
+    frame();
+    EXPECT_GT(requests.count, 0) << "the print was shown";
+    EXPECT_EQ(differingPixels(window(), surface(), QRect(0, 0, 210, 322)), 0) << "the print in sight";
+    // Brought into sight, the edge shows the frame as it stands.
+    holder.resize(260, 322);
+    ASSERT_TRUE(waitUntil([&] { return chart->visibleRegion().boundingRect() == QRect(0, 0, 260, 322); }));
+    ASSERT_TRUE(waitUntil([&] { return window().width() >= 260 && differingPixels(window(), surface(), QRect(0, 0, 260, 322)) == 0; }))
+        << "the edge brought into sight";
 }
 
 TEST_F(ChartCanvasV3Test, BucketGraceAndDaylightSavingBars) {
