@@ -1156,11 +1156,12 @@ TEST_F(ChartCanvasV3Test, EveryFrameOfAnEasingRangeIsTheChartDrawnWhole) {
             frame();
             if (!chart->framePacing().isRangeAnimating())
                 break;
-            // What stays in place while the range eases (the header's line and readout, the
-            // time labels) is laid from its pieces from the frame after its first on.
+            // What stays in place while the range eases (the header's readout, the time labels)
+            // is laid from its pieces from the frame after its first on; the header's line comes
+            // with the chrome's part that stays put, which is laid whole, its texts not drawn.
             if (eased >= 2)
                 EXPECT_GE(chartTextPieces().laid - laid,
-                          uint64_t(chart->overlays().liveReadoutLayer().timeLabelSpans().size()) + 2)
+                          uint64_t(chart->overlays().liveReadoutLayer().timeLabelSpans().size()) + 1)
                     << "easing frame " << eased + 1 << ": texts that stayed in place were drawn as glyphs";
             if (++eased == 1) {
                 layerQuads = sparseImageCounts();
