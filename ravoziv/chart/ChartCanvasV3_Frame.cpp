@@ -154,7 +154,14 @@ uint64_t ChartScene::computeFrameHash() const {
     return k.h;
 }
 
-uint64_t ChartScene::computeChromeKey() const {
+uint64_t ChartScene::computeChromeKey() const { return chromeKey(false); }
+
+uint64_t ChartScene::computeFixedChromeKey() const { return chromeKey(true); }
+
+// The chrome's key, or with `fixedOnly` the key of the part that stays put while the price range
+// moves (the header, the view hint, the toolbar strip, the focus and link marks): that part reads
+// neither the shown prices and the price scale's zoom and pan nor what the studies draw.
+uint64_t ChartScene::chromeKey(bool fixedOnly) const {
     const ChartView& view = m_chart.view();
     uint64_t h = 14695981039346656037ull;
     const auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x100000001b3ull; };
@@ -162,7 +169,11 @@ uint64_t ChartScene::computeChromeKey() const {
     mix(uint64_t(m_chart.width()));
     mix(uint64_t(m_chart.height()));
     mix(m_chart.studies().studyConfigGeneration());
-    if (m_chart.studies().any()) {
+    if (fixedOnly) {
+        // The header tells the session of the last bar's time.
+        mix(0xF1);
+        mix(m_chart.series().dataGeneration());
+    } else if (m_chart.studies().any()) {
         mix(m_chart.series().dataGeneration());
         mix(m_chart.series().studyOutputsGeneration());
         mix(m_chart.studies().optionsChain().chainGeneration());
@@ -174,12 +185,15 @@ uint64_t ChartScene::computeChromeKey() const {
     }
     mix(m_chart.overlays().compareGeneration());
     mix(uint64_t(int(view.layout().priceScaleMode)) * 20931 + (view.layout().priceScaleInverted ? 1 : 0));
-    mix(round(1000 * view.layout().percentBase));
+    if (!fixedOnly)
+        mix(round(1000 * view.layout().percentBase));
     mix(view.layout().visibleCount);
     mix(m_chart.series().rowCount());
     mix(round(100 * view.layout().slotWidth));
-    mix(round(1000 * view.priceZoomFactor()));
-    mix(round(1000 * view.pricePanFactor()));
+    if (!fixedOnly) {
+        mix(round(1000 * view.priceZoomFactor()));
+        mix(round(1000 * view.pricePanFactor()));
+    }
     mix(m_chart.isActive() ? 1 : 0);
     mix(uint64_t(m_chart.linkGroup));
     mix(qHash(m_chart.displaySymbol().isEmpty() ? m_chart.symbol() : m_chart.displaySymbol(), 0));
@@ -188,8 +202,10 @@ uint64_t ChartScene::computeChromeKey() const {
     // The toolbar strip in the chrome shows the chart type, the timeframe and the drawing tool.
     mix(uint64_t(int(m_chart.drawings().drawTool())) * 7919 + uint64_t(int(m_chart.series().chartType())));
     mix(qHash(m_chart.timeframe(), 0));
-    mix(round(1000 * view.layout().shownPriceLo));
-    mix(round(1000 * view.layout().shownPriceHi));
+    if (!fixedOnly) {
+        mix(round(1000 * view.layout().shownPriceLo));
+        mix(round(1000 * view.layout().shownPriceHi));
+    }
     if (m_chart.series().liveBar().formingBar().seeded)
         mix(uint64_t(m_chart.series().liveBar().formingBar().climax));
     mix(m_chart.isAreaFillEnabled() ? 1 : 0);

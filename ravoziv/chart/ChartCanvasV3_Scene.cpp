@@ -42,6 +42,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace quorvane {
@@ -118,49 +119,89 @@ const QRectF& ChartScene::liveEdgeRect() const {
 
 // ---------------------------------------------------------------- chrome
 
+bool ChartScene::chromeBands(SkRect bands[5]) const {
+    const ChartView::Layout lay = m_chart.view().layout();
+    if (!(lay.visibleCount > 0 && lay.plotWidth > 1))
+        return false;
+    // Only the bands the chrome draws in: the top, the price gutter, the time axis and the left
+    // rim, copied as four rectangles that do not overlap (a path clip of their union would blend
+    // the image span by span).
+    const float r = float(m_chart.devicePixelRatioF());
+    const float W = std::ceil(r * m_chart.width()), H = std::ceil(r * m_chart.height());
+    const float top = std::min(std::ceil(47 * r), H), bottom = std::max(H - std::ceil(22 * r), top);
+    const float gutter = std::max(0.0f, W - std::ceil(136 * r)), rim = std::min(std::ceil(r), gutter);
+    bands[0] = SkRect::MakeLTRB(0, 0, W, top);
+    bands[1] = SkRect::MakeLTRB(0, bottom, W, H);
+    bands[2] = SkRect::MakeLTRB(gutter, top, W, bottom);
+    bands[3] = SkRect::MakeLTRB(0, top, rim, bottom);
+    bands[4] = SkRect::MakeEmpty();
+    // The chrome also paints inside the plot: the study overlays that follow the prices over the
+    // whole of it (with the Trend Architect table among them). Left out of the copy, they would
+    // show only on the frames that redraw the chrome and vanish on every other. Alone, the table
+    // is a row of its own over the chrome.
+    if (m_chart.studies().hasViewportAnchoredChromeStudy(true))
+        bands[4] = SkRect::MakeLTRB(rim, top, gutter, bottom);
+    return true;
+}
+
+namespace {
+
+// The density of the canvas's device pixels; the images of the chrome are made at the widget's
+// device ratio.
+float chromeCanvasDensity(const ChartCanvasV3& chart, SkCanvas* canvas) {
+    const float r = float(chart.devicePixelRatioF());
+    const SkISize base = canvas->getBaseLayerSize();
+    const int canvasWidth = chart.surface().raster().width;
+    return canvasWidth > 0 ? float(base.width()) / float(canvasWidth) : r;
+}
+
+} // namespace
+
 void ChartScene::drawChromeLayer(SkCanvas* canvas) {
     ChartFrameCaches& caches = m_chart.frameCaches();
     ChartFrameStats& stats = m_chart.framePacing().stats();
     const sk_sp<SkImage>& image = caches.chromeImageFor(computeChromeKey());
     if (!image) {
         ++stats.chromeMiss;
-        drawChrome(canvas);
+        if (!layFixedChromeAndDrawMoving(canvas))
+            drawChrome(canvas);
         return;
     }
     ++stats.chromeHit;
     const float r = float(m_chart.devicePixelRatioF());
-    const SkISize base = canvas->getBaseLayerSize();
-    const int canvasWidth = m_chart.surface().raster().width;
-    const float dev = canvasWidth > 0 ? float(base.width()) / float(canvasWidth) : r;
-    const ChartView::Layout lay = m_chart.view().layout();
-    const ChartStudies& studies = m_chart.studies();
+    const float dev = chromeCanvasDensity(m_chart, canvas);
     canvas->save();
     canvas->resetMatrix();
     // The image is made at the widget's device ratio; a canvas of another scale (an export)
     // gets it scaled to fit.
     if (std::abs(dev - r) > 1e-3f)
         canvas->scale(dev / r, dev / r);
-    if (lay.visibleCount > 0 && lay.plotWidth > 1) {
-        // Only the bands the chrome draws in: the top, the price gutter, the time axis and the
-        // left rim, copied as four rectangles that do not overlap (a path clip of their union
-        // would blend the image span by span).
-        const float W = std::ceil(r * m_chart.width()), H = std::ceil(r * m_chart.height());
-        const float top = std::min(std::ceil(47 * r), H), bottom = std::max(H - std::ceil(22 * r), top);
-        const float gutter = std::max(0.0f, W - std::ceil(136 * r)), rim = std::min(std::ceil(r), gutter);
-        SkRect bands[5] = {SkRect::MakeLTRB(0, 0, W, top), SkRect::MakeLTRB(0, bottom, W, H),
-                           SkRect::MakeLTRB(gutter, top, W, bottom), SkRect::MakeLTRB(0, top, rim, bottom),
-                           SkRect::MakeEmpty()};
-        // The chrome also paints inside the plot: the study overlays that follow the prices over
-        // the whole of it (with the Trend Architect table among them). Left out of the copy, they
-        // would show only on the frames that redraw the chrome and vanish on every other. Alone,
-        // the table is a row of its own over the chrome.
-        if (studies.hasViewportAnchoredChromeStudy(true))
-            bands[4] = SkRect::MakeLTRB(rim, top, gutter, bottom);
-        caches.layChromeBands(canvas, bands);
-    } else {
+    if (SkRect bands[5]; chromeBands(bands))
+        caches.layChromeBands(canvas, std::span<const SkRect>(bands, 5));
+    else
         canvas->drawImage(image, 0, 0);
-    }
     canvas->restore();
+}
+
+// A chrome whose key moved only with the prices (each frame of an easing range) keeps its fixed
+// part: the toolbar strip alone costs more than all the labels that move. Only a frame composed
+// whole on the screen's raster at the widget's own scale does so. A tail drawn over the kept base records where it
+// draws, and a picture of the chart, which the frames are held to, draws the chrome whole.
+bool ChartScene::layFixedChromeAndDrawMoving(SkCanvas* canvas) {
+    ChartFrameCaches& caches = m_chart.frameCaches();
+    SkRect bands[4 + 1];
+    if (!caches.composingOnRaster() || caches.renderingToImage() || caches.tailOnRaster() ||
+        std::abs(chromeCanvasDensity(m_chart, canvas) - float(m_chart.devicePixelRatioF())) > 1e-3f ||
+        !chromeBands(bands))
+        return false;
+    if (!caches.fixedChromeFor(computeFixedChromeKey(), std::span<const SkRect>(bands, 4)))
+        return false;
+    canvas->save();
+    canvas->resetMatrix();
+    caches.layFixedChrome(canvas);
+    canvas->restore();
+    drawMovingChrome(canvas, chromeFrame());
+    return true;
 }
 
 ChartScene::ChromeFrame ChartScene::chromeFrame() const {
@@ -186,6 +227,16 @@ ChartScene::ChromeFrame ChartScene::chromeFrame() const {
 
 void ChartScene::drawChrome(SkCanvas* canvas) {
     const ChromeFrame f = chromeFrame();
+    drawFixedChrome(canvas, f);
+    drawMovingChrome(canvas, f);
+}
+
+void ChartScene::drawFixedChrome(SkCanvas* canvas) { drawFixedChrome(canvas, chromeFrame()); }
+
+// The header strip, its rule, the link and focus marks, and then the header line with the
+// market's session state, the view hint and the toolbar strip, or the wait for data: what changes
+// only with the view, the data or the settings, never with the prices shown.
+void ChartScene::drawFixedChrome(SkCanvas* canvas, const ChromeFrame& f) {
     const ChartTheme& theme = *f.theme;
     const float W = f.width, H = f.height;
     const bool ready = f.layout.visibleCount > 0 && f.layout.plotWidth > 1;
@@ -202,31 +253,23 @@ void ChartScene::drawChrome(SkCanvas* canvas) {
         focus.setStrokeWidth(1);
         canvas->drawRect(SkRect::MakeLTRB(0.5f, 0.5f, W - 0.5f, H - 0.5f), focus);
     }
-    if (ready) {
-        drawStaticOverlay(canvas, f);
+    if (!ready) {
+        m_headerRightEdge = 0;
+        m_chart.drawings().clearToolbarEdges();
+        const SkFont font = sceneMono(14);
+        const QByteArray text = tr_("AWAITING TICK DATA").toUtf8();
+        SkPaint ink(theme.fgMuted);
+        ink.setAntiAlias(true);
+        drawCachedText(canvas, text.constData(),
+                       W * 0.5f - measureAscii(font, text.constData(), size_t(text.size())) * 0.5f, H * 0.5f, font,
+                       ink);
         return;
     }
-    m_headerRightEdge = 0;
-    m_chart.drawings().clearToolbarEdges();
-    const SkFont font = sceneMono(14);
-    const QByteArray text = tr_("AWAITING TICK DATA").toUtf8();
-    SkPaint ink(theme.fgMuted);
-    ink.setAntiAlias(true);
-    drawCachedText(canvas, text.constData(),
-                   W * 0.5f - measureAscii(font, text.constData(), size_t(text.size())) * 0.5f, H * 0.5f, font, ink);
-}
-
-// What changes only with the view, the data or the settings, painted into the cached chrome:
-// the header line with the market's session state, the view hint and the price-axis labels on
-// the grid's steps (the labels and the grid lines coincide).
-void ChartScene::drawStaticOverlay(SkCanvas* canvas, const ChromeFrame& f) {
     const ChartView::Layout& view = f.layout;
-    const ChartTheme& theme = *f.theme;
     const auto* r = f.rows;
     const uint64_t count = f.rowCount;
-    if (!r || view.visibleCount == 0 || !(view.plotWidth > 1))
+    if (!r || count == 0)
         return;
-    const float W = f.width, H = f.height;
     const SkFont header = sceneMono(12), small = sceneMono(10);
 
     const QString& shown = f.symbol;
@@ -266,6 +309,17 @@ void ChartScene::drawStaticOverlay(SkCanvas* canvas, const ChromeFrame& f) {
     }
 
     m_chart.drawings().drawToolbarStrip(canvas);
+}
+
+// The study overlays that follow the prices over the plot, then the price-axis labels on the
+// grid's steps (the labels and the grid lines coincide).
+void ChartScene::drawMovingChrome(SkCanvas* canvas, const ChromeFrame& f) {
+    const ChartView::Layout& view = f.layout;
+    const ChartTheme& theme = *f.theme;
+    if (!f.rows || f.rowCount == 0 || view.visibleCount == 0 || !(view.plotWidth > 1))
+        return;
+    const float W = f.width;
+    const SkFont small = sceneMono(10);
     m_chart.studies().drawStudyOverlays(canvas);
 
     // Price-axis labels, right-aligned in the gutter, at exactly the grid's prices.
@@ -310,5 +364,6 @@ void ChartScene::drawStaticOverlay(SkCanvas* canvas, const ChromeFrame& f) {
         }
     }
 }
+
 
 } // namespace quorvane

@@ -225,15 +225,15 @@ void ChartFrameCaches::drawLayerImageStretched(SkCanvas* canvas) {
     if (!m_chartLayerImage)
         return;
     if (m_layerSparse.image().get() != m_chartLayerImage.get())
-        m_layerSparse = SparseImage(m_chartLayerImage);
+        m_layerSparse.assign(m_chartLayerImage);
     m_layerSparse.draw(canvas, 0, 0);
 }
 
 void ChartFrameCaches::rasterizeChartLayer() {
     m_chartLayerImage.reset();
     // The scan of the last raster would hold its pixels, and the new one would need a buffer
-    // of its own.
-    m_layerSparse = SparseImage();
+    // of its own; the scan's own buffers stay for the next raster's.
+    m_layerSparse.release();
     if (!m_layerRecorded)
         return;
     const double rasterStarted = ChartFramePacing::clockMs();
@@ -378,6 +378,8 @@ void ChartFrameCaches::dropScaledCaches() {
     m_layerPixels = QImage();
     m_baseSnapshot.reset();
     m_chromeImage.reset();
+    m_fixedChromeHeld = false;
+    m_fixedChromePieces.clear();
 }
 
 void ChartFrameCaches::forgetComposedFrame() {
@@ -581,6 +583,77 @@ const sk_sp<SkImage>& ChartFrameCaches::chromeImageFor(uint64_t key) {
 void ChartFrameCaches::dropChromeImage() {
     m_chromeKey = 0;
     m_chromeImage.reset();
+    m_fixedChromeKey = 0;
+    m_fixedChromeHeld = false;
+    m_fixedChromePieces.clear();
+}
+
+bool ChartFrameCaches::fixedChromeFor(uint64_t key, std::span<const SkRect> bands) {
+    if (key != m_fixedChromeKey) {
+        m_fixedChromeKey = key;
+        m_fixedChromeHeld = false;
+        m_fixedChromePieces.clear();
+        return false;
+    }
+    if (m_fixedChromeHeld)
+        return true;
+    if (m_chart.width() <= 0 || m_chart.height() <= 0)
+        return false;
+    const float r = float(m_chart.devicePixelRatioF());
+    const int w = std::max(1, int(std::lround(r * m_chart.width()))),
+              h = std::max(1, int(std::lround(r * m_chart.height())));
+    // Drawn whole into pixels of its own, only its pieces with ink are kept: the top strip and
+    // the focus's edges, not the empty gutter and time axis it shares the bands of with the
+    // labels, nor a buffer the size of the chart.
+    QImage pixels(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (pixels.isNull())
+        return false;
+    pixels.fill(Qt::transparent);
+    sk_sp<SkSurface> surface =
+        SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), pixels.bits(), size_t(pixels.bytesPerLine()));
+    if (!surface)
+        return false;
+    SkCanvas* c = surface->getCanvas();
+    c->resetMatrix();
+    c->scale(r, r);
+    m_chart.scene().drawFixedChrome(c);
+    surface->endPainting();
+    surface.reset();
+    m_fixedChromePieces.clear();
+    for (const SkRect& band : bands) {
+        const QRect area =
+            QRect(QPoint(int(band.fLeft), int(band.fTop)), QPoint(int(band.fRight) - 1, int(band.fBottom) - 1)) &
+            pixels.rect();
+        int left = area.right() + 1, right = area.left() - 1, top = area.bottom() + 1, bottom = area.top() - 1;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(pixels.constScanLine(y));
+            int x = area.left();
+            while (x <= area.right() && row[x] == 0)
+                ++x;
+            if (x > area.right())
+                continue;
+            int last = area.right();
+            while (row[last] == 0)
+                --last;
+            left = std::min(left, x);
+            right = std::max(right, last);
+            top = std::min(top, y);
+            bottom = y;
+        }
+        if (left <= right) {
+            const QRect ink(QPoint(left, top), QPoint(right, bottom));
+            m_fixedChromePieces.push_back({ink.topLeft(), SkImage::adopt(pixels.copy(ink))});
+        }
+    }
+    m_fixedChromeHeld = true;
+    return true;
+}
+
+void ChartFrameCaches::layFixedChrome(SkCanvas* canvas) {
+    if (!m_fixedChromeHeld)
+        return;
+    for (const FixedChromePiece& piece : m_fixedChromePieces)
+        canvas->drawImage(piece.image.get(), float(piece.at.x()), float(piece.at.y()));
 }
 
 void ChartFrameCaches::rebuildChromeImage() {

@@ -12,6 +12,7 @@
 #include "render/canvas/SparseImage.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 
@@ -108,6 +109,11 @@ public:
     // A tail drawn on the on-screen raster over the kept base leaves the chrome in place from
     // frame to frame: it is laid again only where the base came back or the tail drew under it.
     void layChromeBands(SkCanvas* canvas, std::span<const SkRect> bands);
+    // Whether the chrome's fixed part is kept for `key`: its pieces with ink within `bands`
+    // (device pixels) are made on the second frame asking for the same key, none on the first.
+    bool fixedChromeFor(uint64_t key, std::span<const SkRect> bands);
+    // Lays the kept pieces of the fixed part (the canvas's matrix the identity).
+    void layFixedChrome(SkCanvas* canvas);
 
     // --- what a new surface, density or GPU switch leaves stale
     // The caches kept at the raster's density: the chart layer and its pixels, the base and the
@@ -204,6 +210,14 @@ private:
     uint64_t m_chromeKey = 0;
     sk_sp<SkSurface> m_chromeSurface;
     sk_sp<SkImage> m_chromeImage;
+    // The chrome's fixed part: the pieces of its bands that hold ink, each where it lies.
+    struct FixedChromePiece {
+        QPoint at;
+        sk_sp<SkImage> image;
+    };
+    uint64_t m_fixedChromeKey = 0;
+    bool m_fixedChromeHeld = false;
+    std::vector<FixedChromePiece> m_fixedChromePieces;
 };
 
 } // namespace quorvane

@@ -50,7 +50,8 @@ void chartVerticalLine(SkCanvas* canvas, float x, float y0, float y1, const SkPa
 
 // A solid one-pixel horizontal line as the rectangle it covers: Qt strokes an aliased line pixel
 // by pixel, one span each, and a line longer than 95 pixels goes to the worker pool; a
-// rectangle is one span. Dashed lines are drawn in pieces of whole dash periods instead.
+// rectangle is one span. Dashed lines are drawn in pieces of whole dash periods instead, which
+// share their fractions of a pixel, so a piece Qt stroked is laid for the rest.
 void chartHorizontalLine(SkCanvas* canvas, float x0, float x1, float y, const SkPaint& paint, float period) {
     const QTransform t = canvas->getTotalMatrix().qtransform();
     const float sx = float(t.m11());
@@ -78,7 +79,7 @@ void chartHorizontalLine(SkCanvas* canvas, float x0, float x1, float y, const Sk
     for (float a = x0; a < x1; a += piece) {
         const float b = std::min(a + piece, x1);
         if (!canvas->clipExcludes(SkRect::MakeLTRB(a - pad, y - pad, b + pad, y + pad)))
-            canvas->drawLine(a, y, b, y, paint);
+            canvas->drawDashRowKept(a, b, y, paint);
     }
 }
 

@@ -78,7 +78,7 @@ bool ChartMotionLayer::repaint(uint64_t key, const CoordinateMapper& map, const 
                                const std::function<void(SkCanvas*)>& paint) {
     const int w = std::max(1, int(std::ceil(area.width() * scale)));
     const int h = std::max(1, int(std::ceil(area.height() * scale)));
-    m_sparse = SparseImage();
+    m_sparse.release();
     QImage pixels = SkImage::reclaimPixels(std::move(m_image));
     if (pixels.isNull() && !m_pixels.isNull() && m_pixels.isDetached())
         pixels = std::move(m_pixels);
@@ -100,7 +100,7 @@ bool ChartMotionLayer::repaint(uint64_t key, const CoordinateMapper& map, const 
     surface->endPainting();
     surface.reset();
     m_image = SkImage::adopt(std::move(pixels));
-    m_sparse = SparseImage(m_image);
+    m_sparse.assign(m_image);
     m_painted = map;
     m_area = area;
     m_scale = scale;

@@ -18,6 +18,7 @@
 
 class SkCanvas;
 class SkSurface;
+struct SkRect;
 struct QuorvaneChartV2HaBar;
 
 namespace quorvane {
@@ -40,6 +41,8 @@ public:
     uint64_t computeDrawingsKey() const;
     uint64_t computeFrameHash() const;
     uint64_t computeChromeKey() const;
+    // The key of the chrome's part that stays put while the price range moves.
+    uint64_t computeFixedChromeKey() const;
     // Renders the whole scene into an image of the widget's logical size at `scale` (tests,
     // snapshots); the on-screen caches are left as they were.
     QImage renderSceneToImage(float scale = 1.0f);
@@ -63,6 +66,8 @@ public:
     void drawChromeLayer(SkCanvas* canvas);
     // The chrome of the frame as it stands, drawn from a ChromeFrame.
     void drawChrome(SkCanvas* canvas);
+    // Only its part that stays put while the price range moves (below).
+    void drawFixedChrome(SkCanvas* canvas);
 
     // What the chrome is drawn from, taken from the chart as a value: the widget, the view as laid
     // out with its price mapper, the bars, the market and the chart's own marks (link group, focus).
@@ -95,9 +100,21 @@ public:
     const QRectF& liveEdgeRect() const;
 
 private:
-    // The header line, the view hint, the toolbar strip, the study overlays and the price-axis
-    // labels: what changes only with the view, the data or the settings.
-    void drawStaticOverlay(SkCanvas* canvas, const ChromeFrame& f);
+    uint64_t chromeKey(bool fixedOnly) const;
+    // The chrome in two parts, drawn in this order: what stays put while the price range moves
+    // (the header strip with its line, the focus and link marks, the view hint, the toolbar
+    // strip, or the wait for data) and what moves with it (the study overlays over the plot and
+    // the price-axis labels). A frame whose range moves lays the first from its kept image and
+    // draws only the second.
+    void drawFixedChrome(SkCanvas* canvas, const ChromeFrame& f);
+    void drawMovingChrome(SkCanvas* canvas, const ChromeFrame& f);
+    // Lays the kept fixed part and draws the moving part over it, where the frame allows; false
+    // when the chrome must be drawn whole.
+    bool layFixedChromeAndDrawMoving(SkCanvas* canvas);
+    // The device-pixel bands the chrome paints in (the top, the time axis, the price gutter,
+    // the left rim and, where studies follow the prices over the plot, the plot); false while
+    // the chart shows no bars.
+    bool chromeBands(SkRect bands[5]) const;
 
     ChartCanvasV3& m_chart;
     QRectF m_symbolHitRect;

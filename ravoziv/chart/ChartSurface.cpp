@@ -14,6 +14,7 @@
 #include "render/canvas/SkPaint.h"
 #include "render/canvas/SkSurface.h"
 
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
@@ -41,8 +42,14 @@ void ChartSurface::composeAhead(const Viewport& view) {
     composeOnSurface();
     m_composedAhead = true;
     m_composedAheadView = view;
-    if (!m_unpresented.isEmpty())
-        m_chart.update(m_unpresented);
+    // Only what is in sight is asked for. A part of the chart out of sight (its right edge, where
+    // a dock narrower than the chart's least width clips it) is never shown, so it stays
+    // unpresented: asked for again with every frame, it woke the window for a paint of nothing.
+    // The paint that brings it into sight shows it from the surface as it then stands.
+    if (m_unpresented.isEmpty())
+        return;
+    if (const QRegion due = m_unpresented & m_chart.visibleRegion(); !due.isEmpty())
+        m_chart.update(due);
 }
 
 bool ChartSurface::composedAheadStands() const {

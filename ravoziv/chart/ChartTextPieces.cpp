@@ -18,6 +18,10 @@
 #include <unordered_map>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
 #include "render/canvas/SkMatrix.h"
@@ -147,18 +151,35 @@ QImage drawnOn(uint32_t ground, int fromL, int fromT, int w, int h, const QTrans
     return scratch;
 }
 
-// The pixels of `image` that are not `ground`: their bounding box, empty when none.
+// The pixels of `image` that are not `ground`: their bounding box, empty when none. A row is
+// read from each end only as far as its first and last such pixel; the room about a text, which
+// is most of the image, is passed over four pixels at a time.
 QRect changed(const QImage& image, uint32_t ground) {
-    int x0 = image.width(), y0 = image.height(), x1 = -1, y1 = -1;
+    const int w = image.width();
+    int x0 = w, y0 = image.height(), x1 = -1, y1 = -1;
+#ifdef __SSE2__
+    const __m128i g = _mm_set1_epi32(int(ground));
+#endif
     for (int yy = 0; yy < image.height(); ++yy) {
         const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(yy));
-        for (int xx = 0; xx < image.width(); ++xx)
-            if (row[xx] != ground) {
-                x0 = std::min(x0, xx);
-                x1 = std::max(x1, xx);
-                y0 = std::min(y0, yy);
-                y1 = std::max(y1, yy);
-            }
+        int first = 0;
+#ifdef __SSE2__
+        while (first + 4 <= w &&
+               _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + first)), g)) ==
+                   0xffff)
+            first += 4;
+#endif
+        while (first < w && row[first] == ground)
+            ++first;
+        if (first == w)
+            continue;
+        int last = w - 1;
+        while (row[last] == ground)
+            --last;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+        y0 = std::min(y0, yy);
+        y1 = yy;
     }
     return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
 }

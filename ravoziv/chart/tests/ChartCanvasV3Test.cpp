@@ -57,6 +57,7 @@
 #include <QPaintEvent>
 #include <QPixmap>
 #include <QRegion>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
@@ -294,6 +295,70 @@ TEST_F(ChartCanvasV3Test, PointerMovesRepaintOnlyTheCrosshairRegion) {
     EXPECT_TRUE(second.contains(QPoint(700, 100)));
     EXPECT_FALSE(second.contains(QPoint(900, 300))) << "clipped to the widget";
     EXPECT_FALSE(second.contains(QPoint(700, 520)));
+}
+
+// A chart keeps its least width, so in a dock narrower than that its right edge lies out of
+// sight, clipped by what holds it. A frame asks Qt to paint only what is in sight: one that brings
+// nothing new into sight asks for no paint (the window was woken for a paint of nothing after
+// every such frame, once a second on the desk), a print is shown at once where it is in sight,
+// and the edge brought into sight shows the frame as it stands.
+TEST_F(ChartCanvasV3Test, AFrameAsksForAPaintOnlyOfWhatIsInSight) {
+    auto chart = loadedChart(200, QSize(260, 322));
+    QWidget holder;
+    holder.resize(210, 322);
+    chart->setParent(&holder);
+    chart->move(0, 0);
+    const auto release = qScopeGuard([&] { chart->setParent(nullptr); });
+    chart->view().setPointerForTest(-1, -1);
+    holder.show();
+    ASSERT_TRUE(waitUntil([&] { return holder.windowHandle() && holder.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        holder.repaint();
+        return !chart->framePacing().isRangeAnimating();
+    }));
+    ASSERT_EQ(chart->visibleRegion().boundingRect(), QRect(0, 0, 210, 322)) << "the right edge is out of sight";
+    struct Requests : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            count += e->type() == QEvent::UpdateRequest ? 1 : 0;
+            return false;
+        }
+    } requests;
+    holder.installEventFilter(&requests);
+    const auto frame = [&] {
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        QCoreApplication::sendPostedEvents();
+    };
+    const auto window = [&] {
+        return holder.screen()->grabWindow(holder.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto surface = [&] { return chart->surface().pixels().convertToFormat(QImage::Format_RGB32); };
+    // A frame composed whole, shown where it is in sight.
+    chart->frameCaches().forgetComposedFrame();
+    chart->markDirty();
+    frame();
+    ASSERT_GT(requests.count, 0) << "the frame composed whole is shown";
+    // Frames that change nothing: nothing in sight is left to show.
+    for (int i = 0; i < 3; ++i) {
+        requests.count = 0;
+        chart->markDirty();
+        frame();
+        EXPECT_EQ(requests.count, 0) << "frame " << i << " asked for a paint with nothing in sight to show";
+    }
+    // A print changes what is in sight and is shown at once.
+    const double high = chart->series().liveBar().formingBar().realHigh;
+    const double low = chart->series().liveBar().formingBar().realLow;
+    const double price = std::round((low + high) / 2 * 4) / 4 + 0.25;
+    requests.count = 0;
+    chart->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, true, 0}});
+    frame();
+    EXPECT_GT(requests.count, 0) << "the print was shown";
+    EXPECT_EQ(differingPixels(window(), surface(), QRect(0, 0, 210, 322)), 0) << "the print in sight";
+    // Brought into sight, the edge shows the frame as it stands.
+    holder.resize(260, 322);
+    ASSERT_TRUE(waitUntil([&] { return chart->visibleRegion().boundingRect() == QRect(0, 0, 260, 322); }));
+    ASSERT_TRUE(waitUntil([&] { return window().width() >= 260 && differingPixels(window(), surface(), QRect(0, 0, 260, 322)) == 0; }))
+        << "the edge brought into sight";
 }
 
 TEST_F(ChartCanvasV3Test, BucketGraceAndDaylightSavingBars) {
@@ -1047,6 +1112,7 @@ TEST_F(ChartCanvasV3Test, EveryFrameOfAnEasingRangeIsTheChartDrawnWhole) {
     // The twin drawn whole at the range the chart shows: it takes as many steps as the chart's
     // frames took, each drawn with nothing of its table or its shading kept.
     const auto twinAtChartsRange = [&] {
+        const StrokedDashRows stroked;
         QImage whole;
         for (int n = 0; n < 4; ++n) {
             twin->layers().get<TrendTableLayer>().dropCache();
@@ -1090,11 +1156,12 @@ TEST_F(ChartCanvasV3Test, EveryFrameOfAnEasingRangeIsTheChartDrawnWhole) {
             frame();
             if (!chart->framePacing().isRangeAnimating())
                 break;
-            // What stays in place while the range eases (the header's line and readout, the
-            // time labels) is laid from its pieces from the frame after its first on.
+            // What stays in place while the range eases (the header's readout, the time labels)
+            // is laid from its pieces from the frame after its first on; the header's line comes
+            // with the chrome's part that stays put, which is laid whole, its texts not drawn.
             if (eased >= 2)
                 EXPECT_GE(chartTextPieces().laid - laid,
-                          uint64_t(chart->overlays().liveReadoutLayer().timeLabelSpans().size()) + 2)
+                          uint64_t(chart->overlays().liveReadoutLayer().timeLabelSpans().size()) + 1)
                     << "easing frame " << eased + 1 << ": texts that stayed in place were drawn as glyphs";
             if (++eased == 1) {
                 layerQuads = sparseImageCounts();
@@ -1151,6 +1218,7 @@ TEST_F(ChartCanvasV3Test, EveryEasingFrameOfAChartWithItsToolbarIsTheChartDrawnW
         QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
     };
     const auto twinAtChartsRange = [&] {
+        const StrokedDashRows stroked;
         QImage whole;
         for (int n = 0; n < 4; ++n) {
             whole = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
@@ -1188,6 +1256,109 @@ TEST_F(ChartCanvasV3Test, EveryEasingFrameOfAChartWithItsToolbarIsTheChartDrawnW
         ASSERT_EQ(twin->view().layout().shownPriceHi, chart->view().layout().shownPriceHi);
     }
     EXPECT_GT(chartTextPieces().laid, laid) << "the frames laid what they kept";
+}
+
+// While the range eases, the chrome's toolbar strip, header and focus are laid from what was
+// drawn of them a frame before, and the axis labels alone are drawn again. What that part shows
+// changes with the trader's switches: a chart type picked on the strip, a link group, the focus,
+// the strip locked. Each switch made between easing frames shows on the next frame as on a twin
+// switched alike and drawn whole, and the strip's controls and the header's places are where the
+// twin has them, so a press goes to the control under it.
+TEST_F(ChartCanvasV3Test, ASwitchTheChromeShowsMadeWhileTheRangeEasesShowsOnTheNextFrame) {
+    struct Case {
+        const char* name;
+        std::function<void(ChartCanvasV3&)> change;
+    };
+    const auto pressOnType = [](ChartCanvasV3& c, int type) {
+        const ChartDrawingTools::ToolbarEdges& e = c.drawings().toolbarEdges();
+        ASSERT_GT(e.typeR[type], e.typeL[type]) << "the strip lays out the chart types";
+        EXPECT_TRUE(c.drawings().toolbarPress(QPoint(int((e.typeL[type] + e.typeR[type]) / 2), 35)));
+    };
+    const Case cases[] = {
+        {"the line picked on the strip",
+         [&](ChartCanvasV3& c) {
+             pressOnType(c, 1);
+             EXPECT_EQ(c.series().chartType(), ChartType::Line);
+         }},
+        {"a link group", [](ChartCanvasV3& c) { c.setChartLinkGroup(3); }},
+        {"the focus", [](ChartCanvasV3& c) { c.setActive(true); }},
+        {"the strip locked", [](ChartCanvasV3& c) { c.setChromeLocked(true); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto chart = loadedChart(400, QSize(760, 520));
+        auto twin = loadedChart(400, QSize(760, 520));
+        for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+            c->framePacing().setPrepareStepForTest(1000.0 / 60);
+            c->view().setPointerForTest(-1, -1);
+        }
+        chart->show();
+        ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
+        for (ChartCanvasV3* c : {chart.get(), twin.get()})
+            ASSERT_TRUE(waitUntil([&] {
+                if (c == chart.get())
+                    chart->repaint();
+                else
+                    twin->scene().renderSceneToImage();
+                return !c->framePacing().isRangeAnimating();
+            }));
+        const auto window = [&] {
+            return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const auto frame = [&] {
+            QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+            QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+        };
+        const auto twinAtChartsRange = [&] {
+            const StrokedDashRows stroked;
+            QImage whole;
+            for (int n = 0; n < 4; ++n) {
+                whole = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+                if (twin->view().layout().shownPriceLo == chart->view().layout().shownPriceLo &&
+                    twin->view().layout().shownPriceHi == chart->view().layout().shownPriceHi)
+                    break;
+            }
+            return whole;
+        };
+        const double price = chart->view().layout().shownPriceHi + 2.5;
+        for (ChartCanvasV3* c : {chart.get(), twin.get()})
+            c->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, true, 0}});
+        // Three easing frames: the strip drawn, then laid from what was drawn.
+        for (int f = 0; f < 3; ++f) {
+            frame();
+            ASSERT_TRUE(chart->framePacing().isRangeAnimating()) << "frame " << f;
+            const QImage whole = twinAtChartsRange();
+            const QImage shown = window();
+            ASSERT_EQ(differingPixels(shown, whole, shown.rect()), 0) << "easing frame " << f;
+        }
+        k.change(*chart);
+        k.change(*twin);
+        for (int f = 0; f < 3; ++f) {
+            SCOPED_TRACE(f);
+            frame();
+            const QImage whole = twinAtChartsRange();
+            ASSERT_EQ(twin->view().layout().shownPriceHi, chart->view().layout().shownPriceHi);
+            const QImage shown = window();
+            EXPECT_EQ(differingPixels(shown, whole, shown.rect()), 0) << "frame after the switch";
+            const ChartDrawingTools::ToolbarEdges &a = chart->drawings().toolbarEdges(),
+                                                  &b = twin->drawings().toolbarEdges();
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(a.typeL[i], b.typeL[i]) << "type " << i;
+            for (int i = 0; i < 6; ++i)
+                EXPECT_EQ(a.tfR[i], b.tfR[i]) << "timeframe " << i;
+            for (int i = 0; i < 14; ++i)
+                EXPECT_EQ(a.toolL[i], b.toolL[i]) << "tool " << i;
+            EXPECT_EQ(a.studiesL, b.studiesL);
+            EXPECT_EQ(chart->scene().symbolHitRect(), twin->scene().symbolHitRect());
+            EXPECT_EQ(chart->scene().headerRightEdge(), twin->scene().headerRightEdge());
+            EXPECT_EQ(chart->scene().hintLeftEdge(), twin->scene().hintLeftEdge());
+        }
+        // A press on the strip between easing frames finds the control under it.
+        if (!chart->isChromeLocked()) {
+            pressOnType(*chart, 2);
+            EXPECT_EQ(chart->series().chartType(), ChartType::Area);
+        }
+    }
 }
 
 // The hours outside the regular session are shaded under the bars that fall in them. The bars
@@ -2542,6 +2713,8 @@ TEST_F(ChartCanvasV3Test, AnIdleChartsEveryKeptFrameIsTheChartDrawnWhole) {
         return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     };
     const auto whole = [&](bool chromeFromImage) {
+        // The twin strokes every dashed row afresh (the price's line among them).
+        const StrokedDashRows stroked;
         twin->layers().get<TrendTableLayer>().dropCache();
         twin->frameCaches().dropChromeImage();
         if (chromeFromImage)

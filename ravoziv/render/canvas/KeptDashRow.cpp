@@ -4,7 +4,9 @@
 // that very sum. The coverage depends only on where the row falls within a pixel (the stroker
 // works in 1/64 pixel from the mapped ends), so a piece rasterised once at the same fractions
 // holds for every whole-pixel place. A scaled canvas takes Qt's other stroker, whose coverage
-// does move with the place, and is stroked as before.
+// does move with the place, and is stroked as before. Without antialiasing the stroker lays the
+// colour at full coverage on the pixels its rounding picks, which depends on the same fractions,
+// so the colour may be translucent there: the piece holds the colour itself.
 #include "render/canvas/KeptDashRow.h"
 
 #include <QImage>
@@ -63,18 +65,20 @@ constexpr int kMargin = 2;
 constexpr int kScratchRows = 2 * kMargin + 2;
 
 thread_local std::unordered_map<RowKey, RowPiece, RowKeyHash> t_rows;
+thread_local std::unordered_map<RowKey, RowPiece, RowKeyHash> t_aliasedRows;
 thread_local KeptDashRows t_count;
 thread_local int t_stroked = 0;
 
 // Strokes the row on a transparent scratch at the same fractions of a pixel, with the painter's
 // own pen, and crops it to the pixels the stroke reached.
-void buildPiece(RowPiece& piece, const QPen& pen, const QLineF& line, int tx, int ty, int ox, int oy, int width) {
+void buildPiece(RowPiece& piece, const QPen& pen, const QLineF& line, int tx, int ty, int ox, int oy, int width,
+                bool aliased) {
     piece.built = true;
     QImage scratch(width, kScratchRows, QImage::Format_ARGB32_Premultiplied);
     scratch.fill(0);
     {
         QPainter sp(&scratch);
-        sp.setRenderHint(QPainter::Antialiasing, true);
+        sp.setRenderHint(QPainter::Antialiasing, !aliased);
         sp.setTransform(QTransform::fromTranslate(tx - ox, ty - oy));
         sp.setPen(pen);
         sp.setBrush(Qt::NoBrush);
@@ -107,18 +111,20 @@ bool wholePixel(double v) { return v == std::floor(v) && std::abs(v) < 1e7; }
 
 } // namespace
 
-bool layKeptDashRow(QPainter& painter, const QPen& pen, const QLineF& line, bool clipCoversWholePixels) {
+namespace {
+
+bool layRow(QPainter& painter, const QPen& pen, const QLineF& line, bool clipCoversWholePixels, bool aliased) {
     if (t_stroked > 0 || line.y1() != line.y2() || line.x1() == line.x2())
         return false;
-    // The pen the cosmetic stroker takes at one pixel, with a solid opaque colour and no caps
-    // that reach past the dashes' ends.
+    // The pen the cosmetic stroker takes at one pixel, with a solid colour (opaque where the
+    // stroke antialiases) and no caps that reach past the dashes' ends.
     if (pen.style() != Qt::CustomDashLine || pen.capStyle() != Qt::FlatCap || pen.isCosmetic() || pen.widthF() != 1.0 ||
-        pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255)
+        pen.brush().style() != Qt::SolidPattern || (!aliased && pen.color().alpha() != 255))
         return false;
     const QList<qreal> pattern = pen.dashPattern();
     if (pattern.isEmpty() || pattern.size() > 4)
         return false;
-    if (!painter.testRenderHint(QPainter::Antialiasing) || painter.opacity() != 1.0 ||
+    if (painter.testRenderHint(QPainter::Antialiasing) == aliased || painter.opacity() != 1.0 ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver)
         return false;
     const QPaintEngine* engine = painter.paintEngine();
@@ -161,16 +167,17 @@ bool layKeptDashRow(QPainter& painter, const QPen& pen, const QLineF& line, bool
     key.patternSize = int(pattern.size());
     for (qsizetype i = 0; i < pattern.size(); ++i)
         key.pattern[size_t(i)] = pattern[i];
-    auto it = t_rows.find(key);
-    if (it == t_rows.end()) {
-        if (t_rows.size() >= kRowsMax)
-            t_rows.clear();
-        t_rows.emplace(key, RowPiece{});
+    auto& rows = aliased ? t_aliasedRows : t_rows;
+    auto it = rows.find(key);
+    if (it == rows.end()) {
+        if (rows.size() >= kRowsMax)
+            rows.clear();
+        rows.emplace(key, RowPiece{});
         return false;
     }
     RowPiece& piece = it->second;
     if (!piece.built) {
-        buildPiece(piece, pen, line, tx, ty, ox, oy, width);
+        buildPiece(piece, pen, line, tx, ty, ox, oy, width, aliased);
         ++t_count.made;
     }
     if (!piece.usable)
@@ -181,9 +188,22 @@ bool layKeptDashRow(QPainter& painter, const QPen& pen, const QLineF& line, bool
     return true;
 }
 
+} // namespace
+
+bool layKeptDashRow(QPainter& painter, const QPen& pen, const QLineF& line, bool clipCoversWholePixels) {
+    return layRow(painter, pen, line, clipCoversWholePixels, false);
+}
+
+bool layKeptAliasedDashRow(QPainter& painter, const QPen& pen, const QLineF& line, bool clipCoversWholePixels) {
+    return layRow(painter, pen, line, clipCoversWholePixels, true);
+}
+
 KeptDashRows keptDashRows() { return t_count; }
 
-void dropKeptDashRows() { t_rows.clear(); }
+void dropKeptDashRows() {
+    t_rows.clear();
+    t_aliasedRows.clear();
+}
 
 StrokedDashRows::StrokedDashRows() { ++t_stroked; }
 

@@ -20,10 +20,16 @@ namespace quorvane {
 // its second sighting on, so a row that moves every frame costs no more than its stroke.
 bool layKeptDashRow(QPainter& painter, const QPen& pen, const QLineF& line, bool clipCoversWholePixels);
 
+// The same for a row drawn without antialiasing, in a colour of any opacity: each pixel the
+// stroke reaches takes the colour at full coverage, which a piece holding the colour there lays
+// as the same sum. These rows are kept apart from the antialiased ones, so neither evicts the
+// other's pieces.
+bool layKeptAliasedDashRow(QPainter& painter, const QPen& pen, const QLineF& line, bool clipCoversWholePixels);
+
 struct KeptDashRows {
     uint64_t made = 0, laid = 0;
 };
-// How many pieces this thread rasterised for rows, and how many times it laid one.
+// How many pieces this thread rasterised for rows, and how many times it laid one (both kinds).
 KeptDashRows keptDashRows();
 // Forgets this thread's pieces: every row is stroked again until it is seen twice more.
 void dropKeptDashRows();

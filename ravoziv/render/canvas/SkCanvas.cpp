@@ -646,6 +646,20 @@ void SkCanvas::drawLine(SkScalar x0, SkScalar y0, SkScalar x1, SkScalar y1, cons
     m_p->drawLine(QLineF(x0, y0, x1, y1));
 }
 
+void SkCanvas::drawDashRowKept(SkScalar x0, SkScalar x1, SkScalar y, const SkPaint& paint) {
+    if (paint.isAntiAlias() || !paint.getPathEffect() || x0 == x1) {
+        drawLine(x0, y, x1, y, paint);
+        return;
+    }
+    if (!m_p || !apply(paint, Shape::Stroke))
+        return;
+    if (m_damage && !noteDamage(QRectF(QPointF(x0, y), QPointF(x1, y)).normalized(), paint, true))
+        return;
+    if (quorvane::layKeptAliasedDashRow(*m_p, m_pen, QLineF(x0, y, x1, y), !m_softClip))
+        return;
+    m_p->drawLine(QLineF(x0, y, x1, y));
+}
+
 // Qt strokes a pen of one device pixel or less with its cosmetic stroker, point by point: about
 // 60 us for an anti-aliased line across a chart. A level line is that case. Filled as a band a
 // hair over one pixel tall, the same rows get the same coverage (nothing visible spills into

@@ -145,6 +145,10 @@ public:
     void drawPoints(PointMode mode, size_t count, const SkPoint pts[], const SkPaint& paint);
     void drawLine(SkScalar x0, SkScalar y0, SkScalar x1, SkScalar y1, const SkPaint& paint);
     void drawLine(SkPoint p0, SkPoint p1, const SkPaint& paint) { drawLine(p0.fX, p0.fY, p1.fX, p1.fY, paint); }
+    // A horizontal line as drawLine draws it; one dashed and not antialiased (a live price's line,
+    // the crosshair's) is laid from a kept piece of Qt's own stroke where its fractions of a
+    // pixel came before (render/canvas/KeptDashRow.h).
+    void drawDashRowKept(SkScalar x0, SkScalar x1, SkScalar y, const SkPaint& paint);
     void drawRect(const SkRect& rect, const SkPaint& paint);
     void drawIRect(const SkIRect& rect, const SkPaint& paint) { drawRect(SkRect::Make(rect), paint); }
     void drawRRect(const SkRRect& rrect, const SkPaint& paint);

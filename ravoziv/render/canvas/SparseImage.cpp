@@ -56,28 +56,52 @@ SparseImageCounts sparseImageCounts() { return t_counts; }
 SparseImageComposingOff::SparseImageComposingOff() { ++t_composingOff; }
 SparseImageComposingOff::~SparseImageComposingOff() { --t_composingOff; }
 
-SparseImage::SparseImage(sk_sp<SkImage> image) : m_image(std::move(image)) {
+SparseImage::SparseImage(sk_sp<SkImage> image) { assign(std::move(image)); }
+
+void SparseImage::assign(sk_sp<SkImage> image) {
+    m_image = std::move(image);
+    m_rowStart.clear();
+    m_runs.clear();
+    forgetGround();
+    m_composedQuads = m_blendedQuads = 0;
+    m_groundWait = 0;
     if (!m_image)
         return;
     const QImage& img = m_image->qimage();
-    if (img.format() != QImage::Format_ARGB32_Premultiplied || img.width() > 65535 * kChunk) {
-        m_rowStart.clear();
+    if (img.format() != QImage::Format_ARGB32_Premultiplied || img.width() > 65535 * kChunk)
         return;
-    }
-    const int chunks = (img.width() + kChunk - 1) / kChunk;
-    m_rowStart.reserve(size_t(img.height()) + 1);
-    for (int y = 0; y < img.height(); ++y) {
+    const int width = img.width(), height = img.height();
+    const int chunks = (width + kChunk - 1) / kChunk;
+    m_rowStart.reserve(size_t(height) + 1);
+    for (int y = 0; y < height; ++y) {
         m_rowStart.push_back(uint32_t(m_runs.size()));
         const auto* row = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
         int start = -1;
-        for (int c = 0; c < chunks; ++c) {
-            const int x0 = c * kChunk, x1 = std::min(x0 + kChunk, img.width());
+        for (int c = 0; c < chunks;) {
+            const int x0 = c * kChunk, x1 = std::min(x0 + kChunk, width);
             bool any = false;
 #ifdef __SSE2__
+            // The picture is mostly clear: four chunks that hold nothing are passed over at once.
+            // The scan is made once per raster, over every pixel of it.
+            static_assert(kChunk == 8);
+            if (c + 4 <= chunks && x0 + 4 * kChunk <= width) {
+                const auto* at = reinterpret_cast<const __m128i*>(row + x0);
+                const __m128i v = _mm_or_si128(
+                    _mm_or_si128(_mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
+                                 _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3))),
+                    _mm_or_si128(_mm_or_si128(_mm_loadu_si128(at + 4), _mm_loadu_si128(at + 5)),
+                                 _mm_or_si128(_mm_loadu_si128(at + 6), _mm_loadu_si128(at + 7))));
+                if (allZero(v)) {
+                    if (start >= 0) {
+                        m_runs.push_back(uint16_t(start));
+                        m_runs.push_back(uint16_t(c));
+                        start = -1;
+                    }
+                    c += 4;
+                    continue;
+                }
+            }
             if (x1 - x0 == 8) {
-                // A chunk is two vectors: the scan of the picture is made once per raster, over
-                // every pixel of it.
-                static_assert(kChunk == 8);
                 const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x0));
                 const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x0 + 4));
                 any = !allZero(_mm_or_si128(a, b));
@@ -96,6 +120,7 @@ SparseImage::SparseImage(sk_sp<SkImage> image) : m_image(std::move(image)) {
                 m_runs.push_back(uint16_t(c));
                 start = -1;
             }
+            ++c;
         }
         if (start >= 0) {
             m_runs.push_back(uint16_t(start));
@@ -113,8 +138,9 @@ sk_sp<SkImage> SparseImage::release() {
 }
 
 void SparseImage::forgetGround() const {
+    // The composed rows' buffer is kept for the next ground: rows are marked made as they are
+    // composed, so what it held before is never read.
     m_ground.clear();
-    m_composed.clear();
     m_composedMade.clear();
     m_groundArea = QRect();
     m_groundOx = 0;
@@ -175,7 +201,11 @@ bool SparseImage::prepareGround(const QImage& target, const QRect& area, int ox)
                 m_groundArea = area;
                 m_groundOx = ox;
                 m_composedMade.assign(size_t(m_image->qimage().height()), 0);
-                m_composed.resize(size_t(m_image->qimage().height()) * size_t(area.width()));
+                // Grown only: filling a buffer the size of the picture with zeros that are never
+                // read cost more than composing the rows a placement uses.
+                if (const size_t size = size_t(m_image->qimage().height()) * size_t(area.width());
+                    m_composed.size() < size)
+                    m_composed.resize(size);
                 return false;
             }
     return false;

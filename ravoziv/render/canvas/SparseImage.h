@@ -38,8 +38,13 @@ public:
     SparseImage() = default;
     explicit SparseImage(sk_sp<SkImage> image);
 
+    // Scans `image` in place of the picture held, keeping the buffers of the last one (a layer
+    // rasterised again while the range eases is scanned anew every few frames).
+    void assign(sk_sp<SkImage> image);
+
     const sk_sp<SkImage>& image() const { return m_image; }
-    // Hands the picture back (to reuse its pixels) and forgets it.
+    // Hands the picture back (to reuse its pixels) and forgets it; its buffers stay for the
+    // next one assigned.
     sk_sp<SkImage> release();
     explicit operator bool() const { return bool(m_image); }
 

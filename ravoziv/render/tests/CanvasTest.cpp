@@ -536,6 +536,77 @@ TEST(Canvas, ASparsePictureComposedOverItsGroundIsThePictureBlended) {
         << "over the rule, the band and the new colours the picture was blended";
 }
 
+// A sparse picture scanned in place of another (the chart layer rasterised again every few
+// frames while the range eases) keeps only the buffers of the one before: each placement of the
+// new picture, over the same ground at the same columns or elsewhere, is the new picture as one
+// scanned afresh draws it, whether it is larger, smaller, or emptier than the one it replaced.
+TEST(Canvas, ASparsePictureScannedInPlaceOfAnotherDrawsOnlyTheNewPicture) {
+    const auto picture = [](QSize size, int shift, bool lines) {
+        QImage p(size, QImage::Format_ARGB32_Premultiplied);
+        p.fill(Qt::transparent);
+        QPainter painter(&p);
+        painter.fillRect(QRect(6 + shift, 10, 60, 3), QColor(255, 140, 0, 200));
+        painter.fillRect(QRect(20, 30 + shift, 50, 30), QColor(59, 130, 246, 70));
+        if (lines) {
+            painter.fillRect(QRect(size.width() - 20, 5, 4, size.height() - 10), QColor(208, 59, 59));
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(QColor(200, 204, 210, 180), 1.5));
+            painter.drawLine(QPointF(3, size.height() - 5), QPointF(size.width() - 5, 4));
+        }
+        return SkImage::adopt(std::move(p));
+    };
+    const struct {
+        const char* what;
+        sk_sp<SkImage> image;
+        float sy, ty;
+        float tx;
+        bool released; // handed back first, as a raster drawn into its pixels again is
+    } steps[] = {
+        {"first", picture(QSize(120, 90), 0, true), 1.4f, -3.25f, 8, true},
+        {"the same size, moved", picture(QSize(120, 90), 7, true), 1.37f, -2.5f, 8, false},
+        {"taller and wider", picture(QSize(140, 110), 3, true), 1.1f, -1.5f, 8, true},
+        {"smaller and emptier", picture(QSize(100, 70), 12, false), 1.3f, -1, 8, false},
+        {"at other columns", picture(QSize(120, 90), 2, true), 1.2f, -0.5f, 5, false},
+        {"none", nullptr, 1.2f, -0.5f, 5, true},
+        {"after nothing", picture(QSize(120, 90), 5, true), 1.25f, -0.75f, 5, false},
+    };
+    quorvane::SparseImage kept;
+    const auto ground = [](QImage& target) {
+        target.fill(QColor(16, 16, 22));
+        QPainter p(&target);
+        p.fillRect(QRect(30, 0, 25, target.height()), QColor(24, 24, 34));
+        p.fillRect(QRect(0, 50, target.width(), 1), QColor(60, 60, 72));
+    };
+    for (const auto& k : steps) {
+        SCOPED_TRACE(k.what);
+        if (k.released)
+            kept.release();
+        kept.assign(k.image);
+        // Twice: the first placement takes the ground, the second copies the rows composed on it.
+        for (int placement = 0; placement < 2; ++placement) {
+            QImage ours(180, 150, QImage::Format_ARGB32_Premultiplied),
+                once(180, 150, QImage::Format_ARGB32_Premultiplied);
+            ground(ours);
+            ground(once);
+            for (QImage* target : {&ours, &once}) {
+                SkCanvas canvas(target);
+                canvas.clipRect(SkRect::MakeXYWH(4, 6, 170, 138));
+                canvas.translate(k.tx, k.ty);
+                canvas.scale(1, k.sy);
+                if (target == &ours)
+                    kept.draw(&canvas, 0, 0);
+                else
+                    quorvane::SparseImage(k.image).draw(&canvas, 0, 0);
+            }
+            int differing = 0;
+            for (int y = 0; y < ours.height(); ++y)
+                for (int x = 0; x < ours.width(); ++x)
+                    differing += ours.pixel(x, y) != once.pixel(x, y) ? 1 : 0;
+            EXPECT_EQ(differing, 0) << "placement " << placement;
+        }
+    }
+}
+
 // A frame that records where it draws (so the next one puts back only that) must see a sparse
 // picture's placement like any other draw: written directly, it would leave stale pixels behind.
 TEST(Canvas, SparsePicturesDrawnWhileDamageIsRecordedAreInTheDamage) {

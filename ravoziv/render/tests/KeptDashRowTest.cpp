@@ -63,6 +63,7 @@ struct Row {
     SkScalar dash[2] = {5, 4};
     SkScalar phase = 0;
     Clip clip = Clip::None;
+    bool antialiased = true; // else drawn as a chart's aliased dashed rows are, in any opacity
 };
 
 QImage drawn(const Row& r) {
@@ -89,9 +90,12 @@ QImage drawn(const Row& r) {
     SkPaint line(r.colour);
     line.setStroke(true);
     line.setStrokeWidth(1);
-    line.setAntiAlias(true);
+    line.setAntiAlias(r.antialiased);
     line.setPathEffect(SkDashPathEffect::Make(r.dash, 2, r.phase));
-    canvas.drawLine(r.x0, r.y, r.x1, r.y, line);
+    if (r.antialiased)
+        canvas.drawLine(r.x0, r.y, r.x1, r.y, line);
+    else
+        canvas.drawDashRowKept(r.x0, r.x1, r.y, line);
     return image;
 }
 
@@ -148,6 +152,26 @@ TEST(KeptDashRow, ARowDrawnAgainIsQtsStrokeOfItToThePixel) {
         {.what = "a screen of twice the pixels", .scale = 2, .y = 62.5f},
         {.what = "twice the pixels, a fraction down", .scale = 2, .x0 = 9.57f, .x1 = 280.4f, .y = 45.63f},
         {.what = "under a translation of a fraction", .tx = 0.5f, .ty = 0.25f},
+        // Aliased, as a live price's line and the crosshair's are drawn, in translucent colours.
+        {.what = "aliased, a price's line", .x0 = 6.5f, .x1 = 300.5f, .y = 40.37f, .colour = 0xcc3b82f6,
+         .dash = {3, 3}, .antialiased = false},
+        {.what = "aliased, half a pixel down", .y = 40.5f, .colour = 0xcc3b82f6, .antialiased = false},
+        {.what = "aliased, a fraction along, over see-through pixels", .x0 = 6.37f, .x1 = 251.6f, .y = 33.71f,
+         .colour = 0x80e0c040, .ground = Ground::SeeThrough, .antialiased = false},
+        {.what = "aliased, on an opaque frame", .y = 90.75f, .colour = 0xcc6fbfb8, .ground = Ground::Noise,
+         .format = QImage::Format_RGB32, .antialiased = false},
+        {.what = "aliased, opaque, right to left", .x0 = 300, .x1 = 12.5f, .y = 44.25f, .antialiased = false},
+        {.what = "aliased, under a whole-pixel translation", .y = 40.3f, .tx = 7, .ty = 3, .colour = 0x99a0a0a0,
+         .dash = {4, 4}, .phase = 1, .antialiased = false},
+        {.what = "aliased, cut by a clip off the pixel grid", .y = 50.25f, .colour = 0xcce08820,
+         .clip = Clip::FractionRect, .antialiased = false},
+        {.what = "aliased, cut by a region of tiles", .x0 = 7.5f, .y = 48.5f, .colour = 0xcce08820,
+         .clip = Clip::Region, .antialiased = false},
+        {.what = "aliased, cut by a round clip", .y = 52.5f, .colour = 0xcce08820, .clip = Clip::Path,
+         .antialiased = false},
+        {.what = "aliased, a screen of 1.25", .scale = 1.25f, .y = 40.3f, .colour = 0xcc3b82f6, .antialiased = false},
+        {.what = "aliased, under a translation of a fraction", .tx = 0.5f, .ty = 0.25f, .colour = 0xcc3b82f6,
+         .antialiased = false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -171,7 +195,9 @@ TEST(KeptDashRow, ARowThatDiffersIsNeverLaidFromAnothersPiece) {
         const char* what;
         Row row;
     };
-    Row colour = kept, down = kept, along = kept, longer = kept, phase = kept, dash = kept, moved = kept;
+    Row colour = kept, down = kept, along = kept, longer = kept, phase = kept, dash = kept, moved = kept,
+        aliased = kept;
+    aliased.antialiased = false;
     colour.colour = 0xff4090e0;
     down.y += 0.5f;
     along.x0 += 1.0f / 3;
@@ -187,7 +213,7 @@ TEST(KeptDashRow, ARowThatDiffersIsNeverLaidFromAnothersPiece) {
     const Change changes[] = {
         {"another colour", colour},     {"half a pixel down", down}, {"a third of a pixel along", along},
         {"four pixels longer", longer}, {"another phase", phase},    {"another dash", dash},
-        {"whole pixels away", moved}};
+        {"whole pixels away", moved},   {"aliased", aliased}};
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);
         dropKeptDashRows();
