@@ -305,9 +305,9 @@ void LadderSideColumn::paintOutline(SkCanvas* c, const LadderFrameView& f, const
     if (f.keep && f.keep->roundTiles() && c->getTotalMatrix().isIdentity() && m_outline.find(r, pal(6))) {
         const SkPaint edge(pal(6));
         for (const QRect& run : m_outline.rects())
-            fillPiecesWithinCut(c,
-                                SkRect::MakeXYWH(float(run.x()), float(run.y()), float(run.width()), float(run.height())),
-                                edge, f.keep);
+            fillPiecesWithinCut(
+                c, SkRect::MakeXYWH(float(run.x()), float(run.y()), float(run.width()), float(run.height())), edge,
+                f.keep);
         ++m_outlinesLaid;
         return;
     }

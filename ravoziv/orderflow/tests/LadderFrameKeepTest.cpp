@@ -1547,8 +1547,7 @@ TEST_F(LadderFrameKeepTest, ACutThatReachesTheSideColumnLaysItsOutline) {
                 {"a size near the market", [](LadderFrameKeepTest& t) { t.asks[5000.50] += 3; }, nothing},
                 {"a size far up the book", [](LadderFrameKeepTest& t) { t.asks[5003.00] += 40; }, nothing},
                 {"a level empties", [](LadderFrameKeepTest& t) { t.bids[4999.25] = 0; }, nothing},
-                {"a print", noBook,
-                 [](DomV2Window& l) { l.ingestTrade(QStringLiteral("ES"), 5000.25, 6, true); }},
+                {"a print", noBook, [](DomV2Window& l) { l.ingestTrade(QStringLiteral("ES"), 5000.25, 6, true); }},
                 {"the basket's candles move", noBook,
                  [&](DomV2Window& l) {
                      Mag7Candle moved = candle;
