@@ -5,7 +5,6 @@
 #include "orderflow/LadderPressureColumn.h"
 
 #include <QByteArray>
-#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QTransform>
@@ -25,7 +24,6 @@
 #include "render/canvas/SkColor.h"
 #include "render/canvas/SkMatrix.h"
 #include "render/canvas/SkPaint.h"
-#include "render/canvas/SkSurface.h"
 #include "render/canvas/SkTextBlob.h"
 
 namespace quorvane {
