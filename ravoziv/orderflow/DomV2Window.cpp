@@ -627,7 +627,12 @@ void DomV2Window::scheduleFrame() {
     // every frame; the frame a wait goes to is still within the second.
     const bool whole = interval < 0 || interval >= frames::kFrameMs;
     wait = std::clamp<int64_t>(wait, 0, 1000 - (whole ? frames::kFrameMs : frames::kHalfFrameMs + 1));
-    if (timer->isActive() && timer->remainingTime() <= wait && (whole || !timer->wholeFrames()))
+    // Already on the frame this wait goes to: left there. A timer due sooner is moved on as well
+    // as one due later: a frame drawn since it was armed (a print batch's, a basket's) leaves it
+    // nothing to paint before then, and a tick then is a wake of the thread that paints nothing.
+    const int64_t asked = FrameClock::nowMs() + wait;
+    const int64_t frame = whole ? frames::wholeAtOrAfter(asked) : frames::atOrAfter(asked);
+    if (timer->isActive() && timer->wholeFrames() == whole && timer->dueMs() == frame)
         return;
     timer->setWholeFrames(whole);
     timer->start(int(wait));

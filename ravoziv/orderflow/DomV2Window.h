@@ -225,6 +225,8 @@ public:
     LadderColumn* columnAt(const QPointF& pos) const; // under `pos` in the last frame, or null
     // How often a side-column view was painted into its layer instead of reused.
     uint64_t sideColumnCacheRepaints() const override;
+    // How often a cut frame laid the side column's outline from the pixels its stroke covers.
+    int sideColumnOutlinesLaid() const;
     uint64_t layoutInvalidations() const;
     int rowsPaintedLastFrame() const override;
     // How many cells (a column's cell of a row) the last frame painted into the grid layer.

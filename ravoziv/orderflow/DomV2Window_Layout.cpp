@@ -35,8 +35,10 @@ void DomV2Window::State::repaintCanvas() {
         surface.width() == owner->width() && surface.height() == ch) {
         owner->renderScene(surface.canvas());
         surface.endPainting();
-        // The change is drawn: the frame tick has nothing left to paint for it.
+        // The change is drawn: the frame tick has nothing left to paint for it, and its timer,
+        // armed for it, goes on to the next frame that may be due.
         pacing.needsRepaint = false;
+        owner->scheduleFrame();
         const QRegion changed = lastDrawnRegion();
         if (changed.isEmpty())
             return;

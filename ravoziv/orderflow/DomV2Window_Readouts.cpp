@@ -75,6 +75,13 @@ auto DomV2Window::gpuActive() const -> bool { return m_d->gpuActive; }
 auto DomV2Window::gridRebuilds() const -> uint64_t { return m_d->grid.rebuilds(); }
 auto DomV2Window::latchedScaleReads() const -> uint64_t { return m_d->latchScales.reads; }
 auto DomV2Window::columns() -> LadderColumnList& { return m_d->columns; }
+auto DomV2Window::sideColumnOutlinesLaid() const -> int {
+    int laid = 0;
+    for (const auto& column : m_d->sideColumns.columns())
+        if (const auto* side = dynamic_cast<const LadderSideColumn*>(column.get()))
+            laid += side->outlinesLaid();
+    return laid;
+}
 auto DomV2Window::sideColumnCacheRepaints() const -> uint64_t {
     uint64_t repaints = 0;
     for (const auto& column : m_d->sideColumns.columns())

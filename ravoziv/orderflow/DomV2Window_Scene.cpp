@@ -512,6 +512,7 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.bookMid = market.bookMid;
     f.scrollTicks = rowWin.scrollTicks;
     f.tsTrades = &prints.timeAndSales();
+    f.tsTradesVersion = prints.timeAndSalesVersion();
     f.priceLines = &priceLines;
     f.depthProfileBids = book.depthProfileBids();
     f.depthProfileAsks = book.depthProfileAsks();

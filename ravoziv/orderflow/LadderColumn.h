@@ -82,6 +82,7 @@ struct LadderFrameView {
     // What the strip along the bottom draws: the prints of the time-and-sales buckets and the
     // resting peaks of the visible rows.
     const std::deque<DomLadderTypes::TsTrade>* tsTrades = nullptr;
+    uint64_t tsTradesVersion = 0; // moves on with every change of *tsTrades; 0: not known
     uint64_t visiblePeakBidTotal = 0, visiblePeakAskTotal = 0;
     // Whether the gamma levels are drawn over the rows, and the frame's labelled price lines
     // they share with the session lines.

@@ -7,6 +7,7 @@
 #include <QRectF>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "render/canvas/SkCanvas.h"
@@ -322,6 +323,44 @@ void drawImageWithinCut(SkCanvas* canvas, const SkImage* image, int x, int y, La
     auto band = std::partition_point(bands.begin(), bands.end(), [&](const QRect& b) { return b.bottom() < r.top(); });
     for (; band != bands.end() && band->top() <= r.bottom(); ++band) {
         const QRect cross = r & *band;
+        if (cross.isEmpty())
+            continue;
+        if (!piece.isEmpty() && piece.left() == cross.left() && piece.right() == cross.right() &&
+            piece.bottom() + 1 == cross.top()) {
+            piece.setBottom(cross.bottom());
+            continue;
+        }
+        flush();
+        piece = cross;
+    }
+    flush();
+}
+
+void fillPiecesWithinCut(SkCanvas* canvas, const SkRect& rect, const SkPaint& paint, LadderFrameKeep* keep) {
+    const DamageTiles* cut = keep ? keep->roundTiles() : nullptr;
+    const SkRect r = rect.makeSorted();
+    // Only a fill on whole pixels covers, piece by piece, the pixels the one fill covers.
+    if (!cut || paint.isAntiAlias() || paint.getStyle() != SkPaint::kFill_Style || paint.getShader() ||
+        !canvas->getTotalMatrix().isIdentity() || r.left() != std::floor(r.left()) || r.top() != std::floor(r.top()) ||
+        r.right() != std::floor(r.right()) || r.bottom() != std::floor(r.bottom())) {
+        canvas->drawRect(rect, paint);
+        return;
+    }
+    constexpr int pad = SkCanvas::kDamagePad;
+    const QRect whole(int(r.left()), int(r.top()), int(r.width()), int(r.height()));
+    keep->noteDrawn(whole.adjusted(-pad, -pad, pad, pad));
+    const ClipAside aside(canvas, keep);
+    QRect piece;
+    const auto flush = [&] {
+        if (!piece.isEmpty())
+            canvas->drawRect(skRect(piece), paint);
+        piece = QRect();
+    };
+    const std::vector<QRect>& bands = keep->roundBands();
+    auto band =
+        std::partition_point(bands.begin(), bands.end(), [&](const QRect& b) { return b.bottom() < whole.top(); });
+    for (; band != bands.end() && band->top() <= whole.bottom(); ++band) {
+        const QRect cross = whole & *band;
         if (cross.isEmpty())
             continue;
         if (!piece.isEmpty() && piece.left() == cross.left() && piece.right() == cross.right() &&

@@ -160,6 +160,13 @@ void fillWithinCut(SkCanvas* canvas, const SkRect& rect, const SkPaint& paint, c
 // serves a part drawn anew and an item as well: it records the whole image's extent.
 void drawImageWithinCut(SkCanvas* canvas, const SkImage* image, int x, int y, LadderFrameKeep* keep);
 
+// Fills `rect` as SkCanvas::drawRect does, for a part kept or drawn anew: in a cut frame, on the
+// bare device, with the cut's clip set aside, only where it crosses the round's tiles, a piece for
+// each run of them, each piece the same pixels the one fill gives there (an opaque fill without
+// smoothed edges, cut on whole pixels). As drawImageWithinCut, it records the whole fill as its
+// extent, so the part's tiles stay the one fill's. Not for an item's draws.
+void fillPiecesWithinCut(SkCanvas* canvas, const SkRect& rect, const SkPaint& paint, LadderFrameKeep* keep);
+
 // Whether `rect` crosses a tile of the round `keep` is cut to (any rect does while none is cut).
 bool crossesRound(const SkRect& rect, const LadderFrameKeep* keep);
 

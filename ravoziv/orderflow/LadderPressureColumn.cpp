@@ -5,7 +5,6 @@
 #include "orderflow/LadderPressureColumn.h"
 
 #include <QByteArray>
-#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QTransform>
@@ -25,7 +24,6 @@
 #include "render/canvas/SkColor.h"
 #include "render/canvas/SkMatrix.h"
 #include "render/canvas/SkPaint.h"
-#include "render/canvas/SkSurface.h"
 #include "render/canvas/SkTextBlob.h"
 
 namespace quorvane {
@@ -448,9 +446,9 @@ void LadderPressureColumn::paintOverlay(SkCanvas* c, const LadderFrameView& f) {
     if (outlineReaches(c, area, f.keep ? f.keep->roundTiles() : nullptr)) {
         // Cut, the stroke walks the cut's spans along the whole outline, many times the work of
         // filling its few pixels in the cut: the pixels it covers are filled instead.
-        if (apart && outlineRuns(area, pal(6))) {
+        if (apart && m_outline.find(area, pal(6))) {
             const SkPaint edge(pal(6));
-            for (const QRect& r : m_outline.rects)
+            for (const QRect& r : m_outline.rects())
                 fillWithinCut(c, SkRect::MakeXYWH(float(r.x()), float(r.y()), float(r.width()), float(r.height())),
                               edge, keep);
             ++m_outlinesLaid;
@@ -481,70 +479,6 @@ const LadderPressureColumn::Letter& LadderPressureColumn::letterOf(size_t i, con
         ++m_lettersShaped;
     }
     return l;
-}
-
-bool LadderPressureColumn::outlineRuns(const SkRect& area, uint32_t colour) {
-    BandKey k;
-    k << area.left() << area.top() << area.right() << area.bottom() << colour;
-    if (k.key() == m_outline.key)
-        return m_outline.exact;
-    m_outline = {k.key(), false, {}};
-    // Filled, a translucent pixel would blend otherwise than the pen does; an opaque one is the
-    // colour either way.
-    if (SkColorGetA(colour) != 0xFF || !(area.left() >= 0) || !(area.top() >= 0) || !(area.right() < 16384) ||
-        !(area.bottom() < 16384))
-        return false;
-    // Stroked through the same canvas call at the same device coordinates as the frame strokes
-    // it, so on the same pixels.
-    const int w = int(std::ceil(area.right())) + 3, h = int(std::ceil(area.bottom())) + 3;
-    QImage blank(w, h, QImage::Format_ARGB32_Premultiplied);
-    if (blank.isNull())
-        return false;
-    blank.fill(0);
-    {
-        const sk_sp<SkSurface> surface =
-            SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), blank.bits(), size_t(blank.bytesPerLine()));
-        if (!surface)
-            return false;
-        SkPaint border(colour);
-        border.setStroke(true);
-        border.setStrokeWidth(1);
-        surface->getCanvas()->drawRect(area, border);
-        surface->endPainting();
-    }
-    // Each row's runs of covered pixels; a run the row above had too grows down.
-    std::vector<QRect>& rects = m_outline.rects;
-    std::vector<size_t> open, next;
-    for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(blank.constScanLine(y));
-        next.clear();
-        for (int x = 0; x < w;) {
-            if (row[x] == 0) {
-                ++x;
-                continue;
-            }
-            int end = x;
-            while (end < w && row[end] != 0) {
-                if (row[end] != colour) // a partly covered pixel
-                    return false;
-                ++end;
-            }
-            const auto grows = std::find_if(open.begin(), open.end(), [&](size_t i) {
-                return rects[i].left() == x && rects[i].right() == end - 1 && rects[i].bottom() == y - 1;
-            });
-            if (grows != open.end()) {
-                rects[*grows].setBottom(y);
-                next.push_back(*grows);
-            } else {
-                rects.emplace_back(QPoint(x, y), QPoint(end - 1, y));
-                next.push_back(rects.size() - 1);
-            }
-            x = end;
-        }
-        std::swap(open, next);
-    }
-    m_outline.exact = true;
-    return true;
 }
 
 LadderColumnHeader LadderPressureColumn::header(const LadderFrameView& view) const {

@@ -17,6 +17,7 @@
 
 #include "data/feeds/BasketTypes.h"
 #include "orderflow/LadderColumn.h"
+#include "orderflow/LadderOutlineRuns.h"
 
 namespace quorvane {
 
@@ -74,9 +75,6 @@ private:
     // Where the pixels of a leg that went from `was` to `is` differ.
     static QRect legChange(const LegPixels& was, const LegPixels& is);
     LegPixels legPixels(const LadderFrameView& view, float yRef, int i, float v) const;
-    // The pixels a stroke of the band's outline `area` in `colour` covers on the bare device, as
-    // rectangles of whole pixels; false where filling them would not give the stroke's pixels.
-    bool outlineRuns(const SkRect& area, uint32_t colour);
     // One step of the legs' easing, `k` of the way to their values; true while one still moves.
     bool easeLegs(std::vector<float>& display, double k) const;
 
@@ -92,14 +90,8 @@ private:
     std::vector<LegPixels> m_shownLegs;
     uint64_t m_shownBandKey = 0;
     std::vector<QRect> m_changes;
-    // The outline's pixels as the last stroke of it on a blank image found them, and what it was
-    // stroked from.
-    struct OutlineRuns {
-        uint64_t key = 0;
-        bool exact = false;
-        std::vector<QRect> rects;
-    };
-    OutlineRuns m_outline;
+    // The pixels the band's outline stroke covers, laid where a cut reaches the outline.
+    LadderOutlineRuns m_outline;
     int m_outlineStrokes = 0, m_outlinesLaid = 0;
     // Each leg's letter as its box shows it: its glyphs and width in the letters' face, shaped
     // again only for another letter or face, not on each frame that draws the leg.

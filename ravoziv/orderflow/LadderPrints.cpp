@@ -67,12 +67,14 @@ void LadderPrints::fade(qint64 key, double size, bool buy, int64_t t, int64_t no
 void LadderPrints::addTimeAndSales(double price, double size, bool buy, int64_t t) {
     m_timeAndSales.push_back({price, size, buy, t});
     trimFront(m_timeAndSales, kTimeAndSalesCap);
+    ++m_timeAndSalesVersion;
 }
 
 void LadderPrints::clear() {
     m_deltaColumns.clear();
     m_recent.clear();
     m_timeAndSales.clear();
+    ++m_timeAndSalesVersion;
     m_fadeCells.clear();
     m_printSeq = 0;
     m_avgPrintSize = 0.0;

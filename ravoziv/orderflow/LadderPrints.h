@@ -39,6 +39,9 @@ public:
     const std::deque<DeltaCol>& deltaColumns() const { return m_deltaColumns; }
     const std::deque<TradeTick>& recent() const { return m_recent; }
     const std::deque<TsTrade>& timeAndSales() const { return m_timeAndSales; }
+    // Moves on with every change of the time and sales (never 0), so a reader that keeps what it
+    // made of them knows when to read them again.
+    uint64_t timeAndSalesVersion() const { return m_timeAndSalesVersion; }
     const QHash<qint64, FadeCell>& fadeCells() const { return m_fadeCells; }
     double avgPrintSize() const { return m_avgPrintSize; }
     int64_t printSeq() const { return m_printSeq; }
@@ -49,6 +52,7 @@ private:
     std::deque<DeltaCol> m_deltaColumns;
     std::deque<TradeTick> m_recent;
     std::deque<TsTrade> m_timeAndSales;
+    uint64_t m_timeAndSalesVersion = 1;
     QHash<qint64, FadeCell> m_fadeCells;
     double m_avgPrintSize = 0.0;
     double m_minPrintSize = 0.0;

@@ -19,8 +19,10 @@
 #include "orderflow/DomDrawKit.h"
 #include "orderflow/DomFlowDetector.h"
 #include "orderflow/DomPalette.h"
+#include "orderflow/LadderFrameKeep.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
+#include "render/canvas/SkMatrix.h"
 #include "render/canvas/SkPaint.h"
 #include "render/canvas/SkRect.h"
 #include "render/canvas/SkSurface.h"
@@ -297,6 +299,21 @@ uint64_t LadderSideColumn::prepareOverlay(const LadderFrameView& f) {
     return key ? key : 1;
 }
 
+void LadderSideColumn::paintOutline(SkCanvas* c, const LadderFrameView& f, const SkRect& r) {
+    // Cut, the stroke walks the cut's spans down the whole column, many times the work of filling
+    // its few pixels within the cut: the pixels it covers are filled instead.
+    if (f.keep && f.keep->roundTiles() && c->getTotalMatrix().isIdentity() && m_outline.find(r, pal(6))) {
+        const SkPaint edge(pal(6));
+        for (const QRect& run : m_outline.rects())
+            fillPiecesWithinCut(
+                c, SkRect::MakeXYWH(float(run.x()), float(run.y()), float(run.width()), float(run.height())), edge,
+                f.keep);
+        ++m_outlinesLaid;
+        return;
+    }
+    domGutterStroke(c, r, pal(6));
+}
+
 void LadderSideColumn::paintOverlay(SkCanvas* c, const LadderFrameView& f) {
     if (!f.depthProfileBids || !f.depthProfileAsks || !f.rows)
         return;
@@ -306,7 +323,7 @@ void LadderSideColumn::paintOverlay(SkCanvas* c, const LadderFrameView& f) {
     const SkRect side = SkRect::MakeXYWH(place().x, rowsTop, S, availH);
     const SkFont titleFont = makeMonoFontCrisp(8.5f, false);
     const auto title = [&](const QByteArray& text) {
-        domGutterStroke(c, side, pal(6));
+        paintOutline(c, f, side);
         SkPaint tp(0xFF6A6A72);
         tp.setAntiAlias(true);
         drawCachedText(c, text.constData(), std::round(place().x + 2), std::round(rowsTop - 3), titleFont, tp);

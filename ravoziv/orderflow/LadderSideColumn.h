@@ -14,6 +14,7 @@
 
 #include "data/feeds/BasketTypes.h"
 #include "orderflow/LadderColumn.h"
+#include "orderflow/LadderOutlineRuns.h"
 #include "render/canvas/SkRefCnt.h"
 
 class SkImage;
@@ -42,6 +43,8 @@ public:
     // Both layers were painted in the old palette; their keys do not know it.
     void invalidateLayers();
     uint64_t layerRepaints() const { return m_cacheRepaints; }
+    // How often a cut frame laid the column's outline from the pixels its stroke covers.
+    int outlinesLaid() const { return m_outlinesLaid; }
 
 private:
     struct Layer {
@@ -57,6 +60,7 @@ private:
     void paintBasket(SkCanvas* c, const LadderFrameView& view, const SkRect& r);
     void paintBook(SkCanvas* c, const LadderFrameView& view, const SkRect& r);
     void paintBookOverlays(SkCanvas* c, const LadderFrameView& view, const SkRect& r);
+    void paintOutline(SkCanvas* c, const LadderFrameView& view, const SkRect& r);
 
     QList<Mag7Candle> m_basket;
     double m_basketTick = 1.0;
@@ -65,6 +69,8 @@ private:
     uint64_t m_cacheRepaints = 0;
     double m_profileLo = 0, m_profileHi = 0; // the range of the whole-book profile as last painted
     std::vector<std::pair<qint64, uint32_t>> m_byPrice; // one side of the book, sorted for a repaint
+    LadderOutlineRuns m_outline;
+    int m_outlinesLaid = 0;
 };
 
 } // namespace quorvane

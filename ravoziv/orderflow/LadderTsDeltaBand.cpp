@@ -63,6 +63,15 @@ void LadderTsDeltaBand::tally(const LadderFrameView& f) {
     k.colours[15] = toSk(kShort, 255);
     if (!f.tsTrades || f.tsTrades->empty())
         return;
+    Tallied& kept = m_tallied;
+    if (f.tsTradesVersion != 0 && kept.version == f.tsTradesVersion && kept.tape == f.tsTrades && kept.width == f.W) {
+        k.slotCount = kept.slotCount;
+        k.newest = kept.newest;
+        k.start = kept.start;
+        k.buys = kept.buys;
+        k.sells = kept.sells;
+        return;
+    }
     const std::deque<TsTrade>& tsTrades = *f.tsTrades;
     const float R = float(f.W) - 58;
     const int n = std::max(4, int((R - 4) / 26));
@@ -82,6 +91,14 @@ void LadderTsDeltaBand::tally(const LadderFrameView& f) {
         if (i >= 0 && i < n)
             (t.buy ? k.buys : k.sells)[size_t(i)] += t.size;
     }
+    kept.tape = f.tsTrades;
+    kept.version = f.tsTradesVersion;
+    kept.width = f.W;
+    kept.slotCount = k.slotCount;
+    kept.newest = k.newest;
+    kept.start = k.start;
+    kept.buys = k.buys;
+    kept.sells = k.sells;
 }
 
 uint64_t LadderTsDeltaBand::drawKey(const LadderFrameView& f) {

@@ -48,6 +48,18 @@ private:
     static int changedFrom(const StripKey& shown, const StripKey& next);
 
     StripKey m_next, m_shown; // this frame's tally and the one the picture shows
+    // The slots as the tape of a known version last tallied them at a width: each frame asks for
+    // the tally (its key, then its paint), and the tape, up to a couple of thousand prints, moves
+    // only with a print.
+    struct Tallied {
+        const void* tape = nullptr;
+        uint64_t version = 0;
+        int width = 0;
+        int slotCount = 0;
+        int64_t newest = 0, start = 0;
+        std::vector<double> buys, sells;
+    };
+    Tallied m_tallied;
     QImage m_picture;
     std::vector<double> m_values; // kept between frames
     int m_stripPaints = 0, m_stripEndPaints = 0;

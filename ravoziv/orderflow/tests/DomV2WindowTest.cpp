@@ -25,10 +25,12 @@
 #include "Sandbox.h"
 #include "TraderLook.h"
 #include "core/DisplayClock.h"
+#include "core/FrameClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
 #include "data/SessionStats.h"
+#include "market/GexLevel.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/LadderHeaderStrip.h"
@@ -759,6 +761,39 @@ TEST_F(DomLadderTest, TheFrameTimerSleepsUntilAFrameIsDue) {
     if (sinceBook.elapsed() < 4000)
         EXPECT_GT(resting, 100) << "a resting ladder's timer sleeps";
     EXPECT_LE(resting, 1000) << "a second at most";
+}
+
+// A print arms the frame timer for the moment the table lets its frame through; a feed that draws
+// at once (the gamma levels, the basket) draws the print with it. The timer then has nothing to
+// paint until the clock turns something over (the book's age chip): it runs then, not at the
+// print's moment only to find nothing new, each such run a wake of the window thread.
+TEST_F(DomLadderTest, AFrameDrawnBeforeTheTimerRunsMovesItOnToTheNextFrameDue) {
+    fixedNowMsRef() = 0;
+    ladder = std::make_unique<DomV2Window>(nullptr, nullptr);
+    showSized(800, 710);
+    ladder->ingestDepthSnapshot("ES", esBook());
+    const uint64_t first = ladder->frameCount();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ladder->frameCount() > first; }, 5000)) << "the first book is painted";
+    auto* timer = ladder->findChild<FrameTimer*>();
+    ASSERT_NE(timer, nullptr);
+    // Connected after the ladder's own tick: sees whether the run painted.
+    int runs = 0, emptyRuns = 0;
+    uint64_t seen = ladder->frameCount();
+    QObject::connect(timer, &FrameTimer::timeout, ladder.get(), [&] {
+        ++runs;
+        if (ladder->frameCount() == seen)
+            ++emptyRuns;
+        seen = ladder->frameCount();
+    });
+    const QList<RavozivGexLevel> levels{RavozivGexLevel{5000.25, "flip", 2}};
+    for (int round = 0; round < 6; ++round) {
+        ladder->ingestTrade("ES", 5000.25, 1 + round, true);
+        ladder->setGexLevels(levels);
+        seen = ladder->frameCount();
+        const int before = runs;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runs > before; }, 3000)) << "round " << round;
+    }
+    EXPECT_EQ(emptyRuns, 0) << "of " << runs << " runs of the frame timer";
 }
 
 TEST_F(DomLadderTest, APacedTickPaintsOnlyWhatChangedAndOnlyTheCanvas) {

@@ -1502,6 +1502,82 @@ TEST_F(LadderFrameKeepTest, ABookThatMovesTheRestingPeaksLeavesTheTapeStripInPla
 // fills the pixels the outline's stroke covers rather than stroking it again under the cut, in
 // either theme's colour and wherever the band stands; a leg the cut reaches draws the letter it
 // shaped before.
+// The side column's outline runs down the whole column: a cut frame that reaches it fills the
+// pixels its stroke covers instead of stroking it again under the cut, for the book's profile
+// and for the basket's footprint alike, and the frame is the one drawn whole.
+TEST_F(LadderFrameKeepTest, ACutThatReachesTheSideColumnLaysItsOutline) {
+    Mag7Candle candle;
+    for (int64_t bin = 9990; bin <= 10010; ++bin)
+        candle[bin] = {double(4 + (bin * 7) % 11), double(3 + (bin * 5) % 9)};
+    struct Look {
+        const char* what;
+        bool basket;
+    };
+    for (const Look look : {Look{"the book's profile", false}, Look{"the basket's footprint", true}}) {
+        for (const QSize size : {QSize(1400, 560), QSize(1100, 860)}) {
+            SCOPED_TRACE(testing::Message() << look.what << ", " << size.width() << "x" << size.height());
+            fixedNowMsRef() = kT0;
+            applyPalettes(false);
+            freshBook();
+            std::unique_ptr<DomV2Window> kept = ladderOfSize(size.width(), size.height());
+            std::unique_ptr<DomV2Window> whole = ladderOfSize(size.width(), size.height());
+            int64_t now = kT0;
+            for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+                ladder->setMag7Enabled(look.basket);
+                send(*ladder);
+                if (look.basket)
+                    ladder->setMag7State(basketLegs({0.5, -0.4, 0.3, -0.2, 0.1, 0.6, -0.7}), 1.0, {candle, candle},
+                                         0.5);
+            }
+            for (int i = 0; i < 40; ++i) {
+                now += 33;
+                fixedNowMsRef() = now;
+                for (DomV2Window* ladder : {kept.get(), whole.get()})
+                    ASSERT_TRUE(ladder->renderRasterFrame());
+            }
+            const int laidBefore = kept->sideColumnOutlinesLaid();
+            struct Step {
+                const char* what;
+                std::function<void(LadderFrameKeepTest&)> book;
+                std::function<void(DomV2Window&)> apply;
+            };
+            const auto noBook = [](LadderFrameKeepTest&) {};
+            const auto nothing = [](DomV2Window&) {};
+            const Step steps[] = {
+                {"a size near the market", [](LadderFrameKeepTest& t) { t.asks[5000.50] += 3; }, nothing},
+                {"a size far up the book", [](LadderFrameKeepTest& t) { t.asks[5003.00] += 40; }, nothing},
+                {"a level empties", [](LadderFrameKeepTest& t) { t.bids[4999.25] = 0; }, nothing},
+                {"a print", noBook, [](DomV2Window& l) { l.ingestTrade(QStringLiteral("ES"), 5000.25, 6, true); }},
+                {"the basket's candles move", noBook,
+                 [&](DomV2Window& l) {
+                     Mag7Candle moved = candle;
+                     moved[10002].first += 9;
+                     l.setMag7State(basketLegs({0.5, -0.4, 0.3, -0.2, 0.1, 0.6, -0.7}), 1.0, {candle, moved}, 0.5);
+                 }},
+                {"a size after them", [](LadderFrameKeepTest& t) { t.bids[4999.50] += 2; }, nothing},
+            };
+            for (const Step& step : steps) {
+                SCOPED_TRACE(step.what);
+                now += 60;
+                fixedNowMsRef() = now;
+                step.book(*this);
+                for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+                    step.apply(*ladder);
+                    send(*ladder);
+                }
+                ASSERT_TRUE(kept->renderRasterFrame());
+                whole->forgetKeptFrame();
+                ASSERT_TRUE(whole->renderRasterFrame());
+                const QImage& a = kept->rasterImage();
+                const QImage& b = whole->rasterImage();
+                ASSERT_EQ(a.size(), b.size());
+                EXPECT_EQ(pixelsApart(a, b), 0) << "pixels of the kept frame that the whole frame draws otherwise";
+            }
+            EXPECT_GT(kept->sideColumnOutlinesLaid(), laidBefore) << "no cut reached the side column's outline";
+        }
+    }
+}
+
 TEST_F(LadderFrameKeepTest, ASizeBesideTheBasketBandKeepsTheBandsOutline) {
     const QList<Mag7Leg> legs = {{QStringLiteral("LA"), QChar('A'), 0.6, 1.0, 0.0},
                                  {QStringLiteral("LB"), QChar('B'), 0.3, 1.0, 0.0}};

@@ -101,6 +101,71 @@ TEST(LadderTsDeltaBand, TheStripIsDrawnOncePerTallyAndLaidBackAsAStraightPaintDr
     }
 }
 
+// The ladder's tape says when it changed: the strip reads the prints again only then, or for
+// another width or another tape, and what it draws is what a strip reading them afresh draws.
+TEST(LadderTsDeltaBand, AVersionedTapeIsReadAgainOnlyWhenItChanges) {
+    std::deque<TsTrade> tape, other;
+    const int64_t t0 = 1'800'000'000'000;
+    for (int i = 0; i < 300; ++i)
+        tape.push_back({5000 + (i % 5) * 0.25, double(1 + i % 4 + (i % 17 == 0 ? 30 : 0)), i % 3 != 0, t0 + i * 330});
+    other = tape;
+    other.push_back({5000.5, 60, false, t0 + 300 * 330});
+    LadderFrameView view;
+    view.W = 420;
+    view.H = 300;
+    view.tsTrades = &tape;
+    view.tsTradesVersion = 1;
+    view.visiblePeakBidTotal = 160;
+    view.visiblePeakAskTotal = 151;
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"the first frame", [] {}},
+        {"a frame with nothing new", [] {}},
+        {"a print in the newest slot",
+         [&] {
+             tape.push_back({5000.25, 9, true, t0 + 299 * 330 + 20});
+             ++view.tsTradesVersion;
+         }},
+        {"the oldest print trimmed as a new one comes",
+         [&] {
+             tape.pop_front();
+             tape.push_back({5000.0, 4, false, t0 + 299 * 330 + 40});
+             ++view.tsTradesVersion;
+         }},
+        {"a wider ladder, the tape as it was", [&] { view.W = 520; }},
+        {"a narrower one", [&] { view.W = 380; }},
+        {"another tape whose version reads the same", [&] { view.tsTrades = &other; }},
+        {"back to the first tape", [&] { view.tsTrades = &tape; }},
+        {"the next five seconds begin",
+         [&] {
+             tape.push_back({5000.5, 3, false, t0 + 300 * 330 + 5'000});
+             ++view.tsTradesVersion;
+         }},
+        {"the tape cleared",
+         [&] {
+             tape.clear();
+             ++view.tsTradesVersion;
+         }},
+        {"a print on the cleared tape",
+         [&] {
+             tape.push_back({5000.25, 2, true, t0 + 400 * 330});
+             ++view.tsTradesVersion;
+         }},
+    };
+    LadderTsDeltaBand band;
+    for (const Step& step : steps) {
+        step.change();
+        const QImage laid = paintFrame(band, view);
+        LadderFrameView afresh = view;
+        afresh.tsTradesVersion = 0;
+        EXPECT_TRUE(laid == paintStraight(afresh)) << step.name;
+    }
+}
+
 namespace {
 
 // How many pixels of two frames of one size differ.
