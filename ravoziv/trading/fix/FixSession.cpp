@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 
 namespace quorvane {
 
@@ -90,6 +91,7 @@ FixSession::FixSession(FixSessionConfig config, QObject* parent) : QObject(paren
     connect(ackWatchdogTimer_, &FrameTimer::timeout, this, &FixSession::onAckWatchdogTick);
     reconcileTimer_ = makeTimer(true, &FixSession::onReconcileDeadline);
     connectTimer_ = makeTimer(true, &FixSession::onConnectDeadline);
+    logonTimer_ = makeTimer(true, &FixSession::onLogonDeadline);
     ackWatchdogTimer_->startOnTheSecond();
 }
 
@@ -134,9 +136,7 @@ bool FixSession::buildSocket() {
             connectTimer_->stop();
             tlsReady_ = true;
             logFormatted(LogLevel::Info, "fix_session: encrypted channel established");
-            transitionTo(State::LoggingIn);
-            sendLogon();
-            heartbeatWatchdog_->start(config_.heartBtIntSecs * 1500);
+            startLogon();
         });
         connect(tls, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
             QStringList texts;
@@ -314,9 +314,40 @@ void FixSession::onSocketConnected() {
         return;
     }
     connectTimer_->stop();
+    startLogon();
+}
+
+void FixSession::startLogon() {
     transitionTo(State::LoggingIn);
     sendLogon();
     heartbeatWatchdog_->start(config_.heartBtIntSecs * 1500);
+    // The watchdog only hears silence: a broker that keeps sending heartbeats but never answers
+    // the Logon would keep the session logging in for good, never online and never trying again.
+    logonTimer_->start(logonAnswerDeadlineMs());
+}
+
+int FixSession::logonAnswerDeadlineMs() const {
+    // As long as a silent broker is given: the watchdog's interval and a TestRequest's.
+    return static_cast<int>(std::min<int64_t>(int64_t(config_.heartBtIntSecs) * 2500, INT_MAX));
+}
+
+void FixSession::onLogonDeadline() {
+    if (state_ != State::LoggingIn)
+        return;
+    if (!pendingTestReqId_.isEmpty()) {
+        // Nothing has come since the watchdog's TestRequest: the watchdog tears the link down
+        // within its interval unless a frame arrives, and then this deadline has the last word.
+        logonTimer_->start(config_.heartBtIntSecs * 1000);
+        return;
+    }
+    logFormatted(LogLevel::Warn,
+                 "fix_session: the broker sent no answer to the Logon within {} ms although the link is alive — "
+                 "dropping the link and logging on again",
+                 logonAnswerDeadlineMs());
+    if (socket_ && socket_->state() != QAbstractSocket::UnconnectedState)
+        socket_->abort();
+    else
+        scheduleReconnect();
 }
 
 void FixSession::onSocketReadyRead() {
@@ -336,6 +367,7 @@ void FixSession::onSocketError(QAbstractSocket::SocketError) {
 
 void FixSession::onSocketDisconnected() {
     connectTimer_->stop();
+    logonTimer_->stop();
     heartbeatTimer_->stop();
     heartbeatWatchdog_->stop();
     resendTimer_->stop();
@@ -778,6 +810,7 @@ void FixSession::handleLogonResponse(const Fields& fields) {
                  fieldAsSeq(fields, 34), expectedInSeq_);
     // The broker's last word on why it logged us out stands until it lets us back on.
     peerLogoutText_.clear();
+    logonTimer_->stop();
     transitionTo(State::Online);
     backoffSecs_ = std::max(1, config_.reconnectInitialBackoffSecs);
     failureTimes_.clear();

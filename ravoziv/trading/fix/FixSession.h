@@ -223,6 +223,7 @@ private slots:
     void onAckWatchdogTick();
     void onReconcileDeadline();
     void onConnectDeadline();
+    void onLogonDeadline();
 
 private:
     friend struct FixSessionProbe;
@@ -250,6 +251,10 @@ private:
     bool writeGuarded(const QByteArray& bytes);
 
     void sendLogon();
+    // Sends the Logon and starts the two clocks its answer runs against.
+    void startLogon();
+    // How long a broker that keeps talking has to answer the Logon.
+    int logonAnswerDeadlineMs() const;
     void sendLogout(const QByteArray& text);
     void sendHeartbeat();
     void sendTestRequest();
@@ -306,6 +311,7 @@ private:
     FrameTimer* ackWatchdogTimer_ = nullptr;
     QTimer* reconcileTimer_ = nullptr;
     QTimer* connectTimer_ = nullptr;
+    QTimer* logonTimer_ = nullptr;
 
     uint64_t nextOutSeq_ = 1;
     bool seqStoreBroken_ = false;

@@ -80,6 +80,17 @@ void FixSession::dispatchMessage(const QByteArray& frame) {
         return;
     }
 
+    const uint64_t seq = fieldAsSeq(fields, 34);
+    if (msgType == "A" && state_ == State::LoggingIn && expectedInSeq_ != 0 && seq > expectedInSeq_) {
+        // The Logon answer numbered past a hole is taken, and the hole asked for after it. Held
+        // in the gap instead, it would wait on a replay that gap-fills over it (a broker resends
+        // no session message), and the session would stay logging in for good.
+        const uint64_t expected = expectedInSeq_;
+        handleLogonResponse(fields);
+        if (state_ == State::Online)
+            openInboundGap(expected, seq);
+        return;
+    }
     if (!admitInboundSeq(fields))
         return;
     if (msgType == "0")

@@ -4,6 +4,7 @@
 #include "LoopbackPorts.h"
 
 #include <QTcpServer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace quorvane;
@@ -44,6 +45,44 @@ TEST(FixSessionLink, SilentPeerGetsOneTestRequestThenTheLinkIsTornDown) {
     EXPECT_EQ(w.acceptor.receivedOfType("1")[0].value(112), "tr-1");
     EXPECT_TRUE(w.waitState(*s, State::Reconnecting, 2500)) << "torn down one interval after the TestRequest";
     EXPECT_EQ(w.receivedCount("1"), 1);
+}
+
+// A broker that keeps the link alive but never answers the Logon: its heartbeats keep the silence
+// watchdog quiet, so only the Logon's own deadline ends the wait; the session then drops the link
+// and logs on again as after any failed logon.
+TEST(FixSessionLink, ALogonNeverAnsweredOnALiveLinkIsGivenUpAndTriedAgain) {
+    FixWorld w;
+    w.acceptor.answerLogon = false;
+    QTimer chatter; // the broker's heartbeats, well inside the watchdog's interval
+    chatter.setInterval(w.config.heartBtIntSecs * 300);
+    QObject::connect(&chatter, &QTimer::timeout, [&] {
+        if (w.acceptor.connected())
+            w.acceptor.send("0", {});
+    });
+    const auto startChatter = QObject::connect(&w.acceptor, &testkit::FixAcceptor::sessionConnected, &chatter,
+                                               qOverload<>(&QTimer::start));
+    auto s = w.make();
+    QList<State> states;
+    quint64 heardBeforeGivingUp = 0;
+    QObject::connect(s.get(), &FixSession::stateChanged, [&](State st) {
+        states << st;
+        if (st == State::Reconnecting && heardBeforeGivingUp == 0) {
+            heardBeforeGivingUp = w.acceptor.nextOutSeq() - 1;
+            // The next link is answered, as by a broker whose logon service is back.
+            chatter.stop();
+            QObject::disconnect(startChatter);
+            w.acceptor.answerLogon = true;
+        }
+    });
+    s->connectToBroker();
+    ASSERT_TRUE(w.waitState(*s, State::Reconnecting)) << "still " << int(s->state()) << " after " << w.wire();
+    EXPECT_GE(heardBeforeGivingUp, 2u) << "the broker was talking all along";
+    ASSERT_TRUE(w.waitState(*s, State::Online));
+    EXPECT_EQ(w.acceptor.connections(), 2);
+    EXPECT_EQ(w.receivedCount("A"), 2);
+    EXPECT_EQ(states.mid(0, 6), (QList<State>{State::Connecting, State::LoggingIn, State::Reconnecting,
+                                              State::Connecting, State::LoggingIn, State::Online}));
+    EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
 }
 
 TEST(FixSessionLink, AnsweredTestRequestKeepsTheLink) {

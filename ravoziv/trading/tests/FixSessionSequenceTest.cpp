@@ -241,6 +241,37 @@ TEST(FixSessionSequence, ARestartWhileTheBrokersHeartbeatIsDueLogsOn) {
     EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
 }
 
+// A broker that speaks first on the new link after a restart, with a number past the one the
+// session left off expecting (a heartbeat of the old link crossed the logout unread), and answers
+// the Logon after it: the answer is taken on that link, and the hole asked for once.
+TEST(FixSessionSequence, ALogonAnswerNumberedPastAHoleIsTakenAndTheHoleAskedForOnce) {
+    FixWorld w;
+    auto first = w.make();
+    ASSERT_TRUE(w.online(*first));
+    first->logout();
+    ASSERT_TRUE(w.waitState(*first, State::OffLine));
+    first.reset();
+    const quint64 missed = w.acceptor.withhold("0", {});
+    w.acceptor.answerLogon = false;
+    w.acceptor.onMessage = [&](const testkit::FixReceived& m) {
+        if (m.type() != "A")
+            return;
+        w.acceptor.send("0", {});
+        w.acceptor.send("A", {{98, "0"}, {108, m.value(108)}});
+    };
+    auto second = w.make();
+    ASSERT_TRUE(w.online(*second)) << w.wire() << " in state " << int(second->state());
+    EXPECT_EQ(w.acceptor.connections(), 2) << "online on the link that heard the answer: " << w.wire();
+    ASSERT_TRUE(w.waitFor([&] { return !FixSessionProbe::gapOpen(*second); }));
+    EXPECT_EQ(second->expectedInSeq(), w.acceptor.nextOutSeq());
+    const auto asks = w.acceptor.receivedOfType("2");
+    ASSERT_EQ(asks.size(), 1) << w.wire();
+    EXPECT_EQ(asks[0].value(7), QByteArray::number(missed));
+    EXPECT_EQ(w.count(Alarm::InboundGapDetected), 1);
+    EXPECT_EQ(w.count(Alarm::InboundGapUnrecovered), 0);
+    EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
+}
+
 TEST(FixSessionSequence, PeerResendIsGapFilledAndNamesUnansweredOrders) {
     FixWorld w;
     auto s = w.make();
