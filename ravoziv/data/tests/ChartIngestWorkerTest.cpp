@@ -484,8 +484,9 @@ TEST_F(ChartIngestWorkerTest, APollRunStoresAndCachesWhatTheWholeAnswerReadGives
         ingested.clear();
         const qint64 readBefore = worker.bytesRead();
         worker.preScreen("ES", "1m", answer, {}, false);
-        if (step.newestOnly)
+        if (step.newestOnly) {
             EXPECT_LT(worker.bytesRead() - readBefore, answer.size() / 20) << step.what;
+        }
         if (expected.isEmpty()) {
             ASSERT_EQ(done.count(), 1) << step.what;
             EXPECT_FALSE(done.first().at(2).toBool()) << step.what;
