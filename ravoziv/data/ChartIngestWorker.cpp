@@ -206,8 +206,14 @@ void ChartIngestWorker::ingestRead(const QString& symbol, const QString& timefra
     // The store is handed the document it keeps as read here, `root` ending as the bytes it takes.
     SnapshotStore& store = SnapshotStore::instance();
     const QByteArray& keep = composed.isEmpty() ? payload : composed;
-    const bool stored = written
-                            ? store.ingestChartHistory(symbol, timeframe, keep, answerMembers(), keptCount, lastBar)
+    qsizetype lastBarAt = -1; // where the written document's last bar starts
+    if (written) {
+        const auto kept = m_keptText.constFind(key);
+        if (kept != m_keptText.cend() && !kept->begins.empty())
+            lastBarAt = kept->begins.back();
+    }
+    const bool stored = written ? store.ingestChartHistory(symbol, timeframe, keep, answerMembers(), keptCount,
+                                                           lastBar, lastBarAt)
                         : parsed ? store.ingestChartDocument(symbol, timeframe, keep, root)
                                  : store.ingestChartJson(symbol, timeframe, keep);
     if (stored)
