@@ -430,9 +430,9 @@ TEST_F(ChartIngestWorkerTest, APollRunStoresAndCachesWhatTheWholeAnswerReadGives
         {"a blank and a line before the newest bar", [&] { trade(4502.5, 137); },
          [](QByteArray& a) { a.insert(a.lastIndexOf("{\"time\""), " \n"); }},
         {"and trades so", [&] { trade(4502.75, 138); },
-         [](QByteArray& a) { a.insert(a.lastIndexOf("{\"time\""), " \n"); }},
+         [](QByteArray& a) { a.insert(a.lastIndexOf("{\"time\""), " \n"); }, true},
         {"a bar opens and the oldest leaves", [&] { openBar(true); }},
-        {"a bar opens and the oldest stays", [&] { openBar(false); }},
+        {"a bar opens and the oldest stays", [&] { openBar(false); }, {}, true},
         {"three bars open at once",
          [&] {
              openBar(true);
