@@ -149,6 +149,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         stored = ok;
     });
     const QString expectMode = (in.flags & 2) ? QStringLiteral("bars") : QString();
+    if (in.flags & 8) {
+        // A poll run: the payload up to a byte 0x01 is the first answer, and the second is the first
+        // up to its last brace followed by what comes after the 0x01. Whatever the second's end,
+        // the chart holds what reading it whole gives, or the first one's document.
+        const qsizetype cut = in.payload.indexOf('\x01');
+        if (cut >= 0) {
+            const QByteArray first = in.payload.left(cut);
+            QByteArray second = first.left(std::max<qsizetype>(0, first.lastIndexOf('{')));
+            second += in.payload.mid(cut + 1);
+            worker.preScreen(in.symbol, in.timeframe, first, expectMode, in.flags & 4);
+            const QByteArray before = store.rawChartJson(in.symbol, in.timeframe);
+            done = false;
+            stored = false;
+            worker.preScreen(in.symbol, in.timeframe, second, expectMode, in.flags & 4);
+            const QByteArray now = store.rawChartJson(in.symbol, in.timeframe);
+            if (done && stored && in.timeframe != QLatin1String("tpo"))
+                check(now == wholeAnswerWay(second));
+            else
+                check(now == before || now == second);
+        }
+        QFile::remove(path);
+        return 0;
+    }
     worker.preScreen(in.symbol, in.timeframe, in.payload, expectMode, in.flags & 4);
 
     if (done && stored) {

@@ -28,9 +28,8 @@ public:
             while (seed == 0)
                 seed = size_t(QRandomGenerator::system()->generate64());
     }
-    AnswerPrint operator()(const QByteArray& bytes) const {
-        const QByteArrayView view(bytes);
-        return {bytes.size(), qHash(view, m_seeds[0]), qHash(view, m_seeds[1])};
+    AnswerPrint operator()(QByteArrayView view) const {
+        return {view.size(), qHash(view, m_seeds[0]), qHash(view, m_seeds[1])};
     }
 
 private:

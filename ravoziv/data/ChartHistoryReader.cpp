@@ -117,13 +117,17 @@ bool ChartHistoryReader::read(const QByteArray& bytes) {
     m_fast->hasBars = false;
     m_fast->keyed.clear();
     m_fastRead = false;
+    m_memberCount = 0;
+    m_barsLast = false;
     dom::element root;
     dom::object top;
     if (!hasNegativeExponent(bytes) &&
         m_fast->parser.parse(bytes.constData(), size_t(bytes.size())).get(root) == simdjson::SUCCESS &&
         root.get_object().get(top) == simdjson::SUCCESS) {
         for (dom::key_value_pair field : top) {
-            if (field.key == kBarsMember) {
+            ++m_memberCount;
+            m_barsLast = field.key == kBarsMember;
+            if (m_barsLast) {
                 m_members.remove(QLatin1String(kBarsMember.data(), qsizetype(kBarsMember.size())));
                 m_fast->hasBars = field.value.get_array().get(m_fast->bars) == simdjson::SUCCESS;
             } else {
@@ -145,6 +149,8 @@ bool ChartHistoryReader::read(const QByteArray& bytes) {
 void ChartHistoryReader::release() {
     m_fast = std::make_unique<Fast>();
     m_fastRead = false;
+    m_memberCount = 0;
+    m_barsLast = false;
     m_members = {};
     m_slowBars = {};
 }

@@ -54,6 +54,10 @@ public:
     void release();
     // Whether the last read was simdjson's, for the reader's own checks.
     bool readFast() const { return m_fastRead; }
+    // Of simdjson's last read: the members of the object, "ohlc" and repeated ones counted, and
+    // whether "ohlc" was its last member.
+    int memberCount() const { return m_memberCount; }
+    bool barsLast() const { return m_barsLast; }
 
     // A bar with only the members a stored bar keeps.
     static QJsonObject normalised(const QJsonObject& bar);
@@ -62,6 +66,8 @@ private:
     struct Fast;
     std::unique_ptr<Fast> m_fast; // simdjson's parser, kept with its buffers, and its last document
     bool m_fastRead = false;
+    int m_memberCount = 0;
+    bool m_barsLast = false;
     QJsonObject m_members;
     QJsonArray m_slowBars; // QJsonDocument's bars, when simdjson's reading was not taken
 };

@@ -20,6 +20,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QThread>
+#include <algorithm>
 #include <map>
 
 namespace quorvane {
@@ -104,6 +105,7 @@ bool ChartIngestWorker::readAnswer(const QByteArray& bytes, QJsonObject* out) {
 
 bool ChartIngestWorker::readHistory(const QByteArray& bytes) {
     ++m_documentsRead;
+    m_bytesRead += bytes.size();
     return m_reader.read(bytes);
 }
 
@@ -117,10 +119,11 @@ void ChartIngestWorker::preScreen(const QString& symbol, const QString& timefram
     // Both checks read the parsed members: a byte search would miss "delayed": true
     // written with a blank and would let delayed data through.
     // What the screens read, the ingest reads on: the answer is read once.
+    const QString key = keyFor(symbol, timeframe);
     bool parsed = false;
     if (realtimeExpected || !expectBarMode.isEmpty()) {
-        parsed = readHistory(bytes);
-        const QJsonObject& root = m_reader.members();
+        parsed = readHistoryOf(key, bytes);
+        const QJsonObject& root = answerMembers();
         if (realtimeExpected && parsed && root.value(QLatin1String("delayed")).toBool(false)) {
             emit screened(symbol, timeframe, Delayed);
             return;
@@ -135,7 +138,6 @@ void ChartIngestWorker::preScreen(const QString& symbol, const QString& timefram
         emit screened(symbol, timeframe, Unchanged);
         return;
     }
-    const QString key = keyFor(symbol, timeframe);
     const AnswerPrint print = m_printOf(bytes);
     const auto last = m_lastScreenedPrint.constFind(key);
     if (last != m_lastScreenedPrint.cend() && last.value() == print) {
@@ -163,14 +165,24 @@ void ChartIngestWorker::ingestRead(const QString& symbol, const QString& timefra
     QJsonObject root;
     bool parsed = false;
     if (timeframe != QLatin1String("tpo"))
-        parsed = read || readHistory(bytes);
+        parsed = read || readHistoryOf(key, bytes);
     int keptCount = 0;
     QJsonObject lastBar;
     bool written = false;
-    if (parsed) {
+    if (parsed && m_tailRead) {
+        const int n = m_tailFrom + m_tail.barCount();
+        const int t = n > kKeptBars ? n - kKeptBars : 0;
+        written = !m_older.contains(key) && writeKeptBars(key, bytes, t, n, &payload, &keptCount, &lastBar);
+        if (!written) {
+            // The newest bars alone do not make the document: the whole answer is read after all.
+            m_tailRead = false;
+            parsed = readHistory(bytes);
+        }
+    }
+    if (parsed && !written) {
         const int n = m_reader.barCount();
         const int t = n > kKeptBars ? n - kKeptBars : 0;
-        written = !m_older.contains(key) && writeKeptBars(key, t, n, &payload, &keptCount, &lastBar);
+        written = !m_older.contains(key) && writeKeptBars(key, bytes, t, n, &payload, &keptCount, &lastBar);
         if (!written)
             m_keptText.remove(key);
     }
@@ -194,8 +206,14 @@ void ChartIngestWorker::ingestRead(const QString& symbol, const QString& timefra
     // The store is handed the document it keeps as read here, `root` ending as the bytes it takes.
     SnapshotStore& store = SnapshotStore::instance();
     const QByteArray& keep = composed.isEmpty() ? payload : composed;
-    const bool stored = written
-                            ? store.ingestChartHistory(symbol, timeframe, keep, m_reader.members(), keptCount, lastBar)
+    qsizetype lastBarAt = -1; // where the written document's last bar starts
+    if (written) {
+        const auto kept = m_keptText.constFind(key);
+        if (kept != m_keptText.cend() && !kept->begins.empty())
+            lastBarAt = kept->begins.back();
+    }
+    const bool stored = written ? store.ingestChartHistory(symbol, timeframe, keep, answerMembers(), keptCount,
+                                                           lastBar, lastBarAt)
                         : parsed ? store.ingestChartDocument(symbol, timeframe, keep, root)
                                  : store.ingestChartJson(symbol, timeframe, keep);
     if (stored)
@@ -207,14 +225,90 @@ void ChartIngestWorker::ingestRead(const QString& symbol, const QString& timefra
     emit done(symbol, timeframe, stored);
 }
 
-bool ChartIngestWorker::writeKeptBars(const QString& key, int from, int to, QByteArray* payload, int* barCount,
-                                      QJsonObject* lastBar) {
-    if (!m_reader.barKeys(from, to, &m_keys))
+bool ChartIngestWorker::readHistoryOf(const QString& key, const QByteArray& bytes) {
+    m_tailRead = false;
+    const auto last = m_keptText.constFind(key);
+    if (last != m_keptText.cend() && last->headAt > 0 && last->headAt < bytes.size() &&
+        bytes.at(last->headAt) == '{' && !m_older.contains(key) &&
+        m_printOf(QByteArrayView(bytes).first(last->headAt)) == last->headPrint) {
+        // The head ends inside the bars list, after a comma, outside any text: what follows
+        // reads as the answer's newest bars exactly when it reads as the rest of a list that is
+        // an object's only member, and is not empty.
+        m_tailText.clear();
+        m_tailText.append("{\"ohlc\":[");
+        m_tailText.append(bytes.constData() + last->headAt, bytes.size() - last->headAt);
+        m_bytesRead += m_tailText.size();
+        if (m_tail.read(m_tailText) && m_tail.readFast() && m_tail.memberCount() == 1 && m_tail.members().isEmpty() &&
+            m_tail.barCount() >= 1) {
+            ++m_documentsRead;
+            m_tailRead = true;
+            m_tailFrom = last->headBars;
+            m_tailMembers = last->members;
+            return true;
+        }
+    }
+    return readHistory(bytes);
+}
+
+const QJsonObject& ChartIngestWorker::answerMembers() const {
+    return m_tailRead ? m_tailMembers : m_reader.members();
+}
+
+qsizetype ChartIngestWorker::headOfAnswer(const QByteArray& bytes, int barCount) {
+    if (!m_reader.readFast() || !m_reader.barsLast() || barCount < 2)
+        return -1;
+    // The last bar's opening brace is mostly the last brace of the answer after a comma; a brace
+    // inside the bar or its text fails the check below and the one before it is tried, within
+    // the answer's last 64 kB.
+    qsizetype at = bytes.size();
+    const qsizetype nearest = std::max<qsizetype>(1, bytes.size() - (64 << 10));
+    int checks = 0;
+    while (checks < 3) {
+        while (--at >= nearest && bytes.at(at) != '{') {
+        }
+        if (at < nearest)
+            return -1;
+        qsizetype before = at;
+        while (--before > 0 && (bytes.at(before) == ' ' || bytes.at(before) == '\t' || bytes.at(before) == '\n' ||
+                                bytes.at(before) == '\r')) {
+        }
+        if (bytes.at(before) != ',')
+            continue;
+        ++checks;
+        m_tailText.clear();
+        m_tailText.append("{\"ohlc\":[");
+        m_tailText.append(bytes.constData() + at, bytes.size() - at);
+        m_bytesRead += m_tailText.size();
+        if (m_tail.read(m_tailText) && m_tail.readFast() && m_tail.memberCount() == 1 && m_tail.members().isEmpty() &&
+            m_tail.barCount() >= 1 && m_tail.barCount() < barCount)
+            return at;
+    }
+    return -1;
+}
+
+bool ChartIngestWorker::writeKeptBars(const QString& key, const QByteArray& bytes, int from, int to,
+                                      QByteArray* payload, int* barCount, QJsonObject* lastBar) {
+    const auto last = m_keptText.constFind(key);
+    const KeptText* before = last == m_keptText.cend() ? nullptr : &last.value();
+    const bool tail = m_tailRead;
+    // Bars before this index come from the last document, the others from m_tail (tail reads).
+    const int headBars = tail ? m_tailFrom : from;
+    if (tail) {
+        // The head's bars are the last document's, at the same places in the answer.
+        if (!before || from < before->first || from > headBars ||
+            size_t(headBars - before->first) > before->keys.size())
+            return false;
+        m_keys.assign(before->keys.begin() + (from - before->first), before->keys.begin() + (headBars - before->first));
+        if (!m_tail.barKeys(0, to - headBars, &m_tailKeys))
+            return false;
+        m_keys.insert(m_keys.end(), m_tailKeys.begin(), m_tailKeys.end());
+    } else if (!m_reader.barKeys(from, to, &m_keys)) {
         return false;
+    }
     // The members are written as the general way writes them, around an empty "ohlc" that
     // the bars then fill.
     static const QByteArray kEmptyBars = QByteArrayLiteral("\"ohlc\":[]");
-    QJsonObject frame = m_reader.members();
+    QJsonObject frame = tail ? before->members : m_reader.members();
     frame.insert(QLatin1String("ohlc"), QJsonArray());
     const QByteArray framed = compact(frame);
     const qsizetype at = framed.indexOf(kEmptyBars);
@@ -222,13 +316,14 @@ bool ChartIngestWorker::writeKeptBars(const QString& key, int from, int to, QByt
         return false;
     const qsizetype open = at + kEmptyBars.size() - 1; // the bars go before "]"
 
-    const auto last = m_keptText.constFind(key);
-    const KeptText* before = last == m_keptText.cend() ? nullptr : &last.value();
     // Where this answer's first bar stood in the last document: the bars after it mostly follow
     // in the same order, one bar further on with each bar that opened since.
     size_t shift = 0;
     bool aligned = false;
-    if (before && !m_keys.empty()) {
+    if (tail) {
+        shift = size_t(from - before->first);
+        aligned = true;
+    } else if (before && !m_keys.empty()) {
         for (size_t j = 0; j < before->keys.size(); ++j) {
             if (before->keys[j] == m_keys.front()) {
                 shift = j;
@@ -239,6 +334,7 @@ bool ChartIngestWorker::writeKeptBars(const QString& key, int from, int to, QByt
     }
     KeptText next;
     const size_t count = m_keys.size();
+    const size_t fromTail = size_t(headBars - from); // the first bar read from m_tail
     next.begins.reserve(count);
     next.ends.reserve(count);
     QByteArray& out = next.payload;
@@ -251,16 +347,37 @@ bool ChartIngestWorker::writeKeptBars(const QString& key, int from, int to, QByt
         next.begins.push_back(uint32_t(out.size()));
         if (aligned && j < before->keys.size() && before->keys[j] == m_keys[k]) {
             out.append(before->payload.constData() + before->begins[j], before->ends[j] - before->begins[j]);
-        } else {
+        } else if (!tail) {
             out.append(QJsonDocument(m_reader.keyedBar(int(k))).toJson(QJsonDocument::Compact));
+        } else if (k >= fromTail) {
+            out.append(QJsonDocument(m_tail.keyedBar(int(k - fromTail))).toJson(QJsonDocument::Compact));
+        } else {
+            return false; // a head bar not in the last document: not met, as the head is its answer's
         }
         next.ends.push_back(uint32_t(out.size()));
     }
     out.append(framed.constData() + open, framed.size() - open);
     next.keys = m_keys;
+    next.first = from;
+    if (tail) {
+        next.headAt = before->headAt;
+        next.headPrint = before->headPrint;
+        next.headBars = before->headBars;
+        next.members = before->members;
+    } else {
+        next.headAt = headOfAnswer(bytes, to);
+        if (next.headAt > 0) {
+            next.headPrint = m_printOf(QByteArrayView(bytes).first(next.headAt));
+            next.headBars = to - m_tail.barCount();
+            next.members = m_reader.members();
+        }
+    }
 
     *barCount = int(count);
-    *lastBar = count > 0 ? m_reader.keyedBar(int(count - 1)) : QJsonObject();
+    if (count == 0)
+        *lastBar = QJsonObject();
+    else
+        *lastBar = tail ? m_tail.keyedBar(int(count - 1 - fromTail)) : m_reader.keyedBar(int(count - 1));
     *payload = out;
     if (!before && m_keptText.size() >= kKeptTextCap)
         m_keptText.clear();

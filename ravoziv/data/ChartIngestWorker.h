@@ -5,8 +5,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -15,8 +17,6 @@
 
 #include "data/AnswerPrint.h"
 #include "data/ChartHistoryReader.h"
-
-class QJsonObject;
 
 namespace quorvane {
 
@@ -46,6 +46,8 @@ public:
     int olderBarCount(const QString& symbol, const QString& timeframe) const;
     // Histories read as JSON so far, for the checks that an answer is read once.
     qint64 documentsRead() const { return m_documentsRead; }
+    // Bytes of answers read as JSON so far, for the checks that an answer is read only where new.
+    qint64 bytesRead() const { return m_bytesRead; }
 
 public slots:
     void ingest(const QString& symbol, const QString& timeframe, const QByteArray& bytes);
@@ -67,7 +69,17 @@ private:
     // bars in the chart's last document where they are the same bars; false when the answer
     // takes the general way (not read by simdjson, a bar that is no object of numbers, an older
     // prefix, members that hide where the bars go).
-    bool writeKeptBars(const QString& key, int from, int to, QByteArray* payload, int* barCount, QJsonObject* lastBar);
+    bool writeKeptBars(const QString& key, const QByteArray& bytes, int from, int to, QByteArray* payload,
+                       int* barCount, QJsonObject* lastBar);
+    // Reads a history answer: only its newest bars when all before them is the chart's last
+    // answer's, byte for byte (m_tailRead), else the whole answer.
+    bool readHistoryOf(const QString& key, const QByteArray& bytes);
+    // The members beside the bars of the answer read last.
+    const QJsonObject& answerMembers() const;
+    // Where the last bar of a whole answer just read starts, when the answer ends with its bars and
+    // the text from there on reads as those bars alone: the head before it is what a later answer
+    // that starts with the same bytes need not be read for. -1 when there is no such place.
+    qsizetype headOfAnswer(const QByteArray& bytes, int barCount);
     // Lets the reader go of the answer, keeping its buffers for the next one unless it was long.
     void letGoOfAnswer(qsizetype answerBytes);
     bool readAnswer(const QByteArray& bytes, QJsonObject* out);
@@ -87,10 +99,18 @@ private:
     // Per chart, the document last written by writeKeptBars, where each of its bars' text
     // starts and ends in it, and the bars' keys: a poll's answer differs from the last one in
     // its newest bars mostly, and the others' text is taken as it was written.
+    // It also keeps the head of the answer it was written from: the answer's bytes up to its last
+    // bar (their length and print), the bars and members in them, and the answer's index of the
+    // first kept bar. A poll's answer whose head is the same is read from there on only.
     struct KeptText {
         QByteArray payload;
         std::vector<uint32_t> begins, ends;
         std::vector<ChartHistoryReader::BarKey> keys;
+        int first = 0;
+        qsizetype headAt = -1;
+        AnswerPrint headPrint;
+        int headBars = 0;
+        QJsonObject members;
     };
     static constexpr int kKeptTextCap = 4;
     // An answer longer than this has the reader's buffers freed after it, not kept.
@@ -102,7 +122,15 @@ private:
     QStringList m_olderKeys;
     int64_t m_persistIntervalMs = 60000;
     qint64 m_documentsRead = 0;
+    qint64 m_bytesRead = 0;
     ChartHistoryReader m_reader; // the answer being ingested
+    // The newest bars of an answer whose head is known, read as the only member of an object.
+    ChartHistoryReader m_tail;
+    QByteArray m_tailText;
+    bool m_tailRead = false;
+    int m_tailFrom = 0; // the answer's index of the first bar m_tail holds
+    QJsonObject m_tailMembers; // the head's members, for a tail read
+    std::vector<ChartHistoryReader::BarKey> m_tailKeys;
 };
 
 } // namespace quorvane

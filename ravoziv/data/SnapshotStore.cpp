@@ -2,6 +2,7 @@
 // signals are emitted after it is released, so listeners may call straight back in.
 #include "data/SnapshotStore.h"
 
+#include <QByteArrayView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -47,7 +48,8 @@ bool SnapshotStore::ingestChartDocument(const QString& symbol, const QString& ti
 }
 
 bool SnapshotStore::ingestChartHistory(const QString& symbol, const QString& timeframe, const QByteArray& bytes,
-                                       const QJsonObject& members, int barCount, const QJsonObject& last) {
+                                       const QJsonObject& members, int barCount, const QJsonObject& last,
+                                       qsizetype lastBarAt) {
     if (barCount < 1)
         return false;
     SnapshotHistory meta;
@@ -72,9 +74,24 @@ bool SnapshotStore::ingestChartHistory(const QString& symbol, const QString& tim
     // pages under it, and a chart's history is hundreds of kilobytes of JSON per symbol, for
     // every chart the desk has fetched (the fastest zlib level packs it about six to one).
     // qCompress leaves its output in a buffer of the input's size: squeezed, the packed
-    // answer holds only its own bytes.
-    QByteArray packed = qCompress(bytes, 1);
-    packed.squeeze();
+    // answer holds only its own bytes. A history whose head (all before its last bar) prints as the
+    // one held shares the packed head and keeps only its new tail.
+    PackedChart next;
+    if (lastBarAt > 0 && lastBarAt < bytes.size()) {
+        next.headSize = lastBarAt;
+        next.headPrint = m_printOf(QByteArrayView(bytes).first(lastBarAt));
+        next.tail = bytes.mid(lastBarAt);
+        QMutexLocker lock(&m_mutex);
+        const auto held = m_chartPayloads.constFind(key);
+        if (held != m_chartPayloads.cend() && held->headSize == next.headSize && held->headPrint == next.headPrint)
+            next.packed = held->packed;
+    } else {
+        next.headSize = bytes.size();
+    }
+    if (next.packed.isEmpty()) {
+        next.packed = qCompress(reinterpret_cast<const uchar*>(bytes.constData()), next.headSize, 1);
+        next.packed.squeeze();
+    }
     bool changed = true;
     {
         QMutexLocker lock(&m_mutex);
@@ -82,7 +99,7 @@ bool SnapshotStore::ingestChartHistory(const QString& symbol, const QString& tim
         if (existing != m_chartMeta.cend() && sameBars(*existing, meta))
             changed = false;
         m_chartMeta.insert(key, meta);
-        m_chartPayloads.insert(key, packed);
+        m_chartPayloads.insert(key, next);
         m_chartTouch.insert(key, ++m_touchCounter);
         while (m_chartPayloads.size() > kChartCapacity) {
             auto oldest = m_chartTouch.cbegin();
@@ -105,37 +122,32 @@ bool SnapshotStore::ingestChartHistory(const QString& symbol, const QString& tim
 
 QByteArray SnapshotStore::rawChartJson(const QString& symbol, const QString& timeframe) {
     const Key key{symbol.toUpper(), timeframe};
-    QByteArray packed;
+    PackedChart held;
     {
         QMutexLocker lock(&m_mutex);
         const auto it = m_chartPayloads.constFind(key);
         if (it == m_chartPayloads.cend())
             return {};
         m_chartTouch.insert(key, ++m_touchCounter);
-        packed = it.value();
+        held = it.value();
     }
-    return qUncompress(packed);
+    return qUncompress(held.packed) + held.tail;
 }
 
 bool SnapshotStore::chartJsonEquals(const QString& symbol, const QString& timeframe, const QByteArray& bytes) {
     const Key key{symbol.toUpper(), timeframe};
-    QByteArray packed;
+    PackedChart held;
     {
         QMutexLocker lock(&m_mutex);
         const auto it = m_chartPayloads.constFind(key);
         if (it == m_chartPayloads.cend())
             return bytes.isEmpty();
         m_chartTouch.insert(key, ++m_touchCounter);
-        packed = it.value();
+        held = it.value();
     }
-    // qCompress leads with the unpacked length, four bytes big-endian.
-    if (packed.size() >= 4) {
-        const auto* p = reinterpret_cast<const uchar*>(packed.constData());
-        const quint64 length = (quint64(p[0]) << 24) | (quint64(p[1]) << 16) | (quint64(p[2]) << 8) | quint64(p[3]);
-        if (length != quint64(bytes.size()))
-            return false;
-    }
-    return qUncompress(packed) == bytes;
+    if (held.headSize + held.tail.size() != bytes.size() || !bytes.endsWith(held.tail))
+        return false;
+    return qUncompress(held.packed) == QByteArrayView(bytes).first(held.headSize);
 }
 
 bool SnapshotStore::chartFeedMeta(const QString& symbol, const QString& timeframe, bool* delayed, int* delaySeconds,
@@ -306,8 +318,8 @@ int SnapshotStore::chartKeyCount() const {
 qsizetype SnapshotStore::chartBytesHeld() const {
     QMutexLocker lock(&m_mutex);
     qsizetype held = 0;
-    for (const QByteArray& packed : m_chartPayloads)
-        held += packed.capacity();
+    for (const PackedChart& chart : m_chartPayloads)
+        held += chart.packed.capacity() + chart.tail.capacity();
     return held;
 }
 

@@ -6,6 +6,9 @@
 
 #include <QByteArray>
 #include <QHash>
+
+#include "data/AnswerPrint.h"
+
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -51,8 +54,11 @@ public:
     // The same for a history whose caller wrote `bytes` from the members beside the bars
     // (`members`), `barCount` bars and the last of them (`lastBar`), without making them JSON
     // values first. False, and nothing changes, for a history without bars.
+    // `lastBarAt`, when given, is where the last bar's text starts in `bytes`: a history whose bytes
+    // before it are the ones held for the chart has only the rest packed anew.
     bool ingestChartHistory(const QString& symbol, const QString& timeframe, const QByteArray& bytes,
-                            const QJsonObject& members, int barCount, const QJsonObject& lastBar);
+                            const QJsonObject& members, int barCount, const QJsonObject& lastBar,
+                            qsizetype lastBarAt = -1);
     QByteArray rawChartJson(const QString& symbol, const QString& timeframe);
     // Whether the chart held for the key is `bytes`, byte for byte; a read like rawChartJson
     // (it keeps the chart from eviction). The stored length is compared before anything is
@@ -112,7 +118,17 @@ private:
     mutable QMutex m_mutex;
     std::atomic<qint64> m_chartDocumentsRead{0};
     uint64_t m_touchCounter = 0;
-    QHash<Key, QByteArray> m_chartPayloads;
+    // A chart's history as held: its head packed, and the bytes after it (the last bar and what
+    // closes the document) as they are, with the head's length and print: a poll mostly changes
+    // the forming bar alone, and packing the whole document again was most of its ingest.
+    struct PackedChart {
+        QByteArray packed;
+        QByteArray tail;
+        qsizetype headSize = 0;
+        AnswerPrint headPrint;
+    };
+    QHash<Key, PackedChart> m_chartPayloads;
+    AnswerPrinter m_printOf;
     QHash<Key, SnapshotHistory> m_chartMeta;
     QHash<Key, uint64_t> m_chartTouch;
     SymbolTable m_options;

@@ -396,13 +396,43 @@ TEST_F(ChartIngestWorkerTest, APollRunStoresAndCachesWhatTheWholeAnswerReadGives
     struct Step {
         const char* what;
         std::function<void()> change;
+        // Written into this step's answer only, after its bars.
+        std::function<void(QByteArray&)> edit = {};
+        // All before the newest bars is the last answer's: only those are read.
+        bool newestOnly = false;
+    };
+    auto trade = [&](double close, qint64 volume) { bars.last() = standinBar(nextTime - 60, close, volume); };
+    auto ending = [](const char* with) {
+        return [with](QByteArray& answer) { answer.replace(answer.size() - 2, 2, with); };
     };
     const Step steps[] = {
         {"the first answer", [] {}},
-        {"the forming bar trades", [&] { bars.last() = standinBar(nextTime - 60, 4500.75, 130); }},
+        {"the forming bar trades", [&] { trade(4500.75, 130); }, {}, true},
         {"the same answer again", [] {}},
+        {"and trades again", [&] { trade(4501.00, 131); }, {}, true},
+        {"the answer is cut in its newest bar", [] {}, [](QByteArray& a) { a.chop(3); }},
+        {"a member after the bars", [] {}, ending(R"(],"late":1})")},
+        {"a second bars list after the bars", [&] { trade(4501.25, 132); },
+         ending(R"(],"ohlc":[{"time":5,"open":1,"high":2,"low":0.5,"close":1.5,"volume":3}]})")},
+        {"a comma and no bar after the newest", [] {}, ending(",]}")},
+        {"the bars list closed early", [] {}, ending("]]}")},
+        {"blanks after the answer", [&] { trade(4501.5, 133); }, ending("]}\n \t")},
+        {"the newest bar with a negative exponent", [] {},
+         [](QByteArray& a) { a.replace(a.lastIndexOf("\"close\":") + 8, 7, "450150e-2"); }},
+        {"the newest bar with a kept member that is text", [] {},
+         [](QByteArray& a) { a.replace(a.lastIndexOf("\"volume\":") + 9, 3, "\"133\""); }},
+        {"the newest bar with braces and a list in it", [&] { trade(4501.75, 134); },
+         [](QByteArray& a) { a.replace(a.lastIndexOf("\"source\""), 8, R"("x":{"y":[1,{"z":"{,"}]},"source")"); }},
+        {"and trades with them", [&] { trade(4502.0, 135); },
+         [](QByteArray& a) { a.replace(a.lastIndexOf("\"source\""), 8, R"("x":{"y":[1,{"z":"{,"}]},"source")"); },
+         true},
+        {"and without them", [&] { trade(4502.25, 136); }, {}, true},
+        {"a blank and a line before the newest bar", [&] { trade(4502.5, 137); },
+         [](QByteArray& a) { a.insert(a.lastIndexOf("{\"time\""), " \n"); }},
+        {"and trades so", [&] { trade(4502.75, 138); },
+         [](QByteArray& a) { a.insert(a.lastIndexOf("{\"time\""), " \n"); }, true},
         {"a bar opens and the oldest leaves", [&] { openBar(true); }},
-        {"a bar opens and the oldest stays", [&] { openBar(false); }},
+        {"a bar opens and the oldest stays", [&] { openBar(false); }, {}, true},
         {"three bars open at once",
          [&] {
              openBar(true);
@@ -444,13 +474,19 @@ TEST_F(ChartIngestWorkerTest, APollRunStoresAndCachesWhatTheWholeAnswerReadGives
     QByteArray held;
     for (const Step& step : steps) {
         step.change();
-        const QByteArray answer = standinAnswer(bars, members);
+        QByteArray answer = standinAnswer(bars, members);
+        if (step.edit)
+            step.edit(answer);
         const QByteArray expected = wholeDocumentWay(answer);
         const QString faceBefore = held.isEmpty() ? QString() : chartFace(held);
         done.clear();
         screened.clear();
         ingested.clear();
+        const qint64 readBefore = worker.bytesRead();
         worker.preScreen("ES", "1m", answer, {}, false);
+        if (step.newestOnly) {
+            EXPECT_LT(worker.bytesRead() - readBefore, answer.size() / 20) << step.what;
+        }
         if (expected.isEmpty()) {
             ASSERT_EQ(done.count(), 1) << step.what;
             EXPECT_FALSE(done.first().at(2).toBool()) << step.what;

@@ -2,6 +2,7 @@
 // refusals that leave earlier data in place, and calls from several threads.
 #include "data/SnapshotStore.h"
 
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -208,4 +209,53 @@ TEST_F(SnapshotStoreTest, ConcurrentWritersAndReadersKeepTheCapacity) {
     for (auto& th : threads)
         ASSERT_TRUE(th->wait(20000));
     EXPECT_EQ(store().chartKeyCount(), 48);
+}
+
+// A chart polled every few seconds mostly changes its newest bar alone: its history is handed in
+// with where that bar starts, and whatever the head before it, the chart reads back as handed in
+// and is told from any other answer byte for byte.
+TEST_F(SnapshotStoreTest, AHistoryHandedInWithItsLastBarReadsBackByteForByte) {
+    QByteArray head = R"({"delayed":false,"ohlc":[)";
+    for (int i = 0; i < 2000; ++i)
+        head += QStringLiteral(R"({"time":%1,"open":%2,"high":4600.5,"low":4400.25,"close":4500.75,"volume":%3},)")
+                    .arg(1767225600 + i * 60)
+                    .arg(4500.0 + (i % 37) * 0.25, 0, 'f', 2)
+                    .arg(800 + (i * 7919) % 2400)
+                    .toUtf8();
+    auto bar = [](const char* close) {
+        return QByteArray(R"({"time":1767345600,"open":4501,"high":4502,"low":4500,"close":)") + close +
+               R"(,"volume":3}]})";
+    };
+    QByteArray corrected = head;
+    corrected[corrected.indexOf("\"open\":4500.25") + 8] = '6'; // as long, one figure else
+    const QJsonObject last{{"time", 1767345600}, {"close", 4501.0}};
+    struct Step {
+        const char* what;
+        QByteArray head, tail;
+        bool split;
+    };
+    const Step steps[] = {
+        {"the first answer", head, bar("4501"), true},
+        {"the forming bar trades", head, bar("4501.25"), true},
+        {"and again, a figure longer", head, bar("4501.125"), true},
+        {"a bar in the head corrected", corrected, bar("4501.125"), true},
+        {"the head as it was", head, bar("4501.125"), true},
+        {"handed in whole", head, bar("4501.5"), false},
+        {"split again after that", head, bar("4501.75"), true},
+        {"a bar more in the head", head + bar("4501").chopped(2) + ',', bar("4502"), true},
+    };
+    for (const Step& s : steps) {
+        const QByteArray bytes = s.head + s.tail;
+        ASSERT_TRUE(store().ingestChartHistory("ES", "1m", bytes, {}, 2001, last, s.split ? s.head.size() : -1))
+            << s.what;
+        EXPECT_EQ(store().rawChartJson("ES", "1m"), bytes) << s.what;
+        EXPECT_TRUE(store().chartJsonEquals("ES", "1m", bytes)) << s.what;
+        QByteArray otherHead = bytes, otherTail = bytes;
+        otherHead[otherHead.indexOf("\"volume\":") + 9] = '9';
+        otherTail[otherTail.lastIndexOf("\"volume\":") + 9] = '9';
+        EXPECT_FALSE(store().chartJsonEquals("ES", "1m", otherHead)) << s.what;
+        EXPECT_FALSE(store().chartJsonEquals("ES", "1m", otherTail)) << s.what;
+        EXPECT_FALSE(store().chartJsonEquals("ES", "1m", bytes + ' ')) << s.what;
+        EXPECT_LT(store().chartBytesHeld(), bytes.size() / 3) << s.what;
+    }
 }
