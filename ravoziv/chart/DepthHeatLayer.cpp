@@ -1,4 +1,4 @@
-// The depth heat table (sightings, seeds, the cap), its bands and its layer picture or image.
+// The depth heat table (sightings, seeds, the cap), its bands and its layer: kept draw calls or an image.
 #include "chart/DepthHeatLayer.h"
 
 #include "chart/ChartTheme.h"
@@ -14,6 +14,9 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPicture>
 
 #include <algorithm>
 #include <bit>
@@ -450,6 +453,14 @@ SkColor heatRampColor(const ChartTheme& theme, float t, int alpha) {
 } // namespace
 
 void DepthHeatLayer::drawHeatmap(SkCanvas* canvas, const CoordinateMapper& mapper, double lo, double hi) const {
+    std::vector<HeatDraw> draws;
+    layHeatmap(draws, mapper, lo, hi);
+    playHeatmap(canvas, draws);
+}
+
+void DepthHeatLayer::layHeatmap(std::vector<HeatDraw>& out, const CoordinateMapper& mapper, double lo,
+                                double hi) const {
+    out.clear();
     if (m_heatLevels.isEmpty() || !(hi - lo > 0) || m_in.rowCount == 0 || !m_in.theme)
         return;
     const ChartTheme& theme = *m_in.theme;
@@ -457,8 +468,6 @@ void DepthHeatLayer::drawHeatmap(SkCanvas* canvas, const CoordinateMapper& mappe
     for (const HeatLevel& l : m_heatLevels)
         norm = std::max(norm, l.peakSize);
     const int64_t now = m_in.nowMs;
-    SkPaint fill;
-    fill.setAntiAlias(false);
     const float plotLeft = m_in.plotLeft, plotRight = m_in.plotLeft + m_in.plotWidth;
     const HeatTimeColumns columns(m_in.rows, m_in.rowCount, &rowTimeMs, mapper, plotLeft, plotRight);
     const auto segment = [&](int64_t start, uint32_t size, int64_t end, float y) {
@@ -468,10 +477,8 @@ void DepthHeatLayer::drawHeatmap(SkCanvas* canvas, const CoordinateMapper& mappe
         const float ratio = float(size) / float(norm);
         const int a = std::clamp(int(64.0f + 184.0f * ratio), 64, 244);
         const SkColor core = heatRampColor(theme, std::min(ratio, 1.0f), a);
-        fill.setColor(SkColorSetA(core, unsigned(a / 3)));
-        canvas->drawRect(SkRect::MakeLTRB(x0, y - 4.5f, x1, y + 4.5f), fill);
-        fill.setColor(core);
-        canvas->drawRect(SkRect::MakeLTRB(x0, y - 2.3f, x1, y + 2.3f), fill);
+        out.push_back({SkRect::MakeLTRB(x0, y - 4.5f, x1, y + 4.5f), SkColorSetA(core, unsigned(a / 3)), false});
+        out.push_back({SkRect::MakeLTRB(x0, y - 2.3f, x1, y + 2.3f), core, false});
     };
     std::vector<std::pair<uint32_t, double>> refs;
     for (auto it = m_heatLevels.cbegin(); it != m_heatLevels.cend(); ++it) {
@@ -487,13 +494,27 @@ void DepthHeatLayer::drawHeatmap(SkCanvas* canvas, const CoordinateMapper& mappe
         refs.emplace_back(l.peakSize, price);
     }
     std::sort(refs.begin(), refs.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    SkPaint line(theme.heatRefLine);
+    for (size_t i = 0; i < std::min<size_t>(3, refs.size()); ++i) {
+        const float y = mapper.priceToY(refs[i].second);
+        out.push_back({SkRect::MakeLTRB(plotLeft, y, plotRight, y), SkColor(theme.heatRefLine), true});
+    }
+}
+
+void DepthHeatLayer::playHeatmap(SkCanvas* canvas, const std::vector<HeatDraw>& draws) {
+    SkPaint fill;
+    fill.setAntiAlias(false);
+    SkPaint line;
     line.setAntiAlias(false);
     line.setStyle(SkPaint::kStroke_Style);
     line.setStrokeWidth(1);
-    for (size_t i = 0; i < std::min<size_t>(3, refs.size()); ++i) {
-        const float y = mapper.priceToY(refs[i].second);
-        canvas->drawLine(plotLeft, y, plotRight, y, line);
+    for (const HeatDraw& d : draws) {
+        if (d.line) {
+            line.setColor(d.color);
+            canvas->drawLine(d.rect.left(), d.rect.top(), d.rect.right(), d.rect.bottom(), line);
+        } else {
+            fill.setColor(d.color);
+            canvas->drawRect(d.rect, fill);
+        }
     }
 }
 
@@ -533,22 +554,25 @@ void DepthHeatLayer::refresh(bool busy) {
 
 void DepthHeatLayer::dropLayer() {
     m_valid = false;
-    m_picture.reset();
+    m_kept.clear();
+    m_drawsKept = false;
+    m_drawsBounds.reset();
     m_image.reset();
 }
 
-// Pictures and images kept at a raster scale: a picture at another scale must not reuse them.
+// Draw calls and images kept at a raster scale: another scale must not reuse them.
 void DepthHeatLayer::dropCache() {
-    m_picture.reset();
+    m_kept.clear();
+    m_drawsKept = false;
+    m_drawsBounds.reset();
     m_image.reset();
     m_pixels = QImage();
     m_layerKey = 0;
 }
 
 // The layer is defined here, on the chart layer's mapper and range; like the chart layer, a
-// settled CPU frame paints the bands straight into the image (recording them into a picture and
-// replaying it costs more than painting them), and the picture is recorded only when something
-// draws the layer as a picture.
+// settled CPU frame paints the bands straight into the image, and the draw calls are laid out
+// and kept only when something draws the layer on another canvas (an easing range, an export).
 void DepthHeatLayer::rebuild() {
     dropLayer();
     if (m_in.visibleCount == 0 || m_heatLevels.isEmpty())
@@ -559,15 +583,63 @@ void DepthHeatLayer::rebuild() {
     m_priceHi = m_in.layerPriceHi;
 }
 
-const sk_sp<SkPicture>& DepthHeatLayer::picture() {
-    if (!m_picture && m_valid) {
-        SkPictureRecorder recorder;
-        SkCanvas* c = recorder.beginRecording(
-            SkRect::MakeWH(float(std::max(m_in.widgetWidth, 1)), float(std::max(m_in.widgetHeight, 1))));
-        drawHeatmap(c, m_mapper, m_priceLo, m_priceHi);
-        m_picture = recorder.finishRecordingAsPicture();
+void DepthHeatLayer::drawKept(SkCanvas* canvas) {
+    if (!m_valid)
+        return;
+    if (!m_drawsKept) {
+        std::vector<HeatDraw> draws;
+        layHeatmap(draws, m_mapper, m_priceLo, m_priceHi);
+        m_kept.clear();
+        m_kept.reserve(draws.size());
+        // As a recording takes them: a fill as the outline of its rectangle, a line as a
+        // two-point polyline.
+        for (const HeatDraw& d : draws) {
+            KeptDraw k;
+            k.color = QColor(int(SkColorGetR(d.color)), int(SkColorGetG(d.color)), int(SkColorGetB(d.color)),
+                             int(SkColorGetA(d.color)));
+            k.line = d.line;
+            if (d.line) {
+                k.ends[0] = QPointF(d.rect.left(), d.rect.top());
+                k.ends[1] = QPointF(d.rect.right(), d.rect.bottom());
+            } else {
+                const QRectF r(d.rect.fLeft, d.rect.fTop, d.rect.width(), d.rect.height());
+                k.outline.moveTo(r.x(), r.y());
+                k.outline.lineTo(r.x() + r.width(), r.y());
+                k.outline.lineTo(r.x() + r.width(), r.y() + r.height());
+                k.outline.lineTo(r.x(), r.y() + r.height());
+                k.outline.lineTo(r.x(), r.y());
+            }
+            m_kept.push_back(std::move(k));
+        }
+        m_drawsBounds = sk_make_sp<SkPicture>(
+            QPicture(), SkRect::MakeWH(float(std::max(m_in.widgetWidth, 1)), float(std::max(m_in.widgetHeight, 1))));
+        m_drawsKept = true;
     }
-    return m_picture;
+    // The canvas marks what the draws may change as it would for a picture of them.
+    canvas->drawPicture(m_drawsBounds.get());
+    QPainter* p = canvas->qpainter();
+    if (!p)
+        return;
+    // The painter is handed what a replayed recording hands it, without anti-aliasing: the
+    // raster engine rounds a path's edges its own way, so the canvas's own rectangle fills would
+    // move some of them by a row.
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, false);
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    for (const KeptDraw& k : m_kept) {
+        if (k.line) {
+            QPen pen(QBrush(k.color), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+            pen.setMiterLimit(SkPaint().getStrokeMiter());
+            p->setPen(pen);
+            p->setBrush(Qt::NoBrush);
+            p->drawPolyline(k.ends, 2);
+        } else {
+            p->setPen(Qt::NoPen);
+            p->setBrush(k.color);
+            p->drawPath(k.outline);
+        }
+    }
+    p->restore();
 }
 
 // The device pixels the bands and reference lines can touch: the plot's width, between the
@@ -617,7 +689,7 @@ void DepthHeatLayer::rasterize() {
 
 bool DepthHeatLayer::shown() const { return m_enabled && m_valid && m_in.visibleCount != 0 && m_in.settled; }
 
-// The image is made at the widget's raster scale; another canvas (an export) takes the picture.
+// The image is made at the widget's raster scale; another canvas (an export) takes the kept draws.
 bool DepthHeatLayer::asImage(const SkCanvas* canvas) const {
     const bool rasterScale =
         canvas->getBaseLayerSize().width() == std::max(1, int(std::lround(m_in.rasterScale * m_in.widgetWidth)));
@@ -627,7 +699,7 @@ bool DepthHeatLayer::asImage(const SkCanvas* canvas) const {
 bool DepthHeatLayer::rasterDue(const SkCanvas* canvas) const { return !m_image && shown() && asImage(canvas); }
 
 // A layer that is not shown paints nothing, which is what it showed.
-bool DepthHeatLayer::cacheValid(const ChartLayerView&) const { return !shown() || (m_valid && (m_image || m_picture)); }
+bool DepthHeatLayer::cacheValid(const ChartLayerView&) const { return !shown() || (m_valid && (m_image || m_drawsKept)); }
 
 void DepthHeatLayer::paint(SkCanvas* canvas, const ChartLayerView&) {
     if (!shown())
@@ -638,14 +710,14 @@ void DepthHeatLayer::paint(SkCanvas* canvas, const ChartLayerView&) {
     canvas->translate(0, m_in.layerShiftY);
     canvas->scale(1, m_in.layerScaleY);
     if (!asImage(canvas)) {
-        canvas->drawPicture(picture());
+        drawKept(canvas);
         canvas->restore();
         return;
     }
     if (!m_image)
         rasterize();
     if (!m_image) {
-        canvas->drawPicture(picture());
+        drawKept(canvas);
     } else if (!m_rect.isEmpty()) {
         canvas->resetMatrix();
         const SkRect src =

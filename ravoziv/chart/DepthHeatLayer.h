@@ -1,15 +1,20 @@
 // The depth heat behind the bars as a layer: per price, the stretches of time size rested in the
 // book of the chart's symbol and how big it got, painted as bands on the chart layer's view. It
-// owns the table the books feed and its picture (or image at the raster scale); the chart hands it
+// owns the table the books feed and its draw calls (or image at the raster scale); the chart hands it
 // the bars, the view the bands are placed on, and the way it rasterises its layers.
 #pragma once
 
 #include "chart/ChartLayer.h"
 #include "chart/Viewport.h"
+#include "render/canvas/SkColor.h"
+#include "render/canvas/SkRect.h"
 #include "render/canvas/SkRefCnt.h"
 
 #include <QHash>
+#include <QColor>
 #include <QImage>
+#include <QPainterPath>
+#include <QPointF>
 #include <QList>
 #include <QPair>
 #include <QRect>
@@ -21,6 +26,7 @@
 
 class QJsonArray;
 class QJsonObject;
+class SkCanvas;
 class SkImage;
 class SkPicture;
 struct QuorvaneChartV2HaBar;
@@ -141,13 +147,26 @@ public:
     // Defines the layer for the frame's view (busy: the view moves, so the layer that exists is
     // kept, and not drawn, until it settles).
     void refresh(bool busy);
-    // The layer is defined (its picture is recorded only when something draws it as one).
+    // The layer is defined (its draw calls are laid out only when something draws them).
     bool hasPicture() const { return m_valid; }
     uint64_t layerKey() const { return m_layerKey; }
+    // The chart layer's mapper and price range the defined layer places its bands on.
+    const CoordinateMapper& layerMapper() const { return m_mapper; }
+    double layerPriceLo() const { return m_priceLo; }
+    double layerPriceHi() const { return m_priceHi; }
     // The layer will be painted as an image and that image is not made yet.
     bool rasterDue(const SkCanvas* canvas) const;
     void rasterize();
     void drawHeatmap(SkCanvas* canvas, const CoordinateMapper& mapper, double lo, double hi) const;
+    // One fill or reference line of the bands, in the order they are drawn.
+    struct HeatDraw {
+        SkRect rect; // a line runs from the top left to the bottom right
+        SkColor color = 0;
+        bool line = false;
+    };
+    // drawHeatmap as the calls it makes, and those calls made on a canvas.
+    void layHeatmap(std::vector<HeatDraw>& out, const CoordinateMapper& mapper, double lo, double hi) const;
+    static void playHeatmap(SkCanvas* canvas, const std::vector<HeatDraw>& draws);
     // The x of a wall-clock time on the bars: the centre of the nearest bar, clamped to the plot.
     float heatTimeToX(int64_t timeMs, const CoordinateMapper& mapper) const;
     // heatTimeToX of many times at once, the way the picture places its bands.
@@ -157,7 +176,10 @@ private:
     void trimHeatTable();
     void dropLayer();
     void rebuild();
-    const sk_sp<SkPicture>& picture();
+    // The layer's draw calls, laid out once for it and played on every canvas that does not take
+    // the image (replaying a recorded picture reads every pen and brush back out of its stream
+    // each time): the painter is handed what such a picture hands it, call for call.
+    void drawKept(SkCanvas* canvas);
     QRect contentRect() const;
     bool shown() const;
     bool asImage(const SkCanvas* canvas) const;
@@ -173,7 +195,15 @@ private:
     uint64_t m_changes = 0; // every change of the table
     int64_t m_lastBumpMs = 0;
     QHash<int64_t, HeatLevel> m_heatLevels;
-    sk_sp<SkPicture> m_picture;
+    struct KeptDraw {
+        QPainterPath outline; // a fill's
+        QPointF ends[2];      // a line's
+        QColor color;
+        bool line = false;
+    };
+    std::vector<KeptDraw> m_kept;
+    bool m_drawsKept = false;
+    sk_sp<SkPicture> m_drawsBounds; // empty: marks the canvas where the draws may land
     sk_sp<SkImage> m_image;
     QImage m_pixels;
     QRect m_rect; // device pixels of m_image that hold bands

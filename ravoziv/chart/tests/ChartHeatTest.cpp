@@ -14,9 +14,15 @@
 #include "chart/ChartOverlays.h"
 #include "chart/ChartEdgeLanes.h"
 #include "chart/ChartGexData.h"
+#include "chart/ChartFrameCaches.h"
+#include "chart/ChartFramePacing.h"
+#include "chart/ChartSurface.h"
 #include "chart/GammaLadderLayer.h"
 #include "data/DepthBook.h"
 #include "core/Translation.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkPicture.h"
+#include "render/canvas/SkSurface.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -456,4 +462,112 @@ TEST_F(HeatTable, BandsThatGoLeaveNothingBehind) {
     const int yMiddle = int(std::lround(m.priceToY(middle))), yBottom = int(std::lround(m.priceToY(bottom))) - 1;
     EXPECT_NE(withMiddle.pixel(x, yMiddle), afterFresh.pixel(x, yMiddle));
     EXPECT_NE(afterFresh.pixel(x, yBottom), withMiddle.pixel(x, yBottom));
+}
+
+namespace {
+
+// The heat as a frame paints it: over the ground, inside the plot, at the widget's raster scale.
+QImage heatFrame(ChartParts& c, float scale, const std::function<void(SkCanvas*)>& draw) {
+    const int w = int(std::lround(c.widget()->width() * scale)), h = int(std::lround(c.widget()->height() * scale));
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(24, 26, 30));
+    {
+        sk_sp<SkSurface> surface =
+            SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), image.bits(), size_t(image.bytesPerLine()));
+        SkCanvas* canvas = surface->getCanvas();
+        canvas->scale(scale, scale);
+        const ChartView::Layout& lay = c.view().layout();
+        canvas->save();
+        canvas->clipRect(SkRect::MakeXYWH(lay.plotLeft, lay.plotTop, lay.plotWidth, lay.plotHeight));
+        draw(canvas);
+        canvas->restore();
+    }
+    return image;
+}
+
+} // namespace
+
+// While the price range eases the bands are drawn stretched, frame after frame, from what the
+// layer keeps: every such frame equals the bands recorded as a picture and replayed, as the
+// view, the book and the screen change under them.
+TEST_F(HeatTable, BandsDrawnWhileTheRangeEasesEqualTheirReplayedPicture) {
+    auto c = ownedLoadedChart(200, QSize(900, 600));
+    DepthHeatLayer& heat = c->layers().get<DepthHeatLayer>();
+    const double lo = c->view().layout().shownPriceLo, hi = c->view().layout().shownPriceHi;
+    const double tick = 0.25;
+    const auto at = [&](double f) { return std::round((lo + f * (hi - lo)) / tick) * tick; };
+    heat.seedHeatHistory(QJsonArray{episode(at(0.1), 120, kT0 - 7200000, kT0 - 3000000),
+                                    episode(at(0.1), 300, kT0 - 2400000, kT0 - 600000),
+                                    episode(at(0.35), 900, kT0 - 5400000, kT0 - 60000),
+                                    episode(at(0.62), 40, kT0 - 1800000, kT0 - 900000),
+                                    episode(at(0.97), 2500, kT0 - 9000000, kT0 - 120000)});
+    const auto see = [&](int64_t atMs, double price, uint32_t size) {
+        c->series().setNowForTest(atMs);
+        heat.ingestDepthBook(QStringLiteral("ES"), bookOf({{price, size}}));
+    };
+    int64_t now = kT0;
+    see(now, at(0.5), 700); // a run resting now, drawn up to the clock
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        float scale;
+    };
+    const Case cases[] = {
+        {"as loaded", [] {}, 1},
+        {"new depth",
+         [&] {
+             now += 6000;
+             see(now, at(0.5), 1800);
+             see(now, at(0.8), 60);
+         },
+         1},
+        {"a zoom", [&] { c->view().viewportToMove().barWidth = 9; }, 1},
+        {"a scroll back by half a bar",
+         [&] {
+             Viewport& vp = c->view().viewportToMove();
+             vp.setFirstClamped(vp.position() - 10.5, c->series().barCountForTest());
+         },
+         1},
+        {"a resize", [&] { c->widget()->resize(760, 520); }, 1},
+        {"a device pixel ratio of 2", [&] { c->surface().takeScale(2.0f); }, 2},
+    };
+    uint64_t key = 0;
+    for (const Case& k : cases) {
+        k.change();
+        c->scene().renderSceneToImage(k.scale); // a frame of the chart at the scale
+        ASSERT_TRUE(heat.hasPicture()) << k.what;
+        // The bands move on the plot with all but the screen's scale.
+        if (k.scale == 1)
+            EXPECT_NE(heat.layerKey(), key) << k.what;
+        key = heat.layerKey();
+        c->framePacing().setRangeAnimating(true);
+        const ChartLayerView view = c->overlays().layerView(k.scale);
+        // Steps of an easing range, the range shrinking and growing: band edges fall at every
+        // fraction of a row.
+        const std::pair<float, float> steps[] = {{0, 1},         {7.5f, 0.91f},   {2, 0.97f},     {-3.25f, 1.06f},
+                                                 {-11, 1.12f},   {1.3f, 0.993f},  {-0.7f, 1.013f}, {5.1f, 0.953f},
+                                                 {-6.6f, 1.041f}, {0.25f, 1.0027f}, {9.9f, 0.887f}, {-1.9f, 1.077f}};
+        for (const auto& [shiftY, scaleY] : steps) {
+            c->overlays().feedHeatLayer(false, shiftY, scaleY);
+            const QImage kept = heatFrame(*c, k.scale, [&](SkCanvas* canvas) { heat.paint(canvas, view); });
+            const QImage replayed = heatFrame(*c, k.scale, [&](SkCanvas* canvas) {
+                SkPictureRecorder recorder;
+                SkCanvas* r =
+                    recorder.beginRecording(SkRect::MakeWH(float(c->widget()->width()), float(c->widget()->height())));
+                heat.drawHeatmap(r, heat.layerMapper(), heat.layerPriceLo(), heat.layerPriceHi());
+                const sk_sp<SkPicture> picture = recorder.finishRecordingAsPicture();
+                canvas->save();
+                if (c->view().layout().scrollShiftPx != 0)
+                    canvas->translate(float(c->view().layout().scrollShiftPx), 0);
+                canvas->translate(0, shiftY);
+                canvas->scale(1, scaleY);
+                canvas->drawPicture(picture.get());
+                canvas->restore();
+            });
+            const QImage ground = heatFrame(*c, k.scale, [](SkCanvas*) {});
+            ASSERT_NE(replayed, ground) << k.what; // the bands are in view
+            EXPECT_TRUE(kept == replayed) << k.what << " " << shiftY << " " << scaleY;
+        }
+    }
 }
