@@ -548,7 +548,9 @@ TEST_F(HeatTable, BandsDrawnWhileTheRangeEasesEqualTheirReplayedPicture) {
         const std::pair<float, float> steps[] = {{0, 1},         {7.5f, 0.91f},   {2, 0.97f},     {-3.25f, 1.06f},
                                                  {-11, 1.12f},   {1.3f, 0.993f},  {-0.7f, 1.013f}, {5.1f, 0.953f},
                                                  {-6.6f, 1.041f}, {0.25f, 1.0027f}, {9.9f, 0.887f}, {-1.9f, 1.077f}};
-        for (const auto& [shiftY, scaleY] : steps) {
+        for (const auto& step : steps) {
+            // Named plainly: some compilers still refuse a structured binding captured by a lambda.
+            const float shiftY = step.first, scaleY = step.second;
             c->overlays().feedHeatLayer(false, shiftY, scaleY);
             const QImage kept = heatFrame(*c, k.scale, [&](SkCanvas* canvas) { heat.paint(canvas, view); });
             const QImage replayed = heatFrame(*c, k.scale, [&](SkCanvas* canvas) {
