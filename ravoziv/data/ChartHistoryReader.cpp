@@ -65,22 +65,6 @@ QJsonValue valueOf(dom::element e) {
     return {};
 }
 
-// Qt refuses a number too small for a double (1e-400) where simdjson reads it as zero: an answer
-// with a negative exponent on a number is left to QJsonDocument, whatever its value. A history
-// holds hardly any minus signs, so they are what is looked for.
-bool hasNegativeExponent(const QByteArray& bytes) {
-    const char* begin = bytes.constData();
-    const char* end = begin + bytes.size();
-    for (const char* p = begin; p < end; ++p) {
-        p = static_cast<const char*>(std::memchr(p, '-', size_t(end - p)));
-        if (!p)
-            return false;
-        if (p - begin >= 2 && (p[-1] == 'e' || p[-1] == 'E') && ((p[-2] >= '0' && p[-2] <= '9') || p[-2] == '.'))
-            return true;
-    }
-    return false;
-}
-
 int keptFieldIndex(std::string_view key) {
     for (int i = 0; i < 6; ++i)
         if (key.size() == size_t(kBarFields[i].size()) &&
@@ -90,6 +74,19 @@ int keptFieldIndex(std::string_view key) {
 }
 
 } // namespace
+
+bool qtMightReadJsonNumbersOtherwise(const QByteArray& bytes) {
+    const char* begin = bytes.constData();
+    const char* end = begin + bytes.size();
+    for (const char* p = begin; p < end; ++p) {
+        p = static_cast<const char*>(std::memchr(p, '-', size_t(end - p)));
+        if (!p)
+            break;
+        if (p - begin >= 2 && (p[-1] == 'e' || p[-1] == 'E') && ((p[-2] >= '0' && p[-2] <= '9') || p[-2] == '.'))
+            return true;
+    }
+    return bytes.contains(".00000000000000000000");
+}
 
 struct ChartHistoryReader::Fast {
     dom::parser parser;
@@ -121,7 +118,7 @@ bool ChartHistoryReader::read(const QByteArray& bytes) {
     m_barsLast = false;
     dom::element root;
     dom::object top;
-    if (!hasNegativeExponent(bytes) &&
+    if (!qtMightReadJsonNumbersOtherwise(bytes) &&
         m_fast->parser.parse(bytes.constData(), size_t(bytes.size())).get(root) == simdjson::SUCCESS &&
         root.get_object().get(top) == simdjson::SUCCESS) {
         for (dom::key_value_pair field : top) {

@@ -17,6 +17,14 @@ class QByteArray;
 
 namespace quorvane {
 
+// Whether QJsonDocument might read a number of `bytes` otherwise than simdjson does, so that a
+// reader taking simdjson's reading for QJsonDocument's must leave the body to QJsonDocument: Qt
+// refuses a number too small for a double (1e-400, or a point followed by hundreds of zeros)
+// where simdjson reads it as zero. Cheap on answers of prices: a history holds hardly any minus
+// signs, and the long run of zeros is looked for only past a point, where no price or volume the
+// service writes has twenty.
+bool qtMightReadJsonNumbersOtherwise(const QByteArray& bytes);
+
 class ChartHistoryReader {
 public:
     ChartHistoryReader();

@@ -25,24 +25,6 @@
 
 namespace quorvane {
 
-namespace {
-
-QuorvaneBar barFeedBar(int64_t time, double open, double high, double low, double close, double volume,
-                       double buyVolume = 0.0, double sellVolume = 0.0) {
-    QuorvaneBar b{};
-    b.time = time;
-    b.open = open;
-    b.high = high;
-    b.low = low;
-    b.close = close;
-    b.volume = volume;
-    b.buy_volume = buyVolume;
-    b.sell_volume = sellVolume;
-    return b;
-}
-
-} // namespace
-
 struct BarFeed::BatchQuote {
     QString symbol;
     double last = 0.0;
@@ -145,8 +127,8 @@ void BarFeed::onBatchQuotes(const ReplyEnd& end, const QList<BatchQuote>& quotes
             continue;
         std::vector<QuorvaneBar> bars;
         if (q.prevClose > 0.0)
-            bars.push_back(barFeedBar(now - 86400, q.prevClose, q.prevClose, q.prevClose, q.prevClose, 0.0));
-        bars.push_back(barFeedBar(now, q.open > 0.0 ? q.open : q.last, q.high > 0.0 ? q.high : q.last,
+            bars.push_back(feedBar(now - 86400, q.prevClose, q.prevClose, q.prevClose, q.prevClose, 0.0));
+        bars.push_back(feedBar(now, q.open > 0.0 ? q.open : q.last, q.high > 0.0 ? q.high : q.last,
                                   q.low > 0.0 ? q.low : q.last, q.last, q.volume));
         try {
             m_engine->ingestBars(key, bars);

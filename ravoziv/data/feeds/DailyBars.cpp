@@ -1,6 +1,8 @@
 // A symbol's daily history read from a chart answer; see DailyBars.h.
 #include "data/feeds/DailyBars.h"
 
+#include "data/ChartHistoryReader.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,18 +27,10 @@ constexpr std::string_view kBarMembers[8] = {"time", "open", "high", "low", "clo
 
 QuorvaneBar dailyBar(double time, double open, double high, double low, double close, double volume,
                      double buyVolume, double sellVolume) {
-    QuorvaneBar b{};
     // Truncation toward zero; a time outside the 64-bit range is kept as 0 rather than
     // converted with undefined behaviour.
-    b.time = std::isfinite(time) && std::fabs(time) < 9.2e18 ? static_cast<int64_t>(time) : 0;
-    b.open = open;
-    b.high = high;
-    b.low = low;
-    b.close = close;
-    b.volume = volume;
-    b.buy_volume = buyVolume;
-    b.sell_volume = sellVolume;
-    return b;
+    const int64_t at = std::isfinite(time) && std::fabs(time) < 9.2e18 ? static_cast<int64_t>(time) : 0;
+    return feedBar(at, open, high, low, close, volume, buyVolume, sellVolume);
 }
 
 // A JSON number as QJsonValue::toDouble(0.0) reads it; anything else is 0. QJsonDocument keeps a
@@ -56,24 +50,21 @@ double barNumber(dom::element v) {
     }
 }
 
-// Where the two readings could part, the body is left to QJsonDocument: Qt refuses a number too
-// small for a double (1e-400, or a point followed by hundreds of zeros) where simdjson reads it as
-// zero. A history holds hardly any minus signs, so they are cheap to look at; the long run of zeros
-// is looked for only past a point, where no price or volume the service writes has twenty.
-bool qtMightReadOtherwise(const QByteArray& body) {
-    const char* begin = body.constData();
-    const char* end = begin + body.size();
-    for (const char* p = begin; p < end; ++p) {
-        p = static_cast<const char*>(std::memchr(p, '-', size_t(end - p)));
-        if (!p)
-            break;
-        if (p - begin >= 2 && (p[-1] == 'e' || p[-1] == 'E') && ((p[-2] >= '0' && p[-2] <= '9') || p[-2] == '.'))
-            return true;
-    }
-    return body.contains(".00000000000000000000");
-}
-
 } // namespace
+
+QuorvaneBar feedBar(int64_t time, double open, double high, double low, double close, double volume,
+                    double buyVolume, double sellVolume) {
+    QuorvaneBar b{};
+    b.time = time;
+    b.open = open;
+    b.high = high;
+    b.low = low;
+    b.close = close;
+    b.volume = volume;
+    b.buy_volume = buyVolume;
+    b.sell_volume = sellVolume;
+    return b;
+}
 
 DailyBars readDailyBarsReference(const QByteArray& body) {
     DailyBars out;
@@ -114,7 +105,7 @@ DailyBars readDailyBars(const QByteArray& body, const AnswerPrinter& printOf, co
         return made;
     }();
     dom::element root;
-    if (qtMightReadOtherwise(body) || parser.parse(body.constData(), size_t(body.size())).get(root) != simdjson::SUCCESS) {
+    if (qtMightReadJsonNumbersOtherwise(body) || parser.parse(body.constData(), size_t(body.size())).get(root) != simdjson::SUCCESS) {
         DailyBars slow = readDailyBarsReference(body);
         slow.print = out.print;
         return slow;

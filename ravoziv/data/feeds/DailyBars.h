@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 
+#include <cstdint>
 #include <vector>
 
 #include "data/AnswerPrint.h"
@@ -22,6 +23,10 @@ struct DailyBars {
     bool object = false;    // the document is an object
     std::vector<QuorvaneBar> bars;
 };
+
+// A bar of the feed's: what a daily answer's bar and a quote's made-up bars are built with.
+QuorvaneBar feedBar(int64_t time, double open, double high, double low, double close, double volume,
+                    double buyVolume = 0.0, double sellVolume = 0.0);
 
 // The body's print, and unless it is `last` (of a body that was not empty) its bars.
 DailyBars readDailyBars(const QByteArray& body, const AnswerPrinter& printOf, const AnswerPrint& last);

@@ -39,6 +39,8 @@ TEST(ChartHistoryReader, ReadsEveryAnswerAsQJsonDocumentDoes) {
         {"no bars", R"({"delayed":true,"stale_source":false})", true},
         {"a number too small for a double", R"({"ohlc":[{"time":1,"close":1e-400}]})", false},
         {"an ordinary negative exponent", R"({"ohlc":[{"time":1,"close":2.5E-3}]})", false},
+        {"a number too small for a double, written out",
+         "{\"ohlc\":[{\"time\":1,\"close\":0." + QByteArray(400, '0') + "1}]}", false},
         {"a minus in a text is no exponent", R"({"bar_mode":"time-based","ohlc":[{"time":1,"close":2}]})", true},
         {"a number too large for a double", R"({"ohlc":[{"time":1,"close":1e400}]})", false},
         {"not UTF-8", QByteArray(R"({"ohlc":[],"name":")") + "\xff\xfe" + R"("})", false},
