@@ -26,6 +26,7 @@
 #include <cmath>
 
 #include "render/PerfPanel.h"
+#include "render/PlainDeviceMetrics.h"
 #include "render/canvas/SkCanvas.h"
 
 namespace quorvane::testkit {
@@ -231,33 +232,7 @@ public:
     RunKeepingEngine& engine() { return m_engine; }
 
 protected:
-    int metric(PaintDeviceMetric m) const override {
-        switch (m) {
-        case PdmWidth:
-            return m_size.width();
-        case PdmHeight:
-            return m_size.height();
-        case PdmWidthMM:
-            return m_size.width() * 254 / 960;
-        case PdmHeightMM:
-            return m_size.height() * 254 / 960;
-        case PdmNumColors:
-            return 0x7fffffff;
-        case PdmDepth:
-            return 32;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(QPaintDevice::devicePixelRatioFScale());
-        default:
-            return 0;
-        }
-    }
+    int metric(PaintDeviceMetric m) const override { return plainDeviceMetric(m, m_size); }
 
 private:
     QSize m_size;

@@ -20,6 +20,7 @@
 
 #include "core/Translation.h"
 #include "render/PerfPanel.h"
+#include "render/PlainDeviceMetrics.h"
 #include "render/TextPlace.h"
 #include "render/canvas/SkTextBlob.h"
 
@@ -85,33 +86,7 @@ public:
     const QList<TextKeepingEngine::Place>& places() const { return m_engine.places; }
 
 protected:
-    int metric(PaintDeviceMetric m) const override {
-        switch (m) {
-        case PdmWidth:
-            return m_size.width();
-        case PdmHeight:
-            return m_size.height();
-        case PdmWidthMM:
-            return m_size.width() * 254 / 960;
-        case PdmHeightMM:
-            return m_size.height() * 254 / 960;
-        case PdmNumColors:
-            return 0x7fffffff;
-        case PdmDepth:
-            return 32;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(QPaintDevice::devicePixelRatioFScale());
-        default:
-            return 0;
-        }
-    }
+    int metric(PaintDeviceMetric m) const override { return plainDeviceMetric(m, m_size); }
 
 private:
     QSize m_size;

@@ -16,6 +16,8 @@
 
 #include <utility>
 
+#include "render/PlainDeviceMetrics.h"
+
 namespace quorvane::testing_support {
 
 struct RecordedText {
@@ -100,33 +102,7 @@ public:
     }
 
 protected:
-    int metric(PaintDeviceMetric m) const override {
-        switch (m) {
-        case PdmWidth:
-            return m_w;
-        case PdmHeight:
-            return m_h;
-        case PdmWidthMM:
-            return m_w * 254 / 960;
-        case PdmHeightMM:
-            return m_h * 254 / 960;
-        case PdmNumColors:
-            return 0x7fffffff;
-        case PdmDepth:
-            return 32;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
-        default:
-            return 0;
-        }
-    }
+    int metric(PaintDeviceMetric m) const override { return plainDeviceMetric(m, QSize(m_w, m_h)); }
 
 private:
     int m_w, m_h;
