@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 namespace quorvane::testkit {
@@ -377,9 +379,9 @@ void FixAcceptor::act(const FixReceived& m, quint64 askFrom) {
     if (!silent_) {
         if (m.type() == "A" && answerLogon) {
             send("A", {{98, "0"}, {108, m.value(108)}});
-            const int hb = m.value(108).toInt();
+            const qint64 hb = m.value(108).toLongLong();
             if (sendHeartbeats && hb > 0)
-                heartbeat_->start(hb * 1000);
+                heartbeat_->start(int(std::min<qint64>(hb * 1000, INT_MAX)));
         } else if (m.type() == "1" && answerTestRequests) {
             send("0", {{112, m.value(112)}});
         } else if (m.type() == "2" && answerResendRequests) {

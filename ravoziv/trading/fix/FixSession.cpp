@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 namespace quorvane {
 
@@ -320,15 +321,21 @@ void FixSession::onSocketConnected() {
 void FixSession::startLogon() {
     transitionTo(State::LoggingIn);
     sendLogon();
-    heartbeatWatchdog_->start(config_.heartBtIntSecs * 1500);
+    heartbeatWatchdog_->start(heartbeatsMs(1500));
     // The watchdog only hears silence: a broker that keeps sending heartbeats but never answers
     // the Logon would keep the session logging in for good, never online and never trying again.
     logonTimer_->start(logonAnswerDeadlineMs());
 }
 
+int FixSession::heartbeatsMs(int thousandths) const {
+    // A heartbeat setting of weeks (a file may hold any number) would overflow a timer's
+    // milliseconds; past what a timer holds it waits as long as one can.
+    return static_cast<int>(std::min<int64_t>(int64_t(config_.heartBtIntSecs) * thousandths, INT_MAX));
+}
+
 int FixSession::logonAnswerDeadlineMs() const {
     // As long as a silent broker is given: the watchdog's interval and a TestRequest's.
-    return static_cast<int>(std::min<int64_t>(int64_t(config_.heartBtIntSecs) * 2500, INT_MAX));
+    return heartbeatsMs(2500);
 }
 
 void FixSession::onLogonDeadline() {
@@ -337,7 +344,7 @@ void FixSession::onLogonDeadline() {
     if (!pendingTestReqId_.isEmpty()) {
         // Nothing has come since the watchdog's TestRequest: the watchdog tears the link down
         // within its interval unless a frame arrives, and then this deadline has the last word.
-        logonTimer_->start(config_.heartBtIntSecs * 1000);
+        logonTimer_->start(heartbeatsMs(1000));
         return;
     }
     logFormatted(LogLevel::Warn,
@@ -790,7 +797,7 @@ void FixSession::onHeartbeatWatchdog() {
         return;
     if (pendingTestReqId_.isEmpty()) {
         sendTestRequest();
-        heartbeatWatchdog_->start(config_.heartBtIntSecs * 1000);
+        heartbeatWatchdog_->start(heartbeatsMs(1000));
         return;
     }
     logFormatted(LogLevel::Warn, "fix_session: heartbeat watchdog tripped, tearing down");
@@ -814,7 +821,7 @@ void FixSession::handleLogonResponse(const Fields& fields) {
     transitionTo(State::Online);
     backoffSecs_ = std::max(1, config_.reconnectInitialBackoffSecs);
     failureTimes_.clear();
-    heartbeatTimer_->start(config_.heartBtIntSecs * 1000);
+    heartbeatTimer_->start(heartbeatsMs(1000));
     alarmUnansweredAtLogon();
     if (config_.reconcileOnLogon)
         beginReconciliation();
@@ -926,7 +933,9 @@ void FixSession::keepForResend(uint64_t seq, const QByteArray& msgType, const fi
 }
 
 int FixSession::statusAnswerDeadlineSecs() const {
-    return std::max(config_.orderAckTimeoutSecs > 0 ? config_.orderAckTimeoutSecs : 10, 2 * config_.heartBtIntSecs);
+    return int(std::min<int64_t>(std::max<int64_t>(config_.orderAckTimeoutSecs > 0 ? config_.orderAckTimeoutSecs : 10,
+                                                   2 * int64_t(config_.heartBtIntSecs)),
+                                 INT_MAX));
 }
 
 void FixSession::checkStatusDeadlines() {

@@ -254,6 +254,8 @@ private:
     // Sends the Logon and starts the two clocks its answer runs against.
     void startLogon();
     // How long a broker that keeps talking has to answer the Logon.
+    // heartBtIntSecs × thousandths, in milliseconds a timer holds.
+    int heartbeatsMs(int thousandths) const;
     int logonAnswerDeadlineMs() const;
     void sendLogout(const QByteArray& text);
     void sendHeartbeat();

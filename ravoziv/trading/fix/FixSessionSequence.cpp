@@ -10,6 +10,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace quorvane {
 
@@ -54,7 +56,7 @@ void FixSession::dispatchMessage(const QByteArray& frame) {
         logFormatted(LogLevel::Debug, "fix_session: in {}", fixSeqStd(fix::frameForLog(frame)));
     pendingTestReqId_.clear();
     if (state_ == State::LoggingIn || state_ == State::Online)
-        heartbeatWatchdog_->start(config_.heartBtIntSecs * 1500);
+        heartbeatWatchdog_->start(heartbeatsMs(1500));
     const QByteArray msgType = fields.value(35);
     if (msgType.isEmpty())
         return;
@@ -246,7 +248,7 @@ void FixSession::sendResendRequest(uint64_t beginSeqNo) {
     if (persisted)
         writeGuarded(frame);
     ++resendAttempts_;
-    const int secs = std::max(2 * config_.heartBtIntSecs, 10);
+    const int secs = int(std::min<int64_t>(std::max<int64_t>(2 * int64_t(config_.heartBtIntSecs), 10), INT_MAX / 1000));
     resendTimer_->start(secs * 1000);
     logFormatted(LogLevel::Warn, "fix_session: sent ResendRequest from seq {} (attempt {}/{}), deadline {}s",
                  beginSeqNo, resendAttempts_, kMaxResendAttempts_, secs);

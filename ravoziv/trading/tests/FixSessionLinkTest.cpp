@@ -3,9 +3,12 @@
 #include "FixTestWorld.h"
 #include "LoopbackPorts.h"
 
+#include <QStringList>
 #include <QTcpServer>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <climits>
 
 using namespace quorvane;
 using namespace quorvane::fixtest;
@@ -83,6 +86,31 @@ TEST(FixSessionLink, ALogonNeverAnsweredOnALiveLinkIsGivenUpAndTriedAgain) {
     EXPECT_EQ(states.mid(0, 6), (QList<State>{State::Connecting, State::LoggingIn, State::Reconnecting,
                                               State::Connecting, State::LoggingIn, State::Online}));
     EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
+}
+
+// A configuration file may hold any heartbeat interval. One of weeks is past what a timer's
+// milliseconds hold at the watchdog's one and a half intervals: the session still logs on with
+// the interval it was given and starts every timer it keeps, none with a wrapped interval.
+TEST(FixSessionLink, AHeartbeatOfWeeksLogsOnAndStartsEveryTimer) {
+    static QStringList refused;
+    refused.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+            if (type == QtWarningMsg && m.contains(QLatin1String("negative")))
+                refused << m;
+        });
+    for (const int secs : {1'500'000, 2'200'000, INT_MAX}) {
+        SCOPED_TRACE(secs);
+        FixWorld w;
+        w.config.heartBtIntSecs = secs;
+        auto s = w.make();
+        ASSERT_TRUE(w.online(*s));
+        const auto logons = w.acceptor.receivedOfType("A");
+        ASSERT_EQ(logons.size(), 1);
+        EXPECT_EQ(logons[0].value(108), QByteArray::number(secs));
+        EXPECT_TRUE(refused.isEmpty()) << refused.join('\n').toStdString();
+    }
+    qInstallMessageHandler(previous);
 }
 
 TEST(FixSessionLink, AnsweredTestRequestKeepsTheLink) {
