@@ -4,12 +4,15 @@
 // the figure laid out anew, in the real windows at the size they open, in both looks and both
 // directions, with washes at several steps, rows tinted by their change, a figure too long for its
 // cell, a picked row, a focused cell and a cell under the pointer; and after the sheet gives the
-// items other room or a ground of their own.
+// items other room or a ground of their own. A tinted or washed cell is laid with one colour
+// composed from its blends: the same pixels as the blends laid one by one.
 #include "trading/panels/ColoredPnlDelegate.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBrush>
 #include <QColor>
+#include <QDateTime>
 #include <QHoverEvent>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -85,6 +88,37 @@ int plainFigureCellsInSight(QTableView* view, const QModelIndex& hovered) {
     return n;
 }
 
+qint64 composedCells(QTableView* view) {
+    qint64 n = 0;
+    for (const ColoredPnlDelegate* d : figureDelegates(view))
+        n += d->composedCells();
+    return n;
+}
+
+// Of the plain figure cells in sight, those that show a row's tint or a wash: each of them is laid
+// with one composed colour over the table's own ground or its row panel.
+int tintedOrWashedPlainCellsInSight(QTableView* view, const QModelIndex& hovered) {
+    const QRect shown = view->viewport()->rect();
+    const QModelIndex focused = view->hasFocus() ? view->currentIndex() : QModelIndex();
+    int n = 0;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        for (int c = 0; c < view->model()->columnCount(); ++c) {
+            const QModelIndex cell = view->model()->index(r, c);
+            const auto* d = qobject_cast<ColoredPnlDelegate*>(view->itemDelegateForColumn(c));
+            if (!d || !view->visualRect(cell).intersects(shown) ||
+                view->selectionModel()->isRowSelected(r, QModelIndex()) || cell == focused || cell == hovered)
+                continue;
+            const bool tinted = qvariant_cast<QBrush>(cell.data(Qt::BackgroundRole)).style() != Qt::NoBrush;
+            const qint64 flash = cell.data(Qt::UserRole + 2).toLongLong();
+            const qint64 now = d->nowMs ? d->nowMs() : QDateTime::currentMSecsSinceEpoch();
+            const int wash = d->steppedWash ? ColoredPnlDelegate::washStepAlpha(flash, now, false)
+                                            : ColoredPnlDelegate::washAlpha(flash, now, false);
+            if (tinted || wash > 0)
+                ++n;
+        }
+    return n;
+}
+
 void expectSamePicture(const QImage& got, const QImage& want, const char* what) {
     const testkit::Difference diff = testkit::differ(got, want);
     EXPECT_EQ(diff.pixels, 0) << what << ": pixels differ in x " << diff.where.left() << "-" << diff.where.right()
@@ -100,8 +134,10 @@ void expectStraightAsStyled(QTableView* view, const std::string& what, const QMo
                             bool plainGoStraight = true) {
     SCOPED_TRACE(what);
     const qint64 before = straightCells(view);
+    const qint64 composedBefore = composedCells(view);
     const QImage straight = testkit::drawnWhole(*view->viewport());
     const qint64 painted = straightCells(view) - before;
+    const qint64 composed = composedCells(view) - composedBefore;
     for (ColoredPnlDelegate* d : figureDelegates(view))
         d->throughStyleOnly = true;
     const QImage styled = testkit::drawnWhole(*view->viewport());
@@ -111,10 +147,22 @@ void expectStraightAsStyled(QTableView* view, const std::string& what, const QMo
         d->keepsLayouts = false;
     }
     const QImage laidOut = testkit::drawnWhole(*view->viewport());
-    for (ColoredPnlDelegate* d : figureDelegates(view))
+    for (ColoredPnlDelegate* d : figureDelegates(view)) {
         d->keepsLayouts = true;
+        d->composesGrounds = false;
+    }
+    const QImage blended = testkit::drawnWhole(*view->viewport());
+    for (ColoredPnlDelegate* d : figureDelegates(view))
+        d->composesGrounds = true;
     expectSamePicture(straight, styled, "straight and through the style");
     expectSamePicture(straight, laidOut, "from kept layouts and laid out anew");
+    expectSamePicture(straight, blended, "grounds composed and tints and washes blended one by one");
+    // A view that does not lay its own ground in one colour (a plain table) knows nothing under
+    // its cells: none is composed there.
+    QRgb ground = 0;
+    const bool laid = laidInOneColour(view, &ground);
+    EXPECT_EQ(composed, plainGoStraight && laid ? tintedOrWashedPlainCellsInSight(view, hovered) : 0)
+        << "every tinted or washed plain cell is laid with one composed colour";
     EXPECT_EQ(painted, plainGoStraight ? plainFigureCellsInSight(view, hovered) : 0)
         << "the plain cells go straight, the others do not";
     EXPECT_EQ(styledStraight, 0) << "the style's drawing paints nothing straight";
