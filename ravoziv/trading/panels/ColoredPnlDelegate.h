@@ -130,9 +130,11 @@ public:
     // see-through colour over every pixel of a cell costs several times filling it. Off: the
     // tint and the wash are blended over the cell one after the other (to compare the two).
     bool composesGrounds = true;
-    // How many cells were laid with one composed colour, and how many colours were worked out.
+    // How many cells were laid with one composed colour, how many colours were worked out, and
+    // how many are kept now: a few thousand at most, however many tints and steps come by.
     qint64 composedCells() const { return m_composedCells; }
     int composedColours() const { return m_composedColours; }
+    qsizetype composedKept() const { return m_composed.size(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -30,6 +30,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -44,6 +45,7 @@
 #include "TraderLook.h"
 #include "core/Theme.h"
 #include "data/SnapshotStore.h"
+#include "trading/panels/LiveTable.h"
 #include "trading/panels/PositionsModel.h"
 #include "trading/panels/PositionsWindow.h"
 #include "trading/panels/WatchlistModel.h"
@@ -402,6 +404,54 @@ TEST(StraightCells, AClearGroundFirstDoesNotPassForOneTheStyleFills) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     expectStraightAsStyled(&view, "a clear ground, then strong ones");
     EXPECT_GT(figures->directCells(), 0);
+}
+
+// A live table whose every cell wears a tint of its own, given new tints before each picture: far
+// more grounds come by than one delegate keeps composed colours for. It keeps no more than its
+// bound, and a cell laid after it started afresh is the cell its blends lay one by one.
+TEST(StraightCells, ComposedGroundsStayBoundedWhileTintsComeAndGo) {
+    const testkit::TraderLook look;
+    const int rawRole = Qt::UserRole + 1, flashRole = Qt::UserRole + 2;
+    QStandardItemModel model(24, 3);
+    LiveTable view;
+    view.setModel(&model);
+    auto* figures = new ColoredPnlDelegate(&view, rawRole, flashRole);
+    for (int c = 0; c < model.columnCount(); ++c)
+        view.setItemDelegateForColumn(c, figures);
+    view.setAlternatingRowColors(true);
+    view.resize(320, 900);
+    const auto tintAll = [&](int round) {
+        for (int r = 0; r < model.rowCount(); ++r)
+            for (int c = 0; c < model.columnCount(); ++c) {
+                const int n = (round * model.rowCount() + r) * model.columnCount() + c;
+                auto* item = new QStandardItem(QStringLiteral("%1.25").arg(n));
+                item->setData(QColor(40 + n % 200, 200 - n / 200 % 150, 90, 20 + n % 69), Qt::BackgroundRole);
+                item->setData(double(r % 3 - 1), rawRole);
+                model.setItem(r, c, item);
+            }
+    };
+    tintAll(0);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    qsizetype mostKept = 0;
+    int round = 1;
+    for (; figures->composedColours() <= 3 * 4096; ++round) {
+        tintAll(round);
+        (void)testkit::drawnWhole(*view.viewport());
+        mostKept = std::max(mostKept, figures->composedKept());
+        ASSERT_LT(round, 1000) << "every round's tints are new";
+    }
+    EXPECT_LE(mostKept, 4096) << "composed colours kept at once";
+    EXPECT_GT(figures->composedColours(), 3 * 4096);
+    tintAll(round);
+    const qint64 before = figures->composedCells(), straightBefore = figures->directCells();
+    const QImage composed = testkit::drawnWhole(*view.viewport());
+    EXPECT_GT(figures->directCells() - straightBefore, 0);
+    EXPECT_EQ(figures->composedCells() - before, figures->directCells() - straightBefore)
+        << "every tinted cell painted straight is laid with one composed colour";
+    figures->composesGrounds = false;
+    expectSamePicture(composed, testkit::drawnWhole(*view.viewport()),
+                      "grounds composed after many and tints blended one by one");
 }
 
 } // namespace
