@@ -406,6 +406,39 @@ TEST(StraightCells, AClearGroundFirstDoesNotPassForOneTheStyleFills) {
     EXPECT_GT(figures->directCells(), 0);
 }
 
+// The theme switched while the watchlist is open, its rows tinted and washing: the cells are laid
+// over the new look's grounds (its table ground and its alternate rows), never over what the old
+// look's were, and are the cells the style draws with the blends laid one by one.
+TEST_F(StraightCellsTest, TheWatchlistsCellsFollowAThemeSwitchedWhileOpen) {
+    const testkit::TraderLook look;
+    struct Restore {
+        ~Restore() { panelshots::reset(); }
+    } restore;
+    panelshots::look(Theme::Dark);
+    QSettings().setValue("watchlist/list_names", QStringList{"Default"});
+    QSettings().setValue("watchlist/active_list", "Default");
+    QSettings().setValue("watchlist/list/Default", QStringList{"ES", "NQ", "GC", "CL", "YM"});
+    WatchlistWindow w(nullptr);
+    WatchlistModel* m = w.model();
+    int64_t now = 1000000;
+    m->setClock([&] { return now; });
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTableView* view = w.table();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        m->setBasis(r, 100.0);
+        m->setLast(r, r % 2 ? 97.0 - r : 103.0 + r);
+    }
+    expectStraightAsStyled(view, "tinted and washing in the dark look");
+    for (const Theme theme : {Theme::Light, Theme::Dark}) {
+        panelshots::look(theme);
+        expectStraightAsStyled(view, theme == Theme::Light ? "switched to the light look" : "and back to the dark");
+        now += 41;
+        m->onFlashDecay();
+        expectStraightAsStyled(view, "a wash step after the switch");
+    }
+}
+
 // A live table whose every cell wears a tint of its own, given new tints before each picture: far
 // more grounds come by than one delegate keeps composed colours for. It keeps no more than its
 // bound, and a cell laid after it started afresh is the cell its blends lay one by one.
