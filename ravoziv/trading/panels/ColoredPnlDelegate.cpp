@@ -2,6 +2,7 @@
 #include "trading/panels/ColoredPnlDelegate.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QBrush>
@@ -12,9 +13,11 @@
 #include <QImage>
 #include <QModelRoleData>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 #include <QStyle>
+#include <QTransform>
 
 #include <algorithm>
 #include <array>
@@ -45,6 +48,29 @@ bool cutByViewEdge(const QWidget* widget, const QRect& cell, Qt::LayoutDirection
 }
 
 } // namespace
+
+namespace {
+
+// Whether a colour is exactly the 8-bit colour it reads as: a composed ground is worked out from
+// and keyed by the 8-bit colours, and a finer one might blend otherwise.
+bool eightBit(const QColor& c) { return c.spec() == QColor::Rgb && QColor::fromRgba(c.rgba()) == c; }
+
+} // namespace
+
+const char kOneColourGround[] = "opaqueGround";
+
+bool laidInOneColour(const QWidget* view, QRgb* colour) {
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(view);
+    const QWidget* viewport = area ? area->viewport() : nullptr;
+    if (!viewport || !viewport->testAttribute(Qt::WA_OpaquePaintEvent) ||
+        !viewport->findChild<QObject*>(QLatin1String(kOneColourGround), Qt::FindDirectChildrenOnly))
+        return false;
+    const QBrush& ground = viewport->palette().brush(viewport->backgroundRole());
+    if (ground.style() != Qt::SolidPattern || !ground.isOpaque() || !eightBit(ground.color()))
+        return false;
+    *colour = ground.color().rgba();
+    return true;
+}
 
 bool cutByViewEdge(const QStyleOptionViewItem& option, const QRect& textRect, Qt::Alignment align,
                    const QString& text) {
@@ -208,15 +234,18 @@ constexpr QStyle::State kDrawnStates = QStyle::State_Selected | QStyle::State_Ha
 
 bool given(const QVariant& v) { return v.isValid() && !v.isNull(); }
 
+QColor washColour(qint64 flash, int alpha) {
+    QColor wash = flash > 0 ? kLong : kShort;
+    wash.setAlpha(alpha);
+    return wash;
+}
+
 // The wash over the cell and its figure in the text rectangle, as both paths paint them.
 void paintWashAndFigure(QPainter* painter, const QRect& cell, int alpha, qint64 flash, const QColor& pen,
                         const QFont& font, const QRect& textRect, Qt::Alignment align, const QString& text, bool cut,
                         KeptBoxText* kept) {
-    if (alpha > 0) {
-        QColor wash = flash > 0 ? kLong : kShort;
-        wash.setAlpha(alpha);
-        painter->fillRect(cell, wash);
-    }
+    if (alpha > 0)
+        painter->fillRect(cell, washColour(flash, alpha));
     if (cut || text.isEmpty())
         return;
     const QPen oldPen = painter->pen();
@@ -329,9 +358,105 @@ const ColoredPnlDelegate::CellLook& ColoredPnlDelegate::lookOf(const QStyleOptio
     look.straight = likeFill || likeNothing;
     look.fillsGround = likeFill;
     look.leavesGroundOut = grounded && likeNothing;
+
+    // The row panel the view has the style draw under the cell, with the option it hands the
+    // cell, over the same two colours: nothing, one opaque colour over all of it, or else.
+    QStyleOptionViewItem panelOpt(option);
+    panelOpt.rect = QRect(QPoint(0, 0), option.rect.size());
+    std::array<QImage, 2> panels;
+    bool panelsNothing = true;
+    const std::array<QRgb, 2> unders{qRgb(0x01, 0x02, 0x03), qRgb(0xfe, 0x7d, 0xfc)};
+    for (std::size_t i = 0; i < unders.size(); ++i) {
+        panels[i] = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        panels[i].setDevicePixelRatio(pixelRatio);
+        panels[i].fill(unders[i]);
+        QImage bare = panels[i].copy();
+        {
+            QPainter p(&panels[i]);
+            drawing->drawPrimitive(QStyle::PE_PanelItemViewRow, &panelOpt, &p, option.widget);
+        }
+        panelsNothing = panelsNothing && panels[i] == bare;
+    }
+    if (panelsNothing) {
+        look.panel = CellLook::Panel::Nothing;
+    } else if (panels[0] == panels[1] && !panels[0].isNull()) {
+        const QRgb first = panels[0].pixel(0, 0);
+        bool one = qAlpha(first) == 255;
+        for (int y = 0; one && y < panels[0].height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(panels[0].constScanLine(y));
+            one = std::all_of(line, line + panels[0].width(), [&](QRgb px) { return px == first; });
+        }
+        if (one) {
+            look.panel = CellLook::Panel::OneColour;
+            look.panelColour = first;
+        }
+    }
     m_looks.push_back(look);
     m_lastLook = m_looks.size() - 1;
     return m_looks.back();
+}
+
+size_t qHash(const ColoredPnlDelegate::ComposedKey& k, size_t seed) { return qHashMulti(seed, k.base, k.tint, k.wash); }
+
+bool ColoredPnlDelegate::composedGround(QPainter* painter, const QStyleOptionViewItem& option, const CellLook& look,
+                                        const QColor* tint, const QColor* wash, QRgb* colour) const {
+    if (!composesGrounds || look.panel == CellLook::Panel::Other)
+        return false;
+    // What lies under the cell is known only in its view's own paint: the view's ground laid
+    // first, then the row panel. A cell drawn elsewhere (a picture of a dragged row) is not.
+    const auto* view = qobject_cast<const QAbstractScrollArea*>(option.widget);
+    if (!view || painter->device() != view->viewport())
+        return false;
+    // The blend worked out below is the raster engine's on 32-bit pixels, each pixel of the cell
+    // wholly in or out of it.
+    const QPaintEngine* engine = painter->paintEngine();
+    const QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!device || engine->type() != QPaintEngine::Raster)
+        return false;
+    if (device->devType() == QInternal::Image) {
+        const QImage::Format format = static_cast<const QImage*>(device)->format();
+        if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+            return false;
+    } else if (device->devType() != QInternal::Pixmap || device->depth() != 32) {
+        return false;
+    }
+    if (painter->compositionMode() != QPainter::CompositionMode_SourceOver || painter->opacity() != 1.0)
+        return false;
+    const QTransform& t = painter->deviceTransform();
+    const auto whole = [](qreal v) { return v == qreal(qRound(v)); };
+    if (t.type() > QTransform::TxScale || !whole(t.m11()) || !whole(t.m22()) || !whole(t.dx()) || !whole(t.dy()))
+        return false;
+    if ((tint && !eightBit(*tint)) || (wash && !eightBit(*wash)))
+        return false;
+
+    ComposedKey key;
+    if (look.panel == CellLook::Panel::OneColour)
+        key.base = look.panelColour;
+    else if (!laidInOneColour(option.widget, &key.base))
+        return false;
+    key.tint = tint ? tint->rgba() : 0;
+    key.wash = wash ? wash->rgba() : 0;
+    if (const auto found = m_composed.constFind(key); found != m_composed.cend()) {
+        *colour = *found;
+        return true;
+    }
+    // A few hundred grounds, tints and wash steps come and go; past a few thousand, start afresh.
+    if (m_composed.size() >= 4096)
+        m_composed.clear();
+    // The same fills on a strip of the ground: each pixel blends alike wherever it lies.
+    QImage strip(16, 1, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(key.base);
+    {
+        QPainter p(&strip);
+        if (tint)
+            p.fillRect(strip.rect(), *tint);
+        if (wash)
+            p.fillRect(strip.rect(), *wash);
+    }
+    *colour = strip.pixel(strip.width() / 2, 0);
+    m_composed.insert(key, *colour);
+    ++m_composedColours;
+    return true;
 }
 
 bool ColoredPnlDelegate::eventFilter(QObject* watched, QEvent* event) {
@@ -397,18 +522,30 @@ void ColoredPnlDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     ++m_directCells;
 
     const QRect& cell = option.rect;
+    const qint64 flash = roles[Flash].data().toLongLong();
+    int alpha = washAlphaAt(flash, false);
     // A ground the style leaves out is laid as a style that lays it fills it.
-    if (look.fillsGround || look.leavesGroundOut)
-        painter->fillRect(cell, ground);
+    const bool tinted = look.fillsGround || look.leavesGroundOut;
+    if (tinted || alpha > 0) {
+        const QColor tint = tinted ? ground.color() : QColor();
+        const QColor wash = alpha > 0 ? washColour(flash, alpha) : QColor();
+        QRgb laid = 0;
+        if (composedGround(painter, option, look, tinted ? &tint : nullptr, alpha > 0 ? &wash : nullptr, &laid)) {
+            painter->fillRect(cell, QColor::fromRgb(laid));
+            ++m_composedCells;
+            alpha = 0;
+        } else if (tinted) {
+            painter->fillRect(cell, ground);
+        }
+    }
     const QString text = given(display) ? displayText(display, option.locale) : QString();
     const QRect textRect = cell.marginsRemoved(look.textInsets);
     const QVariant& alignData = roles[Alignment].data();
     Qt::Alignment align = given(alignData) ? Qt::Alignment(alignData.toInt()) : option.displayAlignment;
     if (!align)
         align = Qt::AlignRight | Qt::AlignVCenter;
-    const qint64 flash = roles[Flash].data().toLongLong();
-    paintWashAndFigure(painter, cell, washAlphaAt(flash, false), flash, textColour(roles[Raw].data()), font, textRect,
-                       align, text, cutByViewEdge(option.widget, cell, option.direction, font, textRect, align, text),
+    paintWashAndFigure(painter, cell, alpha, flash, textColour(roles[Raw].data()), font, textRect, align, text,
+                       cutByViewEdge(option.widget, cell, option.direction, font, textRect, align, text),
                        keptFigures());
 }
 

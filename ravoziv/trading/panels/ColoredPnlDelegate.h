@@ -4,7 +4,9 @@
 // or a price cut to its first digits, reads as another number.
 #pragma once
 
+#include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QMargins>
 #include <QPointer>
 #include <QSize>
@@ -57,6 +59,12 @@ private:
     mutable std::vector<Kind> m_kinds;
     mutable std::vector<QPointer<const QWidget>> m_watched;
 };
+
+// Whether a view's viewport is laid with the solid opaque colour of its palette's ground before
+// anything is painted on it, and what colour that is: a cell painted over it knows every pixel
+// under it. The live tables lay it with a child of the viewport of this name.
+extern const char kOneColourGround[];
+bool laidInOneColour(const QWidget* view, QRgb* colour);
 
 // A table's plain cells under the rule above.
 class WholeTextDelegate : public QStyledItemDelegate {
@@ -116,6 +124,18 @@ public:
     // How many figures were laid out for keeping.
     int figureLayouts() const { return m_figures.layouts(); }
 
+    // A plain cell over a ground known to be one colour (the view's own ground, or a row panel the
+    // style fills with one opaque colour) lays its tint and wash as the one opaque colour blending
+    // them over that ground gives, worked out once for each ground, tint and wash: blending a
+    // see-through colour over every pixel of a cell costs several times filling it. Off: the
+    // tint and the wash are blended over the cell one after the other (to compare the two).
+    bool composesGrounds = true;
+    // How many cells were laid with one composed colour, how many colours were worked out, and
+    // how many are kept now: a few thousand at most, however many tints and steps come by.
+    qint64 composedCells() const { return m_composedCells; }
+    int composedColours() const { return m_composedColours; }
+    qsizetype composedKept() const { return m_composed.size(); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -134,7 +154,19 @@ private:
         bool straight = false; // the style paints the cell as a plain fill of its ground or nothing
         bool fillsGround = false;
         bool leavesGroundOut = false; // the style paints nothing where the model gives a ground
+        // What the style's row panel (drawn by the view under the cell) paints on this kind of
+        // cell: nothing, one opaque colour over all of it, or anything else.
+        enum class Panel { Nothing, OneColour, Other } panel = Panel::Other;
+        QRgb panelColour = 0;
     };
+    // One composed ground: a cell of `base` with `tint` and then `wash` blended over it (0: none).
+    struct ComposedKey {
+        QRgb base = 0, tint = 0, wash = 0;
+        bool operator==(const ComposedKey& o) const = default;
+    };
+    friend size_t qHash(const ComposedKey& k, size_t seed);
+    bool composedGround(QPainter* painter, const QStyleOptionViewItem& option, const CellLook& look, const QColor* tint,
+                        const QColor* wash, QRgb* colour) const;
     void paintThroughStyle(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     const CellLook& lookOf(const QStyleOptionViewItem& option, const QModelIndex& index, const QFont& font,
                            QStyleOptionViewItem::ViewItemFeatures features, const QBrush& ground, qreal pixelRatio,
@@ -149,6 +181,9 @@ private:
     mutable std::size_t m_lastLook = 0;
     mutable QPointer<const QWidget> m_watched; // whose style, font or palette changes drop the looks
     mutable qint64 m_directCells = 0;
+    mutable QHash<ComposedKey, QRgb> m_composed;
+    mutable qint64 m_composedCells = 0;
+    mutable int m_composedColours = 0;
     ItemGround* m_ground = new ItemGround(this);
     // The figures' layouts, held as long as the fonts they were laid out in stand.
     mutable KeptBoxText m_figures;

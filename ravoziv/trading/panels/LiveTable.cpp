@@ -37,7 +37,8 @@ constexpr int kMostCells = 64;
 class OpaqueGround final : public QObject {
 public:
     explicit OpaqueGround(QWidget* viewport) : QObject(viewport), m_viewport(viewport) {
-        setObjectName(QStringLiteral("opaqueGround"));
+        // The figure cells painted over it count on it (laidInOneColour).
+        setObjectName(QLatin1String(kOneColourGround));
         viewport->installEventFilter(this);
         follow();
     }

@@ -4,12 +4,15 @@
 // the figure laid out anew, in the real windows at the size they open, in both looks and both
 // directions, with washes at several steps, rows tinted by their change, a figure too long for its
 // cell, a picked row, a focused cell and a cell under the pointer; and after the sheet gives the
-// items other room or a ground of their own.
+// items other room or a ground of their own. A tinted or washed cell is laid with one colour
+// composed from its blends: the same pixels as the blends laid one by one.
 #include "trading/panels/ColoredPnlDelegate.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBrush>
 #include <QColor>
+#include <QDateTime>
 #include <QHoverEvent>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -27,6 +30,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -41,6 +45,7 @@
 #include "TraderLook.h"
 #include "core/Theme.h"
 #include "data/SnapshotStore.h"
+#include "trading/panels/LiveTable.h"
 #include "trading/panels/PositionsModel.h"
 #include "trading/panels/PositionsWindow.h"
 #include "trading/panels/WatchlistModel.h"
@@ -85,6 +90,37 @@ int plainFigureCellsInSight(QTableView* view, const QModelIndex& hovered) {
     return n;
 }
 
+qint64 composedCells(QTableView* view) {
+    qint64 n = 0;
+    for (const ColoredPnlDelegate* d : figureDelegates(view))
+        n += d->composedCells();
+    return n;
+}
+
+// Of the plain figure cells in sight, those that show a row's tint or a wash: each of them is laid
+// with one composed colour over the table's own ground or its row panel.
+int tintedOrWashedPlainCellsInSight(QTableView* view, const QModelIndex& hovered) {
+    const QRect shown = view->viewport()->rect();
+    const QModelIndex focused = view->hasFocus() ? view->currentIndex() : QModelIndex();
+    int n = 0;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        for (int c = 0; c < view->model()->columnCount(); ++c) {
+            const QModelIndex cell = view->model()->index(r, c);
+            const auto* d = qobject_cast<ColoredPnlDelegate*>(view->itemDelegateForColumn(c));
+            if (!d || !view->visualRect(cell).intersects(shown) ||
+                view->selectionModel()->isRowSelected(r, QModelIndex()) || cell == focused || cell == hovered)
+                continue;
+            const bool tinted = qvariant_cast<QBrush>(cell.data(Qt::BackgroundRole)).style() != Qt::NoBrush;
+            const qint64 flash = cell.data(Qt::UserRole + 2).toLongLong();
+            const qint64 now = d->nowMs ? d->nowMs() : QDateTime::currentMSecsSinceEpoch();
+            const int wash = d->steppedWash ? ColoredPnlDelegate::washStepAlpha(flash, now, false)
+                                            : ColoredPnlDelegate::washAlpha(flash, now, false);
+            if (tinted || wash > 0)
+                ++n;
+        }
+    return n;
+}
+
 void expectSamePicture(const QImage& got, const QImage& want, const char* what) {
     const testkit::Difference diff = testkit::differ(got, want);
     EXPECT_EQ(diff.pixels, 0) << what << ": pixels differ in x " << diff.where.left() << "-" << diff.where.right()
@@ -100,8 +136,10 @@ void expectStraightAsStyled(QTableView* view, const std::string& what, const QMo
                             bool plainGoStraight = true) {
     SCOPED_TRACE(what);
     const qint64 before = straightCells(view);
+    const qint64 composedBefore = composedCells(view);
     const QImage straight = testkit::drawnWhole(*view->viewport());
     const qint64 painted = straightCells(view) - before;
+    const qint64 composed = composedCells(view) - composedBefore;
     for (ColoredPnlDelegate* d : figureDelegates(view))
         d->throughStyleOnly = true;
     const QImage styled = testkit::drawnWhole(*view->viewport());
@@ -111,10 +149,22 @@ void expectStraightAsStyled(QTableView* view, const std::string& what, const QMo
         d->keepsLayouts = false;
     }
     const QImage laidOut = testkit::drawnWhole(*view->viewport());
-    for (ColoredPnlDelegate* d : figureDelegates(view))
+    for (ColoredPnlDelegate* d : figureDelegates(view)) {
         d->keepsLayouts = true;
+        d->composesGrounds = false;
+    }
+    const QImage blended = testkit::drawnWhole(*view->viewport());
+    for (ColoredPnlDelegate* d : figureDelegates(view))
+        d->composesGrounds = true;
     expectSamePicture(straight, styled, "straight and through the style");
     expectSamePicture(straight, laidOut, "from kept layouts and laid out anew");
+    expectSamePicture(straight, blended, "grounds composed and tints and washes blended one by one");
+    // A view that does not lay its own ground in one colour (a plain table) knows nothing under
+    // its cells: none is composed there.
+    QRgb ground = 0;
+    const bool laid = laidInOneColour(view, &ground);
+    EXPECT_EQ(composed, plainGoStraight && laid ? tintedOrWashedPlainCellsInSight(view, hovered) : 0)
+        << "every tinted or washed plain cell is laid with one composed colour";
     EXPECT_EQ(painted, plainGoStraight ? plainFigureCellsInSight(view, hovered) : 0)
         << "the plain cells go straight, the others do not";
     EXPECT_EQ(styledStraight, 0) << "the style's drawing paints nothing straight";
@@ -354,6 +404,87 @@ TEST(StraightCells, AClearGroundFirstDoesNotPassForOneTheStyleFills) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     expectStraightAsStyled(&view, "a clear ground, then strong ones");
     EXPECT_GT(figures->directCells(), 0);
+}
+
+// The theme switched while the watchlist is open, its rows tinted and washing: the cells are laid
+// over the new look's grounds (its table ground and its alternate rows), never over what the old
+// look's were, and are the cells the style draws with the blends laid one by one.
+TEST_F(StraightCellsTest, TheWatchlistsCellsFollowAThemeSwitchedWhileOpen) {
+    const testkit::TraderLook look;
+    struct Restore {
+        ~Restore() { panelshots::reset(); }
+    } restore;
+    panelshots::look(Theme::Dark);
+    QSettings().setValue("watchlist/list_names", QStringList{"Default"});
+    QSettings().setValue("watchlist/active_list", "Default");
+    QSettings().setValue("watchlist/list/Default", QStringList{"ES", "NQ", "GC", "CL", "YM"});
+    WatchlistWindow w(nullptr);
+    WatchlistModel* m = w.model();
+    int64_t now = 1000000;
+    m->setClock([&] { return now; });
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTableView* view = w.table();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        m->setBasis(r, 100.0);
+        m->setLast(r, r % 2 ? 97.0 - r : 103.0 + r);
+    }
+    expectStraightAsStyled(view, "tinted and washing in the dark look");
+    for (const Theme theme : {Theme::Light, Theme::Dark}) {
+        panelshots::look(theme);
+        expectStraightAsStyled(view, theme == Theme::Light ? "switched to the light look" : "and back to the dark");
+        now += 41;
+        m->onFlashDecay();
+        expectStraightAsStyled(view, "a wash step after the switch");
+    }
+}
+
+// A live table whose every cell wears a tint of its own, given new tints before each picture: far
+// more grounds come by than one delegate keeps composed colours for. It keeps no more than its
+// bound, and a cell laid after it started afresh is the cell its blends lay one by one.
+TEST(StraightCells, ComposedGroundsStayBoundedWhileTintsComeAndGo) {
+    const testkit::TraderLook look;
+    const int rawRole = Qt::UserRole + 1, flashRole = Qt::UserRole + 2;
+    QStandardItemModel model(24, 3);
+    LiveTable view;
+    view.setModel(&model);
+    auto* figures = new ColoredPnlDelegate(&view, rawRole, flashRole);
+    for (int c = 0; c < model.columnCount(); ++c)
+        view.setItemDelegateForColumn(c, figures);
+    view.setAlternatingRowColors(true);
+    view.resize(320, 900);
+    const auto tintAll = [&](int round) {
+        for (int r = 0; r < model.rowCount(); ++r)
+            for (int c = 0; c < model.columnCount(); ++c) {
+                const int n = (round * model.rowCount() + r) * model.columnCount() + c;
+                auto* item = new QStandardItem(QStringLiteral("%1.25").arg(n));
+                item->setData(QColor(40 + n % 200, 200 - n / 200 % 150, 90, 20 + n % 69), Qt::BackgroundRole);
+                item->setData(double(r % 3 - 1), rawRole);
+                model.setItem(r, c, item);
+            }
+    };
+    tintAll(0);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    qsizetype mostKept = 0;
+    int round = 1;
+    for (; figures->composedColours() <= 3 * 4096; ++round) {
+        tintAll(round);
+        (void)testkit::drawnWhole(*view.viewport());
+        mostKept = std::max(mostKept, figures->composedKept());
+        ASSERT_LT(round, 1000) << "every round's tints are new";
+    }
+    EXPECT_LE(mostKept, 4096) << "composed colours kept at once";
+    EXPECT_GT(figures->composedColours(), 3 * 4096);
+    tintAll(round);
+    const qint64 before = figures->composedCells(), straightBefore = figures->directCells();
+    const QImage composed = testkit::drawnWhole(*view.viewport());
+    EXPECT_GT(figures->directCells() - straightBefore, 0);
+    EXPECT_EQ(figures->composedCells() - before, figures->directCells() - straightBefore)
+        << "every tinted cell painted straight is laid with one composed colour";
+    figures->composesGrounds = false;
+    expectSamePicture(composed, testkit::drawnWhole(*view.viewport()),
+                      "grounds composed after many and tints blended one by one");
 }
 
 } // namespace
