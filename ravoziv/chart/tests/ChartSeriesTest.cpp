@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -131,8 +132,9 @@ TEST_F(ChartSeriesTest, PollsBuildTheWholeHistorysBarsAndReadAKeptHeadOnlyAfterI
         const qint64 unpackedBefore = store.chartsUnpacked();
         ingest.ingest("ES", "1m", bytesOf(answer));
         ASSERT_TRUE(seriesWaitUntil([&] { return series.workspaceGeneration() != before && !series.isBuilding(); }));
-        if (step.headKept)
+        if (step.headKept) {
             EXPECT_EQ(store.chartsUnpacked(), unpackedBefore) << "the head the chart built from was unpacked again";
+        }
         const ChartV2Workspace whole = ChartV2Workspace::computeFromJson("ES", store.rawChartJson("ES", "1m"), 0.25);
         const auto got = series.workspace()->bars();
         const auto want = whole.bars();
