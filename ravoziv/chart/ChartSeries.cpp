@@ -16,6 +16,7 @@
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
 #include "engine_bridge/ChartV2Workspace.h"
+#include "engine_bridge/EngineError.h"
 #include "market/FuturesSymbols.h"
 #include "market/Instruments.h"
 #include "market/SessionClock.h"
@@ -57,7 +58,9 @@ uint64_t ChartSeries::rowCount() const { return m_workspace ? m_workspace->bars(
 
 int64_t ChartSeries::barIndexAt(int64_t timeMs) const { return barsInView(0, 0).barAt(timeMs); }
 
-bool ChartSeries::realFamily() const { return m_candleStyle == ChartCandleStyle::Candles || m_candleStyle == ChartCandleStyle::CandlesHaColor; }
+bool ChartSeries::realFamily() const {
+    return m_candleStyle == ChartCandleStyle::Candles || m_candleStyle == ChartCandleStyle::CandlesHaColor;
+}
 
 uint64_t ChartSeries::barsPrependedSinceLaidOut() const {
     const auto* r = rows();
@@ -117,7 +120,9 @@ ChartBarsView ChartSeries::barsInView(uint64_t first, uint64_t visible) const {
 void ChartSeries::setCandleStyle(ChartCandleStyle style) {
     if (style == m_candleStyle)
         return;
-    const auto family = [](ChartCandleStyle s) { return s == ChartCandleStyle::Candles || s == ChartCandleStyle::CandlesHaColor; };
+    const auto family = [](ChartCandleStyle s) {
+        return s == ChartCandleStyle::Candles || s == ChartCandleStyle::CandlesHaColor;
+    };
     const bool sameFamily = family(style) == family(m_candleStyle);
     m_candleStyle = style;
     if (sameFamily)
@@ -227,9 +232,7 @@ void ChartSeries::adoptMarket(const QString& market) {
     m_sessionTemplate = sessionTemplateForSymbol(market);
 }
 
-int64_t ChartSeries::nowMs() const {
-    return m_nowForTest > 0 ? m_nowForTest : QDateTime::currentMSecsSinceEpoch();
-}
+int64_t ChartSeries::nowMs() const { return m_nowForTest > 0 ? m_nowForTest : QDateTime::currentMSecsSinceEpoch(); }
 
 // ---------------------------------------------------------------- the build pipeline
 
@@ -266,8 +269,68 @@ void ChartSeries::rebuildWorkspace(bool force) {
         m_workspaceRebuildPending = true;
         return;
     }
-    const QByteArray payload = SnapshotStore::instance().rawChartJson(m_chart.symbol(), historyKey());
-    if (m_workspace && !payload.isEmpty() && payload == m_appliedRawJson) {
+    SnapshotStore& store = SnapshotStore::instance();
+    const QString symbol = m_chart.symbol();
+    const QString key = historyKey();
+    const double tick = m_tickSize;
+    // What the newest build was made from: the one waiting for a pan to end, else the shown one.
+    const ChartComputedSnapshot* waiting = m_pendingSnapshot.get();
+    const std::shared_ptr<ChartV2Workspace>& newest = waiting ? waiting->workspace : m_workspace;
+    const qsizetype builtHeadSize = waiting ? waiting->headSize : m_builtHeadSize;
+    const AnswerPrint& builtHeadPrint = waiting ? waiting->headPrint : m_builtHeadPrint;
+    const QByteArray& builtTail = waiting ? waiting->tail : m_builtTail;
+    const QByteArray& builtWhole = waiting ? waiting->whole : m_builtWhole;
+
+    // A poll mostly changes the newest bar alone, and the store keeps the bytes before it packed:
+    // a history whose head is the one built from is told and built from the bytes after it, and
+    // the head is neither unpacked here nor read by the engine again.
+    SnapshotStore::ChartHeld held;
+    const bool headKept = newest && store.chartHeld(symbol, key, &held) && !held.tail.isEmpty() &&
+                          held.headPrint.size >= 0 && held.headSize == builtHeadSize &&
+                          held.headPrint == builtHeadPrint;
+    if (headKept && held.tail == builtTail) {
+        m_workspaceJobId = 0;
+        seedFormingBar();
+        refreshLiveFoldGate();
+        return;
+    }
+    if (headKept && !force && newest->lastBarAt() == held.headSize) {
+        m_barsSignature = completedBarsSignature();
+        m_workspaceJobId = WorkspaceBuildService::instance().submit(
+            [symbol, key, tick, held, base = newest]() -> std::shared_ptr<void> {
+                auto snapshot = std::make_shared<ChartComputedSnapshot>();
+                try {
+                    snapshot->workspace = std::make_shared<ChartV2Workspace>(
+                        ChartV2Workspace::computeFromTail(*base, symbol, held.tail, tick));
+                    snapshot->headSize = held.headSize;
+                    snapshot->headPrint = held.headPrint;
+                    snapshot->tail = held.tail;
+                } catch (const EngineError&) {
+                    // The tail does not go on from the head as read: the history is read whole,
+                    // which names what is wrong with it.
+                    SnapshotStore::ChartHeld now;
+                    const QByteArray payload = SnapshotStore::instance().rawChartJson(symbol, key, &now);
+                    if (payload.isEmpty())
+                        return snapshot;
+                    snapshot->workspace =
+                        std::make_shared<ChartV2Workspace>(ChartV2Workspace::computeFromJson(symbol, payload, tick));
+                    snapshot->headSize = now.headSize;
+                    snapshot->headPrint = now.headPrint;
+                    snapshot->tail = now.tail;
+                    if (now.tail.isEmpty())
+                        snapshot->whole = payload;
+                }
+                return snapshot;
+            });
+        if (!m_workspace) {
+            seedFormingBar();
+            refreshLiveFoldGate();
+        }
+        return;
+    }
+
+    const QByteArray payload = store.rawChartJson(symbol, key, &held);
+    if (newest && !payload.isEmpty() && held.tail.isEmpty() && payload == builtWhole) {
         m_workspaceJobId = 0;
         seedFormingBar();
         refreshLiveFoldGate();
@@ -276,7 +339,7 @@ void ChartSeries::rebuildWorkspace(bool force) {
     if (force || payload.isEmpty()) {
         m_workspace.reset();
         ++m_workspaceGeneration;
-        m_appliedRawJson.clear();
+        forgetBuiltFrom();
     }
     if (payload.isEmpty()) {
         m_workspaceJobId = 0;
@@ -285,15 +348,18 @@ void ChartSeries::rebuildWorkspace(bool force) {
         return;
     }
     m_barsSignature = completedBarsSignature();
-    m_pendingRawJson = payload;
-    const QString symbol = m_chart.symbol();
-    const double tick = m_tickSize;
-    m_workspaceJobId = WorkspaceBuildService::instance().submit([symbol, payload, tick]() -> std::shared_ptr<void> {
-        auto snapshot = std::make_shared<ChartComputedSnapshot>();
-        snapshot->workspace =
-            std::make_shared<ChartV2Workspace>(ChartV2Workspace::computeFromJson(symbol, payload, tick));
-        return snapshot;
-    });
+    m_workspaceJobId =
+        WorkspaceBuildService::instance().submit([symbol, payload, tick, held]() -> std::shared_ptr<void> {
+            auto snapshot = std::make_shared<ChartComputedSnapshot>();
+            snapshot->workspace =
+                std::make_shared<ChartV2Workspace>(ChartV2Workspace::computeFromJson(symbol, payload, tick));
+            snapshot->headSize = held.headSize;
+            snapshot->headPrint = held.headPrint;
+            snapshot->tail = held.tail;
+            if (held.tail.isEmpty())
+                snapshot->whole = payload;
+            return snapshot;
+        });
     if (!m_workspace) {
         seedFormingBar();
         refreshLiveFoldGate();
@@ -308,25 +374,31 @@ void ChartSeries::onWorkspaceBuilt(quint64 token, std::shared_ptr<void> result) 
     if (!snapshot || !snapshot->workspace) {
         logFormatted(LogLevel::Info, "ChartCanvasV3 off-thread build produced no workspace for {}",
                      m_chart.symbol().toStdString());
-        m_pendingRawJson.clear();
         finishAppliedWorkspace();
         return;
     }
     if (m_chart.navigation().isPanActive()) {
         m_pendingSnapshot = std::move(snapshot);
-        m_appliedRawJson = m_pendingRawJson;
-        m_pendingRawJson.clear();
         return;
     }
     applyComputedSnapshot(std::move(snapshot));
-    m_appliedRawJson = m_pendingRawJson;
-    m_pendingRawJson.clear();
     finishAppliedWorkspace();
 }
 
 void ChartSeries::applyComputedSnapshot(std::shared_ptr<ChartComputedSnapshot> snapshot) {
     m_workspace = std::move(snapshot->workspace);
+    m_builtHeadSize = snapshot->headSize;
+    m_builtHeadPrint = snapshot->headPrint;
+    m_builtTail = std::move(snapshot->tail);
+    m_builtWhole = std::move(snapshot->whole);
     ++m_workspaceGeneration;
+}
+
+void ChartSeries::forgetBuiltFrom() {
+    m_builtHeadSize = -1;
+    m_builtHeadPrint = AnswerPrint{};
+    m_builtTail.clear();
+    m_builtWhole.clear();
 }
 
 void ChartSeries::finishAppliedWorkspace() {

@@ -10,6 +10,7 @@
 #include "chart/ChartLiveBar.h"
 #include "chart/ChartLivePoll.h"
 #include "chart/ChartTape.h"
+#include "data/AnswerPrint.h"
 #include "data/TradeTick.h"
 #include "studies/StudyTypes.h"
 
@@ -41,6 +42,11 @@ struct StudyComputed;
 // bars it computed over.
 struct ChartComputedSnapshot {
     std::shared_ptr<ChartV2Workspace> workspace;
+    // What the workspace was built from, as the store told it (ChartSeries::BuiltFrom).
+    qsizetype headSize = 0;
+    AnswerPrint headPrint;
+    QByteArray tail;
+    QByteArray whole; // the whole document, for one the store holds without a tail
     std::shared_ptr<std::vector<studies::StudyComputed>> studies;
     std::shared_ptr<studies::StudyManager> computedStudies;
     std::vector<studies::Bar> studyBars;
@@ -178,6 +184,7 @@ private:
     int64_t effectiveBarLengthMs(int64_t startMs) const;
     bool bucketIsCurrentAt(int64_t atMs) const;
     void applyComputedSnapshot(std::shared_ptr<ChartComputedSnapshot> snapshot);
+    void forgetBuiltFrom();
     void finishAppliedWorkspace();
     void foldLastTrade(double price, double size, bool isBuy);
     void seedFormingBar();
@@ -202,8 +209,13 @@ private:
     // The workspace, its build jobs and the generations
     std::shared_ptr<ChartV2Workspace> m_workspace;
     uint64_t m_workspaceGeneration = 0;
-    QByteArray m_appliedRawJson;
-    QByteArray m_pendingRawJson;
+    // What the shown workspace was built from: the store's head length and print and the bytes
+    // after its head, or the whole document when the store holds it whole. A poll whose head is
+    // the one built from is read from its last bar on; one that is the same is not built again.
+    qsizetype m_builtHeadSize = -1;
+    AnswerPrint m_builtHeadPrint;
+    QByteArray m_builtTail;
+    QByteArray m_builtWhole;
     uint64_t m_workspaceJobId = 0;
     bool m_workspaceRebuildPending = false;
     std::shared_ptr<ChartComputedSnapshot> m_pendingSnapshot;

@@ -121,6 +121,10 @@ bool SnapshotStore::ingestChartHistory(const QString& symbol, const QString& tim
 }
 
 QByteArray SnapshotStore::rawChartJson(const QString& symbol, const QString& timeframe) {
+    return rawChartJson(symbol, timeframe, nullptr);
+}
+
+QByteArray SnapshotStore::rawChartJson(const QString& symbol, const QString& timeframe, ChartHeld* identity) {
     const Key key{symbol.toUpper(), timeframe};
     PackedChart held;
     {
@@ -131,7 +135,21 @@ QByteArray SnapshotStore::rawChartJson(const QString& symbol, const QString& tim
         m_chartTouch.insert(key, ++m_touchCounter);
         held = it.value();
     }
+    if (identity)
+        *identity = ChartHeld{held.headSize, held.headPrint, held.tail};
+    m_chartsUnpacked.fetch_add(1, std::memory_order_relaxed);
     return qUncompress(held.packed) + held.tail;
+}
+
+bool SnapshotStore::chartHeld(const QString& symbol, const QString& timeframe, ChartHeld* identity) {
+    const Key key{symbol.toUpper(), timeframe};
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_chartPayloads.constFind(key);
+    if (it == m_chartPayloads.cend())
+        return false;
+    m_chartTouch.insert(key, ++m_touchCounter);
+    *identity = ChartHeld{it->headSize, it->headPrint, it->tail};
+    return true;
 }
 
 bool SnapshotStore::chartJsonEquals(const QString& symbol, const QString& timeframe, const QByteArray& bytes) {

@@ -60,10 +60,25 @@ public:
                             const QJsonObject& members, int barCount, const QJsonObject& lastBar,
                             qsizetype lastBarAt = -1);
     QByteArray rawChartJson(const QString& symbol, const QString& timeframe);
+    // What tells the chart held for a key from another without unpacking it: the length and
+    // print of its head (all before its last bar) and the bytes after it. A history held whole
+    // has no tail, its whole length for the head's and no print.
+    struct ChartHeld {
+        qsizetype headSize = 0;
+        AnswerPrint headPrint;
+        QByteArray tail;
+        bool operator==(const ChartHeld&) const = default;
+    };
+    // False, and `held` left alone, when no chart is held for the key; a read like rawChartJson.
+    bool chartHeld(const QString& symbol, const QString& timeframe, ChartHeld* held);
+    // rawChartJson, with what tells the bytes returned apart (empty bytes: nothing held).
+    QByteArray rawChartJson(const QString& symbol, const QString& timeframe, ChartHeld* held);
     // Whether the chart held for the key is `bytes`, byte for byte; a read like rawChartJson
     // (it keeps the chart from eviction). The stored length is compared before anything is
     // unpacked: a fresh answer is mostly several times the length of the trimmed one held.
     bool chartJsonEquals(const QString& symbol, const QString& timeframe, const QByteArray& bytes);
+    // Histories unpacked for a reader so far, for the checks that a chart unpacks no head it built from.
+    qint64 chartsUnpacked() const { return m_chartsUnpacked.load(std::memory_order_relaxed); }
     // Histories the store has read as JSON itself, for the checks that it reads no history twice.
     qint64 chartDocumentsRead() const { return m_chartDocumentsRead.load(std::memory_order_relaxed); }
     bool chartFeedMeta(const QString& symbol, const QString& timeframe, bool* delayed = nullptr,
@@ -117,6 +132,7 @@ private:
 
     mutable QMutex m_mutex;
     std::atomic<qint64> m_chartDocumentsRead{0};
+    std::atomic<qint64> m_chartsUnpacked{0};
     uint64_t m_touchCounter = 0;
     // A chart's history as held: its head packed, and the bytes after it (the last bar and what
     // closes the document) as they are, with the head's length and print: a poll mostly changes

@@ -8,6 +8,7 @@ namespace quorvane {
 namespace {
 
 constexpr const char* kChartWhere = "ChartV2Workspace::computeFromJson";
+constexpr const char* kChartTailWhere = "ChartV2Workspace::computeFromTail";
 
 } // namespace
 
@@ -20,6 +21,22 @@ ChartV2Workspace ChartV2Workspace::computeFromJson(const QString& symbol, const 
     w.adopt(quorvane_chart_v2_compute_workspace_from_json(sym.constData(), chartJson.constData(), tickSize),
             kChartWhere);
     return w;
+}
+
+ChartV2Workspace ChartV2Workspace::computeFromTail(const ChartV2Workspace& base, const QString& symbol,
+                                                   const QByteArray& chartJsonTail, double tickSize) {
+    requireTickSize(kChartTailWhere, tickSize);
+    const QByteArray sym = requireSymbol(kChartTailWhere, symbol);
+    requireJson(kChartTailWhere, chartJsonTail, "chart tail");
+    ChartV2Workspace w;
+    w.adopt(quorvane_chart_v2_compute_workspace_from_json_tail(base.record(), sym.constData(),
+                                                               chartJsonTail.constData(), tickSize),
+            kChartTailWhere);
+    return w;
+}
+
+qsizetype ChartV2Workspace::lastBarAt() const noexcept {
+    return qsizetype(quorvane_chart_v2_workspace_last_bar_at(record()));
 }
 
 QString ChartV2Workspace::symbol() const { return record() ? QString::fromUtf8(record()->symbol) : QString(); }

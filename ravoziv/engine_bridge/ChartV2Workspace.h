@@ -16,6 +16,15 @@ class ChartV2Workspace : public EngineResult<QuorvaneChartV2Workspace, quorvane_
 public:
     // Throws EngineError (code 100, "ChartV2Workspace::computeFromJson: ...") on any failure.
     static ChartV2Workspace computeFromJson(const QString& symbol, const QByteArray& chartJson, double tickSize);
+    // The workspace of the document `base` was computed from up to where its last bar begins,
+    // followed by `chartJsonTail`, reading only the tail: what computeFromJson gives for the whole
+    // document. Throws EngineError ("ChartV2Workspace::computeFromTail: ...") when base has no such
+    // place, the tick size is not base's or the tail does not read as the rest of the document;
+    // the caller then computes the whole one.
+    static ChartV2Workspace computeFromTail(const ChartV2Workspace& base, const QString& symbol,
+                                            const QByteArray& chartJsonTail, double tickSize);
+    // Where the last bar of the document this was computed from begins, in bytes; 0 when unknown.
+    qsizetype lastBarAt() const noexcept;
 
     const QuorvaneChartV2Workspace* raw() const noexcept { return record(); }
 

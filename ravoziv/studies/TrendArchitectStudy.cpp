@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace quorvane::studies {
@@ -76,26 +78,103 @@ void taSolve(const TaFitSums& sums, double coefficients[5]) {
     }
 }
 
-// The fit over the w closes ending at bar y, all but the newest: the oldest sits at x = 0.
-TaFitSums taFitOlder(const std::vector<double>& closes, size_t y, size_t w) {
-    TaFitSums sums;
-    const double span = double(w - 1);
-    for (size_t i = 0; i + 1 < w; ++i)
-        sums.add(double(i) / span, closes[y + 1 - w + i]);
-    return sums;
-}
-
-// The fit's value at the newest of the last w closes ending at bar y, from the sums over the
-// older ones.
-double taTrendValue(const TaFitSums& older, size_t w, double newest) {
-    TaFitSums sums = older;
-    sums.add(double(w - 1) / double(w - 1), newest);
-    double c[5];
-    taSolve(sums, c);
-    return c[0] + c[1] + c[2] + c[3] + c[4];
-}
-
 } // namespace
+
+// What every fit over w closes shares, whatever the closes: the powers of x its older points add,
+// as add() makes them, their sums, and the elimination the solve makes on the sums with the
+// newest point added at x = 1. A pass fits three test lengths and the trend's at every bar, so
+// these are made once per length and each fit adds only its closes' terms, in add()'s order.
+struct TaFitLength {
+    size_t w = 0;
+    std::vector<double> xp; // per older point: x^0 .. x^4
+    double powers[9] = {};  // summed over the older points
+    int pivots[4] = {};
+    bool eliminated[4] = {};
+    double factors[5][4] = {}; // [row][column] of the elimination
+    double upper[5][5] = {};   // the matrix as the elimination leaves it
+
+    void build(size_t len) {
+        w = len;
+        xp.assign(5 * (len - 1), 0.0);
+        std::fill(std::begin(powers), std::end(powers), 0.0);
+        const double span = double(len - 1);
+        for (size_t i = 0; i + 1 < len; ++i) {
+            const double x = double(i) / span;
+            double p = 1.0;
+            for (int k = 0; k < 9; ++k) {
+                powers[k] += p;
+                if (k < 5)
+                    xp[5 * i + size_t(k)] = p;
+                p *= x;
+            }
+        }
+        // The newest point sits at x = 1: every power it adds is 1.
+        double a[5][5];
+        for (int r = 0; r < 5; ++r)
+            for (int k = 0; k < 5; ++k)
+                a[r][k] = powers[r + k] + 1.0;
+        for (int col = 0; col < 4; ++col) {
+            int pivot = col;
+            for (int r = col + 1; r < 5; ++r) {
+                if (std::fabs(a[r][col]) > std::fabs(a[pivot][col]))
+                    pivot = r;
+            }
+            if (pivot != col)
+                std::swap(a[pivot], a[col]);
+            pivots[col] = pivot;
+            eliminated[col] = std::fabs(a[col][col]) > 1e-10;
+            if (eliminated[col]) {
+                for (int r = col + 1; r < 5; ++r) {
+                    const double f = a[r][col] / a[col][col];
+                    factors[r][col] = f;
+                    for (int k = col; k < 5; ++k)
+                        a[r][k] -= f * a[col][k];
+                }
+            }
+        }
+        std::memcpy(upper, a, sizeof a);
+    }
+
+    // The sums over the w closes ending at bar y, all but the newest: the oldest sits at x = 0.
+    TaFitSums older(const std::vector<double>& closes, size_t y) const {
+        TaFitSums sums;
+        std::copy(std::begin(powers), std::end(powers), sums.powers);
+        const double* c = closes.data() + (y + 1 - w);
+        const double* p = xp.data();
+        for (size_t i = 0; i + 1 < w; ++i, p += 5) {
+            const double v = c[i];
+            sums.b[0] += v * p[0];
+            sums.b[1] += v * p[1];
+            sums.b[2] += v * p[2];
+            sums.b[3] += v * p[3];
+            sums.b[4] += v * p[4];
+        }
+        return sums;
+    }
+
+    // The fit's value at the newest close, from the sums over the older ones: the solve of
+    // taSolve, its elimination on the matrix taken as made.
+    double value(const TaFitSums& olderSums, double newest) const {
+        double b[5];
+        for (int k = 0; k < 5; ++k)
+            b[k] = olderSums.b[k] + newest;
+        for (int col = 0; col < 4; ++col) {
+            if (pivots[col] != col)
+                std::swap(b[pivots[col]], b[col]);
+            if (eliminated[col])
+                for (int r = col + 1; r < 5; ++r)
+                    b[r] -= factors[r][col] * b[col];
+        }
+        double c[5];
+        for (int r = 4; r >= 0; --r) {
+            double sum = b[r];
+            for (int k = r + 1; k < 5; ++k)
+                sum -= upper[r][k] * c[k];
+            c[r] = std::fabs(upper[r][r]) > 1e-10 ? sum / upper[r][r] : 0.0;
+        }
+        return c[0] + c[1] + c[2] + c[3] + c[4];
+    }
+};
 
 // The last grades of a test length, oldest first, in place: the running state is copied for
 // every revision of the forming bar, and a queue of its own would allocate on each copy.
@@ -149,6 +228,23 @@ struct TaWindows {
     int trendLen = 0; // the length the trend fit below was summed for
     TaFitSums trendFit;
     std::array<TaFitSums, 3> testFits;
+};
+
+// The weights of the fast and slow Gaussian averages over a window of n closes.
+struct TaGaussWeights {
+    size_t n = 0;
+    std::array<double, 20> fast{}, slow{};
+
+    void make(size_t count) {
+        n = count;
+        for (size_t i = 0; i < count; ++i) {
+            const double sigma = double(count) / 6.0;
+            const double df = (double(i) - 0.85 * double(count - 1)) / sigma;
+            const double ds = (double(i) - 0.77 * double(count - 1)) / sigma;
+            fast[i] = std::exp(-0.5 * df * df);
+            slow[i] = std::exp(-0.5 * ds * ds);
+        }
+    }
 };
 
 // One ratcheting volatility rail around a centre value; direction -1 bullish, 1 bearish.
@@ -227,9 +323,14 @@ struct TaParams {
 struct TrendArchitectStudy::TaRun {
     TaParams params;
     TaState saved;
-    std::vector<double> closes, tr, ohlc4, rsi, raw, k, cco, deltaPct, rank, cci, rib20, w;
+    std::vector<double> closes, tr, ohlc4, ohlc4Step, closeStep, rsi, raw, k, cco, deltaPct, rank, cci, rib20, w;
     // The windows of the newest bar as the last pass summed them.
     TaWindows windows;
+    // What the fits of the three test lengths and the trend line's share, by length.
+    std::array<TaFitLength, 3> testFitLengths;
+    TaFitLength trendFitLength;
+    // The Gaussian weights of a full window, and of the shorter one of the first bars.
+    TaGaussWeights fullWindow, partWindow;
     // The bar spacing's scale, for the count and newest bar time it was read at.
     size_t spacingCount = 0;
     int64_t spacingNewest = 0;
@@ -324,12 +425,14 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOu
     TaState st = start > 0 ? run.saved : TaState{};
     if (start == 0)
         st.eff = L;
-    for (std::vector<double>* v : {&run.closes, &run.tr, &run.ohlc4, &run.rsi, &run.raw, &run.k, &run.cco,
-                                   &run.deltaPct, &run.rank, &run.cci, &run.rib20, &run.w})
+    for (std::vector<double>* v : {&run.closes, &run.tr, &run.ohlc4, &run.ohlc4Step, &run.closeStep, &run.rsi, &run.raw,
+                                   &run.k, &run.cco, &run.deltaPct, &run.rank, &run.cci, &run.rib20, &run.w})
         v->resize(n);
     std::vector<double>& closes = run.closes;
     std::vector<double>& tr = run.tr;
     std::vector<double>& ohlc4 = run.ohlc4;
+    std::vector<double>& ohlc4Step = run.ohlc4Step;
+    std::vector<double>& closeStep = run.closeStep;
     std::vector<double>& rsi = run.rsi;
     std::vector<double>& raw = run.raw;
     std::vector<double>& k = run.k;
@@ -356,6 +459,23 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOu
     // The windows kept from the last pass hold for the bar this pass resumes at, whose older bars
     // it left as they were; every other bar sums its own.
     const bool windowsHold = start > 0 && run.windows.bar == start;
+    std::array<const TaFitLength*, 3> testFit{};
+    for (size_t t = 0; t < 3; ++t) {
+        TaFitLength& table = run.testFitLengths[t];
+        if (lens[t] >= 5 && table.w != size_t(lens[t]))
+            table.build(size_t(lens[t]));
+        testFit[t] = &table;
+    }
+    // The trend's length follows the optimiser: mostly one of the test lengths, else the one
+    // made last for it.
+    const auto fitLength = [&](size_t len) -> const TaFitLength& {
+        for (const TaFitLength& table : run.testFitLengths)
+            if (table.w == len)
+                return table;
+        if (run.trendFitLength.w != len)
+            run.trendFitLength.build(len);
+        return run.trendFitLength;
+    };
     for (size_t y = start; y < n; ++y) {
         const Bar& b = bars[y];
         const double c = b.close;
@@ -372,6 +492,9 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOu
         }
         const double atrUsed = std::max(atr, 0.0001);
         ohlc4[y] = (b.open + b.high + b.low + c) / 4.0;
+        // The steps the volatility windows sum, each taken once.
+        ohlc4Step[y] = y == 0 ? 0.0 : std::fabs(ohlc4[y] - ohlc4[y - 1]);
+        closeStep[y] = y == 0 ? 0.0 : std::fabs(c - closes[y - 1]);
         const int effLen = autoOpt ? eff : L;
         const bool trendRuns = y + 1 >= size_t(effLen) && y >= size_t(railA) && y >= size_t(railS);
         const size_t trendLen = std::min<size_t>(y + 1, size_t(effLen));
@@ -380,14 +503,15 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOu
         if (!(windowsHold && y == start)) {
             win = TaWindows{};
             win.bar = y;
-            // Gaussian-weighted averages of the last 20 closes.
+            // Gaussian-weighted averages of the last 20 closes; a full window's weights are the
+            // same at every bar.
             const size_t N = std::min<size_t>(y + 1, 20);
+            const TaGaussWeights& g = N == 20 ? run.fullWindow : run.partWindow;
+            if (g.n != N)
+                (N == 20 ? run.fullWindow : run.partWindow).make(N);
             for (size_t i = 0; i < N; ++i) {
-                const double sigma = double(N) / 6.0;
-                const double df = (double(i) - 0.85 * double(N - 1)) / sigma;
-                const double ds = (double(i) - 0.77 * double(N - 1)) / sigma;
-                const double gf = std::exp(-0.5 * df * df);
-                const double gs = std::exp(-0.5 * ds * ds);
+                const double gf = g.fast[i];
+                const double gs = g.slow[i];
                 if (i + 1 < N) {
                     const double x = closes[y + 1 - N + i];
                     win.fastSum += gf * x;
@@ -417,14 +541,14 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOu
                 const size_t p = size_t(kTaRibbon[r]);
                 if (y >= p)
                     for (size_t j = y + 1 - p; j < y; ++j)
-                        win.ribbonVol[size_t(r)] += std::fabs(ohlc4[j] - ohlc4[j - 1]);
+                        win.ribbonVol[size_t(r)] += ohlc4Step[j];
             }
             if (y >= 100)
                 for (size_t j = y - 99; j < y; ++j)
-                    win.longVol += std::fabs(closes[j] - closes[j - 1]);
+                    win.longVol += closeStep[j];
             if (y >= 14)
                 for (size_t j = y - 13; j < y; ++j)
-                    win.erVol += std::fabs(closes[j] - closes[j - 1]);
+                    win.erVol += closeStep[j];
             const size_t cntA = std::min<size_t>(y, size_t(railA - 1)) + 1;
             for (size_t j = y + 1 - cntA; j < y; ++j)
                 win.rangeA += tr[j];
@@ -435,11 +559,11 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOu
             if (testsRun)
                 for (size_t t = 0; t < 3; ++t)
                     if (y + 1 >= size_t(lens[t]) && lens[t] >= 5)
-                        win.testFits[t] = taFitOlder(closes, y, size_t(lens[t]));
+                        win.testFits[t] = testFit[t]->older(closes, y);
         }
         // The trend fit's length follows the optimiser, which a resumed pass starts from as saved.
         if (trendRuns && trendLen >= 5 && win.trendLen != int(trendLen)) {
-            win.trendFit = taFitOlder(closes, y, trendLen);
+            win.trendFit = fitLength(trendLen).older(closes, y);
             win.trendLen = int(trendLen);
         }
         fastG = (win.fastSum + win.fastLast * c) / win.fastW;
@@ -528,7 +652,7 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOu
             const size_t p = size_t(kTaRibbon[r]);
             double e = 0.0;
             if (y >= p) {
-                const double vol = win.ribbonVol[size_t(r)] + std::fabs(ohlc4[y] - ohlc4[y - 1]);
+                const double vol = win.ribbonVol[size_t(r)] + ohlc4Step[y];
                 if (vol > 0)
                     e = std::fabs(ohlc4[y] - ohlc4[y - p]) / vol;
             }
@@ -547,7 +671,7 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOu
         {
             double e = 0.0;
             if (y >= 100) {
-                const double vol = win.longVol + std::fabs(c - closes[y - 1]);
+                const double vol = win.longVol + closeStep[y];
                 if (vol > 0)
                     e = std::fabs(c - closes[y - 100]) / vol;
             }
@@ -591,7 +715,7 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOu
         const double rangeA = (win.rangeA + tr[y]) / double(std::min<size_t>(y, size_t(railA - 1)) + 1);
         const double rangeS = (win.rangeS + tr[y]) / double(std::min<size_t>(y, size_t(railS - 1)) + 1);
         if (trendRuns) {
-            const double u = trendLen < 5 ? c : taTrendValue(win.trendFit, trendLen, c);
+            const double u = trendLen < 5 ? c : fitLength(trendLen).value(win.trendFit, c);
             trendA.step(u, 0.2, rangeA);
             trendS.step(u, 0.5, rangeS);
             if (trendA.dir == -1 && trendS.dir == -1)
@@ -609,7 +733,7 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOu
                 if (y < size_t(std::max(railA, railS)) || y + 1 < size_t(len)) {
                     tl.prevA = tl.prevS = 1;
                 } else {
-                    const double v = len < 5 ? c : taTrendValue(win.testFits[t], size_t(len), c);
+                    const double v = len < 5 ? c : testFit[t]->value(win.testFits[t], c);
                     tl.a.step(v, 0.2, rangeA);
                     tl.s.step(v, 0.5, rangeS);
                     bullFlip = tl.a.dir == -1 && tl.s.dir == -1 && !(tl.prevA == -1 && tl.prevS == -1);
@@ -654,7 +778,7 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOu
         } else if (y < 14) {
             er = 0.0;
         } else {
-            const double vol = win.erVol + std::fabs(c - closes[y - 1]);
+            const double vol = win.erVol + closeStep[y];
             er = vol > 0 ? std::fabs(c - closes[y - 14]) / vol : 0.0;
         }
         keepCheckpoint(y, closed, run.saved, st);

@@ -113,6 +113,22 @@ std::vector<SwingPoint> swing::detect_swings(const double* highs, std::size_t hi
     return out;
 }
 
+const LevelVolume* clusters::heaviest_level(const BarLevels& levels) {
+    if (levels.empty())
+        return nullptr;
+    const LevelVolume* best = &levels.front();
+    double best_total = best->buy_volume + best->sell_volume;
+    for (std::size_t j = 1; j < levels.size(); ++j) {
+        const double t = levels[j].buy_volume + levels[j].sell_volume;
+        // The last of equal totals wins; a NaN total never replaces.
+        if (t >= best_total) {
+            best = &levels[j];
+            best_total = t;
+        }
+    }
+    return best;
+}
+
 std::vector<Cluster> clusters::detect_at_swings(const FootprintData& fp, const double* highs, std::size_t high_count,
                                                 const double* lows, std::size_t low_count, std::size_t k,
                                                 double min_volume) {
@@ -122,17 +138,7 @@ std::vector<Cluster> clusters::detect_at_swings(const FootprintData& fp, const d
     for (const SwingPoint& s : swing::detect_swings(highs, high_count, lows, low_count, k)) {
         if (s.bar_index >= fp.bars.size() || fp.bars[s.bar_index].empty())
             continue;
-        const BarLevels& levels = fp.bars[s.bar_index];
-        const LevelVolume* best = &levels.front();
-        double best_total = best->buy_volume + best->sell_volume;
-        for (std::size_t j = 1; j < levels.size(); ++j) {
-            const double t = levels[j].buy_volume + levels[j].sell_volume;
-            // The last of equal totals wins; a NaN total never replaces.
-            if (t >= best_total) {
-                best = &levels[j];
-                best_total = t;
-            }
-        }
+        const LevelVolume* best = heaviest_level(fp.bars[s.bar_index]);
         const double larger = max_ignoring_nan(best->buy_volume, best->sell_volume);
         if (larger >= min_volume)
             out.push_back({s.bar_index, best->tick, best->buy_volume, best->sell_volume});

@@ -515,6 +515,19 @@ typedef struct QuorvaneChartV2Workspace {
 QuorvaneChartV2Workspace* quorvane_chart_v2_compute_workspace_from_json(const char* symbol, const char* chart_json,
                                                                         double tick_size);
 void quorvane_chart_v2_free_workspace(QuorvaneChartV2Workspace* workspace);
+/* The workspace of the chart document whose text is the one `base` was computed from up to
+ * where its last bar begins, followed by `chart_json_tail`: only the tail is read, and the
+ * result is the one quorvane_chart_v2_compute_workspace_from_json gives for the whole document.
+ * Null with the last error set when `base` has no such place (its last_bar_at is 0), the tick
+ * size is not base's, or the tail does not read as the rest of such a document; the caller
+ * then computes the whole document, which names any fault in it. `base` stays the caller's. */
+QuorvaneChartV2Workspace* quorvane_chart_v2_compute_workspace_from_json_tail(const QuorvaneChartV2Workspace* base,
+                                                                             const char* symbol,
+                                                                             const char* chart_json_tail,
+                                                                             double tick_size);
+/* Where the last bar of the document a chart workspace was computed from begins, in bytes of
+ * that document; 0 when its bars are not the member of a root object, and for null. */
+size_t quorvane_chart_v2_workspace_last_bar_at(const QuorvaneChartV2Workspace* workspace);
 
 /* Footprint: per bar the volume-at-price rows merged on the tick grid, ascending. */
 typedef struct QuorvaneFootprintV2VapRow {

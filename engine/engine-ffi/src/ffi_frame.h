@@ -73,11 +73,16 @@ public:
         quorvane_engine_core::json::Error e;
         if (quorvane_engine_core::json::read_document(text, out, e))
             return true;
+        read_failed(e);
+        return false;
+    }
+    // The failure of a read_json whose text did not read: the argument's UTF-8 named first
+    // when its check was left to the reading.
+    void read_failed(const quorvane_engine_core::json::Error& error) const {
         if (!utf8_name_.empty() && !is_utf8(utf8_text_.data(), utf8_text_.size()))
             (*this)(std::string(utf8_name_) + " pointer is null or not UTF-8");
         else
-            json(e);
-        return false;
+            json(error);
     }
     std::string_view module() const { return module_; }
 

@@ -26,23 +26,27 @@ inline std::string num(double v) {
     return b;
 }
 
+// One bar's record as the chart documents below write it.
+inline std::string bar(const Bar& b) {
+    std::string s = "{\"time\":" + std::to_string(b.time) + ",\"open\":" + num(b.open) + ",\"high\":" + num(b.high) +
+                    ",\"low\":" + num(b.low) + ",\"close\":" + num(b.close) + ",\"volume\":" + num(b.volume) +
+                    ",\"buy_volume\":" + num(b.buy) + ",\"sell_volume\":" + num(b.sell) + ",\"levels\":[";
+    for (std::size_t j = 0; j < b.levels.size(); ++j) {
+        const Level& l = b.levels[j];
+        if (j)
+            s += ',';
+        s += "{\"p\":" + num(l.p) + ",\"bv\":" + num(l.bv) + ",\"sv\":" + num(l.sv) +
+             ",\"tc\":" + std::to_string(l.tc) + "}";
+    }
+    return s + "]}";
+}
+
 inline std::string chart(const std::vector<Bar>& bars, const char* symbol = "ESZ4") {
     std::string s = std::string("{\"symbol\":\"") + symbol + "\",\"ohlc\":[";
     for (std::size_t i = 0; i < bars.size(); ++i) {
-        const Bar& b = bars[i];
         if (i)
             s += ',';
-        s += "{\"time\":" + std::to_string(b.time) + ",\"open\":" + num(b.open) + ",\"high\":" + num(b.high) +
-             ",\"low\":" + num(b.low) + ",\"close\":" + num(b.close) + ",\"volume\":" + num(b.volume) +
-             ",\"buy_volume\":" + num(b.buy) + ",\"sell_volume\":" + num(b.sell) + ",\"levels\":[";
-        for (std::size_t j = 0; j < b.levels.size(); ++j) {
-            const Level& l = b.levels[j];
-            if (j)
-                s += ',';
-            s += "{\"p\":" + num(l.p) + ",\"bv\":" + num(l.bv) + ",\"sv\":" + num(l.sv) +
-                 ",\"tc\":" + std::to_string(l.tc) + "}";
-        }
-        s += "]}";
+        s += bar(bars[i]);
     }
     return s + "]}";
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <random>
 
 namespace quorvane::studies {
@@ -274,6 +275,113 @@ TEST(TrendArchitectTest, EveryResumedPassIsTheWholeComputeToTheBit) {
     // The first bar of the run moved the lookbacks.
     EXPECT_EQ(lookbackBefore, 55);
     EXPECT_EQ(static_cast<TrendArchitectStudy&>(*live).panel.lens[1], 40);
+}
+
+} // namespace
+} // namespace quorvane::studies
+
+namespace quorvane::studies {
+namespace {
+
+// Every figure of a panel, the doubles written exactly.
+std::string panelText(const TrendArchitectPanel& p) {
+    std::string s;
+    char buf[64];
+    const auto num = [&](const char* name, double v) {
+        std::snprintf(buf, sizeof buf, "%s=%a ", name, v);
+        s += buf;
+    };
+    s += std::string(p.bias ? "bias " : "") + (p.st ? "st " : "") + (p.mt ? "mt " : "") + (p.lt ? "lt " : "") +
+         (p.supSell ? "sell " : "") + (p.supBuy ? "buy " : "") + (p.active ? "active " : "");
+    num("delta", p.delta);
+    num("k", p.srsiK);
+    num("cco", p.cco);
+    num("er", p.er);
+    num("hurst", p.hurst);
+    num("accel", p.accel);
+    s += "eff=" + std::to_string(p.eff) + " lens=" + std::to_string(p.lens[0]) + "/" + std::to_string(p.lens[1]) + "/" +
+         std::to_string(p.lens[2]) + " ";
+    for (size_t t = 0; t < 3; ++t) {
+        num("score", p.scores[t]);
+        num("weight", p.weights[t]);
+        s += "n=" + std::to_string(p.samples[t]) + " ";
+    }
+    return s;
+}
+
+// A seeded walk with bursts, gaps in time and bars without a recorded side.
+std::vector<Bar> walk(size_t n, uint64_t seed, int64_t step) {
+    std::mt19937_64 rng(seed);
+    const auto uniform = [&] { return double(rng() % 1000000) / 1000000.0; };
+    std::vector<Bar> bars;
+    double p = 5000;
+    int64_t t = 1700000040;
+    for (size_t i = 0; i < n; ++i) {
+        const double o = p;
+        p += (uniform() - 0.5) * (i % 97 < 10 ? 9.0 : 2.5) + std::sin(double(i) * 0.02) * 0.4;
+        const double hi = std::max(o, p) + uniform() * 1.5, lo = std::min(o, p) - uniform() * 1.5;
+        const double vol = 50 + double(rng() % 400);
+        const double buy = i % 5 == 0 ? 0 : std::floor(vol * uniform());
+        bars.push_back(ohlc(t, o, hi, lo, p, vol, buy, i % 5 == 0 ? 0 : vol - buy));
+        t += i % 211 == 0 ? step * 7 : step;
+    }
+    return bars;
+}
+
+// The fits behind the trend line and the optimiser's test lengths are summed in a set order;
+// a faster way of summing them must leave every figure of the panel as it was, to the bit.
+TEST(TrendArchitectTest, PanelsOfLongSeriesKeepEveryFigureToTheBit) {
+    struct Case {
+        const char* name;
+        std::vector<Bar> bars;
+        std::vector<std::pair<const char*, InputValue>> inputs;
+        const char* panel;
+    };
+    const Case cases[] = {
+        {"waves, a minute apart",
+         waves(1500),
+         {},
+         "bias mt lt sell active delta=0x1.0555555555555p+5 k=0x1.9a42c03591e8dp+4 cco=0x1.9b97d8c96f23bp+4 "
+         "er=0x1.abdd8a1685425p-2 hurst=0x1.9662e7b6f5225p-1 accel=0x1.9eac283d32341p-11 eff=55 lens=30/55/85 "
+         "score=0x1.73c7a0610c4f4p+1 weight=0x1.ea11b82c02c8ap+8 n=20 score=0x1.5d4d3ef96638cp+1 "
+         "weight=0x1.96720da74e931p+8 n=20 score=0x1.5b56e12324edbp+1 weight=0x1.8fa23bf9db92cp+8 n=20 "},
+        {"a walk, a minute apart",
+         walk(1500, 11, 60),
+         {},
+         "buy active delta=0x1.4p+5 k=0x1.055f8ba6b8537p+6 cco=0x1.86d84a51f5fe8p+5 er=0x1.0911cff69bf59p-1 "
+         "hurst=0x1.92f7563ff525fp-1 accel=-0x1.d572a6f5b0c58p-8 eff=68 lens=30/55/85 score=0x1.029635e03ecbdp+0 "
+         "weight=0x1.49cc7757d1148p+4 n=20 score=0x1.139faa5e8cef2p+0 weight=0x1.8f5fbabf4660dp+4 n=20 "
+         "score=0x1.7fa4a91edcdb3p+0 weight=0x1.0d3f828da4d26p+6 n=20 "},
+        {"a walk, five minutes apart, lookback 20",
+         walk(1500, 12, 300),
+         {{"base_len", InputValue::ofInt(20)}},
+         "bias st buy active delta=0x1.3555555555555p+5 k=0x1.59d2bde8eb3d3p+6 cco=0x1.21b04e5ecca78p+6 "
+         "er=0x1.9de07e1d373e9p-6 hurst=0x1.9a03b76a454a7p-1 accel=-0x1.f100ae8449e48p-9 eff=22 lens=10/20/30 "
+         "score=0x1.27f6027f60281p-1 weight=0x1.ee766bd63149bp+1 n=20 score=0x1.16d5b848c93b7p-1 "
+         "weight=0x1.9d7ef36522596p+1 n=20 score=0x1.635e03ecbbacap-1 weight=0x1.abfd1a16cd698p+2 n=20 "},
+        {"a walk, spread 30",
+         walk(900, 13, 60),
+         {{"ao_spread", InputValue::ofReal(30)}},
+         "bias active delta=0x1.cp+5 k=0x1.2bf875e8c33dbp+5 cco=0x1.f61807df5c9ep+5 er=0x1.cc7024924efe8p-3 "
+         "hurst=0x1.829b2d8d6252fp-1 accel=0x1.c73aa18e752bp-9 eff=56 lens=40/55/70 score=0x1.330587c2a1a0dp+0 "
+         "weight=0x1.13ffa4b881cp+5 n=20 score=0x1.360dea3c4c5abp+0 weight=0x1.1c4232e1947f6p+5 n=20 "
+         "score=0x1.3e9e0f5797d0fp+0 weight=0x1.34778a35b4326p+5 n=20 "},
+        {"a walk without the optimiser",
+         walk(1200, 14, 60),
+         {{"auto_opt", InputValue::ofBool(false)}},
+         "delta=0x1.aaaaaaaaaaaabp+3 k=0x1.841e46d191fc9p+6 cco=0x1.ff6fe21873f2cp+5 er=0x1.1891f80d591fdp-2 "
+         "hurst=0x1.9eb3893049ae2p-1 accel=0x1.054a5f5661a91p-5 eff=55 lens=30/55/85 score=0x0p+0 weight=0x0p+0 n=0 "
+         "score=0x0p+0 weight=0x0p+0 n=0 score=0x0p+0 weight=0x0p+0 n=0 "},
+        {"a walk without scaling",
+         walk(1500, 15, 60),
+         {{"adaptive", InputValue::ofBool(false)}},
+         "buy active delta=0x1.08p+6 k=0x1.4450eb46715d2p+4 cco=0x1.0a1ab0a7c2c2p+4 er=0x1.867ae14f510bbp-1 "
+         "hurst=0x1.7e2df11682ee4p-1 accel=-0x1.57f6e8ad82258p-10 eff=40 lens=20/40/60 score=0x1.6a80cd837a8f2p-1 "
+         "weight=0x1.c64ad529e0daap+2 n=20 score=0x1.d002dab709194p-1 weight=0x1.dc61ca88f0355p+3 n=20 "
+         "score=0x1.671d1428acb05p-1 weight=0x1.b9aaec04fd054p+2 n=20 "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(panelText(runPanel(c.bars, c.inputs)), c.panel) << c.name;
 }
 
 } // namespace

@@ -58,6 +58,9 @@ std::vector<SwingPoint> detect_swings(const double* highs, std::size_t high_coun
 namespace clusters {
 inline constexpr std::size_t kLookback = 15;
 inline constexpr double kMinVolume = 20.0;
+// The level a cluster at a swing of its bar takes: the largest buy + sell volume in list order,
+// the last of equal totals winning and a NaN total never replacing; null without levels.
+const LevelVolume* heaviest_level(const BarLevels& levels);
 std::vector<Cluster> detect_at_swings(const FootprintData& footprint, const double* highs, std::size_t high_count,
                                       const double* lows, std::size_t low_count, std::size_t lookback,
                                       double min_volume);
