@@ -421,8 +421,13 @@ void CorrelatedMarketsWindow::redrawChanges() {
 
 namespace {
 // QRegion::contains(QRect) answers whether the two overlap; a band counts as drawn anew only
-// when the paint's region holds all of it.
-bool holdsWhole(const QRegion& region, const QRect& rect) { return QRegion(rect).subtracted(region).isEmpty(); }
+// when the paint's region holds all of it that the kept picture holds. A panel wider or taller
+// than its dock keeps only the part in sight, and what lies beyond is drawn whole when it comes
+// into sight: a band reaching past the kept part owes nothing there, else it would be drawn
+// again by every later change as if it were never drawn.
+bool holdsWhole(const QRegion& region, const QRect& rect, const QRect& kept) {
+    return QRegion(rect.intersected(kept)).subtracted(region).isEmpty();
+}
 } // namespace
 
 // Each damaged band is a band above the rows, a row, or a row's REL cell, and nothing else's:
@@ -487,7 +492,7 @@ void CorrelatedMarketsWindow::paintDamage(QPainter& p, const QRegion& region) {
             const bool owed = r.damaged;
             const bool relativeOnly = region.intersected(band).subtracted(cell).isEmpty();
             paintRow(p, r, r.paintedY, r.paintedIndex, height(), &flashing, relativeOnly);
-            if (!holdsWhole(region, band))
+            if (!holdsWhole(region, band, contentCacheArea()))
                 r.damaged = owed;
         }
     if (everyRelative)

@@ -758,6 +758,90 @@ TEST_F(CorrelatedTest, APrintOutOfSightAsksForNoRepaintAndShowsWhenScrolledBack)
     EXPECT_TRUE(kept == panel->contentCache().toImage()) << "the row shows its print";
 }
 
+// A dock narrower and lower than the panel keeps only the part in sight, and a row reaches past
+// it. Once a row's flash has ended on the kept picture, a print of another market redraws that
+// market's row alone, and the picture is the panel drawn whole over the part kept, at each width
+// a dock may show.
+TEST_F(CorrelatedTest, ARowReachingPastTheKeptPartIsDrawnOnlyForItsOwnChanges) {
+    outside.service.setReply(
+        QStringLiteral("/api/panels/batch-quote"),
+        HttpReply::json(R"({"quotes":[{"symbol":"ES","last":5000.25,"change_pct":0.5,"prev_close":4975},
+            {"symbol":"SPY","last":500,"change_pct":0.2,"prev_close":499},
+            {"symbol":"QQQ","last":430,"change_pct":1.5,"prev_close":423.6},
+            {"symbol":"NQ","last":21000,"change_pct":3,"prev_close":20388},{"symbol":"DXY","last":104.2}]})"));
+    // The partners' moves stay within the largest (NQ's), so no column's scale changes.
+    for (const int shownWidth : {220, 400}) {
+        SCOPED_TRACE(shownWidth);
+        QScrollArea area;
+        area.resize(shownWidth, 260);
+        auto* panel = new CorrelatedMarketsWindow(nullptr, nullptr);
+        panel->resize(560, 640);
+        area.setWidget(panel);
+        const int answers = 1 + int(QStringList(QStringList{panel->root()} + panel->currentComplex()).size());
+        ASSERT_TRUE(answersAfter(panel, answers, [&] { area.show(); }));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->regenCount() > 0; }, 20000));
+        const QRect kept = panel->contentCacheArea();
+        ASSERT_LT(kept.width(), panel->width()) << "the row reaches past the part kept";
+        // Every part a paint drew while the trader watched.
+        struct Redraws : QObject {
+            CorrelatedMarketsWindow* panel = nullptr;
+            int seenCount = 0;
+            QRegion drawn;
+            void take() {
+                if (panel->regenCount() != seenCount) {
+                    seenCount = panel->regenCount();
+                    drawn += panel->lastRedraw();
+                }
+            }
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::Paint)
+                    take();
+                return false;
+            }
+        } redraws;
+        redraws.panel = panel;
+        redraws.seenCount = panel->regenCount();
+        panel->installEventFilter(&redraws);
+        const auto flashOf = [&](const QString& symbol, double price) {
+            const int before = panel->regenCount();
+            panel->setLastTrade(symbol, price);
+            EXPECT_TRUE(panel->flashTimerActive()) << symbol.toStdString();
+            if (!QTest::qWaitFor([&] { return panel->regenCount() > before; }, 20000))
+                return false;
+            const int washed = panel->regenCount();
+            fixedNowMsRef() += 500; // past the wash
+            return QTest::qWaitFor([&] { return !panel->flashTimerActive() && panel->regenCount() > washed; },
+                                   20000);
+        };
+        const CorrelatedMarketsWindow::Row& spy = panel->complexRows().at(0);
+        const CorrelatedMarketsWindow::Row& qqq = panel->complexRows().at(1);
+        ASSERT_EQ(spy.symbol, QStringLiteral("SPY"));
+        ASSERT_EQ(qqq.symbol, QStringLiteral("QQQ"));
+        // Both markets' first prints make their rows live, which the panel draws whole.
+        ASSERT_TRUE(flashOf(QStringLiteral("SPY"), 500.25));
+        ASSERT_TRUE(flashOf(QStringLiteral("QQQ"), 430.25));
+        ASSERT_TRUE(flashOf(QStringLiteral("SPY"), 500.5));
+        QCoreApplication::sendPostedEvents();
+        redraws.take();
+        redraws.drawn = QRegion();
+
+        ASSERT_TRUE(flashOf(QStringLiteral("QQQ"), 430.5));
+        QCoreApplication::sendPostedEvents();
+        redraws.take();
+        const QRect spyBand(0, spy.paintedY, panel->width(), 18), qqqBand(0, qqq.paintedY, panel->width(), 18);
+        EXPECT_TRUE(redraws.drawn.intersects(qqqBand)) << "the print's own row";
+        EXPECT_FALSE(redraws.drawn.intersects(spyBand)) << "a row whose flash ended is not drawn again";
+
+        const QImage shown = panel->contentCache().toImage();
+        ASSERT_EQ(panel->contentCacheArea(), kept);
+        panel->markContentDirty();
+        panel->ensureContentCache(1.0);
+        EXPECT_TRUE(shown == panel->contentCache().toImage().copy(kept)) << "the kept part of the whole picture";
+        panel->removeEventFilter(&redraws);
+    }
+}
+
 // Each print and flash frame asks whether the panel's frame changed, and the price column's
 // width is part of that: only the prices that moved are measured again, and the column still
 // fits the widest price as a panel measuring every price finds it, growing and shrinking.
