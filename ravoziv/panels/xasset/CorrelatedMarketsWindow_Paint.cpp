@@ -491,7 +491,8 @@ void CorrelatedMarketsWindow::paintDamage(QPainter& p, const QRegion& region) {
             // A row whose REL cell alone is drawn keeps what the rest of it still owes.
             const bool owed = r.damaged;
             const bool relativeOnly = region.intersected(band).subtracted(cell).isEmpty();
-            paintRow(p, r, r.paintedY, r.paintedIndex, height(), &flashing, relativeOnly);
+            const QRect reach = region.intersected(band).boundingRect();
+            paintRow(p, r, r.paintedY, r.paintedIndex, height(), &flashing, relativeOnly, &reach);
             if (!holdsWhole(region, band, contentCacheArea()))
                 r.damaged = owed;
         }
@@ -554,7 +555,7 @@ const CorrelatedMarketsWindow::Row::Figures& CorrelatedMarketsWindow::figuresOf(
 }
 
 int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int index, int bottomLimit, bool* flashing,
-                                      bool relativeOnly) const {
+                                      bool relativeOnly, const QRect* reach) const {
     if (y + 18 > bottomLimit)
         return y;
     row.shown = true;
@@ -579,13 +580,30 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
     const auto narrow = [&](int from, int to) {
         return dense::mirroredBox(QRect(QPoint(from, y + 2), QPoint(to, y + 15)), W, mirrored);
     };
+    // A dock narrower than the panel keeps only its part of a row, and a paint draws only its
+    // damage: a cell whose columns lie clear of what the paint draws, by more than any glyph
+    // overhangs its box, puts no pixel there. Only columns are compared: a cell's ink keeps to
+    // its row's height as drawn whole.
+    const auto reaches = [&](int from, int to) {
+        if (!reach)
+            return true;
+        const QRect cell = box(from, to);
+        constexpr int kOverhang = 18;
+        return cell.right() + kOverhang >= reach->left() && cell.left() - kOverhang <= reach->right();
+    };
     // The painter reads right to left on such a desk, so an alignment to the right lands at the
     // box's left, the end of its reading; a figure keeps its sign before its digits.
     const auto right = [&](int from, int to, const QString& s, const QColor& c) {
+        if (!reaches(from, to))
+            return;
+        ++m_rowTextsDrawn;
         p.setPen(c);
         m_rowTexts.draw(p, box(from, to), Qt::AlignRight | Qt::AlignVCenter, numtext::leftToRight(s));
     };
     const auto price = [&](int from, int to, const QString& s, const QColor& c) {
+        if (!reaches(from, to))
+            return;
+        ++m_rowTextsDrawn;
         if (!mirrored) {
             dense::drawDecimalAligned(p, box(from, to), s, m.intWidth, m.fracWidth, c, &m_rowTexts);
             return;
@@ -605,7 +623,7 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
         const Row::Relative shown = relativeOf(row, m.maxAbsRel);
         if (shown.shown) {
             const double rel = row.changePct - m_anchor.changePct;
-            if (shown.bar)
+            if (shown.bar && reaches(L + 144, L + 206))
                 barInBox(p, narrow(L + 144, L + 206), mirrored,
                          [&](const QRect& cell) { dense::divergingBar(p, cell, rel / m.maxAbsRel); });
             right(L + 144, L + 206, shown.text, shown.up ? kLong : kShort);
@@ -623,14 +641,17 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
 
     const Row::Figures& figures = figuresOf(row);
     p.setPen(text);
-    m_rowTexts.draw(p, box(10, 65), Qt::AlignLeft | Qt::AlignVCenter, codeIsolated(row.symbol));
+    if (reaches(10, 65)) {
+        ++m_rowTextsDrawn;
+        m_rowTexts.draw(p, box(10, 65), Qt::AlignLeft | Qt::AlignVCenter, codeIsolated(row.symbol));
+    }
     if (row.last > 0)
         price(70, L + 66, figures.price, text);
     else
         right(70, L + 66, dash, kTextDimmed);
 
     if (row.hasChange) {
-        if (m.maxAbsChange > 0)
+        if (m.maxAbsChange > 0 && reaches(L + 70, L + 140))
             barInBox(p, narrow(L + 70, L + 140), mirrored,
                      [&](const QRect& cell) { dense::divergingBar(p, cell, row.changePct / m.maxAbsChange); });
         right(L + 70, L + 140, figures.change, row.changePct >= 0 ? kLong : kShort);
@@ -659,7 +680,7 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
     x += 44;
     if (m.showVolume) {
         if (row.volume > 0) {
-            if (m.maxVolume > 0)
+            if (m.maxVolume > 0 && reaches(x, x + 54))
                 barInBox(p, narrow(x, x + 54), mirrored,
                          [&](const QRect& cell) { dense::dataBar(p, cell, row.volume / m.maxVolume, kTextMuted); });
             right(x, x + 54, figures.volumeText, kTextMuted);
