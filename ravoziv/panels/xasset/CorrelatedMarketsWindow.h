@@ -141,6 +141,8 @@ public:
     // How many times the symbol's strip and the breadth strip were drawn.
     int statsStripsDrawn() const { return m_statsStripsDrawn; }
     int breadthStripsDrawn() const { return m_breadthStripsDrawn; }
+    // How many of the strips' texts were drawn: a text a clipped paint does not reach draws none.
+    int stripRunsDrawn() const { return m_stripRunsDrawn; }
     // How many times the header's words (the status, the translated title, the symbol) were
     // built, the funds sorted by their move and the breadth gathered from the rows.
     int headerWordings() const { return m_headerWordings; }
@@ -370,6 +372,7 @@ private:
     mutable bool m_breadthKeptToRows = false;
     mutable int m_statsStripsDrawn = 0;
     mutable int m_breadthStripsDrawn = 0;
+    mutable int m_stripRunsDrawn = 0;
     mutable QFont m_rowFont;
     // The rows' texts redrawn over each frame of a flash's wash, laid out once.
     mutable KeptBoxText m_rowTexts;

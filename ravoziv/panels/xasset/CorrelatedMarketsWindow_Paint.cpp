@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QRect>
+#include <QRectF>
 #include <QRegion>
 #include <QTimer>
 
@@ -74,13 +76,24 @@ void barInBox(QPainter& p, const QRect& box, bool mirrored, Draw&& draw) {
 }
 
 // A run of the strips from `x` on in reading order: from the left edge, or on a right-to-left
-// desk from the right edge leftwards. A point-drawn run starts at the point either way.
+// desk from the right edge leftwards. A point-drawn run starts at the point either way. A paint
+// clipped to its damage (in a dock narrower than the panel, to the part kept) does not draw a run
+// whose columns lie clear of the clip by more than a glyph overhangs its advance: it would put no
+// pixel there. The painter takes the run's font and pen either way, as what follows reads them.
 int corrRun(QPainter& p, const QFont& f, const QColor& c, int x, int baseline, const QString& s, int width,
-            bool mirrored) {
+            bool mirrored, int* drawnRuns) {
     p.setFont(f);
     p.setPen(c);
     const int advance = QFontMetrics(f).horizontalAdvance(s);
-    p.drawText(QPoint(mirrored ? width - x - advance : x, baseline), s);
+    const int left = mirrored ? width - x - advance : x;
+    if (p.hasClipping()) {
+        const QRect clip = p.clipBoundingRect().toAlignedRect();
+        constexpr int kOverhang = 18;
+        if (left + advance + kOverhang < clip.left() || left - kOverhang > clip.right())
+            return advance;
+    }
+    ++*drawnRuns;
+    p.drawText(QPoint(left, baseline), s);
     return advance;
 }
 
@@ -732,7 +745,7 @@ void CorrelatedMarketsWindow::statsLine(QPainter* p, const QFont& base, int W, I
             check->take(f, int(&f - fonts), baseline, s);
             return 0;
         }
-        return corrRun(*p, f, c, x, baseline, s, W, mirrored);
+        return corrRun(*p, f, c, x, baseline, s, W, mirrored, &m_stripRunsDrawn);
     };
     const int baseline = kCorrStatsTop + 16;
     int x = 10;
@@ -800,7 +813,7 @@ void CorrelatedMarketsWindow::breadthLine(QPainter* p, const QFont& base, int W,
             check->take(f, int(&f - fonts), baseline, s);
             return 0;
         }
-        return corrRun(*p, f, c, x, baseline, s, W, mirrored);
+        return corrRun(*p, f, c, x, baseline, s, W, mirrored, &m_stripRunsDrawn);
     };
     const int baseline = kCorrBreadthTop + 11;
     int x = 10;

@@ -760,15 +760,17 @@ TEST_F(CorrelatedTest, APrintOutOfSightAsksForNoRepaintAndShowsWhenScrolledBack)
 
 // A dock narrower and lower than the panel keeps only the part in sight, and a row reaches past
 // it. Once a row's flash has ended on the kept picture, a print of another market redraws that
-// market's row alone, drawing only the cells the kept part reaches, and the picture is the panel
-// drawn whole over the part kept: at each width a dock may show, on an English desk and on a
+// market's row alone, drawing only the cells the kept part reaches; the symbol's own print draws
+// only the texts of its strips the kept part reaches; and the picture is the panel drawn whole
+// over the part kept: at each width a dock may show, on an English desk and on a
 // mirrored Arabic one, where the dock shows the panel's right side and the part kept reaches from
 // the panel's corner to it, across every cell.
 TEST_F(CorrelatedTest, ARowReachingPastTheKeptPartIsDrawnOnlyForItsOwnChangesAndCells) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     outside.service.setReply(
         QStringLiteral("/api/panels/batch-quote"),
-        HttpReply::json(R"({"quotes":[{"symbol":"ES","last":5000.25,"change_pct":0.5,"prev_close":4975},
+        HttpReply::json(R"({"quotes":[{"symbol":"ES","last":5000.25,"change_pct":0.5,"prev_close":4975,"open":4990,
+            "high":5010,"low":4980,"volume":900000,"avg_volume":300000},
             {"symbol":"SPY","last":500,"change_pct":0.2,"prev_close":499,"volume":2000000,"avg_volume":900000},
             {"symbol":"QQQ","last":430,"change_pct":1.5,"prev_close":423.6,"volume":900000,"avg_volume":800000},
             {"symbol":"NQ","last":21000,"change_pct":3,"prev_close":20388},{"symbol":"DXY","last":104.2}]})"));
@@ -782,7 +784,7 @@ TEST_F(CorrelatedTest, ARowReachingPastTheKeptPartIsDrawnOnlyForItsOwnChangesAnd
     for (const Desk desk : {Desk{"en", true}, Desk{"ar", false}}) {
         SCOPED_TRACE(desk.locale);
         setCurrentLocale(QString::fromLatin1(desk.locale));
-        std::vector<int> textsPerPaint;
+        std::vector<int> textsPerPaint, stripTexts;
         for (const int shownWidth : shownWidths) {
             SCOPED_TRACE(shownWidth);
             // Each dock's quotes are a moment old, and its flashes end within the second.
@@ -860,6 +862,14 @@ TEST_F(CorrelatedTest, ARowReachingPastTheKeptPartIsDrawnOnlyForItsOwnChangesAnd
             EXPECT_EQ(texts % paints, 0);
             textsPerPaint.push_back(texts / paints);
 
+            const int runsBefore = panel->stripRunsDrawn(), stripsBefore = panel->statsStripsDrawn();
+            const int symbolPaints = panel->regenCount();
+            panel->setLastTrade(QStringLiteral("ES"), 5000.5);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return panel->regenCount() > symbolPaints; }, 20000));
+            QCoreApplication::sendPostedEvents();
+            ASSERT_GT(panel->statsStripsDrawn(), stripsBefore) << "the symbol's strip";
+            stripTexts.push_back(panel->stripRunsDrawn() - runsBefore);
+
             const QImage shown = panel->contentCache().toImage();
             ASSERT_EQ(panel->contentCacheArea(), kept);
             panel->markContentDirty();
@@ -871,9 +881,13 @@ TEST_F(CorrelatedTest, ARowReachingPastTheKeptPartIsDrawnOnlyForItsOwnChangesAnd
         if (desk.keepsPartOfARow) {
             EXPECT_LT(textsPerPaint[0], textsPerPaint[1]) << "a narrower dock draws fewer of the row's cells";
             EXPECT_LT(textsPerPaint[1], textsPerPaint[2]) << "a dock showing the whole row draws all its cells";
+            EXPECT_LT(stripTexts[0], stripTexts[1]) << "a narrower dock draws fewer of the strips' texts";
+            EXPECT_LT(stripTexts[1], stripTexts[2]);
         } else {
             EXPECT_EQ(textsPerPaint[0], textsPerPaint[2]);
             EXPECT_EQ(textsPerPaint[1], textsPerPaint[2]);
+            EXPECT_EQ(stripTexts[0], stripTexts[2]);
+            EXPECT_EQ(stripTexts[1], stripTexts[2]);
         }
     }
 }
