@@ -133,11 +133,16 @@ public:
     int relativeCellsDrawn() const { return m_relativeCellsDrawn; }
     // How many of the rows' texts were laid out for drawing.
     int rowTextLayouts() const { return m_rowTexts.layouts(); }
+    // How many of the rows' texts (codes, prices, figures, dashes) were drawn: a cell a paint does
+    // not reach draws none.
+    int rowTextsDrawn() const { return m_rowTextsDrawn; }
     // How many times a row's figures (price, move, range, volumes, correlations) were written.
     int rowFigureWritings() const { return m_rowFigureWritings; }
     // How many times the symbol's strip and the breadth strip were drawn.
     int statsStripsDrawn() const { return m_statsStripsDrawn; }
     int breadthStripsDrawn() const { return m_breadthStripsDrawn; }
+    // How many of the strips' texts were drawn: a text a clipped paint does not reach draws none.
+    int stripRunsDrawn() const { return m_stripRunsDrawn; }
     // How many times the header's words (the status, the translated title, the symbol) were
     // built, the funds sorted by their move and the breadth gathered from the rows.
     int headerWordings() const { return m_headerWordings; }
@@ -201,8 +206,10 @@ private:
     const QVarLengthArray<int, 4>& rowsMatching(const QString& tradeSymbol);
     // The row's figures, written again only for changed values.
     const Row::Figures& figuresOf(const Row& row) const;
+    // `reach`, when given, is the part of the row the paint draws (the rest is clipped away): a
+    // cell well clear of it is not drawn at all.
     int paintRow(QPainter& p, const Row& row, int y, int index, int bottomLimit, bool* flashing,
-                 bool relativeOnly = false) const;
+                 bool relativeOnly = false, const QRect* reach = nullptr) const;
     void paintDamage(QPainter& p, const QRegion& region) override;
 
     EngineHandle* m_engine;
@@ -326,6 +333,7 @@ private:
     bool relativeChanged(const Row& row, double maxAbsRel) const;
     mutable int m_relativeCellsDrawn = 0;
     mutable int m_rowFigureWritings = 0;
+    mutable int m_rowTextsDrawn = 0;
     QString headerTitle() const;
     int paintHeaderBand(QPainter& p, int width) const;
     void paintStatsBand(QPainter& p, int width) const;
@@ -364,6 +372,7 @@ private:
     mutable bool m_breadthKeptToRows = false;
     mutable int m_statsStripsDrawn = 0;
     mutable int m_breadthStripsDrawn = 0;
+    mutable int m_stripRunsDrawn = 0;
     mutable QFont m_rowFont;
     // The rows' texts redrawn over each frame of a flash's wash, laid out once.
     mutable KeptBoxText m_rowTexts;

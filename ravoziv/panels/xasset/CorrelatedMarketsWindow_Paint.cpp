@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QRect>
+#include <QRectF>
 #include <QRegion>
 #include <QTimer>
 
@@ -74,13 +76,24 @@ void barInBox(QPainter& p, const QRect& box, bool mirrored, Draw&& draw) {
 }
 
 // A run of the strips from `x` on in reading order: from the left edge, or on a right-to-left
-// desk from the right edge leftwards. A point-drawn run starts at the point either way.
+// desk from the right edge leftwards. A point-drawn run starts at the point either way. A paint
+// clipped to its damage (in a dock narrower than the panel, to the part kept) does not draw a run
+// whose columns lie clear of the clip by more than a glyph overhangs its advance: it would put no
+// pixel there. The painter takes the run's font and pen either way, as what follows reads them.
 int corrRun(QPainter& p, const QFont& f, const QColor& c, int x, int baseline, const QString& s, int width,
-            bool mirrored) {
+            bool mirrored, int* drawnRuns) {
     p.setFont(f);
     p.setPen(c);
     const int advance = QFontMetrics(f).horizontalAdvance(s);
-    p.drawText(QPoint(mirrored ? width - x - advance : x, baseline), s);
+    const int left = mirrored ? width - x - advance : x;
+    if (p.hasClipping()) {
+        const QRect clip = p.clipBoundingRect().toAlignedRect();
+        constexpr int kOverhang = 18;
+        if (left + advance + kOverhang < clip.left() || left - kOverhang > clip.right())
+            return advance;
+    }
+    ++*drawnRuns;
+    p.drawText(QPoint(left, baseline), s);
     return advance;
 }
 
@@ -421,8 +434,13 @@ void CorrelatedMarketsWindow::redrawChanges() {
 
 namespace {
 // QRegion::contains(QRect) answers whether the two overlap; a band counts as drawn anew only
-// when the paint's region holds all of it.
-bool holdsWhole(const QRegion& region, const QRect& rect) { return QRegion(rect).subtracted(region).isEmpty(); }
+// when the paint's region holds all of it that the kept picture holds. A panel wider or taller
+// than its dock keeps only the part in sight, and what lies beyond is drawn whole when it comes
+// into sight: a band reaching past the kept part owes nothing there, else it would be drawn
+// again by every later change as if it were never drawn.
+bool holdsWhole(const QRegion& region, const QRect& rect, const QRect& kept) {
+    return QRegion(rect.intersected(kept)).subtracted(region).isEmpty();
+}
 } // namespace
 
 // Each damaged band is a band above the rows, a row, or a row's REL cell, and nothing else's:
@@ -486,8 +504,9 @@ void CorrelatedMarketsWindow::paintDamage(QPainter& p, const QRegion& region) {
             // A row whose REL cell alone is drawn keeps what the rest of it still owes.
             const bool owed = r.damaged;
             const bool relativeOnly = region.intersected(band).subtracted(cell).isEmpty();
-            paintRow(p, r, r.paintedY, r.paintedIndex, height(), &flashing, relativeOnly);
-            if (!holdsWhole(region, band))
+            const QRect reach = region.intersected(band).boundingRect();
+            paintRow(p, r, r.paintedY, r.paintedIndex, height(), &flashing, relativeOnly, &reach);
+            if (!holdsWhole(region, band, contentCacheArea()))
                 r.damaged = owed;
         }
     if (everyRelative)
@@ -549,7 +568,7 @@ const CorrelatedMarketsWindow::Row::Figures& CorrelatedMarketsWindow::figuresOf(
 }
 
 int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int index, int bottomLimit, bool* flashing,
-                                      bool relativeOnly) const {
+                                      bool relativeOnly, const QRect* reach) const {
     if (y + 18 > bottomLimit)
         return y;
     row.shown = true;
@@ -574,13 +593,30 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
     const auto narrow = [&](int from, int to) {
         return dense::mirroredBox(QRect(QPoint(from, y + 2), QPoint(to, y + 15)), W, mirrored);
     };
+    // A dock narrower than the panel keeps only its part of a row, and a paint draws only its
+    // damage: a cell whose columns lie clear of what the paint draws, by more than any glyph
+    // overhangs its box, puts no pixel there. Only columns are compared: a cell's ink keeps to
+    // its row's height as drawn whole.
+    const auto reaches = [&](int from, int to) {
+        if (!reach)
+            return true;
+        const QRect cell = box(from, to);
+        constexpr int kOverhang = 18;
+        return cell.right() + kOverhang >= reach->left() && cell.left() - kOverhang <= reach->right();
+    };
     // The painter reads right to left on such a desk, so an alignment to the right lands at the
     // box's left, the end of its reading; a figure keeps its sign before its digits.
     const auto right = [&](int from, int to, const QString& s, const QColor& c) {
+        if (!reaches(from, to))
+            return;
+        ++m_rowTextsDrawn;
         p.setPen(c);
         m_rowTexts.draw(p, box(from, to), Qt::AlignRight | Qt::AlignVCenter, numtext::leftToRight(s));
     };
     const auto price = [&](int from, int to, const QString& s, const QColor& c) {
+        if (!reaches(from, to))
+            return;
+        ++m_rowTextsDrawn;
         if (!mirrored) {
             dense::drawDecimalAligned(p, box(from, to), s, m.intWidth, m.fracWidth, c, &m_rowTexts);
             return;
@@ -600,7 +636,7 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
         const Row::Relative shown = relativeOf(row, m.maxAbsRel);
         if (shown.shown) {
             const double rel = row.changePct - m_anchor.changePct;
-            if (shown.bar)
+            if (shown.bar && reaches(L + 144, L + 206))
                 barInBox(p, narrow(L + 144, L + 206), mirrored,
                          [&](const QRect& cell) { dense::divergingBar(p, cell, rel / m.maxAbsRel); });
             right(L + 144, L + 206, shown.text, shown.up ? kLong : kShort);
@@ -618,14 +654,17 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
 
     const Row::Figures& figures = figuresOf(row);
     p.setPen(text);
-    m_rowTexts.draw(p, box(10, 65), Qt::AlignLeft | Qt::AlignVCenter, codeIsolated(row.symbol));
+    if (reaches(10, 65)) {
+        ++m_rowTextsDrawn;
+        m_rowTexts.draw(p, box(10, 65), Qt::AlignLeft | Qt::AlignVCenter, codeIsolated(row.symbol));
+    }
     if (row.last > 0)
         price(70, L + 66, figures.price, text);
     else
         right(70, L + 66, dash, kTextDimmed);
 
     if (row.hasChange) {
-        if (m.maxAbsChange > 0)
+        if (m.maxAbsChange > 0 && reaches(L + 70, L + 140))
             barInBox(p, narrow(L + 70, L + 140), mirrored,
                      [&](const QRect& cell) { dense::divergingBar(p, cell, row.changePct / m.maxAbsChange); });
         right(L + 70, L + 140, figures.change, row.changePct >= 0 ? kLong : kShort);
@@ -654,7 +693,7 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
     x += 44;
     if (m.showVolume) {
         if (row.volume > 0) {
-            if (m.maxVolume > 0)
+            if (m.maxVolume > 0 && reaches(x, x + 54))
                 barInBox(p, narrow(x, x + 54), mirrored,
                          [&](const QRect& cell) { dense::dataBar(p, cell, row.volume / m.maxVolume, kTextMuted); });
             right(x, x + 54, figures.volumeText, kTextMuted);
@@ -706,7 +745,7 @@ void CorrelatedMarketsWindow::statsLine(QPainter* p, const QFont& base, int W, I
             check->take(f, int(&f - fonts), baseline, s);
             return 0;
         }
-        return corrRun(*p, f, c, x, baseline, s, W, mirrored);
+        return corrRun(*p, f, c, x, baseline, s, W, mirrored, &m_stripRunsDrawn);
     };
     const int baseline = kCorrStatsTop + 16;
     int x = 10;
@@ -774,7 +813,7 @@ void CorrelatedMarketsWindow::breadthLine(QPainter* p, const QFont& base, int W,
             check->take(f, int(&f - fonts), baseline, s);
             return 0;
         }
-        return corrRun(*p, f, c, x, baseline, s, W, mirrored);
+        return corrRun(*p, f, c, x, baseline, s, W, mirrored, &m_stripRunsDrawn);
     };
     const int baseline = kCorrBreadthTop + 11;
     int x = 10;

@@ -758,6 +758,140 @@ TEST_F(CorrelatedTest, APrintOutOfSightAsksForNoRepaintAndShowsWhenScrolledBack)
     EXPECT_TRUE(kept == panel->contentCache().toImage()) << "the row shows its print";
 }
 
+// A dock narrower and lower than the panel keeps only the part in sight, and a row reaches past
+// it. Once a row's flash has ended on the kept picture, a print of another market redraws that
+// market's row alone, drawing only the cells the kept part reaches; the symbol's own print draws
+// only the texts of its strips the kept part reaches; and the picture is the panel drawn whole
+// over the part kept: at each width a dock may show, on an English desk and on a
+// mirrored Arabic one, where the dock shows the panel's right side and the part kept reaches from
+// the panel's corner to it, across every cell.
+TEST_F(CorrelatedTest, ARowReachingPastTheKeptPartIsDrawnOnlyForItsOwnChangesAndCells) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    outside.service.setReply(
+        QStringLiteral("/api/panels/batch-quote"),
+        HttpReply::json(R"({"quotes":[{"symbol":"ES","last":5000.25,"change_pct":0.5,"prev_close":4975,"open":4990,
+            "high":5010,"low":4980,"volume":900000,"avg_volume":300000},
+            {"symbol":"SPY","last":500,"change_pct":0.2,"prev_close":499,"volume":2000000,"avg_volume":900000},
+            {"symbol":"QQQ","last":430,"change_pct":1.5,"prev_close":423.6,"volume":900000,"avg_volume":800000},
+            {"symbol":"NQ","last":21000,"change_pct":3,"prev_close":20388},{"symbol":"DXY","last":104.2}]})"));
+    constexpr int kPanelWidth = 560;
+    // The widths a dock shows: two narrower than the panel, and one showing all of it.
+    const int shownWidths[] = {220, 400, kPanelWidth + 60};
+    struct Desk {
+        const char* locale;
+        bool keepsPartOfARow;
+    };
+    for (const Desk desk : {Desk{"en", true}, Desk{"ar", false}}) {
+        SCOPED_TRACE(desk.locale);
+        setCurrentLocale(QString::fromLatin1(desk.locale));
+        std::vector<int> textsPerPaint, stripTexts;
+        for (const int shownWidth : shownWidths) {
+            SCOPED_TRACE(shownWidth);
+            // Each dock's quotes are a moment old, and its flashes end within the second.
+            fixedNowMsRef() = kCorrNowMs;
+            QScrollArea area;
+            area.resize(shownWidth, 260);
+            auto* panel = new CorrelatedMarketsWindow(nullptr, nullptr);
+            panel->resize(kPanelWidth, 640);
+            area.setWidget(panel);
+            const int answers = 1 + int(QStringList(QStringList{panel->root()} + panel->currentComplex()).size());
+            ASSERT_TRUE(answersAfter(panel, answers, [&] { area.show(); }));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return panel->regenCount() > 0; }, 20000));
+            const QRect kept = panel->contentCacheArea();
+            if (shownWidth < kPanelWidth && desk.keepsPartOfARow)
+                ASSERT_LT(kept.width(), panel->width()) << "the row reaches past the part kept";
+            else
+                ASSERT_EQ(kept.width(), panel->width());
+            // Every part a paint drew while the trader watched.
+            struct Redraws : QObject {
+                CorrelatedMarketsWindow* panel = nullptr;
+                int seenCount = 0;
+                QRegion drawn;
+                void take() {
+                    if (panel->regenCount() != seenCount) {
+                        seenCount = panel->regenCount();
+                        drawn += panel->lastRedraw();
+                    }
+                }
+                bool eventFilter(QObject*, QEvent* e) override {
+                    if (e->type() == QEvent::Paint)
+                        take();
+                    return false;
+                }
+            } redraws;
+            redraws.panel = panel;
+            redraws.seenCount = panel->regenCount();
+            panel->installEventFilter(&redraws);
+            const auto flashOf = [&](const QString& symbol, double price) {
+                const int before = panel->regenCount();
+                panel->setLastTrade(symbol, price);
+                EXPECT_TRUE(panel->flashTimerActive()) << symbol.toStdString();
+                if (!QTest::qWaitFor([&] { return panel->regenCount() > before; }, 20000))
+                    return false;
+                const int washed = panel->regenCount();
+                fixedNowMsRef() += 130; // past the wash
+                return QTest::qWaitFor([&] { return !panel->flashTimerActive() && panel->regenCount() > washed; },
+                                       20000);
+            };
+            const CorrelatedMarketsWindow::Row& spy = panel->complexRows().at(0);
+            const CorrelatedMarketsWindow::Row& qqq = panel->complexRows().at(1);
+            ASSERT_EQ(spy.symbol, QStringLiteral("SPY"));
+            ASSERT_EQ(qqq.symbol, QStringLiteral("QQQ"));
+            // Both markets' first prints make their rows live, which the panel draws whole. The
+            // moves stay within the largest (NQ's), so no column's scale changes after them.
+            ASSERT_TRUE(flashOf(QStringLiteral("SPY"), 500.25));
+            ASSERT_TRUE(flashOf(QStringLiteral("QQQ"), 430.25));
+            ASSERT_TRUE(flashOf(QStringLiteral("SPY"), 500.5));
+            QCoreApplication::sendPostedEvents();
+            redraws.take();
+            redraws.drawn = QRegion();
+
+            const int textsBefore = panel->rowTextsDrawn(), paintsBefore = panel->regenCount();
+            ASSERT_TRUE(flashOf(QStringLiteral("QQQ"), 430.5));
+            QCoreApplication::sendPostedEvents();
+            redraws.take();
+            const QRect spyBand(0, spy.paintedY, panel->width(), 18), qqqBand(0, qqq.paintedY, panel->width(), 18);
+            EXPECT_TRUE(QRegion(qqqBand).intersected(kept).subtracted(redraws.drawn).isEmpty())
+                << "the print's own row, as far as it is kept";
+            EXPECT_TRUE(redraws.drawn.subtracted(qqqBand).isEmpty()) << "that row alone";
+            EXPECT_FALSE(redraws.drawn.intersects(spyBand)) << "a row whose flash ended is not drawn again";
+            // Each paint of the flash draws the row's cells once, washed or clear.
+            const int texts = panel->rowTextsDrawn() - textsBefore, paints = panel->regenCount() - paintsBefore;
+            ASSERT_GT(paints, 0);
+            EXPECT_EQ(texts % paints, 0);
+            textsPerPaint.push_back(texts / paints);
+
+            const int runsBefore = panel->stripRunsDrawn(), stripsBefore = panel->statsStripsDrawn();
+            const int symbolPaints = panel->regenCount();
+            panel->setLastTrade(QStringLiteral("ES"), 5000.5);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return panel->regenCount() > symbolPaints; }, 20000));
+            QCoreApplication::sendPostedEvents();
+            ASSERT_GT(panel->statsStripsDrawn(), stripsBefore) << "the symbol's strip";
+            stripTexts.push_back(panel->stripRunsDrawn() - runsBefore);
+
+            const QImage shown = panel->contentCache().toImage();
+            ASSERT_EQ(panel->contentCacheArea(), kept);
+            panel->markContentDirty();
+            panel->ensureContentCache(1.0);
+            EXPECT_TRUE(shown == panel->contentCache().toImage().copy(kept)) << "the kept part of the whole picture";
+            panel->removeEventFilter(&redraws);
+        }
+        ASSERT_EQ(textsPerPaint.size(), std::size(shownWidths));
+        if (desk.keepsPartOfARow) {
+            EXPECT_LT(textsPerPaint[0], textsPerPaint[1]) << "a narrower dock draws fewer of the row's cells";
+            EXPECT_LT(textsPerPaint[1], textsPerPaint[2]) << "a dock showing the whole row draws all its cells";
+            EXPECT_LT(stripTexts[0], stripTexts[1]) << "a narrower dock draws fewer of the strips' texts";
+            EXPECT_LT(stripTexts[1], stripTexts[2]);
+        } else {
+            EXPECT_EQ(textsPerPaint[0], textsPerPaint[2]);
+            EXPECT_EQ(textsPerPaint[1], textsPerPaint[2]);
+            EXPECT_EQ(stripTexts[0], stripTexts[2]);
+            EXPECT_EQ(stripTexts[1], stripTexts[2]);
+        }
+    }
+}
+
 // Each print and flash frame asks whether the panel's frame changed, and the price column's
 // width is part of that: only the prices that moved are measured again, and the column still
 // fits the widest price as a panel measuring every price finds it, growing and shrinking.
