@@ -486,6 +486,20 @@ TEST(AsrWakeOnset, RealPhonesKeepTheNameAndRefuseWhatOnlySoundsLikeIt) {
         // A D after a burst heard for the end of "hey", before the W.
         {"hey swore vane (en-gb-x-rp+m6@153, onset)", "G D N W AA", false},
         {"hey door vein (en-029+m4@183, over the whole name)", "G D W AO R G R IY EY", false},
+        // The hiss of "sw-" heard as a quiet between the first sound past "hey" and the W,
+        // against names whose quiet is the K's closure before its burst, or comes before a vowel.
+        {"hey swarm vane (en-gb-scotland+m5@182, onset)", "IY K SIL W AH AH M", false},
+        {"hey swarm vane (en+m2@192, onset)", "G Z SIL W AH L M", false},
+        {"hey swore vane (en-us@175, second take, onset)", "IY G SIL W AO R", false},
+        {"Hey Quorvane (en-us+m5@145, onset)", "SIL K HH W OW L ER", true},
+        {"Hey Quorvane (en-gb-scotland@145, onset)", "P IY EY IY SIL T G W AA L G", true},
+        // A nasal straight after the vowel that follows a heard W, or a fricative past a W that
+        // stood for the vowel too (the names above whose nasal comes after the R, or, with no W
+        // heard, after a vowel that was the K's release, still pass).
+        {"hey swan vane (en-gb-scotland+m5@182, onset)", "IY K L W AO N", false},
+        {"hey quad vane (en-029+f3@168, onset)", "K W AA N K", false},
+        {"hey sworn vane (en-029+f5@158, second take, over the whole name)", "G S G W AO N N R D M EY", false},
+        {"hey quash vane (en+m2@192, onset)", "IY K W L F", false},
     };
     for (const auto& c : cases) {
         std::vector<std::string> phones;
