@@ -280,11 +280,13 @@ bool opensAsTheName(const std::vector<std::string>& phones) {
     // one after the W, or the first after the onset where the loop heard no W.
     //
     // Where the loop heard the W, a consonant straight after it means the W stood for the glide
-    // and the vowel both ("hey quash vane" as "K W L F"), and what follows is read from the W on.
-    // And there a nasal straight after the vowel is no name's either ("hey swan vane" as "K L W AO
-    // N", "hey quad vane" as "K W AA N K", "hey sworn vane" as "G S G W AO N N"): the name's R
-    // comes first. Where the loop heard no W, the vowel it heard may be the K's release and the
-    // nasal the lips rounding for the W ("K AH N AO R"), so only a V or an M counts there.
+    // and the vowel both ("hey quash vane" as "K W L F", "K W L S"), and what follows is read from
+    // the W on. And there the name's R comes straight after the vowel, heard as an L, an R, another
+    // vowel or a breath: a nasal or a stop there is no name's ("hey swan vane" as "K L W AO N",
+    // "hey quad vane" as "K W AA N K" or "K W AA D", "hey sworn vane" as "G S G W AO N N"). Where
+    // the loop heard no W, the vowel it heard may be the K's release and the nasal the lips
+    // rounding for the W ("K AH N AO R"), so only a V or an M counts there. An S or an SH past the
+    // vowel is the hiss of "quash"; the name has none there.
     size_t vowel = onset;
     while (vowel < phones.size() && phones[vowel] != "W")
         ++vowel;
@@ -305,9 +307,9 @@ bool opensAsTheName(const std::vector<std::string>& phones) {
         const std::string& p = phones[i];
         if (pause(p))
             continue;
-        const bool nasal = p == "M" || p == "N" || p == "NG";
-        if (p == "P" || p == "K" || p == "F" || p == "TH" ||
-            (straightAfterTheVowel && (p == "M" || p == "V" || (heardTheW && nasal))))
+        const bool glide = p == "L" || p == "R" || p == "HH" || p == "W" || p == "Y";
+        if (p == "P" || p == "K" || p == "F" || p == "TH" || p == "S" || p == "SH" ||
+            (straightAfterTheVowel && (p == "M" || p == "V" || (heardTheW && !isVowel(p) && !glide))))
             return false;
         if (!isVowel(p) && p != "L" && p != "R")
             break;

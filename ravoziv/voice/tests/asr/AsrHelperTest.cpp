@@ -500,6 +500,15 @@ TEST(AsrWakeOnset, RealPhonesKeepTheNameAndRefuseWhatOnlySoundsLikeIt) {
         {"hey quad vane (en-029+f3@168, onset)", "K W AA N K", false},
         {"hey sworn vane (en-029+f5@158, second take, over the whole name)", "G S G W AO N N R D M EY", false},
         {"hey quash vane (en+m2@192, onset)", "IY K W L F", false},
+        // Read after "open watchlist" in en-us@175: the hiss of "quash" past a W that stood for
+        // the vowel, a stop straight after the vowel; against names whose W goes straight into
+        // the L of the R, and whose D or breath comes only after the L.
+        {"hey quash vane (en+m2@192, after a command)", "T IH ER IY K W L S ER M EH", false},
+        {"hey quad vane (en-029+f5@158, second take, after a command)", "EY AH K W AA D L N", false},
+        {"hey swore vane (en-029+f3@168, second take, after a command)", "IY EY F DH IY W AO G R", false},
+        {"Hey Quorvane (en-us@175, after a command)", "HH EH IY K S N W L ER UW R M", true},
+        {"Hey Quorvane (en-029+f3@168, after a command)", "IY EY K N W AO L HH M", true},
+        {"Hey Quorvane (en-gb-scotland@160, onset)", "IY K G W AA L D L", true},
     };
     for (const auto& c : cases) {
         std::vector<std::string> phones;
