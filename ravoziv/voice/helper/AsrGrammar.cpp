@@ -259,6 +259,12 @@ bool opensAsTheName(const std::vector<std::string>& phones) {
     // vane" as "IY K SIL W", "G Z SIL W", "hey swore vane" as "IY G SIL W").
     if (quietAfterTheBurst && glide < phones.size() && phones[glide] == "W")
         return false;
+    // Nor does the name open on a hiss that goes straight into the W: its hiss is the K's release,
+    // after the burst, and the loop hears a nasal or a G between it and the W ("SIL S N W", "G S G
+    // W"). A word that opens on "S W" is "hey swarm vane" or "hey swore vane" ("IY S W AA L").
+    const auto hiss = [](const std::string& p) { return p == "S" || p == "Z" || p == "SH"; };
+    if (cluster.size() == 1 && hiss(cluster.front()) && glide < phones.size() && phones[glide] == "W")
+        return false;
     for (size_t i = 0; i + 1 < cluster.size(); ++i) {
         const std::string& next = cluster[i + 1];
         const bool voiceless = next == "P" || next == "T" || next == "K";

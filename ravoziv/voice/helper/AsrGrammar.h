@@ -70,7 +70,9 @@ bool callsTheTerminal(const std::string& hyp);
 // nasal, the W or the G the loop hears for the lips closing on it ("K Z N W", "G S G W"). A D
 // there, after a burst heard for the end of "hey" ("G D W"), is no name's either, nor a quiet
 // between the first sound past "hey" and the W ("K SIL W", the hiss of "sw-" heard as none): the
-// name's closure comes before its burst.
+// name's closure comes before its burst. Nor is a word that opens on a hiss straight into the W
+// ("S W", "hey swarm vane"): the loop hears the name's hiss after a burst, or before a nasal or a
+// G.
 // Nor is a word that says the name's K W and vowel and parts from it there ("quaff", "qualm"): the
 // first sound past that vowel other than an L, an R or another vowel is a P, a K, an F, a TH, an S
 // or an SH, or a V or an M comes straight after the vowel, or, where the loop heard the W, any

@@ -507,6 +507,11 @@ TEST(AsrWakeOnset, RealPhonesKeepTheNameAndRefuseWhatOnlySoundsLikeIt) {
         {"hey quad vane (en-029+f5@158, second take, after a command)", "EY AH K W AA D L N", false},
         {"hey swore vane (en-029+f3@168, second take, after a command)", "IY EY F DH IY W AO G R", false},
         {"Hey Quorvane (en-us@175, after a command)", "HH EH IY K S N W L ER UW R M", true},
+        // The S of "sw-" opening the word straight into the W (the names above with a hiss have a
+        // burst before it, or a nasal or a G after it).
+        {"hey swarm vane (en+f2@175, after a command)", "HH EH AY IY S W AA L UH M L HH", false},
+        {"hey swarm vane (en+f2@175, second take, after a command)", "AE AY IY S W AA L AO N L HH", false},
+        {"hey swore vane (en+f2@175, after a command)", "HH EH AY IY S W AA L AH V V R", false},
         {"Hey Quorvane (en-029+f3@168, after a command)", "IY EY K N W AO L HH M", true},
         {"Hey Quorvane (en-gb-scotland@160, onset)", "IY K G W AA L D L", true},
     };
