@@ -245,9 +245,26 @@ bool opensAsTheName(const std::vector<std::string>& phones) {
         return p == "P" || p == "T" || p == "K" || p == "B" || p == "D" || p == "G";
     };
     std::vector<std::string> cluster;
-    for (size_t i = onset; i < phones.size() && !isVowel(phones[i]) && phones[i] != "W"; ++i)
-        if (!pause(phones[i]))
-            cluster.push_back(phones[i]);
+    bool quietAfterTheBurst = false;
+    size_t glide = onset;
+    for (; glide < phones.size() && !isVowel(phones[glide]) && phones[glide] != "W"; ++glide) {
+        if (!pause(phones[glide]))
+            cluster.push_back(phones[glide]);
+        else if (!cluster.empty())
+            quietAfterTheBurst = true;
+    }
+    // The name's K closes before its burst and goes on straight into the W, so whatever quiet the
+    // loop hears comes before that burst ("SIL T G W", "SIL K HH W"). A quiet after the first
+    // sound past "hey" and before the W is the hiss of an "sw-" the loop heard as none ("hey swarm
+    // vane" as "IY K SIL W", "G Z SIL W", "hey swore vane" as "IY G SIL W").
+    if (quietAfterTheBurst && glide < phones.size() && phones[glide] == "W")
+        return false;
+    // Nor does the name open on a hiss that goes straight into the W: its hiss is the K's release,
+    // after the burst, and the loop hears a nasal or a G between it and the W ("SIL S N W", "G S G
+    // W"). A word that opens on "S W" is "hey swarm vane" or "hey swore vane" ("IY S W AA L").
+    const auto hiss = [](const std::string& p) { return p == "S" || p == "Z" || p == "SH"; };
+    if (cluster.size() == 1 && hiss(cluster.front()) && glide < phones.size() && phones[glide] == "W")
+        return false;
     for (size_t i = 0; i + 1 < cluster.size(); ++i) {
         const std::string& next = cluster[i + 1];
         const bool voiceless = next == "P" || next == "T" || next == "K";
@@ -267,19 +284,38 @@ bool opensAsTheName(const std::vector<std::string>& phones) {
     // with a P, a K, an F or a TH as the first sound past the vowel that is no L, R or vowel, or
     // with a V or an M straight after the vowel, where the name has its R first. The vowel is the
     // one after the W, or the first after the onset where the loop heard no W.
+    //
+    // Where the loop heard the W, a consonant straight after it means the W stood for the glide
+    // and the vowel both ("hey quash vane" as "K W L F", "K W L S"), and what follows is read from
+    // the W on. And there the name's R comes straight after the vowel, heard as an L, an R, another
+    // vowel or a breath: a nasal or a stop there is no name's ("hey swan vane" as "K L W AO N",
+    // "hey quad vane" as "K W AA N K" or "K W AA D", "hey sworn vane" as "G S G W AO N N"). Where
+    // the loop heard no W, the vowel it heard may be the K's release and the nasal the lips
+    // rounding for the W ("K AH N AO R"), so only a V or an M counts there. An S or an SH past the
+    // vowel is the hiss of "quash"; the name has none there.
     size_t vowel = onset;
     while (vowel < phones.size() && phones[vowel] != "W")
         ++vowel;
-    if (vowel == phones.size())
+    const bool heardTheW = vowel < phones.size();
+    if (!heardTheW) {
         vowel = onset;
-    while (vowel < phones.size() && !isVowel(phones[vowel]))
-        ++vowel;
+        while (vowel < phones.size() && !isVowel(phones[vowel]))
+            ++vowel;
+    } else {
+        size_t next = vowel + 1;
+        while (next < phones.size() && pause(phones[next]))
+            ++next;
+        if (next < phones.size() && isVowel(phones[next]))
+            vowel = next;
+    }
     bool straightAfterTheVowel = true;
     for (size_t i = vowel + 1; i < phones.size(); ++i) {
         const std::string& p = phones[i];
         if (pause(p))
             continue;
-        if (p == "P" || p == "K" || p == "F" || p == "TH" || ((p == "M" || p == "V") && straightAfterTheVowel))
+        const bool glide = p == "L" || p == "R" || p == "HH" || p == "W" || p == "Y";
+        if (p == "P" || p == "K" || p == "F" || p == "TH" || p == "S" || p == "SH" ||
+            (straightAfterTheVowel && (p == "M" || p == "V" || (heardTheW && !isVowel(p) && !glide))))
             return false;
         if (!isVowel(p) && p != "L" && p != "R")
             break;

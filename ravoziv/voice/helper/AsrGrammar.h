@@ -68,11 +68,18 @@ bool callsTheTerminal(const std::string& hyp);
 // or W, a hiss that opens the word followed by a burst, a Z followed by one, or an S followed by a
 // voiceless one. The name's own hiss, its K's release, comes after the burst and goes on into a
 // nasal, the W or the G the loop hears for the lips closing on it ("K Z N W", "G S G W"). A D
-// there, after a burst heard for the end of "hey" ("G D W"), is no name's either.
+// there, after a burst heard for the end of "hey" ("G D W"), is no name's either, nor a quiet
+// between the first sound past "hey" and the W ("K SIL W", the hiss of "sw-" heard as none): the
+// name's closure comes before its burst. Nor is a word that opens on a hiss straight into the W
+// ("S W", "hey swarm vane"): the loop hears the name's hiss after a burst, or before a nasal or a
+// G.
 // Nor is a word that says the name's K W and vowel and parts from it there ("quaff", "qualm"): the
-// first sound past that vowel other than an L, an R or another vowel is a P, a K, an F or a TH,
-// or a V or an M comes straight after the vowel. The name's R is heard there as an L, an R or a
-// second vowel, and its V as a D, a G, an N, or as an M or a V only after those.
+// first sound past that vowel other than an L, an R or another vowel is a P, a K, an F, a TH, an S
+// or an SH, or a V or an M comes straight after the vowel, or, where the loop heard the W, any
+// consonant but an L, an R or a breath ("hey swan vane" as "K L W AO N", "hey quad vane" as "K W
+// AA D"). The name's R is heard there as an L, an R or a second vowel, and its V as a D, a G, or as
+// a nasal or a V only after those. A consonant straight after the W means the W stood for the
+// vowel too ("K W L F"), and the reading starts from it.
 bool opensAsTheName(const std::vector<std::string>& phones);
 
 // Lower case, letters, digits and apostrophes; anything else separates words.

@@ -486,6 +486,34 @@ TEST(AsrWakeOnset, RealPhonesKeepTheNameAndRefuseWhatOnlySoundsLikeIt) {
         // A D after a burst heard for the end of "hey", before the W.
         {"hey swore vane (en-gb-x-rp+m6@153, onset)", "G D N W AA", false},
         {"hey door vein (en-029+m4@183, over the whole name)", "G D W AO R G R IY EY", false},
+        // The hiss of "sw-" heard as a quiet between the first sound past "hey" and the W,
+        // against names whose quiet is the K's closure before its burst, or comes before a vowel.
+        {"hey swarm vane (en-gb-scotland+m5@182, onset)", "IY K SIL W AH AH M", false},
+        {"hey swarm vane (en+m2@192, onset)", "G Z SIL W AH L M", false},
+        {"hey swore vane (en-us@175, second take, onset)", "IY G SIL W AO R", false},
+        {"Hey Quorvane (en-us+m5@145, onset)", "SIL K HH W OW L ER", true},
+        {"Hey Quorvane (en-gb-scotland@145, onset)", "P IY EY IY SIL T G W AA L G", true},
+        // A nasal straight after the vowel that follows a heard W, or a fricative past a W that
+        // stood for the vowel too (the names above whose nasal comes after the R, or, with no W
+        // heard, after a vowel that was the K's release, still pass).
+        {"hey swan vane (en-gb-scotland+m5@182, onset)", "IY K L W AO N", false},
+        {"hey quad vane (en-029+f3@168, onset)", "K W AA N K", false},
+        {"hey sworn vane (en-029+f5@158, second take, over the whole name)", "G S G W AO N N R D M EY", false},
+        {"hey quash vane (en+m2@192, onset)", "IY K W L F", false},
+        // Read after "open watchlist" in en-us@175: the hiss of "quash" past a W that stood for
+        // the vowel, a stop straight after the vowel; against names whose W goes straight into
+        // the L of the R, and whose D or breath comes only after the L.
+        {"hey quash vane (en+m2@192, after a command)", "T IH ER IY K W L S ER M EH", false},
+        {"hey quad vane (en-029+f5@158, second take, after a command)", "EY AH K W AA D L N", false},
+        {"hey swore vane (en-029+f3@168, second take, after a command)", "IY EY F DH IY W AO G R", false},
+        {"Hey Quorvane (en-us@175, after a command)", "HH EH IY K S N W L ER UW R M", true},
+        // The S of "sw-" opening the word straight into the W (the names above with a hiss have a
+        // burst before it, or a nasal or a G after it).
+        {"hey swarm vane (en+f2@175, after a command)", "HH EH AY IY S W AA L UH M L HH", false},
+        {"hey swarm vane (en+f2@175, second take, after a command)", "AE AY IY S W AA L AO N L HH", false},
+        {"hey swore vane (en+f2@175, after a command)", "HH EH AY IY S W AA L AH V V R", false},
+        {"Hey Quorvane (en-029+f3@168, after a command)", "IY EY K N W AO L HH M", true},
+        {"Hey Quorvane (en-gb-scotland@160, onset)", "IY K G W AA L D L", true},
     };
     for (const auto& c : cases) {
         std::vector<std::string> phones;

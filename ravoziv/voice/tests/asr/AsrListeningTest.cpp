@@ -446,8 +446,9 @@ TEST(AsrWakeGrammar, ANearMissThatHissesBeforeTheNamesKIsRefused) {
 // Near misses that say the name's own K W and vowel and part from it after the vowel ("hey quaff
 // vane", "hey qualm vane"): the wake grammar took them for the name, and their onset is the
 // name's. Heard past the vowel with a sound the name never makes there (a fricative, a voiceless
-// burst, the lips closing straight after it), they are refused; the name in the same voice, after
-// the same history, still wakes.
+// burst, the lips closing straight after it, or any nasal or stop straight after it, where the
+// name's R comes first), they are refused; the name in the same voice, after the same history,
+// still wakes.
 TEST(AsrWakeGrammar, ANearMissThatPartsFromTheNameAfterItsVowelIsRefused) {
     speechkit::Speaker speaker{QStringLiteral(QUORVANE_SPEECH_CACHE)};
     const struct {
@@ -459,6 +460,13 @@ TEST(AsrWakeGrammar, ANearMissThatPartsFromTheNameAfterItsVowelIsRefused) {
         {"hey quaff vane", {"en-us+f3", 200}},
         {"hey qualm vane", {"en-us", 150}},
         {"hey qualm vane", {"en-us+f3", 200, 1}},
+        // A nasal or a stop straight after the vowel, where the name has its R first.
+        {"hey quad vane", {"en-029+f3", 168}},
+        {"hey quad vane", {"en-029+f3", 168, 1}},
+        {"hey quad vane", {"en-029+f5", 158, 1}},
+        {"hey swore vane", {"en-029+f3", 168, 1}},
+        // The hiss of "quash" past a W the loop heard for the vowel too.
+        {"hey quash vane", {"en+m2", 192}},
     };
     for (const auto& c : cases) {
         const std::string in = std::string(c.said) + " in " + c.voice.name.toStdString() + "@" +
