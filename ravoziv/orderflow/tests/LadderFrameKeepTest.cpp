@@ -557,10 +557,10 @@ TEST_F(LadderFrameKeepTest, TheBooksAgeReadingAnewDrawsOnlyTheChip) {
     }
 }
 
-// A depth-flow mark beside the inside market changes its pixels only when it comes, changes
-// stage or goes: while one shows, a frame that only reads the book's age anew draws the chip
-// alone, not the inside market's lines and the marks again, and every frame equals the frame a
-// ladder draws whole at that moment.
+// A depth-flow mark beside the inside market (and beside the book's profile) changes its pixels
+// only when it comes, changes stage or goes: while one shows, a frame that only reads the book's
+// age anew draws the chip alone, not the inside market's lines and the marks again, and every
+// frame equals the frame a ladder draws whole at that moment.
 TEST_F(LadderFrameKeepTest, AFlowMarkInSightIsDrawnAgainOnlyWhenItChanges) {
     struct Step {
         const char* what;
@@ -576,15 +576,26 @@ TEST_F(LadderFrameKeepTest, AFlowMarkInSightIsDrawnAgainOnlyWhenItChanges) {
         {"a book past the run's hold fades its mark", 2600, true, false},
         {"the faded mark's age reads anew", 2751, false, true},
         {"further on", 3851, false, true},
-        {"the book and the marks grow too old to show them", 7601, false, false},
-        {"a new book shows no mark", 7700, true, false},
+        {"a book while the mark fades", 5700, true, false},
+        {"the fade runs out", 6501, false, false},
+        {"the book and the marks grow too old to show them", 10701, false, false},
+        {"a new book shows no mark", 10800, true, false},
     };
-    for (const QSize size : {QSize(420, 860), QSize(1400, 560)}) {
-        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+    // With the basket off, the side column beside a wide ladder shows the book's profile and the
+    // marks beside it.
+    struct Look {
+        QSize size;
+        bool basket;
+    };
+    for (const Look look : {Look{QSize(420, 860), true}, Look{QSize(1400, 560), true}, Look{QSize(1400, 560), false}}) {
+        const QSize size = look.size;
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << (look.basket ? "" : ", basket off"));
         fixedNowMsRef() = kT0;
         freshBook();
         std::unique_ptr<DomV2Window> kept = ladderOfSize(size.width(), size.height());
         std::unique_ptr<DomV2Window> whole = ladderOfSize(size.width(), size.height());
+        for (DomV2Window* ladder : {kept.get(), whole.get()})
+            ladder->setMag7Enabled(look.basket);
         // The bid runs down a tick every 200 ms through levels that emptied without prints; both
         // ladders draw each book.
         int64_t runEnd = kT0;
@@ -607,8 +618,9 @@ TEST_F(LadderFrameKeepTest, AFlowMarkInSightIsDrawnAgainOnlyWhenItChanges) {
                 send(*kept);
                 send(*whole);
             }
-            if (step.chipOnly)
+            if (step.chipOnly) {
                 ASSERT_FALSE(kept->flowDetector().marks.empty()) << "a mark is in sight";
+            }
             ASSERT_TRUE(kept->renderRasterFrame());
             whole->forgetKeptFrame();
             ASSERT_TRUE(whole->renderRasterFrame());
