@@ -529,6 +529,7 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.bookFlowWide = book.flowWide();
     f.bookFlowScale = book.flowScale();
     f.recentPrints = &prints.recent();
+    f.recentPrintsVersion = prints.recentVersion();
     // The ladder's own columns come first: where they ask for more than the room the panes
     // leave, the value-area pane and then the footprint pane give way (down to the least width a
     // pane reads at, then altogether), and what the columns still lack they share, each narrowed

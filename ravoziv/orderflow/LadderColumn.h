@@ -79,6 +79,7 @@ struct LadderFrameView {
     // Book flow and the recent prints, the basket's legs.
     double bookFlowNear = 0, bookFlowMid = 0, bookFlowWide = 0, bookFlowScale = 1;
     const std::deque<DomLadderTypes::TradeTick>* recentPrints = nullptr;
+    uint64_t recentPrintsVersion = 0; // moves on with every change of *recentPrints; 0: not known
     // What the strip along the bottom draws: the prints of the time-and-sales buckets and the
     // resting peaks of the visible rows.
     const std::deque<DomLadderTypes::TsTrade>* tsTrades = nullptr;

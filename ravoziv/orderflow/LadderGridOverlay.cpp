@@ -36,6 +36,18 @@ int veilAlpha(const LadderFrameView& f, bool hasBook) {
     return int(std::min((age - 5000) / 25000, 1.0) * 140);
 }
 
+// The depth-flow marks show while the book and the marks are both no older than 5 s, on rows
+// tall enough for them.
+bool marksShow(const LadderFrameView& f) {
+    return f.flowMarks && !f.flowMarks->empty() && f.rowHeight >= 7 && f.lastBookChangeMs > 0 &&
+           f.now - f.lastBookChangeMs <= 5000 && f.flowMarksMs > 0 && f.now - f.flowMarksMs <= 5000;
+}
+
+// A faded mark shows until its fade has run.
+bool markShows(const LadderFrameView& f, const DomFlowMark& m) {
+    return m.stage != 2 || (m.fadeFromMs > 0 && f.now - m.fadeFromMs < f.flowFadeMs);
+}
+
 } // namespace
 
 void LadderGridOverlay::paint(SkCanvas* c, const LadderFrameView& f, const LadderColumnList& columns, bool hasBook) {
@@ -112,12 +124,29 @@ void LadderGridOverlay::paintLive(SkCanvas* c, const LadderFrameView& f, const L
 }
 
 uint64_t LadderGridOverlay::liveKey(const LadderFrameView& f, bool hasBook) {
-    if (f.flowMarks && !f.flowMarks->empty())
-        return 0;
-    const int64_t parts[] = {f.bestAskRow, f.bestBidRow, veilAlpha(f, hasBook)};
     uint64_t h = 14695981039346656037ull;
-    for (const int64_t v : parts)
-        h = (h ^ uint64_t(v + 2)) * 1099511628211ull;
+    const auto mix = [&h](const auto& v) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&v);
+        for (size_t i = 0; i < sizeof v; ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
+    };
+    mix(int64_t(f.bestAskRow));
+    mix(int64_t(f.bestBidRow));
+    mix(int64_t(veilAlpha(f, hasBook)));
+    // A mark's pixels follow from what it is, its prices and its stage alone; its age only says
+    // whether it shows, and the moments that changes are the frame's due times.
+    const bool shown = marksShow(f);
+    mix(shown);
+    if (shown)
+        for (const DomFlowMark& m : *f.flowMarks) {
+            if (!markShows(f, m))
+                continue;
+            mix(m.kind);
+            mix(m.stage);
+            mix(m.bidSide);
+            mix(m.price);
+            mix(m.price2);
+        }
     return h ? h : 1;
 }
 
@@ -174,11 +203,10 @@ void LadderGridOverlay::paintMarket(SkCanvas* c, const LadderFrameView& f, float
     const std::vector<DomFlowMark>& marks = f.flowMarks ? *f.flowMarks : noMarks;
     const LadderColumn* bidSizes = columns.firstOfArea(LadderClickArea::Bid);
     const float bidSizeW = bidSizes ? bidSizes->place().w : 0.0f;
-    if (!marks.empty() && rh >= 7 && f.lastBookChangeMs > 0 && f.now - f.lastBookChangeMs <= 5000 &&
-        f.flowMarksMs > 0 && f.now - f.flowMarksMs <= 5000) {
+    if (marksShow(f)) {
         const SkFont markFont = makeMonoFontCrisp(8, true);
         for (const DomFlowMark& m : marks) {
-            if (m.stage == 2 && !(m.fadeFromMs > 0 && f.now - m.fadeFromMs < f.flowFadeMs))
+            if (!markShows(f, m))
                 continue;
             int row = 0;
             if (!(m.price > 0) || !rowOf(m.price, row))

@@ -25,8 +25,8 @@ public:
     static void paintLines(SkCanvas* canvas, const LadderFrameView& view, const LadderColumnList& columns,
                            const LadderFrameKeep* keep = nullptr);
     static void paintLive(SkCanvas* canvas, const LadderFrameView& view, const LadderColumnList& columns, bool hasBook);
-    // What paintLive's pixels are drawn from beyond the layout, as a hash; 0 while flow marks
-    // show (their fades follow the clock).
+    // What paintLive's pixels are drawn from beyond the layout, as a hash: the inside market's
+    // rows, the veil's alpha and the flow marks that show.
     static uint64_t liveKey(const LadderFrameView& view, bool hasBook);
     // The first moment after the view's time at which the stale veil deepens or a depth-flow
     // mark (here or in the side column) comes or goes by age alone; INT64_MAX when none does.

@@ -212,16 +212,29 @@ uint64_t LadderPressureColumn::prepareOverlay(const LadderFrameView& f) {
         m_values[1] = std::clamp(f.bookFlowNear / flowScale, -1.0, 1.0);
         m_values[2] = std::clamp(f.bookFlowMid / flowScale, -1.0, 1.0);
         m_values[3] = std::clamp(f.bookFlowWide / flowScale, -1.0, 1.0);
-        double f50 = 0, f200 = 0, fAll = 0;
-        size_t k = 0;
-        for (auto it = f.recentPrints->crbegin(); it != f.recentPrints->crend(); ++it, ++k) {
-            const double v = it->buy ? it->size : -it->size;
-            if (k < 50)
-                f50 += v;
-            if (k < 200)
-                f200 += v;
-            fAll += v;
+        // The sums change only with the prints (up to a thousand of them), the scale on every
+        // frame: a view that says the prints' version reads them again only when it moved.
+        const bool known =
+            f.recentPrintsVersion != 0 && f.recentPrints == m_flowPrints && f.recentPrintsVersion == m_flowVersion;
+        if (!known) {
+            double f50 = 0, f200 = 0, fAll = 0;
+            size_t k = 0;
+            for (auto it = f.recentPrints->crbegin(); it != f.recentPrints->crend(); ++it, ++k) {
+                const double v = it->buy ? it->size : -it->size;
+                if (k < 50)
+                    f50 += v;
+                if (k < 200)
+                    f200 += v;
+                fAll += v;
+            }
+            m_flowSums[0] = f50;
+            m_flowSums[1] = f200;
+            m_flowSums[2] = fAll;
+            m_flowPrints = f.recentPrints;
+            m_flowVersion = f.recentPrintsVersion;
+            ++m_tradeFlowReads;
         }
+        const double f50 = m_flowSums[0], f200 = m_flowSums[1], fAll = m_flowSums[2];
         m_tradeFlowScale = std::max({std::fabs(f50), std::fabs(f200), std::fabs(fAll), 0.999 * m_tradeFlowScale, 1.0});
         m_values[4] = std::clamp(f50 / m_tradeFlowScale, -1.0, 1.0);
         m_values[5] = std::clamp(f200 / m_tradeFlowScale, -1.0, 1.0);

@@ -48,6 +48,8 @@ public:
     void setBasketShown(bool on) { m_basketShown = on; }
     // A new session starts the trade-flow scale afresh.
     void resetTradeFlow() { m_tradeFlowScale = 1.0; }
+    // How often the trade flow was summed from the recent prints.
+    int tradeFlowReads() const { return m_tradeFlowReads; }
     // How often the band's outline was stroked, and how often a cut frame laid it from the
     // pixels its stroke covers instead.
     int outlineStrokes() const { return m_outlineStrokes; }
@@ -85,6 +87,12 @@ private:
     int64_t m_animateUntilMs = 0;
     double m_tradeFlowScale = 1.0;
     double m_values[7] = {}; // the pressure strip's bars, from -1 to 1
+    // The trade flow's sums over the newest 50, 200 and all recent prints, as read from the
+    // prints at `m_flowPrints` of version `m_flowVersion` (0: not read).
+    double m_flowSums[3] = {};
+    const void* m_flowPrints = nullptr;
+    uint64_t m_flowVersion = 0;
+    int m_tradeFlowReads = 0;
     // The legs as the last frame showed them, under the band's key then, and where this frame's
     // moved legs changed pixels.
     std::vector<LegPixels> m_shownLegs;

@@ -37,6 +37,7 @@ void LadderPrints::addToSecond(int64_t secondMs, double size, bool buy) {
 
     m_recent.push_back({size, buy});
     trimFront(m_recent, kRecentPrintCap);
+    ++m_recentVersion;
 }
 
 bool LadderPrints::count(double size) {
@@ -73,6 +74,7 @@ void LadderPrints::addTimeAndSales(double price, double size, bool buy, int64_t 
 void LadderPrints::clear() {
     m_deltaColumns.clear();
     m_recent.clear();
+    ++m_recentVersion;
     m_timeAndSales.clear();
     ++m_timeAndSalesVersion;
     m_fadeCells.clear();

@@ -42,6 +42,8 @@ public:
     // Moves on with every change of the time and sales (never 0), so a reader that keeps what it
     // made of them knows when to read them again.
     uint64_t timeAndSalesVersion() const { return m_timeAndSalesVersion; }
+    // The same for the recent prints.
+    uint64_t recentVersion() const { return m_recentVersion; }
     const QHash<qint64, FadeCell>& fadeCells() const { return m_fadeCells; }
     double avgPrintSize() const { return m_avgPrintSize; }
     int64_t printSeq() const { return m_printSeq; }
@@ -51,6 +53,7 @@ public:
 private:
     std::deque<DeltaCol> m_deltaColumns;
     std::deque<TradeTick> m_recent;
+    uint64_t m_recentVersion = 1;
     std::deque<TsTrade> m_timeAndSales;
     uint64_t m_timeAndSalesVersion = 1;
     QHash<qint64, FadeCell> m_fadeCells;

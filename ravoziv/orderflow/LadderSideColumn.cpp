@@ -281,9 +281,22 @@ uint64_t LadderSideColumn::prepareOverlay(const LadderFrameView& f) {
         mix(m_basketVersion);
         mix(f.eurexBasket);
     } else if (S > 4 && (!f.depthProfileBids->isEmpty() || !f.depthProfileAsks->isEmpty())) {
-        // The marks beside the profile come and go with their age.
-        if (f.flowMarks && !f.flowMarks->empty())
-            return 0;
+        // The marks beside the profile: their age only says whether they show, and the moments
+        // that changes are the frame's due times.
+        const bool marksShown = f.flowMarks && !f.flowMarks->empty() && f.lastBookChangeMs >= 1 &&
+                                f.now - f.lastBookChangeMs <= 5000 && f.flowMarksMs >= 1 &&
+                                f.now - f.flowMarksMs <= 5000;
+        mix(marksShown);
+        if (marksShown)
+            for (const DomFlowMark& m : *f.flowMarks) {
+                if (m.stage == 2 && !(m.fadeFromMs >= 1 && f.now - m.fadeFromMs < f.flowFadeMs))
+                    continue;
+                mix(m.kind);
+                mix(m.stage);
+                mix(m.bidSide);
+                mix(m.price);
+                mix(m.price2);
+            }
         mix(2);
         mix(f.depthProfileVersion);
         mix(profileTick(f));

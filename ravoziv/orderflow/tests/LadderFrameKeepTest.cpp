@@ -557,6 +557,86 @@ TEST_F(LadderFrameKeepTest, TheBooksAgeReadingAnewDrawsOnlyTheChip) {
     }
 }
 
+// A depth-flow mark beside the inside market (and beside the book's profile) changes its pixels
+// only when it comes, changes stage or goes: while one shows, a frame that only reads the book's
+// age anew draws the chip alone, not the inside market's lines and the marks again, and every
+// frame equals the frame a ladder draws whole at that moment.
+TEST_F(LadderFrameKeepTest, AFlowMarkInSightIsDrawnAgainOnlyWhenItChanges) {
+    struct Step {
+        const char* what;
+        int64_t ms;    // after the run's last book
+        bool book;     // a size far from the inside changes first
+        bool chipOnly; // only the age chip reads anew
+    };
+    const Step steps[] = {
+        {"the age reads anew", 51, false, true},
+        {"a tenth on", 151, false, true},
+        {"over a second on", 1351, false, true},
+        {"the colour turns", 2501, false, true},
+        {"a book past the run's hold fades its mark", 2600, true, false},
+        {"the faded mark's age reads anew", 2751, false, true},
+        {"further on", 3851, false, true},
+        {"a book while the mark fades", 5700, true, false},
+        {"the fade runs out", 6501, false, false},
+        {"the book and the marks grow too old to show them", 10701, false, false},
+        {"a new book shows no mark", 10800, true, false},
+    };
+    // With the basket off, the side column beside a wide ladder shows the book's profile and the
+    // marks beside it.
+    struct Look {
+        QSize size;
+        bool basket;
+    };
+    for (const Look look : {Look{QSize(420, 860), true}, Look{QSize(1400, 560), true}, Look{QSize(1400, 560), false}}) {
+        const QSize size = look.size;
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << (look.basket ? "" : ", basket off"));
+        fixedNowMsRef() = kT0;
+        freshBook();
+        std::unique_ptr<DomV2Window> kept = ladderOfSize(size.width(), size.height());
+        std::unique_ptr<DomV2Window> whole = ladderOfSize(size.width(), size.height());
+        for (DomV2Window* ladder : {kept.get(), whole.get()})
+            ladder->setMag7Enabled(look.basket);
+        // The bid runs down a tick every 200 ms through levels that emptied without prints; both
+        // ladders draw each book.
+        int64_t runEnd = kT0;
+        for (int k = 0; k <= 4; ++k) {
+            runEnd = kT0 + 200 * k;
+            fixedNowMsRef() = runEnd;
+            if (k > 0)
+                bids.erase(std::prev(bids.end()));
+            for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+                send(*ladder);
+                ASSERT_TRUE(ladder->renderRasterFrame());
+            }
+        }
+        ASSERT_FALSE(kept->flowDetector().marks.empty()) << "the run left a mark";
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            fixedNowMsRef() = runEnd + step.ms;
+            if (step.book) {
+                asks[5002.50] += 1;
+                send(*kept);
+                send(*whole);
+            }
+            if (step.chipOnly) {
+                ASSERT_FALSE(kept->flowDetector().marks.empty()) << "a mark is in sight";
+            }
+            ASSERT_TRUE(kept->renderRasterFrame());
+            whole->forgetKeptFrame();
+            ASSERT_TRUE(whole->renderRasterFrame());
+            const QImage& a = kept->rasterImage();
+            const QImage& b = whole->rasterImage();
+            ASSERT_EQ(a.size(), b.size());
+            EXPECT_EQ(pixelsApart(a, b), 0) << "pixels of the kept frame that the whole frame draws otherwise";
+            const QRect drawn = kept->lastFrameDrawnRegion().boundingRect();
+            if (step.chipOnly) {
+                EXPECT_LE(drawn.bottom(), 15) << "the frame drew below the chip's text, down to " << drawn.bottom();
+                EXPECT_LE(drawn.width(), 80) << "the frame drew beyond the chip";
+            }
+        }
+    }
+}
+
 // A session traded at every price in sight: each print at the busiest price grows the scale the
 // volume columns shade their cells by, which changes the shade of only a few rows. Each such
 // frame paints those rows of the grid again, not the whole grid, and equals, pixel for pixel,
