@@ -143,24 +143,32 @@ template <typename Piece>
     std::memcpy(to, &piece, sizeof piece);
 }
 
-// The member bytes of one 8-byte word whose other bytes are padding, each stretch of them in the
-// widest aligned pieces it holds.
-[[gnu::always_inline]] inline void copyValueBytes(unsigned char* to, const unsigned char* from,
-                                                  uint64_t valueBytes) noexcept {
-    const auto isValue = [valueBytes](size_t b) { return ((valueBytes >> (8 * b)) & 0xFF) != 0; };
-    for (size_t b = 0; b < sizeof(uint64_t);) {
-        if (!isValue(b)) {
-            ++b;
-        } else if (b % 4 == 0 && isValue(b + 1) && isValue(b + 2) && isValue(b + 3)) {
-            copyPiece<uint32_t>(to + b, from + b);
-            b += 4;
-        } else if (b % 2 == 0 && isValue(b + 1)) {
-            copyPiece<uint16_t>(to + b, from + b);
-            b += 2;
-        } else {
-            copyPiece<uint8_t>(to + b, from + b);
-            b += 1;
-        }
+// Whether byte `b` of a word whose member bytes are `kValueBytes` holds part of a member.
+template <uint64_t kValueBytes>
+constexpr bool isValueByte(size_t b) noexcept {
+    return b < sizeof(uint64_t) && ((kValueBytes >> (8 * b)) & 0xFF) != 0;
+}
+
+// The member bytes of one 8-byte word whose other bytes are padding, from byte `kByte` on, each
+// stretch of them in the widest aligned pieces it holds. Chosen while compiling, byte by byte: as
+// a loop over the word's bytes the compiler keeps part of it as a loop, which tests and shifts for
+// every byte of every event copied in.
+template <uint64_t kValueBytes, size_t kByte = 0>
+[[gnu::always_inline]] inline void copyValueBytes(unsigned char* to, const unsigned char* from) noexcept {
+    constexpr auto isValue = isValueByte<kValueBytes>;
+    if constexpr (kByte >= sizeof(uint64_t)) {
+        return;
+    } else if constexpr (!isValue(kByte)) {
+        copyValueBytes<kValueBytes, kByte + 1>(to, from);
+    } else if constexpr (kByte % 4 == 0 && isValue(kByte + 1) && isValue(kByte + 2) && isValue(kByte + 3)) {
+        copyPiece<uint32_t>(to + kByte, from + kByte);
+        copyValueBytes<kValueBytes, kByte + 4>(to, from);
+    } else if constexpr (kByte % 2 == 0 && isValue(kByte + 1)) {
+        copyPiece<uint16_t>(to + kByte, from + kByte);
+        copyValueBytes<kValueBytes, kByte + 2>(to, from);
+    } else {
+        copyPiece<uint8_t>(to + kByte, from + kByte);
+        copyValueBytes<kValueBytes, kByte + 1>(to, from);
     }
 }
 } // namespace ringslots_detail
@@ -171,7 +179,7 @@ template <uint64_t kValueBytes>
     if constexpr (kValueBytes == ~uint64_t(0))
         ringslots_detail::copyPiece<uint64_t>(to, from);
     else if constexpr (kValueBytes != 0)
-        ringslots_detail::copyValueBytes(to, from, kValueBytes);
+        ringslots_detail::copyValueBytes<kValueBytes>(to, from);
 }
 
 template <typename T, size_t... W>
