@@ -90,15 +90,15 @@ private:
 extern constinit thread_local uint64_t t_ringProducer QUORVANE_RING_THREAD_STORAGE;
 uint64_t ringProducerToken() noexcept;
 
-// How many pushes the calling thread has under way as the owner of a ring (MpmcDropRing): a word
-// only that thread writes, on a line of its own, so a thread that finds it no longer owns a ring
-// can take its own mark down without touching the mark of the thread that owns the ring now. A
-// ring records its owner's word when the owner takes it, and a thread taking the ring back waits
-// for that word. Given out with the thread's number by ringProducerToken (null until then); the
+// Which ring the calling thread is pushing into as its owner (MpmcDropRing), 0 between such
+// pushes: a word only that thread writes, on a line of its own, so a thread that finds it no
+// longer owns a ring can take its own mark down without touching the mark of the thread that owns
+// the ring now. A ring records its owner's word when the owner takes it, and a thread taking the
+// ring back waits while that word names the ring. Given out with the thread's number by ringProducerToken (null until then); the
 // words outlive their threads and go to later threads, so a ring may keep the word of an owner
 // that has ended: a taker then waits at most for a push of whichever thread has the word now.
 struct alignas(64) RingOwnerBusy {
-    std::atomic<uint64_t> pushes{0};
+    std::atomic<uint64_t> inRing{0};
     RingOwnerBusy* next = nullptr; // while not given out
 };
 extern constinit thread_local RingOwnerBusy* t_ringOwnerBusy QUORVANE_RING_THREAD_STORAGE;
