@@ -202,7 +202,8 @@ public:
     // The same, with `fill(T&)` writing every member of the element straight into the cell it
     // has claimed (the cell holds an old element): an element built elsewhere in parts and
     // copied in whole is read back before its parts have reached memory. `fill` is called only
-    // for a claimed cell, never for an element that is given up.
+    // for a claimed cell, never for an element that is given up. It may push into other rings of
+    // this kind, never into this one.
     template <typename Fill>
     uint64_t emplaceDropOldest(Fill&& fill) noexcept {
         return asProducer([&](auto owned) noexcept { return emplaceAs<decltype(owned)::value>(fill); });
@@ -223,7 +224,7 @@ public:
 
     // The same, with `fill(T& cell, size_t k)` writing every member of the run's element k
     // straight into the cell claimed for it. Called only for claimed cells, so an element that
-    // is given up is never built.
+    // is given up is never built. As for emplaceDropOldest, never pushes into this ring.
     template <typename Fill>
     uint64_t emplaceRunDropOldest(size_t n, Fill&& fill) noexcept {
         return asProducer([&](auto owned) noexcept {
@@ -287,10 +288,17 @@ private:
         // ring changing hands, or the mark was stored before it and the taker sees it and waits.
         // Neither needs more than a plain store and load here. The mark is this thread's own (see
         // RingOwnerBusy): a thread that finds here that the ring has gone to another takes down
-        // only its own mark, never the new owner's, which may be up for a push under way. A count,
-        // so that a push written in place that pushes into another ring it owns keeps its mark.
-        std::atomic<uint64_t>& mark = t_ringOwnerBusy->pushes;
-        mark.store(mark.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        // only its own mark, never the new owner's, which may be up for a push under way.
+        // The mark names this ring, and a taker waits only while the owner's mark names the ring it
+        // takes. A push made while the thread's mark is already up, by the filling of an outer
+        // push of its own into another ring, goes as one of several producers and leaves the mark
+        // alone: it may wait for this ring to change hands, and a taker of this ring must then not
+        // be waiting for the outer push. (A filling never pushes into the ring it fills: taking
+        // that ring back from itself it would wait for its own outer push.)
+        std::atomic<uint64_t>& mark = t_ringOwnerBusy->inRing;
+        if (mark.load(std::memory_order_relaxed) != 0) [[unlikely]]
+            return false;
+        mark.store(ringMark(), std::memory_order_relaxed);
         std::atomic_signal_fence(std::memory_order_seq_cst);
         if (m_owner.load(std::memory_order_relaxed) == me) [[likely]]
             return true;
@@ -298,12 +306,12 @@ private:
         return false;
     }
 
+    // What an owner's busy mark holds while it pushes here.
+    uint64_t ringMark() const noexcept { return reinterpret_cast<uintptr_t>(this); }
+
     // Release: the push's stores, its plain store of the write index included, come before the
     // taker's first claim, which it makes after it has seen the mark down.
-    static void leaveOwned() noexcept {
-        std::atomic<uint64_t>& mark = t_ringOwnerBusy->pushes;
-        mark.store(mark.load(std::memory_order_relaxed) - 1, std::memory_order_release);
-    }
+    static void leaveOwned() noexcept { t_ringOwnerBusy->inRing.store(0, std::memory_order_release); }
 
     // Makes the calling thread the owner; the caller has marked the ring changing hands. The
     // owner's mark is recorded before the owner, which a taker reads first.
@@ -348,8 +356,10 @@ private:
         // it must end before anybody claims by compare-and-swap.
         // The owner's mark as it took the ring: the acquire of the caller's compare-and-swap, which
         // read the owner, sees it.
+        // The owner's mark may name another ring for a push there, which never waits for this one.
         const RingOwnerBusy* owner = m_ownerBusy.load(std::memory_order_relaxed);
-        spinWhile([owner] { return owner->pushes.load(std::memory_order_acquire) != 0; });
+        const uint64_t here = ringMark();
+        spinWhile([owner, here] { return owner->inRing.load(std::memory_order_acquire) == here; });
         // Nobody else writes the index now: the owner is past its last push and every other
         // producer's compare-and-swap fails on the bit.
         m_enqueue.value.fetch_and(~kOwnedBit, std::memory_order_relaxed);

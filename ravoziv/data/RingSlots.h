@@ -90,15 +90,15 @@ private:
 extern constinit thread_local uint64_t t_ringProducer QUORVANE_RING_THREAD_STORAGE;
 uint64_t ringProducerToken() noexcept;
 
-// How many pushes the calling thread has under way as the owner of a ring (MpmcDropRing): a word
-// only that thread writes, on a line of its own, so a thread that finds it no longer owns a ring
-// can take its own mark down without touching the mark of the thread that owns the ring now. A
-// ring records its owner's word when the owner takes it, and a thread taking the ring back waits
-// for that word. Given out with the thread's number by ringProducerToken (null until then); the
+// Which ring the calling thread is pushing into as its owner (MpmcDropRing), 0 between such
+// pushes: a word only that thread writes, on a line of its own, so a thread that finds it no
+// longer owns a ring can take its own mark down without touching the mark of the thread that owns
+// the ring now. A ring records its owner's word when the owner takes it, and a thread taking the
+// ring back waits while that word names the ring. Given out with the thread's number by ringProducerToken (null until then); the
 // words outlive their threads and go to later threads, so a ring may keep the word of an owner
 // that has ended: a taker then waits at most for a push of whichever thread has the word now.
 struct alignas(64) RingOwnerBusy {
-    std::atomic<uint64_t> pushes{0};
+    std::atomic<uint64_t> inRing{0};
     RingOwnerBusy* next = nullptr; // while not given out
 };
 extern constinit thread_local RingOwnerBusy* t_ringOwnerBusy QUORVANE_RING_THREAD_STORAGE;
@@ -143,24 +143,32 @@ template <typename Piece>
     std::memcpy(to, &piece, sizeof piece);
 }
 
-// The member bytes of one 8-byte word whose other bytes are padding, each stretch of them in the
-// widest aligned pieces it holds.
-[[gnu::always_inline]] inline void copyValueBytes(unsigned char* to, const unsigned char* from,
-                                                  uint64_t valueBytes) noexcept {
-    const auto isValue = [valueBytes](size_t b) { return ((valueBytes >> (8 * b)) & 0xFF) != 0; };
-    for (size_t b = 0; b < sizeof(uint64_t);) {
-        if (!isValue(b)) {
-            ++b;
-        } else if (b % 4 == 0 && isValue(b + 1) && isValue(b + 2) && isValue(b + 3)) {
-            copyPiece<uint32_t>(to + b, from + b);
-            b += 4;
-        } else if (b % 2 == 0 && isValue(b + 1)) {
-            copyPiece<uint16_t>(to + b, from + b);
-            b += 2;
-        } else {
-            copyPiece<uint8_t>(to + b, from + b);
-            b += 1;
-        }
+// Whether byte `b` of a word whose member bytes are `kValueBytes` holds part of a member.
+template <uint64_t kValueBytes>
+constexpr bool isValueByte(size_t b) noexcept {
+    return b < sizeof(uint64_t) && ((kValueBytes >> (8 * b)) & 0xFF) != 0;
+}
+
+// The member bytes of one 8-byte word whose other bytes are padding, from byte `kByte` on, each
+// stretch of them in the widest aligned pieces it holds. Chosen while compiling, byte by byte: as
+// a loop over the word's bytes the compiler keeps part of it as a loop, which tests and shifts for
+// every byte of every event copied in.
+template <uint64_t kValueBytes, size_t kByte = 0>
+[[gnu::always_inline]] inline void copyValueBytes(unsigned char* to, const unsigned char* from) noexcept {
+    constexpr auto isValue = isValueByte<kValueBytes>;
+    if constexpr (kByte >= sizeof(uint64_t)) {
+        return;
+    } else if constexpr (!isValue(kByte)) {
+        copyValueBytes<kValueBytes, kByte + 1>(to, from);
+    } else if constexpr (kByte % 4 == 0 && isValue(kByte + 1) && isValue(kByte + 2) && isValue(kByte + 3)) {
+        copyPiece<uint32_t>(to + kByte, from + kByte);
+        copyValueBytes<kValueBytes, kByte + 4>(to, from);
+    } else if constexpr (kByte % 2 == 0 && isValue(kByte + 1)) {
+        copyPiece<uint16_t>(to + kByte, from + kByte);
+        copyValueBytes<kValueBytes, kByte + 2>(to, from);
+    } else {
+        copyPiece<uint8_t>(to + kByte, from + kByte);
+        copyValueBytes<kValueBytes, kByte + 1>(to, from);
     }
 }
 } // namespace ringslots_detail
@@ -171,7 +179,7 @@ template <uint64_t kValueBytes>
     if constexpr (kValueBytes == ~uint64_t(0))
         ringslots_detail::copyPiece<uint64_t>(to, from);
     else if constexpr (kValueBytes != 0)
-        ringslots_detail::copyValueBytes(to, from, kValueBytes);
+        ringslots_detail::copyValueBytes<kValueBytes>(to, from);
 }
 
 template <typename T, size_t... W>

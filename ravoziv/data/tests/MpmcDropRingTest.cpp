@@ -740,3 +740,89 @@ TEST(MpmcDropRing, TwoProducersHandingTheRingBackAndForthNeverStallNorShareAPosi
             break;
     }
 }
+
+// A push written in place whose filling pushes into a second ring the thread owns, while another
+// thread takes that second ring back each time the filling thread has made it its own again (a
+// first spell of one position, on many fresh rings). A taker waits for a push of the owner's into
+// the ring it takes, never for one into another ring: the filling thread's push into the second
+// ring, which waits for that ring to be in one hand or shared, would otherwise wait for a taker
+// that waits for it. Neither thread stops making progress, and each ring gives out, or says it
+// lost, every element pushed into it.
+TEST(MpmcDropRing, APushWrittenInPlaceThatPushesIntoAnotherRingNeverStallsItsTakers) {
+    constexpr int kRounds = 40;
+    constexpr uint64_t kOuterPushes = 2000;
+    constexpr auto kStalledAfter = std::chrono::seconds(20);
+    uint64_t takenBack = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        U64DropRing outer(64), inner(64, 1);
+        if (!outer.ownedByOneProducer())
+            GTEST_SKIP() << "no process-wide barrier here: every ring is shared from its start";
+        std::atomic<uint64_t> progress{0}, takerPushed{0}, fillerPushed{0}, innerLost{0}, outerLost{0};
+        std::atomic<bool> filled{false};
+        std::thread filler([&] {
+            // Pushes into the inner ring counted as made: an outer push that gives its own element up
+            // never fills it.
+            uint64_t lost = 0, nestedLost = 0, nested = 0;
+            for (uint64_t i = 0; i < kOuterPushes; ++i) {
+                lost += outer.emplaceDropOldest([&](uint64_t& cell) noexcept {
+                    // Gives the other thread a turn inside the push, so that its take-back of the
+                    // inner ring often begins while this thread is filling a cell of the outer one.
+                    std::this_thread::yield();
+                    nestedLost += inner.pushDropOldest(i);
+                    ++nested;
+                    cell = i;
+                });
+                progress.fetch_add(1, std::memory_order_relaxed);
+            }
+            outerLost = lost;
+            innerLost += nestedLost;
+            fillerPushed = nested;
+            filled = true;
+        });
+        std::thread taker([&] {
+            uint64_t lost = 0, pushed = 0;
+            while (!filled.load()) {
+                if (!inner.ownedByOneProducer()) {
+                    std::this_thread::yield();
+                    continue;
+                }
+                lost += inner.pushDropOldest(uint64_t(1) << 40);
+                ++pushed;
+                progress.fetch_add(1, std::memory_order_relaxed);
+            }
+            innerLost += lost;
+            takerPushed = pushed;
+        });
+        uint64_t outerTaken = 0, innerTaken = 0, lastProgress = 0;
+        auto lastMoved = std::chrono::steady_clock::now();
+        uint64_t out[64];
+        while (!filled.load()) {
+            outerTaken += outer.tryPopBatch(out, 64);
+            innerTaken += inner.tryPopBatch(out, 64);
+            const uint64_t now = progress.load(std::memory_order_relaxed);
+            const auto at = std::chrono::steady_clock::now();
+            if (now != lastProgress) {
+                lastProgress = now;
+                lastMoved = at;
+            } else if (at - lastMoved > kStalledAfter) {
+                // The producers wait on each other for ever: the case cannot join them.
+                ADD_FAILURE() << "the producers made no progress for 20 s, " << now << " pushes in";
+                std::fflush(stdout);
+                std::_Exit(1);
+            }
+        }
+        filler.join();
+        taker.join();
+        while (size_t n = outer.tryPopBatch(out, 64))
+            outerTaken += n;
+        while (size_t n = inner.tryPopBatch(out, 64))
+            innerTaken += n;
+        EXPECT_EQ(outerTaken + outerLost.load(), kOuterPushes);
+        EXPECT_EQ(innerTaken + innerLost.load(), fillerPushed.load() + takerPushed.load());
+        takenBack += takerPushed.load();
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    EXPECT_GT(takenBack, 0u) << "the other thread never found the inner ring owned";
+}

@@ -8,9 +8,12 @@
 #include <QSignalSpy>
 #include <QThread>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -1859,4 +1862,95 @@ TEST(TickEvent, ACopiedInEventArrivesWithEveryMemberThroughEachRing) {
     }
 #endif
 #endif
+}
+
+namespace {
+
+// Which bytes of each 8-byte word the members at `at` (offset, size pairs) take, as an element
+// that says so gives them to copyIntoSlot.
+template <size_t kWords, size_t kMembers>
+constexpr std::array<uint64_t, kWords> memberBytes(const std::array<std::pair<size_t, size_t>, kMembers>& at) {
+    std::array<uint64_t, kWords> bytes{};
+    for (const auto& [offset, size] : at)
+        for (size_t b = offset; b < offset + size; ++b)
+            bytes[b / 8] |= uint64_t(0xFF) << (8 * (b % 8));
+    return bytes;
+}
+
+// Elements whose 8-byte words mix members of every width with padding in different places.
+struct NarrowFirst { // a byte, a gap, two bytes, four bytes: every piece width in one word
+    uint8_t a;
+    uint16_t b;
+    uint32_t c;
+    uint64_t d;
+    static constexpr std::array<uint64_t, 2> valueBytes() noexcept {
+        return memberBytes<2, 4>({{{offsetof(NarrowFirst, a), 1},
+                                   {offsetof(NarrowFirst, b), 2},
+                                   {offsetof(NarrowFirst, c), 4},
+                                   {offsetof(NarrowFirst, d), 8}}});
+    }
+};
+struct WideFirst { // four bytes then one and three of padding, then a whole word
+    uint32_t a;
+    uint8_t b;
+    uint64_t c;
+    static constexpr std::array<uint64_t, 2> valueBytes() noexcept {
+        return memberBytes<2, 3>(
+            {{{offsetof(WideFirst, a), 4}, {offsetof(WideFirst, b), 1}, {offsetof(WideFirst, c), 8}}});
+    }
+};
+struct Scattered { // lone bytes and pairs at odd and even places, padding after them
+    uint8_t a;
+    uint8_t b;
+    uint16_t c;
+    uint8_t d;
+    uint8_t e[2];
+    uint16_t f;
+    uint8_t g;
+    uint64_t h;
+    static constexpr std::array<uint64_t, 3> valueBytes() noexcept {
+        return memberBytes<3, 8>({{{offsetof(Scattered, a), 1},
+                                   {offsetof(Scattered, b), 1},
+                                   {offsetof(Scattered, c), 2},
+                                   {offsetof(Scattered, d), 1},
+                                   {offsetof(Scattered, e), 2},
+                                   {offsetof(Scattered, f), 2},
+                                   {offsetof(Scattered, g), 1},
+                                   {offsetof(Scattered, h), 8}}});
+    }
+};
+
+static_assert(sizeof(NarrowFirst) == 16 && sizeof(WideFirst) == 16 && sizeof(Scattered) == 24);
+
+// Copies `source` in over a slot of 0xAA bytes from a copy of it whose padding bytes are 0x55:
+// every member byte arrives and no padding byte of the slot changes.
+template <typename T>
+void expectMembersCopiedPaddingLeft(const char* name, T source) {
+    SCOPED_TRACE(name);
+    alignas(T) unsigned char from[sizeof(T)], slot[sizeof(T)];
+    std::memset(from, 0x55, sizeof from);
+    std::memset(slot, 0xAA, sizeof slot);
+    // Distinct member bytes, laid over the 0x55 background wherever a member stands.
+    unsigned char values[sizeof(T)];
+    std::memcpy(values, &source, sizeof values);
+    for (size_t b = 0; b < sizeof(T); ++b)
+        if ((T::valueBytes()[b / 8] >> (8 * (b % 8))) & 0xFF)
+            from[b] = values[b];
+    copyIntoSlot(*reinterpret_cast<T*>(slot), *reinterpret_cast<const T*>(from));
+    for (size_t b = 0; b < sizeof(T); ++b) {
+        const bool member = (T::valueBytes()[b / 8] >> (8 * (b % 8))) & 0xFF;
+        EXPECT_EQ(slot[b], member ? from[b] : 0xAA) << "byte " << b << (member ? " (member)" : " (padding)");
+    }
+}
+
+} // namespace
+
+// A word that is partly padding is copied in member by member in the widest pieces it holds: every
+// member byte arrives, whatever its width and place in the word, and the slot's padding keeps what
+// it held.
+TEST(TickEvent, ACopyIntoASlotTakesEveryMemberByteAndNoPadding) {
+    expectMembersCopiedPaddingLeft("a byte, a pair, four", NarrowFirst{0x11, 0x2233, 0x44556677, 0x8899AABBCCDDEEFFull});
+    expectMembersCopiedPaddingLeft("four, a byte", WideFirst{0x01020304, 0x05, 0x060708090A0B0C0Dull});
+    expectMembersCopiedPaddingLeft("scattered", Scattered{0x01, 0x02, 0x0304, 0x05, {0x06, 0x07}, 0x0809, 0x0A,
+                                                          0x0B0C0D0E0F101112ull});
 }
