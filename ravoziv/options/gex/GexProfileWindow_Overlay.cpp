@@ -10,14 +10,21 @@
 #include "render/TextPlace.h"
 #include "render/dense.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLocale>
+#include <QPaintDevice>
 #include <QPainter>
+#include <QPixmap>
 #include <QPolygonF>
+#include <QStringList>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace quorvane {
 namespace {
@@ -41,42 +48,12 @@ void GexProfileWindow::paintButtons(QPainter& p) {
     // (SPOT, ES and ALL first): every button is laid out as in English and placed mirrored about
     // the plot, where the clicks find it.
     const dense::TableSpan plot = dense::tableSpan(p, m_layout.left, m_layout.width());
-    const QColor selFill(0xe8, 0xb9, 0x23), selText(0x14, 0x10, 0x02);
-    const QColor dimmed = QColor::fromRgba(m_theme.fgDimmed);
     gexOverlayFont(p, 6.6, 700);
-    const auto button = [&](const QRect& r, const QString& text, bool selected) {
-        p.fillRect(r, selected ? selFill : kBgInput);
-        if (!text.isEmpty()) {
-            p.setPen(selected ? selText : dimmed);
-            // A caption longer in the trader's language ("ALARME AKTIVIEREN") is set smaller,
-            // down to three quarters of the size, and elided past that: it never runs over
-            // the button's edges. The sizes are tried down to the smallest before it is cut,
-            // since hinting makes the proportional one a pixel too wide at times ("NIVEL…").
-            const QFont font = p.font();
-            const qreal room = r.width() - 4;
-            const qreal wide = QFontMetricsF(font).horizontalAdvance(text);
-            if (wide <= room) {
-                p.drawText(r, Qt::AlignCenter, text);
-                return;
-            }
-            const auto scaled = [&font](double scale) {
-                QFont smaller = font;
-                if (font.pointSizeF() > 0)
-                    smaller.setPointSizeF(font.pointSizeF() * scale);
-                else
-                    smaller.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
-                return smaller;
-            };
-            QFont smaller = scaled(0.75);
-            for (double scale = std::max(0.75, room / wide); scale >= 0.75 - 1e-9; scale -= 0.03)
-                if (QFontMetricsF(scaled(scale)).horizontalAdvance(text) <= room) {
-                    smaller = scaled(scale);
-                    break;
-                }
-            p.setFont(smaller);
-            p.drawText(r, Qt::AlignCenter, QFontMetricsF(smaller).elidedText(text, Qt::ElideRight, room));
-            p.setFont(font);
-        }
+    // The cluster is laid out first and drawn after: the rectangles are the hit tests' on every
+    // paint, while the faces are the same on most.
+    QList<ButtonFace> faces;
+    const auto button = [&faces](const QRect& r, const QString& text, bool selected, bool caret = false) {
+        faces.append(ButtonFace{r, text, selected, caret});
     };
     const bool isEs = m_symbol.compare(QLatin1String("ES"), Qt::CaseInsensitive) == 0;
     const bool isNq = m_symbol.compare(QLatin1String("NQ"), Qt::CaseInsensitive) == 0;
@@ -92,19 +69,10 @@ void GexProfileWindow::paintButtons(QPainter& p) {
     m_symbolMenuRect = plot.box(QRect(x0 + 68, T + 10, chipW, 14));
     button(m_quickSymbolRects[0], QStringLiteral("ES"), isEs);
     button(m_quickSymbolRects[1], QStringLiteral("NQ"), isNq);
-    if (quick) {
-        button(m_symbolMenuRect, QString(), false);
-        const int cx = (m_symbolMenuRect.left() + m_symbolMenuRect.right()) / 2;
-        const int cy = (m_symbolMenuRect.top() + m_symbolMenuRect.bottom()) / 2;
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(Qt::NoPen);
-        p.setBrush(dimmed);
-        p.drawPolygon(QPolygonF({QPointF(cx - 3, cy - 1), QPointF(cx + 3, cy - 1), QPointF(cx, cy + 2.5)}));
-        p.restore();
-    } else {
+    if (quick)
+        button(m_symbolMenuRect, QString(), false, true);
+    else
         button(m_symbolMenuRect, m_symbol, true);
-    }
 
     const bool proj = m_view == 5 || m_projection.present;
     struct View {
@@ -122,9 +90,21 @@ void GexProfileWindow::paintButtons(QPainter& p) {
             smallest.setPointSizeF(smallest.pointSizeF() * 0.75);
         else
             smallest.setPixelSize(std::max(1, int(smallest.pixelSize() * 0.75)));
-        const QFontMetricsF fm(smallest);
-        for (View& v : views)
-            v.width = std::max(v.width, int(std::ceil(fm.horizontalAdvance(v.text))) + 5);
+        QStringList texts;
+        for (const View& v : views)
+            texts.append(v.text);
+        // Measured once per language and font: six texts measured on every paint cost more than
+        // the rest of the layout.
+        if (m_viewWidths.font != smallest || m_viewWidths.texts != texts) {
+            const QFontMetricsF fm(smallest);
+            m_viewWidths.font = smallest;
+            m_viewWidths.texts = texts;
+            m_viewWidths.widths.clear();
+            for (const View& v : views)
+                m_viewWidths.widths.append(int(std::ceil(fm.horizontalAdvance(v.text))) + 5);
+        }
+        for (qsizetype i = 0; i < qsizetype(std::size(views)); ++i)
+            views[i].width = std::max(views[i].width, m_viewWidths.widths[i]);
     }
     int rowWidth = -1;
     for (const View& v : views)
@@ -156,6 +136,143 @@ void GexProfileWindow::paintButtons(QPainter& p) {
         m_zoomResetRect = plot.box(QRect(R - 60, N + 34, 52, 14));
         button(m_zoomResetRect, QStringLiteral("\u27f2 ") + tr_("AUTO"), false);
     }
+    drawButtonFaces(p, faces);
+}
+
+namespace {
+
+// The device pixels a logical rectangle covers, when the painter draws onto pixels of its own
+// at a whole-pixel place and a scale without turn: there a button's opaque face is all of its
+// pixels, whatever lies under it, and they can be kept and laid back as they are.
+bool gexWholeDeviceRect(const QPainter& p, const QRect& r, QRect* device) {
+    const QPaintDevice* dev = p.device();
+    if (!dev || (dev->devType() != QInternal::Image && dev->devType() != QInternal::Pixmap))
+        return false;
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxScale)
+        return false;
+    const QRectF mapped = t.mapRect(QRectF(r));
+    const QRect whole(int(std::lround(mapped.left())), int(std::lround(mapped.top())),
+                      int(std::lround(mapped.width())), int(std::lround(mapped.height())));
+    if (QRectF(whole) != mapped || whole.isEmpty())
+        return false;
+    *device = whole;
+    return true;
+}
+
+template <typename T>
+void gexKeyValue(QByteArray& key, const T& v) {
+    key.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+void gexKeyText(QByteArray& key, const QString& text) {
+    gexKeyValue(key, text.size());
+    key.append(reinterpret_cast<const char*>(text.constData()), text.size() * qsizetype(sizeof(QChar)));
+}
+
+} // namespace
+
+void GexProfileWindow::drawButtonFaces(QPainter& p, const QList<ButtonFace>& faces) {
+    const QColor selFill(0xe8, 0xb9, 0x23), selText(0x14, 0x10, 0x02);
+    const QColor dimmed = QColor::fromRgba(m_theme.fgDimmed);
+    // What the faces' pixels are drawn from: the same key, the same pixels.
+    QByteArray key;
+    QList<QRect> device;
+    bool keepable = true;
+    {
+        const QTransform t = p.deviceTransform();
+        for (qreal v : {t.m11(), t.m22()})
+            gexKeyValue(key, v);
+        gexKeyText(key, p.font().key());
+        gexKeyValue(key, int(p.layoutDirection()));
+        gexKeyValue(key, int(p.renderHints()));
+        for (const QColor& c : {selFill, selText, dimmed, kBgInput})
+            gexKeyValue(key, c.rgba());
+        for (const ButtonFace& f : faces) {
+            QRect d;
+            keepable = keepable && gexWholeDeviceRect(p, f.rect, &d);
+            device.append(d);
+            gexKeyValue(key, d);
+            gexKeyText(key, f.text);
+            gexKeyValue(key, f.selected);
+            gexKeyValue(key, f.caret);
+        }
+    }
+    if (keepable && key == m_keptButtons.key && m_keptButtons.pixels.size() == faces.size()) {
+        p.save();
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (qsizetype i = 0; i < faces.size(); ++i)
+            p.drawImage(QPointF(faces[i].rect.topLeft()), m_keptButtons.pixels[i]);
+        p.restore();
+        // The pen the faces' captions leave, as drawing them does.
+        for (qsizetype i = faces.size() - 1; i >= 0; --i)
+            if (!faces[i].text.isEmpty()) {
+                p.setPen(faces[i].selected ? selText : dimmed);
+                break;
+            }
+        return;
+    }
+
+    for (const ButtonFace& f : faces) {
+        const QRect& r = f.rect;
+        p.fillRect(r, f.selected ? selFill : kBgInput);
+        if (f.caret) {
+            const int cx = (r.left() + r.right()) / 2;
+            const int cy = (r.top() + r.bottom()) / 2;
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setPen(Qt::NoPen);
+            p.setBrush(dimmed);
+            p.drawPolygon(QPolygonF({QPointF(cx - 3, cy - 1), QPointF(cx + 3, cy - 1), QPointF(cx, cy + 2.5)}));
+            p.restore();
+        }
+        if (f.text.isEmpty())
+            continue;
+        p.setPen(f.selected ? selText : dimmed);
+        // A caption longer in the trader's language ("ALARME AKTIVIEREN") is set smaller,
+        // down to three quarters of the size, and elided past that: it never runs over
+        // the button's edges. The sizes are tried down to the smallest before it is cut,
+        // since hinting makes the proportional one a pixel too wide at times ("NIVEL…").
+        const QFont font = p.font();
+        const qreal room = r.width() - 4;
+        const qreal wide = QFontMetricsF(font).horizontalAdvance(f.text);
+        if (wide <= room) {
+            p.drawText(r, Qt::AlignCenter, f.text);
+            continue;
+        }
+        const auto scaled = [&font](double scale) {
+            QFont smaller = font;
+            if (font.pointSizeF() > 0)
+                smaller.setPointSizeF(font.pointSizeF() * scale);
+            else
+                smaller.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
+            return smaller;
+        };
+        QFont smaller = scaled(0.75);
+        for (double scale = std::max(0.75, room / wide); scale >= 0.75 - 1e-9; scale -= 0.03)
+            if (QFontMetricsF(scaled(scale)).horizontalAdvance(f.text) <= room) {
+                smaller = scaled(scale);
+                break;
+            }
+        p.setFont(smaller);
+        p.drawText(r, Qt::AlignCenter, QFontMetricsF(smaller).elidedText(f.text, Qt::ElideRight, room));
+        p.setFont(font);
+    }
+    ++m_buttonFacesDrawn;
+    // Kept only from a paint of the whole panel: under a clip the pixels read back would be
+    // partly the ones from before.
+    m_keptButtons = KeptButtons();
+    if (!keepable || p.hasClipping())
+        return;
+    QPaintDevice* dev = p.device();
+    const qreal scale = p.deviceTransform().m11();
+    for (const QRect& d : device) {
+        QImage pixels = dev->devType() == QInternal::Image ? static_cast<QImage*>(dev)->copy(d)
+                                                           : static_cast<QPixmap*>(dev)->copy(d).toImage();
+        pixels.setDevicePixelRatio(scale);
+        m_keptButtons.pixels.append(pixels);
+    }
+    m_keptButtons.key = key;
 }
 
 void GexProfileWindow::paintStatBoxes(QPainter& p, bool wide, double spotPrice, const QList<GexStrike>& sorted,

@@ -392,8 +392,8 @@ void GexProfileWindow::paintSessionPath(QPainter& p) {
     };
     QList<QList<QPointF>> polys(1);
     for (qsizetype i = 0; i < m_sessionPath.size(); ++i) {
-        const QPointF& pt = m_sessionPath[i];
-        if (i > 0 && pt.x() - m_sessionPath[i - 1].x() > 300000)
+        const QPointF& pt = m_sessionPath.at(i);
+        if (i > 0 && pt.x() - m_sessionPath.at(i - 1).x() > 300000)
             polys.append(QList<QPointF>());
         polys.last().append(QPointF(xOf(pt.x()), yOf(pt.y())));
     }

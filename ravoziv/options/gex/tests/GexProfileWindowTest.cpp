@@ -17,6 +17,7 @@
 #include "PaintedPlaces.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -28,7 +29,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <string>
 #include <utility>
 
 using namespace quorvane;
@@ -605,4 +608,141 @@ TEST_F(GexProfileWindowTest, TheScalesTagsAndTimeAreMarkedAsTheChartsAxes) {
     const auto caption = std::find_if(texts.cbegin(), texts.cend(),
                                       [](const QString& t) { return t.contains(QStringLiteral("BY STRIKE")); });
     EXPECT_NE(caption, texts.cend()) << all;
+}
+
+namespace {
+
+constexpr int64_t kIdleNowMs = 1773154800000; // 2026-03-10 15:00 UTC, a Tuesday
+
+// The idle desk's profile: a chain with legs, a volume leg and a nearest-expiry leg (so the
+// lens buttons show), the key levels, prior windows, top strikes, a book a minute old and a
+// day's session path handed in by the service.
+void feedIdleDesk(GexProfileWindow& panel, int64_t now) {
+    QList<GexStrike> strikes;
+    for (int k = 4900; k <= 5100; k += 5) {
+        GexStrike s = profileStrike(k, (k - 4890) * 900.0, -(5110 - k) * 700.0);
+        s.netGex = s.callGex + s.putGex;
+        s.callGexVol = s.callGex * 0.3;
+        s.putGexVol = s.putGex * 0.2;
+        s.netGexVol = s.callGexVol + s.putGexVol;
+        s.zeroDteGex = (k % 10 ? 0.4 : -0.3) * 1e4;
+        strikes << s;
+    }
+    panel.setProfile(strikes, {{5030, "CALL WALL", 0}, {4970, "PUT WALL", 1}, {5002, "GEX FLIP", 2}}, "");
+    GexSummary summary;
+    summary.spot = 5000;
+    summary.regime = QStringLiteral("positive");
+    summary.totalGex = 4.2e9;
+    summary.hasTotalGex = true;
+    summary.updatedAt = QDateTime::fromMSecsSinceEpoch(now - 60000, Qt::UTC).toString(Qt::ISODateWithMs);
+    panel.setSummary(summary);
+    GexPriorWindow prior;
+    prior.windowMin = 5;
+    for (int k = 4950; k <= 5050; k += 10)
+        prior.strikes.append({double(k), (k - 4995) * 800.0});
+    panel.setPriors({prior});
+    panel.setTopStrikes({QPointF(5030, 1), QPointF(4970, 1)});
+    QList<QPointF> path;
+    for (int m = 0; m < 600; ++m)
+        path.append(QPointF(double(now - (600 - m) * 60000), 5000 + 6 * std::sin(m * 0.05)));
+    panel.setSessionPath(path);
+}
+
+class GexProfileKeptPartsTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        applyTheme(Theme::Dark);
+        hdr::applyHeaderPalette(false);
+        GexProfileWindow::setGammaAlertsAvailable(false);
+    }
+    testkit::Sandbox sandbox;
+    i18n_testing::EnglishAfterScope english;
+};
+
+} // namespace
+
+// The idle desk repaints the profile on every print that moves the spot. The header strip, the
+// button cluster and the regular session's band do not move with it: they are drawn once and laid
+// back, and drawn again only when what they show changes. Two panels take the same inputs in the
+// same order; the twin is hidden and shown before each look, so it draws every part anew, and the
+// kept panel's picture is the twin's after every second, on each desk, after a resize and at
+// twice the pixels.
+TEST_F(GexProfileKeptPartsTest, TheIdleDesksSecondsLayBackWhatDidNotMove) {
+    struct Look {
+        const char* what;
+        Theme theme;
+        const char* locale;
+    };
+    const Look looks[] = {{"dark", Theme::Dark, "en"}, {"light", Theme::Light, "en"}, {"arabic", Theme::Dark, "ar"}};
+    for (const Look& look : looks) {
+        applyTheme(look.theme);
+        hdr::applyHeaderPalette(look.theme == Theme::Light);
+        setCurrentLocale(QLatin1String(look.locale));
+        int64_t now = kIdleNowMs;
+        auto kept = std::make_unique<GexProfileWindow>(nullptr, nullptr);
+        auto twin = std::make_unique<GexProfileWindow>(nullptr, nullptr);
+        for (GexProfileWindow* p : {kept.get(), twin.get()}) {
+            p->setClock([&now] { return now; });
+            p->resize(900, 520);
+            feedIdleDesk(*p, now);
+            p->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(p));
+        }
+        qreal dpr = 1.0;
+        double price = 5000;
+        const auto compare = [&](const std::string& when) {
+            kept->ensureContentCache(dpr);
+            twin->hide();
+            twin->show();
+            twin->ensureContentCache(dpr);
+            const QImage shown = kept->contentCache().toImage();
+            ASSERT_FALSE(shown.isNull());
+            EXPECT_TRUE(shown == twin->contentCache().toImage())
+                << look.what << ", " << when << ": the kept picture is the one drawn whole";
+        };
+        const auto seconds = [&](int n, const std::string& stage) {
+            kept->ensureContentCache(dpr);
+            const int header = kept->headerDraws(), buttons = kept->buttonFacesDrawn(),
+                      band = kept->sessionBandReads(), paints = kept->contentPaints();
+            for (int i = 0; i < n; ++i) {
+                now += 1000;
+                price += i % 3 == 2 ? -0.75 : 0.5;
+                for (GexProfileWindow* p : {kept.get(), twin.get()}) {
+                    p->setLastTrade(QStringLiteral("ES"), price, 1, true);
+                    p->onTick();
+                }
+                const QImage before = kept->contentCache().toImage();
+                compare(stage + ", second " + std::to_string(i + 1));
+                EXPECT_FALSE(kept->contentCache().toImage() == before)
+                    << look.what << ", " << stage << ", second " << i + 1 << ": the print shows";
+            }
+            EXPECT_EQ(kept->contentPaints(), paints + n) << look.what << ", " << stage << ": each print is drawn";
+            EXPECT_EQ(kept->headerDraws(), header) << look.what << ", " << stage << ": the header is laid back";
+            EXPECT_EQ(kept->buttonFacesDrawn(), buttons) << look.what << ", " << stage << ": the buttons are laid back";
+            EXPECT_EQ(kept->sessionBandReads(), band) << look.what << ", " << stage << ": the band is read once";
+        };
+        compare("first paint");
+        seconds(4, "as shown");
+        // What the kept parts show changes: each is drawn again, and laid back after.
+        const int header = kept->headerDraws(), buttons = kept->buttonFacesDrawn();
+        GexProfileWindow::setGammaAlertsAvailable(true);
+        for (GexProfileWindow* p : {kept.get(), twin.get()})
+            p->setAlertsArmed(true);
+        compare("the alerts armed");
+        EXPECT_GT(kept->buttonFacesDrawn(), buttons) << look.what << ": the armed button is drawn";
+        now += 241000; // the book turns stale
+        for (GexProfileWindow* p : {kept.get(), twin.get()})
+            p->onTick();
+        compare("the book turned stale");
+        EXPECT_GT(kept->headerDraws(), header) << look.what << ": the stale pill is drawn";
+        seconds(3, "stale and armed");
+        for (GexProfileWindow* p : {kept.get(), twin.get()})
+            p->resize(760, 480);
+        compare("resized");
+        seconds(3, "resized");
+        dpr = 2.0;
+        compare("at twice the pixels");
+        seconds(3, "at twice the pixels");
+        GexProfileWindow::setGammaAlertsAvailable(false);
+    }
 }
