@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -123,6 +124,8 @@ public:
     int headerDraws() const { return m_headerDraws; }
     // Times the regular session's band was read from the session path.
     int sessionBandReads() const { return m_sessionBand.reads; }
+    // Times the session path's runs were built from its points.
+    int sessionPathRunsBuilt() const { return m_pathRuns.builds; }
 
     // The layout of the last paint, for hit tests.
     QRect viewButtonRect(int view) const { return view >= 0 && view < 6 ? m_viewButtonRects[view] : QRect(); }
@@ -365,6 +368,17 @@ private:
         int reads = 0;
     };
     SessionBand m_sessionBand;
+    // The session path's runs in the held window's coordinates, and what they were built from
+    // (the path, the plot's left, width and height, the time axis, the price per pixel and the
+    // held centre).
+    struct PathRuns {
+        QList<QPointF> path;
+        std::array<double, 7> frame{};
+        QList<QList<QPointF>> runs;
+        bool built = false;
+        int builds = 0;
+    };
+    PathRuns m_pathRuns;
     int m_buttonFacesDrawn = 0;
     // The view buttons' widths at the smallest size their captions are set, per font and texts.
     struct ViewWidths {

@@ -703,7 +703,8 @@ TEST_F(GexProfileKeptPartsTest, TheIdleDesksSecondsLayBackWhatDidNotMove) {
         const auto seconds = [&](int n, const std::string& stage) {
             kept->ensureContentCache(dpr);
             const int header = kept->headerDraws(), buttons = kept->buttonFacesDrawn(),
-                      band = kept->sessionBandReads(), paints = kept->contentPaints();
+                      band = kept->sessionBandReads(), runs = kept->sessionPathRunsBuilt(),
+                      strokes = kept->sessionPathStrokes(), paints = kept->contentPaints();
             for (int i = 0; i < n; ++i) {
                 now += 1000;
                 price += i % 3 == 2 ? -0.75 : 0.5;
@@ -720,6 +721,8 @@ TEST_F(GexProfileKeptPartsTest, TheIdleDesksSecondsLayBackWhatDidNotMove) {
             EXPECT_EQ(kept->headerDraws(), header) << look.what << ", " << stage << ": the header is laid back";
             EXPECT_EQ(kept->buttonFacesDrawn(), buttons) << look.what << ", " << stage << ": the buttons are laid back";
             EXPECT_EQ(kept->sessionBandReads(), band) << look.what << ", " << stage << ": the band is read once";
+            EXPECT_EQ(kept->sessionPathRunsBuilt(), runs) << look.what << ", " << stage << ": the path's runs hold";
+            EXPECT_EQ(kept->sessionPathStrokes(), strokes) << look.what << ", " << stage << ": the path is laid back";
         };
         compare("first paint");
         seconds(4, "as shown");
