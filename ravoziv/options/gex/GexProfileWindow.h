@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPointF>
@@ -124,6 +125,8 @@ public:
     int headerDraws() const { return m_headerDraws; }
     // Times the regular session's band was read from the session path.
     int sessionBandReads() const { return m_sessionBand.reads; }
+    // Texts measured rather than found among those measured before.
+    int textsMeasured() const { return m_textsMeasured; }
     // Times the session path's runs were built from its points.
     int sessionPathRunsBuilt() const { return m_pathRuns.builds; }
 
@@ -256,6 +259,9 @@ private:
     void persistGammaView();
     void persistGammaLens();
     int64_t nowMs() const;
+    // The advance of a text in a font, as QFontMetricsF gives it, measured once: the panel sets
+    // the same captions, chip labels and level labels on every print.
+    qreal textAdvance(const QFont& font, const QString& text);
     // The regular session's first and last path times, read once per session path.
     bool regularSessionBand(double* first, double* last);
     // The strike views' bars, prior dots and top-strike diamonds (GexProfileWindow_Paint.cpp).
@@ -368,6 +374,13 @@ private:
         int reads = 0;
     };
     SessionBand m_sessionBand;
+    // Measured advances by font (a few fonts, each with a bounded set of texts).
+    struct FontAdvances {
+        QFont font;
+        QHash<QString, qreal> advances;
+    };
+    QList<FontAdvances> m_advances;
+    int m_textsMeasured = 0;
     // The session path's runs in the held window's coordinates, and what they were built from
     // (the path, the plot's left, width and height, the time axis, the price per pixel and the
     // held centre).

@@ -457,7 +457,7 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
         // first figures are not lost to the tag's edge.
         gexOverlayFont(p, 8.5, 700);
         const QString spotText = price(spotPrice);
-        const int tagWidth = std::max(46, int(std::ceil(QFontMetricsF(p.font()).horizontalAdvance(spotText))) + 6);
+        const int tagWidth = std::max(46, int(std::ceil(textAdvance(p.font(), spotText))) + 6);
         const QRect box(L.right - tagWidth, yi - 8, tagWidth, 16);
         p.fillRect(box, accent);
         p.setPen(light ? kBg : QColor(0x08, 0x08, 0x0c));
@@ -534,9 +534,9 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
     // language ("DESPLAZAR", "EN DIRECT") takes its room from the track rather than being cut.
     const QString scrub = tr_("SCRUB"), live = tr_("LIVE");
     gexOverlayFont(p, 8, 700);
-    const int liveWidth = std::max(38, int(std::ceil(QFontMetricsF(p.font()).horizontalAdvance(live))) + 6);
+    const int liveWidth = std::max(38, int(std::ceil(textAdvance(p.font(), live))) + 6);
     gexOverlayFont(p, 8, 400);
-    const int scrubWidth = std::max(38, int(std::ceil(QFontMetricsF(p.font()).horizontalAdvance(scrub))) + 1);
+    const int scrubWidth = std::max(38, int(std::ceil(textAdvance(p.font(), scrub))) + 1);
     const int trackLeft = L.left + scrubWidth + 2, trackRight = L.right - liveWidth - 8,
               trackWidth = trackRight - trackLeft;
     if (trackWidth < 81)

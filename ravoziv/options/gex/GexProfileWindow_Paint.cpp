@@ -167,7 +167,7 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
             const long secs = updateSecs > 0 ? long(updateSecs) : long(now / 1000);
             const QString caption = (wide ? tr_("OI-derived \u00b7 ~60s \u00b7 as of %1 %2") : tr_("as of %1 %2"))
                                         .arg(asOfClock, displaySuffixQ(secs));
-            const int tw = int(std::ceil(QFontMetricsF(p.font()).horizontalAdvance(caption)));
+            const int tw = int(std::ceil(textAdvance(p.font(), caption)));
             p.setPen(dimmed);
             p.drawText(strip.box(QRect(W - tw - 9, 23, tw, 18)), strip.align(Qt::AlignLeft | Qt::AlignVCenter),
                        strip.mirrored ? dense::isolatedPieces(caption) : caption);
@@ -176,10 +176,10 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
         int x = 9;
         for (const Chip& c : chips) {
             gexPaintFont(p, 7.8, 400);
-            const double lw = QFontMetricsF(p.font()).horizontalAdvance(c.label);
+            const double lw = textAdvance(p.font(), c.label);
             QFont bold = p.font();
             bold.setWeight(QFont::Bold);
-            const double vw = QFontMetricsF(bold).horizontalAdvance(c.value);
+            const double vw = textAdvance(bold, c.value);
             if (x + lw + vw + 5 > rightLimit)
                 break;
             p.setPen(QColor(0x8a, 0x92, 0x9c));
@@ -442,6 +442,29 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     paintButtons(p);
     paintStatBoxes(p, wide, spotPrice, sorted, hasOi);
     paintTagsFooterScrub(p, W, wide, spotPrice, sorted, asOfClock, updateSecs);
+}
+
+qreal GexProfileWindow::textAdvance(const QFont& font, const QString& text) {
+    // A handful of fonts and of texts each: a spot that wanders adds a text a print, so a set
+    // that fills is started again.
+    constexpr qsizetype kFonts = 8, kTexts = 128;
+    auto kept = std::find_if(m_advances.begin(), m_advances.end(),
+                             [&font](const FontAdvances& f) { return f.font == font; });
+    if (kept == m_advances.end()) {
+        if (m_advances.size() >= kFonts)
+            m_advances.removeFirst();
+        m_advances.append(FontAdvances{font, {}});
+        kept = m_advances.end() - 1;
+    }
+    const auto found = kept->advances.constFind(text);
+    if (found != kept->advances.constEnd())
+        return found.value();
+    if (kept->advances.size() >= kTexts)
+        kept->advances.clear();
+    ++m_textsMeasured;
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
+    kept->advances.insert(text, advance);
+    return advance;
 }
 
 bool GexProfileWindow::regularSessionBand(double* first, double* last) {

@@ -700,23 +700,25 @@ TEST_F(GexProfileKeptPartsTest, TheIdleDesksSecondsLayBackWhatDidNotMove) {
             EXPECT_TRUE(shown == twin->contentCache().toImage())
                 << look.what << ", " << when << ": the kept picture is the one drawn whole";
         };
+        // A second of the idle desk: a print at `at`, then the tick.
+        const auto second = [&](double at, const std::string& when) {
+            now += 1000;
+            price = at;
+            for (GexProfileWindow* p : {kept.get(), twin.get()}) {
+                p->setLastTrade(QStringLiteral("ES"), price, 1, true);
+                p->onTick();
+            }
+            const QImage before = kept->contentCache().toImage();
+            compare(when);
+            EXPECT_FALSE(kept->contentCache().toImage() == before) << look.what << ", " << when << ": the print shows";
+        };
         const auto seconds = [&](int n, const std::string& stage) {
             kept->ensureContentCache(dpr);
             const int header = kept->headerDraws(), buttons = kept->buttonFacesDrawn(),
                       band = kept->sessionBandReads(), runs = kept->sessionPathRunsBuilt(),
                       strokes = kept->sessionPathStrokes(), paints = kept->contentPaints();
-            for (int i = 0; i < n; ++i) {
-                now += 1000;
-                price += i % 3 == 2 ? -0.75 : 0.5;
-                for (GexProfileWindow* p : {kept.get(), twin.get()}) {
-                    p->setLastTrade(QStringLiteral("ES"), price, 1, true);
-                    p->onTick();
-                }
-                const QImage before = kept->contentCache().toImage();
-                compare(stage + ", second " + std::to_string(i + 1));
-                EXPECT_FALSE(kept->contentCache().toImage() == before)
-                    << look.what << ", " << stage << ", second " << i + 1 << ": the print shows";
-            }
+            for (int i = 0; i < n; ++i)
+                second(i % 3 == 2 ? price - 0.75 : price + 0.5, stage + ", second " + std::to_string(i + 1));
             EXPECT_EQ(kept->contentPaints(), paints + n) << look.what << ", " << stage << ": each print is drawn";
             EXPECT_EQ(kept->headerDraws(), header) << look.what << ", " << stage << ": the header is laid back";
             EXPECT_EQ(kept->buttonFacesDrawn(), buttons) << look.what << ", " << stage << ": the buttons are laid back";
@@ -746,6 +748,14 @@ TEST_F(GexProfileKeptPartsTest, TheIdleDesksSecondsLayBackWhatDidNotMove) {
         dpr = 2.0;
         compare("at twice the pixels");
         seconds(3, "at twice the pixels");
+        // A price that comes back is set in texts measured before.
+        const double up = price + 0.25, down = price;
+        second(up, "up");
+        second(down, "back");
+        const int measured = kept->textsMeasured();
+        for (double at : {up, down, up})
+            second(at, "to and fro");
+        EXPECT_EQ(kept->textsMeasured(), measured) << look.what << ": the texts of a price shown before are not measured";
         GexProfileWindow::setGammaAlertsAvailable(false);
     }
 }
