@@ -156,6 +156,12 @@ bool gexWholeDeviceRect(const QPainter& p, const QRect& r, QRect* device) {
                       int(std::lround(mapped.width())), int(std::lround(mapped.height())));
     if (QRectF(whole) != mapped || whole.isEmpty())
         return false;
+    // A face beyond the part of the panel kept (a dock showing the panel's left side only) has
+    // no pixels to keep: the part that comes into sight later is drawn then.
+    const QRect pixels = dev->devType() == QInternal::Image ? static_cast<const QImage*>(dev)->rect()
+                                                            : static_cast<const QPixmap*>(dev)->rect();
+    if (!pixels.contains(whole))
+        return false;
     *device = whole;
     return true;
 }

@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -758,4 +760,36 @@ TEST_F(GexProfileKeptPartsTest, TheIdleDesksSecondsLayBackWhatDidNotMove) {
         EXPECT_EQ(kept->textsMeasured(), measured) << look.what << ": the texts of a price shown before are not measured";
         GexProfileWindow::setGammaAlertsAvailable(false);
     }
+}
+
+// A dock narrower than the panel shows its left part first: the button cluster at the plot's
+// right is out of sight and not in the kept picture. Scrolled to, it shows as a panel drawn whole
+// draws it.
+TEST_F(GexProfileKeptPartsTest, ButtonsOutOfSightAtFirstShowAsDrawnWholeWhenScrolledTo) {
+    const int64_t now = kIdleNowMs;
+    QScrollArea area;
+    area.setFrameShape(QFrame::NoFrame);
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* panel = new GexProfileWindow(nullptr, nullptr);
+    panel->setClock([now] { return now; });
+    panel->setMinimumSize(900, 520);
+    feedIdleDesk(*panel, now);
+    area.setWidget(panel);
+    area.setWidgetResizable(true);
+    area.resize(300, 520);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->contentPaints() > 0; }));
+    ASSERT_LT(panel->contentCacheArea().right(), panel->viewButtonRect(0).left()) << "the cluster is out of sight";
+    area.horizontalScrollBar()->setValue(600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->contentCacheArea().right() == 899; })) << "scrolled into sight";
+
+    GexProfileWindow twin(nullptr, nullptr);
+    twin.setClock([now] { return now; });
+    twin.resize(900, 520);
+    feedIdleDesk(twin, now);
+    twin.ensureContentCache(1.0);
+    EXPECT_TRUE(panel->contentCache().toImage() == twin.contentCache().toImage())
+        << "the cluster as the panel drawn whole shows it";
 }
