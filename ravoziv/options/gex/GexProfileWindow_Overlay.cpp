@@ -190,6 +190,13 @@ void GexProfileWindow::drawButtonFaces(QPainter& p, const QList<ButtonFace>& fac
         for (qreal v : {t.m11(), t.m22()})
             gexKeyValue(key, v);
         gexKeyText(key, p.font().key());
+        // Pixels read from one kind of device are laid back only onto the same kind.
+        if (const QPaintDevice* dev = p.device()) {
+            gexKeyValue(key, dev->devType());
+            gexKeyValue(key, dev->depth());
+            if (dev->devType() == QInternal::Image)
+                gexKeyValue(key, int(static_cast<const QImage*>(dev)->format()));
+        }
         gexKeyValue(key, int(p.layoutDirection()));
         gexKeyValue(key, int(p.renderHints()));
         for (const QColor& c : {selFill, selText, dimmed, kBgInput})

@@ -793,3 +793,25 @@ TEST_F(GexProfileKeptPartsTest, ButtonsOutOfSightAtFirstShowAsDrawnWholeWhenScro
     EXPECT_TRUE(panel->contentCache().toImage() == twin.contentCache().toImage())
         << "the cluster as the panel drawn whole shows it";
 }
+
+// A picture of the panel painted onto pixels of another kind (a 16-bit shot) does not hand its
+// buttons to the panel's own picture: the panel shows them as a panel drawn whole does.
+TEST_F(GexProfileKeptPartsTest, ButtonsPaintedOntoOtherPixelsAreNotLaidBackOnTheScreens) {
+    const int64_t now = kIdleNowMs;
+    GexProfileWindow panel(nullptr, nullptr), twin(nullptr, nullptr);
+    for (GexProfileWindow* p : {&panel, &twin}) {
+        p->setClock([now] { return now; });
+        p->resize(900, 520);
+        feedIdleDesk(*p, now);
+    }
+    QImage shot(panel.size(), QImage::Format_RGB16);
+    shot.fill(Qt::black);
+    {
+        QPainter p(&shot);
+        panel.paintContentOnto(p);
+    }
+    panel.ensureContentCache(1.0);
+    twin.ensureContentCache(1.0);
+    EXPECT_TRUE(panel.contentCache().toImage() == twin.contentCache().toImage())
+        << "the buttons as the panel drawn whole shows them";
+}
