@@ -148,6 +148,9 @@ bool gexWholeDeviceRect(const QPainter& p, const QRect& r, QRect* device) {
     const QPaintDevice* dev = p.device();
     if (!dev || (dev->devType() != QInternal::Image && dev->devType() != QInternal::Pixmap))
         return false;
+    // A face blended into what lies under it (a see-through print) is not its own pixels.
+    if (p.opacity() != 1.0 || p.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
     const QTransform t = p.deviceTransform();
     if (t.type() > QTransform::TxScale)
         return false;

@@ -794,24 +794,47 @@ TEST_F(GexProfileKeptPartsTest, ButtonsOutOfSightAtFirstShowAsDrawnWholeWhenScro
         << "the cluster as the panel drawn whole shows it";
 }
 
-// A picture of the panel painted onto pixels of another kind (a 16-bit shot) does not hand its
-// buttons to the panel's own picture: the panel shows them as a panel drawn whole does.
-TEST_F(GexProfileKeptPartsTest, ButtonsPaintedOntoOtherPixelsAreNotLaidBackOnTheScreens) {
+// A picture of the panel painted onto another kind of pixels (a 16-bit shot) or see-through
+// (at half opacity) neither hands its buttons to the next picture nor takes the last one's: each
+// shows them as a panel drawn whole there does.
+TEST_F(GexProfileKeptPartsTest, ButtonsPaintedElsewhereAreNotLaidBackElsewhere) {
     const int64_t now = kIdleNowMs;
-    GexProfileWindow panel(nullptr, nullptr), twin(nullptr, nullptr);
-    for (GexProfileWindow* p : {&panel, &twin}) {
-        p->setClock([now] { return now; });
-        p->resize(900, 520);
-        feedIdleDesk(*p, now);
-    }
-    QImage shot(panel.size(), QImage::Format_RGB16);
-    shot.fill(Qt::black);
-    {
-        QPainter p(&shot);
+    struct Shot {
+        QImage::Format format;
+        qreal opacity;
+    };
+    const Shot plain{QImage::Format_ARGB32_Premultiplied, 1.0};
+    const struct {
+        const char* what;
+        Shot first, then;
+    } rows[] = {{"a 16-bit shot, then a plain one", {QImage::Format_RGB16, 1.0}, plain},
+                {"a see-through shot, then a plain one", {QImage::Format_ARGB32_Premultiplied, 0.5}, plain},
+                {"a plain shot, then a see-through one", plain, {QImage::Format_ARGB32_Premultiplied, 0.5}}};
+    const auto paintShot = [](GexProfileWindow& panel, const Shot& shot) {
+        QImage image(panel.size(), shot.format);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        p.setOpacity(shot.opacity);
         panel.paintContentOnto(p);
+        p.end();
+        return image;
+    };
+    const auto fresh = [now] {
+        auto panel = std::make_unique<GexProfileWindow>(nullptr, nullptr);
+        panel->setClock([now] { return now; });
+        panel->resize(900, 520);
+        feedIdleDesk(*panel, now);
+        return panel;
+    };
+    for (const auto& row : rows) {
+        auto panel = fresh();
+        paintShot(*panel, row.first);
+        EXPECT_TRUE(paintShot(*panel, row.then) == paintShot(*fresh(), row.then)) << row.what;
     }
-    panel.ensureContentCache(1.0);
-    twin.ensureContentCache(1.0);
-    EXPECT_TRUE(panel.contentCache().toImage() == twin.contentCache().toImage())
-        << "the buttons as the panel drawn whole shows them";
+    // And the screen's picture after a 16-bit shot.
+    auto panel = fresh(), twin = fresh();
+    paintShot(*panel, rows[0].first);
+    panel->ensureContentCache(1.0);
+    twin->ensureContentCache(1.0);
+    EXPECT_TRUE(panel->contentCache().toImage() == twin->contentCache().toImage()) << "the screen after a 16-bit shot";
 }
