@@ -151,8 +151,9 @@ bool gexWholeDeviceRect(const QPainter& p, const QRect& r, QRect* device) {
     // A face blended into what lies under it (a see-through print) is not its own pixels.
     if (p.opacity() != 1.0 || p.compositionMode() != QPainter::CompositionMode_SourceOver)
         return false;
+    // Kept pixels are laid back unturned and unmirrored.
     const QTransform t = p.deviceTransform();
-    if (t.type() > QTransform::TxScale)
+    if (t.type() > QTransform::TxScale || !(t.m11() > 0) || t.m22() != t.m11())
         return false;
     const QRectF mapped = t.mapRect(QRectF(r));
     const QRect whole(int(std::lround(mapped.left())), int(std::lround(mapped.top())),

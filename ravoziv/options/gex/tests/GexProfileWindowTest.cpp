@@ -794,27 +794,35 @@ TEST_F(GexProfileKeptPartsTest, ButtonsOutOfSightAtFirstShowAsDrawnWholeWhenScro
         << "the cluster as the panel drawn whole shows it";
 }
 
-// A picture of the panel painted onto another kind of pixels (a 16-bit shot) or see-through
-// (at half opacity) neither hands its buttons to the next picture nor takes the last one's: each
+// A picture of the panel painted onto another kind of pixels (a 16-bit shot), see-through (at
+// half opacity) or mirrored neither hands its buttons to the next picture nor takes the last one's: each
 // shows them as a panel drawn whole there does.
 TEST_F(GexProfileKeptPartsTest, ButtonsPaintedElsewhereAreNotLaidBackElsewhere) {
     const int64_t now = kIdleNowMs;
     struct Shot {
         QImage::Format format;
         qreal opacity;
+        bool mirrored = false;
     };
     const Shot plain{QImage::Format_ARGB32_Premultiplied, 1.0};
+    const Shot mirrored{QImage::Format_ARGB32_Premultiplied, 1.0, true};
     const struct {
         const char* what;
         Shot first, then;
     } rows[] = {{"a 16-bit shot, then a plain one", {QImage::Format_RGB16, 1.0}, plain},
                 {"a see-through shot, then a plain one", {QImage::Format_ARGB32_Premultiplied, 0.5}, plain},
-                {"a plain shot, then a see-through one", plain, {QImage::Format_ARGB32_Premultiplied, 0.5}}};
+                {"a plain shot, then a see-through one", plain, {QImage::Format_ARGB32_Premultiplied, 0.5}},
+                {"a mirrored shot, then another", mirrored, mirrored},
+                {"a mirrored shot, then a plain one", mirrored, plain}};
     const auto paintShot = [](GexProfileWindow& panel, const Shot& shot) {
         QImage image(panel.size(), shot.format);
         image.fill(Qt::black);
         QPainter p(&image);
         p.setOpacity(shot.opacity);
+        if (shot.mirrored) {
+            p.translate(image.width(), 0);
+            p.scale(-1, 1);
+        }
         panel.paintContentOnto(p);
         p.end();
         return image;
