@@ -144,7 +144,7 @@ namespace {
 // The device pixels a logical rectangle covers, when the painter draws onto pixels of its own
 // at a whole-pixel place and a scale without turn: there a button's opaque face is all of its
 // pixels, whatever lies under it, and they can be kept and laid back as they are.
-bool gexWholeDeviceRect(const QPainter& p, const QRect& r, QRect* device) {
+bool gexWholeDeviceRect(const QPainter& p, const QRect& r, QRect* device, bool* outside) {
     const QPaintDevice* dev = p.device();
     if (!dev || (dev->devType() != QInternal::Image && dev->devType() != QInternal::Pixmap))
         return false;
@@ -161,10 +161,12 @@ bool gexWholeDeviceRect(const QPainter& p, const QRect& r, QRect* device) {
     if (QRectF(whole) != mapped || whole.isEmpty())
         return false;
     // A face beyond the part of the panel kept (a dock showing the panel's left side only) has
-    // no pixels to keep: the part that comes into sight later is drawn then.
+    // no pixels there: it is neither drawn nor kept, and drawn when it comes into sight. One
+    // across the picture's edge is drawn and not kept.
     const QRect pixels = dev->devType() == QInternal::Image ? static_cast<const QImage*>(dev)->rect()
                                                             : static_cast<const QPixmap*>(dev)->rect();
-    if (!pixels.contains(whole))
+    *outside = !pixels.intersects(whole);
+    if (!*outside && !pixels.contains(whole))
         return false;
     *device = whole;
     return true;
@@ -188,6 +190,7 @@ void GexProfileWindow::drawButtonFaces(QPainter& p, const QList<ButtonFace>& fac
     // What the faces' pixels are drawn from: the same key, the same pixels.
     QByteArray key;
     QList<QRect> device;
+    QList<bool> away; // out of the picture: no pixels to draw or keep
     bool keepable = true;
     {
         const QTransform t = p.deviceTransform();
@@ -207,8 +210,11 @@ void GexProfileWindow::drawButtonFaces(QPainter& p, const QList<ButtonFace>& fac
             gexKeyValue(key, c.rgba());
         for (const ButtonFace& f : faces) {
             QRect d;
-            keepable = keepable && gexWholeDeviceRect(p, f.rect, &d);
+            bool outside = false;
+            keepable = keepable && gexWholeDeviceRect(p, f.rect, &d, &outside);
             device.append(d);
+            away.append(keepable && outside);
+            gexKeyValue(key, away.last());
             gexKeyValue(key, d);
             gexKeyText(key, f.text);
             gexKeyValue(key, f.selected);
@@ -219,7 +225,8 @@ void GexProfileWindow::drawButtonFaces(QPainter& p, const QList<ButtonFace>& fac
         p.save();
         p.setCompositionMode(QPainter::CompositionMode_Source);
         for (qsizetype i = 0; i < faces.size(); ++i)
-            p.drawImage(QPointF(faces[i].rect.topLeft()), m_keptButtons.pixels[i]);
+            if (!m_keptButtons.pixels[i].isNull())
+                p.drawImage(QPointF(faces[i].rect.topLeft()), m_keptButtons.pixels[i]);
         p.restore();
         // The pen the faces' captions leave, as drawing them does.
         for (qsizetype i = faces.size() - 1; i >= 0; --i)
@@ -230,7 +237,12 @@ void GexProfileWindow::drawButtonFaces(QPainter& p, const QList<ButtonFace>& fac
         return;
     }
 
-    for (const ButtonFace& f : faces) {
+    int drawn = 0;
+    for (qsizetype i = 0; i < faces.size(); ++i) {
+        if (away[i])
+            continue;
+        ++drawn;
+        const ButtonFace& f = faces[i];
         const QRect& r = f.rect;
         p.fillRect(r, f.selected ? selFill : kBgInput);
         if (f.caret) {
@@ -275,7 +287,8 @@ void GexProfileWindow::drawButtonFaces(QPainter& p, const QList<ButtonFace>& fac
         p.drawText(r, Qt::AlignCenter, QFontMetricsF(smaller).elidedText(f.text, Qt::ElideRight, room));
         p.setFont(font);
     }
-    ++m_buttonFacesDrawn;
+    if (drawn > 0)
+        ++m_buttonFacesDrawn;
     // Kept only from a paint of the whole panel: under a clip the pixels read back would be
     // partly the ones from before.
     m_keptButtons = KeptButtons();
@@ -283,7 +296,12 @@ void GexProfileWindow::drawButtonFaces(QPainter& p, const QList<ButtonFace>& fac
         return;
     QPaintDevice* dev = p.device();
     const qreal scale = p.deviceTransform().m11();
-    for (const QRect& d : device) {
+    for (qsizetype i = 0; i < device.size(); ++i) {
+        if (away[i]) {
+            m_keptButtons.pixels.append(QImage());
+            continue;
+        }
+        const QRect& d = device[i];
         QImage pixels = dev->devType() == QInternal::Image ? static_cast<QImage*>(dev)->copy(d)
                                                            : static_cast<QPixmap*>(dev)->copy(d).toImage();
         pixels.setDevicePixelRatio(scale);

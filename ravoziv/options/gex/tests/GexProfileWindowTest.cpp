@@ -763,8 +763,8 @@ TEST_F(GexProfileKeptPartsTest, TheIdleDesksSecondsLayBackWhatDidNotMove) {
 }
 
 // A dock narrower than the panel shows its left part first: the button cluster at the plot's
-// right is out of sight and not in the kept picture. Scrolled to, it shows as a panel drawn whole
-// draws it.
+// right is out of sight, not drawn and not in the kept picture. Scrolled to, it shows as a panel
+// drawn whole draws it.
 TEST_F(GexProfileKeptPartsTest, ButtonsOutOfSightAtFirstShowAsDrawnWholeWhenScrolledTo) {
     const int64_t now = kIdleNowMs;
     QScrollArea area;
@@ -782,14 +782,23 @@ TEST_F(GexProfileKeptPartsTest, ButtonsOutOfSightAtFirstShowAsDrawnWholeWhenScro
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->contentPaints() > 0; }));
     ASSERT_LT(panel->contentCacheArea().right(), panel->viewButtonRect(0).left()) << "the cluster is out of sight";
-    area.horizontalScrollBar()->setValue(600);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->contentCacheArea().right() == 899; })) << "scrolled into sight";
-
+    // The twin takes the same prints and is drawn whole after each.
     GexProfileWindow twin(nullptr, nullptr);
     twin.setClock([now] { return now; });
     twin.resize(900, 520);
     feedIdleDesk(twin, now);
     twin.ensureContentCache(1.0);
+    // Prints while it is: nothing of the cluster is drawn where no pixel is kept.
+    for (double price : {5000.5, 5001.0}) {
+        const int paints = panel->contentPaints();
+        panel->setLastTrade(QStringLiteral("ES"), price, 1, true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->contentPaints() > paints; })) << "the print is painted";
+        twin.setLastTrade(QStringLiteral("ES"), price, 1, true);
+        twin.ensureContentCache(1.0);
+    }
+    EXPECT_EQ(panel->buttonFacesDrawn(), 0) << "no face drawn out of sight";
+    area.horizontalScrollBar()->setValue(600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->contentCacheArea().right() == 899; })) << "scrolled into sight";
     EXPECT_TRUE(panel->contentCache().toImage() == twin.contentCache().toImage())
         << "the cluster as the panel drawn whole shows it";
 }
