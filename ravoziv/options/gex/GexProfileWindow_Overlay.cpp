@@ -162,7 +162,7 @@ bool gexWholeDeviceRect(const QPainter& p, const QRect& r, QRect* device, bool* 
         return false;
     // A face beyond the part of the panel kept (a dock showing the panel's left side only) has
     // no pixels there: it is neither drawn nor kept, and drawn when it comes into sight. One
-    // across the picture's edge is drawn and not kept.
+    // across the picture's edge is drawn on every paint and not kept.
     const QRect pixels = dev->devType() == QInternal::Image ? static_cast<const QImage*>(dev)->rect()
                                                             : static_cast<const QPixmap*>(dev)->rect();
     *outside = !pixels.intersects(whole);
@@ -187,11 +187,13 @@ void gexKeyText(QByteArray& key, const QString& text) {
 void GexProfileWindow::drawButtonFaces(QPainter& p, const QList<ButtonFace>& faces) {
     const QColor selFill(0xe8, 0xb9, 0x23), selText(0x14, 0x10, 0x02);
     const QColor dimmed = QColor::fromRgba(m_theme.fgDimmed);
+    // Each face is kept (its pixels read back and laid again), drawn (across the kept picture's
+    // edge, or where pixels cannot be kept) or away (beyond the picture: nothing to draw).
+    enum Keep : uint8_t { Kept, Drawn, Away };
     // What the faces' pixels are drawn from: the same key, the same pixels.
     QByteArray key;
     QList<QRect> device;
-    QList<bool> away; // out of the picture: no pixels to draw or keep
-    bool keepable = true;
+    QList<Keep> keep;
     {
         const QTransform t = p.deviceTransform();
         for (qreal v : {t.m11(), t.m22()})
@@ -211,38 +213,17 @@ void GexProfileWindow::drawButtonFaces(QPainter& p, const QList<ButtonFace>& fac
         for (const ButtonFace& f : faces) {
             QRect d;
             bool outside = false;
-            keepable = keepable && gexWholeDeviceRect(p, f.rect, &d, &outside);
+            const Keep k = gexWholeDeviceRect(p, f.rect, &d, &outside) ? (outside ? Away : Kept) : Drawn;
             device.append(d);
-            away.append(keepable && outside);
-            gexKeyValue(key, away.last());
+            keep.append(k);
+            gexKeyValue(key, k);
             gexKeyValue(key, d);
             gexKeyText(key, f.text);
             gexKeyValue(key, f.selected);
             gexKeyValue(key, f.caret);
         }
     }
-    if (keepable && key == m_keptButtons.key && m_keptButtons.pixels.size() == faces.size()) {
-        p.save();
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        for (qsizetype i = 0; i < faces.size(); ++i)
-            if (!m_keptButtons.pixels[i].isNull())
-                p.drawImage(QPointF(faces[i].rect.topLeft()), m_keptButtons.pixels[i]);
-        p.restore();
-        // The pen the faces' captions leave, as drawing them does.
-        for (qsizetype i = faces.size() - 1; i >= 0; --i)
-            if (!faces[i].text.isEmpty()) {
-                p.setPen(faces[i].selected ? selText : dimmed);
-                break;
-            }
-        return;
-    }
-
-    int drawn = 0;
-    for (qsizetype i = 0; i < faces.size(); ++i) {
-        if (away[i])
-            continue;
-        ++drawn;
-        const ButtonFace& f = faces[i];
+    const auto drawFace = [&](const ButtonFace& f) {
         const QRect& r = f.rect;
         p.fillRect(r, f.selected ? selFill : kBgInput);
         if (f.caret) {
@@ -256,7 +237,7 @@ void GexProfileWindow::drawButtonFaces(QPainter& p, const QList<ButtonFace>& fac
             p.restore();
         }
         if (f.text.isEmpty())
-            continue;
+            return;
         p.setPen(f.selected ? selText : dimmed);
         // A caption longer in the trader's language ("ALARME AKTIVIEREN") is set smaller,
         // down to three quarters of the size, and elided past that: it never runs over
@@ -267,7 +248,7 @@ void GexProfileWindow::drawButtonFaces(QPainter& p, const QList<ButtonFace>& fac
         const qreal wide = QFontMetricsF(font).horizontalAdvance(f.text);
         if (wide <= room) {
             p.drawText(r, Qt::AlignCenter, f.text);
-            continue;
+            return;
         }
         const auto scaled = [&font](double scale) {
             QFont smaller = font;
@@ -286,18 +267,48 @@ void GexProfileWindow::drawButtonFaces(QPainter& p, const QList<ButtonFace>& fac
         p.setFont(smaller);
         p.drawText(r, Qt::AlignCenter, QFontMetricsF(smaller).elidedText(f.text, Qt::ElideRight, room));
         p.setFont(font);
+    };
+    // The pen the faces' captions leave, as drawing them all does.
+    const auto leavePen = [&] {
+        for (qsizetype i = faces.size() - 1; i >= 0; --i)
+            if (!faces[i].text.isEmpty()) {
+                p.setPen(faces[i].selected ? selText : dimmed);
+                break;
+            }
+    };
+    if (key == m_keptButtons.key && m_keptButtons.pixels.size() == faces.size()) {
+        // The faces do not overlap: the kept ones go back first, the others are drawn after.
+        p.save();
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (qsizetype i = 0; i < faces.size(); ++i)
+            if (keep[i] == Kept)
+                p.drawImage(QPointF(faces[i].rect.topLeft()), m_keptButtons.pixels[i]);
+        p.restore();
+        for (qsizetype i = 0; i < faces.size(); ++i)
+            if (keep[i] == Drawn)
+                drawFace(faces[i]);
+        leavePen();
+        return;
     }
+
+    int drawn = 0;
+    for (qsizetype i = 0; i < faces.size(); ++i)
+        if (keep[i] != Away) {
+            drawFace(faces[i]);
+            ++drawn;
+        }
+    leavePen();
     if (drawn > 0)
         ++m_buttonFacesDrawn;
     // Kept only from a paint of the whole panel: under a clip the pixels read back would be
     // partly the ones from before.
     m_keptButtons = KeptButtons();
-    if (!keepable || p.hasClipping())
+    if (p.hasClipping() || !keep.contains(Kept))
         return;
     QPaintDevice* dev = p.device();
     const qreal scale = p.deviceTransform().m11();
     for (qsizetype i = 0; i < device.size(); ++i) {
-        if (away[i]) {
+        if (keep[i] != Kept) {
             m_keptButtons.pixels.append(QImage());
             continue;
         }

@@ -797,6 +797,22 @@ TEST_F(GexProfileKeptPartsTest, ButtonsOutOfSightAtFirstShowAsDrawnWholeWhenScro
         twin.ensureContentCache(1.0);
     }
     EXPECT_EQ(panel->buttonFacesDrawn(), 0) << "no face drawn out of sight";
+    // Scrolled until the picture's edge cuts the cluster: the faces inside are kept and the one
+    // across the edge is drawn, print after print.
+    const int edge = panel->quickSymbolRect(0).left() + 10;
+    area.horizontalScrollBar()->setValue(edge - 299);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->contentCacheArea().right() == edge; })) << "the edge in the cluster";
+    const int drawn = panel->buttonFacesDrawn();
+    for (double price : {5001.5, 5002.0}) {
+        const int paints = panel->contentPaints();
+        panel->setLastTrade(QStringLiteral("ES"), price, 1, true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->contentPaints() > paints; })) << "the print is painted";
+        twin.setLastTrade(QStringLiteral("ES"), price, 1, true);
+        twin.ensureContentCache(1.0);
+        EXPECT_TRUE(panel->contentCache().toImage() == twin.contentCache().toImage().copy(panel->contentCacheArea()))
+            << "the part in sight as the panel drawn whole shows it";
+    }
+    EXPECT_EQ(panel->buttonFacesDrawn(), drawn) << "the faces in sight are laid back";
     area.horizontalScrollBar()->setValue(600);
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->contentCacheArea().right() == 899; })) << "scrolled into sight";
     EXPECT_TRUE(panel->contentCache().toImage() == twin.contentCache().toImage())
