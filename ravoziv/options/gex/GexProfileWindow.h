@@ -3,6 +3,9 @@
 // a session price path and a realised-volatility reading, and paints into the panel cache.
 #pragma once
 
+#include <QByteArray>
+#include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPointF>
@@ -11,7 +14,9 @@
 #include <QRect>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -20,6 +25,7 @@
 #include "data/gamma/GexPayload.h"
 #include "options/gex/GexProfileRules.h"
 #include "options/gex/GexSessionPathLayer.h"
+#include "orderflow/PanelHeader.h"
 #include "render/PerfPanel.h"
 
 class QMenu;
@@ -113,6 +119,16 @@ public:
     int contentPaints() const { return m_contentPaints; }
     // Times the session path was stroked anew rather than laid back from its kept images.
     int sessionPathStrokes() const { return m_sessionPathLayer.strokes(); }
+    // Times the button cluster was drawn rather than laid back from its kept pixels.
+    int buttonFacesDrawn() const { return m_buttonFacesDrawn; }
+    // Times the header strip was drawn rather than laid back as last drawn.
+    int headerDraws() const { return m_headerDraws; }
+    // Times the regular session's band was read from the session path.
+    int sessionBandReads() const { return m_sessionBand.reads; }
+    // Texts measured rather than found among those measured before.
+    int textsMeasured() const { return m_textsMeasured; }
+    // Times the session path's runs were built from its points.
+    int sessionPathRunsBuilt() const { return m_pathRuns.builds; }
 
     // The layout of the last paint, for hit tests.
     QRect viewButtonRect(int view) const { return view >= 0 && view < 6 ? m_viewButtonRects[view] : QRect(); }
@@ -187,6 +203,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // A hidden panel's picture goes (PerfPanel); the parts kept for it go with it.
+    void hideEvent(QHideEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintContent(QPainter& painter, const QRect& rect) override;
 
@@ -206,6 +224,15 @@ private:
     void paintLevelLines(QPainter& p, bool wide, double spotPrice);
     void paintSessionPath(QPainter& p);
     void paintButtons(QPainter& p);
+    // One button of the cluster over the plot: its rectangle, caption, state, and the caret the
+    // symbol menu's button shows in place of a caption.
+    struct ButtonFace {
+        QRect rect;
+        QString text;
+        bool selected = false;
+        bool caret = false;
+    };
+    void drawButtonFaces(QPainter& p, const QList<ButtonFace>& faces);
     void paintStatBoxes(QPainter& p, bool wide, double spotPrice, const QList<GexStrike>& sorted, bool hasOiValues);
     void paintStatRows(QPainter& p, const QList<gexprofile::StatRow>& rows, int minWidth, int yOffset);
     void paintTagsFooterScrub(QPainter& p, int W, bool wide, double spotPrice, const QList<GexStrike>& sorted,
@@ -232,6 +259,11 @@ private:
     void persistGammaView();
     void persistGammaLens();
     int64_t nowMs() const;
+    // The advance of a text in a font, as QFontMetricsF gives it, measured once: the panel sets
+    // the same captions, chip labels and level labels on every print.
+    qreal textAdvance(const QFont& font, const QString& text);
+    // The regular session's first and last path times, read once per session path.
+    bool regularSessionBand(double* first, double* last);
     // The strike views' bars, prior dots and top-strike diamonds (GexProfileWindow_Paint.cpp).
     void paintStrikeViews(QPainter& p, const QList<GexStrike>& sorted, double oiMax, double volScale, bool hasVolumeLeg,
                           bool lens);
@@ -322,8 +354,52 @@ private:
     gexprofile::HeldWindow m_heldWindow;
     gexprofile::PixelWindow m_window;
     QRectF m_symbolChipRect;
-    QImage m_headerImage;
+    // The header strip as last drawn: its texts change with the symbol, the pill and the
+    // language, not with the prints that repaint the panel.
+    hdr::HeaderCache m_header;
+    int m_headerDraws = 0;
     GexSessionPathLayer m_sessionPathLayer;
+    // The button cluster's pixels as last drawn, one image per face, and what they were drawn
+    // from; each face is opaque, so what lies under it never shows through.
+    struct KeptButtons {
+        QByteArray key;
+        QList<QImage> pixels;
+    };
+    KeptButtons m_keptButtons;
+    // The session path the regular session's band was read from, and what it gave.
+    struct SessionBand {
+        QList<QPointF> path;
+        bool read = false, valid = false;
+        double first = 0, last = 0;
+        int reads = 0;
+    };
+    SessionBand m_sessionBand;
+    // Measured advances by font (a few fonts, each with a bounded set of texts).
+    struct FontAdvances {
+        QFont font;
+        QHash<QString, qreal> advances;
+    };
+    QList<FontAdvances> m_advances;
+    int m_textsMeasured = 0;
+    // The session path's runs in the held window's coordinates, and what they were built from
+    // (the path, the plot's left, width and height, the time axis, the price per pixel and the
+    // held centre).
+    struct PathRuns {
+        QList<QPointF> path;
+        std::array<double, 7> frame{};
+        QList<QList<QPointF>> runs;
+        bool built = false;
+        int builds = 0;
+    };
+    PathRuns m_pathRuns;
+    int m_buttonFacesDrawn = 0;
+    // The view buttons' widths at the smallest size their captions are set, per font and texts.
+    struct ViewWidths {
+        QFont font;
+        QStringList texts;
+        QList<int> widths;
+    };
+    ViewWidths m_viewWidths;
     // The per-paint layout the strike views read.
     gexprofile::PlotLayout m_layout;
 

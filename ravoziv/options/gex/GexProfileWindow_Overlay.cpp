@@ -10,14 +10,21 @@
 #include "render/TextPlace.h"
 #include "render/dense.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLocale>
+#include <QPaintDevice>
 #include <QPainter>
+#include <QPixmap>
 #include <QPolygonF>
+#include <QStringList>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace quorvane {
 namespace {
@@ -41,42 +48,12 @@ void GexProfileWindow::paintButtons(QPainter& p) {
     // (SPOT, ES and ALL first): every button is laid out as in English and placed mirrored about
     // the plot, where the clicks find it.
     const dense::TableSpan plot = dense::tableSpan(p, m_layout.left, m_layout.width());
-    const QColor selFill(0xe8, 0xb9, 0x23), selText(0x14, 0x10, 0x02);
-    const QColor dimmed = QColor::fromRgba(m_theme.fgDimmed);
     gexOverlayFont(p, 6.6, 700);
-    const auto button = [&](const QRect& r, const QString& text, bool selected) {
-        p.fillRect(r, selected ? selFill : kBgInput);
-        if (!text.isEmpty()) {
-            p.setPen(selected ? selText : dimmed);
-            // A caption longer in the trader's language ("ALARME AKTIVIEREN") is set smaller,
-            // down to three quarters of the size, and elided past that: it never runs over
-            // the button's edges. The sizes are tried down to the smallest before it is cut,
-            // since hinting makes the proportional one a pixel too wide at times ("NIVEL…").
-            const QFont font = p.font();
-            const qreal room = r.width() - 4;
-            const qreal wide = QFontMetricsF(font).horizontalAdvance(text);
-            if (wide <= room) {
-                p.drawText(r, Qt::AlignCenter, text);
-                return;
-            }
-            const auto scaled = [&font](double scale) {
-                QFont smaller = font;
-                if (font.pointSizeF() > 0)
-                    smaller.setPointSizeF(font.pointSizeF() * scale);
-                else
-                    smaller.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
-                return smaller;
-            };
-            QFont smaller = scaled(0.75);
-            for (double scale = std::max(0.75, room / wide); scale >= 0.75 - 1e-9; scale -= 0.03)
-                if (QFontMetricsF(scaled(scale)).horizontalAdvance(text) <= room) {
-                    smaller = scaled(scale);
-                    break;
-                }
-            p.setFont(smaller);
-            p.drawText(r, Qt::AlignCenter, QFontMetricsF(smaller).elidedText(text, Qt::ElideRight, room));
-            p.setFont(font);
-        }
+    // The cluster is laid out first and drawn after: the rectangles are the hit tests' on every
+    // paint, while the faces are the same on most.
+    QList<ButtonFace> faces;
+    const auto button = [&faces](const QRect& r, const QString& text, bool selected, bool caret = false) {
+        faces.append(ButtonFace{r, text, selected, caret});
     };
     const bool isEs = m_symbol.compare(QLatin1String("ES"), Qt::CaseInsensitive) == 0;
     const bool isNq = m_symbol.compare(QLatin1String("NQ"), Qt::CaseInsensitive) == 0;
@@ -92,19 +69,10 @@ void GexProfileWindow::paintButtons(QPainter& p) {
     m_symbolMenuRect = plot.box(QRect(x0 + 68, T + 10, chipW, 14));
     button(m_quickSymbolRects[0], QStringLiteral("ES"), isEs);
     button(m_quickSymbolRects[1], QStringLiteral("NQ"), isNq);
-    if (quick) {
-        button(m_symbolMenuRect, QString(), false);
-        const int cx = (m_symbolMenuRect.left() + m_symbolMenuRect.right()) / 2;
-        const int cy = (m_symbolMenuRect.top() + m_symbolMenuRect.bottom()) / 2;
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(Qt::NoPen);
-        p.setBrush(dimmed);
-        p.drawPolygon(QPolygonF({QPointF(cx - 3, cy - 1), QPointF(cx + 3, cy - 1), QPointF(cx, cy + 2.5)}));
-        p.restore();
-    } else {
+    if (quick)
+        button(m_symbolMenuRect, QString(), false, true);
+    else
         button(m_symbolMenuRect, m_symbol, true);
-    }
 
     const bool proj = m_view == 5 || m_projection.present;
     struct View {
@@ -122,9 +90,21 @@ void GexProfileWindow::paintButtons(QPainter& p) {
             smallest.setPointSizeF(smallest.pointSizeF() * 0.75);
         else
             smallest.setPixelSize(std::max(1, int(smallest.pixelSize() * 0.75)));
-        const QFontMetricsF fm(smallest);
-        for (View& v : views)
-            v.width = std::max(v.width, int(std::ceil(fm.horizontalAdvance(v.text))) + 5);
+        QStringList texts;
+        for (const View& v : views)
+            texts.append(v.text);
+        // Measured once per language and font: six texts measured on every paint cost more than
+        // the rest of the layout.
+        if (m_viewWidths.font != smallest || m_viewWidths.texts != texts) {
+            const QFontMetricsF fm(smallest);
+            m_viewWidths.font = smallest;
+            m_viewWidths.texts = texts;
+            m_viewWidths.widths.clear();
+            for (const View& v : views)
+                m_viewWidths.widths.append(int(std::ceil(fm.horizontalAdvance(v.text))) + 5);
+        }
+        for (qsizetype i = 0; i < qsizetype(std::size(views)); ++i)
+            views[i].width = std::max(views[i].width, m_viewWidths.widths[i]);
     }
     int rowWidth = -1;
     for (const View& v : views)
@@ -156,6 +136,189 @@ void GexProfileWindow::paintButtons(QPainter& p) {
         m_zoomResetRect = plot.box(QRect(R - 60, N + 34, 52, 14));
         button(m_zoomResetRect, QStringLiteral("\u27f2 ") + tr_("AUTO"), false);
     }
+    drawButtonFaces(p, faces);
+}
+
+namespace {
+
+// The device pixels a logical rectangle covers, when the painter draws onto pixels of its own
+// at a whole-pixel place and a scale without turn: there a button's opaque face is all of its
+// pixels, whatever lies under it, and they can be kept and laid back as they are.
+bool gexWholeDeviceRect(const QPainter& p, const QRect& r, QRect* device, bool* outside) {
+    const QPaintDevice* dev = p.device();
+    if (!dev || (dev->devType() != QInternal::Image && dev->devType() != QInternal::Pixmap))
+        return false;
+    // A face blended into what lies under it (a see-through print) is not its own pixels.
+    if (p.opacity() != 1.0 || p.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    // Kept pixels are laid back unturned and unmirrored.
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxScale || !(t.m11() > 0) || t.m22() != t.m11())
+        return false;
+    const QRectF mapped = t.mapRect(QRectF(r));
+    const QRect whole(int(std::lround(mapped.left())), int(std::lround(mapped.top())),
+                      int(std::lround(mapped.width())), int(std::lround(mapped.height())));
+    if (QRectF(whole) != mapped || whole.isEmpty())
+        return false;
+    // A face beyond the part of the panel kept (a dock showing the panel's left side only) has
+    // no pixels there: it is neither drawn nor kept, and drawn when it comes into sight. One
+    // across the picture's edge is drawn on every paint and not kept.
+    const QRect pixels = dev->devType() == QInternal::Image ? static_cast<const QImage*>(dev)->rect()
+                                                            : static_cast<const QPixmap*>(dev)->rect();
+    *outside = !pixels.intersects(whole);
+    if (!*outside && !pixels.contains(whole))
+        return false;
+    *device = whole;
+    return true;
+}
+
+template <typename T>
+void gexKeyValue(QByteArray& key, const T& v) {
+    key.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+void gexKeyText(QByteArray& key, const QString& text) {
+    gexKeyValue(key, text.size());
+    key.append(reinterpret_cast<const char*>(text.constData()), text.size() * qsizetype(sizeof(QChar)));
+}
+
+} // namespace
+
+void GexProfileWindow::drawButtonFaces(QPainter& p, const QList<ButtonFace>& faces) {
+    const QColor selFill(0xe8, 0xb9, 0x23), selText(0x14, 0x10, 0x02);
+    const QColor dimmed = QColor::fromRgba(m_theme.fgDimmed);
+    // Each face is kept (its pixels read back and laid again), drawn (across the kept picture's
+    // edge, or where pixels cannot be kept) or away (beyond the picture: nothing to draw).
+    enum Keep : uint8_t { Kept, Drawn, Away };
+    // What the faces' pixels are drawn from: the same key, the same pixels.
+    QByteArray key;
+    QList<QRect> device;
+    QList<Keep> keep;
+    {
+        const QTransform t = p.deviceTransform();
+        for (qreal v : {t.m11(), t.m22()})
+            gexKeyValue(key, v);
+        gexKeyText(key, p.font().key());
+        // Pixels read from one kind of device are laid back only onto the same kind.
+        if (const QPaintDevice* dev = p.device()) {
+            gexKeyValue(key, dev->devType());
+            gexKeyValue(key, dev->depth());
+            if (dev->devType() == QInternal::Image)
+                gexKeyValue(key, int(static_cast<const QImage*>(dev)->format()));
+        }
+        gexKeyValue(key, int(p.layoutDirection()));
+        gexKeyValue(key, int(p.renderHints()));
+        for (const QColor& c : {selFill, selText, dimmed, kBgInput})
+            gexKeyValue(key, c.rgba());
+        for (const ButtonFace& f : faces) {
+            QRect d;
+            bool outside = false;
+            const Keep k = gexWholeDeviceRect(p, f.rect, &d, &outside) ? (outside ? Away : Kept) : Drawn;
+            device.append(d);
+            keep.append(k);
+            gexKeyValue(key, k);
+            gexKeyValue(key, d);
+            gexKeyText(key, f.text);
+            gexKeyValue(key, f.selected);
+            gexKeyValue(key, f.caret);
+        }
+    }
+    const auto drawFace = [&](const ButtonFace& f) {
+        const QRect& r = f.rect;
+        p.fillRect(r, f.selected ? selFill : kBgInput);
+        if (f.caret) {
+            const int cx = (r.left() + r.right()) / 2;
+            const int cy = (r.top() + r.bottom()) / 2;
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setPen(Qt::NoPen);
+            p.setBrush(dimmed);
+            p.drawPolygon(QPolygonF({QPointF(cx - 3, cy - 1), QPointF(cx + 3, cy - 1), QPointF(cx, cy + 2.5)}));
+            p.restore();
+        }
+        if (f.text.isEmpty())
+            return;
+        p.setPen(f.selected ? selText : dimmed);
+        // A caption longer in the trader's language ("ALARME AKTIVIEREN") is set smaller,
+        // down to three quarters of the size, and elided past that: it never runs over
+        // the button's edges. The sizes are tried down to the smallest before it is cut,
+        // since hinting makes the proportional one a pixel too wide at times ("NIVEL…").
+        const QFont font = p.font();
+        const qreal room = r.width() - 4;
+        const qreal wide = QFontMetricsF(font).horizontalAdvance(f.text);
+        if (wide <= room) {
+            p.drawText(r, Qt::AlignCenter, f.text);
+            return;
+        }
+        const auto scaled = [&font](double scale) {
+            QFont smaller = font;
+            if (font.pointSizeF() > 0)
+                smaller.setPointSizeF(font.pointSizeF() * scale);
+            else
+                smaller.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
+            return smaller;
+        };
+        QFont smaller = scaled(0.75);
+        for (double scale = std::max(0.75, room / wide); scale >= 0.75 - 1e-9; scale -= 0.03)
+            if (QFontMetricsF(scaled(scale)).horizontalAdvance(f.text) <= room) {
+                smaller = scaled(scale);
+                break;
+            }
+        p.setFont(smaller);
+        p.drawText(r, Qt::AlignCenter, QFontMetricsF(smaller).elidedText(f.text, Qt::ElideRight, room));
+        p.setFont(font);
+    };
+    // The pen the faces' captions leave, as drawing them all does.
+    const auto leavePen = [&] {
+        for (qsizetype i = faces.size() - 1; i >= 0; --i)
+            if (!faces[i].text.isEmpty()) {
+                p.setPen(faces[i].selected ? selText : dimmed);
+                break;
+            }
+    };
+    if (key == m_keptButtons.key && m_keptButtons.pixels.size() == faces.size()) {
+        // The faces do not overlap: the kept ones go back first, the others are drawn after.
+        p.save();
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (qsizetype i = 0; i < faces.size(); ++i)
+            if (keep[i] == Kept)
+                p.drawImage(QPointF(faces[i].rect.topLeft()), m_keptButtons.pixels[i]);
+        p.restore();
+        for (qsizetype i = 0; i < faces.size(); ++i)
+            if (keep[i] == Drawn)
+                drawFace(faces[i]);
+        leavePen();
+        return;
+    }
+
+    int drawn = 0;
+    for (qsizetype i = 0; i < faces.size(); ++i)
+        if (keep[i] != Away) {
+            drawFace(faces[i]);
+            ++drawn;
+        }
+    leavePen();
+    if (drawn > 0)
+        ++m_buttonFacesDrawn;
+    // Kept only from a paint of the whole panel: under a clip the pixels read back would be
+    // partly the ones from before.
+    m_keptButtons = KeptButtons();
+    if (p.hasClipping() || !keep.contains(Kept))
+        return;
+    QPaintDevice* dev = p.device();
+    const qreal scale = p.deviceTransform().m11();
+    for (qsizetype i = 0; i < device.size(); ++i) {
+        if (keep[i] != Kept) {
+            m_keptButtons.pixels.append(QImage());
+            continue;
+        }
+        const QRect& d = device[i];
+        QImage pixels = dev->devType() == QInternal::Image ? static_cast<QImage*>(dev)->copy(d)
+                                                           : static_cast<QPixmap*>(dev)->copy(d).toImage();
+        pixels.setDevicePixelRatio(scale);
+        m_keptButtons.pixels.append(pixels);
+    }
+    m_keptButtons.key = key;
 }
 
 void GexProfileWindow::paintStatBoxes(QPainter& p, bool wide, double spotPrice, const QList<GexStrike>& sorted,
@@ -340,7 +503,7 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
         // first figures are not lost to the tag's edge.
         gexOverlayFont(p, 8.5, 700);
         const QString spotText = price(spotPrice);
-        const int tagWidth = std::max(46, int(std::ceil(QFontMetricsF(p.font()).horizontalAdvance(spotText))) + 6);
+        const int tagWidth = std::max(46, int(std::ceil(textAdvance(p.font(), spotText))) + 6);
         const QRect box(L.right - tagWidth, yi - 8, tagWidth, 16);
         p.fillRect(box, accent);
         p.setPen(light ? kBg : QColor(0x08, 0x08, 0x0c));
@@ -417,9 +580,9 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
     // language ("DESPLAZAR", "EN DIRECT") takes its room from the track rather than being cut.
     const QString scrub = tr_("SCRUB"), live = tr_("LIVE");
     gexOverlayFont(p, 8, 700);
-    const int liveWidth = std::max(38, int(std::ceil(QFontMetricsF(p.font()).horizontalAdvance(live))) + 6);
+    const int liveWidth = std::max(38, int(std::ceil(textAdvance(p.font(), live))) + 6);
     gexOverlayFont(p, 8, 400);
-    const int scrubWidth = std::max(38, int(std::ceil(QFontMetricsF(p.font()).horizontalAdvance(scrub))) + 1);
+    const int scrubWidth = std::max(38, int(std::ceil(textAdvance(p.font(), scrub))) + 1);
     const int trackLeft = L.left + scrubWidth + 2, trackRight = L.right - liveWidth - 8,
               trackWidth = trackRight - trackLeft;
     if (trackWidth < 81)

@@ -117,8 +117,19 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     // its price scale and its bars, as every chart of the desk keeps its axes.
     const dense::TableSpan strip = dense::tableSpan(p, 0, W);
     spec.mirrored = strip.mirrored ? 1 : 0;
-    const hdr::HeaderHits hits = hdr::paintPanelHeaderToImage(m_headerImage, W, spec);
-    p.drawImage(QPoint(0, 0), m_headerImage);
+    hdr::HeaderHits hits;
+    const qint64 shownHeader = m_header.image.cacheKey();
+    if (hdr::refreshPanelHeaderCache(float(W), spec, m_header)) {
+        if (m_header.image.cacheKey() != shownHeader)
+            ++m_headerDraws;
+        hits = m_header.hits;
+        p.drawImage(QPoint(0, 0), m_header.image);
+    } else {
+        QImage header;
+        hits = hdr::paintPanelHeaderToImage(header, W, spec);
+        ++m_headerDraws;
+        p.drawImage(QPoint(0, 0), header);
+    }
     m_symbolChipRect = QRectF(hits.symbolRect.x, hits.symbolRect.y, hits.symbolRect.w, hits.symbolRect.h);
 
     // Status strip.
@@ -156,7 +167,7 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
             const long secs = updateSecs > 0 ? long(updateSecs) : long(now / 1000);
             const QString caption = (wide ? tr_("OI-derived \u00b7 ~60s \u00b7 as of %1 %2") : tr_("as of %1 %2"))
                                         .arg(asOfClock, displaySuffixQ(secs));
-            const int tw = int(std::ceil(QFontMetricsF(p.font()).horizontalAdvance(caption)));
+            const int tw = int(std::ceil(textAdvance(p.font(), caption)));
             p.setPen(dimmed);
             p.drawText(strip.box(QRect(W - tw - 9, 23, tw, 18)), strip.align(Qt::AlignLeft | Qt::AlignVCenter),
                        strip.mirrored ? dense::isolatedPieces(caption) : caption);
@@ -165,10 +176,10 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
         int x = 9;
         for (const Chip& c : chips) {
             gexPaintFont(p, 7.8, 400);
-            const double lw = QFontMetricsF(p.font()).horizontalAdvance(c.label);
+            const double lw = textAdvance(p.font(), c.label);
             QFont bold = p.font();
             bold.setWeight(QFont::Bold);
-            const double vw = QFontMetricsF(bold).horizontalAdvance(c.value);
+            const double vw = textAdvance(bold, c.value);
             if (x + lw + vw + 5 > rightLimit)
                 break;
             p.setPen(QColor(0x8a, 0x92, 0x9c));
@@ -295,7 +306,7 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     };
     double bandFirst = 0, bandLast = 0;
     if (m_axis.valid && (m_view == 0 || m_view == 2 || m_view >= 6) &&
-        gexprofile::regularSessionBand(m_sessionPath, &bandFirst, &bandLast))
+        regularSessionBand(&bandFirst, &bandLast))
         graph::fillTall(p, QRectF(xOf(bandFirst), L.top, xOf(bandLast) - xOf(bandFirst), L.height()),
                         gexPaintAlpha(QColor(0xd4, 0xdf, 0xe8), 0.028));
 
@@ -431,6 +442,50 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     paintButtons(p);
     paintStatBoxes(p, wide, spotPrice, sorted, hasOi);
     paintTagsFooterScrub(p, W, wide, spotPrice, sorted, asOfClock, updateSecs);
+}
+
+qreal GexProfileWindow::textAdvance(const QFont& font, const QString& text) {
+    // A handful of fonts and of texts each: a spot that wanders adds a text a print, so a set
+    // that fills is started again.
+    constexpr qsizetype kFonts = 8, kTexts = 128;
+    auto kept = std::find_if(m_advances.begin(), m_advances.end(),
+                             [&font](const FontAdvances& f) { return f.font == font; });
+    if (kept == m_advances.end()) {
+        if (m_advances.size() >= kFonts)
+            m_advances.removeFirst();
+        m_advances.append(FontAdvances{font, {}});
+        kept = m_advances.end() - 1;
+    }
+    const auto found = kept->advances.constFind(text);
+    if (found != kept->advances.constEnd())
+        return found.value();
+    if (kept->advances.size() >= kTexts)
+        kept->advances.clear();
+    ++m_textsMeasured;
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
+    kept->advances.insert(text, advance);
+    return advance;
+}
+
+bool GexProfileWindow::regularSessionBand(double* first, double* last) {
+    // Each point's New York minute is a time-zone lookup: a day of closes read on every print
+    // costs more than drawing the band. The path is compared point by point and exactly.
+    SessionBand& b = m_sessionBand;
+    bool same = b.read && b.path.size() == m_sessionPath.size();
+    if (same && b.path.constData() != m_sessionPath.constData())
+        for (qsizetype i = 0; same && i < b.path.size(); ++i)
+            same = b.path.at(i).x() == m_sessionPath.at(i).x() && b.path.at(i).y() == m_sessionPath.at(i).y();
+    if (!same) {
+        b.path = m_sessionPath;
+        b.valid = gexprofile::regularSessionBand(b.path, &b.first, &b.last);
+        b.read = true;
+        ++b.reads;
+    }
+    if (b.valid) {
+        *first = b.first;
+        *last = b.last;
+    }
+    return b.valid;
 }
 
 void GexProfileWindow::paintStrikeViews(QPainter& p, const QList<GexStrike>& sorted, double oiMax, double volScale,

@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QHash>
+#include <QHideEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -134,6 +135,12 @@ void GexProfileWindow::planTick(bool fromTick) {
         return;
     m_tickTimer->setTimerType(ms == kGexTickMs ? Qt::CoarseTimer : Qt::PreciseTimer);
     m_tickTimer->start(ms);
+}
+
+void GexProfileWindow::hideEvent(QHideEvent* event) {
+    PerfPanel::hideEvent(event);
+    m_header = hdr::HeaderCache();
+    m_keptButtons = KeptButtons();
 }
 
 void GexProfileWindow::onTick() {

@@ -15,7 +15,9 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace quorvane {
 namespace {
@@ -318,7 +320,7 @@ void GexProfileWindow::paintLevelLines(QPainter& p, bool wide, double spotPrice)
             if (!usable(price))
                 continue;
             const QString text = r.label.arg(numtext::fixed(us, price, decimals));
-            labels.append({yOf(price), text, r.narrow, fm.horizontalAdvance(text), r.kind, r.kind <= 1, 0});
+            labels.append({yOf(price), text, r.narrow, textAdvance(p.font(), text), r.kind, r.kind <= 1, 0});
         }
         // A label's box is 12 pixels, ending 2 over its line, or the font's line where that is
         // taller; stacked labels keep a blank pixel row between them.
@@ -390,14 +392,32 @@ void GexProfileWindow::paintSessionPath(QPainter& p) {
     const auto xOf = [&](double t) {
         return L.left + (t - m_axis.startMs) / (m_axis.endMs - m_axis.startMs) * L.width();
     };
-    QList<QList<QPointF>> polys(1);
-    for (qsizetype i = 0; i < m_sessionPath.size(); ++i) {
-        const QPointF& pt = m_sessionPath[i];
-        if (i > 0 && pt.x() - m_sessionPath[i - 1].x() > 300000)
-            polys.append(QList<QPointF>());
-        polys.last().append(QPointF(xOf(pt.x()), yOf(pt.y())));
+    // The runs in those coordinates hold while the path, the time axis, the plot and the held
+    // window do: a print that slides the window finds them as they were, and the layer finds
+    // the very lists it stroked.
+    PathRuns& kept = m_pathRuns;
+    const std::array<double, 7> frame{double(L.left),   double(L.width()), double(L.height()),     m_axis.startMs,
+                                      m_axis.endMs,      perPixel,          m_window.heldCentre};
+    bool same = kept.built && kept.frame == frame && kept.path.size() == m_sessionPath.size();
+    if (same && kept.path.constData() != m_sessionPath.constData())
+        for (qsizetype i = 0; same && i < m_sessionPath.size(); ++i)
+            same = kept.path.at(i).x() == m_sessionPath.at(i).x() && kept.path.at(i).y() == m_sessionPath.at(i).y();
+    if (!same) {
+        QList<QList<QPointF>> polys(1);
+        for (qsizetype i = 0; i < m_sessionPath.size(); ++i) {
+            const QPointF& pt = m_sessionPath.at(i);
+            if (i > 0 && pt.x() - m_sessionPath.at(i - 1).x() > 300000)
+                polys.append(QList<QPointF>());
+            polys.last().append(QPointF(xOf(pt.x()), yOf(pt.y())));
+        }
+        polys.removeIf([](const QList<QPointF>& poly) { return poly.size() < 2; });
+        kept.path = m_sessionPath;
+        kept.frame = frame;
+        kept.runs = std::move(polys);
+        kept.built = true;
+        ++kept.builds;
     }
-    polys.removeIf([](const QList<QPointF>& poly) { return poly.size() < 2; });
+    const QList<QList<QPointF>>& polys = kept.runs;
     const QColor halo = currentThemeRef() == Theme::Light ? kBg : QColor(0x04, 0x06, 0x0b);
     // A day of closes stroked twice costs more than the rest of the panel: a paint whose path is
     // the last paint's (a second's tick, a new summary, a price that slid the window) lays the

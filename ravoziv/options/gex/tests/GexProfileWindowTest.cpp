@@ -17,10 +17,13 @@
 #include "PaintedPlaces.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -28,7 +31,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <string>
 #include <utility>
 
 using namespace quorvane;
@@ -605,4 +610,264 @@ TEST_F(GexProfileWindowTest, TheScalesTagsAndTimeAreMarkedAsTheChartsAxes) {
     const auto caption = std::find_if(texts.cbegin(), texts.cend(),
                                       [](const QString& t) { return t.contains(QStringLiteral("BY STRIKE")); });
     EXPECT_NE(caption, texts.cend()) << all;
+}
+
+namespace {
+
+constexpr int64_t kIdleNowMs = 1773154800000; // 2026-03-10 15:00 UTC, a Tuesday
+
+// The idle desk's profile: a chain with legs, a volume leg and a nearest-expiry leg (so the
+// lens buttons show), the key levels, prior windows, top strikes, a book a minute old and a
+// day's session path handed in by the service.
+void feedIdleDesk(GexProfileWindow& panel, int64_t now) {
+    QList<GexStrike> strikes;
+    for (int k = 4900; k <= 5100; k += 5) {
+        GexStrike s = profileStrike(k, (k - 4890) * 900.0, -(5110 - k) * 700.0);
+        s.netGex = s.callGex + s.putGex;
+        s.callGexVol = s.callGex * 0.3;
+        s.putGexVol = s.putGex * 0.2;
+        s.netGexVol = s.callGexVol + s.putGexVol;
+        s.zeroDteGex = (k % 10 ? 0.4 : -0.3) * 1e4;
+        strikes << s;
+    }
+    panel.setProfile(strikes, {{5030, "CALL WALL", 0}, {4970, "PUT WALL", 1}, {5002, "GEX FLIP", 2}}, "");
+    GexSummary summary;
+    summary.spot = 5000;
+    summary.regime = QStringLiteral("positive");
+    summary.totalGex = 4.2e9;
+    summary.hasTotalGex = true;
+    summary.updatedAt = QDateTime::fromMSecsSinceEpoch(now - 60000, Qt::UTC).toString(Qt::ISODateWithMs);
+    panel.setSummary(summary);
+    GexPriorWindow prior;
+    prior.windowMin = 5;
+    for (int k = 4950; k <= 5050; k += 10)
+        prior.strikes.append({double(k), (k - 4995) * 800.0});
+    panel.setPriors({prior});
+    panel.setTopStrikes({QPointF(5030, 1), QPointF(4970, 1)});
+    QList<QPointF> path;
+    for (int m = 0; m < 600; ++m)
+        path.append(QPointF(double(now - (600 - m) * 60000), 5000 + 6 * std::sin(m * 0.05)));
+    panel.setSessionPath(path);
+}
+
+class GexProfileKeptPartsTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        applyTheme(Theme::Dark);
+        hdr::applyHeaderPalette(false);
+        GexProfileWindow::setGammaAlertsAvailable(false);
+    }
+    testkit::Sandbox sandbox;
+    i18n_testing::EnglishAfterScope english;
+};
+
+} // namespace
+
+// The idle desk repaints the profile on every print that moves the spot. The header strip, the
+// button cluster and the regular session's band do not move with it: they are drawn once and laid
+// back, and drawn again only when what they show changes. Two panels take the same inputs in the
+// same order; the twin is hidden and shown before each look, so it draws every part anew, and the
+// kept panel's picture is the twin's after every second, on each desk, after a resize and at
+// twice the pixels.
+TEST_F(GexProfileKeptPartsTest, TheIdleDesksSecondsLayBackWhatDidNotMove) {
+    struct Look {
+        const char* what;
+        Theme theme;
+        const char* locale;
+    };
+    const Look looks[] = {{"dark", Theme::Dark, "en"}, {"light", Theme::Light, "en"}, {"arabic", Theme::Dark, "ar"}};
+    for (const Look& look : looks) {
+        applyTheme(look.theme);
+        hdr::applyHeaderPalette(look.theme == Theme::Light);
+        setCurrentLocale(QLatin1String(look.locale));
+        int64_t now = kIdleNowMs;
+        auto kept = std::make_unique<GexProfileWindow>(nullptr, nullptr);
+        auto twin = std::make_unique<GexProfileWindow>(nullptr, nullptr);
+        for (GexProfileWindow* p : {kept.get(), twin.get()}) {
+            p->setClock([&now] { return now; });
+            p->resize(900, 520);
+            feedIdleDesk(*p, now);
+            p->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(p));
+        }
+        qreal dpr = 1.0;
+        double price = 5000;
+        const auto compare = [&](const std::string& when) {
+            kept->ensureContentCache(dpr);
+            twin->hide();
+            twin->show();
+            twin->ensureContentCache(dpr);
+            const QImage shown = kept->contentCache().toImage();
+            ASSERT_FALSE(shown.isNull());
+            EXPECT_TRUE(shown == twin->contentCache().toImage())
+                << look.what << ", " << when << ": the kept picture is the one drawn whole";
+        };
+        // A second of the idle desk: a print at `at`, then the tick.
+        const auto second = [&](double at, const std::string& when) {
+            now += 1000;
+            price = at;
+            for (GexProfileWindow* p : {kept.get(), twin.get()}) {
+                p->setLastTrade(QStringLiteral("ES"), price, 1, true);
+                p->onTick();
+            }
+            const QImage before = kept->contentCache().toImage();
+            compare(when);
+            EXPECT_FALSE(kept->contentCache().toImage() == before) << look.what << ", " << when << ": the print shows";
+        };
+        const auto seconds = [&](int n, const std::string& stage) {
+            kept->ensureContentCache(dpr);
+            const int header = kept->headerDraws(), buttons = kept->buttonFacesDrawn(),
+                      band = kept->sessionBandReads(), runs = kept->sessionPathRunsBuilt(),
+                      strokes = kept->sessionPathStrokes(), paints = kept->contentPaints();
+            for (int i = 0; i < n; ++i)
+                second(i % 3 == 2 ? price - 0.75 : price + 0.5, stage + ", second " + std::to_string(i + 1));
+            EXPECT_EQ(kept->contentPaints(), paints + n) << look.what << ", " << stage << ": each print is drawn";
+            EXPECT_EQ(kept->headerDraws(), header) << look.what << ", " << stage << ": the header is laid back";
+            EXPECT_EQ(kept->buttonFacesDrawn(), buttons) << look.what << ", " << stage << ": the buttons are laid back";
+            EXPECT_EQ(kept->sessionBandReads(), band) << look.what << ", " << stage << ": the band is read once";
+            EXPECT_EQ(kept->sessionPathRunsBuilt(), runs) << look.what << ", " << stage << ": the path's runs hold";
+            EXPECT_EQ(kept->sessionPathStrokes(), strokes) << look.what << ", " << stage << ": the path is laid back";
+        };
+        compare("first paint");
+        seconds(4, "as shown");
+        // What the kept parts show changes: each is drawn again, and laid back after.
+        const int header = kept->headerDraws(), buttons = kept->buttonFacesDrawn();
+        GexProfileWindow::setGammaAlertsAvailable(true);
+        for (GexProfileWindow* p : {kept.get(), twin.get()})
+            p->setAlertsArmed(true);
+        compare("the alerts armed");
+        EXPECT_GT(kept->buttonFacesDrawn(), buttons) << look.what << ": the armed button is drawn";
+        now += 241000; // the book turns stale
+        for (GexProfileWindow* p : {kept.get(), twin.get()})
+            p->onTick();
+        compare("the book turned stale");
+        EXPECT_GT(kept->headerDraws(), header) << look.what << ": the stale pill is drawn";
+        seconds(3, "stale and armed");
+        for (GexProfileWindow* p : {kept.get(), twin.get()})
+            p->resize(760, 480);
+        compare("resized");
+        seconds(3, "resized");
+        dpr = 2.0;
+        compare("at twice the pixels");
+        seconds(3, "at twice the pixels");
+        // A price that comes back is set in texts measured before.
+        const double up = price + 0.25, down = price;
+        second(up, "up");
+        second(down, "back");
+        const int measured = kept->textsMeasured();
+        for (double at : {up, down, up})
+            second(at, "to and fro");
+        EXPECT_EQ(kept->textsMeasured(), measured) << look.what << ": the texts of a price shown before are not measured";
+        GexProfileWindow::setGammaAlertsAvailable(false);
+    }
+}
+
+// A dock narrower than the panel shows its left part first: the button cluster at the plot's
+// right is out of sight, not drawn and not in the kept picture. Scrolled to, it shows as a panel
+// drawn whole draws it.
+TEST_F(GexProfileKeptPartsTest, ButtonsOutOfSightAtFirstShowAsDrawnWholeWhenScrolledTo) {
+    const int64_t now = kIdleNowMs;
+    QScrollArea area;
+    area.setFrameShape(QFrame::NoFrame);
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* panel = new GexProfileWindow(nullptr, nullptr);
+    panel->setClock([now] { return now; });
+    panel->setMinimumSize(900, 520);
+    feedIdleDesk(*panel, now);
+    area.setWidget(panel);
+    area.setWidgetResizable(true);
+    area.resize(300, 520);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->contentPaints() > 0; }));
+    ASSERT_LT(panel->contentCacheArea().right(), panel->viewButtonRect(0).left()) << "the cluster is out of sight";
+    // The twin takes the same prints and is drawn whole after each.
+    GexProfileWindow twin(nullptr, nullptr);
+    twin.setClock([now] { return now; });
+    twin.resize(900, 520);
+    feedIdleDesk(twin, now);
+    twin.ensureContentCache(1.0);
+    // Prints while it is: nothing of the cluster is drawn where no pixel is kept.
+    for (double price : {5000.5, 5001.0}) {
+        const int paints = panel->contentPaints();
+        panel->setLastTrade(QStringLiteral("ES"), price, 1, true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->contentPaints() > paints; })) << "the print is painted";
+        twin.setLastTrade(QStringLiteral("ES"), price, 1, true);
+        twin.ensureContentCache(1.0);
+    }
+    EXPECT_EQ(panel->buttonFacesDrawn(), 0) << "no face drawn out of sight";
+    // Scrolled until the picture's edge cuts the cluster: the faces inside are kept and the one
+    // across the edge is drawn, print after print.
+    const int edge = panel->quickSymbolRect(0).left() + 10;
+    area.horizontalScrollBar()->setValue(edge - 299);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->contentCacheArea().right() == edge; })) << "the edge in the cluster";
+    const int drawn = panel->buttonFacesDrawn();
+    for (double price : {5001.5, 5002.0}) {
+        const int paints = panel->contentPaints();
+        panel->setLastTrade(QStringLiteral("ES"), price, 1, true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->contentPaints() > paints; })) << "the print is painted";
+        twin.setLastTrade(QStringLiteral("ES"), price, 1, true);
+        twin.ensureContentCache(1.0);
+        EXPECT_TRUE(panel->contentCache().toImage() == twin.contentCache().toImage().copy(panel->contentCacheArea()))
+            << "the part in sight as the panel drawn whole shows it";
+    }
+    EXPECT_EQ(panel->buttonFacesDrawn(), drawn) << "the faces in sight are laid back";
+    area.horizontalScrollBar()->setValue(600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->contentCacheArea().right() == 899; })) << "scrolled into sight";
+    EXPECT_TRUE(panel->contentCache().toImage() == twin.contentCache().toImage())
+        << "the cluster as the panel drawn whole shows it";
+}
+
+// A picture of the panel painted onto another kind of pixels (a 16-bit shot), see-through (at
+// half opacity) or mirrored neither hands its buttons to the next picture nor takes the last one's: each
+// shows them as a panel drawn whole there does.
+TEST_F(GexProfileKeptPartsTest, ButtonsPaintedElsewhereAreNotLaidBackElsewhere) {
+    const int64_t now = kIdleNowMs;
+    struct Shot {
+        QImage::Format format;
+        qreal opacity;
+        bool mirrored = false;
+    };
+    const Shot plain{QImage::Format_ARGB32_Premultiplied, 1.0};
+    const Shot mirrored{QImage::Format_ARGB32_Premultiplied, 1.0, true};
+    const struct {
+        const char* what;
+        Shot first, then;
+    } rows[] = {{"a 16-bit shot, then a plain one", {QImage::Format_RGB16, 1.0}, plain},
+                {"a see-through shot, then a plain one", {QImage::Format_ARGB32_Premultiplied, 0.5}, plain},
+                {"a plain shot, then a see-through one", plain, {QImage::Format_ARGB32_Premultiplied, 0.5}},
+                {"a mirrored shot, then another", mirrored, mirrored},
+                {"a mirrored shot, then a plain one", mirrored, plain}};
+    const auto paintShot = [](GexProfileWindow& panel, const Shot& shot) {
+        QImage image(panel.size(), shot.format);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        p.setOpacity(shot.opacity);
+        if (shot.mirrored) {
+            p.translate(image.width(), 0);
+            p.scale(-1, 1);
+        }
+        panel.paintContentOnto(p);
+        p.end();
+        return image;
+    };
+    const auto fresh = [now] {
+        auto panel = std::make_unique<GexProfileWindow>(nullptr, nullptr);
+        panel->setClock([now] { return now; });
+        panel->resize(900, 520);
+        feedIdleDesk(*panel, now);
+        return panel;
+    };
+    for (const auto& row : rows) {
+        auto panel = fresh();
+        paintShot(*panel, row.first);
+        EXPECT_TRUE(paintShot(*panel, row.then) == paintShot(*fresh(), row.then)) << row.what;
+    }
+    // And the screen's picture after a 16-bit shot.
+    auto panel = fresh(), twin = fresh();
+    paintShot(*panel, rows[0].first);
+    panel->ensureContentCache(1.0);
+    twin->ensureContentCache(1.0);
+    EXPECT_TRUE(panel->contentCache().toImage() == twin->contentCache().toImage()) << "the screen after a 16-bit shot";
 }
