@@ -12,6 +12,7 @@
 #include "orderflow/DomFlowDetector.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/LadderColumnList.h"
+#include "orderflow/LadderFlowMarks.h"
 #include "orderflow/LadderFrameKeep.h"
 #include "render/canvas/DamageTiles.h"
 #include "render/canvas/SkCanvas.h"
@@ -36,17 +37,8 @@ int veilAlpha(const LadderFrameView& f, bool hasBook) {
     return int(std::min((age - 5000) / 25000, 1.0) * 140);
 }
 
-// The depth-flow marks show while the book and the marks are both no older than 5 s, on rows
-// tall enough for them.
-bool marksShow(const LadderFrameView& f) {
-    return f.flowMarks && !f.flowMarks->empty() && f.rowHeight >= 7 && f.lastBookChangeMs > 0 &&
-           f.now - f.lastBookChangeMs <= 5000 && f.flowMarksMs > 0 && f.now - f.flowMarksMs <= 5000;
-}
-
-// A faded mark shows until its fade has run.
-bool markShows(const LadderFrameView& f, const DomFlowMark& m) {
-    return m.stage != 2 || (m.fadeFromMs > 0 && f.now - m.fadeFromMs < f.flowFadeMs);
-}
+// The depth-flow marks show on rows tall enough for them.
+bool marksShow(const LadderFrameView& f) { return f.rowHeight >= 7 && flowMarksFresh(f); }
 
 } // namespace
 
@@ -133,20 +125,10 @@ uint64_t LadderGridOverlay::liveKey(const LadderFrameView& f, bool hasBook) {
     mix(int64_t(f.bestAskRow));
     mix(int64_t(f.bestBidRow));
     mix(int64_t(veilAlpha(f, hasBook)));
-    // A mark's pixels follow from what it is, its prices and its stage alone; its age only says
-    // whether it shows, and the moments that changes are the frame's due times.
     const bool shown = marksShow(f);
     mix(shown);
     if (shown)
-        for (const DomFlowMark& m : *f.flowMarks) {
-            if (!markShows(f, m))
-                continue;
-            mix(m.kind);
-            mix(m.stage);
-            mix(m.bidSide);
-            mix(m.price);
-            mix(m.price2);
-        }
+        mixFlowMarksInSight(f, mix);
     return h ? h : 1;
 }
 
@@ -206,7 +188,7 @@ void LadderGridOverlay::paintMarket(SkCanvas* c, const LadderFrameView& f, float
     if (marksShow(f)) {
         const SkFont markFont = makeMonoFontCrisp(8, true);
         for (const DomFlowMark& m : marks) {
-            if (!markShows(f, m))
+            if (!flowMarkShows(f, m))
                 continue;
             int row = 0;
             if (!(m.price > 0) || !rowOf(m.price, row))

@@ -19,6 +19,7 @@
 #include "orderflow/DomDrawKit.h"
 #include "orderflow/DomFlowDetector.h"
 #include "orderflow/DomPalette.h"
+#include "orderflow/LadderFlowMarks.h"
 #include "orderflow/LadderFrameKeep.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
@@ -235,13 +236,9 @@ void LadderSideColumn::paintBookOverlays(SkCanvas* c, const LadderFrameView& f, 
     const double ref = (bestBid > 0 && bestAsk > 0) ? (bestBid + bestAsk) / 2 : centerPrice;
     if (ref >= lo && ref <= hi)
         c->drawRect(SkRect::MakeLTRB(r.fLeft, yOf(ref) - 0.5f, r.fRight, yOf(ref) + 0.5f), SkPaint(0xFFFFC24D));
-    static const std::vector<DomFlowMark> noMarks;
-    const std::vector<DomFlowMark>& marks = f.flowMarks ? *f.flowMarks : noMarks;
-    const int64_t lastBookChangeMs = f.lastBookChangeMs, flowMarksMs = f.flowMarksMs;
-    if (!marks.empty() && lastBookChangeMs >= 1 && f.now - lastBookChangeMs <= 5000 && flowMarksMs >= 1 &&
-        f.now - flowMarksMs <= 5000) {
-        for (const DomFlowMark& m : marks) {
-            if (m.stage == 2 && !(m.fadeFromMs >= 1 && f.now - m.fadeFromMs < f.flowFadeMs))
+    if (flowMarksFresh(f)) {
+        for (const DomFlowMark& m : *f.flowMarks) {
+            if (!flowMarkShows(f, m))
                 continue;
             if (m.price < lo || m.price > hi)
                 continue;
@@ -281,22 +278,11 @@ uint64_t LadderSideColumn::prepareOverlay(const LadderFrameView& f) {
         mix(m_basketVersion);
         mix(f.eurexBasket);
     } else if (S > 4 && (!f.depthProfileBids->isEmpty() || !f.depthProfileAsks->isEmpty())) {
-        // The marks beside the profile: their age only says whether they show, and the moments
-        // that changes are the frame's due times.
-        const bool marksShown = f.flowMarks && !f.flowMarks->empty() && f.lastBookChangeMs >= 1 &&
-                                f.now - f.lastBookChangeMs <= 5000 && f.flowMarksMs >= 1 &&
-                                f.now - f.flowMarksMs <= 5000;
+        // The marks beside the profile, as the paint reads them.
+        const bool marksShown = flowMarksFresh(f);
         mix(marksShown);
         if (marksShown)
-            for (const DomFlowMark& m : *f.flowMarks) {
-                if (m.stage == 2 && !(m.fadeFromMs >= 1 && f.now - m.fadeFromMs < f.flowFadeMs))
-                    continue;
-                mix(m.kind);
-                mix(m.stage);
-                mix(m.bidSide);
-                mix(m.price);
-                mix(m.price2);
-            }
+            mixFlowMarksInSight(f, mix);
         mix(2);
         mix(f.depthProfileVersion);
         mix(profileTick(f));
