@@ -236,6 +236,16 @@ int64_t ChartSeries::nowMs() const { return m_nowForTest > 0 ? m_nowForTest : QD
 
 // ---------------------------------------------------------------- the build pipeline
 
+namespace {
+
+// What a build from the document `whole` the store told as `held` was made from: a document
+// held with a tail is told by its head and tail, one held whole by all of it.
+ChartBuiltFrom builtFromHeld(const SnapshotStore::ChartHeld& held, const QByteArray& whole) {
+    return ChartBuiltFrom{held.headSize, held.headPrint, held.tail, held.tail.isEmpty() ? whole : QByteArray()};
+}
+
+} // namespace
+
 void ChartSeries::restart(bool newSymbol) {
     m_pendingSnapshot.reset();
     m_workspaceRebuildPending = false;
@@ -276,19 +286,16 @@ void ChartSeries::rebuildWorkspace(bool force) {
     // What the newest build was made from: the one waiting for a pan to end, else the shown one.
     const ChartComputedSnapshot* waiting = m_pendingSnapshot.get();
     const std::shared_ptr<ChartV2Workspace>& newest = waiting ? waiting->workspace : m_workspace;
-    const qsizetype builtHeadSize = waiting ? waiting->headSize : m_builtHeadSize;
-    const AnswerPrint& builtHeadPrint = waiting ? waiting->headPrint : m_builtHeadPrint;
-    const QByteArray& builtTail = waiting ? waiting->tail : m_builtTail;
-    const QByteArray& builtWhole = waiting ? waiting->whole : m_builtWhole;
+    const ChartBuiltFrom& built = waiting ? waiting->builtFrom : m_builtFrom;
 
     // A poll mostly changes the newest bar alone, and the store keeps the bytes before it packed:
     // a history whose head is the one built from is told and built from the bytes after it, and
     // the head is neither unpacked here nor read by the engine again.
     SnapshotStore::ChartHeld held;
     const bool headKept = newest && store.chartHeld(symbol, key, &held) && !held.tail.isEmpty() &&
-                          held.headPrint.size >= 0 && held.headSize == builtHeadSize &&
-                          held.headPrint == builtHeadPrint;
-    if (headKept && held.tail == builtTail) {
+                          held.headPrint.size >= 0 && held.headSize == built.headSize &&
+                          held.headPrint == built.headPrint;
+    if (headKept && held.tail == built.tail) {
         m_workspaceJobId = 0;
         seedFormingBar();
         refreshLiveFoldGate();
@@ -302,9 +309,7 @@ void ChartSeries::rebuildWorkspace(bool force) {
                 try {
                     snapshot->workspace = std::make_shared<ChartV2Workspace>(
                         ChartV2Workspace::computeFromTail(*base, symbol, held.tail, tick));
-                    snapshot->headSize = held.headSize;
-                    snapshot->headPrint = held.headPrint;
-                    snapshot->tail = held.tail;
+                    snapshot->builtFrom = builtFromHeld(held, QByteArray());
                 } catch (const EngineError&) {
                     // The tail does not go on from the head as read: the history is read whole,
                     // which names what is wrong with it.
@@ -314,11 +319,7 @@ void ChartSeries::rebuildWorkspace(bool force) {
                         return snapshot;
                     snapshot->workspace =
                         std::make_shared<ChartV2Workspace>(ChartV2Workspace::computeFromJson(symbol, payload, tick));
-                    snapshot->headSize = now.headSize;
-                    snapshot->headPrint = now.headPrint;
-                    snapshot->tail = now.tail;
-                    if (now.tail.isEmpty())
-                        snapshot->whole = payload;
+                    snapshot->builtFrom = builtFromHeld(now, payload);
                 }
                 return snapshot;
             });
@@ -330,7 +331,7 @@ void ChartSeries::rebuildWorkspace(bool force) {
     }
 
     const QByteArray payload = store.rawChartJson(symbol, key, &held);
-    if (newest && !payload.isEmpty() && held.tail.isEmpty() && payload == builtWhole) {
+    if (newest && !payload.isEmpty() && held.tail.isEmpty() && payload == built.whole) {
         m_workspaceJobId = 0;
         seedFormingBar();
         refreshLiveFoldGate();
@@ -353,11 +354,7 @@ void ChartSeries::rebuildWorkspace(bool force) {
             auto snapshot = std::make_shared<ChartComputedSnapshot>();
             snapshot->workspace =
                 std::make_shared<ChartV2Workspace>(ChartV2Workspace::computeFromJson(symbol, payload, tick));
-            snapshot->headSize = held.headSize;
-            snapshot->headPrint = held.headPrint;
-            snapshot->tail = held.tail;
-            if (held.tail.isEmpty())
-                snapshot->whole = payload;
+            snapshot->builtFrom = builtFromHeld(held, payload);
             return snapshot;
         });
     if (!m_workspace) {
@@ -387,19 +384,11 @@ void ChartSeries::onWorkspaceBuilt(quint64 token, std::shared_ptr<void> result) 
 
 void ChartSeries::applyComputedSnapshot(std::shared_ptr<ChartComputedSnapshot> snapshot) {
     m_workspace = std::move(snapshot->workspace);
-    m_builtHeadSize = snapshot->headSize;
-    m_builtHeadPrint = snapshot->headPrint;
-    m_builtTail = std::move(snapshot->tail);
-    m_builtWhole = std::move(snapshot->whole);
+    m_builtFrom = std::move(snapshot->builtFrom);
     ++m_workspaceGeneration;
 }
 
-void ChartSeries::forgetBuiltFrom() {
-    m_builtHeadSize = -1;
-    m_builtHeadPrint = AnswerPrint{};
-    m_builtTail.clear();
-    m_builtWhole.clear();
-}
+void ChartSeries::forgetBuiltFrom() { m_builtFrom = ChartBuiltFrom(); }
 
 void ChartSeries::finishAppliedWorkspace() {
     seedFormingBar();

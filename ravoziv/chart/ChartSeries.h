@@ -40,13 +40,18 @@ struct StudyComputed;
 // study job leaves the workspace empty and hands over the manager it computed on the worker
 // (its study objects carry the members the chart paints from and their running state) with the
 // bars it computed over.
-struct ChartComputedSnapshot {
-    std::shared_ptr<ChartV2Workspace> workspace;
-    // What the workspace was built from, as the store told it (ChartSeries::BuiltFrom).
-    qsizetype headSize = 0;
+// What a workspace was built from, as the store told it: its packed head's size and print and the
+// bytes after the head, or the whole document for one the store holds without a tail.
+struct ChartBuiltFrom {
+    qsizetype headSize = -1;
     AnswerPrint headPrint;
     QByteArray tail;
-    QByteArray whole; // the whole document, for one the store holds without a tail
+    QByteArray whole;
+};
+
+struct ChartComputedSnapshot {
+    std::shared_ptr<ChartV2Workspace> workspace;
+    ChartBuiltFrom builtFrom;
     std::shared_ptr<std::vector<studies::StudyComputed>> studies;
     std::shared_ptr<studies::StudyManager> computedStudies;
     std::vector<studies::Bar> studyBars;
@@ -212,10 +217,7 @@ private:
     // What the shown workspace was built from: the store's head length and print and the bytes
     // after its head, or the whole document when the store holds it whole. A poll whose head is
     // the one built from is read from its last bar on; one that is the same is not built again.
-    qsizetype m_builtHeadSize = -1;
-    AnswerPrint m_builtHeadPrint;
-    QByteArray m_builtTail;
-    QByteArray m_builtWhole;
+    ChartBuiltFrom m_builtFrom;
     uint64_t m_workspaceJobId = 0;
     bool m_workspaceRebuildPending = false;
     std::shared_ptr<ChartComputedSnapshot> m_pendingSnapshot;
