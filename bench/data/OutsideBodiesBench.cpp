@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -186,6 +187,74 @@ void BM_BareManagerDiscards(benchmark::State& state) {
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     });
 }
+
+// What the window's thread spends taking one body of the size of the chart's four days of
+// minutes (400 KB) as the network hands it over, through the reader against the peer of a bare
+// manager that reads it once at its end: the thread's own processor time, in microseconds a
+// body. The service sends it at once (0) or in 4 KB slices a millisecond apart (1).
+double windowThreadCpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+HttpReply chartSizedBody(bool sliced) {
+    HttpReply r = HttpReply::generated(R"({"pad":")", kPad, 400 * kPad.size(), R"("})");
+    r.announceLength = true;
+    if (sliced) {
+        r.trickleMs = 1;
+        r.sliceBytes = 4 * 1024;
+    }
+    return r;
+}
+
+void runBodyTake(benchmark::State& state, const std::function<void(QNetworkAccessManager&, QEventLoop&)>& fetch) {
+    quorvane::testkit::ensureBenchApplication("bench_data");
+    Env env;
+    env.service.answerAll(chartSizedBody(state.range(0) != 0));
+    QNetworkAccessManager manager;
+    const auto once = [&] {
+        QEventLoop loop;
+        fetch(manager, loop);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        const double before = windowThreadCpuUs();
+        loop.exec();
+        return windowThreadCpuUs() - before;
+    };
+    once(); // the network's threads start
+    double spent = 0;
+    for (auto _ : state)
+        spent += once();
+    state.counters["window_cpu_us"] = benchmark::Counter(spent / double(state.iterations()));
+}
+
+QNetworkRequest bodyRequest() {
+    return QNetworkRequest(QUrl(quorvane::PanelDataFetcher::backendBaseUrl() + QStringLiteral("/body")));
+}
+
+void BM_BodyTakenByTheReader(benchmark::State& state) {
+    runBodyTake(state, [](QNetworkAccessManager& manager, QEventLoop& loop) {
+        quorvane::replyreader::read(manager.get(bodyRequest()), ReplyKind::ChartHistory, &loop,
+                                    [&loop](const quorvane::ReplyEnd& end) {
+                                        benchmark::DoNotOptimize(end.body.size());
+                                        loop.quit();
+                                    });
+    });
+}
+
+void BM_BodyReadOnceAtItsEnd(benchmark::State& state) {
+    runBodyTake(state, [](QNetworkAccessManager& manager, QEventLoop& loop) {
+        QNetworkReply* reply = manager.get(bodyRequest());
+        QObject::connect(reply, &QNetworkReply::finished, &loop, [reply, &loop] {
+            benchmark::DoNotOptimize(reply->readAll().size());
+            reply->deleteLater();
+            loop.quit();
+        });
+    });
+}
+
+BENCHMARK(BM_BodyTakenByTheReader)->ArgName("sliced")->Arg(0)->Arg(1)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BodyReadOnceAtItsEnd)->ArgName("sliced")->Arg(0)->Arg(1)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 0: the 50 MB body, 1: the trickle.
 #define OUTSIDE_BODY_BENCH(fn)                                                                                         \

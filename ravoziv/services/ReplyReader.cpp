@@ -8,8 +8,10 @@
 #include "core/Logging.h"
 #include "services/ReplyRefusals.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QFutureWatcher>
+#include <QList>
 #include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
@@ -18,6 +20,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
+#include <QVariant>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -189,33 +192,67 @@ private:
             refuse(replyTooLargeText(m_cap));
     }
 
-    void take() {
+    void take(bool atEnd = false) {
         // An aborted reply is closed: nothing is left to take.
         if (m_refused || m_finished || !m_reply->isOpen())
             return;
-        const QByteArray data = m_reply->readAll();
-        m_received += data.size();
-        if (m_received > m_cap) {
-            refuse(replyTooLargeText(m_cap));
-            return;
-        }
+        const qint64 available = m_reply->bytesAvailable();
         if (chunk) {
+            const QByteArray data = available > 0 ? m_reply->read(available) : QByteArray();
+            m_received += data.size();
+            if (m_received > m_cap) {
+                refuse(replyTooLargeText(m_cap));
+                return;
+            }
             if (m_context)
                 chunk(data);
             return;
         }
-        // Kept in pieces: no turn of the loop copies all that came before. A small piece joins
-        // the one before it, so a body that trickles in bytes is not a million allocations.
-        if (!countShared(m_bodyBytes + data.size())) {
+        // A body kept whole is taken a piece at a time: what came since the last piece waits in
+        // the reply (which holds no more than it reads ahead) until it makes a piece, the reply
+        // ends or it would cross the cap. Each small read was a copy of its own, copied again
+        // onto the piece before it.
+        if (available <= 0 || (!atEnd && available < kPieceBytes && m_received + available <= m_cap))
+            return;
+        if (m_received + available > m_cap) {
+            m_received += available;
+            refuse(replyTooLargeText(m_cap));
+            return;
+        }
+        // Kept in pieces: no turn of the loop copies all that came before.
+        if (!countShared(m_bodyBytes + available)) {
+            m_received += available;
             refuse(replyTooLargeTogetherText(kSharedBudgetBytes));
             return;
         }
-        if (!m_chunks.isEmpty() && m_chunks.last().size() < kPieceBytes)
-            m_chunks.last() += data;
-        else
-            m_chunks.append(data);
-        m_bodyBytes += data.size();
+        QByteArray& piece = pieceFor(available);
+        const qsizetype at = piece.size();
+        piece.resize(at + available);
+        const qint64 got = std::max<qint64>(0, m_reply->read(piece.data() + at, available));
+        piece.resize(at + got);
+        m_received += got;
+        m_bodyBytes += got;
         noteLargest(countersOf(m_kind), m_bodyBytes);
+    }
+
+    // The piece the next `bytes` are read into. A body of an announced length within the first
+    // megabyte, which every reader may hold, is read into one piece of that size, which its
+    // taker gets as it is; past that, a small piece takes more bytes after it and a new piece
+    // is as large as what there is to read.
+    QByteArray& pieceFor(qint64 bytes) {
+        if (m_chunks.isEmpty()) {
+            const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+            const qint64 announced = length.isValid() ? length.toLongLong() : -1;
+            m_chunks.append(QByteArray());
+            m_chunks.last().reserve(announced >= bytes && announced <= kSharedFreeBytes ? announced : bytes);
+            return m_chunks.last();
+        }
+        QByteArray& last = m_chunks.last();
+        if (last.size() < kPieceBytes || last.capacity() - last.size() >= bytes)
+            return last;
+        m_chunks.append(QByteArray());
+        m_chunks.last().reserve(bytes);
+        return m_chunks.last();
     }
 
     // Counts a body of `bytes` against the shared budget; false, counting nothing more, when it
@@ -264,7 +301,7 @@ private:
         if (m_finished)
             return;
         // What is still in the reply's buffer belongs to the body too.
-        take();
+        take(true);
         m_finished = true;
         KindCounters& c = countersOf(m_kind);
         c.replies.fetch_add(1, std::memory_order_relaxed);

@@ -123,6 +123,51 @@ TEST_F(ReplyReaderTest, EachBodyIsRefusedPastItsBoundsOrHandedOverWhole) {
     EXPECT_LE(replyreader::stats(ReplyKind::PanelReply).largestBody, kCap) << "never more than the cap was held";
 }
 
+// Whatever shape a body arrives in, the taker gets the bytes the service sent in their order:
+// announced within the megabyte every reader may hold (read into one piece of that size) or past
+// it, or not announced (read in pieces), sent as fast as it is taken or in slices a millisecond
+// apart that divide no piece. The pattern's length is a prime, so a piece laid at the wrong
+// place shows in the bytes even where the length comes out right.
+TEST_F(ReplyReaderTest, EveryShapeOfArrivalHandsOverTheBytesInTheirOrder) {
+    QByteArray pattern;
+    for (int i = 0; i < 1021; ++i)
+        pattern.append(char((i * 37 + i / 7) & 0xff));
+    const struct {
+        const char* name;
+        qint64 bytes;
+        bool announced;
+        bool sliced;
+    } cases[] = {
+        {"announced, under a megabyte, at once", 400 * 1024, true, false},
+        {"announced, under a megabyte, sliced", 150 * 1024 + 3, true, true},
+        {"announced, past a megabyte", 3 * 1024 * 1024 + 17, true, false},
+        {"not announced, at once", 400 * 1024 + 5, false, false},
+        {"not announced, sliced", 130 * 1024, false, true},
+        {"a few bytes", 10, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpReply reply = HttpReply::generated("{", pattern, c.bytes, "}");
+        reply.announceLength = c.announced;
+        if (c.sliced) {
+            reply.trickleMs = 1;
+            reply.sliceBytes = pattern.size();
+        }
+        const QString path = QStringLiteral("/shape/%1").arg(&c - cases);
+        service.setReply(path, reply);
+        const QByteArray expected =
+            "{" + pattern.repeated(int(c.bytes / pattern.size()) + 1).left(qsizetype(c.bytes)) + "}";
+        const std::optional<ReplyEnd> end = readPath(path, {8 * kCap});
+        ASSERT_TRUE(end.has_value());
+        ASSERT_TRUE(end->ok()) << end->errorText.toStdString();
+        ASSERT_EQ(end->body.size(), expected.size());
+        qsizetype firstApart = 0;
+        while (firstApart < expected.size() && end->body.at(firstApart) == expected.at(firstApart))
+            ++firstApart;
+        EXPECT_EQ(firstApart, expected.size()) << "the bytes part from what was sent at " << firstApart;
+    }
+}
+
 // Bodies arriving together share one budget beyond their own caps: four endless bodies, each
 // allowed 48 MB, cannot hold 192 MB between them; one is refused as too large together while a
 // file its caller allows more than the budget (a model the trader asked for) arrives whole
