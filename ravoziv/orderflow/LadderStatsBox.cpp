@@ -156,29 +156,25 @@ DomEdgeRowsText domMeasuredEdgeRows(const MeasuredEdgeSet& edge) {
 
 bool LadderStatsBox::setStats(const SymbolSessionStats& s) {
     const SymbolSessionStats& o = m_stats;
-    // Doubles by plain equality: a NaN figure never counts as unchanged.
+    // Doubles by their bits: a figure stored with the same bits reads the same, a NaN among
+    // them. A desk with no closed trade has a profit factor that is not a number, and by plain
+    // equality its record, the same every second, repainted the ladder every second.
+    const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
     const bool same =
         s.valid == o.valid && s.symbol == o.symbol && s.trades == o.trades && s.contracts == o.contracts &&
-        s.grossPnl == o.grossPnl && s.fees == o.fees && s.netPnl == o.netPnl && s.winners == o.winners &&
-        s.losers == o.losers && s.scratches == o.scratches && s.profitFactorState == o.profitFactorState &&
-        s.profitFactor == o.profitFactor && s.drawdownValid == o.drawdownValid && s.maxDrawdown == o.maxDrawdown &&
-        s.maxRunUp == o.maxRunUp && s.feesAllReported == o.feesAllReported && s.feeLabel == o.feeLabel &&
-        s.hasOpenPosition == o.hasOpenPosition && s.hasOpenPnl == o.hasOpenPnl && s.openPnl == o.openPnl;
+        bits(s.grossPnl) == bits(o.grossPnl) && bits(s.fees) == bits(o.fees) && bits(s.netPnl) == bits(o.netPnl) &&
+        s.winners == o.winners && s.losers == o.losers && s.scratches == o.scratches &&
+        s.profitFactorState == o.profitFactorState && bits(s.profitFactor) == bits(o.profitFactor) &&
+        s.drawdownValid == o.drawdownValid && bits(s.maxDrawdown) == bits(o.maxDrawdown) &&
+        bits(s.maxRunUp) == bits(o.maxRunUp) && s.feesAllReported == o.feesAllReported && s.feeLabel == o.feeLabel &&
+        s.hasOpenPosition == o.hasOpenPosition && s.hasOpenPnl == o.hasOpenPnl && bits(s.openPnl) == bits(o.openPnl);
     const bool changed = !same || s.openQty != o.openQty;
     // The record comes again every second: the box is drawn from it again only when the window is
-    // told it changed or a figure it shows reads otherwise (a figure stored with the same bits
-    // reads the same, a NaN among them).
-    const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+    // told it changed or a figure it shows reads otherwise.
     const bool shownSame =
-        s.valid == o.valid && s.trades == o.trades && s.contracts == o.contracts && bits(s.grossPnl) == bits(o.grossPnl) &&
-        bits(s.fees) == bits(o.fees) && bits(s.netPnl) == bits(o.netPnl) && s.winners == o.winners &&
-        s.losers == o.losers && bits(s.avgWin) == bits(o.avgWin) && bits(s.avgLoss) == bits(o.avgLoss) &&
-        bits(s.winRatePct) == bits(o.winRatePct) && s.profitFactorState == o.profitFactorState &&
-        bits(s.profitFactor) == bits(o.profitFactor) && s.drawdownValid == o.drawdownValid &&
-        bits(s.maxDrawdown) == bits(o.maxDrawdown) && bits(s.maxRunUp) == bits(o.maxRunUp) &&
-        s.feeFlagCountA == o.feeFlagCountA && s.feeFlagCountB == o.feeFlagCountB &&
-        s.feesAllReported == o.feesAllReported && s.feeLabel == o.feeLabel && s.hasOpenPosition == o.hasOpenPosition &&
-        s.hasOpenPnl == o.hasOpenPnl && bits(s.openPnl) == bits(o.openPnl);
+        same && bits(s.avgWin) == bits(o.avgWin) && bits(s.avgLoss) == bits(o.avgLoss) &&
+        bits(s.winRatePct) == bits(o.winRatePct) && s.feeFlagCountA == o.feeFlagCountA &&
+        s.feeFlagCountB == o.feeFlagCountB;
     m_stats = s;
     if (changed || !shownSame)
         ++m_version;

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "Sandbox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "data/SessionStats.h"
 #include "data/TradeJournalStore.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomV2Window.h"
@@ -262,7 +264,7 @@ public:
 };
 
 // The record comes again every second from the status bar's tick: only one the box reads
-// differently for repaints the ladder (a NaN figure never counts as unchanged).
+// differently for repaints the ladder (figures by their bits: the same NaN reads the same).
 TEST_F(DomStatsBoxTest, OnlyARecordTheBoxReadsDifferentlyRepaints) {
     SymbolSessionStats s;
     s.valid = true;
@@ -294,8 +296,21 @@ TEST_F(DomStatsBoxTest, OnlyARecordTheBoxReadsDifferentlyRepaints) {
     SymbolSessionStats noLosses = closed;
     noLosses.profitFactorState = 1;
     noLosses.profitFactor = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_EQ(paintsFor(noLosses), 1);
-    EXPECT_EQ(paintsFor(noLosses), 1) << "a NaN figure never counts as unchanged";
+    EXPECT_EQ(paintsFor(noLosses), 1) << "a profit factor gone to not a number";
+    EXPECT_EQ(paintsFor(noLosses), 0) << "the same not-a-number reads the same";
+    SymbolSessionStats lossAgain = noLosses;
+    lossAgain.profitFactorState = 2;
+    lossAgain.profitFactor = 0.8;
+    EXPECT_EQ(paintsFor(lossAgain), 1) << "a number again";
+    // What the status bar's tick sends a trader who has closed nothing today, every second.
+    SessionStatsRequest request;
+    request.symbol = QStringLiteral("ES");
+    const SymbolSessionStats none = computeSymbolSessionStats(request, QList<RoundTripTrade>{});
+    ASSERT_TRUE(std::isnan(none.profitFactor)) << "the fixture shows nothing without a NaN among the figures";
+    EXPECT_EQ(paintsFor(none), 1);
+    for (int second = 0; second < 3; ++second)
+        EXPECT_EQ(paintsFor(computeSymbolSessionStats(request, QList<RoundTripTrade>{})), 0)
+            << "nothing closed, second " << second;
 }
 
 TEST_F(DomStatsBoxTest, EdgeIsMeasuredAgainWhenTheBookMovesNeverOnTheClock) {
