@@ -1,7 +1,11 @@
 #include "ChromeStyle.h"
 
+#include <QCommonStyle>
+#include <QMetaObject>
 #include <QStyleFactory>
 #include <QStyleOption>
+
+#include <cstring>
 
 #include "core/Theme.h"
 
@@ -21,6 +25,18 @@ void ChromeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
     case PE_IndicatorSpinUp:
         direction = -1;
         break;
+    case PE_PanelItemViewRow:
+        // Fusion leaves a row panel to the common style's drawing, but works out its frame
+        // colours for every primitive first (eight colour conversions, half the panel's cost),
+        // and an item view draws the panel under every cell it paints: the common drawing is
+        // called on Fusion itself, which draws the same pixels with the same palette and hints.
+        if (QStyle* base = baseStyle(); base && std::strcmp(base->metaObject()->className(), "QFusionStyle") == 0) {
+            ++m_plainRowPanels;
+            static_cast<QCommonStyle*>(base)->QCommonStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
     default:
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QProxyStyle>
+#include <QtGlobal>
 
 namespace quorvane {
 
@@ -11,6 +12,13 @@ public:
     ChromeStyle();
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
+
+    // Row panels drawn as Fusion draws them without its frame colours worked out first (see
+    // drawPrimitive), for the checks that a table's cells take that way.
+    qint64 plainRowPanels() const { return m_plainRowPanels; }
+
+private:
+    mutable qint64 m_plainRowPanels = 0;
 };
 
 } // namespace quorvane

@@ -2,6 +2,8 @@
 // its bar for a new layout each time, nor repainting more often than a trader can read it.
 #pragma once
 
+#include <QtGlobal>
+
 class QLabel;
 class QString;
 
@@ -19,5 +21,9 @@ void setSteadyCaption(QLabel* label, const QString& text);
 // when that interval is up. A transparent label repaints the widgets under it too, so each
 // figure not shown saves a repaint of the bar and the window behind it.
 void setPacedCaption(QLabel* label, const QString& text, int intervalMs);
+
+// How many new texts took the room their label had without the label laying them out for its
+// size: a figure differing from the last in its digits alone, in a font laying digits alike.
+quint64& captionHintsSpared();
 
 } // namespace quorvane

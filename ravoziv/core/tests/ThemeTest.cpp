@@ -1,10 +1,14 @@
 // Palette switching, the style-sheet recolouring pass, text scale and the caret painter.
 #include <QApplication>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QSettings>
 #include <QStyleOption>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -201,6 +205,79 @@ TEST_F(ThemeTest, CaretWidthAndColour) {
     p.end();
     EXPECT_EQ(QColor::fromRgb(img.pixel(15, 15)).name(), QLatin1String("#ff6b35"));
     EXPECT_EQ(qAlpha(img.pixel(15, 15)), 255);
+}
+
+// An item view has the style draw a row panel under every cell it paints; the application style
+// draws it without Fusion's way round, and so must lay the same pixels as Fusion for any state,
+// feature, palette and widget: picked or not (Fusion shows a picked row's highlight across it),
+// alternate or not, in an active, inactive or disabled window, with or without a widget.
+TEST_F(ThemeTest, TheRowPanelUnderATablesCellsIsFusions) {
+    ChromeStyle style;
+    ASSERT_NE(style.baseStyle(), nullptr);
+    QPalette distinct;
+    // Every group's highlight and alternate ground its own colour, so a wrong group shows.
+    const QColor highlights[] = {QColor(0x20, 0x60, 0xc0), QColor(0x60, 0x20, 0x90), QColor(0x50, 0x50, 0x50)};
+    const QColor alternates[] = {QColor(0x18, 0x1c, 0x22), QColor(0x30, 0x28, 0x20), QColor(0x44, 0x40, 0x3c, 0x80)};
+    const QPalette::ColorGroup groups[] = {QPalette::Active, QPalette::Inactive, QPalette::Disabled};
+    for (int g = 0; g < 3; ++g) {
+        distinct.setColor(groups[g], QPalette::Highlight, highlights[g]);
+        distinct.setColor(groups[g], QPalette::AlternateBase, alternates[g]);
+    }
+    QPalette gradient = distinct;
+    QLinearGradient ramp(0, 0, 23, 17);
+    ramp.setColorAt(0, QColor(0x10, 0x80, 0x40));
+    ramp.setColorAt(1, QColor(0x90, 0x10, 0x30, 0xc0));
+    gradient.setBrush(QPalette::Active, QPalette::AlternateBase, QBrush(ramp));
+    applyTheme(Theme::Light);
+    const QPalette light = QApplication::palette();
+    applyTheme(Theme::Dark);
+    const QPalette dark = QApplication::palette();
+
+    QTableView enabled, disabled;
+    disabled.setEnabled(false);
+    const struct {
+        const char* name;
+        const QWidget* widget;
+    } widgets[] = {{"no widget", nullptr}, {"an enabled table", &enabled}, {"a disabled table", &disabled}};
+    const struct {
+        const char* name;
+        const QPalette* palette;
+    } palettes[] = {{"dark", &dark}, {"light", &light}, {"distinct groups", &distinct}, {"a gradient", &gradient}};
+    const QStyle::State states[] = {QStyle::State_Selected, QStyle::State_Active, QStyle::State_Enabled,
+                                    QStyle::State_MouseOver | QStyle::State_HasFocus};
+    const qint64 before = style.plainRowPanels();
+    int drawn = 0;
+    for (const auto& w : widgets)
+        for (const auto& pal : palettes)
+            for (int bits = 0; bits < 32; ++bits) {
+                QStyleOptionViewItem opt;
+                opt.rect = QRect(3, 2, 23, 17);
+                opt.palette = *pal.palette;
+                opt.direction = bits & 16 ? Qt::RightToLeft : Qt::LeftToRight;
+                for (int i = 0; i < 4; ++i)
+                    if (bits & (1 << i))
+                        opt.state |= states[i];
+                if (bits & 8)
+                    opt.features |= QStyleOptionViewItem::Alternate;
+                // Over an opaque ground and a see-through one, as a cell's view lays either.
+                for (const QColor& under : {QColor(0x01, 0x02, 0x03), QColor(0xfe, 0x7d, 0xfc, 0x40)}) {
+                    QImage ours(30, 22, QImage::Format_ARGB32_Premultiplied), fusions(ours.size(), ours.format());
+                    ours.fill(under);
+                    fusions.fill(under);
+                    {
+                        QPainter p(&ours);
+                        style.drawPrimitive(QStyle::PE_PanelItemViewRow, &opt, &p, w.widget);
+                    }
+                    {
+                        QPainter p(&fusions);
+                        style.baseStyle()->drawPrimitive(QStyle::PE_PanelItemViewRow, &opt, &p, w.widget);
+                    }
+                    EXPECT_TRUE(ours == fusions) << w.name << ", " << pal.name << " palette, state bits " << bits;
+                    ++drawn;
+                }
+            }
+    // And it took the short way for each: Fusion's way round is what costs.
+    EXPECT_EQ(style.plainRowPanels() - before, drawn);
 }
 
 TEST_F(ThemeTest, TrackingNeverSpacesTheLettersOfAJoinedScript) {

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalSpy>
@@ -21,6 +22,8 @@
 #include "WsGateway.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace quorvane {
 namespace {
@@ -100,6 +103,58 @@ TEST(SteadyCaption, ATextOfAnotherSizeTakesExactlyItsRoom) {
         QApplication::processEvents();
         EXPECT_EQ(b.label->text(), QString::fromUtf8(s.text));
         EXPECT_EQ(b.label->size(), b.label->sizeHint()) << s.text << ": its own room, no more, no less";
+    }
+}
+
+// A new figure that differs from the caption's last text in its digits alone keeps the room the
+// last one was given without the label laying it out again for its size; any other text, a new
+// font, a style sheet's padding or a margin set meanwhile sizes it anew. After every step the
+// caption has at least the room a label just made with its text, font and sheet asks for.
+TEST(SteadyCaption, AFigureOfTheSameShapeKeepsItsRoomAndAnyOtherChangeSizesItAnew) {
+    Bar b;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b.bar));
+    const auto bigger = [&] {
+        QFont f = b.label->font();
+        f.setPointSize(f.pointSize() + 5);
+        b.label->setFont(f);
+    };
+    const auto padded = [&] { b.label->setStyleSheet(QStringLiteral("QLabel { padding: 0 9px; }")); };
+    const auto margined = [&] { b.label->setContentsMargins(12, 0, 4, 0); };
+    const struct {
+        const char* text;
+        std::function<void()> before; // what changes before the text is set
+        bool sameRoom;                // whether the last text's room stands for it
+    } steps[] = {
+        {"FEED 88us", {}, false},    {"FEED 12us", {}, true},        {"FEED 95us", {}, true},
+        {"FEED 1234us", {}, false},  {"FEED 5678us", {}, true},      {"FEED 7us", {}, false},
+        {"FEED 3us", bigger, false}, {"FEED 4us", {}, true},         {"FEED 6us", padded, false},
+        {"FEED 2us", {}, true},      {"FEED 9us", margined, false},  {"FEED 1us", {}, true},
+        {"FEED LIVE", {}, false},    {"FEED 0us", {}, false},        {"14:03:07 ET", {}, false},
+        {"14:03:08 ET", {}, true},   {"<b>14:03:09</b>", {}, false}, {"<b>14:03:10</b>", {}, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.text);
+        if (step.before)
+            step.before();
+        const quint64 spared = captionHintsSpared();
+        setSteadyCaption(b.label, QString::fromUtf8(step.text));
+        QApplication::processEvents();
+        EXPECT_EQ(b.label->text(), QString::fromUtf8(step.text));
+        // The twin stands in a bar of its own, free to take any size.
+        Bar other;
+        QLabel& twin = *other.label;
+        twin.setText(b.label->text());
+        twin.setFont(b.label->font());
+        twin.setStyleSheet(b.label->styleSheet());
+        twin.setContentsMargins(b.label->contentsMargins());
+        twin.ensurePolished();
+        // At least that room: a room kept for a text it does not fit would cut the text. (A label's
+        // hint never falls below its fixed size, so a caption gives back no room it once took.)
+        EXPECT_GE(b.label->width(), twin.sizeHint().width()) << "the room a label of this text asks for";
+        EXPECT_GE(b.label->height(), twin.sizeHint().height()) << "the room a label of this text asks for";
+        EXPECT_EQ(b.label->size(), b.label->sizeHint());
+        EXPECT_EQ(captionHintsSpared() - spared, step.sameRoom ? 1u : 0u)
+            << (step.sameRoom ? "the last text's room stands" : "the label is sized anew");
     }
 }
 

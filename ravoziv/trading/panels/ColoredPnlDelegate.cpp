@@ -11,13 +11,16 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMetaType>
 #include <QModelRoleData>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
+#include <QString>
 #include <QStyle>
 #include <QTransform>
+#include <QVariant>
 
 #include <algorithm>
 #include <array>
@@ -62,8 +65,10 @@ const char kOneColourGround[] = "opaqueGround";
 bool laidInOneColour(const QWidget* view, QRgb* colour) {
     const auto* area = qobject_cast<const QAbstractScrollArea*>(view);
     const QWidget* viewport = area ? area->viewport() : nullptr;
+    // Asked for every tinted or washing cell painted: the name is made once.
+    static const QString groundName = QLatin1String(kOneColourGround);
     if (!viewport || !viewport->testAttribute(Qt::WA_OpaquePaintEvent) ||
-        !viewport->findChild<QObject*>(QLatin1String(kOneColourGround), Qt::FindDirectChildrenOnly))
+        !viewport->findChild<QObject*>(groundName, Qt::FindDirectChildrenOnly))
         return false;
     const QBrush& ground = viewport->palette().brush(viewport->backgroundRole());
     if (ground.style() != Qt::SolidPattern || !ground.isOpaque() || !eightBit(ground.color()))
@@ -234,6 +239,16 @@ constexpr QStyle::State kDrawnStates = QStyle::State_Selected | QStyle::State_Ha
 
 bool given(const QVariant& v) { return v.isValid() && !v.isNull(); }
 
+// A model gives a cell's alignment as the flags themselves or as a number: both are read as they
+// stand, where a conversion looks its way up for every cell painted. Anything else converts.
+Qt::Alignment alignmentOf(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<Qt::Alignment>())
+        return *static_cast<const Qt::Alignment*>(v.constData());
+    if (v.metaType() == QMetaType::fromType<int>())
+        return Qt::Alignment(*static_cast<const int*>(v.constData()));
+    return Qt::Alignment(v.toInt());
+}
+
 QColor washColour(qint64 flash, int alpha) {
     QColor wash = flash > 0 ? kLong : kShort;
     wash.setAlpha(alpha);
@@ -249,14 +264,20 @@ void paintWashAndFigure(QPainter* painter, const QRect& cell, int alpha, qint64 
     if (cut || text.isEmpty())
         return;
     const QPen oldPen = painter->pen();
-    const QFont oldFont = painter->font();
+    // The view's painter mostly holds the figure's font already, the view's own: a font set is
+    // made for the painter's device anew, so it is set and put back only when it differs.
+    std::optional<QFont> oldFont;
+    if (painter->font() != font) {
+        oldFont = painter->font();
+        painter->setFont(font);
+    }
     painter->setPen(pen);
-    painter->setFont(font);
     if (kept)
         kept->draw(*painter, textRect, static_cast<int>(align), text);
     else
         painter->drawText(textRect, static_cast<int>(align), text);
-    painter->setFont(oldFont);
+    if (oldFont)
+        painter->setFont(*oldFont);
     painter->setPen(oldPen);
 }
 
@@ -541,7 +562,7 @@ void ColoredPnlDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QString text = given(display) ? displayText(display, option.locale) : QString();
     const QRect textRect = cell.marginsRemoved(look.textInsets);
     const QVariant& alignData = roles[Alignment].data();
-    Qt::Alignment align = given(alignData) ? Qt::Alignment(alignData.toInt()) : option.displayAlignment;
+    Qt::Alignment align = given(alignData) ? alignmentOf(alignData) : option.displayAlignment;
     if (!align)
         align = Qt::AlignRight | Qt::AlignVCenter;
     paintWashAndFigure(painter, cell, alpha, flash, textColour(roles[Raw].data()), font, textRect, align, text,

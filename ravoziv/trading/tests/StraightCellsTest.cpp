@@ -13,6 +13,8 @@
 #include <QBrush>
 #include <QColor>
 #include <QDateTime>
+#include <QFont>
+#include <QHeaderView>
 #include <QHoverEvent>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -29,11 +31,13 @@
 #include <QStringList>
 #include <QTableView>
 #include <QTest>
+#include <QVariant>
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -404,6 +408,49 @@ TEST(StraightCells, AClearGroundFirstDoesNotPassForOneTheStyleFills) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     expectStraightAsStyled(&view, "a clear ground, then strong ones");
     EXPECT_GT(figures->directCells(), 0);
+}
+
+// A model may give a figure's alignment as the flags themselves or as a number, and a cell its
+// own font: each figure stands where its alignment puts it, in its own font or the view's, and the
+// figure after one in a font of its own is in the view's again, as the style draws them.
+TEST(StraightCells, AFiguresAlignmentAndFontAreTheModelsHoweverGiven) {
+    const testkit::TraderLook look;
+    const int rawRole = Qt::UserRole + 1, flashRole = Qt::UserRole + 2;
+    const Qt::Alignment aligns[] = {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignHCenter | Qt::AlignTop,
+                                    Qt::AlignRight | Qt::AlignBottom, Qt::AlignCenter};
+    const struct {
+        const char* what;
+        std::function<QVariant(Qt::Alignment)> given;
+    } ways[] = {
+        {"flags", [](Qt::Alignment a) { return QVariant::fromValue(a); }},
+        {"a number", [](Qt::Alignment a) { return QVariant(int(a)); }},
+        {"a text", [](Qt::Alignment a) { return QVariant(QString::number(int(a))); }},
+    };
+    QStandardItemModel model(int(std::size(ways)) * 2, int(std::size(aligns)));
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    for (int r = 0; r < model.rowCount(); ++r)
+        for (int c = 0; c < model.columnCount(); ++c) {
+            auto* item = new QStandardItem(QStringLiteral("%1.5").arg(10 * r + c - 7));
+            item->setData(ways[r / 2].given(aligns[c]), Qt::TextAlignmentRole);
+            item->setData(double(10 * r + c - 7), rawRole);
+            // Every other cell in a font of its own, so the figure after it is back in the view's.
+            if ((r + c) % 2 == 0)
+                item->setData(bold, Qt::FontRole);
+            model.setItem(r, c, item);
+        }
+    QTableView view;
+    view.setModel(&model);
+    auto* figures = new ColoredPnlDelegate(&view, rawRole, flashRole);
+    for (int c = 0; c < model.columnCount(); ++c)
+        view.setItemDelegateForColumn(c, figures);
+    view.verticalHeader()->setDefaultSectionSize(34);
+    for (int c = 0; c < model.columnCount(); ++c)
+        view.setColumnWidth(c, 90);
+    view.resize(420, 280);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    expectStraightAsStyled(&view, "alignments as flags, numbers and texts, fonts of the cells' own");
 }
 
 // The theme switched while the watchlist is open, its rows tinted and washing: the cells are laid
