@@ -74,11 +74,16 @@ class TerminalPolishFilter : public QObject {
 public:
     using QObject::QObject;
 
+    // Every event of every object on the window thread passes here, hundreds a second on an idle
+    // desk: the three kinds it serves are told apart before anything asks what the object is.
     bool eventFilter(QObject* object, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::FocusIn && type != QEvent::Polish)
+            return false;
         auto* view = qobject_cast<QAbstractItemView*>(object);
         if (!view)
             return QObject::eventFilter(object, event);
-        switch (event->type()) {
+        switch (type) {
         case QEvent::KeyPress:
             if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
                 const QString text = viewSelectionTsv(view);

@@ -43,7 +43,7 @@ QString unreadRows(const journal_import::ParsedRows& counts) {
 
 WatchedFolderImport::WatchedFolderImport(TradeStore& store, QObject* parent)
     : QObject(parent), store_(store), booking_(new BackgroundImport(store, this)),
-      watcher_(new QFileSystemWatcher(this)), debounce_(new QTimer(this)) {
+      debounce_(new QTimer(this)) {
     connect(booking_, &BackgroundImport::finished, this, [this](const TradeStore::ImportSummary& counts) {
         currentResult_.counts = counts;
         if (!counts.ok)
@@ -58,11 +58,6 @@ WatchedFolderImport::WatchedFolderImport(TradeStore& store, QObject* parent)
     debounce_->setSingleShot(true);
     debounce_->setInterval(kDebounceMs);
     connect(debounce_, &QTimer::timeout, this, &WatchedFolderImport::scanNow);
-    // A burst of saves leads to one scan after the last of them.
-    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this](const QString&) {
-        if (!folder_.isEmpty())
-            debounce_->start();
-    });
 }
 
 WatchedFolderImport::~WatchedFolderImport() = default;
@@ -97,12 +92,27 @@ void WatchedFolderImport::setFolder(const QString& path) {
         debounce_->stop();
 }
 
+// The watcher exists only while there is a folder to watch: it holds a descriptor that the
+// window thread's event loop polls on every turn, tens of times a second, and most traders never
+// choose a folder.
 void WatchedFolderImport::rewatch() {
+    if (folder_.isEmpty() || !QFileInfo(folder_).isDir()) {
+        delete watcher_;
+        watcher_ = nullptr;
+        return;
+    }
+    if (!watcher_) {
+        watcher_ = new QFileSystemWatcher(this);
+        // A burst of saves leads to one scan after the last of them.
+        connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this](const QString&) {
+            if (!folder_.isEmpty())
+                debounce_->start();
+        });
+    }
     const QStringList dirs = watcher_->directories();
     if (!dirs.isEmpty())
         watcher_->removePaths(dirs);
-    if (!folder_.isEmpty() && QFileInfo(folder_).isDir())
-        watcher_->addPath(folder_);
+    watcher_->addPath(folder_);
 }
 
 bool WatchedFolderImport::scanPending() const { return debounce_->isActive() || working_ || !queue_.isEmpty(); }

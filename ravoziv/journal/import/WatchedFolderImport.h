@@ -86,7 +86,8 @@ private:
     QString current_;
     FileResult currentResult_;
     std::shared_ptr<ExportFills> currentFills_;
-    QFileSystemWatcher* watcher_;
+    // Only while a folder is watched (rewatch).
+    QFileSystemWatcher* watcher_ = nullptr;
     QTimer* debounce_;
     QString folder_;
     QHash<QString, QPair<qint64, qint64>> seen_;

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTime>
@@ -45,6 +46,14 @@ struct FolderWorld : journaltest::StoreWorld {
         return p;
     }
 };
+
+// The file-system watches the process holds open (each a descriptor the window thread polls).
+int openWatches() {
+    int n = 0;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+        n += fd.symLinkTarget().contains(QLatin1String("inotify")) ? 1 : 0;
+    return n;
+}
 
 // A scan reads and books on workers: wait until it has gone through its files (no clock).
 void scan(WatchedFolderImport& importer) {
@@ -84,6 +93,43 @@ TEST(WatchedFolder, ImportsOnceAndOnlyTheRowsANewerExportAdds) {
     EXPECT_EQ(w.closed().size(), 2);
     for (const RoundTripTrade& t : w.closed())
         EXPECT_EQ(t.account, QStringLiteral("SIMU"));
+}
+
+// No folder chosen, as for a new trader: nothing is watched and no watch is held open; a folder
+// chosen later is watched from then on, and one cleared lets its watch go.
+TEST(WatchedFolder, AWatchIsHeldOpenOnlyWhileAFolderIsChosen) {
+    if (!QFileInfo(QStringLiteral("/proc/self/fd")).isDir())
+        GTEST_SKIP() << "no descriptor table to read";
+    const int before = openWatches();
+    FolderWorld w;
+    w.importer.loadPersisted();
+    EXPECT_EQ(openWatches(), before) << "a watch held open with no folder chosen";
+    QSignalSpy imported(&w.importer, &WatchedFolderImport::filesImported);
+    struct Step {
+        bool chosen;
+        const char* file;
+        QByteArray content;
+    };
+    const Step steps[] = {
+        {true, "a-executions.csv", QByteArray(kHeader) + kR1 + kR2},
+        {false, nullptr, {}},
+        {true, "b-executions.csv", QByteArray(kHeader) + kR3 + kR4},
+    };
+    for (const Step& s : steps) {
+        w.importer.setFolder(s.chosen ? w.drop : QString());
+        EXPECT_EQ(openWatches(), before + (s.chosen ? 1 : 0)) << (s.chosen ? "chosen" : "cleared");
+        if (!s.chosen)
+            continue;
+        // The first scan of a chosen folder finds it empty; the export saved after it is seen by
+        // the watch alone.
+        while (w.importer.scanPending())
+            ASSERT_TRUE(QSignalSpy(&w.importer, &WatchedFolderImport::scanFinished).wait(10000));
+        imported.clear();
+        w.write(QLatin1String(s.file), s.content);
+        ASSERT_TRUE(imported.wait(10000)) << s.file << " saved into the chosen folder was not imported";
+        EXPECT_EQ(imported.at(0).at(3).toString(), QLatin1String(s.file));
+    }
+    EXPECT_EQ(w.closed().size(), 2);
 }
 
 TEST(WatchedFolder, ForeignRefusedHeaderlessAndUnreadableFiles) {
