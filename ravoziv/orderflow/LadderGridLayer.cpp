@@ -32,6 +32,8 @@ void LadderGridLayer::release() {
     m_surface.reset();
     m_image.reset();
     m_pixels = QImage();
+    m_faded = QImage();
+    m_fadedAnchors.clear();
     m_context = nullptr;
 }
 
