@@ -231,6 +231,8 @@ public:
     int rowsPaintedLastFrame() const override;
     // How many cells (a column's cell of a row) the last frame painted into the grid layer.
     int cellsPaintedLastFrame() const;
+    // How many rows the last frame laid back into the grid layer as an earlier anchor faded them.
+    int rowsLaidBackLastFrame() const;
     void forgetKeptFrame() override;
     qint64 lastFramePixelsDrawn() const override;
     // Where the last CPU frame drew again, in the widget's pixels: what its paint shows anew.

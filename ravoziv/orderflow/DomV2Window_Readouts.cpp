@@ -91,6 +91,7 @@ auto DomV2Window::sideColumnCacheRepaints() const -> uint64_t {
 }
 auto DomV2Window::layoutInvalidations() const -> uint64_t { return m_d->pacing.layoutInvalidations; }
 auto DomV2Window::rowsPaintedLastFrame() const -> int { return m_d->grid.rowsPainted(); }
+auto DomV2Window::rowsLaidBackLastFrame() const -> int { return m_d->grid.rowsLaidBack(); }
 auto DomV2Window::cellsPaintedLastFrame() const -> int { return m_d->grid.cellsPainted(); }
 
 void DomV2Window::forgetKeptFrame() {

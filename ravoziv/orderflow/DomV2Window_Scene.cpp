@@ -712,6 +712,8 @@ int DomV2Window::State::updateGridLayer(Frame& f) {
     bool dirtyMode = false;
     grid.setRowsPainted(0);
     grid.setCellsPainted(0);
+    grid.setRowsLaidBack(0);
+    fadedRowsLaidBack.clear();
     pacing.scaleDueMs = 0;
 
     if (centred && !rebuild && grid.hasSurface()) {
@@ -761,21 +763,48 @@ int DomV2Window::State::updateGridLayer(Frame& f) {
                     if (list[c]->cellReads() & fields)
                         masks[i] |= 1u << c;
             }
-            // A new anchor fades the rows anew: those whose fade it changes are drawn again.
-            if (const double anchor = grid.anchorPrice(); anchor != f.anchorPrice) {
-                std::vector<uint8_t>& marks = grid.dirtyRows();
-                const double step = rowStep();
-                for (size_t i = 0; i < marks.size(); ++i)
-                    if (!(rowFade(grid.rows()[i].price, anchor, step) ==
-                          rowFade(grid.rows()[i].price, f.anchorPrice, step))) {
-                        dirty += marks[i] ? 0 : 1;
-                        marks[i] = 1;
-                        masks[i] = ~0u;
-                    }
-            }
             // The columns add the rows whose cells changed without the book row changing.
             markColumnsRows(f, rescaled, dirty);
-            dirtyMode = dirty > 0;
+            // A new anchor fades the rows anew: those whose fade it changes are drawn again, or,
+            // where nothing else in the row changed, laid back as they were faded for it before.
+            // A row painted for anything else no longer matches what was kept of it.
+            std::vector<uint8_t>& marks = grid.dirtyRows();
+            std::vector<size_t>& laidBack = fadedRowsLaidBack;
+            laidBack.clear();
+            if (const double anchor = grid.anchorPrice(); anchor != f.anchorPrice) {
+                const double step = rowStep();
+                const float rh = rowWin.rowHeight;
+                // Rows on whole scanlines only: a row then owns the scanlines it stands on.
+                const bool whole = rh == std::floor(rh) && rowWin.rowsTop == std::floor(rowWin.rowsTop);
+                for (size_t i = 0; i < marks.size(); ++i) {
+                    if (rowFade(grid.rows()[i].price, anchor, step) ==
+                        rowFade(grid.rows()[i].price, f.anchorPrice, step)) {
+                        if (marks[i])
+                            grid.forgetFadedRow(i);
+                        continue;
+                    }
+                    const int y0 = int(rowWin.rowsTop + float(i) * rh), y1 = y0 + int(rh);
+                    if (!marks[i] && whole) {
+                        if (grid.layBackFadedRow(i, y0, y1, f.anchorPrice, anchor)) {
+                            laidBack.push_back(i);
+                            continue;
+                        }
+                        if (!grid.keepFadedRow(i, y0, y1, anchor))
+                            grid.forgetFadedRow(i);
+                    } else {
+                        grid.forgetFadedRow(i);
+                    }
+                    dirty += marks[i] ? 0 : 1;
+                    marks[i] = 1;
+                    masks[i] = ~0u;
+                }
+            } else {
+                for (size_t i = 0; i < marks.size(); ++i)
+                    if (marks[i])
+                        grid.forgetFadedRow(i);
+            }
+            grid.setRowsLaidBack(int(laidBack.size()));
+            dirtyMode = dirty > 0 || !laidBack.empty();
         } else if (!byRow && scaleDue()) {
             rebuild = true;
         } else {
@@ -806,6 +835,11 @@ int DomV2Window::State::updateGridLayer(Frame& f) {
             LadderSectionTimes::Scope rowloop(profilingEnabled() ? &sectionTimes : nullptr, 5);
             paintRows(grid.canvas(), f, centred ? rowWin.rowsTop : 0.0f, rebuild ? nullptr : &grid.dirtyRows());
         }
+        // A row laid back changed its pixels across the layer's width, as a painted row does.
+        std::vector<QPoint>& reached = grid.paintedSpans();
+        for (const size_t i : fadedRowsLaidBack)
+            if (i < reached.size())
+                reached[i] = QPoint(0, f.W);
         grid.endPainting();
         rowWin.layoutValid = true;
         if (rebuild)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "orderflow/LadderBookLevels.h"
 #include "orderflow/LadderColumn.h"
@@ -31,6 +32,8 @@ void LadderGridLayer::release() {
     m_surface.reset();
     m_image.reset();
     m_pixels = QImage();
+    m_faded = QImage();
+    m_fadedAnchors.clear();
     m_context = nullptr;
 }
 
@@ -89,6 +92,8 @@ void LadderGridLayer::rebuild(int w, int layerH, bool fits, int scrollTicks, flo
             m_image = SkImage::adopt(
                 QImage(m_pixels.constBits(), w, layerH, m_pixels.bytesPerLine(), QImage::Format_ARGB32_Premultiplied));
     }
+    // The rows are painted afresh: nothing kept aside shows them.
+    m_fadedAnchors.clear();
     m_scrollTicks = scrollTicks;
     m_rowHeight = rowHeight;
     m_width = w;
@@ -132,6 +137,43 @@ void LadderGridLayer::rowsFromBook(int layerRows, int rowCount, double centerPri
 }
 
 SkCanvas* LadderGridLayer::canvas() const { return m_surface ? m_surface->getCanvas() : nullptr; }
+
+bool LadderGridLayer::keepFadedRow(size_t row, int y0, int y1, double anchor) {
+    if (m_pixels.isNull() || row >= m_rows.size() || y0 < 0 || y1 > m_pixels.height() || y0 >= y1 || !(anchor > 0))
+        return false;
+    if (m_faded.size() != m_pixels.size() || m_faded.format() != m_pixels.format())
+        m_faded = QImage(m_pixels.size(), m_pixels.format());
+    if (m_faded.isNull())
+        return false;
+    if (m_fadedAnchors.size() != m_rows.size())
+        m_fadedAnchors.assign(m_rows.size(), 0);
+    const size_t bytes = size_t(m_pixels.width()) * sizeof(QRgb);
+    for (int y = y0; y < y1; ++y)
+        std::memcpy(m_faded.scanLine(y), m_pixels.constScanLine(y), bytes);
+    m_fadedAnchors[row] = anchor;
+    return true;
+}
+
+bool LadderGridLayer::layBackFadedRow(size_t row, int y0, int y1, double anchor, double shownAnchor) {
+    if (m_pixels.isNull() || row >= m_fadedAnchors.size() || !(anchor > 0) || m_fadedAnchors[row] != anchor ||
+        m_faded.size() != m_pixels.size() || y0 < 0 || y1 > m_pixels.height() || y0 >= y1)
+        return false;
+    // The surface paints into these very bytes: they are written in place, never through a
+    // detaching accessor.
+    auto* bits = const_cast<uchar*>(m_pixels.constBits());
+    const qsizetype stride = m_pixels.bytesPerLine();
+    const size_t bytes = size_t(m_pixels.width()) * sizeof(QRgb);
+    m_swapLine.resize(bytes);
+    for (int y = y0; y < y1; ++y) {
+        uchar* shown = bits + qsizetype(y) * stride;
+        uchar* kept = m_faded.scanLine(y);
+        std::memcpy(m_swapLine.data(), shown, bytes);
+        std::memcpy(shown, kept, bytes);
+        std::memcpy(kept, m_swapLine.data(), bytes);
+    }
+    m_fadedAnchors[row] = shownAnchor > 0 ? shownAnchor : 0;
+    return true;
+}
 
 void LadderGridLayer::clear() {
     if (m_surface)

@@ -88,6 +88,26 @@ public:
     double anchorPrice() const { return m_anchorPrice; }
     void setAnchorPrice(double price) { m_anchorPrice = price; }
 
+    // A row as it was painted under another anchor's fade, kept aside. Prints that bounce between
+    // the bid and the ask move the anchor to and fro, and with it the fade of every row five to
+    // thirty rows away: each such row turns between two pictures, which are swapped rather than
+    // painted again while nothing else in the row changes. A row stands on the layer's scanlines
+    // [y0, y1), and none of its paint falls outside them.
+    //
+    // Keeps the scanlines of `row` as they stand, painted under `anchor`; false on the GPU path.
+    bool keepFadedRow(size_t row, int y0, int y1, double anchor);
+    // Lays back the picture of `row` kept under `anchor`, keeping the one it replaces as painted
+    // under `shownAnchor`; false (and nothing laid) when no such picture is kept.
+    bool layBackFadedRow(size_t row, int y0, int y1, double anchor, double shownAnchor);
+    // The row is painted anew: what was kept aside of it no longer shows its cells.
+    void forgetFadedRow(size_t row) {
+        if (row < m_fadedAnchors.size())
+            m_fadedAnchors[row] = 0;
+    }
+    // How many rows the last frame laid back rather than painted.
+    int rowsLaidBack() const { return m_rowsLaidBack; }
+    void setRowsLaidBack(int rows) { m_rowsLaidBack = rows; }
+
     uint64_t rebuilds() const { return m_rebuilds; }
     // How many rows the last frame painted into the layer (0 when it was reused whole).
     int rowsPainted() const { return m_rowsPainted; }
@@ -120,6 +140,10 @@ private:
     uint64_t m_rebuilds = 0;
     uint32_t m_peakMax = 0;
     double m_anchorPrice = 0;
+    QImage m_faded;                    // rows kept aside, where they stand on the layer
+    std::vector<double> m_fadedAnchors; // for each row, the anchor its kept picture was faded for (0: none)
+    int m_rowsLaidBack = 0;
+    std::vector<uchar> m_swapLine; // a scanline on its way between the layer and the kept rows
     int64_t m_lastScaleRebuildMs = 0;
     double m_rebuildCostMs = 0.0;
 };

@@ -201,21 +201,39 @@ namespace {
 // `out`.
 void differingBands(const QImage& a, const QImage& b, int band, std::vector<QRect>& out) {
     const int w = a.width();
+    constexpr size_t px = sizeof(uint32_t);
+    // Runs of pixels that read alike are passed a block at a time, the rest a pixel at a time.
+    constexpr int kBlock = 16;
+    const auto same = [](const uint32_t* p, const uint32_t* q, int from, int n) {
+        return n <= 0 || std::memcmp(p + from, q + from, size_t(n) * px) == 0;
+    };
     for (int top = 0; top < a.height(); top += band) {
         int x0 = w, x1 = -1;
         const int bottom = std::min(top + band, a.height());
         for (int y = top; y < bottom; ++y) {
             const auto* pa = reinterpret_cast<const uint32_t*>(a.constScanLine(y));
             const auto* pb = reinterpret_cast<const uint32_t*>(b.constScanLine(y));
-            if (std::memcmp(pa, pb, size_t(w) * sizeof(uint32_t)) == 0)
+            if (same(pa, pb, 0, w))
                 continue;
-            int l = 0, r = w - 1;
-            while (pa[l] == pb[l])
-                ++l;
-            while (pa[r] == pb[r])
-                --r;
-            x0 = std::min(x0, l);
-            x1 = std::max(x1, r);
+            // A chip that reads anew changes the rows of a band over much the same columns: a
+            // row is searched only where it differs beyond the columns the band spans so far.
+            // The part searched holds a difference, so each search stops on one.
+            if (!same(pa, pb, 0, std::min(x0, w))) {
+                int l = 0;
+                while (l + kBlock <= w && same(pa, pb, l, kBlock))
+                    l += kBlock;
+                while (pa[l] == pb[l])
+                    ++l;
+                x0 = std::min(x0, l);
+            }
+            if (!same(pa, pb, x1 + 1, w - 1 - x1)) {
+                int r = w - 1;
+                while (r + 1 - kBlock > x1 && same(pa, pb, r + 1 - kBlock, kBlock))
+                    r -= kBlock;
+                while (pa[r] == pb[r])
+                    --r;
+                x1 = std::max(x1, r);
+            }
         }
         if (x1 >= x0)
             out.push_back(QRect(x0, top, x1 - x0 + 1, bottom - top));
@@ -225,7 +243,6 @@ void differingBands(const QImage& a, const QImage& b, int band, std::vector<QRec
 } // namespace
 
 uint64_t LadderHeaderStrip::keptKey(std::vector<QRect>& changed) {
-    const std::string before = m_shownKey;
     ++m_refreshes;
     m_fresh = false;
     if (!hdr::refreshPanelHeaderCache(m_width, m_spec, m_cache)) {
@@ -234,16 +251,17 @@ uint64_t LadderHeaderStrip::keptKey(std::vector<QRect>& changed) {
     }
     m_fresh = !m_cache.image.isNull();
     takeHits(m_cache.hits);
-    m_shownKey = m_cache.key;
-    if (before == m_cache.key)
+    if (m_shownKey == m_cache.key)
         return m_keptEpoch;
-    // The picture shown before is among those the cache keeps right after it gave way.
-    const QImage* shown = before.empty() ? nullptr : hdr::cachedPanelHeader(m_cache, before);
+    // The picture shown before is among those the cache keeps right after it gave way. The key
+    // is taken over in place once the pictures are compared: a steady strip copies no string.
+    const QImage* shown = m_shownKey.empty() ? nullptr : hdr::cachedPanelHeader(m_cache, m_shownKey);
     const QImage& now = m_cache.image;
-    if (!shown || shown->size() != now.size() || shown->format() != now.format())
-        return ++m_keptEpoch;
-    differingBands(*shown, now, 8, changed);
-    return m_keptEpoch;
+    const bool comparable = shown && shown->size() == now.size() && shown->format() == now.format();
+    if (comparable)
+        differingBands(*shown, now, 8, changed);
+    m_shownKey.assign(m_cache.key);
+    return comparable ? m_keptEpoch : ++m_keptEpoch;
 }
 
 void LadderHeaderStrip::takeHits(const hdr::HeaderHits& header) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <type_traits>
 
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
@@ -247,28 +249,41 @@ namespace {
 
 void hdrKeyBytes(std::string& key, const void* data, size_t size) { key.append(static_cast<const char*>(data), size); }
 
-template <typename T>
-void hdrKeyValue(std::string& key, const T& value) {
-    hdrKeyBytes(key, &value, sizeof value);
-}
-
 // Texts end with their terminator so "AB"+"C" and "A"+"BC" never give the same key.
 void hdrKeyText(std::string& key, const char* text) {
     const char* t = hdrText(text);
     hdrKeyBytes(key, t, std::strlen(t) + 1);
 }
 
+// Values laid end to end, as many appends of each would lay them, and added to a key at once:
+// a header's key is built on every frame of its view.
+class HdrKeyRun {
+public:
+    template <typename T>
+    HdrKeyRun& operator<<(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        std::memcpy(m_bytes + m_size, &value, sizeof value);
+        m_size += sizeof value;
+        return *this;
+    }
+    void addTo(std::string& key) const { key.append(m_bytes, m_size); }
+
+private:
+    char m_bytes[64];
+    size_t m_size = 0;
+};
+
 void hdrCacheKey(std::string& key, float width, const HeaderSpec& spec, std::vector<uint32_t>* itemKeys = nullptr) {
     key.clear();
     if (itemKeys)
         itemKeys->clear();
-    hdrKeyValue(key, width);
-    hdrKeyValue(key, monoTypeface().get());
+    HdrKeyRun head;
+    head << width << monoTypeface().get();
     for (uint32_t c :
          {kChipBg, kChipBorder, kMuted, kValue, kAccentMag, kArmRed, spec.background, spec.symbolColor, spec.pillColor})
-        hdrKeyValue(key, c);
-    hdrKeyValue(key, spec.bottomRule);
-    hdrKeyValue(key, spec.mirrored);
+        head << c;
+    head << spec.bottomRule << spec.mirrored;
+    head.addTo(key);
     hdrKeyText(key, spec.symbol);
     hdrKeyText(key, spec.subtitle);
     hdrKeyText(key, spec.pillText);
@@ -276,13 +291,10 @@ void hdrCacheKey(std::string& key, float width, const HeaderSpec& spec, std::vec
         itemKeys->push_back(uint32_t(key.size()));
     for (int i = 0; i < spec.itemCount && spec.items; ++i) {
         const HeaderItem& item = spec.items[i];
-        hdrKeyValue(key, item.id);
-        hdrKeyValue(key, item.kind);
-        hdrKeyValue(key, item.color);
-        hdrKeyValue(key, item.clickable);
-        hdrKeyValue(key, item.leftColor);
-        hdrKeyValue(key, item.rightColor);
-        hdrKeyValue(key, item.rightSelected);
+        HdrKeyRun values;
+        values << item.id << item.kind << item.color << item.clickable << item.leftColor << item.rightColor
+               << item.rightSelected;
+        values.addTo(key);
         hdrKeyText(key, item.text);
         hdrKeyText(key, item.leftText);
         hdrKeyText(key, item.rightText);

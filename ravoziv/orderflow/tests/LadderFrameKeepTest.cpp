@@ -1068,6 +1068,76 @@ TEST_F(LadderFrameKeepTest, APrintPaintsEachCellOfItsRowsOnce) {
     }
 }
 
+// Prints that bounce between the bid and the ask move the anchor to and fro, and with it the
+// fade of every row five to thirty rows away. A row that turns back to a fade it showed before,
+// nothing else in it changed, is laid back as it was painted then; a row whose size changed
+// meanwhile, a third anchor or a new theme paint the rows anew. Every frame equals the frame a
+// ladder draws whole.
+TEST_F(LadderFrameKeepTest, ARowFadedBackToAnEarlierAnchorEqualsTheRowPaintedWhole) {
+    struct Step {
+        const char* what;
+        double price;
+        bool buy;
+        double farBid;  // the size resting at 4998.00, eight rows below the bid (0: as it stands)
+        int theme;      // 1 light, 2 dark, 0 as it stands
+        bool laysBack;  // whether rows are laid back rather than painted
+    };
+    const Step steps[] = {
+        {"a sell at the bid", 5000.00, false, 0, 0, false},
+        {"a buy at the ask: the rows are faded anew", 5000.25, true, 0, 0, false},
+        {"back at the bid", 5000.00, false, 0, 0, true},
+        {"back at the ask", 5000.25, true, 0, 0, true},
+        {"back at the bid as a faded row's size changes", 5000.00, false, 41, 0, true},
+        {"back at the ask, that row painted under the new size", 5000.25, true, 0, 0, true},
+        {"back at the bid, that row laid back with its new size", 5000.00, false, 0, 0, true},
+        {"a buy two rows through the ask: a third anchor", 5000.75, true, 0, 0, false},
+        {"back at the bid, faded as before the third anchor", 5000.00, false, 0, 0, true},
+        {"at the ask in a dark theme", 5000.25, true, 0, 2, false},
+        {"back at the bid", 5000.00, false, 0, 0, false},
+        {"back at the ask", 5000.25, true, 0, 0, true},
+        {"a size changing with nothing printed", 0, false, 43, 0, false},
+        {"back at the bid", 5000.00, false, 0, 0, true},
+    };
+    for (const QSize size : {QSize(420, 860), QSize(1400, 560)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        fixedNowMsRef() = kT0;
+        applyPalettes(false);
+        freshBook();
+        std::unique_ptr<DomV2Window> kept = ladderOfSize(size.width(), size.height());
+        std::unique_ptr<DomV2Window> whole = ladderOfSize(size.width(), size.height());
+        for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+            send(*ladder);
+            ASSERT_TRUE(ladder->renderRasterFrame());
+        }
+        int64_t now = kT0;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            now += 60; // past the 50 ms a new scale waits
+            fixedNowMsRef() = now;
+            if (step.theme)
+                applyPalettes(step.theme == 1);
+            if (step.farBid > 0)
+                bids[4998.00] = step.farBid;
+            for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+                if (step.price > 0)
+                    ladder->ingestTrade(QStringLiteral("ES"), step.price, 1, step.buy);
+                send(*ladder);
+            }
+            ASSERT_TRUE(kept->renderRasterFrame());
+            whole->forgetKeptFrame();
+            ASSERT_TRUE(whole->renderRasterFrame());
+            EXPECT_EQ(pixelsApart(kept->rasterImage(), whole->rasterImage()), 0)
+                << "pixels of the kept frame that the whole frame draws otherwise";
+            if (step.laysBack)
+                EXPECT_GT(kept->rowsLaidBackLastFrame(), kept->rowsPaintedLastFrame())
+                    << "rows the anchor faded back painted again: " << kept->rowsPaintedLastFrame()
+                    << " painted, " << kept->rowsLaidBackLastFrame() << " laid back";
+            else
+                EXPECT_EQ(kept->rowsLaidBackLastFrame(), 0) << "rows laid back that were not kept as they show";
+        }
+    }
+}
+
 // A new scale comes to the rows at most every 50 ms: a print that brings one sooner leaves the
 // rows as they were in its frame. When the wait ends the ladder's clock asks for the frame that
 // shows the print, though nothing else changes; that frame equals the frame drawn whole.

@@ -13,6 +13,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace quorvane;
@@ -166,5 +167,96 @@ TEST(LadderHeaderStrip, AChipReadingAnewAtItsWidthIsDrawnInItsSlotAlone) {
         EXPECT_EQ(kept.slotsDrawn() - before, c.inSlot) << "pictures drawn in one chip's slot";
         LadderHeaderStrip fresh;
         EXPECT_TRUE(frame == paintFrame(fresh, in, kBookAt + c.age, 0, false)) << "the strip reads otherwise";
+    }
+}
+
+// A kept frame says where the strip's pixels changed since the frame before: one rectangle for
+// each band of eight rows that holds a changed pixel, from its first changed column to its last.
+// A rectangle that falls short leaves stale pixels on the ladder; one that reaches too far draws
+// more than changed. The strip's width is no multiple of eight, and the chips that turn stand
+// at its right end and within it.
+TEST(LadderHeaderStrip, AKeptFrameTellsExactlyWhereTheStripsPixelsChanged) {
+    applyTheme(Theme::Dark);
+    applyDomPalette(false);
+    hdr::applyHeaderPalette(false);
+    const QString symbol = QStringLiteral("ES"), mode = QStringLiteral("PAPER");
+    LadderHeaderInputs in;
+    in.symbol = &symbol;
+    in.tradeModeLabel = &mode;
+    in.hasBook = true;
+    in.lastBookChangeMs = kBookAt;
+    in.tradingUiEnabled = true;
+    in.slTicks = 8;
+    in.tpTicks = 12;
+    constexpr int kWidth = 597;
+    // The strip's own picture at a frame, with the rectangles its kept key reported.
+    const auto frame = [&](LadderHeaderStrip& strip, int64_t now, std::vector<QRect>& changed) {
+        QImage image(kWidth, 22, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        sk_sp<SkSurface> surface =
+            SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(kWidth, 22), image.bits(), size_t(image.bytesPerLine()));
+        strip.prepare(float(kWidth), now, in);
+        changed.clear();
+        strip.keptKey(changed);
+        strip.paintPrepared(surface->getCanvas());
+        surface->endPainting();
+        return image;
+    };
+    // The same, found a pixel at a time.
+    const auto differing = [](const QImage& a, const QImage& b) {
+        std::vector<QRect> out;
+        for (int top = 0; top < a.height(); top += 8) {
+            int x0 = a.width(), x1 = -1;
+            for (int y = top; y < std::min(top + 8, a.height()); ++y)
+                for (int x = 0; x < a.width(); ++x)
+                    if (a.pixel(x, y) != b.pixel(x, y)) {
+                        x0 = std::min(x0, x);
+                        x1 = std::max(x1, x);
+                    }
+            if (x1 >= x0)
+                out.push_back(QRect(x0, top, x1 - x0 + 1, std::min(8, a.height() - top)));
+        }
+        return out;
+    };
+    const QString otherSymbol = QStringLiteral("NQ");
+    struct Case {
+        const char* what;
+        int64_t age;
+        int qty;
+        bool follow;
+        int group;
+        bool armed;
+        const QString* symbol;
+    };
+    const Case cases[] = {
+        {"steady", 300, 2, true, 1, false, &symbol},
+        {"the age a tenth on", 400, 2, true, 1, false, &symbol},
+        {"the age turning amber", 2600, 2, true, 1, false, &symbol},
+        {"the age back to a picture kept before", 400, 2, true, 1, false, &symbol},
+        {"the quantity one more", 400, 3, true, 1, false, &symbol},
+        {"the quantity wider", 400, 12, true, 1, false, &symbol},
+        {"the rightmost chip turns", 400, 12, false, 1, false, &symbol},
+        {"the age and the rightmost chip at once", 1500, 12, true, 1, false, &symbol},
+        {"the grouping's figure and colour", 1500, 12, true, 4, false, &symbol},
+        {"armed", 1500, 12, true, 4, true, &symbol},
+        {"another symbol at the left end", 1500, 12, true, 4, true, &otherSymbol},
+        {"the age turning red", 5100, 12, true, 4, true, &otherSymbol},
+        {"steady again", 5100, 12, true, 4, true, &otherSymbol},
+    };
+    LadderHeaderStrip strip;
+    std::vector<QRect> changed;
+    in.tradeQty = 2;
+    QImage shown = frame(strip, kBookAt + 300, changed);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        in.tradeQty = c.qty;
+        in.followPrice = c.follow;
+        in.tickGroup = c.group;
+        in.armed = c.armed;
+        in.symbol = c.symbol;
+        const QImage now = frame(strip, kBookAt + c.age, changed);
+        const std::vector<QRect> expected = differing(shown, now);
+        EXPECT_EQ(changed, expected);
+        shown = now;
     }
 }
