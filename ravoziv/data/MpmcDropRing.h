@@ -186,16 +186,14 @@ public:
     // being read by a stalled consumer, or still being written by a stalled producer, the new
     // element is the one given up instead. Returns how many elements were lost: 0 or 1, and 2
     // only when a concurrent producer took the room this push had just made.
-    // The owner copies the element a word at a time, as the single-producer rings do. Once the
-    // ring is shared it is copied as it stands: the claim's locked instruction has already waited
-    // for the caller's stores to reach the cache, so reading them back word by word would only add
-    // instructions.
+    // The element is copied a word at a time, as the single-producer rings copy it, whoever owns
+    // the ring (see copyIntoSlot). The claim's locked instruction does not spare a shared push the
+    // wait for the caller's stores: copied as it stood, in 16-byte moves, a shared push spent more
+    // than half its time on the first of those moves after the claim, and took a quarter longer
+    // than the owner's push.
     uint64_t pushDropOldest(const T& value) noexcept {
         return asProducer([&](auto owned) noexcept {
-            if constexpr (decltype(owned)::value)
-                return emplaceAs<true>([&value](T& cell) noexcept { copyIntoSlot(cell, value); });
-            else
-                return emplaceAs<false>([&value](T& cell) noexcept { cell = value; });
+            return emplaceAs<decltype(owned)::value>([&value](T& cell) noexcept { copyIntoSlot(cell, value); });
         });
     }
 
@@ -507,10 +505,7 @@ private:
             }
         }
         const CellRef cell = cellAt(pos);
-        if constexpr (kOwned)
-            copyIntoSlot(cell.value, value);
-        else
-            cell.value = value;
+        copyIntoSlot(cell.value, value);
         cell.seq.store(pos + 1);
         if constexpr (kOwned)
             notePublished(pos, pos + 1);
