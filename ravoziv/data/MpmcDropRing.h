@@ -183,9 +183,9 @@ public:
     // only when a concurrent producer took the room this push had just made.
     // The element is copied a word at a time, as the single-producer rings copy it, whoever owns
     // the ring (see copyIntoSlot). The claim's locked instruction does not spare a shared push the
-    // wait for the caller's stores: copied as it stood, in 16-byte moves, a shared push spent more
-    // than half its time on the first of those moves after the claim, and took a quarter longer
-    // than the owner's push.
+    // wait for the caller's stores: copied as it stood, in 16-byte moves, the first of those moves
+    // after the claim drew more than half the samples of a loop of shared pushes and run pops, and
+    // a shared push and pop took a quarter longer than the owner's.
     uint64_t pushDropOldest(const T& value) noexcept {
         return asProducer([&](auto owned) noexcept {
             return emplaceAs<decltype(owned)::value>([&value](T& cell) noexcept { copyIntoSlot(cell, value); });
