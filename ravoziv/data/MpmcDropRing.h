@@ -149,14 +149,9 @@ public:
             // Every written cell of a stretch holds the same word (see Seqs). The cells an owner
             // has said are written need no look; the scan goes on from the first one it has not.
             const uint64_t written = pos + 1 - start;
-            size_t n = knownWritten(pos, max);
-            while (n < first && seqs.word(start + n) == written)
-                ++n;
-            if (n >= first) {
-                const uint64_t writtenAtFront = pos + first + 1;
-                while (n < max && seqs.word(n - first) == writtenAtFront)
-                    ++n;
-            }
+            size_t n = seqs.sameFrom(start, knownWritten(pos, max), first, written);
+            if (n >= first)
+                n = first + seqs.sameFrom(0, n - first, max - first, pos + first + 1);
             if (n == 0) {
                 if (static_cast<int64_t>(seqs.word(start) - written) < 0)
                     return 0; // empty, or the producer of this slot has not finished writing
@@ -186,16 +181,14 @@ public:
     // being read by a stalled consumer, or still being written by a stalled producer, the new
     // element is the one given up instead. Returns how many elements were lost: 0 or 1, and 2
     // only when a concurrent producer took the room this push had just made.
-    // The owner copies the element a word at a time, as the single-producer rings do. Once the
-    // ring is shared it is copied as it stands: the claim's locked instruction has already waited
-    // for the caller's stores to reach the cache, so reading them back word by word would only add
-    // instructions.
+    // The element is copied a word at a time, as the single-producer rings copy it, whoever owns
+    // the ring (see copyIntoSlot). The claim's locked instruction does not spare a shared push the
+    // wait for the caller's stores: copied as it stood, in 16-byte moves, the first of those moves
+    // after the claim drew more than half the samples of a loop of shared pushes and run pops, and
+    // a shared push and pop took a quarter longer than the owner's.
     uint64_t pushDropOldest(const T& value) noexcept {
         return asProducer([&](auto owned) noexcept {
-            if constexpr (decltype(owned)::value)
-                return emplaceAs<true>([&value](T& cell) noexcept { copyIntoSlot(cell, value); });
-            else
-                return emplaceAs<false>([&value](T& cell) noexcept { cell = value; });
+            return emplaceAs<decltype(owned)::value>([&value](T& cell) noexcept { copyIntoSlot(cell, value); });
         });
     }
 
@@ -507,10 +500,7 @@ private:
             }
         }
         const CellRef cell = cellAt(pos);
-        if constexpr (kOwned)
-            copyIntoSlot(cell.value, value);
-        else
-            cell.value = value;
+        copyIntoSlot(cell.value, value);
         cell.seq.store(pos + 1);
         if constexpr (kOwned)
             notePublished(pos, pos + 1);
@@ -609,13 +599,9 @@ private:
             size_t free = 0;
             if constexpr (kOwned)
                 free = knownFree(pos, want);
-            while (free < first && seqs.word(start + free) == freeWord)
-                ++free;
-            if (free >= first) {
-                const uint64_t freeAtFront = pos + first;
-                while (free < want && seqs.word(free - first) == freeAtFront)
-                    ++free;
-            }
+            free = seqs.sameFrom(start, free, first, freeWord);
+            if (free >= first)
+                free = first + seqs.sameFrom(0, free - first, want - first, pos + first);
             if (free == 0) {
                 // Full, or other producers have moved on: one element the way a single push goes.
                 auto one = [&fillOne, done](T& cell) noexcept { fillOne(cell, done); };
@@ -781,6 +767,25 @@ private:
         Seq operator[](size_t i) const noexcept { return {words + i, i}; }
         uint64_t word(size_t i) const noexcept { return __atomic_load_n(words + i, __ATOMIC_ACQUIRE); }
         void setWord(size_t i, uint64_t w) const noexcept { __atomic_store_n(words + i, w, __ATOMIC_RELEASE); }
+        // Where the words from `i + k` on first differ from `w`, `k` below `end` (`end` if none does
+        // before it; `k` itself if it is not below `end`). Four words a round with one test: a scan
+        // of a run's cells one word a round spends more on its tests and count than on the loads.
+        // A round that finds a word other than `w` is looked at again word by word, so the stretch
+        // found holds `w` throughout.
+        [[gnu::always_inline]] size_t sameFrom(size_t i, size_t k, size_t end, uint64_t w) const noexcept {
+            for (; k + 4 <= end; k += 4) {
+                const uint64_t* const p = words + i + k;
+                const uint64_t other = (__atomic_load_n(p, __ATOMIC_ACQUIRE) ^ w) |
+                                       (__atomic_load_n(p + 1, __ATOMIC_ACQUIRE) ^ w) |
+                                       (__atomic_load_n(p + 2, __ATOMIC_ACQUIRE) ^ w) |
+                                       (__atomic_load_n(p + 3, __ATOMIC_ACQUIRE) ^ w);
+                if (other != 0)
+                    break;
+            }
+            while (k < end && word(i + k) == w)
+                ++k;
+            return k;
+        }
         // The `n` words from `i` on, in order, four stores a round: a loop of one store a round
         // spends more on its count than on the store.
         [[gnu::always_inline]] void setWords(size_t i, size_t n, uint64_t w) const noexcept {

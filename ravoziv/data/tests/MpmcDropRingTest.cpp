@@ -677,6 +677,46 @@ TEST(MpmcDropRing, AnOwnerAgainLeavesACellStillBeingWrittenUnreadAndAllAfterIt) 
     }
 }
 
+// On a shared ring a run pop finds how far the cells are written by their words alone: it takes
+// every element before a cell still being written and none from there on, wherever that cell
+// stands in the run (each place in a stretch, the first cell after the slots' end) and whatever is
+// written after it; once the cell is written the rest comes out in order.
+TEST(MpmcDropRing, ARunPopOnASharedRingStopsAtTheFirstCellStillBeingWritten) {
+    constexpr uint64_t kCapacity = 16, kAfter = 3;
+    for (const uint64_t lead : {uint64_t(0), uint64_t(5), uint64_t(12)}) {
+        for (uint64_t before = 0; before <= 11; ++before) {
+            SCOPED_TRACE("run from cell " + std::to_string(lead) + ", " + std::to_string(before) +
+                         " written before the cell being written");
+            U64DropRing ring(kCapacity);
+            const uint64_t used = sharedByTwoThreads(ring);
+            // Moves the read position to cell `lead`.
+            for (uint64_t i = used; i < kCapacity + lead; ++i)
+                ring.pushDropOldest(i);
+            takeRunsOfRing(ring);
+            for (uint64_t i = 0; i < before; ++i)
+                ASSERT_EQ(ring.pushDropOldest(100 + i), 0u);
+            std::latch claimed(1), go(1);
+            std::thread writer([&] {
+                EXPECT_EQ(ring.emplaceDropOldest([&](uint64_t& cell) noexcept {
+                    claimed.count_down();
+                    go.wait();
+                    cell = 100 + before;
+                }),
+                          0u);
+            });
+            claimed.wait();
+            for (uint64_t i = 1; i <= kAfter; ++i)
+                ASSERT_EQ(ring.pushDropOldest(100 + before + i), 0u);
+            uint64_t run[kCapacity];
+            const size_t n = ring.tryPopBatch(run, kCapacity);
+            EXPECT_EQ(std::vector<uint64_t>(run, run + n), valuesFrom(100, before));
+            go.count_down();
+            writer.join();
+            EXPECT_EQ(takeRunsOfRing(ring), valuesFrom(100 + n, before + 1 + kAfter - n));
+        }
+    }
+}
+
 // Two producers on a small ring whose every spell is one push, so the ring changes hands between
 // them all the time: taken back by a shared push, owned again after a push alone, taken back
 // again, often while the other is in the middle of a push of its own, or preempted between

@@ -1834,6 +1834,28 @@ TEST(TickEvent, ACopiedInEventArrivesWithEveryMemberThroughEachRing) {
              EXPECT_EQ(r.tryPopBatch(out, 2), 2u);
              return out[1];
          }},
+        // Taken back by a second producer, the ring copies in as one of several, by both pushes.
+        {"MpmcDropRing shared, over the oldest", [&] {
+             MpmcDropRing<TickEvent> r(2);
+             r.pushDropOldest(stale);
+             std::thread([&] { r.pushDropOldest(stale); }).join();
+             EXPECT_FALSE(r.ownedByOneProducer());
+             r.pushDropOldest(sent);
+             TickEvent out[2];
+             EXPECT_EQ(r.tryPopBatch(out, 2), 2u);
+             return out[1];
+         }},
+        {"MpmcDropRing shared, tryPush", [&] {
+             MpmcDropRing<TickEvent> r(2);
+             r.pushDropOldest(stale);
+             std::thread([&] { r.pushDropOldest(stale); }).join();
+             EXPECT_FALSE(r.ownedByOneProducer());
+             TickEvent out[2];
+             EXPECT_EQ(r.tryPopBatch(out, 2), 2u);
+             EXPECT_TRUE(r.tryPush(sent));
+             EXPECT_EQ(r.tryPopBatch(out, 2), 1u);
+             return out[0];
+         }},
         {"SpscQueue", [&] {
              SpscQueue<TickEvent> q(2);
              TickEvent out;
