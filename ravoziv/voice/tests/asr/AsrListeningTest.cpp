@@ -494,10 +494,11 @@ TEST(AsrWakeGrammar, ANearMissThatPartsFromTheNameAfterItsVowelIsRefused) {
 #endif
 
 #if defined(QUORVANE_ASR_SPEECH)
-// The name in voices the wake grammar hears it in but the onset check refused: in a fast voice
-// the loop hears no W after the K's burst, only the vowel the rounding lips make ("K UW L OW"),
-// and took the L after it for the onset of "hey core vane". After the same history as the near
-// misses above, the name wakes.
+// The name in a voice the wake grammar hears it in but the onset check refused: in this fast
+// voice the loop hears no W after the K's burst, only the vowel the rounding lips make ("K UW L
+// OW"), and the check read the L after it as the onset of "hey core vane", or, with the end of
+// "hey" heard before the K, the K as a burst past the name's vowel. After the same history as
+// the near misses above, the name wakes.
 TEST(AsrWakeGrammar, TheNameWhoseWTheLoopHeardAsAVowelWakes) {
     speechkit::Speaker speaker{QStringLiteral(QUORVANE_SPEECH_CACHE)};
     const speechkit::Voice voices[] = {
