@@ -118,6 +118,11 @@ const std::vector<std::string>& nearMisses() {
     return words;
 }
 
+// A stop's burst of breath, the sound the name's K is heard as.
+bool isBurst(const std::string& p) {
+    return p == "P" || p == "T" || p == "K" || p == "B" || p == "D" || p == "G";
+}
+
 bool isVowel(const std::string& p) {
     static const std::set<std::string> vowels{"AA", "AE", "AH", "AO", "AW", "AY", "EH", "ER",
                                               "EY", "IH", "IY", "OW", "OY", "UH", "UW"};
@@ -219,7 +224,8 @@ bool callsTheTerminal(const std::string& hyp) {
     return std::find(ws.begin(), ws.end(), kWakeName) != ws.end();
 }
 
-bool opensAsTheName(const std::vector<std::string>& phones) {
+bool opensAsTheName(const std::vector<std::string>& heard) {
+    std::vector<std::string> phones = heard;
     const auto pause = [](const std::string& p) { return p.empty() || p == "SIL" || p[0] == '+'; };
     // The name's K is a burst of breath: the loop hears it as a stop, as the hiss of its release
     // or, when it loses the burst into the W, as the W itself. It never hears it as a sound made
@@ -235,15 +241,23 @@ bool opensAsTheName(const std::vector<std::string>& phones) {
             return false;
         break;
     }
+    // Where the loop heard no W, it may have heard the lips rounding after the K's burst as the
+    // vowel they make, a UW straight after a burst: that UW is the name's W, and the L after it
+    // its R ("K UW L OW", "T EH IH K UW L OW" with the end of "hey" before it, a fast voice's
+    // name, refused as a word whose second consonant is an L). No word that only sounds like the
+    // name has been heard so.
+    if (std::find(phones.begin(), phones.end(), "W") == phones.end())
+        for (size_t i = onset; i + 1 < phones.size(); ++i)
+            if (isBurst(phones[i]) && phones[i + 1] == "UW") {
+                phones[i + 1] = "W";
+                break;
+            }
     // The K's release is a hiss, and the loop may hear it as an S or a Z after the burst, or as
     // the burst itself; but a hiss followed by a burst is the S of "squ-" before its K ("hey
     // squall vane", "hey squaw vane"), which the wake grammar alone took for the name: a hiss that
     // opens the word, a Z (the hiss voiced on from the vowel before) or an S before a voiceless
     // burst. The name's own hiss goes on into the glide, a vowel or a nasal, or at most into the
     // voiced G the loop hears for the lips closing on the W ("G S G W").
-    const auto stop = [](const std::string& p) {
-        return p == "P" || p == "T" || p == "K" || p == "B" || p == "D" || p == "G";
-    };
     std::vector<std::string> cluster;
     bool quietAfterTheBurst = false;
     size_t glide = onset;
@@ -268,7 +282,7 @@ bool opensAsTheName(const std::vector<std::string>& phones) {
     for (size_t i = 0; i + 1 < cluster.size(); ++i) {
         const std::string& next = cluster[i + 1];
         const bool voiceless = next == "P" || next == "T" || next == "K";
-        if ((cluster[i] == "Z" || (cluster[i] == "S" && i == 0)) && stop(next))
+        if ((cluster[i] == "Z" || (cluster[i] == "S" && i == 0)) && isBurst(next))
             return false;
         if (cluster[i] == "S" && voiceless)
             return false;

@@ -79,7 +79,9 @@ bool callsTheTerminal(const std::string& hyp);
 // consonant but an L, an R or a breath ("hey swan vane" as "K L W AO N", "hey quad vane" as "K W
 // AA D"). The name's R is heard there as an L, an R or a second vowel, and its V as a D, a G, or as
 // a nasal or a V only after those. A consonant straight after the W means the W stood for the
-// vowel too ("K W L F"), and the reading starts from it.
+// vowel too ("K W L F"), and the reading starts from it. Where the loop heard no W, a UW straight
+// after a burst is the W heard as the vowel the rounding lips make ("K UW L OW"), and is read as
+// the W.
 bool opensAsTheName(const std::vector<std::string>& phones);
 
 // Lower case, letters, digits and apostrophes; anything else separates words.

@@ -514,6 +514,11 @@ TEST(AsrWakeOnset, RealPhonesKeepTheNameAndRefuseWhatOnlySoundsLikeIt) {
         {"hey swore vane (en+f2@175, after a command)", "HH EH AY IY S W AA L AH V V R", false},
         {"Hey Quorvane (en-029+f3@168, after a command)", "IY EY K N W AO L HH M", true},
         {"Hey Quorvane (en-gb-scotland@160, onset)", "IY K G W AA L D L", true},
+        // No W heard, but a UW straight after the burst: the lips rounding for the W, then the R
+        // heard as an L. The words heard with an L after their onset (above) have no such vowel
+        // before it.
+        {"Hey Quorvane (en-gb-x-rp+m5@205, onset)", "K UW L OW", true},
+        {"Hey Quorvane (en-gb-x-rp+m5@205, after a command)", "T EH IH K UW L OW L R M AH", true},
     };
     for (const auto& c : cases) {
         std::vector<std::string> phones;

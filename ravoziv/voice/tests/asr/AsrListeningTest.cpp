@@ -493,6 +493,38 @@ TEST(AsrWakeGrammar, ANearMissThatPartsFromTheNameAfterItsVowelIsRefused) {
 }
 #endif
 
+#if defined(QUORVANE_ASR_SPEECH)
+// The name in a voice the wake grammar hears it in but the onset check refused: in this fast
+// voice the loop hears no W after the K's burst, only the vowel the rounding lips make ("K UW L
+// OW"), and the check read the L after it as the onset of "hey core vane", or, with the end of
+// "hey" heard before the K, the K as a burst past the name's vowel. After the same history as
+// the near misses above, the name wakes.
+TEST(AsrWakeGrammar, TheNameWhoseWTheLoopHeardAsAVowelWakes) {
+    speechkit::Speaker speaker{QStringLiteral(QUORVANE_SPEECH_CACHE)};
+    const speechkit::Voice voices[] = {
+        {"en-gb-x-rp+m5", 205},
+        {"en-gb-x-rp+m5", 205, 1},
+    };
+    const std::vector<float> room = speaker.say(QStringLiteral("open watchlist"), {"en-us", 175});
+    ASSERT_FALSE(room.empty()) << speaker.error().toStdString();
+    for (const speechkit::Voice& voice : voices) {
+        const std::string in =
+            voice.name.toStdString() + "@" + std::to_string(voice.wpm) + " take " + std::to_string(voice.take);
+        const std::vector<float> name = speaker.say(QStringLiteral("Hey Quorvane"), voice);
+        ASSERT_FALSE(name.empty()) << speaker.error().toStdString();
+        listeningtest::Decoders d;
+        ASSERT_TRUE(d.general && d.commands.ok()) << "the model loads";
+        ASSERT_TRUE(d.commands.hasPhoneLoop()) << "the onset check's loop is built";
+        asrgrammar::Utterance u(d.general);
+        listeningtest::say(u, d, room);
+        const asrgrammar::Utterance::Result r = listeningtest::say(u, d, name);
+        EXPECT_TRUE(asrgrammar::callsTheTerminal(r.wake)) << in << ": the wake grammar heard \"" << r.wake << "\"";
+        EXPECT_TRUE(r.woke) << in << ": the wake grammar heard \"" << r.wake << "\", the phones \"" << r.nameSounds
+                            << "\"";
+    }
+}
+#endif
+
 #if defined(QUORVANE_ASR_SPEECH) && defined(QUORVANE_PS_INTERNALS_5PREALPHA) && defined(__linux__)
 namespace listeningtest {
 
