@@ -242,7 +242,7 @@ TrendLayout layOutTrendPanel(const ChartTheme& theme, const sk_sp<SkTypeface>& t
 
 } // namespace
 
-uint64_t trendArchitectPanelKey(const ChartTheme& theme, const studies::TrendArchitectPanel& panel) {
+uint64_t trendArchitectPanelKey(const ChartTheme& theme, const studies::TrendArchitectPanel& panel, size_t rows) {
     if (!panel.valid)
         return 0;
     // Keyed on the English words and the language they are shown in: a text is the same while
@@ -263,13 +263,18 @@ uint64_t trendArchitectPanelKey(const ChartTheme& theme, const studies::TrendArc
             std::snprintf(buf, sizeof buf, format, a, b, c);
             return hashed(buf, std::strlen(buf));
         }
+        size_t left = SIZE_MAX;
         void add(Text label, Text value, uint32_t color, bool header) {
+            if (left == 0)
+                return;
+            --left;
             key.add(label).add(value).add(color).flag(header, 0x48);
         }
-    } rows;
-    rows.key.add(uint64_t(qHash(currentLocale(), 0)));
-    trendRowsTo(theme, panel, rows);
-    const FrameKey& key = rows.key;
+    } keyed;
+    keyed.left = rows;
+    keyed.key.add(uint64_t(qHash(currentLocale(), 0)));
+    trendRowsTo(theme, panel, keyed);
+    const FrameKey& key = keyed.key;
     return key.h == 0 ? 1 : key.h;
 }
 
