@@ -140,7 +140,13 @@ int visiblyDifferingPixels(const QImage& a, const QImage& b, QRect area, int lev
 
 class ChartCanvasV3Test : public ::testing::Test {
 protected:
-    void SetUp() override { SnapshotStore::instance().clear(); }
+    // Each test starts from the text pieces a fresh chart has, none: the pieces earlier tests
+    // left would fill the cache to its bound and have it dropped in the middle of a test that
+    // counts the texts laid from them.
+    void SetUp() override {
+        SnapshotStore::instance().clear();
+        dropChartTextPieces();
+    }
     void TearDown() override { SnapshotStore::instance().clear(); }
 
     // A chart of `n` one-minute ES bars at the test clock, sized and with a frame prepared.
