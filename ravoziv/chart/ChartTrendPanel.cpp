@@ -15,6 +15,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -154,20 +156,33 @@ void trendRowsTo(const ChartTheme& t, const studies::TrendArchitectPanel& p, Row
     trendRow("Length Adjustment", out.ints(d >= 1 ? "+%d" : "%d", d), d > 0 ? t.fg : d == 0 ? t.fgMuted : softUp);
 }
 
+// The first `cap` rows' texts: a table in a corner shows the rows its height holds, and the
+// rows after them are neither translated nor written.
 struct TrendRowTexts {
     using Text = QByteArray;
     std::vector<TrendRow> rows;
-    static Text word(const char* english) { return trendTr(english); }
-    static Text number(const char* format, double a, double b = 0, double c = 0) { return trendNum(format, a, b, c); }
-    static Text ints(const char* format, int a, int b = 0, int c = 0) { return trendInts(format, a, b, c); }
+    size_t cap = SIZE_MAX;
+    bool full() const { return rows.size() >= cap; }
+    Text word(const char* english) const { return full() ? Text() : trendTr(english); }
+    Text number(const char* format, double a, double b = 0, double c = 0) const {
+        return full() ? Text() : trendNum(format, a, b, c);
+    }
+    Text ints(const char* format, int a, int b = 0, int c = 0) const {
+        return full() ? Text() : trendInts(format, a, b, c);
+    }
     void add(Text label, Text value, uint32_t color, bool header) {
+        if (full())
+            return;
+        ++trendRowsWritten;
         rows.push_back({std::move(label), std::move(value), color, header});
     }
+    static inline uint64_t trendRowsWritten = 0;
 };
 
-std::vector<TrendRow> trendRows(const ChartTheme& t, const studies::TrendArchitectPanel& p) {
+std::vector<TrendRow> trendRows(const ChartTheme& t, const studies::TrendArchitectPanel& p, size_t cap) {
     TrendRowTexts texts;
-    texts.rows.reserve(32);
+    texts.cap = cap;
+    texts.rows.reserve(std::min<size_t>(cap, 32));
     trendRowsTo(t, p, texts);
     return std::move(texts.rows);
 }
@@ -198,15 +213,17 @@ TrendLayout layOutTrendPanel(const ChartTheme& theme, const sk_sp<SkTypeface>& t
     out.font.setEdging(SkFont::Edging::kAntiAlias);
     const float spacing = out.font.getMetrics(&out.metrics);
     const float L = out.step = std::max(spacing + 3, 15.0f);
-    std::vector<TrendRow> rows = trendRows(theme, panel);
-    if (collapsed && rows.size() > 1)
-        rows.resize(1);
     // Over a chart the box keeps to its corner: at most its share of the plot's height, so the
     // candles below stay the chart's, and no wider than the room (a narrow chart beside the ladder,
     // or the room left of the session statistics). A row that does not fit either way ends the
     // table there: rows are dropped from the end, never squeezed.
     const bool corner = maxShare < 1.0f;
     const float available = corner ? std::min(h - 12, maxShare * h) : std::max(h - 12, 60.0f);
+    // Every row takes at least a step of the height: no more than `fits` rows can be kept, and
+    // only those are written (collapsed, the title row alone).
+    const float room = (available - 6) / L;
+    const size_t fits = std::isnan(room) || room >= 64 ? SIZE_MAX : room > 0 ? size_t(room) + 1 : 1;
+    std::vector<TrendRow> rows = trendRows(theme, panel, collapsed ? 1 : fits);
     const float widthCap = std::max(w - 12, 120.0f);
     float used = 0;
     size_t keep = 0;
@@ -242,7 +259,9 @@ TrendLayout layOutTrendPanel(const ChartTheme& theme, const sk_sp<SkTypeface>& t
 
 } // namespace
 
-uint64_t trendArchitectPanelKey(const ChartTheme& theme, const studies::TrendArchitectPanel& panel) {
+uint64_t trendPanelRowsWritten() { return TrendRowTexts::trendRowsWritten; }
+
+uint64_t trendArchitectPanelKey(const ChartTheme& theme, const studies::TrendArchitectPanel& panel, size_t rows) {
     if (!panel.valid)
         return 0;
     // Keyed on the English words and the language they are shown in: a text is the same while
@@ -263,13 +282,18 @@ uint64_t trendArchitectPanelKey(const ChartTheme& theme, const studies::TrendArc
             std::snprintf(buf, sizeof buf, format, a, b, c);
             return hashed(buf, std::strlen(buf));
         }
+        size_t left = SIZE_MAX;
         void add(Text label, Text value, uint32_t color, bool header) {
+            if (left == 0)
+                return;
+            --left;
             key.add(label).add(value).add(color).flag(header, 0x48);
         }
-    } rows;
-    rows.key.add(uint64_t(qHash(currentLocale(), 0)));
-    trendRowsTo(theme, panel, rows);
-    const FrameKey& key = rows.key;
+    } keyed;
+    keyed.left = rows;
+    keyed.key.add(uint64_t(qHash(currentLocale(), 0)));
+    trendRowsTo(theme, panel, keyed);
+    const FrameKey& key = keyed.key;
     return key.h == 0 ? 1 : key.h;
 }
 

@@ -4,6 +4,7 @@
 #include "render/canvas/SkRect.h"
 #include "render/canvas/SkRefCnt.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class SkCanvas;
@@ -30,9 +31,15 @@ SkRect trendArchitectPanelBox(const ChartTheme& theme, const sk_sp<SkTypeface>& 
                               float h, const studies::TrendArchitectPanel& panel, float maxShare = 1.0f,
                               bool collapsed = false);
 
+// How many of the panel's rows were written (translated and formatted) for its layouts: a
+// layout writes only the rows its room can hold (for tests and benchmarks).
+uint64_t trendPanelRowsWritten();
+
 // A key of the rows the panel shows (their words, figures and colours): two panels of one key are
-// drawn with the same pixels in the same box.
-uint64_t trendArchitectPanelKey(const ChartTheme& theme, const studies::TrendArchitectPanel& panel);
+// drawn with the same pixels in the same box. With `rows`, of its first `rows` rows alone: the
+// key of what a collapsed panel shows (its title row), which its figures never move.
+uint64_t trendArchitectPanelKey(const ChartTheme& theme, const studies::TrendArchitectPanel& panel,
+                                size_t rows = SIZE_MAX);
 
 // Where the chart puts the table: the room it was handed (as drawTrendArchitectPanel takes it)
 // and the box it takes there; an empty box where it finds no place.

@@ -35,6 +35,18 @@ uint64_t TrendTableLayer::rowsKey(const ChartLayerView& view) const {
     return m_rowsKey;
 }
 
+uint64_t TrendTableLayer::shownRowsKey(const ChartLayerView& view, const TrendTablePlace& place) const {
+    const uint64_t rows = rowsKey(view);
+    const studies::TrendArchitectPanel* panel = m_source.panel();
+    if (!place.folded || rows == 0 || !panel)
+        return rows;
+    if (m_titleFor != m_rowsFor || m_titleKey == 0) {
+        m_titleFor = m_rowsFor;
+        m_titleKey = trendArchitectPanelKey(*view.theme, *panel, 1);
+    }
+    return m_titleKey;
+}
+
 const TrendTablePlace& TrendTableLayer::landing(const studies::TrendArchitectPanel& panel, uint64_t rows) const {
     FrameKey decided;
     decided.add(rows).add(m_source.placeKey());
@@ -77,10 +89,10 @@ uint64_t TrendTableLayer::keptKey(const ChartLayerView& view) const {
     const studies::TrendArchitectPanel* panel = m_source.panel();
     if (rows == 0 || !panel)
         return 0;
-    landing(*panel, rows);
+    const TrendTablePlace& place = landing(*panel, rows);
     // The table is drawn in the chart's typeface, which the place's key does not name.
     FrameKey key;
-    key.add(rows).add(m_landingKey).addD(view.deviceScale).add(view.themeSignature);
+    key.add(shownRowsKey(view, place)).add(m_landingKey).addD(view.deviceScale).add(view.themeSignature);
     key.add(uint64_t(reinterpret_cast<uintptr_t>(monoTypeface().get())));
     return key.h == 0 ? 1 : key.h;
 }
@@ -101,6 +113,7 @@ void TrendTableLayer::dropCache() {
     m_image.reset();
     m_imageKey = 0;
     m_rowsKey = 0;
+    m_titleKey = 0;
     m_landingKey = 0;
     m_landingRoom = 0;
     m_landingPath.clear();

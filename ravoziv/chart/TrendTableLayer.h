@@ -66,6 +66,10 @@ public:
 
 private:
     uint64_t rowsKey(const ChartLayerView& view) const;
+    // The key of the rows the table shows where it lands: its title row alone when it lands
+    // folded (a narrow chart's table), every row otherwise. A folded table's picture stays as it
+    // is while the figures it does not show move print by print.
+    uint64_t shownRowsKey(const ChartLayerView& view, const TrendTablePlace& place) const;
     // Where the table lands for these rows, worked out again only when what decides it moved,
     // and a key of that place: the gamma plates it keeps clear of move with every level and
     // range, mostly far from the table, which then stays where it was.
@@ -74,6 +78,7 @@ private:
     Source& m_source;
     // The rows' key for the panel generation and theme it was read for.
     mutable uint64_t m_rowsFor = 0, m_rowsKey = 0;
+    mutable uint64_t m_titleFor = 0, m_titleKey = 0; // the title row's, likewise
     // The table's picture at the device's scale, at (m_imageX, m_imageY) in device pixels.
     QImage m_pixels;
     sk_sp<SkImage> m_image;

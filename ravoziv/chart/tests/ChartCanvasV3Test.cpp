@@ -24,6 +24,7 @@
 #include "chart/ChartStudies.h"
 #include "chart/ChartDrawingTools.h"
 #include "chart/ChartTheme.h"
+#include "chart/ChartTrendPanel.h"
 #include "chart/VolumeProfileLayer.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -139,7 +140,13 @@ int visiblyDifferingPixels(const QImage& a, const QImage& b, QRect area, int lev
 
 class ChartCanvasV3Test : public ::testing::Test {
 protected:
-    void SetUp() override { SnapshotStore::instance().clear(); }
+    // Each test starts from the text pieces a fresh chart has, none: the pieces earlier tests
+    // left would fill the cache to its bound and have it dropped in the middle of a test that
+    // counts the texts laid from them.
+    void SetUp() override {
+        SnapshotStore::instance().clear();
+        dropChartTextPieces();
+    }
     void TearDown() override { SnapshotStore::instance().clear(); }
 
     // A chart of `n` one-minute ES bars at the test clock, sized and with a frame prepared.
@@ -969,6 +976,88 @@ TEST_F(ChartCanvasV3Test, TheTrendTableFollowsThePrintsOverTheKeptBaseAndEachFra
         EXPECT_EQ(differingPixels(shown, whole, whole.rect()), 0) << "the frame is the scene drawn whole";
     }
     EXPECT_GE(table.redraws(), redrawsBefore + 2) << "the fold and the unfold drew the table anew";
+}
+
+// A Trend Architect table folded to its title row (by the trader, or where the desk's chart has
+// no room for more) shows none of its figures: prints that move them leave its picture as it
+// was, while unfolding it, or a print that moves the figures of the table unfolded, draws it
+// anew. Every frame is what a twin fed the same draws whole, its table kept from nothing.
+TEST_F(ChartCanvasV3Test, AFoldedTrendTableIsLeftAsItIsWhileTheFiguresItHidesMove) {
+    auto chart = loadedChart(400, QSize(360, 620));
+    auto twin = loadedChart(400, QSize(360, 620));
+    for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+        c->view().setPointerForTest(-1, -1);
+        c->studies().addStudy(QStringLiteral("trendarchitect"));
+        c->show();
+        ASSERT_TRUE(waitUntil([&] { return c->windowHandle() && c->windowHandle()->isExposed(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            c->repaint();
+            return !c->studies().trendPanelRect().isEmpty();
+        })) << "the table is drawn";
+    }
+    const TrendTableLayer& table = chart->layers().get<TrendTableLayer>();
+    const double low = chart->series().liveBar().formingBar().realLow,
+                 high = chart->series().liveBar().formingBar().realHigh;
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    // The key of every row the table holds, shown or not.
+    const auto figures = [&] {
+        const studies::TrendArchitectPanel* panel = chart->studies().shownTrendPanel();
+        return panel ? trendArchitectPanelKey(chart->chartTheme(), *panel) : 0;
+    };
+    enum class Drawn { Again, Not, AsFiguresMove };
+    const struct {
+        const char* what;
+        double price;
+        int fold; // 1 folds the table, -1 unfolds it, 0 leaves it
+        Drawn drawn;
+    } steps[] = {
+        {"the trader folds it", high + 1, 1, Drawn::Again},
+        {"a print above the bar", high + 3, 0, Drawn::Not},
+        {"one far below it", low - 6, 0, Drawn::Not},
+        {"back above it", high + 4, 0, Drawn::Not},
+        {"one further down", low - 9, 0, Drawn::Not},
+        {"the trader unfolds it", low - 9, -1, Drawn::Again},
+        {"a print while unfolded", high + 5, 0, Drawn::AsFiguresMove},
+        {"the trader folds it again", high + 5, 1, Drawn::Again},
+        {"a print below while folded", low - 10, 0, Drawn::Not},
+    };
+    int moved = 0; // prints that moved the figures of a folded table
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        const uint64_t before = table.redraws(), figured = figures();
+        for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+            if (s.fold != 0)
+                c->studies().setBoxFolded(ChartStudies::FoldingBox::TrendTable, s.fold > 0);
+            c->setLastTrades({TradeTick{QStringLiteral("ES"), s.price, 40, s.price > high, 0}});
+        }
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+        ASSERT_TRUE(waitUntil([&] { return !chart->framePacing().isRangeAnimating(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            twin->scene().renderSceneToImage();
+            return !twin->framePacing().isRangeAnimating();
+        }));
+        const bool figuresMoved = figures() != figured, drawn = table.redraws() > before;
+        if (s.drawn == Drawn::Not)
+            moved += figuresMoved;
+        const bool expected = s.drawn == Drawn::Again || (s.drawn == Drawn::AsFiguresMove && figuresMoved);
+        EXPECT_EQ(drawn, expected) << "the table " << (expected ? "was not" : "was") << " drawn anew ("
+                                   << (figuresMoved ? "" : "no ") << "figure moved)";
+        const QImage shown = window();
+        EXPECT_EQ(differingPixels(shown, chart->surface().pixels().convertToFormat(QImage::Format_RGB32), shown.rect()),
+                  0)
+            << "the window shows the frame composed";
+        twin->layers().get<TrendTableLayer>().dropCache();
+        twin->frameCaches().dropChromeImage();
+        const QImage straight = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fromImage = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+        const int apart =
+            std::min(differingPixels(shown, straight, shown.rect()), differingPixels(shown, fromImage, shown.rect()));
+        EXPECT_EQ(apart, 0) << "the frame is the chart drawn whole";
+    }
+    EXPECT_GE(moved, 3) << "the prints moved the folded table's figures";
 }
 
 // The gamma plates the Trend Architect table keeps clear of move with every level pushed and

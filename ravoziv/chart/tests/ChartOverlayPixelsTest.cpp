@@ -435,6 +435,57 @@ TEST_F(OverlayPixels, TrendPanelKeepsToItsBoxAndDropsRowsThatDoNotFit) {
     EXPECT_TRUE(hidden->studies().trendPanelRect().isEmpty());
 }
 
+// A layout writes (translates and formats) only the rows its room can hold: a table in a corner
+// shows the rows its share of the height holds, folded only its title row, and it was laid out
+// from every row's words twice a print on the desk. What it shows is what the rows written
+// show: the same box, and a row more of height shows a row more.
+TEST_F(OverlayPixels, ATrendPanelsLayoutWritesOnlyTheRowsItsRoomHolds) {
+    const ChartTheme& theme = ChartTheme::quorvane();
+    studies::TrendArchitectPanel panel;
+    panel.valid = true;
+    panel.delta = 79.6;
+    const auto written = [&](float w, float h, float share, bool folded, SkRect* box) {
+        const uint64_t before = trendPanelRowsWritten();
+        *box = trendArchitectPanelBox(theme, monoTypeface(), 8, 50, w, h, panel, share, folded);
+        return trendPanelRowsWritten() - before;
+    };
+    SkRect whole;
+    const uint64_t all = written(600, 900, 1.0f, false, &whole);
+    ASSERT_GT(all, 20u) << "the whole table writes every row";
+    const struct {
+        const char* what;
+        float w, h, share;
+        bool folded;
+        uint64_t most; // rows written at most
+    } rooms[] = {
+        {"the desk's narrow chart, folded", 300, 330, 0.5f, true, 1},
+        {"a wide chart, folded", 850, 400, 0.5f, true, 1},
+        {"a short corner", 600, 120, 0.5f, false, 5},
+        {"the desk's chart beside the ladder", 300, 330, 0.5f, false, 12},
+        {"a tall corner", 640, 700, 0.5f, false, all},
+    };
+    for (const auto& r : rooms) {
+        SCOPED_TRACE(r.what);
+        SkRect box;
+        const uint64_t rows = written(r.w, r.h, r.share, r.folded, &box);
+        EXPECT_LE(rows, r.most);
+        EXPECT_GE(rows, 1u);
+        ASSERT_FALSE(box.isEmpty());
+        // Drawn, it takes the box laid out.
+        QImage img(1000, 1000, QImage::Format_ARGB32_Premultiplied);
+        img.fill(0);
+        SkCanvas canvas(&img);
+        EXPECT_EQ(drawTrendArchitectPanel(&canvas, theme, monoTypeface(), 8, 50, r.w, r.h, panel, r.share, r.folded),
+                  box);
+        if (r.folded || rows == all)
+            continue;
+        // A room one row taller shows one more row: the rows left unwritten were ones it could not hold.
+        SkRect taller;
+        written(r.w, r.h + 2 * 15 / r.share, r.share, false, &taller);
+        EXPECT_GT(taller.height(), box.height()) << "a taller room shows more of the table";
+    }
+}
+
 // Every study the chrome draws over the plot shows on a frame that reuses the cached chrome as
 // on the frame that drew it.
 TEST_F(OverlayPixels, AFrameFromTheCachedChromeShowsTheStudyOverlaysOfAFreshOne) {
