@@ -149,6 +149,16 @@ protected:
     }
     void TearDown() override { SnapshotStore::instance().clear(); }
 
+    // Adds the Trend Architect study to a chart and shows it until the study's table is drawn.
+    static bool showsTrendTable(ChartCanvasV3* c) {
+        c->studies().addStudy(QStringLiteral("trendarchitect"));
+        c->show();
+        return waitUntil([&] { return c->windowHandle() && c->windowHandle()->isExposed(); }) && waitUntil([&] {
+                   c->repaint();
+                   return !c->studies().trendPanelRect().isEmpty();
+               });
+    }
+
     // A chart of `n` one-minute ES bars at the test clock, sized and with a frame prepared.
     std::unique_ptr<ChartCanvasV3> loadedChart(int n = 200, QSize size = QSize(900, 520)) {
         auto chart = std::make_unique<ChartCanvasV3>(&engine);
@@ -913,13 +923,7 @@ TEST_F(ChartCanvasV3Test, TheTrendTableFollowsThePrintsOverTheKeptBaseAndEachFra
     auto chart = loadedChart(400);
     auto twin = loadedChart(400);
     for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
-        c->studies().addStudy(QStringLiteral("trendarchitect"));
-        c->show();
-        ASSERT_TRUE(waitUntil([&] { return c->windowHandle() && c->windowHandle()->isExposed(); }));
-        ASSERT_TRUE(waitUntil([&] {
-            c->repaint();
-            return !c->studies().trendPanelRect().isEmpty();
-        })) << "the table is drawn";
+        ASSERT_TRUE(showsTrendTable(c)) << "the table is drawn";
     }
     const TrendTableLayer& table = chart->layers().get<TrendTableLayer>();
     const QRectF box = chart->studies().trendPanelRect();
@@ -987,13 +991,7 @@ TEST_F(ChartCanvasV3Test, AFoldedTrendTableIsLeftAsItIsWhileTheFiguresItHidesMov
     auto twin = loadedChart(400, QSize(360, 620));
     for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
         c->view().setPointerForTest(-1, -1);
-        c->studies().addStudy(QStringLiteral("trendarchitect"));
-        c->show();
-        ASSERT_TRUE(waitUntil([&] { return c->windowHandle() && c->windowHandle()->isExposed(); }));
-        ASSERT_TRUE(waitUntil([&] {
-            c->repaint();
-            return !c->studies().trendPanelRect().isEmpty();
-        })) << "the table is drawn";
+        ASSERT_TRUE(showsTrendTable(c)) << "the table is drawn";
     }
     const TrendTableLayer& table = chart->layers().get<TrendTableLayer>();
     const double low = chart->series().liveBar().formingBar().realLow,
@@ -1070,13 +1068,7 @@ TEST_F(ChartCanvasV3Test, GammaPlatesMovingAwayFromTheTrendTableLeaveItsPicture)
     auto twin = loadedChart(400, QSize(360, 620));
     for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
         c->view().setPointerForTest(-1, -1);
-        c->studies().addStudy(QStringLiteral("trendarchitect"));
-        c->show();
-        ASSERT_TRUE(waitUntil([&] { return c->windowHandle() && c->windowHandle()->isExposed(); }));
-        ASSERT_TRUE(waitUntil([&] {
-            c->repaint();
-            return !c->studies().trendPanelRect().isEmpty();
-        })) << "the table is drawn";
+        ASSERT_TRUE(showsTrendTable(c)) << "the table is drawn";
     }
     const TrendTableLayer& table = chart->layers().get<TrendTableLayer>();
     const QRectF box = chart->studies().trendPanelRect();
@@ -2790,13 +2782,7 @@ TEST_F(ChartCanvasV3Test, AnIdleChartsEveryKeptFrameIsTheChartDrawnWhole) {
     auto chart = loadedChart(400, QSize(360, 620));
     auto twin = loadedChart(400, QSize(360, 620));
     for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
-        c->studies().addStudy(QStringLiteral("trendarchitect"));
-        c->show();
-        ASSERT_TRUE(waitUntil([&] { return c->windowHandle() && c->windowHandle()->isExposed(); }));
-        ASSERT_TRUE(waitUntil([&] {
-            c->repaint();
-            return !c->studies().trendPanelRect().isEmpty();
-        })) << "the table is drawn";
+        ASSERT_TRUE(showsTrendTable(c)) << "the table is drawn";
     }
     const auto window = [&] {
         return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
@@ -3309,13 +3295,7 @@ TEST_F(ChartCanvasV3Test, APrintUnderARestingCrosshairDrawsAgainOnlyTheMarkersTh
     auto chart = loadedChart(400, QSize(320, 600));
     auto twin = loadedChart(400, QSize(320, 600));
     for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
-        c->studies().addStudy(QStringLiteral("trendarchitect"));
-        c->show();
-        ASSERT_TRUE(waitUntil([&] { return c->windowHandle() && c->windowHandle()->isExposed(); }));
-        ASSERT_TRUE(waitUntil([&] {
-            c->repaint();
-            return !c->studies().trendPanelRect().isEmpty();
-        })) << "the table is drawn";
+        ASSERT_TRUE(showsTrendTable(c)) << "the table is drawn";
     }
     const double lo = chart->view().layout().shownPriceLo, hi = chart->view().layout().shownPriceHi;
     QList<RavozivGexLevel> levels;
