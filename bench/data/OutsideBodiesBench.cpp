@@ -188,10 +188,11 @@ void BM_BareManagerDiscards(benchmark::State& state) {
     });
 }
 
-// What the window's thread spends taking one body of the size of the chart's four days of
-// minutes (400 KB) as the network hands it over, through the reader against the peer of a bare
-// manager that reads it once at its end: the thread's own processor time, in microseconds a
-// body. The service sends it at once (0) or in 4 KB slices a millisecond apart (1).
+// What the window's thread spends taking one 400 KB body (the desk polls bodies of 130 KB to
+// 900 KB: daily histories, the chart's four days of minutes) as the network hands it over,
+// through the reader against the peer of a bare manager that reads it once at its end: the
+// thread's own processor time, in microseconds a body. The service sends it at once (0) or in
+// 4 KB slices a millisecond apart (1).
 double windowThreadCpuUs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
