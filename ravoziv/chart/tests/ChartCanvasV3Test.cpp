@@ -149,6 +149,22 @@ protected:
     }
     void TearDown() override { SnapshotStore::instance().clear(); }
 
+    // The window shows the frame the chart composed, and that frame is its twin drawn whole with
+    // the twin's trend table drawn from nothing kept and its chrome drawn either from its image or
+    // straight (the glyphs' edges come out a level apart between the two).
+    static void expectTheFrameIsTheTwinDrawnWhole(ChartCanvasV3& chart, ChartCanvasV3& twin, const QImage& shown) {
+        EXPECT_EQ(differingPixels(shown, chart.surface().pixels().convertToFormat(QImage::Format_RGB32), shown.rect()),
+                  0)
+            << "the window shows the frame composed";
+        twin.layers().get<TrendTableLayer>().dropCache();
+        twin.frameCaches().dropChromeImage();
+        const QImage straight = twin.scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fromImage = twin.scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+        const int apart =
+            std::min(differingPixels(shown, straight, shown.rect()), differingPixels(shown, fromImage, shown.rect()));
+        EXPECT_EQ(apart, 0) << "the frame is the chart drawn whole";
+    }
+
     // Adds the Trend Architect study to a chart and shows it until the study's table is drawn.
     static bool showsTrendTable(ChartCanvasV3* c) {
         c->studies().addStudy(QStringLiteral("trendarchitect"));
@@ -1043,17 +1059,7 @@ TEST_F(ChartCanvasV3Test, AFoldedTrendTableIsLeftAsItIsWhileTheFiguresItHidesMov
         const bool expected = s.drawn == Drawn::Again || (s.drawn == Drawn::AsFiguresMove && figuresMoved);
         EXPECT_EQ(drawn, expected) << "the table " << (expected ? "was not" : "was") << " drawn anew ("
                                    << (figuresMoved ? "" : "no ") << "figure moved)";
-        const QImage shown = window();
-        EXPECT_EQ(differingPixels(shown, chart->surface().pixels().convertToFormat(QImage::Format_RGB32), shown.rect()),
-                  0)
-            << "the window shows the frame composed";
-        twin->layers().get<TrendTableLayer>().dropCache();
-        twin->frameCaches().dropChromeImage();
-        const QImage straight = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
-        const QImage fromImage = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
-        const int apart =
-            std::min(differingPixels(shown, straight, shown.rect()), differingPixels(shown, fromImage, shown.rect()));
-        EXPECT_EQ(apart, 0) << "the frame is the chart drawn whole";
+        expectTheFrameIsTheTwinDrawnWhole(*chart, *twin, window());
     }
     EXPECT_GE(moved, 3) << "the prints moved the folded table's figures";
 }
@@ -1116,17 +1122,7 @@ TEST_F(ChartCanvasV3Test, GammaPlatesMovingAwayFromTheTrendTableLeaveItsPicture)
         EXPECT_EQ(table.redraws() > before, s.redraw)
             << "the table " << (s.redraw ? "was not" : "was") << " drawn anew, at "
             << chart->studies().trendPanelRect().y() << " (first at " << box.y() << ")";
-        const QImage shown = window();
-        EXPECT_EQ(differingPixels(shown, chart->surface().pixels().convertToFormat(QImage::Format_RGB32), shown.rect()),
-                  0)
-            << "the window shows the frame composed";
-        twin->layers().get<TrendTableLayer>().dropCache();
-        twin->frameCaches().dropChromeImage();
-        const QImage straight = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
-        const QImage fromImage = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
-        const int apart =
-            std::min(differingPixels(shown, straight, shown.rect()), differingPixels(shown, fromImage, shown.rect()));
-        EXPECT_EQ(apart, 0) << "the frame is the chart drawn whole";
+        expectTheFrameIsTheTwinDrawnWhole(*chart, *twin, window());
     }
 }
 
