@@ -2,12 +2,12 @@
 // SteadyCaption.h.
 #include "shell/SteadyCaption.h"
 
+#include "core/FigureFace.h"
 #include "core/FrameClock.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFont>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QLabel>
 #include <QMargins>
@@ -16,81 +16,19 @@
 #include <QString>
 #include <QTextDocument>
 
-#include <optional>
-
 namespace quorvane {
 namespace {
 
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
-// Whether two texts differ in their digits alone, digit for digit in the same places.
-bool digitsAloneDiffer(const QString& a, const QString& b) {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && !(isDigit(a[i]) && isDigit(b[i])))
-            return false;
-    return true;
-}
-
-QString twoChars(QChar a, QChar b) {
-    const QChar both[] = {a, b};
-    return QString(both, 2);
-}
-
-// What a font's metrics say of its digits: whether the ten advance alike and kern with none of
-// each other, and per other character whether it kerns with no digit on either side.
-struct FigureFace {
-    bool even = false;
-    qreal digitAdvance = 0;
-    QHash<QChar, bool> plainBeside;
-};
-
+// The face of a font's digits, by the font's key; a few faces and sizes at most (the bar's, a
+// text-size change).
 FigureFace& figureFace(const QFont& font) {
-    // By the font's key; a few faces and sizes at most (the bar's, a text-size change).
     static QHash<QString, FigureFace> faces;
     const QString key = font.key();
     if (auto known = faces.find(key); known != faces.end())
         return *known;
     if (faces.size() >= 64)
         faces.clear();
-    FigureFace face;
-    const QFontMetricsF metrics(font);
-    face.digitAdvance = metrics.horizontalAdvance(QLatin1Char('0'));
-    face.even = face.digitAdvance > 0;
-    for (char16_t a = u'0'; a <= u'9' && face.even; ++a) {
-        face.even = metrics.horizontalAdvance(QChar(a)) == face.digitAdvance;
-        for (char16_t b = u'0'; b <= u'9' && face.even; ++b)
-            face.even = metrics.horizontalAdvance(twoChars(QChar(a), QChar(b))) == 2 * face.digitAdvance;
-    }
-    return *faces.insert(key, face);
-}
-
-// Whether every text differing from this one in its digits alone is laid as wide in the font.
-bool laysDigitsAlike(const QFont& font, const QString& text) {
-    FigureFace& face = figureFace(font);
-    if (!face.even)
-        return false;
-    std::optional<QFontMetricsF> metrics;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (isDigit(c) || !((i > 0 && isDigit(text[i - 1])) || (i + 1 < text.size() && isDigit(text[i + 1]))))
-            continue;
-        auto plain = face.plainBeside.constFind(c);
-        if (plain == face.plainBeside.cend()) {
-            if (!metrics)
-                metrics.emplace(font);
-            const qreal own = metrics->horizontalAdvance(c);
-            bool alone = true;
-            for (char16_t d = u'0'; d <= u'9' && alone; ++d)
-                alone = metrics->horizontalAdvance(twoChars(QChar(d), c)) == face.digitAdvance + own &&
-                        metrics->horizontalAdvance(twoChars(c, QChar(d))) == own + face.digitAdvance;
-            plain = face.plainBeside.insert(c, alone);
-        }
-        if (!*plain)
-            return false;
-    }
-    return true;
+    return *faces.insert(key, measureFigureFace(font));
 }
 
 // The room a caption's label was last fixed to, and what it was worked out for: its text, font,
@@ -114,7 +52,8 @@ public:
         return m_known && label->maximumSize() == m_size && label->minimumSize() == m_size && label->font() == m_font &&
                label->contentsMargins() == m_margins && label->margin() == m_margin && label->indent() == m_indent &&
                !label->wordWrap() && label->textFormat() == m_format && label->style() == m_style &&
-               digitsAloneDiffer(m_text, text) && plain(label, text) && laysDigitsAlike(m_font, text);
+               digitsAloneDiffer(m_text, text) && plain(label, text) &&
+               laysDigitsAlike(figureFace(m_font), m_font, text);
     }
 
     void keep(const QLabel* label, const QString& text, const QSize& size) {

@@ -547,17 +547,6 @@ bool keepsLookBesideText(const QList<int>& roles) {
            std::none_of(std::begin(kWidthRoles) + 1, std::end(kWidthRoles), [&](int r) { return roles.contains(r); });
 }
 
-// Whether two texts differ in their digits alone, digit for digit in the same places.
-bool sameShape(const QString& a, const QString& b) {
-    if (a.size() != b.size())
-        return false;
-    const auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && !(digit(a[i]) && digit(b[i])))
-            return false;
-    return true;
-}
-
 } // namespace
 
 ColumnFit::ColumnFit(QTableView* view) : QObject(view), m_view(view) {
@@ -630,7 +619,7 @@ ColumnFit::TextWidth ColumnFit::measure(int row, int column, const QString& text
         m_viewFigures = figureFont(font);
     FigureFont& figures = fontRole.isValid() ? figureFont(font) : *m_viewFigures;
     QString shape;
-    if (laysFiguresAlike(figures, font, text)) {
+    if (laysDigitsAlike(figures, font, text)) {
         shape = text;
         for (QChar& c : shape)
             if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
@@ -665,7 +654,8 @@ int ColumnFit::fitted(int row, int column, bool keepsLook) {
     const QString text = m_view->model()->index(row, column).data(Qt::DisplayRole).toString();
     KeptCell& kept = m_kept[column][row];
     const int had = m_widths[column][row];
-    if (keepsLook && kept.known && had >= 0 && (text == kept.text || (kept.alike && sameShape(text, kept.text)))) {
+    if (keepsLook && kept.known && had >= 0 &&
+        (text == kept.text || (kept.alike && digitsAloneDiffer(text, kept.text)))) {
         kept.text = text;
         return had;
     }
@@ -674,63 +664,12 @@ int ColumnFit::fitted(int row, int column, bool keepsLook) {
     return width.width;
 }
 
-namespace {
-
-QString twoChars(QChar a, QChar b) {
-    const QChar both[] = {a, b};
-    return QString(both, 2);
-}
-
-} // namespace
-
 ColumnFit::FigureFont& ColumnFit::figureFont(const QFont& font) {
     const QString key = font.key();
     auto known = m_figureFonts.find(key);
     if (known != m_figureFonts.end())
         return *known;
-    FigureFont figures;
-    const QFontMetricsF metrics(font);
-    figures.digitAdvance = metrics.horizontalAdvance(QLatin1Char('0'));
-    figures.even = figures.digitAdvance > 0;
-    for (char16_t a = u'0'; a <= u'9' && figures.even; ++a) {
-        figures.even = metrics.horizontalAdvance(QChar(a)) == figures.digitAdvance;
-        for (char16_t b = u'0'; b <= u'9' && figures.even; ++b)
-            figures.even = metrics.horizontalAdvance(twoChars(QChar(a), QChar(b))) == 2 * figures.digitAdvance;
-    }
-    return *m_figureFonts.insert(key, figures);
-}
-
-// Whether every text that differs from this one in its digits alone is laid as wide in the font:
-// its digits advance alike, and no character beside a digit kerns with any digit.
-bool ColumnFit::laysFiguresAlike(FigureFont& figures, const QFont& font, const QString& text) {
-    if (!figures.even)
-        return false;
-    const auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
-    bool any = false;
-    std::optional<QFontMetricsF> metrics;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (digit(c)) {
-            any = true;
-            continue;
-        }
-        if (!(i > 0 && digit(text[i - 1])) && !(i + 1 < text.size() && digit(text[i + 1])))
-            continue;
-        auto plain = figures.plainBeside.constFind(c);
-        if (plain == figures.plainBeside.cend()) {
-            if (!metrics)
-                metrics.emplace(font);
-            const qreal own = metrics->horizontalAdvance(c);
-            bool alone = true;
-            for (char16_t d = u'0'; d <= u'9' && alone; ++d)
-                alone = metrics->horizontalAdvance(twoChars(QChar(d), c)) == figures.digitAdvance + own &&
-                        metrics->horizontalAdvance(twoChars(c, QChar(d))) == own + figures.digitAdvance;
-            plain = figures.plainBeside.insert(c, alone);
-        }
-        if (!*plain)
-            return false;
-    }
-    return any;
+    return *m_figureFonts.insert(key, measureFigureFace(font));
 }
 
 void ColumnFit::measureColumn(int column) {

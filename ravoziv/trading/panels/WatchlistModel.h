@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/FigureFace.h"
 #include "market/PriceText.h"
 
 class QFont;
@@ -201,15 +202,9 @@ private:
         bool alike = false;
         bool known = false;
     };
-    // What a font's metrics say of its digits: whether they advance alike and kern with no other
-    // digit, and per other character whether it kerns with none of them on either side.
-    struct FigureFont {
-        bool even = false;
-        qreal digitAdvance = 0;
-        QHash<QChar, bool> plainBeside;
-    };
+    // What a font's metrics say of its digits, kept per font.
+    using FigureFont = FigureFace;
     FigureFont& figureFont(const QFont& font);
-    bool laysFiguresAlike(FigureFont& figures, const QFont& font, const QString& text);
     bool measuresEveryRow() const;
     TextWidth measure(int row, int column, const QString& text);
     int fitted(int row, int column, bool keepsLook);
