@@ -235,8 +235,10 @@ TEST_F(ChartCanvasV3Test, VolumeChartReadsTpoHistoryAndIdenticalPayloadBuildsNot
     ChartCanvasV3 chart(&engine);
     chart.series().setNowForTest(kNowMs);
     const QByteArray payload = wavePayload(50, kLastStartSec);
+    // The store tells its subscribers of an ingest before it returns, so a chart that took the
+    // wrong key would be building (or would hold bars) right here.
     SnapshotStore::instance().ingestChartJson("ES", "VOL", payload);
-    waitUntil([] { return false; }, 60);
+    EXPECT_FALSE(chart.series().isBuilding());
     EXPECT_EQ(chart.series().barCountForTest(), 0u);
     SnapshotStore::instance().ingestChartJson("ES", "tpo", payload);
     ASSERT_TRUE(waitUntil([&] { return chart.series().barCountForTest() == 50; }));
@@ -245,7 +247,6 @@ TEST_F(ChartCanvasV3Test, VolumeChartReadsTpoHistoryAndIdenticalPayloadBuildsNot
     const uint64_t workspaceGen = chart.series().workspaceGeneration();
     const uint64_t dataGen = chart.series().dataGeneration();
     SnapshotStore::instance().ingestChartJson("ES", "tpo", payload);
-    waitUntil([] { return false; }, 60);
     EXPECT_FALSE(chart.series().isBuilding());
     EXPECT_EQ(chart.series().workspaceGeneration(), workspaceGen);
     EXPECT_EQ(chart.series().dataGeneration(), dataGen);
