@@ -3,6 +3,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QApplication>
 #include <QBrush>
 #include <QChildEvent>
 #include <QEvent>
@@ -134,21 +135,28 @@ void LiveTable::setWashRole(int role) {
         head->m_washRole = role;
 }
 
-// A widget's state as a style option reads it; whether the pointer is over it the cell option
-// leaves out (a cell under the pointer is told by its own state).
-QStyle::State LiveTable::stateOf(const QWidget* widget) {
-    const QWidget* window = widget->window();
-    QStyle::State state = QStyle::State_None;
+// A widget's state as a style option reads it, for the view and the viewport, which share their
+// window and its activation (worked out once for both: finding the window walks every holder);
+// whether the pointer is over it the cell option leaves out (a cell under the pointer is told by
+// its own state).
+QStyle::State LiveTable::stateOf(const QWidget* widget, QStyle::State windowState) {
+    QStyle::State state = windowState;
     if (widget->isEnabled())
         state |= QStyle::State_Enabled;
     if (widget->hasFocus())
         state |= QStyle::State_HasFocus;
-    if (window->testAttribute(Qt::WA_KeyboardFocusChange))
-        state |= QStyle::State_KeyboardFocusChange;
-    if (window->isActiveWindow())
-        state |= QStyle::State_Active;
     if (widget->isWindow())
         state |= QStyle::State_Window;
+    return state;
+}
+
+QStyle::State LiveTable::windowState() const {
+    const QWidget* window = this->window();
+    QStyle::State state = QStyle::State_None;
+    if (window->testAttribute(Qt::WA_KeyboardFocusChange))
+        state |= QStyle::State_KeyboardFocusChange;
+    if (window == QApplication::activeWindow() || isActiveWindow())
+        state |= QStyle::State_Active;
     return state;
 }
 
@@ -163,8 +171,9 @@ bool samePalette(const QPalette& a, const QPalette& b) {
 LiveTable::OptionKey LiveTable::optionKey() const {
     const QWidget* port = viewport();
     OptionKey key;
-    key.viewState = stateOf(this);
-    key.viewportState = stateOf(port);
+    const QStyle::State around = windowState();
+    key.viewState = stateOf(this, around);
+    key.viewportState = stateOf(port, around);
     key.viewDirection = layoutDirection();
     key.viewportDirection = port->layoutDirection();
     key.viewPalette = palette();
@@ -185,8 +194,10 @@ bool LiveTable::optionKeyHolds() const {
     const QWidget* port = viewport();
     if (key.style != style() || key.viewDirection != layoutDirection() ||
         key.viewportDirection != port->layoutDirection() || key.iconSize != iconSize() ||
-        key.elide != textElideMode() || key.wordWrap != wordWrap() || key.viewState != stateOf(this) ||
-        key.viewportState != stateOf(port))
+        key.elide != textElideMode() || key.wordWrap != wordWrap())
+        return false;
+    const QStyle::State around = windowState();
+    if (key.viewState != stateOf(this, around) || key.viewportState != stateOf(port, around))
         return false;
     return samePalette(key.viewPalette, palette()) && samePalette(key.viewportPalette, port->palette()) &&
            key.viewFont == font() && key.viewFont.resolveMask() == font().resolveMask() &&

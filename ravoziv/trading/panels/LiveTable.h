@@ -84,7 +84,8 @@ private:
         Qt::TextElideMode elide = Qt::ElideRight;
         bool wordWrap = false;
     };
-    static QStyle::State stateOf(const QWidget* widget);
+    static QStyle::State stateOf(const QWidget* widget, QStyle::State windowState);
+    QStyle::State windowState() const;
     OptionKey optionKey() const;
     bool optionKeyHolds() const;
     void forgetCellOption() { m_cellOptionKept = false; }
