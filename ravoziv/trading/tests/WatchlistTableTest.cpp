@@ -2,7 +2,8 @@
 // changes and nothing behind them; what the screen keeps after a run of prices, tints, bars, picks,
 // scrolls and wash steps is the watchlist drawn whole, in both looks and both directions; its
 // washes and the positions' wake the flash timers once a frame, on the same frames; the
-// status line a dock cuts away keeps still and reads right when it comes into sight.
+// status line a dock cuts away keeps still and reads right when it comes into sight; the option
+// its cells start from is kept, and follows everything it is read from.
 #include "trading/panels/WatchlistTable.h"
 
 #include <QApplication>
