@@ -3,6 +3,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QApplication>
 #include <QBrush>
 #include <QChildEvent>
 #include <QEvent>
@@ -14,7 +15,10 @@
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QVarLengthArray>
+#include <QWidget>
 
 #include <algorithm>
 #include <optional>
@@ -129,6 +133,140 @@ void LiveTable::setWashRole(int role) {
     m_washRole = role;
     if (auto* head = dynamic_cast<LiveHeader*>(horizontalHeader()))
         head->m_washRole = role;
+}
+
+// A widget's state as a style option reads it, for the view and the viewport, which share their
+// window and its activation (worked out once for both: finding the window walks every holder);
+// whether the pointer is over it the cell option leaves out (a cell under the pointer is told by
+// its own state).
+QStyle::State LiveTable::stateOf(const QWidget* widget, QStyle::State windowState) {
+    QStyle::State state = windowState;
+    if (widget->isEnabled())
+        state |= QStyle::State_Enabled;
+    if (widget->hasFocus())
+        state |= QStyle::State_HasFocus;
+    if (widget->isWindow())
+        state |= QStyle::State_Window;
+    return state;
+}
+
+QStyle::State LiveTable::windowState() const {
+    const QWidget* window = this->window();
+    QStyle::State state = QStyle::State_None;
+    if (window->testAttribute(Qt::WA_KeyboardFocusChange))
+        state |= QStyle::State_KeyboardFocusChange;
+    if (window == QApplication::activeWindow() || isActiveWindow())
+        state |= QStyle::State_Active;
+    return state;
+}
+
+// The palettes are told apart by their colours and the colour group they read from (which
+// follows the window's activation): a palette handed down anew may hold the same colours.
+namespace {
+bool samePalette(const QPalette& a, const QPalette& b) {
+    return a.currentColorGroup() == b.currentColorGroup() && a.resolveMask() == b.resolveMask() && a == b;
+}
+} // namespace
+
+LiveTable::OptionKey LiveTable::optionKey() const {
+    const QWidget* port = viewport();
+    OptionKey key;
+    const QStyle::State around = windowState();
+    key.viewState = stateOf(this, around);
+    key.viewportState = stateOf(port, around);
+    key.viewDirection = layoutDirection();
+    key.viewportDirection = port->layoutDirection();
+    key.viewPalette = palette();
+    key.viewportPalette = port->palette();
+    key.viewFont = font();
+    key.viewportFont = port->font();
+    key.locale = locale();
+    key.style = style();
+    key.iconSize = iconSize();
+    key.elide = textElideMode();
+    key.wordWrap = wordWrap();
+    return key;
+}
+
+// Whether everything the kept option was worked out from reads as it did, read in place.
+bool LiveTable::optionKeyHolds() const {
+    const OptionKey& key = m_cellOptionKey;
+    const QWidget* port = viewport();
+    if (key.style != style() || key.viewDirection != layoutDirection() ||
+        key.viewportDirection != port->layoutDirection() || key.iconSize != iconSize() ||
+        key.elide != textElideMode() || key.wordWrap != wordWrap())
+        return false;
+    const QStyle::State around = windowState();
+    if (key.viewState != stateOf(this, around) || key.viewportState != stateOf(port, around))
+        return false;
+    return samePalette(key.viewPalette, palette()) && samePalette(key.viewportPalette, port->palette()) &&
+           key.viewFont == font() && key.viewFont.resolveMask() == font().resolveMask() &&
+           key.viewportFont == port->font() && key.viewportFont.resolveMask() == port->font().resolveMask() &&
+           key.locale == locale() && key.locale.numberOptions() == locale().numberOptions();
+}
+
+void LiveTable::initViewItemOption(QStyleOptionViewItem* option) const {
+    if (m_cellOptionKept && optionKeyHolds()) {
+        ++m_keptCellOptions;
+        // The fields the view's own working-out sets; the rest stay the caller's.
+        const QStyleOptionViewItem& kept = m_cellOption;
+        option->state = kept.state;
+        option->direction = kept.direction;
+        option->rect = kept.rect;
+        option->palette = kept.palette;
+        option->fontMetrics = kept.fontMetrics;
+        option->styleObject = kept.styleObject;
+        option->font = kept.font;
+        option->decorationSize = kept.decorationSize;
+        option->decorationPosition = kept.decorationPosition;
+        option->decorationAlignment = kept.decorationAlignment;
+        option->displayAlignment = kept.displayAlignment;
+        option->textElideMode = kept.textElideMode;
+        option->showDecorationSelected = kept.showDecorationSelected;
+        if (m_cellOptionKey.wordWrap)
+            option->features = kept.features;
+        option->locale = kept.locale;
+        option->widget = kept.widget;
+        return;
+    }
+    QTableView::initViewItemOption(option);
+    m_cellOption = *option;
+    m_cellOptionKey = optionKey();
+    m_cellOptionKept = true;
+}
+
+QStyleOptionViewItem LiveTable::cellOptionAfresh() const {
+    QStyleOptionViewItem option;
+    QTableView::initViewItemOption(&option);
+    return option;
+}
+
+// The style's answers the cell option holds (its icon size, whether a pick covers the icon) and
+// the font metrics for the screen change with the style or sheet and the screen.
+bool LiveTable::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::StyleChange:
+    case QEvent::Polish:
+    case QEvent::ScreenChangeInternal:
+        forgetCellOption();
+        break;
+    default:
+        break;
+    }
+    return QTableView::event(event);
+}
+
+bool LiveTable::viewportEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::StyleChange:
+    case QEvent::Polish:
+    case QEvent::ScreenChangeInternal:
+        forgetCellOption();
+        break;
+    default:
+        break;
+    }
+    return QTableView::viewportEvent(event);
 }
 
 // An opaque viewport scrolls by moving its pixels and painting the strip that came into sight.

@@ -2,7 +2,8 @@
 // changes and nothing behind them; what the screen keeps after a run of prices, tints, bars, picks,
 // scrolls and wash steps is the watchlist drawn whole, in both looks and both directions; its
 // washes and the positions' wake the flash timers once a frame, on the same frames; the
-// status line a dock cuts away keeps still and reads right when it comes into sight.
+// status line a dock cuts away keeps still and reads right when it comes into sight; the option
+// its cells start from is kept, and follows everything it is read from.
 #include "trading/panels/WatchlistTable.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -28,9 +31,11 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QStyleOptionViewItem>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWidget>
 
 #include <cstdint>
 #include <functional>
@@ -1041,6 +1046,161 @@ TEST_F(WatchlistTableTest, TheStatusLineADockCutsAwayReadsRightWhenItComesIntoSi
         w->updateStatus();
         EXPECT_TRUE(status->text().contains(QStringLiteral("   |   Ticks: 3"))) << "in sight, at once";
     }
+}
+
+// The option a live table's cells start from, as the table hands it to a paint, and the fields in
+// which two such options read otherwise.
+struct CellOptionOf : LiveTable {
+    using LiveTable::initViewItemOption;
+};
+
+QStyleOptionViewItem handedCellOption(const LiveTable& table) {
+    QStyleOptionViewItem option;
+    (table.*(&CellOptionOf::initViewItemOption))(&option);
+    return option;
+}
+
+QStringList cellOptionsDiffer(const QStyleOptionViewItem& a, const QStyleOptionViewItem& b) {
+    QStringList out;
+    const auto field = [&](const char* name, bool same) {
+        if (!same)
+            out << QString::fromLatin1(name);
+    };
+    field("state", a.state == b.state);
+    field("direction", a.direction == b.direction);
+    field("rect", a.rect == b.rect);
+    field("palette", a.palette == b.palette && a.palette.currentColorGroup() == b.palette.currentColorGroup() &&
+                         a.palette.resolveMask() == b.palette.resolveMask());
+    field("fontMetrics", a.fontMetrics.height() == b.fontMetrics.height() &&
+                             a.fontMetrics.ascent() == b.fontMetrics.ascent() &&
+                             a.fontMetrics.fontDpi() == b.fontMetrics.fontDpi() &&
+                             a.fontMetrics.horizontalAdvance(QStringLiteral("0123456789 Wg")) ==
+                                 b.fontMetrics.horizontalAdvance(QStringLiteral("0123456789 Wg")));
+    field("styleObject", a.styleObject == b.styleObject);
+    field("font", a.font == b.font && a.font.resolveMask() == b.font.resolveMask());
+    field("decorationSize", a.decorationSize == b.decorationSize);
+    field("decorationPosition", a.decorationPosition == b.decorationPosition);
+    field("decorationAlignment", a.decorationAlignment == b.decorationAlignment);
+    field("displayAlignment", a.displayAlignment == b.displayAlignment);
+    field("textElideMode", a.textElideMode == b.textElideMode);
+    field("showDecorationSelected", a.showDecorationSelected == b.showDecorationSelected);
+    field("features", a.features == b.features);
+    field("locale", a.locale == b.locale && a.locale.numberOptions() == b.locale.numberOptions());
+    field("widget", a.widget == b.widget);
+    return out;
+}
+
+// The option every cell of a paint starts from is kept while nothing it is read from moves: a
+// price paints with the kept one, and after each change of the window's size, the table's
+// palette, fonts, state, focus, activation, direction, language, sheet or settings, the option a
+// paint is handed reads as the view works it out anew, in the main table and the pinned column.
+TEST_F(WatchlistTableTest, TheCellsOptionFollowsEverythingItIsReadFrom) {
+    const testkit::TraderLook look;
+    listOf({"ES", "NQ", "GC", "CL"});
+    WatchlistWindow w(nullptr);
+    WatchlistModel* m = w.model();
+    w.resize(440, 360);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* table = qobject_cast<LiveTable*>(w.table());
+    ASSERT_NE(table, nullptr);
+    QList<const LiveTable*> tables{table};
+    for (const auto* t : w.findChildren<WatchlistTable*>())
+        if (t != table)
+            tables << t;
+    ASSERT_EQ(tables.size(), 2) << "the table and its pinned column";
+    QWidget elsewhere;
+    elsewhere.resize(120, 80);
+    const QString sheet = qApp->styleSheet();
+    QLineEdit* edit = w.findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    double price = 5000.0;
+    const struct {
+        const char* what;
+        const char* moves; // the field of the view's own option the step moves; none for a price
+        std::function<void()> step;
+    } steps[] = {
+        {"a price", nullptr, [&] { m->setLast(0, price += 0.25); }},
+        {"the window wider", nullptr, [&] { w.resize(500, 360); }},
+        {"the table's palette", "palette",
+         [&] {
+             QPalette p = table->palette();
+             p.setColor(QPalette::Text, QColor(1, 2, 3));
+             table->setPalette(p);
+         }},
+        {"a price after it", nullptr, [&] { m->setLast(0, price += 0.25); }},
+        {"the table's font", "font",
+         [&] {
+             QFont f = table->font();
+             f.setPointSizeF(f.pointSizeF() + 2);
+             table->setFont(f);
+         }},
+        {"the viewport's font alone", nullptr,
+         [&] {
+             QFont f = table->viewport()->font();
+             f.setPointSizeF(f.pointSizeF() + 3);
+             table->viewport()->setFont(f);
+         }},
+        {"the table disabled", "state", [&] { table->setEnabled(false); }},
+        {"and enabled again", "state", [&] { table->setEnabled(true); }},
+        {"focus on the table", "state", [&] { table->setFocus(); }},
+        {"a price while it has focus", nullptr, [&] { m->setLast(1, 20000.0); }},
+        {"the pointer over the table", nullptr,
+         [&] {
+             // The offscreen pointer enters no widget: the viewport is marked as the pointer's
+             // entering it marks it.
+             table->viewport()->setAttribute(Qt::WA_UnderMouse, true);
+             m->setLast(1, 20000.25);
+         }},
+        {"the pointer gone", nullptr,
+         [&] {
+             table->viewport()->setAttribute(Qt::WA_UnderMouse, false);
+             m->setLast(1, 20000.5);
+         }},
+        {"focus on the entry", "state", [&] { edit->setFocus(); }},
+        {"another window active", "palette",
+         [&] {
+             elsewhere.show();
+             elsewhere.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+         }},
+        {"the watchlist active again", "palette",
+         [&] {
+             w.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+         }},
+        {"right to left", "direction", [&] { w.setLayoutDirection(Qt::RightToLeft); }},
+        {"left to right again", "direction", [&] { w.setLayoutDirection(Qt::LeftToRight); }},
+        {"another language", "locale", [&] { table->setLocale(QLocale(QLocale::Arabic, QLocale::Egypt)); }},
+        {"a sheet giving tables larger icons", "decorationSize",
+         [&] { qApp->setStyleSheet(sheet + QStringLiteral("\nQTableView { icon-size: 31px; }")); }},
+        {"the sheet as it was", "decorationSize", [&] { qApp->setStyleSheet(sheet); }},
+        {"icons of the table's own size", "decorationSize", [&] { table->setIconSize(QSize(40, 40)); }},
+        {"texts cut in their middle", "textElideMode", [&] { table->setTextElideMode(Qt::ElideMiddle); }},
+        {"texts not wrapped", "features", [&] { table->setWordWrap(false); }},
+        {"a price at the end", nullptr, [&] { m->setLast(2, 2400.0); }},
+    };
+    landPaints(w);
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        const QStyleOptionViewItem before = table->cellOptionAfresh();
+        const qint64 kept = table->keptCellOptions();
+        s.step();
+        landPaints(w);
+        const QStringList moved = cellOptionsDiffer(before, table->cellOptionAfresh());
+        if (s.moves) {
+            EXPECT_TRUE(moved.contains(QString::fromLatin1(s.moves))) << moved.join(u' ').toStdString();
+        } else {
+            EXPECT_TRUE(moved.isEmpty()) << moved.join(u' ').toStdString();
+            EXPECT_GT(table->keptCellOptions(), kept) << "the price's paint starts from the kept option";
+        }
+        for (const LiveTable* t : tables)
+            EXPECT_EQ(cellOptionsDiffer(handedCellOption(*t), t->cellOptionAfresh()), QStringList())
+                << t->objectName().toStdString();
+    }
+    qApp->setStyleSheet(sheet);
 }
 
 } // namespace
