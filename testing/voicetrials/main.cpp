@@ -13,6 +13,8 @@
 // --yes --answers "yes,no,cancel" says other answers beside the yes and the no.
 // --wake --gate says the wake phrases to the listener through its own energy gate, so the
 // recogniser hears the probe a trader's burst becomes rather than a push-to-talk capture.
+// --wake --session says each voice's phrases, sentences and a few commands together, as one
+// trader's session, where without it every phrase follows one said in another voice.
 // tools/voice/measure-speaking runs it in full; the speaking test runs a sample of the same.
 #include <QCoreApplication>
 #include <QDir>
@@ -28,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <random>
 #include <vector>
 
 #include "PrivateHome.h"
@@ -71,6 +74,14 @@ struct Options {
     int rotate = 0;
     // The synthesiser's take of each voice (its own small variations), for --wake.
     int take = 0;
+    // --wake as one trader's session in each voice: the name, the near misses, that voice's
+    // ordinary sentences and a few commands after one another in a fixed shuffled order, so the
+    // running normalisation every utterance is read in is the speaker's own. Without it each
+    // phrase comes in another voice than the one before it, which a trader's terminal, hearing
+    // one trader, never meets. The counts are the same either way: only the order differs.
+    bool session = false;
+    // The commands each voice says in its session, heard as commands are after a wake.
+    int sessionCommands = 3;
     // --wake through the listener's own energy gate, as the microphone reaches it: each phrase
     // between half seconds of quiet goes to a fresh listener, which sends the burst it cut out
     // as its probe. Without it the whole utterance is heard as one push-to-talk capture, which
@@ -341,6 +352,10 @@ int main(int argc, char** argv) {
             o.rotate = std::max(0, next.toInt()), ++i;
         else if (a == "--take")
             o.take = std::max(0, next.toInt()), ++i;
+        else if (a == "--session")
+            o.session = true;
+        else if (a == "--session-commands")
+            o.sessionCommands = std::max(0, next.toInt()), ++i;
         else if (a == "--tuning-voices")
             o.tuningVoices = true;
         else if (a == "--voices") {
@@ -459,49 +474,110 @@ int main(int argc, char** argv) {
                             "hey core vein", "hey corvette",  "hey carbon"};
         if (!o.wakePhrases.isEmpty())
             phrases = o.wakePhrases;
-        // Each utterance by the id the helper's log names it by, what was said, and the verdict.
-        QStringList wakeTrace;
-        for (const QString& phrase : phrases) {
-            const QByteArray utf8 = phrase.toUtf8();
-            const char* said = utf8.constData();
-            int woke = 0;
-            QStringList heard;
-            for (speechkit::Voice v : voices) {
-                v.take = o.take;
-                bool wakes = false;
-                const Heard h = heardAs(speaker.say(QString::fromUtf8(said), v), &wakes);
-                woke += wakes;
-                wakeTrace << QStringList{QString::number(h.utterance), QString::fromUtf8(said),
-                                         v.name + QLatin1Char('@') + QString::number(v.wpm), h.text,
-                                         wakes ? QStringLiteral("woke") : QStringLiteral("refused")}
-                                 .join(QLatin1Char('\t'));
-                if (wakes != (qstrcmp(said, "Hey Quorvane") == 0))
-                    heard << QStringLiteral("%1@%2 \"%3\"").arg(v.name).arg(v.wpm).arg(h.text);
-            }
-            out << "\"" << said << "\" woke " << woke << " of " << voices.size()
-                << (heard.isEmpty() ? QString() : QStringLiteral("; otherwise: ") + heard.join(QStringLiteral(", ")))
-                << "\n";
-            out.flush();
-        }
         // What the trader says to someone else must not wake it either: the ordinary sentences,
         // each in the voice the other measurements give it.
         const QStringList& sentences = speechkit::ordinarySentences();
         const int count = int(std::min<qsizetype>(o.sentencesPerNoise, sentences.size()));
+        const auto sentenceVoice = [&](int i) { return int((i * 7 + 3 + o.rotate) % voices.size()); };
+        // What is said, in the order it is said: a wake phrase, a sentence or a command (by its
+        // index in its own list) in a voice (by its index in the voices).
+        enum class Kind { Phrase, Sentence, Command };
+        struct Said {
+            Kind kind;
+            int index;
+            int voice;
+        };
+        std::vector<Said> order;
+        if (!o.session) {
+            for (int p = 0; p < int(phrases.size()); ++p)
+                for (int v = 0; v < int(voices.size()); ++v)
+                    order.push_back({Kind::Phrase, p, v});
+            for (int i = 0; i < count; ++i)
+                order.push_back({Kind::Sentence, i, sentenceVoice(i)});
+        } else {
+            const QList<speechkit::SpokenCommand>& commands = speechkit::spokenCommands();
+            for (int v = 0; v < int(voices.size()); ++v) {
+                std::vector<Said> session;
+                for (int p = 0; p < int(phrases.size()); ++p)
+                    session.push_back({Kind::Phrase, p, v});
+                for (int i = 0; i < count; ++i)
+                    if (sentenceVoice(i) == v)
+                        session.push_back({Kind::Sentence, i, v});
+                for (int c = 0; c < o.sessionCommands; ++c)
+                    session.push_back({Kind::Command, int((v * o.sessionCommands + c) % commands.size()), v});
+                // Shuffled by the engine's own steps, which the standard fixes, so every run and
+                // every machine says the session in the same order.
+                std::mt19937 steps(20270102u + unsigned(v));
+                for (size_t i = session.size(); i > 1; --i)
+                    std::swap(session[i - 1], session[steps() % i]);
+                // The session opens on one of the voice's commands, so that nothing counted is
+                // read in the voice heard before this one.
+                if (!commands.isEmpty())
+                    order.push_back(
+                        {Kind::Command, int((v * o.sessionCommands + o.sessionCommands) % commands.size()), v});
+                order.insert(order.end(), session.begin(), session.end());
+            }
+        }
+        // Each utterance by the id the helper's log names it by, what was said, and the verdict,
+        // in the order said.
+        QStringList wakeTrace;
+        std::vector<std::vector<QString>> phraseHeard(phrases.size(), std::vector<QString>(voices.size()));
+        std::vector<std::vector<char>> phraseWoke(phrases.size(), std::vector<char>(voices.size(), 0));
+        std::vector<QString> sentenceHeard(count);
+        std::vector<char> sentenceWoke(count, 0);
+        for (const Said& item : order) {
+            speechkit::Voice v = voices.at(item.voice);
+            v.take = o.take;
+            const QString who = v.name + QLatin1Char('@') + QString::number(v.wpm);
+            if (item.kind == Kind::Command) {
+                const QString said = QString::fromUtf8(speechkit::spokenCommands().at(item.index).said);
+                const Heard h = hear(asr, speaker.say(said, v), false);
+                wakeTrace << QStringList{QString::number(h.utterance), QStringLiteral("a command"), who, h.text, said}
+                                 .join(QLatin1Char('\t'));
+                continue;
+            }
+            const bool sentence = item.kind == Kind::Sentence;
+            const QString said = sentence ? sentences.at(item.index) : phrases.at(item.index);
+            bool wakes = false;
+            const Heard h = heardAs(speaker.say(said, v), &wakes);
+            wakeTrace << QStringList{QString::number(h.utterance), sentence ? QStringLiteral("a sentence") : said, who,
+                                     h.text, wakes ? QStringLiteral("woke") : QStringLiteral("refused")}
+                             .join(QLatin1Char('\t'));
+            if (sentence) {
+                sentenceWoke[item.index] = wakes;
+                sentenceHeard[item.index] = h.text;
+            } else {
+                phraseWoke[item.index][item.voice] = wakes;
+                phraseHeard[item.index][item.voice] = h.text;
+            }
+        }
+        for (int p = 0; p < int(phrases.size()); ++p) {
+            const bool name = phrases.at(p) == QLatin1String("Hey Quorvane");
+            int woke = 0;
+            QStringList heard;
+            for (int v = 0; v < int(voices.size()); ++v) {
+                woke += phraseWoke[p][v];
+                if (bool(phraseWoke[p][v]) != name)
+                    heard << QStringLiteral("%1@%2 \"%3\"")
+                                 .arg(voices.at(v).name)
+                                 .arg(voices.at(v).wpm)
+                                 .arg(phraseHeard[p][v]);
+            }
+            out << "\"" << phrases.at(p) << "\" woke " << woke << " of " << voices.size()
+                << (heard.isEmpty() ? QString() : QStringLiteral("; otherwise: ") + heard.join(QStringLiteral(", ")))
+                << "\n";
+        }
         int woke = 0;
         QStringList heard;
         for (int i = 0; i < count; ++i) {
-            speechkit::Voice v = voices.at((i * 7 + 3 + o.rotate) % voices.size());
-            v.take = o.take;
-            bool wakes = false;
-            const Heard h = heardAs(speaker.say(sentences.at(i), v), &wakes);
-            wakeTrace << QStringList{QString::number(h.utterance), QStringLiteral("a sentence"),
-                                     v.name + QLatin1Char('@') + QString::number(v.wpm), h.text,
-                                     wakes ? QStringLiteral("woke") : QStringLiteral("refused")}
-                             .join(QLatin1Char('\t'));
-            if (wakes) {
-                ++woke;
-                heard << QStringLiteral("%1@%2 \"%3\" as \"%4\"").arg(v.name).arg(v.wpm).arg(sentences.at(i), h.text);
-            }
+            if (!sentenceWoke[i])
+                continue;
+            ++woke;
+            const speechkit::Voice& v = voices.at(sentenceVoice(i));
+            heard << QStringLiteral("%1@%2 \"%3\" as \"%4\"")
+                         .arg(v.name)
+                         .arg(v.wpm)
+                         .arg(sentences.at(i), sentenceHeard[i]);
         }
         out << "ordinary sentences woke " << woke << " of " << count
             << (heard.isEmpty() ? QString() : QStringLiteral(": ") + heard.join(QStringLiteral(", "))) << "\n";
