@@ -24,8 +24,8 @@ void drawTextKept(SkCanvas* canvas, const SkTextBlob* blob, float x, float y, co
 inline void drawTextKept(SkCanvas* canvas, const sk_sp<SkTextBlob>& blob, float x, float y, const SkPaint& paint) {
     drawTextKept(canvas, blob.get(), x, y, paint);
 }
-// The same for drawCachedText's text, font and place.
-void drawCachedTextKept(SkCanvas* canvas, const char* text, float x, float y, const SkFont& font, const SkPaint& paint);
+// The same for drawCachedText's text, font and place; true where the text was laid from a piece.
+bool drawCachedTextKept(SkCanvas* canvas, const char* text, float x, float y, const SkFont& font, const SkPaint& paint);
 
 // Strokes the outline of the rectangle as SkCanvas::drawRect does, laid from a piece as a text
 // is where the same outline (its size and pen) lands at the same fractions of a device pixel on

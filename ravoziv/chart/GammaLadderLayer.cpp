@@ -4,6 +4,7 @@
 #include "chart/GammaLadderLayer.h"
 
 #include "chart/ChartGexData.h"
+#include "chart/ChartTextPieces.h"
 #include "chart/ChartTheme.h"
 #include "chart/Viewport.h"
 #include "core/Translation.h"
@@ -372,7 +373,10 @@ void GammaLadderLayer::paintLaneCaption(SkCanvas* c) const {
     const float x = std::clamp(m_data.ladderPos(), 0, 2) == 2 ? m_in.plotLeft + 4 : m_in.plotLeft + m_in.plotWidth - w - 4;
     SkPaint ink(SkColorSetA(m_in.theme->fgMuted, 0xb4));
     ink.setAntiAlias(true);
-    drawCachedText(c, text.constData(), x, m_in.plotTop + 10, font, ink);
+    // It stays in place while the range eases, over the grid's rules placed by time: laid from
+    // its piece where the same pixels lie beneath it.
+    if (!drawCachedTextKept(c, text.constData(), x, m_in.plotTop + 10, font, ink))
+        ++m_caption.glyphDraws;
 }
 
 } // namespace quorvane

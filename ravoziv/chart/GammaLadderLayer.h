@@ -54,8 +54,10 @@ public:
     // Worded again only when its lane, its count or the language changes: a range that eases
     // moves the ladder on every frame and mostly leaves the count as it was.
     QByteArray laneCaption() const;
-    // How often the caption was worded anew (for tests and benchmarks).
+    // How often the caption was worded anew, and how often it was drawn as glyphs rather than
+    // laid from a piece (for tests and benchmarks).
     uint64_t captionsWorded() const { return m_caption.worded; }
+    uint64_t captionGlyphDraws() const { return m_caption.glyphDraws; }
 
     void paintLadder(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void paintLaneCaption(SkCanvas* canvas) const;
@@ -70,6 +72,7 @@ private:
         QString locale;
         QByteArray text;
         uint64_t worded = 0;
+        uint64_t glyphDraws = 0;
     };
     mutable Caption m_caption;
 };
