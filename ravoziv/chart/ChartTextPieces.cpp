@@ -497,9 +497,9 @@ bool probesRows(const char* text) {
 
 } // namespace
 
-void drawTextKept(SkCanvas* canvas, const SkTextBlob* blob, float x, float y, const SkPaint& paint) {
+bool drawTextKept(SkCanvas* canvas, const SkTextBlob* blob, float x, float y, const SkPaint& paint) {
     if (!canvas || !blob)
-        return;
+        return false;
     if (blob->scaleX() == 1 && blob->skewX() == 0 && blob->emboldenOffset() == 0) {
         PieceKey key;
         key.blob = blob->uniqueID();
@@ -517,10 +517,11 @@ void drawTextKept(SkCanvas* canvas, const SkTextBlob* blob, float x, float y, co
         if (layKept(
                 canvas, key, [blob] { return blob->bounds(); }, blob->bounds().height(), x, y, draw, &face,
                 probesRows(blob->text().c_str()), &extent))
-            return;
+            return true;
     }
     ++t_pieces.counts.straight;
     canvas->drawTextBlob(blob, x, y, paint);
+    return false;
 }
 
 bool drawCachedTextKept(SkCanvas* canvas, const char* text, float x, float y, const SkFont& font,

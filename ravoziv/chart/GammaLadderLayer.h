@@ -6,6 +6,8 @@
 #pragma once
 
 #include "chart/ChartEdgeLanes.h"
+#include "render/canvas/SkRefCnt.h"
+#include "render/canvas/SkTextBlob.h"
 
 #include <QByteArray>
 #include <QString>
@@ -73,6 +75,10 @@ private:
         QByteArray text;
         uint64_t worded = 0;
         uint64_t glyphDraws = 0;
+        // The words shaped as drawCachedText shapes them, for the face they were shaped in.
+        sk_sp<SkTextBlob> blob;
+        QByteArray shaped;
+        uint32_t face = 0;
     };
     mutable Caption m_caption;
 };

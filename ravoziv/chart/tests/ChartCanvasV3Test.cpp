@@ -1382,6 +1382,31 @@ TEST_F(ChartCanvasV3Test, EveryEasingFrameOfTheDesksChartWithItsHeatAndGammaIsTh
     EXPECT_GT(eased, 3) << "the range eased over frames";
     EXPECT_EQ(ladder.laneCaption(), caption) << "the caption's words held while the range eased";
     EXPECT_LT(2 * captionDrawn, uint64_t(later)) << "the ladder's caption was drawn as glyphs on most frames";
+    // Prints at the prices shown then compose their frames, tails over the kept base among them,
+    // which record where they draw: they bring the caption's pixels back where what lies over it
+    // was drawn again (the markers at the plot's top) and draw it there once more, from its
+    // piece on the same pixels as before.
+    const double low = chart->series().liveBar().formingBar().realLow;
+    const double mid = std::round((low + price) / 2 * 4) / 4;
+    const uint64_t glyphsBefore = ladder.captionGlyphDraws();
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const double at = mid + 0.25 * (i % 3);
+        chart->framePacing().askCursorFrame();
+        for (ChartCanvasV3* c : {chart.get(), twin.get()})
+            c->setLastTrades({TradeTick{QStringLiteral("ES"), at, 1, i % 2 == 0, 0}});
+        frame();
+        ASSERT_TRUE(waitUntil([&] { return !chart->framePacing().isRangeAnimating(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            twin->scene().renderSceneToImage();
+            return !twin->framePacing().isRangeAnimating();
+        }));
+        const QImage shown = window();
+        EXPECT_EQ(differingPixels(shown, chart->surface().pixels().convertToFormat(QImage::Format_RGB32), shown.rect()), 0)
+            << "the window shows the frame composed";
+        EXPECT_EQ(differingPixels(shown, twinAtChartsRange(), shown.rect()), 0) << "the frame is the chart drawn whole";
+    }
+    EXPECT_LE(ladder.captionGlyphDraws() - glyphsBefore, 1u) << "the caption was drawn as glyphs in the prints' frames";
 }
 
 // A chart wide enough for its toolbar eases its range after prints beyond it: every frame the
