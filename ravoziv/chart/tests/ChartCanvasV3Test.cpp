@@ -1271,8 +1271,9 @@ TEST_F(ChartCanvasV3Test, EveryFrameOfAnEasingRangeIsTheChartDrawnWhole) {
 // its gamma levels, the gamma ladder's lane with its caption and the trend table, eases its range
 // after a print near its top: every frame the window shows is the twin drawn whole at the same
 // range, and what stays in place while the range eases is laid from its pieces from the third
-// frame on: the header's readout, the time labels and the ladder's caption over the grid's
-// rules, which are placed by time and stay where they are.
+// frame on: the header's readout, the time labels, the ladder's caption over the grid's rules,
+// which are placed by time and stay where they are, and the words of the level's plate, which
+// moves by whole rows on its own ground.
 TEST_F(ChartCanvasV3Test, EveryEasingFrameOfTheDesksChartWithItsHeatAndGammaIsTheChartDrawnWhole) {
     auto chart = loadedChart(400, QSize(260, 322));
     auto twin = loadedChart(400, QSize(260, 322));
@@ -1358,10 +1359,12 @@ TEST_F(ChartCanvasV3Test, EveryEasingFrameOfTheDesksChartWithItsHeatAndGammaIsTh
         c->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, true, 0}});
     const GammaLadderLayer& ladder = chart->overlays().gammaLadder();
     const QByteArray caption = ladder.laneCaption();
+    const GexLevelsLayer& gex = chart->layers().get<GexLevelsLayer>();
     int eased = 0, later = 0;
-    uint64_t captionDrawn = 0; // as glyphs, from the third easing frame on
+    uint64_t captionDrawn = 0, platesDrawn = 0; // as glyphs, from the third easing frame on
     for (int f = 0; f < 120 && (eased == 0 || chart->framePacing().isRangeAnimating()); ++f) {
-        const uint64_t laid = chartTextPieces().laid, captionGlyphs = ladder.captionGlyphDraws();
+        const uint64_t laid = chartTextPieces().laid, captionGlyphs = ladder.captionGlyphDraws(),
+                       plateGlyphs = gex.plateGlyphDraws();
         frame();
         if (!chart->framePacing().isRangeAnimating())
             break;
@@ -1373,6 +1376,7 @@ TEST_F(ChartCanvasV3Test, EveryEasingFrameOfTheDesksChartWithItsHeatAndGammaIsTh
             // eases; on the other frames the same pixels lie beneath it as on the frame before.
             ++later;
             captionDrawn += ladder.captionGlyphDraws() - captionGlyphs;
+            platesDrawn += gex.plateGlyphDraws() - plateGlyphs;
         }
         const QImage whole = twinAtChartsRange();
         ASSERT_EQ(twin->view().layout().shownPriceHi, chart->view().layout().shownPriceHi);
@@ -1382,6 +1386,9 @@ TEST_F(ChartCanvasV3Test, EveryEasingFrameOfTheDesksChartWithItsHeatAndGammaIsTh
     EXPECT_GT(eased, 3) << "the range eased over frames";
     EXPECT_EQ(ladder.laneCaption(), caption) << "the caption's words held while the range eased";
     EXPECT_LT(2 * captionDrawn, uint64_t(later)) << "the ladder's caption was drawn as glyphs on most frames";
+    // The level in view moves with the range, its plate at a whole row each frame on its own
+    // ground: its words are laid from the piece they made at an earlier place.
+    EXPECT_LT(2 * platesDrawn, uint64_t(later)) << "the level's plate was written as glyphs on most frames";
     // Prints at the prices shown then compose their frames, tails over the kept base among them,
     // which record where they draw: they bring the caption's pixels back where what lies over it
     // was drawn again (the markers at the plot's top) and draw it there once more, from its
