@@ -72,6 +72,13 @@ struct Piece {
     int inkX = 0, inkY = 0;
     bool made = false;
     bool never = false; // no box holds it for sure: it is drawn as glyphs
+    // Over a ground of more than one colour (a grid's rules, placed by time, that stay where they
+    // are while the range eases): the box's pixels as they lay beneath the text and, from
+    // (overX, overY) within the box, the part the text changed on them. Made the second time in
+    // a row the text finds the same pixels beneath it, whose hash `seenUnder` holds.
+    uint64_t seenUnder = 0;
+    QImage under, over;
+    int overX = 0, overY = 0;
 };
 
 // A text is kept from its second draw at the same place on: one seen once (a label that moves
@@ -149,6 +156,40 @@ QImage drawnOn(uint32_t ground, int fromL, int fromT, int w, int h, const QTrans
     canvas.setMatrix(SkMatrix(QTransform(t.m11(), 0, 0, t.m22(), t.dx() - ox - fromL, t.dy() - oy - fromT)));
     draw(&canvas);
     return scratch;
+}
+
+// The same over a copy of the pixels beneath the text instead of one colour.
+QImage drawnOver(const QImage& beneath, int fromL, int fromT, const QTransform& t, double fracX, double fracY, float x,
+                 float y, const std::function<void(SkCanvas*)>& draw) {
+    QImage scratch = beneath.copy();
+    SkCanvas canvas(&scratch);
+    const double ox = t.m11() * x + t.dx() - fracX, oy = t.m22() * y + t.dy() - fracY;
+    canvas.setMatrix(SkMatrix(QTransform(t.m11(), 0, 0, t.m22(), t.dx() - ox - fromL, t.dy() - oy - fromT)));
+    draw(&canvas);
+    return scratch;
+}
+
+// A hash of the rectangle's pixels (inclusive, inside the image), 0 where one is not opaque.
+uint64_t pixelsHash(const QImage& image, const QRect& r) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    uint32_t alpha = 0xff000000u;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x) {
+            alpha &= row[x];
+            h = (h ^ row[x]) * 0x100000001b3ull;
+        }
+    }
+    return (alpha >> 24) == 0xff ? (h | 1) : 0;
+}
+
+// Whether the rectangle of `image` holds the pixels of `same`, row for row.
+bool holds(const QImage& image, const QRect& r, const QImage& same) {
+    const size_t bytes = size_t(r.width()) * 4;
+    for (int row = 0; row < r.height(); ++row)
+        if (std::memcmp(image.constScanLine(r.top() + row) + size_t(r.left()) * 4, same.constScanLine(row), bytes) != 0)
+            return false;
+    return true;
 }
 
 // The pixels of `image` that are not `ground`: their bounding box, empty when none. A row is
@@ -284,6 +325,44 @@ void makePiece(Piece& piece, uint32_t ground, const QTransform& t, double fracX,
     piece.inkY = ink.top() + piece.boxT;
 }
 
+// Over pixels of more than one colour the glyphs still blend with the pixel beneath alone: where
+// the box holds the same pixels as beneath the piece, the text makes the piece's. A ground seen
+// once (the bars and bands an easing range moves) is drawn over as glyphs, not kept.
+bool layOver(Piece& piece, QImage& image, const QRect& box, const QTransform& t, double fracX, double fracY, float x,
+             float y, const std::function<void(SkCanvas*)>& draw) {
+    Pieces& p = t_pieces;
+    if (piece.under.isNull() || !holds(image, box, piece.under)) {
+        const uint64_t hash = pixelsHash(image, box);
+        if (hash == 0 || hash != piece.seenUnder) {
+            piece.seenUnder = hash;
+            return false;
+        }
+        ++p.counts.made;
+        piece.under = image.copy(box);
+        const QImage drawn = drawnOver(piece.under, piece.boxL, piece.boxT, t, fracX, fracY, x, y, draw);
+        // What the glyphs changed; the rest of the box is the ground as it was.
+        QRect ink;
+        for (int row = 0; row < drawn.height(); ++row) {
+            const auto* a = reinterpret_cast<const uint32_t*>(drawn.constScanLine(row));
+            const auto* b = reinterpret_cast<const uint32_t*>(piece.under.constScanLine(row));
+            for (int col = 0; col < drawn.width(); ++col)
+                if (a[col] != b[col])
+                    ink |= QRect(col, row, 1, 1);
+        }
+        piece.over = ink.isEmpty() ? QImage() : drawn.copy(ink);
+        piece.overX = ink.left();
+        piece.overY = ink.top();
+    }
+    if (!piece.over.isNull()) {
+        const size_t bytes = size_t(piece.over.width()) * 4;
+        for (int row = 0; row < piece.over.height(); ++row)
+            std::memcpy(image.scanLine(box.top() + piece.overY + row) + size_t(box.left() + piece.overX) * 4,
+                        piece.over.constScanLine(row), bytes);
+    }
+    ++p.counts.laid;
+    return true;
+}
+
 // Lays the text from its piece; false where it must be drawn as glyphs.
 // `steps` names the face whose rows the text lands on, where they may be told (null: the piece
 // keeps its own fraction); `probe` says the text may find them. `extent` is what a draw of the
@@ -389,7 +468,7 @@ bool layKept(SkCanvas* canvas, PieceKey& key, const std::function<SkRect()>& bou
     QImage& image = *target.image;
     const uint32_t ground = reinterpret_cast<const uint32_t*>(image.constScanLine(shown.top()))[shown.left()];
     if ((ground >> 24) != 0xff || !allOf(image, shown.left(), shown.top(), shown.right(), shown.bottom(), ground))
-        return false;
+        return shown == box && layOver(piece, image, box, t, fracX, fracY, x, y, draw);
     if (!piece.made || piece.ground != ground) {
         ++p.counts.made;
         makePiece(piece, ground, t, fracX, fracY, x, y, draw);
@@ -418,9 +497,9 @@ bool probesRows(const char* text) {
 
 } // namespace
 
-void drawTextKept(SkCanvas* canvas, const SkTextBlob* blob, float x, float y, const SkPaint& paint) {
+bool drawTextKept(SkCanvas* canvas, const SkTextBlob* blob, float x, float y, const SkPaint& paint) {
     if (!canvas || !blob)
-        return;
+        return false;
     if (blob->scaleX() == 1 && blob->skewX() == 0 && blob->emboldenOffset() == 0) {
         PieceKey key;
         key.blob = blob->uniqueID();
@@ -438,16 +517,17 @@ void drawTextKept(SkCanvas* canvas, const SkTextBlob* blob, float x, float y, co
         if (layKept(
                 canvas, key, [blob] { return blob->bounds(); }, blob->bounds().height(), x, y, draw, &face,
                 probesRows(blob->text().c_str()), &extent))
-            return;
+            return true;
     }
     ++t_pieces.counts.straight;
     canvas->drawTextBlob(blob, x, y, paint);
+    return false;
 }
 
-void drawCachedTextKept(SkCanvas* canvas, const char* text, float x, float y, const SkFont& font,
+bool drawCachedTextKept(SkCanvas* canvas, const char* text, float x, float y, const SkFont& font,
                         const SkPaint& paint) {
     if (!canvas || !text || !*text)
-        return;
+        return false;
     if (font.getScaleX() == 1 && font.getSkewX() == 0 && !font.isEmbolden()) {
         PieceKey key;
         key.text = text;
@@ -472,10 +552,11 @@ void drawCachedTextKept(SkCanvas* canvas, const char* text, float x, float y, co
         const bool ascii = std::all_of(text, text + std::strlen(text), [](char c) { return (c & 0x80) == 0; });
         if (layKept(canvas, key, boundsOf, font.getSize(), x, y, draw, ascii ? &face : nullptr, probesRows(text),
                     nullptr))
-            return;
+            return true;
     }
     ++t_pieces.counts.straight;
     drawCachedText(canvas, text, x, y, font, paint);
+    return false;
 }
 
 void drawRectOutlineKept(SkCanvas* canvas, const SkRect& rect, const SkPaint& paint) {

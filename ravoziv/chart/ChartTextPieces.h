@@ -20,12 +20,13 @@ namespace quorvane {
 // memory (also one recording its damage, which is recorded as the glyphs' would be), the text lands at the same fractions of a device pixel as a draw seen before (or at
 // fractions its face draws on the same rows), and all it may touch is one opaque colour, the pixels that draw made on that colour are copied in
 // instead: the glyphs' blend depends only on the pixel beneath, so they are the same pixels.
-void drawTextKept(SkCanvas* canvas, const SkTextBlob* blob, float x, float y, const SkPaint& paint);
-inline void drawTextKept(SkCanvas* canvas, const sk_sp<SkTextBlob>& blob, float x, float y, const SkPaint& paint) {
-    drawTextKept(canvas, blob.get(), x, y, paint);
+// True where the text was laid from a piece.
+bool drawTextKept(SkCanvas* canvas, const SkTextBlob* blob, float x, float y, const SkPaint& paint);
+inline bool drawTextKept(SkCanvas* canvas, const sk_sp<SkTextBlob>& blob, float x, float y, const SkPaint& paint) {
+    return drawTextKept(canvas, blob.get(), x, y, paint);
 }
-// The same for drawCachedText's text, font and place.
-void drawCachedTextKept(SkCanvas* canvas, const char* text, float x, float y, const SkFont& font, const SkPaint& paint);
+// The same for drawCachedText's text, font and place; true where the text was laid from a piece.
+bool drawCachedTextKept(SkCanvas* canvas, const char* text, float x, float y, const SkFont& font, const SkPaint& paint);
 
 // Strokes the outline of the rectangle as SkCanvas::drawRect does, laid from a piece as a text
 // is where the same outline (its size and pen) lands at the same fractions of a device pixel on

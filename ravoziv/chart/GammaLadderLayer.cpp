@@ -4,6 +4,7 @@
 #include "chart/GammaLadderLayer.h"
 
 #include "chart/ChartGexData.h"
+#include "chart/ChartTextPieces.h"
 #include "chart/ChartTheme.h"
 #include "chart/Viewport.h"
 #include "core/Translation.h"
@@ -12,6 +13,8 @@
 #include "render/canvas/SkFont.h"
 #include "render/canvas/SkPaint.h"
 #include "render/canvas/SkPath.h"
+#include "render/canvas/SkTextBlob.h"
+#include "render/canvas/SkTypeface.h"
 #include "render/canvas/skia_text.h"
 
 #include <QString>
@@ -372,7 +375,23 @@ void GammaLadderLayer::paintLaneCaption(SkCanvas* c) const {
     const float x = std::clamp(m_data.ladderPos(), 0, 2) == 2 ? m_in.plotLeft + 4 : m_in.plotLeft + m_in.plotWidth - w - 4;
     SkPaint ink(SkColorSetA(m_in.theme->fgMuted, 0xb4));
     ink.setAntiAlias(true);
-    drawCachedText(c, text.constData(), x, m_in.plotTop + 10, font, ink);
+    // It stays in place while the range eases, over the grid's rules placed by time: laid from
+    // its piece where the same pixels lie beneath it, on a frame composed whole and on a tail
+    // that records where it draws alike.
+    const uint32_t face = font.getTypeface() ? font.getTypeface()->uniqueID() : 0;
+    if (m_caption.shaped != text || m_caption.face != face) {
+        const std::string visual = skiaVisual(text.constData());
+        m_caption.blob = SkTextBlob::MakeFromText(visual.data(), visual.size(), cjkFontFor(font, visual.c_str()),
+                                                  SkTextEncoding::kUTF8);
+        m_caption.shaped = text;
+        m_caption.face = face;
+    }
+    if (!m_caption.blob) {
+        ++m_caption.glyphDraws;
+        drawCachedText(c, text.constData(), x, m_in.plotTop + 10, font, ink);
+    } else if (!drawTextKept(c, m_caption.blob, x, m_in.plotTop + 10, ink)) {
+        ++m_caption.glyphDraws;
+    }
 }
 
 } // namespace quorvane

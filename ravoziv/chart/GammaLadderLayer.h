@@ -6,6 +6,8 @@
 #pragma once
 
 #include "chart/ChartEdgeLanes.h"
+#include "render/canvas/SkRefCnt.h"
+#include "render/canvas/SkTextBlob.h"
 
 #include <QByteArray>
 #include <QString>
@@ -54,8 +56,10 @@ public:
     // Worded again only when its lane, its count or the language changes: a range that eases
     // moves the ladder on every frame and mostly leaves the count as it was.
     QByteArray laneCaption() const;
-    // How often the caption was worded anew (for tests and benchmarks).
+    // How often the caption was worded anew, and how often it was drawn as glyphs rather than
+    // laid from a piece (for tests and benchmarks).
     uint64_t captionsWorded() const { return m_caption.worded; }
+    uint64_t captionGlyphDraws() const { return m_caption.glyphDraws; }
 
     void paintLadder(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void paintLaneCaption(SkCanvas* canvas) const;
@@ -70,6 +74,11 @@ private:
         QString locale;
         QByteArray text;
         uint64_t worded = 0;
+        uint64_t glyphDraws = 0;
+        // The words shaped as drawCachedText shapes them, for the face they were shaped in.
+        sk_sp<SkTextBlob> blob;
+        QByteArray shaped;
+        uint32_t face = 0;
     };
     mutable Caption m_caption;
 };

@@ -6,6 +6,7 @@
 
 #include "chart/ChartGexData.h"
 #include "chart/ChartLines.h"
+#include "chart/ChartTextPieces.h"
 #include "chart/ChartTheme.h"
 #include "chart/FrameKey.h"
 #include "chart/DepthHeatLayer.h"
@@ -339,20 +340,26 @@ void GexLevelsLayer::paint(SkCanvas* c, const CoordinateMapper& m) const {
         ink.setAntiAlias(true);
         const float room = hit.right - hit.left - 6;
         const float x = hit.left + 3, ty = ly + 3;
+        // The words sit on the plate's own ground at a whole row, so a plate an easing range
+        // moves lays them from the piece they made at its last place.
+        const auto put = [&](const QByteArray& words, float at, const SkPaint& paint) {
+            if (!drawCachedTextKept(c, words.constData(), at, ty, font, paint))
+                ++m_plateGlyphDraws;
+        };
         if (p.agree > 1) {
             if (width(p.text) <= room) {
                 const QByteArray base = p.text.left(p.baseLen), suffix = p.text.mid(p.baseLen);
-                drawCachedText(c, base.constData(), x, ty, font, ink);
+                put(base, x, ink);
                 SkPaint accent(m_in.theme->accent);
                 accent.setAntiAlias(true);
-                drawCachedText(c, suffix.constData(), x + width(base), ty, font, accent);
+                put(suffix, x + width(base), accent);
             } else {
-                drawCachedText(c, gexPriceTail(p.text.left(p.baseLen)).constData(), x, ty, font, ink);
+                put(gexPriceTail(p.text.left(p.baseLen)), x, ink);
             }
         } else if (width(p.text) > room) {
-            drawCachedText(c, gexPriceTail(p.text).constData(), x, ty, font, ink);
+            put(gexPriceTail(p.text), x, ink);
         } else {
-            drawCachedText(c, p.text.constData(), x, ty, font, ink);
+            put(p.text, x, ink);
         }
     }
 }

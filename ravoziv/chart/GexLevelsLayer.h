@@ -91,6 +91,9 @@ public:
 
     void paint(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     const std::vector<PlateHit>& plates() const { return m_plates; }
+    // How often a plate's words were drawn as glyphs rather than laid from a piece (for tests
+    // and benchmarks).
+    uint64_t plateGlyphDraws() const { return m_plateGlyphDraws; }
 
 private:
     void addPlaceTerms(FrameKey& k) const;
@@ -106,6 +109,7 @@ private:
     const ChartGexData& m_data;
     Inputs m_in;
     mutable std::vector<PlateHit> m_plates;
+    mutable uint64_t m_plateGlyphDraws = 0;
     std::function<void(double)> m_onAlert;
 };
 

@@ -1268,6 +1268,155 @@ TEST_F(ChartCanvasV3Test, EveryFrameOfAnEasingRangeIsTheChartDrawnWhole) {
     EXPECT_NE(chart->overlays().gammaLadder().laneCaption(), caption) << "a strike came into view";
 }
 
+// The chart of the default desk, at the size it opens at, with the book's heat behind its bars,
+// its gamma levels, the gamma ladder's lane with its caption and the trend table, eases its range
+// after a print near its top: every frame the window shows is the twin drawn whole at the same
+// range, and what stays in place while the range eases is laid from its pieces from the third
+// frame on: the header's readout, the time labels, the ladder's caption over the grid's rules,
+// which are placed by time and stay where they are, and the words of the level's plate, which
+// moves by whole rows on its own ground.
+TEST_F(ChartCanvasV3Test, EveryEasingFrameOfTheDesksChartWithItsHeatAndGammaIsTheChartDrawnWhole) {
+    auto chart = loadedChart(400, QSize(260, 322));
+    auto twin = loadedChart(400, QSize(260, 322));
+    for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+        c->framePacing().setPrepareStepForTest(1000.0 / 60);
+        c->view().setPointerForTest(-1, -1);
+        c->studies().addStudy(QStringLiteral("trendarchitect"));
+    }
+    chart->show();
+    ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
+    for (ChartCanvasV3* c : {chart.get(), twin.get()})
+        ASSERT_TRUE(waitUntil([&] {
+            if (c == chart.get())
+                chart->repaint();
+            else
+                twin->scene().renderSceneToImage();
+            return !c->framePacing().isRangeAnimating();
+        }));
+    const double lo = chart->view().layout().shownPriceLo, hi = chart->view().layout().shownPriceHi;
+    const double high = chart->series().liveBar().formingBar().realHigh;
+    // The walls beyond the range (edge markers), one level in view, and the ladder's strikes
+    // about the price with one above the range.
+    QList<RavozivGexLevel> levels;
+    for (int i = 0; i < 2; ++i) {
+        levels.append(RavozivGexLevel{std::round(hi) + 10 + 7 * i, QStringLiteral("CALL WALL"), 0});
+        levels.append(RavozivGexLevel{std::round(lo) - 10 - 7 * i, QStringLiteral("PUT WALL"), 1});
+    }
+    levels.append(RavozivGexLevel{std::round((lo + hi) / 2 * 4) / 4, QStringLiteral("ZERO GAMMA"), 2});
+    QList<GexStrike> strikes;
+    for (int i = -4; i <= 4; ++i)
+        strikes.append(GexStrike{.strike = std::round((lo + hi) / 2) + 5 * i, .netGex = 1e9 * (i % 3 + 1)});
+    strikes.append(GexStrike{.strike = std::round(hi) + 20, .netGex = 3e9});
+    // The book as the desk's feed hands it over, a few times a second: resting sizes on both
+    // sides of the price, one shelf large, which the heat draws as bands.
+    const auto book = [&](int step) {
+        auto b = std::make_shared<DepthBook>();
+        for (int i = 1; i <= 10; ++i) {
+            b->bids.append({high - 0.25 * i, uint32_t(i == 4 ? 900 : 20 + step)});
+            b->asks.append({high + 0.25 * i, uint32_t(i == 6 ? 700 : 15 + step)});
+        }
+        return std::shared_ptr<const DepthBook>(b);
+    };
+    for (int step = 0; step < 3; ++step)
+        for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+            c->series().setNowForTest(kNowMs + 400 * step);
+            c->layers().get<DepthHeatLayer>().ingestDepthBook(c->symbol(), book(step));
+        }
+    for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+        c->layers().get<ChartGexData>().setLevels(levels);
+        c->layers().get<ChartGexData>().setStrikes(strikes);
+    }
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto frame = [&] {
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+    };
+    // The twin drawn whole from nothing kept, after as many steps of its range as the chart took.
+    const auto twinAtChartsRange = [&] {
+        const StrokedDashRows stroked;
+        QImage whole;
+        for (int n = 0; n < 4; ++n) {
+            twin->layers().get<TrendTableLayer>().dropCache();
+            twin->layers().get<ChartGridLayer>().dropCache();
+            twin->layers().get<DepthHeatLayer>().dropCache();
+            twin->frameCaches().dropChromeImage();
+            dropGexEdgeMarkerPieces();
+            whole = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+            if (twin->view().layout().shownPriceLo == chart->view().layout().shownPriceLo &&
+                twin->view().layout().shownPriceHi == chart->view().layout().shownPriceHi)
+                break;
+        }
+        return whole;
+    };
+    frame();
+    ASSERT_TRUE(waitUntil([&] { return !chart->framePacing().isRangeAnimating(); }));
+    twinAtChartsRange();
+    ASSERT_FALSE(chart->overlays().gammaLadder().laneCaption().isEmpty()) << "the ladder's lane has its caption";
+    ASSERT_TRUE(chart->layers().get<DepthHeatLayer>().latestDepthBook()) << "the book came";
+    const double price = high + 1.5;
+    for (ChartCanvasV3* c : {chart.get(), twin.get()})
+        c->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, true, 0}});
+    const GammaLadderLayer& ladder = chart->overlays().gammaLadder();
+    const QByteArray caption = ladder.laneCaption();
+    const GexLevelsLayer& gex = chart->layers().get<GexLevelsLayer>();
+    int eased = 0, later = 0;
+    uint64_t captionDrawn = 0, platesDrawn = 0; // as glyphs, from the third easing frame on
+    for (int f = 0; f < 120 && (eased == 0 || chart->framePacing().isRangeAnimating()); ++f) {
+        const uint64_t laid = chartTextPieces().laid, captionGlyphs = ladder.captionGlyphDraws(),
+                       plateGlyphs = gex.plateGlyphDraws();
+        frame();
+        if (!chart->framePacing().isRangeAnimating())
+            break;
+        if (++eased >= 3) {
+            EXPECT_GE(chartTextPieces().laid - laid,
+                      uint64_t(chart->overlays().liveReadoutLayer().timeLabelSpans().size()) + 2)
+                << "easing frame " << eased << ": texts that stayed in place were drawn as glyphs";
+            // A grid's rule at a price passes through the caption now and then as the range
+            // eases; on the other frames the same pixels lie beneath it as on the frame before.
+            ++later;
+            captionDrawn += ladder.captionGlyphDraws() - captionGlyphs;
+            platesDrawn += gex.plateGlyphDraws() - plateGlyphs;
+        }
+        const QImage whole = twinAtChartsRange();
+        ASSERT_EQ(twin->view().layout().shownPriceHi, chart->view().layout().shownPriceHi);
+        const QImage shown = window();
+        EXPECT_EQ(differingPixels(shown, whole, shown.rect()), 0) << "easing frame " << eased;
+    }
+    EXPECT_GT(eased, 3) << "the range eased over frames";
+    EXPECT_EQ(ladder.laneCaption(), caption) << "the caption's words held while the range eased";
+    EXPECT_LT(2 * captionDrawn, uint64_t(later)) << "the ladder's caption was drawn as glyphs on most frames";
+    // The level in view moves with the range, its plate at a whole row each frame on its own
+    // ground: its words are laid from the piece they made at an earlier place.
+    EXPECT_LT(2 * platesDrawn, uint64_t(later)) << "the level's plate was written as glyphs on most frames";
+    // Prints at the prices shown then compose their frames, tails over the kept base among them,
+    // which record where they draw: they bring the caption's pixels back where what lies over it
+    // was drawn again (the markers at the plot's top) and draw it there once more, from its
+    // piece on the same pixels as before.
+    const double low = chart->series().liveBar().formingBar().realLow;
+    const double mid = std::round((low + price) / 2 * 4) / 4;
+    const uint64_t glyphsBefore = ladder.captionGlyphDraws();
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const double at = mid + 0.25 * (i % 3);
+        chart->framePacing().askCursorFrame();
+        for (ChartCanvasV3* c : {chart.get(), twin.get()})
+            c->setLastTrades({TradeTick{QStringLiteral("ES"), at, 1, i % 2 == 0, 0}});
+        frame();
+        ASSERT_TRUE(waitUntil([&] { return !chart->framePacing().isRangeAnimating(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            twin->scene().renderSceneToImage();
+            return !twin->framePacing().isRangeAnimating();
+        }));
+        const QImage shown = window();
+        EXPECT_EQ(differingPixels(shown, chart->surface().pixels().convertToFormat(QImage::Format_RGB32), shown.rect()), 0)
+            << "the window shows the frame composed";
+        EXPECT_EQ(differingPixels(shown, twinAtChartsRange(), shown.rect()), 0) << "the frame is the chart drawn whole";
+    }
+    EXPECT_LE(ladder.captionGlyphDraws() - glyphsBefore, 1u) << "the caption was drawn as glyphs in the prints' frames";
+}
+
 // A chart wide enough for its toolbar eases its range after prints beyond it: every frame the
 // window shows (the toolbar's outlined boxes laid from their pieces, the axis prices moving by
 // fractions of a pixel) is what a twin that eased alike draws whole.

@@ -1,6 +1,7 @@
 // A text laid from a kept piece is the text drawn as glyphs, pixel for pixel: on the colour it
 // was kept on, at the fraction of a pixel it was kept at, under every scale and clip; where the
-// ground beneath is not one colour it is drawn as glyphs.
+// ground beneath is not one colour, on the same pixels it was kept over, and drawn as glyphs
+// wherever the ground beneath moved.
 #include "chart/ChartTextPieces.h"
 
 #include "render/canvas/DamageTiles.h"
@@ -34,8 +35,20 @@ int differing(const QImage& a, const QImage& b) {
     return n;
 }
 
-// What lies under the text before it is drawn.
-enum class Ground { Plain, Striped, Changing };
+// What lies under the text before it is drawn: one colour, a rule through it, another colour
+// every other draw, a rule that moves down two pixels for the last draw, and one that moves
+// down and back every other draw.
+enum class Ground { Plain, Striped, Changing, RuleMovesLast, RuleAlternates };
+
+// How far the rule lies below its first place on the draw of that round.
+float ruleDrop(Ground ground, int round) {
+    if (ground == Ground::RuleMovesLast)
+        return round == 3 ? 2.0f : 0.0f;
+    if (ground == Ground::RuleAlternates)
+        return round % 2 == 1 ? 2.0f : 0.0f;
+    return 0;
+}
+bool ruled(Ground ground) { return ground != Ground::Plain && ground != Ground::Changing; }
 // The clip the text is drawn under: none, one that holds it, one that cuts through it.
 enum class Clip { None, Around, Through };
 
@@ -54,10 +67,11 @@ QImage drawn(const Draw& d, const sk_sp<SkTextBlob>& blob, const SkFont& font, i
     {
         SkCanvas canvas(&image);
         canvas.scale(d.scale, d.scale);
-        if (d.ground == Ground::Striped) {
+        if (ruled(d.ground)) {
             // A rule through the words, as a grid line under a label.
             SkPaint rule(kStripe);
-            canvas.drawRect(SkRect::MakeLTRB(0, d.y - 4, 160, d.y - 3), rule);
+            const float drop = ruleDrop(d.ground, round);
+            canvas.drawRect(SkRect::MakeLTRB(0, d.y - 4 + drop, 160, d.y - 3 + drop), rule);
         }
         if (d.clip == Clip::Around)
             canvas.clipRect(SkRect::MakeLTRB(d.x - 6, d.y - 16, d.x + 90, d.y + 8));
@@ -96,8 +110,16 @@ TEST(ChartTextPieces, AKeptTextIsTheTextDrawnAsGlyphs) {
         {"under a clip that holds it", {"5018.25", false, 1, 20.5f, 30.5f, Ground::Plain, Clip::Around}, 3},
         {"under a clip through it", {"5018.25", false, 1, 20.5f, 30.5f, Ground::Plain, Clip::Through}, 0},
         {"past the picture's edge", {"09:40", false, 1, 140.5f, 57.4f, Ground::Plain, Clip::None}, 3},
-        {"over a rule", {"5018.25", false, 1, 20.3f, 30.62f, Ground::Striped, Clip::None}, 0},
-        {"the words over a rule", {"ES   \xC2\xB7   1M", true, 1, 8, 17, Ground::Striped, Clip::None}, 0},
+        // Over a ground of more than one colour a text is kept from the second draw that finds
+        // the same pixels beneath it in a row: the first is a text seen once.
+        {"over a rule", {"5018.25", false, 1, 20.3f, 30.62f, Ground::Striped, Clip::None}, 2},
+        {"the words over a rule", {"ES   \xC2\xB7   1M", true, 1, 8, 17, Ground::Striped, Clip::None}, 2},
+        {"the words over a rule at 1.25", {"ES   \xC2\xB7   1M", true, 1.25f, 8.4f, 17.3f, Ground::Striped, Clip::None}, 2},
+        {"over a rule that moves for the last draw", {"5018.25", false, 1, 20.3f, 30.62f, Ground::RuleMovesLast, Clip::None}, 1},
+        {"the words over a rule that moves for the last draw", {"GAMMA WALLS \xC2\xB7 3 beyond", true, 1, 8.2f, 17, Ground::RuleMovesLast, Clip::None}, 1},
+        {"over a rule that moves every other draw", {"5018.25", false, 1, 20.3f, 30.62f, Ground::RuleAlternates, Clip::None}, 0},
+        {"over a rule under a clip through it", {"5018.25", false, 1, 20.5f, 30.5f, Ground::Striped, Clip::Through}, 0},
+        {"over a rule past the picture's edge", {"09:40", false, 1, 140.5f, 57.4f, Ground::Striped, Clip::None}, 0},
         {"on another colour every other draw", {"5018.25", false, 1, 20.3f, 30.62f, Ground::Changing, Clip::None}, 3},
     };
     const SkFont font(monoTypeface(), 10);
@@ -274,7 +296,9 @@ TEST(ChartTextPieces, AKeptOutlineIsTheOutlineStroked) {
         {"at fractions of a pixel", 1, SkRect::MakeLTRB(8.37f, 27, 131.62f, 43), Ground::Plain, 3},
         {"at a scale of 1.25", 1.25f, SkRect::MakeLTRB(8.37f, 27, 100.9f, 43), Ground::Plain, 3},
         {"at twice the density", 2, SkRect::MakeLTRB(10.25f, 20.5f, 70.1f, 36.5f), Ground::Plain, 3},
-        {"over a rule", 1, SkRect::MakeLTRB(8.37f, 24, 131.62f, 40), Ground::Striped, 0},
+        {"over a rule", 1, SkRect::MakeLTRB(8.37f, 24, 131.62f, 40), Ground::Striped, 2},
+        {"over a rule that moves for the last draw", 1, SkRect::MakeLTRB(8.37f, 24, 131.62f, 40), Ground::RuleMovesLast, 1},
+        {"over a rule that moves every other draw", 1, SkRect::MakeLTRB(8.37f, 24, 131.62f, 40), Ground::RuleAlternates, 0},
         {"on another colour every other draw", 1, SkRect::MakeLTRB(8.37f, 27, 131.62f, 43), Ground::Changing, 3},
     };
     const auto drawn = [](float scale, const SkRect& rect, Ground ground, int round, bool kept) {
@@ -283,8 +307,10 @@ TEST(ChartTextPieces, AKeptOutlineIsTheOutlineStroked) {
         {
             SkCanvas canvas(&image);
             canvas.scale(scale, scale);
-            if (ground == Ground::Striped)
-                canvas.drawRect(SkRect::MakeLTRB(0, 30, 160, 31), SkPaint(kStripe));
+            if (ruled(ground)) {
+                const float drop = ruleDrop(ground, round);
+                canvas.drawRect(SkRect::MakeLTRB(0, 30 + drop, 160, 31 + drop), SkPaint(kStripe));
+            }
             SkPaint outline(0x405e81acu);
             outline.setStyle(SkPaint::kStroke_Style);
             outline.setStrokeWidth(1);
