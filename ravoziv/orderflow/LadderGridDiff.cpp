@@ -73,6 +73,11 @@ void changedGridTiles(const QImage& now, QImage& kept, const std::vector<uint8_t
             continue;
         const uchar* a = now.constScanLine(y);
         uchar* b = kept.scanLine(y);
+        // Most scanlines a repainted row covers come out as they were (a row painted again for
+        // a cell that reads the same): one compare of the span passes them, and nothing is copied.
+        const size_t at = size_t(from) * sizeof(QRgb), span = size_t(to - from) * sizeof(QRgb);
+        if (std::memcmp(a + at, b + at, span) == 0)
+            continue;
         const int t0 = from / kTile, t1 = (to + kTile - 1) / kTile, full = std::min(t1, whole);
         bool differs = false;
         const uchar* pa = a + size_t(t0) * kTileBytes;
@@ -93,10 +98,8 @@ void changedGridTiles(const QImage& now, QImage& kept, const std::vector<uint8_t
         bandChanged = bandChanged || differs;
         // A tile found changed on an earlier scanline of its tile row was not compared on this
         // one, which may differ there unseen: the span is copied whenever the band changed.
-        if (bandChanged) {
-            const size_t at = size_t(from) * sizeof(QRgb);
-            std::memcpy(b + at, a + at, size_t(to - from) * sizeof(QRgb));
-        }
+        if (bandChanged)
+            std::memcpy(b + at, a + at, span);
     }
     reportBand();
 }
