@@ -59,7 +59,8 @@ TEST(LadderFrameKeepSpans, TheDrawnSpansAreTheDrawnTilesSpans) {
         EXPECT_EQ(repaired, f.repaired);
         const std::vector<QRect>* spans = keep.lastDrawnSpans();
         EXPECT_EQ(spans != nullptr, f.spansKept);
-        if (spans)
+        if (spans) {
             EXPECT_EQ(*spans, keep.lastDrawnTiles().spans());
+        }
     }
 }
