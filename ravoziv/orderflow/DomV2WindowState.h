@@ -197,6 +197,7 @@ struct DomV2Window::State {
     std::vector<QRect> gridChanged;
     std::vector<uint8_t> gridLines; // the layer's scanlines painted this frame
     std::vector<QPoint> gridLineSpans; // and the columns of each its rows' paint reached
+    std::vector<uint8_t> gridBandTiles; // the tiles of one tile row found changed so far
     std::vector<size_t> fadedRowsLaidBack; // the layer's rows this frame laid back as an earlier anchor faded them
     std::vector<uint8_t> columnMarks; // the rows one column marks as its own cells changed
     std::vector<QRect> cellDamage;    // where a cell just painted drew

@@ -55,9 +55,13 @@ QRegion DomV2Window::State::lastDrawnRegion() const {
     // Without a book the frame is the banner, drawn whole.
     if (!market.hasBook || frameKeep.lastWhole())
         return QRegion(canvas);
-    const std::vector<QRect> spans = frameKeep.lastDrawnTiles().spans();
     QRegion region;
-    region.setRects(spans.data(), int(spans.size()));
+    if (const std::vector<QRect>* kept = frameKeep.lastDrawnSpans()) {
+        region.setRects(kept->data(), int(kept->size()));
+    } else {
+        const std::vector<QRect> spans = frameKeep.lastDrawnTiles().spans();
+        region.setRects(spans.data(), int(spans.size()));
+    }
     return region & canvas;
 }
 

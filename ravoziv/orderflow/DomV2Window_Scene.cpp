@@ -24,6 +24,7 @@
 #include "orderflow/DomV2WindowState.h"
 #include "orderflow/LadderColumnList.h"
 #include "orderflow/LadderFrameKeep.h"
+#include "orderflow/LadderGridDiff.h"
 #include "orderflow/LadderGexBand.h"
 #include "orderflow/LadderGridOverlay.h"
 #include "orderflow/LadderPressureColumn.h"
@@ -888,30 +889,7 @@ void DomV2Window::State::gridChanges(int painted, bool centred, std::vector<QRec
         }
     }
     // Compared a tile's width at a time: a size that changed marks its cell, not the row.
-    constexpr int kTile = DamageTiles::kTile;
-    const size_t chunk = sizeof(QRgb) * kTile;
-    for (int y = 0; y < h; ++y) {
-        if (!lines[size_t(y)])
-            continue;
-        const uchar* a = now.constScanLine(y);
-        uchar* b = keptGrid.scanLine(y);
-        const int from = reach[size_t(y)].x(), to = reach[size_t(y)].y();
-        const size_t at = size_t(from) * sizeof(QRgb), span = size_t(to - from) * sizeof(QRgb);
-        if (std::memcmp(a + at, b + at, span) == 0)
-            continue;
-        for (int x = from - from % kTile; x < to; x += kTile) {
-            const size_t n = std::min(chunk, size_t(w - x) * sizeof(QRgb));
-            if (std::memcmp(a + size_t(x) * sizeof(QRgb), b + size_t(x) * sizeof(QRgb), n) == 0)
-                continue;
-            int end = x + kTile;
-            while (end < w && std::memcmp(a + size_t(end) * sizeof(QRgb), b + size_t(end) * sizeof(QRgb),
-                                          std::min(chunk, size_t(w - end) * sizeof(QRgb))) != 0)
-                end += kTile;
-            out.push_back(QRect(x, y, std::min(end, w) - x, 1));
-            x = end - kTile;
-        }
-        std::memcpy(b + at, a + at, span);
-    }
+    changedGridTiles(now, keptGrid, lines, reach, gridBandTiles, out);
 }
 
 void DomV2Window::State::blitGridLayer(SkCanvas* canvas, Frame& f) {

@@ -171,6 +171,11 @@ bool LadderFrameKeep::end(SkCanvas* canvas) {
     m_current = -1;
     // The round's pixels, as its clip found them.
     const qint64 roundPixels = m_roundPixels;
+    // The first round's spans are the frame's drawn tiles unless a round mends it; whichever
+    // follows, the spans are taken before the clip lets them go.
+    m_drawnSpansKept = false;
+    if (m_round == 0 && !m_whole && m_clipped)
+        m_drawnSpans.swap(m_roundSpans);
     if (m_clipped) {
         canvas->setDamageCull(nullptr);
         canvas->restore();
@@ -208,6 +213,7 @@ bool LadderFrameKeep::end(SkCanvas* canvas) {
     else
         m_drawnTiles.add(m_cut);
     ++(m_whole ? m_wholeFrames : m_cutFrames);
+    m_drawnSpansKept = !m_whole && !over && canvas;
     if (over) {
         ++m_repairRounds;
         m_round = 1;

@@ -80,6 +80,9 @@ public:
     // The tiles the last frame drew again (its cut and the round that mended it; every tile of
     // a whole frame): outside them its pixels are the frame before's.
     const DamageTiles& lastDrawnTiles() const { return m_drawnTiles; }
+    // The same tiles as DamageTiles::spans gives them, kept from the clip when the frame drew its
+    // cut alone (no round mended it): null when they were not found so.
+    const std::vector<QRect>* lastDrawnSpans() const { return m_drawnSpansKept ? &m_drawnSpans : nullptr; }
     // The tiles the round under way is cut to, or null while a whole frame is drawn.
     const DamageTiles* roundTiles() const { return m_clipped ? m_clipTiles : nullptr; }
     // The tiles the part under way may keep its draws to, or null when it must draw everything:
@@ -116,9 +119,9 @@ private:
     uint64_t m_sceneKey = 0;
     bool m_known = false;
     Keys m_keys{};
-    std::array<DamageTiles, kParts> m_tiles;    // where each part drew last frame
-    std::array<DamageTiles, kParts> m_newTiles; // where it drew this frame
-    std::array<bool, kParts> m_drawn{};         // drawn in the first round of this frame
+    std::array<DamageTiles, kParts> m_tiles;        // where each part drew last frame
+    std::array<DamageTiles, kParts> m_newTiles;     // where it drew this frame
+    std::array<bool, kParts> m_drawn{};             // drawn in the first round of this frame
     std::array<std::vector<QRect>, kParts> m_items; // where each item of a part drew when last drawn
     std::array<int, kParts> m_itemsDrawn{}, m_itemsLeft{};
     int m_item = -1;          // the item of the current part under way
@@ -130,6 +133,8 @@ private:
     std::vector<QRect> m_sink;
     std::vector<QRect> m_roundBands; // the tiles the round is clipped to, as the clip was set
     std::vector<QRect> m_roundSpans, m_openSpans;
+    std::vector<QRect> m_drawnSpans; // the first round's spans, while they are the drawn tiles'
+    bool m_drawnSpansKept = false;
     qint64 m_roundPixels = 0;
     int m_clipLevel = 0;
     int m_current = -1;

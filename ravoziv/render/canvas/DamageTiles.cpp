@@ -24,6 +24,22 @@ std::vector<QRect> tileSpans(const uint8_t* tiles, int cols, int rows, int tile,
     std::vector<QRect> out;
     if (!tiles || cols <= 0 || rows <= 0)
         return out;
+    if (!joinRows) {
+        // A region's bands: each tile row's runs as they come, nothing to join or hold open.
+        for (int ty = 0; ty < rows; ++ty) {
+            const uint8_t* line = tiles + size_t(ty) * size_t(cols);
+            const int y0 = ty * tile, y1 = std::min((ty + 1) * tile, size.height());
+            for (int tx = nextSetTile(line, 0, cols); tx < cols; tx = nextSetTile(line, tx, cols)) {
+                int end = tx;
+                while (end < cols && line[end])
+                    ++end;
+                const int x0 = tx * tile, x1 = std::min(end * tile, size.width());
+                out.push_back(QRect(x0, y0, x1 - x0, y1 - y0));
+                tx = end;
+            }
+        }
+        return out;
+    }
     struct Run {
         int x0, x1;
     };
