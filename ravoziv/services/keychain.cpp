@@ -115,9 +115,11 @@ public:
 };
 
 // The keychain's own thread, started at the first job (or the start's read ahead) and kept until
-// the process ends. QtKeychain queues the jobs of the whole process on the thread that made its
-// first one and finishes each from there, so every system job runs on this one thread; the
-// window thread never waits on the secret service's library loading or its bus.
+// the process ends. QtKeychain runs the process's jobs one at a time through one executor, an
+// object of the thread that made the first job, which hears each job end there: jobs made on two
+// threads race on it, and once its thread ends no job after finishes. So every system job runs
+// on this one thread, and the window thread never waits on the secret service's library
+// loading or its bus.
 class KeychainThread {
 public:
     static KeychainThread& instance() {
