@@ -38,6 +38,7 @@
 #include "shell/AfterFirstFrame.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
+#include "services/AuthManager.h"
 #include "services/UpdateChecker.h"
 #include "shell/activation.h"
 #include "voice/VoicePackManager.h"
@@ -172,6 +173,8 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
     // would cut off an instance that does.
     const bool channelOwner = state == SingleInstance::State::Primary;
     UpdateChecker::sweepStaleTempFiles();
+    // The stored sign-in is read while the window is built, which restores it from the answers.
+    AuthManager::readStoredSessionAhead();
 
     // In this user's private temporary folder (empty when there is none: the child then ends
     // on its own when this process does).

@@ -228,6 +228,10 @@ void AuthManager::clearToken() {
     emit signedInChanged(false);
 }
 
+void AuthManager::readStoredSessionAhead() {
+    keychain::readAhead({QLatin1String(kAccessEntry), QLatin1String(kRefreshEntry)});
+}
+
 void AuthManager::loadFromKeychain() {
     const std::optional<QString> access = keychain::readPassword(QLatin1String(kAccessEntry));
     const std::optional<QString> refresh = keychain::readPassword(QLatin1String(kRefreshEntry));

@@ -29,6 +29,10 @@ public:
     static constexpr char kAccessEntry[] = "quorvane-data-token";
     static constexpr char kRefreshEntry[] = "quorvane-refresh-token";
 
+    // Starts reading the stored session's entries on the keychain's own thread, so that
+    // loadFromKeychain, later in the start, finds them read.
+    static void readStoredSessionAhead();
+
     // The pasted text: empty when it signed the user in, else the sentence that says why not.
     QString signInWithManualCode(const QString& text);
     // The "exp" claim of a signed web token in seconds since the epoch; 0 when unreadable.

@@ -110,9 +110,27 @@ void GlibContextTurns::prepare() {
         m_timeout.stop();
 }
 
+GlibThreadContext::GlibThreadContext() {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (dispatcher && dispatcher->inherits("QEventDispatcherGlib"))
+        return;
+    GMainContext* context = g_main_context_new();
+    g_main_context_push_thread_default(context);
+    m_context = context;
+}
+
+GlibThreadContext::~GlibThreadContext() {
+    if (GMainContext* context = contextOf(m_context)) {
+        g_main_context_pop_thread_default(context);
+        g_main_context_unref(context);
+    }
+}
+
 #else
 
 struct GlibContextTurns::Polled {};
+GlibThreadContext::GlibThreadContext() = default;
+GlibThreadContext::~GlibThreadContext() = default;
 
 GlibContextTurns::GlibContextTurns(QObject* parent) : QObject(parent) {}
 GlibContextTurns::~GlibContextTurns() = default;

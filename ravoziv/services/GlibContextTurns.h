@@ -44,4 +44,19 @@ private:
     bool m_turning = false;
 };
 
+// A glib context of the thread's own for as long as this lives, on a thread whose Qt loop is
+// not glib's: asynchronous glib calls made there answer through it instead of through the
+// process's default context, which the window thread may be turning for a job of its own.
+// Does nothing where the loop is glib's (it gave the thread a context already) or without glib.
+class GlibThreadContext {
+public:
+    GlibThreadContext();
+    ~GlibThreadContext();
+    GlibThreadContext(const GlibThreadContext&) = delete;
+    GlibThreadContext& operator=(const GlibThreadContext&) = delete;
+
+private:
+    void* m_context = nullptr; // GMainContext
+};
+
 } // namespace quorvane

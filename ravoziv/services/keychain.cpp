@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -113,8 +114,69 @@ public:
     }
 };
 
+// The keychain's own thread, started at the first job (or the start's read ahead) and kept until
+// the process ends. QtKeychain runs the process's jobs one at a time through one executor, an
+// object of the thread that made the first job, which hears each job end there: jobs made on two
+// threads race on it, and once its thread ends no job after finishes. So every system job runs
+// on this one thread, and the window thread never waits on the secret service's library
+// loading or its bus.
+class KeychainThread {
+public:
+    static KeychainThread& instance() {
+        static KeychainThread* t = new KeychainThread;
+        return *t;
+    }
+    // Runs `work` on the thread, after everything handed to it before.
+    void run(std::function<void()> work) {
+        QMetaObject::invokeMethod(m_inside, std::move(work), Qt::QueuedConnection);
+    }
+
+private:
+    KeychainThread() : m_thread(new QThread), m_inside(new QObject) {
+        m_thread->setObjectName(QStringLiteral("keychain"));
+        m_inside->moveToThread(m_thread);
+        // The thread's answers come through a glib context of its own, turned by its loop for
+        // as long as it runs (the library keeps its connection to the secret service).
+        QObject::connect(m_thread, &QThread::started, m_inside, [] {
+            static thread_local GlibThreadContext context;
+            static thread_local GlibContextTurns turns;
+        });
+        m_thread->start();
+    }
+    QThread* m_thread;
+    QObject* m_inside;
+};
+
+// QtKeychain on the keychain's thread, answering the caller on the caller's thread.
+class OnKeychainThread final : public Backend {
+public:
+    void start(JobKind kind, const QString& key, const QString& secret,
+               std::function<void(const JobResult&)> done) override {
+        // Lives on the caller's thread until the answer reaches it there; a job that never
+        // answers keeps it.
+        auto* home = new QObject;
+        KeychainThread::instance().run([kind, key, secret, home, done = std::move(done)]() mutable {
+            here().start(kind, key, secret, [home, done = std::move(done)](const JobResult& r) {
+                QMetaObject::invokeMethod(
+                    home,
+                    [home, done, r] {
+                        home->deleteLater();
+                        done(r);
+                    },
+                    Qt::QueuedConnection);
+            });
+        });
+    }
+
+    // QtKeychain itself, for work already on the keychain's thread.
+    static QtKeychainBackend& here() {
+        static QtKeychainBackend s;
+        return s;
+    }
+};
+
 Backend& kcBackend() {
-    static QtKeychainBackend system;
+    static OnKeychainThread system;
     Backend* test = kcTestBackend();
     return test ? *test : system;
 }
@@ -177,9 +239,6 @@ JobResult runJob(JobKind kind, const QString& key, const QString& secret = {}) {
         wait.exec();
     }
     gate.busy = true;
-    // The system keychain's answers come through glib's context, which this thread's loop may
-    // not turn on its own.
-    const GlibContextTurns glibTurns;
 
     auto state = std::make_shared<JobState>();
     QEventLoop loop;
@@ -221,6 +280,64 @@ JobResult runJob(JobKind kind, const QString& key, const QString& secret = {}) {
     result.code = kTimedOutCode;
     result.errorString = QStringLiteral("the keychain did not answer within %1 s").arg(kcTimeoutMs() / 1000);
     return result;
+}
+
+// The answers of a read ahead, by entry, until the first read of each takes its own.
+struct AheadAnswer {
+    bool answered = false;
+    JobResult result;
+    QEventLoop* waiter = nullptr; // the read's loop on the window thread while it waits
+};
+
+struct ReadsAhead {
+    QMutex mutex;
+    QHash<QString, std::shared_ptr<AheadAnswer>> answers;
+};
+
+ReadsAhead& readsAhead() {
+    static ReadsAhead r;
+    return r;
+}
+
+// The answer read ahead for the entry, waited for when it has not come yet, or none when the
+// entry was not read ahead (or its answer was taken or set aside).
+std::optional<JobResult> takeReadAhead(const QString& key) {
+    ReadsAhead& ahead = readsAhead();
+    QMutexLocker lock(&ahead.mutex);
+    const std::shared_ptr<AheadAnswer> answer = ahead.answers.take(key);
+    if (!answer)
+        return std::nullopt;
+    if (!answer->answered) {
+        // The window's loop goes on serving its events meanwhile, as in a job of its own: a quit
+        // asked for while the keychain prompts still ends the start.
+        const livesettings::NestedTurnsHoldWrites held;
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(kcTimeoutMs());
+        answer->waiter = &loop;
+        lock.unlock();
+        loop.exec();
+        lock.relock();
+        answer->waiter = nullptr;
+    }
+    if (answer->answered)
+        return answer->result;
+    // Given up on (the wait ran out, or the application quit): a late answer reaches nothing.
+    logFormatted(LogLevel::Warn, "keychain: read of '{}' timed out after {}s — treating as error", key.toStdString(),
+                 kcTimeoutMs() / 1000);
+    JobResult r;
+    r.code = kTimedOutCode;
+    r.errorString = QStringLiteral("the keychain did not answer within %1 s").arg(kcTimeoutMs() / 1000);
+    return r;
+}
+
+// A store or a removal makes an answer read before it stale.
+void setAsideReadAhead(const QString& key) {
+    ReadsAhead& ahead = readsAhead();
+    QMutexLocker lock(&ahead.mutex);
+    ahead.answers.remove(key);
 }
 
 // The older fallback file and the older settings entries: read and removed, never written.
@@ -299,7 +416,42 @@ const char* keptName(Kept kept) {
     return "failed";
 }
 
+void readAhead(const QStringList& keys) {
+    if (keys.isEmpty() || kcTestStore() || !QCoreApplication::instance())
+        return;
+    // The jobs run on the keychain's thread with whichever keychain stands now; their answers
+    // wait there for the reads.
+    Backend* backend = kcTestBackend();
+    for (const QString& key : keys) {
+        auto answer = std::make_shared<AheadAnswer>();
+        {
+            ReadsAhead& ahead = readsAhead();
+            QMutexLocker lock(&ahead.mutex);
+            ahead.answers.insert(key, answer);
+        }
+        const auto answered = [answer](const JobResult& r) {
+            ReadsAhead& ahead = readsAhead();
+            QMutexLocker lock(&ahead.mutex);
+            if (answer->answered)
+                return;
+            answer->answered = true;
+            answer->result = r;
+            // The waiting read's loop lives on the window thread, which leaves it only under the
+            // lock: while it is set here, it is there to be quit.
+            if (answer->waiter)
+                QMetaObject::invokeMethod(answer->waiter, &QEventLoop::quit, Qt::QueuedConnection);
+        };
+        if (backend)
+            KeychainThread::instance().run(
+                [backend, key, answered] { backend->start(JobKind::Read, key, {}, answered); });
+        else
+            KeychainThread::instance().run(
+                [key, answered] { OnKeychainThread::here().start(JobKind::Read, key, {}, answered); });
+    }
+}
+
 Kept storePassword(const QString& key, const QString& secret, QString* error) {
+    setAsideReadAhead(key);
     if (secret.isEmpty()) {
         QString why;
         if (deletePassword(key, &why))
@@ -326,7 +478,8 @@ Kept storePassword(const QString& key, const QString& secret, QString* error) {
 std::optional<QString> readPassword(const QString& key, QString* error) {
     if (Store* s = kcTestStore())
         return s->read(key, error);
-    const JobResult r = runJob(JobKind::Read, key);
+    const std::optional<JobResult> ahead = takeReadAhead(key);
+    const JobResult r = ahead ? *ahead : runJob(JobKind::Read, key);
     if (r.code == 0 && !r.text.isEmpty())
         return r.text;
     if (r.code >= 2 && error)
@@ -351,6 +504,7 @@ std::optional<QString> readPassword(const QString& key, QString* error) {
 }
 
 bool deletePassword(const QString& key, QString* error) {
+    setAsideReadAhead(key);
     thisRunDrop(key);
     if (Store* s = kcTestStore())
         return s->remove(key, error);

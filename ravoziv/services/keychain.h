@@ -1,12 +1,14 @@
 // The system keychain, the one place a secret (sign-in tokens, broker passwords, keys) is
 // kept; configuration names the entry instead of holding the secret. Calls block their caller
-// in a nested event loop for one QtKeychain job at a time. When the keychain refuses or does
+// in a nested event loop for one QtKeychain job at a time; the jobs themselves run on a thread
+// of the keychain's own, which lives from the first job on. When the keychain refuses or does
 // not answer, the secret is kept in this process's memory for the rest of the run and the
 // caller is told so: it never lands in a file or in the settings. Secrets left in a file by an
 // older fallback store are moved into the keychain when it takes them, and removed there.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -28,6 +30,14 @@ Kept storePassword(const QString& key, const QString& secret, QString* error = n
 // (nor an older fallback file) holds a non-empty one. The keychain's failure text goes to
 // *error, except when the entry is simply not there.
 std::optional<QString> readPassword(const QString& key, QString* error = nullptr);
+
+// Starts reading the entries on the keychain's thread, one job after another, so a start that
+// asks for them while it builds its window finds the answers there instead of waiting on the
+// keychain (on Linux the first job also loads the secret service's library).
+// Each answer serves the first readPassword of its entry only; a store or a removal of the entry
+// made before that read sets it aside, and the read asks the keychain afresh. A read that comes
+// before its answer waits for it as for a job of its own.
+void readAhead(const QStringList& keys);
 
 // Removes the entry from the keychain, this run's memory and any older fallback file. True
 // when the keychain reported no error or no such entry.

@@ -3,8 +3,10 @@
 // sign-out, the throttle, sign-out while a refresh is out, and pasted codes.
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -45,6 +47,46 @@ public:
         entries.remove(key);
         return true;
     }
+};
+
+// A keychain that answers from the loop of whichever thread asked, and notes which threads read
+// each entry.
+class AnsweringKeychain : public keychain::Backend {
+public:
+    explicit AnsweringKeychain(QHash<QString, QString> stored) : m_entries(std::move(stored)) {}
+    QList<QThread*> readersOf(const QString& key) const {
+        QMutexLocker lock(&m_mutex);
+        return m_readers.values(key);
+    }
+    void start(keychain::JobKind kind, const QString& key, const QString& secret,
+               std::function<void(const keychain::JobResult&)> done) override {
+        QMutexLocker lock(&m_mutex);
+        keychain::JobResult r;
+        if (kind == keychain::JobKind::Read) {
+            m_readers.insert(key, QThread::currentThread());
+            if (m_entries.contains(key))
+                r.text = m_entries.value(key);
+            else
+                r.code = 1;
+        } else if (kind == keychain::JobKind::Write) {
+            m_entries.insert(key, secret);
+        } else {
+            r.code = m_entries.remove(key) ? 0 : 1;
+        }
+        auto* responder = new QObject;
+        QMetaObject::invokeMethod(
+            responder,
+            [responder, r, done = std::move(done)] {
+                done(r);
+                delete responder;
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QHash<QString, QString> m_entries;
+    QMultiHash<QString, QThread*> m_readers;
 };
 
 class AuthManagerTest : public ::testing::Test {
@@ -137,6 +179,37 @@ TEST_F(AuthManagerTest, ARefreshSendsTheCookieAndInstallsTheNewTokenAndRotatedCo
     auth.refreshNow();
     ASSERT_TRUE(waitForRefreshes(2));
     EXPECT_EQ(service.requestsFor("/api/auth/refresh").last().header("cookie"), "refresh_token=refresh-two");
+}
+
+// The start reads the session ahead while it builds the window; the restore later finds the
+// stored session, says so in the order it always has, and refreshes it with the stored cookie.
+TEST_F(AuthManagerTest, ASessionReadAheadAtTheStartIsTheOneRestoredAndRefreshed) {
+    const QString stored = jwtExpiringAt(kNowSec + 30);
+    AnsweringKeychain keychainOfTheStart(
+        {{AuthManager::kAccessEntry, stored}, {AuthManager::kRefreshEntry, QStringLiteral("refresh-ahead")}});
+    keychain::setStoreForTesting(nullptr);
+    keychain::setBackendForTesting(&keychainOfTheStart);
+    service.setReply("/api/auth/refresh",
+                     HttpReply::json(QJsonDocument(QJsonObject{{"access_token", jwtExpiringAt(kNowSec + 900)}}).toJson()));
+    QStringList said;
+    QObject::connect(&auth, &AuthManager::tokenChanged, [&](const QString& t) { said << "token " + t; });
+    QObject::connect(&auth, &AuthManager::signedInChanged, [&](bool in) { said << (in ? "signed in" : "signed out"); });
+
+    AuthManager::readStoredSessionAhead();
+    auth.loadFromKeychain();
+    EXPECT_EQ(auth.accessToken(), stored);
+    EXPECT_EQ(currentAuthToken(), stored);
+    ASSERT_GE(said.size(), 2);
+    EXPECT_EQ(said.mid(0, 2), QStringList({"token " + stored, "signed in"}));
+    for (const char* entry : {AuthManager::kAccessEntry, AuthManager::kRefreshEntry}) {
+        SCOPED_TRACE(entry);
+        const QList<QThread*> readers = keychainOfTheStart.readersOf(QLatin1String(entry));
+        ASSERT_EQ(readers.size(), 1) << "read once, ahead";
+        EXPECT_NE(readers.first(), QThread::currentThread()) << "off the window's thread";
+    }
+    ASSERT_TRUE(waitForRefreshes(1));
+    EXPECT_EQ(service.requestsFor("/api/auth/refresh").first().header("cookie"), "refresh_token=refresh-ahead");
+    keychain::setBackendForTesting(nullptr);
 }
 
 TEST_F(AuthManagerTest, RefusalsRetryAndOnlyTwoInARowSignOut) {

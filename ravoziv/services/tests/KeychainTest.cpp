@@ -5,13 +5,18 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
+#include <QMutex>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "Sandbox.h"
 #include "services/keychain.h"
@@ -240,6 +245,170 @@ TEST(Keychain, ACallMadeWhileAJobWaitsRunsAfterItNotBesideIt) {
     EXPECT_EQ(scope.played.jobs, 2);
 }
 
+// A keychain whose reads may come from any thread: each answer is given on the thread that
+// asked, from its loop, as QtKeychain gives it. Reads can be held until the test lets them go.
+class ThreadedKeychain : public keychain::Backend {
+public:
+    enum class Mode { Keeps, Refuses, Silent };
+    struct Job {
+        keychain::JobKind kind;
+        QString key;
+        QThread* thread;
+    };
+    explicit ThreadedKeychain(Mode m = Mode::Keeps) : mode(m) {}
+    const Mode mode;
+    // One for every read asked, from whichever thread.
+    QSemaphore readsAsked;
+
+    void put(const QString& key, const QString& secret) {
+        QMutexLocker lock(&m_mutex);
+        m_entries.insert(key, secret);
+    }
+    QList<Job> jobs() const {
+        QMutexLocker lock(&m_mutex);
+        return m_jobs;
+    }
+    // Reads asked from now on wait until release().
+    void hold() {
+        QMutexLocker lock(&m_mutex);
+        m_holding = true;
+    }
+    void release() {
+        QMutexLocker lock(&m_mutex);
+        m_holding = false;
+        for (auto& [responder, answer] : std::exchange(m_held, {}))
+            QMetaObject::invokeMethod(responder, answer, Qt::QueuedConnection);
+    }
+
+    void start(keychain::JobKind kind, const QString& key, const QString& secret,
+               std::function<void(const keychain::JobResult&)> done) override {
+        QMutexLocker lock(&m_mutex);
+        m_jobs.append({kind, key, QThread::currentThread()});
+        if (kind == keychain::JobKind::Read)
+            readsAsked.release();
+        if (mode == Mode::Silent)
+            return;
+        keychain::JobResult r;
+        if (mode == Mode::Refuses) {
+            r.code = 5;
+            r.errorString = QStringLiteral("No keychain service available");
+        } else if (kind == keychain::JobKind::Write) {
+            m_entries.insert(key, secret);
+        } else if (kind == keychain::JobKind::Read) {
+            if (m_entries.contains(key))
+                r.text = m_entries.value(key);
+            else
+                r.code = 1;
+        } else {
+            r.code = m_entries.remove(key) ? 0 : 1;
+        }
+        // Lives on the asking thread and goes with the answer.
+        auto* responder = new QObject;
+        std::function<void()> answer = [responder, r, done = std::move(done)] {
+            done(r);
+            delete responder;
+        };
+        if (m_holding && kind == keychain::JobKind::Read)
+            m_held.append({responder, std::move(answer)});
+        else
+            QMetaObject::invokeMethod(responder, std::move(answer), Qt::QueuedConnection);
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QHash<QString, QString> m_entries;
+    QList<Job> m_jobs;
+    bool m_holding = false;
+    QList<std::pair<QObject*, std::function<void()>>> m_held;
+};
+
+// The jobs of one entry, and on which side of the caller each ran.
+struct JobsOf {
+    int readsHere = 0;
+    int readsElsewhere = 0;
+};
+JobsOf jobsOf(const ThreadedKeychain& keychain, const QString& key) {
+    JobsOf j;
+    for (const ThreadedKeychain::Job& job : keychain.jobs()) {
+        if (job.key != key || job.kind != keychain::JobKind::Read)
+            continue;
+        (job.thread == QThread::currentThread() ? j.readsHere : j.readsElsewhere) += 1;
+    }
+    return j;
+}
+
+// The start reads the stored sign-in ahead, on a thread of its own, while the window is built;
+// what the window's reads then find is what the keychain would have told them, and an entry
+// changed in between is read afresh.
+TEST(KeychainReadAhead, AReadFindsTheAnswerReadAheadOnceAndAChangedEntryAfresh) {
+    struct Case {
+        const char* name;
+        ThreadedKeychain::Mode mode;
+        bool answeredFirst;                     // the token's answer is in before the read
+        bool holdAnswers;                       // the read comes before the keychain answers
+        std::function<void()> between;          // what the caller does before it reads
+        std::optional<QString> found;           // what the read of the token finds
+        const char* error;                      // in the read's error text
+        int readsHere;                          // reads of the token made on the caller's thread
+    };
+    const QString token = QStringLiteral("quorvane-data-token");
+    const QString refresh = QStringLiteral("quorvane-refresh-token");
+    const Case cases[] = {
+        {"answered before the read", ThreadedKeychain::Mode::Keeps, true, false, nullptr, QString("tok.stored.a"), "", 0},
+        {"read before the answer", ThreadedKeychain::Mode::Keeps, false, true, nullptr, QString("tok.stored.a"), "", 0},
+        {"stored in between", ThreadedKeychain::Mode::Keeps, false, false,
+         [&] { keychain::storePassword(token, QStringLiteral("tok.newer.b")); }, QString("tok.newer.b"), "", 1},
+        {"removed in between", ThreadedKeychain::Mode::Keeps, false, false, [&] { keychain::deletePassword(token); },
+         std::nullopt, "", 1},
+        {"refused", ThreadedKeychain::Mode::Refuses, false, false, nullptr, std::nullopt, "No keychain service", 0},
+        {"never answers", ThreadedKeychain::Mode::Silent, false, false, nullptr, std::nullopt, "did not answer", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sandbox sandbox;
+        keychain::forgetThisRunForTesting();
+        ThreadedKeychain played(c.mode);
+        keychain::setBackendForTesting(&played);
+        keychain::setJobTimeoutForTesting(c.mode == ThreadedKeychain::Mode::Silent ? 50 : 0);
+        played.put(token, QStringLiteral("tok.stored.a"));
+        played.put(refresh, QStringLiteral("ref.stored.a"));
+        if (c.holdAnswers) {
+            played.hold();
+            // Let go from inside the read's wait, once it waits.
+            QTimer::singleShot(0, [&played] { played.release(); });
+        }
+        keychain::readAhead({token, refresh});
+        // The thread asks for the refresh entry only once the token's answer is in.
+        if (c.answeredFirst) {
+            ASSERT_TRUE(played.readsAsked.tryAcquire(2, 30000)) << "both entries asked for off the caller's thread";
+        }
+        if (c.between)
+            c.between();
+        QString why;
+        EXPECT_EQ(keychain::readPassword(token, &why), c.found);
+        EXPECT_TRUE(why.contains(QLatin1String(c.error))) << why.toStdString();
+        // Taking the refresh entry's answer too leaves the thread done with the keychain.
+        const std::optional<QString> refreshFound = keychain::readPassword(refresh);
+        if (c.mode == ThreadedKeychain::Mode::Keeps) {
+            EXPECT_EQ(refreshFound, std::optional<QString>("ref.stored.a"));
+        }
+        EXPECT_EQ(jobsOf(played, token).readsElsewhere, 1) << "read ahead off the caller's thread";
+        EXPECT_EQ(jobsOf(played, token).readsHere, c.readsHere);
+        EXPECT_EQ(jobsOf(played, refresh).readsElsewhere, 1);
+        EXPECT_EQ(jobsOf(played, refresh).readsHere, 0);
+        if (c.mode == ThreadedKeychain::Mode::Keeps) {
+            // An answer serves one read: the next asks the keychain, which may have changed since.
+            played.put(token, QStringLiteral("tok.later.c"));
+            played.put(refresh, QStringLiteral("ref.later.c"));
+            EXPECT_EQ(keychain::readPassword(token), std::optional<QString>("tok.later.c"));
+            EXPECT_EQ(keychain::readPassword(refresh), std::optional<QString>("ref.later.c"));
+        }
+        keychain::setBackendForTesting(nullptr);
+        keychain::setJobTimeoutForTesting(0);
+        keychain::forgetThisRunForTesting();
+    }
+}
+
 TEST(Keychain, TheFallbackSelfTestPassesAndLeavesNothingBehind) {
     Sandbox sandbox;
     EXPECT_TRUE(keychain::testFallbackRoundTrip());
@@ -259,6 +428,11 @@ TEST(KeychainSystem, WithoutASessionBusATokenIsKeptForThisRunOnly) {
     EXPECT_FALSE(why.isEmpty());
     EXPECT_EQ(keychain::readPassword("quorvane-data-token"), std::optional<QString>("no-bus-token-value"));
     EXPECT_TRUE(placesHolding(sandbox, "no-bus-token-value").isEmpty());
+    // Read ahead, the keychain's refusal reaches the read, and this run's copy still serves it.
+    keychain::readAhead({QStringLiteral("quorvane-data-token")});
+    QString aheadWhy;
+    EXPECT_EQ(keychain::readPassword("quorvane-data-token", &aheadWhy), std::optional<QString>("no-bus-token-value"));
+    EXPECT_FALSE(aheadWhy.isEmpty());
     keychain::deletePassword("quorvane-data-token");
     EXPECT_EQ(keychain::readPassword("quorvane-data-token"), std::nullopt);
 }
@@ -284,6 +458,9 @@ TEST(KeychainGnomeKeyring, StoreReadDeleteEmptyAndMigrationGoThroughTheKeyring) 
     keychain::forgetThisRunForTesting();
     EXPECT_EQ(keychain::readPassword("quorvane-data-token"), std::optional<QString>("keyring-token-value"));
     EXPECT_TRUE(placesHolding(sandbox, "keyring-token-value").isEmpty());
+    // Read ahead on a thread of its own, which turns the keyring's answers through its own loop.
+    keychain::readAhead({QStringLiteral("quorvane-data-token")});
+    EXPECT_EQ(keychain::readPassword("quorvane-data-token"), std::optional<QString>("keyring-token-value"));
 
     EXPECT_EQ(keychain::storePassword("quorvane-data-token", QString()), keychain::Kept::Keychain);
     EXPECT_EQ(secretToolLookup("quorvane-data-token"), QString());
