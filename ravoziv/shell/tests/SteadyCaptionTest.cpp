@@ -180,10 +180,19 @@ TEST(SteadyCaption, FiguresFasterThanTheirPaceShowTheNewestAtMostOncePerInterval
     // One figure at once, then at most one per interval begun: each a repaint of the bar behind.
     EXPECT_LE(barPaints.count(), int(spent / kPaceMs) + 2);
 
-    // A word set while a figure waits stays: the waiting figure is older than it.
-    setPacedCaption(b.label, QStringLiteral("FEED 77us"), kPaceMs);
-    setPacedCaption(b.label, QStringLiteral("FEED 78us"), kPaceMs);
-    ASSERT_NE(b.label->text(), QStringLiteral("FEED 78us")) << "shown within the interval of the last";
+    // A word set while a figure waits stays: the waiting figure is older than it. Two figures
+    // offered one after the other leave the second waiting, unless the machine held the thread
+    // for a whole interval between them, which shows both at once: then offer two again.
+    auto* pace = b.label->findChild<FrameTimer*>();
+    ASSERT_NE(pace, nullptr);
+    QString waiting;
+    for (int tries = 0; tries < 20 && !pace->isActive(); ++tries) {
+        setPacedCaption(b.label, QStringLiteral("FEED %1us").arg(20 + 2 * tries), kPaceMs);
+        waiting = QStringLiteral("FEED %1us").arg(21 + 2 * tries);
+        setPacedCaption(b.label, waiting, kPaceMs);
+    }
+    ASSERT_TRUE(pace->isActive()) << "a figure offered within the interval of the last waits";
+    ASSERT_NE(b.label->text(), waiting) << "shown within the interval of the last";
     setSteadyCaption(b.label, QStringLiteral("FEED IDLE"));
     // Timers fire in the order they are due: this one is due after the waiting figure was.
     QTimer later;
