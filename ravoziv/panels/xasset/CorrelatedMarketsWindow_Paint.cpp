@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QRegion>
 #include <QTimer>
+#include <QTransform>
 
 #include <algorithm>
 #include <bit>
@@ -441,6 +442,15 @@ namespace {
 bool holdsWhole(const QRegion& region, const QRect& rect, const QRect& kept) {
     return QRegion(rect.intersected(kept)).subtracted(region).isEmpty();
 }
+
+
+// Whether the painter's fills of whole rectangles cover whole pixels of its device: moved and
+// scaled by whole pixels only.
+bool fillsWholePixels(const QPainter& p) {
+    const QTransform& t = p.deviceTransform();
+    const auto whole = [](qreal v) { return v == std::round(v); };
+    return t.type() <= QTransform::TxScale && whole(t.m11()) && whole(t.m22()) && whole(t.dx()) && whole(t.dy());
+}
 } // namespace
 
 // Each damaged band is a band above the rows, a row, or a row's REL cell, and nothing else's:
@@ -450,7 +460,15 @@ bool holdsWhole(const QRegion& region, const QRect& rect, const QRect& kept) {
 void CorrelatedMarketsWindow::paintDamage(QPainter& p, const QRegion& region) {
     const bool mirrored = isRightToLeft();
     p.setLayoutDirection(mirrored ? Qt::RightToLeft : Qt::LeftToRight);
-    for (const QRect& r : region)
+    // A row's ground is opaque and covers its band but for the margins, to whole pixels: the
+    // panel's ground is filled only where no row's ground will cover it.
+    QRegion ground = region;
+    if (fillsWholePixels(p))
+        for (const QList<Row>* rows : {&m_complexRows, &m_sectorRows})
+            for (const Row& r : *rows)
+                if (r.shown && r.paintedY + 18 <= height() && dense::zebraColour(r.paintedIndex).alpha() == 255)
+                    ground -= QRect(QPoint(10, r.paintedY), QPoint(m_measures.contentWidth + 9, r.paintedY + 17));
+    for (const QRect& r : ground)
         p.fillRect(r, kBg);
     const Chrome now = chrome();
     const int W = width();

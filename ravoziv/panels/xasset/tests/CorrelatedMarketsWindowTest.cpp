@@ -580,6 +580,51 @@ TEST_F(CorrelatedTest, AFlashRedrawsOnlyItsRowAndLeavesTheWholePicture) {
     EXPECT_TRUE(cleared == wholePicture()) << "the flash ends on the whole picture";
 }
 
+// A flash's frames on a kept picture of more pixels than the panel's (a screen scaled by whole
+// pixels): each frame's row, and the row cleared, as the panel drawn whole at that scale.
+TEST_F(CorrelatedTest, AFlashsFramesAtEveryPixelRatioLeaveTheWholePicture) {
+    CorrelatedMarketsWindow panel(nullptr, nullptr);
+    panel.resize(520, 640);
+    ASSERT_TRUE(showAndSeed(panel));
+    const QString row = panel.complexRows().at(1).symbol;
+    for (const qreal dpr : {1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(dpr);
+        panel.setLastTrade(row, 5000.0 + 10 * dpr);
+        panel.markContentDirty();
+        panel.ensureContentCache(dpr);
+        fixedNowMsRef() += 500;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.flashTimerActive(); }, 20000));
+        const auto wholePicture = [&] {
+            const QImage kept = panel.contentCache().toImage();
+            panel.markContentDirty();
+            panel.ensureContentCache(dpr);
+            const QImage whole = panel.contentCache().toImage();
+            return kept == whole;
+        };
+        panel.ensureContentCache(dpr);
+        ASSERT_TRUE(wholePicture());
+        panel.setLastTrade(row, 5000.25 + 10 * dpr);
+        ASSERT_TRUE(panel.flashTimerActive());
+        // The print's frame, two of the wash's and the one that clears it.
+        for (const int stepMs : {0, 40, 40, 500}) {
+            SCOPED_TRACE(stepMs);
+            fixedNowMsRef() += stepMs;
+            const int drawn = panel.regenCount();
+            if (stepMs > 0)
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        panel.ensureContentCache(dpr);
+                        return panel.regenCount() > drawn;
+                    },
+                    20000));
+            else
+                panel.ensureContentCache(dpr);
+            EXPECT_TRUE(wholePicture()) << "the frame as the whole paint draws it";
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.flashTimerActive(); }, 20000));
+    }
+}
+
 // A flash draws its row again over each frame's wash with the same texts: they are laid out for
 // the frame that brings them, and the frames after it draw them from that layout, to the same
 // pixels as the panel drawn whole.
