@@ -22,12 +22,15 @@ public:
     KeptBoxText(const KeptBoxText&) = delete;
     KeptBoxText& operator=(const KeptBoxText&) = delete;
 
-    // Draws as p.drawText(box, flags, text). A text the box clips is drawn by drawText itself;
-    // a layout is kept for the resolution of the device it was drawn on.
+    // Draws as p.drawText(box, flags, text), a text the box clips clipped to it as drawText
+    // clips it; a layout is kept for the resolution of the device it was drawn on.
     void draw(QPainter& p, const QRect& box, int flags, const QString& text);
 
     // How many texts were laid out anew.
     int layouts() const { return m_layouts; }
+    // How many draws were left to drawText, no layout of theirs kept (an underline, a justified
+    // line, a run the engine cannot take as glyphs).
+    int drawnByDrawText() const { return m_drawnByDrawText; }
     // How many texts' layouts are kept now; never more than a few hundred, however many texts
     // a ticking figure runs through.
     qsizetype keptTexts() const { return m_layouts_.size(); }
@@ -48,6 +51,7 @@ private:
 
     QHash<Key, std::shared_ptr<const Layout>> m_layouts_;
     int m_layouts = 0;
+    int m_drawnByDrawText = 0;
 };
 
 } // namespace quorvane
