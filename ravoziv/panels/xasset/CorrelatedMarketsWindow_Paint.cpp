@@ -466,8 +466,11 @@ void CorrelatedMarketsWindow::paintDamage(QPainter& p, const QRegion& region) {
     if (fillsWholePixels(p))
         for (const QList<Row>* rows : {&m_complexRows, &m_sectorRows})
             for (const Row& r : *rows)
-                if (r.shown && r.paintedY + 18 <= height() && dense::zebraColour(r.paintedIndex).alpha() == 255)
-                    ground -= QRect(QPoint(10, r.paintedY), QPoint(m_measures.contentWidth + 9, r.paintedY + 17));
+                if (r.shown && r.paintedY + 18 <= height() && dense::zebraColour(r.paintedIndex).alpha() == 255) {
+                    const QRect covered(QPoint(10, r.paintedY), QPoint(m_measures.contentWidth + 9, r.paintedY + 17));
+                    if (ground.intersects(covered))
+                        ground -= covered;
+                }
     for (const QRect& r : ground)
         p.fillRect(r, kBg);
     const Chrome now = chrome();
