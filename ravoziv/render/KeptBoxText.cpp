@@ -179,7 +179,10 @@ const KeptBoxText::Layout& KeptBoxText::layoutFor(QPainter& p, const Key& key) {
         QPainter rec(&device);
         rec.setFont(key.font);
         rec.setLayoutDirection(key.rtl ? Qt::RightToLeft : Qt::LeftToRight);
-        rec.drawText(QRect(0, 0, key.width, key.height), key.flags, key.text);
+        if (key.width < 0)
+            rec.drawText(QPoint(0, 0), key.text); // a line from a point
+        else
+            rec.drawText(QRect(0, 0, key.width, key.height), key.flags, key.text);
     }
     RunRecorder& r = device.recorder();
     layout->kept = !r.drawn;
@@ -219,6 +222,30 @@ void KeptBoxText::draw(QPainter& p, const QRect& box, int flags, const QString& 
         p.drawTextItem(run->at + origin, run->item);
     if (layout.clippedToBox)
         p.restore();
+}
+
+} // namespace quorvane
+
+namespace quorvane {
+
+void KeptBoxText::drawAt(QPainter& p, const QPoint& at, const QString& text) {
+    const QPaintDevice* device = p.device();
+    if (!device) {
+        p.drawText(at, text);
+        return;
+    }
+    // No box: a width no box has tells the line from the boxed texts.
+    const Key key{text, p.font(), -1, -1, 0, device->logicalDpiX(), device->logicalDpiY(),
+                  p.layoutDirection() == Qt::RightToLeft};
+    const Layout& layout = layoutFor(p, key);
+    if (!layout.kept) {
+        ++m_drawnByDrawText;
+        p.drawText(at, text);
+        return;
+    }
+    const QPointF origin(at);
+    for (const std::unique_ptr<KeptRun>& run : layout.runs)
+        p.drawTextItem(run->at + origin, run->item);
 }
 
 } // namespace quorvane

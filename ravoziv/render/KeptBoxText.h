@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPoint>
 #include <QHash>
 #include <QRect>
 #include <QString>
@@ -25,6 +26,8 @@ public:
     // Draws as p.drawText(box, flags, text), a text the box clips clipped to it as drawText
     // clips it; a layout is kept for the resolution of the device it was drawn on.
     void draw(QPainter& p, const QRect& box, int flags, const QString& text);
+    // Draws as p.drawText(at, text): a line from its baseline's start, never clipped.
+    void drawAt(QPainter& p, const QPoint& at, const QString& text);
 
     // How many texts were laid out anew.
     int layouts() const { return m_layouts; }

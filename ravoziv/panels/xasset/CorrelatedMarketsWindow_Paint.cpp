@@ -82,10 +82,10 @@ void barInBox(QPainter& p, const QRect& box, bool mirrored, Draw&& draw) {
 // whose columns lie clear of the clip by more than a glyph overhangs its advance: it would put no
 // pixel there. The painter takes the run's font and pen either way, as what follows reads them.
 int corrRun(QPainter& p, const QFont& f, const QColor& c, int x, int baseline, const QString& s, int width,
-            bool mirrored, int* drawnRuns) {
+            bool mirrored, int* drawnRuns, CorrelatedMarketsWindow::StripTexts& texts) {
     p.setFont(f);
     p.setPen(c);
-    const int advance = QFontMetrics(f).horizontalAdvance(s);
+    const int advance = texts.advance(f, s);
     const int left = mirrored ? width - x - advance : x;
     if (p.hasClipping()) {
         const QRect clip = p.clipBoundingRect().toAlignedRect();
@@ -94,7 +94,7 @@ int corrRun(QPainter& p, const QFont& f, const QColor& c, int x, int baseline, c
             return advance;
     }
     ++*drawnRuns;
-    p.drawText(QPoint(left, baseline), s);
+    texts.layouts.drawAt(p, QPoint(left, baseline), s);
     return advance;
 }
 
@@ -118,6 +118,24 @@ std::pair<int, int> joinedMinutes(const QList<CorrelatedMarketsWindow::Row>& com
 }
 
 } // namespace
+
+// The strips' few fonts and the texts each sets, measured once: the labels and most figures
+// read the same from print to print. A set that fills starts again.
+int CorrelatedMarketsWindow::StripTexts::advance(const QFont& font, const QString& text) {
+    auto kept = std::find_if(advances.begin(), advances.end(), [&](const auto& f) { return f.first == font; });
+    if (kept == advances.end()) {
+        if (advances.size() >= 8)
+            advances.removeFirst();
+        advances.append({font, {}});
+        kept = advances.end() - 1;
+    }
+    const auto found = kept->second.constFind(text);
+    if (found != kept->second.constEnd())
+        return *found;
+    if (kept->second.size() >= 256)
+        kept->second.clear();
+    return *kept->second.insert(text, QFontMetrics(font).horizontalAdvance(text));
+}
 
 void CorrelatedMarketsWindow::MovesKey::add(const Row& row) {
     moves.append(row.hasChange ? 1.0 : 0.0);
@@ -766,7 +784,7 @@ void CorrelatedMarketsWindow::statsLine(QPainter* p, const QFont& base, int W, I
             check->take(f, int(&f - fonts), baseline, s);
             return 0;
         }
-        return corrRun(*p, f, c, x, baseline, s, W, mirrored, &m_stripRunsDrawn);
+        return corrRun(*p, f, c, x, baseline, s, W, mirrored, &m_stripRunsDrawn, m_stripTexts);
     };
     const int baseline = kCorrStatsTop + 16;
     int x = 10;
@@ -834,7 +852,7 @@ void CorrelatedMarketsWindow::breadthLine(QPainter* p, const QFont& base, int W,
             check->take(f, int(&f - fonts), baseline, s);
             return 0;
         }
-        return corrRun(*p, f, c, x, baseline, s, W, mirrored, &m_stripRunsDrawn);
+        return corrRun(*p, f, c, x, baseline, s, W, mirrored, &m_stripRunsDrawn, m_stripTexts);
     };
     const int baseline = kCorrBreadthTop + 11;
     int x = 10;

@@ -150,6 +150,54 @@ TEST(KeptBoxText, ATextItsBoxClipsIsDrawnFromItsLayoutClippedToTheBox) {
     }
 }
 
+// A line drawn from a point, as a strip of figures and labels draws it: from its kept layout, on
+// the pixels drawText gives it at any point, on either desk and under a moved painter.
+TEST(KeptBoxText, ALineFromAPointIsDrawnFromItsKeptLayout) {
+    QFont font;
+    font.setPointSizeF(9);
+    const struct {
+        const char* what;
+        QString text;
+        Qt::LayoutDirection direction;
+        std::function<void(QPainter&)> setup;
+    } cases[] = {
+        {"a price", QStringLiteral("4512.25"), Qt::LeftToRight, [](QPainter&) {}},
+        {"a label", QStringLiteral("vs vwap\u00b74h"), Qt::LeftToRight, [](QPainter&) {}},
+        {"a figure isolated on a right-to-left desk", QStringLiteral("\u2066+1.23%\u2069"), Qt::RightToLeft,
+         [](QPainter&) {}},
+        {"a right-to-left word", QStringLiteral("\u0627\u0644\u0630\u0647\u0628"), Qt::RightToLeft, [](QPainter&) {}},
+        {"a run in a fallback font", QStringLiteral("\u0394flow \u65e5\u672c 12"), Qt::LeftToRight,
+         [](QPainter&) {}},
+        {"a moved painter", QStringLiteral("5000.50"), Qt::LeftToRight, [](QPainter& p) { p.translate(13, -7); }},
+        {"a bold face", QStringLiteral("ES"), Qt::LeftToRight, [](QPainter& p) {
+             QFont bold = p.font();
+             bold.setBold(true);
+             p.setFont(bold);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeptBoxText kept;
+        for (const QPoint at : {QPoint(40, 44), QPoint(141, 85), QPoint(7, 20)}) {
+            QImage want = ground(), got = ground();
+            for (auto [image, keep] : {std::pair{&want, false}, std::pair{&got, true}}) {
+                QPainter p(image);
+                p.setFont(font);
+                p.setPen(QColor(230, 232, 240));
+                p.setLayoutDirection(c.direction);
+                c.setup(p);
+                if (keep)
+                    kept.drawAt(p, at, c.text);
+                else
+                    p.drawText(at, c.text);
+            }
+            ASSERT_NE(want, ground()) << "the line draws something";
+            EXPECT_EQ(got, want);
+        }
+        EXPECT_EQ(kept.layouts(), 1);
+    }
+}
+
 // A price ticking through thousands of values keeps a bounded number of layouts, and a text laid
 // out again after the kept ones were let go still draws as drawText does.
 TEST(KeptBoxText, KeepsABoundedNumberOfTexts) {

@@ -1580,7 +1580,7 @@ TEST_F(CorrelatedTest, ARowDrawnOnlyInItsRelCellKeepsWhatTheRestOfItOwes) {
 // header: each strip is drawn again only for its own change, and neither under the header's age,
 // on a desk whose letters keep to their strip's rows. An Arabic desk joins its letters, which
 // may reach into the other strip, so there both strips are drawn together as before. After every
-// print the kept picture is the panel drawn whole.
+// print the kept picture is the panel drawn whole, and a strip of texts drawn before lays none out.
 TEST_F(CorrelatedTest, EachStripIsDrawnOnlyForItsOwnChange) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     outside.service.setReply(
@@ -1598,12 +1598,15 @@ TEST_F(CorrelatedTest, EachStripIsDrawnOnlyForItsOwnChange) {
         double price;
         int stats, breadth; // each strip drawn, on a desk whose letters keep to their rows
         int joined;         // both drawn, on one that joins them
+        bool textsSeen = false; // every text the strips now show was drawn before: none laid out
     } steps[] = {
         {"the symbol", 0, "ES", 5001.0, 1, 0, 1},
         {"the symbol again", 100, "ES", 5002.0, 1, 0, 1},
         {"a second on, a partner without a move", 1000, "SPY", 500.0, 0, 0, 1},
         {"a fund turns down", 100, "XLE", 89.5, 0, 1, 1},
         {"the symbol below its close: the partners disagree", 100, "ES", 4970.0, 1, 1, 1},
+        {"the symbol a tick up", 100, "ES", 4970.25, 1, 0, 1},
+        {"the symbol back", 100, "ES", 4970.0, 1, 0, 1, true},
     };
     for (const auto [locale, width, keeps] :
          {std::tuple{"en", 520, true}, std::tuple{"de", 520, true}, std::tuple{"ar", 900, false}}) {
@@ -1621,6 +1624,7 @@ TEST_F(CorrelatedTest, EachStripIsDrawnOnlyForItsOwnChange) {
             SCOPED_TRACE(step.what);
             fixedNowMsRef() += step.laterMs;
             const int stats = kept.statsStripsDrawn(), breadth = kept.breadthStripsDrawn();
+            const int laidOut = kept.stripTextLayouts();
             for (CorrelatedMarketsWindow* panel : {&kept, &whole})
                 panel->setLastTrade(QString::fromLatin1(step.symbol), step.price);
             if (kept.flashTimerActive() || whole.flashTimerActive()) {
@@ -1631,6 +1635,9 @@ TEST_F(CorrelatedTest, EachStripIsDrawnOnlyForItsOwnChange) {
             kept.ensureContentCache(1.0);
             EXPECT_EQ(kept.statsStripsDrawn() - stats, keeps ? step.stats : step.joined) << "the symbol's strip";
             EXPECT_EQ(kept.breadthStripsDrawn() - breadth, keeps ? step.breadth : step.joined) << "the breadth";
+            EXPECT_GT(kept.stripTextLayouts(), 0) << "the strips' texts are drawn from kept layouts";
+            if (step.textsSeen)
+                EXPECT_EQ(kept.stripTextLayouts(), laidOut) << "texts drawn before are not laid out again";
             whole.markContentDirty();
             whole.ensureContentCache(1.0);
             ASSERT_TRUE(kept.contentCache().toImage() == whole.contentCache().toImage())
