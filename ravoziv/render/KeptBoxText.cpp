@@ -158,7 +158,7 @@ struct KeptBoxText::Layout {
 // families among them): it costs more than the rest of the key together. Texts alike in another
 // font share a bucket and are told apart by the font's equality.
 size_t qHash(const KeptBoxText::Key& k, size_t seed) {
-    return qHashMulti(seed, k.text, k.width, k.height, k.flags, k.dpiX, k.dpiY, k.rtl);
+    return qHashMulti(seed, k.text, k.width, k.height, k.flags, k.dpiX, k.dpiY, k.rtl, k.atPoint);
 }
 
 KeptBoxText::KeptBoxText() = default;
@@ -179,8 +179,8 @@ const KeptBoxText::Layout& KeptBoxText::layoutFor(QPainter& p, const Key& key) {
         QPainter rec(&device);
         rec.setFont(key.font);
         rec.setLayoutDirection(key.rtl ? Qt::RightToLeft : Qt::LeftToRight);
-        if (key.width < 0)
-            rec.drawText(QPoint(0, 0), key.text); // a line from a point
+        if (key.atPoint)
+            rec.drawText(QPoint(0, 0), key.text);
         else
             rec.drawText(QRect(0, 0, key.width, key.height), key.flags, key.text);
     }
@@ -234,9 +234,15 @@ void KeptBoxText::drawAt(QPainter& p, const QPoint& at, const QString& text) {
         p.drawText(at, text);
         return;
     }
-    // No box: a width no box has tells the line from the boxed texts.
-    const Key key{text, p.font(), -1, -1, 0, device->logicalDpiX(), device->logicalDpiY(),
-                  p.layoutDirection() == Qt::RightToLeft};
+    const Key key{text,
+                  p.font(),
+                  0,
+                  0,
+                  0,
+                  device->logicalDpiX(),
+                  device->logicalDpiY(),
+                  p.layoutDirection() == Qt::RightToLeft,
+                  true};
     const Layout& layout = layoutFor(p, key);
     if (!layout.kept) {
         ++m_drawnByDrawText;

@@ -47,6 +47,7 @@ private:
         QFont font;
         int width = 0, height = 0, flags = 0, dpiX = 0, dpiY = 0;
         bool rtl = false;
+        bool atPoint = false; // a line from a point, not a text in a box
         bool operator==(const Key& o) const = default;
     };
     friend size_t qHash(const Key& k, size_t seed);

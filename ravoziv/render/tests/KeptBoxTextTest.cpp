@@ -195,6 +195,22 @@ TEST(KeptBoxText, ALineFromAPointIsDrawnFromItsKeptLayout) {
             EXPECT_EQ(got, want);
         }
         EXPECT_EQ(kept.layouts(), 1);
+        // The same text in a box, even an empty one, is a layout of its own.
+        for (const QRect box : {QRect(40, 30, 120, 18), QRect(60, 40, -1, -1), QRect(60, 40, 0, 0)}) {
+            QImage want = ground(), got = ground();
+            for (auto [image, keep] : {std::pair{&want, false}, std::pair{&got, true}}) {
+                QPainter p(image);
+                p.setFont(font);
+                p.setPen(QColor(230, 232, 240));
+                p.setLayoutDirection(c.direction);
+                c.setup(p);
+                if (keep)
+                    kept.draw(p, box, 0, c.text);
+                else
+                    p.drawText(box, 0, c.text);
+            }
+            EXPECT_EQ(got, want) << "a box " << box.width() << " by " << box.height();
+        }
     }
 }
 
