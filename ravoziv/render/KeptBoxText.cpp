@@ -5,6 +5,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPointF>
+#include <QRectF>
 #include <QTextItem>
 #include <QtGui/private/qfontengine_p.h>
 #include <QtGui/private/qtextengine_p.h>
@@ -49,10 +50,11 @@ public:
     void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override { drawn = true; }
     void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override { drawn = true; }
     void updateState(const QPaintEngineState& state) override {
-        // drawText clips a text to its box only when it does not fit there.
+        // drawText clips a text to its box only when it does not fit there, and to nothing else:
+        // the clip comes before its first run, and what follows the runs is its restore.
         const QPaintEngine::DirtyFlags clip =
             QPaintEngine::DirtyClipRegion | QPaintEngine::DirtyClipPath | QPaintEngine::DirtyClipEnabled;
-        if ((state.state() & clip) && (state.isClipEnabled() || state.clipOperation() != Qt::NoClip))
+        if ((state.state() & clip) && (state.isClipEnabled() || state.clipOperation() != Qt::NoClip) && runs.empty())
             clipped = true;
     }
     void drawTextItem(const QPointF& p, const QTextItem& textItem) override {
@@ -148,13 +150,15 @@ using namespace keptboxtext;
 struct KeptBoxText::Layout {
     std::vector<std::unique_ptr<KeptRun>> runs;
     bool kept = false; // false: drawn by drawText itself
+    // A text wider or taller than its box, which drawText draws clipped to the box.
+    bool clippedToBox = false;
 };
 
 // A table draws its texts in a font or two, and hashing a font walks its whole description (its
 // families among them): it costs more than the rest of the key together. Texts alike in another
 // font share a bucket and are told apart by the font's equality.
 size_t qHash(const KeptBoxText::Key& k, size_t seed) {
-    return qHashMulti(seed, k.text, k.width, k.height, k.flags, k.dpiX, k.dpiY, k.rtl);
+    return qHashMulti(seed, k.text, k.width, k.height, k.flags, k.dpiX, k.dpiY, k.rtl, k.atPoint);
 }
 
 KeptBoxText::KeptBoxText() = default;
@@ -175,10 +179,14 @@ const KeptBoxText::Layout& KeptBoxText::layoutFor(QPainter& p, const Key& key) {
         QPainter rec(&device);
         rec.setFont(key.font);
         rec.setLayoutDirection(key.rtl ? Qt::RightToLeft : Qt::LeftToRight);
-        rec.drawText(QRect(0, 0, key.width, key.height), key.flags, key.text);
+        if (key.atPoint)
+            rec.drawText(QPoint(0, 0), key.text);
+        else
+            rec.drawText(QRect(0, 0, key.width, key.height), key.flags, key.text);
     }
     RunRecorder& r = device.recorder();
-    layout->kept = !r.clipped && !r.drawn;
+    layout->kept = !r.drawn;
+    layout->clippedToBox = r.clipped;
     if (layout->kept)
         layout->runs = std::move(r.runs);
     return **m_layouts_.insert(key, std::move(layout));
@@ -200,10 +208,48 @@ void KeptBoxText::draw(QPainter& p, const QRect& box, int flags, const QString& 
                   p.layoutDirection() == Qt::RightToLeft};
     const Layout& layout = layoutFor(p, key);
     if (!layout.kept) {
+        ++m_drawnByDrawText;
         p.drawText(box, flags, text);
         return;
     }
     const QPointF origin(box.topLeft());
+    // As drawText clips a text that does not fit: to the box, within the painter's own clip.
+    if (layout.clippedToBox) {
+        p.save();
+        p.setClipRect(QRectF(box), Qt::IntersectClip);
+    }
+    for (const std::unique_ptr<KeptRun>& run : layout.runs)
+        p.drawTextItem(run->at + origin, run->item);
+    if (layout.clippedToBox)
+        p.restore();
+}
+
+} // namespace quorvane
+
+namespace quorvane {
+
+void KeptBoxText::drawAt(QPainter& p, const QPoint& at, const QString& text) {
+    const QPaintDevice* device = p.device();
+    if (!device) {
+        p.drawText(at, text);
+        return;
+    }
+    const Key key{text,
+                  p.font(),
+                  0,
+                  0,
+                  0,
+                  device->logicalDpiX(),
+                  device->logicalDpiY(),
+                  p.layoutDirection() == Qt::RightToLeft,
+                  true};
+    const Layout& layout = layoutFor(p, key);
+    if (!layout.kept) {
+        ++m_drawnByDrawText;
+        p.drawText(at, text);
+        return;
+    }
+    const QPointF origin(at);
     for (const std::unique_ptr<KeptRun>& run : layout.runs)
         p.drawTextItem(run->at + origin, run->item);
 }

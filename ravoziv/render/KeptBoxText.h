@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPoint>
 #include <QHash>
 #include <QRect>
 #include <QString>
@@ -22,12 +23,17 @@ public:
     KeptBoxText(const KeptBoxText&) = delete;
     KeptBoxText& operator=(const KeptBoxText&) = delete;
 
-    // Draws as p.drawText(box, flags, text). A text the box clips is drawn by drawText itself;
-    // a layout is kept for the resolution of the device it was drawn on.
+    // Draws as p.drawText(box, flags, text), a text the box clips clipped to it as drawText
+    // clips it; a layout is kept for the resolution of the device it was drawn on.
     void draw(QPainter& p, const QRect& box, int flags, const QString& text);
+    // Draws as p.drawText(at, text): a line from its baseline's start, never clipped.
+    void drawAt(QPainter& p, const QPoint& at, const QString& text);
 
     // How many texts were laid out anew.
     int layouts() const { return m_layouts; }
+    // How many draws were left to drawText, no layout of theirs kept (an underline, a justified
+    // line, a run the engine cannot take as glyphs).
+    int drawnByDrawText() const { return m_drawnByDrawText; }
     // How many texts' layouts are kept now; never more than a few hundred, however many texts
     // a ticking figure runs through.
     qsizetype keptTexts() const { return m_layouts_.size(); }
@@ -41,6 +47,7 @@ private:
         QFont font;
         int width = 0, height = 0, flags = 0, dpiX = 0, dpiY = 0;
         bool rtl = false;
+        bool atPoint = false; // a line from a point, not a text in a box
         bool operator==(const Key& o) const = default;
     };
     friend size_t qHash(const Key& k, size_t seed);
@@ -48,6 +55,7 @@ private:
 
     QHash<Key, std::shared_ptr<const Layout>> m_layouts_;
     int m_layouts = 0;
+    int m_drawnByDrawText = 0;
 };
 
 } // namespace quorvane

@@ -11,7 +11,11 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHashFunctions>
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPixmap>
 #include <QRegion>
 #include <QStringList>
 #include <QStyle>
@@ -19,6 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace quorvane::dense {
@@ -459,16 +465,95 @@ void zebraRow(QPainter& p, const QRect& row, int index, double flashStrength, do
 
 int64_t flashUntil(int64_t nowMs) { return nowMs + 120; }
 
+namespace {
+
+// The format a raster pixmap of this kind holds its pixels in, as the platform makes it.
+QImage::Format rasterPixmapFormat(bool alpha) {
+    thread_local std::optional<QImage::Format> formats[2];
+    std::optional<QImage::Format>& f = formats[alpha ? 1 : 0];
+    if (!f) {
+        QPixmap probe(1, 1);
+        if (alpha)
+            probe.fill(Qt::transparent);
+        f = probe.toImage().format();
+    }
+    return *f;
+}
+
+// Whether a solid fill on this painter lands whole pixels of eight bits a channel, blended alike
+// in every such layout: no opacity, moved by whole pixels only (a smoothed fill's edges otherwise
+// cover pixels in part), the raster engine on a 32-bit image or pixmap of eight-bit channels.
+bool fillsWholeEightBitPixels(QPainter& p) {
+    const QTransform& t = p.deviceTransform();
+    if (p.opacity() != 1.0 || p.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        t.type() > QTransform::TxTranslate || t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy()) ||
+        !p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster)
+        return false;
+    const auto eightBit = [](QImage::Format f) {
+        return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied;
+    };
+    QPaintDevice* device = p.device();
+    if (!device)
+        return false;
+    if (device->devType() == QInternal::Image)
+        return eightBit(static_cast<const QImage*>(device)->format());
+    if (device->devType() == QInternal::Pixmap) {
+        const QPixmap* pixmap = static_cast<const QPixmap*>(device);
+        return pixmap->depth() == 32 && eightBit(rasterPixmapFormat(pixmap->hasAlphaChannel()));
+    }
+    return false;
+}
+
+// The opaque colour a translucent wash over an opaque ground leaves, as the raster engine blends
+// it: one fill of it puts the pixels the two fills would. The wash's alpha takes one of the
+// flash's 120 millisecond steps, so the table stays small.
+QColor washedGround(const QColor& ground, const QColor& wash) {
+    struct Key {
+        QRgb ground;
+        quint64 wash;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const noexcept { return qHashMulti(0, k.ground, k.wash); }
+    };
+    thread_local std::unordered_map<Key, QRgb, KeyHash> blended;
+    const Key key{ground.rgba(), quint64(wash.rgba64())};
+    const auto it = blended.find(key);
+    if (it != blended.end())
+        return QColor::fromRgba(it->second);
+    if (blended.size() >= 4096)
+        blended.clear();
+    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter q(&pixel);
+        q.fillRect(QRect(0, 0, 1, 1), ground);
+        q.fillRect(QRect(0, 0, 1, 1), wash);
+    }
+    const QRgb rgb = pixel.pixel(0, 0);
+    blended.emplace(key, rgb);
+    return QColor::fromRgba(rgb);
+}
+
+} // namespace
+
 bool flashRow(QPainter& p, const QRect& row, int index, int64_t flashEndMs, double sign, int64_t nowMs) {
     p.save();
-    p.fillRect(row, zebraColour(index));
+    const QColor ground = zebraColour(index);
     const bool running = nowMs < flashEndMs;
     if (running) {
         const double remaining = std::min(static_cast<double>(flashEndMs - nowMs) / 120.0, 1.0);
         const double elapsed = 1.0 - remaining;
         QColor c = sign >= 0 ? kLong : kShort;
         c.setAlphaF(static_cast<float>(0.37 * (1.0 - elapsed * elapsed * elapsed)));
-        p.fillRect(row, c);
+        // Over an opaque ground the wash leaves one colour across the row.
+        if (ground.alpha() == 255 && fillsWholeEightBitPixels(p)) {
+            p.fillRect(row, washedGround(ground, c));
+        } else {
+            p.fillRect(row, ground);
+            p.fillRect(row, c);
+        }
+    } else {
+        p.fillRect(row, ground);
     }
     p.restore();
     return running;

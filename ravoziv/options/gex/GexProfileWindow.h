@@ -26,6 +26,7 @@
 #include "options/gex/GexProfileRules.h"
 #include "options/gex/GexSessionPathLayer.h"
 #include "orderflow/PanelHeader.h"
+#include "render/KeptBoxText.h"
 #include "render/PerfPanel.h"
 
 class QMenu;
@@ -127,6 +128,11 @@ public:
     int sessionBandReads() const { return m_sessionBand.reads; }
     // Texts measured rather than found among those measured before.
     int textsMeasured() const { return m_textsMeasured; }
+    // Whether the status strip's and the level labels' texts are drawn from layouts kept from
+    // the paints before (the default), or laid out by drawText on every paint.
+    void setKeepsTextLayouts(bool on) { m_keepsTextLayouts = on; }
+    // How many of those texts were laid out anew.
+    int keptTextLayouts() const { return m_keptTexts.layouts(); }
     // Times the session path's runs were built from its points.
     int sessionPathRunsBuilt() const { return m_pathRuns.builds; }
 
@@ -262,6 +268,9 @@ private:
     // The advance of a text in a font, as QFontMetricsF gives it, measured once: the panel sets
     // the same captions, chip labels and level labels on every print.
     qreal textAdvance(const QFont& font, const QString& text);
+    // As p.drawText(box, flags, text): the strip's chips and caption and the level labels read
+    // alike from print to print while the window slides them, so their layouts are kept.
+    void drawBoxedText(QPainter& p, const QRect& box, int flags, const QString& text);
     // The regular session's first and last path times, read once per session path.
     bool regularSessionBand(double* first, double* last);
     // The strike views' bars, prior dots and top-strike diamonds (GexProfileWindow_Paint.cpp).
@@ -381,6 +390,8 @@ private:
     };
     QList<FontAdvances> m_advances;
     int m_textsMeasured = 0;
+    KeptBoxText m_keptTexts;
+    bool m_keepsTextLayouts = true;
     // The session path's runs in the held window's coordinates, and what they were built from
     // (the path, the plot's left, width and height, the time axis, the price per pixel and the
     // held centre).

@@ -169,8 +169,8 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
                                         .arg(asOfClock, displaySuffixQ(secs));
             const int tw = int(std::ceil(textAdvance(p.font(), caption)));
             p.setPen(dimmed);
-            p.drawText(strip.box(QRect(W - tw - 9, 23, tw, 18)), strip.align(Qt::AlignLeft | Qt::AlignVCenter),
-                       strip.mirrored ? dense::isolatedPieces(caption) : caption);
+            drawBoxedText(p, strip.box(QRect(W - tw - 9, 23, tw, 18)), strip.align(Qt::AlignLeft | Qt::AlignVCenter),
+                          strip.mirrored ? dense::isolatedPieces(caption) : caption);
             rightLimit = W - tw - 18;
         }
         int x = 9;
@@ -187,13 +187,13 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
             // the value keeps its sign in front.
             const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute;
             const QRect bounds = p.boundingRect(QRect(x, 23, 200, 18), flags, c.label);
-            p.drawText(strip.box(bounds), flags, c.label);
+            drawBoxedText(p, strip.box(bounds), flags, c.label);
             p.setFont(bold);
             p.setPen(c.colour);
             const QRect vb = p.boundingRect(QRect(bounds.right() + 5, 23, 200, 18), flags, c.value);
             const Qt::LayoutDirection desk = p.layoutDirection();
             p.setLayoutDirection(Qt::LeftToRight);
-            p.drawText(strip.box(vb), flags, c.value);
+            drawBoxedText(p, strip.box(vb), flags, c.value);
             p.setLayoutDirection(desk);
             x = vb.right() + 14;
         }
@@ -465,6 +465,13 @@ qreal GexProfileWindow::textAdvance(const QFont& font, const QString& text) {
     const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
     kept->advances.insert(text, advance);
     return advance;
+}
+
+void GexProfileWindow::drawBoxedText(QPainter& p, const QRect& box, int flags, const QString& text) {
+    if (m_keepsTextLayouts)
+        m_keptTexts.draw(p, box, flags, text);
+    else
+        p.drawText(box, flags, text);
 }
 
 bool GexProfileWindow::regularSessionBand(double* first, double* last) {

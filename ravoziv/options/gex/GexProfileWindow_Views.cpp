@@ -357,7 +357,7 @@ void GexProfileWindow::paintLevelLines(QPainter& p, bool wide, double spotPrice)
         for (const Label& label : labels) {
             const QRect box(QPoint(L.left, label.top), QPoint(L.right - 55, label.top + tall - 1));
             p.setPen(label.colour);
-            p.drawText(box, Qt::AlignRight | Qt::AlignBottom, label.text);
+            drawBoxedText(p, box, Qt::AlignRight | Qt::AlignBottom, label.text);
             m_jargonZones.append({QRectF(box), jargonKeyForLevel(label.kind)});
         }
         return;

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "data/TradeTick.h"
 #include "render/KeptBoxText.h"
@@ -376,6 +377,18 @@ private:
     mutable QFont m_rowFont;
     // The rows' texts redrawn over each frame of a flash's wash, laid out once.
     mutable KeptBoxText m_rowTexts;
+public:
+    // The strips' texts as drawn: their advances (where the next text starts) and layouts, kept
+    // from draw to draw.
+    struct StripTexts {
+        QList<std::pair<QFont, QHash<QString, int>>> advances;
+        KeptBoxText layouts;
+        int advance(const QFont& font, const QString& text);
+    };
+    // How many of the strips' texts were laid out anew.
+    int stripTextLayouts() const { return m_stripTexts.layouts.layouts(); }
+private:
+    mutable StripTexts m_stripTexts;
     // How many row prices were measured (formatted and their parts' widths read) so far.
     mutable int m_priceMeasures = 0;
     // The font and language the rows' price widths were measured in, and their serial (0: none).

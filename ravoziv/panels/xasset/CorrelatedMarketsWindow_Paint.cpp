@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QRegion>
 #include <QTimer>
+#include <QTransform>
 
 #include <algorithm>
 #include <bit>
@@ -81,10 +82,10 @@ void barInBox(QPainter& p, const QRect& box, bool mirrored, Draw&& draw) {
 // whose columns lie clear of the clip by more than a glyph overhangs its advance: it would put no
 // pixel there. The painter takes the run's font and pen either way, as what follows reads them.
 int corrRun(QPainter& p, const QFont& f, const QColor& c, int x, int baseline, const QString& s, int width,
-            bool mirrored, int* drawnRuns) {
+            bool mirrored, int* drawnRuns, CorrelatedMarketsWindow::StripTexts& texts) {
     p.setFont(f);
     p.setPen(c);
-    const int advance = QFontMetrics(f).horizontalAdvance(s);
+    const int advance = texts.advance(f, s);
     const int left = mirrored ? width - x - advance : x;
     if (p.hasClipping()) {
         const QRect clip = p.clipBoundingRect().toAlignedRect();
@@ -93,7 +94,7 @@ int corrRun(QPainter& p, const QFont& f, const QColor& c, int x, int baseline, c
             return advance;
     }
     ++*drawnRuns;
-    p.drawText(QPoint(left, baseline), s);
+    texts.layouts.drawAt(p, QPoint(left, baseline), s);
     return advance;
 }
 
@@ -117,6 +118,24 @@ std::pair<int, int> joinedMinutes(const QList<CorrelatedMarketsWindow::Row>& com
 }
 
 } // namespace
+
+// The strips' few fonts and the texts each sets, measured once: the labels and most figures
+// read the same from print to print. A set that fills starts again.
+int CorrelatedMarketsWindow::StripTexts::advance(const QFont& font, const QString& text) {
+    auto kept = std::find_if(advances.begin(), advances.end(), [&](const auto& f) { return f.first == font; });
+    if (kept == advances.end()) {
+        if (advances.size() >= 8)
+            advances.removeFirst();
+        advances.append({font, {}});
+        kept = advances.end() - 1;
+    }
+    const auto found = kept->second.constFind(text);
+    if (found != kept->second.constEnd())
+        return *found;
+    if (kept->second.size() >= 256)
+        kept->second.clear();
+    return *kept->second.insert(text, QFontMetrics(font).horizontalAdvance(text));
+}
 
 void CorrelatedMarketsWindow::MovesKey::add(const Row& row) {
     moves.append(row.hasChange ? 1.0 : 0.0);
@@ -441,6 +460,15 @@ namespace {
 bool holdsWhole(const QRegion& region, const QRect& rect, const QRect& kept) {
     return QRegion(rect.intersected(kept)).subtracted(region).isEmpty();
 }
+
+
+// Whether the painter's fills of whole rectangles cover whole pixels of its device: moved and
+// scaled by whole pixels only.
+bool fillsWholePixels(const QPainter& p) {
+    const QTransform& t = p.deviceTransform();
+    const auto whole = [](qreal v) { return v == std::round(v); };
+    return t.type() <= QTransform::TxScale && whole(t.m11()) && whole(t.m22()) && whole(t.dx()) && whole(t.dy());
+}
 } // namespace
 
 // Each damaged band is a band above the rows, a row, or a row's REL cell, and nothing else's:
@@ -450,7 +478,18 @@ bool holdsWhole(const QRegion& region, const QRect& rect, const QRect& kept) {
 void CorrelatedMarketsWindow::paintDamage(QPainter& p, const QRegion& region) {
     const bool mirrored = isRightToLeft();
     p.setLayoutDirection(mirrored ? Qt::RightToLeft : Qt::LeftToRight);
-    for (const QRect& r : region)
+    // A row's ground is opaque and covers its band but for the margins, to whole pixels: the
+    // panel's ground is filled only where no row's ground will cover it.
+    QRegion ground = region;
+    if (fillsWholePixels(p))
+        for (const QList<Row>* rows : {&m_complexRows, &m_sectorRows})
+            for (const Row& r : *rows)
+                if (r.shown && r.paintedY + 18 <= height() && dense::zebraColour(r.paintedIndex).alpha() == 255) {
+                    const QRect covered(QPoint(10, r.paintedY), QPoint(m_measures.contentWidth + 9, r.paintedY + 17));
+                    if (ground.intersects(covered))
+                        ground -= covered;
+                }
+    for (const QRect& r : ground)
         p.fillRect(r, kBg);
     const Chrome now = chrome();
     const int W = width();
@@ -745,7 +784,7 @@ void CorrelatedMarketsWindow::statsLine(QPainter* p, const QFont& base, int W, I
             check->take(f, int(&f - fonts), baseline, s);
             return 0;
         }
-        return corrRun(*p, f, c, x, baseline, s, W, mirrored, &m_stripRunsDrawn);
+        return corrRun(*p, f, c, x, baseline, s, W, mirrored, &m_stripRunsDrawn, m_stripTexts);
     };
     const int baseline = kCorrStatsTop + 16;
     int x = 10;
@@ -813,7 +852,7 @@ void CorrelatedMarketsWindow::breadthLine(QPainter* p, const QFont& base, int W,
             check->take(f, int(&f - fonts), baseline, s);
             return 0;
         }
-        return corrRun(*p, f, c, x, baseline, s, W, mirrored, &m_stripRunsDrawn);
+        return corrRun(*p, f, c, x, baseline, s, W, mirrored, &m_stripRunsDrawn, m_stripTexts);
     };
     const int baseline = kCorrBreadthTop + 11;
     int x = 10;

@@ -424,6 +424,106 @@ TEST(DenseRows, ZebraAndFlashOverlays) {
     expectNear(img.pixelColor(20, 5), blend(QColor(0x07, 0x07, 0x09), kShort, 0.37 * 0.875));
 }
 
+// Every frame of a flash on every kind of target the panels paint: the pixels equal those of the
+// row's ground filled and the wash filled over it, whatever lies under the row, however the
+// painter is placed, clipped, faded or scaled.
+TEST(DenseRows, AFlashFramePutsThePixelsOfItsGroundWithTheWashOverIt) {
+    struct Target {
+        const char* name;
+        std::function<QImage(const std::function<void(QPainter&)>&)> paint;
+    };
+    // Under the row: a pattern, so a fill that leaves a pixel in part or blends it twice shows.
+    const auto under = [](QPainter& p) {
+        for (int x = 0; x < 48; ++x)
+            p.fillRect(QRect(x, 0, 1, 14), QColor::fromHsv((x * 37) % 360, 200, 40 + 4 * x, 120 + 2 * x));
+    };
+    const auto onImage = [&](QImage::Format format) {
+        return [=](const std::function<void(QPainter&)>& draw) {
+            QImage img(48, 14, format);
+            img.fill(Qt::transparent);
+            QPainter p(&img);
+            under(p);
+            draw(p);
+            p.end();
+            return img.convertToFormat(QImage::Format_ARGB32);
+        };
+    };
+    const auto onPixmap = [&](bool alpha, double dpr) {
+        return [=](const std::function<void(QPainter&)>& draw) {
+            QPixmap pm(int(48 * dpr), int(14 * dpr));
+            pm.setDevicePixelRatio(dpr);
+            if (alpha)
+                pm.fill(Qt::transparent);
+            else
+                pm.fill(Qt::black);
+            QPainter p(&pm);
+            under(p);
+            draw(p);
+            p.end();
+            return pm.toImage().convertToFormat(QImage::Format_ARGB32);
+        };
+    };
+    const Target targets[] = {
+        {"image ARGB32 premultiplied", onImage(QImage::Format_ARGB32_Premultiplied)},
+        {"image RGB32", onImage(QImage::Format_RGB32)},
+        {"image ARGB32", onImage(QImage::Format_ARGB32)},
+        {"image RGB16", onImage(QImage::Format_RGB16)},
+        {"image RGB30", onImage(QImage::Format_RGB30)},
+        {"image RGBA64", onImage(QImage::Format_RGBA64_Premultiplied)},
+        {"pixmap with alpha", onPixmap(true, 1)},
+        {"opaque pixmap", onPixmap(false, 1)},
+        {"pixmap at twice the pixels", onPixmap(true, 2)},
+    };
+    struct Placing {
+        const char* name;
+        std::function<void(QPainter&)> set;
+    };
+    const Placing placings[] = {
+        {"as it is", [](QPainter&) {}},
+        {"smoothed", [](QPainter& p) { p.setRenderHint(QPainter::Antialiasing, true); }},
+        {"moved by part of a pixel",
+         [](QPainter& p) {
+             p.setRenderHint(QPainter::Antialiasing, true);
+             p.translate(0.4, 0.6);
+         }},
+        {"clipped", [](QPainter& p) { p.setClipRegion(QRegion(3, 1, 17, 9) + QRegion(30, 4, 9, 9)); }},
+        {"half opaque", [](QPainter& p) { p.setOpacity(0.5); }},
+        {"scaled", [](QPainter& p) { p.scale(1.5, 1); }},
+    };
+    const QRect row(2, 1, 40, 12);
+    for (const Theme theme : {Theme::Dark, Theme::Light}) {
+        applyTheme(theme);
+        for (const Target& target : targets)
+            for (const Placing& placing : placings)
+                for (const int index : {0, 1})
+                    for (const double sign : {1.0, -1.0})
+                        for (int64_t left = -1; left <= 121; ++left) {
+                            const int64_t end = 5000, now = end - left;
+                            bool running = false;
+                            const QImage got = target.paint([&](QPainter& p) {
+                                placing.set(p);
+                                running = dense::flashRow(p, row, index, end, sign, now);
+                            });
+                            // The frame as the ground and the wash over it draw it.
+                            const QImage want = target.paint([&](QPainter& p) {
+                                placing.set(p);
+                                p.fillRect(row, dense::zebraColour(index));
+                                if (now < end) {
+                                    const double elapsed = 1.0 - std::min(double(end - now) / 120.0, 1.0);
+                                    QColor c = sign >= 0 ? kLong : kShort;
+                                    c.setAlphaF(float(0.37 * (1.0 - elapsed * elapsed * elapsed)));
+                                    p.fillRect(row, c);
+                                }
+                            });
+                            EXPECT_EQ(running, now < end);
+                            ASSERT_TRUE(got == want)
+                                << target.name << ", " << placing.name << ", " << (theme == Theme::Dark ? "dark" : "light")
+                                << ", row " << index << ", sign " << sign << ", " << left << " ms left";
+                        }
+    }
+    applyTheme(Theme::Dark);
+}
+
 TEST(DenseDecimalAligned, PointsLineUpAcrossSignsAndWidths) {
     TextRecorder rec(200, 60);
     QFont f = rec.texts().isEmpty() ? QFont() : QFont();

@@ -1,13 +1,16 @@
 // Texts drawn from a kept layout: figures, signs, codes isolated for a right-to-left row, a word of
 // a right-to-left script and a run in a fallback font, in every alignment a table uses, on either
 // desk, at another place than where they were laid out and under a translated painter, land on
-// the pixels drawText gives them, also under a scaled or turned painter and on an opaque ground;
-// a text its box clips is drawn by drawText itself.
+// the pixels drawText gives them, also under a scaled or turned painter and on an opaque ground,
+// and a text its box clips as drawText clips it.
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -96,25 +99,117 @@ TEST(KeptBoxText, DrawsWhatDrawTextDrawsFromItsKeptLayout) {
     }
 }
 
-TEST(KeptBoxText, ATextItsBoxClipsIsDrawnByDrawText) {
+// A text wider or lower than its box is drawn clipped to the box, as drawText clips it, from its
+// kept layout: at another place, within a painter's own clip and under a moved painter alike.
+TEST(KeptBoxText, ATextItsBoxClipsIsDrawnFromItsLayoutClippedToTheBox) {
     QFont font;
     font.setPointSizeF(9);
-    const int right = Qt::AlignRight | Qt::AlignVCenter;
+    const int right = Qt::AlignRight | Qt::AlignVCenter, left = Qt::AlignLeft | Qt::AlignVCenter;
+    const QFontMetricsF metrics(font);
+    // A figure whose advance the rounded width falls short of by part of a pixel, as a column
+    // measured in whole pixels holds its widest figure.
+    QString shortOfItsWidth;
+    for (const QString& s : {QStringLiteral("4512"), QStringLiteral("451"), QStringLiteral(".25"),
+                             QStringLiteral("45123"), QStringLiteral("4512.25")})
+        if (QFontMetrics(font).horizontalAdvance(s) < metrics.horizontalAdvance(s)) {
+            shortOfItsWidth = s;
+            break;
+        }
+    ASSERT_FALSE(shortOfItsWidth.isEmpty()) << "the font has a figure wider than its rounded advance";
     const Case cases[] = {
         {"a text wider than its box", QStringLiteral("123456789.123456"), right, Qt::LeftToRight,
          QRect(40, 30, 30, 18)},
         {"a box lower than its text", QStringLiteral("4512.25"), right, Qt::LeftToRight, QRect(40, 30, 120, 7)},
         {"a right-to-left row's figure wider than its box", QStringLiteral("\u2066\u221212345.678\u2069"), right,
          Qt::RightToLeft, QRect(40, 30, 28, 18)},
+        {"a figure in its rounded width", shortOfItsWidth, right, Qt::LeftToRight,
+         QRect(40, 30, QFontMetrics(font).horizontalAdvance(shortOfItsWidth), 18)},
+        {"a left-aligned figure in its rounded width", shortOfItsWidth, left, Qt::LeftToRight,
+         QRect(40, 30, QFontMetrics(font).horizontalAdvance(shortOfItsWidth), 18)},
+        {"within the painter's own clip", QStringLiteral("123456789.123456"), right, Qt::LeftToRight,
+         QRect(40, 30, 60, 18), [](QPainter& p) { p.setClipRegion(QRegion(20, 20, 62, 40) + QRegion(90, 36, 40, 4)); }},
+        {"a moved painter", QStringLiteral("123456789.123456"), left, Qt::LeftToRight, QRect(40, 30, 44, 18),
+         [](QPainter& p) { p.translate(17, 9); }},
+        {"a scaled painter", QStringLiteral("123456789.123456"), right, Qt::LeftToRight, QRect(20, 10, 40, 18),
+         [](QPainter& p) { p.scale(1.5, 1.5); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         KeptBoxText kept;
-        for (int round = 0; round < 2; ++round) {
+        for (int round = 0; round < 3; ++round) {
+            Case at = c;
+            at.box.translate(round * 7, round * 3);
             QImage want = ground(), got = ground();
-            paint(want, c, font, [&](QPainter& p, const QRect& box) { p.drawText(box, c.flags, c.text); });
-            paint(got, c, font, [&](QPainter& p, const QRect& box) { kept.draw(p, box, c.flags, c.text); });
+            paint(want, at, font, [&](QPainter& p, const QRect& box) { p.drawText(box, c.flags, c.text); });
+            paint(got, at, font, [&](QPainter& p, const QRect& box) { kept.draw(p, box, c.flags, c.text); });
+            ASSERT_NE(want, ground()) << "the text draws something";
             EXPECT_EQ(got, want) << "round " << round;
+        }
+        EXPECT_EQ(kept.layouts(), 1);
+        EXPECT_EQ(kept.drawnByDrawText(), 0) << "drawn from the kept layout";
+    }
+}
+
+// A line drawn from a point, as a strip of figures and labels draws it: from its kept layout, on
+// the pixels drawText gives it at any point, on either desk and under a moved painter.
+TEST(KeptBoxText, ALineFromAPointIsDrawnFromItsKeptLayout) {
+    QFont font;
+    font.setPointSizeF(9);
+    const struct {
+        const char* what;
+        QString text;
+        Qt::LayoutDirection direction;
+        std::function<void(QPainter&)> setup;
+    } cases[] = {
+        {"a price", QStringLiteral("4512.25"), Qt::LeftToRight, [](QPainter&) {}},
+        {"a label", QStringLiteral("vs vwap\u00b74h"), Qt::LeftToRight, [](QPainter&) {}},
+        {"a figure isolated on a right-to-left desk", QStringLiteral("\u2066+1.23%\u2069"), Qt::RightToLeft,
+         [](QPainter&) {}},
+        {"a right-to-left word", QStringLiteral("\u0627\u0644\u0630\u0647\u0628"), Qt::RightToLeft, [](QPainter&) {}},
+        {"a run in a fallback font", QStringLiteral("\u0394flow \u65e5\u672c 12"), Qt::LeftToRight,
+         [](QPainter&) {}},
+        {"a moved painter", QStringLiteral("5000.50"), Qt::LeftToRight, [](QPainter& p) { p.translate(13, -7); }},
+        {"a bold face", QStringLiteral("ES"), Qt::LeftToRight, [](QPainter& p) {
+             QFont bold = p.font();
+             bold.setBold(true);
+             p.setFont(bold);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeptBoxText kept;
+        for (const QPoint at : {QPoint(40, 44), QPoint(141, 85), QPoint(7, 20)}) {
+            QImage want = ground(), got = ground();
+            for (auto [image, keep] : {std::pair{&want, false}, std::pair{&got, true}}) {
+                QPainter p(image);
+                p.setFont(font);
+                p.setPen(QColor(230, 232, 240));
+                p.setLayoutDirection(c.direction);
+                c.setup(p);
+                if (keep)
+                    kept.drawAt(p, at, c.text);
+                else
+                    p.drawText(at, c.text);
+            }
+            ASSERT_NE(want, ground()) << "the line draws something";
+            EXPECT_EQ(got, want);
+        }
+        EXPECT_EQ(kept.layouts(), 1);
+        // The same text in a box, even an empty one, is a layout of its own.
+        for (const QRect box : {QRect(40, 30, 120, 18), QRect(60, 40, -1, -1), QRect(60, 40, 0, 0)}) {
+            QImage want = ground(), got = ground();
+            for (auto [image, keep] : {std::pair{&want, false}, std::pair{&got, true}}) {
+                QPainter p(image);
+                p.setFont(font);
+                p.setPen(QColor(230, 232, 240));
+                p.setLayoutDirection(c.direction);
+                c.setup(p);
+                if (keep)
+                    kept.draw(p, box, 0, c.text);
+                else
+                    p.drawText(box, 0, c.text);
+            }
+            EXPECT_EQ(got, want) << "a box " << box.width() << " by " << box.height();
         }
     }
 }

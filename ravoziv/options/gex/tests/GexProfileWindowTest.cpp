@@ -666,9 +666,10 @@ protected:
 // The idle desk repaints the profile on every print that moves the spot. The header strip, the
 // button cluster and the regular session's band do not move with it: they are drawn once and laid
 // back, and drawn again only when what they show changes. Two panels take the same inputs in the
-// same order; the twin is hidden and shown before each look, so it draws every part anew, and the
-// kept panel's picture is the twin's after every second, on each desk, after a resize and at
-// twice the pixels.
+// same order; the twin is hidden and shown before each look, so it draws every part anew and lays
+// every text out with drawText, and the kept panel's picture is the twin's after every second, on
+// each desk, after a resize, narrow (where the level lines carry their labels) and at twice the
+// pixels.
 TEST_F(GexProfileKeptPartsTest, TheIdleDesksSecondsLayBackWhatDidNotMove) {
     struct Look {
         const char* what;
@@ -690,6 +691,7 @@ TEST_F(GexProfileKeptPartsTest, TheIdleDesksSecondsLayBackWhatDidNotMove) {
             p->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(p));
         }
+        twin->setKeepsTextLayouts(false);
         qreal dpr = 1.0;
         double price = 5000;
         const auto compare = [&](const std::string& when) {
@@ -747,6 +749,10 @@ TEST_F(GexProfileKeptPartsTest, TheIdleDesksSecondsLayBackWhatDidNotMove) {
             p->resize(760, 480);
         compare("resized");
         seconds(3, "resized");
+        for (GexProfileWindow* p : {kept.get(), twin.get()})
+            p->resize(560, 420);
+        compare("narrow");
+        seconds(3, "narrow");
         dpr = 2.0;
         compare("at twice the pixels");
         seconds(3, "at twice the pixels");
@@ -754,10 +760,12 @@ TEST_F(GexProfileKeptPartsTest, TheIdleDesksSecondsLayBackWhatDidNotMove) {
         const double up = price + 0.25, down = price;
         second(up, "up");
         second(down, "back");
-        const int measured = kept->textsMeasured();
+        const int measured = kept->textsMeasured(), laidOut = kept->keptTextLayouts();
         for (double at : {up, down, up})
             second(at, "to and fro");
         EXPECT_EQ(kept->textsMeasured(), measured) << look.what << ": the texts of a price shown before are not measured";
+        EXPECT_GT(laidOut, 0) << look.what << ": the strip's and the labels' texts are drawn from kept layouts";
+        EXPECT_EQ(kept->keptTextLayouts(), laidOut) << look.what << ": the texts of a price shown before are not laid out";
         GexProfileWindow::setGammaAlertsAvailable(false);
     }
 }

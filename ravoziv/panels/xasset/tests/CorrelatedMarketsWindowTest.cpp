@@ -580,6 +580,51 @@ TEST_F(CorrelatedTest, AFlashRedrawsOnlyItsRowAndLeavesTheWholePicture) {
     EXPECT_TRUE(cleared == wholePicture()) << "the flash ends on the whole picture";
 }
 
+// A flash's frames on a kept picture of more pixels than the panel's (a screen scaled by whole
+// pixels): each frame's row, and the row cleared, as the panel drawn whole at that scale.
+TEST_F(CorrelatedTest, AFlashsFramesAtEveryPixelRatioLeaveTheWholePicture) {
+    CorrelatedMarketsWindow panel(nullptr, nullptr);
+    panel.resize(520, 640);
+    ASSERT_TRUE(showAndSeed(panel));
+    const QString row = panel.complexRows().at(1).symbol;
+    for (const qreal dpr : {1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(dpr);
+        panel.setLastTrade(row, 5000.0 + 10 * dpr);
+        panel.markContentDirty();
+        panel.ensureContentCache(dpr);
+        fixedNowMsRef() += 500;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.flashTimerActive(); }, 20000));
+        const auto wholePicture = [&] {
+            const QImage kept = panel.contentCache().toImage();
+            panel.markContentDirty();
+            panel.ensureContentCache(dpr);
+            const QImage whole = panel.contentCache().toImage();
+            return kept == whole;
+        };
+        panel.ensureContentCache(dpr);
+        ASSERT_TRUE(wholePicture());
+        panel.setLastTrade(row, 5000.25 + 10 * dpr);
+        ASSERT_TRUE(panel.flashTimerActive());
+        // The print's frame, two of the wash's and the one that clears it.
+        for (const int stepMs : {0, 40, 40, 500}) {
+            SCOPED_TRACE(stepMs);
+            fixedNowMsRef() += stepMs;
+            const int drawn = panel.regenCount();
+            if (stepMs > 0)
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        panel.ensureContentCache(dpr);
+                        return panel.regenCount() > drawn;
+                    },
+                    20000));
+            else
+                panel.ensureContentCache(dpr);
+            EXPECT_TRUE(wholePicture()) << "the frame as the whole paint draws it";
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.flashTimerActive(); }, 20000));
+    }
+}
+
 // A flash draws its row again over each frame's wash with the same texts: they are laid out for
 // the frame that brings them, and the frames after it draw them from that layout, to the same
 // pixels as the panel drawn whole.
@@ -1535,7 +1580,7 @@ TEST_F(CorrelatedTest, ARowDrawnOnlyInItsRelCellKeepsWhatTheRestOfItOwes) {
 // header: each strip is drawn again only for its own change, and neither under the header's age,
 // on a desk whose letters keep to their strip's rows. An Arabic desk joins its letters, which
 // may reach into the other strip, so there both strips are drawn together as before. After every
-// print the kept picture is the panel drawn whole.
+// print the kept picture is the panel drawn whole, and a strip of texts drawn before lays none out.
 TEST_F(CorrelatedTest, EachStripIsDrawnOnlyForItsOwnChange) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     outside.service.setReply(
@@ -1553,12 +1598,15 @@ TEST_F(CorrelatedTest, EachStripIsDrawnOnlyForItsOwnChange) {
         double price;
         int stats, breadth; // each strip drawn, on a desk whose letters keep to their rows
         int joined;         // both drawn, on one that joins them
+        bool textsSeen = false; // every text the strips now show was drawn before: none laid out
     } steps[] = {
         {"the symbol", 0, "ES", 5001.0, 1, 0, 1},
         {"the symbol again", 100, "ES", 5002.0, 1, 0, 1},
         {"a second on, a partner without a move", 1000, "SPY", 500.0, 0, 0, 1},
         {"a fund turns down", 100, "XLE", 89.5, 0, 1, 1},
         {"the symbol below its close: the partners disagree", 100, "ES", 4970.0, 1, 1, 1},
+        {"the symbol a tick up", 100, "ES", 4970.25, 1, 0, 1},
+        {"the symbol back", 100, "ES", 4970.0, 1, 0, 1, true},
     };
     for (const auto [locale, width, keeps] :
          {std::tuple{"en", 520, true}, std::tuple{"de", 520, true}, std::tuple{"ar", 900, false}}) {
@@ -1576,6 +1624,7 @@ TEST_F(CorrelatedTest, EachStripIsDrawnOnlyForItsOwnChange) {
             SCOPED_TRACE(step.what);
             fixedNowMsRef() += step.laterMs;
             const int stats = kept.statsStripsDrawn(), breadth = kept.breadthStripsDrawn();
+            const int laidOut = kept.stripTextLayouts();
             for (CorrelatedMarketsWindow* panel : {&kept, &whole})
                 panel->setLastTrade(QString::fromLatin1(step.symbol), step.price);
             if (kept.flashTimerActive() || whole.flashTimerActive()) {
@@ -1586,6 +1635,9 @@ TEST_F(CorrelatedTest, EachStripIsDrawnOnlyForItsOwnChange) {
             kept.ensureContentCache(1.0);
             EXPECT_EQ(kept.statsStripsDrawn() - stats, keeps ? step.stats : step.joined) << "the symbol's strip";
             EXPECT_EQ(kept.breadthStripsDrawn() - breadth, keeps ? step.breadth : step.joined) << "the breadth";
+            EXPECT_GT(kept.stripTextLayouts(), 0) << "the strips' texts are drawn from kept layouts";
+            if (step.textsSeen)
+                EXPECT_EQ(kept.stripTextLayouts(), laidOut) << "texts drawn before are not laid out again";
             whole.markContentDirty();
             whole.ensureContentCache(1.0);
             ASSERT_TRUE(kept.contentCache().toImage() == whole.contentCache().toImage())
