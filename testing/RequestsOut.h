@@ -10,6 +10,8 @@
 #include <QString>
 #include <QUrl>
 
+#include "services/ReplyReader.h"
+
 namespace quorvane::testkit {
 
 // With a path, only the requests for that path (the query aside).
@@ -17,6 +19,18 @@ inline int requestsOut(const QObject& root, const QString& path = QString()) {
     int n = 0;
     for (const QNetworkReply* r : root.findChildren<QNetworkReply*>())
         if (r->isRunning() && (path.isEmpty() || r->request().url().path() == path))
+            ++n;
+    return n;
+}
+
+// The requests under `root` whose end its sender has not heard yet: still on the network, or
+// finished with the body still being read or parsed on the reader's pool. Once this is 0 every
+// answer asked for so far has been handed to its taker. (A reply its sender dropped reads as owed
+// until it is deleted, so this is for waiting on answers, not for reading right after a drop.)
+inline int requestsOwed(const QObject& root) {
+    int n = 0;
+    for (const QNetworkReply* r : root.findChildren<QNetworkReply*>())
+        if (r->isRunning() || replyreader::pending(r))
             ++n;
     return n;
 }

@@ -86,7 +86,7 @@ TEST_F(CompanySymbolRace, ALateAnswerNeverLandsUnderTheNextSymbol) {
         setSymbol(panel.get(), QStringLiteral("ESZ5"));
         setSymbol(panel.get(), QString());
         // The AAPL answer has come and gone: its reply ended, and its end was handled then.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOut(*panel) == 0; }, testkit::kMustHappenMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOwed(*panel) == 0; }, testkit::kMustHappenMs));
         EXPECT_FALSE(paints(panel.get(), row.dataText)) << painted(panel.get()).toStdString();
         EXPECT_FALSE(paints(panel.get(), QStringLiteral("Apple")));
         if (marks)
@@ -139,7 +139,7 @@ TEST_F(CompanySymbolRace, HiddenPanelsAskNothingAndAShowRefetches) {
         panel->hide();
         setSymbol(panel.get(), QStringLiteral("BRK B&x=1"));
         // Once nothing is out, the AAPL answer was handled and every request asked was heard.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOut(*panel) == 0; }, testkit::kMustHappenMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOwed(*panel) == 0; }, testkit::kMustHappenMs));
         EXPECT_EQ(backend.service.requestCount(), 2) << "a change while hidden asks nothing";
         EXPECT_FALSE(paints(panel.get(), row.dataText)) << "the AAPL answer was dropped";
 

@@ -200,7 +200,7 @@ TEST_F(MarketMonitorTest, ALateWindowAfterASessionSwitchIsDropped) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return b->loaded(); }, 10000));
     EXPECT_EQ(b->rows()[0].symbol, "XXX");
     // The old window's answer has come and gone once the board has no request out and is idle.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOut(*b) == 0 && !b->busy(); }, testkit::kMustHappenMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOwed(*b) == 0 && !b->busy(); }, testkit::kMustHappenMs));
     EXPECT_EQ(b->printsApplied(), 0) << "the old session's prints never reach the new one";
     EXPECT_EQ(b->rows()[0].last, 0);
     // "▶" steps back; "◀" on the last entry does nothing.
