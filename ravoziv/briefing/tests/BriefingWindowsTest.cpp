@@ -25,6 +25,7 @@
 #include "LocaleScope.h"
 #include "PaintedCaptionFit.h"
 #include "ReadingOrder.h"
+#include "RequestsOut.h"
 #include "briefing/DailyBriefingWindow.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -176,7 +177,7 @@ TEST(VolSurface, AChangeWithinTheChainOnlyRetitlesAndSymbolsAreEncoded) {
     ASSERT_TRUE(answerAfter(&w, [&] { w.show(); }));
     const int asked = int(backend.service.requestsFor(QString::fromLatin1(VolSurface3DWindow::kPath)).size());
     bus.setSymbol(QStringLiteral("MES"));
-    QTest::qWait(50);
+    EXPECT_EQ(testkit::requestsOut(w), 0) << "the same proxy is not asked again";
     EXPECT_EQ(int(backend.service.requestsFor(QString::fromLatin1(VolSurface3DWindow::kPath)).size()), asked);
     EXPECT_TRUE(paints(&w, QStringLiteral("SPY \u00b7 proxy for MES")));
     ASSERT_TRUE(answerAfter(&w, [&] { bus.setSymbol(QStringLiteral("BRK/B&X=1")); }));

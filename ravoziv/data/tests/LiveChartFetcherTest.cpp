@@ -7,7 +7,9 @@
 #include "services/AuthToken.h"
 
 #include "ChartTestData.h"
+#include "Deadlines.h"
 #include "HttpService.h"
+#include "RequestsOut.h"
 #include "Sandbox.h"
 
 #include <QSignalSpy>
@@ -118,8 +120,8 @@ TEST_F(LiveChartFetcherTest, OneRequestInFlightPerChartAndHeaders) {
     ASSERT_TRUE(service.waitForRequests(3));
     fetcher.fetchHistory("ES", "VOL");
     fetcher.fetchHistory("ES", "");
-    ASSERT_TRUE(service.waitForRequests(4));
-    QTest::qWait(100);
+    // Each call asks before it returns: once nothing is out, every request asked has been heard.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOwed(fetcher) == 0; }, testkit::kMustHappenMs));
     EXPECT_EQ(service.requestCount(), 4);
     EXPECT_EQ(service.requests().last().target, "/api/chart?symbol=ES&bar=volume&n=500&days=5");
 }

@@ -7,6 +7,7 @@
 #include "services/AuthToken.h"
 
 #include "HttpService.h"
+#include "PostedAfter.h"
 #include "Sandbox.h"
 
 #include <QCoreApplication>
@@ -312,7 +313,8 @@ TEST_F(PanelDataFetcherTest, FixturesReplayedFromFolderAndRecorded) {
     ASSERT_TRUE(fetched.wait(2000));
     EXPECT_EQ(fetched.first().at(0).toByteArray(), R"({"fixture":true})");
     fetcher.fetch("/api/panels/missing");
-    QTest::qWait(100);
+    // A fixture is delivered on a call posted to the fetcher; one posted after it runs after it.
+    ASSERT_TRUE(testkit::ranPostedAfter(&fetcher));
     EXPECT_EQ(fetched.count(), 1);
     EXPECT_EQ(failed.count(), 0);
     EXPECT_EQ(service.requestCount(), 0);
@@ -329,7 +331,7 @@ TEST_F(PanelDataFetcherTest, FixturesReplayedFromFolderAndRecorded) {
 TEST_F(PanelDataFetcherTest, ShotSwitchesMakeFetchANoOp) {
     sandbox.setEnv("QUORVANE_SHOT_NO_NET", "1");
     fetcher.fetch("/api/panels/x");
-    QTest::qWait(100);
+    EXPECT_TRUE(fetcher.runningReplies().isEmpty());
     EXPECT_EQ(service.requestCount(), 0);
     EXPECT_EQ(fetcher.generation(), 0u);
 }
@@ -354,7 +356,8 @@ TEST_F(PanelDataFetcherTest, RetryPendingAtShutdownIsNotSent) {
     fetcher.setRetryPolicy(policy);
     fetcher.fetch("/api/panels/x");
     ASSERT_TRUE(service.waitForRequests(1));
-    QTest::qWait(100); // the 503 has arrived; its retry waits
+    // The 503 has arrived and its retry waits.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetcher.runningReplies().isEmpty(); }, testkit::kMustHappenMs));
     fetcher.shutdown();
     QTest::qWait(500);
     EXPECT_EQ(service.requestCount(), 1);

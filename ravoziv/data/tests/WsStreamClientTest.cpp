@@ -38,6 +38,21 @@ QString sub(const char* type, const QString& channel) {
     return QStringLiteral(R"({"type":"%1","channel":"%2"})").arg(QLatin1String(type), channel);
 }
 
+// Subscribes a channel nothing else uses and drops it again: the client writes its frames in
+// order on its one socket, so once the gateway holds these two, every frame the calls before them
+// were to send is there too. The set of subscriptions is as it was.
+bool probeThrough(WsStreamClient& client, const WsGateway& gateway) {
+    client.subscribeSymbol(QStringLiteral("PROBE"));
+    client.unsubscribeSymbol(QStringLiteral("PROBE"));
+    return WsGateway::waitFor(
+        [&] {
+            const QStringList all = gateway.frameTexts();
+            return all.size() >= 2 && all.at(all.size() - 2) == sub("subscribe", QStringLiteral("trades:PROBE")) &&
+                   all.last() == sub("unsubscribe", QStringLiteral("trades:PROBE"));
+        },
+        testkit::kMustHappenMs);
+}
+
 WsStreamClient::Timings fastTimings() {
     WsStreamClient::Timings t;
     t.pingMs = 60000;
@@ -99,8 +114,8 @@ TEST_F(StreamClientTest, RefcountedSubscriptionsAreRestoredAfterADrop) {
     client.unsubscribeDepth(QStringLiteral("NQ"));
     client.unsubscribeSymbol(QStringLiteral("NQ"));
     client.unsubscribeDepth(QString());
-    QTest::qWait(100);
-    EXPECT_EQ(gateway.frameTexts(0).size(), 5);
+    ASSERT_TRUE(probeThrough(client, gateway));
+    EXPECT_EQ(gateway.frameTexts(0).size(), 5 + 2) << "nothing but the probe's two frames";
 
     const int delayBefore = client.nextReconnectDelayMs();
     gateway.dropAll();
@@ -117,11 +132,11 @@ TEST_F(StreamClientTest, RefcountedSubscriptionsAreRestoredAfterADrop) {
     client.setDepthSymbol(QStringLiteral("ES"));
     client.setDepthSymbol(QStringLiteral("ES"));
     client.setDepthSymbol(QStringLiteral("GC"));
-    ASSERT_TRUE(gateway.waitForFrames(6));
-    QTest::qWait(50);
+    ASSERT_TRUE(probeThrough(client, gateway));
     EXPECT_EQ(gateway.frameTexts(), (QStringList{sub("unsubscribe", "depth:NQ"), sub("unsubscribe", "trades:NQ"),
                                                  sub("subscribe", "depth:ES"), sub("unsubscribe", "depth:ES"),
-                                                 sub("subscribe", "depth:GC"), sub("subscribe", "trades:GC")}));
+                                                 sub("subscribe", "depth:GC"), sub("subscribe", "trades:GC"),
+                                                 sub("subscribe", "trades:PROBE"), sub("unsubscribe", "trades:PROBE")}));
 }
 
 TEST(StreamClientBackoff, FailedAttemptsDoubleUpToTheCap) {

@@ -6,6 +6,7 @@
 
 #include "film/GameFilmWindow.h"
 #include "HttpService.h"
+#include "RequestsOut.h"
 
 #include <gtest/gtest.h>
 
@@ -157,7 +158,8 @@ TEST(GameFilmDepth, TheHeatOfOneWindowIsFetchedOnceAndOnlyWhatOverlapsIt) {
     ASSERT_TRUE(pumpUntil([&] { return drill.heatEpisodesSeeded() > 0; }, 8000));
     EXPECT_EQ(drill.heatEpisodesSeeded(), 1) << "the episode after the window is left out";
     drill.runItAgain();
-    pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(testkit::requestsOut(drill, QStringLiteral("/replay/depth/episodes")), 0)
+        << "the same window is not asked twice";
     EXPECT_EQ(service.requestsFor("/replay/depth/episodes").size(), 1) << "the same window is not asked twice";
     const testkit::HttpRequestRecord asked = service.requestsFor("/replay/depth/episodes").first();
     EXPECT_EQ(asked.queryItem("from").toLongLong(), kFrom);

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -253,8 +254,9 @@ TEST_F(AuthManagerTest, AThrottledRefreshIsArmedForTheTimeLeft) {
     EXPECT_EQ(auth.refreshTimer()->interval(), 3480000);
     nowMs += 30000;
     auth.refreshNow(); // the stream says its token was refused, half a minute after sign-in
-    QTest::qWait(50);
-    EXPECT_EQ(service.requestCount(), 0) << "inside the two minutes after a sign-in";
+    // The throttle turns the call away before anything is posted.
+    EXPECT_FALSE(auth.refreshInFlight()) << "inside the two minutes after a sign-in";
+    EXPECT_TRUE(auth.findChildren<QNetworkReply*>().isEmpty()) << "inside the two minutes after a sign-in";
     EXPECT_TRUE(auth.refreshTimer()->isActive());
     EXPECT_EQ(auth.refreshTimer()->interval(), 90000) << "asked again once the two minutes are up";
     // A sooner shot already set is left alone.
@@ -274,7 +276,10 @@ TEST_F(AuthManagerTest, SigningOutWhileARefreshIsOutStaysSignedOut) {
     QSignalSpy signedIn(&auth, &AuthManager::signedInChanged);
     auth.clearToken();
     EXPECT_FALSE(auth.refreshInFlight());
-    QTest::qWait(400);
+    // The refresh that was out is aborted on the spot: no reply of the session is still running,
+    // so no late answer can sign it in again.
+    for (QNetworkReply* reply : auth.findChildren<QNetworkReply*>())
+        EXPECT_FALSE(reply->isRunning());
     EXPECT_FALSE(auth.isSignedIn());
     EXPECT_TRUE(currentAuthToken().isEmpty());
     ASSERT_EQ(signedIn.count(), 1);
@@ -285,7 +290,9 @@ TEST_F(AuthManagerTest, SigningOutWhileARefreshIsOutStaysSignedOut) {
 TEST_F(AuthManagerTest, WithLiveRefreshOffARestoredSessionKeepsItsTokenAndAsksNothing) {
     sandbox.setEnv("QUORVANE_NO_LIVE_REFRESH", "1");
     restoreWithRefresh();
-    QTest::qWait(50);
+    // Live refresh off turns the restore's refresh away before anything is posted.
+    EXPECT_FALSE(auth.refreshInFlight());
+    EXPECT_TRUE(auth.findChildren<QNetworkReply*>().isEmpty());
     EXPECT_TRUE(auth.isSignedIn());
     EXPECT_EQ(auth.accessToken(), jwtExpiringAt(kNowSec + 30));
     EXPECT_EQ(service.requestCount(), 0);

@@ -16,10 +16,15 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "Deadlines.h"
+#include "PostedAfter.h"
 #include "Sandbox.h"
 #include "services/DiscordPresence.h"
 
 using namespace quorvane;
+using quorvane::testkit::kMustHappenMs;
 using quorvane::testkit::Sandbox;
 using Surface = quorvane::DiscordPresence::Surface;
 
@@ -63,6 +68,19 @@ struct PlayedDiscord {
     void ready() { send(DiscordPresence::Frame, R"({"cmd":"DISPATCH","evt":"READY","data":{"v":1}})"); }
     bool waitFrames(int n) {
         return QTest::qWaitFor([&] { return received.size() >= n; }, 5000);
+    }
+    // Pings and waits for the pong. The client reads its socket in order and writes in order, so
+    // anything it was to send before it read the ping has arrived ahead of the pong: what the
+    // test holds then is all it was sent up to there.
+    bool pongFor(const QByteArray& payload) {
+        send(DiscordPresence::Ping, payload);
+        return QTest::qWaitFor(
+            [&] {
+                return std::any_of(received.cbegin(), received.cend(), [&](const DiscordPresence::WireFrame& f) {
+                    return f.op == quint32(DiscordPresence::Pong) && f.payload == payload;
+                });
+            },
+            kMustHappenMs);
     }
     QJsonObject json(int i) const { return QJsonDocument::fromJson(received.at(i).payload).object(); }
     QJsonValue activity(int i) const { return json(i).value("args").toObject().value("activity"); }
@@ -228,12 +246,13 @@ TEST(PresenceClient, HandshakeReadyActivityPingAndShutdown) {
     EXPECT_EQ(discord.received[2].payload, R"({"n":7})");
 
     discord.send(DiscordPresence::Frame, R"({"evt":"ERROR","data":{"code":4000,"message":"bad"}})");
-    QTest::qWait(50);
+    ASSERT_TRUE(discord.pongFor(R"({"n":8})")) << "the error event was read before the ping";
     EXPECT_TRUE(presence.isReady()) << "an error event leaves the connection";
+    ASSERT_EQ(discord.received.size(), 4);
 
     presence.shutdown();
-    ASSERT_TRUE(discord.waitFrames(4));
-    EXPECT_TRUE(discord.activity(3).isNull()) << "the activity is cleared";
+    ASSERT_TRUE(discord.waitFrames(5));
+    EXPECT_TRUE(discord.activity(4).isNull()) << "the activity is cleared";
     EXPECT_TRUE(QTest::qWaitFor([&] { return discord.disconnected; }, 5000));
     EXPECT_TRUE(presence.isStopped());
 }
@@ -259,25 +278,25 @@ TEST(PresenceClient, UpdatesAreSpacedFifteenSecondsAndUnchangedOnesAreNotSent) {
     presence.setActivePanel("Chart");
     presence.setActivePanel("Chart Grid"); // the same surface costs nothing
     EXPECT_EQ(presence.throttleTimer()->interval(), 14000) << "one pending push picks up the latest state";
-    QTest::qWait(50);
-    EXPECT_EQ(discord.received.size(), 2);
+    ASSERT_TRUE(discord.pongFor(R"({"n":1})"));
+    EXPECT_EQ(discord.received.size(), 3) << "nothing but the pong before the pause is up";
 
     world.nowMs += 12000;
     presence.throttleTimer()->start(0); // its time has come
-    ASSERT_TRUE(discord.waitFrames(3));
-    EXPECT_EQ(discord.activity(2).toObject().value("details").toString(), "Charting") << "once, with the latest";
+    ASSERT_TRUE(discord.waitFrames(4));
+    EXPECT_EQ(discord.activity(3).toObject().value("details").toString(), "Charting") << "once, with the latest";
 
     // A symbol change while context is not shared leaves the activity as it was: nothing sent.
     DiscordPresence::setContextShared(false);
     world.nowMs += 60000;
     presence.setActivePanel("Watchlist");
-    ASSERT_TRUE(discord.waitFrames(4));
+    ASSERT_TRUE(discord.waitFrames(5));
     world.nowMs += 60000;
     presence.setActiveSymbol("NQ");
     presence.setActiveSymbol("5,912.25");
-    QTest::qWait(50);
-    EXPECT_EQ(discord.received.size(), 4);
-    EXPECT_FALSE(discord.activity(3).toObject().contains("state"));
+    ASSERT_TRUE(discord.pongFor(R"({"n":2})"));
+    EXPECT_EQ(discord.received.size(), 6) << "nothing but the pong";
+    EXPECT_FALSE(discord.activity(4).toObject().contains("state"));
 }
 
 TEST(PresenceClient, AMissingClientIsRetriedWithGrowingPauses) {
@@ -347,7 +366,12 @@ TEST(PresenceClient, AnOversizedFrameARefusalAndTheSwitches) {
         ASSERT_EQ(discord.connections, before + 1);
         discord.send(DiscordPresence::Close, R"({"code":4000,"message":"Invalid Client ID"})");
         ASSERT_TRUE(QTest::qWaitFor([&] { return presence.isRefused(); }, 5000));
-        QTest::qWait(100);
+        // The drop that came with the refusal is handled on a call the client posts to itself;
+        // one posted after it runs after it, and by then a retry would have taken the next slot.
+        const int slotAtRefusal = presence.slotIndex();
+        ASSERT_TRUE(testkit::ranPostedAfter(&presence));
+        EXPECT_EQ(presence.slotIndex(), slotAtRefusal) << "no further attempt";
+        EXPECT_TRUE(!presence.socket() || presence.socket()->state() == QLocalSocket::UnconnectedState);
         EXPECT_EQ(discord.connections, before + 1);
         EXPECT_FALSE(presence.reconnectTimer()->isActive());
         // ... until the preferences are applied again.
@@ -368,7 +392,10 @@ TEST(PresenceClient, AnOversizedFrameARefusalAndTheSwitches) {
         world.sandbox.setEnv("QUORVANE_NO_LIVE_REFRESH", "1");
         EXPECT_FALSE(DiscordPresence::mayRun());
         presence.applyPreferences();
-        QTest::qWait(100);
+        // Every attempt goes through the client's one socket, and starting one changes its state
+        // before the call returns: an unconnected socket of a stopped client connects nothing.
+        EXPECT_TRUE(presence.isStopped());
+        EXPECT_TRUE(!presence.socket() || presence.socket()->state() == QLocalSocket::UnconnectedState);
         EXPECT_EQ(discord.connections, before + 2);
     }
 }

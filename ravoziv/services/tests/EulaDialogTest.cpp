@@ -24,8 +24,10 @@ using quorvane::testkit::Sandbox;
 namespace {
 
 // Plays the user once the modal dialog is up.
-void whenShown(std::function<void(QDialog&)> act) {
-    QTimer::singleShot(0, [act = std::move(act)] {
+// The look-out ends with `context`, so one armed for a dialog that never came does not wake in
+// a later test.
+void whenShown(std::function<void(QDialog&)> act, QObject* context = qApp) {
+    QTimer::singleShot(0, context, [act = std::move(act)] {
         QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 3000);
         if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             act(*d);
@@ -49,13 +51,17 @@ TEST(EulaDialog, AStoredVersionOfFiveOrMoreSkipsItAnythingElseAsks) {
     }
     QSettings().setValue("eula/acceptedVersion", 5);
     bool asked = false;
-    whenShown([&](QDialog& d) {
-        asked = true;
-        d.reject();
-    });
+    QObject lookout;
+    whenShown(
+        [&](QDialog& d) {
+            asked = true;
+            d.reject();
+        },
+        &lookout);
+    // Asking runs the dialog before the call returns, and the look-out meets it there.
     EXPECT_TRUE(EulaDialog::ensureAccepted());
-    QTest::qWait(30);
     EXPECT_FALSE(asked);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST(EulaDialog, TheAgreeButtonWaitsForTheBoxAndTheHintGoesWithIt) {

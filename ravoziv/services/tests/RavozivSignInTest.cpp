@@ -10,10 +10,12 @@
 
 #include <memory>
 
+#include "Deadlines.h"
 #include "Sandbox.h"
 #include "services/RavozivSignIn.h"
 
 using namespace quorvane;
+using quorvane::testkit::kMustHappenMs;
 using quorvane::testkit::Sandbox;
 
 namespace {
@@ -40,6 +42,13 @@ struct Browser {
         return received;
     }
 };
+
+// Waits until the listener has taken this many connections: each one it takes becomes a socket
+// of its own, so a tab that connected is one it holds before any later request comes in.
+bool tookConnections(const RavozivSignIn& attempt, int n) {
+    return QTest::qWaitFor(
+        [&] { return attempt.findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly).size() >= n; }, kMustHappenMs);
+}
 
 QByteArray get(quint16 port, const QString& target) {
     Browser b;
@@ -138,7 +147,7 @@ TEST_F(RavozivSignInTest, TheRightCallbackSignsInOnceWithItsLifetime) {
         const quint16 port = attempt.port();
         Browser early;
         ASSERT_TRUE(early.open(port)); // a tab already connected before the callback
-        QTest::qWait(20);
+        ASSERT_TRUE(tookConnections(attempt, 1));
         const QByteArray answer = get(port, callback("acc.ess+tok", "re fresh", attempt.state(), c.extra));
         EXPECT_TRUE(answer.startsWith("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"));
         EXPECT_EQ(titleOf(answer), "SIGNED IN");
@@ -158,7 +167,7 @@ TEST_F(RavozivSignInTest, AnEmptyRefreshFailsAndALaterTabIsNeverToldItSignedIn) 
     const quint16 port = signIn.port();
     Browser late;
     ASSERT_TRUE(late.open(port));
-    QTest::qWait(20);
+    ASSERT_TRUE(tookConnections(signIn, 1));
     const QByteArray answer = get(port, callback("acc", "", signIn.state()));
     EXPECT_TRUE(answer.contains("The sign-in response was incomplete. Try again."));
     ASSERT_EQ(failed.count(), 1);

@@ -1,5 +1,6 @@
 // The manifest check against the test kit's loopback service: every outcome, loud and silent,
 // one check at a time, and the readings of QUORVANE_NO_SELF_UPDATE.
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -109,8 +110,10 @@ TEST(UpdateCheck, OneCheckAtATimeAndTheFirstStillCompletes) {
     checker.checkForUpdates(false);
     checker.checkForUpdates(false);
     checker.checkForUpdates(true);
+    // A refused call is turned away before it asks for anything: a second request would be a
+    // second reply under the checker's manager right now.
+    EXPECT_EQ(checker.findChildren<QNetworkReply*>().size(), 1) << "no second request while one is in flight";
     ASSERT_TRUE(QTest::qWaitFor([&] { return available.count() == 1; }, 10000));
-    QTest::qWait(50);
     EXPECT_EQ(service.requestCount(), 1) << "no second request while one is in flight";
     EXPECT_EQ(available.count(), 1);
     EXPECT_EQ(upToDate.count() + failed.count(), 0) << "the refused calls signal nothing";

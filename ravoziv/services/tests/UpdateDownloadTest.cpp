@@ -4,6 +4,7 @@
 // key (the test's own key pair stands in for it).
 #include <QDir>
 #include <QFile>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -167,8 +168,9 @@ TEST(UpdateDownload, RefusalsBeforeAnyRequest) {
         checker.downloadAndApply(c.info);
         EXPECT_EQ(attempt.failures, QStringList{QString::fromUtf8(c.failure)}) << c.name;
         EXPECT_FALSE(checker.downloadInFlight()) << c.name;
+        // Refused before anything is asked: a request would be a reply under the checker now.
+        EXPECT_TRUE(checker.findChildren<QNetworkReply*>().isEmpty()) << c.name;
     }
-    QTest::qWait(50);
     EXPECT_EQ(world.service.requestCount(), 0);
     EXPECT_FALSE(QFileInfo::exists(world.sandbox.path("outside.dmg")));
 }

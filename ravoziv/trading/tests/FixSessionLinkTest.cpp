@@ -183,7 +183,9 @@ TEST(FixSessionLink, PeerLogoutLeavesTheSessionOffline) {
     EXPECT_TRUE(w.textOf(Alarm::BrokerLoggedOut).contains(QStringLiteral("\"MsgSeqNum too low, expecting 55\"")))
         << w.textOf(Alarm::BrokerLoggedOut).toStdString();
     EXPECT_TRUE(FixSession::alarmIsCritical(Alarm::BrokerLoggedOut));
-    QTest::qWait(1300);
+    // Every reconnect goes through the session's reconnect timer: none is set after a close the
+    // broker asked for.
+    EXPECT_FALSE(FixSessionProbe::reconnectPending(*s)) << "no reconnect after a requested close";
     EXPECT_EQ(s->state(), State::OffLine) << "no reconnect after a requested close";
     EXPECT_EQ(w.acceptor.connections(), 1);
     s->connectToBroker();
@@ -193,7 +195,7 @@ TEST(FixSessionLink, PeerLogoutLeavesTheSessionOffline) {
     // The answer to our own Logout is no news.
     s->logout();
     ASSERT_TRUE(w.waitState(*s, State::OffLine));
-    QTest::qWait(50);
+    ASSERT_TRUE(testkit::ranPostedAfter()) << "an alarm queued for the answer has been raised by now";
     EXPECT_EQ(w.count(Alarm::BrokerLoggedOut), 1);
 }
 
@@ -247,7 +249,7 @@ TEST(FixSessionTls, UnusableTrustAnchorRefusesToConnect) {
     s->connectToBroker();
     EXPECT_EQ(s->state(), State::OffLine);
     EXPECT_EQ(w.count(Alarm::TlsUnavailable), 1);
-    QTest::qWait(100);
+    EXPECT_FALSE(FixSessionProbe::reconnectPending(*s)) << "nothing will try again";
     EXPECT_EQ(w.acceptor.connections(), 0);
 }
 

@@ -64,7 +64,10 @@ TEST(FixSessionOrders, NothingIsWrittenUnlessOnline) {
     }
     EXPECT_EQ(s->nextOutSeq(), before) << "a refused order takes no number";
     EXPECT_EQ(s->pendingAckCount(), 0);
-    QTest::qWait(100);
+    // The link stayed up under the states set above: back online, a TestRequest's answer comes
+    // after anything the refused calls wrote.
+    FixSessionProbe::setState(*s, State::Online);
+    ASSERT_TRUE(w.caughtUp());
     EXPECT_EQ(w.receivedCount("D") + w.receivedCount("F") + w.receivedCount("G"), 0);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "FixAcceptor.h"
+#include "PostedAfter.h"
 #include "Sandbox.h"
 #include "quorvane_engine.h"
 #include "trading/fix/FixSession.h"
@@ -100,12 +101,29 @@ struct FixWorld {
         return out.toStdString();
     }
     int receivedCount(const QByteArray& type) const { return static_cast<int>(acceptor.receivedOfType(type).size()); }
+    // Everything the session was to send for what came before has reached the acceptor: the
+    // calls already posted on this thread have run, and then a TestRequest is answered. The
+    // session reads its socket in order and writes in order, so the heartbeat that answers comes
+    // after anything it wrote for the messages ahead of the TestRequest.
+    bool caughtUp() {
+        if (!testkit::ranPostedAfter())
+            return false;
+        const QByteArray id = "CAUGHT-UP-" + QByteArray::number(++testRequests);
+        acceptor.send("1", {{112, id}});
+        return waitFor([&] {
+            for (const testkit::FixReceived& r : acceptor.receivedOfType("0"))
+                if (r.value(112) == id)
+                    return true;
+            return false;
+        });
+    }
 
     testkit::Sandbox box;
     testkit::FixAcceptor acceptor;
     quint16 port = 0;
     FixSessionConfig config;
     QList<AlarmRecord> alarms;
+    int testRequests = 0;
 };
 
 inline testkit::FixFields execReport(const QByteArray& clOrdId, const QByteArray& execId,

@@ -135,7 +135,7 @@ TEST_P(LiveRouteTest, PartialThenFullBooksTwoFillsOnceAcrossARestart) {
     w.report(id, "E2", "F", "2", 2, 5000.5, 3);
     w.report(id, "E9", "0", "2");
     ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.acceptor.nextOutSeq() > 0 && w.row(id)->fixStatus == '2'; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(w.fix.caughtUp());
     EXPECT_EQ(w.fills(), 2) << "replayed ExecIDs book nothing";
     EXPECT_EQ(w.bookQty(), 3);
     EXPECT_EQ(w.fix.receivedCount("D"), 1) << "nothing re-sent";
@@ -208,7 +208,7 @@ TEST_P(LiveRouteTest, OneClOrdIdPerIntentAndUnansweredOrdersBecomeUnknown) {
     const QByteArray second = w.submit(0, 1, 4991);
     EXPECT_NE(second, first);
     ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("D") == 2; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(w.fix.caughtUp());
     EXPECT_EQ(w.fix.receivedCount("D"), 2) << "the repeated intent sent nothing";
 
     w.session->logout();
@@ -261,7 +261,7 @@ TEST_P(LiveRouteTest, OneClOrdIdPerIntentAndUnansweredOrdersBecomeUnknown) {
     const RouteAnswer third = w.route->submit(es);
     ASSERT_TRUE(third.sent) << third.refusal.text().toStdString();
     ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("D") == 4; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(w.fix.caughtUp());
     EXPECT_EQ(w.fix.receivedCount("D"), 4) << "unknown orders are never re-sent";
 }
 
@@ -377,7 +377,7 @@ TEST_P(LiveRouteTest, ReplaceKeepsTheOrdersTimeInForceAndNeverGuessesIt) {
     const QByteArray fresh = working(1, 4930);
     ASSERT_TRUE(w.route->requestModify(fresh, 4920, &why)) << "the upgraded table records new orders' time in force";
     ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("G") == replaces + 1; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(w.fix.caughtUp());
     EXPECT_EQ(w.fix.receivedCount("G"), replaces + 1) << "the order of unknown time in force sent nothing";
     EXPECT_EQ(w.fix.acceptor.receivedOfType("G").back().value(59), "1");
 }
@@ -439,7 +439,7 @@ TEST_P(LiveRouteTest, AnExecIdReusedForAnotherOrderIsBookedAndAlarmed) {
     dated("D1", "20260807", 1);
     dated("D1", "20260808", 1);
     ASSERT_TRUE(w.fix.waitFor([&] { return w.bookQty() == 2; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(w.fix.caughtUp());
     EXPECT_EQ(w.bookQty(), 2) << "the same date's repeat booked nothing";
     EXPECT_EQ(w.alarms.size(), 1) << "a new day on the same order is no reuse";
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "HttpService.h"
+#include "RequestsOut.h"
 #include "Sandbox.h"
 #include "PanelShots.h"
 #include "core/Theme.h"
@@ -87,15 +88,16 @@ TEST_F(MarketClockService, BadgeAndStatusThroughAnswersAndPolling) {
     service.clearRequests();
     for (int i = 0; i < 31; ++i)
         clock.onTick();
-    QTest::qWait(50);
+    EXPECT_EQ(testkit::requestsOut(clock), 0);
     EXPECT_EQ(service.requestCount(), 0);
     clock.resize(320, 200);
     clock.show();
     ASSERT_TRUE(service.waitForRequests(1));
     EXPECT_EQ(clock.tickCounter(), 0);
+    const int out = testkit::requestsOut(clock);
     for (int i = 0; i < 29; ++i)
         clock.onTick();
-    QTest::qWait(50);
+    EXPECT_EQ(testkit::requestsOut(clock), out) << "the next request is 30 ticks on";
     EXPECT_EQ(service.requestCount(), 1);
     clock.onTick();
     ASSERT_TRUE(service.waitForRequests(2));

@@ -2,12 +2,14 @@
 // and reconnecting states over failed polls, refusals with and without a reason, slow replies
 // that overlap the next poll, and a token that never lands in the settings.
 #include "HttpService.h"
+#include "RequestsOut.h"
 #include "Sandbox.h"
 #include "trading/sessions/OandaSession.h"
 
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -62,7 +64,11 @@ TEST(OandaSession, RefusalsAndReconnecting) {
     w.session.connectAccount("bad", {}, true, {});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.errors.isEmpty(); }, 3000));
     EXPECT_EQ(w.errors.first(), QStringLiteral("Insufficient authorization"));
-    QTest::qWait(200);
+    // Its polls, run now, ask nothing without an account.
+    for (QTimer* t : w.session.findChildren<QTimer*>())
+        if (t->isActive())
+            QMetaObject::invokeMethod(t, "timeout");
+    EXPECT_EQ(testkit::requestsOut(w.session), 0);
     EXPECT_FALSE(w.states.contains("Live"));
     EXPECT_EQ(w.http.requests().size(), 1) << "without an account the polls read nothing";
 
@@ -130,7 +136,9 @@ TEST(OandaSession, ARedirectIsAFailureAndTheTokenNeverTravelsToAnotherHost) {
     w.http.setReply("/v3/accounts", moved);
     w.session.connectAccount("tok-123", "   ", true, {});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.errors.isEmpty(); }, 3000));
-    QTest::qWait(150);
+    // The refusal ended the only request: a redirect it had followed would have been heard
+    // elsewhere before the answer that ended it.
+    EXPECT_EQ(testkit::requestsOut(w.session), 0);
     EXPECT_FALSE(w.states.contains("Live"));
     EXPECT_TRUE(elsewhere.requests().isEmpty()) << "the bearer token stays with the broker's host";
 }

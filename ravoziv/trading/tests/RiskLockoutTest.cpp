@@ -226,7 +226,7 @@ TEST(RiskLockout, LockCancelsEveryLiveEntryThatAddsRisk) {
         [&](const QString& a, const QString& s, bool b, int q) { return lock.entryRefused(a, s, b, q); });
     lock.enter(-600, 500, false);
     ASSERT_TRUE(fix.waitFor([&] { return fix.receivedCount("F") == 2; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(fix.caughtUp());
     QList<QByteArray> cancelled;
     for (const auto& f : fix.acceptor.receivedOfType("F"))
         cancelled << f.value(41);

@@ -131,7 +131,7 @@ TEST_F(TradingDeskTest, NoLadderActionEverReachesTheBroker) {
     desk->setupFixSession(fix.config, true);
     ASSERT_TRUE(fix.waitState(*desk->session(), FixSession::State::Online));
     EXPECT_TRUE(desk->liveBrokerRoutingOnline());
-    QTest::qWait(50);
+    ASSERT_TRUE(fix.caughtUp()) << "what the logon brought has arrived before the count starts";
     const qint64 before = fix.acceptor.bytesReceived();
     const int framesBefore = static_cast<int>(fix.acceptor.received().size());
     const std::function<void()> orders[] = {
@@ -146,7 +146,7 @@ TEST_F(TradingDeskTest, NoLadderActionEverReachesTheBroker) {
                                        "trading is disabled meanwhile."});
     }
     everyLadderAction();
-    QTest::qWait(200);
+    ASSERT_TRUE(fix.caughtUp());
     int orderFrames = 0;
     for (const auto& r : fix.acceptor.received().mid(framesBefore))
         orderFrames += (r.type() == "D" || r.type() == "F" || r.type() == "G") ? 1 : 0;

@@ -212,7 +212,7 @@ TEST_F(TradingPanelsWiring, TicketFollowsTheFixSession) {
     EXPECT_EQ(orders->model()->rows().front().orderId, liveId);
     emit ticket->orderSubmitted(QStringLiteral("ES"), QStringLiteral("BUY"), 1, 4990.0, 0.0, QStringLiteral("LIMIT"),
                                 QStringLiteral("DAY"), 5010.0, 4980.0);
-    QTest::qWait(200);
+    ASSERT_TRUE(fix.caughtUp());
     EXPECT_EQ(framesOf("D", from), 1) << "a bracketed order is refused, not sent without its legs";
     EXPECT_TRUE(book->ordersFor(QStringLiteral("ES")).isEmpty());
     {
@@ -349,7 +349,7 @@ TEST_F(TradingPanelsWiring, ModifyOfALiveOrderGoesToTheBrokerAsAReplace) {
         return true;
     });
     emit orders->modifyRequested(liveId);
-    QTest::qWait(150);
+    ASSERT_TRUE(fix.caughtUp());
     EXPECT_EQ(fix.receivedCount("G"), 0) << "a declined modify sends nothing";
     emit orders->modifyRequested(liveId);
     ASSERT_TRUE(fix.waitFor([&] { return fix.receivedCount("G") == 1; }));

@@ -235,7 +235,7 @@ TEST_F(TrailStopWiringTest, TheRealPaperDeskWalksItsStopAndNothingReachesTheBrok
     ASSERT_EQ(answers.count(), beforeGone + 1);
     EXPECT_EQ(answers.last().at(2).toString(), QStringLiteral("the paper desk is gone"));
 
-    QTest::qWait(200);
+    ASSERT_TRUE(fix.caughtUp());
     for (const auto& r : fix.acceptor.received().mid(framesBefore))
         EXPECT_TRUE(r.type() == "0" || r.type() == "1" || r.type() == "5")
             << "the broker received " << r.type().toStdString();

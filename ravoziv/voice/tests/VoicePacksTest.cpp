@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "HttpService.h"
+#include "RequestsOut.h"
 #include "Sandbox.h"
 #include "voice/VoicePackManager.h"
 #include "voice/voicepacks.h"
@@ -244,7 +245,7 @@ TEST(VoicePackManager, InstallsAPackAndKnowsItIsCurrent) {
     w.manager.ensure(QStringLiteral("de")); // once per run
     w.manager.ensure(QStringLiteral("en"));
     w.manager.ensure(QStringLiteral("xx"));
-    QTest::qWait(50);
+    EXPECT_EQ(testkit::requestsOut(w.manager), 0) << "the index is asked once per run";
     EXPECT_EQ(w.http.requestsFor(QStringLiteral("/ravoziv/voice/packs.json")).size(), 1);
 
     // A later run with the same index text finds the pack current and downloads nothing.

@@ -6,6 +6,7 @@
 #include "services/AuthToken.h"
 
 #include "HttpService.h"
+#include "RequestsOut.h"
 #include "Sandbox.h"
 
 #include <algorithm>
@@ -69,7 +70,7 @@ protected:
 TEST_F(BarFeedTest, StartWithEmptyUniverseDoesNothing) {
     feed.start();
     EXPECT_FALSE(feed.refreshTimer()->isActive());
-    QTest::qWait(50);
+    EXPECT_EQ(testkit::requestsOut(feed), 0);
     EXPECT_EQ(service.requestCount(), 0);
 }
 
@@ -214,7 +215,7 @@ TEST_F(BarFeedTest, RetriesThenOneFailureAndARest) {
     EXPECT_EQ(feed.failureCount(sym), 0);
 
     refresh();
-    QTest::qWait(50);
+    EXPECT_EQ(testkit::requestsOut(feed, QStringLiteral("/api/chart")), 0) << "cooling down: not asked";
     EXPECT_EQ(service.requestsFor(QStringLiteral("/api/chart")).size(), 3);
     now += 300000;
     refresh();

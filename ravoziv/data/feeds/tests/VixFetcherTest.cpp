@@ -4,7 +4,9 @@
 #include "engine_bridge/EngineHandle.h"
 #include "services/AuthToken.h"
 
+#include "Deadlines.h"
 #include "HttpService.h"
+#include "RequestsOut.h"
 #include "data/ServiceRequest.h"
 #include "Sandbox.h"
 
@@ -179,7 +181,8 @@ TEST_F(VixFetcherTest, UnusableCsvEmitsNothingAndFallbackKeepsLastPrevious) {
         service.setReply(kVixCsvPath, HttpReply::json(body));
         fetcher.fetchYahoo();
         ASSERT_TRUE(service.waitForRequests(2));
-        QTest::qWait(50);
+        // Both answers have been read once the fetcher has nothing out.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOwed(fetcher) == 0; }, testkit::kMustHappenMs));
     }
     EXPECT_TRUE(updated.isEmpty());
 

@@ -6,6 +6,7 @@
 #include "services/AuthToken.h"
 
 #include "HttpService.h"
+#include "RequestsOut.h"
 #include "ReplayTape.h"
 #include "Sandbox.h"
 
@@ -96,8 +97,8 @@ TEST_F(ReplayLoadingTest, InvalidWindowsSendNothing) {
         EXPECT_EQ(feed->state(), ReplayFeed::Error);
         EXPECT_EQ(events, QStringList{QStringLiteral("error ") + QString::fromLatin1(r.message)});
         EXPECT_FALSE(feed->isSessionMode());
+        EXPECT_EQ(testkit::requestsOut(*feed), 0);
     }
-    QTest::qWait(30);
     EXPECT_EQ(service.requestCount(), 0);
 }
 

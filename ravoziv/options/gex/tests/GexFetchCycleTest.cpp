@@ -7,6 +7,7 @@
 #include "services/AuthToken.h"
 
 #include "HttpService.h"
+#include "RequestsOut.h"
 #include "Sandbox.h"
 
 #include <QTest>
@@ -95,7 +96,7 @@ TEST_F(GexFetchCycleTest, RefreshWhileInFlightSendsNoSecondRequestAndTheReplyPum
     EXPECT_EQ(cycle.inFlightSymbol(), "ES");
     sources = {"NQ"};
     cycle.fetchGex();
-    QTest::qWait(60);
+    EXPECT_EQ(testkit::requestsOut(cycle, "/api/gex/public"), 1) << "the second waits for the first";
     EXPECT_EQ(gexRequests().size(), 1);
     EXPECT_EQ(cycle.queue(), QStringList({"NQ"}));
     ASSERT_TRUE(waitIdle());
@@ -308,13 +309,13 @@ TEST_F(GexFetchCycleTest, SessionPathIsAskedAtMostOncePer55Seconds) {
     nowMs += 24999;
     cycle.fetchGexSessionPath("ES");
     EXPECT_EQ(cycle.findChildren<PanelDataFetcher*>().size(), standing) << "inside the spacing nothing is asked";
-    QTest::qWait(100);
+    EXPECT_EQ(testkit::requestsOut(cycle), 0) << "inside the spacing nothing is asked";
     EXPECT_EQ(service.requestCount(), 1);
     nowMs += 1;
     cycle.fetchGexSessionPath("ES");
     ASSERT_TRUE(service.waitForRequests(2));
     EXPECT_EQ(service.requests().last().target, "/api/chart?symbol=ES&resolution=1m&days=1");
     cycle.fetchGexSessionPath("");
-    QTest::qWait(50);
+    EXPECT_EQ(testkit::requestsOut(cycle), 0) << "no symbol: nothing asked";
     EXPECT_EQ(service.requestCount(), 2);
 }

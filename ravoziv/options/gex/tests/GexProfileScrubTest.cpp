@@ -110,7 +110,8 @@ TEST_F(GexProfileScrubTest, ScrubAsksWholeMinutesOneAtATime) {
     EXPECT_EQ(panel.scrubPendingMs(), kEightNy + 96 * 60000LL);
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.requestsFor("/api/gex/history").size() == 2; }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.scrubInFlight(); }, 5000));
-    QTest::qWait(300);
+    // Only a waiting minute sends once nothing is out: with none waiting, no third is asked.
+    EXPECT_EQ(panel.scrubPendingMs(), 0);
     EXPECT_EQ(atMsAsked(),
               QStringList({QString::number(kEightNy + 60 * 60000LL), QString::number(kEightNy + 96 * 60000LL)}));
     for (const HttpRequestRecord& r : service.requestsFor("/api/gex/history"))

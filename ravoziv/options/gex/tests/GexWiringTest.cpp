@@ -22,6 +22,7 @@
 
 #include "Deadlines.h"
 #include "HttpService.h"
+#include "PostedAfter.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 
@@ -248,8 +249,7 @@ TEST_F(GexWiringTest, GammaCommandsActOnTheFocusedPanelOnly) {
     ASSERT_NE(extra, nullptr);
 
     manager->setDockWidgetFocused(extraDock);
-    QTest::qWait(20);
-    ASSERT_EQ(manager->focusedDockWidget(), extraDock);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->focusedDockWidget() == extraDock; }, testkit::kMustHappenMs));
     const int mainView = mainPanel->view(), extraView = extra->view();
     const bool mainLens = mainPanel->zeroDteLens();
     ASSERT_TRUE(CommandRegistry::instance().exec(QStringLiteral("panel.gamma.cycleView")));
@@ -298,12 +298,13 @@ TEST_F(GexWiringTest, AnExtraProfileTakesPrintsFromTheTradeBusUntilItCloses) {
     EXPECT_EQ(extra->lastTrade(), 0) << "the connection is queued: nothing lands on the emitting call";
     ASSERT_TRUE(QTest::qWaitFor([&] { return extra->lastTrade() == 18020.5; }, testkit::kMustHappenMs));
     window.tradeBus()->injectMainThread("ES", 5011.0, 1, true);
-    QTest::qWait(20);
+    // The print reaches the panel by a call posted to its thread; one posted after it runs after it.
+    ASSERT_TRUE(testkit::ranPostedAfter(extra));
     EXPECT_EQ(extra->lastTrade(), 18020.5);
 
     // Closing the extra destroys it and its connection; later prints reach nothing.
     dock->closeDockWidget();
     ASSERT_TRUE(QTest::qWaitFor([&] { return extra.isNull(); }, testkit::kMustHappenMs));
     window.tradeBus()->injectMainThread("NQ", 18030.0, 1, true);
-    QTest::qWait(20);
+    ASSERT_TRUE(testkit::ranPostedAfter()) << "a print for the closed panel was posted and went nowhere";
 }

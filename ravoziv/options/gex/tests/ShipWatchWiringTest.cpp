@@ -24,6 +24,7 @@
 #include "voice/xmarket/CrossMarketModel.h"
 
 #include "HttpService.h"
+#include "RequestsOut.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 
@@ -158,18 +159,21 @@ TEST_F(ShipWatchWiringTest, ThePollAsksTheFeedsAndSpeaksWhatTheyBring) {
     // Thirty seconds later: no calendar request inside the hour, and the countdown is offered.
     now += 30000;
     service.clearRequests();
+    // A poll sends what it asks before it returns: the two it asks are the two the service hears.
+    int outBefore = testkit::requestsOut(*wiring);
     wiring->onShipWatchPoll();
+    EXPECT_EQ(testkit::requestsOut(*wiring) - outBefore, 2) << "the news and the tape, no calendar";
     EXPECT_EQ(linesSince(logStart, "econ"), QStringList{QStringLiteral("Heads up. the C P I in 5 minutes.")});
     ASSERT_TRUE(service.waitForRequests(2));
-    QTest::qWait(100);
     EXPECT_TRUE(service.requestsFor(QStringLiteral("/api/panels/econ-calendar")).isEmpty());
 
     // Narration off: nothing is asked and the cross-market model stands down.
     QSettings().setValue(QStringLiteral("squawk/shipwatch_enabled"), false);
     now += 30000;
     service.clearRequests();
+    outBefore = testkit::requestsOut(*wiring);
     wiring->onShipWatchPoll();
-    QTest::qWait(100);
+    EXPECT_EQ(testkit::requestsOut(*wiring), outBefore) << "nothing asked";
     EXPECT_EQ(service.requestCount(), 0);
     EXPECT_FALSE(wiring->crossMarket()->active());
     QSettings().remove(QStringLiteral("squawk/shipwatch_enabled"));

@@ -6,6 +6,7 @@
 #include "OptionsWindowsTestKit.h"
 #include "core/Theme.h"
 #include "data/SnapshotStore.h"
+#include "data/WorkspaceBuildService.h"
 #include "options/windows/OptionsChainModel.h"
 
 #include "HttpService.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QBrush>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHeaderView>
 #include <QPushButton>
@@ -75,6 +77,12 @@ protected:
     static bool waitRows(OptionsChainWindow& w, int rows) {
         return QTest::qWaitFor([&] { return w.model()->rowCount() == rows; }, 5000);
     }
+    // Every build handed to the pool has run and its result has gone out to the window: what the
+    // table shows then is all that the builds asked for so far will ever make it show.
+    static void settleBuilds() {
+        WorkspaceBuildService::instance().waitForDone();
+        QCoreApplication::sendPostedEvents();
+    }
 
     testkit::HttpService service;
 };
@@ -93,7 +101,7 @@ TEST_F(OptionsChainWindowTest, RowsAreBuiltOnThePoolAndOnlyTheLatestResultIsAppl
     EXPECT_EQ(w.model()->rowCount(), 0) << "the rows come back through the pool, not inline";
     EXPECT_NE(w.latestComputeId(), 0u);
     ASSERT_TRUE(waitRows(w, 5)) << "the second chain is the one on display";
-    QTest::qWait(100);
+    settleBuilds();
     EXPECT_EQ(w.model()->rowCount(), 5) << "the first, superseded computation never replaces it";
     EXPECT_EQ(w.overlay(), OptionsChainWindow::OverlayNone);
     EXPECT_EQ(w.spotText(), "201.00");
@@ -102,7 +110,7 @@ TEST_F(OptionsChainWindowTest, RowsAreBuiltOnThePoolAndOnlyTheLatestResultIsAppl
     // A symbol switch drops the computation still running for the old one.
     ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("AAPL", chainJson(aaplChain(7))));
     w.setSymbol("MSFT");
-    QTest::qWait(200);
+    settleBuilds();
     EXPECT_EQ(w.model()->rowCount(), 0);
     EXPECT_EQ(w.overlay(), OptionsChainWindow::OverlayNoFeed);
     EXPECT_EQ(w.windowTitle(), "Options Chain - MSFT");
@@ -183,7 +191,7 @@ TEST_F(OptionsChainWindowTest, ForeignUnderlyingGoesToTheStoreAndAFailedSwitchEn
     w.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !SnapshotStore::instance().rawOptionsChainJson("SPX").isEmpty(); }, 5000))
         << "a reply about another underlying is stored under that underlying";
-    QTest::qWait(50);
+    settleBuilds();
     EXPECT_EQ(w.model()->rowCount(), 0) << "and leaves the ES table alone";
     EXPECT_TRUE(SnapshotStore::instance().rawOptionsChainJson("ES").isEmpty());
 
@@ -236,7 +244,7 @@ TEST_F(OptionsChainWindowTest, MalformedChainIsReportedWithoutClearingTheLastGoo
     // A payload that is not even JSON never reaches the store; the rows stay as they were.
     EXPECT_FALSE(SnapshotStore::instance().ingestOptionsChainJson("AAPL", "<html>"));
     w.rebuildWorkspace();
-    QTest::qWait(50);
+    settleBuilds();
     EXPECT_EQ(w.model()->rowCount(), 4);
 }
 

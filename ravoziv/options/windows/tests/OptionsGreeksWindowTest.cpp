@@ -12,6 +12,7 @@
 #include "shell/SymbolBus.h"
 
 #include "HttpService.h"
+#include "RequestsOut.h"
 #include "TerminalWorld.h"
 #include "TraderLook.h"
 
@@ -84,7 +85,7 @@ TEST_F(OptionsGreeksWindowTest, RefreshesEveryThirtySecondsOnlyWhileVisibleAndKe
     EXPECT_EQ(timer->interval(), 30000);
     EXPECT_TRUE(timer->isActive());
     QMetaObject::invokeMethod(timer, "timeout");
-    QTest::qWait(150);
+    EXPECT_EQ(testkit::requestsOut(w), 0) << "hidden: the timer does not fetch";
     EXPECT_EQ(service.requestCount(), 1) << "hidden: the timer does not fetch";
 
     w.show();

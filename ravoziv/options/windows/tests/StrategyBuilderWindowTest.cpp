@@ -15,6 +15,7 @@
 #include "shell/SymbolBus.h"
 
 #include "HttpService.h"
+#include "RequestsOut.h"
 #include "TerminalWorld.h"
 
 #include <QApplication>
@@ -359,7 +360,7 @@ TEST_F(StrategyBuilderWindowTest, ChainIsRefetchedEveryThirtySecondsWhileLegsAre
     EXPECT_EQ(timer->interval(), 30000);
 
     w.fetchChain();
-    QTest::qWait(100);
+    EXPECT_EQ(testkit::requestsOut(w), 0) << "hidden and tracking nothing: no request";
     EXPECT_EQ(service.requestCount(), 0) << "hidden and tracking nothing: no request";
 
     setInputs(w, 0, 100, 5);

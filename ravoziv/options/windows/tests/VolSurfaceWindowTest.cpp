@@ -12,6 +12,7 @@
 #include "shell/SymbolBus.h"
 
 #include "HttpService.h"
+#include "RequestsOut.h"
 #include "TerminalWorld.h"
 
 #include <QPainter>
@@ -81,7 +82,7 @@ TEST_F(VolSurfaceWindowTest, EsIsRequestedAsSpyAndTheTitleSaysSo) {
     SymbolBus bus;
     bus.setSymbol(QStringLiteral("ES"));
     VolSurfaceWindow w(&engine, &bus);
-    QTest::qWait(50);
+    EXPECT_EQ(testkit::requestsOut(w), 0) << "hidden: no fetch";
     EXPECT_EQ(service.requestCount(), 0) << "hidden: no fetch";
     w.resize(700, 300);
     w.show();

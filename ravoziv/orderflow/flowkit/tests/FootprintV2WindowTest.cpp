@@ -4,6 +4,10 @@
 // chips and menu.
 #include "orderflow/footprint/FootprintV2Window.h"
 
+#include <QCoreApplication>
+
+#include "data/WorkspaceBuildService.h"
+
 #include "data/SnapshotStore.h"
 #include "engine_bridge/FootprintV2Workspace.h"
 #include "orderflow/flowkit/TpoFixture.h"
@@ -177,7 +181,8 @@ TEST_F(FootprintWindowTest, BuildsOnThePoolKeepsOnlyTheLatestJobAndGrowsTheFormi
     store.ingestChartJson("ES", "tpo", buildOrderflowHistoryJson(2, 30, 5000));
     store.ingestChartJson("ES", "tpo", buildOrderflowHistoryJson(2, 30, 6000));
     ASSERT_TRUE(waitBuilt(*win));
-    QTest::qWait(50);
+    WorkspaceBuildService::instance().waitForDone(); // every job handed in has run
+    QCoreApplication::sendPostedEvents();             // and its result has gone out
     EXPECT_GT(win->workspace()->priceMin(), 5500);
 
     // Unchanged JSON: the job in flight is dropped and nothing is rebuilt.
@@ -203,7 +208,8 @@ TEST_F(FootprintWindowTest, BuildsOnThePoolKeepsOnlyTheLatestJobAndGrowsTheFormi
     store.ingestChartJson("ES", "tpo", buildOrderflowHistoryJson(2, 30, 7000));
     win->setSymbol("NQ");
     EXPECT_FALSE(win->hasWorkspace());
-    QTest::qWait(200);
+    WorkspaceBuildService::instance().waitForDone(); // every job handed in has run
+    QCoreApplication::sendPostedEvents();             // and its result has gone out
     EXPECT_FALSE(win->hasWorkspace());
     EXPECT_EQ(win->liveVolume(), 0);
 

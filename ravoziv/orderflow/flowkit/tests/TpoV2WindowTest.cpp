@@ -17,6 +17,7 @@
 #include "Sandbox.h"
 #include "KeptPictures.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QMenu>
@@ -106,7 +107,8 @@ TEST_F(TpoWindowTest, OnlyTheLatestJobInstallsAlsoAcrossASymbolSwitch) {
     store.ingestChartJson("ES", "tpo", buildOrderflowHistoryJson(5, 30, 5000));
     store.ingestChartJson("ES", "tpo", buildOrderflowHistoryJson(5, 30, 6000));
     ASSERT_TRUE(waitBuilt(*win));
-    QTest::qWait(50); // the superseded job's result has long arrived too
+    WorkspaceBuildService::instance().waitForDone(); // every job handed in has run
+    QCoreApplication::sendPostedEvents();             // and its result has gone out
     EXPECT_GT(profileLow(*win), 5500) << "an older job's profile was installed";
 
     // A job still running for ES must never land under NQ's header.
@@ -115,7 +117,8 @@ TEST_F(TpoWindowTest, OnlyTheLatestJobInstallsAlsoAcrossASymbolSwitch) {
     win->setSymbol("NQ");
     EXPECT_EQ(win->pendingJobId(), 0u);
     EXPECT_FALSE(win->hasProfile());
-    QTest::qWait(200);
+    WorkspaceBuildService::instance().waitForDone(); // every job handed in has run
+    QCoreApplication::sendPostedEvents();             // and its result has gone out
     EXPECT_FALSE(win->hasProfile()) << "the old symbol's job landed after the switch";
 
     store.ingestChartJson("NQ", "tpo", buildOrderflowHistoryJson(5, 30, 20000, 0.25));
@@ -139,7 +142,8 @@ TEST_F(TpoWindowTest, HeightChangesRebuildOnlyPastTwentyPercentAfterTheyPause) {
 
     win->resize(900, 575); // +15 %
     EXPECT_FALSE(settle->isActive()) << "a small change arms no rebuild";
-    QTest::qWait(450);
+    WorkspaceBuildService::instance().waitForDone(); // every job handed in has run
+    QCoreApplication::sendPostedEvents();             // and its result has gone out
     EXPECT_EQ(built.count(), 0);
 
     win->resize(900, 625); // +25 %
@@ -152,7 +156,9 @@ TEST_F(TpoWindowTest, HeightChangesRebuildOnlyPastTwentyPercentAfterTheyPause) {
     EXPECT_GT(settle->remainingTime(), left) << "the pause starts over";
     EXPECT_EQ(built.count(), 0) << "rebuilt before the resize settled";
     ASSERT_TRUE(QTest::qWaitFor([&] { return built.count() >= 1; }, 10000));
-    QTest::qWait(400);
+    ASSERT_FALSE(settle->isActive()) << "no further pause is running";
+    WorkspaceBuildService::instance().waitForDone(); // every job handed in has run
+    QCoreApplication::sendPostedEvents();             // and its result has gone out
     EXPECT_EQ(built.count(), 1);
 }
 

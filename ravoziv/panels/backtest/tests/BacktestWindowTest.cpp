@@ -267,8 +267,9 @@ TEST(BacktestWindow, ADoubleClickSendsOneRequest) {
     QTest::mouseDClick(run, Qt::LeftButton);
     QTest::mouseClick(run, Qt::LeftButton);
     QTest::keyClick(&window, Qt::Key_Return); // the default button
+    // Every click is handled before it returns and a run asks at once; once nothing is out,
+    // each run asked has been heard.
     ASSERT_TRUE(waitIdle(window));
-    QTest::qWait(100);
     EXPECT_EQ(service.http.requestsFor("/api/backtest/run").size(), 1);
 }
 

@@ -562,7 +562,7 @@ TEST_F(MacroSheet, TheWalkAsksOneRowAtATimeInOrderAndRetriesOnceAfterFailures) {
     // Hidden, the six-hour timer asks nothing; a show walks from the first row again.
     sheet.hide();
     sheet.refresh();
-    QTest::qWait(50);
+    EXPECT_FALSE(requestOnTheWire(&sheet));
     EXPECT_EQ(backend.service.requests().size(), 8);
     sheet.show();
     ASSERT_TRUE(backend.service.waitForRequests(9));
@@ -575,7 +575,7 @@ TEST_F(MacroSheet, AScreenshotRunAsksNothing) {
     qputenv("QUORVANE_MACROSHEETSHOT", "shot.png");
     MacroSheetWindow sheet(nullptr, QStringLiteral("T"), QStringLiteral("S"), series(3));
     sheet.show();
-    QTest::qWait(100);
+    // A show asks at once what it asks.
     EXPECT_FALSE(requestOnTheWire(&sheet));
     EXPECT_TRUE(backend.service.requests().isEmpty());
 }

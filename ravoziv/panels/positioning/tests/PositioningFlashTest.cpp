@@ -7,9 +7,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
+#include "Deadlines.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
 #include "panels/positioning/FtdWindow.h"
@@ -48,8 +50,11 @@ template <typename Panel>
 void expectTimerStops(Panel& panel) {
     EXPECT_TRUE(panel.flashes().timerActive());
     EXPECT_EQ(panel.flashes().timer()->interval(), 33);
-    // Still flashing at the pinned time: the timer keeps running.
-    QTest::qWait(80);
+    // Still flashing at the pinned time: the timer keeps running through its ticks.
+    int ticks = 0;
+    const auto counting = QObject::connect(panel.flashes().timer(), &QTimer::timeout, [&ticks] { ++ticks; });
+    QTest::qWaitFor([&] { return ticks >= 2 || !panel.flashes().timerActive(); }, testkit::kMustHappenMs);
+    QObject::disconnect(counting);
     EXPECT_TRUE(panel.flashes().timerActive());
     fixedNowMsRef() = kFlashNowMs + 121;
     EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.flashes().timerActive(); }, 2000)) << "the timer stops";

@@ -150,7 +150,6 @@ TEST_F(InflationMonitor, ItAsksTheServiceOnlyWhileShown) {
     panel.hide();
     panel.refresh();
     EXPECT_FALSE(requestOnTheWire(&panel)) << "a tick after the panel was hidden asked";
-    QTest::qWait(30);
     ASSERT_EQ(backend.service.requests().size(), 2);
     for (const testkit::HttpRequestRecord& r : backend.service.requests())
         EXPECT_EQ(r.target, path);

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "Deadlines.h"
+#include "RequestsOut.h"
 #include "ResearchTestKit.h"
 #include "panels/research/AnalystRatingsWindow.h"
 #include "panels/research/CapitalReturnsWindow.h"
@@ -83,7 +85,8 @@ TEST_F(CompanySymbolRace, ALateAnswerNeverLandsUnderTheNextSymbol) {
         ASSERT_TRUE(backend.service.waitForRequests(1));
         setSymbol(panel.get(), QStringLiteral("ESZ5"));
         setSymbol(panel.get(), QString());
-        QTest::qWait(350); // the AAPL answer has come and gone
+        // The AAPL answer has come and gone: its reply ended, and its end was handled then.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOwed(*panel) == 0; }, testkit::kMustHappenMs));
         EXPECT_FALSE(paints(panel.get(), row.dataText)) << painted(panel.get()).toStdString();
         EXPECT_FALSE(paints(panel.get(), QStringLiteral("Apple")));
         if (marks)
@@ -125,7 +128,7 @@ TEST_F(CompanySymbolRace, HiddenPanelsAskNothingAndAShowRefetches) {
         panel->resize(1000, 620);
         setSymbol(panel.get(), QStringLiteral("MSFT"));
         askAgain(panel.get());
-        QTest::qWait(50);
+        EXPECT_EQ(testkit::requestsOut(*panel), 0) << "hidden, nothing asked";
         EXPECT_EQ(backend.service.requestCount(), 0) << "hidden, nothing asked";
 
         panel->show();
@@ -135,7 +138,8 @@ TEST_F(CompanySymbolRace, HiddenPanelsAskNothingAndAShowRefetches) {
         ASSERT_TRUE(backend.service.waitForRequests(2));
         panel->hide();
         setSymbol(panel.get(), QStringLiteral("BRK B&x=1"));
-        QTest::qWait(350);
+        // Once nothing is out, the AAPL answer was handled and every request asked was heard.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOwed(*panel) == 0; }, testkit::kMustHappenMs));
         EXPECT_EQ(backend.service.requestCount(), 2) << "a change while hidden asks nothing";
         EXPECT_FALSE(paints(panel.get(), row.dataText)) << "the AAPL answer was dropped";
 

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QWheelEvent>
 
+#include "RequestsOut.h"
 #include "ResearchTestKit.h"
 #include "panels/research/FundBrowserWindow.h"
 #include "selftest/FixedClock.h"
@@ -65,7 +66,7 @@ TEST_F(FundBrowser, RosterThenTheFirstBookAndOnlyMovesAsk) {
 
     // Up on the first fund asks nothing; Down asks for the second fund's book.
     key(&panel, Qt::Key_Up);
-    QTest::qWait(30);
+    EXPECT_EQ(testkit::requestsOut(panel), 0);
     EXPECT_EQ(backend.service.requestCount(), 2);
     key(&panel, Qt::Key_Down);
     EXPECT_TRUE(panel.holdings().isEmpty()) << "the old book's rows go at once";
@@ -78,7 +79,7 @@ TEST_F(FundBrowser, RosterThenTheFirstBookAndOnlyMovesAsk) {
     panel.ensureContentCache(1.0);
     ASSERT_GE(panel.rosterRowRects().size(), 3);
     QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, panel.rosterRowRects().at(1).center());
-    QTest::qWait(30);
+    EXPECT_EQ(testkit::requestsOut(panel), 0);
     EXPECT_EQ(backend.service.requestCount(), 3);
     QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, panel.rosterRowRects().at(2).center());
     ASSERT_TRUE(backend.service.waitForRequests(4));
@@ -91,7 +92,7 @@ TEST_F(FundBrowser, RosterThenTheFirstBookAndOnlyMovesAsk) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.holdings().isEmpty(); }, 5000));
     const int before = backend.service.requestCount();
     key(&panel, Qt::Key_Down);
-    QTest::qWait(30);
+    EXPECT_EQ(testkit::requestsOut(panel), 0);
     EXPECT_EQ(backend.service.requestCount(), before);
     EXPECT_EQ(panel.selectedFund(), panel.funds().size() - 1);
 }
@@ -138,7 +139,7 @@ TEST_F(FundBrowser, AnEmptyRosterAsksNoBookAndTheNextRosterClamps) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel.statusText() == QLatin1String("NO ROSTER"); }, 5000));
     EXPECT_FALSE(panel.rosterLoaded());
     EXPECT_EQ(panel.selectedFund(), 0);
-    QTest::qWait(30);
+    EXPECT_EQ(testkit::requestsOut(panel), 0) << "an empty roster asks no book";
     EXPECT_EQ(backend.service.requestCount(), 1) << "an empty roster asks no book";
     EXPECT_TRUE(paints(&panel, QStringLiteral("Roster not loaded")));
     key(&panel, Qt::Key_Down);

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 
 #include "LocaleScope.h"
+#include "RequestsOut.h"
 #include "ResearchTestKit.h"
 #include "panels/research/AnalystRatingsWindow.h"
 #include "panels/research/DarkPoolWindow.h"
@@ -180,7 +181,8 @@ TEST_F(ResearchPanels, FuturesContractsAreNeverAskedFor) {
     EXPECT_EQ(fundamentals.statusText(), QStringLiteral("EQUITY ONLY"));
     EXPECT_TRUE(paints(&master, QStringLiteral("Equity symbol required \u2014 ESZ5 is a future")));
     EXPECT_TRUE(paints(&fundamentals, QStringLiteral("Equity symbol required \u2014 ESZ5 is a future")));
-    QTest::qWait(50);
+    EXPECT_EQ(testkit::requestsOut(master), 0);
+    EXPECT_EQ(testkit::requestsOut(fundamentals), 0);
     EXPECT_EQ(backend.service.requestCount(), 0);
     // The dark-pool panel asks for any symbol.
     DarkPoolWindow dark(nullptr, nullptr);

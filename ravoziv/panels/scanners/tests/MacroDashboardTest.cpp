@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "HttpService.h"
+#include "RequestsOut.h"
 #include "Sandbox.h"
 #include "ScannerTestKit.h"
 #include "StandinServer.h"
@@ -95,14 +96,15 @@ TEST_F(MacroDashboardTest, HiddenItDoesNotPollAndShownItPollsAtOnce) {
     service.clearRequests();
     for (int i = 0; i < 25; ++i)
         w.onTick();
-    QTest::qWait(50);
+    EXPECT_EQ(testkit::requestsOut(w), 0);
     EXPECT_EQ(service.requestCount(), 0);
     w.show();
     ASSERT_TRUE(service.waitForRequests(1));
     service.clearRequests();
+    const int out = testkit::requestsOut(w);
     for (int i = 0; i < 19; ++i)
         w.onTick();
-    QTest::qWait(50);
+    EXPECT_EQ(testkit::requestsOut(w), out) << "the twentieth tick asks";
     EXPECT_EQ(service.requestCount(), 0) << "the twentieth tick asks";
     w.onTick();
     EXPECT_TRUE(service.waitForRequests(1));

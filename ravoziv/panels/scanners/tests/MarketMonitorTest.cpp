@@ -14,7 +14,9 @@
 #include <limits>
 #include <memory>
 
+#include "Deadlines.h"
 #include "HttpService.h"
+#include "RequestsOut.h"
 #include "Sandbox.h"
 #include "ScannerTestKit.h"
 #include "StandinServer.h"
@@ -197,8 +199,8 @@ TEST_F(MarketMonitorTest, ALateWindowAfterASessionSwitchIsDropped) {
     EXPECT_EQ(b->status(), "Loading session\u2026");
     ASSERT_TRUE(QTest::qWaitFor([&] { return b->loaded(); }, 10000));
     EXPECT_EQ(b->rows()[0].symbol, "XXX");
-    // Long enough for the old window's answer to have come and gone.
-    QTest::qWait(600);
+    // The old window's answer has come and gone once the board has no request out and is idle.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOwed(*b) == 0 && !b->busy(); }, testkit::kMustHappenMs));
     EXPECT_EQ(b->printsApplied(), 0) << "the old session's prints never reach the new one";
     EXPECT_EQ(b->rows()[0].last, 0);
     // "▶" steps back; "◀" on the last entry does nothing.

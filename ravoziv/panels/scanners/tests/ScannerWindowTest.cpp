@@ -27,6 +27,7 @@
 #include <memory>
 
 #include "HttpService.h"
+#include "RequestsOut.h"
 #include "Sandbox.h"
 #include "ScannerTestKit.h"
 #include "StandinServer.h"
@@ -483,7 +484,8 @@ TEST_F(ScannerWindowTest, AHiddenScannerPollsOnlyWhenArmed) {
     };
     const int before = moversAsked();
     ASSERT_TRUE(letTimerFire(4));
-    QTest::qWait(50);
+    // The window's own handler of the tick, connected before the count, has run by then.
+    EXPECT_EQ(testkit::requestsOut(*w), 0) << "hidden and unarmed: nothing asked";
     EXPECT_EQ(moversAsked(), before) << "hidden and unarmed: nothing asked";
     w->alertBox()->setChecked(true);
     ASSERT_TRUE(letTimerFire(2));

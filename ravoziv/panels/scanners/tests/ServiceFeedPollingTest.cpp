@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "HttpService.h"
+#include "RequestsOut.h"
 #include "PanelShotRun.h"
 #include "Sandbox.h"
 #include "ScannerTestKit.h"
@@ -135,7 +136,6 @@ TEST_F(ServiceFeedPollingTest, AnUngatedPanelKeepsAskingWhileHidden) {
         EXPECT_FALSE(face.widget()->isVisible());
         // Showing one that never failed asks nothing of its own.
         face.feed()->timer()->stop();
-        QTest::qWait(50);
         const uint64_t generation = face.feed()->fetcher()->generation();
         face.widget()->show();
         EXPECT_EQ(face.feed()->fetcher()->generation(), generation);
@@ -216,7 +216,7 @@ TEST_F(ServiceFeedPollingTest, TheLongIntervalCalendarsAskAgainSoonUntilTheirFir
         face.failed(QStringLiteral("Connection refused"));
         EXPECT_FALSE(retry->isActive());
         face.widget()->show();
-        QTest::qWait(50);
+        EXPECT_EQ(testkit::requestsOut(*face.widget()), 0) << "a show asks at once, if it asks";
         EXPECT_EQ(asked(spec), 3);
         EXPECT_EQ(face.rows(), 2);
         face.widget()->hide();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "LocaleScope.h"
+#include "PostedAfter.h"
 #include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "panels/tests/DataPanelTestKit.h"
@@ -212,7 +213,7 @@ TEST_F(NewsFeed, TheLightThemeIsLightByItsPixels) {
     news.resize(760, 520);
     news.onFetched(newsDocument({{"1", "A headline long enough to carry ink across the headline column"}}));
     news.show();
-    QTest::qWait(20);
+    ASSERT_TRUE(testkit::ranPostedAfter()) << "the posted layout and style work has run";
     const auto near = [](QRgb px, const QColor& c) {
         return std::abs(qRed(px) - c.red()) + std::abs(qGreen(px) - c.green()) + std::abs(qBlue(px) - c.blue()) < 24;
     };
@@ -226,7 +227,7 @@ TEST_F(NewsFeed, TheLightThemeIsLightByItsPixels) {
 
     applyTheme(Theme::Light);
     seedAppPalette(qApp);
-    QTest::qWait(20);
+    ASSERT_TRUE(testkit::ranPostedAfter()) << "the posted layout and style work has run";
     const QImage light = news.grab().toImage().convertToFormat(QImage::Format_RGB32);
     light.save(shotPath(QStringLiteral("news_feed_light.png")));
     EXPECT_TRUE(near(tableBackground(light), kBgCard))
@@ -244,7 +245,7 @@ TEST_F(NewsFeed, TheLightThemeIsLightByItsPixels) {
 
     applyTheme(Theme::Dark);
     seedAppPalette(qApp);
-    QTest::qWait(20);
+    ASSERT_TRUE(testkit::ranPostedAfter()) << "the posted layout and style work has run";
     const QImage back = news.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_TRUE(near(tableBackground(back), QColor(0x0a, 0x0a, 0x0c))) << "and back again";
 }

@@ -4,6 +4,7 @@
 #include "shell/feeds/WindowFeeds.h"
 
 #include "HttpService.h"
+#include "RequestsOut.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "data/HistoricalTickFetcher.h"
@@ -189,7 +190,7 @@ TEST_F(WindowFeedsTest, ASignInSeedsTheEurexFootprintFromRecordedFdaxTicks) {
     setCurrentAuthToken(QString());
     core->tables().authRefetch.call(*window);
     window->symbolBus()->setSymbol(QStringLiteral("FESX"));
-    QTest::qWait(100);
+    EXPECT_EQ(testkit::requestsOut(*window, QStringLiteral("/replay/ticks")), 0) << "not asked without a sign-in";
     EXPECT_TRUE(service.requestsFor(QStringLiteral("/replay/ticks")).isEmpty());
 
     setCurrentAuthToken(QStringLiteral("token-1"));

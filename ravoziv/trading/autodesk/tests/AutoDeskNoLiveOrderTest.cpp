@@ -4,6 +4,7 @@
 // rest, fill, reach their target, the session closes. The broker receives nothing but the
 // session's own administrative messages, and the live route records no order.
 #include "FixAcceptor.h"
+#include "PostedAfter.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 
@@ -110,8 +111,18 @@ TEST_F(DeskNoLiveOrderTest, AWholeArmedSessionWithALiveRouteOnlineSendsTheBroker
     ASSERT_TRUE(WsGateway::waitFor([&] { return desk.core.states[2].closed; }, 5000));
     print(6537); // the flattening order fills on the next print
     EXPECT_TRUE(WsGateway::waitFor([&] { return book->positionFor(QStringLiteral("ES")).quantity == 0; }, 5000));
-    // Anything that might have been queued reaches the acceptor.
-    QTest::qWait(300);
+    // Anything that might have been queued reaches the acceptor: the calls posted so far run,
+    // and then a TestRequest is answered after whatever the session wrote before it read it.
+    ASSERT_TRUE(testkit::ranPostedAfter());
+    acceptor.send("1", {{112, "CAUGHT-UP"}});
+    ASSERT_TRUE(WsGateway::waitFor(
+        [&] {
+            for (const testkit::FixReceived& r : acceptor.receivedOfType("0"))
+                if (r.value(112) == "CAUGHT-UP")
+                    return true;
+            return false;
+        },
+        testkit::kMustHappenMs));
 
     ASSERT_TRUE(trading.route().online()) << "the route was online the whole day";
     QStringList types;

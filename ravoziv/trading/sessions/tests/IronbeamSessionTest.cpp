@@ -3,6 +3,7 @@
 // sign-ins, the back-off over stream drops, one chain at a time, and a token that never
 // reaches the log or the settings.
 #include "HttpService.h"
+#include "RequestsOut.h"
 #include "Sandbox.h"
 #include "WsGateway.h"
 #include "core/Logging.h"
@@ -10,6 +11,7 @@
 
 #include <QJsonArray>
 #include <QSettings>
+#include <QTimer>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -113,7 +115,10 @@ TEST(IronbeamSession, RefusalsFailuresAndTheBackOff) {
         w.http.setReply("/v2/auth", HttpReply::json(R"({"message":"bad credentials"})"));
         w.session.connectBroker("trader", "pw", "key", true);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !w.errors.isEmpty(); }, 3000));
-        QTest::qWait(300);
+        // A retry is a request or a timer of the session's: neither is left once it stopped.
+        EXPECT_EQ(testkit::requestsOut(w.session), 0);
+        for (const QTimer* t : w.session.findChildren<QTimer*>())
+            EXPECT_FALSE(t->isActive()) << "no retry is waiting";
         EXPECT_EQ(w.errors, QStringList{"bad credentials"});
         EXPECT_EQ(w.states, (QStringList{"Connecting\u2026", "Offline"}));
         EXPECT_EQ(w.signIns(), 1);
