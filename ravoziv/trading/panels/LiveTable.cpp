@@ -241,31 +241,33 @@ QStyleOptionViewItem LiveTable::cellOptionAfresh() const {
     return option;
 }
 
+namespace {
+
 // The style's answers the cell option holds (its icon size, whether a pick covers the icon) and
-// the font metrics for the screen change with the style or sheet and the screen.
-bool LiveTable::event(QEvent* event) {
+// the font metrics for the screen change with the style or sheet and the screen, of the view or
+// of its viewport.
+bool movesTheCellOption(const QEvent* event) {
     switch (event->type()) {
     case QEvent::StyleChange:
     case QEvent::Polish:
     case QEvent::ScreenChangeInternal:
-        forgetCellOption();
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
+}
+
+} // namespace
+
+bool LiveTable::event(QEvent* event) {
+    if (movesTheCellOption(event))
+        forgetCellOption();
     return QTableView::event(event);
 }
 
 bool LiveTable::viewportEvent(QEvent* event) {
-    switch (event->type()) {
-    case QEvent::StyleChange:
-    case QEvent::Polish:
-    case QEvent::ScreenChangeInternal:
+    if (movesTheCellOption(event))
         forgetCellOption();
-        break;
-    default:
-        break;
-    }
     return QTableView::viewportEvent(event);
 }
 
