@@ -175,6 +175,42 @@ protected:
                });
     }
 
+    // A chart shown in its window and its twin, drawn off screen, set to ease by the same step a
+    // frame so that both show the same ranges, the pointer away; true once the window is exposed
+    // and both have settled (and, when `table` is set, the chart's trend table is laid out).
+    static bool settleEasingTwins(ChartCanvasV3& chart, ChartCanvasV3& twin, bool trendStudy, bool table) {
+        for (ChartCanvasV3* c : {&chart, &twin}) {
+            c->framePacing().setPrepareStepForTest(1000.0 / 60);
+            c->view().setPointerForTest(-1, -1);
+            if (trendStudy)
+                c->studies().addStudy(QStringLiteral("trendarchitect"));
+        }
+        chart.show();
+        if (!waitUntil([&] { return chart.windowHandle() && chart.windowHandle()->isExposed(); }))
+            return false;
+        for (ChartCanvasV3* c : {&chart, &twin})
+            if (!waitUntil([&] {
+                    if (c == &chart)
+                        chart.repaint();
+                    else
+                        twin.scene().renderSceneToImage();
+                    return (!table || !c->studies().trendPanelRect().isEmpty()) && !c->framePacing().isRangeAnimating();
+                }))
+                return false;
+        return true;
+    }
+
+    // What the chart's window shows.
+    static QImage windowPicture(ChartCanvasV3& chart) {
+        return chart.screen()->grabWindow(chart.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // One frame of the chart's clock, and the paint it asks for.
+    static void runFrame(ChartCanvasV3& chart) {
+        QMetaObject::invokeMethod(&chart, "onFrameTick", Qt::DirectConnection);
+        QCoreApplication::sendPostedEvents(&chart, QEvent::UpdateRequest);
+    }
+
     // A chart of `n` one-minute ES bars at the test clock, sized and with a frame prepared.
     std::unique_ptr<ChartCanvasV3> loadedChart(int n = 200, QSize size = QSize(900, 520)) {
         auto chart = std::make_unique<ChartCanvasV3>(&engine);
@@ -1138,22 +1174,7 @@ TEST_F(ChartCanvasV3Test, GammaPlatesMovingAwayFromTheTrendTableLeaveItsPicture)
 TEST_F(ChartCanvasV3Test, EveryFrameOfAnEasingRangeIsTheChartDrawnWhole) {
     auto chart = loadedChart(400, QSize(360, 620));
     auto twin = loadedChart(400, QSize(360, 620));
-    for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
-        // Both ease by the same step a frame, so that they show the same ranges.
-        c->framePacing().setPrepareStepForTest(1000.0 / 60);
-        c->view().setPointerForTest(-1, -1);
-        c->studies().addStudy(QStringLiteral("trendarchitect"));
-    }
-    chart->show();
-    ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
-    for (ChartCanvasV3* c : {chart.get(), twin.get()})
-        ASSERT_TRUE(waitUntil([&] {
-            if (c == chart.get())
-                chart->repaint();
-            else
-                twin->scene().renderSceneToImage();
-            return !c->studies().trendPanelRect().isEmpty() && !c->framePacing().isRangeAnimating();
-        })) << "the table is drawn";
+    ASSERT_TRUE(settleEasingTwins(*chart, *twin, true, true)) << "the table is drawn";
     const TrendTableLayer& table = chart->layers().get<TrendTableLayer>();
     const ChartGridLayer& grid = chart->layers().get<ChartGridLayer>();
     const QRectF box = chart->studies().trendPanelRect();
@@ -1180,13 +1201,8 @@ TEST_F(ChartCanvasV3Test, EveryFrameOfAnEasingRangeIsTheChartDrawnWhole) {
         c->layers().get<ChartGexData>().setLevels(levels);
         c->layers().get<ChartGexData>().setStrikes(strikes);
     }
-    const auto window = [&] {
-        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    };
-    const auto frame = [&] {
-        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
-        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
-    };
+    const auto window = [&] { return windowPicture(*chart); };
+    const auto frame = [&] { runFrame(*chart); };
     // The twin drawn whole at the range the chart shows: it takes as many steps as the chart's
     // frames took, each drawn with nothing of its table or its shading kept.
     const auto twinAtChartsRange = [&] {
@@ -1278,21 +1294,7 @@ TEST_F(ChartCanvasV3Test, EveryFrameOfAnEasingRangeIsTheChartDrawnWhole) {
 TEST_F(ChartCanvasV3Test, EveryEasingFrameOfTheDesksChartWithItsHeatAndGammaIsTheChartDrawnWhole) {
     auto chart = loadedChart(400, QSize(260, 322));
     auto twin = loadedChart(400, QSize(260, 322));
-    for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
-        c->framePacing().setPrepareStepForTest(1000.0 / 60);
-        c->view().setPointerForTest(-1, -1);
-        c->studies().addStudy(QStringLiteral("trendarchitect"));
-    }
-    chart->show();
-    ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
-    for (ChartCanvasV3* c : {chart.get(), twin.get()})
-        ASSERT_TRUE(waitUntil([&] {
-            if (c == chart.get())
-                chart->repaint();
-            else
-                twin->scene().renderSceneToImage();
-            return !c->framePacing().isRangeAnimating();
-        }));
+    ASSERT_TRUE(settleEasingTwins(*chart, *twin, true, false));
     const double lo = chart->view().layout().shownPriceLo, hi = chart->view().layout().shownPriceHi;
     const double high = chart->series().liveBar().formingBar().realHigh;
     // The walls beyond the range (edge markers), one level in view, and the ladder's strikes
@@ -1326,13 +1328,8 @@ TEST_F(ChartCanvasV3Test, EveryEasingFrameOfTheDesksChartWithItsHeatAndGammaIsTh
         c->layers().get<ChartGexData>().setLevels(levels);
         c->layers().get<ChartGexData>().setStrikes(strikes);
     }
-    const auto window = [&] {
-        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    };
-    const auto frame = [&] {
-        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
-        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
-    };
+    const auto window = [&] { return windowPicture(*chart); };
+    const auto frame = [&] { runFrame(*chart); };
     // The twin drawn whole from nothing kept, after as many steps of its range as the chart took.
     const auto twinAtChartsRange = [&] {
         const StrokedDashRows stroked;
@@ -1423,27 +1420,9 @@ TEST_F(ChartCanvasV3Test, EveryEasingFrameOfTheDesksChartWithItsHeatAndGammaIsTh
 TEST_F(ChartCanvasV3Test, EveryEasingFrameOfAChartWithItsToolbarIsTheChartDrawnWhole) {
     auto chart = loadedChart(400, QSize(760, 520));
     auto twin = loadedChart(400, QSize(760, 520));
-    for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
-        c->framePacing().setPrepareStepForTest(1000.0 / 60);
-        c->view().setPointerForTest(-1, -1);
-    }
-    chart->show();
-    ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
-    for (ChartCanvasV3* c : {chart.get(), twin.get()})
-        ASSERT_TRUE(waitUntil([&] {
-            if (c == chart.get())
-                chart->repaint();
-            else
-                twin->scene().renderSceneToImage();
-            return !c->framePacing().isRangeAnimating();
-        }));
-    const auto window = [&] {
-        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    };
-    const auto frame = [&] {
-        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
-        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
-    };
+    ASSERT_TRUE(settleEasingTwins(*chart, *twin, false, false));
+    const auto window = [&] { return windowPicture(*chart); };
+    const auto frame = [&] { runFrame(*chart); };
     const auto twinAtChartsRange = [&] {
         const StrokedDashRows stroked;
         QImage whole;
@@ -1515,27 +1494,9 @@ TEST_F(ChartCanvasV3Test, ASwitchTheChromeShowsMadeWhileTheRangeEasesShowsOnTheN
         SCOPED_TRACE(k.name);
         auto chart = loadedChart(400, QSize(760, 520));
         auto twin = loadedChart(400, QSize(760, 520));
-        for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
-            c->framePacing().setPrepareStepForTest(1000.0 / 60);
-            c->view().setPointerForTest(-1, -1);
-        }
-        chart->show();
-        ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
-        for (ChartCanvasV3* c : {chart.get(), twin.get()})
-            ASSERT_TRUE(waitUntil([&] {
-                if (c == chart.get())
-                    chart->repaint();
-                else
-                    twin->scene().renderSceneToImage();
-                return !c->framePacing().isRangeAnimating();
-            }));
-        const auto window = [&] {
-            return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-        };
-        const auto frame = [&] {
-            QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
-            QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
-        };
+        ASSERT_TRUE(settleEasingTwins(*chart, *twin, false, false));
+        const auto window = [&] { return windowPicture(*chart); };
+        const auto frame = [&] { runFrame(*chart); };
         const auto twinAtChartsRange = [&] {
             const StrokedDashRows stroked;
             QImage whole;
@@ -1733,13 +1694,8 @@ TEST_F(ChartCanvasV3Test, ASettlingRangeStretchesTheLayersRasterAndRestsOnTheCha
     }));
     const ChartTheme& theme = chart->chartTheme();
     const ChartPictureLayer& layer = chart->layers().get<ChartPictureLayer>();
-    const auto window = [&] {
-        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    };
-    const auto frame = [&] {
-        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
-        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
-    };
+    const auto window = [&] { return windowPicture(*chart); };
+    const auto frame = [&] { runFrame(*chart); };
     const auto print = [&](double price) {
         for (ChartCanvasV3* c : {chart.get(), twin.get(), still.get()})
             c->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, true, 0}});
@@ -1800,13 +1756,8 @@ TEST_F(ChartCanvasV3Test, AHistoryAnswerRecomposesTheBaseOnlyWhenItChangesABarSh
     auto twin = loadedChart(400);
     chart->show();
     ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
-    const auto window = [&] {
-        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    };
-    const auto frame = [&] {
-        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
-        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
-    };
+    const auto window = [&] { return windowPicture(*chart); };
+    const auto frame = [&] { runFrame(*chart); };
     const auto settle = [&] {
         return waitUntil([&] {
             frame();
