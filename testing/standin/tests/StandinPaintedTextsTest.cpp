@@ -131,21 +131,23 @@ struct LocaleShot {
 // and the money-fund readings (de); the world map's strip of figures (zh), the buybacks' security
 // type and the debt's monthly change (ko), the market board's own list (it), the inflation
 // monitor's core measures (es) and the breadth board's footer, which named its distance column by
-// the English head (ar).
+// the English head (ar). The panels that write their volumes and sizes compact ("3M" put volume,
+// "1.2K" contracts) have those figures read as data: the day's market decides whether one spells
+// a row.
 const LocaleShot kLocaleShots[] = {
-    {"putCallRatio", "ja"},     {"fxMatrix", "ja"},
+    {"putCallRatio", "ja", kCompactCounts},     {"fxMatrix", "ja"},
     {"corrNet", "ja"},          {"treasuryAuctions", "ja"},
-    {"analystRatings", "ja"},   {"cryptoOi", "ja"},
-    {"macroDashboard", "ja"},   {"scanner", "ja"},
+    {"analystRatings", "ja"},   {"cryptoOi", "ja", kCompactCounts},
+    {"macroDashboard", "ja"},   {"scanner", "ja", kCompactCounts},
     {"dailyBriefing", "ar"},    {"orderflowGauge", "ar"},
     {"statArb", "ar"},          {"tradeIdea", "fr"},
     {"loanDelinquency", "fr"},  {"chokepoints", "ko", kCompactCounts},
     {"gasStorageTable", "ko"},  {"watchlistFilter", "zh"},
-    {"cryptoFunding", "ko"},    {"cryptoOi", "zh"},
+    {"cryptoFunding", "ko"},    {"cryptoOi", "zh", kCompactCounts},
     {"moneySupply", "zh"},      {"hedgeTape", "zh"},
-    {"econSurprise", "ar"},     {"deribitOptions", "de"},
+    {"econSurprise", "ar"},     {"deribitOptions", "de", kCompactCounts},
     {"housing", "ar"},          {"mmfMonitor", "de"},
-    {"worldMap", "zh"},         {"treasuryBuybacks", "ko"},
+    {"worldMap", "zh", kCompactCounts},         {"treasuryBuybacks", "ko"},
     {"marketBoardDesk", "it"},  {"debtComposition", "ko"},
     {"inflationMonitor", "es"}, {"breadth", "ar", kSectorCodes},
 };
