@@ -176,6 +176,7 @@ public:
     }
 
     bool handedOver() const { return m_handedOver; }
+    bool dropped() const { return m_dropped; }
 
     void drop() {
         m_dropped = true;
@@ -433,7 +434,8 @@ void stream(QNetworkReply* reply, ReplyKind kind, QObject* context, Chunk chunk,
 
 bool pending(const QNetworkReply* reply) {
     const ReplyRead* r = readerOf(reply);
-    return r && !r->handedOver();
+    // A dropped reply's end goes to nobody, though the reply lives on until its deferred delete.
+    return r && !r->handedOver() && !r->dropped();
 }
 
 void drop(QNetworkReply* reply) {

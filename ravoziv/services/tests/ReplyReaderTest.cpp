@@ -337,6 +337,7 @@ TEST_F(ReplyReaderTest, AGoneTakerOrADroppedReplyHearsNothing) {
         EXPECT_TRUE(replyreader::pending(reply));
         if (dropIt) {
             replyreader::drop(reply);
+            EXPECT_FALSE(replyreader::pending(reply)) << "a dropped reply's end is owed to nobody";
         } else {
             taker.reset();
             reply->abort();
