@@ -26,6 +26,7 @@
 #include "options/gex/GexProfileRules.h"
 #include "options/gex/GexSessionPathLayer.h"
 #include "orderflow/PanelHeader.h"
+#include "render/FontAdvances.h"
 #include "render/KeptBoxText.h"
 #include "render/PerfPanel.h"
 
@@ -383,12 +384,9 @@ private:
         int reads = 0;
     };
     SessionBand m_sessionBand;
-    // Measured advances by font (a few fonts, each with a bounded set of texts).
-    struct FontAdvances {
-        QFont font;
-        QHash<QString, qreal> advances;
-    };
-    QList<FontAdvances> m_advances;
+    // Measured advances by font: a handful of fonts and of texts each (a spot that wanders adds a
+    // text a print).
+    FontAdvances<qreal> m_advances{8, 128};
     int m_textsMeasured = 0;
     KeptBoxText m_keptTexts;
     bool m_keepsTextLayouts = true;

@@ -445,26 +445,10 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
 }
 
 qreal GexProfileWindow::textAdvance(const QFont& font, const QString& text) {
-    // A handful of fonts and of texts each: a spot that wanders adds a text a print, so a set
-    // that fills is started again.
-    constexpr qsizetype kFonts = 8, kTexts = 128;
-    auto kept = std::find_if(m_advances.begin(), m_advances.end(),
-                             [&font](const FontAdvances& f) { return f.font == font; });
-    if (kept == m_advances.end()) {
-        if (m_advances.size() >= kFonts)
-            m_advances.removeFirst();
-        m_advances.append(FontAdvances{font, {}});
-        kept = m_advances.end() - 1;
-    }
-    const auto found = kept->advances.constFind(text);
-    if (found != kept->advances.constEnd())
-        return found.value();
-    if (kept->advances.size() >= kTexts)
-        kept->advances.clear();
-    ++m_textsMeasured;
-    const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
-    kept->advances.insert(text, advance);
-    return advance;
+    return m_advances.get(font, text, [&] {
+        ++m_textsMeasured;
+        return QFontMetricsF(font).horizontalAdvance(text);
+    });
 }
 
 void GexProfileWindow::drawBoxedText(QPainter& p, const QRect& box, int flags, const QString& text) {

@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "data/TradeTick.h"
+#include "render/FontAdvances.h"
 #include "render/KeptBoxText.h"
 #include "render/PerfPanel.h"
 #include "voice/xmarket/xmarket.h"
@@ -381,7 +382,7 @@ public:
     // The strips' texts as drawn: their advances (where the next text starts) and layouts, kept
     // from draw to draw.
     struct StripTexts {
-        QList<std::pair<QFont, QHash<QString, int>>> advances;
+        FontAdvances<int> advances{8, 256};
         KeptBoxText layouts;
         int advance(const QFont& font, const QString& text);
     };

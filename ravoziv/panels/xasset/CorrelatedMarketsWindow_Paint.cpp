@@ -122,19 +122,7 @@ std::pair<int, int> joinedMinutes(const QList<CorrelatedMarketsWindow::Row>& com
 // The strips' few fonts and the texts each sets, measured once: the labels and most figures
 // read the same from print to print. A set that fills starts again.
 int CorrelatedMarketsWindow::StripTexts::advance(const QFont& font, const QString& text) {
-    auto kept = std::find_if(advances.begin(), advances.end(), [&](const auto& f) { return f.first == font; });
-    if (kept == advances.end()) {
-        if (advances.size() >= 8)
-            advances.removeFirst();
-        advances.append({font, {}});
-        kept = advances.end() - 1;
-    }
-    const auto found = kept->second.constFind(text);
-    if (found != kept->second.constEnd())
-        return *found;
-    if (kept->second.size() >= 256)
-        kept->second.clear();
-    return *kept->second.insert(text, QFontMetrics(font).horizontalAdvance(text));
+    return advances.get(font, text, [&] { return QFontMetrics(font).horizontalAdvance(text); });
 }
 
 void CorrelatedMarketsWindow::MovesKey::add(const Row& row) {
