@@ -43,6 +43,7 @@
 #include "shell/docks/PanelDocks.h"
 #include "shell/menus/LazySubMenu.h"
 #include "shell/menus/MenuChrome.h"
+#include "shell/menus/ShellMenuBar.h"
 #include "shell/menus/MenuRetranslation.h"
 #include "shell/menus/MenuTables.h"
 #include "shell/workspace/LayoutMenus.h"
@@ -563,7 +564,8 @@ void markEntryWaiting(QAction* action) { mbMarkWaiting(action); }
 void setBrokerMenuFiller(MenuFiller filler) { brokerFiller() = std::move(filler); }
 
 void buildMenuBar(ShellHost& w) {
-    QMenuBar* bar = w.menuBar();
+    auto* bar = new ShellMenuBar;
+    w.setMenuBar(bar);
     QList<QMenu*> top;
     for (const char* title : topLevelTitles()) {
         QMenu* menu = bar->addMenu(QString::fromUtf8(title));

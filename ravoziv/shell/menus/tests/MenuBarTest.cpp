@@ -13,11 +13,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QShortcut>
 #include <QSignalSpy>
+#include <QTimerEvent>
 #include <QTest>
 #include <QUrl>
 
@@ -663,6 +665,51 @@ TEST_F(MenuBarTest, TheLanguageAndThemeCornerFitsAfterEverySwitch) {
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
     if (const QString dir = qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR"); !dir.isEmpty())
         w->menuBar()->grab().save(dir + QStringLiteral("/menubar-corner.png"));
+}
+
+namespace {
+// Counts the bar's questions whether the Alt key opens it, answering as the style it stands in for.
+class AltAsksCounter : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            ++asks;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+    mutable int asks = 0;
+};
+} // namespace
+
+// The bar watches its window for the Alt key. The window's repaint requests, queued calls and
+// timers — dozens a second on a live desk — carry no key, so the bar lets them pass without asking
+// its style (under the style sheet a rule lookup each); the Alt key still opens the bar.
+TEST_F(MenuBarTest, TheBarLetsItsWindowsRepaintsPassUnaskedAndTheAltKeyStillOpensIt) {
+    auto w = window();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    settle();
+    QMenuBar* bar = w->menuBar();
+    auto* counter = new AltAsksCounter;
+    counter->setParent(bar);
+    bar->setStyle(counter);
+    settle();
+    counter->asks = 0;
+
+    for (int i = 0; i < 20; ++i) {
+        QEvent repaint(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(w.get(), &repaint);
+        QTimerEvent timer(1);
+        QCoreApplication::sendEvent(w.get(), &timer);
+        QMetaObject::invokeMethod(w.get(), [] {}, Qt::QueuedConnection);
+    }
+    QCoreApplication::sendPostedEvents(w.get(), QEvent::MetaCall);
+    EXPECT_EQ(counter->asks, 0) << "the bar asked its style on events that carry no key";
+
+    ASSERT_EQ(bar->activeAction(), nullptr);
+    QTest::keyClick(w.get(), Qt::Key_Alt);
+    EXPECT_GT(counter->asks, 0) << "the Alt key reached the bar's watch unasked";
+    EXPECT_EQ(bar->activeAction(), bar->actions().value(0)) << "the Alt key did not open the bar on its first menu";
 }
 
 // The voice confirms a switch in the language just chosen, once; choosing the current
