@@ -1,6 +1,8 @@
 // The per-thread shared network access manager; see SharedNetworkAccess.h.
 #include "services/SharedNetworkAccess.h"
 
+#include "services/ReplyReader.h"
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -27,7 +29,19 @@ QNetworkAccessManager* sharedNetworkAccess() {
 }
 
 QNetworkReply* sharedGet(QObject* owner, const QNetworkRequest& request) {
-    QNetworkReply* reply = sharedNetworkAccess()->get(request);
+    // A body of an announced length within the megabyte every reader may hold is written by the
+    // network thread straight into one buffer of that length, which the reply reads from. Past
+    // Qt's own 128 kB the body otherwise came over in pieces the network thread copied out of the
+    // socket's buffer once more, each posted to the reply's thread and queued in the reply: the
+    // chart's history of 880 kB, asked for every few seconds, paid that on both threads.
+    QNetworkReply* reply = nullptr;
+    if (request.attribute(QNetworkRequest::MaximumDownloadBufferSizeAttribute).isValid()) {
+        reply = sharedNetworkAccess()->get(request);
+    } else {
+        QNetworkRequest direct(request);
+        direct.setAttribute(QNetworkRequest::MaximumDownloadBufferSizeAttribute, replyreader::kSharedFreeBytes);
+        reply = sharedNetworkAccess()->get(direct);
+    }
     if (owner->thread() == QThread::currentThread()) {
         // The owner's child, as with a manager of its own: its requests are found under it, and
         // one still running when it goes is deleted (so ended) with it.

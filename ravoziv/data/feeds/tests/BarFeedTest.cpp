@@ -260,3 +260,40 @@ TEST_F(BarFeedTest, TheAggressorSplitOfAChartReplyReachesTheEngine) {
     EXPECT_DOUBLE_EQ(bars[1].buy_volume, 0.0);
     EXPECT_DOUBLE_EQ(bars[1].sell_volume, 0.0);
 }
+
+// Minute after minute the engine holds each answer's bars whole, whether the answer kept the last
+// one's bytes up to the day's bar (the day's bar moved, a day more) or not (an old bar revised),
+// and an answer equal to the one ingested ingests nothing.
+TEST_F(BarFeedTest, EachMinutesAnswerReachesTheEngineWhole) {
+    const QString sym = QStringLiteral("BFMIN");
+    const auto answer = [](const std::vector<double>& closes) {
+        QByteArray bars;
+        for (size_t i = 0; i < closes.size(); ++i)
+            bars += QByteArray(i ? "," : "") + "{\"time\":" + QByteArray::number(1700000000 + qint64(i) * 86400) +
+                    ",\"open\":1,\"high\":9,\"low\":0.5,\"close\":" + QByteArray::number(closes[i]) + ",\"volume\":10}";
+        return "{\"symbol\":\"BFMIN\",\"ohlc\":[" + bars + "]}";
+    };
+    const std::vector<std::vector<double>> minutes = {
+        {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5.25}, {1, 2, 3, 4, 5.5, 6}, {1, 2, 3, 4.5, 5.5, 6.25}, {1, 2, 3, 4.5, 5.5, 6.25},
+    };
+    QList<HttpReply> replies;
+    for (const std::vector<double>& closes : minutes)
+        replies << HttpReply::json(answer(closes));
+    service.queueReplies(QStringLiteral("/api/chart"), replies);
+    for (size_t m = 0; m < minutes.size(); ++m) {
+        SCOPED_TRACE(m);
+        feed.ensureSymbol(sym);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return service.requestsFor(QStringLiteral("/api/chart")).size() == qsizetype(m + 1) && feed.inFlight().isEmpty(); },
+            5000));
+        const std::vector<QuorvaneBar> bars = engineBars(engine, sym);
+        ASSERT_EQ(bars.size(), minutes[m].size());
+        for (size_t i = 0; i < bars.size(); ++i) {
+            EXPECT_EQ(bars[i].time, 1700000000 + int64_t(i) * 86400);
+            EXPECT_EQ(bars[i].close, minutes[m][i]);
+            EXPECT_EQ(bars[i].high, 9.0);
+        }
+    }
+    EXPECT_EQ(ingested.size(), 4) << "the last answer is the one ingested before it";
+    EXPECT_TRUE(failed.isEmpty());
+}
