@@ -4,6 +4,7 @@
 #include "chart/ChartTheme.h"
 #include "data/DepthBook.h"
 #include "market/FuturesSymbols.h"
+#include "render/canvas/AliasedPathRect.h"
 #include "render/canvas/OnePoolThread.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
@@ -603,6 +604,7 @@ void DepthHeatLayer::drawKept(SkCanvas* canvas) {
                 k.ends[1] = QPointF(d.rect.right(), d.rect.bottom());
             } else {
                 const QRectF r(d.rect.fLeft, d.rect.fTop, d.rect.width(), d.rect.height());
+                k.rect = r;
                 k.outline.moveTo(r.x(), r.y());
                 k.outline.lineTo(r.x() + r.width(), r.y());
                 k.outline.lineTo(r.x() + r.width(), r.y() + r.height());
@@ -622,11 +624,18 @@ void DepthHeatLayer::drawKept(SkCanvas* canvas) {
         return;
     // The painter is handed what a replayed recording hands it, without anti-aliasing: the
     // raster engine rounds a path's edges its own way, so the canvas's own rectangle fills would
-    // move some of them by a row.
+    // move some of them by a row. A fill is laid as the pixel rectangle the engine gives its
+    // path where that is known, and drawn as the path elsewhere.
     p->save();
     p->setRenderHint(QPainter::Antialiasing, false);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    AliasedPathRects straight(*p);
     for (const KeptDraw& k : m_kept) {
+        if (!k.line && straight.fill(k.rect, k.color)) {
+            ++m_fillsLaid;
+            continue;
+        }
+        straight.local();
         if (k.line) {
             QPen pen(QBrush(k.color), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
             pen.setMiterLimit(SkPaint().getStrokeMiter());
@@ -639,6 +648,7 @@ void DepthHeatLayer::drawKept(SkCanvas* canvas) {
             p->drawPath(k.outline);
         }
     }
+    straight.local();
     p->restore();
 }
 
