@@ -592,8 +592,8 @@ void DepthHeatLayer::drawKept(SkCanvas* canvas) {
         layHeatmap(draws, m_mapper, m_priceLo, m_priceHi);
         m_kept.clear();
         m_kept.reserve(draws.size());
-        // As a recording takes them: a fill as the outline of its rectangle, a line as a
-        // two-point polyline.
+        // As a recording takes them: a fill as its rectangle (replayed as the rectangle's
+        // outline), a line as a two-point polyline.
         for (const HeatDraw& d : draws) {
             KeptDraw k;
             k.color = QColor(int(SkColorGetR(d.color)), int(SkColorGetG(d.color)), int(SkColorGetB(d.color)),
@@ -603,13 +603,7 @@ void DepthHeatLayer::drawKept(SkCanvas* canvas) {
                 k.ends[0] = QPointF(d.rect.left(), d.rect.top());
                 k.ends[1] = QPointF(d.rect.right(), d.rect.bottom());
             } else {
-                const QRectF r(d.rect.fLeft, d.rect.fTop, d.rect.width(), d.rect.height());
-                k.rect = r;
-                k.outline.moveTo(r.x(), r.y());
-                k.outline.lineTo(r.x() + r.width(), r.y());
-                k.outline.lineTo(r.x() + r.width(), r.y() + r.height());
-                k.outline.lineTo(r.x(), r.y() + r.height());
-                k.outline.lineTo(r.x(), r.y());
+                k.rect = QRectF(d.rect.fLeft, d.rect.fTop, d.rect.width(), d.rect.height());
             }
             m_kept.push_back(std::move(k));
         }
@@ -630,7 +624,7 @@ void DepthHeatLayer::drawKept(SkCanvas* canvas) {
     p->setRenderHint(QPainter::Antialiasing, false);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     AliasedPathRects straight(*p);
-    for (const KeptDraw& k : m_kept) {
+    for (KeptDraw& k : m_kept) {
         if (!k.line && straight.fill(k.rect, k.color)) {
             ++m_fillsLaid;
             continue;
@@ -643,6 +637,15 @@ void DepthHeatLayer::drawKept(SkCanvas* canvas) {
             p->setBrush(Qt::NoBrush);
             p->drawPolyline(k.ends, 2);
         } else {
+            // Made the first time the path itself is drawn: a raster painter fills the rectangle.
+            if (k.outline.isEmpty()) {
+                const QRectF& r = k.rect;
+                k.outline.moveTo(r.x(), r.y());
+                k.outline.lineTo(r.x() + r.width(), r.y());
+                k.outline.lineTo(r.x() + r.width(), r.y() + r.height());
+                k.outline.lineTo(r.x(), r.y() + r.height());
+                k.outline.lineTo(r.x(), r.y());
+            }
             p->setPen(Qt::NoPen);
             p->setBrush(k.color);
             p->drawPath(k.outline);

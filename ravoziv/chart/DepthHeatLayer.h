@@ -200,8 +200,8 @@ private:
     int64_t m_lastBumpMs = 0;
     QHash<int64_t, HeatLevel> m_heatLevels;
     struct KeptDraw {
-        QRectF rect;          // a fill's, as the outline holds it
-        QPainterPath outline; // a fill's
+        QRectF rect;          // a fill's
+        QPainterPath outline; // a fill's rectangle as a recording replays it, once drawn as a path
         QPointF ends[2];      // a line's
         QColor color;
         bool line = false;
