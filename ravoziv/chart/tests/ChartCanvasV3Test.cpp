@@ -1357,6 +1357,7 @@ TEST_F(ChartCanvasV3Test, EveryEasingFrameOfTheDesksChartWithItsHeatAndGammaIsTh
         c->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, true, 0}});
     const GammaLadderLayer& ladder = chart->overlays().gammaLadder();
     const QByteArray caption = ladder.laneCaption();
+    const uint64_t measured = ladder.captionsMeasured();
     const GexLevelsLayer& gex = chart->layers().get<GexLevelsLayer>();
     int eased = 0, later = 0;
     uint64_t captionDrawn = 0, platesDrawn = 0; // as glyphs, from the third easing frame on
@@ -1383,6 +1384,7 @@ TEST_F(ChartCanvasV3Test, EveryEasingFrameOfTheDesksChartWithItsHeatAndGammaIsTh
     }
     EXPECT_GT(eased, 3) << "the range eased over frames";
     EXPECT_EQ(ladder.laneCaption(), caption) << "the caption's words held while the range eased";
+    EXPECT_EQ(ladder.captionsMeasured(), measured) << "the caption's words, which held, were measured again";
     EXPECT_LT(2 * captionDrawn, uint64_t(later)) << "the ladder's caption was drawn as glyphs on most frames";
     // The level in view moves with the range, its plate at a whole row each frame on its own
     // ground: its words are laid from the piece they made at an earlier place.
