@@ -95,16 +95,12 @@ constexpr size_t kSeenMax = 1024; // the slots of ten bits of a hash
 // an easing range then lands on a piece it made on an earlier frame.
 constexpr int kRowGrid = 64;
 struct Face {
-    const QRawFont* raw = nullptr; // a blob's face, or none for words drawn in the font below
-    uint32_t typeface = 0;
-    float size = 0;
+    const QRawFont* raw = nullptr; // a blob's face
     int32_t flags = 0;
 };
 struct RowSteps {
     bool hasRaw = false;
     QRawFont raw;
-    uint32_t typeface = 0;
-    float size = 0;
     int32_t flags = 0;
     double m11 = 1, m22 = 1;
     bool known = false;
@@ -124,11 +120,6 @@ struct Pieces {
 };
 
 thread_local Pieces t_pieces;
-
-int32_t fontFlags(const SkFont& f) {
-    return int32_t(f.getHinting()) << 3 | int32_t(f.getEdging()) << 1 | (f.isSubpixel() ? 1 : 0) |
-           (f.isEmbolden() ? 1 << 8 : 0);
-}
 
 // Whether every pixel of the rectangle (inclusive, inside the image) is `colour`.
 bool allOf(const QImage& image, int l, int t, int r, int b, uint32_t colour) {
@@ -400,7 +391,6 @@ bool layKept(SkCanvas* canvas, PieceKey& key, const std::function<SkRect()>& bou
         RowSteps* known = nullptr;
         for (RowSteps& r : p.rows)
             if (r.hasRaw == (steps->raw != nullptr) && (!steps->raw || r.raw == *steps->raw) &&
-                r.typeface == steps->typeface && r.size == steps->size &&
                 r.flags == steps->flags && r.m11 == t.m11() && r.m22 == t.m22()) {
                 known = &r;
                 break;
@@ -414,8 +404,6 @@ bool layKept(SkCanvas* canvas, PieceKey& key, const std::function<SkRect()>& bou
                 learnt.hasRaw = steps->raw != nullptr;
                 if (steps->raw)
                     learnt.raw = *steps->raw;
-                learnt.typeface = steps->typeface;
-                learnt.size = steps->size;
                 learnt.flags = steps->flags;
                 learnt.m11 = t.m11();
                 learnt.m22 = t.m22();
@@ -528,32 +516,11 @@ bool drawCachedTextKept(SkCanvas* canvas, const char* text, float x, float y, co
                         const SkPaint& paint) {
     if (!canvas || !text || !*text)
         return false;
-    if (font.getScaleX() == 1 && font.getSkewX() == 0 && !font.isEmbolden()) {
-        PieceKey key;
-        key.text = text;
-        key.typeface = font.getTypeface() ? font.getTypeface()->uniqueID() : 0;
-        key.size = font.getSize();
-        key.flags = fontFlags(font) | int32_t(paint.blendMode()) << 16;
-        key.colour = paint.getColor();
-        const auto draw = [&](SkCanvas* c) { drawCachedText(c, text, x, y, font, paint); };
-        // The bounds of the words as drawCachedText shapes them (in visual order, in the face
-        // that has their script), taken once for a piece.
-        const auto boundsOf = [&] {
-            const std::string visual = skiaVisual(text);
-            const sk_sp<SkTextBlob> blob =
-                SkTextBlob::MakeFromText(visual.data(), visual.size(), cjkFontFor(font, visual.c_str()));
-            return blob ? blob->bounds() : SkRect::MakeEmpty();
-        };
-        // Words other than ASCII may be drawn in another face that has their script.
-        Face face;
-        face.typeface = key.typeface;
-        face.size = key.size;
-        face.flags = fontFlags(font);
-        const bool ascii = std::all_of(text, text + std::strlen(text), [](char c) { return (c & 0x80) == 0; });
-        if (layKept(canvas, key, boundsOf, font.getSize(), x, y, draw, ascii ? &face : nullptr, probesRows(text),
-                    nullptr))
-            return true;
-    }
+    // The blob drawCachedText draws (its words in visual order, in the face that has their
+    // script) is the text's piece key and says what its draw records, so a canvas that records
+    // where it draws (a tail) lays the words from their piece too.
+    if (const sk_sp<SkTextBlob> blob = cachedTextBlob(text, font))
+        return drawTextKept(canvas, blob.get(), x, y, paint);
     ++t_pieces.counts.straight;
     drawCachedText(canvas, text, x, y, font, paint);
     return false;

@@ -1395,7 +1395,7 @@ TEST_F(ChartCanvasV3Test, EveryEasingFrameOfTheDesksChartWithItsHeatAndGammaIsTh
     // piece on the same pixels as before.
     const double low = chart->series().liveBar().formingBar().realLow;
     const double mid = std::round((low + price) / 2 * 4) / 4;
-    const uint64_t glyphsBefore = ladder.captionGlyphDraws();
+    const uint64_t glyphsBefore = ladder.captionGlyphDraws(), platesBefore = gex.plateGlyphDraws();
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         const double at = mid + 0.25 * (i % 3);
@@ -1414,6 +1414,9 @@ TEST_F(ChartCanvasV3Test, EveryEasingFrameOfTheDesksChartWithItsHeatAndGammaIsTh
         EXPECT_EQ(differingPixels(shown, twinAtChartsRange(), shown.rect()), 0) << "the frame is the chart drawn whole";
     }
     EXPECT_LE(ladder.captionGlyphDraws() - glyphsBefore, 1u) << "the caption was drawn as glyphs in the prints' frames";
+    // The level's plate lies where it lay, on its own ground: a tail that draws it again lays its
+    // words from their piece as a frame composed whole does.
+    EXPECT_LE(gex.plateGlyphDraws() - platesBefore, 1u) << "the level's plate was written as glyphs in the prints' frames";
 }
 
 // A chart wide enough for its toolbar eases its range after prints beyond it: every frame the
