@@ -1,8 +1,9 @@
 // Rectangles filled straight where their outlines drawn as aliased paths would fill: at every
 // fraction of a pixel of every edge (the engine's halves among them), under the maps a chart's
-// easing range and raster scale give, through every kind of clip, over opaque and see-through
-// grounds, each fill is the path's fill to the pixel; and where the painter's map or engine is
-// not one the rule holds for, nothing is filled and the caller draws the path.
+// easing range and raster scale give, through every kind of clip, at full and part opacity, over
+// opaque and see-through grounds, each fill is the path's fill to the pixel; and where the
+// painter's map or engine is not one the rule holds for, nothing is filled and the caller draws
+// the path.
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -135,11 +136,12 @@ std::vector<Drawn> rectsFor(const QTransform& t) {
     return out;
 }
 
-QImage paint(const QImage& ground, const Map& map, Clip clip, const std::vector<Drawn>& rects, QRgb colour, bool straight,
-             int& refused) {
+QImage paint(const QImage& ground, const Map& map, Clip clip, const std::vector<Drawn>& rects, QRgb colour,
+             qreal opacity, bool straight, int& refused) {
     QImage image = ground.copy();
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
+    p.setOpacity(opacity);
     p.setTransform(map.t);
     clipTo(p, clip, map.t);
     p.setPen(Qt::NoPen);
@@ -155,6 +157,21 @@ QImage paint(const QImage& ground, const Map& map, Clip clip, const std::vector<
     }
     fills.local();
     return image;
+}
+
+// The first rectangle whose cell holds a pixel the two fills differ in, for the report.
+void reportFirstDifference(const QImage& path, const QImage& straight, const std::vector<Drawn>& rects) {
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            if (path.pixel(x, y) != straight.pixel(x, y)) {
+                for (const Drawn& d : rects)
+                    if (QRectF(d.device - QPointF(1, 1), QSizeF(kCell, kCell)).contains(QPointF(x, y)))
+                        ADD_FAILURE() << "pixel " << x << "," << y << " of the rectangle aimed at " << d.device.x()
+                                      << "," << d.device.y() << " (local " << d.local.x() << "," << d.local.y() << " "
+                                      << d.local.width() << "x" << d.local.height() << ")";
+                ADD_FAILURE() << "the straight fills differ from the paths'";
+                return;
+            }
 }
 
 } // namespace aliasedpathrect
@@ -181,29 +198,19 @@ TEST(AliasedPathRect, EveryFillIsThePathsFillToThePixel) {
         const std::vector<Drawn> rects = rectsFor(map.t);
         for (const Clip clip : clips)
             for (const QImage& ground : grounds)
-                for (const QRgb colour : colours) {
-                    SCOPED_TRACE(std::string(map.what) + ", clip " + std::to_string(int(clip)) + ", format " +
-                                 std::to_string(int(ground.format())) + ", colour " + std::to_string(colour));
-                    int refused = 0, none = 0;
-                    const QImage path = paint(ground, map, clip, rects, colour, false, none);
-                    const QImage straight = paint(ground, map, clip, rects, colour, true, refused);
-                    EXPECT_EQ(refused, 0) << "every rectangle was filled straight";
-                    ASSERT_NE(path, ground) << "the fills show";
-                    if (path == straight)
-                        continue;
-                    // The first rectangle whose cell differs, for the report.
-                    for (int y = 0; y < kSide; ++y)
-                        for (int x = 0; x < kSide; ++x)
-                            if (path.pixel(x, y) != straight.pixel(x, y)) {
-                                for (const Drawn& d : rects)
-                                    if (QRectF(d.device - QPointF(1, 1), QSizeF(kCell, kCell)).contains(QPointF(x, y)))
-                                        ADD_FAILURE() << "pixel " << x << "," << y << " of the rectangle aimed at "
-                                                      << d.device.x() << "," << d.device.y() << " (local "
-                                                      << d.local.x() << "," << d.local.y() << " "
-                                                      << d.local.width() << "x" << d.local.height() << ")";
-                                FAIL() << "the straight fills differ from the paths'";
-                            }
-                }
+                for (const QRgb colour : colours)
+                    for (const qreal opacity : {1.0, 0.55}) {
+                        SCOPED_TRACE(std::string(map.what) + ", clip " + std::to_string(int(clip)) + ", format " +
+                                     std::to_string(int(ground.format())) + ", colour " + std::to_string(colour) +
+                                     ", opacity " + std::to_string(opacity));
+                        int refused = 0, none = 0;
+                        const QImage path = paint(ground, map, clip, rects, colour, opacity, false, none);
+                        const QImage straight = paint(ground, map, clip, rects, colour, opacity, true, refused);
+                        EXPECT_EQ(refused, 0) << "every rectangle was filled straight";
+                        ASSERT_NE(path, ground) << "the fills show";
+                        if (path != straight)
+                            reportFirstDifference(path, straight, rects);
+                    }
     }
 }
 
