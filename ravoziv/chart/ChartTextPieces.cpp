@@ -95,12 +95,16 @@ constexpr size_t kSeenMax = 1024; // the slots of ten bits of a hash
 // an easing range then lands on a piece it made on an earlier frame.
 constexpr int kRowGrid = 64;
 struct Face {
-    const QRawFont* raw = nullptr; // a blob's face
+    const QRawFont* raw = nullptr; // a blob's face, or none for words drawn in the font below
+    uint32_t typeface = 0;
+    float size = 0;
     int32_t flags = 0;
 };
 struct RowSteps {
     bool hasRaw = false;
     QRawFont raw;
+    uint32_t typeface = 0;
+    float size = 0;
     int32_t flags = 0;
     double m11 = 1, m22 = 1;
     bool known = false;
@@ -120,6 +124,11 @@ struct Pieces {
 };
 
 thread_local Pieces t_pieces;
+
+int32_t fontFlags(const SkFont& f) {
+    return int32_t(f.getHinting()) << 3 | int32_t(f.getEdging()) << 1 | (f.isSubpixel() ? 1 : 0) |
+           (f.isEmbolden() ? 1 << 8 : 0);
+}
 
 // Whether every pixel of the rectangle (inclusive, inside the image) is `colour`.
 bool allOf(const QImage& image, int l, int t, int r, int b, uint32_t colour) {
@@ -391,6 +400,7 @@ bool layKept(SkCanvas* canvas, PieceKey& key, const std::function<SkRect()>& bou
         RowSteps* known = nullptr;
         for (RowSteps& r : p.rows)
             if (r.hasRaw == (steps->raw != nullptr) && (!steps->raw || r.raw == *steps->raw) &&
+                r.typeface == steps->typeface && r.size == steps->size &&
                 r.flags == steps->flags && r.m11 == t.m11() && r.m22 == t.m22()) {
                 known = &r;
                 break;
@@ -404,6 +414,8 @@ bool layKept(SkCanvas* canvas, PieceKey& key, const std::function<SkRect()>& bou
                 learnt.hasRaw = steps->raw != nullptr;
                 if (steps->raw)
                     learnt.raw = *steps->raw;
+                learnt.typeface = steps->typeface;
+                learnt.size = steps->size;
                 learnt.flags = steps->flags;
                 learnt.m11 = t.m11();
                 learnt.m22 = t.m22();
@@ -516,11 +528,34 @@ bool drawCachedTextKept(SkCanvas* canvas, const char* text, float x, float y, co
                         const SkPaint& paint) {
     if (!canvas || !text || !*text)
         return false;
-    // The blob drawCachedText draws (its words in visual order, in the face that has their
-    // script) is the text's piece key and says what its draw records, so a canvas that records
-    // where it draws (a tail) lays the words from their piece too.
-    if (const sk_sp<SkTextBlob> blob = cachedTextBlob(text, font))
-        return drawTextKept(canvas, blob.get(), x, y, paint);
+    if (font.getScaleX() == 1 && font.getSkewX() == 0 && !font.isEmbolden()) {
+        PieceKey key;
+        key.text = text;
+        key.typeface = font.getTypeface() ? font.getTypeface()->uniqueID() : 0;
+        key.size = font.getSize();
+        key.flags = fontFlags(font) | int32_t(paint.blendMode()) << 16;
+        key.colour = paint.getColor();
+        const auto draw = [&](SkCanvas* c) { drawCachedText(c, text, x, y, font, paint); };
+        // The blob drawCachedText draws (the words in visual order, in the face that has their
+        // script) gives their bounds for a piece and what its draw records, so a canvas that
+        // records where it draws (a tail) lays the words from their piece too.
+        const sk_sp<SkTextBlob> blob = cachedTextBlob(text, font);
+        const auto boundsOf = [&] { return blob ? blob->bounds() : SkRect::MakeEmpty(); };
+        QRectF extent;
+        if (blob) {
+            const SkRect& b = blob->bounds();
+            extent = QRectF(x + b.fLeft, y + b.fTop, b.width(), b.height());
+        }
+        // Words other than ASCII may be drawn in another face that has their script.
+        Face face;
+        face.typeface = key.typeface;
+        face.size = key.size;
+        face.flags = fontFlags(font);
+        const bool ascii = std::all_of(text, text + std::strlen(text), [](char c) { return (c & 0x80) == 0; });
+        if (layKept(canvas, key, boundsOf, font.getSize(), x, y, draw, ascii ? &face : nullptr, probesRows(text),
+                    blob ? &extent : nullptr))
+            return true;
+    }
     ++t_pieces.counts.straight;
     drawCachedText(canvas, text, x, y, font, paint);
     return false;
