@@ -663,17 +663,24 @@ void ChartFrameCaches::rebuildChromeImage() {
     const float r = float(m_chart.devicePixelRatioF());
     const int w = std::max(1, int(std::lround(r * m_chart.width()))),
               h = std::max(1, int(std::lround(r * m_chart.height())));
-    if (!m_chromeSurface || m_chromeSurface->width() != w || m_chromeSurface->height() != h)
-        m_chromeSurface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(w, h));
-    if (!m_chromeSurface)
+    // A snapshot of a surface would copy the whole chart's pixels on every new chrome; the image
+    // takes these instead, and they are drawn into again only when nothing holds them any more.
+    if (m_chromePixels.size() != QSize(w, h) || !m_chromePixels.isDetached())
+        m_chromePixels = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (m_chromePixels.isNull())
         return;
-    SkCanvas* c = m_chromeSurface->getCanvas();
+    sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), m_chromePixels.bits(),
+                                                      size_t(m_chromePixels.bytesPerLine()));
+    if (!surface)
+        return;
+    SkCanvas* c = surface->getCanvas();
     c->resetMatrix();
     c->clear(SK_ColorTRANSPARENT);
     c->scale(r, r);
     m_chart.scene().drawChrome(c);
-    m_chromeSurface->endPainting();
-    m_chromeImage = m_chromeSurface->makeImageSnapshot();
+    surface->endPainting();
+    surface.reset();
+    m_chromeImage = SkImage::adopt(m_chromePixels);
 }
 
 } // namespace quorvane

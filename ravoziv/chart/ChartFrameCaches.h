@@ -208,7 +208,9 @@ private:
     bool m_motionRaster = false;
 
     uint64_t m_chromeKey = 0;
-    sk_sp<SkSurface> m_chromeSurface;
+    // The chrome is drawn into these pixels and handed over as the image, which shares them:
+    // once the image goes they are drawn into again.
+    QImage m_chromePixels;
     sk_sp<SkImage> m_chromeImage;
     // The chrome's fixed part: the pieces of its bands that hold ink, each where it lies.
     struct FixedChromePiece {

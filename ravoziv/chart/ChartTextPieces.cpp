@@ -536,14 +536,16 @@ bool drawCachedTextKept(SkCanvas* canvas, const char* text, float x, float y, co
         key.flags = fontFlags(font) | int32_t(paint.blendMode()) << 16;
         key.colour = paint.getColor();
         const auto draw = [&](SkCanvas* c) { drawCachedText(c, text, x, y, font, paint); };
-        // The bounds of the words as drawCachedText shapes them (in visual order, in the face
-        // that has their script), taken once for a piece.
-        const auto boundsOf = [&] {
-            const std::string visual = skiaVisual(text);
-            const sk_sp<SkTextBlob> blob =
-                SkTextBlob::MakeFromText(visual.data(), visual.size(), cjkFontFor(font, visual.c_str()));
-            return blob ? blob->bounds() : SkRect::MakeEmpty();
-        };
+        // The blob drawCachedText draws (the words in visual order, in the face that has their
+        // script) gives their bounds for a piece and what its draw records, so a canvas that
+        // records where it draws (a tail) lays the words from their piece too.
+        const sk_sp<SkTextBlob> blob = cachedTextBlob(text, font);
+        const auto boundsOf = [&] { return blob ? blob->bounds() : SkRect::MakeEmpty(); };
+        QRectF extent;
+        if (blob) {
+            const SkRect& b = blob->bounds();
+            extent = QRectF(x + b.fLeft, y + b.fTop, b.width(), b.height());
+        }
         // Words other than ASCII may be drawn in another face that has their script.
         Face face;
         face.typeface = key.typeface;
@@ -551,7 +553,7 @@ bool drawCachedTextKept(SkCanvas* canvas, const char* text, float x, float y, co
         face.flags = fontFlags(font);
         const bool ascii = std::all_of(text, text + std::strlen(text), [](char c) { return (c & 0x80) == 0; });
         if (layKept(canvas, key, boundsOf, font.getSize(), x, y, draw, ascii ? &face : nullptr, probesRows(text),
-                    nullptr))
+                    blob ? &extent : nullptr))
             return true;
     }
     ++t_pieces.counts.straight;

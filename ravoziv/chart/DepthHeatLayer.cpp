@@ -4,6 +4,7 @@
 #include "chart/ChartTheme.h"
 #include "data/DepthBook.h"
 #include "market/FuturesSymbols.h"
+#include "render/canvas/AliasedPathRect.h"
 #include "render/canvas/OnePoolThread.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
@@ -591,8 +592,8 @@ void DepthHeatLayer::drawKept(SkCanvas* canvas) {
         layHeatmap(draws, m_mapper, m_priceLo, m_priceHi);
         m_kept.clear();
         m_kept.reserve(draws.size());
-        // As a recording takes them: a fill as the outline of its rectangle, a line as a
-        // two-point polyline.
+        // As a recording takes them: a fill as its rectangle (replayed as the rectangle's
+        // outline), a line as a two-point polyline.
         for (const HeatDraw& d : draws) {
             KeptDraw k;
             k.color = QColor(int(SkColorGetR(d.color)), int(SkColorGetG(d.color)), int(SkColorGetB(d.color)),
@@ -602,12 +603,7 @@ void DepthHeatLayer::drawKept(SkCanvas* canvas) {
                 k.ends[0] = QPointF(d.rect.left(), d.rect.top());
                 k.ends[1] = QPointF(d.rect.right(), d.rect.bottom());
             } else {
-                const QRectF r(d.rect.fLeft, d.rect.fTop, d.rect.width(), d.rect.height());
-                k.outline.moveTo(r.x(), r.y());
-                k.outline.lineTo(r.x() + r.width(), r.y());
-                k.outline.lineTo(r.x() + r.width(), r.y() + r.height());
-                k.outline.lineTo(r.x(), r.y() + r.height());
-                k.outline.lineTo(r.x(), r.y());
+                k.rect = QRectF(d.rect.fLeft, d.rect.fTop, d.rect.width(), d.rect.height());
             }
             m_kept.push_back(std::move(k));
         }
@@ -622,11 +618,18 @@ void DepthHeatLayer::drawKept(SkCanvas* canvas) {
         return;
     // The painter is handed what a replayed recording hands it, without anti-aliasing: the
     // raster engine rounds a path's edges its own way, so the canvas's own rectangle fills would
-    // move some of them by a row.
+    // move some of them by a row. A fill is laid as the pixel rectangle the engine gives its
+    // path where that is known, and drawn as the path elsewhere.
     p->save();
     p->setRenderHint(QPainter::Antialiasing, false);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    for (const KeptDraw& k : m_kept) {
+    AliasedPathRects straight(*p);
+    for (KeptDraw& k : m_kept) {
+        if (!k.line && straight.fill(k.rect, k.color)) {
+            ++m_fillsLaid;
+            continue;
+        }
+        straight.local();
         if (k.line) {
             QPen pen(QBrush(k.color), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
             pen.setMiterLimit(SkPaint().getStrokeMiter());
@@ -634,11 +637,21 @@ void DepthHeatLayer::drawKept(SkCanvas* canvas) {
             p->setBrush(Qt::NoBrush);
             p->drawPolyline(k.ends, 2);
         } else {
+            // Made the first time the path itself is drawn: a raster painter fills the rectangle.
+            if (k.outline.isEmpty()) {
+                const QRectF& r = k.rect;
+                k.outline.moveTo(r.x(), r.y());
+                k.outline.lineTo(r.x() + r.width(), r.y());
+                k.outline.lineTo(r.x() + r.width(), r.y() + r.height());
+                k.outline.lineTo(r.x(), r.y() + r.height());
+                k.outline.lineTo(r.x(), r.y());
+            }
             p->setPen(Qt::NoPen);
             p->setBrush(k.color);
             p->drawPath(k.outline);
         }
     }
+    straight.local();
     p->restore();
 }
 

@@ -18,6 +18,7 @@
 #include <QList>
 #include <QPair>
 #include <QRect>
+#include <QRectF>
 
 #include <cstdint>
 #include <functional>
@@ -167,6 +168,9 @@ public:
     // drawHeatmap as the calls it makes, and those calls made on a canvas.
     void layHeatmap(std::vector<HeatDraw>& out, const CoordinateMapper& mapper, double lo, double hi) const;
     static void playHeatmap(SkCanvas* canvas, const std::vector<HeatDraw>& draws);
+    // Fills of the kept draws laid as the pixel rectangles their paths fill, not rasterised as
+    // paths, since the layer was made.
+    uint64_t fillsLaidStraight() const { return m_fillsLaid; }
     // The x of a wall-clock time on the bars: the centre of the nearest bar, clamped to the plot.
     float heatTimeToX(int64_t timeMs, const CoordinateMapper& mapper) const;
     // heatTimeToX of many times at once, the way the picture places its bands.
@@ -196,13 +200,15 @@ private:
     int64_t m_lastBumpMs = 0;
     QHash<int64_t, HeatLevel> m_heatLevels;
     struct KeptDraw {
-        QPainterPath outline; // a fill's
+        QRectF rect;          // a fill's
+        QPainterPath outline; // a fill's rectangle as a recording replays it, once drawn as a path
         QPointF ends[2];      // a line's
         QColor color;
         bool line = false;
     };
     std::vector<KeptDraw> m_kept;
     bool m_drawsKept = false;
+    uint64_t m_fillsLaid = 0;
     sk_sp<SkPicture> m_drawsBounds; // empty: marks the canvas where the draws may land
     sk_sp<SkImage> m_image;
     QImage m_pixels;

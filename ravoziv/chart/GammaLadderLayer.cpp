@@ -371,21 +371,25 @@ void GammaLadderLayer::paintLaneCaption(SkCanvas* c) const {
     if (text.isEmpty())
         return;
     const SkFont font(monoTypeface(), 7.5f);
-    const float w = measureAscii(font, text.constData(), size_t(text.size()));
-    const float x = std::clamp(m_data.ladderPos(), 0, 2) == 2 ? m_in.plotLeft + 4 : m_in.plotLeft + m_in.plotWidth - w - 4;
-    SkPaint ink(SkColorSetA(m_in.theme->fgMuted, 0xb4));
-    ink.setAntiAlias(true);
     // It stays in place while the range eases, over the grid's rules placed by time: laid from
     // its piece where the same pixels lie beneath it, on a frame composed whole and on a tail
-    // that records where it draws alike.
+    // that records where it draws alike. Its words and face alone give its glyphs and width
+    // (its "·" has the width measured over the whole text, not from the table of ASCII
+    // advances), so both are worked out again only when those change.
     const uint32_t face = font.getTypeface() ? font.getTypeface()->uniqueID() : 0;
     if (m_caption.shaped != text || m_caption.face != face) {
         const std::string visual = skiaVisual(text.constData());
         m_caption.blob = SkTextBlob::MakeFromText(visual.data(), visual.size(), cjkFontFor(font, visual.c_str()),
                                                   SkTextEncoding::kUTF8);
+        m_caption.width = measureAscii(font, text.constData(), size_t(text.size()));
         m_caption.shaped = text;
         m_caption.face = face;
+        ++m_caption.measured;
     }
+    const float w = m_caption.width;
+    const float x = std::clamp(m_data.ladderPos(), 0, 2) == 2 ? m_in.plotLeft + 4 : m_in.plotLeft + m_in.plotWidth - w - 4;
+    SkPaint ink(SkColorSetA(m_in.theme->fgMuted, 0xb4));
+    ink.setAntiAlias(true);
     if (!m_caption.blob) {
         ++m_caption.glyphDraws;
         drawCachedText(c, text.constData(), x, m_in.plotTop + 10, font, ink);

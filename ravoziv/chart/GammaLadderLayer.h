@@ -60,6 +60,8 @@ public:
     // laid from a piece (for tests and benchmarks).
     uint64_t captionsWorded() const { return m_caption.worded; }
     uint64_t captionGlyphDraws() const { return m_caption.glyphDraws; }
+    // Times the caption's words were shaped and measured for its face.
+    uint64_t captionsMeasured() const { return m_caption.measured; }
 
     void paintLadder(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void paintLaneCaption(SkCanvas* canvas) const;
@@ -79,6 +81,8 @@ private:
         sk_sp<SkTextBlob> blob;
         QByteArray shaped;
         uint32_t face = 0;
+        float width = 0;       // the shaped words' advance
+        uint64_t measured = 0; // times the words were shaped and measured
     };
     mutable Caption m_caption;
 };

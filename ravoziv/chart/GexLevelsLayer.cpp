@@ -341,7 +341,8 @@ void GexLevelsLayer::paint(SkCanvas* c, const CoordinateMapper& m) const {
         const float room = hit.right - hit.left - 6;
         const float x = hit.left + 3, ty = ly + 3;
         // The words sit on the plate's own ground at a whole row, so a plate an easing range
-        // moves lays them from the piece they made at its last place.
+        // moves lays them from the piece they made at its last place, and a tail that draws the
+        // plate again where it lay lays them alike.
         const auto put = [&](const QByteArray& words, float at, const SkPaint& paint) {
             if (!drawCachedTextKept(c, words.constData(), at, ty, font, paint))
                 ++m_plateGlyphDraws;

@@ -1357,6 +1357,7 @@ TEST_F(ChartCanvasV3Test, EveryEasingFrameOfTheDesksChartWithItsHeatAndGammaIsTh
         c->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, true, 0}});
     const GammaLadderLayer& ladder = chart->overlays().gammaLadder();
     const QByteArray caption = ladder.laneCaption();
+    const uint64_t measured = ladder.captionsMeasured();
     const GexLevelsLayer& gex = chart->layers().get<GexLevelsLayer>();
     int eased = 0, later = 0;
     uint64_t captionDrawn = 0, platesDrawn = 0; // as glyphs, from the third easing frame on
@@ -1383,6 +1384,7 @@ TEST_F(ChartCanvasV3Test, EveryEasingFrameOfTheDesksChartWithItsHeatAndGammaIsTh
     }
     EXPECT_GT(eased, 3) << "the range eased over frames";
     EXPECT_EQ(ladder.laneCaption(), caption) << "the caption's words held while the range eased";
+    EXPECT_EQ(ladder.captionsMeasured(), measured) << "the caption's words, which held, were measured again";
     EXPECT_LT(2 * captionDrawn, uint64_t(later)) << "the ladder's caption was drawn as glyphs on most frames";
     // The level in view moves with the range, its plate at a whole row each frame on its own
     // ground: its words are laid from the piece they made at an earlier place.
@@ -1393,7 +1395,7 @@ TEST_F(ChartCanvasV3Test, EveryEasingFrameOfTheDesksChartWithItsHeatAndGammaIsTh
     // piece on the same pixels as before.
     const double low = chart->series().liveBar().formingBar().realLow;
     const double mid = std::round((low + price) / 2 * 4) / 4;
-    const uint64_t glyphsBefore = ladder.captionGlyphDraws();
+    const uint64_t glyphsBefore = ladder.captionGlyphDraws(), platesBefore = gex.plateGlyphDraws();
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         const double at = mid + 0.25 * (i % 3);
@@ -1412,6 +1414,9 @@ TEST_F(ChartCanvasV3Test, EveryEasingFrameOfTheDesksChartWithItsHeatAndGammaIsTh
         EXPECT_EQ(differingPixels(shown, twinAtChartsRange(), shown.rect()), 0) << "the frame is the chart drawn whole";
     }
     EXPECT_LE(ladder.captionGlyphDraws() - glyphsBefore, 1u) << "the caption was drawn as glyphs in the prints' frames";
+    // The level's plate lies where it lay, on its own ground: a tail that draws it again lays its
+    // words from their piece as a frame composed whole does.
+    EXPECT_LE(gex.plateGlyphDraws() - platesBefore, 1u) << "the level's plate was written as glyphs in the prints' frames";
 }
 
 // A chart wide enough for its toolbar eases its range after prints beyond it: every frame the

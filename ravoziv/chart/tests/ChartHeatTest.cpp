@@ -17,8 +17,10 @@
 #include "chart/ChartFrameCaches.h"
 #include "chart/ChartFramePacing.h"
 #include "chart/ChartSurface.h"
+#include "chart/ChartTheme.h"
 #include "chart/GammaLadderLayer.h"
 #include "data/DepthBook.h"
+#include "core/Theme.h"
 #include "core/Translation.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkPicture.h"
@@ -530,6 +532,16 @@ TEST_F(HeatTable, BandsDrawnWhileTheRangeEasesEqualTheirReplayedPicture) {
          },
          1},
         {"a resize", [&] { c->widget()->resize(760, 520); }, 1},
+        {"the light theme",
+         [&] {
+             // The chart theme the light interface gives.
+             const Theme saved = currentThemeRef();
+             currentThemeRef() = Theme::Light;
+             const ChartTheme light = *ChartTheme::preset(QStringLiteral("quorvane"));
+             currentThemeRef() = saved;
+             c->setChartTheme(light);
+         },
+         1},
         {"a device pixel ratio of 2", [&] { c->surface().takeScale(2.0f); }, 2},
     };
     uint64_t key = 0;
@@ -552,7 +564,10 @@ TEST_F(HeatTable, BandsDrawnWhileTheRangeEasesEqualTheirReplayedPicture) {
             // Named plainly: some compilers still refuse a structured binding captured by a lambda.
             const float shiftY = step.first, scaleY = step.second;
             c->overlays().feedHeatLayer(false, shiftY, scaleY);
+            const uint64_t laid = heat.fillsLaidStraight();
             const QImage kept = heatFrame(*c, k.scale, [&](SkCanvas* canvas) { heat.paint(canvas, view); });
+            // The bands' fills are laid as the pixels their paths fill, not rasterised as paths.
+            EXPECT_GT(heat.fillsLaidStraight(), laid) << k.what;
             const QImage replayed = heatFrame(*c, k.scale, [&](SkCanvas* canvas) {
                 SkPictureRecorder recorder;
                 SkCanvas* r =

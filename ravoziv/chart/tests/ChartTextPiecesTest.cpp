@@ -206,7 +206,8 @@ TEST(ChartTextPieces, APieceStandsForTheFractionsThatDrawTheSameRows) {
 // A frame drawn again over what it kept records each draw's rectangle and puts its snapshot back
 // there first. A text laid from its piece on such a canvas records what its glyphs record, lands
 // on the ground the snapshot put back (stale pixels beneath it before that), and is left out with
-// its glyphs where the frame's cull leaves out its rectangle.
+// its glyphs where the frame's cull leaves out its rectangle: a shaped blob, and drawCachedText's
+// words (a gamma level's plate on a tail) alike.
 TEST(ChartTextPieces, AKeptTextOnAFrameRecordingItsDamageIsRecordedAsItsGlyphsAre) {
     // Puts the snapshot back under a recorded rectangle, as a kept frame does.
     struct PutBack final : SkCanvas::DamageHook {
@@ -221,14 +222,18 @@ TEST(ChartTextPieces, AKeptTextOnAFrameRecordingItsDamageIsRecordedAsItsGlyphsAr
     };
     const struct {
         const char* what;
+        const char* words; // drawCachedText's words, or null for the blob
         float x, y;
         bool stale; // the target holds other pixels under the text until the snapshot comes back
         bool culled; // the frame is drawn again only in a corner away from the text
         int laid;    // of the four draws
     } cases[] = {
-        {"on the ground it kept", 20.3f, 30.62f, false, false, 3},
-        {"over stale pixels the snapshot covers", 20.3f, 30.62f, true, false, 3},
-        {"left out by the cull", 20.3f, 30.62f, false, true, 0},
+        {"on the ground it kept", nullptr, 20.3f, 30.62f, false, false, 3},
+        {"over stale pixels the snapshot covers", nullptr, 20.3f, 30.62f, true, false, 3},
+        {"left out by the cull", nullptr, 20.3f, 30.62f, false, true, 0},
+        {"the words on the ground they kept", "ZERO GAMMA 5018.25", 20, 30, false, false, 3},
+        {"the words over stale pixels", "GAMMA WALLS \xC2\xB7 3 beyond", 8.2f, 17.4f, true, false, 3},
+        {"the words left out by the cull", "ZERO GAMMA 5018.25", 20, 30, false, true, 0},
     };
     const SkFont font(monoTypeface(), 10);
     const sk_sp<SkTextBlob> blob = SkTextBlob::MakeFromText("5018.25", 7, font);
@@ -256,11 +261,17 @@ TEST(ChartTextPieces, AKeptTextOnAFrameRecordingItsDamageIsRecordedAsItsGlyphsAr
                     canvas.setDamageCull(&cull);
                     SkPaint ink(0xffd8dee9);
                     ink.setAntiAlias(true);
+                    const auto text = [&] {
+                        if (c.words)
+                            drawCachedTextKept(&canvas, c.words, c.x, c.y, font, ink);
+                        else
+                            drawTextKept(&canvas, blob, c.x, c.y, ink);
+                    };
                     if (kept) {
-                        drawTextKept(&canvas, blob, c.x, c.y, ink);
+                        text();
                     } else {
                         ChartTextPiecesOff off;
-                        drawTextKept(&canvas, blob, c.x, c.y, ink);
+                        text();
                     }
                 }
                 return image;

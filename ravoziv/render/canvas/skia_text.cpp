@@ -329,38 +329,57 @@ std::string skiaVisual(const char* text) {
     return std::string(text);
 }
 
-void drawCachedText(SkCanvas* canvas, const char* text, float x, float y, const SkFont& font, const SkPaint& paint) {
-    if (!canvas || !text || !*text)
-        return;
-    size_t length = std::strlen(text);
+namespace {
+
+// The blob drawCachedText draws for the text in the font, shaped once and kept; null where no
+// blob can be made, and then `text`, `length` and `sub` are the visual words and the face that
+// has their script, for a plain draw.
+const SkTextBlob* keptBlobFor(const char*& text, size_t& length, const SkFont& font, SkFont& sub) {
     std::string& visual = t_drawVisual;
     if (arabicVisual(text, length, visual)) {
         text = visual.c_str();
         length = visual.size();
     }
-    const SkFont sub = cjkFontFor(font, text);
+    sub = cjkFontFor(font, text);
     BlobKeyView view;
     fillFontFields(view, sub);
     view.text = std::string_view(text, length);
     BlobCache& cache = t_blobs.get();
-    if (const auto it = cache.map.find(view); it != cache.map.end()) {
-        canvas->drawTextBlob(it->second.get(), x, y, paint);
-        return;
-    }
+    if (const auto it = cache.map.find(view); it != cache.map.end())
+        return it->second.get();
     if (cache.map.size() >= kBlobCacheMax)
         cache.map.clear();
     sk_sp<SkTextBlob> blob = SkTextBlob::MakeFromText(text, length, sub, SkTextEncoding::kUTF8);
     ++cache.made;
-    if (!blob) {
-        canvas->drawSimpleText(text, length, SkTextEncoding::kUTF8, x, y, sub, paint);
-        return;
-    }
+    if (!blob)
+        return nullptr;
     BlobKey key;
     fillFontFields(key, sub);
     key.text.assign(text, length);
-    const SkTextBlob* drawn = blob.get();
+    const SkTextBlob* made = blob.get();
     cache.map.emplace(std::move(key), std::move(blob));
-    canvas->drawTextBlob(drawn, x, y, paint);
+    return made;
+}
+
+} // namespace
+
+void drawCachedText(SkCanvas* canvas, const char* text, float x, float y, const SkFont& font, const SkPaint& paint) {
+    if (!canvas || !text || !*text)
+        return;
+    size_t length = std::strlen(text);
+    SkFont sub;
+    if (const SkTextBlob* blob = keptBlobFor(text, length, font, sub))
+        canvas->drawTextBlob(blob, x, y, paint);
+    else
+        canvas->drawSimpleText(text, length, SkTextEncoding::kUTF8, x, y, sub, paint);
+}
+
+sk_sp<SkTextBlob> cachedTextBlob(const char* text, const SkFont& font) {
+    if (!text || !*text)
+        return nullptr;
+    size_t length = std::strlen(text);
+    SkFont sub;
+    return sk_ref_sp(const_cast<SkTextBlob*>(keptBlobFor(text, length, font, sub)));
 }
 
 namespace {

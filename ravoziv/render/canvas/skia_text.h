@@ -12,6 +12,7 @@
 
 class SkCanvas;
 class SkPaint;
+class SkTextBlob;
 
 namespace quorvane {
 
@@ -37,6 +38,9 @@ std::string skiaVisual(const char* text);
 // Draws a label with its baseline starting at (x, y), shaping each distinct label once per
 // thread and font.
 void drawCachedText(SkCanvas* canvas, const char* text, float x, float y, const SkFont& font, const SkPaint& paint);
+// The blob drawCachedText draws for the text in the font, from the same kept blobs (shaped here
+// when it is not kept yet); null where it draws the text without one.
+sk_sp<SkTextBlob> cachedTextBlob(const char* text, const SkFont& font);
 // A caption fitted to a room: the text as it shows (whole, or elided at its end with an
 // ellipsis), the font it is set in and its width; the text is empty when not even an ellipsis
 // fits. drawFittedText below draws one; a caller that lays a backing under it fits it first.
