@@ -107,6 +107,12 @@ protected:
             QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":1,"side":"buy"}})")
                 .arg(price, 0, 'f', 2));
     }
+    // Waits until the feed has handed a print at `price` to its receivers. Prints come on one
+    // socket and each batch goes through the whole receiver table at once (the last-print table
+    // and the alerts in it), so by then every print sent before it has been evaluated too.
+    static bool printTaken(const ShellHost& window, double price) {
+        return WsGateway::waitFor([&] { return window.lastTradePrice(QStringLiteral("ES")) == price; }, 5000);
+    }
     // Pixels of the alert line's amber along a row of the plot.
     static int amberOnRow(const QImage& img, int y, int x0, int x1) {
         int n = 0;
@@ -172,7 +178,8 @@ TEST_F(AlertsEndToEndTest, ALadderAlertFiresOnGatewayPrintsOnceWithLineReadoutTo
     // The tape comes up to the line and touches it.
     print(line - 2.0);
     print(line - 1.0);
-    ASSERT_FALSE(WsGateway::waitFor([&] { return model->entryAt(0)->fired; }, 300));
+    ASSERT_TRUE(printTaken(window, line - 1.0));
+    ASSERT_FALSE(model->entryAt(0)->fired);
     print(line);
     ASSERT_TRUE(WsGateway::waitFor([&] { return model->entryAt(0)->fired; }, 5000));
     EXPECT_EQ(model->entryAt(0)->firedPrice, line);
@@ -211,7 +218,8 @@ TEST_F(AlertsEndToEndTest, ALadderAlertFiresOnGatewayPrintsOnceWithLineReadoutTo
     // A one-shot: the tape crossing again fires nothing more, and its line goes.
     for (const double p : {line - 1.0, line, line + 1.0, line - 1.0, line})
         print(p);
-    WsGateway::waitFor([] { return false; }, 300);
+    print(line - 3.0);
+    ASSERT_TRUE(printTaken(window, line - 3.0));
     EXPECT_EQ(wiring->cueRequests(), 1);
     EXPECT_EQ(model->fireLog().size(), 1);
     EXPECT_EQ(voice->heard.filter(QLatin1String("ES through")).size(), 1);
@@ -256,7 +264,8 @@ TEST_F(AlertsEndToEndTest, FortyAlertsFiringOnOnePrintFireInOrderOnTheGuiThreadW
     ASSERT_TRUE(
         WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("trades:ES")); }, 60000));
     print(4980.0);
-    ASSERT_FALSE(WsGateway::waitFor([&] { return model->fireLog().size() > 0; }, 300));
+    ASSERT_TRUE(printTaken(window, 4980.0));
+    ASSERT_TRUE(model->fireLog().isEmpty());
 
     const auto alertToasts = [] {
         QStringList texts;

@@ -138,22 +138,28 @@ TEST_F(AlertsRestart, AKilledTerminalNeitherLosesNorRefiresAnAlert) {
 
     // Second start on what the kill left: the same crossing fires nothing.
     const int firesBefore = int(terminalLog().count("Alert FIRED"));
+    const int firstConnections = gateway.connectionCount();
     QProcess second;
     startTerminal(second, env());
     ASSERT_TRUE(second.waitForStarted(kTerminalDeadlineMs));
     ASSERT_TRUE(logged("AlertsWindow::rebuildFromWorkspace — rows=3", 2)) << terminalLog().constData();
-    // The same crossing again, and a new one of the third rule, until the new one has fired:
-    // the prints reach the restarted alerts, and only the new crossing fires.
-    const bool newFire = WsGateway::waitFor(
+    // The first terminal's subscription is still in the gateway's record: the second one's is
+    // told by the connection it came on.
+    ASSERT_TRUE(WsGateway::waitFor(
         [&] {
-            for (const double p : {4999.0, 5000.0, 5001.0, 5004.0, 5005.0})
-                print(p);
-            WsGateway::waitFor([] { return false; }, 200);
-            return terminalLog().count("Alert FIRED") > firesBefore;
+            for (int c = firstConnections; c < gateway.connectionCount(); ++c)
+                if (gateway.frameTexts(c).join(' ').contains(QLatin1String("trades:ES")))
+                    return true;
+            return false;
         },
-        30000);
-    ASSERT_TRUE(newFire) << terminalLog().constData();
-    WsGateway::waitFor([] { return false; }, 1000);
+        60000))
+        << terminalLog().constData();
+    // The same crossing again, then a new one of the third rule. The prints come on one socket and
+    // are evaluated in order, so once the new crossing is logged every earlier print has been
+    // evaluated too: a refire of either stored one-shot would already be in the log.
+    for (const double p : {4999.0, 5000.0, 5001.0, 5004.0, 5005.0})
+        print(p);
+    ASSERT_TRUE(logged("threshold=5005 price=5005", 1, 30000)) << terminalLog().constData();
     EXPECT_EQ(int(terminalLog().count("Alert FIRED")), firesBefore + 1)
         << "a fired one-shot fired again after the restart";
     // As on the first start, the kill waits until the file shows the new fire and its log row.

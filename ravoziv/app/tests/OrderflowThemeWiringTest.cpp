@@ -23,6 +23,7 @@
 #include "shell/menus/MenuBar.h"
 #include "shell/menus/MenuChrome.h"
 
+#include "PostedAfter.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 
@@ -144,7 +145,9 @@ TEST_F(OrderflowThemeWiringTest, LaunchPutsBothDocksBehindTheChartAndBuildsThemO
     EXPECT_EQ(fpDock->dockAreaWidget(), chart->dockAreaWidget());
     EXPECT_EQ(tpoDock->dockAreaWidget(), chart->dockAreaWidget());
     EXPECT_TRUE(chart->isCurrentTab());
-    QTest::qWait(50);
+    // A lazy dock builds its panel on a call queued when it turns visible: once a call posted
+    // now has run, any build the launch set off has run as well.
+    ASSERT_TRUE(testkit::ranPostedAfter(tpoDock));
     // Behind the chart nothing is built yet.
     EXPECT_EQ(qobject_cast<TpoV2Window*>(tpoDock->widget()), nullptr);
     EXPECT_TRUE(orderflowWindows(*core)->tpoWindows().isEmpty());

@@ -7,6 +7,7 @@
 #include "shell/ShellHost.h"
 #include "shell/menus/MenuChrome.h"
 
+#include "PostedAfter.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 
@@ -140,7 +141,8 @@ std::vector<TitleShot> topTitles(ShellHost& window, const QImage& image) {
 QImage shoot(ShellHost& window, const QString& dir, const QString& name) {
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
-    QTest::qWait(50);
+    // Whatever those turns posted in their turn (relayouts, retranslations) is delivered too.
+    EXPECT_TRUE(testkit::ranPostedAfter(&window));
     QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
     image.save(QDir(dir).filePath(name));
     return image;

@@ -111,7 +111,8 @@ TEST_F(DomSeedTest, OneLadderSeedsAtATimeAndTheSessionIsCoveredToTheOpen) {
     // The same symbol again does not restart a finished seed.
     const qsizetype before = order.size();
     a->setSymbol(QStringLiteral("NQ"));
-    QTest::qWait(30);
+    // Arming sets the seed seeding (and takes the slot) before it asks, so a restart shows at once.
+    EXPECT_EQ(a->sessionSeed(), Seed::Complete) << "the finished seed was restarted";
     EXPECT_EQ(requestedSymbols().size(), before);
 }
 

@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include "Deadlines.h"
+
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -133,8 +135,9 @@ TEST_F(DomStatsBoxTest, StripsShowTheRowsThatFitAtTheTopOrBottom) {
     dom->resize(640, 700);
     QCoreApplication::processEvents();
     dom->setStatsBoxPlacementForTest(3);
-    QTest::qWait(300);
-    ASSERT_TRUE(dom->renderRasterFrame());
+    // A resize soon after another is applied by the ladder's resize timer: the frame can be drawn
+    // once its surface has taken the new size.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dom->renderRasterFrame(); }, testkit::kMustHappenMs));
     EXPECT_EQ(dom->statsBoxShownPlacement(), 3);
     EXPECT_LT(dom->statsBoxStripRows(), 13);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDoubleSpinBox>
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include "QuantFixture.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "data/WorkspaceBuildService.h"
 #include "quant/RiskOfRuinWindow.h"
 #include "quant/ruin.h"
 
@@ -134,7 +136,9 @@ TEST(RiskOfRuinWindowTest, OnlyTheLatestSubmissionIsShown) {
     w.winRateBox()->setValue(60);
     w.simulate();
     ASSERT_TRUE(spy.wait(10000));
-    QTest::qWait(300);
+    // Every simulation handed to the pool has run and its result has gone out to the window.
+    WorkspaceBuildService::instance().waitForDone();
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(w.submitted(), 3);
     EXPECT_EQ(w.shown(), 1) << "superseded simulations are never shown";
     EXPECT_DOUBLE_EQ(w.result().edge.winRate, 0.60);

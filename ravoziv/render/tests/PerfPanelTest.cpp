@@ -2,6 +2,8 @@
 // timer that runs only while the panel is visible.
 #include "render/PerfPanel.h"
 
+#include "PostedAfter.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QScrollArea>
@@ -193,7 +195,9 @@ TEST(PerfPanel, RecomputeRunsOnlyWhileVisible) {
     panel.hide();
     EXPECT_FALSE(panel.gatedRecomputeActive());
     const int atHide = calls;
-    QTest::qWait(60);
+    // The recompute runs only on the gate's timer (stopped, read above: a stopped timer delivers
+    // nothing more) or on showing; a call posted before the hide has run by now too.
+    ASSERT_TRUE(testkit::ranPostedAfter(&panel));
     EXPECT_EQ(calls, atHide);
 
     panel.show();

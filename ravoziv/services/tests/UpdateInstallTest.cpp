@@ -263,6 +263,24 @@ struct BundleWorld {
     QString staging() const { return sandbox.path("Applications/.quorvane-update-new.app"); }
     QString oldBundle() const { return sandbox.path("Applications/.quorvane-update-old.app"); }
     QStringList toolLines() const { return QString::fromUtf8(readWholeFile(log)).split('\n', Qt::SkipEmptyParts); }
+    // Whether a relaunch of this world's bundle was started. The relaunch is a detached shell that
+    // sleeps before it opens the bundle, and its start returns only once the shell runs: from
+    // then on a process names the bundle in its command line (the shell, then the open tool)
+    // until the open tool has written its line. So the processes are read first, then the log.
+    bool relaunched() const {
+        const QByteArray name = bundle.toLocal8Bit();
+        for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool isPid = false;
+            pid.toInt(&isPid);
+            QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (isPid && cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(name))
+                return true;
+        }
+        for (const QString& line : toolLines())
+            if (line.startsWith("open "))
+                return true;
+        return false;
+    }
 };
 
 } // namespace
@@ -273,6 +291,7 @@ TEST(BundleInstall, SwapsTheBundleKeepsTheOldOneAsideAndRelaunchesLater) {
     QString error;
     ASSERT_TRUE(checker.installMacBundleFromDmg(world.image, &error, false)) << error.toStdString();
     EXPECT_TRUE(error.isEmpty());
+    EXPECT_FALSE(world.relaunched()) << "no relaunch was asked for";
     EXPECT_EQ(world.installed(), "new build");
     EXPECT_EQ(readWholeFile(world.oldBundle() + "/Contents/MacOS/quorvane-ravoziv"), "old build");
     EXPECT_FALSE(QFileInfo::exists(world.staging()));
@@ -295,6 +314,7 @@ TEST(BundleInstall, SwapsTheBundleKeepsTheOldOneAsideAndRelaunchesLater) {
     world.sandbox.writeFile("image/Quorvane Ravoziv.app/Contents/MacOS/quorvane-ravoziv", "newer build");
     ASSERT_TRUE(checker.installMacBundleFromDmg(world.image, &error, true)) << error.toStdString();
     EXPECT_EQ(world.installed(), "newer build");
+    EXPECT_TRUE(world.relaunched()) << "the relaunch is under way when the install returns";
     ASSERT_TRUE(QTest::qWaitFor([&] { return world.toolLines().last().startsWith("open "); }, 20000));
     EXPECT_EQ(world.toolLines().last(), "open -n " + world.bundle);
 }
@@ -337,8 +357,6 @@ TEST(BundleInstall, FailuresNameTheirStepAndLeaveTheRunningBundle) {
         EXPECT_FALSE(QFileInfo::exists(world.oldBundle())) << c.name;
         EXPECT_FALSE(QFileInfo::exists(world.mountPoint())) << c.name;
         EXPECT_FALSE(QSettings().contains("update/prevVersion")) << c.name;
-        QTest::qWait(50);
-        for (const QString& line : world.toolLines())
-            EXPECT_FALSE(line.startsWith("open ")) << "nothing relaunched: " << c.name;
+        EXPECT_FALSE(world.relaunched()) << "nothing relaunched: " << c.name;
     }
 }

@@ -5,7 +5,10 @@
 // prices, and the report painted in both themes with its firing list.
 #include "taperesearch/tests/TapeResearchKit.h"
 
+#include "Deadlines.h"
 #include "HttpService.h"
+#include "PostedAfter.h"
+#include "RequestsOut.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
 #include "selftest/FixedClock.h"
@@ -272,7 +275,9 @@ TEST_F(TunnelRig, AReAimMidReadDropsTheOldPages) {
     w.setBenchForTest(rsiBench(), 1, QStringLiteral("NQ"), QStringLiteral("1m"));
     w.setTarget(nullptr, 1);
     EXPECT_EQ(w.state(), WindTunnelWindow::Idle);
-    pumpFor([] { return false; }, 700);
+    // The old page's answer has been handed over (or dropped) and whatever it posted has run.
+    ASSERT_TRUE(pumpFor([&] { return testkit::requestsOwed(w) == 0; }, testkit::kMustHappenMs));
+    ASSERT_TRUE(testkit::ranPostedAfter(&w));
     EXPECT_EQ(w.state(), WindTunnelWindow::Idle) << "the old question's page never lands";
     EXPECT_FALSE(w.cachedBars() && !w.cachedBars()->empty());
 }

@@ -62,8 +62,9 @@ TEST(AlpacaSession, ARedirectIsAFailureAndIsNotFollowed) {
     w.http.setReply("/v2/account", moved);
     w.http.setReply("/v2/positions", HttpReply::json("[]"));
     w.session.connectAccount("KEY1", "s3cret", true, {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.errors.isEmpty(); }, 3000));
-    QTest::qWait(150);
+    // Both answers of the connect have been handed over (the refused account, the positions):
+    // whatever they would make the session say, it has said.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.errors.isEmpty() && !w.positions.isEmpty(); }, 3000));
     EXPECT_FALSE(w.states.contains("Live"));
     EXPECT_TRUE(elsewhere.requests().isEmpty()) << "the keys never travel to another host";
 }

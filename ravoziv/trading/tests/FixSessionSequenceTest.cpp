@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QAbstractSocket>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -145,7 +146,10 @@ TEST(FixSessionSequence, ARefusedStoreStaysRefusedAndUntouchedUntilTheTraderRese
             EXPECT_EQ(s->state(), State::OffLine) << c.name;
             ASSERT_EQ(w.count(Alarm::InboundSequenceIntegrity), 1) << c.name;
             EXPECT_TRUE(FixSession::alarmIsCritical(Alarm::InboundSequenceIntegrity));
-            QTest::qWait(20);
+            // A connect is under way from the call that starts it: the session's socket would
+            // be looking the host up or connecting already.
+            for (const QAbstractSocket* socket : s->findChildren<QAbstractSocket*>())
+                EXPECT_EQ(socket->state(), QAbstractSocket::UnconnectedState) << c.name;
             EXPECT_EQ(w.acceptor.connections(), 0) << c.name;
         } // the terminal quits: the refused store is not written on the way out
         if (c.linkToDevZero) {

@@ -159,7 +159,9 @@ TEST(LiveRouteCrash, KilledAfterSendingBooksTheFillOnceAfterTheRestart) {
     })) << w.wire();
     // The same report once more, as a broker replaying its day would send it.
     w.acceptor.send("8", fill);
-    QTest::qWait(200);
+    // The session has read the replayed report (and the route has booked or refused it) by the
+    // time it answers a TestRequest sent after it.
+    ASSERT_TRUE(w.caughtUp()) << w.wire();
     int fills = 0;
     for (const RoundTripTrade& t : store.trades(TradeFilter{}))
         fills += static_cast<int>(t.entryFills.size() + t.exitFills.size());

@@ -14,6 +14,7 @@
 #include "orderflow/DomRouting.h"
 #include "orderflow/LadderWidget.h"
 #include "OwnedLadder.h"
+#include "PostedAfter.h"
 #include "shell/ShellHost.h"
 #include "shell/commands/ActionTargets.h"
 #include "trading/TradingDesk.h"
@@ -30,8 +31,10 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QMessageBox>
+#include <QPointer>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTimer>
 #include <QJsonObject>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -243,8 +246,22 @@ TEST_F(TradingDeskTest, RouteAlarmsStayUntilAcknowledged) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->windowTitle(), QStringLiteral("Broker session"));
     EXPECT_TRUE(box->text().contains(QString::fromUtf8(a.clOrdId))) << box->text().toStdString();
-    QTest::qWait(300);
-    EXPECT_EQ(desk->openAlarms().size(), 1) << "it stays until acknowledged";
+    // What could take it down before the trader does, made to happen now rather than waited
+    // for: the session's later traffic on the order (an ordinary acknowledgement, then a
+    // heartbeat round trip behind it), the end of the status line, and any timer of the box's
+    // own running out.
+    // (A closed alarm deletes itself: held by a guard.)
+    const QPointer<QMessageBox> shown(box);
+    fix.acceptor.send("8", fixtest::execReport(a.clOrdId, "Z2", "0", "0"));
+    ASSERT_TRUE(fix.caughtUp());
+    window->statusBar()->clearMessage();
+    if (shown)
+        for (QTimer* timer : shown->findChildren<QTimer*>())
+            if (timer->isActive())
+                QMetaObject::invokeMethod(timer, "timeout");
+    ASSERT_TRUE(testkit::ranPostedAfter());
+    ASSERT_EQ(desk->openAlarms().size(), 1) << "it stays until acknowledged";
+    ASSERT_TRUE(shown);
     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     EXPECT_TRUE(fix.waitFor([&] { return desk->openAlarms().isEmpty(); }));
 

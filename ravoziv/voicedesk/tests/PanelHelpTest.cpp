@@ -16,6 +16,7 @@
 #include "voice/SquawkEngine.h"
 #include "voicedesk/SoundWiring.h"
 #include "KeptPictures.h"
+#include "PostedAfter.h"
 
 #include <DockManager.h>
 #include <DockWidget.h>
@@ -162,7 +163,7 @@ TEST_F(PanelHelpTest, ALadderIsPointedAtReadAloudAndExplainedWithItsTrap) {
     EXPECT_FALSE(help->icon().isNull());
 
     help->trigger();
-    QTest::qWait(20);
+    ASSERT_TRUE(testkit::ranPostedAfter(window.get()));
     ASSERT_EQ(pointed.size(), 1) << "the pointer runs a turn of the event loop later";
     EXPECT_EQ(pointedMs, kPanelSpotlightMs);
     QWidget* content = dock->widget();

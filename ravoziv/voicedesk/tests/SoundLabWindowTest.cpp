@@ -193,8 +193,9 @@ TEST(SoundLab, ALaterRescanRetiresAnEarlierWalk) {
     SoundLabWindow lab;
     lab.setLibraryRoot(QStringLiteral("/"));
     lab.setLibraryRoot(other.path(QStringLiteral("two")));
+    // The walks run one after the other on the window's one worker, and each posts its rows when
+    // it ends: the retired walk's rows were posted, and handled, before the later walk's came.
     ASSERT_TRUE(waitForFiles(lab, 1));
-    QTest::qWait(100);
     EXPECT_EQ(lab.libraryFileCount(), 1);
     EXPECT_EQ(lab.libraryTreeForTest()->topLevelItem(0)->text(0), QStringLiteral("a.wav"));
 }

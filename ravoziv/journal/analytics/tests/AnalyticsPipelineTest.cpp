@@ -5,7 +5,10 @@
 #include "journal/analytics/JournalAnalyticsView.h"
 #include "journal/tests/JournalTestKit.h"
 
+#include "Deadlines.h"
 #include "HttpService.h"
+#include "PostedAfter.h"
+#include "RequestsOut.h"
 #include "WsGateway.h"
 #include "core/SessionEventLog.h"
 
@@ -136,8 +139,9 @@ TEST(FillPipeline, ThreeInFlightAndEachReplyStartsTheNext) {
     ASSERT_EQ(view.fillJobs().size(), 10);
     EXPECT_EQ(view.fillInFlight(), 3);
     ASSERT_TRUE(p.http.waitForRequests(3, 3000));
-    WsGateway::waitFor([] { return false; }, 60); // the replies are still on their way
-    EXPECT_EQ(p.requestsFor("/api/depth"), 3);
+    // A request is on the wire from the moment the view asks: three out, and no fourth before a
+    // reply has come back.
+    EXPECT_EQ(testkit::requestsOut(view, QStringLiteral("/api/depth")), 3);
     ASSERT_TRUE(WsGateway::waitFor([&] { return pipeFillsSettled(view); }, 8000));
     EXPECT_EQ(p.requestsFor("/api/depth"), 10);
     EXPECT_LE(p.maxFillInFlight, 3);
@@ -175,7 +179,9 @@ TEST(FillPipeline, GradesKeptAcrossFilterChangesAndStaleRepliesIgnored) {
     view.setFilter(nq, QStringLiteral("NQ"));
     EXPECT_EQ(view.fillGeneration(), first + 1);
     EXPECT_TRUE(view.fillJobs().isEmpty());
-    WsGateway::waitFor([] { return false; }, 400);
+    // The abandoned build's replies have all been handed over, and what they posted has run.
+    ASSERT_TRUE(WsGateway::waitFor([&] { return testkit::requestsOwed(view) == 0; }, testkit::kMustHappenMs));
+    ASSERT_TRUE(testkit::ranPostedAfter(&view));
     EXPECT_EQ(view.fillInFlight(), 0) << "a stale reply never touches the new build's count";
     EXPECT_EQ(view.fillQuality().fills, 0);
     // Back to all trades: nothing was kept from the abandoned build, so all four are asked.
@@ -190,7 +196,7 @@ TEST(FillPipeline, GradesKeptAcrossFilterChangesAndStaleRepliesIgnored) {
     view.setFilter(pipeAll(), QStringLiteral("ALL"));
     for (const auto& j : view.fillJobs())
         EXPECT_TRUE(j.windowDone);
-    WsGateway::waitFor([] { return false; }, 100);
+    EXPECT_EQ(testkit::requestsOut(view, QStringLiteral("/api/depth")), 0);
     EXPECT_EQ(p.requestsFor("/api/depth"), 0);
     EXPECT_EQ(view.fillQuality().graded, 4);
 
@@ -300,7 +306,7 @@ TEST(PlanPipeline, ThreeInFlightCachedByBracketAndEmptyTapeAskedAgain) {
     nq.symbol = QStringLiteral("NQ");
     view.setFilter(nq, QStringLiteral("NQ"));
     view.setFilter(pipeAll(), QStringLiteral("ALL"));
-    WsGateway::waitFor([] { return false; }, 100);
+    EXPECT_EQ(testkit::requestsOut(view, QStringLiteral("/api/chart")), 0);
     EXPECT_EQ(p.requestsFor("/api/chart"), 0);
     EXPECT_EQ(view.planSummary().replayed, 5);
 

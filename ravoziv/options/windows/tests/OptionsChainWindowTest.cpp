@@ -97,6 +97,9 @@ TEST_F(OptionsChainWindowTest, RowsAreBuiltOnThePoolAndOnlyTheLatestResultIsAppl
     EXPECT_EQ(w.overlay(), OptionsChainWindow::OverlayNoFeed) << "nothing cached yet";
 
     ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("AAPL", chainJson(aaplChain(9))));
+    // The first build has run and its result waits in this thread's queue when the second chain
+    // comes, so the superseded result is the first to arrive.
+    WorkspaceBuildService::instance().waitForDone();
     ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("AAPL", chainJson(aaplChain(5))));
     EXPECT_EQ(w.model()->rowCount(), 0) << "the rows come back through the pool, not inline";
     EXPECT_NE(w.latestComputeId(), 0u);
@@ -114,6 +117,20 @@ TEST_F(OptionsChainWindowTest, RowsAreBuiltOnThePoolAndOnlyTheLatestResultIsAppl
     EXPECT_EQ(w.model()->rowCount(), 0);
     EXPECT_EQ(w.overlay(), OptionsChainWindow::OverlayNoFeed);
     EXPECT_EQ(w.windowTitle(), "Options Chain - MSFT");
+
+    // A switch to a symbol with a chain of its own, while the old symbol's finished build waits
+    // in the queue: that build arrives first and never reaches the table; the new symbol's does.
+    w.setSymbol("AAPL");
+    ASSERT_TRUE(waitRows(w, 7));
+    ChainDoc msft = aaplChain(3);
+    msft.underlying = QStringLiteral("MSFT");
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("MSFT", chainJson(msft)));
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("AAPL", chainJson(aaplChain(8))));
+    WorkspaceBuildService::instance().waitForDone();
+    w.setSymbol("MSFT");
+    settleBuilds();
+    EXPECT_EQ(w.model()->rowCount(), 3) << "the table shows MSFT's chain, not AAPL's";
+    EXPECT_EQ(w.overlay(), OptionsChainWindow::OverlayNone);
 }
 
 TEST_F(OptionsChainWindowTest, ExpiryPickIsKeptPerSymbolAndDroppedWhenNoLongerOffered) {

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "LocaleScope.h"
+#include "PostedAfter.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "WindowPictures.h"
@@ -38,7 +39,8 @@ TEST_F(SignInGateWiringTest, WithoutAnAccountServiceTheGateIsMadeButNeverShown) 
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
     ShellHost& window = *windowOwner;
     window.show();
-    QTest::qWait(20);
+    // The gate is decided on a call the start-up posts; once a call posted now has run, it was.
+    ASSERT_TRUE(testkit::ranPostedAfter(&window));
     LoginGate* gate = signInGateOf(window);
     ASSERT_NE(gate, nullptr) << "the start-up wiring makes the window's one gate";
     EXPECT_FALSE(gate->isVisible());
@@ -68,7 +70,7 @@ TEST_F(SignInGateWiringTest, AnAccountServiceDecidesWhetherTheGateStands) {
     LoginGate* gate = signInGateOf(window);
     ASSERT_NE(gate, nullptr);
     EXPECT_FALSE(gate->isVisible()) << "decided once the event loop runs";
-    QTest::qWait(20);
+    ASSERT_TRUE(testkit::ranPostedAfter(&window));
     EXPECT_TRUE(gate->isVisible()) << "nobody is signed in";
 
     // A pasted code goes to the service; its refusal is shown in the gate.
@@ -151,7 +153,7 @@ TEST_F(SignInGateWiringTest, TheStandingGateIsPaintedOpaqueOnTheScreenOverTheDoc
     window.resize(1400, 900);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(20);
+    ASSERT_TRUE(testkit::ranPostedAfter(&window));
     LoginGate* gate = signInGateOf(window);
     ASSERT_NE(gate, nullptr);
     ASSERT_TRUE(gate->isVisible());

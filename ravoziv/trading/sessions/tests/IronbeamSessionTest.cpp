@@ -2,6 +2,7 @@
 // whole chain to a live stream and its depth, the ten-symbol limit, refused and failed
 // sign-ins, the back-off over stream drops, one chain at a time, and a token that never
 // reaches the log or the settings.
+#include "Deadlines.h"
 #include "HttpService.h"
 #include "RequestsOut.h"
 #include "Sandbox.h"
@@ -167,7 +168,9 @@ TEST(IronbeamSession, OneConnectChainAtATime) {
     for (int i = 0; i < 3; ++i)
         w.session.connectBroker("trader", "pw", "key", true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.states.contains("Live"); }, 5000));
-    QTest::qWait(400);
+    // Every answer the three chains asked for has been handed over: a superseded chain that went
+    // on would have asked for its stream before its answer was done with.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOwed(w.session) == 0; }, testkit::kMustHappenMs));
     EXPECT_EQ(w.gateway.connectionCount(), 1);
     EXPECT_EQ(w.http.requestsFor("/v2/stream/create").size(), 1);
     EXPECT_EQ(w.states.count("Live"), 1);
@@ -175,6 +178,7 @@ TEST(IronbeamSession, OneConnectChainAtATime) {
     // A connect while live replaces the stream rather than adding one.
     w.session.connectBroker("trader", "pw", "key", true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.states.count("Live") == 2; }, 5000));
-    QTest::qWait(200);
-    EXPECT_EQ(w.gateway.openConnections(), 1);
+    // The new stream is open at the gateway by now; the replaced one closes, an added one would not.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.gateway.openConnections() == 1; }, testkit::kMustHappenMs))
+        << w.gateway.openConnections();
 }

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Deadlines.h"
 #include "HttpService.h"
 #include "NarrationTestKit.h"
+#include "RequestsOut.h"
 #include "Sandbox.h"
 #include "data/PanelDataFetcher.h"
 #include "data/TradeTick.h"
@@ -68,7 +70,7 @@ TEST(CrossMarketModel, FocusPartnersAndThePoll) {
     EXPECT_EQ(rig.service.requestCount(), 0) << "nothing is asked while inactive";
     rig.model.setActive(true);
     ASSERT_TRUE(rig.service.waitForRequests(5));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOwed(rig.model) == 0; }, testkit::kMustHappenMs));
     EXPECT_EQ(rig.targets(QStringLiteral("/api/panels/batch-quote")),
               QStringList{QStringLiteral("/api/panels/batch-quote?symbols=NQ,ES,RTY,YM")});
     EXPECT_EQ(rig.historySymbols().join(','), QLatin1String("NQ,ES,RTY,YM")) << "one at a time, in queue order";
@@ -79,7 +81,7 @@ TEST(CrossMarketModel, FocusPartnersAndThePoll) {
     night.model.setFocus(QStringLiteral("NQ"));
     night.model.setActive(true);
     ASSERT_TRUE(night.service.waitForRequests(7));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOwed(night.model) == 0; }, testkit::kMustHappenMs));
     EXPECT_EQ(night.targets(QStringLiteral("/api/panels/batch-quote")),
               QStringList{QStringLiteral("/api/panels/batch-quote?symbols=NQ,ES,FDAX,6E,GC,RTY")});
     EXPECT_EQ(night.historySymbols().join(','), QLatin1String("NQ,ES,FDAX,6E,GC,RTY"));
@@ -88,7 +90,7 @@ TEST(CrossMarketModel, FocusPartnersAndThePoll) {
     ModelRig none;
     none.model.setFocus(QStringLiteral("ZB"));
     none.model.setActive(true);
-    QTest::qWait(100);
+    EXPECT_EQ(testkit::requestsOut(none.model), 0);
     EXPECT_EQ(none.service.requestCount(), 0);
     EXPECT_EQ(none.model.read().kind, 0);
 }
@@ -108,7 +110,7 @@ TEST(CrossMarketModel, QuotesTradesAndHistoryEachWriteWhatTheyMay) {
     EXPECT_EQ(rig.model.seriesFor(QStringLiteral("NQ")).value(minute), 200.0);
     rig.model.setActive(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.historySymbols().size() == 4; }, 5000));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOwed(rig.model) == 0; }, testkit::kMustHappenMs));
     const xmarket::MinuteSeries nq = rig.model.seriesFor(QStringLiteral("NQ"));
     EXPECT_EQ(nq.value(minute), 200.0) << "history never replaces a quote's minute";
     EXPECT_EQ(nq.value(minute - 60), 100.0);
@@ -219,14 +221,14 @@ TEST(CrossMarketModel, FailedHistoryMovesOnAndReseedingWaitsTenMinutes) {
     rig.model.setFocus(QStringLiteral("NQ"));
     rig.model.setActive(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.historySymbols().size() >= 4; }, 10000));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOwed(rig.model) == 0; }, testkit::kMustHappenMs));
     EXPECT_EQ(rig.historySymbols().join(','), QLatin1String("NQ,ES,RTY,YM")) << "a failure does not stop the others";
     rig.model.setActive(false);
     rig.service.clearRequests();
     rig.now += 9 * 60000;
     rig.model.setActive(true);
     ASSERT_TRUE(rig.service.waitForRequests(1));
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOwed(rig.model) == 0; }, testkit::kMustHappenMs));
     EXPECT_TRUE(rig.historySymbols().isEmpty()) << "nine minutes after a seed: quotes only";
     rig.model.setActive(false);
     rig.service.clearRequests();
