@@ -23,6 +23,7 @@
 #include "ui/graph.h"
 #include "render/canvas/SkPicture.h"
 #include "render/canvas/SkTextBlob.h"
+#include "render/canvas/TextCoverage.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ int SkCanvas::save() {
     const int count = getSaveCount();
     if (!m_p)
         return count;
-    m_saves.push_back({m_p, false, m_softClip});
+    m_saves.push_back({m_p, false, m_softClip, m_roundedClip});
     m_p->save();
     return count;
 }
@@ -139,7 +140,7 @@ int SkCanvas::saveLayer(const SkRect* bounds, const SkPaint* paint) {
     const int count = getSaveCount();
     if (!m_p)
         return count;
-    m_saves.push_back({m_p, true, m_softClip});
+    m_saves.push_back({m_p, true, m_softClip, m_roundedClip});
     QRectF device = deviceRect();
     if (bounds)
         device &= m_p->worldTransform().mapRect(qrect(*bounds)).adjusted(-1, -1, 1, 1);
@@ -163,6 +164,7 @@ void SkCanvas::restore() {
     m_saves.pop_back();
     m_p = rec.painter;
     m_softClip = rec.softClip;
+    m_roundedClip = rec.roundedClip;
     if (!rec.userLayer)
         m_p->restore();
     m_applied.valid = false;
@@ -195,6 +197,7 @@ bool SkCanvas::resetForFrame() {
     m_applied.valid = false;
     m_textMode = false;
     m_textAliased = false;
+    m_roundedClip = false;
     m_directFor = nullptr;
     m_damage = nullptr;
     m_damageHook = nullptr;
@@ -328,9 +331,13 @@ void SkCanvas::clipShape(const QPainterPath& local, SkClipOp op, bool doAntiAlia
     }
     if (isRect && world.type() <= QTransform::TxScale) {
         const QRectF device = world.mapRect(local.boundingRect());
-        if (!doAntiAlias || (nearInteger(device.left()) && nearInteger(device.top()) && nearInteger(device.right()) &&
-                             nearInteger(device.bottom()))) {
+        const bool whole = device.left() == std::round(device.left()) && device.top() == std::round(device.top()) &&
+                           device.right() == std::round(device.right()) &&
+                           device.bottom() == std::round(device.bottom());
+        if (!doAntiAlias || whole || (nearInteger(device.left()) && nearInteger(device.top()) &&
+                                      nearInteger(device.right()) && nearInteger(device.bottom()))) {
             m_p->setClipRect(local.boundingRect(), Qt::IntersectClip);
+            m_roundedClip = m_roundedClip || !whole;
             return;
         }
     }
@@ -1092,6 +1099,8 @@ void SkCanvas::drawTextBlob(const SkTextBlob* blob, SkScalar x, SkScalar y, cons
                                                      SkScalar(padded.right()), SkScalar(padded.bottom()))))
             return;
     }
+    if (m_textByCoverage && drawTextByCoverage(*blob, x, y, paint))
+        return;
     applyText(paint, blob->aliased());
     const QGlyphRun& run = blob->glyphRun();
     if (blob->scaleX() != 1 || blob->skewX() != 0) {
@@ -1107,6 +1116,51 @@ void SkCanvas::drawTextBlob(const SkTextBlob* blob, SkScalar x, SkScalar y, cons
     m_p->drawGlyphRun(QPointF(x, y), run);
     if (blob->emboldenOffset() > 0)
         m_p->drawGlyphRun(QPointF(x + blob->emboldenOffset(), y), run);
+}
+
+bool SkCanvas::drawTextByCoverage(const SkTextBlob& blob, SkScalar x, SkScalar y, const SkPaint& paint) {
+    if (blob.aliased() || blob.scaleX() != 1 || blob.skewX() != 0 || blob.emboldenOffset() > 0 || !m_layers.empty() ||
+        m_softClip || m_roundedClip || paint.getShader() || paint.blendMode() != SkBlendMode::kSrcOver ||
+        quorvane::canvas_detail::textCoverageSuspended())
+        return false;
+    QPaintDevice* device = m_p->device();
+    if (!device || device->devType() != QInternal::Image || m_p->opacity() != 1.0 ||
+        !m_p->testRenderHint(QPainter::TextAntialiasing))
+        return false;
+    auto* image = static_cast<QImage*>(device);
+    if ((image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32) ||
+        !image->isDetached())
+        return false;
+    // A whole-number scale at most (a device pixel ratio), so whole pixels stay whole.
+    const QTransform& t = m_p->deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() < 1 || t.m22() < 1 || t.m11() != std::round(t.m11()) ||
+        t.m22() != std::round(t.m22()))
+        return false;
+    QRect clip = image->rect();
+    if (m_p->hasClipping()) {
+        // Every clip in force takes or leaves whole pixels (no soft or rounded edge): the region
+        // is the engine's. It maps exactly only on a whole-pixel offset.
+        if (t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy()))
+            return false;
+        const QRegion region = m_p->clipRegion();
+        if (region.rectCount() != 1)
+            return false;
+        const QRect r = *region.begin();
+        const int sx = int(t.m11()), sy = int(t.m22()), dx = int(t.dx()), dy = int(t.dy());
+        clip &= QRect(r.x() * sx + dx, r.y() * sy + dy, r.width() * sx, r.height() * sy);
+        if (clip.isEmpty())
+            return true;
+    }
+    const QPointF origin = t.map(QPointF(x, y));
+    const quorvane::canvas_detail::TextCoverage* coverage =
+        quorvane::canvas_detail::textCoverageFor(blob, t, origin, *m_p);
+    if (!coverage)
+        return false;
+    if (!coverage->width)
+        return true;
+    return quorvane::canvas_detail::blendTextCoverage(
+        *image, clip, *coverage, QPoint(int(std::floor(origin.x())), int(std::floor(origin.y()))),
+        qtSolidFillPixel(paint.getColor()));
 }
 
 void SkCanvas::drawSimpleText(const void* text, size_t byteLength, SkTextEncoding encoding, SkScalar x, SkScalar y,

@@ -196,6 +196,16 @@ public:
     // is open). Callers that change its state must restore it; a clip set here covers whole
     // device pixels (a rectangle or a region), as the draws that lay kept pieces take it to.
     QPainter* qpainter() const { return m_p; }
+    // While on, a text drawn onto a raster image in a solid colour is laid from the coverage its
+    // glyphs had when Qt first drew it there (kept per thread, per text and sub-pixel origin),
+    // blended as Qt's raster engine blends a pen through a glyph: the same pixels, without Qt's
+    // glyph layout for every draw. Where it cannot be (an image of another format, a painter
+    // opacity, a clip with soft or rounded edges, a map beyond a whole-number scale, glyphs that
+    // overlap, a face Qt blends gamma-corrected where a pixel the text covers in part is opaque)
+    // Qt draws the text. Off by default: the ladder's face (B612 Mono) is blended gamma-corrected
+    // on its opaque rows, so no view turns it on until that blend is matched too.
+    void setTextByCoverage(bool on) { m_textByCoverage = on; }
+    bool textByCoverage() const { return m_textByCoverage; }
     // Forgets which paint is applied, after the painter's state was changed from outside.
     void invalidatePaintState() { m_applied.valid = false; }
 
@@ -262,6 +272,7 @@ private:
         QPainter* painter; // painter current when the level began
         bool userLayer;    // saveLayer: composite the top layer on restore
         bool softClip;     // m_softClip when the level began
+        bool roundedClip;  // m_roundedClip when the level began
     };
 
     void init(QPainter* painter);
@@ -269,6 +280,7 @@ private:
     bool apply(const SkPaint& paint, Shape shape);
     void applyHints(bool aa, SkBlendMode blend);
     void applyText(const SkPaint& paint, bool aliased);
+    bool drawTextByCoverage(const SkTextBlob& blob, SkScalar x, SkScalar y, const SkPaint& paint);
     bool drawHairlineRow(SkScalar x0, SkScalar x1, SkScalar y);
     bool fillInBands(const QRectF& rect, const QColor& color);
     bool fillOpaqueDirect(const QRectF& rect, SkColor color);
@@ -303,6 +315,11 @@ private:
     // A clip of a path is in force, which Qt may rasterise with partial coverage at its edge; every
     // other clip (a rectangle, a region from outside) takes or leaves whole pixels.
     bool m_softClip = false;
+    // A rectangle clip whose edges fell between device pixels is in force: the engine rounds it or
+    // smooths its edge, so what it leaves of a pixel is not known here.
+    bool m_roundedClip = false;
+    // Texts are laid from their kept coverage where the canvas can (setTextByCoverage).
+    bool m_textByCoverage = false;
     std::vector<QRect>* m_damage = nullptr;
     DamageHook* m_damageHook = nullptr;
     const quorvane::DamageTiles* m_damageCull = nullptr;
