@@ -76,7 +76,6 @@ bool onPoolThread() {
 constexpr int kDirectBlendColumns = 8;
 constexpr qsizetype kDirectBlendArea = 16384;
 
-
 } // namespace
 
 // A private drawing target: a clip of a curved shape with a smooth edge, or a saveLayer.
@@ -110,6 +109,8 @@ SkCanvas::SkCanvas(QPainter* painter) {
 
 void SkCanvas::init(QPainter* painter) {
     m_base = m_p = painter;
+    // A clip the painter came with may be a path's: nothing here knows its edge.
+    m_roundedClip = painter->hasClipping();
     m_p->setRenderHint(QPainter::Antialiasing, false);
     m_p->setRenderHint(QPainter::TextAntialiasing, true);
     m_saves.reserve(16);
@@ -334,8 +335,9 @@ void SkCanvas::clipShape(const QPainterPath& local, SkClipOp op, bool doAntiAlia
         const bool whole = device.left() == std::round(device.left()) && device.top() == std::round(device.top()) &&
                            device.right() == std::round(device.right()) &&
                            device.bottom() == std::round(device.bottom());
-        if (!doAntiAlias || whole || (nearInteger(device.left()) && nearInteger(device.top()) &&
-                                      nearInteger(device.right()) && nearInteger(device.bottom()))) {
+        if (!doAntiAlias || whole ||
+            (nearInteger(device.left()) && nearInteger(device.top()) && nearInteger(device.right()) &&
+             nearInteger(device.bottom()))) {
             m_p->setClipRect(local.boundingRect(), Qt::IntersectClip);
             m_roundedClip = m_roundedClip || !whole;
             return;
@@ -1137,30 +1139,29 @@ bool SkCanvas::drawTextByCoverage(const SkTextBlob& blob, SkScalar x, SkScalar y
         t.m22() != std::round(t.m22()))
         return false;
     QRect clip = image->rect();
-    if (m_p->hasClipping()) {
-        // Every clip in force takes or leaves whole pixels (no soft or rounded edge): the region
-        // is the engine's. It maps exactly only on a whole-pixel offset.
-        if (t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy()))
-            return false;
-        const QRegion region = m_p->clipRegion();
-        if (region.rectCount() != 1)
-            return false;
-        const QRect r = *region.begin();
-        const int sx = int(t.m11()), sy = int(t.m22()), dx = int(t.dx()), dy = int(t.dy());
-        clip &= QRect(r.x() * sx + dx, r.y() * sy + dy, r.width() * sx, r.height() * sy);
-        if (clip.isEmpty())
-            return true;
-    }
-    const QPointF origin = t.map(QPointF(x, y));
-    const quorvane::canvas_detail::TextCoverage* coverage =
-        quorvane::canvas_detail::textCoverageFor(blob, t, origin, *m_p);
-    if (!coverage)
+    if (!m_p->hasClipping())
+        return quorvane::canvas_detail::layTextByCoverage(*image, &clip, 1, blob, t, QPointF(x, y), *m_p,
+                                                          qtSolidFillPixel(paint.getColor()));
+    // Every clip in force takes or leaves whole pixels (no soft or rounded edge): its region is the
+    // engine's, a rectangle or a kept frame's tiles. It maps exactly only on a whole-pixel offset.
+    if (t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy()))
         return false;
-    if (!coverage->width)
-        return true;
-    return quorvane::canvas_detail::blendTextCoverage(
-        *image, clip, *coverage, QPoint(int(std::floor(origin.x())), int(std::floor(origin.y()))),
-        qtSolidFillPixel(paint.getColor()));
+    const QRegion region = m_p->clipRegion();
+    const int sx = int(t.m11()), sy = int(t.m22()), dx = int(t.dx()), dy = int(t.dy());
+    const auto toDevice = [&](const QRect& r) {
+        return QRect(r.x() * sx + dx, r.y() * sy + dy, r.width() * sx, r.height() * sy);
+    };
+    if (region.rectCount() <= 1) {
+        clip &= region.isEmpty() ? QRect() : toDevice(*region.begin());
+        return clip.isEmpty() || quorvane::canvas_detail::layTextByCoverage(*image, &clip, 1, blob, t, QPointF(x, y),
+                                                                            *m_p, qtSolidFillPixel(paint.getColor()));
+    }
+    m_textClips.resize(size_t(region.rectCount()));
+    QRect* out = m_textClips.data();
+    for (const QRect& r : region)
+        *out++ = toDevice(r);
+    return quorvane::canvas_detail::layTextByCoverage(*image, m_textClips.data(), int(m_textClips.size()), blob, t,
+                                                      QPointF(x, y), *m_p, qtSolidFillPixel(paint.getColor()));
 }
 
 void SkCanvas::drawSimpleText(const void* text, size_t byteLength, SkTextEncoding encoding, SkScalar x, SkScalar y,

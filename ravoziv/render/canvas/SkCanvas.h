@@ -196,14 +196,14 @@ public:
     // is open). Callers that change its state must restore it; a clip set here covers whole
     // device pixels (a rectangle or a region), as the draws that lay kept pieces take it to.
     QPainter* qpainter() const { return m_p; }
-    // While on, a text drawn onto a raster image in a solid colour is laid from the coverage its
-    // glyphs had when Qt first drew it there (kept per thread, per text and sub-pixel origin),
-    // blended as Qt's raster engine blends a pen through a glyph: the same pixels, without Qt's
-    // glyph layout for every draw. Where it cannot be (an image of another format, a painter
-    // opacity, a clip with soft or rounded edges, a map beyond a whole-number scale, glyphs that
-    // overlap, a face Qt blends gamma-corrected where a pixel the text covers in part is opaque)
-    // Qt draws the text. Off by default: the ladder's face (B612 Mono) is blended gamma-corrected
-    // on its opaque rows, so no view turns it on until that blend is matched too.
+    // While on, a text drawn onto a raster image in a solid colour is laid glyph by glyph from
+    // the coverage Qt gave each glyph the first time it drew it there (kept per thread, face and
+    // place between pixels), blended as Qt's raster engine blends a pen through a glyph mask (in
+    // linear light for a face Qt so blends): the same pixels, without Qt's glyph layout and span
+    // set-up for every draw. Where it cannot be (another image format, a painter opacity, a clip
+    // with soft or rounded edges, a map beyond a whole-number scale, colour glyphs, a blend not
+    // matched) Qt draws the text. Off by default; a view that draws many small texts again and
+    // again turns it on for its canvas.
     void setTextByCoverage(bool on) { m_textByCoverage = on; }
     bool textByCoverage() const { return m_textByCoverage; }
     // Forgets which paint is applied, after the painter's state was changed from outside.
@@ -320,6 +320,7 @@ private:
     bool m_roundedClip = false;
     // Texts are laid from their kept coverage where the canvas can (setTextByCoverage).
     bool m_textByCoverage = false;
+    std::vector<QRect> m_textClips; // the clip's rectangles a text laid from coverage reaches
     std::vector<QRect>* m_damage = nullptr;
     DamageHook* m_damageHook = nullptr;
     const quorvane::DamageTiles* m_damageCull = nullptr;

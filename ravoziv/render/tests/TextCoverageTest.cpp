@@ -4,11 +4,12 @@
 // the pixel, and every coverage from 0 to 255 is met on the way.
 #include <QImage>
 #include <QPainter>
-#include <QPainterPath>
 #include <QRegion>
 #include <gtest/gtest.h>
 
 #include <bitset>
+#include <functional>
+#include <memory>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -17,6 +18,7 @@
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
 #include "render/canvas/SkPaint.h"
+#include "render/canvas/SkPath.h"
 #include "render/canvas/SkTextBlob.h"
 #include "render/canvas/TextCoverage.h"
 #include "render/canvas/skia_text.h"
@@ -96,16 +98,15 @@ const uint32_t kPens[] = {0xffffffff, 0xffe0b040, 0xff000000, 0xd1ffffff, 0x8ee0
                           0x40ffffff, 0x2148c0ff, 0x01ffffff, 0xfe808080};
 
 // Lays every text of a face in every size and pen onto the ground, at whole and fractional
-// origins, with the coverage path on or off.
-void drawAll(QImage& image, const Face& face, bool byCoverage, const QRectF* clip, const QPainterPath* path) {
-    SkCanvas canvas(&image);
+// origins, with the coverage path on or off, after `clip` has clipped the canvas.
+void drawAll(QImage& image, const Face& face, bool byCoverage, const std::function<void(SkCanvas&)>& clip = {},
+             QPainter* onto = nullptr) {
+    const std::unique_ptr<SkCanvas> made =
+        onto ? std::make_unique<SkCanvas>(onto) : std::make_unique<SkCanvas>(static_cast<QPaintDevice*>(&image));
+    SkCanvas& canvas = *made;
     canvas.setTextByCoverage(byCoverage);
     if (clip)
-        canvas.clipRect(
-            SkRect::MakeXYWH(float(clip->x()), float(clip->y()), float(clip->width()), float(clip->height())),
-            SkClipOp::kIntersect, true);
-    if (path)
-        canvas.qpainter()->setClipPath(*path, Qt::IntersectClip);
+        clip(canvas);
     float y = 10;
     int n = 0;
     for (const float size : kSizes) {
@@ -179,8 +180,8 @@ TEST(TextByCoverage, EveryGroundPenAndFormatIsWhatQtDrawsAtRatiosOneAndTwo) {
                         continue; // no see-through pixels in that format
                     QImage laid = groundOf(ground, format, ratio);
                     QImage qt = laid.copy();
-                    drawAll(laid, face, true, nullptr, nullptr);
-                    drawAll(qt, face, false, nullptr, nullptr);
+                    drawAll(laid, face, true);
+                    drawAll(qt, face, false);
                     QString first;
                     EXPECT_EQ(pixelsApart(laid, qt, first), 0)
                         << face.what << " ratio " << ratio << " format " << int(format) << " ground " << int(ground)
@@ -194,46 +195,56 @@ TEST(TextByCoverage, EveryGroundPenAndFormatIsWhatQtDrawsAtRatiosOneAndTwo) {
     EXPECT_GT(canvas_detail::textsLaidFromCoverage() - laidBefore, 2000u);
 }
 
-// Clips that cut the texts: a rectangle on whole pixels (laid from the coverage within it), one
-// whose edges fall between pixels, a region of tiles and a path (left to Qt): each as Qt gives it.
+// Clips that cut the texts: a rectangle on whole pixels and a kept frame's region of tiles, alone
+// and together (laid from the coverage within them); a rectangle whose edges fall between pixels,
+// smoothed or not, a path, and a painter handed over already clipped (left to Qt): each as Qt
+// gives it.
 TEST(TextByCoverage, ClippedTextsAreWhatQtDraws) {
+    const QRegion tiles = QRegion(8, 8, 64, 40) + QRegion(96, 40, 64, 64) + QRegion(8, 104, 200, 16);
+    const auto rect = [](float x, float y, float w, float h, bool smooth) {
+        return [=](SkCanvas& c) { c.clipRect(SkRect::MakeXYWH(x, y, w, h), SkClipOp::kIntersect, smooth); };
+    };
     struct Case {
         const char* what;
-        QRectF rect;
-        bool region;
-        bool path;
+        std::function<void(SkCanvas&)> clip;
+        bool handedClipped; // the painter comes clipped to the tiles
+        bool laid;
     };
     const Case cases[] = {
-        {"whole rectangle", QRectF(37, 21, 150, 80), false, false},
-        {"fractional rectangle", QRectF(37.5, 21.25, 150.5, 80), false, false},
-        {"region of tiles", QRectF(), true, false},
-        {"path", QRectF(), false, true},
+        {"whole rectangle", rect(37, 21, 150, 80, true), false, true},
+        {"region of tiles", [&](SkCanvas& c) { c.qpainter()->setClipRegion(tiles, Qt::IntersectClip); }, false, true},
+        {"tiles within a rectangle",
+         [&](SkCanvas& c) {
+             c.clipRect(SkRect::MakeXYWH(20, 0, 180, 150));
+             c.qpainter()->setClipRegion(tiles, Qt::IntersectClip);
+         },
+         false, true},
+        {"smoothed fractional rectangle", rect(37.5f, 21.25f, 150.5f, 80, true), false, false},
+        {"fractional rectangle", rect(37.5f, 21.25f, 150.5f, 80, false), false, false},
+        {"path", [](SkCanvas& c) { c.clipPath(SkPath::Oval(SkRect::MakeXYWH(20, 10, 200, 110))); }, false, false},
+        {"painter handed over clipped", {}, true, false},
     };
     const Face face{"ladder", false, true};
     for (const int ratio : {1, 2})
         for (const Case& c : cases) {
             QImage laid = groundOf(Ground::Bars, QImage::Format_ARGB32_Premultiplied, ratio);
             QImage qt = laid.copy();
-            QPainterPath path;
-            if (c.path)
-                path.addEllipse(QRectF(20, 10, 200, 110));
             const auto draw = [&](QImage& image, bool byCoverage) {
-                if (c.region) {
-                    QPainter p(&image);
-                    p.setClipRegion(QRegion(8, 8, 64, 40) + QRegion(96, 40, 64, 64) + QRegion(8, 104, 200, 16));
-                    SkCanvas canvas(&p);
-                    canvas.setTextByCoverage(byCoverage);
-                    for (int i = 0; i < 12; ++i)
-                        canvas.drawTextBlob(SkTextBlob::MakeFromString("5123.25 BID", fontOf(face, 9.5f)),
-                                            float(4 + i * 13), float(12 + i * 9), SkPaint(0xd1ffffff));
+                if (!c.handedClipped) {
+                    drawAll(image, face, byCoverage, c.clip);
                     return;
                 }
-                drawAll(image, face, byCoverage, c.rect.isNull() ? nullptr : &c.rect, c.path ? &path : nullptr);
+                QPainter p(&image);
+                p.setClipRegion(tiles);
+                drawAll(image, face, byCoverage, {}, &p);
             };
+            const uint64_t before = canvas_detail::textsLaidFromCoverage();
             draw(laid, true);
+            const bool wasLaid = canvas_detail::textsLaidFromCoverage() > before;
             draw(qt, false);
             QString first;
             EXPECT_EQ(pixelsApart(laid, qt, first), 0) << c.what << " ratio " << ratio << ": " << first.toStdString();
+            EXPECT_EQ(wasLaid, c.laid) << c.what << " ratio " << ratio;
         }
 }
 
