@@ -119,8 +119,9 @@ TEST_P(LadderTextCoverage, EachFrameEqualsTheLadderDrawnWholeWithQtsTexts) {
         const uint64_t frames = ladder.frameCount();
         ladder.tickForPrints();
         ladder.frameTick();
-        if (ladder.frameCount() == frames)
+        if (ladder.frameCount() == frames) {
             ASSERT_TRUE(ladder.renderRasterFrame());
+        }
         twin.forgetKeptFrame();
         canvas_detail::suspendTextCoverage(true);
         const bool drawn = twin.renderRasterFrame();
