@@ -356,7 +356,8 @@ struct LinearMemo {
     uint32_t d = 0, src = 0, cov = 0, out = 0; // cov 0: empty
 };
 constexpr int kMemoBits = 12;
-thread_local LinearMemo t_memo[1 << kMemoBits];
+// Made on a thread's first laid text: threads that never lay one carry none of it.
+thread_local std::unique_ptr<LinearMemo[]> t_memo;
 
 // Lays one glyph's coverage at `at` (the whole pixel of its origin) within `room`.
 void blendGlyph(uint32_t* bits, qsizetype stride, const Edges& room, const TextCoverage& c, QPoint at, uint32_t src,
@@ -465,7 +466,9 @@ bool layTextByCoverage(QImage& image, const QRect* clips, int clipCount, const S
         return true;
     uint32_t* bits = reinterpret_cast<uint32_t*>(image.bits());
     const qsizetype stride = image.bytesPerLine() / 4;
-    LinearMemo* memo = t_memo;
+    if (!t_memo)
+        t_memo = std::make_unique<LinearMemo[]>(size_t(1) << kMemoBits);
+    LinearMemo* memo = t_memo.get();
     for (int k = 0; k < clipCount; ++k) {
         const QRect& r = clips[k];
         const Edges room{std::max(ink.x0, r.x()), std::max(ink.y0, r.y()), std::min(ink.x1, r.x() + r.width()),
