@@ -136,7 +136,14 @@ void LadderGridLayer::rowsFromBook(int layerRows, int rowCount, double centerPri
     }
 }
 
-SkCanvas* LadderGridLayer::canvas() const { return m_surface ? m_surface->getCanvas() : nullptr; }
+SkCanvas* LadderGridLayer::canvas() const {
+    SkCanvas* c = m_surface ? m_surface->getCanvas() : nullptr;
+    // The rows' figures are the same few texts at new fades and on new bars: each is laid from
+    // the coverage Qt gave its glyphs once.
+    if (c)
+        c->setTextByCoverage(true);
+    return c;
+}
 
 bool LadderGridLayer::keepFadedRow(size_t row, int y0, int y1, double anchor) {
     if (m_pixels.isNull() || row >= m_rows.size() || y0 < 0 || y1 > m_pixels.height() || y0 >= y1 || !(anchor > 0))

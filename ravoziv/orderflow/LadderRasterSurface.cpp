@@ -31,6 +31,9 @@ SkCanvas* LadderRasterSurface::canvas() {
         }
         m_ready = true;
     }
+    // The frame's captions and figures come again frame after frame: each is laid from the
+    // coverage Qt gave its glyphs once.
+    c->setTextByCoverage(true);
     return c;
 }
 

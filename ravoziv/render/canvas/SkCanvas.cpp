@@ -23,6 +23,7 @@
 #include "ui/graph.h"
 #include "render/canvas/SkPicture.h"
 #include "render/canvas/SkTextBlob.h"
+#include "render/canvas/TextCoverage.h"
 
 namespace {
 
@@ -75,7 +76,6 @@ bool onPoolThread() {
 constexpr int kDirectBlendColumns = 8;
 constexpr qsizetype kDirectBlendArea = 16384;
 
-
 } // namespace
 
 // A private drawing target: a clip of a curved shape with a smooth edge, or a saveLayer.
@@ -109,6 +109,8 @@ SkCanvas::SkCanvas(QPainter* painter) {
 
 void SkCanvas::init(QPainter* painter) {
     m_base = m_p = painter;
+    // A clip the painter came with may be a path's: nothing here knows its edge.
+    m_roundedClip = painter->hasClipping();
     m_p->setRenderHint(QPainter::Antialiasing, false);
     m_p->setRenderHint(QPainter::TextAntialiasing, true);
     m_saves.reserve(16);
@@ -130,7 +132,7 @@ int SkCanvas::save() {
     const int count = getSaveCount();
     if (!m_p)
         return count;
-    m_saves.push_back({m_p, false, m_softClip});
+    m_saves.push_back({m_p, false, m_softClip, m_roundedClip});
     m_p->save();
     return count;
 }
@@ -139,7 +141,7 @@ int SkCanvas::saveLayer(const SkRect* bounds, const SkPaint* paint) {
     const int count = getSaveCount();
     if (!m_p)
         return count;
-    m_saves.push_back({m_p, true, m_softClip});
+    m_saves.push_back({m_p, true, m_softClip, m_roundedClip});
     QRectF device = deviceRect();
     if (bounds)
         device &= m_p->worldTransform().mapRect(qrect(*bounds)).adjusted(-1, -1, 1, 1);
@@ -163,6 +165,7 @@ void SkCanvas::restore() {
     m_saves.pop_back();
     m_p = rec.painter;
     m_softClip = rec.softClip;
+    m_roundedClip = rec.roundedClip;
     if (!rec.userLayer)
         m_p->restore();
     m_applied.valid = false;
@@ -195,6 +198,7 @@ bool SkCanvas::resetForFrame() {
     m_applied.valid = false;
     m_textMode = false;
     m_textAliased = false;
+    m_roundedClip = false;
     m_directFor = nullptr;
     m_damage = nullptr;
     m_damageHook = nullptr;
@@ -328,9 +332,14 @@ void SkCanvas::clipShape(const QPainterPath& local, SkClipOp op, bool doAntiAlia
     }
     if (isRect && world.type() <= QTransform::TxScale) {
         const QRectF device = world.mapRect(local.boundingRect());
-        if (!doAntiAlias || (nearInteger(device.left()) && nearInteger(device.top()) && nearInteger(device.right()) &&
-                             nearInteger(device.bottom()))) {
+        const bool whole = device.left() == std::round(device.left()) && device.top() == std::round(device.top()) &&
+                           device.right() == std::round(device.right()) &&
+                           device.bottom() == std::round(device.bottom());
+        if (!doAntiAlias || whole ||
+            (nearInteger(device.left()) && nearInteger(device.top()) && nearInteger(device.right()) &&
+             nearInteger(device.bottom()))) {
             m_p->setClipRect(local.boundingRect(), Qt::IntersectClip);
+            m_roundedClip = m_roundedClip || !whole;
             return;
         }
     }
@@ -1092,6 +1101,8 @@ void SkCanvas::drawTextBlob(const SkTextBlob* blob, SkScalar x, SkScalar y, cons
                                                      SkScalar(padded.right()), SkScalar(padded.bottom()))))
             return;
     }
+    if (m_textByCoverage && drawTextByCoverage(*blob, x, y, paint))
+        return;
     applyText(paint, blob->aliased());
     const QGlyphRun& run = blob->glyphRun();
     if (blob->scaleX() != 1 || blob->skewX() != 0) {
@@ -1107,6 +1118,50 @@ void SkCanvas::drawTextBlob(const SkTextBlob* blob, SkScalar x, SkScalar y, cons
     m_p->drawGlyphRun(QPointF(x, y), run);
     if (blob->emboldenOffset() > 0)
         m_p->drawGlyphRun(QPointF(x + blob->emboldenOffset(), y), run);
+}
+
+bool SkCanvas::drawTextByCoverage(const SkTextBlob& blob, SkScalar x, SkScalar y, const SkPaint& paint) {
+    if (blob.aliased() || blob.scaleX() != 1 || blob.skewX() != 0 || blob.emboldenOffset() > 0 || !m_layers.empty() ||
+        m_softClip || m_roundedClip || paint.getShader() || paint.blendMode() != SkBlendMode::kSrcOver ||
+        quorvane::canvas_detail::textCoverageSuspended())
+        return false;
+    QPaintDevice* device = m_p->device();
+    if (!device || device->devType() != QInternal::Image || m_p->opacity() != 1.0 ||
+        !m_p->testRenderHint(QPainter::TextAntialiasing))
+        return false;
+    auto* image = static_cast<QImage*>(device);
+    if ((image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32) ||
+        !image->isDetached())
+        return false;
+    // A whole-number scale at most (a device pixel ratio), so whole pixels stay whole.
+    const QTransform& t = m_p->deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() < 1 || t.m22() < 1 || t.m11() != std::round(t.m11()) ||
+        t.m22() != std::round(t.m22()))
+        return false;
+    QRect clip = image->rect();
+    if (!m_p->hasClipping())
+        return quorvane::canvas_detail::layTextByCoverage(*image, &clip, 1, blob, t, QPointF(x, y), *m_p,
+                                                          qtSolidFillPixel(paint.getColor()));
+    // Every clip in force takes or leaves whole pixels (no soft or rounded edge): its region is the
+    // engine's, a rectangle or a kept frame's tiles. It maps exactly only on a whole-pixel offset.
+    if (t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy()))
+        return false;
+    const QRegion region = m_p->clipRegion();
+    const int sx = int(t.m11()), sy = int(t.m22()), dx = int(t.dx()), dy = int(t.dy());
+    const auto toDevice = [&](const QRect& r) {
+        return QRect(r.x() * sx + dx, r.y() * sy + dy, r.width() * sx, r.height() * sy);
+    };
+    if (region.rectCount() <= 1) {
+        clip &= region.isEmpty() ? QRect() : toDevice(*region.begin());
+        return clip.isEmpty() || quorvane::canvas_detail::layTextByCoverage(*image, &clip, 1, blob, t, QPointF(x, y),
+                                                                            *m_p, qtSolidFillPixel(paint.getColor()));
+    }
+    m_textClips.resize(size_t(region.rectCount()));
+    QRect* out = m_textClips.data();
+    for (const QRect& r : region)
+        *out++ = toDevice(r);
+    return quorvane::canvas_detail::layTextByCoverage(*image, m_textClips.data(), int(m_textClips.size()), blob, t,
+                                                      QPointF(x, y), *m_p, qtSolidFillPixel(paint.getColor()));
 }
 
 void SkCanvas::drawSimpleText(const void* text, size_t byteLength, SkTextEncoding encoding, SkScalar x, SkScalar y,

@@ -196,6 +196,16 @@ public:
     // is open). Callers that change its state must restore it; a clip set here covers whole
     // device pixels (a rectangle or a region), as the draws that lay kept pieces take it to.
     QPainter* qpainter() const { return m_p; }
+    // While on, a text drawn onto a raster image in a solid colour is laid glyph by glyph from
+    // the coverage Qt gave each glyph the first time it drew it there (kept per thread, face and
+    // place between pixels), blended as Qt's raster engine blends a pen through a glyph mask (in
+    // linear light for a face Qt so blends): the same pixels, without Qt's glyph layout and span
+    // set-up for every draw. Where it cannot be (another image format, a painter opacity, a clip
+    // with soft or rounded edges, a map beyond a whole-number scale, colour glyphs, a blend not
+    // matched) Qt draws the text. Off by default; a view that draws many small texts again and
+    // again turns it on for its canvas.
+    void setTextByCoverage(bool on) { m_textByCoverage = on; }
+    bool textByCoverage() const { return m_textByCoverage; }
     // Forgets which paint is applied, after the painter's state was changed from outside.
     void invalidatePaintState() { m_applied.valid = false; }
 
@@ -262,6 +272,7 @@ private:
         QPainter* painter; // painter current when the level began
         bool userLayer;    // saveLayer: composite the top layer on restore
         bool softClip;     // m_softClip when the level began
+        bool roundedClip;  // m_roundedClip when the level began
     };
 
     void init(QPainter* painter);
@@ -269,6 +280,7 @@ private:
     bool apply(const SkPaint& paint, Shape shape);
     void applyHints(bool aa, SkBlendMode blend);
     void applyText(const SkPaint& paint, bool aliased);
+    bool drawTextByCoverage(const SkTextBlob& blob, SkScalar x, SkScalar y, const SkPaint& paint);
     bool drawHairlineRow(SkScalar x0, SkScalar x1, SkScalar y);
     bool fillInBands(const QRectF& rect, const QColor& color);
     bool fillOpaqueDirect(const QRectF& rect, SkColor color);
@@ -303,6 +315,12 @@ private:
     // A clip of a path is in force, which Qt may rasterise with partial coverage at its edge; every
     // other clip (a rectangle, a region from outside) takes or leaves whole pixels.
     bool m_softClip = false;
+    // A rectangle clip whose edges fell between device pixels is in force: the engine rounds it or
+    // smooths its edge, so what it leaves of a pixel is not known here.
+    bool m_roundedClip = false;
+    // Texts are laid from their kept coverage where the canvas can (setTextByCoverage).
+    bool m_textByCoverage = false;
+    std::vector<QRect> m_textClips; // the clip's rectangles a text laid from coverage reaches
     std::vector<QRect>* m_damage = nullptr;
     DamageHook* m_damageHook = nullptr;
     const quorvane::DamageTiles* m_damageCull = nullptr;
