@@ -65,6 +65,9 @@ private:
     // Brings the cache up to date over `wanted` (panel coordinates): kept where it already
     // covers it, else painted anew over exactly that part.
     void ensureCacheOver(qreal dpr, const QRect& wanted);
+    // Clips the cache's painter to the damage and clears it there; returns what the damage paint
+    // must draw (the damage, or more where its edges fall inside device pixels).
+    static QRegion clipToDamage(QPainter& p, const QRegion& damage);
 
     // Declared in destruction order: the hook goes first, then the cache.
     QPixmap m_contentCache;
