@@ -61,10 +61,13 @@ bool mapsToWholePixels(const QTransform& t) {
 // alone would put in them only its own side. So the paint takes every device pixel the damage
 // touches, cleared whole, and redraws everything that reaches into them: the damage widened to
 // the whole logical pixels those device pixels lie on.
-QRegion PerfPanel::clipToDamage(QPainter& p, const QRegion& damage) {
+QRegion PerfPanel::clipToDamage(QPainter& p, const QRegion& damage) const {
     const QTransform toDevice = p.deviceTransform();
     if (mapsToWholePixels(toDevice)) {
         p.setClipRegion(damage);
+        // A damage paint that puts opaque paint on every pixel leaves nothing of the last frame.
+        if (m_damagePaintsOpaque)
+            return damage;
         p.setCompositionMode(QPainter::CompositionMode_Source);
         for (const QRect& r : damage)
             p.fillRect(r, Qt::transparent);

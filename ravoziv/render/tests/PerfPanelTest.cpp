@@ -114,11 +114,13 @@ TEST(PerfPanel, ARegenerationLeavesNothingOfTheLastPicture) {
 // Bands 18 rows tall, one a shade of its own: at 1.25 or 1.5 times the pixels every other band
 // edge falls inside a device pixel that two bands share. A band changed and repainted on its own
 // (the damage paint the panel draws by default, the whole paint clipped) leaves the very picture
-// a whole paint gives, the shared pixels too.
+// a whole paint gives, the shared pixels too; also where the panel says its damage paint covers
+// its part opaquely, so that it is not cleared first.
 TEST(PerfPanel, ADamagedPartPaintedAtAnyPixelRatioLeavesTheWholePicture) {
     class Bands : public PerfPanel {
     public:
         using PerfPanel::PerfPanel;
+        using PerfPanel::setDamagePaintsOpaque;
         int shades[5] = {0, 0, 0, 0, 0};
 
     protected:
@@ -128,9 +130,12 @@ TEST(PerfPanel, ADamagedPartPaintedAtAnyPixelRatioLeavesTheWholePicture) {
                 p.fillRect(QRect(4, band * 18, rect.width() - 8, 18), QColor(shades[band], 0x30 + band * 8, 0x60));
         }
     };
-    for (const qreal dpr : {1.0, 1.25, 1.5, 2.0}) {
+    for (const auto& [dpr, opaque] :
+         {std::pair{1.0, false}, {1.25, false}, {1.5, false}, {2.0, false}, {1.0, true}, {1.25, true}, {2.0, true}}) {
         SCOPED_TRACE(dpr);
+        SCOPED_TRACE(opaque ? "said opaque" : "cleared first");
         Bands panel;
+        panel.setDamagePaintsOpaque(opaque);
         panel.resize(120, 90);
         panel.ensureContentCache(dpr);
         for (const int band : {1, 2, 4}) {
