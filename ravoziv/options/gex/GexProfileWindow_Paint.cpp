@@ -119,16 +119,19 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     spec.mirrored = strip.mirrored ? 1 : 0;
     hdr::HeaderHits hits;
     const qint64 shownHeader = m_header.image.cacheKey();
+    qreal headerBottom = 0;
     if (hdr::refreshPanelHeaderCache(float(W), spec, m_header)) {
         if (m_header.image.cacheKey() != shownHeader)
             ++m_headerDraws;
         hits = m_header.hits;
         p.drawImage(QPoint(0, 0), m_header.image);
+        headerBottom = m_header.image.deviceIndependentSize().height();
     } else {
         QImage header;
         hits = hdr::paintPanelHeaderToImage(header, W, spec);
         ++m_headerDraws;
         p.drawImage(QPoint(0, 0), header);
+        headerBottom = header.deviceIndependentSize().height();
     }
     m_symbolChipRect = QRectF(hits.symbolRect.x, hits.symbolRect.y, hits.symbolRect.w, hits.symbolRect.h);
 
@@ -305,10 +308,16 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
         return L.left + (t - m_axis.startMs) / (m_axis.endMs - m_axis.startMs) * L.width();
     };
     double bandFirst = 0, bandLast = 0;
-    if (m_axis.valid && (m_view == 0 || m_view == 2 || m_view >= 6) &&
-        regularSessionBand(&bandFirst, &bandLast))
-        graph::fillTall(p, QRectF(xOf(bandFirst), L.top, xOf(bandLast) - xOf(bandFirst), L.height()),
-                        gexPaintAlpha(QColor(0xd4, 0xdf, 0xe8), 0.028));
+    if (m_axis.valid && (m_view == 0 || m_view == 2 || m_view >= 6) && regularSessionBand(&bandFirst, &bandLast)) {
+        const QRectF band(xOf(bandFirst), L.top, xOf(bandLast) - xOf(bandFirst), L.height());
+        const QColor colour = gexPaintAlpha(QColor(0xd4, 0xdf, 0xe8), 0.028);
+        // By the paint order only the panel's ground lies under the plot: the header and the
+        // status strip end above it.
+        if (band.top() > stripBottom && band.top() >= headerBottom && band.left() >= 0 && band.right() <= W)
+            dense::fillBandOverGround(p, band, colour, gexPaintArgb(m_theme.bg));
+        else
+            graph::fillTall(p, band, colour);
+    }
 
     // Grid and price labels.
     double minStep = m_strikeStep > 0 ? m_strikeStep : 1;
