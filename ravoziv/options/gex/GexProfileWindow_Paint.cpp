@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <utility>
 
 namespace quorvane {
 namespace {
@@ -189,11 +191,11 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
             // Each run is measured where it stands left to right and drawn at its mirrored place;
             // the value keeps its sign in front.
             const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute;
-            const QRect bounds = p.boundingRect(QRect(x, 23, 200, 18), flags, c.label);
+            const QRect bounds = boxedBounds(p, QRect(x, 23, 200, 18), flags, c.label);
             drawBoxedText(p, strip.box(bounds), flags, c.label);
             p.setFont(bold);
             p.setPen(c.colour);
-            const QRect vb = p.boundingRect(QRect(bounds.right() + 5, 23, 200, 18), flags, c.value);
+            const QRect vb = boxedBounds(p, QRect(bounds.right() + 5, 23, 200, 18), flags, c.value);
             const Qt::LayoutDirection desk = p.layoutDirection();
             p.setLayoutDirection(Qt::LeftToRight);
             drawBoxedText(p, strip.box(vb), flags, c.value);
@@ -465,6 +467,35 @@ void GexProfileWindow::drawBoxedText(QPainter& p, const QRect& box, int flags, c
         m_keptTexts.draw(p, box, flags, text);
     else
         p.drawText(box, flags, text);
+}
+
+// The bounds move with the box by whole pixels and are otherwise the box's size's, the text's,
+// the flags' and the font's: a chip's label and value read alike from print to print.
+QRect GexProfileWindow::boxedBounds(QPainter& p, const QRect& box, int flags, const QString& text) const {
+    if (!m_keepsTextLayouts)
+        return p.boundingRect(box, flags, text);
+    struct Key {
+        QString text;
+        QFont font;
+        int flags;
+        QSize size;
+        Qt::LayoutDirection direction;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const noexcept {
+            return qHashMulti(0, k.text, k.flags, k.size.width(), k.size.height(), int(k.direction));
+        }
+    };
+    thread_local std::unordered_map<Key, QRect, KeyHash> measured;
+    Key key{text, p.font(), flags, box.size(), p.layoutDirection()};
+    auto it = measured.find(key);
+    if (it == measured.end()) {
+        if (measured.size() >= 256)
+            measured.clear();
+        it = measured.emplace(std::move(key), p.boundingRect(QRect(QPoint(0, 0), box.size()), flags, text)).first;
+    }
+    return it->second.translated(box.topLeft());
 }
 
 bool GexProfileWindow::regularSessionBand(double* first, double* last) {
