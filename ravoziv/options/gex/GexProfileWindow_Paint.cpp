@@ -337,8 +337,8 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
         // The price scale stays at the plot's left on every desk, as the chart keeps its time.
         const TextPlaceScope onScale(p, TextPlaceKind::Axis);
         for (double price : gridPrices)
-            p.drawText(QRectF(0, yOf(price) - 7, L.left - 6, 14), Qt::AlignRight | Qt::AlignVCenter,
-                       numtext::fixed(us, price, labelStep < 2 ? 1 : 0));
+            drawBoxedText(p, QRectF(0, yOf(price) - 7, L.left - 6, 14), Qt::AlignRight | Qt::AlignVCenter,
+                          numtext::fixed(us, price, labelStep < 2 ? 1 : 0));
     }
 
     const bool strikeView = m_view == 0 || m_view == 1 || m_view == 4 || m_view >= 6;
@@ -378,7 +378,7 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
             if (volCaption && x + fm.horizontalAdvance(label) / 2 > captionLeft)
                 return;
             p.setPen(dimmed);
-            p.drawText(QRectF(x - 26, L.top - 15, 52, 10), Qt::AlignHCenter | Qt::AlignBottom, label);
+            drawBoxedText(p, QRectF(x - 26, L.top - 15, 52, 10), Qt::AlignHCenter | Qt::AlignBottom, label);
         };
         if (twoSided) {
             for (int k = -2; k <= 2; ++k)
@@ -496,6 +496,13 @@ QRect GexProfileWindow::boxedBounds(QPainter& p, const QRect& box, int flags, co
         it = measured.emplace(std::move(key), p.boundingRect(QRect(QPoint(0, 0), box.size()), flags, text)).first;
     }
     return it->second.translated(box.topLeft());
+}
+
+void GexProfileWindow::drawBoxedText(QPainter& p, const QRectF& box, int flags, const QString& text) {
+    if (m_keepsTextLayouts)
+        m_keptTexts.drawIn(p, box, flags, text);
+    else
+        p.drawText(box, flags, text);
 }
 
 bool GexProfileWindow::regularSessionBand(double* first, double* last) {
