@@ -158,7 +158,7 @@ struct KeptBoxText::Layout {
 // families among them): it costs more than the rest of the key together. Texts alike in another
 // font share a bucket and are told apart by the font's equality.
 size_t qHash(const KeptBoxText::Key& k, size_t seed) {
-    return qHashMulti(seed, k.text, k.width, k.height, k.flags, k.dpiX, k.dpiY, k.rtl, k.atPoint);
+    return qHashMulti(seed, k.text, k.width, k.height, k.flags, k.dpiX, k.dpiY, k.rtl, k.atPoint, k.placed, k.x, k.y);
 }
 
 KeptBoxText::KeptBoxText() = default;
@@ -181,6 +181,8 @@ const KeptBoxText::Layout& KeptBoxText::layoutFor(QPainter& p, const Key& key) {
         rec.setLayoutDirection(key.rtl ? Qt::RightToLeft : Qt::LeftToRight);
         if (key.atPoint)
             rec.drawText(QPoint(0, 0), key.text);
+        else if (key.placed)
+            rec.drawText(QRectF(key.x, key.y, key.w, key.h), key.flags, key.text);
         else
             rec.drawText(QRect(0, 0, key.width, key.height), key.flags, key.text);
     }
@@ -252,6 +254,41 @@ void KeptBoxText::drawAt(QPainter& p, const QPoint& at, const QString& text) {
     const QPointF origin(at);
     for (const std::unique_ptr<KeptRun>& run : layout.runs)
         p.drawTextItem(run->at + origin, run->item);
+}
+
+} // namespace quorvane
+
+namespace quorvane {
+
+// The runs are kept where drawText put them for this box: the layout's positions and the box's
+// place are one sum, taken once, as drawText takes it.
+void KeptBoxText::drawIn(QPainter& p, const QRectF& box, int flags, const QString& text) {
+    const QPaintDevice* device = p.device();
+    if (!device) {
+        p.drawText(box, flags, text);
+        return;
+    }
+    Key key{text, p.font(), 0, 0, flags, device->logicalDpiX(), device->logicalDpiY(),
+            p.layoutDirection() == Qt::RightToLeft};
+    key.placed = true;
+    key.x = box.x();
+    key.y = box.y();
+    key.w = box.width();
+    key.h = box.height();
+    const Layout& layout = layoutFor(p, key);
+    if (!layout.kept) {
+        ++m_drawnByDrawText;
+        p.drawText(box, flags, text);
+        return;
+    }
+    if (layout.clippedToBox) {
+        p.save();
+        p.setClipRect(box, Qt::IntersectClip);
+    }
+    for (const std::unique_ptr<KeptRun>& run : layout.runs)
+        p.drawTextItem(run->at, run->item);
+    if (layout.clippedToBox)
+        p.restore();
 }
 
 } // namespace quorvane

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QHash>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 
 #include <memory>
@@ -28,6 +29,9 @@ public:
     void draw(QPainter& p, const QRect& box, int flags, const QString& text);
     // Draws as p.drawText(at, text): a line from its baseline's start, never clipped.
     void drawAt(QPainter& p, const QPoint& at, const QString& text);
+    // Draws as p.drawText(box, flags, text) in a box anywhere, parts of a pixel too (a label on
+    // a time axis): a layout is kept for that very box, so it serves texts that stand still.
+    void drawIn(QPainter& p, const QRectF& box, int flags, const QString& text);
 
     // How many texts were laid out anew.
     int layouts() const { return m_layouts; }
@@ -48,6 +52,8 @@ private:
         int width = 0, height = 0, flags = 0, dpiX = 0, dpiY = 0;
         bool rtl = false;
         bool atPoint = false; // a line from a point, not a text in a box
+        bool placed = false;  // laid out in this very box, drawn where it was laid out
+        double x = 0, y = 0, w = 0, h = 0;
         bool operator==(const Key& o) const = default;
     };
     friend size_t qHash(const Key& k, size_t seed);

@@ -3,7 +3,9 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRectF>
 #include <QTimer>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +47,53 @@ void PerfPanel::paintDamage(QPainter& painter, const QRegion&) {
 
 void PerfPanel::ensureContentCache(qreal dpr) { ensureCacheOver(dpr, rect()); }
 
+namespace {
+bool mapsToWholePixels(const QTransform& t) {
+    const auto whole = [](qreal v) { return v == std::round(v); };
+    return t.type() <= QTransform::TxScale && whole(t.m11()) && whole(t.m22()) && whole(t.dx()) && whole(t.dy());
+}
+} // namespace
+
+// As the whole paint starts: the damaged part cleared, then drawn over. At a pixel ratio that
+// puts the damage's edges inside device pixels (1.25, 1.5), such a pixel holds what both sides
+// of the edge draw. A clip to the damage as the painter rounds it would leave the pixels it
+// takes partly stale and clear those it only partly covers by part, and a repaint of the damage
+// alone would put in them only its own side. So the paint takes every device pixel the damage
+// touches, cleared whole, and redraws everything that reaches into them: the damage widened to
+// the whole logical pixels those device pixels lie on.
+QRegion PerfPanel::clipToDamage(QPainter& p, const QRegion& damage) const {
+    const QTransform toDevice = p.deviceTransform();
+    if (mapsToWholePixels(toDevice)) {
+        p.setClipRegion(damage);
+        // A damage paint that puts opaque paint on every pixel leaves nothing of the last frame.
+        if (m_damagePaintsOpaque)
+            return damage;
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : damage)
+            p.fillRect(r, Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        return damage;
+    }
+    const QTransform fromDevice = toDevice.inverted();
+    QRegion pixels;
+    for (const QRect& r : damage)
+        pixels += toDevice.mapRect(QRectF(r)).toAlignedRect();
+    QRegion drawn;
+    for (const QRect& r : pixels)
+        drawn += fromDevice.mapRect(QRectF(r)).toAlignedRect();
+    // The clip and the clear in device pixels: a world transform that undoes the pixel ratio.
+    // The painter keeps its clip in device pixels when the transform is set back.
+    const QTransform world = p.worldTransform();
+    p.setWorldTransform(fromDevice * world);
+    p.setClipRegion(pixels);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : pixels)
+        p.fillRect(r, Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setWorldTransform(world);
+    return drawn;
+}
+
 void PerfPanel::ensureCacheOver(qreal dpr, const QRect& wanted) {
     if (!(dpr > 0))
         dpr = 1.0;
@@ -69,15 +118,10 @@ void PerfPanel::ensureCacheOver(qreal dpr, const QRect& wanted) {
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setRenderHint(QPainter::TextAntialiasing, true);
         p.translate(-m_cacheArea.topLeft());
-        p.setClipRegion(damage);
-        // As the whole paint starts: the damaged part cleared, then drawn over.
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& r : damage)
-            p.fillRect(r, Qt::transparent);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        paintDamage(p, damage);
+        const QRegion drawn = clipToDamage(p, damage);
+        paintDamage(p, drawn);
         p.end();
-        m_lastRedraw = damage;
+        m_lastRedraw = drawn;
         ++m_regenCount;
         return;
     }

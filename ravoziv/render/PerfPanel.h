@@ -54,6 +54,10 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
+    // Says that paintDamage covers every pixel of its region with opaque paint wherever the
+    // painter maps the panel to whole device pixels: the damaged part is then not cleared first.
+    void setDamagePaintsOpaque(bool opaque) { m_damagePaintsOpaque = opaque; }
+
     // The subclass draws its whole content into rect = (0, 0, width, height).
     virtual void paintContent(QPainter& painter, const QRect& rect) = 0;
     // Redraws the damaged region, the painter clipped to it; the pixels must be the ones a whole
@@ -65,6 +69,9 @@ private:
     // Brings the cache up to date over `wanted` (panel coordinates): kept where it already
     // covers it, else painted anew over exactly that part.
     void ensureCacheOver(qreal dpr, const QRect& wanted);
+    // Clips the cache's painter to the damage and clears it there; returns what the damage paint
+    // must draw (the damage, or more where its edges fall inside device pixels).
+    QRegion clipToDamage(QPainter& p, const QRegion& damage) const;
 
     // Declared in destruction order: the hook goes first, then the cache.
     QPixmap m_contentCache;
@@ -77,6 +84,7 @@ private:
     QRegion m_damage;
     QRegion m_lastRedraw;
     int m_regenCount = 0;
+    bool m_damagePaintsOpaque = false;
     QTimer* m_recomputeTimer = nullptr;
     std::function<void()> m_recomputeHook;
 };

@@ -107,6 +107,15 @@ int sectionBanner(QPainter& p, int x, int y, int width, const QString& text, int
 void zebraRow(QPainter& p, const QRect& row, int index, double flashStrength = 0.0, double sign = 0.0);
 int64_t flashUntil(int64_t nowMs);
 bool flashRow(QPainter& p, const QRect& row, int index, int64_t flashEndMs, double sign, int64_t nowMs);
+// Whether a solid fill on this painter lands whole pixels of eight bits a channel, blended alike
+// in every such layout: no opacity, moved by whole pixels only, the raster engine on a 32-bit
+// image or pixmap of eight-bit channels. A colour blended once on such an image is then the one
+// the painter's own blend gives.
+bool fillsWholeEightBitPixels(QPainter& p);
+// A translucent band filled as graph::fillTall fills it, over a ground of one opaque colour and
+// nothing else (the caller knows what lies under it): the same pixels, laid down as a few opaque
+// fills where the painter lands whole pixels and the band whole rows.
+void fillBandOverGround(QPainter& p, const QRectF& band, const QColor& colour, const QColor& ground);
 // Leaves its pen set to the colour. With `kept`, the parts are drawn from the layouts it keeps.
 void drawDecimalAligned(QPainter& p, const QRect& cell, const QString& text, int intWidth, int fracWidth,
                         const QColor& colour, KeptBoxText* kept = nullptr);

@@ -7,6 +7,7 @@
 #include "core/numtext.h"
 #include "render/KeptBoxText.h"
 #include "render/mnemonics.h"
+#include "ui/graph.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -18,7 +19,9 @@
 #include <QPixmap>
 #include <QRegion>
 #include <QStringList>
+#include <QRectF>
 #include <QStyle>
+#include <QTransform>
 #include <QWidget>
 
 #include <algorithm>
@@ -480,30 +483,6 @@ QImage::Format rasterPixmapFormat(bool alpha) {
     return *f;
 }
 
-// Whether a solid fill on this painter lands whole pixels of eight bits a channel, blended alike
-// in every such layout: no opacity, moved by whole pixels only (a smoothed fill's edges otherwise
-// cover pixels in part), the raster engine on a 32-bit image or pixmap of eight-bit channels.
-bool fillsWholeEightBitPixels(QPainter& p) {
-    const QTransform& t = p.deviceTransform();
-    if (p.opacity() != 1.0 || p.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        t.type() > QTransform::TxTranslate || t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy()) ||
-        !p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster)
-        return false;
-    const auto eightBit = [](QImage::Format f) {
-        return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied;
-    };
-    QPaintDevice* device = p.device();
-    if (!device)
-        return false;
-    if (device->devType() == QInternal::Image)
-        return eightBit(static_cast<const QImage*>(device)->format());
-    if (device->devType() == QInternal::Pixmap) {
-        const QPixmap* pixmap = static_cast<const QPixmap*>(device);
-        return pixmap->depth() == 32 && eightBit(rasterPixmapFormat(pixmap->hasAlphaChannel()));
-    }
-    return false;
-}
-
 // The opaque colour a translucent wash over an opaque ground leaves, as the raster engine blends
 // it: one fill of it puts the pixels the two fills would. The wash's alpha takes one of the
 // flash's 120 millisecond steps, so the table stays small.
@@ -535,6 +514,91 @@ QColor washedGround(const QColor& ground, const QColor& wash) {
 }
 
 } // namespace
+
+bool fillsWholeEightBitPixels(QPainter& p) {
+    const QTransform& t = p.deviceTransform();
+    if (p.opacity() != 1.0 || p.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        t.type() > QTransform::TxTranslate || t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy()) ||
+        !p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster)
+        return false;
+    const auto eightBit = [](QImage::Format f) {
+        return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied;
+    };
+    QPaintDevice* device = p.device();
+    if (!device)
+        return false;
+    if (device->devType() == QInternal::Image)
+        return eightBit(static_cast<const QImage*>(device)->format());
+    if (device->devType() == QInternal::Pixmap) {
+        const QPixmap* pixmap = static_cast<const QPixmap*>(device);
+        return pixmap->depth() == 32 && eightBit(rasterPixmapFormat(pixmap->hasAlphaChannel()));
+    }
+    return false;
+}
+
+// A translucent band over the panel's own opaque ground and nothing else, as graph::fillTall
+// fills it. Where the painter lands whole eight-bit pixels and the band's top and bottom lie on
+// whole rows, every row of it holds the same pixels: its ground and the band's colour blended,
+// in full over the columns it covers whole and in part over its edge columns. That row is read
+// once from the very fill on a row of the ground and laid down as opaque runs of one colour,
+// which costs a fraction of blending the band pixel by pixel on every paint.
+void fillBandOverGround(QPainter& p, const QRectF& band, const QColor& colour, const QColor& ground) {
+    const QTransform& t = p.deviceTransform();
+    const bool wholeRows = band.top() == std::round(band.top()) && band.bottom() == std::round(band.bottom());
+    if (ground.alpha() != 255 || !wholeRows || band.width() <= 0 || !fillsWholeEightBitPixels(p)) {
+        graph::fillTall(p, band, colour);
+        return;
+    }
+    struct Run {
+        int from, width; // device columns
+        QRgb colour;
+    };
+    struct Row {
+        double left = 0, right = 0;
+        QRgb ground = 0;
+        quint64 colour = 0;
+        bool smooth = false;
+        bool sameRows = false;
+        QList<Run> runs;
+    };
+    thread_local Row kept;
+    const double left = band.left() + t.dx(), right = band.right() + t.dx();
+    const bool smooth = p.testRenderHint(QPainter::Antialiasing);
+    if (!(kept.left == left && kept.right == right && kept.ground == ground.rgba() &&
+          kept.colour == quint64(colour.rgba64()) && kept.smooth == smooth && !kept.runs.isEmpty())) {
+        // Two rows of the ground, with a column to spare at either end, filled as the panel is.
+        const int first = int(std::floor(left)) - 1;
+        const int columns = int(std::ceil(right)) + 1 - first;
+        QImage row(columns, 2, QImage::Format_ARGB32_Premultiplied);
+        row.fill(ground);
+        {
+            QPainter q(&row);
+            q.setRenderHint(QPainter::Antialiasing, smooth);
+            q.translate(t.dx() - first, 0);
+            graph::fillTall(q, QRectF(band.left(), 0, band.width(), 2), colour);
+        }
+        kept = Row{left, right, ground.rgba(), quint64(colour.rgba64()), smooth, true, {}};
+        const QRgb* a = reinterpret_cast<const QRgb*>(row.constScanLine(0));
+        const QRgb* b = reinterpret_cast<const QRgb*>(row.constScanLine(1));
+        kept.sameRows = std::equal(a, a + columns, b);
+        for (int x = 0; x < columns; ++x) {
+            if (a[x] == ground.rgba())
+                continue;
+            if (!kept.runs.isEmpty() && kept.runs.last().from + kept.runs.last().width == first + x &&
+                kept.runs.last().colour == a[x])
+                ++kept.runs.last().width;
+            else
+                kept.runs.append(Run{first + x, 1, a[x]});
+        }
+    }
+    if (!kept.sameRows || kept.runs.isEmpty()) {
+        graph::fillTall(p, band, colour);
+        return;
+    }
+    for (const Run& r : kept.runs)
+        p.fillRect(QRect(r.from - int(t.dx()), int(band.top()), r.width, int(band.height())),
+                   QColor::fromRgba(r.colour));
+}
 
 bool flashRow(QPainter& p, const QRect& row, int index, int64_t flashEndMs, double sign, int64_t nowMs) {
     p.save();

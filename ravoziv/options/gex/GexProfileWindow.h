@@ -272,6 +272,10 @@ private:
     // As p.drawText(box, flags, text): the strip's chips and caption and the level labels read
     // alike from print to print while the window slides them, so their layouts are kept.
     void drawBoxedText(QPainter& p, const QRect& box, int flags, const QString& text);
+    // The same in a box at parts of a pixel, kept for that very box: the axes' labels stand still.
+    void drawBoxedText(QPainter& p, const QRectF& box, int flags, const QString& text);
+    // As p.boundingRect(box, flags, text), the strip's chips measured once where they stand.
+    QRect boxedBounds(QPainter& p, const QRect& box, int flags, const QString& text) const;
     // The regular session's first and last path times, read once per session path.
     bool regularSessionBand(double* first, double* last);
     // The strike views' bars, prior dots and top-strike diamonds (GexProfileWindow_Paint.cpp).

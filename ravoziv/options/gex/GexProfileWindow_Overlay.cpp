@@ -521,8 +521,8 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
             p.setPen(QPen(border, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
             p.drawLine(QPointF(x, L.bottom), QPointF(x, L.footerTop - 14));
             p.setPen(dimmed);
-            p.drawText(QRectF(x - 26, L.footerTop - 13, 52, 12), Qt::AlignHCenter | Qt::AlignTop,
-                       gexOverlayClock(int64_t(t)));
+            drawBoxedText(p, QRectF(x - 26, L.footerTop - 13, 52, 12), Qt::AlignHCenter | Qt::AlignTop,
+                          gexOverlayClock(int64_t(t)));
         }
     }
     if (!wide)

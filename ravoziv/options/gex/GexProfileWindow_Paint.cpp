@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <utility>
 
 namespace quorvane {
 namespace {
@@ -119,16 +121,19 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     spec.mirrored = strip.mirrored ? 1 : 0;
     hdr::HeaderHits hits;
     const qint64 shownHeader = m_header.image.cacheKey();
+    qreal headerBottom = 0;
     if (hdr::refreshPanelHeaderCache(float(W), spec, m_header)) {
         if (m_header.image.cacheKey() != shownHeader)
             ++m_headerDraws;
         hits = m_header.hits;
         p.drawImage(QPoint(0, 0), m_header.image);
+        headerBottom = m_header.image.deviceIndependentSize().height();
     } else {
         QImage header;
         hits = hdr::paintPanelHeaderToImage(header, W, spec);
         ++m_headerDraws;
         p.drawImage(QPoint(0, 0), header);
+        headerBottom = header.deviceIndependentSize().height();
     }
     m_symbolChipRect = QRectF(hits.symbolRect.x, hits.symbolRect.y, hits.symbolRect.w, hits.symbolRect.h);
 
@@ -186,11 +191,11 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
             // Each run is measured where it stands left to right and drawn at its mirrored place;
             // the value keeps its sign in front.
             const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute;
-            const QRect bounds = p.boundingRect(QRect(x, 23, 200, 18), flags, c.label);
+            const QRect bounds = boxedBounds(p, QRect(x, 23, 200, 18), flags, c.label);
             drawBoxedText(p, strip.box(bounds), flags, c.label);
             p.setFont(bold);
             p.setPen(c.colour);
-            const QRect vb = p.boundingRect(QRect(bounds.right() + 5, 23, 200, 18), flags, c.value);
+            const QRect vb = boxedBounds(p, QRect(bounds.right() + 5, 23, 200, 18), flags, c.value);
             const Qt::LayoutDirection desk = p.layoutDirection();
             p.setLayoutDirection(Qt::LeftToRight);
             drawBoxedText(p, strip.box(vb), flags, c.value);
@@ -305,10 +310,16 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
         return L.left + (t - m_axis.startMs) / (m_axis.endMs - m_axis.startMs) * L.width();
     };
     double bandFirst = 0, bandLast = 0;
-    if (m_axis.valid && (m_view == 0 || m_view == 2 || m_view >= 6) &&
-        regularSessionBand(&bandFirst, &bandLast))
-        graph::fillTall(p, QRectF(xOf(bandFirst), L.top, xOf(bandLast) - xOf(bandFirst), L.height()),
-                        gexPaintAlpha(QColor(0xd4, 0xdf, 0xe8), 0.028));
+    if (m_axis.valid && (m_view == 0 || m_view == 2 || m_view >= 6) && regularSessionBand(&bandFirst, &bandLast)) {
+        const QRectF band(xOf(bandFirst), L.top, xOf(bandLast) - xOf(bandFirst), L.height());
+        const QColor colour = gexPaintAlpha(QColor(0xd4, 0xdf, 0xe8), 0.028);
+        // By the paint order only the panel's ground lies under the plot: the header and the
+        // status strip end above it.
+        if (band.top() > stripBottom && band.top() >= headerBottom && band.left() >= 0 && band.right() <= W)
+            dense::fillBandOverGround(p, band, colour, gexPaintArgb(m_theme.bg));
+        else
+            graph::fillTall(p, band, colour);
+    }
 
     // Grid and price labels.
     double minStep = m_strikeStep > 0 ? m_strikeStep : 1;
@@ -326,8 +337,8 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
         // The price scale stays at the plot's left on every desk, as the chart keeps its time.
         const TextPlaceScope onScale(p, TextPlaceKind::Axis);
         for (double price : gridPrices)
-            p.drawText(QRectF(0, yOf(price) - 7, L.left - 6, 14), Qt::AlignRight | Qt::AlignVCenter,
-                       numtext::fixed(us, price, labelStep < 2 ? 1 : 0));
+            drawBoxedText(p, QRectF(0, yOf(price) - 7, L.left - 6, 14), Qt::AlignRight | Qt::AlignVCenter,
+                          numtext::fixed(us, price, labelStep < 2 ? 1 : 0));
     }
 
     const bool strikeView = m_view == 0 || m_view == 1 || m_view == 4 || m_view >= 6;
@@ -367,7 +378,7 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
             if (volCaption && x + fm.horizontalAdvance(label) / 2 > captionLeft)
                 return;
             p.setPen(dimmed);
-            p.drawText(QRectF(x - 26, L.top - 15, 52, 10), Qt::AlignHCenter | Qt::AlignBottom, label);
+            drawBoxedText(p, QRectF(x - 26, L.top - 15, 52, 10), Qt::AlignHCenter | Qt::AlignBottom, label);
         };
         if (twoSided) {
             for (int k = -2; k <= 2; ++k)
@@ -454,6 +465,42 @@ qreal GexProfileWindow::textAdvance(const QFont& font, const QString& text) {
 void GexProfileWindow::drawBoxedText(QPainter& p, const QRect& box, int flags, const QString& text) {
     if (m_keepsTextLayouts)
         m_keptTexts.draw(p, box, flags, text);
+    else
+        p.drawText(box, flags, text);
+}
+
+// The bounds move with the box by whole pixels and are otherwise the box's size's, the text's,
+// the flags' and the font's: a chip's label and value read alike from print to print.
+QRect GexProfileWindow::boxedBounds(QPainter& p, const QRect& box, int flags, const QString& text) const {
+    if (!m_keepsTextLayouts)
+        return p.boundingRect(box, flags, text);
+    struct Key {
+        QString text;
+        QFont font;
+        int flags;
+        QSize size;
+        Qt::LayoutDirection direction;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const noexcept {
+            return qHashMulti(0, k.text, k.flags, k.size.width(), k.size.height(), int(k.direction));
+        }
+    };
+    thread_local std::unordered_map<Key, QRect, KeyHash> measured;
+    Key key{text, p.font(), flags, box.size(), p.layoutDirection()};
+    auto it = measured.find(key);
+    if (it == measured.end()) {
+        if (measured.size() >= 256)
+            measured.clear();
+        it = measured.emplace(std::move(key), p.boundingRect(QRect(QPoint(0, 0), box.size()), flags, text)).first;
+    }
+    return it->second.translated(box.topLeft());
+}
+
+void GexProfileWindow::drawBoxedText(QPainter& p, const QRectF& box, int flags, const QString& text) {
+    if (m_keepsTextLayouts)
+        m_keptTexts.drawIn(p, box, flags, text);
     else
         p.drawText(box, flags, text);
 }

@@ -51,6 +51,8 @@ CorrelatedMarketsWindow::CorrelatedMarketsWindow(EngineHandle* engine, SymbolBus
       m_flashTimer(new FrameTimer(this)) {
     setMinimumSize(430, 300);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Each damaged band gets the panel's opaque ground or a row's before anything else.
+    setDamagePaintsOpaque(true);
     connect(m_quotesFetcher, &PanelDataFetcher::fetched, this, &CorrelatedMarketsWindow::onQuotes);
     connect(m_quotesFetcher, &PanelDataFetcher::failed, this, &CorrelatedMarketsWindow::onQuotesFailed);
     connect(m_historyFetcher, &PanelDataFetcher::fetched, this, &CorrelatedMarketsWindow::onHistory);

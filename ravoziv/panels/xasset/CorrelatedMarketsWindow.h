@@ -27,6 +27,7 @@
 #include "render/PerfPanel.h"
 #include "voice/xmarket/xmarket.h"
 
+class QColor;
 class QFontMetrics;
 class QJsonObject;
 class QRegion;
@@ -327,6 +328,9 @@ private:
     // The bands above the rows: the header, and the symbol's strip with the breadth strip.
     static QRect headerBand(int width);
     static QRect stripsBand(int width);
+    // The rule under the strips, over the column titles.
+    static QRect stripsRule(int width);
+    static QColor stripsRuleColour();
     // Where the last whole frame drew a row's REL cell.
     QRect relativeCell(const Row& row) const;
     // What a row's REL cell shows at a scale of the largest lead, and whether that is not what

@@ -299,6 +299,14 @@ CorrelatedMarketsWindow::Chrome CorrelatedMarketsWindow::chrome() const {
 }
 
 QRect CorrelatedMarketsWindow::headerBand(int width) { return QRect(0, 0, width, kCorrHeaderH); }
+QRect CorrelatedMarketsWindow::stripsRule(int width) {
+    return QRect(10, kCorrBreadthTop + kCorrBreadthH, width - 20, 1);
+}
+QColor CorrelatedMarketsWindow::stripsRuleColour() {
+    QColor rule = kTextDimmed;
+    rule.setAlpha(70);
+    return rule;
+}
 QRect CorrelatedMarketsWindow::stripsBand(int width) {
     return QRect(0, kCorrStatsTop, width, kCorrStatsH + kCorrBreadthH);
 }
@@ -511,6 +519,10 @@ void CorrelatedMarketsWindow::paintDamage(QPainter& p, const QRegion& region) {
             m_paintedChrome.breadthNames = now.breadthNames;
         }
     }
+    // The rule under the strips lies in no band; only a damage whose edges fall inside device
+    // pixels reaches into its row.
+    if (region.intersects(stripsRule(W)))
+        p.fillRect(stripsRule(W), stripsRuleColour());
     m_measures.nowMs = fixedOrWallNowMs();
     // The REL bars' scale follows the symbol's own move; the other measures are the layout's,
     // which a partial frame keeps.
@@ -519,23 +531,31 @@ void CorrelatedMarketsWindow::paintDamage(QPainter& p, const QRegion& region) {
     m_measures.maxAbsRel = fresh.maxAbsRel;
     bool flashing = false;
     bool everyRelative = true;
+    QVarLengthArray<const Row*, 32> reached;
     for (const QList<Row>* rows : {&m_complexRows, &m_sectorRows})
         for (const Row& r : *rows) {
             if (!r.shown)
                 continue;
             const QRect cell = relativeCell(r);
             everyRelative = everyRelative && (region.contains(cell) || !relativeChanged(r, fresh.maxAbsRel));
-            const QRect band(0, r.paintedY, W, 18);
-            if (!region.intersects(band))
-                continue;
-            // A row whose REL cell alone is drawn keeps what the rest of it still owes.
-            const bool owed = r.damaged;
-            const bool relativeOnly = region.intersected(band).subtracted(cell).isEmpty();
-            const QRect reach = region.intersected(band).boundingRect();
-            paintRow(p, r, r.paintedY, r.paintedIndex, height(), &flashing, relativeOnly, &reach);
-            if (!holdsWhole(region, band, contentCacheArea()))
-                r.damaged = owed;
+            if (region.intersects(QRect(0, r.paintedY, W, 18)))
+                reached.append(&r);
         }
+    // Top to bottom, as the whole paint draws them (the funds by their move, not as listed): two
+    // rows that share a device pixel, or a glyph that overhangs its row, blend in that order.
+    std::sort(reached.begin(), reached.end(), [](const Row* a, const Row* b) { return a->paintedY < b->paintedY; });
+    for (const Row* row : reached) {
+        const Row& r = *row;
+        const QRect cell = relativeCell(r);
+        const QRect band(0, r.paintedY, W, 18);
+        // A row whose REL cell alone is drawn keeps what the rest of it still owes.
+        const bool owed = r.damaged;
+        const bool relativeOnly = region.intersected(band).subtracted(cell).isEmpty();
+        const QRect reach = region.intersected(band).boundingRect();
+        paintRow(p, r, r.paintedY, r.paintedIndex, height(), &flashing, relativeOnly, &reach);
+        if (!holdsWhole(region, band, contentCacheArea()))
+            r.damaged = owed;
+    }
     if (everyRelative)
         m_paintedChrome.relative = now.relative;
 }
@@ -913,9 +933,7 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
     paintBreadthBand(p, W);
     int y = kCorrBreadthTop + kCorrBreadthH;
     int x = 10;
-    QColor rule = kTextDimmed;
-    rule.setAlpha(70);
-    p.fillRect(QRect(10, y, CW, 1), rule);
+    p.fillRect(stripsRule(W), stripsRuleColour());
     y += 3;
 
     PaintMeasures& m = m_measures;

@@ -3,6 +3,7 @@
 #include "render/dense.h"
 #include "render/mnemonics.h"
 #include "render/tests/TextRecorder.h"
+#include "ui/graph.h"
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -13,12 +14,14 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmap>
 #include <QSettings>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -427,6 +430,92 @@ TEST(DenseRows, ZebraAndFlashOverlays) {
 // Every frame of a flash on every kind of target the panels paint: the pixels equal those of the
 // row's ground filled and the wash filled over it, whatever lies under the row, however the
 // painter is placed, clipped, faded or scaled.
+// The gamma profile's session band: a faint translucent fill over the panel's ground, its edges
+// anywhere inside a pixel, the band up to a panel tall. Laid down as opaque runs it must put the
+// very pixels the translucent fill puts, on every target and painter; where it cannot know them
+// (moved by part of a pixel, scaled, half opaque, a 16-bit target) it fills as before.
+TEST(DenseRows, ABandOverItsGroundPutsThePixelsOfTheTranslucentFill) {
+    const QColor ground(0x07, 0x09, 0x0d);
+    const auto onImage = [](QImage::Format format) {
+        return [=](const std::function<void(QPainter&)>& draw) {
+            QImage img(160, 430, format);
+            img.fill(Qt::transparent);
+            QPainter p(&img);
+            draw(p);
+            p.end();
+            return img.convertToFormat(QImage::Format_ARGB32);
+        };
+    };
+    const auto onPixmap = [](double dpr) {
+        return [=](const std::function<void(QPainter&)>& draw) {
+            QPixmap pm(int(160 * dpr), int(430 * dpr));
+            pm.setDevicePixelRatio(dpr);
+            pm.fill(Qt::transparent);
+            QPainter p(&pm);
+            draw(p);
+            p.end();
+            return pm.toImage().convertToFormat(QImage::Format_ARGB32);
+        };
+    };
+    const std::pair<const char*, std::function<QImage(const std::function<void(QPainter&)>&)>> targets[] = {
+        {"image ARGB32 premultiplied", onImage(QImage::Format_ARGB32_Premultiplied)},
+        {"image RGB32", onImage(QImage::Format_RGB32)},
+        {"image RGB16", onImage(QImage::Format_RGB16)},
+        {"pixmap", onPixmap(1)},
+        {"pixmap at twice the pixels", onPixmap(2)},
+        {"pixmap at 1.25 times the pixels", onPixmap(1.25)},
+    };
+    const std::pair<const char*, std::function<void(QPainter&)>> placings[] = {
+        {"smoothed", [](QPainter& p) { p.setRenderHint(QPainter::Antialiasing, true); }},
+        {"not smoothed", [](QPainter&) {}},
+        {"moved by whole pixels",
+         [](QPainter& p) {
+             p.setRenderHint(QPainter::Antialiasing, true);
+             p.translate(3, 2);
+         }},
+        {"moved by part of a pixel",
+         [](QPainter& p) {
+             p.setRenderHint(QPainter::Antialiasing, true);
+             p.translate(0.3, 0);
+         }},
+        {"clipped",
+         [](QPainter& p) {
+             p.setRenderHint(QPainter::Antialiasing, true);
+             p.setClipRegion(QRegion(0, 0, 160, 22) + QRegion(40, 100, 30, 200));
+         }},
+        {"half opaque",
+         [](QPainter& p) {
+             p.setRenderHint(QPainter::Antialiasing, true);
+             p.setOpacity(0.5);
+         }},
+    };
+    struct Band {
+        double left, width;
+        int top, height;
+    };
+    const Band bands[] = {{20.0, 100.0, 46, 360}, {20.25, 100.5, 46, 360}, {19.9, 0.05, 46, 360},
+                          {33.6, 0.6, 46, 360},   {10.5, 118.75, 28, 397}, {54.0, 80.4, 28, 1}};
+    for (const QColor& colour : {QColor::fromRgbF(0.83f, 0.87f, 0.91f, 0.028f), QColor(0x20, 0xa0, 0x60, 90)})
+        for (const auto& [target, paint] : targets)
+            for (const auto& [placing, set] : placings)
+                for (const Band& b : bands) {
+                    SCOPED_TRACE(::testing::Message() << target << ", " << placing << ", band from " << b.left
+                                                      << " wide " << b.width << ", alpha " << colour.alpha());
+                    const QRectF band(b.left, b.top, b.width, b.height);
+                    const auto painted = [&](bool opaqueRuns) {
+                        return paint([&](QPainter& p) {
+                            set(p);
+                            p.fillRect(QRect(0, 0, 160, 430), ground);
+                            if (opaqueRuns)
+                                dense::fillBandOverGround(p, band, colour, ground);
+                            else
+                                graph::fillTall(p, band, colour);
+                        });
+                    };
+                    EXPECT_TRUE(painted(true) == painted(false));
+                }
+}
+
 TEST(DenseRows, AFlashFramePutsThePixelsOfItsGroundWithTheWashOverIt) {
     struct Target {
         const char* name;

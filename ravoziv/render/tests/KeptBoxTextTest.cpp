@@ -152,6 +152,60 @@ TEST(KeptBoxText, ATextItsBoxClipsIsDrawnFromItsLayoutClippedToTheBox) {
 
 // A line drawn from a point, as a strip of figures and labels draws it: from its kept layout, on
 // the pixels drawText gives it at any point, on either desk and under a moved painter.
+// A label in a box that stands at parts of a pixel (a time axis's clock, centred on its tick):
+// drawn from the layout kept for that very box, it is the picture drawText draws, centred, right-
+// aligned, clipped where it is wider than its box, under a moved painter; the same box again lays
+// nothing out, and the box moved is a layout of its own.
+TEST(KeptBoxText, ATextInABoxAtPartsOfAPixelIsDrawnFromItsKeptLayout) {
+    QFont font;
+    font.setPointSizeF(7);
+    const struct {
+        const char* what;
+        QRectF box;
+        int flags;
+        QString text;
+        std::function<void(QPainter&)> setup;
+    } cases[] = {
+        {"a clock under its tick", QRectF(83.4166, 91.0, 52, 12), Qt::AlignHCenter | Qt::AlignTop,
+         QStringLiteral("09:30"), [](QPainter&) {}},
+        {"a price at the scale", QRectF(0, 40.3721, 48, 14), Qt::AlignRight | Qt::AlignVCenter,
+         QStringLiteral("5,012.5"), [](QPainter&) {}},
+        {"wider than its box", QRectF(10.75, 20.5, 21.5, 10), Qt::AlignHCenter | Qt::AlignBottom,
+         QStringLiteral("VOL scale 1.2M"), [](QPainter&) {}},
+        {"a moved painter", QRectF(30.33, 60.66, 52, 12), Qt::AlignCenter, QStringLiteral("14:05"),
+         [](QPainter& p) { p.translate(7, -3); }},
+        {"smoothed and a right-to-left desk", QRectF(120.1, 10.9, 60, 14), Qt::AlignLeft | Qt::AlignVCenter,
+         QStringLiteral("\u0627\u0644\u0630\u0647\u0628 12"),
+         [](QPainter& p) {
+             p.setRenderHint(QPainter::Antialiasing, true);
+             p.setLayoutDirection(Qt::RightToLeft);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeptBoxText kept;
+        const auto draw = [&](QImage& image, bool keep, const QRectF& box) {
+            QPainter p(&image);
+            p.setFont(font);
+            p.setPen(QColor(230, 232, 240));
+            c.setup(p);
+            if (keep)
+                kept.drawIn(p, box, c.flags, c.text);
+            else
+                p.drawText(box, c.flags, c.text);
+        };
+        for (const QRectF& box : {c.box, c.box, c.box.translated(0.37, 0)}) {
+            QImage want = ground(), got = ground();
+            draw(want, false, box);
+            draw(got, true, box);
+            ASSERT_NE(want, ground()) << "the text draws something";
+            EXPECT_EQ(got, want) << "a box at " << box.x() << ", " << box.y();
+        }
+        EXPECT_EQ(kept.layouts(), 2) << "one layout for each place of the box";
+        EXPECT_EQ(kept.drawnByDrawText(), 0);
+    }
+}
+
 TEST(KeptBoxText, ALineFromAPointIsDrawnFromItsKeptLayout) {
     QFont font;
     font.setPointSizeF(9);

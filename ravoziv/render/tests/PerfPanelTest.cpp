@@ -113,6 +113,47 @@ TEST(PerfPanel, ARegenerationLeavesNothingOfTheLastPicture) {
     EXPECT_EQ(panel.contentCache().toImage().pixelColor(130, 30), QColor(Qt::green));
 }
 
+// Bands 18 rows tall, one a shade of its own: at 1.25 or 1.5 times the pixels every other band
+// edge falls inside a device pixel that two bands share. A band changed and repainted on its own
+// (the damage paint the panel draws by default, the whole paint clipped) leaves the very picture
+// a whole paint gives, the shared pixels too; also where the panel says its damage paint covers
+// its part opaquely, so that it is not cleared first.
+TEST(PerfPanel, ADamagedPartPaintedAtAnyPixelRatioLeavesTheWholePicture) {
+    class Bands : public PerfPanel {
+    public:
+        using PerfPanel::PerfPanel;
+        using PerfPanel::setDamagePaintsOpaque;
+        int shades[5] = {0, 0, 0, 0, 0};
+
+    protected:
+        void paintContent(QPainter& p, const QRect& rect) override {
+            p.fillRect(rect, QColor(0x10, 0x14, 0x18));
+            for (int band = 0; band < 5; ++band)
+                p.fillRect(QRect(4, band * 18, rect.width() - 8, 18), QColor(shades[band], 0x30 + band * 8, 0x60));
+        }
+    };
+    for (const auto& [dpr, opaque] :
+         {std::pair{1.0, false}, {1.25, false}, {1.5, false}, {2.0, false}, {1.0, true}, {1.25, true}, {2.0, true}}) {
+        SCOPED_TRACE(dpr);
+        SCOPED_TRACE(opaque ? "said opaque" : "cleared first");
+        Bands panel;
+        panel.setDamagePaintsOpaque(opaque);
+        panel.resize(120, 90);
+        panel.ensureContentCache(dpr);
+        for (const int band : {1, 2, 4}) {
+            SCOPED_TRACE(band);
+            panel.shades[band] += 0x50;
+            panel.markContentDamaged(QRect(0, band * 18, panel.width(), 18));
+            panel.ensureContentCache(dpr);
+            ASSERT_NE(panel.lastRedraw(), QRegion(panel.rect())) << "drawn in part";
+            const QImage kept = panel.contentCache().toImage();
+            panel.markContentDirty();
+            panel.ensureContentCache(dpr);
+            EXPECT_TRUE(kept == panel.contentCache().toImage()) << "the part as the whole paint draws it";
+        }
+    }
+}
+
 // A language or theme switch repaints every window: a panel's kept picture was drawn in the
 // old language and look (an Arabic desk reads it from the right, a light desk paints it light),
 // so it is drawn again whatever its data; with neither changed it is kept.

@@ -3,7 +3,10 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "market/FuturesMonthCodes.h"
 #include "market/SessionClock.h"
@@ -208,24 +211,37 @@ double pearson(const std::vector<double>& x, const std::vector<double>& y) {
 std::pair<double, int> joinedR(const MinuteSeries& a, const MinuteSeries& b, int window, int minimum) {
     if (a.size() < 2 || b.size() < 2)
         return {0, 0};
-    const MinuteSeries& small = a.size() <= b.size() ? a : b;
-    const MinuteSeries& other = a.size() <= b.size() ? b : a;
-    std::vector<int64_t> common;
-    common.reserve(size_t(small.size()));
-    for (auto it = small.constBegin(); it != small.constEnd(); ++it) {
-        if (other.contains(it.key()))
-            common.push_back(it.key());
+    // The last window + 1 minutes both series hold, with both prices, walked back from the two
+    // ends at once: the correlated panel joins a day of minutes for every row each few seconds,
+    // and a look-up of each minute in the other series (and of each price again) was most of it.
+    struct Joined {
+        double a, b;
+    };
+    std::vector<Joined> common;
+    const size_t wanted = window >= 0 ? size_t(window) + 1 : 0;
+    common.reserve(std::min(wanted, size_t(std::min(a.size(), b.size()))));
+    auto ia = a.constEnd(), ib = b.constEnd();
+    while (common.size() < wanted && ia != a.constBegin() && ib != b.constBegin()) {
+        const auto pa = std::prev(ia), pb = std::prev(ib);
+        if (pa.key() > pb.key()) {
+            ia = pa;
+        } else if (pb.key() > pa.key()) {
+            ib = pb;
+        } else {
+            common.push_back({pa.value(), pb.value()});
+            ia = pa;
+            ib = pb;
+        }
     }
-    if (int(common.size()) > window + 1)
-        common.erase(common.begin(), common.end() - (window + 1));
+    std::reverse(common.begin(), common.end());
     if (int(common.size()) <= minimum)
         return {0, 0};
     std::vector<double> ra, rb;
     ra.reserve(common.size());
     rb.reserve(common.size());
     for (size_t i = 1; i < common.size(); ++i) {
-        const double a0 = a.value(common[i - 1]), a1 = a.value(common[i]);
-        const double b0 = b.value(common[i - 1]), b1 = b.value(common[i]);
+        const double a0 = common[i - 1].a, a1 = common[i].a;
+        const double b0 = common[i - 1].b, b1 = common[i].b;
         if (!(a0 > 0) || !(b0 > 0))
             continue;
         ra.push_back(std::log(a1 / a0));

@@ -587,7 +587,7 @@ TEST_F(CorrelatedTest, AFlashsFramesAtEveryPixelRatioLeaveTheWholePicture) {
     panel.resize(520, 640);
     ASSERT_TRUE(showAndSeed(panel));
     const QString row = panel.complexRows().at(1).symbol;
-    for (const qreal dpr : {1.0, 2.0, 3.0}) {
+    for (const qreal dpr : {1.0, 1.25, 1.5, 2.0, 3.0}) {
         SCOPED_TRACE(dpr);
         panel.setLastTrade(row, 5000.0 + 10 * dpr);
         panel.markContentDirty();
@@ -2007,5 +2007,74 @@ TEST_F(CorrelatedTest, AnArabicDeskReadsThePanelFromTheRightWithItsFiguresLeftTo
         SCOPED_TRACE(code);
         const QStringList misfits = testkit::misfitRuns(shoot(code).page);
         EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// The panel painted as the trader's screen has it, at its own pixel ratio (the suite runs this
+// case again at 1.25 and 1.5 times the pixels, where a row's edge falls inside a device pixel
+// that the row beside it, or the rule over the rows, also draws into). Every frame of a flash,
+// painted on its own, equals the panel drawn whole: two neighbouring rows flashing at once, two
+// neighbouring funds, and the symbol's own print, which draws its strip and every row's REL cell again.
+TEST_F(CorrelatedTest, AFlashPaintedAtTheScreensPixelRatioLeavesTheWholePicture) {
+    outside.service.setReply(QStringLiteral("/api/panels/batch-quote"),
+                             HttpReply::json(R"({"quotes":[{"symbol":"ES","last":5000,"prev_close":4975},
+                                 {"symbol":"SPY","last":500,"prev_close":498},
+                                 {"symbol":"QQQ","last":420,"prev_close":419},
+                                 {"symbol":"NQ","last":18900,"change_pct":5,"prev_close":18000},
+                                 {"symbol":"XLK","last":200,"prev_close":199},
+                                 {"symbol":"XLF","last":100,"prev_close":99}]})"));
+    CorrelatedMarketsWindow panel(nullptr, nullptr);
+    panel.resize(520, 640);
+    ASSERT_TRUE(showAndSeed(panel));
+    const qreal dpr = panel.devicePixelRatioF();
+    SCOPED_TRACE(dpr);
+    ASSERT_EQ(panel.complexRows().at(0).symbol, QStringLiteral("SPY"));
+    ASSERT_EQ(panel.complexRows().at(1).symbol, QStringLiteral("QQQ"));
+    const auto settle = [&] {
+        fixedNowMsRef() += 500;
+        return QTest::qWaitFor([&] { return !panel.flashTimerActive(); }, 20000);
+    };
+    // The prices' parts take their widths once, which draws the panel whole.
+    for (const auto& [symbol, price] :
+         {std::pair{"SPY", 500.1}, {"QQQ", 420.1}, {"XLK", 200.1}, {"XLF", 100.1}, {"ES", 5000.1}})
+        panel.setLastTrade(QLatin1String(symbol), price);
+    ASSERT_TRUE(settle());
+    // A print the panel takes while a flash runs waits for the flash's next frame: the second
+    // row's print comes after the first frame, and the frame after it draws both rows washed.
+    struct Print {
+        const char* what;
+        std::vector<std::pair<const char*, double>> trades, afterFirstFrame;
+        std::vector<int> stepsMs;
+    };
+    const Print prints[] = {
+        {"two neighbouring rows", {{"SPY", 500.2}}, {{"QQQ", 420.2}}, {0, 40, 40, 500}},
+        // Listed the other way up: the funds are drawn by their move.
+        {"two neighbouring funds", {{"XLF", 100.2}}, {{"XLK", 200.2}}, {0, 40, 40, 500}},
+        // Not a row: no flash, one frame.
+        {"the symbol", {{"ES", 5000.2}}, {}, {0}},
+    };
+    for (const Print& print : prints) {
+        SCOPED_TRACE(print.what);
+        for (const auto& [symbol, price] : print.trades)
+            panel.setLastTrade(QLatin1String(symbol), price);
+        bool drawnInPart = false;
+        // The print's frame, two of the wash's and the one that clears it, each as the panel's
+        // own paint draws it.
+        for (const int stepMs : print.stepsMs) {
+            SCOPED_TRACE(stepMs);
+            fixedNowMsRef() += stepMs;
+            const int drawn = panel.regenCount();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return panel.regenCount() > drawn; }, 20000));
+            drawnInPart = drawnInPart || panel.lastRedraw() != QRegion(panel.rect());
+            const QImage kept = panel.contentCache().toImage();
+            panel.markContentDirty();
+            panel.ensureContentCache(dpr);
+            EXPECT_TRUE(kept == panel.contentCache().toImage()) << "the frame as the whole paint draws it";
+            if (stepMs == 0)
+                for (const auto& [symbol, price] : print.afterFirstFrame)
+                    panel.setLastTrade(QLatin1String(symbol), price);
+        }
+        EXPECT_TRUE(drawnInPart) << "the frames are drawn in part";
+        ASSERT_TRUE(settle());
     }
 }

@@ -87,6 +87,66 @@ TEST(Xmarket, CorrelationsAgainstValuesComputedApart) {
     EXPECT_EQ(joinedR(f.focus, flat, 30, 10), std::make_pair(0.0, 0));
 }
 
+// Series that hold different minutes: each misses some the other holds, one reaches past the
+// other at either end, one has a price that is no price. The correlation joins exactly the last
+// window + 1 minutes both hold, as a join of the two minute lists computed here gives them.
+TEST(Xmarket, ACorrelationJoinsTheLastMinutesBothSeriesHold) {
+    const auto plainR = [](const MinuteSeries& a, const MinuteSeries& b, int window, int minimum) {
+        QList<int64_t> common;
+        for (const int64_t key : a.keys())
+            if (b.contains(key))
+                common.append(key);
+        common = common.mid(std::max<qsizetype>(0, common.size() - (window + 1)));
+        if (common.size() <= minimum)
+            return std::make_pair(0.0, 0);
+        std::vector<double> ra, rb;
+        for (qsizetype i = 1; i < common.size(); ++i) {
+            if (!(a.value(common[i - 1]) > 0) || !(b.value(common[i - 1]) > 0))
+                continue;
+            ra.push_back(std::log(a.value(common[i]) / a.value(common[i - 1])));
+            rb.push_back(std::log(b.value(common[i]) / b.value(common[i - 1])));
+        }
+        if (int(ra.size()) < minimum)
+            return std::make_pair(0.0, 0);
+        return std::make_pair(pearson(ra, rb), int(ra.size()));
+    };
+    struct Case {
+        const char* what;
+        int aFrom, aTo, aSkip, bFrom, bTo, bSkip, noPriceAt;
+    };
+    const Case cases[] = {
+        {"the same minutes", 0, 300, 0, 0, 300, 0, -1},
+        {"one longer at the start", 0, 300, 0, 120, 300, 0, -1},
+        {"one longer at the end", 0, 300, 0, 0, 200, 0, -1},
+        {"each missing minutes of its own", 0, 300, 7, 10, 290, 5, -1},
+        {"few common minutes", 0, 300, 2, 1, 300, 2, -1},
+        {"a price that is no price", 0, 300, 11, 0, 300, 0, 280},
+        {"no common minute", 0, 100, 0, 100, 200, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MinuteSeries a, b;
+        uint32_t x = 12345, y = 67890;
+        double pa = 100, pb = 250;
+        for (int m = 0; m < 300; ++m) {
+            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+            y ^= y << 13, y ^= y >> 17, y ^= y << 5;
+            pa *= 1 + (double(x % 2001) - 1000) * 1e-6;
+            pb *= 1 + (double(x % 2001) - 1000) * 6e-7 + (double(y % 2001) - 1000) * 4e-7;
+            const int64_t minute = 1800000000 + 60 * m;
+            if (m >= c.aFrom && m < c.aTo && !(c.aSkip && m % c.aSkip == 0))
+                a.insert(minute, m == c.noPriceAt ? 0 : pa);
+            if (m >= c.bFrom && m < c.bTo && !(c.bSkip && m % c.bSkip == 3))
+                b.insert(minute, pb);
+        }
+        for (const auto& [window, minimum] : {std::pair{120, 30}, {30, 24}, {500, 30}, {0, 0}}) {
+            SCOPED_TRACE(window);
+            EXPECT_EQ(joinedR(a, b, window, minimum), plainR(a, b, window, minimum));
+            EXPECT_EQ(joinedR(b, a, window, minimum), plainR(b, a, window, minimum));
+        }
+    }
+}
+
 TEST(Xmarket, MovesAndReads) {
     MinuteSeries gap;
     gap.insert(1800000000, 100);
