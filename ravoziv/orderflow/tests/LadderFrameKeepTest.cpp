@@ -17,6 +17,7 @@
 #include <span>
 #include <vector>
 
+#include "LadderTestBooks.h"
 #include "LocaleScope.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
@@ -58,17 +59,8 @@ int pixelsApart(const QImage& a, const QImage& b, QRect* where = nullptr) {
     return n;
 }
 
-// A book as the trader's feed sends it: size by price on each side.
-using Side = std::map<double, double>;
-
-QJsonObject bookOf(const Side& bids, const Side& asks) {
-    QJsonArray b, a;
-    for (auto it = bids.rbegin(); it != bids.rend(); ++it)
-        b.append(QJsonObject{{"price", it->first}, {"size", it->second}});
-    for (const auto& [price, size] : asks)
-        a.append(QJsonObject{{"price", price}, {"size", size}});
-    return QJsonObject{{"symbol", "ES"}, {"bids", b}, {"asks", a}};
-}
+using ladderbooks::bookOf;
+using ladderbooks::Side;
 
 // As the terminal's theme switch does: the palettes, then every open ladder repaints in them.
 void applyPalettes(bool light) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 
+#include "LadderTestBooks.h"
 #include "LocaleScope.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
@@ -29,16 +30,8 @@ using namespace quorvane;
 // Named, so that the batch this file is built in shares none of its names.
 namespace laddertextcoverage {
 
-using Side = std::map<double, double>;
-
-QJsonObject bookOf(const Side& bids, const Side& asks) {
-    QJsonArray b, a;
-    for (auto it = bids.rbegin(); it != bids.rend(); ++it)
-        b.append(QJsonObject{{"price", it->first}, {"size", it->second}});
-    for (const auto& [price, size] : asks)
-        a.append(QJsonObject{{"price", price}, {"size", size}});
-    return QJsonObject{{"symbol", "ES"}, {"bids", b}, {"asks", a}};
-}
+using ladderbooks::bookOf;
+using ladderbooks::Side;
 
 QList<Mag7Leg> legsOf(std::mt19937& rng) {
     QList<Mag7Leg> out;

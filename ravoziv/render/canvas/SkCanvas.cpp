@@ -818,20 +818,9 @@ bool SkCanvas::fillOpaqueDirect(const QRectF& rect, SkColor color) {
 
 namespace {
 
-// The pixel Qt's raster engine blends for a translucent solid fill: the colour widened to 16
-// bits a channel, premultiplied there and narrowed again (its solid fills keep colours so).
-uint32_t qtSolidFillPixel(SkColor c) {
-    const uint32_t a16 = SkColorGetA(c) * 257u;
-    const auto channel = [a16](uint32_t c8) {
-        const uint64_t x = uint64_t(c8 * 257u) * a16;
-        const uint32_t p16 = uint32_t((x + (x >> 16) + 0x8000) >> 16);
-        const uint32_t t = p16 + 128;
-        return (t - (t >> 8)) >> 8;
-    };
-    const uint32_t t = a16 + 128;
-    const uint32_t a8 = (t - (t >> 8)) >> 8;
-    return (a8 << 24) | (channel(SkColorGetR(c)) << 16) | (channel(SkColorGetG(c)) << 8) | channel(SkColorGetB(c));
-}
+// The pixel Qt's raster engine blends for a translucent solid fill: its solid fills premultiply
+// a colour as its pens do.
+uint32_t qtSolidFillPixel(SkColor c) { return quorvane::canvas_detail::qtPen(uint32_t(c)); }
 
 // Qt's byte multiply of the four channels of a pixel by an alpha, with its rounding.
 inline uint32_t qtByteMul(uint32_t x, uint32_t a) {
