@@ -496,9 +496,13 @@ TEST(DenseRows, ABandOverItsGroundPutsThePixelsOfTheTranslucentFill) {
     const Band bands[] = {{20.0, 100.0, 46, 360}, {20.25, 100.5, 46, 360}, {19.9, 0.05, 46, 360},
                           {33.6, 0.6, 46, 360},   {10.5, 118.75, 28, 397}, {54.0, 80.4, 28, 1}};
     for (const QColor& colour : {QColor::fromRgbF(0.83f, 0.87f, 0.91f, 0.028f), QColor(0x20, 0xa0, 0x60, 90)})
-        for (const auto& [target, paint] : targets)
-            for (const auto& [placing, set] : placings)
+        for (const auto& [target, painter] : targets)
+            for (const auto& [placing, placer] : placings)
                 for (const Band& b : bands) {
+                    // Named copies of the bindings: a lambda may not capture a structured binding
+                    // in every compiler the terminal is built with.
+                    const auto& paint = painter;
+                    const auto& set = placer;
                     SCOPED_TRACE(::testing::Message() << target << ", " << placing << ", band from " << b.left
                                                       << " wide " << b.width << ", alpha " << colour.alpha());
                     const QRectF band(b.left, b.top, b.width, b.height);
