@@ -21,7 +21,6 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include <memory>
 #include <vector>
 
 namespace quorvane {
@@ -173,15 +172,12 @@ void BarFeed::fetchSymbol(const QString& symbol) {
     url.setQuery(query);
     QNetworkRequest request(url);
     prepare(request);
-    // An answer whose print is the last one ingested is not parsed again, nor the head it shares
-    // with that one; the print and the parse are both the pool's work.
+    // An answer whose print is the last one ingested is not parsed again; the print and the
+    // parse are both the pool's work.
     const AnswerPrint lastPrint = m_lastBodyPrints.value(symbol);
-    std::shared_ptr<const DailyHead> lastHead = m_lastHeads.value(symbol);
     replyreader::readParsed(
         sharedGet(this, request), ReplyKind::DailyBars, this,
-        [printOf = m_printOf, lastPrint, lastHead = std::move(lastHead)](const QByteArray& body) {
-            return readDailyBars(body, printOf, lastPrint, lastHead);
-        },
+        [printOf = m_printOf, lastPrint](const QByteArray& body) { return readDailyBars(body, printOf, lastPrint); },
         [this, symbol](const ReplyEnd& end, const DailyBars& daily) { onDailyBars(symbol, end, daily); });
 }
 
@@ -231,10 +227,6 @@ void BarFeed::onDailyBars(const QString& symbol, const ReplyEnd& end, const Dail
         return;
     }
     m_lastBodyPrints.insert(symbol, daily.print);
-    if (daily.head)
-        m_lastHeads.insert(symbol, daily.head);
-    else
-        m_lastHeads.remove(symbol);
     m_failureCounts.remove(symbol);
     logFormatted(LogLevel::Info, "BarFeed: ingested {} real bars for {} (seed {})", int64_t(bars.size()),
                  symbol.toStdString(), key);

@@ -12,7 +12,6 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
-#include <memory>
 
 #include "data/AnswerPrint.h"
 
@@ -25,7 +24,6 @@ namespace quorvane {
 
 class EngineHandle;
 struct DailyBars;
-struct DailyHead;
 struct ReplyEnd;
 
 class BarFeed : public QObject {
@@ -96,9 +94,6 @@ private:
     // and the bodies themselves (hundreds of kilobytes each) are not kept for the comparison.
     AnswerPrinter m_printOf;
     QHash<QString, AnswerPrint> m_lastBodyPrints;
-    // Per symbol, the head of the last body ingested and the bars in it (some 50 kB): the next
-    // minute's answer differs from it in the day's bar, and only that is read.
-    QHash<QString, std::shared_ptr<const DailyHead>> m_lastHeads;
     Timing m_timing;
     std::function<int64_t()> m_clock;
 };

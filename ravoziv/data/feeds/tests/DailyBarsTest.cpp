@@ -1,8 +1,7 @@
 // The daily history read with simdjson is the QJsonDocument reading, bit for bit, on every body:
 // the service's own answers, repeated members, values of the wrong kind, numbers at the edges of
 // what a double holds, escapes, and bodies that are no history at all; and its print tells a
-// body moved by one byte from the one before. An answer that starts with the bytes of the last
-// one up to its last bar is read from there on and comes to the same bars.
+// body moved by one byte from the one before.
 #include <gtest/gtest.h>
 
 #include "data/feeds/DailyBars.h"
@@ -12,7 +11,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 using namespace quorvane;
 
@@ -151,65 +149,6 @@ TEST(DailyBars, AnAnswerMovedByOneByteIsReadAndAnUnchangedOneIsNot) {
     EXPECT_TRUE(again.bars.empty());
     EXPECT_EQ(again.print, first.print);
     EXPECT_FALSE(readDailyBars(QByteArray(), printOf, printOf(QByteArray())).unchanged) << "an empty body is never kept";
-}
-
-// The next minute's answer shares the last one's bytes up to the day's bar: what follows is read
-// alone and the bars are the whole answer's reading; whatever else follows the head (another
-// member, a number Qt reads otherwise, a rest cut short or trailed) and a head that moved take the
-// whole answer's way, to the same reading.
-TEST(DailyBars, AnAnswerWithTheLastOnesHeadIsReadFromItsLastBarOn) {
-    const AnswerPrinter printOf;
-    const QByteArray body = serviceAnswer(801, 21371.25);
-    const DailyBars first = readDailyBars(body, printOf, {});
-    ASSERT_TRUE(first.head);
-    const std::shared_ptr<const DailyHead> head = first.head;
-    EXPECT_EQ(head->bars.size(), 800u);
-    const QByteArray headText = body.left(head->at);
-    QByteArray headMoved = body;
-    headMoved[body.size() / 2] = char(headMoved[body.size() / 2] ^ 0x01);
-    const struct {
-        const char* name;
-        QByteArray next;
-        bool restRead;
-    } cases[] = {
-        {"the day's bar moved", serviceAnswer(801, 21371.5), true},
-        {"a day more", serviceAnswer(802, 21380.0), true},
-        {"an element that is no object after the bar", headText + R"({"time":5,"close":2},42]})", true},
-        {"the rest split with blanks", headText + "{\"time\":5,\"close\":2}\n ] \n}\n", true},
-        {"a member after the bars", headText + R"({"time":5,"close":2}],"ohlc":[{"time":9}]})", false},
-        {"a member after the bars that is no history", headText + R"({"time":5}],"ohlc":1})", false},
-        {"a number Qt reads otherwise", headText + R"({"time":5,"close":1.5e-3}]})", false},
-        {"a rest cut short", headText + R"({"time":5,"close":)", false},
-        {"a rest with more after the end", headText + R"({"time":5}]} trailing)", false},
-        {"a rest deeper than a history", headText + "{\"time\":5,\"note\":" + QByteArray(100, '[') +
-                                             QByteArray(100, ']') + "}]}",
-         false},
-        {"a head that moved", headMoved, false},
-        {"the head alone", headText, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const DailyBars read = readDailyBars(c.next, printOf, first.print, head);
-        EXPECT_FALSE(read.unchanged);
-        EXPECT_EQ(read.restRead, c.restRead);
-        EXPECT_TRUE(sameReading(read, readDailyBarsReference(c.next)));
-    }
-    // Minute after minute, each answer read from the head the one before left.
-    std::shared_ptr<const DailyHead> last = head;
-    for (int minute = 1; minute <= 3; ++minute) {
-        SCOPED_TRACE(minute);
-        const QByteArray next = serviceAnswer(801 + minute / 2, 21371.25 + minute);
-        const DailyBars read = readDailyBars(next, printOf, {}, last);
-        EXPECT_TRUE(read.restRead);
-        EXPECT_TRUE(sameReading(read, readDailyBarsReference(next)));
-        ASSERT_TRUE(read.head);
-        last = read.head;
-    }
-    // The same bytes are the answer ingested, told by the rest: nothing is read.
-    const DailyBars again = readDailyBars(QByteArray(body.constData(), body.size()), printOf, {}, head);
-    EXPECT_TRUE(again.unchanged);
-    EXPECT_TRUE(again.bars.empty());
-    EXPECT_EQ(again.head, head);
 }
 
 } // namespace
