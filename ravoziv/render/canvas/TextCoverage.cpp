@@ -161,9 +161,10 @@ inline uint32_t blendTextPixel(uint32_t d, uint32_t src, uint32_t cov, const Gam
 }
 
 // The gamma this process's Qt blends text with, found once from a face that is so blended: the
-// first of a few usual gammas (1.7, what the offscreen platform blends with, first) whose blend
-// gives every pixel of white drawn through the glyphs onto black. Null when none does: such texts
-// are left to Qt on opaque grounds.
+// first of a few usual gammas (Qt's own default text gamma, 1.7, first) whose blend gives every
+// pixel of white drawn through the glyphs onto black. It is read from Qt's drawing alone, on
+// whatever screen the terminal runs. Null when none does: such texts are left to Qt on opaque
+// grounds.
 std::mutex g_gammaLock;
 bool g_gammaSought = false;
 const GammaLut* g_gamma = nullptr;
