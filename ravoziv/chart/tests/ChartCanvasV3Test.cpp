@@ -1294,7 +1294,7 @@ TEST_F(ChartCanvasV3Test, EveryFrameOfAnEasingRangeIsTheChartDrawnWhole) {
 TEST_F(ChartCanvasV3Test, EveryEasingFrameOfTheDesksChartWithItsHeatAndGammaIsTheChartDrawnWhole) {
     auto chart = loadedChart(400, QSize(260, 322));
     auto twin = loadedChart(400, QSize(260, 322));
-    ASSERT_TRUE(settleEasingTwins(*chart, *twin, true, false));
+    ASSERT_TRUE(settleEasingTwins(*chart, *twin, true, true));
     const double lo = chart->view().layout().shownPriceLo, hi = chart->view().layout().shownPriceHi;
     const double high = chart->series().liveBar().formingBar().realHigh;
     // The walls beyond the range (edge markers), one level in view, and the ladder's strikes
