@@ -32,6 +32,7 @@
 #include "core/DisplayClock.h"
 #include "core/ShownWords.h"
 #include "core/Translation.h"
+#include "film/FilmBook.h"
 #include "film/FilmKit.h"
 #include "journal/TradeStore.h"
 #include "market/Instruments.h"
@@ -66,33 +67,11 @@ QString statusStyle(const char* colour) {
 
 } // namespace
 
-void GameFilmWindow::ComplianceGrade::add(const ComplianceRule& rule) {
-    rules.append(rule);
-    switch (rule.verdict) {
-    case ComplianceRule::Verdict::Pass:
-        ++passed;
-        break;
-    case ComplianceRule::Verdict::Miss:
-        ++failed;
-        break;
-    case ComplianceRule::Verdict::NotEvaluable:
-        ++notEvaluable;
-        break;
-    }
-}
-
-const GameFilmWindow::ComplianceRule* GameFilmWindow::ComplianceGrade::rule(const QString& name) const {
-    for (const ComplianceRule& r : rules)
-        if (r.name == name)
-            return &r;
-    return nullptr;
-}
-
 GameFilmWindow::GameFilmWindow(EngineHandle* engine, Mode mode, QWidget* parent)
     : GameFilmWindow(engine, mode, TradeStore::instance(), parent) {}
 
 GameFilmWindow::GameFilmWindow(EngineHandle* engine, Mode mode, TradeStore& store, QWidget* parent)
-    : QWidget(parent), m_mode(mode), m_engine(engine), m_store(store) {
+    : QWidget(parent), m_mode(mode), m_engine(engine), m_store(store), m_grader(store) {
     setObjectName(QStringLiteral("gameFilmWindow"));
     m_feed = new ReplayFeed(this);
     m_net = new QNetworkAccessManager(this);
@@ -106,6 +85,7 @@ GameFilmWindow::GameFilmWindow(EngineHandle* engine, Mode mode, TradeStore& stor
         m_simEngine->setClock([feed] { return feed->cursorUs() / 1000; });
     }
     buildUi();
+    m_book = new FilmBook({m_feed, m_ladder, m_chart, m_tapeReplayLabel, m_net}, this);
     wireFeed();
     if (m_mode == Mode::Drill)
         wireSim();
@@ -507,9 +487,7 @@ void GameFilmWindow::beginSession(const QString& symbol, int64_t fromMs, int64_t
     updateSetupChip();
     m_sessionStartedAtMs = fixedOrWallNowMs();
     m_clipButton->setEnabled(false);
-    ++m_heatGen;
-    m_heatEpisodesSeeded = 0;
-    m_depthFixture.clear();
+    m_book->newSession();
     m_filmBars.clear();
     setSession(symbol, fromMs, toMs, label);
 }
@@ -545,7 +523,7 @@ bool GameFilmWindow::startFromFixture(const QString& symbol, const QByteArray& t
     const int64_t from = whole(tape.value(QStringLiteral("from")).toDouble());
     const int64_t to = whole(tape.value(QStringLiteral("to")).toDouble());
     beginSession(symbol, from, to, QString());
-    m_depthFixture = depthJson;
+    m_book->setFixture(depthJson);
     loadSessionLanes();
     m_filmBars.clear();
     if (!barsJson.isEmpty())
@@ -566,7 +544,6 @@ void GameFilmWindow::setSession(const QString& symbol, int64_t fromMs, int64_t t
     m_fromMs = fromMs;
     m_toMs = toMs;
     m_sessionLabel = label;
-    m_gridCentre = 0;
     m_ladderFed = false;
     m_tickSize = tickSizeForSymbol(m_symbol);
 
@@ -575,13 +552,7 @@ void GameFilmWindow::setSession(const QString& symbol, int64_t fromMs, int64_t t
     m_partialBadge->hide();
     m_noTapeBadge->hide();
 
-    m_bookLoaded = false;
-    m_depthSnapshotsApplied = 0;
-    m_lastSnapshotMs = 0;
-    m_depthStepSamples.clear();
-    m_skipNextStep = true;
-    m_depthStepMs = 0;
-    applyDomBookBanner();
+    m_book->resetBook();
 
     m_ladder->show();
     m_tapeReplayLabel->show();
@@ -605,8 +576,8 @@ void GameFilmWindow::setSession(const QString& symbol, int64_t fromMs, int64_t t
         m_simEngine->watchSymbol(m_symbol);
         m_simNetQty = 0;
         m_tripSetup = SetupDecl();
-        m_playbookCount = -1;
-        m_ruleCache.clear();
+        m_grader.forgetPlaybooks();
+        m_grader.forgetRules();
     }
 
     if (m_ladder->symbol() == m_symbol)
@@ -649,6 +620,23 @@ void GameFilmWindow::setSession(const QString& symbol, int64_t fromMs, int64_t t
 }
 
 // ---------------------------------------------------------------------------- feed slots
+
+void GameFilmWindow::ensureDomGrid(double price, bool force) { m_book->ensureGrid(price, force, m_symbol, m_tickSize); }
+
+void GameFilmWindow::onDepthSnapshot(const QString&, const QJsonObject& payload, qint64 tMs) {
+    m_book->takeSnapshot(m_symbol, payload, tMs);
+}
+
+void GameFilmWindow::onDepthLoaded(int snapCount, bool) { m_book->takeLoaded(snapCount, m_symbol); }
+
+QJsonArray GameFilmWindow::compactDepthBodyToEpisodes(const QByteArray& body) { return FilmBook::episodesOf(body); }
+int64_t GameFilmWindow::cadenceOf(QList<int64_t> samples) { return FilmBook::cadenceOf(std::move(samples)); }
+int64_t GameFilmWindow::measuredDepthStepMs() const { return m_book->measuredStepMs(); }
+bool GameFilmWindow::depthActive() const { return m_book->loaded(); }
+int GameFilmWindow::depthSnapshotsApplied() const { return m_book->snapshotsApplied(); }
+int64_t GameFilmWindow::lastSnapshotMs() const { return m_book->lastSnapshotMs(); }
+int GameFilmWindow::heatEpisodesSeeded() const { return m_book->heatEpisodesSeeded(); }
+double GameFilmWindow::gridCentre() const { return m_book->gridCentre(); }
 
 void GameFilmWindow::onTick(const QString& symbol, double price, double size, bool isBuy, qint64 tMs) {
     m_lastPrice = price;

@@ -5,10 +5,10 @@
 // As an evaluation rehearsal it replays a run of past sessions under an account's rules with a
 // report card at the end, and any stretch of it can be filmed into an MP4 clip.
 // The class is split by concern: GameFilmWindow.cpp (layout, sessions, the feed's slots),
-// _Chart.cpp (bars, reveal, lanes), _Clock.cpp (clock, seeks, bar replay), _Depth.cpp (book
-// and heat), _Sim.cpp (the paper book and the journal), _Scorecard.cpp, _Drills.cpp (saved
-// scenarios), _Compliance.cpp (declared setups and grading), _Eval.cpp (evaluation sessions
-// and the report card) and _Clip.cpp (voice notes and clip export).
+// _Chart.cpp (bars, reveal, lanes), _Clock.cpp (clock, seeks, bar replay), _Sim.cpp (the paper
+// book and the journal), _Scorecard.cpp, _Drills.cpp (saved scenarios), _Compliance.cpp
+// (declared setups and grading), _Eval.cpp (evaluation sessions and the report card) and
+// _Clip.cpp (voice notes and clip export); the recorded book is FilmBook's.
 #pragma once
 
 #include <QByteArray>
@@ -27,6 +27,7 @@
 #include <memory>
 
 #include "data/replay/ReplayFeed.h"
+#include "film/DrillGrader.h"
 #include "film/clip/ClipVoice.h"
 #include "market/JournalRecords.h"
 
@@ -45,6 +46,7 @@ class QVBoxLayout;
 namespace quorvane {
 
 class ChartParts;
+class FilmBook;
 class LadderWidget;
 class EngineHandle;
 class EvalRun;
@@ -88,23 +90,9 @@ public:
         int colorIndex = -1;
         bool named() const { return playbookId >= 0 && nodeId > 0; }
     };
-    struct ComplianceRule {
-        enum class Verdict { Miss = -1, NotEvaluable = 0, Pass = 1 };
-        QString name;
-        QString detail;
-        Verdict verdict = Verdict::NotEvaluable;
-        bool setupCondition = false;
-    };
-    struct ComplianceGrade {
-        QList<ComplianceRule> rules;
-        int passed = 0;
-        int failed = 0;
-        int notEvaluable = 0;
-        int trips = 0;
-        void add(const ComplianceRule& rule);
-        // The rule of that name, or null.
-        const ComplianceRule* rule(const QString& name) const;
-    };
+    // How an attempt kept to the rules and the declared setup's conditions.
+    using ComplianceRule = DrillGrader::Rule;
+    using ComplianceGrade = DrillGrader::Grade;
 
     // The window books drill fills into `store`; the other constructor uses the process journal.
     GameFilmWindow(EngineHandle* engine, Mode mode, QWidget* parent = nullptr);
@@ -157,7 +145,7 @@ public:
     static QJsonArray compactDepthBodyToEpisodes(const QByteArray& body);
     // The cadence of the recorded book in ms (0 when irregular or unknown) from its intervals.
     static int64_t cadenceOf(QList<int64_t> samples);
-    int64_t measuredDepthStepMs() const { return cadenceOf(m_depthStepSamples); }
+    int64_t measuredDepthStepMs() const;
 
     // What the window holds, for its owner and the self-tests.
     Mode mode() const { return m_mode; }
@@ -179,11 +167,11 @@ public:
     bool hasReference() const { return m_hasReference; }
     const RoundTripTrade& referenceTrade() const { return m_referenceTrade; }
     const SetupDecl& declaredSetup() const { return m_declaredSetup; }
-    bool depthActive() const { return m_bookLoaded; }
-    int depthSnapshotsApplied() const { return m_depthSnapshotsApplied; }
-    int64_t lastSnapshotMs() const { return m_lastSnapshotMs; }
-    int heatEpisodesSeeded() const { return m_heatEpisodesSeeded; }
-    double gridCentre() const { return m_gridCentre; }
+    bool depthActive() const;
+    int depthSnapshotsApplied() const;
+    int64_t lastSnapshotMs() const;
+    int heatEpisodesSeeded() const;
+    double gridCentre() const;
     int chartUpdates() const { return m_chartUpdates; }
     QString scorecardCellForTest(int row, int column) const;
     QString stripTextForTest() const;
@@ -290,10 +278,8 @@ private:
     void updateClock(int64_t ms);
     void applyBarTimerInterval();
 
-    // The recorded book and heat (_Depth.cpp).
+    // The recorded book and heat (FilmBook).
     void ensureDomGrid(double price, bool force);
-    void applyDomBookBanner();
-    void seedChartHeat();
 
     // The drill's paper book and the journal (_Sim.cpp).
     void wireSim();
@@ -318,7 +304,6 @@ private:
     // Declared setups and grading (_Compliance.cpp).
     void onDeclareSetupClicked();
     void updateSetupChip();
-    bool haveAnyPlaybook();
     void rebuildRuleLedger(const ComplianceGrade& grade);
 
     // The evaluation's hooks in the window's paths (_Eval.cpp).
@@ -376,19 +361,9 @@ private:
     QList<int64_t> m_barEnds;
     QTimer* m_barTimer = nullptr;
 
-    // The recorded book.
-    double m_gridCentre = 0;
+    // The recorded book, and whether the ladder had a print of the session.
+    FilmBook* m_book = nullptr;
     bool m_ladderFed = false;
-    bool m_bookLoaded = false;
-    int m_depthSnapshotsApplied = 0;
-    int64_t m_lastSnapshotMs = 0;
-    QList<int64_t> m_depthStepSamples;
-    bool m_skipNextStep = true;
-    int64_t m_depthStepMs = 0;
-    QString m_heatKey;
-    int64_t m_heatGen = 0;
-    int m_heatEpisodesSeeded = 0;
-    QByteArray m_depthFixture;
 
     // The drill.
     QList<AttemptFill> m_attemptFills;
@@ -403,8 +378,7 @@ private:
     SetupDecl m_tripSetup;
     RoundTripTrade m_referenceTrade;
     bool m_hasReference = false;
-    int m_playbookCount = -1;
-    QHash<QString, QStringList> m_ruleCache;
+    DrillGrader m_grader;
 
     // The evaluation.
     std::shared_ptr<EvalRun> m_evalRun;

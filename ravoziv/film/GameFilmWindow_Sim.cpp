@@ -17,6 +17,7 @@
 #include "chart/ChartLayerList.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
+#include "film/FilmBook.h"
 #include "film/FilmKit.h"
 #include "journal/TradeStore.h"
 #include "market/Instruments.h"
@@ -248,7 +249,7 @@ void GameFilmWindow::runItAgain() {
     pushSimBookToViews();
     const QList<ReplayFeed::DepthSnap>& snaps = m_feed->depthSnaps();
     const bool noBookAtStart = snaps.isEmpty() || snaps.first().tUs / 1000 > m_feed->fromMs();
-    ensureDomGrid(m_feed->ticks().isEmpty() ? 0.0 : m_feed->ticks().first().price, m_bookLoaded && noBookAtStart);
+    ensureDomGrid(m_feed->ticks().isEmpty() ? 0.0 : m_feed->ticks().first().price, m_book->loaded() && noBookAtStart);
     seekFeed(m_feed->fromMs());
     m_feed->play();
 }
