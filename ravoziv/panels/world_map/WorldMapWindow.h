@@ -21,7 +21,7 @@
 #include "panels/world_map/DayNightLayer.h"
 #include "panels/world_map/GenericLayers.h"
 #include "panels/world_map/GlobeDisc.h"
-#include "panels/world_map/GlobeGeography.h"
+#include "panels/world_map/GlobeLandLayer.h"
 #include "panels/world_map/MapFlight.h"
 #include "panels/world_map/MapParseThread.h"
 #include "panels/world_map/MapProjection.h"
@@ -101,10 +101,13 @@ public:
         std::function<void()> action;
     };
 
-    // The dedicated feeds: where each is asked, when, and which parser reads it.
+    // The dedicated feeds (where each is asked, when, and which parser reads it) and the generic
+    // layers as registered.
     using Schedule = worldmap::FeedSchedule;
     using Feed = worldmap::FeedRow;
     static const std::vector<Feed>& feeds() { return worldmap::feedTable(); }
+    using LayerRow = worldmap::LayerRow;
+    static const std::vector<LayerRow>& layerTable() { return worldmap::layerTable(); }
 
     static constexpr int kFixedLayers = 11;
     static constexpr int kLegendGroups = 4;
@@ -341,12 +344,9 @@ private:
     worldmap::FlatWheelPreview* m_wheelPreview = nullptr;
     // Where it is night, kept between frames.
     worldmap::DayNightLayer m_dayNight;
-    // Each country list as unit vectors, made on first use, and the disc's smooth edge.
-    worldmap::GlobeGeography m_globeLand;
-    worldmap::GlobeGeography m_globeLandCoarse;
+    // The countries and graticule on the globe, and the disc's smooth edge.
+    worldmap::GlobeLandLayer m_globeLand;
     worldmap::GlobeDisc m_globeDisc;
-    // The globe's graticule as placed this frame, its room kept for the next.
-    SkPath m_globeGraticule;
     // Opens the clip of what lies on the globe. With `under`, the picture beneath in view pixels
     // shifted by `underAt`, and a plain raster target, only the disc's bounding square is clipped
     // and closeGlobeClip puts `under` back off the disc; otherwise the smooth disc is the clip.

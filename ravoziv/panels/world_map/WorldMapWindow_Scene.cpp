@@ -18,6 +18,7 @@
 #include "data/PanelDataFetcher.h"
 #include "panels/world_map/BasemapLayer.h"
 #include "panels/world_map/FlatWheelPreview.h"
+#include "panels/world_map/GlobeLandLayer.h"
 #include "panels/world_map/WorldBasemap.h"
 #include "panels/world_map/MapPaintWorker.h"
 #include "panels/world_map/WorldChoropleth.h"
@@ -95,29 +96,10 @@ void WorldMapWindow::rebuildGeographyLayer() {
 }
 
 void WorldMapWindow::drawGeographyGlobe(SkCanvas* canvas) {
-    const MapInk& ink = mapInk();
     m_globeDetail = globeDetailFor(m_view.globeZoom, m_globeDetail);
     const bool detailed = m_globeDetail && !m_countries.empty();
-    const std::vector<Country>& list = detailed ? m_countries : m_countriesCoarse;
-    const std::vector<uint32_t>& fills = detailed ? m_fills : m_fillsCoarse;
-    GlobeGeography& land = detailed ? m_globeLand : m_globeLandCoarse;
-    if (!land.builtFrom(list))
-        land.build(list);
-
-    SkPath& graticule = m_globeGraticule;
-    graticule.reset();
-    land.graticule(GlobeFrame(m_view), graticule);
-    canvas->drawPath(graticule, strokePaint(ink.globeGraticule, 0.6f));
-
-    land.project(m_view, list);
-    const SkPaint border = strokePaint(ink.borders, 0.9f);
-    for (size_t index = 0; index < list.size(); ++index) {
-        if (!land.drawn(index))
-            continue;
-        const SkPath& path = land.path(index);
-        canvas->drawPath(path, fillPaint(index < fills.size() ? fills[index] : countryFillFor(list[index].iso2)));
-        canvas->drawPath(path, border);
-    }
+    m_globeLand.paint(canvas, m_view, detailed ? m_countries : m_countriesCoarse, detailed ? m_fills : m_fillsCoarse,
+                      detailed, mapInk(), [this](const QString& iso) { return countryFillFor(iso); });
 }
 
 bool WorldMapWindow::openGlobeClip(SkCanvas* canvas, const QImage* under) {
