@@ -7,12 +7,11 @@
 // The class is split by concern: GameFilmWindow.cpp (layout, sessions, the feed's slots),
 // _Chart.cpp (bars, reveal, lanes), _Clock.cpp (clock, seeks, bar replay), _Sim.cpp (the paper
 // book and the journal), _Scorecard.cpp, _Drills.cpp (saved scenarios), _Compliance.cpp
-// (declared setups and grading), _Eval.cpp (evaluation sessions and the report card) and
-// _Clip.cpp (voice notes and clip export); the recorded book is FilmBook's.
+// (declared setups and grading) and _Clip.cpp (voice notes and clip export); the recorded book
+// is FilmBook's, the evaluation sessions and their report card FilmEvaluation's.
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -28,6 +27,7 @@
 
 #include "data/replay/ReplayFeed.h"
 #include "film/DrillGrader.h"
+#include "film/FilmLanes.h"
 #include "film/clip/ClipVoice.h"
 #include "market/JournalRecords.h"
 
@@ -47,6 +47,7 @@ namespace quorvane {
 
 class ChartParts;
 class FilmBook;
+class FilmEvaluation;
 class LadderWidget;
 class EngineHandle;
 class EvalRun;
@@ -59,19 +60,9 @@ class GameFilmWindow : public QWidget {
 public:
     enum class Mode { Film = 0, Drill = 1 };
 
-    // One fill as a ghost on the chart or as a fill of an attempt.
-    struct AttemptFill {
-        int64_t tMs = 0;
-        double price = 0;
-        int qty = 0; // always positive
-        bool buy = true;
-    };
-    // One recorded action of the trader's session, as a mark along the top of the chart.
-    struct SessionMove {
-        int64_t tMs = 0;
-        int kind = 0; // 1 orders and fills, 2 cancels and flattens, 3 switches, 0 the rest
-    };
-    using FilmNote = ClipNote;
+    // A fill as a ghost on the chart or of an attempt; a recorded action of the trader's session.
+    using AttemptFill = FilmLanes::Fill;
+    using SessionMove = FilmLanes::Move;
     // One clip to film from the replay clock forward.
     struct ClipSpec {
         int lengthSeconds = 30; // the longest film to make
@@ -161,8 +152,8 @@ public:
     bool isBlind() const { return m_blind; }
     int attempt() const { return m_attempt; }
     const QList<AttemptFill>& attemptFills() const { return m_attemptFills; }
-    const QList<AttemptFill>& ghostFills() const { return m_ghostFills; }
-    const QList<SessionMove>& sessionMoves() const { return m_sessionMoves; }
+    const QList<AttemptFill>& ghostFills() const { return m_lanes.fills(); }
+    const QList<SessionMove>& sessionMoves() const { return m_lanes.moves(); }
     const QList<int>& attemptTagIds() const { return m_attemptTagIds; }
     bool hasReference() const { return m_hasReference; }
     const RoundTripTrade& referenceTrade() const { return m_referenceTrade; }
@@ -176,7 +167,7 @@ public:
     QString scorecardCellForTest(int row, int column) const;
     QString stripTextForTest() const;
 
-    // The evaluation rehearsal (_Eval.cpp): a run of past sessions, one after another, under
+    // The evaluation rehearsal (FilmEvaluation): a run of past sessions, one after another, under
     // an account's rules, in drill mode only.
     void startEval(const QString& symbol, std::shared_ptr<EvalRun> run, const QList<EvalWindow>& windows,
                    const QStringList& labels);
@@ -190,11 +181,11 @@ public:
     QString saveEvalReport();
     // The report card's text, as the card shows it.
     QString evalReportText() const;
-    const std::shared_ptr<EvalRun>& evalRun() const { return m_evalRun; }
-    int evalIndex() const { return m_evalIndex; }
-    bool evalSessionOpen() const { return m_evalSessionOpen; }
-    bool evalRetryPending() const { return m_evalRetryPending; }
-    QString evalRefusal() const { return m_evalRefusal; }
+    const std::shared_ptr<EvalRun>& evalRun() const;
+    int evalIndex() const;
+    bool evalSessionOpen() const;
+    bool evalRetryPending() const;
+    QString evalRefusal() const;
     QWidget* evalReportPanel() const;
     // Self-test accessors.
     void attachEvalForTest(std::shared_ptr<EvalRun> run, const QStringList& labels);
@@ -262,12 +253,9 @@ private:
     // one builder of a forming bar).
     void revealChartThrough(int64_t ms, double flatAt = 0, bool opensAtPrint = false);
     void pushGhostsToChart();
-    void pushMovesToChart();
     int64_t ghostCursorMs() const;
     int loadMySessionGhosts();
     int loadMySessionEvents();
-    void playNotesUpTo(int64_t ms);
-    void recountNotes(int64_t ms);
 
     // The clock, seeks and bar replay (_Clock.cpp).
     void armBarReplay();
@@ -306,17 +294,6 @@ private:
     void updateSetupChip();
     void rebuildRuleLedger(const ComplianceGrade& grade);
 
-    // The evaluation's hooks in the window's paths (_Eval.cpp).
-    bool evalLoadedEmpty();
-    void evalLoadedTape(int tickCount);
-    void evalLoadFailed();
-    void evalOnPrint(double price, qint64 tMs);
-    void evalOnFill(bool buy, int qty, double price);
-    bool evalAllows(const QString& symbol, bool buy, int qty);
-    void queueEnforcement();
-    void buildEvalReport();
-    QString evalLabelAt(int index) const;
-
     const Mode m_mode;
     EngineHandle* m_engine;
     TradeStore& m_store;
@@ -349,10 +326,7 @@ private:
     bool m_rewindOnProgress = false;
     int64_t m_chartSeedGen = 0;
     int m_chartUpdates = 0;
-    QList<AttemptFill> m_ghostFills;
-    QList<SessionMove> m_sessionMoves;
-    QList<FilmNote> m_filmNotes;
-    int m_notesReached = 0;
+    FilmLanes m_lanes;
 
     // The clock and bar replay.
     bool m_barReplayActive = false;
@@ -381,17 +355,7 @@ private:
     DrillGrader m_grader;
 
     // The evaluation.
-    std::shared_ptr<EvalRun> m_evalRun;
-    QList<EvalWindow> m_evalWindows;
-    QStringList m_evalSessions;
-    int m_evalIndex = 0;
-    bool m_evalSessionOpen = false;
-    bool m_evalRetryPending = false;
-    bool m_enforceQueued = false;
-    QString m_evalRefusal;
-    QTimer* m_evalTimer = nullptr;
-    QFrame* m_evalReport = nullptr;
-    QLabel* m_evalReportLabel = nullptr;
+    FilmEvaluation* m_eval = nullptr;
 
     // Clips.
     bool m_filming = false;

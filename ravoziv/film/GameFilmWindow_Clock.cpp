@@ -186,9 +186,9 @@ void GameFilmWindow::scrubTo(int64_t ms) {
         setBarClock(ms);
         return;
     }
-    if (!m_filmNotes.isEmpty()) {
+    if (m_lanes.hasNotes()) {
         SoundEngine::instance().stopAllVoices();
-        recountNotes(ms);
+        m_lanes.recountNotes(ms);
     }
     if (ms < m_feed->cursorUs() / 1000) {
         // Backward: the ladder starts over, so a re-watch never counts a print twice; the chart
