@@ -11,6 +11,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/Theme.h"
 #include "panels/world_map/FlatWheelPreview.h"
 #include "panels/world_map/MapProjection.h"
 #include "panels/world_map/WorldMapPaint.h"
