@@ -32,6 +32,8 @@
 #include "core/DisplayClock.h"
 #include "core/ShownWords.h"
 #include "core/Translation.h"
+#include "film/FilmBook.h"
+#include "film/FilmEvaluation.h"
 #include "film/FilmKit.h"
 #include "journal/TradeStore.h"
 #include "market/Instruments.h"
@@ -66,33 +68,11 @@ QString statusStyle(const char* colour) {
 
 } // namespace
 
-void GameFilmWindow::ComplianceGrade::add(const ComplianceRule& rule) {
-    rules.append(rule);
-    switch (rule.verdict) {
-    case ComplianceRule::Verdict::Pass:
-        ++passed;
-        break;
-    case ComplianceRule::Verdict::Miss:
-        ++failed;
-        break;
-    case ComplianceRule::Verdict::NotEvaluable:
-        ++notEvaluable;
-        break;
-    }
-}
-
-const GameFilmWindow::ComplianceRule* GameFilmWindow::ComplianceGrade::rule(const QString& name) const {
-    for (const ComplianceRule& r : rules)
-        if (r.name == name)
-            return &r;
-    return nullptr;
-}
-
 GameFilmWindow::GameFilmWindow(EngineHandle* engine, Mode mode, QWidget* parent)
     : GameFilmWindow(engine, mode, TradeStore::instance(), parent) {}
 
 GameFilmWindow::GameFilmWindow(EngineHandle* engine, Mode mode, TradeStore& store, QWidget* parent)
-    : QWidget(parent), m_mode(mode), m_engine(engine), m_store(store) {
+    : QWidget(parent), m_mode(mode), m_engine(engine), m_store(store), m_grader(store) {
     setObjectName(QStringLiteral("gameFilmWindow"));
     m_feed = new ReplayFeed(this);
     m_net = new QNetworkAccessManager(this);
@@ -106,6 +86,12 @@ GameFilmWindow::GameFilmWindow(EngineHandle* engine, Mode mode, TradeStore& stor
         m_simEngine->setClock([feed] { return feed->cursorUs() / 1000; });
     }
     buildUi();
+    m_book = new FilmBook({m_feed, m_ladder, m_chart, m_tapeReplayLabel, m_net}, this);
+    FilmEvaluation::Host evalHost{this, m_simEngine, m_feed, m_evalBar, m_evalNextButton, m_runAgainButton, m_scrubber};
+    evalHost.symbol = [this] { return m_symbol; };
+    evalHost.tick = [this] { return m_tickSize; };
+    evalHost.startSession = [this](qint64 from, qint64 to, const QString& label) { start(m_symbol, from, to, label); };
+    m_eval = new FilmEvaluation(std::move(evalHost), this);
     wireFeed();
     if (m_mode == Mode::Drill)
         wireSim();
@@ -349,7 +335,7 @@ void GameFilmWindow::buildDrillControls(QHBoxLayout* bar) {
     m_evalNextButton = makeChip(tr_("NEXT SESSION"), transport, orange, QStringLiteral("#14141a"));
     m_evalNextButton->hide();
     connect(m_evalNextButton, &QPushButton::clicked, this,
-            [this] { startEvalSession(m_evalIndex + (m_evalRetryPending ? 0 : 1)); });
+            [this] { m_eval->startNext(); });
     bar->addWidget(m_evalNextButton);
 
     m_attemptLabel = new QLabel(tr_("ATTEMPT 1"), transport);
@@ -501,15 +487,13 @@ void GameFilmWindow::beginSession(const QString& symbol, int64_t fromMs, int64_t
     m_attempt = 1;
     m_attemptTagIds.clear();
     m_attemptFills.clear();
-    m_ghostFills.clear();
+    m_lanes.clearFills();
     pushGhostsToChart();
     m_declaredSetup = SetupDecl();
     updateSetupChip();
     m_sessionStartedAtMs = fixedOrWallNowMs();
     m_clipButton->setEnabled(false);
-    ++m_heatGen;
-    m_heatEpisodesSeeded = 0;
-    m_depthFixture.clear();
+    m_book->newSession();
     m_filmBars.clear();
     setSession(symbol, fromMs, toMs, label);
 }
@@ -522,8 +506,8 @@ void GameFilmWindow::loadSessionLanes() {
         loadMySessionEvents();
         return;
     }
-    m_sessionMoves.clear();
-    pushMovesToChart();
+    m_lanes.clearMoves();
+    pushGhostsToChart();
 }
 
 void GameFilmWindow::start(const QString& symbol, int64_t fromMs, int64_t toMs, const QString& label) {
@@ -545,7 +529,7 @@ bool GameFilmWindow::startFromFixture(const QString& symbol, const QByteArray& t
     const int64_t from = whole(tape.value(QStringLiteral("from")).toDouble());
     const int64_t to = whole(tape.value(QStringLiteral("to")).toDouble());
     beginSession(symbol, from, to, QString());
-    m_depthFixture = depthJson;
+    m_book->setFixture(depthJson);
     loadSessionLanes();
     m_filmBars.clear();
     if (!barsJson.isEmpty())
@@ -566,7 +550,6 @@ void GameFilmWindow::setSession(const QString& symbol, int64_t fromMs, int64_t t
     m_fromMs = fromMs;
     m_toMs = toMs;
     m_sessionLabel = label;
-    m_gridCentre = 0;
     m_ladderFed = false;
     m_tickSize = tickSizeForSymbol(m_symbol);
 
@@ -575,13 +558,7 @@ void GameFilmWindow::setSession(const QString& symbol, int64_t fromMs, int64_t t
     m_partialBadge->hide();
     m_noTapeBadge->hide();
 
-    m_bookLoaded = false;
-    m_depthSnapshotsApplied = 0;
-    m_lastSnapshotMs = 0;
-    m_depthStepSamples.clear();
-    m_skipNextStep = true;
-    m_depthStepMs = 0;
-    applyDomBookBanner();
+    m_book->resetBook();
 
     m_ladder->show();
     m_tapeReplayLabel->show();
@@ -605,8 +582,8 @@ void GameFilmWindow::setSession(const QString& symbol, int64_t fromMs, int64_t t
         m_simEngine->watchSymbol(m_symbol);
         m_simNetQty = 0;
         m_tripSetup = SetupDecl();
-        m_playbookCount = -1;
-        m_ruleCache.clear();
+        m_grader.forgetPlaybooks();
+        m_grader.forgetRules();
     }
 
     if (m_ladder->symbol() == m_symbol)
@@ -635,7 +612,7 @@ void GameFilmWindow::setSession(const QString& symbol, int64_t fromMs, int64_t t
         m_attemptTagId = 0;
         ensureAttemptTag();
         if (m_attemptLabel)
-            m_attemptLabel->setText(m_ghostFills.isEmpty()
+            m_attemptLabel->setText(m_lanes.fills().isEmpty()
                                         ? tr_("ATTEMPT %1").arg(m_attempt)
                                         : tr_("ATTEMPT %1 · GHOST #%2").arg(m_attempt).arg(m_attempt - 1));
         if (m_scorecardFrame && !m_scorecardFrame->isHidden())
@@ -649,6 +626,23 @@ void GameFilmWindow::setSession(const QString& symbol, int64_t fromMs, int64_t t
 }
 
 // ---------------------------------------------------------------------------- feed slots
+
+void GameFilmWindow::ensureDomGrid(double price, bool force) { m_book->ensureGrid(price, force, m_symbol, m_tickSize); }
+
+void GameFilmWindow::onDepthSnapshot(const QString&, const QJsonObject& payload, qint64 tMs) {
+    m_book->takeSnapshot(m_symbol, payload, tMs);
+}
+
+void GameFilmWindow::onDepthLoaded(int snapCount, bool) { m_book->takeLoaded(snapCount, m_symbol); }
+
+QJsonArray GameFilmWindow::compactDepthBodyToEpisodes(const QByteArray& body) { return FilmBook::episodesOf(body); }
+int64_t GameFilmWindow::cadenceOf(QList<int64_t> samples) { return FilmBook::cadenceOf(std::move(samples)); }
+int64_t GameFilmWindow::measuredDepthStepMs() const { return m_book->measuredStepMs(); }
+bool GameFilmWindow::depthActive() const { return m_book->loaded(); }
+int GameFilmWindow::depthSnapshotsApplied() const { return m_book->snapshotsApplied(); }
+int64_t GameFilmWindow::lastSnapshotMs() const { return m_book->lastSnapshotMs(); }
+int GameFilmWindow::heatEpisodesSeeded() const { return m_book->heatEpisodesSeeded(); }
+double GameFilmWindow::gridCentre() const { return m_book->gridCentre(); }
 
 void GameFilmWindow::onTick(const QString& symbol, double price, double size, bool isBuy, qint64 tMs) {
     m_lastPrice = price;
@@ -667,7 +661,7 @@ void GameFilmWindow::onLoaded(int tickCount, bool truncated) {
     const int64_t span = std::clamp<int64_t>(m_feed->toMs() - m_feed->fromMs(), 0, 2147483647);
     m_scrubber->setRange(0, int(span));
     m_scrubber->setValue(0);
-    if (tickCount == 0 && evalLoadedEmpty())
+    if (tickCount == 0 && m_eval->loadedEmpty())
         return;
     m_partialBadge->setVisible(truncated || m_feed->isClamped());
     m_noTapeBadge->setVisible(tickCount == 0);
@@ -686,7 +680,7 @@ void GameFilmWindow::onLoaded(int tickCount, bool truncated) {
         ensureDomGrid(m_feed->ticks().isEmpty() ? 0.0 : m_feed->ticks().first().price, false);
         m_revealedMinute = -1;
         revealChartThrough(m_feed->fromMs());
-        evalLoadedTape(tickCount);
+        m_eval->loadedTape(tickCount);
         return;
     }
     m_tapeMissing = true;
@@ -708,7 +702,7 @@ void GameFilmWindow::onProgress(qint64 nowMs, qint64 fromMs, qint64) {
     }
     revealChartThrough(nowMs);
     m_chart->layers().get<GhostMarks>().setClock(nowMs);
-    playNotesUpTo(nowMs);
+    m_lanes.playNotesUpTo(nowMs);
     updateClock(nowMs);
 }
 
@@ -724,8 +718,8 @@ void GameFilmWindow::onFeedState(ReplayFeed::State state) {
         SoundEngine::instance().play(SoundEngine::DrillComplete);
         if (SquawkEngine* squawk = SquawkEngine::instance())
             squawk->announceSessionMark(QStringLiteral("Drill complete. Scorecard ready."));
-        if (m_evalSessionOpen)
-            endEvalSession();
+        if (m_eval->sessionOpen())
+            m_eval->endSession();
         if (m_hasReference && m_scorecardFrame) {
             if (m_scorecardChip && !m_scorecardChip->isChecked()) {
                 m_scorecardChip->setChecked(true);
@@ -757,7 +751,7 @@ void GameFilmWindow::onFeedError(const QString& message) {
     if (m_runAgainButton)
         m_runAgainButton->setEnabled(false);
     m_scrubber->setEnabled(false);
-    evalLoadFailed();
+    m_eval->loadFailed();
     // A failure after prints were replayed (a later chunk of a long session) keeps what the
     // ladder already shows.
     if (!m_ladderFed) {
@@ -825,7 +819,7 @@ void GameFilmWindow::onMyTapeToggled(bool on) {
     QSettings().setValue(QStringLiteral("gamefilm/mytape"), on);
     m_myTapeOn = on;
     if (!on) {
-        m_ghostFills.clear();
+        m_lanes.clearFills();
         pushGhostsToChart();
         m_myTapeChip->setText(tr_("MY TAPE"));
         return;
@@ -838,10 +832,9 @@ void GameFilmWindow::onMyMovesToggled(bool on) {
     QSettings().setValue(QStringLiteral("gamefilm/mymoves"), on);
     m_myMovesOn = on;
     if (!on) {
-        m_sessionMoves.clear();
-        m_filmNotes.clear();
-        m_notesReached = 0;
-        pushMovesToChart();
+        m_lanes.clearMoves();
+        m_lanes.clearNotes();
+        pushGhostsToChart();
         m_myMovesChip->setText(tr_("MY MOVES"));
         return;
     }
@@ -866,5 +859,38 @@ void GameFilmWindow::closeEvent(QCloseEvent* event) {
 }
 
 QString GameFilmWindow::stripTextForTest() const { return m_tapeReplayLabel->text(); }
+
+// ---------------------------------------------------------------------------- the evaluation
+
+void GameFilmWindow::startEval(const QString& symbol, std::shared_ptr<EvalRun> run, const QList<EvalWindow>& windows,
+                               const QStringList& labels) {
+    if (m_mode != Mode::Drill || !run || windows.isEmpty() || windows.size() != labels.size())
+        return;
+    m_symbol = symbol.toUpper();
+    m_eval->start(std::move(run), windows, labels);
+}
+
+void GameFilmWindow::attachEvalForTest(std::shared_ptr<EvalRun> run, const QStringList& labels) {
+    if (m_mode == Mode::Drill && run)
+        m_eval->attachForTest(std::move(run), labels);
+}
+
+void GameFilmWindow::startEvalSession(int index) { m_eval->startSession(index); }
+void GameFilmWindow::endEvalSession() { m_eval->endSession(); }
+void GameFilmWindow::enforceEval() { m_eval->enforce(); }
+void GameFilmWindow::refreshEvalBar() { m_eval->refreshBar(); }
+void GameFilmWindow::showEvalReport() { m_eval->showReport(); }
+QString GameFilmWindow::saveEvalReport() { return m_eval->saveReport(); }
+QString GameFilmWindow::evalReportText() const { return m_eval->reportText(); }
+const std::shared_ptr<EvalRun>& GameFilmWindow::evalRun() const { return m_eval->run(); }
+int GameFilmWindow::evalIndex() const { return m_eval->index(); }
+bool GameFilmWindow::evalSessionOpen() const { return m_eval->sessionOpen(); }
+bool GameFilmWindow::evalRetryPending() const { return m_eval->retryPending(); }
+QString GameFilmWindow::evalRefusal() const { return m_eval->refusal(); }
+QWidget* GameFilmWindow::evalReportPanel() const { return m_eval->reportPanel(); }
+bool GameFilmWindow::evalReportVisibleForTest() const { return m_eval->reportVisible(); }
+bool GameFilmWindow::evalNextVisibleForTest() const { return m_evalNextButton && !m_evalNextButton->isHidden(); }
+QString GameFilmWindow::evalNextTextForTest() const { return m_evalNextButton ? m_evalNextButton->text() : QString(); }
+QString GameFilmWindow::evalBarTextForTest() const { return m_evalBar ? m_evalBar->text() : QString(); }
 
 } // namespace quorvane

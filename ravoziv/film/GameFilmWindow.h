@@ -5,14 +5,13 @@
 // As an evaluation rehearsal it replays a run of past sessions under an account's rules with a
 // report card at the end, and any stretch of it can be filmed into an MP4 clip.
 // The class is split by concern: GameFilmWindow.cpp (layout, sessions, the feed's slots),
-// _Chart.cpp (bars, reveal, lanes), _Clock.cpp (clock, seeks, bar replay), _Depth.cpp (book
-// and heat), _Sim.cpp (the paper book and the journal), _Scorecard.cpp, _Drills.cpp (saved
-// scenarios), _Compliance.cpp (declared setups and grading), _Eval.cpp (evaluation sessions
-// and the report card) and _Clip.cpp (voice notes and clip export).
+// _Chart.cpp (bars, reveal, lanes), _Clock.cpp (clock, seeks, bar replay), _Sim.cpp (the paper
+// book and the journal), _Scorecard.cpp, _Drills.cpp (saved scenarios), _Compliance.cpp
+// (declared setups and grading) and _Clip.cpp (voice notes and clip export); the recorded book
+// is FilmBook's, the evaluation sessions and their report card FilmEvaluation's.
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -27,6 +26,8 @@
 #include <memory>
 
 #include "data/replay/ReplayFeed.h"
+#include "film/DrillGrader.h"
+#include "film/FilmLanes.h"
 #include "film/clip/ClipVoice.h"
 #include "market/JournalRecords.h"
 
@@ -45,6 +46,8 @@ class QVBoxLayout;
 namespace quorvane {
 
 class ChartParts;
+class FilmBook;
+class FilmEvaluation;
 class LadderWidget;
 class EngineHandle;
 class EvalRun;
@@ -57,19 +60,9 @@ class GameFilmWindow : public QWidget {
 public:
     enum class Mode { Film = 0, Drill = 1 };
 
-    // One fill as a ghost on the chart or as a fill of an attempt.
-    struct AttemptFill {
-        int64_t tMs = 0;
-        double price = 0;
-        int qty = 0; // always positive
-        bool buy = true;
-    };
-    // One recorded action of the trader's session, as a mark along the top of the chart.
-    struct SessionMove {
-        int64_t tMs = 0;
-        int kind = 0; // 1 orders and fills, 2 cancels and flattens, 3 switches, 0 the rest
-    };
-    using FilmNote = ClipNote;
+    // A fill as a ghost on the chart or of an attempt; a recorded action of the trader's session.
+    using AttemptFill = FilmLanes::Fill;
+    using SessionMove = FilmLanes::Move;
     // One clip to film from the replay clock forward.
     struct ClipSpec {
         int lengthSeconds = 30; // the longest film to make
@@ -88,23 +81,9 @@ public:
         int colorIndex = -1;
         bool named() const { return playbookId >= 0 && nodeId > 0; }
     };
-    struct ComplianceRule {
-        enum class Verdict { Miss = -1, NotEvaluable = 0, Pass = 1 };
-        QString name;
-        QString detail;
-        Verdict verdict = Verdict::NotEvaluable;
-        bool setupCondition = false;
-    };
-    struct ComplianceGrade {
-        QList<ComplianceRule> rules;
-        int passed = 0;
-        int failed = 0;
-        int notEvaluable = 0;
-        int trips = 0;
-        void add(const ComplianceRule& rule);
-        // The rule of that name, or null.
-        const ComplianceRule* rule(const QString& name) const;
-    };
+    // How an attempt kept to the rules and the declared setup's conditions.
+    using ComplianceRule = DrillGrader::Rule;
+    using ComplianceGrade = DrillGrader::Grade;
 
     // The window books drill fills into `store`; the other constructor uses the process journal.
     GameFilmWindow(EngineHandle* engine, Mode mode, QWidget* parent = nullptr);
@@ -157,7 +136,7 @@ public:
     static QJsonArray compactDepthBodyToEpisodes(const QByteArray& body);
     // The cadence of the recorded book in ms (0 when irregular or unknown) from its intervals.
     static int64_t cadenceOf(QList<int64_t> samples);
-    int64_t measuredDepthStepMs() const { return cadenceOf(m_depthStepSamples); }
+    int64_t measuredDepthStepMs() const;
 
     // What the window holds, for its owner and the self-tests.
     Mode mode() const { return m_mode; }
@@ -173,22 +152,22 @@ public:
     bool isBlind() const { return m_blind; }
     int attempt() const { return m_attempt; }
     const QList<AttemptFill>& attemptFills() const { return m_attemptFills; }
-    const QList<AttemptFill>& ghostFills() const { return m_ghostFills; }
-    const QList<SessionMove>& sessionMoves() const { return m_sessionMoves; }
+    const QList<AttemptFill>& ghostFills() const { return m_lanes.fills(); }
+    const QList<SessionMove>& sessionMoves() const { return m_lanes.moves(); }
     const QList<int>& attemptTagIds() const { return m_attemptTagIds; }
     bool hasReference() const { return m_hasReference; }
     const RoundTripTrade& referenceTrade() const { return m_referenceTrade; }
     const SetupDecl& declaredSetup() const { return m_declaredSetup; }
-    bool depthActive() const { return m_bookLoaded; }
-    int depthSnapshotsApplied() const { return m_depthSnapshotsApplied; }
-    int64_t lastSnapshotMs() const { return m_lastSnapshotMs; }
-    int heatEpisodesSeeded() const { return m_heatEpisodesSeeded; }
-    double gridCentre() const { return m_gridCentre; }
+    bool depthActive() const;
+    int depthSnapshotsApplied() const;
+    int64_t lastSnapshotMs() const;
+    int heatEpisodesSeeded() const;
+    double gridCentre() const;
     int chartUpdates() const { return m_chartUpdates; }
     QString scorecardCellForTest(int row, int column) const;
     QString stripTextForTest() const;
 
-    // The evaluation rehearsal (_Eval.cpp): a run of past sessions, one after another, under
+    // The evaluation rehearsal (FilmEvaluation): a run of past sessions, one after another, under
     // an account's rules, in drill mode only.
     void startEval(const QString& symbol, std::shared_ptr<EvalRun> run, const QList<EvalWindow>& windows,
                    const QStringList& labels);
@@ -202,11 +181,11 @@ public:
     QString saveEvalReport();
     // The report card's text, as the card shows it.
     QString evalReportText() const;
-    const std::shared_ptr<EvalRun>& evalRun() const { return m_evalRun; }
-    int evalIndex() const { return m_evalIndex; }
-    bool evalSessionOpen() const { return m_evalSessionOpen; }
-    bool evalRetryPending() const { return m_evalRetryPending; }
-    QString evalRefusal() const { return m_evalRefusal; }
+    const std::shared_ptr<EvalRun>& evalRun() const;
+    int evalIndex() const;
+    bool evalSessionOpen() const;
+    bool evalRetryPending() const;
+    QString evalRefusal() const;
     QWidget* evalReportPanel() const;
     // Self-test accessors.
     void attachEvalForTest(std::shared_ptr<EvalRun> run, const QStringList& labels);
@@ -274,12 +253,9 @@ private:
     // one builder of a forming bar).
     void revealChartThrough(int64_t ms, double flatAt = 0, bool opensAtPrint = false);
     void pushGhostsToChart();
-    void pushMovesToChart();
     int64_t ghostCursorMs() const;
     int loadMySessionGhosts();
     int loadMySessionEvents();
-    void playNotesUpTo(int64_t ms);
-    void recountNotes(int64_t ms);
 
     // The clock, seeks and bar replay (_Clock.cpp).
     void armBarReplay();
@@ -290,10 +266,8 @@ private:
     void updateClock(int64_t ms);
     void applyBarTimerInterval();
 
-    // The recorded book and heat (_Depth.cpp).
+    // The recorded book and heat (FilmBook).
     void ensureDomGrid(double price, bool force);
-    void applyDomBookBanner();
-    void seedChartHeat();
 
     // The drill's paper book and the journal (_Sim.cpp).
     void wireSim();
@@ -318,19 +292,7 @@ private:
     // Declared setups and grading (_Compliance.cpp).
     void onDeclareSetupClicked();
     void updateSetupChip();
-    bool haveAnyPlaybook();
     void rebuildRuleLedger(const ComplianceGrade& grade);
-
-    // The evaluation's hooks in the window's paths (_Eval.cpp).
-    bool evalLoadedEmpty();
-    void evalLoadedTape(int tickCount);
-    void evalLoadFailed();
-    void evalOnPrint(double price, qint64 tMs);
-    void evalOnFill(bool buy, int qty, double price);
-    bool evalAllows(const QString& symbol, bool buy, int qty);
-    void queueEnforcement();
-    void buildEvalReport();
-    QString evalLabelAt(int index) const;
 
     const Mode m_mode;
     EngineHandle* m_engine;
@@ -364,10 +326,7 @@ private:
     bool m_rewindOnProgress = false;
     int64_t m_chartSeedGen = 0;
     int m_chartUpdates = 0;
-    QList<AttemptFill> m_ghostFills;
-    QList<SessionMove> m_sessionMoves;
-    QList<FilmNote> m_filmNotes;
-    int m_notesReached = 0;
+    FilmLanes m_lanes;
 
     // The clock and bar replay.
     bool m_barReplayActive = false;
@@ -376,19 +335,9 @@ private:
     QList<int64_t> m_barEnds;
     QTimer* m_barTimer = nullptr;
 
-    // The recorded book.
-    double m_gridCentre = 0;
+    // The recorded book, and whether the ladder had a print of the session.
+    FilmBook* m_book = nullptr;
     bool m_ladderFed = false;
-    bool m_bookLoaded = false;
-    int m_depthSnapshotsApplied = 0;
-    int64_t m_lastSnapshotMs = 0;
-    QList<int64_t> m_depthStepSamples;
-    bool m_skipNextStep = true;
-    int64_t m_depthStepMs = 0;
-    QString m_heatKey;
-    int64_t m_heatGen = 0;
-    int m_heatEpisodesSeeded = 0;
-    QByteArray m_depthFixture;
 
     // The drill.
     QList<AttemptFill> m_attemptFills;
@@ -403,21 +352,10 @@ private:
     SetupDecl m_tripSetup;
     RoundTripTrade m_referenceTrade;
     bool m_hasReference = false;
-    int m_playbookCount = -1;
-    QHash<QString, QStringList> m_ruleCache;
+    DrillGrader m_grader;
 
     // The evaluation.
-    std::shared_ptr<EvalRun> m_evalRun;
-    QList<EvalWindow> m_evalWindows;
-    QStringList m_evalSessions;
-    int m_evalIndex = 0;
-    bool m_evalSessionOpen = false;
-    bool m_evalRetryPending = false;
-    bool m_enforceQueued = false;
-    QString m_evalRefusal;
-    QTimer* m_evalTimer = nullptr;
-    QFrame* m_evalReport = nullptr;
-    QLabel* m_evalReportLabel = nullptr;
+    FilmEvaluation* m_eval = nullptr;
 
     // Clips.
     bool m_filming = false;

@@ -29,24 +29,6 @@ namespace quorvane {
 
 namespace {
 
-int markKindOf(SessionEventKind kind) {
-    switch (kind) {
-    case SessionEventKind::OrderSubmit:
-    case SessionEventKind::Fill:
-        return 1;
-    case SessionEventKind::OrderCancel:
-    case SessionEventKind::Flatten:
-        return 2;
-    case SessionEventKind::SymbolSwitch:
-    case SessionEventKind::TfSwitch:
-    case SessionEventKind::PanelFocus:
-    case SessionEventKind::QtyChange:
-        return 3;
-    default:
-        return 0;
-    }
-}
-
 int64_t barTimeOf(const QJsonObject& bar) { return int64_t(bar.value(QStringLiteral("time")).toDouble()); }
 
 } // namespace
@@ -144,86 +126,24 @@ int64_t GameFilmWindow::ghostCursorMs() const {
     return std::max<int64_t>(0, clock > m_fromMs ? clock : m_fromMs);
 }
 
-void GameFilmWindow::pushGhostsToChart() {
-    QList<ChartGhostFill> fills;
-    fills.reserve(m_ghostFills.size());
-    for (const AttemptFill& f : std::as_const(m_ghostFills))
-        fills.append({f.tMs, f.price, f.qty, f.buy});
-    QList<ChartGhostEvent> events;
-    for (const SessionMove& m : std::as_const(m_sessionMoves))
-        events.append({m.tMs, m.kind});
-    m_chart->layers().get<GhostMarks>().setMarks(fills, events);
-    m_chart->layers().get<GhostMarks>().setClock(ghostCursorMs());
-}
-
-void GameFilmWindow::pushMovesToChart() { pushGhostsToChart(); }
+void GameFilmWindow::pushGhostsToChart() { m_lanes.pushTo(*m_chart, ghostCursorMs()); }
 
 int GameFilmWindow::loadMySessionGhosts() {
-    m_ghostFills.clear();
-    if (!m_symbol.isEmpty() && m_fromMs < m_toMs) {
-        QList<TradeFill> fills;
-        if (m_hasReference) {
-            fills = m_referenceTrade.entryFills + m_referenceTrade.exitFills;
-        } else {
-            const QDate day = QDateTime::fromMSecsSinceEpoch(m_fromMs).date();
-            const QString mine = normalizeSymbol(m_symbol, SourcePlatform::Generic, day).symbol;
-            TradeFilter filter;
-            // The trader's own fills: the drills' simulated ones and theoretical legs stay out.
-            filter.excludeDrills = true;
-            filter.includeOpen = true;
-            for (const RoundTripTrade& t : m_store.trades(filter))
-                if (normalizeSymbol(t.symbol, SourcePlatform::Generic, day).symbol == mine)
-                    fills += t.entryFills + t.exitFills;
-        }
-        for (const TradeFill& f : std::as_const(fills))
-            if (f.unixMs >= m_fromMs && f.unixMs <= m_toMs && f.qty != 0)
-                m_ghostFills.append({f.unixMs, f.price, std::abs(f.qty), f.qty > 0});
-        std::sort(m_ghostFills.begin(), m_ghostFills.end(),
-                  [](const AttemptFill& a, const AttemptFill& b) { return a.tMs < b.tMs; });
-    }
+    m_lanes.loadFills(m_store, m_symbol, m_fromMs, m_toMs, m_hasReference ? &m_referenceTrade : nullptr);
     pushGhostsToChart();
     if (m_myTapeChip)
-        m_myTapeChip->setText(m_ghostFills.isEmpty() ? tr_("MY TAPE") : tr_("MY TAPE · %1").arg(m_ghostFills.size()));
-    return int(m_ghostFills.size());
+        m_myTapeChip->setText(m_lanes.fills().isEmpty() ? tr_("MY TAPE")
+                                                        : tr_("MY TAPE · %1").arg(m_lanes.fills().size()));
+    return int(m_lanes.fills().size());
 }
 
 int GameFilmWindow::loadMySessionEvents() {
-    m_sessionMoves.clear();
-    if (!m_symbol.isEmpty() && m_fromMs < m_toMs) {
-        const QDate day = QDateTime::fromMSecsSinceEpoch(m_fromMs).date();
-        const QString mine = normalizeSymbol(m_symbol, SourcePlatform::Generic, day).symbol;
-        SessionEventLog& log = SessionEventLog::instance();
-        m_filmNotes.clear();
-        for (const SessionEvent& e : log.eventsInRange(m_fromMs, m_toMs, mine)) {
-            m_sessionMoves.append({e.tMs, markKindOf(e.kind)});
-            if (e.kind == SessionEventKind::Note)
-                if (const QString path = notePathOf(log.sessionDir(), e.detail); !path.isEmpty())
-                    m_filmNotes.append({e.tMs, path});
-        }
-        recountNotes(replayClockMs());
-    }
-    pushMovesToChart();
+    m_lanes.loadMoves(m_symbol, m_fromMs, m_toMs, replayClockMs());
+    pushGhostsToChart();
     if (m_myMovesChip)
-        m_myMovesChip->setText(m_sessionMoves.isEmpty() ? tr_("MY MOVES")
-                                                        : tr_("MY MOVES · %1").arg(m_sessionMoves.size()));
-    return int(m_sessionMoves.size());
-}
-
-// Notes play as the clock passes them; one passed by more than a second and a half (a seek
-// forward) is skipped in silence.
-void GameFilmWindow::playNotesUpTo(int64_t ms) {
-    while (m_notesReached < m_filmNotes.size() && m_filmNotes.at(m_notesReached).tMs <= ms) {
-        const FilmNote& note = m_filmNotes.at(m_notesReached);
-        if (ms - note.tMs <= 1500)
-            SoundEngine::instance().auditionFile(note.path, 1.0f, QStringLiteral("voice"));
-        ++m_notesReached;
-    }
-}
-
-void GameFilmWindow::recountNotes(int64_t ms) {
-    m_notesReached = 0;
-    while (m_notesReached < m_filmNotes.size() && m_filmNotes.at(m_notesReached).tMs <= ms)
-        ++m_notesReached;
+        m_myMovesChip->setText(m_lanes.moves().isEmpty() ? tr_("MY MOVES")
+                                                         : tr_("MY MOVES · %1").arg(m_lanes.moves().size()));
+    return int(m_lanes.moves().size());
 }
 
 } // namespace quorvane

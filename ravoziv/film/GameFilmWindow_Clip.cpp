@@ -32,6 +32,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/prompt.h"
+#include "film/FilmLanes.h"
 #include "film/clip/ClipEncoder.h"
 #include "market/NormalizedSymbol.h"
 #include "voice/SoundEngine.h"
@@ -92,27 +93,11 @@ QString clipLengthText(int seconds) {
 } // namespace
 
 QString GameFilmWindow::notePathOf(const QString& folder, const QString& detail) {
-    // The log names a note by its file alone; anything that would reach outside the log's folder
-    // is no note of this log.
-    if (detail.isEmpty() || detail.contains(QLatin1Char('/')) || detail.contains(QLatin1Char('\\')) ||
-        detail == QLatin1String(".") || detail == QLatin1String(".."))
-        return {};
-    const QString path = folder + QLatin1Char('/') + detail;
-    return QFileInfo(path).isFile() ? path : QString();
+    return FilmLanes::notePathOf(folder, detail);
 }
 
 QList<ClipNote> GameFilmWindow::voiceNotesIn(int64_t fromMs, int64_t toMs) const {
-    QList<ClipNote> out;
-    if (fromMs >= toMs || m_symbol.isEmpty())
-        return out;
-    const QDate day = QDateTime::fromMSecsSinceEpoch(fromMs).date();
-    const QString mine = normalizeSymbol(m_symbol, SourcePlatform::Generic, day).symbol;
-    const SessionEventLog& log = SessionEventLog::instance();
-    for (const SessionEvent& e : log.eventsInRange(fromMs, toMs, mine))
-        if (e.kind == SessionEventKind::Note)
-            if (const QString path = notePathOf(log.sessionDir(), e.detail); !path.isEmpty())
-                out.append({e.tMs, path});
-    return out;
+    return FilmLanes::notesIn(m_symbol, fromMs, toMs);
 }
 
 QString GameFilmWindow::clipFileName(const QString& symbol, int64_t clockMs) {

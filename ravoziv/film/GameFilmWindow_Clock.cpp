@@ -16,6 +16,7 @@
 #include "chart/ChartSeries.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "film/FilmBook.h"
 #include "film/FilmKit.h"
 #include "orderflow/LadderWidget.h"
 #include "trading/paper/PaperTradingEngine.h"
@@ -185,24 +186,24 @@ void GameFilmWindow::scrubTo(int64_t ms) {
         setBarClock(ms);
         return;
     }
-    if (!m_filmNotes.isEmpty()) {
+    if (m_lanes.hasNotes()) {
         SoundEngine::instance().stopAllVoices();
-        recountNotes(ms);
+        m_lanes.recountNotes(ms);
     }
     if (ms < m_feed->cursorUs() / 1000) {
         // Backward: the ladder starts over, so a re-watch never counts a print twice; the chart
         // loses the bars past the new position when the feed reports it (rewindToTape).
         m_ladder->resetSessionState();
-        m_gridCentre = 0;
+        m_book->forgetGrid();
         const QList<ReplayFeed::DepthSnap>& snaps = m_feed->depthSnaps();
         const bool noBookYet = snaps.isEmpty() || snaps.first().tUs / 1000 > ms;
-        ensureDomGrid(m_feed->ticks().isEmpty() ? 0.0 : m_feed->ticks().first().price, m_bookLoaded && noBookYet);
+        ensureDomGrid(m_feed->ticks().isEmpty() ? 0.0 : m_feed->ticks().first().price, m_book->loaded() && noBookYet);
         if (m_mode == Mode::Drill && m_simEngine) {
             m_ladder->setWorkingOrders(m_simEngine->ordersFor(m_symbol));
             m_ladder->setPaperPosition(m_simEngine->positionFor(m_symbol));
         }
     }
-    m_skipNextStep = true;
+    m_book->skipNextStep();
     seekFeed(ms);
 }
 

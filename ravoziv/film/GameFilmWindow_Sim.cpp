@@ -17,6 +17,8 @@
 #include "chart/ChartLayerList.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
+#include "film/FilmBook.h"
+#include "film/FilmEvaluation.h"
 #include "film/FilmKit.h"
 #include "journal/TradeStore.h"
 #include "market/Instruments.h"
@@ -77,14 +79,14 @@ void GameFilmWindow::wireSim() {
             [engine](quint64 id) { engine->cancel(id); });
     // After the book and the journal have had the print: an evaluation marks to it.
     connect(m_feed, &ReplayFeed::tick, this,
-            [this](const QString&, double price, double, bool, qint64 tMs) { evalOnPrint(price, tMs); });
+            [this](const QString&, double price, double, bool, qint64 tMs) { m_eval->onPrint(price, tMs); });
 }
 
 void GameFilmWindow::simSubmit(const QString& symbol, bool buy, int qty, double price, bool market, int targetTicks,
                                int stopTicks, double tick, int bracketMode) {
     if (!m_simEngine || qty <= 0 || symbol.isEmpty())
         return;
-    if (!evalAllows(symbol, buy, qty))
+    if (!m_eval->allows(symbol, buy, qty))
         return;
     SoundEngine::instance().play(SoundEngine::OrderSubmit);
     m_simEngine->submit(symbol, buy, qty, price, market, targetTicks, stopTicks, tick,
@@ -119,7 +121,7 @@ void GameFilmWindow::bookSimFill(const QString& symbol, bool buy, int qty, doubl
     m_attemptFills.append({m_feed->cursorUs() / 1000, price, qty, buy});
     if (m_closing)
         return;
-    evalOnFill(buy, qty, price);
+    m_eval->onFill(buy, qty, price);
     if (bracketLeg && kind == QLatin1String("STP"))
         SoundEngine::instance().play(SoundEngine::OrderStopHit);
     else if (bracketLeg && kind == QLatin1String("LMT"))
@@ -238,7 +240,7 @@ void GameFilmWindow::runItAgain() {
     m_simEngine->closeAtLastPrint(m_symbol, m_tickSize);
     ++m_attempt;
     if (!m_myTapeOn)
-        m_ghostFills = m_attemptFills;
+        m_lanes.setFills(m_attemptFills);
     m_attemptFills.clear();
     pushGhostsToChart();
     setSession(m_symbol, m_fromMs, m_toMs, m_sessionLabel);
@@ -248,7 +250,7 @@ void GameFilmWindow::runItAgain() {
     pushSimBookToViews();
     const QList<ReplayFeed::DepthSnap>& snaps = m_feed->depthSnaps();
     const bool noBookAtStart = snaps.isEmpty() || snaps.first().tUs / 1000 > m_feed->fromMs();
-    ensureDomGrid(m_feed->ticks().isEmpty() ? 0.0 : m_feed->ticks().first().price, m_bookLoaded && noBookAtStart);
+    ensureDomGrid(m_feed->ticks().isEmpty() ? 0.0 : m_feed->ticks().first().price, m_book->loaded() && noBookAtStart);
     seekFeed(m_feed->fromMs());
     m_feed->play();
 }

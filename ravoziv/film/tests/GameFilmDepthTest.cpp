@@ -166,3 +166,20 @@ TEST(GameFilmDepth, TheHeatOfOneWindowIsFetchedOnceAndOnlyWhatOverlapsIt) {
     EXPECT_EQ(asked.queryItem("to").toLongLong(), kTo);
     EXPECT_EQ(asked.header("accept"), QByteArray("application/json"));
 }
+
+// A scrub is no step of the recorded book: the distance from the last snapshot before it to the
+// one it lands on never joins the measured cadence, however far the trader jumps.
+TEST(GameFilmDepth, ScrubsForwardAreNoStepsOfTheBook) {
+    FilmWorld world;
+    GameFilmWindow film(&world.engine, GameFilmWindow::Mode::Film, *world.store);
+    ASSERT_TRUE(film.startFromFixture("ES", tapeJson(kFrom, kTo, steadyTape(240, 50)), QByteArray(),
+                                      depthJson(kFrom, kTo, steadyBook(12, 1000))));
+    ASSERT_TRUE(film.depthActive());
+    film.feed()->advanceTo(kFrom + 3600);
+    film.scrubTo(kFrom + 6700);
+    film.feed()->advanceTo(kFrom + 7600);
+    film.scrubTo(kFrom + 10700);
+    film.feed()->advanceTo(kFrom + 11600);
+    EXPECT_EQ(film.measuredDepthStepMs(), 1000);
+    EXPECT_EQ(film.stripTextForTest(), QStringLiteral("HISTORICAL BOOK · book steps ~1.0 s · executed flow live"));
+}

@@ -54,6 +54,10 @@ GexProfileWindow::GexProfileWindow(EngineHandle* engine, SymbolBus* bus, QWidget
     m_tickTimer = new QTimer(this);
     connect(m_tickTimer, &QTimer::timeout, this, &GexProfileWindow::onTick);
     m_tickTimer->start(1000);
+    connect(&m_ladderHistory, &GexLadderHistory::fetched, this, &GexProfileWindow::onScrubFetched);
+    connect(&m_ladderHistory, &GexLadderHistory::failed, this, &GexProfileWindow::onScrubFailed);
+    connect(&m_posHist, &GexPositioningHistory::fetched, this, &GexProfileWindow::onPosHistFetched);
+    connect(&m_posHist, &GexPositioningHistory::failed, this, &GexProfileWindow::onPosHistFailed);
     recompute();
 }
 

@@ -23,11 +23,12 @@
 #include "chart/ChartTheme.h"
 #include "core/LocaleText.h"
 #include "data/gamma/GexPayload.h"
+#include "options/gex/GexBoxedTexts.h"
+#include "options/gex/GexLadderHistory.h"
+#include "options/gex/GexPositioningHistory.h"
 #include "options/gex/GexProfileRules.h"
 #include "options/gex/GexSessionPathLayer.h"
 #include "orderflow/PanelHeader.h"
-#include "render/FontAdvances.h"
-#include "render/KeptBoxText.h"
 #include "render/PerfPanel.h"
 
 class QMenu;
@@ -97,19 +98,19 @@ public:
     void showSymbolMenu(const QPoint& globalPos);
     void setScrubFrac(double f) { m_scrubFrac = f; }
     double scrubFrac() const { return m_scrubFrac; }
-    bool historyMode() const { return m_historyMode; }
+    bool historyMode() const { return m_ladderHistory.active(); }
     bool historyShown() const { return m_historyShown; }
-    const QList<GexStrike>& historyStrikes() const { return m_historyStrikes; }
-    int64_t historyComputedMs() const { return m_historyComputedMs; }
-    const QString& historyStatus() const { return m_historyStatus; }
-    bool scrubInFlight() const { return m_scrubInFlight; }
-    int64_t scrubRequestedMs() const { return m_scrubRequestedMs; }
-    int64_t scrubPendingMs() const { return m_scrubPendingMs; }
-    const gexprofile::PosHistStats& posHist() const { return m_posHist; }
-    bool posHistInFlight() const { return m_posHistInFlight; }
-    int64_t posHistFetchedAtMs() const { return m_posHistFetchedAtMs; }
+    const QList<GexStrike>& historyStrikes() const { return m_ladderHistory.strikes(); }
+    int64_t historyComputedMs() const { return m_ladderHistory.computedMs(); }
+    const QString& historyStatus() const { return m_ladderHistory.status(); }
+    bool scrubInFlight() const { return m_ladderHistory.inFlight(); }
+    int64_t scrubRequestedMs() const { return m_ladderHistory.requestedMs(); }
+    int64_t scrubPendingMs() const { return m_ladderHistory.pendingMs(); }
+    const gexprofile::PosHistStats& posHist() const { return m_posHist.stats(); }
+    bool posHistInFlight() const { return m_posHist.inFlight(); }
+    int64_t posHistFetchedAtMs() const { return m_posHist.fetchedAtMs(); }
     // The shot switch hands a stored reply in as if this panel had asked for it.
-    void notePosHistRequestSymbol(const QString& symbol) { m_posHistSymbol = symbol; }
+    void notePosHistRequestSymbol(const QString& symbol) { m_posHist.noteRequestSymbol(symbol); }
 
     // Zoom, pan and the hover readout.
     double zoom() const { return m_zoom; }
@@ -128,12 +129,12 @@ public:
     // Times the regular session's band was read from the session path.
     int sessionBandReads() const { return m_sessionBand.reads; }
     // Texts measured rather than found among those measured before.
-    int textsMeasured() const { return m_textsMeasured; }
+    int textsMeasured() const { return m_texts.measured(); }
     // Whether the status strip's and the level labels' texts are drawn from layouts kept from
     // the paints before (the default), or laid out by drawText on every paint.
-    void setKeepsTextLayouts(bool on) { m_keepsTextLayouts = on; }
+    void setKeepsTextLayouts(bool on) { m_texts.setKeepsLayouts(on); }
     // How many of those texts were laid out anew.
-    int keptTextLayouts() const { return m_keptTexts.layouts(); }
+    int keptTextLayouts() const { return m_texts.layouts(); }
     // Times the session path's runs were built from its points.
     int sessionPathRunsBuilt() const { return m_pathRuns.builds; }
 
@@ -219,10 +220,6 @@ private:
     void repaintContent();
     void pinFromPanel(const QString& symbol);
     void resetZoom();
-    void fireScrub(int64_t targetMs);
-    void firePendingScrub();
-    void ensureScrubFetcher();
-    void ensurePosHistFetcher();
     void paintHoverReadout(QPainter& p);
     // The paint steps after the strike views (GexProfileWindow_Views.cpp, _Overlay.cpp).
     void paintProjection(QPainter& p);
@@ -266,16 +263,6 @@ private:
     void persistGammaView();
     void persistGammaLens();
     int64_t nowMs() const;
-    // The advance of a text in a font, as QFontMetricsF gives it, measured once: the panel sets
-    // the same captions, chip labels and level labels on every print.
-    qreal textAdvance(const QFont& font, const QString& text);
-    // As p.drawText(box, flags, text): the strip's chips and caption and the level labels read
-    // alike from print to print while the window slides them, so their layouts are kept.
-    void drawBoxedText(QPainter& p, const QRect& box, int flags, const QString& text);
-    // The same in a box at parts of a pixel, kept for that very box: the axes' labels stand still.
-    void drawBoxedText(QPainter& p, const QRectF& box, int flags, const QString& text);
-    // As p.boundingRect(box, flags, text), the strip's chips measured once where they stand.
-    QRect boxedBounds(QPainter& p, const QRect& box, int flags, const QString& text) const;
     // The regular session's first and last path times, read once per session path.
     bool regularSessionBand(double* first, double* last);
     // The strike views' bars, prior dots and top-strike diamonds (GexProfileWindow_Paint.cpp).
@@ -337,23 +324,12 @@ private:
     int m_contentPaints = 0;
     QString m_lastNotice;
 
-    PanelDataFetcher* m_scrubFetcher = nullptr;
     bool m_scrubDragging = false;
     double m_scrubFrac = 1.0;
-    bool m_historyMode = false;
-    int64_t m_historyComputedMs = 0;
-    int64_t m_scrubRequestedMs = 0;
-    int64_t m_scrubPendingMs = 0;
-    bool m_scrubInFlight = false;
-    LocaleText m_historyStatus; // composed again in the language it is painted in
-    QList<GexStrike> m_historyStrikes;
+    GexLadderHistory m_ladderHistory;
     bool m_historyShown = false;
 
-    PanelDataFetcher* m_posHistFetcher = nullptr;
-    bool m_posHistInFlight = false;
-    int64_t m_posHistFetchedAtMs = 0;
-    QString m_posHistSymbol;
-    gexprofile::PosHistStats m_posHist;
+    GexPositioningHistory m_posHist;
 
     QRect m_viewButtonRects[6];
     QRect m_lensAllRect, m_lensZeroDteRect;
@@ -388,12 +364,8 @@ private:
         int reads = 0;
     };
     SessionBand m_sessionBand;
-    // Measured advances by font: a handful of fonts and of texts each (a spot that wanders adds a
-    // text a print).
-    FontAdvances<qreal> m_advances{8, 128};
-    int m_textsMeasured = 0;
-    KeptBoxText m_keptTexts;
-    bool m_keepsTextLayouts = true;
+    // The captions, chip labels and level labels the panel sets on every print, kept.
+    GexBoxedTexts m_texts;
     // The session path's runs in the held window's coordinates, and what they were built from
     // (the path, the plot's left, width and height, the time axis, the price per pixel and the
     // held centre).

@@ -451,7 +451,7 @@ void GexProfileWindow::paintHoverReadout(QPainter& p) {
         lineY = m_hoverPos.y();
         crossX = true;
     } else {
-        const QList<GexStrike>& list = m_historyShown ? m_historyStrikes : m_strikes;
+        const QList<GexStrike>& list = m_historyShown ? m_ladderHistory.strikes() : m_strikes;
         const auto it =
             std::find_if(list.cbegin(), list.cend(), [&](const GexStrike& s) { return s.strike == m_hoverStrike; });
         if (it == list.cend())
@@ -531,8 +531,8 @@ void GexProfileWindow::paintHoverReadout(QPainter& p) {
         if (spot > 0 && !m_historyShown)
             rows.append({tr_("vs spot"), diff(it->strike - spot), accent});
         if (m_historyShown)
-            footer = m_historyComputedMs < 1 ? QStringLiteral("HISTORY")
-                                             : tr_("HISTORY \u00b7 as of %1").arg(clock(double(m_historyComputedMs)));
+            footer = m_ladderHistory.computedMs() < 1 ? QStringLiteral("HISTORY")
+                                             : tr_("HISTORY \u00b7 as of %1").arg(clock(double(m_ladderHistory.computedMs())));
         else if (delta)
             footer = tr_(QString::fromUtf8("\u0394\u00d7OI\u00d7100 \u00b7 index option book"));
         else if (m_zeroDteLensActive)

@@ -335,7 +335,7 @@ void GexProfileWindow::paintStatBoxes(QPainter& p, bool wide, double spotPrice, 
         in.hasVolumeLeg = m_hasVolumeLeg;
         in.spotPrice = spotPrice;
         in.levels = m_levels;
-        in.posHist = m_posHist;
+        in.posHist = m_posHist.stats();
         in.fgDimmed = QColor::fromRgba(m_theme.fgDimmed);
         in.accent = QColor::fromRgba(m_theme.accent);
         bool history = false;
@@ -416,7 +416,7 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
             gexOverlayFont(p, 8, 400);
             p.setPen(kTextDimmed);
             p.drawText(plot, Qt::AlignCenter,
-                       m_historyStatus.isEmpty() ? tr_("No stored ladder at this time") : m_historyStatus);
+                       m_ladderHistory.status().isEmpty() ? tr_("No stored ladder at this time") : m_ladderHistory.status());
         }
         // The banner leaves the button cluster its corner, on whichever side the desk puts it.
         const QRect banner =
@@ -425,14 +425,14 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
         gexOverlayFont(p, 9, 700);
         p.setPen(bg);
         p.drawText(banner, Qt::AlignCenter,
-                   m_historyComputedMs >= 1 ? tr_("HISTORY \u00b7 ladder as of %1 %2 \u00b7 not live")
-                                                  .arg(gexOverlayClock(m_historyComputedMs),
-                                                       displaySuffixQ(long(m_historyComputedMs / 1000)))
+                   m_ladderHistory.computedMs() >= 1 ? tr_("HISTORY \u00b7 ladder as of %1 %2 \u00b7 not live")
+                                                  .arg(gexOverlayClock(m_ladderHistory.computedMs()),
+                                                       displaySuffixQ(long(m_ladderHistory.computedMs() / 1000)))
                                             : tr_("HISTORY \u00b7 fetching stored ladder\u2026"));
-        if (m_axis.valid && m_historyComputedMs >= 1 && m_view != 1 && m_view != 4 &&
-            m_axis.startMs <= m_historyComputedMs && m_historyComputedMs <= m_axis.endMs) {
+        if (m_axis.valid && m_ladderHistory.computedMs() >= 1 && m_view != 1 && m_view != 4 &&
+            m_axis.startMs <= m_ladderHistory.computedMs() && m_ladderHistory.computedMs() <= m_axis.endMs) {
             p.setPen(QPen(accent, 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
-            const double x = xOf(double(m_historyComputedMs));
+            const double x = xOf(double(m_ladderHistory.computedMs()));
             p.drawLine(QPointF(x, L.top + 16), QPointF(x, L.bottom));
         }
     } else if (wide) {
@@ -503,7 +503,7 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
         // first figures are not lost to the tag's edge.
         gexOverlayFont(p, 8.5, 700);
         const QString spotText = price(spotPrice);
-        const int tagWidth = std::max(46, int(std::ceil(textAdvance(p.font(), spotText))) + 6);
+        const int tagWidth = std::max(46, int(std::ceil(m_texts.advance(p.font(), spotText))) + 6);
         const QRect box(L.right - tagWidth, yi - 8, tagWidth, 16);
         p.fillRect(box, accent);
         p.setPen(light ? kBg : QColor(0x08, 0x08, 0x0c));
@@ -521,7 +521,7 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
             p.setPen(QPen(border, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
             p.drawLine(QPointF(x, L.bottom), QPointF(x, L.footerTop - 14));
             p.setPen(dimmed);
-            drawBoxedText(p, QRectF(x - 26, L.footerTop - 13, 52, 12), Qt::AlignHCenter | Qt::AlignTop,
+            m_texts.draw(p, QRectF(x - 26, L.footerTop - 13, 52, 12), Qt::AlignHCenter | Qt::AlignTop,
                           gexOverlayClock(int64_t(t)));
         }
     }
@@ -580,9 +580,9 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
     // language ("DESPLAZAR", "EN DIRECT") takes its room from the track rather than being cut.
     const QString scrub = tr_("SCRUB"), live = tr_("LIVE");
     gexOverlayFont(p, 8, 700);
-    const int liveWidth = std::max(38, int(std::ceil(textAdvance(p.font(), live))) + 6);
+    const int liveWidth = std::max(38, int(std::ceil(m_texts.advance(p.font(), live))) + 6);
     gexOverlayFont(p, 8, 400);
-    const int scrubWidth = std::max(38, int(std::ceil(textAdvance(p.font(), scrub))) + 1);
+    const int scrubWidth = std::max(38, int(std::ceil(m_texts.advance(p.font(), scrub))) + 1);
     const int trackLeft = L.left + scrubWidth + 2, trackRight = L.right - liveWidth - 8,
               trackWidth = trackRight - trackLeft;
     if (trackWidth < 81)

@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <utility>
 
 namespace quorvane {
@@ -79,7 +78,7 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     const int W = rect.width();
     const int H = rect.height();
     const bool wide = W >= 700;
-    const bool historyShown = m_historyMode && (m_view == 0 || m_view == 1 || m_view == 4) && wide;
+    const bool historyShown = m_ladderHistory.active() && (m_view == 0 || m_view == 1 || m_view == 4) && wide;
     const double spotPrice = m_lastPrice > 0 ? m_lastPrice : (m_summary.spot > 0 ? m_summary.spot : 0);
     const QColor dimmed = gexPaintArgb(m_theme.fgDimmed);
     const bool light = gexPaintLight();
@@ -151,7 +150,7 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     ChipInputs ci;
     ci.historyShown = historyShown;
-    ci.historyComputedMs = m_historyComputedMs;
+    ci.historyComputedMs = m_ladderHistory.computedMs();
     ci.view = m_view;
     ci.symbol = m_symbol;
     ci.spotPrice = spotPrice;
@@ -172,33 +171,33 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
             const long secs = updateSecs > 0 ? long(updateSecs) : long(now / 1000);
             const QString caption = (wide ? tr_("OI-derived \u00b7 ~60s \u00b7 as of %1 %2") : tr_("as of %1 %2"))
                                         .arg(asOfClock, displaySuffixQ(secs));
-            const int tw = int(std::ceil(textAdvance(p.font(), caption)));
+            const int tw = int(std::ceil(m_texts.advance(p.font(), caption)));
             p.setPen(dimmed);
-            drawBoxedText(p, strip.box(QRect(W - tw - 9, 23, tw, 18)), strip.align(Qt::AlignLeft | Qt::AlignVCenter),
+            m_texts.draw(p, strip.box(QRect(W - tw - 9, 23, tw, 18)), strip.align(Qt::AlignLeft | Qt::AlignVCenter),
                           strip.mirrored ? dense::isolatedPieces(caption) : caption);
             rightLimit = W - tw - 18;
         }
         int x = 9;
         for (const Chip& c : chips) {
             gexPaintFont(p, 7.8, 400);
-            const double lw = textAdvance(p.font(), c.label);
+            const double lw = m_texts.advance(p.font(), c.label);
             QFont bold = p.font();
             bold.setWeight(QFont::Bold);
-            const double vw = textAdvance(bold, c.value);
+            const double vw = m_texts.advance(bold, c.value);
             if (x + lw + vw + 5 > rightLimit)
                 break;
             p.setPen(QColor(0x8a, 0x92, 0x9c));
             // Each run is measured where it stands left to right and drawn at its mirrored place;
             // the value keeps its sign in front.
             const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute;
-            const QRect bounds = boxedBounds(p, QRect(x, 23, 200, 18), flags, c.label);
-            drawBoxedText(p, strip.box(bounds), flags, c.label);
+            const QRect bounds = m_texts.bounds(p, QRect(x, 23, 200, 18), flags, c.label);
+            m_texts.draw(p, strip.box(bounds), flags, c.label);
             p.setFont(bold);
             p.setPen(c.colour);
-            const QRect vb = boxedBounds(p, QRect(bounds.right() + 5, 23, 200, 18), flags, c.value);
+            const QRect vb = m_texts.bounds(p, QRect(bounds.right() + 5, 23, 200, 18), flags, c.value);
             const Qt::LayoutDirection desk = p.layoutDirection();
             p.setLayoutDirection(Qt::LeftToRight);
-            drawBoxedText(p, strip.box(vb), flags, c.value);
+            m_texts.draw(p, strip.box(vb), flags, c.value);
             p.setLayoutDirection(desk);
             x = vb.right() + 14;
         }
@@ -218,7 +217,7 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
                                                   : trStatus(m_feedNote));
         return;
     }
-    QList<GexStrike> sorted = historyShown ? m_historyStrikes : m_strikes;
+    QList<GexStrike> sorted = historyShown ? m_ladderHistory.strikes() : m_strikes;
     std::sort(sorted.begin(), sorted.end(), [](const GexStrike& a, const GexStrike& b) { return a.strike < b.strike; });
 
     bool hasVolumeLeg = false, hasOi = false, hasZeroDte = false;
@@ -337,7 +336,7 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
         // The price scale stays at the plot's left on every desk, as the chart keeps its time.
         const TextPlaceScope onScale(p, TextPlaceKind::Axis);
         for (double price : gridPrices)
-            drawBoxedText(p, QRectF(0, yOf(price) - 7, L.left - 6, 14), Qt::AlignRight | Qt::AlignVCenter,
+            m_texts.draw(p, QRectF(0, yOf(price) - 7, L.left - 6, 14), Qt::AlignRight | Qt::AlignVCenter,
                           numtext::fixed(us, price, labelStep < 2 ? 1 : 0));
     }
 
@@ -378,7 +377,7 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
             if (volCaption && x + fm.horizontalAdvance(label) / 2 > captionLeft)
                 return;
             p.setPen(dimmed);
-            drawBoxedText(p, QRectF(x - 26, L.top - 15, 52, 10), Qt::AlignHCenter | Qt::AlignBottom, label);
+            m_texts.draw(p, QRectF(x - 26, L.top - 15, 52, 10), Qt::AlignHCenter | Qt::AlignBottom, label);
         };
         if (twoSided) {
             for (int k = -2; k <= 2; ++k)
@@ -453,56 +452,6 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     paintButtons(p);
     paintStatBoxes(p, wide, spotPrice, sorted, hasOi);
     paintTagsFooterScrub(p, W, wide, spotPrice, sorted, asOfClock, updateSecs);
-}
-
-qreal GexProfileWindow::textAdvance(const QFont& font, const QString& text) {
-    return m_advances.get(font, text, [&] {
-        ++m_textsMeasured;
-        return QFontMetricsF(font).horizontalAdvance(text);
-    });
-}
-
-void GexProfileWindow::drawBoxedText(QPainter& p, const QRect& box, int flags, const QString& text) {
-    if (m_keepsTextLayouts)
-        m_keptTexts.draw(p, box, flags, text);
-    else
-        p.drawText(box, flags, text);
-}
-
-// The bounds move with the box by whole pixels and are otherwise the box's size's, the text's,
-// the flags' and the font's: a chip's label and value read alike from print to print.
-QRect GexProfileWindow::boxedBounds(QPainter& p, const QRect& box, int flags, const QString& text) const {
-    if (!m_keepsTextLayouts)
-        return p.boundingRect(box, flags, text);
-    struct Key {
-        QString text;
-        QFont font;
-        int flags;
-        QSize size;
-        Qt::LayoutDirection direction;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const noexcept {
-            return qHashMulti(0, k.text, k.flags, k.size.width(), k.size.height(), int(k.direction));
-        }
-    };
-    thread_local std::unordered_map<Key, QRect, KeyHash> measured;
-    Key key{text, p.font(), flags, box.size(), p.layoutDirection()};
-    auto it = measured.find(key);
-    if (it == measured.end()) {
-        if (measured.size() >= 256)
-            measured.clear();
-        it = measured.emplace(std::move(key), p.boundingRect(QRect(QPoint(0, 0), box.size()), flags, text)).first;
-    }
-    return it->second.translated(box.topLeft());
-}
-
-void GexProfileWindow::drawBoxedText(QPainter& p, const QRectF& box, int flags, const QString& text) {
-    if (m_keepsTextLayouts)
-        m_keptTexts.drawIn(p, box, flags, text);
-    else
-        p.drawText(box, flags, text);
 }
 
 bool GexProfileWindow::regularSessionBand(double* first, double* last) {

@@ -52,7 +52,7 @@ void GexProfileWindow::redrawTimes() {
 }
 
 bool GexProfileWindow::showsHistory(int width) const {
-    return m_historyMode && (m_view == 0 || m_view == 1 || m_view == 4) && width >= 700;
+    return m_ladderHistory.active() && (m_view == 0 || m_view == 1 || m_view == 4) && width >= 700;
 }
 
 int64_t GexProfileWindow::summaryUpdatedMs(bool* ok) const {
@@ -110,8 +110,8 @@ int64_t GexProfileWindow::nextTickInMs(int64_t now) const {
         in = std::max<int64_t>(0, in);
         due = due < 0 ? in : std::min(due, in);
     };
-    if ((m_view == 1 || m_view == 4) && !m_posHistInFlight)
-        sooner(m_posHistFetchedAtMs > 0 ? m_posHistFetchedAtMs + kGexPosHistEveryMs - now : 0);
+    if ((m_view == 1 || m_view == 4) && !m_posHist.inFlight())
+        sooner(m_posHist.fetchedAtMs() > 0 ? m_posHist.fetchedAtMs() + kGexPosHistEveryMs - now : 0);
     bool ok = false;
     const int64_t updated = summaryUpdatedMs(&ok);
     if (ok && !showsHistory(width()) && m_view != 3 && !gexShotSwitch()) {

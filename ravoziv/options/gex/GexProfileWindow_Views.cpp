@@ -320,7 +320,7 @@ void GexProfileWindow::paintLevelLines(QPainter& p, bool wide, double spotPrice)
             if (!usable(price))
                 continue;
             const QString text = r.label.arg(numtext::fixed(us, price, decimals));
-            labels.append({yOf(price), text, r.narrow, textAdvance(p.font(), text), r.kind, r.kind <= 1, 0});
+            labels.append({yOf(price), text, r.narrow, m_texts.advance(p.font(), text), r.kind, r.kind <= 1, 0});
         }
         // A label's box is 12 pixels, ending 2 over its line, or the font's line where that is
         // taller; stacked labels keep a blank pixel row between them.
@@ -357,7 +357,7 @@ void GexProfileWindow::paintLevelLines(QPainter& p, bool wide, double spotPrice)
         for (const Label& label : labels) {
             const QRect box(QPoint(L.left, label.top), QPoint(L.right - 55, label.top + tall - 1));
             p.setPen(label.colour);
-            drawBoxedText(p, box, Qt::AlignRight | Qt::AlignBottom, label.text);
+            m_texts.draw(p, box, Qt::AlignRight | Qt::AlignBottom, label.text);
             m_jargonZones.append({QRectF(box), jargonKeyForLevel(label.kind)});
         }
         return;

@@ -2,7 +2,7 @@
 // the visible bars, the forming rows, the layout and the per-bar figures.
 #pragma once
 
-#include "orderflow/footprint/FootprintV2Window.h"
+#include "orderflow/footprint/FootprintVapRow.h"
 #include "quorvane_engine.h"
 
 #include <QByteArray>

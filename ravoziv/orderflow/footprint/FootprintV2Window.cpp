@@ -135,14 +135,6 @@ void FootprintV2Window::onHistoryIngested(const QString& symbol, const QString& 
     m_dirty = true;
 }
 
-void FootprintV2Window::clearLive() {
-    m_liveBuy.clear();
-    m_liveSell.clear();
-    m_liveCount.clear();
-    m_liveDelta = m_liveVolume = m_liveHigh = m_liveLow = 0;
-    m_liveRangeValid = false;
-}
-
 void FootprintV2Window::rebuildWorkspace(bool force) {
     const QByteArray json = SnapshotStore::instance().rawChartJson(m_symbol, QStringLiteral("tpo"));
     if (hasWorkspace() && !json.isEmpty() && json == m_builtJson) {
@@ -152,7 +144,7 @@ void FootprintV2Window::rebuildWorkspace(bool force) {
     if (force) {
         m_workspace.reset();
         m_builtJson.clear();
-        clearLive();
+        m_live.clear();
     }
     if (!json.isEmpty()) {
         m_pendingJson = json;
@@ -185,7 +177,7 @@ void FootprintV2Window::onWorkspaceBuilt(quint64 jobId, std::shared_ptr<void> re
         m_workspace = std::shared_ptr<FootprintV2Workspace>(std::move(built->workspace));
         m_builtJson = m_pendingJson;
         m_buildError.clear();
-        clearLive();
+        m_live.clear();
         m_lastPollMs = QDateTime::currentMSecsSinceEpoch();
         logFormatted(LogLevel::Info, "FootprintV2Window off-thread build — sym={} bars={}", m_symbol.toStdString(),
                      m_workspace->bars().size());
@@ -220,18 +212,7 @@ void FootprintV2Window::setLastTrade(const QString& symbol, double price, double
     if (!(price > 0) || !tradeSymbolMatches(m_symbol, symbol))
         return;
     if (hasWorkspace() && size > 0 && m_workspace->tickSize() > 0) {
-        const qint64 k = fpTickIndex(price, m_workspace->tickSize());
-        (isBuy ? m_liveBuy : m_liveSell)[k] += size;
-        m_liveCount[k] += 1;
-        m_liveDelta += isBuy ? size : -size;
-        m_liveVolume += size;
-        if (m_liveRangeValid) {
-            m_liveHigh = std::max(m_liveHigh, price);
-            m_liveLow = std::min(m_liveLow, price);
-        } else {
-            m_liveHigh = m_liveLow = price;
-            m_liveRangeValid = true;
-        }
+        m_live.add(fpTickIndex(price, m_workspace->tickSize()), price, size, isBuy);
     }
     m_lastTradePrice = price;
     m_dirty = true;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPointF>
@@ -18,6 +17,8 @@
 #include <vector>
 
 #include "market/GexLevel.h"
+#include "orderflow/footprint/FootprintLiveBar.h"
+#include "orderflow/footprint/FootprintVapRow.h"
 #include "orderflow/flowkit/FlowTheme.h"
 #include "render/canvas/SkRefCnt.h"
 
@@ -31,13 +32,6 @@ namespace quorvane {
 class EngineHandle;
 class FootprintV2Workspace;
 struct FootprintFrame;
-
-struct FootprintV2VapRowView {
-    double price = 0;
-    double buyVolume = 0;
-    double sellVolume = 0;
-    uint32_t tradeCount = 0;
-};
 
 class FootprintV2Window : public QWidget {
     Q_OBJECT
@@ -85,7 +79,7 @@ public:
     float zoomY() const { return m_zoomY; }
     float panY() const { return m_panY; }
     double lastTradePrice() const { return m_lastTradePrice; }
-    double liveVolume() const { return m_liveVolume; }
+    double liveVolume() const { return m_live.volume(); }
     bool hasWorkspace() const;
     const FootprintV2Workspace* workspace() const { return m_workspace.get(); }
     quint64 pendingJobId() const { return m_pendingJobId; }
@@ -136,10 +130,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    friend struct FootprintFrame;
     void requestHistory();
     void refreshTick();
-    void clearLive();
     void paintScene(SkCanvas* canvas, int w, int h);
     void paintPanels(SkCanvas* canvas, FootprintFrame& f);
     void paintHoverReadout(SkCanvas* canvas, const FootprintFrame& f);
@@ -187,10 +179,7 @@ private:
     quint64 m_pendingJobId = 0;
     QByteArray m_pendingJson;
     QString m_buildError;
-    QHash<qint64, double> m_liveBuy, m_liveSell;
-    QHash<qint64, quint32> m_liveCount;
-    double m_liveDelta = 0, m_liveVolume = 0, m_liveHigh = 0, m_liveLow = 0;
-    bool m_liveRangeValid = false;
+    FootprintLiveBar m_live;
     bool m_hoverValid = false;
     QPointF m_hoverPos;
     int m_hoverCol = -1;

@@ -313,19 +313,16 @@ void FootprintV2Window::paintHoverReadout(SkCanvas* canvas, const FootprintFrame
             filled = true;
             break;
         }
-    const bool forming = e + 1 == static_cast<qint64>(f.bars.size()) && m_liveRangeValid;
+    const bool forming = e + 1 == static_cast<qint64>(f.bars.size()) && m_live.active();
     double barDelta = bar.buy_volume - bar.sell_volume;
     if (forming) {
-        const double lb = m_liveBuy.value(m_hoverTick), ls = m_liveSell.value(m_hoverTick);
-        const double lc = m_liveCount.value(m_hoverTick);
+        const double lb = m_live.buyAt(m_hoverTick), ls = m_live.sellAt(m_hoverTick);
+        const double lc = m_live.countAt(m_hoverTick);
         buy += lb;
         sell += ls;
         trades += lc;
         filled = filled || lb > 0 || ls > 0 || lc > 0;
-        for (double v : m_liveBuy)
-            barDelta += v;
-        for (double v : m_liveSell)
-            barDelta -= v;
+        barDelta = m_live.tickDeltaFrom(barDelta);
     }
     struct Line {
         QByteArray label, value;

@@ -150,11 +150,11 @@ void FootprintV2Window::paintScene(SkCanvas* canvas, int w, int h) {
             v.high = b.high;
             v.low = b.low;
             v.close = b.close;
-            if (i == n - 1 && m_liveRangeValid) {
-                if (m_liveHigh > 0 && m_liveHigh > v.high)
-                    v.high = m_liveHigh;
-                if (m_liveLow > 0 && m_liveLow < v.low)
-                    v.low = m_liveLow;
+            if (i == n - 1 && m_live.active()) {
+                if (m_live.high() > 0 && m_live.high() > v.high)
+                    v.high = m_live.high();
+                if (m_live.low() > 0 && m_live.low() < v.low)
+                    v.low = m_live.low();
                 if (m_lastTradePrice > 0)
                     v.close = m_lastTradePrice;
             }
@@ -232,22 +232,8 @@ void FootprintV2Window::paintScene(SkCanvas* canvas, int w, int h) {
     }
 
     // Forming rows: the last bar's engine rows merged with the live prints.
-    if (f.tick > 0 && m_liveRangeValid) {
-        QHash<qint64, double> buy = m_liveBuy, sell = m_liveSell;
-        QHash<qint64, quint32> cnt = m_liveCount;
-        for (const QuorvaneFootprintV2VapRow& r : FootprintV2Workspace::rows(f.bars.back())) {
-            const qint64 k = std::llround(r.price / f.tick);
-            f.forming.push_back(
-                {r.price, r.buy_volume + buy.take(k), r.sell_volume + sell.take(k), r.trade_count + cnt.take(k)});
-        }
-        QHash<qint64, double> keys = buy;
-        for (auto it = sell.cbegin(); it != sell.cend(); ++it)
-            keys[it.key()] += 0;
-        for (auto it = keys.cbegin(); it != keys.cend(); ++it)
-            f.forming.push_back({static_cast<double>(it.key()) * f.tick, buy.value(it.key()), sell.value(it.key()),
-                                 cnt.value(it.key())});
-        std::sort(f.forming.begin(), f.forming.end(),
-                  [](const FootprintV2VapRowView& a, const FootprintV2VapRowView& b) { return a.price < b.price; });
+    if (f.tick > 0 && m_live.active()) {
+        f.forming = m_live.formingRows(FootprintV2Workspace::rows(f.bars.back()), f.tick);
         f.formingBuilt = true;
     }
 
@@ -515,9 +501,9 @@ void FootprintV2Window::paintScene(SkCanvas* canvas, int w, int h) {
             volume[i] = f.bars[i].buy_volume + f.bars[i].sell_volume;
             delta[i] = f.bars[i].delta;
         }
-        if (m_liveRangeValid && n > 0) {
-            volume[n - 1] += m_liveVolume;
-            delta[n - 1] += m_liveDelta;
+        if (m_live.active() && n > 0) {
+            volume[n - 1] += m_live.volume();
+            delta[n - 1] += m_live.delta();
         }
         for (size_t vi = 0; vi < f.visible.size(); ++vi) {
             const size_t i = f.visible[vi].index;

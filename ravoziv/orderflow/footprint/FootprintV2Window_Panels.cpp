@@ -83,8 +83,8 @@ void FootprintV2Window::paintPanels(SkCanvas* canvas, FootprintFrame& f) {
         times[j] = f.bars[j].time;
         deltas[j] = f.bars[j].delta;
     }
-    if (m_liveRangeValid && n > 0)
-        deltas[n - 1] += m_liveDelta;
+    if (m_live.active() && n > 0)
+        deltas[n - 1] += m_live.delta();
     const std::vector<double> cvd = sessionCumulativeDelta(times, deltas);
 
     // Session volume profile.

@@ -118,6 +118,16 @@ void markSanctioned(WorldMapData& d, Vessel& v) {
     }
 }
 
+// Every vessel marked against the sanctioned IMO numbers, and the count of those that are.
+void markSanctionedVessels(WorldMapData& d) {
+    d.sanctionedVesselCount = 0;
+    for (Vessel& v : d.vessels) {
+        markSanctioned(d, v);
+        if (v.sanctioned)
+            ++d.sanctionedVesselCount;
+    }
+}
+
 ParseResult siteFeed(std::vector<Site>& out, const QByteArray& bytes, const char* arrayKey, const char* firstKey) {
     ParseResult r;
     r.accepted = sites(bytes, QLatin1String(arrayKey), QLatin1String(firstKey), QStringLiteral("name"), out);
@@ -333,12 +343,7 @@ bool readVessels(const QByteArray& bytes, VesselList& out) {
 ParseResult applyVessels(WorldMapData& d, VesselList list) {
     d.vessels = std::move(list.vessels);
     d.chokepointVesselCount = list.chokepointCount;
-    d.sanctionedVesselCount = 0;
-    for (Vessel& v : d.vessels) {
-        markSanctioned(d, v);
-        if (v.sanctioned)
-            ++d.sanctionedVesselCount;
-    }
+    markSanctionedVessels(d);
     return drawn();
 }
 
@@ -360,12 +365,7 @@ ParseResult sanctionedVessels(WorldMapData& d, const QByteArray& bytes) {
         d.sanctionedImo.insert(it.key(), programs.isEmpty() ? QStringLiteral("SANCTIONED")
                                                             : programs.join(QStringLiteral(" \u00B7 ")));
     }
-    d.sanctionedVesselCount = 0;
-    for (Vessel& v : d.vessels) {
-        markSanctioned(d, v);
-        if (v.sanctioned)
-            ++d.sanctionedVesselCount;
-    }
+    markSanctionedVessels(d);
     return drawn();
 }
 

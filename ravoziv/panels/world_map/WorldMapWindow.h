@@ -17,11 +17,17 @@
 #include <utility>
 #include <vector>
 
-#include "panels/world_map/CellRegions.h"
+#include "panels/world_map/BasemapLayer.h"
+#include "panels/world_map/DayNightLayer.h"
+#include "panels/world_map/GenericLayers.h"
 #include "panels/world_map/GlobeDisc.h"
-#include "panels/world_map/GlobeGeography.h"
+#include "panels/world_map/GlobeLandLayer.h"
+#include "panels/world_map/MapFlight.h"
+#include "panels/world_map/MapParseThread.h"
 #include "panels/world_map/MapProjection.h"
+#include "panels/world_map/MapSearchQuery.h"
 #include "panels/world_map/WorldGeography.h"
+#include "panels/world_map/WorldMapFeeds.h"
 #include "panels/world_map/WorldMapAlerts.h"
 #include "panels/world_map/WorldMapParsers.h"
 #include "panels/world_map/WorldMapRecords.h"
@@ -29,9 +35,7 @@
 #include "render/gpu/SkiaGlCanvasOwner.h"
 
 class QTimer;
-class QThread;
 class SkCanvas;
-class SkImage;
 class SkPath;
 class SkSurface;
 
@@ -41,10 +45,8 @@ namespace worldmap {
 class FlatWheelPreview;
 }
 
-class PanelDataFetcher;
 class SymbolBus;
 class MapPaintWorker;
-class WorldMapParseWorker;
 
 class WorldMapWindow : public QWidget, public SkiaGlCanvasOwner {
     Q_OBJECT
@@ -99,32 +101,13 @@ public:
         std::function<void()> action;
     };
 
-    enum class Schedule { Once, EveryMinute, Fx };
-    // A dedicated feed: where it is asked, when, and which parser reads it.
-    struct Feed {
-        const char* name;
-        const char* path;
-        Schedule schedule;
-        void (WorldMapWindow::*parse)(const QByteArray&);
-    };
-    static const std::vector<Feed>& feeds();
-    // A generic layer as registered: its source is a service path or a resource file. Polygon
-    // layers whose values are severity words take them as weights in 0..1.
-    struct LayerRow {
-        enum Kind { Points, Polygons, Lines, ResourceLines };
-        const char* label;
-        const char* source;
-        const char* arrayKey;
-        Kind kind;
-        const char* ringKey;
-        const char* valueKey;
-        bool severityWords;
-        uint32_t color;
-        float size;
-        bool isStatic;
-        bool zoomGated;
-    };
-    static const std::vector<LayerRow>& layerTable();
+    // The dedicated feeds (where each is asked, when, and which parser reads it) and the generic
+    // layers as registered.
+    using Schedule = worldmap::FeedSchedule;
+    using Feed = worldmap::FeedRow;
+    static const std::vector<Feed>& feeds() { return worldmap::feedTable(); }
+    using LayerRow = worldmap::LayerRow;
+    static const std::vector<LayerRow>& layerTable() { return worldmap::layerTable(); }
 
     static constexpr int kFixedLayers = 11;
     static constexpr int kLegendGroups = 4;
@@ -168,7 +151,7 @@ public:
     worldmap::MapView& viewForTest() { return m_view; }
     const std::vector<Country>& countries() const { return m_countries; }
     const std::vector<Country>& countriesCoarse() const { return m_countriesCoarse; }
-    const std::vector<GLayer>& layers() const { return m_layers; }
+    const std::vector<GLayer>& layers() const { return m_generic->layers(); }
     bool builtinLayerOn(int index) const { return index >= 0 && index < kFixedLayers && m_builtinLayerOn[index]; }
     int choroplethMode() const { return m_choroplethMode; }
     bool gpuActive() const { return m_gpuActive; }
@@ -185,13 +168,13 @@ public:
     };
     static void setGpuTestSeam(const GpuTestSeam* seam);
     bool globeDetail() const { return m_globeDetail; }
-    bool flying() const { return m_flyActive; }
+    bool flying() const { return m_flight.active(); }
     int selectedCountry() const { return m_selectedCountry; }
     bool feedFailed(const QString& path) const;
     // Replies handed to the parse thread whose results have not come back yet.
-    int parsesInFlight() const { return m_parsesInFlight; }
+    int parsesInFlight() const { return m_parser->inFlight(); }
     // How many times the frame has painted the basemap afresh rather than from its layer image.
-    int baseLayerRenders() const { return m_baseRenders; }
+    int baseLayerRenders() const { return m_basemap.renders(); }
     // Whether the wheel is turning over the flat map (its basemap the last one scaled).
     bool wheelTurning() const;
     const std::vector<LegendHit>& legendHits() const { return m_legendHits; }
@@ -223,9 +206,9 @@ public:
     // The open count and total of the sessions panel's header as last drawn.
     int sessionsOpen() const { return m_sessionsOpen; }
     int sessionsTotal() const { return m_sessionsTotal; }
-    bool searchOpen() const { return m_searchOpen; }
-    const QString& searchQuery() const { return m_searchQuery; }
-    int searchSelection() const { return m_searchSelection; }
+    bool searchOpen() const { return m_search.isOpen(); }
+    const QString& searchQuery() const { return m_search.text(); }
+    int searchSelection() const { return m_search.selection(); }
     bool timeMachineOn() const { return m_timeMachineOn; }
     bool timeMachinePlaying() const { return m_timeMachinePlaying; }
     qint64 timeMachineMs() const { return m_timeMachineMs; }
@@ -262,50 +245,12 @@ protected:
 
 private:
     bool ownsKey(const QKeyEvent& event) const;
-    // Feed parsers: each reads its reply into the map's data and repaints.
-    void onEventsFetched(const QByteArray& bytes);
-    void onQuakeFetched(const QByteArray& bytes);
-    void onStormFetched(const QByteArray& bytes);
-    void onFireFetched(const QByteArray& bytes);
-    void onVolcanoFetched(const QByteArray& bytes);
-    void onShippingFetched(const QByteArray& bytes);
-    void onFabsFetched(const QByteArray& bytes);
-    void onRefineryFetched(const QByteArray& bytes);
-    void onLngFetched(const QByteArray& bytes);
-    void onAirportFetched(const QByteArray& bytes);
-    void onEtfFetched(const QByteArray& bytes);
-    void onWorldBankFetched(const QByteArray& bytes);
-    void onVesselFetched(const QByteArray& bytes);
-    void onSancVesselFetched(const QByteArray& bytes);
-    void onSancEventsFetched(const QByteArray& bytes);
-    void onRatesFetched(const QByteArray& bytes);
-    void onCo2Fetched(const QByteArray& bytes);
-    void onSanctionsFetched(const QByteArray& bytes);
-    void onSpaceWxFetched(const QByteArray& bytes);
-    void onEnsoFetched(const QByteArray& bytes);
-    void onGasFetched(const QByteArray& bytes);
-    void onTickersFetched(const QByteArray& bytes);
-    void onTradeFlowsFetched(const QByteArray& bytes);
-    void onCotFetched(const QByteArray& bytes);
-    void onIndicesFetched(const QByteArray& bytes);
-    void onFxMatrixFetched(const QByteArray& bytes);
+    // A dedicated feed's reply, read into the map's data (the vessels on the parse thread).
+    void onFeedFetched(int index, const QByteArray& bytes);
     void onGenericFetched(int index, const QByteArray& bytes);
-    void onGenericParsed(int index, quint64 sequence, bool accepted, worldmap::GLayer& parsed);
-    void onVesselsParsed(quint64 sequence, bool accepted, worldmap::feeds::VesselList vessels);
+    void onGenericParsed(int index, worldmap::GLayer& parsed);
     void applyParse(const worldmap::ParseResult& result);
 
-    void registerGLayer(const QString& label, const QString& url, const QString& arrayKey, uint32_t color, float size,
-                        bool isStatic, bool visible);
-    void registerPolyLayer(const QString& label, const QString& url, const QString& arrayKey, const QString& ringKey,
-                           const QString& valueKey, bool valuesNormalized, uint32_t color);
-    void registerLineLayer(const QString& label, const QString& url, const QString& arrayKey, const QString& lineKey,
-                           uint32_t color);
-    void loadResourceLineLayer(const QString& label, const QString& path, const QString& arrayKey,
-                               const QString& lineKey, uint32_t color, bool zoomGated);
-    // Appends a layer with a fetcher of its own whose replies reach onGenericFetched.
-    void appendFetchedLayer(GLayer layer);
-    void requestFeed(int feedIndex);
-    void requestLayer(GLayer& layer);
     void loadBasemap();
 
     // The frame itself, painted where renderScene chooses.
@@ -365,11 +310,8 @@ private:
     std::vector<Country> m_countries;
     std::vector<Country> m_countriesCoarse;
     std::vector<std::optional<QPointF>> m_labelPoints; // one per row of m_countries
-    std::vector<GLayer> m_layers;
-    std::vector<PanelDataFetcher*> m_feedFetchers;
-    // A feed whose latest request failed; it is asked again at the next round until it answers.
-    std::vector<bool> m_feedFailed;
-    std::vector<bool> m_feedAnswered;
+    worldmap::GenericLayers* m_generic = nullptr;
+    worldmap::MapFeeds* m_feeds = nullptr;
     QHash<QString, double> m_choroValues;
 
     bool m_dayNightOn = true, m_briefOn = true, m_cotOn = false, m_signalsOn = true, m_sessionsOn = true;
@@ -396,67 +338,23 @@ private:
     bool m_geographyDirty = true;
     bool m_geographyLight = false;
     quint64 m_geographyGeneration = 0;
-    // The basemap as last painted on the CPU raster, with what it was painted for: it is
-    // valid for another frame of the same scale, theme and fills whose pan moved by whole pixels
-    // and still lies within it (the flat map keeps a margin around the view for drags).
-    struct BaseLayer {
-        QImage image;
-        sk_sp<SkImage> pixels;
-        bool globe = false;
-        double scale = 0, panX = 0, panY = 0;
-        double centerLat = 0, centerLon = 0, zoom = 0;
-        bool detail = false;
-        int originX = 0, originY = 0; // screen position of the image's top-left at that pan
-        int viewWidth = 0, viewHeight = 0;
-        bool light = false;
-        quint64 generation = 0;
-        bool valid = false;
-    } m_base;
-    int m_baseRenders = 0;
+    // The basemap and the globe's backdrop as kept on the CPU raster.
+    worldmap::BasemapLayer m_basemap;
     // The flat map's basemap while the wheel turns: the last one scaled, painted afresh at rest.
     worldmap::FlatWheelPreview* m_wheelPreview = nullptr;
-    // The globe's ocean and glow on the CPU raster, painted once for a view, radius and theme:
-    // spinning the globe only moves what lies on the disc, so the backdrop is only copied.
-    struct GlobeBackdrop {
-        sk_sp<SkImage> pixels;
-        int width = 0, height = 0;
-        float cx = 0, cy = 0, radius = 0;
-        bool light = false;
-    } m_globeBackdrop;
-    void paintGlobeBackdrop(SkCanvas* canvas, float cx, float cy, float R, bool light) const;
-    // The night cells' corners as placed this frame and a path per shade, kept between frames.
-    struct DayNightCorner {
-        float x = 0, y = 0;
-        bool usable = false;
-    };
-    std::vector<DayNightCorner> m_dayNightCorners;
-    // The cells drawn this frame (their shade, 0 for none), joined by shade into outlines.
-    std::vector<uint32_t> m_dayNightDrawn;
-    worldmap::CellRegions m_dayNightRegions;
-    SkPath m_dayNightPath;
-    // Each cell's shade (0 where the sun is up) for the minute and theme they were worked out
-    // for: the terminator moves a quarter degree a minute, a twelfth of a cell.
-    std::vector<uint32_t> m_dayNightCellShade;
-    qint64 m_dayNightMinute = -1;
-    bool m_dayNightLight = false;
-    // Each country list as unit vectors, made on first use, and the disc's smooth edge.
-    worldmap::GlobeGeography m_globeLand;
-    worldmap::GlobeGeography m_globeLandCoarse;
+    // Where it is night, kept between frames.
+    worldmap::DayNightLayer m_dayNight;
+    // The countries and graticule on the globe, and the disc's smooth edge.
+    worldmap::GlobeLandLayer m_globeLand;
     worldmap::GlobeDisc m_globeDisc;
-    // The globe's graticule as placed this frame, its room kept for the next.
-    SkPath m_globeGraticule;
     // Opens the clip of what lies on the globe. With `under`, the picture beneath in view pixels
     // shifted by `underAt`, and a plain raster target, only the disc's bounding square is clipped
     // and closeGlobeClip puts `under` back off the disc; otherwise the smooth disc is the clip.
     bool openGlobeClip(SkCanvas* canvas, const QImage* under);
     void closeGlobeClip(SkCanvas* canvas, bool squareOnly, const QImage& under, QPoint underAt);
 
-    // Large replies are parsed on a thread of the map's own and handed back by queued signal.
-    QThread* m_parseThread = nullptr;
-    WorldMapParseWorker* m_parseWorker = nullptr;
-    std::vector<quint64> m_layerParseSequence;
-    quint64 m_vesselParseSequence = 0;
-    int m_parsesInFlight = 0;
+    // Large replies are parsed on a thread of the map's own.
+    worldmap::MapParseThread* m_parser = nullptr;
 
     // On the CPU raster every frame is painted on this one held thread (its buffers stay there).
     std::unique_ptr<MapPaintWorker> m_paintWorker;
@@ -469,12 +367,7 @@ private:
     QTimer* m_refreshTimer = nullptr;
     QTimer* m_animTimer = nullptr;
     QTimer* m_flyTimer = nullptr;
-    bool m_flyActive = false;
-    bool m_flyGlobe = true;
-    double m_flyProgress = 0;
-    int m_flyCountryIndex = -1;
-    double m_flyStart[3] = {0, 0, 0};
-    double m_flyTarget[3] = {0, 0, 0};
+    worldmap::MapFlight m_flight;
 
     QPointF m_pressPos;
     bool m_dragging = false;
@@ -488,9 +381,7 @@ private:
     std::vector<AlertHit> m_drawerHits;
     float m_briefTop = 0;
     float m_briefHeight = 0;
-    bool m_searchOpen = false;
-    QString m_searchQuery;
-    int m_searchSelection = 0;
+    worldmap::MapSearchQuery m_search;
     std::vector<SearchHit> m_searchHits;
     HoverPoint m_hover;
     float m_tooltipBox[4] = {0, 0, 0, 0};

@@ -51,9 +51,7 @@ void WorldMapWindow::loadSymbol(const QString& symbol) {
 }
 
 void WorldMapWindow::openSearch() {
-    m_searchOpen = true;
-    m_searchQuery.clear();
-    m_searchSelection = 0;
+    m_search.open();
     requestRepaint();
 }
 
@@ -170,11 +168,11 @@ void WorldMapWindow::mouseReleaseEvent(QMouseEvent* event) {
 
 void WorldMapWindow::clickAt(float x, float y, bool click) {
     const float w = float(m_view.viewWidth), h = float(m_view.viewHeight);
-    if (m_searchOpen) {
+    if (m_search.isOpen()) {
         if (click)
             if (const SearchHit* hit = inputRowAt(m_searchHits, y))
                 flyToLonLat(hit->lon, hit->lat, hit->countryIndex);
-        m_searchOpen = false;
+        m_search.close();
         requestRepaint();
         return;
     }
@@ -290,7 +288,7 @@ bool WorldMapWindow::ownsKey(const QKeyEvent& event) const {
     if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     const int key = event.key();
-    if (m_searchOpen)
+    if (m_search.isOpen())
         return true;
     return event.text() == QLatin1String("/") || (key >= Qt::Key_1 && key <= Qt::Key_9) || key == Qt::Key_G ||
            (key == Qt::Key_Escape && m_selectedCountry >= 0);
@@ -306,30 +304,12 @@ bool WorldMapWindow::event(QEvent* event) {
 
 void WorldMapWindow::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
-    if (m_searchOpen) {
-        if (key == Qt::Key_Escape) {
-            m_searchOpen = false;
-        } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            const std::vector<SearchResult> results = searchPlaces(m_searchQuery, m_countries, m_data.countryCenters);
-            if (!results.empty()) {
-                const SearchResult& r = results[size_t(std::clamp(m_searchSelection, 0, int(results.size()) - 1))];
-                flyToLonLat(r.lon, r.lat, r.countryIndex);
-            }
-            m_searchOpen = false;
-        } else if (key == Qt::Key_Down) {
-            ++m_searchSelection;
-        } else if (key == Qt::Key_Up) {
-            m_searchSelection = std::max(0, m_searchSelection - 1);
-        } else if (key == Qt::Key_Backspace) {
-            m_searchQuery.chop(1);
-            m_searchSelection = 0;
-        } else {
-            const QString text = event->text();
-            if (!text.isEmpty() && text.at(0).isPrint() && text != QLatin1String("/")) {
-                m_searchQuery += text;
-                m_searchSelection = 0;
-            }
-        }
+    if (m_search.isOpen()) {
+        const auto chosen = m_search.press(key, event->text(), [this] {
+            return searchPlaces(m_search.text(), m_countries, m_data.countryCenters);
+        });
+        if (chosen)
+            flyToLonLat(chosen->lon, chosen->lat, chosen->countryIndex);
         event->accept();
         requestRepaint();
         return;
@@ -492,7 +472,7 @@ void WorldMapWindow::hitTestPoint(float x, float y) {
                   QStringLiteral("%1 \u00B7 %2").arg(tr_(e.city), QLatin1String(e.name)), sub, QString(), QString());
         }
     }
-    for (const GLayer& layer : m_layers) {
+    for (const GLayer& layer : m_generic->layers()) {
         if (!layer.visible || layer.isPolygon || layer.isLine)
             continue;
         for (size_t i = 0; i < layer.points.size(); ++i) {

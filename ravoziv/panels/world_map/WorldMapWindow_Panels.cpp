@@ -515,12 +515,11 @@ void WorldMapWindow::drawToasts(SkCanvas* canvas) {
 
 void WorldMapWindow::drawSearchOverlay(SkCanvas* canvas) {
     m_searchHits.clear();
-    if (!m_searchOpen)
+    if (!m_search.isOpen())
         return;
-    const std::vector<SearchResult> results = searchPlaces(m_searchQuery, m_countries, m_data.countryCenters);
+    const std::vector<SearchResult> results = searchPlaces(m_search.text(), m_countries, m_data.countryCenters);
     const int n = int(results.size());
-    if (n > 0)
-        m_searchSelection = std::clamp(m_searchSelection, 0, n - 1);
+    m_search.clampTo(n);
     const float x0 = (float(m_view.viewWidth) - 320) / 2;
     // An Arabic desk reads the search from the card's right edge: the prompt and each place there,
     // the kind of place at the left.
@@ -530,8 +529,8 @@ void WorldMapWindow::drawSearchOverlay(SkCanvas* canvas) {
     canvas->drawRect(SkRect::MakeLTRB(x0 + 0.5f, 56.5f, x0 + 319.5f, 56 + height - 0.5f),
                      strokePaint(rgba(kAccent), 0, false));
     side.leading(QStringLiteral("/"), x0 + 10, 76, 13, rgba(kAccent));
-    const bool empty = m_searchQuery.trimmed().isEmpty();
-    side.leading(empty ? tr_("type a country or exchange\u2026") : m_searchQuery, x0 + 22, 76, 13,
+    const bool empty = m_search.text().trimmed().isEmpty();
+    side.leading(empty ? tr_("type a country or exchange\u2026") : m_search.text(), x0 + 22, 76, 13,
                  empty ? rgba(kTextDimmed) : rgba(kTextPrimary));
     canvas->drawLine(x0 + 8, 84, x0 + 312, 84, strokePaint(rgba(kBorderStrong), 0));
     if (n == 0) {
@@ -540,7 +539,7 @@ void WorldMapWindow::drawSearchOverlay(SkCanvas* canvas) {
     }
     for (int i = 0; i < n; ++i) {
         const float y = 86 + 22.0f * i;
-        const bool selected = i == m_searchSelection;
+        const bool selected = i == m_search.selection();
         if (selected) {
             canvas->drawRect(SkRect::MakeLTRB(x0 + 2, y, x0 + 318, y + 22), fillPaint(0xFF14141A));
             canvas->drawRect(side.box(SkRect::MakeLTRB(x0 + 2, y, x0 + 4.5f, y + 22)), fillPaint(rgba(kAccent)));

@@ -16,7 +16,9 @@
 #include "core/Translation.h"
 #include "core/numtext.h"
 #include "data/PanelDataFetcher.h"
+#include "panels/world_map/BasemapLayer.h"
 #include "panels/world_map/FlatWheelPreview.h"
+#include "panels/world_map/GlobeLandLayer.h"
 #include "panels/world_map/WorldBasemap.h"
 #include "panels/world_map/MapPaintWorker.h"
 #include "panels/world_map/WorldChoropleth.h"
@@ -94,29 +96,10 @@ void WorldMapWindow::rebuildGeographyLayer() {
 }
 
 void WorldMapWindow::drawGeographyGlobe(SkCanvas* canvas) {
-    const MapInk& ink = mapInk();
     m_globeDetail = globeDetailFor(m_view.globeZoom, m_globeDetail);
     const bool detailed = m_globeDetail && !m_countries.empty();
-    const std::vector<Country>& list = detailed ? m_countries : m_countriesCoarse;
-    const std::vector<uint32_t>& fills = detailed ? m_fills : m_fillsCoarse;
-    GlobeGeography& land = detailed ? m_globeLand : m_globeLandCoarse;
-    if (!land.builtFrom(list))
-        land.build(list);
-
-    SkPath& graticule = m_globeGraticule;
-    graticule.reset();
-    land.graticule(GlobeFrame(m_view), graticule);
-    canvas->drawPath(graticule, strokePaint(ink.globeGraticule, 0.6f));
-
-    land.project(m_view, list);
-    const SkPaint border = strokePaint(ink.borders, 0.9f);
-    for (size_t index = 0; index < list.size(); ++index) {
-        if (!land.drawn(index))
-            continue;
-        const SkPath& path = land.path(index);
-        canvas->drawPath(path, fillPaint(index < fills.size() ? fills[index] : countryFillFor(list[index].iso2)));
-        canvas->drawPath(path, border);
-    }
+    m_globeLand.paint(canvas, m_view, detailed ? m_countries : m_countriesCoarse, detailed ? m_fills : m_fillsCoarse,
+                      detailed, mapInk(), [this](const QString& iso) { return countryFillFor(iso); });
 }
 
 bool WorldMapWindow::openGlobeClip(SkCanvas* canvas, const QImage* under) {
@@ -151,43 +134,6 @@ void WorldMapWindow::closeGlobeClip(SkCanvas* canvas, bool squareOnly, const QIm
 
 // --- the base: background, ocean and land ---
 
-void WorldMapWindow::paintGlobeBackdrop(SkCanvas* canvas, float cx, float cy, float R, bool light) const {
-    // Zoomed in, an inner disc may cover the whole view: it is opaque, so what is drawn before it
-    // (the glow, the outer rings) cannot show and is left out.
-    const double left = cx, top = cy, right = m_view.viewWidth - double(cx), bottom = m_view.viewHeight - double(cy);
-    const double farthest = std::max({std::hypot(left, top), std::hypot(right, top), std::hypot(left, bottom),
-                                      std::hypot(right, bottom)});
-    int outermost = 10;
-    while (outermost > 0 && R * outermost / 11.0 >= farthest + 2)
-        --outermost;
-    const bool covered = R * (outermost + 1) / 11.0 >= farthest + 2;
-    const auto annulus = [](float cx, float cy, float outer, float inner) {
-        SkPath path;
-        path.setFillType(SkPathFillType::kEvenOdd);
-        path.addCircle(cx, cy, outer);
-        path.addCircle(cx, cy, inner);
-        return path;
-    };
-    if (!light && !covered) {
-        const SkColor colors[] = {withAlpha(kLong, 0), 0x344A90FF, 0x00103060};
-        const SkScalar stops[] = {0.84f, 0.94f, 1.0f};
-        SkPaint glow;
-        glow.setAntiAlias(true);
-        glow.setShader(
-            SkGradientShader::MakeRadial(SkPoint::Make(cx, cy), R * 1.06f, colors, stops, 3, SkTileMode::kClamp));
-        glow.setBlendMode(SkBlendMode::kPlus);
-        // Only its ring beyond the outermost disc can show (the opaque disc hides the rest, and
-        // within 84 % of its radius it is clear): the gradient is worked out for those pixels.
-        canvas->drawPath(annulus(cx, cy, R * 1.06f, R - 2), glow);
-    }
-    for (int i = covered ? outermost : 10; i >= 0; --i) {
-        const double t = 1.0 - i / 10.0;
-        const uint32_t color = light ? SkColorSetARGB(0xFF, 176 + int(26 * t), 190 + int(24 * t), 208 + int(20 * t))
-                                     : SkColorSetARGB(0xFF, 6 + int(10 * t), 9 + int(13 * t), 16 + int(12 * t));
-        canvas->drawCircle(cx, cy, R * (i + 1) / 11.0f, fillPaint(color));
-    }
-}
-
 void WorldMapWindow::paintBase(SkCanvas* canvas) {
     const bool light = lightTheme();
     const uint32_t background = baseBackground(light);
@@ -195,7 +141,7 @@ void WorldMapWindow::paintBase(SkCanvas* canvas) {
     if (!m_view.globeMode) {
         // The flat map holds a larger base than the globe; the globe's backdrop is not kept
         // beside it (the first globe frame paints it again).
-        m_globeBackdrop = GlobeBackdrop{};
+        m_basemap.dropGlobeBackdrop();
         canvas->save();
         canvas->translate(float(m_view.flatPanX), float(m_view.flatPanY));
         const float s = float(m_view.flatScale());
@@ -207,39 +153,12 @@ void WorldMapWindow::paintBase(SkCanvas* canvas) {
     const float cx = float(m_view.globeCenterX());
     const float cy = float(m_view.globeCenterY());
     const float R = float(m_view.globeRadius());
-    if (m_gpuActive) {
-        paintGlobeBackdrop(canvas, cx, cy, R, light);
-    } else {
-        GlobeBackdrop& g = m_globeBackdrop;
-        const int w = m_view.viewWidth, h = m_view.viewHeight;
-        if (!g.pixels || g.width != w || g.height != h || g.cx != cx || g.cy != cy || g.radius != R ||
-            g.light != light) {
-            // A wheel step paints the backdrop again at the new radius into the last one's pixels:
-            // a fresh buffer a step is faulted in anew and, freed on whichever pool thread
-            // painted it, is kept by that thread's allocator.
-            QImage image = SkImage::reclaimPixels(std::move(g.pixels));
-            if (image.size() != QSize(std::max(w, 1), std::max(h, 1)) ||
-                image.format() != QImage::Format_ARGB32_Premultiplied)
-                image = QImage(std::max(w, 1), std::max(h, 1), QImage::Format_ARGB32_Premultiplied);
-            image.fill(QColor::fromRgba(background));
-            {
-                SkCanvas layer(&image);
-                paintGlobeBackdrop(&layer, cx, cy, R, light);
-            }
-            g.pixels = SkImage::adopt(std::move(image));
-            g.width = w;
-            g.height = h;
-            g.cx = cx;
-            g.cy = cy;
-            g.radius = R;
-            g.light = light;
-        }
-        SkPaint copy;
-        copy.setBlendMode(SkBlendMode::kSrc);
-        canvas->drawImage(g.pixels, 0, 0, SkSamplingOptions(), &copy);
-    }
+    if (m_gpuActive)
+        BasemapLayer::paintGlobeBackdrop(canvas, m_view, cx, cy, R, light);
+    else
+        m_basemap.drawGlobeBackdrop(canvas, m_view, light, background);
     // On the CPU raster the land is cut to the disc by putting the backdrop back off it.
-    const QImage* backdrop = m_gpuActive || !m_globeBackdrop.pixels ? nullptr : &m_globeBackdrop.pixels->qimage();
+    const QImage* backdrop = m_gpuActive ? nullptr : m_basemap.globeBackdrop();
     const bool square = openGlobeClip(canvas, backdrop);
     drawGeographyGlobe(canvas);
     closeGlobeClip(canvas, square, backdrop ? *backdrop : QImage(), QPoint(0, 0));
@@ -251,124 +170,9 @@ void WorldMapWindow::drawBase(SkCanvas* canvas) {
         paintBase(canvas);
         return;
     }
-    const int w = m_view.viewWidth, h = m_view.viewHeight;
     const bool light = lightTheme();
-    const double scale = m_view.flatScale();
-    BaseLayer& b = m_base;
-    bool reuse = b.valid && b.globe == m_view.globeMode && b.viewWidth == w && b.viewHeight == h && b.light == light &&
-                 b.generation == m_geographyGeneration;
-    int dx = 0, dy = 0;
-    if (reuse && m_view.globeMode) {
-        reuse = b.centerLat == m_view.globeCenterLat && b.centerLon == m_view.globeCenterLon &&
-                b.zoom == m_view.globeZoom && b.detail == m_globeDetail;
-    } else if (reuse) {
-        // The same picture moved by whole pixels, as long as it still covers the view.
-        const double mx = m_view.flatPanX - b.panX, my = m_view.flatPanY - b.panY;
-        dx = int(std::lround(mx));
-        dy = int(std::lround(my));
-        reuse = b.scale == scale && std::fabs(mx - dx) < 1e-6 && std::fabs(my - dy) < 1e-6 && b.originX + dx <= 0 &&
-                b.originY + dy <= 0 && b.originX + dx + b.image.width() >= w && b.originY + dy + b.image.height() >= h;
-    }
-    const auto pictureOf = [](const BaseLayer& layer) {
-        FlatWheelPreview::Picture p;
-        p.pixels = layer.pixels;
-        p.scale = layer.scale;
-        p.panX = layer.panX;
-        p.panY = layer.panY;
-        p.originX = layer.originX;
-        p.originY = layer.originY;
-        p.spanWidth = layer.image.width();
-        p.spanHeight = layer.image.height();
-        p.viewWidth = layer.viewWidth;
-        p.viewHeight = layer.viewHeight;
-        p.light = layer.light;
-        p.generation = layer.generation;
-        return p;
-    };
-    // While the wheel turns the last basemap is scaled to the step; the wheel at rest paints it.
-    if (!reuse && !m_view.globeMode && m_wheelPreview->turning() &&
-        m_wheelPreview->paint(canvas, b.valid && !b.globe ? pictureOf(b) : FlatWheelPreview::Picture{}, scale,
-                              m_view.flatPanX, m_view.flatPanY, w, h, light, m_geographyGeneration,
-                              baseBackground(light)))
-        return;
-    if (!reuse) {
-        int left = 0, top = 0, right = w, bottom = h;
-        if (!m_view.globeMode) {
-            // A margin around the view, where the map reaches, so a drag repaints the basemap
-            // only now and then; bounded, so a large screen does not hold a huge layer.
-            const int margin = std::min(std::max(w, h) / 4, 192);
-            const double mapW = m_view.flatZoom * w;
-            const double mapL = m_view.flatPanX, mapT = m_view.flatPanY;
-            left = std::min(0, std::max(-margin, int(std::floor(mapL)) - 2));
-            top = std::min(0, std::max(-margin, int(std::floor(mapT)) - 2));
-            right = std::max(w, std::min(w + margin, int(std::ceil(mapL + mapW)) + 2));
-            bottom = std::max(h, std::min(h + margin, int(std::ceil(mapT + mapW / 2.0)) + 2));
-        }
-        // The last picture's buffer is painted over when the size holds (a spin or a zoom step
-        // would otherwise take and fault in a new one every frame).
-        b.pixels.reset();
-        if (b.image.size() == QSize(right - left, bottom - top) && !b.image.isDetached())
-            b.image = QImage();
-        if (b.image.size() == QSize(right - left, bottom - top))
-            b.image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
-        else
-            b.image = QImage(right - left, bottom - top, QImage::Format_ARGB32_Premultiplied);
-        if (b.image.isNull()) {
-            b.valid = false;
-            paintBase(canvas);
-            return;
-        }
-        {
-            // Long thin borders fan out over Qt's pool thread by thread; painted on one pool
-            // thread they are drawn in one go.
-            SkCanvas layer(&b.image);
-            layer.translate(float(-left), float(-top));
-            runOnOnePoolThread(layer.qpainter(), [this, &layer] { paintBase(&layer); });
-        }
-        // Every pixel is opaque: blitted as such, the copy needs no blending.
-        b.image.reinterpretAsFormat(QImage::Format_RGB32);
-        b.pixels = SkImage::adopt(b.image);
-        b.globe = m_view.globeMode;
-        b.scale = scale;
-        b.panX = m_view.flatPanX;
-        b.panY = m_view.flatPanY;
-        b.centerLat = m_view.globeCenterLat;
-        b.centerLon = m_view.globeCenterLon;
-        b.zoom = m_view.globeZoom;
-        b.detail = m_globeDetail;
-        b.originX = left;
-        b.originY = top;
-        b.viewWidth = w;
-        b.viewHeight = h;
-        b.light = light;
-        b.generation = m_geographyGeneration;
-        b.valid = true;
-        dx = dy = 0;
-        ++m_baseRenders;
-        // The whole map at its fitted zoom lies under a later wheel step that zooms out.
-        if (!b.globe && m_view.flatZoom <= 1.0)
-            m_wheelPreview->keepOverview(pictureOf(b));
-    }
-    // Only the part in view is copied: straight into the target's rows when the canvas paints a
-    // plain raster image, else through one blit of that part.
-    const int left = b.originX + dx, top = b.originY + dy;
-    SkCanvas::RasterTarget target;
-    if (canvas->rasterTarget(target) && target.toPixels.qtransform().type() <= QTransform::TxTranslate &&
-        target.image->format() == QImage::Format_ARGB32_Premultiplied) {
-        const int ox = int(std::lround(target.toPixels.getTranslateX()));
-        const int oy = int(std::lround(target.toPixels.getTranslateY()));
-        const QRect want = QRect(ox, oy, w, h) & target.clip & target.image->rect();
-        for (int y = want.top(); y <= want.bottom(); ++y)
-            std::memcpy(target.image->scanLine(y) + size_t(want.left()) * 4,
-                        b.image.constScanLine(y - oy - top) + size_t(want.left() - ox - left) * 4,
-                        size_t(want.width()) * 4);
-        return;
-    }
-    SkPaint copy;
-    copy.setBlendMode(SkBlendMode::kSrc);
-    canvas->drawImageRect(b.pixels.get(), SkRect::MakeXYWH(float(-left), float(-top), float(w), float(h)),
-                          SkRect::MakeWH(float(w), float(h)), SkSamplingOptions(), &copy,
-                          SkCanvas::kFast_SrcRectConstraint);
+    m_basemap.draw(canvas, m_view, {light, m_geographyGeneration, m_globeDetail, baseBackground(light)}, m_wheelPreview,
+                   [this](SkCanvas* layer) { paintBase(layer); });
 }
 
 // --- the frame ---
@@ -410,18 +214,18 @@ void WorldMapWindow::composeScene(SkCanvas* canvas) {
     m_globeDetail = globeDetailFor(m_view.globeZoom, m_globeDetail);
     drawBase(canvas);
     // What lies on the globe is cut to its disc; off the disc the base as just laid is put back.
-    const bool baseUnder = !m_gpuActive && m_base.valid && m_base.globe && m_view.globeMode;
-    const QPoint baseAt(-m_base.originX, -m_base.originY);
+    const bool baseUnder = !m_gpuActive && m_basemap.holdsGlobe() && m_view.globeMode;
+    const QPoint baseAt = -m_basemap.origin();
     bool square = false;
     if (m_view.globeMode)
-        square = openGlobeClip(canvas, baseUnder ? &m_base.image : nullptr);
+        square = openGlobeClip(canvas, baseUnder ? &m_basemap.image() : nullptr);
     drawGenericPolygons(canvas);
     drawDayNight(canvas);
     drawFixedLayers(canvas, sceneMs, pulse);
     drawGenericLinesAndPoints(canvas);
     drawMapLabels(canvas);
     if (m_view.globeMode) {
-        closeGlobeClip(canvas, square, m_base.image, baseAt);
+        closeGlobeClip(canvas, square, m_basemap.image(), baseAt);
         canvas->drawCircle(cx, cy, R, strokePaint(0x555A90E0, 1.2f));
     }
     drawHeader(canvas, sceneMs);
@@ -479,7 +283,7 @@ void WorldMapWindow::drawHoverCard(SkCanvas* canvas) {
 // --- data passes ---
 
 void WorldMapWindow::drawGenericPolygons(SkCanvas* canvas) {
-    for (const GLayer& layer : m_layers) {
+    for (const GLayer& layer : m_generic->layers()) {
         if (!layer.visible || !layer.isPolygon || layer.shapes.empty())
             continue;
         for (size_t i = 0; i < layer.shapes.size(); ++i) {
@@ -660,7 +464,7 @@ void WorldMapWindow::drawGenericLinesAndPoints(SkCanvas* canvas) {
                                          {0.9f, 0.8f},  {0.9f, 4.2f},  {2.6f, 5.8f},  {2.6f, 6.6f},
                                          {0, 5.4f},     {-2.6f, 6.6f}, {-2.6f, 5.8f}, {-0.9f, 4.2f},
                                          {-0.9f, 0.8f}, {-5.5f, 2.4f}, {-5.5f, 1.2f}, {-0.9f, -1.8f}};
-    for (const GLayer& layer : m_layers) {
+    for (const GLayer& layer : m_generic->layers()) {
         if (!layer.visible || layer.isPolygon)
             continue;
         if ((layer.isStatic && layer.isLine && layer.zoomGated) && z < 1.8)
@@ -707,7 +511,7 @@ void WorldMapWindow::drawHeader(SkCanvas* canvas, qint64 sceneMs) {
     const CardSide side{canvas, 0, w};
     const QString title = label("WORLD MAP \u2014 GEOPOLITICAL");
     side.leading(title, 10, 17.5f, 12, rgba(kAccent));
-    if (!m_searchOpen)
+    if (!m_search.isOpen())
         side.leading(label("/ search"), textWidth(title, 12) + 24, 17, 9.5f, rgba(kTextDimmed));
     // A badge's state: 0 not seen, 1 live, 2 stale, 3 its latest request failed.
     const auto badge = [&](float right, const char* name, int state) {
@@ -771,14 +575,14 @@ void WorldMapWindow::drawLegend(SkCanvas* canvas) {
         return failedPath(paths) ? label(name) + QLatin1Char(' ') + label("FAILED") : label(name);
     };
     const auto genericItem = [this](int index) {
-        GLayer& layer = m_layers[size_t(index)];
+        GLayer& layer = m_generic->layers()[size_t(index)];
         const int count = int(layer.isPolygon || layer.isLine ? layer.shapes.size() : layer.points.size());
         // The layer keeps its English label: it keys the layer's settings and its group.
         return LItem{tr_(layer.label), layer.color, layer.visible, count, [this, index] {
-                         GLayer& l = m_layers[size_t(index)];
+                         GLayer& l = m_generic->layers()[size_t(index)];
                          l.visible = !l.visible;
                          if (l.visible && l.points.empty() && l.shapes.empty() && l.fetcher)
-                             requestLayer(l);
+                             m_generic->request(l);
                      }};
     };
     static const std::set<QString> kHazardLabels = {QStringLiteral("STORM RPTS"), QStringLiteral("NASA EONET"),
@@ -808,8 +612,8 @@ void WorldMapWindow::drawLegend(SkCanvas* canvas) {
         {fixedLabel("VESSELS", {"/api/panels/world-map/vessels"}), rgba(kLong), m_builtinLayerOn[8],
          int(d.vessels.size()), flipFixed(8)},
     };
-    for (int i = 0; i < int(m_layers.size()); ++i)
-        groups[kHazardLabels.count(m_layers[size_t(i)].label) ? 0 : 1].items.push_back(genericItem(i));
+    for (int i = 0; i < int(m_generic->layers().size()); ++i)
+        groups[kHazardLabels.count(m_generic->layers()[size_t(i)].label) ? 0 : 1].items.push_back(genericItem(i));
     const auto modeAction = [this](int mode) {
         return [this, mode] {
             if (mode == kChoroFx) {
@@ -887,10 +691,10 @@ void WorldMapWindow::drawLegend(SkCanvas* canvas) {
     addHit([this, value = !anyOn] {
         for (bool& on : m_builtinLayerOn)
             on = value;
-        for (GLayer& layer : m_layers) {
+        for (GLayer& layer : m_generic->layers()) {
             layer.visible = value;
             if (value && layer.points.empty() && layer.shapes.empty() && layer.fetcher)
-                requestLayer(layer);
+                m_generic->request(layer);
         }
         m_tradeFlowsOn = m_ribbonOn = m_indexBoardOn = m_cotOn = value;
     });

@@ -22,6 +22,8 @@
 #include <utility>
 
 #include "data/TradeTick.h"
+#include "panels/xasset/CorrelatedRow.h"
+#include "panels/xasset/FundsBreadth.h"
 #include "render/FontAdvances.h"
 #include "render/KeptBoxText.h"
 #include "render/PerfPanel.h"
@@ -43,64 +45,7 @@ class SymbolBus;
 class CorrelatedMarketsWindow : public PerfPanel {
     Q_OBJECT
 public:
-    struct Row {
-        QString symbol;
-        double last = 0;
-        double changePct = 0;
-        bool hasChange = false;
-        bool live = false;
-        double high = 0;
-        double low = 0;
-        double volume = 0;
-        double avgVolume = 0;
-        double open = 0;
-        double prevClose = 0;
-        double r = 0;
-        int count = 0;
-        double r30 = 0;
-        int count30 = 0;
-        int64_t flashUntilMs = 0;
-        int tickDir = 0;
-        // Painted as a row by the last frame. The symbol's own figures in the header and a row
-        // cut off at the panel's bottom draw no flash: their prints start no flash frames.
-        mutable bool shown = false;
-        // Where the last frame drew the row, whether it drew it washed by a flash, and whether a
-        // print changed what it shows since: a frame redraws only such rows.
-        mutable int paintedY = 0;
-        mutable int paintedIndex = 0;
-        mutable bool paintedFlash = false;
-        mutable bool damaged = false;
-        // The widths of the price's whole and fractional parts, as last measured, and for what
-        // price in which font: a check for changes measures only the prices that moved.
-        mutable double measuredLast = -1;
-        mutable int measuredFont = 0;
-        mutable int intWidth = 0, fracWidth = 0;
-        // What its REL cell reads: the lead's text as last written, for which lead, and the cell
-        // as last drawn. A move of the symbol changes every lead, but few by a figure or a pixel
-        // of the bar: only those cells are drawn again.
-        struct Relative {
-            bool shown = false; // a lead at all, not the dash
-            QString text;
-            bool up = false;
-            bool bar = false;
-            int extent = 0;
-            bool operator==(const Relative& o) const = default;
-        };
-        mutable bool relativeWritten = false;
-        mutable double relativeWrittenFor = 0;
-        mutable QString relativeText;
-        mutable bool relativeDrawn = false;
-        mutable Relative drawnRelative;
-        // The row's figures as last written, and the values they were written from: a flash's
-        // frames draw the row again over a new wash with the same figures, so they are written
-        // only when a value changed (compared bit for bit: a negative zero writes its sign).
-        struct Figures {
-            bool written = false;
-            double last = 0, changePct = 0, low = 0, high = 0, volume = 0, avgVolume = 0, r = 0, r30 = 0;
-            QString price, change, range, volumeRatio, volumeText, rText, r30Text;
-        };
-        mutable Figures figures;
-    };
+    using Row = CorrelatedRow;
     struct MatrixCell {
         double r = 0;
         int count = 0;
@@ -149,8 +94,8 @@ public:
     // How many times the header's words (the status, the translated title, the symbol) were
     // built, the funds sorted by their move and the breadth gathered from the rows.
     int headerWordings() const { return m_headerWordings; }
-    int fundSorts() const { return m_fundSorts; }
-    int breadthGatherings() const { return m_breadthGatherings; }
+    int fundSorts() const { return m_funds.sorts(); }
+    int breadthGatherings() const { return m_funds.gatherings(); }
     const QList<Row>& complexRows() const { return m_complexRows; }
     const QList<Row>& sectorRows() const { return m_sectorRows; }
     const Row& dxyRow() const { return m_dxyRow; }
@@ -260,33 +205,10 @@ private:
         bool mirrored = false;
     };
     mutable PaintMeasures m_measures;
-    // The sector funds' breadth the second strip reads.
-    struct Breadth {
-        int up = 0, down = 0, agreeing = 0, total = 0;
-        const Row* leader = nullptr;
-        const Row* laggard = nullptr;
-    };
-    // Both are kept with what they read of the rows (each row's move, the lists' storage and the
-    // complex they were built for): a print that moves no row's change finds them as they were.
-    const Breadth& breadth() const;
-    const QList<const Row*>& sectorsByMove() const;
-    struct MovesKey {
-        int complex = -1;
-        const Row* complexRows = nullptr;
-        const Row* sectorRows = nullptr;
-        QVarLengthArray<double, 40> moves;
-        void add(const Row& row);
-        bool operator==(const MovesKey& o) const;
-    };
-    MovesKey movesKey(bool complexToo) const;
+    // The sector funds' breadth the second strip reads and their order by move, kept between
+    // prints that move no row's change.
     int m_complexSerial = 0;
-    mutable MovesKey m_breadthKey;
-    mutable Breadth m_breadth;
-    mutable int m_breadthGatherings = 0;
-    mutable MovesKey m_fundsKey;
-    mutable QList<const Row*> m_fundsByMove;
-    mutable QStringList m_fundOrder; // the symbol, then the funds in that order
-    mutable int m_fundSorts = 0;
+    mutable FundsBreadth m_funds;
     // The header's words as last built, with what they read: the status reads the quotes' age in
     // whole seconds, so the prints of one second find them built.
     struct HeaderWords {

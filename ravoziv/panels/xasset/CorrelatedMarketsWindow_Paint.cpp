@@ -125,95 +125,6 @@ int CorrelatedMarketsWindow::StripTexts::advance(const QFont& font, const QStrin
     return advances.get(font, text, [&] { return QFontMetrics(font).horizontalAdvance(text); });
 }
 
-void CorrelatedMarketsWindow::MovesKey::add(const Row& row) {
-    moves.append(row.hasChange ? 1.0 : 0.0);
-    moves.append(row.changePct);
-}
-
-// The moves are compared bit for bit: a hostile quote's NaN, unequal to itself, would only have
-// every print gather and sort again, never draw from a stale order.
-bool CorrelatedMarketsWindow::MovesKey::operator==(const MovesKey& o) const {
-    return complex == o.complex && complexRows == o.complexRows && sectorRows == o.sectorRows &&
-           moves.size() == o.moves.size() &&
-           std::memcmp(moves.constData(), o.moves.constData(), size_t(moves.size()) * sizeof(double)) == 0;
-}
-
-// The key holds where the lists keep their rows and which complex filled them: the order and
-// the leader and laggard point into the rows, so a list rebuilt (or moved when a copy of it was
-// written) is read anew.
-CorrelatedMarketsWindow::MovesKey CorrelatedMarketsWindow::movesKey(bool complexToo) const {
-    MovesKey key;
-    key.complex = m_complexSerial;
-    key.sectorRows = m_sectorRows.constData();
-    if (complexToo) {
-        key.complexRows = m_complexRows.constData();
-        key.moves.append(m_anchor.changePct);
-        for (const Row& r : m_complexRows)
-            key.add(r);
-    }
-    for (const Row& r : m_sectorRows)
-        key.add(r);
-    return key;
-}
-
-const CorrelatedMarketsWindow::Breadth& CorrelatedMarketsWindow::breadth() const {
-    MovesKey key = movesKey(true);
-    if (m_breadthGatherings > 0 && key == m_breadthKey)
-        return m_breadth;
-    m_breadthKey = std::move(key);
-    ++m_breadthGatherings;
-    Breadth b;
-    const auto take = [&](const Row& r) {
-        if (!r.hasChange || !sectors().contains(r.symbol))
-            return;
-        (r.changePct >= 0 ? b.up : b.down) += 1;
-        if (!b.leader || r.changePct > b.leader->changePct)
-            b.leader = &r;
-        if (!b.laggard || r.changePct < b.laggard->changePct)
-            b.laggard = &r;
-    };
-    for (const Row& r : m_complexRows)
-        take(r);
-    for (const Row& r : m_sectorRows)
-        take(r);
-    for (const Row& r : m_complexRows) {
-        if (!r.hasChange)
-            continue;
-        ++b.total;
-        if ((r.changePct >= 0) == (m_anchor.changePct >= 0))
-            ++b.agreeing;
-    }
-    m_breadth = b;
-    return m_breadth;
-}
-
-const QList<const CorrelatedMarketsWindow::Row*>& CorrelatedMarketsWindow::sectorsByMove() const {
-    MovesKey key = movesKey(false);
-    if (m_fundSorts > 0 && key == m_fundsKey)
-        return m_fundsByMove;
-    m_fundsKey = std::move(key);
-    ++m_fundSorts;
-    QList<const Row*> sorted;
-    sorted.reserve(m_sectorRows.size());
-    for (const Row& r : m_sectorRows)
-        sorted.append(&r);
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Row* a, const Row* b) {
-        if (a->hasChange != b->hasChange)
-            return a->hasChange;
-        if (a->changePct != b->changePct)
-            return a->changePct > b->changePct;
-        return a->symbol < b->symbol;
-    });
-    m_fundsByMove = sorted;
-    QStringList order;
-    order.reserve(sorted.size() + 1);
-    order.append(m_symbol);
-    for (const Row* r : sorted)
-        order.append(r->symbol);
-    m_fundOrder = order;
-    return m_fundsByMove;
-}
-
 void CorrelatedMarketsWindow::measureRows(PaintMeasures& m, const QFont& body) const {
     // A price is written in the trader's language; a new one measures every price again.
     const QString locale = currentLocale();
@@ -271,7 +182,7 @@ CorrelatedMarketsWindow::Chrome CorrelatedMarketsWindow::chrome() const {
     c.mirrored = isRightToLeft();
     PaintMeasures m;
     measureRows(m, m_rowFont);
-    const Breadth& b = breadth();
+    const FundsBreadth::Breadth& b = m_funds.breadth(m_anchor, m_complexRows, m_sectorRows, sectors(), m_complexSerial);
     const auto [joined, joined30] = joinedMinutes(m_complexRows, m_sectorRows);
     const Row& a = m_anchor;
     c.stats = {a.last,         a.changePct,      double(a.hasChange),
@@ -293,8 +204,8 @@ CorrelatedMarketsWindow::Chrome CorrelatedMarketsWindow::chrome() const {
     c.relative = {a.changePct, double(a.hasChange), m.maxAbsRel};
     c.figures = {m.maxAbsChange,      m.maxVolume,    double(m.intWidth),
                  double(m.fracWidth), double(joined), double(joined30)};
-    sectorsByMove();
-    c.sectorOrder = m_fundOrder;
+    m_funds.sectorsByMove(m_symbol, m_sectorRows, m_complexSerial);
+    c.sectorOrder = m_funds.fundOrder();
     return c;
 }
 
@@ -864,7 +775,7 @@ void CorrelatedMarketsWindow::breadthLine(QPainter* p, const QFont& base, int W,
     };
     const int baseline = kCorrBreadthTop + 11;
     int x = 10;
-    const Breadth& b = breadth();
+    const FundsBreadth::Breadth& b = m_funds.breadth(m_anchor, m_complexRows, m_sectorRows, sectors(), m_complexSerial);
     const Row* leader = b.leader;
     const Row* laggard = b.laggard;
     struct Item {
@@ -991,7 +902,7 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
             y = paintRow(p, r, y, index++, bottomLimit, &flashing);
     }
     if (!m_sectorRows.isEmpty() && y + 34 <= bottomLimit) {
-        const QList<const Row*> sorted = sectorsByMove();
+        const QList<const Row*> sorted = m_funds.sectorsByMove(m_symbol, m_sectorRows, m_complexSerial);
         y = dense::sectionBanner(p, 10, y + 2, CW, QStringLiteral("S&P SECTORS \u00b7 by day move"), 15) + 1;
         for (const Row* r : sorted)
             y = paintRow(p, *r, y, index++, bottomLimit, &flashing);

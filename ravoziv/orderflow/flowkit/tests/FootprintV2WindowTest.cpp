@@ -3,6 +3,7 @@
 // prints, the clipped cells under a header whose chips stay clickable, and the wheel, drag,
 // chips and menu.
 #include "orderflow/footprint/FootprintV2Window.h"
+#include "orderflow/footprint/FootprintLiveBar.h"
 
 #include <QCoreApplication>
 
@@ -28,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -145,6 +148,48 @@ TEST(FootprintRules, CumulativeDeltaResetsAfterAGapAboveThirtyMinutes) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(FootprintV2Window::sessionCumulativeDelta(c.times, c.deltas), c.want);
+}
+
+// The forming bar between builds: a print at a tick the engine has a row for grows that row, a
+// print elsewhere (bought, sold or both) adds a row of its own, and the rows stay ascending.
+TEST(FootprintRules, LivePrintsGrowTheFormingBarsRowsAndRange) {
+    const double tick = 0.25;
+    const QuorvaneFootprintV2VapRow engine[] = {{100.00, 10, 4, 3, 0}, {100.25, 6, 8, 2, 0}};
+    const struct {
+        double price, size;
+        bool buy;
+    } prints[] = {{100.25, 2, true}, {99.75, 3, false}, {100.50, 1, true}, {100.50, 1, false}, {100.00, 5, false}};
+    FootprintLiveBar live;
+    EXPECT_FALSE(live.active());
+    for (const auto& p : prints)
+        live.add(std::llround(p.price / tick), p.price, p.size, p.buy);
+    ASSERT_TRUE(live.active());
+    EXPECT_EQ(live.high(), 100.50);
+    EXPECT_EQ(live.low(), 99.75);
+    EXPECT_EQ(live.volume(), 12);
+    EXPECT_EQ(live.delta(), 3 - 9);
+    EXPECT_EQ(live.tickDeltaFrom(10), 10 + 3 - 9);
+    EXPECT_EQ(live.buyAt(401), 2);
+    EXPECT_EQ(live.sellAt(400), 5);
+    EXPECT_EQ(live.countAt(402), 2);
+
+    const std::vector<FootprintV2VapRowView> rows = live.formingRows(engine, tick);
+    const struct {
+        double price, buy, sell;
+        uint32_t trades;
+    } want[] = {{99.75, 0, 3, 1}, {100.00, 10, 9, 4}, {100.25, 8, 8, 3}, {100.50, 1, 1, 2}};
+    ASSERT_EQ(rows.size(), std::size(want));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].price, want[i].price) << i;
+        EXPECT_EQ(rows[i].buyVolume, want[i].buy) << want[i].price;
+        EXPECT_EQ(rows[i].sellVolume, want[i].sell) << want[i].price;
+        EXPECT_EQ(rows[i].tradeCount, want[i].trades) << want[i].price;
+    }
+
+    live.clear();
+    EXPECT_FALSE(live.active());
+    EXPECT_EQ(live.volume(), 0);
+    EXPECT_EQ(live.formingRows(engine, tick).size(), std::size(engine));
 }
 
 TEST_F(FootprintWindowTest, ThresholdsArePerSymbolAndLoadedForTheFirstSymbol) {

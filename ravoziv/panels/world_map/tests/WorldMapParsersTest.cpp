@@ -206,6 +206,11 @@ TEST(WorldMapParsers, ShippingAndSanctionsInEitherOrder) {
         EXPECT_EQ(d.vessels[0].headingDeg, -1) << "a heading given as text reads as none";
         EXPECT_EQ(d.vessels[0].speedKn, 12.5);
         EXPECT_TRUE(d.vessels[2].isLng);
+        // The next round asks both again: the marked vessels are counted afresh, never on top.
+        feeds::sanctionedVessels(d, index);
+        EXPECT_EQ(d.sanctionedVesselCount, 1) << "the index again";
+        feeds::vessels(d, vessels);
+        EXPECT_EQ(d.sanctionedVesselCount, 1) << "the vessels again";
     }
     WorldMapData d;
     feeds::vessels(d, vessels);

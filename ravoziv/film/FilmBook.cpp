@@ -1,22 +1,26 @@
 // The replay ladder's book: recorded snapshots as they play and their measured cadence, an
 // empty price grid while no recorded book applies, the strip that says which of the two the
 // trader watches, and the chart's depth heat seeded from the window's resting liquidity.
-#include "film/GameFilmWindow.h"
+#include "film/FilmBook.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QUrlQuery>
 
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
 #include "core/Translation.h"
 #include "chart/ChartParts.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/ChartLayerList.h"
 #include "core/numtext.h"
+#include "data/replay/ReplayFeed.h"
 #include "film/FilmKit.h"
 #include "market/Instruments.h"
 #include "orderflow/LadderWidget.h"
@@ -39,41 +43,60 @@ struct Ep {
 
 } // namespace
 
-void GameFilmWindow::ensureDomGrid(double price, bool force) {
-    if (!(price > 0) || (m_bookLoaded && !force))
+FilmBook::FilmBook(const Parts& parts, QObject* parent) : QObject(parent), m_parts(parts) {}
+
+void FilmBook::newSession() {
+    ++m_heatGen;
+    m_heatEpisodesSeeded = 0;
+    m_fixture.clear();
+}
+
+void FilmBook::resetBook() {
+    m_gridCentre = 0;
+    m_loaded = false;
+    m_snapshotsApplied = 0;
+    m_lastSnapshotMs = 0;
+    m_stepSamples.clear();
+    m_skipNextStep = true;
+    m_stepMs = 0;
+    showStrip();
+}
+
+void FilmBook::ensureGrid(double price, bool force, const QString& symbol, double& tick) {
+    if (!(price > 0) || (m_loaded && !force))
         return;
-    if (m_gridCentre > 0 && std::fabs(price - m_gridCentre) < kGridRecentreTicks * m_tickSize)
+    if (m_gridCentre > 0 && std::fabs(price - m_gridCentre) < kGridRecentreTicks * tick)
         return;
-    m_tickSize = tickSizeForSymbol(m_symbol);
+    tick = tickSizeForSymbol(symbol);
     m_gridCentre = price;
     QJsonArray bids, asks;
     for (int i = 1; i <= kGridLevels; ++i) {
-        bids.append(QJsonObject{{QStringLiteral("price"), price - i * m_tickSize}, {QStringLiteral("size"), 0}});
-        asks.append(QJsonObject{{QStringLiteral("price"), price + i * m_tickSize}, {QStringLiteral("size"), 0}});
+        bids.append(QJsonObject{{QStringLiteral("price"), price - i * tick}, {QStringLiteral("size"), 0}});
+        asks.append(QJsonObject{{QStringLiteral("price"), price + i * tick}, {QStringLiteral("size"), 0}});
     }
-    const QJsonObject grid{{QStringLiteral("symbol"), m_symbol},
+    const QJsonObject grid{{QStringLiteral("symbol"), symbol},
                            {QStringLiteral("bids"), bids},
                            {QStringLiteral("asks"), asks},
-                           {QStringLiteral("timestamp"), double(m_feed->cursorUs() / 1000)}};
-    m_ladder->ingestDepthSnapshot(m_symbol, grid, false);
+                           {QStringLiteral("timestamp"), double(m_parts.feed->cursorUs() / 1000)}};
+    m_parts.ladder->ingestDepthSnapshot(symbol, grid, false);
 }
 
-void GameFilmWindow::onDepthSnapshot(const QString&, const QJsonObject& payload, qint64 tMs) {
-    m_ladder->ingestDepthSnapshot(m_symbol, payload, false);
-    ++m_depthSnapshotsApplied;
+void FilmBook::takeSnapshot(const QString& symbol, const QJsonObject& payload, qint64 tMs) {
+    m_parts.ladder->ingestDepthSnapshot(symbol, payload, false);
+    ++m_snapshotsApplied;
     const bool skip = std::exchange(m_skipNextStep, false);
-    if (!skip && m_lastSnapshotMs >= 1 && tMs > m_lastSnapshotMs && m_depthStepSamples.size() < kMaxCadenceSamples) {
-        m_depthStepSamples.append(tMs - m_lastSnapshotMs);
-        const int64_t cadence = measuredDepthStepMs();
-        if (cadence != m_depthStepMs) {
-            m_depthStepMs = cadence;
-            applyDomBookBanner();
+    if (!skip && m_lastSnapshotMs >= 1 && tMs > m_lastSnapshotMs && m_stepSamples.size() < kMaxCadenceSamples) {
+        m_stepSamples.append(tMs - m_lastSnapshotMs);
+        const int64_t cadence = measuredStepMs();
+        if (cadence != m_stepMs) {
+            m_stepMs = cadence;
+            showStrip();
         }
     }
     m_lastSnapshotMs = tMs;
 }
 
-int64_t GameFilmWindow::cadenceOf(QList<int64_t> samples) {
+int64_t FilmBook::cadenceOf(QList<int64_t> samples) {
     if (samples.size() < 4)
         return 0;
     std::sort(samples.begin(), samples.end());
@@ -90,53 +113,55 @@ int64_t GameFilmWindow::cadenceOf(QList<int64_t> samples) {
     return (m + 50) / 100 * 100;
 }
 
-void GameFilmWindow::onDepthLoaded(int snapCount, bool) {
-    m_bookLoaded = snapCount > 0;
-    applyDomBookBanner();
-    if (m_bookLoaded)
-        seedChartHeat();
+void FilmBook::takeLoaded(int snapCount, const QString& symbol) {
+    m_loaded = snapCount > 0;
+    showStrip();
+    if (m_loaded)
+        seedHeat(symbol);
 }
 
-void GameFilmWindow::applyDomBookBanner() {
-    if (!m_bookLoaded) {
-        m_tapeReplayLabel->setText(tr_("TAPE REPLAY — no historical book · executed flow only"));
+void FilmBook::showStrip() {
+    if (!m_loaded) {
+        m_parts.strip->setText(tr_("TAPE REPLAY — no historical book · executed flow only"));
         return;
     }
     QString cadence;
-    if (m_depthStepMs < 1)
+    if (m_stepMs < 1)
         cadence = QStringLiteral("stepped snapshots");
-    else if (m_depthStepMs < 1000)
-        cadence = QStringLiteral("book steps ~%1 ms").arg(m_depthStepMs);
+    else if (m_stepMs < 1000)
+        cadence = QStringLiteral("book steps ~%1 ms").arg(m_stepMs);
     else
-        cadence = QStringLiteral("book steps ~%1 s").arg(numtext::number(double(m_depthStepMs) / 1000.0, 'f', 1));
+        cadence = QStringLiteral("book steps ~%1 s").arg(numtext::number(double(m_stepMs) / 1000.0, 'f', 1));
     QString text = QStringLiteral("HISTORICAL BOOK · %1 · executed flow live").arg(cadence);
-    if (m_feed->isDepthTruncated())
+    if (m_parts.feed->isDepthTruncated())
         text += QStringLiteral(" · PARTIAL");
-    m_tapeReplayLabel->setText(text);
+    m_parts.strip->setText(text);
 }
 
-void GameFilmWindow::seedChartHeat() {
-    if (!m_chart || !m_feed)
+void FilmBook::seedHeat(const QString& symbol) {
+    ChartParts* chart = m_parts.chart;
+    ReplayFeed* feed = m_parts.feed;
+    if (!chart || !feed)
         return;
-    const int64_t from = m_feed->fromMs(), to = m_feed->toMs();
-    const QString key = QStringLiteral("%1#%2#%3").arg(m_symbol).arg(from).arg(to);
+    const int64_t from = feed->fromMs(), to = feed->toMs();
+    const QString key = QStringLiteral("%1#%2#%3").arg(symbol).arg(from).arg(to);
     // Once per window, also across attempts: the key is kept when a session starts again.
     if (key == m_heatKey)
         return;
     m_heatKey = key;
-    if (!m_depthFixture.isEmpty()) {
-        const QJsonArray episodes = compactDepthBodyToEpisodes(m_depthFixture);
+    if (!m_fixture.isEmpty()) {
+        const QJsonArray episodes = episodesOf(m_fixture);
         if (!episodes.isEmpty()) {
-            m_chart->layers().get<DepthHeatLayer>().seedHeatHistory(episodes);
+            chart->layers().get<DepthHeatLayer>().seedHeatHistory(episodes);
             m_heatEpisodesSeeded += int(episodes.size());
         }
         return;
     }
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("symbol"), m_symbol);
+    query.addQueryItem(QStringLiteral("symbol"), symbol);
     query.addQueryItem(QStringLiteral("from"), QString::number(from));
     query.addQueryItem(QStringLiteral("to"), QString::number(to));
-    QNetworkReply* reply = m_net->get(film::filmRequest(QStringLiteral("/replay/depth/episodes"), query));
+    QNetworkReply* reply = m_parts.net->get(film::filmRequest(QStringLiteral("/replay/depth/episodes"), query));
     const int64_t gen = m_heatGen;
     // The episodes overlapping the window are picked out on the reader's pool.
     auto parse = [from, to](const QByteArray& body) {
@@ -154,10 +179,10 @@ void GameFilmWindow::seedChartHeat() {
     };
     replyreader::readParsed(reply, ReplyKind::ReplayDepth, this, parse,
                             [this, gen](const ReplyEnd& end, const QJsonArray& overlapping) {
-                                if (gen != m_heatGen || !m_bookLoaded || !end.ok())
+                                if (gen != m_heatGen || !m_loaded || !end.ok())
                                     return;
-                                if (m_chart && !overlapping.isEmpty()) {
-                                    m_chart->layers().get<DepthHeatLayer>().seedHeatHistory(overlapping);
+                                if (m_parts.chart && !overlapping.isEmpty()) {
+                                    m_parts.chart->layers().get<DepthHeatLayer>().seedHeatHistory(overlapping);
                                     m_heatEpisodesSeeded += int(overlapping.size());
                                 }
                             });
@@ -165,7 +190,7 @@ void GameFilmWindow::seedChartHeat() {
 
 // One pass over the snapshots, one lookup per level: a price that shows again within five
 // seconds continues its episode, whichever side it shows on.
-QJsonArray GameFilmWindow::compactDepthBodyToEpisodes(const QByteArray& body) {
+QJsonArray FilmBook::episodesOf(const QByteArray& body) {
     QJsonArray out;
     const QJsonDocument doc = QJsonDocument::fromJson(body);
     if (!doc.isObject() || doc.object().contains(QLatin1String("error")))

@@ -3,7 +3,7 @@
 // print or fill that breaks it, the account flattened when a rule demands, the one-line
 // evaluation bar, NEXT SESSION (or RETRY SESSION after a failed load), days without tape
 // skipped, and the report card at the end, saved as a picture.
-#include "film/GameFilmWindow.h"
+#include "film/FilmEvaluation.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,10 +21,13 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 #include "core/Translation.h"
+#include "data/replay/ReplayFeed.h"
 #include "core/TranslationPlurals.h"
 #include "film/FilmKit.h"
 #include "film/clip/ClipEncoder.h"
@@ -55,61 +58,57 @@ QString statusWord(int outcome) {
 
 } // namespace
 
-QString GameFilmWindow::evalLabelAt(int index) const { return m_evalSessions.value(index); }
+FilmEvaluation::FilmEvaluation(Host host, QObject* parent) : QObject(parent), m_host(std::move(host)) {}
 
-void GameFilmWindow::startEval(const QString& symbol, std::shared_ptr<EvalRun> run, const QList<EvalWindow>& windows,
-                               const QStringList& labels) {
-    if (m_mode != Mode::Drill || !run || windows.isEmpty() || windows.size() != labels.size())
-        return;
-    m_evalRun = std::move(run);
-    m_evalWindows = windows;
-    m_evalSessions = labels;
-    m_symbol = symbol.toUpper();
-    m_evalBar->show();
-    if (m_runAgainButton)
-        m_runAgainButton->hide();
-    if (!m_evalTimer) {
-        m_evalTimer = new QTimer(this);
-        m_evalTimer->setInterval(kEvalBarMs);
-        connect(m_evalTimer, &QTimer::timeout, this, &GameFilmWindow::refreshEvalBar);
+QString FilmEvaluation::labelAt(int index) const { return m_labels.value(index); }
+
+void FilmEvaluation::start(std::shared_ptr<EvalRun> run, const QList<Window>& windows, const QStringList& labels) {
+    m_run = std::move(run);
+    m_windows = windows;
+    m_labels = labels;
+    m_host.bar->show();
+    if (m_host.runAgain)
+        m_host.runAgain->hide();
+    if (!m_timer) {
+        m_timer = new QTimer(this);
+        m_timer->setInterval(kEvalBarMs);
+        connect(m_timer, &QTimer::timeout, this, &FilmEvaluation::refreshBar);
     }
-    m_evalTimer->start();
-    startEvalSession(0);
+    m_timer->start();
+    startSession(0);
 }
 
-void GameFilmWindow::attachEvalForTest(std::shared_ptr<EvalRun> run, const QStringList& labels) {
-    if (m_mode != Mode::Drill || !run)
-        return;
-    m_evalRun = std::move(run);
-    m_evalSessions = labels;
-    m_evalWindows = QList<EvalWindow>(labels.size(), EvalWindow(0, 0));
-    m_evalIndex = 0;
-    m_evalSessionOpen = false;
-    m_evalBar->show();
-    if (m_runAgainButton)
-        m_runAgainButton->hide();
+void FilmEvaluation::attachForTest(std::shared_ptr<EvalRun> run, const QStringList& labels) {
+    m_run = std::move(run);
+    m_labels = labels;
+    m_windows = QList<Window>(labels.size(), Window(0, 0));
+    m_index = 0;
+    m_sessionOpen = false;
+    m_host.bar->show();
+    if (m_host.runAgain)
+        m_host.runAgain->hide();
 }
 
-void GameFilmWindow::startEvalSession(int index) {
-    if (!m_evalRun)
+void FilmEvaluation::startSession(int index) {
+    if (!m_run)
         return;
-    EvalRun& run = *m_evalRun;
-    m_evalRetryPending = false;
-    m_evalNextButton->hide();
+    EvalRun& run = *m_run;
+    m_retryPending = false;
+    m_host.next->hide();
     if (run.outcome != EvalRun::Running) {
-        showEvalReport();
+        showReport();
         return;
     }
-    if (index >= 0 && index < m_evalWindows.size()) {
-        m_evalIndex = index;
-        m_evalSessionOpen = false;
-        const EvalWindow w = m_evalWindows.at(index);
-        start(m_symbol, w.first, w.second,
+    if (index >= 0 && index < m_windows.size()) {
+        m_index = index;
+        m_sessionOpen = false;
+        const Window w = m_windows.at(index);
+        m_host.startSession(w.first, w.second,
               tr_("EVAL %1 · session %2 of %3 · %4")
                   .arg(run.rules.name)
                   .arg(run.session + 1)
                   .arg(run.rules.sessions)
-                  .arg(evalLabelAt(index)));
+                  .arg(labelAt(index)));
     } else {
         // Days without tape used up the spares: the run ends where it stands.
         const QString text = tr_("Out of recorded sessions after %1 of %2").arg(run.session).arg(run.rules.sessions);
@@ -118,140 +117,140 @@ void GameFilmWindow::startEvalSession(int index) {
             run.resultText = text;
             run.event(fixedOrWallNowMs(), text, false);
         }
-        showEvalReport();
+        showReport();
     }
-    refreshEvalBar();
+    refreshBar();
 }
 
-void GameFilmWindow::endEvalSession() {
-    if (!m_evalRun || !m_evalSessionOpen)
+void FilmEvaluation::endSession() {
+    if (!m_run || !m_sessionOpen)
         return;
-    EvalRun& run = *m_evalRun;
+    EvalRun& run = *m_run;
     // The account ends every day flat: the closing fill is booked into the day through the
     // fill hook while the session is still open.
-    if (m_simEngine)
-        m_simEngine->closeAtLastPrint(m_symbol, m_tickSize > 0 ? m_tickSize : 0.25);
+    if (m_host.sim)
+        m_host.sim->closeAtLastPrint(m_host.symbol(), m_host.tick() > 0 ? m_host.tick() : 0.25);
     run.enforcePending = false;
     run.endSession(fixedOrWallNowMs());
-    m_evalSessionOpen = false;
-    showLocaleText(m_evalNextButton, LocaleText([a0 = run.session + 1, a1 = run.rules.sessions] {
+    m_sessionOpen = false;
+    showLocaleText(m_host.next, LocaleText([a0 = run.session + 1, a1 = run.rules.sessions] {
                        return tr_("NEXT SESSION ▶ %1 of %2").arg(a0).arg(a1);
                    }));
-    m_evalNextButton->setVisible(run.outcome == EvalRun::Running);
+    m_host.next->setVisible(run.outcome == EvalRun::Running);
     if (run.outcome != EvalRun::Running)
-        showEvalReport();
-    refreshEvalBar();
+        showReport();
+    refreshBar();
 }
 
-void GameFilmWindow::enforceEval() {
-    if (!m_evalRun || !m_simEngine)
+void FilmEvaluation::enforce() {
+    if (!m_run || !m_host.sim)
         return;
-    EvalRun& run = *m_evalRun;
+    EvalRun& run = *m_run;
     if (run.enforcePending || run.dayLocked || run.outcome != EvalRun::Running) {
         const bool hadBook =
-            m_simEngine->positionFor(m_symbol).quantity != 0 || !m_simEngine->ordersFor(m_symbol).isEmpty();
-        m_simEngine->cancelAll(m_symbol);
-        if (m_simEngine->positionFor(m_symbol).quantity != 0)
-            m_simEngine->flatten(m_symbol, m_tickSize > 0 ? m_tickSize : 0.25);
+            m_host.sim->positionFor(m_host.symbol()).quantity != 0 || !m_host.sim->ordersFor(m_host.symbol()).isEmpty();
+        m_host.sim->cancelAll(m_host.symbol());
+        if (m_host.sim->positionFor(m_host.symbol()).quantity != 0)
+            m_host.sim->flatten(m_host.symbol(), m_host.tick() > 0 ? m_host.tick() : 0.25);
         run.enforcePending = false;
         // The cue and the card once for the failure; later passes only keep the book flat.
-        if (run.outcome == EvalRun::Failed && (hadBook || !evalReportVisibleForTest())) {
+        if (run.outcome == EvalRun::Failed && (hadBook || !reportVisible())) {
             SoundEngine::instance().play(SoundEngine::OrderStopHit);
-            showEvalReport();
+            showReport();
         }
     }
-    refreshEvalBar();
+    refreshBar();
 }
 
-void GameFilmWindow::queueEnforcement() {
+void FilmEvaluation::queueEnforcement() {
     if (m_enforceQueued)
         return;
     // Never inside the paper book's fill or the feed's print delivery: on the next turn.
     m_enforceQueued = true;
     QTimer::singleShot(0, this, [this] {
         m_enforceQueued = false;
-        enforceEval();
+        enforce();
     });
 }
 
 // ---------------------------------------------------------------------------- hooks
 
-bool GameFilmWindow::evalLoadedEmpty() {
-    if (!m_evalRun)
+bool FilmEvaluation::loadedEmpty() {
+    if (!m_run)
         return false;
-    m_evalRun->event(fixedOrWallNowMs(), tr_("No recorded tape for %1, skipped").arg(evalLabelAt(m_evalIndex)), false);
-    const int next = m_evalIndex + 1;
-    QTimer::singleShot(0, this, [this, next] { startEvalSession(next); });
+    m_run->event(fixedOrWallNowMs(), tr_("No recorded tape for %1, skipped").arg(labelAt(m_index)), false);
+    const int next = m_index + 1;
+    QTimer::singleShot(0, this, [this, next] { startSession(next); });
     return true;
 }
 
-void GameFilmWindow::evalLoadedTape(int tickCount) {
-    if (!m_evalRun)
+void FilmEvaluation::loadedTape(int tickCount) {
+    if (!m_run)
         return;
-    if (tickCount > 0 && !m_evalSessionOpen && m_evalIndex >= 0 && m_evalIndex < m_evalSessions.size()) {
-        m_evalRun->beginSession(evalLabelAt(m_evalIndex), fixedOrWallNowMs());
-        m_evalSessionOpen = true;
-        refreshEvalBar();
+    if (tickCount > 0 && !m_sessionOpen && m_index >= 0 && m_index < m_labels.size()) {
+        m_run->beginSession(labelAt(m_index), fixedOrWallNowMs());
+        m_sessionOpen = true;
+        refreshBar();
     }
     // An evaluation plays its sessions straight through, once.
-    m_scrubber->setEnabled(false);
-    if (m_runAgainButton)
-        m_runAgainButton->setEnabled(false);
+    m_host.scrubber->setEnabled(false);
+    if (m_host.runAgain)
+        m_host.runAgain->setEnabled(false);
 }
 
-void GameFilmWindow::evalLoadFailed() {
-    if (!m_evalRun || m_evalSessionOpen || m_evalRun->outcome != EvalRun::Running || !m_evalNextButton)
+void FilmEvaluation::loadFailed() {
+    if (!m_run || m_sessionOpen || m_run->outcome != EvalRun::Running || !m_host.next)
         return;
-    m_evalRetryPending = true;
-    showLocaleText(m_evalNextButton,
-                   LocaleText([a0 = evalLabelAt(m_evalIndex)] { return tr_("RETRY SESSION ▶ %1").arg(a0); }));
-    m_evalNextButton->show();
+    m_retryPending = true;
+    showLocaleText(m_host.next,
+                   LocaleText([a0 = labelAt(m_index)] { return tr_("RETRY SESSION ▶ %1").arg(a0); }));
+    m_host.next->show();
 }
 
-void GameFilmWindow::evalOnPrint(double price, qint64 tMs) {
-    if (!m_evalRun || !m_evalSessionOpen || !(price > 0))
+void FilmEvaluation::onPrint(double price, qint64 tMs) {
+    if (!m_run || !m_sessionOpen || !(price > 0))
         return;
-    m_evalRun->lastPrice = price;
-    m_evalRun->check(tMs);
-    if (m_evalRun->enforcePending)
+    m_run->lastPrice = price;
+    m_run->check(tMs);
+    if (m_run->enforcePending)
         queueEnforcement();
 }
 
-void GameFilmWindow::evalOnFill(bool buy, int qty, double price) {
-    if (!m_evalRun || !m_evalSessionOpen)
+void FilmEvaluation::onFill(bool buy, int qty, double price) {
+    if (!m_run || !m_sessionOpen)
         return;
-    m_evalRun->onFill(buy, qty, price, m_feed->cursorUs() / 1000);
-    if (m_evalRun->enforcePending || m_evalRun->outcome != EvalRun::Running)
+    m_run->onFill(buy, qty, price, m_host.feed->cursorUs() / 1000);
+    if (m_run->enforcePending || m_run->outcome != EvalRun::Running)
         queueEnforcement();
 }
 
-bool GameFilmWindow::evalAllows(const QString& symbol, bool buy, int qty) {
-    if (!m_evalRun)
+bool FilmEvaluation::allows(const QString& symbol, bool buy, int qty) {
+    if (!m_run)
         return true;
     int workingBuy = 0, workingSell = 0;
-    for (const PaperOrder& o : m_simEngine->ordersFor(symbol))
+    for (const PaperOrder& o : m_host.sim->ordersFor(symbol))
         if (!o.bracketChild)
             (o.buy ? workingBuy : workingSell) += o.quantity;
     QString why;
-    if (m_evalRun->allowOrder(buy, qty, workingBuy, workingSell, &why)) {
-        const bool hadRefusal = !m_evalRefusal.isEmpty();
-        m_evalRefusal.clear();
+    if (m_run->allowOrder(buy, qty, workingBuy, workingSell, &why)) {
+        const bool hadRefusal = !m_refusal.isEmpty();
+        m_refusal.clear();
         if (hadRefusal)
-            refreshEvalBar();
+            refreshBar();
         return true;
     }
-    m_evalRefusal = why;
+    m_refusal = why;
     SoundEngine::instance().play(SoundEngine::OrderRejected);
-    refreshEvalBar();
+    refreshBar();
     return false;
 }
 
 // ---------------------------------------------------------------------------- the bar and the card
 
-void GameFilmWindow::refreshEvalBar() {
-    if (!m_evalBar || !m_evalRun)
+void FilmEvaluation::refreshBar() {
+    if (!m_host.bar || !m_run)
         return;
-    const EvalRun& r = *m_evalRun;
+    const EvalRun& r = *m_run;
     QStringList parts;
     QString background = QStringLiteral("#14141a");
     if (r.outcome == EvalRun::Ended) {
@@ -278,26 +277,26 @@ void GameFilmWindow::refreshEvalBar() {
     } else if (r.dayLocked) {
         parts << tr_("DAY OVER at the daily limit");
         background = QStringLiteral("#3a2410");
-    } else if (!m_evalRefusal.isEmpty()) {
-        parts << tr_("REFUSED: %1").arg(m_evalRefusal);
+    } else if (!m_refusal.isEmpty()) {
+        parts << tr_("REFUSED: %1").arg(m_refusal);
     }
     const QString text = parts.join(QStringLiteral(" · "));
-    if (m_evalBar->text() != text)
-        m_evalBar->setText(text);
+    if (m_host.bar->text() != text)
+        m_host.bar->setText(text);
     const QString style = QStringLiteral("QLabel { background:%1; color:%2; font-size:10px; padding:3px 8px; }")
                               .arg(background, QStringLiteral("#e8eaed"));
-    if (m_evalBar->styleSheet() != style)
-        m_evalBar->setStyleSheet(style);
+    if (m_host.bar->styleSheet() != style)
+        m_host.bar->setStyleSheet(style);
 }
 
-QString GameFilmWindow::evalReportText() const {
-    if (!m_evalRun)
+QString FilmEvaluation::reportText() const {
+    if (!m_run)
         return {};
-    const EvalRun& r = *m_evalRun;
+    const EvalRun& r = *m_run;
     const EvalRules& rules = r.rules;
     QStringList lines;
     lines << (trCount("EVAL REPORT · %1 · %2 · %3 session", "EVAL REPORT · %1 · %2 · %3 sessions", rules.sessions))
-                 .arg(rules.name, m_symbol, QString::number(rules.sessions));
+                 .arg(rules.name, m_host.symbol(), QString::number(rules.sessions));
     lines << QStringLiteral("%1 · %2").arg(statusWord(r.outcome), r.resultText);
     lines << QString();
     QStringList rulesLine;
@@ -343,80 +342,74 @@ QString GameFilmWindow::evalReportText() const {
     return lines.join(QLatin1Char('\n'));
 }
 
-void GameFilmWindow::buildEvalReport() {
+void FilmEvaluation::buildReport() {
     using namespace film;
-    m_evalReport = new QFrame(this);
-    m_evalReport->setObjectName(QStringLiteral("evalReport"));
-    m_evalReport->setStyleSheet(QStringLiteral("QFrame { background:#0a0a0c; border:1px solid %1; } QLabel { "
+    m_report = new QFrame(m_host.window);
+    m_report->setObjectName(QStringLiteral("evalReport"));
+    m_report->setStyleSheet(QStringLiteral("QFrame { background:#0a0a0c; border:1px solid %1; } QLabel { "
                                                "border:none; background:transparent; }")
                                     .arg(QLatin1String(kOrange)));
-    auto* column = new QVBoxLayout(m_evalReport);
+    auto* column = new QVBoxLayout(m_report);
     column->setContentsMargins(12, 10, 12, 10);
-    m_evalReportLabel = new QLabel(m_evalReport);
-    m_evalReportLabel->setTextFormat(Qt::PlainText);
+    m_reportLabel = new QLabel(m_report);
+    m_reportLabel->setTextFormat(Qt::PlainText);
     // The card's columns line up in a fixed-pitch face (the platform's own monospace).
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setStyleHint(QFont::Monospace);
     mono.setPointSize(9);
-    m_evalReportLabel->setFont(mono);
-    m_evalReportLabel->setStyleSheet(QStringLiteral("color:#e8eaed;"));
-    m_evalReportLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    column->addWidget(m_evalReportLabel);
+    m_reportLabel->setFont(mono);
+    m_reportLabel->setStyleSheet(QStringLiteral("color:#e8eaed;"));
+    m_reportLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(m_reportLabel);
     auto* row = new QHBoxLayout;
-    QPushButton* save = makeChip(tr_("SAVE REPORT"), m_evalReport, QLatin1String(kOrange), QStringLiteral("#14141a"));
-    connect(save, &QPushButton::clicked, this, [this] { saveEvalReport(); });
-    QPushButton* close = makeChip(tr_("CLOSE"), m_evalReport, QLatin1String(kGrey), QStringLiteral("transparent"));
-    connect(close, &QPushButton::clicked, m_evalReport, &QWidget::hide);
+    QPushButton* save = makeChip(tr_("SAVE REPORT"), m_report, QLatin1String(kOrange), QStringLiteral("#14141a"));
+    connect(save, &QPushButton::clicked, this, [this] { saveReport(); });
+    QPushButton* close = makeChip(tr_("CLOSE"), m_report, QLatin1String(kGrey), QStringLiteral("transparent"));
+    connect(close, &QPushButton::clicked, m_report, &QWidget::hide);
     row->addWidget(save);
     row->addStretch(1);
     row->addWidget(close);
     column->addLayout(row);
 }
 
-void GameFilmWindow::showEvalReport() {
-    if (!m_evalRun)
+void FilmEvaluation::showReport() {
+    if (!m_run)
         return;
-    if (!m_evalReport)
-        buildEvalReport();
-    m_evalReportLabel->setText(evalReportText());
-    m_evalReport->adjustSize();
-    m_evalReport->resize(m_evalReport->sizeHint());
-    const int x = (width() - m_evalReport->width()) / 2;
-    const int y = std::max(40, (height() - m_evalReport->height()) / 2);
-    m_evalReport->move(x, y);
-    m_evalReport->show();
-    m_evalReport->raise();
+    if (!m_report)
+        buildReport();
+    m_reportLabel->setText(reportText());
+    m_report->adjustSize();
+    m_report->resize(m_report->sizeHint());
+    const int x = (m_host.window->width() - m_report->width()) / 2;
+    const int y = std::max(40, (m_host.window->height() - m_report->height()) / 2);
+    m_report->move(x, y);
+    m_report->show();
+    m_report->raise();
 }
 
-QString GameFilmWindow::saveEvalReport() {
-    if (!m_evalReport)
+QString FilmEvaluation::saveReport() {
+    if (!m_report)
         return {};
-    const QPixmap card = m_evalReport->grab();
+    const QPixmap card = m_report->grab();
     const QString folder =
         QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + QStringLiteral("/Quorvane");
     QDir().mkpath(folder);
     const QString stamp =
         QDateTime::fromMSecsSinceEpoch(fixedOrWallNowMs()).toString(QStringLiteral("yyyyMMdd-HHmmss"));
     // Another card saved in the same second keeps its file: this one takes the next free name.
-    const QString path = ClipEncoder::freePathFor(folder + QStringLiteral("/eval-%1-%2.png").arg(m_symbol, stamp));
+    const QString path = ClipEncoder::freePathFor(folder + QStringLiteral("/eval-%1-%2.png").arg(m_host.symbol(), stamp));
     QSaveFile file(path);
     const bool saved = !path.isEmpty() && file.open(QIODevice::WriteOnly) && card.save(&file, "PNG") && file.commit();
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setPixmap(card);
-    QToolTip::showText(m_evalReport->mapToGlobal(QPoint(12, m_evalReport->height() - 30)),
+    QToolTip::showText(m_report->mapToGlobal(QPoint(12, m_report->height() - 30)),
                        saved ? tr_("Saved to %1 and copied").arg(path) : tr_("Could not save to %1").arg(path),
-                       m_evalReport);
+                       m_report);
     return saved ? path : QString();
 }
 
-QWidget* GameFilmWindow::evalReportPanel() const { return m_evalReport; }
+QWidget* FilmEvaluation::reportPanel() const { return m_report; }
 
-bool GameFilmWindow::evalNextVisibleForTest() const { return m_evalNextButton && !m_evalNextButton->isHidden(); }
-
-QString GameFilmWindow::evalNextTextForTest() const { return m_evalNextButton ? m_evalNextButton->text() : QString(); }
-
-QString GameFilmWindow::evalBarTextForTest() const { return m_evalBar ? m_evalBar->text() : QString(); }
-
-bool GameFilmWindow::evalReportVisibleForTest() const { return m_evalReport && !m_evalReport->isHidden(); }
+bool FilmEvaluation::reportVisible() const { return m_report && !m_report->isHidden(); }
 
 } // namespace quorvane
