@@ -4,6 +4,7 @@
 // in both themes, checked by pixels.
 #include "LocaleScope.h"
 #include "Sandbox.h"
+#include "TraderLook.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "levels/alerts/AddAlertDialog.h"
@@ -597,5 +598,44 @@ TEST(AlertDialogsTest, TheirFieldCaptionsReadInTheTradersLanguage) {
                     << caption << " in " << shown.join(" | ").toStdString();
         }
         setCurrentLocale(QStringLiteral("en"));
+    }
+}
+
+// The toolbar at the widths the panel meets with the trader's look: a side column, the desk's
+// top dock it opens in beside the co-pilot, and a floating panel. Laid in one line, the row made
+// the panel wider than its dock (710 px at the least), so the dock scrolled sideways with
+// "Clear All" out of sight, and squeezed the filter box to an empty slot; every control now
+// shows whole inside the panel's own width, none over another, all above the table.
+TEST(AlertsWindowTest, EveryControlOfTheToolbarShowsWholeAtTheWidthsADockGivesIt) {
+    Sandbox sandbox;
+    testkit::TraderLook look;
+    for (const int width : {320, 480, 630, 1000}) {
+        SCOPED_TRACE(width);
+        Panel panel;
+        panel.window.resize(width, 360);
+        panel.window.show();
+        QApplication::processEvents();
+        EXPECT_EQ(panel.window.width(), width) << "the panel keeps the width its dock gives it";
+        QList<QWidget*> controls;
+        for (QPushButton* b : panel.window.findChildren<QPushButton*>())
+            controls.append(b);
+        ASSERT_EQ(controls.size(), 8);
+        auto* filter = panel.window.findChild<QLineEdit*>();
+        ASSERT_TRUE(filter);
+        controls.append(filter);
+        const QRect inside = panel.window.rect();
+        const int tableTop = panel.window.table()->mapTo(&panel.window, QPoint(0, 0)).y();
+        QList<QRect> placed;
+        for (QWidget* c : controls) {
+            const QRect at(c->mapTo(&panel.window, QPoint(0, 0)), c->size());
+            const QString name = qobject_cast<QPushButton*>(c) ? qobject_cast<QPushButton*>(c)->text() : "filter";
+            EXPECT_TRUE(c->isVisible()) << name.toStdString();
+            EXPECT_TRUE(inside.contains(at)) << name.toStdString() << " stands outside the panel";
+            EXPECT_GE(at.width(), c->sizeHint().width()) << name.toStdString() << " is squeezed";
+            EXPECT_LE(at.bottom(), tableTop) << name.toStdString() << " stands over the table";
+            for (const QRect& other : placed)
+                EXPECT_FALSE(at.intersects(other)) << name.toStdString() << " overlaps another control";
+            placed.append(at);
+        }
     }
 }
