@@ -127,6 +127,7 @@ AlertsWindow::AlertsWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent
     // before, with the spacing the style gives a row of buttons.
     const int spacing = std::max(0, clearRow->spacing());
     auto* bar = new WrapRowLayout(spacing, spacing);
+    m_toolbar = bar;
     bar->setContentsMargins(0, 0, 0, 0);
     bar->pinLastRight = true;
     bar->growBeforePinned = true;
@@ -159,6 +160,17 @@ AlertsWindow::AlertsWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent
     m_timer->start(1000);
     connect(&SnapshotStore::instance(), &SnapshotStore::alertsIngested, this, &AlertsWindow::onAlertsIngested);
     rebuildFromWorkspace();
+}
+
+int AlertsWindow::heightForWidth(int width) const {
+    // Asked of the column as a whole this would be the height the table likes, and a dock
+    // shorter than that would scroll the fire-log line out of sight although everything fits.
+    QLayout* column = layout();
+    if (!column || !m_toolbar)
+        return QWidget::heightForWidth(width);
+    const QMargins margins = column->contentsMargins();
+    const int rows = m_toolbar->heightForWidth(std::max(0, width - margins.left() - margins.right()));
+    return column->totalMinimumSize().height() - m_toolbar->minimumSize().height() + rows;
 }
 
 AlertsWindow::~AlertsWindow() = default;

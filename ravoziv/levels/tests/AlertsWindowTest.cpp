@@ -25,6 +25,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -638,4 +640,24 @@ TEST(AlertsWindowTest, EveryControlOfTheToolbarShowsWholeAtTheWidthsADockGivesIt
             placed.append(at);
         }
     }
+
+    // In the dock it opens in on the desk (the top area beside the co-pilot, about 630 x 250,
+    // the panel inside the dock's scroll area) nothing scrolls: the wrapped toolbar, the table
+    // and the fire-log line all fit.
+    Panel panel;
+    QScrollArea dock;
+    dock.setWidgetResizable(true);
+    dock.setFrameShape(QFrame::NoFrame);
+    auto* owned = new AlertsWindow(nullptr, &panel.bus);
+    owned->evaluationTimer()->stop();
+    owned->model()->setCommitHook([] {});
+    owned->refreshFireLogLabel();
+    dock.setWidget(owned);
+    dock.resize(630, 250);
+    dock.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dock.horizontalScrollBar()->maximum(), 0) << "the panel is wider than its dock";
+    EXPECT_EQ(dock.verticalScrollBar()->maximum(), 0) << "the panel is taller than its dock";
+    const QRect fireLog(owned->fireLogLabel()->mapTo(dock.viewport(), QPoint(0, 0)), owned->fireLogLabel()->size());
+    EXPECT_TRUE(dock.viewport()->rect().contains(fireLog)) << "the fire-log line is out of sight";
 }
