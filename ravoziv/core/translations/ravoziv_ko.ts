@@ -27308,7 +27308,7 @@ Send it anyway?</source>
     </message>
     <message>
         <source>A stop order needs a stop price above 0 — nothing was sent</source>
-        <translation>스톱 주문에는 0보다 큰 스톱 가격이 필요합니다 — 아무것도 전송되지 않았습니다</translation>
+        <translation>스탑 주문에는 0보다 큰 스탑 가격이 필요합니다 — 아무것도 전송되지 않았습니다</translation>
     </message>
     <message>
         <source>Paper book</source>

@@ -157,8 +157,9 @@ uint64_t routeTicketOrderToPaper(PaperTradingEngine& book, OrdersWindow* orders,
     // fill at the touch, with no id: said here, or the order would vanish without a word.
     if (!market && !(price > 0 && std::isfinite(price))) {
         if (refusal)
-            *refusal = stop ? QStringLiteral(QT_TR_NOOP("A stop order needs a stop price above 0 — nothing was sent"))
-                            : QStringLiteral(QT_TR_NOOP("A limit order needs a limit price above 0 — nothing was sent"));
+            *refusal = stop
+                           ? QStringLiteral(QT_TR_NOOP("A stop order needs a stop price above 0 — nothing was sent"))
+                           : QStringLiteral(QT_TR_NOOP("A limit order needs a limit price above 0 — nothing was sent"));
         return 0;
     }
     const uint64_t id = book.submitAbs(symbol, buy, qty, price, market, stop, tpPrice, slPrice);

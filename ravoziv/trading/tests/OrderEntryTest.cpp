@@ -395,9 +395,9 @@ TEST_F(OrderEntryTest, APaperOrderWithoutItsPriceIsRefusedOnACard) {
                 for (QLabel* l : card->findChildren<QLabel*>())
                     shown << l->text();
         EXPECT_TRUE(shown.contains(QStringLiteral("Paper book"))) << shown.join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(),
-                                [](const QString& text) { return text.contains(QLatin1String("price above 0")); }))
-            << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [](const QString& text) {
+            return text.contains(QLatin1String("price above 0"));
+        })) << shown.join(QLatin1Char('|')).toStdString();
     }
     // The refusal comes from the paper route itself, so every caller of it hears it.
     QString refusal;
