@@ -1,5 +1,7 @@
 #include "WrapRowLayout.h"
 
+#include <algorithm>
+
 namespace quorvane {
 
 WrapRowLayout::WrapRowLayout(int hSpacing, int vSpacing) : m_hSpacing(hSpacing), m_vSpacing(vSpacing) {}
@@ -84,11 +86,23 @@ int WrapRowLayout::place(const QRect& r, bool apply) const {
         QLayoutItem* item = m_items.at(i);
         if (item->isEmpty())
             continue;
-        const QSize s = item->sizeHint();
+        QSize s = item->sizeHint();
         if (x > x0 && x + s.width() > right) {
             y += rowH + m_vSpacing;
             x = x0;
             rowH = 0;
+        }
+        if (growBeforePinned && pinLastRight && i < lastVisible && (item->expandingDirections() & Qt::Horizontal)) {
+            bool nextShown = false;
+            for (int j = i + 1; j < lastVisible && !nextShown; ++j)
+                nextShown = !m_items.at(j)->isEmpty();
+            const int pinned = m_items.at(lastVisible)->sizeHint().width();
+            // Only when the pinned item still fits behind this one in the same row.
+            if (!nextShown && x + s.width() + m_hSpacing + pinned <= right) {
+                const int room = right - pinned - x - m_hSpacing;
+                const int share = (room + 1) / 2;
+                s.setWidth(std::clamp(share, s.width(), std::max(s.width(), item->maximumSize().width())));
+            }
         }
         int left = x;
         if (i == lastVisible && pinLastRight && x < right - s.width())

@@ -24,6 +24,12 @@ public:
 
     // Moves the last visible item to the right edge of its row when it has room there.
     bool pinLastRight = false;
+    // With the last item pinned right: the item just before it, when it expands horizontally and
+    // stands in the same row, shares the room up to the pinned item with a stretch, as a box
+    // layout's expanding item and stretch share it: both grow alike, the item from its size hint
+    // up to its maximum width. A row laid this way where everything fits draws as the one-line
+    // box layout it stands in for.
+    bool growBeforePinned = false;
 
 private:
     int place(const QRect& rect, bool apply) const;

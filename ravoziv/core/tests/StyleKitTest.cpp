@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -237,4 +238,59 @@ TEST(WrapRowLayout, WrapsPinsAndKeepsItemsOnBadTake) {
     EXPECT_EQ(layout->sizeHint(), QSize(3 * 100 + 2 * 14 + 10, 20 + 8));
     EXPECT_EQ(layout->minimumSize(), QSize(100 + 10, 20 + 8));
     EXPECT_EQ(layout->itemAt(-1), nullptr);
+}
+
+namespace {
+
+// A field that asks for a width and takes more when a row has room, as a filter box does.
+class ExpandingField : public QWidget {
+public:
+    explicit ExpandingField(QWidget* parent) : QWidget(parent) {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setMaximumWidth(200);
+        show();
+    }
+    QSize sizeHint() const override { return {137, 20}; }
+};
+
+} // namespace
+
+// Where the row fits in one line, a wrapping row whose expanding field stands before the pinned
+// item lays its widgets exactly where a box layout with a stretch after the field lays them, so
+// a toolbar that learns to wrap draws as it did wherever it had room.
+TEST(WrapRowLayout, AFieldBeforeThePinnedItemGrowsAsABoxLayoutsStretchLetsIt) {
+    for (int width = 400; width <= 900; ++width) {
+        SCOPED_TRACE(width);
+        QWidget boxHost;
+        auto* box = new QHBoxLayout(&boxHost);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setSpacing(6);
+        QWidget* boxLead = fixedWidget(&boxHost, 100, 20);
+        auto* boxField = new ExpandingField(&boxHost);
+        QWidget* boxPinned = fixedWidget(&boxHost, 150, 20);
+        box->addWidget(boxLead);
+        box->addWidget(boxField);
+        box->addStretch();
+        box->addWidget(boxPinned);
+        box->setGeometry(QRect(0, 0, width, 20));
+        if (boxField->width() < boxField->sizeHint().width())
+            continue; // the box squeezes the field: the row wraps instead
+
+        QWidget wrapHost;
+        auto* wrap = new WrapRowLayout(6, 6);
+        wrap->setContentsMargins(0, 0, 0, 0);
+        wrap->pinLastRight = true;
+        wrap->growBeforePinned = true;
+        QWidget* lead = fixedWidget(&wrapHost, 100, 20);
+        auto* field = new ExpandingField(&wrapHost);
+        QWidget* pinned = fixedWidget(&wrapHost, 150, 20);
+        for (QWidget* w : {lead, static_cast<QWidget*>(field), pinned})
+            wrap->addWidget(w);
+        wrapHost.setLayout(wrap);
+        wrap->setGeometry(QRect(0, 0, width, 200));
+        EXPECT_EQ(lead->geometry(), boxLead->geometry());
+        EXPECT_EQ(field->geometry(), boxField->geometry());
+        EXPECT_EQ(pinned->geometry(), boxPinned->geometry());
+        EXPECT_EQ(wrap->heightForWidth(width), 20);
+    }
 }

@@ -27532,6 +27532,14 @@ Send it anyway?</source>
         <translation>الدفتر التجريبي لا يقبل أوامر الوقف المحددة — أرسل أمر وقف أو أمرًا محددًا</translation>
     </message>
     <message>
+        <source>A limit order needs a limit price above 0 — nothing was sent</source>
+        <translation>يحتاج الأمر المحدد إلى سعر محدد أعلى من 0 — لم يُرسل شيء</translation>
+    </message>
+    <message>
+        <source>A stop order needs a stop price above 0 — nothing was sent</source>
+        <translation>يحتاج أمر الوقف إلى سعر وقف أعلى من 0 — لم يُرسل شيء</translation>
+    </message>
+    <message>
         <source>Paper book</source>
         <translation>الدفتر التجريبي</translation>
     </message>

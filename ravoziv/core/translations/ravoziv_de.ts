@@ -27404,6 +27404,14 @@ Trotzdem senden?</translation>
         <translation>Das Papierbuch nimmt keine Stop-Limit-Orders an — senden Sie einen Stop oder ein Limit</translation>
     </message>
     <message>
+        <source>A limit order needs a limit price above 0 — nothing was sent</source>
+        <translation>Eine Limit-Order braucht einen Limitpreis über 0 — nichts wurde gesendet</translation>
+    </message>
+    <message>
+        <source>A stop order needs a stop price above 0 — nothing was sent</source>
+        <translation>Eine Stop-Order braucht einen Stoppreis über 0 — nichts wurde gesendet</translation>
+    </message>
+    <message>
         <source>Paper book</source>
         <translation>Papierbuch</translation>
     </message>

@@ -27284,6 +27284,14 @@ Send it anyway?</source>
         <translation>El libro de papel no acepta órdenes stop limitadas — envíe un stop o un límite</translation>
     </message>
     <message>
+        <source>A limit order needs a limit price above 0 — nothing was sent</source>
+        <translation>Una orden limitada necesita un precio límite mayor que 0 — no se envió nada</translation>
+    </message>
+    <message>
+        <source>A stop order needs a stop price above 0 — nothing was sent</source>
+        <translation>Una orden stop necesita un precio stop mayor que 0 — no se envió nada</translation>
+    </message>
+    <message>
         <source>Paper book</source>
         <translation>Libro de papel</translation>
     </message>

@@ -27424,6 +27424,14 @@ L&apos;envoyer quand même ?</translation>
         <translation>Le carnet papier n&apos;accepte pas les ordres stop limite — envoyez un stop ou un limit</translation>
     </message>
     <message>
+        <source>A limit order needs a limit price above 0 — nothing was sent</source>
+        <translation>Un ordre à cours limité exige un prix limite supérieur à 0 — rien n&apos;a été envoyé</translation>
+    </message>
+    <message>
+        <source>A stop order needs a stop price above 0 — nothing was sent</source>
+        <translation>Un ordre stop exige un prix de déclenchement supérieur à 0 — rien n&apos;a été envoyé</translation>
+    </message>
+    <message>
         <source>Paper book</source>
         <translation>Carnet papier</translation>
     </message>

@@ -27396,6 +27396,14 @@ Inviarlo comunque?</translation>
         <translation>Il book simulato non accetta ordini stop-limit — invia uno stop o un limit</translation>
     </message>
     <message>
+        <source>A limit order needs a limit price above 0 — nothing was sent</source>
+        <translation>Un ordine limite richiede un prezzo limite superiore a 0 — non è stato inviato nulla</translation>
+    </message>
+    <message>
+        <source>A stop order needs a stop price above 0 — nothing was sent</source>
+        <translation>Un ordine stop richiede un prezzo stop superiore a 0 — non è stato inviato nulla</translation>
+    </message>
+    <message>
         <source>Paper book</source>
         <translation>Book simulato</translation>
     </message>

@@ -27411,6 +27411,14 @@ Send it anyway?</source>
         <translation>ペーパーブックはストップリミット注文を受け付けません — ストップか指値を送信してください</translation>
     </message>
     <message>
+        <source>A limit order needs a limit price above 0 — nothing was sent</source>
+        <translation>指値注文には 0 より大きい指値が必要です — 何も送信されていません</translation>
+    </message>
+    <message>
+        <source>A stop order needs a stop price above 0 — nothing was sent</source>
+        <translation>逆指値注文には 0 より大きいストップ価格が必要です — 何も送信されていません</translation>
+    </message>
+    <message>
         <source>Paper book</source>
         <translation>ペーパーブック</translation>
     </message>

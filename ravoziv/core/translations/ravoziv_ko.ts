@@ -27303,6 +27303,14 @@ Send it anyway?</source>
         <translation>모의 장부는 스탑 리밋 주문을 받지 않습니다 — 스탑 또는 지정가 주문을 보내세요</translation>
     </message>
     <message>
+        <source>A limit order needs a limit price above 0 — nothing was sent</source>
+        <translation>지정가 주문에는 0보다 큰 지정가가 필요합니다 — 아무것도 전송되지 않았습니다</translation>
+    </message>
+    <message>
+        <source>A stop order needs a stop price above 0 — nothing was sent</source>
+        <translation>스탑 주문에는 0보다 큰 스탑 가격이 필요합니다 — 아무것도 전송되지 않았습니다</translation>
+    </message>
+    <message>
         <source>Paper book</source>
         <translation>모의 장부</translation>
     </message>

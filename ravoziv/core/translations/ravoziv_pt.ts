@@ -27424,6 +27424,14 @@ Enviar mesmo assim?</translation>
         <translation>O book simulado não aceita ordens stop-limit — envie um stop ou um limit</translation>
     </message>
     <message>
+        <source>A limit order needs a limit price above 0 — nothing was sent</source>
+        <translation>Uma ordem limitada precisa de um preço limite acima de 0 — nada foi enviado</translation>
+    </message>
+    <message>
+        <source>A stop order needs a stop price above 0 — nothing was sent</source>
+        <translation>Uma ordem stop precisa de um preço stop acima de 0 — nada foi enviado</translation>
+    </message>
+    <message>
         <source>Paper book</source>
         <translation>Book simulado</translation>
     </message>

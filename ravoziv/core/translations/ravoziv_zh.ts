@@ -27303,6 +27303,14 @@ Send it anyway?</source>
         <translation>模拟账簿不接受止损限价单 — 请发送止损单或限价单</translation>
     </message>
     <message>
+        <source>A limit order needs a limit price above 0 — nothing was sent</source>
+        <translation>限价单需要高于 0 的限价 — 未发送任何订单</translation>
+    </message>
+    <message>
+        <source>A stop order needs a stop price above 0 — nothing was sent</source>
+        <translation>止损单需要高于 0 的止损价 — 未发送任何订单</translation>
+    </message>
+    <message>
         <source>Paper book</source>
         <translation>模拟账簿</translation>
     </message>

@@ -791,7 +791,17 @@ QWidget* JournalWindow::buildAutoJournalEmptyState(QWidget* parent) {
         if (wrap) {
             label->setWordWrap(true);
             label->setMaximumWidth(460);
-            box->addWidget(label, 0, Qt::AlignHCenter);
+            // Centred between two stretches of a row of its own rather than by the column's
+            // alignment: the column asks a wrapped label its height at the column's whole width,
+            // which holds the text on one line, and then lays the label at its own narrower width,
+            // so every line after the first was cut away. The row asks at the label's width.
+            auto* row = new QHBoxLayout;
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(0);
+            row->addStretch(1);
+            row->addWidget(label);
+            row->addStretch(1);
+            box->addLayout(row);
         } else {
             box->addWidget(label);
         }

@@ -5,6 +5,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/WrapRowLayout.h"
 #include "core/prompt.h"
 #include "data/SnapshotStore.h"
 #include "levels/alerts/AddAlertDialog.h"
@@ -108,21 +109,32 @@ AlertsWindow::AlertsWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent
     m_filter->setPlaceholderText(QStringLiteral("Filter symbol / note\u2026"));
     m_filter->setClearButtonEnabled(true);
     m_filter->setMaximumWidth(200);
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* w : {static_cast<QWidget*>(newButton), static_cast<QWidget*>(conditional),
-                       static_cast<QWidget*>(book), static_cast<QWidget*>(edit), static_cast<QWidget*>(del),
-                       static_cast<QWidget*>(reset), static_cast<QWidget*>(m_filter)})
-        bar->addWidget(w);
-    bar->addStretch();
-    bar->addWidget(clearFired);
-    bar->addWidget(clearAll);
+    // The clearing pair stays together at the row's right end, as a stretch before it kept it.
+    auto* clears = new QWidget(this);
+    auto* clearRow = new QHBoxLayout(clears);
+    clearRow->setContentsMargins(0, 0, 0, 0);
+    clearRow->addWidget(clearFired);
+    clearRow->addWidget(clearAll);
     m_fireLogLabel = new QLabel(this);
     m_fireLogLabel->setStyleSheet(QStringLiteral("color:%1;").arg(kTextMuted.name()));
     m_fireLogLabel->setToolTip(
         QStringLiteral("The most recent alert fire. History is kept even after Clear Fired, and across restarts."));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
+    // Where the panel is narrower than the whole row (the desk's top dock, a side column) the
+    // row wraps: laid in one line it made the panel wider than its dock, squeezed the filter box
+    // to an empty slot and pushed "Clear All" out of sight. Where the row fits it is one line, as
+    // before, with the spacing the style gives a row of buttons.
+    const int spacing = std::max(0, clearRow->spacing());
+    auto* bar = new WrapRowLayout(spacing, spacing);
+    m_toolbar = bar;
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->pinLastRight = true;
+    bar->growBeforePinned = true;
+    for (QWidget* w : {static_cast<QWidget*>(newButton), static_cast<QWidget*>(conditional),
+                       static_cast<QWidget*>(book), static_cast<QWidget*>(edit), static_cast<QWidget*>(del),
+                       static_cast<QWidget*>(reset), static_cast<QWidget*>(m_filter), clears})
+        bar->addWidget(w);
     layout->addLayout(bar);
     layout->addWidget(m_table, 1);
     layout->addWidget(m_fireLogLabel);
@@ -148,6 +160,17 @@ AlertsWindow::AlertsWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent
     m_timer->start(1000);
     connect(&SnapshotStore::instance(), &SnapshotStore::alertsIngested, this, &AlertsWindow::onAlertsIngested);
     rebuildFromWorkspace();
+}
+
+int AlertsWindow::heightForWidth(int width) const {
+    // Asked of the column as a whole this would be the height the table likes, and a dock
+    // shorter than that would scroll the fire-log line out of sight although everything fits.
+    QLayout* column = layout();
+    if (!column || !m_toolbar)
+        return QWidget::heightForWidth(width);
+    const QMargins margins = column->contentsMargins();
+    const int rows = m_toolbar->heightForWidth(std::max(0, width - margins.left() - margins.right()));
+    return column->totalMinimumSize().height() - m_toolbar->minimumSize().height() + rows;
 }
 
 AlertsWindow::~AlertsWindow() = default;

@@ -35,6 +35,7 @@ class AlertsModel;
 class EngineHandle;
 class PanelDataFetcher;
 class SymbolBus;
+class WrapRowLayout;
 
 namespace alerteval {
 
@@ -85,6 +86,10 @@ public:
     static uint64_t alertBarSeed(const QString& symbol, const QString& timeframe);
     void setClock(std::function<int64_t()> clock);
 
+    // The least height the panel needs at a width: its toolbar's rows there, the table at its
+    // smallest and the fire-log line. A dock's scroll area asks this and scrolls only past it.
+    int heightForWidth(int width) const override;
+
 public slots:
     void onNewAlert();
     void onNewConditionalAlert();
@@ -122,6 +127,7 @@ private:
     QSortFilterProxyModel* m_proxy = nullptr;
     QTableView* m_table = nullptr;
     QLineEdit* m_filter = nullptr;
+    WrapRowLayout* m_toolbar = nullptr;
     QLabel* m_fireLogLabel = nullptr;
     QTimer* m_timer = nullptr;
 

@@ -4,6 +4,7 @@
 // in both themes, checked by pixels.
 #include "LocaleScope.h"
 #include "Sandbox.h"
+#include "TraderLook.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "levels/alerts/AddAlertDialog.h"
@@ -24,6 +25,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -598,4 +601,63 @@ TEST(AlertDialogsTest, TheirFieldCaptionsReadInTheTradersLanguage) {
         }
         setCurrentLocale(QStringLiteral("en"));
     }
+}
+
+// The toolbar at the widths the panel meets with the trader's look: a side column, the desk's
+// top dock it opens in beside the co-pilot, and a floating panel. Laid in one line, the row made
+// the panel wider than its dock (710 px at the least), so the dock scrolled sideways with
+// "Clear All" out of sight, and squeezed the filter box to an empty slot; every control now
+// shows whole inside the panel's own width, none over another, all above the table.
+TEST(AlertsWindowTest, EveryControlOfTheToolbarShowsWholeAtTheWidthsADockGivesIt) {
+    Sandbox sandbox;
+    testkit::TraderLook look;
+    for (const int width : {320, 480, 630, 1000}) {
+        SCOPED_TRACE(width);
+        Panel panel;
+        panel.window.resize(width, 360);
+        panel.window.show();
+        QApplication::processEvents();
+        EXPECT_EQ(panel.window.width(), width) << "the panel keeps the width its dock gives it";
+        QList<QWidget*> controls;
+        for (QPushButton* b : panel.window.findChildren<QPushButton*>())
+            controls.append(b);
+        ASSERT_EQ(controls.size(), 8);
+        auto* filter = panel.window.findChild<QLineEdit*>();
+        ASSERT_TRUE(filter);
+        controls.append(filter);
+        const QRect inside = panel.window.rect();
+        const int tableTop = panel.window.table()->mapTo(&panel.window, QPoint(0, 0)).y();
+        QList<QRect> placed;
+        for (QWidget* c : controls) {
+            const QRect at(c->mapTo(&panel.window, QPoint(0, 0)), c->size());
+            const QString name = qobject_cast<QPushButton*>(c) ? qobject_cast<QPushButton*>(c)->text() : "filter";
+            EXPECT_TRUE(c->isVisible()) << name.toStdString();
+            EXPECT_TRUE(inside.contains(at)) << name.toStdString() << " stands outside the panel";
+            EXPECT_GE(at.width(), c->sizeHint().width()) << name.toStdString() << " is squeezed";
+            EXPECT_LE(at.bottom(), tableTop) << name.toStdString() << " stands over the table";
+            for (const QRect& other : placed)
+                EXPECT_FALSE(at.intersects(other)) << name.toStdString() << " overlaps another control";
+            placed.append(at);
+        }
+    }
+
+    // In the dock it opens in on the desk (the top area beside the co-pilot, about 630 x 250,
+    // the panel inside the dock's scroll area) nothing scrolls: the wrapped toolbar, the table
+    // and the fire-log line all fit.
+    Panel panel;
+    QScrollArea dock;
+    dock.setWidgetResizable(true);
+    dock.setFrameShape(QFrame::NoFrame);
+    auto* owned = new AlertsWindow(nullptr, &panel.bus);
+    owned->evaluationTimer()->stop();
+    owned->model()->setCommitHook([] {});
+    owned->refreshFireLogLabel();
+    dock.setWidget(owned);
+    dock.resize(630, 250);
+    dock.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dock.horizontalScrollBar()->maximum(), 0) << "the panel is wider than its dock";
+    EXPECT_EQ(dock.verticalScrollBar()->maximum(), 0) << "the panel is taller than its dock";
+    const QRect fireLog(owned->fireLogLabel()->mapTo(dock.viewport(), QPoint(0, 0)), owned->fireLogLabel()->size());
+    EXPECT_TRUE(dock.viewport()->rect().contains(fireLog)) << "the fire-log line is out of sight";
 }

@@ -153,6 +153,15 @@ uint64_t routeTicketOrderToPaper(PaperTradingEngine& book, OrdersWindow* orders,
     }
     const bool stop = orderType == QLatin1String("STOP");
     const double price = market ? 0.0 : (stop ? stopPrice : limitPrice);
+    // The book keeps no limit or stop without a price and answers such an order as it answers a
+    // fill at the touch, with no id: said here, or the order would vanish without a word.
+    if (!market && !(price > 0 && std::isfinite(price))) {
+        if (refusal)
+            *refusal = stop
+                           ? QStringLiteral(QT_TR_NOOP("A stop order needs a stop price above 0 — nothing was sent"))
+                           : QStringLiteral(QT_TR_NOOP("A limit order needs a limit price above 0 — nothing was sent"));
+        return 0;
+    }
     const uint64_t id = book.submitAbs(symbol, buy, qty, price, market, stop, tpPrice, slPrice);
     if (id != 0 && orders) {
         OrderRow row;

@@ -23,10 +23,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TerminalWorld.h"
 #include "PanelShots.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "shell/ToastManager.h"
+#include "shell/ToastWidget.h"
 #include "data/SnapshotStore.h"
 #include "selftest/FixedClock.h"
 #include "trading/fix/FixFrame.h"
@@ -354,6 +358,54 @@ TEST_F(OrderEntryTest, AnUnknownFutureOffersNoStepAndIsNotSent) {
         if (unknown)
             EXPECT_TRUE(t->logText().contains(QStringLiteral("[REFUSED] %1: contract unknown").arg(c.symbol)));
     }
+}
+
+// A limit or a stop sent to the paper book with its price left at the box's 0.00: the book keeps
+// no such order, and the trader is told so on a card instead of the ticket's "WOULD SUBMIT" line
+// being the last word on an order that went nowhere.
+TEST_F(OrderEntryTest, APaperOrderWithoutItsPriceIsRefusedOnACard) {
+    PaperTradingEngine book;
+    PaperBookPublisher pub(book, true);
+    OrdersWindow orders;
+    connectOrdersToPaperBook(orders, book);
+    auto t = ticket();
+    connectTicketToPaperBook(*t, book, [&orders] { return &orders; });
+    QWidget desk;
+    desk.resize(900, 600);
+    ToastManager::instance().setAnchor(&desk);
+    book.onLiveTrade(QStringLiteral("ES"), 5000.0);
+    t->setMarketPrice(5000.0);
+    const struct {
+        int type; // the ticket's order type: 1 limit, 2 stop
+        const char* what;
+    } cases[] = {{1, "a limit at 0.00"}, {2, "a stop at 0.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        t->typeBox()->setCurrentIndex(c.type);
+        t->limitBox()->setValue(0.0);
+        t->stopBox()->setValue(0.0);
+        const QList<ToastWidget*> before = ToastManager::instance().cards();
+        t->onPlaceOrder();
+        EXPECT_TRUE(book.ordersFor(QStringLiteral("ES")).isEmpty());
+        EXPECT_TRUE(book.fillsOfTradeDay().isEmpty()) << "nothing filled either";
+        EXPECT_EQ(orders.model()->rowCount(), 0);
+        QStringList shown;
+        for (ToastWidget* card : ToastManager::instance().cards())
+            if (!before.contains(card))
+                for (QLabel* l : card->findChildren<QLabel*>())
+                    shown << l->text();
+        EXPECT_TRUE(shown.contains(QStringLiteral("Paper book"))) << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [](const QString& text) {
+            return text.contains(QLatin1String("price above 0"));
+        })) << shown.join(QLatin1Char('|')).toStdString();
+    }
+    // The refusal comes from the paper route itself, so every caller of it hears it.
+    QString refusal;
+    EXPECT_EQ(routeTicketOrderToPaper(book, &orders, QStringLiteral("ES"), QStringLiteral("SELL"), 1, 0, 0,
+                                      QStringLiteral("LIMIT"), 0, 0, &refusal),
+              0u);
+    EXPECT_FALSE(refusal.isEmpty());
+    ToastManager::instance().setAnchor(nullptr);
 }
 
 TEST_F(OrderEntryTest, EdgeChipCountsClosedTradesOfTheSide) {

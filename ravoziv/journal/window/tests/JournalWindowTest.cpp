@@ -3,6 +3,7 @@
 // undo, typed notes that land on their own trade across a switch and a restart, the context
 // menu's tag actions, the CSV export read back strictly and the GUI thread left free meanwhile.
 #include "LocaleScope.h"
+#include "TraderLook.h"
 #include "journal/tests/JournalTestKit.h"
 
 #include "core/Theme.h"
@@ -862,5 +863,35 @@ TEST(JournalWindow, ItsChoicesFollowALanguageSwitchAndTheAccountsStay) {
         EXPECT_EQ(accounts->itemText(traders), QStringLiteral("ALL"));
         EXPECT_EQ(accounts->currentIndex(), traders);
         EXPECT_EQ(static_cast<JournalWindow*>(kept.get())->currentFilter().account, QStringLiteral("ALL"));
+    }
+}
+
+// A journal with no trade yet shows the auto-journal's empty state; each of its two sentences is
+// read whole at the sizes the window meets in the trader's look (a floating panel, a docked one,
+// a wide one, a side column): the column once laid each wrapped sentence one line
+// high at a narrower width, so "Route your orders through a" was all a trader could read.
+TEST(JournalWindow, TheEmptyStatesSentencesShowWholeAtEverySize) {
+    testkit::TraderLook look;
+    for (const QSize size : {QSize(1000, 610), QSize(1200, 700), QSize(1700, 900), QSize(320, 600)}) {
+        SCOPED_TRACE(size.width());
+        WindowWorld ww;
+        ww.open();
+        ww.window->resize(size);
+        ww.window->show();
+        QApplication::processEvents();
+        int sentences = 0;
+        for (QLabel* label : ww.window->findChildren<QLabel*>()) {
+            if (!label->text().startsWith(QLatin1String("Route your orders")) &&
+                !label->text().startsWith(QLatin1String("Order routing today")))
+                continue;
+            ++sentences;
+            ASSERT_TRUE(label->isVisible()) << label->text().toStdString();
+            ASSERT_TRUE(label->wordWrap());
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                << label->text().toStdString() << " is cut short at " << label->width() << " px";
+            const QRect at(label->mapTo(ww.window.get(), QPoint(0, 0)), label->size());
+            EXPECT_TRUE(ww.window->rect().contains(at)) << label->text().toStdString();
+        }
+        EXPECT_EQ(sentences, 2);
     }
 }
