@@ -539,9 +539,11 @@ TEST(ShipWatchNarrator, ABlockOnTheGatewayIsSpokenOnceThroughTheTradeBus) {
         said << n.drain();
         return n.watch.lastPriceForTest(QStringLiteral("ES")) == 6812.0;
     }, 10000));
-    // The batch that closed the second block offered it to the lane in the same call. The only
-    // later way to the squawk is the tape timer's next run (the clock stands still, so each run
-    // finds what the one before found): once a run has come, whatever it had to say is queued.
+    // The batch that closed the second block offered it to the lane in the same call. With no
+    // observation waiting for its narration, the only later way to the squawk is the tape timer's
+    // next run (the clock stands still, so each run finds what the one before found): once a run
+    // has come, whatever it had to say is queued.
+    EXPECT_FALSE(n.watch.narrationScheduledForTest()) << n.watch.pendingTextsForTest().join(" | ").toStdString();
     auto* tapeTimer = n.watch.findChild<FrameTimer*>();
     ASSERT_NE(tapeTimer, nullptr);
     int runs = 0;
