@@ -13,8 +13,17 @@ namespace quorvane {
 inline int64_t domNowMs() { return fixedOrWallNowMs(); }
 
 // A steady clock in ms for what paces the painting itself: it runs while the pinned clock of a
-// self-test (or a paused replay's) stands still, so a ladder never stops redrawing its cells.
+// self-test (or a paused replay's) stands still, so a ladder never stops redrawing its cells. A
+// self-test may set the clock it reads (null puts it back) to step the pace without waiting it
+// out.
+inline std::atomic<int64_t (*)()>& domSteadyTestClock() {
+    static std::atomic<int64_t (*)()> clock{nullptr};
+    return clock;
+}
+inline void setDomSteadyClockForTest(int64_t (*clock)()) { domSteadyTestClock().store(clock); }
 inline int64_t domSteadyMs() {
+    if (const auto clock = domSteadyTestClock().load())
+        return clock();
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }

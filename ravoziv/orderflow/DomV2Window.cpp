@@ -99,7 +99,7 @@ QString DomV2Window::profSummary() const { return m_d->sectionTimes.summary(); }
 
 DomV2Window::State::State(DomV2Window* window)
     : owner(window), seed([this](const HistoricalTick& t) { foldSeedTick(t); }, window),
-      footprint([this] { return rowWin.tickSize; }),
+      footprint([this] { return rowWin.tickSize; }, window),
       renko([this] { return !minimalMode && owner->isVisible(); }, [this] { return rowWin.tickSize; }, nullptr) {}
 
 DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent)

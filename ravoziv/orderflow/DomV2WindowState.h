@@ -163,7 +163,9 @@ struct DomV2Window::State {
     LadderVolumeBars volumeBars; // the four rolling 15 s bars of volume by price
     DomFlowDetector flowDetector;
 
-    // Session seed from historical ticks.
+    // Session seed from historical ticks. The seed and the footprint are the window's children
+    // as well as this record's members: the record goes before the window's QObject deletes its
+    // children, and each leaves its parent's list as it goes.
     LadderSessionSeed seed; // the session's earlier prints, a chunk at a time
     LadderFootprintBars footprint; // the one-minute footprint candles and their backfill
     LadderStatsBox statsBox;       // the session results and the measured edge

@@ -31,7 +31,8 @@ void addToCandle(DomLadderTypes::FpCandle& c, double price, double size, bool bu
 
 } // namespace
 
-LadderFootprintBars::LadderFootprintBars(std::function<double()> tick) : m_tick(std::move(tick)) {}
+LadderFootprintBars::LadderFootprintBars(std::function<double()> tick, QObject* parent)
+    : QObject(parent), m_tick(std::move(tick)) {}
 
 double LadderFootprintBars::tickOrDefault() const {
     const double tick = m_tick ? m_tick() : 0.0;

@@ -24,8 +24,9 @@ class LadderFootprintBars : public QObject {
 public:
     using FpCandle = DomLadderTypes::FpCandle;
 
-    // tick is the ladder's current tick (0 while it has none).
-    explicit LadderFootprintBars(std::function<double()> tick);
+    // tick is the ladder's current tick (0 while it has none); parent is the ladder, under
+    // which the backfill's requests are found like those of its other fetchers.
+    LadderFootprintBars(std::function<double()> tick, QObject* parent);
 
     // A live print at atMs.
     void addPrint(double price, double size, bool buy, int64_t atMs);

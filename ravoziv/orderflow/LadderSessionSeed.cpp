@@ -32,7 +32,7 @@ QList<QPointer<LadderSessionSeed>>& seedWaitList() {
 } // namespace
 
 LadderSessionSeed::LadderSessionSeed(std::function<void(const HistoricalTick&)> fold, QObject* owner)
-    : m_fold(std::move(fold)), m_owner(owner) {}
+    : QObject(owner), m_fold(std::move(fold)), m_owner(owner) {}
 
 LadderSessionSeed::~LadderSessionSeed() {
     // A closing ladder hands the slot on to the next one waiting.

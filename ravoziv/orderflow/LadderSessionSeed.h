@@ -24,7 +24,8 @@ public:
     using State = DomLadderTypes::SessSeed;
 
     // fold takes one earlier print of the session into the ladder's statistics; owner is the
-    // ladder the slot is reported as held by.
+    // ladder the slot is reported as held by, and the seed's parent, so the requests the seed
+    // has out are found under the ladder like those of its other fetchers.
     LadderSessionSeed(std::function<void(const HistoricalTick&)> fold, QObject* owner);
     ~LadderSessionSeed() override;
 

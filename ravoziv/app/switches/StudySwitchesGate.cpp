@@ -10,6 +10,7 @@
 #include "chart/ChartSeries.h"
 #include "chart/ChartStudies.h"
 #include "data/SnapshotStore.h"
+#include "data/WorkspaceBuildService.h"
 #include "engine_bridge/EngineHandle.h"
 #include "selftest/HarnessSandbox.h"
 #include "selftest/TemporarySettingsStore.h"
@@ -59,6 +60,12 @@ bool gateWait(const std::function<bool()>& done, int timeoutMs = 5000) {
         QThreadPool::globalInstance()->waitForDone(2);
     }
     return done();
+}
+
+// Every job handed to the build service has run and its result has been delivered.
+void gateResultsDelivered() {
+    WorkspaceBuildService::instance().waitForDone();
+    QCoreApplication::sendPostedEvents();
 }
 
 void gateNote(int index, const char* what) { std::printf("STUDYVER   case %d: %s\n", index + 1, what); }
@@ -231,8 +238,10 @@ bool gateCase(EngineHandle& engine, int index) {
         if (c.studies().studiesJobId() != 0)
             return gateNote(index, "the failed job stayed in flight"), false;
         gateSettled(c);
-        QThreadPool::globalInstance()->waitForDone(2000);
-        gateWait([] { return false; }, 50); // the real result of that number arrives and is ignored
+        // The real result of that number arrives and is ignored: the job runs on the build
+        // service's pool, whose results all go out at the next posted-event delivery once it
+        // has finished.
+        gateResultsDelivered();
         if (c.studies().studyOutputsGeneration() != outputs)
             return gateNote(index, "a result of the failed job was installed"), false;
         const uint64_t sync = c.studies().syncStudyComputes();
@@ -259,7 +268,7 @@ int runStudyRecomputeGateChecks(QCoreApplication* app) {
     SnapshotStore::instance().ingestChartJson(QStringLiteral("ES"), QStringLiteral("1m"), gateHistory(300));
     const int failures = studies::testStudyRecomputeGate([&](int index) { return gateCase(engine, index); });
     QThreadPool::globalInstance()->waitForDone();
-    gateWait([] { return false; }, 20);
+    gateResultsDelivered();
     if (wasForced)
         qputenv("QUORVANE_FORCE_SINGLETHREAD", forced);
     return failures;

@@ -21,6 +21,7 @@
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkSurface.h"
 #include "KeptPictures.h"
+#include "PostedAfter.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -488,9 +489,14 @@ TEST_F(ChartFrameTimingTest, TheScenariosRunOncePerProcessAndWriteEveryLine) {
         if (l.startsWith(QStringLiteral("QUORVANE_PERF scenario=")))
             EXPECT_TRUE(l.contains(QStringLiteral(" p95=")) && l.contains(QStringLiteral(" fps="))) << l.toStdString();
 
-    // Another chart of the same process does not run them again.
-    OwnedChart second(&engine);
+    // Another chart of the same process does not run them again: not on the run its constructor
+    // queued, which has been delivered once a call posted after it has, nor when asked directly
+    // (a run pumps the loop itself until it is done, inside the call). The second chart is drawn
+    // with bars as the first was: a chart with no data writes no line at all, so a second run
+    // from it could not show here.
+    auto second = paintedChart();
+    ASSERT_TRUE(testkit::ranPostedAfter());
+    EXPECT_EQ(lines(), all);
     second->framePacing().runPerfScenarios();
-    timingWaitUntil([] { return false; }, 300);
     EXPECT_EQ(lines(), all);
 }

@@ -2,6 +2,8 @@
 // depth subscriptions at the loopback gateway as they move and close, the trades they take,
 // the workspace restore, and the window steps they answer to.
 #include "ChartCanvasV3TestAccess.h"
+#include "Deadlines.h"
+#include "PostedAfter.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "WsGateway.h"
@@ -68,6 +70,16 @@ protected:
     }
     bool sent(const QString& type, const QString& symbol) const {
         return WsGateway::waitFor([&] { return frameIndex(type, symbol) >= 0; }, 5000);
+    }
+    // Takes a depth channel nothing else uses and gives it back, through the same queued calls
+    // the charts make: the stream client runs them in order and writes its frames in order on
+    // its one socket, so once the gateway holds the probe's unsubscribe, every frame a call
+    // before it was to send is there too.
+    bool probedThrough(MarketFeed& feed) const {
+        feed.invokeOnStream("subscribeDepth", QStringLiteral("PROBE"));
+        feed.invokeOnStream("unsubscribeDepth", QStringLiteral("PROBE"));
+        return WsGateway::waitFor([&] { return frameIndex(QStringLiteral("unsubscribe"), QStringLiteral("PROBE")) >= 0; },
+                                  testkit::kMustHappenMs);
     }
 };
 
@@ -179,13 +191,15 @@ TEST_F(ExtraChartsTest, DepthFollowsTheSymbolAtTheGatewayAndIsGivenBackOnClose) 
     EXPECT_EQ(recordOf(window, dock)->symbol, QStringLiteral("NQ"));
     EXPECT_EQ(dock->windowTitle(), QStringLiteral("Chart \u00B7 NQ"));
 
-    // The same symbol again sends nothing.
+    // The same symbol again sends nothing: a probe channel taken and given back on the stream
+    // after it is the first thing the gateway hears.
     const int frames = int(gateway.frames().size());
     chart->setSymbol(QStringLiteral("NQ"));
     emit chart->events().symbolChanged(QStringLiteral("NQ"));
-    QCoreApplication::processEvents();
-    WsGateway::waitFor([] { return false; }, 200);
-    EXPECT_EQ(int(gateway.frames().size()), frames);
+    ASSERT_TRUE(testkit::ranPostedAfter());
+    ASSERT_TRUE(probedThrough(*core.feed()));
+    EXPECT_EQ(frameIndex(QStringLiteral("subscribe"), QStringLiteral("PROBE")), frames)
+        << "a frame went out for the symbol the chart already had";
 
     // Trades from the feed's batches reach the chart.
     TradeTickList batch;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -111,9 +112,11 @@ TEST(FrameClock, WithNothingDueTheClockSleeps) {
     single.stop();
     EXPECT_EQ(clock.activeTimers(), 0);
     EXPECT_EQ(clock.dueMs(), 0) << "no wake is scheduled";
-    const uint64_t turns = clock.turns();
-    QTest::qWait(100);
-    EXPECT_EQ(clock.turns(), turns);
+    // The clock runs only on its one wake timer: with that stopped an idle thread is not woken.
+    // (Its turns are counted only when a timer is due, so with none active they cannot tell.)
+    const auto* wake = clock.findChild<QTimer*>();
+    ASSERT_NE(wake, nullptr);
+    EXPECT_FALSE(wake->isActive()) << "the clock's wake stays armed with nothing to run";
 }
 
 // A timer stopped or moved by another one's run in the same turn keeps to what it was told.

@@ -6,6 +6,7 @@
 #include "data/WorkspaceBuildService.h"
 #include "services/AuthToken.h"
 
+#include "Deadlines.h"
 #include "HttpService.h"
 #include "PostedAfter.h"
 #include "Sandbox.h"
@@ -28,6 +29,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -299,8 +301,19 @@ TEST_F(PanelDataFetcherTest, ABodyOverTheCapIsRefusedWhileItStreamsAndNotRetried
     EXPECT_LT(stream.sent, qint64(16) << 20) << stream.sent;
     EXPECT_EQ(fetched.size(), 1);
 
-    // A retry of a refused body would come within the fast policy's 60 ms.
-    EXPECT_FALSE(failed.wait(500));
+    // A retry would be armed on one of the policy's timers as the refusal was handled. Timers of
+    // one thread fire in the order they fall due, so a timer armed now past the longest of them
+    // (and past a coarse one's 5% slack) fires after any retry has sent, and its request would
+    // still be out.
+    const PanelDataFetcher::RetryPolicy& policy = fetcher.retryPolicy();
+    int longest = policy.authDelayMs * 21 / 20 + 1;
+    for (int n = 0; n < policy.maxTransientRetries; ++n)
+        longest = std::max(longest, policy.transientDelayMs(n) + 1);
+    bool after = false;
+    QTimer::singleShot(longest, Qt::PreciseTimer, &fetcher, [&after] { after = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&after] { return after; }, testkit::kMustHappenMs));
+    EXPECT_TRUE(fetcher.runningReplies().isEmpty()) << "the refused body was asked for again";
+    EXPECT_TRUE(failed.isEmpty());
     EXPECT_EQ(service.requestsFor("/api/panels/announced").size(), 1);
 }
 

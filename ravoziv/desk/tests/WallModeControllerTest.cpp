@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PostedAfter.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "desk/DeskPanels.h"
@@ -136,7 +137,8 @@ TEST_F(WallModeWindow, AScreenPluggedInLaterGetsItsBoardBack) {
     QSettings settings;
     ASSERT_TRUE(wallModeSaveArmed(settings, {recordOf(screens[2])}));
     emit qApp->screenAdded(screens[2]);
-    QTest::qWait(150);
+    // Not at once, nor on the next turn of the loop: the board waits on a timer of its own.
+    ASSERT_TRUE(testkit::ranPostedAfter(wall));
     EXPECT_TRUE(wall->boards().isEmpty()) << "the board waits until the system has placed the screen";
     ASSERT_TRUE(QTest::qWaitFor([&] { return wall->boards().size() == 1; }, 3000));
     ASSERT_NE(wall->boards()[0]->windowHandle(), nullptr);

@@ -6,6 +6,7 @@
 // what was booked: every paper fill of the book's log once, every execution the route recorded
 // once and nothing else, no key twice, and each open trip's position the sum of its fills. The
 // child is this test program run again with the child selected.
+#include "Deadlines.h"
 #include "FixAcceptor.h"
 #include "TerminalWorld.h"
 
@@ -204,7 +205,8 @@ TEST_F(JournalCrashTest, AKilledTerminalJournalsEveryBookedFillOnce) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
         ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
         ASSERT_TRUE(child.waitForFinished(30000));
-        QTest::qWait(50);
+        // The next child logs on to an acceptor that has seen this one's session end.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !acceptor.connected(); }, testkit::kMustHappenMs));
     }
     tape.stop();
     broker.stop();

@@ -7,11 +7,14 @@
 
 #include <memory>
 
+#include "Deadlines.h"
 #include "HttpService.h"
+#include "RequestsOut.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/LadderFootprintBars.h"
 #include "orderflow/PanelHeader.h"
 #include "selftest/FixedClock.h"
 #include "services/AuthToken.h"
@@ -37,6 +40,22 @@ protected:
         ladder.reset();
         fixedNowMsRef() = 0;
         setCurrentAuthToken({});
+    }
+    // The backfill's requests on the wire now, and those whose answer it has not been handed
+    // yet; -1 when the ladder has no footprint under it, so "nothing out" cannot pass for want
+    // of one.
+    int backfillOut() const {
+        const auto* bars = ladder->findChild<LadderFootprintBars*>();
+        return bars ? testkit::requestsOut(*bars) : -1;
+    }
+    int backfillOwed() const {
+        const auto* bars = ladder->findChild<LadderFootprintBars*>();
+        return bars ? testkit::requestsOwed(*bars) : -1;
+    }
+    // The walk asks each window from the last one's handler, so once no answer is owed the walk
+    // has stopped where it stops, and every window it asked was heard by the service.
+    bool backfillSettled() const {
+        return QTest::qWaitFor([this] { return backfillOwed() == 0; }, testkit::kMustHappenMs);
     }
     void printAtMinute(int64_t minute, double price, double size, bool buy = true) {
         ladder->ingestTradeAtTime("ES", price, size, buy, minute * 60000 + 1000);
@@ -141,8 +160,8 @@ TEST_F(DomFootprintTest, BackfillReplacesThenExtendsTheLiveCandlesWithoutCountin
 
     ladder->ingestTradeAtTime("ES", 5000, 5, true, kFpT0 - 2000);
     ladder->backfillFootprintHistory();
-    ASSERT_TRUE(service.waitForRequests(3));
-    QTest::qWait(100);
+    ASSERT_TRUE(backfillSettled());
+    EXPECT_EQ(backfillOut(), 0);
     EXPECT_EQ(service.requestsFor(QStringLiteral("/replay/ticks")).size(), 3) << "an empty window ends the walk";
     EXPECT_EQ(service.requestsFor(QStringLiteral("/replay/ticks"))[0].queryItem(QStringLiteral("from")),
               QString::number(split));
@@ -161,12 +180,12 @@ TEST_F(DomFootprintTest, BackfillReplacesThenExtendsTheLiveCandlesWithoutCountin
     service.setHandler(QStringLiteral("/replay/ticks"),
                        [](const HttpRequestRecord&) { return HttpReply::json("{\"ticks\":[]}"); });
     ladder->backfillFootprintHistory();
-    ASSERT_TRUE(service.waitForRequests(1));
-    QTest::qWait(100);
+    ASSERT_TRUE(backfillSettled());
+    EXPECT_EQ(backfillOut(), 0);
     EXPECT_EQ(service.requestsFor(QStringLiteral("/replay/ticks")).size(), 1);
     setCurrentAuthToken({});
     ladder->backfillFootprintHistory();
-    QTest::qWait(50);
+    EXPECT_EQ(backfillOut(), 0) << "signed out";
     EXPECT_EQ(service.requestsFor(QStringLiteral("/replay/ticks")).size(), 1);
 }
 

@@ -4,16 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QNetworkReply>
 #include <QTest>
+#include <QUrlQuery>
 
 #include <memory>
 
 #include "HttpService.h"
+#include "RequestsOut.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/LadderSessionSeed.h"
 #include "orderflow/PanelHeader.h"
+#include "services/ReplyReader.h"
 #include "selftest/FixedClock.h"
 #include "services/AuthToken.h"
 
@@ -59,6 +64,23 @@ public:
                 out << r;
         return out;
     }
+    // The seed's requests on the wire now; the seed asks before the call that armed it returns,
+    // so this read straight after a call shows whether it asked. -1 when the ladder has no seed
+    // under it, so that a check of "nothing out" cannot pass for want of one.
+    static int seedRequestsOut(const DomV2Window& d) {
+        const auto* seed = d.findChild<LadderSessionSeed*>();
+        return seed ? testkit::requestsOut(*seed) : -1;
+    }
+    // The ladder's requests for `symbol` whose answer could still reach it: on the wire, or in
+    // and not yet handed over. A request its fetcher dropped is neither.
+    static int owedFor(const DomV2Window& d, const QString& symbol) {
+        int n = 0;
+        for (const QNetworkReply* r : d.findChildren<QNetworkReply*>())
+            if ((r->isRunning() || replyreader::pending(r)) &&
+                QUrlQuery(r->request().url()).queryItemValue(QStringLiteral("symbol")) == symbol)
+                ++n;
+        return n;
+    }
     QStringList requestedSymbols() const {
         QStringList out;
         for (const HttpRequestRecord& r : seedRequests())
@@ -76,12 +98,13 @@ TEST_F(DomSeedTest, NothingIsAskedWhileSignedOutOrWithThePinnedClock) {
     DomV2Window a(nullptr, nullptr);
     a.setSymbol(QStringLiteral("NQ"));
     EXPECT_EQ(a.sessionSeed(), Seed::Idle);
+    EXPECT_EQ(seedRequestsOut(a), 0) << "signed out";
     setCurrentAuthToken(QStringLiteral("seed-token"));
     fixedNowMsRef() = QDateTime::currentMSecsSinceEpoch();
     a.setSymbol(QStringLiteral("CL"));
     EXPECT_EQ(a.sessionSeed(), Seed::Idle);
+    EXPECT_EQ(seedRequestsOut(a), 0) << "pinned clock";
     fixedNowMsRef() = 0;
-    QTest::qWait(50);
     EXPECT_EQ(seedRequests().size(), 0);
 }
 
@@ -147,7 +170,9 @@ TEST_F(DomSeedTest, ShortAnswersEmptyChunksAndFailuresEndTheSeedHonestly) {
         d.setSymbol(QStringLiteral("NQ"));
         ASSERT_TRUE(settled(d));
         EXPECT_EQ(d.sessionSeed(), c.expect);
-        QTest::qWait(30);
+        // The seed ends in its last answer's handler; every request before it was answered, so
+        // the service has heard them all, and nothing may be on the wire after the end.
+        EXPECT_EQ(seedRequestsOut(d), 0) << "asked again after the seed ended";
         if (c.requests >= 0 && d.sessionStartMs() < d.liveStartMs() - 8 * 900000)
             EXPECT_EQ(seedRequests().size(), c.requests);
     }
@@ -166,8 +191,9 @@ TEST_F(DomSeedTest, SymbolSwitchDropsTheSeedInFlightAndAClosedHolderHandsTheSlot
     a->setSymbol(QStringLiteral("NQ"));
     ASSERT_TRUE(service.waitForRequests(1));
     a->setSymbol(QStringLiteral("ES"));
+    // The old symbol's answers are dropped with the switch: none is left to land later.
+    EXPECT_EQ(owedFor(*a, QStringLiteral("NQ")), 0) << "an NQ request is still out after the switch";
     ASSERT_TRUE(settled(*a));
-    QTest::qWait(200); // the slow NQ answer would have landed by now
     EXPECT_DOUBLE_EQ(a->sessionVwap(), 100.0) << "nothing of the old symbol's seed was counted";
 
     auto b = std::make_unique<DomV2Window>(nullptr, nullptr);

@@ -31,6 +31,7 @@
 #include "core/UiPreferences.h"
 #include "data/SessionStats.h"
 #include "market/GexLevel.h"
+#include "orderflow/DomClock.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/LadderHeaderStrip.h"
@@ -614,7 +615,13 @@ TEST_F(DomLadderTest, ANewSizeEmphasisRedrawsTheCachedRows) {
 
 TEST_F(DomLadderTest, ABookAfterAnEmptyGridIsDrawnWhileThePinnedClockStandsStill) {
     // A replay's ladder gets an empty price grid first and the recorded book later, on a clock
-    // that does not move (a paused replay, a self-test's pinned "now"): its sizes must show.
+    // that does not move (a paused replay, a self-test's pinned "now"): its sizes must show. The
+    // painting's own clock, which lets a new scale in 50 ms after the last while the pinned one
+    // stands, is held here and stepped past those 50 ms, however slowly the machine paints.
+    static int64_t steadyMs = 0;
+    steadyMs = domSteadyMs();
+    setDomSteadyClockForTest([] { return steadyMs; });
+    const std::unique_ptr<void, void (*)(void*)> putBack(&steadyMs, [](void*) { setDomSteadyClockForTest(nullptr); });
     showSized();
     QJsonArray bids, asks;
     for (int i = 1; i <= 40; ++i) {
@@ -631,7 +638,7 @@ TEST_F(DomLadderTest, ABookAfterAnEmptyGridIsDrawnWhileThePinnedClockStandsStill
     }
     ladder->ingestDepthSnapshot("ES", esBook());
     ladder->frameTick();
-    QTest::qWait(60);
+    steadyMs += 50;
     ASSERT_TRUE(ladder->renderRasterFrame());
     const QImage& img = ladder->rasterImage();
     const QRectF bid = ladder->hitRect(DomV2Window::Hit::BidColumn);

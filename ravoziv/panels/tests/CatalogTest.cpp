@@ -18,10 +18,13 @@
 #include <memory>
 
 #include "HttpService.h"
+#include "PostedAfter.h"
+#include "RequestsOut.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "services/SharedNetworkAccess.h"
 #include "panels/CatalogEntries.h"
 #include "panels/CatalogRegistration.h"
 #include "ui/PendingPanelWidget.h"
@@ -378,7 +381,11 @@ TEST_F(CatalogWindowTest, PlaceholderShowsItsTitleInDarkAndLightWithoutAnyReques
     ASSERT_NE(qobject_cast<PendingPanelWidget*>(placeholder), nullptr);
     EXPECT_TRUE(placeholder->findChildren<QTimer*>().isEmpty());
     EXPECT_TRUE(placeholder->findChildren<QObject*>().isEmpty());
-    EXPECT_FALSE(service.waitForRequests(1, 300));
+    // A request leaves through a reply its sender holds from the call that sent it; with what
+    // the opening posted run, none is out under the window or on the shared manager.
+    ASSERT_TRUE(testkit::ranPostedAfter(window.get()));
+    EXPECT_EQ(testkit::requestsOut(*window), 0);
+    EXPECT_EQ(testkit::requestsOut(*sharedNetworkAccess()), 0);
     EXPECT_EQ(service.requestCount(), 0);
 }
 

@@ -5,17 +5,20 @@
 #include "core/Logging.h"
 #include "services/AuthToken.h"
 
+#include "Deadlines.h"
 #include "HttpService.h"
+#include "RequestsOut.h"
 #include "Sandbox.h"
+#include "services/SharedNetworkAccess.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSysInfo>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -30,12 +33,13 @@ constexpr const char* kPath = "/api/panels/activation";
 
 QJsonObject bodyOf(const quorvane::testkit::HttpRequestRecord& r) { return QJsonDocument::fromJson(r.body).object(); }
 
-// Waits long enough for a request that is not coming; bounded so the suite stays quick.
-void settle(int ms = 250) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+// The reports on the wire now. A report is posted before the call that decided to send it
+// returns, through the thread's shared manager, so this read straight after a call shows
+// whether the call sent anything.
+int reportsOut() { return testkit::requestsOut(*sharedNetworkAccess(), QString::fromLatin1(kPath)); }
+// Every report sent so far has been answered and its answer handled (a failure logged).
+bool reportsAnswered() {
+    return QTest::qWaitFor([] { return testkit::requestsOwed(*sharedNetworkAccess()) == 0; }, testkit::kMustHappenMs);
 }
 
 class Activation : public ::testing::Test {
@@ -59,8 +63,8 @@ protected:
 TEST_F(Activation, MilestoneSentOncePerInstallation) {
     activation::mark("first_panel", "Footprint");
     activation::mark("first_panel", "Orders");
+    EXPECT_EQ(reportsOut(), 1) << "the second mark of a milestone sends nothing";
     ASSERT_TRUE(service.waitForRequests(1));
-    settle();
     const auto requests = service.requestsFor(kPath);
     ASSERT_EQ(requests.size(), 1);
     const auto& r = requests.front();
@@ -85,8 +89,8 @@ TEST_F(Activation, DetailCutAndEmptyDetailLeftOut) {
     activation::mark("first_veylor_line", QString(250, u'x'));
     activation::mark("boot_done", {});
     activation::mark({}, "ignored");
+    EXPECT_EQ(reportsOut(), 2) << "a mark with no event sends nothing";
     ASSERT_TRUE(service.waitForRequests(2));
-    settle(100);
     ASSERT_EQ(service.requestCount(), 2);
     for (const auto& r : service.requests()) {
         const QJsonObject body = bodyOf(r);
@@ -102,7 +106,8 @@ TEST_F(Activation, SignedOutMarksButNeverSends) {
     activation::mark("session_10m", {});
     setCurrentAuthToken("tok-456");
     activation::mark("session_10m", {});
-    EXPECT_FALSE(service.waitForRequests(1, 250));
+    EXPECT_EQ(reportsOut(), 0);
+    EXPECT_EQ(service.requestCount(), 0);
     EXPECT_TRUE(QSettings().value("activation/session_10m").toBool());
 }
 
@@ -111,9 +116,9 @@ TEST_F(Activation, FailedDeliveryIsLoggedAndStaysMarked) {
     service.setReply(kPath, HttpReply::withStatus(503));
     activation::mark("first_panel", "DOM");
     ASSERT_TRUE(service.waitForRequests(1));
-    settle(150);
+    ASSERT_TRUE(reportsAnswered());
     activation::mark("first_panel", "DOM");
-    settle(100);
+    EXPECT_EQ(reportsOut(), 0) << "a milestone not delivered is sent again";
     EXPECT_EQ(service.requestCount(), 1);
     shutdownLogging();
     QFile log(QString::fromStdString(logFilePath()));
@@ -126,7 +131,7 @@ TEST_F(Activation, LaunchReportCarriesThePreviousPhase) {
     EXPECT_TRUE(QSettings().value("activation/installId").toString().isEmpty());
     activation::launchPing();
     ASSERT_TRUE(service.waitForRequests(1));
-    settle(150);
+    ASSERT_TRUE(reportsAnswered());
     EXPECT_EQ(QSettings().value("boot/lastPhase").toString(), "start");
     EXPECT_FALSE(QSettings().value("activation/installId").toString().isEmpty());
 
@@ -137,7 +142,7 @@ TEST_F(Activation, LaunchReportCarriesThePreviousPhase) {
     activation::markBootPhase("start"); // this launch dies before its window appears
     activation::launchPing();
     ASSERT_TRUE(service.waitForRequests(2));
-    settle(150);
+    ASSERT_TRUE(reportsAnswered());
 
     const auto requests = service.requestsFor(kPath);
     ASSERT_EQ(requests.size(), 2);

@@ -25,6 +25,7 @@
 #include "KeptScreen.h"
 #include "LocaleScope.h"
 #include "PaintCount.h"
+#include "PostedAfter.h"
 #include "Sandbox.h"
 #include "TerminalWorld.h"
 #include "WsGateway.h"
@@ -642,7 +643,8 @@ TEST_F(MainShellWindowStatusBarTest, RendersOffscreenAsATraderSeesIt) {
     window.connectionBar()->setStatus(QStringLiteral("tastytrade"), QStringLiteral("TASTY"),
                                       QStringLiteral("Connecting…"));
     window.turretStrip()->noteActivity(TurretStrip::Brief, QStringLiteral("RTH_AM"), 1.0);
-    QTest::qWait(100);
+    // The grab paints the window afresh; the relayouts the new captions asked for are posted.
+    ASSERT_TRUE(testkit::ranPostedAfter(&window));
 
     const QImage shot = window.grab().toImage();
     ASSERT_EQ(shot.size(), window.size() * shot.devicePixelRatio());

@@ -22,6 +22,8 @@
 #include <DockManager.h>
 #include <DockWidget.h>
 
+#include "Deadlines.h"
+#include "PostedAfter.h"
 #include "Sandbox.h"
 #include "TerminalWorld.h"
 #include "WsGateway.h"
@@ -92,8 +94,12 @@ TEST_F(MainShellWindowTest, SkeletonOnlyBuildsBusesDocksAndChromeButNoStream) {
         EXPECT_EQ(window.timeframeBus()->timeframe(), QStringLiteral("4h"));
         window.timeframeBus()->setTimeframe(QStringLiteral("1D"));
         EXPECT_EQ(box->currentText(), QStringLiteral("4h"));
+
+        // The market stream is opened only by its client: with what the skeleton posted run,
+        // none was made, so no connection can come later.
+        ASSERT_TRUE(testkit::ranPostedAfter(&window));
+        EXPECT_EQ(window.streamClient(), nullptr) << "a skeleton made the stream's client";
     }
-    QTest::qWait(50);
     EXPECT_EQ(gateway.connectionCount(), 0) << "a skeleton never opens the stream";
 }
 
@@ -233,8 +239,18 @@ TEST_F(MainShellWindowTest, DestructorStopsTheStreamThreadAndFreesTheClient) {
     ASSERT_TRUE(WsGateway::waitFor([&] { return window->streamClient() && gateway.openConnections() == 1; }, 5000));
     // With an empty bus at start-up only the perpetuals are asked for.
     ASSERT_TRUE(WsGateway::waitFor([&] { return subscriptions(gateway).size() >= 2; }, 5000));
-    QTest::qWait(50);
-    EXPECT_EQ(subscriptions(gateway).join(QLatin1Char(' ')).toStdString(), "trades:BTC-PERP trades:ETH-PERP");
+    // A probe channel taken and given back after what start-up posted: the client runs its
+    // queued calls in order and writes their frames in order on its one socket, so once the
+    // probe's unsubscribe is in, every subscription asked for before it is there too.
+    ASSERT_TRUE(testkit::ranPostedAfter(window));
+    window->core()->feed()->invokeOnStream("subscribeSymbol", QStringLiteral("PROBE"));
+    window->core()->feed()->invokeOnStream("unsubscribeSymbol", QStringLiteral("PROBE"));
+    ASSERT_TRUE(WsGateway::waitFor(
+        [&] { return gateway.frameTexts().contains(QStringLiteral(R"({"type":"unsubscribe","channel":"trades:PROBE"})")); },
+        testkit::kMustHappenMs));
+    QStringList subscribed = subscriptions(gateway);
+    EXPECT_EQ(subscribed.removeAll(QStringLiteral("trades:PROBE")), 1);
+    EXPECT_EQ(subscribed.join(QLatin1Char(' ')).toStdString(), "trades:BTC-PERP trades:ETH-PERP");
 
     QPointer<WsStreamClient> client = window->streamClient();
     QSignalSpy finished(thread, &QThread::finished);

@@ -1,6 +1,7 @@
 // Toasts: logging, stacking at most five, expiry by severity, click to dismiss.
 #include "shell/ToastManager.h"
 
+#include "Deadlines.h"
 #include "Sandbox.h"
 #include "core/MessageLog.h"
 #include "core/Translation.h"
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QSettings>
+#include <QTest>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QWidget>
@@ -92,12 +94,13 @@ TEST_F(Toasts, ExpireAfterTheirSeveritysTime) {
     toasts.setLifetimes(60, 300);
     toasts.push(ToastManager::Fill, "Filled", "2 ES @ 5000");
     toasts.push(ToastManager::Warn, "Slow feed", "");
-    toastPump(150);
+    // Each card goes on its own timer, hidden and restacked in the same call; the timers fire in
+    // the order they fall due, so the first change seen is the shorter-lived card going alone.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toasts.cards().size() < 2; }, testkit::kMustHappenMs));
     ASSERT_EQ(toasts.cards().size(), 1);
     EXPECT_EQ(toasts.cards().front()->severity(), ToastManager::Warn);
     EXPECT_EQ(toasts.cards().front()->pos(), QPoint(664, 620)) << "the survivor restacks at the bottom";
-    toastPump(400);
-    EXPECT_TRUE(toasts.cards().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toasts.cards().isEmpty(); }, testkit::kMustHappenMs));
 }
 
 TEST_F(Toasts, ClickingTheMiddleCardClosesTheGap) {

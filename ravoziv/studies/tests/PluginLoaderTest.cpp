@@ -10,17 +10,20 @@
 #include "studies/StudyRegistry.h"
 #include "studies/StudyTrust.h"
 
+#include "Deadlines.h"
 #include "Sandbox.h"
 #include "StudyTestKit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <thread>
 
 namespace quorvane::studies {
@@ -274,17 +277,21 @@ TEST_F(PluginLoaderTest, WatchdogInterruptsAComputeWedgedOnThisThread) {
     ASSERT_TRUE(r.loaded);
     std::atomic<int> told{0};
     std::string toldId;
-    PluginWatchdog dog(std::chrono::milliseconds(20), std::chrono::milliseconds(100), [&](const std::string& id) {
-        toldId = id;
-        ++told;
-    });
+    auto dog = std::make_unique<PluginWatchdog>(std::chrono::milliseconds(20), std::chrono::milliseconds(100),
+                                                [&](const std::string& id) {
+                                                    toldId = id;
+                                                    ++told;
+                                                });
     const auto bars = loaderBars(50);
     StudyManager mgr;
     const uint64_t id = mgr.add(r.typeId.toStdString());
     mgr.computeAll(testkit::seriesOf(bars), true); // spins until the watchdog ends it
     EXPECT_TRUE(mgr.find(id)->output.subgraphs.empty());
     EXPECT_EQ(loaderHealthOf(r.typeId)->faulted.load(), 1u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    // The owner is told on the watchdog's thread just after the compute is interrupted; once it
+    // has been, ending the watchdog joins its thread, so every sweep it made is counted.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told.load() > 0; }, quorvane::testkit::kMustHappenMs));
+    dog.reset();
     EXPECT_EQ(told.load(), 1) << "reported once";
     EXPECT_EQ(toldId, "test_plugin_spin");
     // This thread still runs guarded calls normally afterwards.

@@ -535,7 +535,10 @@ TEST_F(ToolsWindowTest, TheExtrasQuestionIsAskedOnceAndNeverAgainAfterARestart) 
     EXPECT_EQ(chooser->extrasPicks(), QSet<int>{WelcomeChooser::kVeylorExtra});
     chooser->back();
     EXPECT_EQ(chooser->page(), WelcomeChooser::Page::Extras) << "there is no page before it";
-    QTest::qWait(400);
+    // The page is drawn for a person once its entry has played out (its steps ride the
+    // animation's ticks, however late they come).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->entryProgress() >= 1.0 && chooser->staggerProgress() >= 1.0; },
+                                testkit::kMustHappenMs));
     asked.grab().save(sandbox.path(QStringLiteral("extras-question.png")));
     EXPECT_FALSE(settings.contains(QStringLiteral("prefs/extras_asked"))) << "nothing stored while it is open";
 

@@ -99,7 +99,6 @@ TEST(SplashCard, MakeSplashHandsOverAndDeletesItself) {
     ASSERT_FALSE(widget.isNull());
     splash->step(QStringLiteral("Starting\u2026"));
     splash->finishInto(nullptr);
-    QTest::qWait(1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(widget.isNull());
 }

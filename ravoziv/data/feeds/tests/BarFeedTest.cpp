@@ -6,6 +6,7 @@
 #include "services/AuthToken.h"
 
 #include "HttpService.h"
+#include "PostedAfter.h"
 #include "RequestsOut.h"
 #include "Sandbox.h"
 
@@ -132,8 +133,8 @@ TEST_F(BarFeedTest, QuoteSeedsAndTheirRefusals) {
         "junk"]})"));
     feed.setUniverse({QStringLiteral("BFQA"), QStringLiteral("BFQB"), QStringLiteral("DXY")});
     feed.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (ingested.size()) == (2); }, 5000)) << "ingested.size()";
-    QTest::qWait(30);
+    // The one answer's quotes are all seeded in its handler, so once any has come they all have.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ingested.isEmpty(); }, 5000)) << "ingested.size()";
     EXPECT_EQ(ingested.size(), 2);
     EXPECT_EQ(ingested.at(0).at(0).toString(), QStringLiteral("BFQA"));
     EXPECT_EQ(ingested.at(0).at(1).toInt(), 2);
@@ -202,7 +203,10 @@ TEST_F(BarFeedTest, RetriesThenOneFailureAndARest) {
     service.setReply(QStringLiteral("/api/chart"), HttpReply::json("[1,2,3]")); // not an object
     feed.ensureSymbol(sym);
     ASSERT_TRUE(QTest::qWaitFor([&] { return (failed.size()) == (1); }, 5000)) << "failed.size()";
-    QTest::qWait(200);
+    // A failure is heard only from an answer. With what the failure posted run, nothing is on the
+    // wire, and the symbol's cool-down (below) refuses any later try, so no second one can come.
+    ASSERT_TRUE(testkit::ranPostedAfter(&feed));
+    EXPECT_EQ(testkit::requestsOut(feed, QStringLiteral("/api/chart")), 0) << "asked again after the third failure";
     EXPECT_EQ(failed.size(), 1);
     EXPECT_EQ(failed.at(0).at(0).toString(), sym);
     EXPECT_EQ(failed.at(0).at(1).toString(), QStringLiteral("bad json"));

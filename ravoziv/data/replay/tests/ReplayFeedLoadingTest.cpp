@@ -5,11 +5,13 @@
 #include "data/WorkspaceBuildService.h"
 #include "services/AuthToken.h"
 
+#include "Deadlines.h"
 #include "HttpService.h"
 #include "RequestsOut.h"
 #include "ReplayTape.h"
 #include "Sandbox.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -50,6 +52,17 @@ protected:
                          [this](const QString& e) { events << QStringLiteral("error ") + e; });
     }
     void TearDown() override { setCurrentAuthToken({}); }
+
+    // Every answer `f` asked for has been handed to it (or was dropped) and every parse job it
+    // submitted has been delivered: outside a session's chunk walk a feed asks only when it is
+    // told to load, so after this nothing it was set going is left to land.
+    static bool settled(ReplayFeed& f) {
+        if (!QTest::qWaitFor([&] { return testkit::requestsOwed(f) == 0; }, testkit::kMustHappenMs))
+            return false;
+        WorkspaceBuildService::instance().waitForDone();
+        QCoreApplication::sendPostedEvents();
+        return true;
+    }
 
     // Answers /replay/ticks from a tape per requested "from".
     void serveChunks(std::function<HttpReply(int64_t from, int64_t to)> answer) {
@@ -282,7 +295,7 @@ TEST_F(ReplayLoadingTest, TapeFailuresAreErrors) {
                                         [](const QString& e) { return e.startsWith("error"); }));
             },
             5000));
-        QTest::qWait(30);
+        ASSERT_TRUE(settled(*feed));
         EXPECT_EQ(feed->state(), ReplayFeed::Error);
         const QStringList errors = events.filter(QStringLiteral("error"));
         ASSERT_EQ(errors.size(), 1);
@@ -303,7 +316,7 @@ TEST_F(ReplayLoadingTest, StaleRepliesAndOlderParseJobsAreIgnored) {
     feed->load(QStringLiteral("bbb"), kT0, kT0 + 1000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return (events.filter(QStringLiteral("loaded")).size()) == (1); }, 5000))
         << "events.filter(QStringLiteral('loaded')).size()";
-    QTest::qWait(250);
+    ASSERT_TRUE(settled(*feed));
     EXPECT_EQ(events.filter(QStringLiteral("loaded")), QStringList{QStringLiteral("loaded 1")});
     EXPECT_EQ(feed->symbol(), QStringLiteral("BBB"));
 
@@ -327,7 +340,7 @@ TEST_F(ReplayLoadingTest, StaleRepliesAndOlderParseJobsAreIgnored) {
                      HttpReply::json(tapeJson(kT0, kT0 + 1000, {{kT0Us + 1}, {kT0Us + 2}})));
     late.load(QStringLiteral("CCC"), kT0, kT0 + 1000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return (lateLoaded.size()) == (1); }, 5000)) << "lateLoaded.size()";
-    QTest::qWait(50);
+    ASSERT_TRUE(settled(late));
     QObject::disconnect(c);
     EXPECT_TRUE(reloaded);
     EXPECT_EQ(lateLoaded.size(), 1);
@@ -429,18 +442,31 @@ TEST_F(ReplayLoadingTest, SessionPlaybackWaitsForChunksAndBacksOffFailures) {
     EXPECT_EQ(feed->state(), ReplayFeed::Ready); // a later chunk's failure is silent
 
     // Out of prints with chunks remaining: the feed waits in 120 ms steps, and the failing
-    // chunk is asked for again only after its back-off, not on every step.
+    // chunk is asked for again only after its back-off, not on every step. The back-off is read
+    // on the feed's clock, which stands still between the moves below, so the steps are counted
+    // rather than timed; a step that asks sends before it ends. False if the feed stopped
+    // playing first (as it does once the retries are spent).
+    const auto stepsRun = [&](int n) {
+        int seen = 0;
+        const QMetaObject::Connection c =
+            QObject::connect(feed->paceTimer(), &QTimer::timeout, feed.get(), [&seen] { ++seen; });
+        QTest::qWaitFor([&] { return seen >= n || feed->state() != ReplayFeed::Playing; }, testkit::kMustHappenMs);
+        QObject::disconnect(c);
+        return seen >= n;
+    };
     feed->play();
     EXPECT_EQ(feed->state(), ReplayFeed::Playing);
-    QTest::qWait(400);
+    ASSERT_TRUE(stepsRun(3));
     EXPECT_EQ(feed->paceTimer()->interval(), 120);
     EXPECT_TRUE(feed->paceTimer()->isActive());
+    EXPECT_EQ(testkit::requestsOut(*feed), 0) << "asked again inside the back-off";
     EXPECT_EQ(served, 2);
     clock += 1000;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (served) == (3); }, 5000)) << "served";
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!feed->isChunkPending()); }, 5000));
     clock += 1999;
-    QTest::qWait(300);
+    ASSERT_TRUE(stepsRun(2));
+    EXPECT_EQ(testkit::requestsOut(*feed), 0) << "asked again a millisecond before the back-off ends";
     EXPECT_EQ(served, 3);
     clock += 1;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (served) == (4); }, 5000)) << "served";

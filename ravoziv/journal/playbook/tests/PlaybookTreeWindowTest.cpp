@@ -4,6 +4,7 @@
 // that cannot open disabling the store's commands while import and export go on working.
 #include <gtest/gtest.h>
 
+#include "Deadlines.h"
 #include "PlaybookTestKit.h"
 #include "journal/tests/JournalTestKit.h"
 
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace quorvane;
@@ -315,7 +317,12 @@ TEST(PlaybookTreeWindow, AWindowNotYetShownRetriesTheFitFiveTimesAndThenWaitsFor
     for (int i = 0; i < 200 && window.fitRetries() < 5; ++i)
         QTest::qWait(20);
     EXPECT_EQ(window.fitRetries(), 5);
-    QTest::qWait(300);
+    // The fifth retry armed its 80 ms timer as it counted. Timers of one thread fire in the order
+    // they fall due, so one armed now for as long fires after it: by then the retry has run and
+    // has either armed a sixth or given up.
+    bool after = false;
+    QTimer::singleShot(80, Qt::PreciseTimer, &window, [&after] { after = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&after] { return after; }, testkit::kMustHappenMs));
     EXPECT_EQ(window.fitRetries(), 5) << "it gives up until the next call";
     window.resize(1280, 800);
     window.show();

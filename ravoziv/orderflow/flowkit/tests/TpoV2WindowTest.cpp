@@ -11,6 +11,7 @@
 #include "orderflow/flowkit/OrderflowPill.h"
 #include "orderflow/flowkit/TpoFixture.h"
 
+#include "Deadlines.h"
 #include "HttpService.h"
 #include "PaintedCaptionFit.h"
 #include "core/Translation.h"
@@ -457,15 +458,26 @@ TEST_F(TpoWindowTest, SettingsAreReadBackClampedAndCompositeRebuildsOnce) {
     SnapshotStore::instance().ingestChartJson("ES", "tpo", buildOrderflowHistoryJson(6, 20));
     ASSERT_TRUE(waitBuilt(*win));
     QSignalSpy built(&WorkspaceBuildService::instance(), &WorkspaceBuildService::built);
+    // A change of the composite is built on a 120 ms timer. Timers of one thread fire in the
+    // order they fall due, so once one armed after the change for as long has fired, any rebuild
+    // the change armed has been handed in; then every job handed in has run and gone out.
+    const auto changeSettled = [&] {
+        bool after = false;
+        QTimer::singleShot(120, Qt::PreciseTimer, win.get(), [&after] { after = true; });
+        const bool fired = QTest::qWaitFor([&after] { return after; }, testkit::kMustHappenMs);
+        WorkspaceBuildService::instance().waitForDone();
+        QCoreApplication::sendPostedEvents();
+        return fired;
+    };
     win->setCompositeSessions(3); // inside the four sessions already built
-    QTest::qWait(250);
+    ASSERT_TRUE(changeSettled());
     EXPECT_EQ(built.count(), 0);
     win->setCompositeSessions(12);
     EXPECT_EQ(win->compositeSessions(), 8);
     win->setCompositeSessions(5);
     win->setCompositeSessions(6);
     ASSERT_TRUE(QTest::qWaitFor([&] { return built.count() >= 1; }, 2000));
-    QTest::qWait(300);
+    ASSERT_TRUE(changeSettled());
     EXPECT_EQ(built.count(), 1);
     EXPECT_EQ(win->builtSessions(), 6);
     EXPECT_EQ(QSettings().value("tpo/compositeSessions").toInt(), 6);

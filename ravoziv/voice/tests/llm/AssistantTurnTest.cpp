@@ -208,12 +208,20 @@ TEST_F(AssistantTurnTest, StreamingStopsAtTheRailAndTheFinalIsTheRefusal) {
 TEST_F(AssistantTurnTest, ACancelledTurnsRepliesChangeNothing) {
     script({"final\t{\"tool\":\"my_book\",\"symbol\":\"BOOK\"}"}, {"--ready-after", "200"});
     toolReplies["my_book"] = "__QUORVANE_DIRECT_SPEAK__ Flat.";
+    QSignalSpy finals(assistant->engine(), &LlmEngine::finalText);
     assistant->beginTurn("how's my book", false);
+    const quint32 cancelled = assistant->engine()->lastRequestId();
     EXPECT_EQ(assistant->state(), VoiceAssistant::Thinking);
     assistant->cancelTurn();
     EXPECT_EQ(assistant->state(), VoiceAssistant::Idle);
-    waitFor([&] { return !peer.traceLines().isEmpty() && assistant->modelReady(); }, 3000);
-    waitFor([] { return false; }, 300);
+    // The request was out, so its reply still comes once the model is up; the assistant takes
+    // the engine's answer before this spy, which was connected after it.
+    ASSERT_TRUE(waitFor([&] {
+        for (const QList<QVariant>& f : finals)
+            if (f.at(0).toUInt() == cancelled)
+                return true;
+        return false;
+    }));
     EXPECT_TRUE(answers->isEmpty()) << "the reply of the cancelled turn is dropped";
     EXPECT_TRUE(calls.isEmpty());
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Deadlines.h"
 #include "Sandbox.h"
 #include "SquawkKit.h"
 #include "WsGateway.h"
@@ -538,7 +539,16 @@ TEST(ShipWatchNarrator, ABlockOnTheGatewayIsSpokenOnceThroughTheTradeBus) {
         said << n.drain();
         return n.watch.lastPriceForTest(QStringLiteral("ES")) == 6812.0;
     }, 10000));
-    QTest::qWait(300);
+    // The batch that closed the second block offered it to the lane in the same call. With no
+    // observation waiting for its narration, the only later way to the squawk is the tape timer's
+    // next run (the clock stands still, so each run finds what the one before found): once a run
+    // has come, whatever it had to say is queued.
+    EXPECT_FALSE(n.watch.narrationScheduledForTest()) << n.watch.pendingTextsForTest().join(" | ").toStdString();
+    auto* tapeTimer = n.watch.findChild<FrameTimer*>();
+    ASSERT_NE(tapeTimer, nullptr);
+    int runs = 0;
+    QObject::connect(tapeTimer, &FrameTimer::timeout, [&runs] { ++runs; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs > 0 || !tapeTimer->isActive(); }, testkit::kMustHappenMs));
     said << n.drain();
     EXPECT_EQ(said, QStringList{QStringLiteral("One hundred sixty lot seller hit the bid at the twelve point two five.")});
     feed.shutdown();
