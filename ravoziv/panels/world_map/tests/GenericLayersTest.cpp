@@ -49,8 +49,9 @@ TEST(GenericLayers, EachRowBecomesItsLayerWithTheTextsItsCardReads) {
         ASSERT_NE(layer, nullptr) << c.label;
         EXPECT_EQ(layer->nameKey, QLatin1String(c.nameKey)) << c.label;
         ASSERT_EQ(layer->detailFields.size(), c.details) << c.label;
-        if (c.details > 0)
+        if (c.details > 0) {
             EXPECT_EQ(layer->detailFields.front().second, QLatin1String(c.firstDetailKey)) << c.label;
+        }
         EXPECT_EQ(layer->headingKey, QLatin1String(c.headingKey)) << c.label;
     }
     EXPECT_TRUE(layerNamed(layers, "WX ALERTS")->severityWords);
