@@ -224,6 +224,14 @@ bool callsTheTerminal(const std::string& hyp) {
     return std::find(ws.begin(), ws.end(), kWakeName) != ws.end();
 }
 
+bool heardTheNamesOpening(const std::string& wake) {
+    const std::vector<std::string>& spelled = nearMisses();
+    for (const std::string& w : words(wake))
+        if (w == "core" || w == "quarry" || std::find(spelled.begin(), spelled.end(), w) != spelled.end())
+            return true;
+    return false;
+}
+
 bool opensAsTheName(const std::vector<std::string>& heard) {
     std::vector<std::string> phones = heard;
     const auto pause = [](const std::string& p) { return p.empty() || p == "SIL" || p[0] == '+'; };

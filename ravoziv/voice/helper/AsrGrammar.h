@@ -52,6 +52,11 @@ std::string wakeGrammar(const Grammar& g, const std::string& heardCommand);
 // Whether a decoded answer calls the terminal by its name.
 bool callsTheTerminal(const std::string& hyp);
 
+// Whether the wake grammar's reading holds a word that says the name's own opening, its K and the
+// vowel before its R ("core", "quarry"), or one of the near misses the grammar spells beside the
+// name ("swore", "squawk", "quarts"): the grammar heard what sounds like the name's first half.
+bool heardTheNamesOpening(const std::string& wake);
+
 // Whether the phones a free loop of the model's phones heard over the name's frames (in their
 // order, silence and fillers among them) open as the name does. After its K the name glides
 // through a W into its vowel, and the loop hears the glide as a W or as the vowel itself; a word

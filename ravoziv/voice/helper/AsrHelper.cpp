@@ -255,6 +255,12 @@ int main(int argc, char** argv) {
                     if (r.command)
                         std::fprintf(stderr, "utterance %u: command \"%s\", %s\n", unsigned(current),
                                      r.heardCommand.c_str(), evidence.c_str());
+                    if (r.readWarped)
+                        std::fprintf(stderr,
+                                     "utterance %u: read warped, the wake grammar heard \"%s\" (unwarped \"%s\"), "
+                                     "%.2f a frame over the unwarped reading%s\n",
+                                     unsigned(current), r.warpedWake.c_str(), r.unwarpedWake.c_str(), r.warpGain,
+                                     r.woke ? "" : ", under the floor");
                     if (r.woke)
                         std::fprintf(stderr,
                                      "utterance %u: the wake phrase (\"%s\"; the command search heard \"%s\"; the "

@@ -38,6 +38,18 @@ constexpr const char* kPhoneLoop = "phones";
 // it is kept; the command search's own beams kept every phone path of the whole burst alive, three
 // seconds a wake.
 constexpr double kPhoneLoopBeam = 1e-12;
+// The warp of the front end a refused wake burst is read again with ("-warp_params" of the
+// library's inverse linear warp, which reads each frequency as the speech's own divided by it):
+// voices the model never heard, whose formants sit apart from its own voices', said the name and
+// the grammar heard only words that sound like it; read at this warp, the name won for many of
+// them. A warp of 0.94 woke fewer names and as many near misses.
+constexpr const char* kNameWarp = "0.88";
+// What the warped reading's path score must gain over the same burst read unwarped, a frame, for
+// the name it heard to wake: the warp must explain this voice better, not only carry its sounds
+// toward the name. On the voices the floor was set on, four names read warped gained 1.2 to 3.9 a
+// frame (a fifth, -1.6, is given up), and the near misses the warped reading heard as the name (a
+// "qualm", a "swarm", a "sworn") -1.7 to 0.3.
+constexpr double kWarpGainFloor = 1.0;
 // The frames of the name the phone loop reads from its first, and the samples of a frame.
 constexpr int kNameOnsetFrames = 60;
 constexpr size_t kSamplesAFrame = 160;
@@ -213,6 +225,42 @@ private:
 
 bool writeAll(QTemporaryFile& file, const std::string& text) {
     return file.open() && file.write(text.data(), qint64(text.size())) == qint64(text.size()) && file.flush();
+}
+
+// A front end of `ps`'s configuration with its frequency axis warped by `warp`; the
+// configuration is put back as it was.
+fe_t* warpedFrontEnd(ps_decoder_t* ps, const char* warp) {
+    cmd_ln_t* c = ps_get_config(ps);
+    const char* type = cmd_ln_str_r(c, "-warp_type");
+    const char* params = cmd_ln_str_r(c, "-warp_params");
+    const std::string keptType = type ? type : "", keptParams = params ? params : "";
+    cmd_ln_set_str_r(c, "-warp_type", "inverse_linear");
+    cmd_ln_set_str_r(c, "-warp_params", warp);
+    fe_t* fe = fe_init_auto_r(cmd_ln_retain(c));
+    cmd_ln_set_str_r(c, "-warp_type", type ? keptType.c_str() : nullptr);
+    cmd_ln_set_str_r(c, "-warp_params", params ? keptParams.c_str() : nullptr);
+    return fe;
+}
+
+// Takes `pcm` through `fe` as a reading would, its features thrown away: a front end carries its
+// noise estimate and voice detection on from every burst it reads, and one that read only the
+// bursts refused took the speech at their starts for the room's.
+void readThrough(fe_t* fe, const std::vector<short>& pcm) {
+    const int width = fe_get_output_size(fe);
+    std::vector<mfcc_t> block(size_t(width) * 64);
+    std::vector<mfcc_t*> rows(64);
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = block.data() + i * size_t(width);
+    fe_start_utt(fe);
+    const int16* at = pcm.data();
+    size_t left = pcm.size();
+    while (left > 0) {
+        int32 frames = int32(rows.size());
+        if (fe_process_frames(fe, &at, &left, rows.data(), &frames, nullptr) < 0 || frames == 0)
+            break;
+    }
+    int32 last = 0;
+    fe_end_utt(fe, rows[0], &last);
 }
 
 // The name's onset check's loop: the acoustic model's phones in every context it has them, as a
@@ -428,8 +476,11 @@ CommandDecoder loadCommandDecoder(const ModelFiles& files, const Lookup& diction
     for (const PhoneWord& p : phoneWords())
         ps_add_word(d.ps, p.word.c_str(), p.phone.c_str(), FALSE);
     addOnsetLoop(d);
-    if (phoneLoopBuilt())
+    if (phoneLoopBuilt()) {
         d.againFrontEnd = fe_init_auto_r(cmd_ln_retain(ps_get_config(d.ps)));
+        d.warpedFrontEnd = warpedFrontEnd(d.ps, kNameWarp);
+        d.plainFrontEnd = fe_init_auto_r(cmd_ln_retain(ps_get_config(d.ps)));
+    }
     d.loadMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     return d;
 }
@@ -441,9 +492,15 @@ void release(CommandDecoder& d) {
         fe_free(d.loopFrontEnd);
     if (d.againFrontEnd)
         fe_free(d.againFrontEnd);
+    if (d.warpedFrontEnd)
+        fe_free(d.warpedFrontEnd);
+    if (d.plainFrontEnd)
+        fe_free(d.plainFrontEnd);
     d.ps = nullptr;
     d.loopFrontEnd = nullptr;
     d.againFrontEnd = nullptr;
+    d.warpedFrontEnd = nullptr;
+    d.plainFrontEnd = nullptr;
     d.search = CommandSearch();
 }
 
@@ -712,6 +769,85 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
                 r.nameOpenedOtherwise = !phones.empty() && !opensAsTheName(phones);
                 r.woke = !r.nameOpenedOtherwise;
             }
+            // A voice the model never heard whose name the grammar took for a word that only sounds
+            // like it ("hey corbin", "a go go", "a covenant") is read again with its frequency axis
+            // warped. Not where the grammar heard the name's own opening or a near miss it spells,
+            // nor the name the onset check refused: the tuning voices' near misses ("hey quorn vane"
+            // as "hey quarry away vain", "hey swore vane" as "hay squawk away vane") read so as the
+            // name too.
+            const bool readWarped = !r.woke && !r.wake.empty() && !callsTheTerminal(r.wake) &&
+                                    !heardTheNamesOpening(r.wake) && commands->warpedFrontEnd;
+            // Each reading is in the kept running mean, with the wake grammar, through a front end lent
+            // for it, and takes the burst as live audio: read at once as a whole utterance (even for
+            // its features alone, with no search), a burst left the decoder's later readings changed,
+            // and a tuned voice's "close watchlist" said after a refused "workspace save" went to free
+            // speech. Read live, the gains came out within 0.2 a frame of the whole-utterance
+            // readings', and the same bursts woke.
+            struct Reading {
+                std::string hyp;
+                int32 score = 0;
+                int frames = 0, from = -1, to = -1;
+            };
+            const auto readThroughTheWakeGrammar = [&](fe_t* fe) {
+                Reading reading;
+                if (ps_set_search(m_commands, kWake) != 0)
+                    return reading;
+                {
+                    const FeatureStateKept running(m_commands);
+                    const FrontEndLent lent(m_commands, fe);
+                    ps_start_utt(m_commands);
+                    ps_process_raw(m_commands, m_heard.data(), m_heard.size(), FALSE, FALSE);
+                    ps_end_utt(m_commands);
+                    reading.hyp = hypothesis(m_commands, &reading.score);
+                    reading.frames = ps_get_n_frames(m_commands);
+                    int first = -1;
+                    for (ps_seg_t* seg = ps_seg_iter(m_commands); seg; seg = ps_seg_next(seg)) {
+                        const std::vector<std::string> w = words(ps_seg_word(seg) ? ps_seg_word(seg) : "");
+                        int sf = 0, ef = 0;
+                        ps_seg_frames(seg, &sf, &ef);
+                        if (first < 0)
+                            first = sf;
+                        if (!w.empty() && w.front() == kWakeName)
+                            reading.from = sf - first, reading.to = ef - first;
+                    }
+                }
+                ps_set_search(m_commands, kCommands);
+                return reading;
+            };
+            // The warp can carry a near miss's sounds onto the name as well as a voice's: the name
+            // wakes only where the warped reading explains the burst better than the unwarped one by
+            // the floor, which is read only once the warped reading heard the name.
+            bool warpedFrontEndRead = false, plainFrontEndRead = false;
+            if (readWarped && commands->plainFrontEnd) {
+                warpedFrontEndRead = true;
+                const Reading warped = readThroughTheWakeGrammar(commands->warpedFrontEnd);
+                if (callsTheTerminal(warped.hyp) && warped.from >= 0 && warped.to >= warped.from) {
+                    const std::vector<std::string> phones = phonesOver(*commands, warped.from, warped.to);
+                    if (phones.empty() || opensAsTheName(phones)) {
+                        plainFrontEndRead = true;
+                        const Reading plain = readThroughTheWakeGrammar(commands->plainFrontEnd);
+                        r.readWarped = true;
+                        r.warpedWake = warped.hyp;
+                        r.unwarpedWake = plain.hyp;
+                        r.warpGain = double(warped.score - plain.score) / double(std::max(1, warped.frames));
+                        if (r.warpGain >= kWarpGainFloor) {
+                            r.wake = warped.hyp;
+                            r.woke = true;
+                            r.nameFrom = warped.from;
+                            r.nameTo = warped.to;
+                            r.nameSounds.clear();
+                            for (const std::string& p : phones)
+                                r.nameSounds += (r.nameSounds.empty() ? "" : " ") + p;
+                            r.nameOpenedOtherwise = false;
+                        }
+                    }
+                }
+            }
+            // Both front ends take every burst the wake grammar reads, decoded or not (readThrough).
+            if (commands->warpedFrontEnd && !warpedFrontEndRead)
+                readThrough(commands->warpedFrontEnd, m_heard);
+            if (commands->plainFrontEnd && !plainFrontEndRead)
+                readThrough(commands->plainFrontEnd, m_heard);
             r.nearMissOfTheName = calls && !r.woke;
         }
         r.command = r.command && !r.woke && !r.nearMissOfTheName;

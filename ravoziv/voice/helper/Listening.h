@@ -118,6 +118,12 @@ struct CommandDecoder {
     // anew for each reading, a front end takes the speech at a burst's start for the room's noise.
     // Null where the decoder's front end cannot be swapped.
     fe_t* againFrontEnd = nullptr;
+    // The front end a refused wake burst is read again with, its frequency axis warped as for a
+    // shorter vocal tract (Utterance::finish); null where the decoder's front end cannot be swapped.
+    fe_t* warpedFrontEnd = nullptr;
+    // An unwarped front end that reads the same bursts as the warped one, so that a warped
+    // reading's score is weighed against a reading in the same state without the warp.
+    fe_t* plainFrontEnd = nullptr;
     long long loadMs = 0;
     bool ok() const { return ps && search.ok; }
 };
@@ -158,6 +164,12 @@ public:
         std::string nameSounds;
         bool nameOpenedOtherwise = false;
         int nameFrom = -1, nameTo = -1; // the name's frames in the burst, as the wake grammar heard it
+        // When a refused burst was read again with its frequencies warped and heard as the name
+        // (Utterance::finish): what the warped and the unwarped readings heard, and the warped
+        // reading's path score over the unwarped one's, a frame (log base 1.0001).
+        std::string warpedWake, unwarpedWake;
+        double warpGain = 0;
+        bool readWarped = false;
         // A phrase heard whole that scored under the floor: no command, but the terminal may ask
         // whether it was meant (the final keeps the general model's words).
         bool notSure = false;

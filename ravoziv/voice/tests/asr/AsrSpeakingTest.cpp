@@ -87,6 +87,36 @@ struct Listener {
         h.route = router.resolve(h.text);
         return h;
     }
+
+    // One phrase to a fresh wake word through its energy gate, as the room reaches it: the burst
+    // it cuts out goes to the helper as its probe. Whether it woke the terminal, and what the
+    // probe came back as (`heard`).
+    qint64 clock = 1'800'000'000'000;
+    bool probe(const QString& text, const speechkit::Voice& voice, QString* heard) {
+        WakeWord wake(&asr);
+        wake.setClockForTest([this] { return clock; });
+        wake.setSyntheticCaptureForTest(true);
+        wake.setProbeTimeoutForTest(60000); // a near miss is read by the general model too
+        QObject::connect(&asr, &AsrEngine::finalTranscript, &wake, [&wake, heard](const QString& t) {
+            *heard = t;
+            wake.consumeProbeFinal(t);
+        });
+        QSignalSpy woke(&wake, &WakeWord::wakeDetected);
+        EXPECT_TRUE(wake.arm());
+        clock += 60'000; // each listener starts with its probe budget whole
+        heard->clear();
+        const std::vector<float> quiet(8000, 0.0f);
+        speechkit::feed(*wake.captureForTest(), quiet);
+        speechkit::feed(*wake.captureForTest(), speaker.say(text, voice));
+        speechkit::feed(*wake.captureForTest(), quiet);
+        EXPECT_EQ(wake.stats().probesSent, 1)
+            << text.toStdString() << " in " << voice.name.toStdString() << " is one short burst";
+        // A refused near miss must still have been heard, not lost on the way.
+        EXPECT_TRUE(waitFor([&] { return wake.stats().probesReturned == 1; }, 60000))
+            << text.toStdString() << " in " << voice.name.toStdString();
+        QCoreApplication::processEvents(); // the wake is posted after the transcript's handling
+        return !woke.isEmpty();
+    }
 };
 
 class SpeakingSuite : public ::testing::Test {
@@ -432,31 +462,9 @@ TEST(AsrAnswerSpeaking, WhileAQuestionWaitsAYesUnderBabbleIsAYesAndNothingElseIs
 using AsrWakeSpeaking = SpeakingSuite;
 
 TEST_F(AsrWakeSpeaking, HeyQuorvaneSaidAloudWakesTheListenerAndNearMissesDoNot) {
-    qint64 clock = 1'800'000'000'000;
     QString heard;
-    AsrEngine& asr = listener->asr;
     const auto listen = [&](const char* text, const char* voice, int wpm, int take) {
-        WakeWord wake(&asr);
-        wake.setClockForTest([&clock] { return clock; });
-        wake.setSyntheticCaptureForTest(true);
-        wake.setProbeTimeoutForTest(60000); // a near miss is read by the general model too
-        QObject::connect(&asr, &AsrEngine::finalTranscript, &wake, [&wake, &heard](const QString& t) {
-            heard = t;
-            wake.consumeProbeFinal(t);
-        });
-        QSignalSpy woke(&wake, &WakeWord::wakeDetected);
-        EXPECT_TRUE(wake.arm());
-        clock += 60'000; // each listener starts with its probe budget whole
-        heard.clear();
-        const std::vector<float> quiet(8000, 0.0f);
-        speechkit::feed(*wake.captureForTest(), quiet);
-        speechkit::feed(*wake.captureForTest(), listener->speaker.say(QString::fromUtf8(text), {voice, wpm, take}));
-        speechkit::feed(*wake.captureForTest(), quiet);
-        EXPECT_EQ(wake.stats().probesSent, 1) << text << " in " << voice << " is one short burst";
-        // A refused near miss must still have been heard, not lost on the way.
-        EXPECT_TRUE(waitFor([&] { return wake.stats().probesReturned == 1; }, 60000)) << text << " in " << voice;
-        QCoreApplication::processEvents(); // the wake is posted after the transcript's handling
-        return !woke.isEmpty();
+        return listener->probe(QString::fromUtf8(text), {voice, wpm, take}, &heard);
     };
     struct Case {
         const char* said;
@@ -525,6 +533,49 @@ TEST_F(AsrWakeSpeaking, HeyQuorvaneSaidAloudWakesTheListenerAndNearMissesDoNot) 
             std::printf("\"%s\" in %s@%d: %s in %d of %d takes\n", c.said, voice, c.wpm, c.wakes ? "wakes" : "refused",
                         held, kTakes);
         }
+}
+
+// Names in voices the model was never tuned on that the wake grammar takes for a word that only
+// sounds like the name ("hey corbin"): read again with the frequency axis warped as for a shorter
+// vocal tract, the name wins and the burst explains the sound far better than read unwarped, and
+// the terminal wakes. Near misses the warp moves onto the name as well gain little or nothing on
+// the unwarped reading, and stay refused. Each is said through the wake word's gate, after the
+// terminal's first command, to a helper of its own (the readings lean on the voices before).
+TEST(AsrWakeWarped, ANameTheWarpExplainsBetterWakesAndANearMissItOnlyMovesDoesNot) {
+    const struct {
+        std::vector<std::pair<const char*, speechkit::Voice>> before;
+        const char* said;
+        speechkit::Voice voice;
+        bool wakes;
+    } cases[] = {
+        // The wake grammar heard "hey corbin" unwarped; warped, "hay quorvane", 1.8 a frame better.
+        {{}, "Hey Quorvane", {"en-us+m3", 200}, true},
+        // The wake grammar heard "hey go away van" unwarped, and warped "hay quorvane" with its phones
+        // opening as the name's (a second vowel for the R, then the nasal), but no better than unwarped.
+        {{{"hey quorn vane", {"en-us-nyc+Mike", 157}},
+          {"hey squall vane", {"en-us-nyc+Mike", 157}},
+          {"hey squaw vane", {"en-us-nyc+Mike", 157}},
+          {"hey quart vane", {"en-us-nyc+Mike", 157}}},
+         "hey qualm vane",
+         {"en-us-nyc+Mike", 157},
+         false},
+    };
+    for (const auto& c : cases) {
+        Listener fresh;
+        ASSERT_TRUE(fresh.start()) << "the model loads";
+        fresh.say(QStringLiteral("open watchlist"), {"en-us", 175});
+        QString heard;
+        std::string after;
+        for (const auto& [text, voice] : c.before) {
+            fresh.probe(QString::fromUtf8(text), voice, &heard);
+            after += std::string(after.empty() ? " after " : ", ") + "\"" + text + "\" in " + voice.name.toStdString() +
+                     "@" + std::to_string(voice.wpm);
+        }
+        const bool woke = fresh.probe(QString::fromUtf8(c.said), c.voice, &heard);
+        EXPECT_EQ(woke, c.wakes) << "\"" << c.said << "\" in " << c.voice.name.toStdString() << "@" << c.voice.wpm
+                                 << " take " << c.voice.take << after << ", heard as \"" << heard.toStdString()
+                                 << "\"";
+    }
 }
 
 // A near miss's verdict whatever was said before it: the decoders' running cepstral mean carries
