@@ -127,19 +127,38 @@ int voicedFrames(const std::vector<short>& pcm) {
     return int(std::count_if(energy.begin(), energy.end(), [quiet](double e) { return e > quiet + 9; }));
 }
 
+// Takes `pcm` through `fe` in blocks of frames, handing each block's rows to `frames` (the last,
+// from the utterance's end, too): the one walk both the mean below and a read-through make.
+template <typename Frames>
+void walkFrames(fe_t* fe, const std::vector<short>& pcm, Frames&& frames) {
+    const int width = fe_get_output_size(fe);
+    std::vector<mfcc_t> block(size_t(width) * 64);
+    std::vector<mfcc_t*> rows(64);
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = block.data() + i * size_t(width);
+    fe_start_utt(fe);
+    const int16* at = pcm.data();
+    size_t left = pcm.size();
+    while (left > 0) {
+        int32 count = int32(rows.size());
+        if (fe_process_frames(fe, &at, &left, rows.data(), &count, nullptr) < 0 || count == 0)
+            break;
+        frames(rows, width, int(count));
+    }
+    int32 last = 0;
+    fe_end_utt(fe, rows[0], &last);
+    frames(rows, width, int(last));
+}
+
 // The cepstral mean of `pcm` as `ps`'s front end computes it, over the frames its live mean counts
 // (those with energy); empty when there are none.
 std::vector<mfcc_t> cepstralMean(ps_decoder_t* ps, const std::vector<short>& pcm) {
     fe_t* fe = fe_init_auto_r(cmd_ln_retain(ps_get_config(ps)));
     if (!fe)
         return {};
-    const int width = fe_get_output_size(fe);
-    std::vector<mfcc_t> sum(size_t(width), 0), block(size_t(width) * 64);
-    std::vector<mfcc_t*> rows(64);
-    for (size_t i = 0; i < rows.size(); ++i)
-        rows[i] = block.data() + i * size_t(width);
+    std::vector<mfcc_t> sum(size_t(fe_get_output_size(fe)), 0);
     int counted = 0;
-    const auto add = [&](int frames) {
+    walkFrames(fe, pcm, [&](const std::vector<mfcc_t*>& rows, int width, int frames) {
         for (int f = 0; f < frames; ++f) {
             if (rows[size_t(f)][0] < 0)
                 continue;
@@ -147,19 +166,7 @@ std::vector<mfcc_t> cepstralMean(ps_decoder_t* ps, const std::vector<short>& pcm
                 sum[size_t(j)] += rows[size_t(f)][j];
             ++counted;
         }
-    };
-    fe_start_utt(fe);
-    const int16* at = pcm.data();
-    size_t left = pcm.size();
-    while (left > 0) {
-        int32 frames = int32(rows.size());
-        if (fe_process_frames(fe, &at, &left, rows.data(), &frames, nullptr) < 0 || frames == 0)
-            break;
-        add(frames);
-    }
-    int32 last = 0;
-    fe_end_utt(fe, rows[0], &last);
-    add(last);
+    });
     fe_free(fe);
     if (counted == 0)
         return {};
@@ -246,21 +253,7 @@ fe_t* warpedFrontEnd(ps_decoder_t* ps, const char* warp) {
 // noise estimate and voice detection on from every burst it reads, and one that read only the
 // bursts refused took the speech at their starts for the room's.
 void readThrough(fe_t* fe, const std::vector<short>& pcm) {
-    const int width = fe_get_output_size(fe);
-    std::vector<mfcc_t> block(size_t(width) * 64);
-    std::vector<mfcc_t*> rows(64);
-    for (size_t i = 0; i < rows.size(); ++i)
-        rows[i] = block.data() + i * size_t(width);
-    fe_start_utt(fe);
-    const int16* at = pcm.data();
-    size_t left = pcm.size();
-    while (left > 0) {
-        int32 frames = int32(rows.size());
-        if (fe_process_frames(fe, &at, &left, rows.data(), &frames, nullptr) < 0 || frames == 0)
-            break;
-    }
-    int32 last = 0;
-    fe_end_utt(fe, rows[0], &last);
+    walkFrames(fe, pcm, [](const std::vector<mfcc_t*>&, int, int) {});
 }
 
 // The name's onset check's loop: the acoustic model's phones in every context it has them, as a
