@@ -21,6 +21,7 @@
 #include <mutex>
 #include <set>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -78,6 +79,22 @@ std::string hypothesis(ps_decoder_t* ps, int32* score = nullptr) {
     int32 ignored = 0;
     const char* hyp = ps_get_hyp(ps, score ? score : &ignored);
     return hyp ? hyp : "";
+}
+
+// Where the decoder's best path says the name, in frames from the path's first: (-1, -1) where it
+// does not. The name's onset check reads its sounds over those frames.
+std::pair<int, int> nameFrames(ps_decoder_t* ps) {
+    int from = -1, to = -1, first = -1;
+    for (ps_seg_t* seg = ps_seg_iter(ps); seg; seg = ps_seg_next(seg)) {
+        const std::vector<std::string> w = words(ps_seg_word(seg) ? ps_seg_word(seg) : "");
+        int sf = 0, ef = 0;
+        ps_seg_frames(seg, &sf, &ef);
+        if (first < 0)
+            first = sf;
+        if (!w.empty() && w.front() == kWakeName)
+            from = sf - first, to = ef - first;
+    }
+    return {from, to};
 }
 
 using Clock = std::chrono::steady_clock;
@@ -739,16 +756,9 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
             ps_end_utt(m_commands);
             r.wake = hypothesis(m_commands);
             r.woke = callsTheTerminal(r.wake);
-            int nameFrom = -1, nameTo = -1, first = -1;
-            for (ps_seg_t* seg = r.woke ? ps_seg_iter(m_commands) : nullptr; seg; seg = ps_seg_next(seg)) {
-                const std::vector<std::string> w = words(ps_seg_word(seg) ? ps_seg_word(seg) : "");
-                int sf = 0, ef = 0;
-                ps_seg_frames(seg, &sf, &ef);
-                if (first < 0)
-                    first = sf;
-                if (!w.empty() && w.front() == kWakeName)
-                    nameFrom = sf - first, nameTo = ef - first;
-            }
+            int nameFrom = -1, nameTo = -1;
+            if (r.woke)
+                std::tie(nameFrom, nameTo) = nameFrames(m_commands);
             ps_set_search(m_commands, kCommands);
             // The grammar hears the name against the same phrases without its W, but in slower voices
             // and after some histories both score alike and a word without the W wins as the name:
@@ -793,16 +803,7 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
                     ps_end_utt(m_commands);
                     reading.hyp = hypothesis(m_commands, &reading.score);
                     reading.frames = ps_get_n_frames(m_commands);
-                    int first = -1;
-                    for (ps_seg_t* seg = ps_seg_iter(m_commands); seg; seg = ps_seg_next(seg)) {
-                        const std::vector<std::string> w = words(ps_seg_word(seg) ? ps_seg_word(seg) : "");
-                        int sf = 0, ef = 0;
-                        ps_seg_frames(seg, &sf, &ef);
-                        if (first < 0)
-                            first = sf;
-                        if (!w.empty() && w.front() == kWakeName)
-                            reading.from = sf - first, reading.to = ef - first;
-                    }
+                    std::tie(reading.from, reading.to) = nameFrames(m_commands);
                 }
                 ps_set_search(m_commands, kCommands);
                 return reading;
