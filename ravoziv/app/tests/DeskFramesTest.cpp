@@ -128,7 +128,7 @@ TEST_F(DeskFramesTest, ALadderFrameAndAWashStepDueInOneFrameRunInOneTurn) {
 TEST_F(DeskFramesTest, ALiveLadderKeepsThirtyFramesASecondOnTheFrames) {
     ASSERT_NE(ladderTimer, nullptr);
     struct Frame {
-        int64_t tick, due, now;
+        int64_t tick, due, now, running;
     };
     std::vector<Frame> frames;
     int bid = 10;
@@ -136,13 +136,15 @@ TEST_F(DeskFramesTest, ALiveLadderKeepsThirtyFramesASecondOnTheFrames) {
         // A print keeps the ladder live; a new book is the change the next frame paints.
         ladder->ingestTrade(QStringLiteral("ES"), 5000.25, 1, true);
         ladder->ingestDepthSnapshot(QStringLiteral("ES"), esBook(++bid));
-        frames.push_back({ladder->lastFrameTickMs(), ladderTimer->dueMs(), FrameClock::nowMs()});
+        frames.push_back({ladder->lastFrameTickMs(), ladderTimer->dueMs(), FrameClock::nowMs(),
+                          FrameClock::runningFrameMs()});
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return frames.size() >= 12; }, 10000));
     int checked = 0;
     for (const Frame& f : frames) {
-        // A turn more than a frame late has no next frame 33 ms on to go to.
-        if (f.now >= f.tick + frames::kFrameMs)
+        // A turn more than a frame late has no next frame 33 ms on to go to: the ladder counts it
+        // from the moment it ran, so it is told by the clock's frame, not by the tick it took.
+        if (f.now >= f.running + frames::kFrameMs)
             continue;
         ++checked;
         EXPECT_EQ(f.tick % frames::kFrameMs, 0) << "the frame is a whole frame of the clock";
