@@ -12,12 +12,6 @@
 
 namespace quorvane::worldmap {
 
-namespace {
-
-constexpr int kLayerTimeoutMs = 9000;
-
-} // namespace
-
 // The generic layers, in registration order (a layer's index identifies it to its fetcher).
 const std::vector<LayerRow>& layerTable() {
     using L = LayerRow;
@@ -182,7 +176,7 @@ void GenericLayers::loadResourceLineLayer(const QString& label, const QString& p
 
 void GenericLayers::request(GLayer& layer) {
     if (layer.fetcher && !layer.url.isEmpty())
-        layer.fetcher->fetch(layer.url, kLayerTimeoutMs);
+        layer.fetcher->fetch(layer.url, kMapFetchTimeoutMs);
 }
 
 } // namespace quorvane::worldmap

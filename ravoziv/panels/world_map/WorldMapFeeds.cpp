@@ -7,12 +7,6 @@
 
 namespace quorvane::worldmap {
 
-namespace {
-
-constexpr int kTimeoutMs = 9000;
-
-} // namespace
-
 // The dedicated feeds, in the order fetchStatic and refresh ask them.
 const std::vector<FeedRow>& feedTable() {
     using S = FeedSchedule;
@@ -98,7 +92,7 @@ MapFeeds::MapFeeds(QObject* parent) : QObject(parent) {
 
 void MapFeeds::request(size_t index) {
     if (index < m_fetchers.size() && m_fetchers[index])
-        m_fetchers[index]->fetch(QLatin1String(feedTable()[index].path), kTimeoutMs);
+        m_fetchers[index]->fetch(QLatin1String(feedTable()[index].path), kMapFetchTimeoutMs);
 }
 
 bool MapFeeds::failed(const QString& path) const {

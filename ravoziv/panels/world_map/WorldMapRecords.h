@@ -19,6 +19,9 @@ namespace quorvane::worldmap {
 
 using LonLat = std::pair<double, double>;
 
+// How long the map waits for any of its feeds or layers to answer before it calls the ask failed.
+inline constexpr int kMapFetchTimeoutMs = 9000;
+
 struct Country {
     QString iso2;
     QString name;
