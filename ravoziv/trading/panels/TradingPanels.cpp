@@ -155,7 +155,7 @@ uint64_t routeTicketOrderToPaper(PaperTradingEngine& book, OrdersWindow* orders,
     const double price = market ? 0.0 : (stop ? stopPrice : limitPrice);
     // The book keeps no limit or stop without a price and answers such an order as it answers a
     // fill at the touch, with no id: said here, or the order would vanish without a word.
-    if (!market && !(price > 0 && std::isfinite(price))) {
+    if (!PaperTradingEngine::takesPrice(market, price)) {
         if (refusal)
             *refusal = stop
                            ? QStringLiteral(QT_TR_NOOP("A stop order needs a stop price above 0 — nothing was sent"))

@@ -120,7 +120,7 @@ uint64_t PaperTradingEngine::submit(const QString& symbol, bool buy, int qty, do
     const QString key = symbol.toUpper();
     if (qty < 1 || key.isEmpty())
         return 0;
-    if (!market && !(price > 0 && std::isfinite(price)))
+    if (!takesPrice(market, price))
         return 0;
     if (refuses(key))
         return 0;
@@ -138,7 +138,7 @@ uint64_t PaperTradingEngine::submitAbs(const QString& symbol, bool buy, int qty,
     const QString key = symbol.toUpper();
     if (qty < 1 || key.isEmpty())
         return 0;
-    if (!market && !(price > 0 && std::isfinite(price)))
+    if (!takesPrice(market, price))
         return 0;
     if (refuses(key))
         return 0;

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 
@@ -62,6 +63,9 @@ public:
                     int slTicks = 0, double tick = 0.0, BracketMode mode = BracketMode::Single);
     uint64_t submitAbs(const QString& symbol, bool buy, int qty, double price, bool market, bool stop, double tpAbs,
                        double slAbs, double tick = 0.0);
+    // Whether the book can take an order at `price`: a market order needs none, a limit or a stop
+    // a finite price above 0. Both entries refuse the rest, with no word of their own.
+    static bool takesPrice(bool market, double price) { return market || (price > 0 && std::isfinite(price)); }
     bool modify(uint64_t id, double newPrice);
     bool cancel(uint64_t id);
     int cancelAll(const QString& symbol);
