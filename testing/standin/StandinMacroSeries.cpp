@@ -301,13 +301,80 @@ struct Shape {
     int decimals = 1;
     double level = 100;
     const char* unit = "";
+    bool anchored = false; // wanders about its level rather than away from it
 };
+
+// Where a series has a level every trader knows (a currency cross, a utilisation, a policy rate,
+// a barrel of crude), the hashed level would read as nonsense ("EUR/AUD 4237 K", "Capacity
+// utilization 1.64 %"), so those series wander about their real level, in their real unit.
+struct Anchor {
+    const char* name; // the series' slug, or a bulk row's label
+    double level;
+    int decimals;
+    const char* unit;
+};
+
+const Anchor kAnchors[] = {
+    {"eur-usd", 1.085, 4, ""},
+    {"eur-gbp", 0.845, 4, ""},
+    {"eur-jpy", 162.4, 2, ""},
+    {"eur-chf", 0.952, 4, ""},
+    {"eur-aud", 1.648, 4, ""},
+    {"eur-cad", 1.472, 4, ""},
+    {"eur-cny", 7.82, 4, ""},
+    {"eur-sek", 11.42, 4, ""},
+    {"eur-nok", 11.63, 4, ""},
+    {"eur-mxn", 19.85, 4, ""},
+    {"eur-zar", 20.12, 4, ""},
+    {"eur-try", 36.4, 3, ""},
+    {"capacity-utilization", 77.6, 2, "%"},
+    {"participation-rate", 62.6, 2, "%"},
+    {"unemployment-rate", 4.1, 2, "%"},
+    {"fed-funds-rate", 4.33, 2, "%"},
+    {"sofr", 4.31, 2, "%"},
+    {"iorb", 4.40, 2, "%"},
+    {"rrp-award-rate", 4.25, 2, "%"},
+    {"mortgage-rate", 6.62, 2, "%"},
+    {"dollar-index", 104.2, 2, "idx"},
+    {"dollar-index-aff", 104.2, 2, "idx"},
+    {"consumer-sentiment", 71.5, 1, "idx"},
+    {"daily-sentiment", 71.5, 1, "idx"},
+    {"wti-spot", 71.4, 2, ""},
+    {"brent-spot", 75.1, 2, ""},
+    {"natgas-price", 2.91, 2, ""},
+    {"gas-price", 3.14, 2, ""},
+    {"diesel-price", 3.72, 2, ""},
+};
+
+// The bulk tables' rows of the same kind, by their label.
+const Anchor kRowAnchors[] = {
+    {"Utilization", 88.4, 2, "%"}, {"Storage fill", 74.0, 2, "%"}, {"Participation rate", 62.6, 2, "%"},
+    {"U-3 rate", 4.1, 2, "%"},     {"U-6 rate", 7.8, 2, "%"},      {"Fed funds", 4.33, 2, "%"},
+    {"SOFR", 4.31, 2, "%"},        {"IORB", 4.40, 2, "%"},         {"EUR/USD", 1.085, 4, ""},
+};
+
+template <size_t N>
+const Anchor* anchorIn(const Anchor (&table)[N], const QString& name) {
+    for (const Anchor& a : table)
+        if (name == QLatin1String(a.name))
+            return &a;
+    return nullptr;
+}
+
+const Anchor* anchorOf(const QString& slug) { return anchorIn(kAnchors, slug); }
 
 bool mentions(const QString& slug, std::initializer_list<const char*> words) {
     for (const char* w : words)
         if (slug.contains(QLatin1String(w)))
             return true;
     return false;
+}
+
+void anchor(Shape& s, const Anchor& a) {
+    s.anchored = true;
+    s.level = a.level;
+    s.decimals = a.decimals;
+    s.unit = a.unit;
 }
 
 Shape shapeOf(const QString& slug) {
@@ -343,6 +410,8 @@ Shape shapeOf(const QString& slug) {
     s.decimals = s.percent ? 2 : s.level > 1000 ? 0 : 1;
     static const char* const kUnits[] = {"", "K", "B", "idx", "M"};
     s.unit = s.percent ? "%" : s.dollars ? "" : kUnits[(h >> 17) % 5];
+    if (const Anchor* a = anchorOf(slug))
+        anchor(s, *a);
     return s;
 }
 
@@ -395,6 +464,8 @@ QList<double> historyOf(uint64_t key, const Shape& s, const DocumentClock& clock
     double v = s.level;
     for (int i = 0; i < s.points; ++i) {
         v += step * (2.0 * docnoise::unit(clock.seed, key, uint64_t(i)) - 1.0) + 0.15 * step * std::sin(i / 9.0);
+        if (s.anchored)
+            v += 0.02 * (s.level - v);
         if (!s.percent)
             v = std::max(v, s.level * 0.2);
         values.append(v);
@@ -548,6 +619,8 @@ QByteArray bulkJson(const BulkTable& table, const DocumentClock& clock) {
             s.decimals = s.percent ? 2 : s.level > 1000 ? 0 : 1;
             if (s.percent)
                 s.level = 0.5 + 6.0 * docnoise::unit(docnoise::keyOf(name.toUtf8().constData()), 3);
+            if (const Anchor* a = anchorIn(kRowAnchors, label))
+                anchor(s, *a);
             QJsonObject row = seriesObject(name, s, clock);
             row.insert(QStringLiteral("group"), group);
             row.insert(QStringLiteral("label"), label);

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <tuple>
 
 #include "Sandbox.h"
@@ -355,5 +357,52 @@ TEST(StandinDocuments, BanksTradesAndStressHoldTogether) {
         for (const char* key : {"credit", "equity_valuation", "funding", "safe_assets", "volatility"})
             sum += e.value(key).toDouble();
         EXPECT_NEAR(sum, e.value("composite").toDouble(), 0.006);
+    }
+}
+
+// A series whose level every trader knows reads about that level in its own unit: hashed levels
+// had EUR/AUD at "4237 K" and capacity utilisation at 1.64 %.
+TEST(StandinDocuments, SeriesWithAKnownLevelReadAboutItInTheirUnit) {
+    struct Case {
+        const char* path;
+        const char* label; // a bulk row's label, or null for a one-series document
+        double lo, hi;
+        const char* suffix;
+    };
+    const Case cases[] = {
+        {"/api/panels/eur-usd", nullptr, 0.9, 1.3, ""},
+        {"/api/panels/eur-aud", nullptr, 1.3, 2.0, ""},
+        {"/api/panels/eur-jpy", nullptr, 130, 200, ""},
+        {"/api/panels/eur-try", nullptr, 28, 46, ""},
+        {"/api/panels/capacity-utilization", nullptr, 70, 85, "%"},
+        {"/api/panels/participation-rate", nullptr, 58, 67, "%"},
+        {"/api/panels/sofr", nullptr, 2.5, 6.5, "%"},
+        {"/api/panels/dollar-index", nullptr, 85, 125, "idx"},
+        {"/api/panels/wti-spot", nullptr, 45, 100, ""},
+        {"/api/panels/eia-refining-table", "Utilization", 80, 97, "%"},
+        {"/api/panels/gie-storage-table", "Storage fill", 60, 90, "%"},
+        {"/api/panels/ecb-euro-table", "EUR/USD", 0.9, 1.3, ""},
+    };
+    for (const uint64_t seed : {1u, 7u, 42u}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.path) + " " + (c.label ? c.label : "") + " seed " + std::to_string(seed));
+            const std::optional<QByteArray> bytes = macroDocumentFor(QLatin1String(c.path), {seed, kDocNowMs});
+            ASSERT_TRUE(bytes.has_value());
+            QJsonObject series = docObject(*bytes);
+            if (c.label) {
+                series = {};
+                for (const QJsonValue row : docObject(*bytes).value(QStringLiteral("rows")).toArray())
+                    if (row.toObject().value(QStringLiteral("label")).toString() == QLatin1String(c.label))
+                        series = row.toObject();
+                ASSERT_FALSE(series.isEmpty());
+            }
+            const QJsonArray spark = series.value(QStringLiteral("spark")).toArray();
+            ASSERT_FALSE(spark.isEmpty());
+            for (const QJsonValue v : spark) {
+                EXPECT_GE(v.toDouble(), c.lo);
+                EXPECT_LE(v.toDouble(), c.hi);
+            }
+            EXPECT_EQ(series.value(QStringLiteral("suffix")).toString(), QLatin1String(c.suffix));
+        }
     }
 }
