@@ -98,8 +98,8 @@ bool HttpService::start(quint16 port) {
 void HttpService::stop() {
     if (m_server)
         m_server->close();
-    const auto sockets = m_buffers.keys();
-    m_buffers.clear();
+    const auto sockets = m_connections.keys();
+    m_connections.clear();
     for (QTcpSocket* s : sockets) {
         s->disconnect(this);
         s->abort();
@@ -143,47 +143,74 @@ bool HttpService::waitForRequests(int n, int timeoutMs) {
 
 void HttpService::onNewConnection() {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
-        m_buffers.insert(socket, {});
+        ++m_connectionsAccepted;
+        m_connections.insert(socket, {});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            m_buffers.remove(socket);
+            m_connections.remove(socket);
             socket->deleteLater();
         });
     }
 }
 
 void HttpService::onReadyRead(QTcpSocket* socket) {
-    if (!m_buffers.contains(socket))
+    const auto it = m_connections.find(socket);
+    if (it == m_connections.end())
         return;
-    QByteArray& buf = m_buffers[socket];
-    buf += socket->readAll();
-    for (;;) {
-        const qsizetype headEnd = buf.indexOf("\r\n\r\n");
-        if (headEnd < 0)
-            return;
-        const QList<QByteArray> lines = buf.left(headEnd).split('\n');
-        HttpRequestRecord req;
-        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-        req.method = first.value(0);
-        req.target = QString::fromUtf8(first.value(1));
-        const qsizetype q = req.target.indexOf(u'?');
-        req.path = q < 0 ? req.target : req.target.left(q);
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const qsizetype colon = lines[i].indexOf(':');
-            if (colon > 0)
-                req.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
-        }
-        const qsizetype length = req.headers.value("content-length").toLongLong();
-        if (buf.size() < headEnd + 4 + length)
-            return;
-        req.body = buf.mid(headEnd + 4, length);
-        buf.remove(0, headEnd + 4 + length);
-        req.atMs = m_clock.elapsed();
-        if (m_recording)
-            m_requests.append(req);
-        emit requestReceived(req);
-        answer(socket, req);
+    it->buffer += socket->readAll();
+    takeNext(socket);
+}
+
+void HttpService::takeNext(QTcpSocket* socket) {
+    const auto it = m_connections.find(socket);
+    if (it == m_connections.end() || it->answering)
+        return;
+    QByteArray& buf = it->buffer;
+    const qsizetype headEnd = buf.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return;
+    const QList<QByteArray> lines = buf.left(headEnd).split('\n');
+    HttpRequestRecord req;
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    req.method = first.value(0);
+    req.target = QString::fromUtf8(first.value(1));
+    const qsizetype q = req.target.indexOf(u'?');
+    req.path = q < 0 ? req.target : req.target.left(q);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+            req.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
     }
+    const qsizetype length = req.headers.value("content-length").toLongLong();
+    if (buf.size() < headEnd + 4 + length)
+        return;
+    req.body = buf.mid(headEnd + 4, length);
+    buf.remove(0, headEnd + 4 + length);
+    req.atMs = m_clock.elapsed();
+    // HTTP/1.1 keeps a connection unless it is asked to close; HTTP/1.0 closes unless asked to keep.
+    const QByteArray connection = req.header("connection").toLower();
+    it->closeAfter = first.value(2).trimmed() == "HTTP/1.0" ? !connection.contains("keep-alive")
+                                                             : connection.contains("close");
+    it->answering = true;
+    if (m_recording)
+        m_requests.append(req);
+    emit requestReceived(req);
+    answer(socket, req);
+}
+
+void HttpService::answered(QTcpSocket* socket, bool close) {
+    const auto it = m_connections.find(socket);
+    if (it == m_connections.end())
+        return;
+    if (close || it->closeAfter) {
+        // What else it sent goes unanswered: the client asks again on a new connection.
+        m_connections.remove(socket);
+        socket->disconnectFromHost();
+        return;
+    }
+    it->answering = false;
+    // Requests that came while this one was answered are in the buffer already.
+    takeNext(socket);
 }
 
 void HttpService::sendGenerated(QTcpSocket* socket, const HttpReply& reply, QByteArray head) {
@@ -279,8 +306,15 @@ void HttpService::send(QTcpSocket* socket, const HttpReply& reply) {
         }
         QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonFor(reply.status) + "\r\n";
         bool hasType = false;
+        // A script may say itself whether the connection stays.
+        bool hasConnection = false;
+        bool scriptCloses = false;
         for (const auto& [name, value] : reply.headers) {
             hasType = hasType || name.toLower() == "content-type";
+            if (name.toLower() == "connection") {
+                hasConnection = true;
+                scriptCloses = value.toLower().contains("close");
+            }
             out += name + ": " + value + "\r\n";
         }
         if (!hasType)
@@ -318,11 +352,15 @@ void HttpService::send(QTcpSocket* socket, const HttpReply& reply) {
             more();
             return;
         }
+        const auto connection = m_connections.constFind(guard);
+        const bool close = scriptCloses || connection == m_connections.constEnd() || connection->closeAfter;
         out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-        out += "Connection: close\r\n\r\n";
+        if (!hasConnection)
+            out += close ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
+        out += "\r\n";
         out += reply.body;
         guard->write(out);
-        guard->disconnectFromHost();
+        answered(guard, close);
     };
     if (reply.delayMs > 0)
         QTimer::singleShot(reply.delayMs, this, write);

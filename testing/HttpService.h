@@ -1,6 +1,9 @@
 // A scriptable HTTP/1.1 service on 127.0.0.1 for tests of everything that talks to the
 // service backend: per path it answers with a chosen status, body, headers and delay (or
-// drops the connection), and it records every request with its headers.
+// drops the connection), and it records every request with its headers. A connection is kept
+// open for the client's next request, as a real service keeps it, unless the client asks to
+// close it (or speaks HTTP/1.0 without asking to keep it); the requests of one connection are
+// answered one after another, in the order they came.
 #pragma once
 
 #include <QByteArray>
@@ -126,6 +129,8 @@ public:
     // Body bytes of generated replies written so far, all connections together: a client that
     // hung up early leaves this far below what it was offered.
     qint64 generatedBytesSent() const { return m_generatedSent.load(); }
+    // The connections accepted since the service started.
+    int connectionsAccepted() const { return m_connectionsAccepted; }
 
 signals:
     void requestReceived(const quorvane::testkit::HttpRequestRecord& request);
@@ -135,11 +140,22 @@ private:
         QList<HttpReply> queue;
         Handler handler;
     };
+    // What a connection has read and not yet answered.
+    struct Connection {
+        QByteArray buffer;
+        bool answering = false; // a request of it is being answered; the next waits its turn
+        bool closeAfter = false; // the request being answered asked to close the connection
+    };
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
+    // Takes the next whole request of the connection and answers it, unless one is being
+    // answered.
+    void takeNext(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const HttpRequestRecord& request);
     void sendGenerated(QTcpSocket* socket, const HttpReply& reply, QByteArray head);
     void send(QTcpSocket* socket, const HttpReply& reply);
+    // A whole answer has been written: the connection closes, or takes its next request.
+    void answered(QTcpSocket* socket, bool close);
     HttpReply replyFor(const HttpRequestRecord& request);
 
     QTcpServer* m_server = nullptr;
@@ -149,7 +165,8 @@ private:
     Handler m_defaultHandler;
     bool m_recording = true;
     QList<HttpRequestRecord> m_requests;
-    QHash<QTcpSocket*, QByteArray> m_buffers;
+    QHash<QTcpSocket*, Connection> m_connections;
+    int m_connectionsAccepted = 0;
     QElapsedTimer m_clock;
     QByteArray m_tlsCert;
     QByteArray m_tlsKey;

@@ -25,8 +25,9 @@ inline int requestsOut(const QObject& root, const QString& path = QString()) {
 
 // The requests under `root` whose end its sender has not heard yet: still on the network, or
 // finished with the body still being read or parsed on the reader's pool. Once this is 0 every
-// answer asked for so far has been handed to its taker. (A reply its sender dropped reads as owed
-// until it is deleted, so this is for waiting on answers, not for reading right after a drop.)
+// answer asked for so far has been handed to its taker. A reply its sender dropped is owed to
+// nobody and is not counted, though it stays a child until its deferred delete runs; a reply
+// read without the reader counts only while it is on the network.
 inline int requestsOwed(const QObject& root) {
     int n = 0;
     for (const QNetworkReply* r : root.findChildren<QNetworkReply*>())

@@ -2,6 +2,7 @@
 #include "services/keychain.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -12,7 +13,9 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <QWaitCondition>
 
+#include <algorithm>
 #include <memory>
 
 #include <qt6keychain/keychain.h>
@@ -115,20 +118,51 @@ public:
 };
 
 // The keychain's own thread, started at the first job (or the start's read ahead) and kept until
-// the process ends. QtKeychain runs the process's jobs one at a time through one executor, an
-// object of the thread that made the first job, which hears each job end there: jobs made on two
-// threads race on it, and once its thread ends no job after finishes. So every system job runs
-// on this one thread, and the window thread never waits on the secret service's library
-// loading or its bus.
+// the application object goes. QtKeychain runs the process's jobs one at a time through one
+// executor, an object of the thread that made the first job, which hears each job end there:
+// jobs made on two threads race on it, and once its thread ends no job after finishes. So every
+// system job runs on this one thread, and the window thread never waits on the secret service's
+// library loading or its bus.
+//
+// At quit the thread is stopped after the stores and removals handed to it have ended: a store
+// whose caller stopped waiting because the application quit (its wait is a loop the quit ends)
+// still reaches the keychain, where a process that ended around the running job lost the secret
+// with it. A read nobody will take is not waited for.
 class KeychainThread {
 public:
     static KeychainThread& instance() {
         static KeychainThread* t = new KeychainThread;
         return *t;
     }
-    // Runs `work` on the thread, after everything handed to it before.
-    void run(std::function<void()> work) {
-        QMetaObject::invokeMethod(m_inside, std::move(work), Qt::QueuedConnection);
+
+    // Starts a job on the thread, after everything handed to it before. `done` is called there
+    // when the job ends; after the quit has stopped the thread, at once with the refusal.
+    void start(Backend& backend, JobKind kind, const QString& key, const QString& secret,
+               std::function<void(const JobResult&)> done) {
+        {
+            QMutexLocker lock(&m_mutex);
+            if (!m_stopped) {
+                const bool change = kind != JobKind::Read;
+                if (change)
+                    ++m_changesOut;
+                lock.unlock();
+                QMetaObject::invokeMethod(
+                    m_inside,
+                    [this, &backend, kind, key, secret, change, done = std::move(done)]() mutable {
+                        backend.start(kind, key, secret, [this, change, done = std::move(done)](const JobResult& r) {
+                            done(r);
+                            if (change)
+                                changeEnded();
+                        });
+                    },
+                    Qt::QueuedConnection);
+                return;
+            }
+        }
+        JobResult r;
+        r.code = int(QKeychain::OtherError);
+        r.errorString = QStringLiteral("the keychain was stopped as the application quit");
+        done(r);
     }
 
 private:
@@ -137,14 +171,63 @@ private:
         m_inside->moveToThread(m_thread);
         // The thread's answers come through a glib context of its own, turned by its loop for
         // as long as it runs (the library keeps its connection to the secret service).
-        QObject::connect(m_thread, &QThread::started, m_inside, [] {
-            static thread_local GlibThreadContext context;
-            static thread_local GlibContextTurns turns;
+        QObject::connect(m_thread, &QThread::started, m_inside, [this] {
+            m_glibContext = std::make_unique<GlibThreadContext>();
+            m_turns = std::make_unique<GlibContextTurns>();
         });
+        // Before the application object: the loop that turns the thread's answers is Qt's.
+        qAddPostRoutine([] { instance().stopAfterItsJobs(); });
         m_thread->start();
     }
+
+    void changeEnded() {
+        QMutexLocker lock(&m_mutex);
+        if (--m_changesOut == 0)
+            m_changesEnded.wakeAll();
+    }
+
+    // Waits for the stores and removals handed over so far to end (a keychain that prompts or
+    // hangs is given up after a bound, rather than holding the quit for good), then ends the
+    // thread's loop after everything handed to it. A thread that does not end is left running:
+    // destroying it would end the process.
+    void stopAfterItsJobs() {
+        QMutexLocker lock(&m_mutex);
+        m_stopped = true;
+        const QDeadlineTimer deadline(std::min(kcTimeoutMs(), kQuitWaitMs));
+        while (m_changesOut > 0)
+            if (!m_changesEnded.wait(&m_mutex, deadline))
+                break;
+        const bool ended = m_changesOut == 0;
+        lock.unlock();
+        if (!ended)
+            logFormatted(LogLevel::Warn, "keychain: a store had not ended at quit; the keychain's thread is left to it");
+        QMetaObject::invokeMethod(
+            m_inside,
+            [this] {
+                m_turns.reset();
+                m_glibContext.reset();
+                QThread::currentThread()->quit();
+            },
+            Qt::QueuedConnection);
+        if (ended && m_thread->wait(QDeadlineTimer(kQuitWaitMs))) {
+            delete m_inside;
+            delete m_thread;
+            m_inside = nullptr;
+            m_thread = nullptr;
+        }
+    }
+
+    static constexpr int kQuitWaitMs = 10000;
+
     QThread* m_thread;
     QObject* m_inside;
+    // Made and destroyed on the thread.
+    std::unique_ptr<GlibThreadContext> m_glibContext;
+    std::unique_ptr<GlibContextTurns> m_turns;
+    QMutex m_mutex;
+    QWaitCondition m_changesEnded;
+    int m_changesOut = 0;
+    bool m_stopped = false;
 };
 
 // QtKeychain on the keychain's thread, answering the caller on the caller's thread.
@@ -153,18 +236,18 @@ public:
     void start(JobKind kind, const QString& key, const QString& secret,
                std::function<void(const JobResult&)> done) override {
         // Lives on the caller's thread until the answer reaches it there; a job that never
-        // answers keeps it.
-        auto* home = new QObject;
-        KeychainThread::instance().run([kind, key, secret, home, done = std::move(done)]() mutable {
-            here().start(kind, key, secret, [home, done = std::move(done)](const JobResult& r) {
-                QMetaObject::invokeMethod(
-                    home,
-                    [home, done, r] {
-                        home->deleteLater();
-                        done(r);
-                    },
-                    Qt::QueuedConnection);
-            });
+        // answers keeps it, on the application's thread as a child of the application, so that
+        // an answer that comes as the application quits goes with it.
+        QCoreApplication* app = QCoreApplication::instance();
+        auto* home = new QObject(app && app->thread() == QThread::currentThread() ? app : nullptr);
+        KeychainThread::instance().start(here(), kind, key, secret, [home, done = std::move(done)](const JobResult& r) {
+            QMetaObject::invokeMethod(
+                home,
+                [home, done, r] {
+                    home->deleteLater();
+                    done(r);
+                },
+                Qt::QueuedConnection);
         });
     }
 
@@ -441,12 +524,8 @@ void readAhead(const QStringList& keys) {
             if (answer->waiter)
                 QMetaObject::invokeMethod(answer->waiter, &QEventLoop::quit, Qt::QueuedConnection);
         };
-        if (backend)
-            KeychainThread::instance().run(
-                [backend, key, answered] { backend->start(JobKind::Read, key, {}, answered); });
-        else
-            KeychainThread::instance().run(
-                [key, answered] { OnKeychainThread::here().start(JobKind::Read, key, {}, answered); });
+        KeychainThread::instance().start(backend ? *backend : OnKeychainThread::here(), JobKind::Read, key, {},
+                                         answered);
     }
 }
 

@@ -3,9 +3,11 @@
 // with "errors", as the service does.
 #include "StandinBacktest.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QTime>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 
 #include "HttpService.h"
 #include "StandinServer.h"
+#include "StandinTradeDay.h"
 #include "market/Instruments.h"
 #include "market/Timeframe.h"
 
@@ -146,14 +149,23 @@ bool readBacktestRequest(const QByteArray& body, backtest::RunRequest* out, QDat
 std::vector<backtest::RunBar> backtestBars(const SymbolMarket& market, int64_t bucketSec, const QDate& start,
                                            const QDate& end, int64_t nowSec) {
     const QTimeZone utc = QTimeZone::utc();
-    const int64_t fromSec = start.startOfDay(utc).toSecsSinceEpoch();
-    const int64_t closedBy = std::min<int64_t>(end.startOfDay(utc).toSecsSinceEpoch(), nowSec);
+    // Day bars are the instrument's trading days, so the dates name trading days: noon UTC of a
+    // date lies in that date's trading day for every kind of instrument.
+    const bool days = bucketSec == SymbolMarket::kDaySec;
+    const auto dayStart = [&](const QDate& date) {
+        return days ? tradeDayOf(market.kind(), QDateTime(date, QTime(12, 0), utc).toSecsSinceEpoch()).startSec
+                    : date.startOfDay(utc).toSecsSinceEpoch();
+    };
+    const int64_t fromSec = dayStart(start);
+    const int64_t closedBy = std::min<int64_t>(dayStart(end), nowSec);
     std::vector<backtest::RunBar> out;
     if (closedBy <= fromSec)
         return out;
-    for (const Bar& b : market.timeBars(bucketSec, fromSec, closedBy))
-        if (b.time >= fromSec && b.time + bucketSec <= closedBy)
+    for (const Bar& b : market.timeBars(bucketSec, fromSec, closedBy)) {
+        const int64_t barEnd = days ? tradeDayOf(market.kind(), b.time).endSec : b.time + bucketSec;
+        if (b.time >= fromSec && barEnd <= closedBy)
             out.push_back({b.time, b.open, b.high, b.low, b.close, b.volume});
+    }
     if (out.size() > backtest::kMaxRunBars)
         out.erase(out.begin(), out.end() - std::ptrdiff_t(backtest::kMaxRunBars));
     return out;

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "StandinMarket.h"
+#include "StandinTradeDay.h"
 #include "market/NewYorkClock.h"
 
 namespace quorvane::standin {
@@ -82,18 +83,25 @@ QJsonObject simulated(Market& market, const QString& ticker, const QString& name
 
 DailyQuote dailyQuote(SymbolMarket& m, int64_t nowNs) {
     const int64_t nowSec = nowNs / 1000000000;
-    const int64_t today = nowSec - nowSec % 86400;
+    // The day the quote tells is the instrument's trading day, as the daily bars are cut.
+    const int64_t today = tradeDayOf(m.kind(), nowSec).startSec;
     m.advanceTo(nowNs, nullptr);
     DailyQuote q;
     q.last = m.lastPrice();
     q.day = Bar{today, q.last, q.last, q.last, q.last, 0};
-    for (const Bar& b : m.timeBars(86400, today - 86400, nowSec + 60)) {
+    for (const Bar& b : m.timeBars(SymbolMarket::kDaySec, today, nowSec + 60))
         if (b.time == today)
             q.day = b;
-        else {
+    // The close before is the last day's that traded: over a weekend or a holiday, the days
+    // between have no minutes.
+    int64_t before = today;
+    for (int back = 0; back < 7 && q.prevClose <= 0; ++back) {
+        const int64_t from = tradeDayOf(m.kind(), before - 1).startSec;
+        for (const Bar& b : m.timeBars(SymbolMarket::kDaySec, from, before)) {
             q.prevClose = b.close;
             q.prevVolume = b.volume;
         }
+        before = from;
     }
     return q;
 }

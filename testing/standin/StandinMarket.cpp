@@ -1,4 +1,5 @@
 #include "StandinMarket.h"
+#include "StandinTradeDay.h"
 #include "StandinVolatilityIndex.h"
 
 #include <QJsonArray>
@@ -390,6 +391,10 @@ void SymbolMarket::forEachSyntheticMinute(int64_t fromMin, int64_t toMin,
     }
 }
 
+int64_t SymbolMarket::bucketStart(int64_t bucketSec, int64_t sec) const {
+    return bucketSec == kDaySec ? tradeDayOf(m_spec.kind, sec).startSec : floorDiv(sec, bucketSec) * bucketSec;
+}
+
 std::vector<Bar> SymbolMarket::timeBars(int64_t bucketSec, int64_t fromSec, int64_t toSec) const {
     return timeBarsOver(bucketSec, fromSec, toSec, liveMinutesFor(bucketSec, fromSec, toSec));
 }
@@ -398,7 +403,7 @@ std::vector<Bar> SymbolMarket::liveMinutesFor(int64_t bucketSec, int64_t fromSec
     std::vector<Bar> live;
     if (bucketSec < 60 || toSec <= fromSec)
         return live;
-    const int64_t fromMin = floorDiv(floorDiv(fromSec, bucketSec) * bucketSec, 60);
+    const int64_t fromMin = floorDiv(bucketStart(bucketSec, fromSec), 60);
     const int64_t toMin = floorDiv(toSec + 59, 60);
     const int64_t startMin = floorDiv(m_options.startNs, 60 * kNsPerSec);
     for (auto it = m_liveMinutes.lower_bound(std::max(fromMin, startMin));
@@ -412,9 +417,18 @@ std::vector<Bar> SymbolMarket::timeBarsOver(int64_t bucketSec, int64_t fromSec, 
     std::vector<Bar> out;
     if (bucketSec < 60 || toSec <= fromSec)
         return out;
-    const int64_t from = floorDiv(fromSec, bucketSec) * bucketSec;
+    const int64_t from = bucketStart(bucketSec, fromSec);
+    // A day is the trading day the minute falls in, found again only when a minute leaves it.
+    TradeDay day;
+    const auto bucketOf = [&](int64_t t) {
+        if (bucketSec != kDaySec)
+            return floorDiv(t, bucketSec) * bucketSec;
+        if (t < day.startSec || t >= day.endSec)
+            day = tradeDayOf(m_spec.kind, t);
+        return day.startSec;
+    };
     const auto add = [&](const Bar& m) {
-        const int64_t bucket = floorDiv(m.time, bucketSec) * bucketSec;
+        const int64_t bucket = bucketOf(m.time);
         if (bucket >= toSec)
             return;
         // The minute's volume split as the volume bars split it: up minutes lean to buyers.

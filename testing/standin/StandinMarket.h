@@ -126,7 +126,9 @@ public:
 
     // Time bars of a bucket length (a multiple of 60 s, or a day or a week) whose start lies
     // in [fromSec, toSec): synthetic minutes before the live start, live minutes after it.
-    // The synthetic minutes of a time are the same whenever the market was started.
+    // The synthetic minutes of a time are the same whenever the market was started. A day is
+    // the instrument's trading day (tradeDayOf), its bar stamped with the day's start; other
+    // buckets start at whole multiples of their length.
     std::vector<Bar> timeBars(int64_t bucketSec, int64_t fromSec, int64_t toSec) const;
     // The same bars from the live minutes handed in (liveMinutes of the same window, taken
     // before): the rest reads only what the market fixed when it was made, so it may run on
@@ -166,7 +168,11 @@ public:
     static constexpr int64_t kBookRetentionMs = 28LL * 86400 * 1000;
     static constexpr int64_t kTapeRetentionMs = 365LL * 86400 * 1000;
 
+    static constexpr int64_t kDaySec = 86400;
+
 private:
+    // Where the bucket holding the instant starts.
+    int64_t bucketStart(int64_t bucketSec, int64_t sec) const;
     // Every one-minute bar in [fromMin, toMin), oldest first.
     void forEachMinute(int64_t fromMin, int64_t toMin, const std::function<void(const Bar&)>& sink) const;
     // Only those before the live start: the seed's and the calendar's, never changed by trading.

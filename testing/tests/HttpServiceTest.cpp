@@ -6,6 +6,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -38,7 +39,123 @@ Answer get(QNetworkAccessManager& nam, const QString& url, const QByteArray& aut
             t.elapsed()};
 }
 
+// The answers read off one connection, each as its Connection header and body.
+struct OnTheWire {
+    QList<QByteArray> connection;
+    QList<QByteArray> bodies;
+};
+
+// Reads whole answers off the socket until `count` have come, or the server has closed it.
+OnTheWire readAnswers(QTcpSocket& socket, int count) {
+    OnTheWire out;
+    QByteArray buf;
+    QElapsedTimer t;
+    t.start();
+    while (out.bodies.size() < count && t.elapsed() < 10000) {
+        const qsizetype headEnd = buf.indexOf("\r\n\r\n");
+        qsizetype length = -1;
+        QByteArray connection;
+        if (headEnd >= 0) {
+            for (const QByteArray& line : buf.left(headEnd).split('\n')) {
+                const QByteArray lower = line.trimmed().toLower();
+                if (lower.startsWith("content-length:"))
+                    length = lower.mid(15).trimmed().toLongLong();
+                if (lower.startsWith("connection:"))
+                    connection = lower.mid(11).trimmed();
+            }
+        }
+        if (headEnd >= 0 && length >= 0 && buf.size() >= headEnd + 4 + length) {
+            out.connection.append(connection);
+            out.bodies.append(buf.mid(headEnd + 4, length));
+            buf.remove(0, headEnd + 4 + length);
+            continue;
+        }
+        if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0)
+            break;
+        // The service answers from this thread's loop: turn it until bytes come or the server
+        // closes.
+        (void)QTest::qWaitFor(
+            [&] { return socket.bytesAvailable() > 0 || socket.state() != QAbstractSocket::ConnectedState; }, 100);
+        buf += socket.readAll();
+    }
+    return out;
+}
+
 } // namespace
+
+// A connection stays open for the client's next request as a real HTTP/1.1 service keeps it, and
+// the requests sent on it at once are answered one after another in the order they came, however
+// long each takes to make; it closes after an answer when the client asks it to, or speaks
+// HTTP/1.0 without asking to keep it. A client that asks one request after another uses one
+// connection for all of them.
+TEST(HttpService, RequestsOnOneConnectionAreAnsweredInTheirOrderAndItStaysOpenUnlessAskedToClose) {
+    HttpService svc;
+    ASSERT_TRUE(svc.start());
+    HttpReply slow = HttpReply::json("slow");
+    slow.delayMs = 120;
+    svc.setReply("/slow", slow);
+    svc.setHandler("/made", [](const quorvane::testkit::HttpRequestRecord&) {
+        HttpReply reply;
+        reply.computed = [] { return HttpReply::json("made"); };
+        return reply;
+    });
+    svc.setHandler("/echo", [](const auto& r) { return HttpReply::json(r.queryItem("v").toUtf8()); });
+
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, svc.port());
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    // Two sent at once, and a third once the service has the first in hand.
+    socket.write("GET /slow HTTP/1.1\r\nHost: x\r\n\r\n"
+                 "GET /made HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(svc.waitForRequests(1));
+    socket.write("GET /echo?v=fast HTTP/1.1\r\nHost: x\r\n\r\n");
+    const OnTheWire first = readAnswers(socket, 3);
+    EXPECT_EQ(first.bodies, (QList<QByteArray>{"slow", "made", "fast"}));
+    EXPECT_EQ(first.connection, (QList<QByteArray>{"keep-alive", "keep-alive", "keep-alive"}));
+    EXPECT_EQ(socket.state(), QAbstractSocket::ConnectedState);
+
+    struct Ending {
+        const char* name;
+        QByteArray request;
+        QByteArray connection; // the answer's Connection header
+        bool closed;           // the service closed the connection after it
+    };
+    const Ending endings[] = {
+        {"HTTP/1.1", "GET /echo?v=a HTTP/1.1\r\nHost: x\r\n\r\n", "keep-alive", false},
+        {"HTTP/1.0 asking to keep", "GET /echo?v=a HTTP/1.0\r\nConnection: Keep-Alive\r\n\r\n", "keep-alive",
+         false},
+        {"HTTP/1.1 asking to close", "GET /echo?v=a HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "close",
+         true},
+        {"HTTP/1.0", "GET /echo?v=a HTTP/1.0\r\n\r\n", "close", true},
+    };
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.name);
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, svc.port());
+        ASSERT_TRUE(client.waitForConnected(5000));
+        // Sent twice at once: a connection that closes answers the first alone.
+        client.write(e.request + e.request);
+        const OnTheWire answers = readAnswers(client, 2);
+        ASSERT_FALSE(answers.bodies.isEmpty());
+        EXPECT_EQ(answers.bodies.first(), "a");
+        EXPECT_EQ(answers.connection.first(), e.connection);
+        EXPECT_EQ(answers.bodies.size(), e.closed ? 1 : 2);
+        if (e.closed) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return client.state() == QAbstractSocket::UnconnectedState; }, 5000));
+        } else {
+            EXPECT_EQ(client.state(), QAbstractSocket::ConnectedState);
+        }
+    }
+
+    // The terminal's kind of client: one request after another, on one connection.
+    HttpService own;
+    ASSERT_TRUE(own.start());
+    own.setHandler("/echo", [](const auto& r) { return HttpReply::json(r.queryItem("v").toUtf8()); });
+    QNetworkAccessManager nam;
+    for (const char* v : {"1", "2", "3", "4", "5"})
+        EXPECT_EQ(get(nam, own.baseUrl() + "/echo?v=" + v).body, v);
+    EXPECT_EQ(own.connectionsAccepted(), 1);
+}
 
 TEST(HttpService, ServesScriptedRepliesAndRecordsRequests) {
     HttpService svc;

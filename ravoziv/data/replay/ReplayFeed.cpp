@@ -137,7 +137,6 @@ void ReplayFeed::load(const QString& symbol, int64_t fromMs, int64_t toMs) {
 }
 
 uint64_t ReplayFeed::submitParse(const QByteArray& body) {
-    m_tapeJobGeneration = m_generation;
     const QString symbol = m_symbol;
     return WorkspaceBuildService::instance().submit([symbol, body]() -> std::shared_ptr<void> {
         return std::make_shared<ParsedTape>(parseTapeBody(symbol, body));
@@ -183,10 +182,11 @@ void ReplayFeed::onBuilt(quint64 id, const std::shared_ptr<void>& result) {
     if (id == 0 || (id != m_tapeJobId && id != m_chunkJobId))
         return;
     const auto tape = std::static_pointer_cast<const ParsedTape>(result);
+    // A load that replaced the one a job parses for forgot the job's id (abortFetch), and a tape
+    // job runs only while the feed loads, when nothing else moves the generation: the id alone
+    // tells a stale result.
     if (id == m_tapeJobId) {
         m_tapeJobId = 0;
-        if (m_tapeJobGeneration != m_generation)
-            return;
         if (!tape || !tape->ok) {
             enterState(Error);
             emit error(tape ? tape->error : QStringLiteral("replay: malformed payload"));

@@ -185,7 +185,6 @@ private:
     QNetworkReply* m_chunkReply = nullptr;
     uint64_t m_tapeJobId = 0;
     uint64_t m_chunkJobId = 0;
-    uint64_t m_tapeJobGeneration = 0;
     uint64_t m_generation = 0;
     QNetworkAccessManager* m_network;
     QNetworkReply* m_ticksReply = nullptr;

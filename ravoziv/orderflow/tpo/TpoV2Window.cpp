@@ -359,15 +359,15 @@ void TpoV2Window::setCompositeSessions(int n) {
         return;
     m_compositeSessions = n;
     QSettings().setValue(QStringLiteral("tpo/compositeSessions"), n);
-    if (std::max(n, 4) != m_builtSessions) {
-        const quint64 generation = ++m_compositeGeneration;
-        QTimer::singleShot(120, this, [this, generation] {
-            if (generation != m_compositeGeneration)
-                return;
-            rebuildWorkspace();
-            update();
-        });
-    }
+    // The last change of a quick run is built; the rebuild itself finds a change inside the
+    // sessions already built (any of one to four) to need nothing.
+    const quint64 generation = ++m_compositeGeneration;
+    QTimer::singleShot(120, this, [this, generation] {
+        if (generation != m_compositeGeneration)
+            return;
+        rebuildWorkspace();
+        update();
+    });
     update();
 }
 

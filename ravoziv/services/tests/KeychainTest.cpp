@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSemaphore>
 #include <QSettings>
 #include <QStandardPaths>
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -472,6 +474,73 @@ TEST(KeychainGnomeKeyring, StoreReadDeleteEmptyAndMigrationGoThroughTheKeyring) 
     EXPECT_FALSE(QFile::exists(legacyIni()));
     EXPECT_TRUE(keychain::deletePassword("quorvane-refresh-token"));
     EXPECT_EQ(secretToolLookup("quorvane-refresh-token"), QString());
+}
+
+
+// Runs only as a child of the quit case below: "store" quits while the keychain has a store in
+// hand, as a trader closing the terminal while a sign-in is saved; "read" is the next start.
+TEST(KeychainQuitChild, Run) {
+    const QByteArray mode = qgetenv("QUORVANE_KEYCHAIN_QUIT_CHILD");
+    if (mode.isEmpty())
+        GTEST_SKIP() << "runs only as a child of the keychain's quit case";
+    const QString key = QStringLiteral("quorvane-refresh-token");
+    if (mode == "store") {
+        keychain::Kept kept = keychain::Kept::Failed;
+        QTimer::singleShot(0, qApp, [&] {
+            // The quit comes while the store waits for the keychain's answer.
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+            kept = keychain::storePassword(key, QStringLiteral("quit-token-value"));
+        });
+        QCoreApplication::exec();
+        std::printf("kept:%s\n", keychain::keptName(kept));
+    } else {
+        std::printf("read:%s\n", qPrintable(keychain::readPassword(key).value_or(QStringLiteral("<none>"))));
+    }
+    std::fflush(stdout);
+}
+
+struct QuitChildRun {
+    int exitCode = -1;
+    bool normalExit = false;
+    QString out, err;
+};
+
+QuitChildRun runQuitChild(const char* mode) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUORVANE_KEYCHAIN_QUIT_CHILD"), QLatin1String(mode));
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=KeychainQuitChild.Run")});
+    QuitChildRun r;
+    if (!p.waitForFinished(90000)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("<the child did not end>");
+        return r;
+    }
+    r.normalExit = p.exitStatus() == QProcess::NormalExit;
+    r.exitCode = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// A real quit while a store is in the keychain's hands, and a new start on the same keyring: the
+// store is there, and the keychain's thread ended cleanly with the application.
+TEST(KeychainGnomeKeyring, AStoreTheQuitComesIntoIsInTheKeyringAtTheNextStart) {
+    if (!qEnvironmentVariableIsSet("QUORVANE_KEYRING_SESSION"))
+        GTEST_SKIP() << "run by the keychain's keyring case under dbus-run-session";
+    const QuitChildRun stored = runQuitChild("store");
+    EXPECT_TRUE(stored.normalExit);
+    EXPECT_EQ(stored.exitCode, 0) << stored.err.toStdString();
+    EXPECT_TRUE(stored.out.contains(QLatin1String("kept:"))) << stored.out.toStdString();
+    for (const char* word : {"QThread", "Sanitizer", "keychain: a store had not ended"})
+        EXPECT_FALSE(stored.err.contains(QLatin1String(word))) << stored.err.toStdString();
+    EXPECT_EQ(secretToolLookup("quorvane-refresh-token"), "quit-token-value");
+    const QuitChildRun next = runQuitChild("read");
+    EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
+    EXPECT_TRUE(next.out.contains(QLatin1String("read:quit-token-value"))) << next.out.toStdString();
+    EXPECT_TRUE(keychain::deletePassword("quorvane-refresh-token"));
 }
 
 } // namespace

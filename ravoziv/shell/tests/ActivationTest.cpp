@@ -51,6 +51,9 @@ protected:
         setCurrentAuthToken("tok-123");
     }
     void TearDown() override {
+        // What a test sent is answered before its service goes: a report still out when it goes
+        // is still on the thread's shared manager when the next test first looks at the wire.
+        EXPECT_TRUE(reportsAnswered());
         setCurrentAuthToken({});
         shutdownLogging();
     }

@@ -14,6 +14,7 @@
 #include "Sandbox.h"
 #include "StudyTestKit.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -300,6 +301,53 @@ TEST_F(PluginLoaderTest, WatchdogInterruptsAComputeWedgedOnThisThread) {
     const uint64_t ok = mgr.add("test_plugin_sma");
     mgr.computeAll(testkit::seriesOf(bars), true);
     EXPECT_FALSE(mgr.find(ok)->output.subgraphs.empty());
+}
+
+// A compute the interrupt cannot reach (it holds no guarded frame) stays past the limit sweep
+// after sweep: its type is switched off and its owner told at the first, and never again. A
+// compute that ended leaves nothing for a sweep, however long after.
+TEST_F(PluginLoaderTest, AComputeStillWedgedAtTheNextSweepIsReportedOnceAndOneThatEndedNever) {
+    const LoadedPlugin r = loadStudyPluginFile(StudyRegistry::instance(), QUORVANE_TEST_PLUGIN_SPIN, true);
+    ASSERT_TRUE(r.loaded);
+    const std::shared_ptr<PluginHealth> health = loaderHealthOf(r.typeId);
+    ASSERT_TRUE(health);
+    std::atomic<int> told{0};
+    // Its own thread waits an hour between sweeps: the sweeps below are the only ones.
+    PluginWatchdog dog(std::chrono::hours(1), std::chrono::milliseconds(100),
+                       [&](const std::string&) { ++told; });
+    const int64_t now = 1767225600000;
+    struct Sweep {
+        const char* name;
+        int64_t startedAgoMs;
+        int64_t at;
+        int switchedOff;
+        int toldSoFar;
+    };
+    const Sweep sweeps[] = {
+        {"under the limit", 50, now, 0, 0},
+        {"past the limit", 500, now, 1, 1},
+        {"still wedged at the next sweep", 500, now + 20, 0, 1},
+        {"and the one after", 500, now + 40, 0, 1},
+    };
+    for (const Sweep& w : sweeps) {
+        SCOPED_TRACE(w.name);
+        health->computeFrame.store(nullptr);
+        health->computeStartMs.store(now - w.startedAgoMs);
+        EXPECT_EQ(dog.sweep(w.at), w.switchedOff);
+        EXPECT_EQ(told.load(), w.toldSoFar);
+    }
+    EXPECT_EQ(health->faulted.load(), 1u);
+    health->computeStartMs.store(0);
+
+    const LoadedPlugin healthy = loadStudyPluginFile(StudyRegistry::instance(), QUORVANE_TEST_PLUGIN_V1, true);
+    ASSERT_TRUE(healthy.loaded);
+    StudyManager mgr;
+    const uint64_t id = mgr.add(healthy.typeId.toStdString());
+    mgr.computeAll(testkit::seriesOf(loaderBars()), true);
+    ASSERT_FALSE(mgr.find(id)->output.subgraphs.empty());
+    EXPECT_EQ(dog.sweep(QDateTime::currentMSecsSinceEpoch() + 3600000), 0);
+    EXPECT_EQ(loaderHealthOf(healthy.typeId)->faulted.load(), 0u);
+    EXPECT_EQ(told.load(), 1);
 }
 
 // A suite of its own, so CTest runs it in a process where no plug-in type has been loaded yet.

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include "StandinBoard.h"
 #include "StandinMarket.h"
 #include "StandinVolatilityIndex.h"
 
@@ -89,7 +90,8 @@ TEST(StandinMarket, HistoryEndsWhereTheLiveBookStartsAndRunsIntoTheTape) {
         EXPECT_DOUBLE_EQ(bars.back().close, trades.back().price) << "the last bar closes at the live price";
         for (size_t i = 0; i < bars.size(); ++i) {
             const Bar& b = bars[i];
-            EXPECT_EQ(b.time % bucket, 0);
+            // A future's day starts at the 18:00 New York reopen, 23:00 UTC in December.
+            EXPECT_EQ(b.time % bucket, bucket == 86400 ? 23 * 3600 : 0);
             if (i > 0) {
                 EXPECT_GT(b.time, bars[i - 1].time);
             }
@@ -157,6 +159,95 @@ TEST(StandinMarket, TheHistoryIsTheSeedsAndTheCalendarsNotTheStartTimes) {
         const auto beforeLate = b.timeBars(60, late.startNs / kSec - 600, late.startNs / kSec);
         ASSERT_FALSE(beforeLate.empty());
         EXPECT_DOUBLE_EQ(beforeLate.back().close, b.lastPrice());
+    }
+}
+
+// A quote's day and the daily bars roll where the instrument's trading day does: a future's at the
+// 18:00 New York reopen on either side of daylight saving, a share's at New York midnight, a coin's
+// at midnight UTC. The futures' day used to roll at midnight UTC, so an hour after the reopen in
+// winter the day's range shrank to the last few prints and its change to nothing.
+TEST(StandinMarket, AQuotesDayAndTheDailyBarsRollWithTheInstrumentsTradingDay) {
+    struct Case {
+        const char* name;
+        const char* symbol;
+        const char* clock;
+        const char* dayStart;      // where the quote's day began
+        const char* dayBeforeFrom; // where the day whose close is the close before began
+        bool sessions;
+    };
+    const Case cases[] = {
+        {"winter, a minute before the reopen", "ES", "2027-01-12T22:59:30Z", "2027-01-11T23:00:00Z",
+         "2027-01-10T23:00:00Z", false},
+        {"winter, a minute after the reopen", "ES", "2027-01-12T23:01:00Z", "2027-01-12T23:00:00Z",
+         "2027-01-11T23:00:00Z", false},
+        {"winter, past midnight UTC", "ES", "2027-01-13T00:01:00Z", "2027-01-12T23:00:00Z", "2027-01-11T23:00:00Z",
+         false},
+        {"summer, a minute before the reopen", "NQ", "2026-07-14T21:59:00Z", "2026-07-13T22:00:00Z",
+         "2026-07-12T22:00:00Z", false},
+        {"summer, an hour after the reopen", "NQ", "2026-07-15T00:30:00Z", "2026-07-14T22:00:00Z",
+         "2026-07-13T22:00:00Z", false},
+        // The spring change: Sunday's reopen is on summer time, the day before began on winter time.
+        {"the Sunday summer time begins", "ES", "2026-03-08T23:30:00Z", "2026-03-08T22:00:00Z",
+         "2026-03-07T23:00:00Z", false},
+        // The autumn change: Sunday's reopen is on winter time, the day before began on summer time.
+        {"the Sunday winter time begins", "ES", "2026-11-02T00:30:00Z", "2026-11-01T23:00:00Z",
+         "2026-10-31T22:00:00Z", false},
+        // Nothing trades over the weekend when sessions are followed: the close before is Friday's.
+        {"a Sunday evening of a quiet weekend", "ES", "2027-01-11T01:00:00Z", "2027-01-10T23:00:00Z",
+         "2027-01-07T23:00:00Z", true},
+        {"a share before New York midnight", "NVDA", "2027-01-12T04:59:00Z", "2027-01-11T05:00:00Z",
+         "2027-01-10T05:00:00Z", false},
+        {"a share after New York midnight in summer", "NVDA", "2026-07-14T04:01:00Z", "2026-07-14T04:00:00Z",
+         "2026-07-13T04:00:00Z", false},
+        {"a coin after midnight UTC", "BTC-PERP", "2027-01-12T00:01:00Z", "2027-01-12T00:00:00Z",
+         "2027-01-11T00:00:00Z", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MarketOptions o = optionsAt(c.clock, 11, c.sessions);
+        const QString symbol = QString::fromLatin1(c.symbol);
+        SymbolMarket m(symbol, instrumentFor(symbol), o);
+        const int64_t nowSec = o.startNs / kSec;
+        const int64_t dayStart = utcNs(c.dayStart) / kSec;
+        const int64_t dayBeforeFrom = utcNs(c.dayBeforeFrom) / kSec;
+        const DailyQuote q = dailyQuote(m, o.startNs);
+
+        // The day is its minutes from its start to now.
+        const std::vector<Bar> day = m.timeBars(60, dayStart, nowSec + 60);
+        ASSERT_FALSE(day.empty());
+        EXPECT_EQ(q.day.time, dayStart);
+        EXPECT_DOUBLE_EQ(q.day.open, day.front().open);
+        double high = day.front().high, low = day.front().low, volume = 0;
+        for (const Bar& b : day) {
+            high = std::max(high, b.high);
+            low = std::min(low, b.low);
+            volume += b.volume;
+        }
+        EXPECT_DOUBLE_EQ(q.day.high, high);
+        EXPECT_DOUBLE_EQ(q.day.low, low);
+        EXPECT_NEAR(q.day.volume, volume, 1e-6 * volume);
+        EXPECT_DOUBLE_EQ(q.last, day.back().close);
+
+        // The close before is the last minute's before the day, of the day that traded last.
+        const std::vector<Bar> before = m.timeBars(60, dayBeforeFrom, dayStart);
+        ASSERT_FALSE(before.empty());
+        EXPECT_GE(before.front().time, dayBeforeFrom);
+        EXPECT_LT(before.front().time, dayBeforeFrom + 3600) << "the day before trades from its start";
+        EXPECT_DOUBLE_EQ(q.prevClose, before.back().close);
+        double volumeBefore = 0;
+        for (const Bar& b : before)
+            volumeBefore += b.volume;
+        EXPECT_NEAR(q.prevVolume, volumeBefore, 1e-6 * volumeBefore);
+
+        // The daily bars are cut at the same starts: the last is the quote's day.
+        const std::vector<Bar> daily = m.timeBars(86400, dayBeforeFrom, nowSec + 60);
+        ASSERT_GE(daily.size(), 2u);
+        EXPECT_EQ(daily.front().time, dayBeforeFrom);
+        EXPECT_EQ(daily.back().time, dayStart);
+        EXPECT_DOUBLE_EQ(daily.back().open, q.day.open);
+        EXPECT_DOUBLE_EQ(daily.back().high, q.day.high);
+        EXPECT_DOUBLE_EQ(daily.back().low, q.day.low);
+        EXPECT_DOUBLE_EQ(daily[daily.size() - 2].close, q.prevClose);
     }
 }
 
