@@ -49,7 +49,7 @@ CorrelatedMarketsWindow::CorrelatedMarketsWindow(EngineHandle* engine, SymbolBus
     : PerfPanel(parent), m_engine(engine), m_symbolBus(symbolBus), m_quotesFetcher(new PanelDataFetcher(this)),
       m_historyFetcher(new PanelDataFetcher(this)), m_quotesTimer(new QTimer(this)), m_recomputeTimer(new QTimer(this)),
       m_flashTimer(new FrameTimer(this)) {
-    setMinimumSize(430, 300);
+    setMinimumSize(CorrelatedColumns::kMinimumWidth, 300);
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Each damaged band gets the panel's opaque ground or a row's before anything else.
     setDamagePaintsOpaque(true);
