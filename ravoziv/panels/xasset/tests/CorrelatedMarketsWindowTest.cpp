@@ -580,6 +580,59 @@ TEST_F(CorrelatedTest, AFlashRedrawsOnlyItsRowAndLeavesTheWholePicture) {
     EXPECT_TRUE(cleared == wholePicture()) << "the flash ends on the whole picture";
 }
 
+// The correlations are worked out again every 10 s, most times within the minute of the last
+// time: a recompute that moves nothing draws nothing, and one that moves a fund's correlations
+// draws that fund's row alone, each time leaving the picture the panel drawn whole shows.
+TEST_F(CorrelatedTest, ARecomputeDrawsOnlyTheRowsItsCorrelationsMoved) {
+    outside.service.setHandler(QStringLiteral("/api/chart"), [](const HttpRequestRecord& r) {
+        const QString s = r.queryItem(QStringLiteral("symbol"));
+        if (s == QLatin1String("ES"))
+            return HttpReply::json(ohlcOf(corrWalk(200, 5000, 1.0, 1)));
+        if (s == QLatin1String("SPY"))
+            return HttpReply::json(ohlcOf(corrWalk(200, 500, 0.7, 2)));
+        if (s == QLatin1String("XLK"))
+            return HttpReply::json(ohlcOf(corrWalk(200, 200, 0.6, 3)));
+        return HttpReply::json(R"({"ohlc":[]})");
+    });
+    // Inside the last seeded minute, so that a print there moves that minute's close.
+    fixedNowMsRef() = kCorrNowMs - 30000;
+    CorrelatedMarketsWindow panel(nullptr, nullptr);
+    panel.resize(520, 700);
+    ASSERT_TRUE(showAndSeed(panel));
+    panel.ensureContentCache(1.0);
+    const auto wholePicture = [&] {
+        panel.markContentDirty();
+        panel.ensureContentCache(1.0);
+        return panel.contentCache().toImage();
+    };
+    const auto fund = [&]() -> const CorrelatedMarketsWindow::Row& {
+        for (const CorrelatedMarketsWindow::Row& r : panel.sectorRows())
+            if (r.symbol == QLatin1String("XLK"))
+                return r;
+        return panel.sectorRows().first();
+    };
+    ASSERT_EQ(fund().symbol, QStringLiteral("XLK"));
+    ASSERT_GE(fund().count, 30) << "a correlation the row shows";
+
+    int drawn = panel.regenCount();
+    panel.recomputeCorrelations();
+    panel.ensureContentCache(1.0);
+    EXPECT_EQ(panel.regenCount(), drawn) << "nothing moved, nothing drawn";
+
+    panel.setLastTrade(QStringLiteral("XLK"), 260.0);
+    panel.ensureContentCache(1.0);
+    ASSERT_TRUE(fund().shown);
+    const double before = fund().r;
+    drawn = panel.regenCount();
+    panel.recomputeCorrelations();
+    ASSERT_NE(fund().r, before) << "the print moved the fund's last minute";
+    panel.ensureContentCache(1.0);
+    EXPECT_GT(panel.regenCount(), drawn);
+    EXPECT_EQ(panel.lastRedraw(), QRegion(QRect(0, fund().paintedY, panel.width(), 18))) << "the fund's row alone";
+    const QImage partial = panel.contentCache().toImage();
+    EXPECT_TRUE(partial == wholePicture()) << "the row as the whole paint draws it";
+}
+
 // A flash's frames on a kept picture of more pixels than the panel's (a screen scaled by whole
 // pixels): each frame's row, and the row cleared, as the panel drawn whole at that scale.
 TEST_F(CorrelatedTest, AFlashsFramesAtEveryPixelRatioLeaveTheWholePicture) {
