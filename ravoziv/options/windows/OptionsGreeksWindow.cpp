@@ -40,8 +40,9 @@ QFont greeksFont(const QFont& base, double points, int weight) {
 // "-0.000" reads as a short reading the leg does not have.
 QString greeksFigure(double v, int decimals) {
     QString s = numtext::number(v, 'f', decimals);
-    if (s.startsWith(QLatin1Char('-')) &&
-        std::all_of(s.cbegin() + 1, s.cend(), [](QChar ch) { return ch == QLatin1Char('0') || ch == QLatin1Char('.'); }))
+    if (s.startsWith(QLatin1Char('-')) && std::all_of(s.cbegin() + 1, s.cend(), [](QChar ch) {
+            return ch == QLatin1Char('0') || ch == QLatin1Char('.');
+        }))
         s.remove(0, 1);
     return s;
 }

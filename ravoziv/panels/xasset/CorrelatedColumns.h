@@ -11,10 +11,10 @@ struct CorrelatedColumns {
     static constexpr int kMinimumWidth = 330;
 
     int lastWidth = 0;
-    bool range = false;     // R%: where the last stands in the day's range
-    bool volume = false;    // VOL: the day's volume with its bar
-    bool relVolume = true;  // RVOL: the volume against its average
-    bool recent = true;     // r30: the thirty-minute correlation
+    bool range = false;    // R%: where the last stands in the day's range
+    bool volume = false;   // VOL: the day's volume with its bar
+    bool relVolume = true; // RVOL: the volume against its average
+    bool recent = true;    // r30: the thirty-minute correlation
 
     // Every column but the price has its fixed width; the price takes what the others leave,
     // and a column is given up where keeping it would leave the price narrower than it is at 430.
@@ -24,8 +24,8 @@ struct CorrelatedColumns {
         c.volume = width >= 520;
         c.relVolume = width >= 430;
         c.recent = width >= 386;
-        c.lastWidth = width - 344 - (c.range ? 38 : 0) - (c.volume ? 58 : 0) + (c.relVolume ? 0 : 44) +
-                      (c.recent ? 0 : 40);
+        c.lastWidth =
+            width - 344 - (c.range ? 38 : 0) - (c.volume ? 58 : 0) + (c.relVolume ? 0 : 44) + (c.recent ? 0 : 40);
         return c;
     }
 };

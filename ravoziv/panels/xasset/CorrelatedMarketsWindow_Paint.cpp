@@ -756,8 +756,8 @@ void CorrelatedMarketsWindow::statsLine(QPainter* p, const QFont& base, int W, I
     // reads as another range.
     const auto fits = [&](int from, const QFont& labelFont, const QString& label, const QFont& valueFont,
                           const QString& value) {
-        return check || from + m_stripTexts.advance(labelFont, label) + 4 + m_stripTexts.advance(valueFont, value) <=
-                            CW + 10;
+        return check ||
+               from + m_stripTexts.advance(labelFont, label) + 4 + m_stripTexts.advance(valueFont, value) <= CW + 10;
     };
     for (const Stat& st : stats) {
         if (st.value.isEmpty() || x >= CW - 20 || !fits(x, small, st.label, smallBold, codeIsolated(st.value)))

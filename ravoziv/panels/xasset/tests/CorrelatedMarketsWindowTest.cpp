@@ -1931,8 +1931,7 @@ TEST_F(CorrelatedTest, ColumnsAtThreeWidthsFillTheContentWidth) {
 // apart from its neighbours, the least read columns give way first (RVOL, then r30) and the
 // strips leave out a figure that would run past the edge instead of cutting it there.
 TEST_F(CorrelatedTest, EveryTextStaysWholeInsideThePanelAtTheWidthsADockGivesIt) {
-    outside.service.setReply(QStringLiteral("/api/panels/batch-quote"),
-                             HttpReply::json(R"({"quotes":[
+    outside.service.setReply(QStringLiteral("/api/panels/batch-quote"), HttpReply::json(R"({"quotes":[
         {"symbol":"ES","last":6138.25,"change_pct":0.41,"open":6113,"prev_close":6113,"high":6147.5,"low":6103.75,
          "volume":1250000,"avg_volume":900000},
         {"symbol":"SPY","last":607.67,"change_pct":-0.22,"high":610,"low":600,"volume":2000000,"avg_volume":900000},
