@@ -33821,6 +33821,10 @@ covers listed companies — equities only</source>
         <source>Chart order</source>
         <translation>أمر الرسم البياني</translation>
     </message>
+    <message>
+        <source>One contract risks $%1, more than the $%2 risk budget</source>
+        <translation>عقد واحد يخاطر بـ $%1، أكثر من ميزانية المخاطرة $%2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

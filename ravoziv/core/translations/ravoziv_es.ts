@@ -32957,6 +32957,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Chart order</source>
         <translation>Orden desde el gráfico</translation>
     </message>
+    <message>
+        <source>One contract risks $%1, more than the $%2 risk budget</source>
+        <translation>Un contrato arriesga $%1, más que el presupuesto de riesgo de $%2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33109,6 +33109,10 @@ copre società quotate — solo azioni</translation>
         <source>Chart order</source>
         <translation>Ordine dal grafico</translation>
     </message>
+    <message>
+        <source>One contract risks $%1, more than the $%2 risk budget</source>
+        <translation>Un contratto rischia $%1, più del budget di rischio di $%2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

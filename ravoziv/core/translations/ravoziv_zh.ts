@@ -32984,6 +32984,10 @@ covers listed companies — equities only</source>
         <source>Chart order</source>
         <translation>图表订单</translation>
     </message>
+    <message>
+        <source>One contract risks $%1, more than the $%2 risk budget</source>
+        <translation>一手合约的风险为 $%1，超过 $%2 的风险预算</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
