@@ -33132,6 +33132,18 @@ covers listed companies — equities only</source>
         <source>One contract risks $%1, more than the $%2 risk budget</source>
         <translation>1枚のリスクは $%1 で、リスク予算 $%2 を超えています</translation>
     </message>
+    <message>
+        <source>▶  REPLAY THIS TRADE</source>
+        <translation>▶  このトレードをリプレイ</translation>
+    </message>
+    <message>
+        <source>▶  REPLAY</source>
+        <translation>▶  リプレイ</translation>
+    </message>
+    <message>
+        <source>↻  RE-TRADE IT</source>
+        <translation>↻  再トレード</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -3,17 +3,28 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QMetaObject>
 #include <QResizeEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
 
 #include <algorithm>
 
+#include "core/LocaleText.h"
+#include "core/ShownWords.h"
+#include "core/Translation.h"
+
 namespace quorvane {
 
-FittingButton::FittingButton(const QStringList& wordings, QWidget* parent)
-    : QPushButton(wordings.value(0), parent), wordings_(wordings) {
+FittingButton::FittingButton(const QStringList& wordings, QWidget* parent) : QPushButton(parent), wordings_(wordings) {
     fit();
+}
+
+QStringList FittingButton::shownWordings() const {
+    QStringList shown;
+    for (const QString& w : wordings_)
+        shown.append(tr_(w));
+    return shown;
 }
 
 // QPushButton's own measure for a text without an icon or a menu, so that where the first
@@ -31,23 +42,29 @@ QSize FittingButton::hintFor(const QString& text) const {
 }
 
 QSize FittingButton::sizeHint() const {
-    return wordings_.isEmpty() ? QPushButton::sizeHint() : hintFor(wordings_.first());
+    return wordings_.isEmpty() ? QPushButton::sizeHint() : hintFor(tr_(wordings_.first()));
+}
+
+// The longest wording the width holds, in the current language. A language switch writes the
+// button's words again through this: the least width is then taken anew for that language.
+QString FittingButton::fittedText() {
+    const QStringList shown = shownWordings();
+    if (fittedLocale_ != currentLocale())
+        QMetaObject::invokeMethod(this, &FittingButton::fit, Qt::QueuedConnection);
+    for (const QString& w : shown)
+        if (hintFor(w).width() <= width())
+            return w;
+    return shown.value(shown.size() - 1);
 }
 
 void FittingButton::fit() {
     if (wordings_.isEmpty())
         return;
+    fittedLocale_ = currentLocale();
     // Held no wider than the shortest wording asks: the layout gives the button the column's
     // width, and the wording follows that width.
-    setMinimumWidth(hintFor(wordings_.last()).width());
-    QString shown = wordings_.last();
-    for (const QString& w : wordings_)
-        if (hintFor(w).width() <= width()) {
-            shown = w;
-            break;
-        }
-    if (shown != text())
-        setText(shown);
+    setMinimumWidth(hintFor(tr_(wordings_.last())).width());
+    showLocaleText(this, LocaleText([this] { return fittedText(); }));
 }
 
 void FittingButton::resizeEvent(QResizeEvent* event) {

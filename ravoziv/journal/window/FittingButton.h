@@ -16,10 +16,12 @@ namespace quorvane {
 class FittingButton : public QPushButton {
     Q_OBJECT
 public:
-    // Longest first; the first is what the button shows wherever it fits.
+    // English wordings, longest first; each is shown in the trader's language, the first
+    // wherever it fits.
     FittingButton(const QStringList& wordings, QWidget* parent = nullptr);
 
-    const QStringList& wordings() const { return wordings_; }
+    // The wordings in the current language.
+    QStringList shownWordings() const;
     // What a plain push button with this text would ask for, in this button's font and style.
     QSize hintFor(const QString& text) const;
     // The first wording's: the pane asks for the room the whole wording needs, whichever it shows.
@@ -31,8 +33,10 @@ protected:
 
 private:
     void fit();
+    QString fittedText();
 
     QStringList wordings_;
+    QString fittedLocale_;
 };
 
 } // namespace quorvane

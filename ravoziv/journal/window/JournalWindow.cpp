@@ -353,9 +353,8 @@ void JournalWindow::build() {
             "QPushButton { color: #ff6b35; border: none; background-color: #14141a; font-weight: 600; padding: 5px; "
             "}QPushButton:hover { background-color: #1e1e25; }QPushButton:disabled { color: #555a60; background-color: "
             "#0e1014; }"));
-    editorRetrade_ = new FittingButton(
-        {QStringLiteral("↻  RE-TRADE IT — SIM GYM"), QStringLiteral("↻  RE-TRADE IT"), QStringLiteral("↻  RE-TRADE")},
-        editor);
+    editorRetrade_ =
+        new FittingButton({QStringLiteral("↻  RE-TRADE IT — SIM GYM"), QStringLiteral("↻  RE-TRADE IT")}, editor);
     editorRetrade_->setObjectName(QStringLiteral("editorRetrade"));
     editorRetrade_->setEnabled(false);
     editorRetrade_->setToolTip(QStringLiteral(
