@@ -1939,44 +1939,56 @@ TEST_F(CorrelatedTest, EveryTextStaysWholeInsideThePanelAtTheWidthsADockGivesIt)
         {"symbol":"YM","last":43732,"change_pct":0.16},{"symbol":"RTY","last":2381.5,"change_pct":0.24},
         {"symbol":"VIX","last":20.18,"change_pct":-0.59},{"symbol":"DXY","last":104.12,"change_pct":0.35},
         {"symbol":"XLK","last":200,"change_pct":1.2},{"symbol":"XLU","last":70,"change_pct":-0.4}]})"));
-    CorrelatedMarketsWindow panel(nullptr, nullptr);
-    EXPECT_LE(panel.minimumWidth(), 355) << "the default desk's side dock holds the panel without scrolling";
-    panel.resize(520, 700);
-    ASSERT_TRUE(showAndSeed(panel));
-    struct WidthCase {
-        int width;
-        bool relVolume, recent;
-    };
-    for (const WidthCase& c : {WidthCase{330, false, false}, WidthCase{355, false, false}, WidthCase{385, false, false},
-                               WidthCase{386, false, true}, WidthCase{429, false, true}, WidthCase{430, true, true},
-                               WidthCase{480, true, true}, WidthCase{520, true, true}}) {
-        SCOPED_TRACE(c.width);
-        panel.resize(c.width, 700);
-        ASSERT_EQ(panel.width(), c.width);
-        const auto texts = paneltest::recordedTexts(&panel);
-        EXPECT_EQ(texts.contains(QStringLiteral("RVOL")), c.relVolume);
-        EXPECT_EQ(texts.contains(QStringLiteral("r30")), c.recent);
-        for (const char* title : {"SYM", "Last", "\u0394%", "REL", "r"})
-            EXPECT_TRUE(texts.contains(QString::fromUtf8(title))) << title;
-        const testing_support::RecordedText* last = texts.find(c.recent ? QStringLiteral("r30") : QStringLiteral("r"));
-        ASSERT_NE(last, nullptr);
-        EXPECT_NEAR(last->pos.x() + last->width, c.width - 14, 2.0) << "the last column ends at the content's edge";
-        // Texts on one baseline, left to right: each inside the panel and clear of the one before.
-        QList<testing_support::RecordedText> runs = texts.texts();
-        std::stable_sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) {
-            return std::pair(std::lround(a.pos.y()), a.pos.x()) < std::pair(std::lround(b.pos.y()), b.pos.x());
-        });
-        for (qsizetype i = 0; i < runs.size(); ++i) {
-            const auto& t = runs[i];
-            EXPECT_GE(t.pos.x(), 0.0) << t.text.toStdString();
-            EXPECT_LE(t.pos.x() + t.width, c.width - 1.0) << t.text.toStdString() << " runs past the edge";
-            if (i > 0 && std::lround(runs[i - 1].pos.y()) == std::lround(t.pos.y()))
-                EXPECT_LE(runs[i - 1].pos.x() + runs[i - 1].width, t.pos.x() + 0.5)
-                    << runs[i - 1].text.toStdString() << " over " << t.text.toStdString();
+    // An Arabic desk lays the same columns out from the right, in its own words.
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const char* locale : {"en", "ar"}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QString::fromLatin1(locale));
+        const bool english = QLatin1String(locale) == QLatin1String("en");
+        CorrelatedMarketsWindow panel(nullptr, nullptr);
+        EXPECT_LE(panel.minimumWidth(), 355) << "the default desk's side dock holds the panel without scrolling";
+        panel.resize(520, 700);
+        ASSERT_TRUE(showAndSeed(panel));
+        struct WidthCase {
+            int width;
+            bool relVolume, recent;
+        };
+        for (const WidthCase& c :
+             {WidthCase{330, false, false}, WidthCase{355, false, false}, WidthCase{385, false, false},
+              WidthCase{386, false, true}, WidthCase{429, false, true}, WidthCase{430, true, true},
+              WidthCase{480, true, true}, WidthCase{520, true, true}}) {
+            SCOPED_TRACE(c.width);
+            panel.resize(c.width, 700);
+            ASSERT_EQ(panel.width(), c.width);
+            const auto texts = paneltest::recordedTexts(&panel);
+            if (english) {
+                EXPECT_EQ(texts.contains(QStringLiteral("RVOL")), c.relVolume);
+                EXPECT_EQ(texts.contains(QStringLiteral("r30")), c.recent);
+                for (const char* title : {"SYM", "Last", "\u0394%", "REL", "r"})
+                    EXPECT_TRUE(texts.contains(QString::fromUtf8(title))) << title;
+                const testing_support::RecordedText* last =
+                    texts.find(c.recent ? QStringLiteral("r30") : QStringLiteral("r"));
+                ASSERT_NE(last, nullptr);
+                EXPECT_NEAR(last->pos.x() + last->width, c.width - 14, 2.0)
+                    << "the last column ends at the content's edge";
+            }
+            // Texts on one baseline, left to right: each inside the panel and clear of the one before.
+            QList<testing_support::RecordedText> runs = texts.texts();
+            std::stable_sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) {
+                return std::pair(std::lround(a.pos.y()), a.pos.x()) < std::pair(std::lround(b.pos.y()), b.pos.x());
+            });
+            for (qsizetype i = 0; i < runs.size(); ++i) {
+                const auto& t = runs[i];
+                EXPECT_GE(t.pos.x(), 0.0) << t.text.toStdString();
+                EXPECT_LE(t.pos.x() + t.width, c.width - 1.0) << t.text.toStdString() << " runs past the edge";
+                if (i > 0 && std::lround(runs[i - 1].pos.y()) == std::lround(t.pos.y()))
+                    EXPECT_LE(runs[i - 1].pos.x() + runs[i - 1].width, t.pos.x() + 0.5)
+                        << runs[i - 1].text.toStdString() << " over " << t.text.toStdString();
+            }
+            // The prices read whole in their column at every width.
+            for (const char* price : {"21371.00", "43732.00", "6138.25"})
+                EXPECT_TRUE(texts.says(QString::fromUtf8(price))) << price;
         }
-        // The prices read whole in their column at every width.
-        for (const char* price : {"21371.00", "43732.00", "6138.25"})
-            EXPECT_TRUE(texts.says(QString::fromUtf8(price))) << price;
     }
 }
 
