@@ -107,6 +107,41 @@ void BM_RecomputeCorrelationsOnAFilledRegistry(benchmark::State& state) {
 }
 BENCHMARK(BM_RecomputeCorrelationsOnAFilledRegistry)->Unit(benchmark::kMillisecond);
 
+// The 10 s recompute as the trader's panel takes it: worked out, then the kept picture brought up
+// to date. Within a minute nothing moved, and the frame has nothing to draw; its peer above is
+// the recompute alone.
+void BM_RecomputeThatMovesNothingWithItsPaint(benchmark::State& state) {
+    crossAssetBenchApp();
+    static EngineHandle engine;
+    CorrelatedMarketsWindow panel(&engine, nullptr);
+    QStringList symbols{panel.symbol()};
+    symbols += panel.currentComplex();
+    const int64_t end = 1786492800 - 60;
+    uint64_t x = 88172645463325252ULL;
+    for (int s = 0; s < symbols.size(); ++s) {
+        std::vector<QuorvaneBar> bars(1440);
+        double price = 100.0 * (s + 1);
+        for (int i = 0; i < 1440; ++i) {
+            x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+            price *= std::exp(0.0005 * (double(x % 2001) / 1000.0 - 1.0));
+            bars[size_t(i)] = QuorvaneBar{end - 60LL * (1439 - i), price, price, price, price, 100, 60, 40};
+        }
+        engine.ingestBars(EngineHandle::seedForKey(symbols[s]), bars);
+    }
+    panel.resize(520, 640);
+    panel.show();
+    panel.recomputeCorrelations();
+    panel.ensureContentCache(1.0);
+    const int before = panel.regenCount();
+    for (auto _ : state) {
+        panel.recomputeCorrelations();
+        panel.ensureContentCache(1.0);
+        benchmark::ClobberMemory();
+    }
+    state.counters["paints_per_recompute"] = double(panel.regenCount() - before) / double(state.iterations());
+}
+BENCHMARK(BM_RecomputeThatMovesNothingWithItsPaint)->Unit(benchmark::kMillisecond);
+
 // One repaint of the panel's cached picture, as each 33 ms step of a print's flash asks.
 void BM_CorrelatedPaint(benchmark::State& state) {
     crossAssetBenchApp();

@@ -15,6 +15,7 @@
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
 #include "core/ShownWords.h"
+#include "core/Theme.h"
 
 namespace quorvane {
 
@@ -94,12 +95,21 @@ PositionCalcWindow::PositionCalcWindow(QWidget* parent) : QWidget(parent) {
         m_outputs[i]->setWordWrap(i > 0);
         outputForm->addRow(tr_(kOutputCaptions[i]), m_outputs[i]);
     }
+    // "0 ctr" alone reads like a fault of the form; the trader is told that the budget buys no
+    // contract at this stop. Hidden while the size is 1 or more, so the form is laid out as
+    // without it.
+    m_zeroNote = new QLabel(this);
+    m_zeroNote->setObjectName(QStringLiteral("zeroSizeNote"));
+    m_zeroNote->setWordWrap(true);
+    m_zeroNote->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(kWarning.name()));
+    m_zeroNote->hide();
     m_send = new QPushButton(tr_("Use in Order Entry \u2192"), this);
     m_send->setToolTip(tr_("Lands this size in the order ticket quantity \u2014 nothing submits."));
     connect(m_send, &QPushButton::clicked, this, &PositionCalcWindow::onSendToOrderEntry);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(inputs);
     layout->addWidget(outputs);
+    layout->addWidget(m_zeroNote);
     layout->addWidget(m_send);
     layout->addStretch(1);
     for (QDoubleSpinBox* spin : m_inputs)
@@ -131,6 +141,12 @@ void PositionCalcWindow::recompute() {
         m_outputs[2 + k]->setText(tr_("%1  ($%2 profit)")
                                       .arg(numtext::number(s.targets[k - 1], 'f', 2),
                                            numtext::number(k * s.contracts * s.riskPerContract, 'f', 2)));
+    const double budget = m_inputs[0]->value() * m_inputs[1]->value() / 100.0;
+    const bool overBudget = s.contracts == 0 && s.riskPerContract > 0;
+    if (overBudget)
+        m_zeroNote->setText(tr_("One contract risks $%1, more than the $%2 risk budget")
+                                .arg(numtext::number(s.riskPerContract, 'f', 2), numtext::number(budget, 'f', 2)));
+    m_zeroNote->setVisible(overBudget);
     m_lastContracts = s.contracts;
     m_send->setEnabled(s.contracts > 0);
     // Every edit is kept at once: a crash would otherwise lose the whole session's inputs.

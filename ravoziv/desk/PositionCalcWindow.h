@@ -36,6 +36,8 @@ public:
     QDoubleSpinBox* input(int index) const { return m_inputs[index]; }
     QLabel* output(int index) const { return m_outputs[index]; }
     QPushButton* sendButton() const { return m_send; }
+    // Why the size is 0 where one contract's risk is over the budget; hidden otherwise.
+    QLabel* zeroSizeNote() const { return m_zeroNote; }
 
 public slots:
     void recompute();
@@ -49,6 +51,7 @@ private:
 
     QDoubleSpinBox* m_inputs[6] = {};
     QLabel* m_outputs[6] = {};
+    QLabel* m_zeroNote = nullptr;
     QPushButton* m_send = nullptr;
     int m_lastContracts = 0;
 };

@@ -33821,6 +33821,22 @@ covers listed companies — equities only</source>
         <source>Chart order</source>
         <translation>أمر الرسم البياني</translation>
     </message>
+    <message>
+        <source>One contract risks $%1, more than the $%2 risk budget</source>
+        <translation>عقد واحد يخاطر بـ $%1، أكثر من ميزانية المخاطرة $%2</translation>
+    </message>
+    <message>
+        <source>▶  REPLAY THIS TRADE</source>
+        <translation>▶  إعادة هذه الصفقة</translation>
+    </message>
+    <message>
+        <source>▶  REPLAY</source>
+        <translation>▶  إعادة</translation>
+    </message>
+    <message>
+        <source>↻  RE-TRADE IT</source>
+        <translation>↻  إعادة تداولها</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33097,6 +33097,22 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Chart order</source>
         <translation>Chart-Order</translation>
     </message>
+    <message>
+        <source>One contract risks $%1, more than the $%2 risk budget</source>
+        <translation>Ein Kontrakt riskiert $%1, mehr als das Risikobudget von $%2</translation>
+    </message>
+    <message>
+        <source>▶  REPLAY THIS TRADE</source>
+        <translation>▶  DIESEN TRADE ABSPIELEN</translation>
+    </message>
+    <message>
+        <source>▶  REPLAY</source>
+        <translation>▶  ABSPIELEN</translation>
+    </message>
+    <message>
+        <source>↻  RE-TRADE IT</source>
+        <translation>↻  ERNEUT HANDELN</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

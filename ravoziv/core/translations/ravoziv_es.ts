@@ -32957,6 +32957,22 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Chart order</source>
         <translation>Orden desde el gráfico</translation>
     </message>
+    <message>
+        <source>One contract risks $%1, more than the $%2 risk budget</source>
+        <translation>Un contrato arriesga $%1, más que el presupuesto de riesgo de $%2</translation>
+    </message>
+    <message>
+        <source>▶  REPLAY THIS TRADE</source>
+        <translation>▶  REPRODUCIR ESTE TRADE</translation>
+    </message>
+    <message>
+        <source>▶  REPLAY</source>
+        <translation>▶  REPRODUCIR</translation>
+    </message>
+    <message>
+        <source>↻  RE-TRADE IT</source>
+        <translation>↻  VOLVER A OPERARLO</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33149,6 +33149,22 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Chart order</source>
         <translation>Ordre depuis le graphique</translation>
     </message>
+    <message>
+        <source>One contract risks $%1, more than the $%2 risk budget</source>
+        <translation>Un contrat risque $%1, plus que le budget de risque de $%2</translation>
+    </message>
+    <message>
+        <source>▶  REPLAY THIS TRADE</source>
+        <translation>▶  REJOUER CE TRADE</translation>
+    </message>
+    <message>
+        <source>▶  REPLAY</source>
+        <translation>▶  REJOUER</translation>
+    </message>
+    <message>
+        <source>↻  RE-TRADE IT</source>
+        <translation>↻  LE RETRADER</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

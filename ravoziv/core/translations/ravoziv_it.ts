@@ -33109,6 +33109,22 @@ copre società quotate — solo azioni</translation>
         <source>Chart order</source>
         <translation>Ordine dal grafico</translation>
     </message>
+    <message>
+        <source>One contract risks $%1, more than the $%2 risk budget</source>
+        <translation>Un contratto rischia $%1, più del budget di rischio di $%2</translation>
+    </message>
+    <message>
+        <source>▶  REPLAY THIS TRADE</source>
+        <translation>▶  REPLAY DI QUESTO TRADE</translation>
+    </message>
+    <message>
+        <source>▶  REPLAY</source>
+        <translation>▶  REPLAY</translation>
+    </message>
+    <message>
+        <source>↻  RE-TRADE IT</source>
+        <translation>↻  RITRADALO</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

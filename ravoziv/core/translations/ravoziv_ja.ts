@@ -33128,6 +33128,22 @@ covers listed companies — equities only</source>
         <source>Chart order</source>
         <translation>チャート注文</translation>
     </message>
+    <message>
+        <source>One contract risks $%1, more than the $%2 risk budget</source>
+        <translation>1枚のリスクは $%1 で、リスク予算 $%2 を超えています</translation>
+    </message>
+    <message>
+        <source>▶  REPLAY THIS TRADE</source>
+        <translation>▶  このトレードをリプレイ</translation>
+    </message>
+    <message>
+        <source>▶  REPLAY</source>
+        <translation>▶  リプレイ</translation>
+    </message>
+    <message>
+        <source>↻  RE-TRADE IT</source>
+        <translation>↻  再トレード</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32980,6 +32980,22 @@ covers listed companies — equities only</source>
         <source>Chart order</source>
         <translation>차트 주문</translation>
     </message>
+    <message>
+        <source>One contract risks $%1, more than the $%2 risk budget</source>
+        <translation>1계약의 리스크는 $%1로 리스크 예산 $%2를 넘습니다</translation>
+    </message>
+    <message>
+        <source>▶  REPLAY THIS TRADE</source>
+        <translation>▶  이 매매 리플레이</translation>
+    </message>
+    <message>
+        <source>▶  REPLAY</source>
+        <translation>▶  리플레이</translation>
+    </message>
+    <message>
+        <source>↻  RE-TRADE IT</source>
+        <translation>↻  재매매</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33145,6 +33145,22 @@ cobre empresas listadas — apenas ações</translation>
         <source>Chart order</source>
         <translation>Ordem pelo gráfico</translation>
     </message>
+    <message>
+        <source>One contract risks $%1, more than the $%2 risk budget</source>
+        <translation>Um contrato arrisca $%1, mais do que o orçamento de risco de $%2</translation>
+    </message>
+    <message>
+        <source>▶  REPLAY THIS TRADE</source>
+        <translation>▶  REPRODUZIR ESTE TRADE</translation>
+    </message>
+    <message>
+        <source>▶  REPLAY</source>
+        <translation>▶  REPRODUZIR</translation>
+    </message>
+    <message>
+        <source>↻  RE-TRADE IT</source>
+        <translation>↻  OPERAR DE NOVO</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

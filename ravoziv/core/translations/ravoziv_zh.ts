@@ -32984,6 +32984,22 @@ covers listed companies — equities only</source>
         <source>Chart order</source>
         <translation>图表订单</translation>
     </message>
+    <message>
+        <source>One contract risks $%1, more than the $%2 risk budget</source>
+        <translation>一手合约的风险为 $%1，超过 $%2 的风险预算</translation>
+    </message>
+    <message>
+        <source>▶  REPLAY THIS TRADE</source>
+        <translation>▶  回放此交易</translation>
+    </message>
+    <message>
+        <source>▶  REPLAY</source>
+        <translation>▶  回放</translation>
+    </message>
+    <message>
+        <source>↻  RE-TRADE IT</source>
+        <translation>↻  重新交易</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -51,6 +51,11 @@ TEST_F(PositionCalc, TheFormComputesSendsAndKeepsItsInputs) {
         EXPECT_EQ(calc.output(2)->text(), QStringLiteral("7.25 pts (29.0 ticks)"));
         EXPECT_EQ(calc.output(3)->text(), QStringLiteral("5834.50  ($0.00 profit)"));
         EXPECT_FALSE(calc.sendButton()->isEnabled());
+        // The form says why the size is 0: one contract would risk more than the budget.
+        ASSERT_NE(calc.zeroSizeNote(), nullptr);
+        EXPECT_TRUE(calc.zeroSizeNote()->isVisibleTo(&calc));
+        EXPECT_EQ(calc.zeroSizeNote()->text(),
+                  QStringLiteral("One contract risks $362.50, more than the $250.00 risk budget"));
         QSignalSpy sent(&calc, &PositionCalcWindow::sendToOrderEntry);
         calc.onSendToOrderEntry();
         EXPECT_EQ(sent.count(), 0);
@@ -60,11 +65,17 @@ TEST_F(PositionCalc, TheFormComputesSendsAndKeepsItsInputs) {
         EXPECT_EQ(calc.output(1)->text(), QStringLiteral("$362.50 (29.0 ticks \u00D7 $12.50)"));
         EXPECT_EQ(calc.output(5)->text(), QStringLiteral("5849.00  ($1087.50 profit)"));
         ASSERT_TRUE(calc.sendButton()->isEnabled());
+        EXPECT_FALSE(calc.zeroSizeNote()->isVisibleTo(&calc)) << "a size of 1 needs no word";
         calc.sendButton()->click();
         ASSERT_EQ(sent.count(), 1);
         EXPECT_EQ(sent[0][0].toInt(), 1);
         EXPECT_DOUBLE_EQ(sent[0][1].toDouble(), 5827.25);
         EXPECT_DOUBLE_EQ(sent[0][2].toDouble(), 5820.0);
+        // A stop at the entry risks nothing: the distance row already reads 0 ticks.
+        calc.input(3)->setValue(5827.25);
+        EXPECT_EQ(calc.output(0)->text(), QStringLiteral("0 ctr"));
+        EXPECT_FALSE(calc.zeroSizeNote()->isVisibleTo(&calc));
+        calc.input(3)->setValue(5820.0);
         calc.input(4)->setValue(0.5);
     }
     // The next opening shows what was typed; a stored value outside a range is clamped.

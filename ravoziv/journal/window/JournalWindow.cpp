@@ -19,6 +19,7 @@
 #include "journal/playbook/PlaybookPickerChip.h"
 #include "journal/window/BlotterColumnFit.h"
 #include "journal/window/DayRitualCard.h"
+#include "journal/window/FittingButton.h"
 #include "journal/window/JournalBlotterModel.h"
 #include "journal/window/JournalCards.h"
 #include "journal/window/JournalPeriod.h"
@@ -338,7 +339,11 @@ void JournalWindow::build() {
     col->setSpacing(4);
     facts_ = new TradeFactsCard(editor);
     col->addWidget(facts_);
-    editorReplay_ = new QPushButton(QStringLiteral("▶  REPLAY THIS TRADE — GAME FILM"), editor);
+    // The pane beside the blotter is a quarter of the journal (about 250 px at 1000): each button
+    // shortens its wording to that width rather than hold the pane wider than its room.
+    editorReplay_ = new FittingButton({QStringLiteral("▶  REPLAY THIS TRADE — GAME FILM"),
+                                       QStringLiteral("▶  REPLAY THIS TRADE"), QStringLiteral("▶  REPLAY")},
+                                      editor);
     editorReplay_->setObjectName(QStringLiteral("editorReplay"));
     editorReplay_->setEnabled(false);
     editorReplay_->setToolTip(tr_("Replay the tape around this trade [open−60s → close+60s]"));
@@ -348,7 +353,8 @@ void JournalWindow::build() {
             "QPushButton { color: #ff6b35; border: none; background-color: #14141a; font-weight: 600; padding: 5px; "
             "}QPushButton:hover { background-color: #1e1e25; }QPushButton:disabled { color: #555a60; background-color: "
             "#0e1014; }"));
-    editorRetrade_ = new QPushButton(QStringLiteral("↻  RE-TRADE IT — SIM GYM"), editor);
+    editorRetrade_ =
+        new FittingButton({QStringLiteral("↻  RE-TRADE IT — SIM GYM"), QStringLiteral("↻  RE-TRADE IT")}, editor);
     editorRetrade_->setObjectName(QStringLiteral("editorRetrade"));
     editorRetrade_->setEnabled(false);
     editorRetrade_->setToolTip(QStringLiteral(

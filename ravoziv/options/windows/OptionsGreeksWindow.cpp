@@ -36,6 +36,17 @@ QFont greeksFont(const QFont& base, double points, int weight) {
     return f;
 }
 
+// A figure that rounds to nothing reads 0.000: a far-out leg's greek a hair below zero written
+// "-0.000" reads as a short reading the leg does not have.
+QString greeksFigure(double v, int decimals) {
+    QString s = numtext::number(v, 'f', decimals);
+    if (s.startsWith(QLatin1Char('-')) && std::all_of(s.cbegin() + 1, s.cend(), [](QChar ch) {
+            return ch == QLatin1Char('0') || ch == QLatin1Char('.');
+        }))
+        s.remove(0, 1);
+    return s;
+}
+
 } // namespace
 
 OptionsGreeksWindow::OptionsGreeksWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent)
@@ -244,13 +255,13 @@ void OptionsGreeksWindow::paintEvent(QPaintEvent*) {
             {side.mirrored ? mark + QChar(0x2066) + strike + QChar(0x2069) : mark + strike,
              r.isAtm ? kAccent : greeksShade(kTextSecondary, "#d8dce2")},
             {r.isCall ? tr_("Call") : tr_("Put"), r.isCall ? kLong : kShort},
-            {numtext::number(r.mark, 'f', 2), greeksShade(kTextSecondary, "#e0e4ea")},
+            {greeksFigure(r.mark, 2), greeksShade(kTextSecondary, "#e0e4ea")},
             {numtext::number(r.iv * 100, 'f', 1) + QLatin1Char('%'), kTextMuted},
-            {numtext::number(r.delta, 'f', 3), r.delta >= 0 ? kLong : kShort},
-            {numtext::number(r.gamma, 'f', 4), greeksShade(kTextSecondary, "#c8ccd2")},
-            {numtext::number(r.theta, 'f', 3),
+            {greeksFigure(r.delta, 3), r.delta >= 0 ? kLong : kShort},
+            {greeksFigure(r.gamma, 4), greeksShade(kTextSecondary, "#c8ccd2")},
+            {greeksFigure(r.theta, 3),
              currentThemeRef() == Theme::Light ? QColor(0xa8, 0x5a, 0x28) : QColor(0xe0, 0x9a, 0x6f)},
-            {numtext::number(r.vega, 'f', 3),
+            {greeksFigure(r.vega, 3),
              currentThemeRef() == Theme::Light ? QColor(0x2c, 0x6e, 0x8e) : QColor(0x9a, 0xc8, 0xe0)},
         };
         for (int i = 0; i < 8; ++i) {
@@ -265,6 +276,9 @@ void OptionsGreeksWindow::paintEvent(QPaintEvent*) {
             p.restore();
         }
     }
+    // The footer's band stands on its own ground: the last row the table draws may reach into it,
+    // and the footer drawn over that row's figures would leave neither readable.
+    p.fillRect(box(0, h - 18, w - 1, h - 1), kBg);
     p.setFont(greeksFont(base, 8.5, 400));
     p.setPen(greeksShade(kTextDimmed, "#707880"));
     p.drawText(box(10, h - 18, w - 11, h - 3), Qt::AlignLeft | Qt::AlignVCenter,

@@ -49,7 +49,7 @@ CorrelatedMarketsWindow::CorrelatedMarketsWindow(EngineHandle* engine, SymbolBus
     : PerfPanel(parent), m_engine(engine), m_symbolBus(symbolBus), m_quotesFetcher(new PanelDataFetcher(this)),
       m_historyFetcher(new PanelDataFetcher(this)), m_quotesTimer(new QTimer(this)), m_recomputeTimer(new QTimer(this)),
       m_flashTimer(new FrameTimer(this)) {
-    setMinimumSize(430, 300);
+    setMinimumSize(CorrelatedColumns::kMinimumWidth, 300);
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Each damaged band gets the panel's opaque ground or a row's before anything else.
     setDamagePaintsOpaque(true);
@@ -431,16 +431,24 @@ void CorrelatedMarketsWindow::recomputeCorrelations() {
         return *it;
     };
     const xmarket::MinuteSeries anchorSeries = seriesOf(m_symbol);
+    // Most recomputes come within the same minute as the one before and find every correlation
+    // as it was: a row is drawn again only when one of its own readings moved.
     const auto correlate = [&](Row& r) {
         const xmarket::MinuteSeries& s = seriesOf(r.symbol);
+        const double r2h = r.r, r30m = r.r30;
+        const int count = r.count, count30 = r.count30;
         std::tie(r.r, r.count) = xmarket::joinedR(anchorSeries, s, 120, 30);
         std::tie(r.r30, r.count30) = xmarket::joinedR(anchorSeries, s, 30, 24);
+        if (!(r.r == r2h && r.count == count && r.r30 == r30m && r.count30 == count30))
+            r.damaged = true;
     };
     for (Row& r : m_complexRows)
         correlate(r);
     for (Row& r : m_sectorRows)
         correlate(r);
 
+    const QStringList labelsBefore = m_matrixLabels;
+    const QList<MatrixCell> matrixBefore = m_matrix;
     m_matrixLabels = {m_symbol};
     for (const Row& r : m_complexRows) {
         if (m_matrixLabels.size() >= 7)
@@ -485,7 +493,17 @@ void CorrelatedMarketsWindow::recomputeCorrelations() {
             m_hasFlow = false;
         }
     }
-    markContentDirty();
+    // The matrix lies in no band of its own: a moved cell draws the panel whole. Otherwise the
+    // rows and strips (the VWAP and the flow) that changed are drawn, or the whole panel where the
+    // frame's layout moved (the legend's joined minutes among it).
+    const bool matrixMoved =
+        m_matrixLabels != labelsBefore ||
+        !std::equal(m_matrix.cbegin(), m_matrix.cend(), matrixBefore.cbegin(), matrixBefore.cend(),
+                    [](const MatrixCell& a, const MatrixCell& b) { return a.r == b.r && a.count == b.count; });
+    if (matrixMoved)
+        markContentDirty();
+    else
+        redrawChanges();
 }
 
 void CorrelatedMarketsWindow::showEvent(QShowEvent* event) {

@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "data/TradeTick.h"
+#include "panels/xasset/CorrelatedColumns.h"
 #include "panels/xasset/CorrelatedRow.h"
 #include "panels/xasset/FundsBreadth.h"
 #include "render/FontAdvances.h"
@@ -192,9 +193,7 @@ private:
     TradeTickList m_pendingTrades;
     // Measures of the current paint, shared with the row painter.
     struct PaintMeasures {
-        int lastWidth = 0;
-        bool showRange = false;
-        bool showVolume = false;
+        CorrelatedColumns columns;
         double maxAbsChange = 0;
         double maxAbsRel = 0;
         double maxVolume = 0;

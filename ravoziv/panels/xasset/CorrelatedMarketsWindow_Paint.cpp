@@ -223,7 +223,7 @@ QRect CorrelatedMarketsWindow::stripsBand(int width) {
 }
 
 QRect CorrelatedMarketsWindow::relativeCell(const Row& row) const {
-    const int L = m_measures.lastWidth;
+    const int L = m_measures.columns.lastWidth;
     return dense::mirroredBox(QRect(QPoint(L + 144, row.paintedY), QPoint(L + 206, row.paintedY + 17)),
                               m_measures.contentWidth + 20, m_measures.mirrored);
 }
@@ -535,7 +535,7 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
     row.damaged = false;
     const PaintMeasures& m = m_measures;
     const int CW = m.contentWidth;
-    const int L = m.lastWidth;
+    const int L = m.columns.lastWidth;
     const QFont body = corrFont(p.font(), QFont::Normal, 9);
     p.setFont(body);
     row.paintedFlash =
@@ -633,7 +633,7 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
     paintRelative();
 
     int x = L + 210;
-    if (m.showRange) {
+    if (m.columns.range) {
         if (row.last > 0 && row.low > 0 && row.low < row.high) {
             const long pos = std::lround(std::clamp((row.last - row.low) / (row.high - row.low) * 100.0, 0.0, 100.0));
             right(x, x + 34, figures.range, pos >= 16 && pos <= 84 ? kTextMuted : kTextPrimary);
@@ -642,14 +642,16 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
         }
         x += 38;
     }
-    if (row.volume > 0 && row.avgVolume > 0) {
-        const double v = row.volume / row.avgVolume;
-        right(x, x + 40, figures.volumeRatio, v >= 3 ? kAccent : v >= 1.5 ? kTextPrimary : kTextMuted);
-    } else {
-        right(x, x + 40, dash, kTextDimmed);
+    if (m.columns.relVolume) {
+        if (row.volume > 0 && row.avgVolume > 0) {
+            const double v = row.volume / row.avgVolume;
+            right(x, x + 40, figures.volumeRatio, v >= 3 ? kAccent : v >= 1.5 ? kTextPrimary : kTextMuted);
+        } else {
+            right(x, x + 40, dash, kTextDimmed);
+        }
+        x += 44;
     }
-    x += 44;
-    if (m.showVolume) {
+    if (m.columns.volume) {
         if (row.volume > 0) {
             if (m.maxVolume > 0 && reaches(x, x + 54))
                 barInBox(p, narrow(x, x + 54), mirrored,
@@ -664,11 +666,13 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
         right(x, x + 36, figures.rText, corrStrength(row.r));
     else
         right(x, x + 36, dash, kTextDimmed);
-    if (row.count30 >= 24) {
-        const bool diverging = row.count >= 30 && std::fabs(row.r30 - row.r) >= 0.35;
-        right(x + 40, x + 76, figures.r30Text, diverging ? kAccent : corrStrength(row.r30));
-    } else {
-        right(x + 40, x + 76, dash, kTextDimmed);
+    if (m.columns.recent) {
+        if (row.count30 >= 24) {
+            const bool diverging = row.count >= 30 && std::fabs(row.r30 - row.r) >= 0.35;
+            right(x + 40, x + 76, figures.r30Text, diverging ? kAccent : corrStrength(row.r30));
+        } else {
+            right(x + 40, x + 76, dash, kTextDimmed);
+        }
     }
     return y + 18;
 }
@@ -748,8 +752,15 @@ void CorrelatedMarketsWindow::statsLine(QPainter* p, const QFont& base, int W, I
         stats.append(
             {trSense(QStringLiteral("vol"), QStringLiteral("vol/day volume")), v, ratio >= 3 ? kAccent : kTextPrimary});
     }
+    // A pair that would run past the content's edge is left out whole: a range cut after its low
+    // reads as another range.
+    const auto fits = [&](int from, const QFont& labelFont, const QString& label, const QFont& valueFont,
+                          const QString& value) {
+        return check ||
+               from + m_stripTexts.advance(labelFont, label) + 4 + m_stripTexts.advance(valueFont, value) <= CW + 10;
+    };
     for (const Stat& st : stats) {
-        if (st.value.isEmpty() || x >= CW - 20)
+        if (st.value.isEmpty() || x >= CW - 20 || !fits(x, small, st.label, smallBold, codeIsolated(st.value)))
             continue;
         x += draw(small, kTextMuted, x, baseline, st.label) + 4;
         x += draw(smallBold, st.colour, x, baseline, codeIsolated(st.value)) + 10;
@@ -800,8 +811,15 @@ void CorrelatedMarketsWindow::breadthLine(QPainter* p, const QFont& base, int W,
     if (m_anchor.hasChange && b.total > 0)
         items.append({QStringLiteral("CONFIRM"), QStringLiteral("%1/%2").arg(b.agreeing).arg(b.total),
                       2 * b.agreeing < b.total ? kAccent : kTextPrimary});
+    // An item that would run past the content's edge is left out whole, as the statistics are.
+    const auto fits = [&](const Item& it) {
+        const int from = x > 10 ? x + 8 : x;
+        return check || from + m_stripTexts.advance(small, tr_(it.label)) + 4 +
+                                m_stripTexts.advance(smallBold, codeIsolated(it.value)) <=
+                            CW + 10;
+    };
     for (const Item& it : items) {
-        if (it.value.isEmpty() || x >= CW - 10)
+        if (it.value.isEmpty() || x >= CW - 10 || !fits(it))
             continue;
         if (x > 10) {
             draw(small, kTextDimmed, x, baseline, QStringLiteral("\u00b7"));
@@ -852,23 +870,21 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
     m.nowMs = now;
     m.contentWidth = CW;
     m.mirrored = mirrored;
-    m.showRange = W >= 480;
-    m.showVolume = W >= 520;
-    m.lastWidth = W - 344 - (m.showRange ? 38 : 0) - (m.showVolume ? 58 : 0);
+    m.columns = CorrelatedColumns::forWidth(W);
     struct Column {
         const char* title;
         int width;
         bool shown;
     };
     const Column columns[] = {{QT_TR_NOOP("SYM"), 60, true},
-                              {QT_TR_NOOP("Last"), m.lastWidth, true},
+                              {QT_TR_NOOP("Last"), m.columns.lastWidth, true},
                               {"\u0394%", 74, true},
                               {QT_TR_NOOP("REL"), 66, true},
-                              {QT_TR_NOOP("R%"), 38, m.showRange},
-                              {QT_TR_NOOP("RVOL"), 44, true},
-                              {QT_TR_NOOP("VOL"), 58, m.showVolume},
+                              {QT_TR_NOOP("R%"), 38, m.columns.range},
+                              {QT_TR_NOOP("RVOL"), 44, m.columns.relVolume},
+                              {QT_TR_NOOP("VOL"), 58, m.columns.volume},
                               {"r", 40, true},
-                              {"r30", 40, true}};
+                              {"r30", 40, m.columns.recent}};
     p.setFont(smallBold);
     p.setPen(kAccentDim);
     x = 10;

@@ -35,6 +35,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -893,5 +895,54 @@ TEST(JournalWindow, TheEmptyStatesSentencesShowWholeAtEverySize) {
             EXPECT_TRUE(ww.window->rect().contains(at)) << label->text().toStdString();
         }
         EXPECT_EQ(sentences, 2);
+    }
+}
+
+// The trade pane beside the blotter at the sizes the journal opens at (the catalog's 1000 x 600,
+// the desk's bottom dock, a wide floating window): it never scrolls sideways, each button shows
+// its wording whole (the whole one wherever it fits) and the tag wall lies inside the pane.
+TEST(JournalWindow, TheTradePaneReadsWholeAtTheSizesTheJournalOpensAt) {
+    testkit::TraderLook look;
+    struct SizeCase {
+        QSize size;
+        bool wholeWording;
+    };
+    for (const SizeCase& c : {SizeCase{QSize(1000, 600), false}, SizeCase{QSize(1400, 250), true},
+                              SizeCase{QSize(800, 600), false}, SizeCase{QSize(1900, 900), true}}) {
+        SCOPED_TRACE(c.size.width());
+        WindowWorld ww;
+        trip(ww.w, "ES", kBase, 100, 101);
+        ww.open();
+        JournalWindow& win = *ww.window;
+        win.resize(c.size);
+        win.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(win.selectTradeForTest(closedIds(ww.w).first()));
+        QApplication::processEvents();
+        auto* wall = win.findChild<QWidget*>(QStringLiteral("editorWall"));
+        ASSERT_NE(wall, nullptr);
+        QScrollArea* pane = nullptr;
+        for (QWidget* w = wall; w && !pane; w = w->parentWidget())
+            pane = qobject_cast<QScrollArea*>(w);
+        ASSERT_NE(pane, nullptr);
+        QWidget* viewport = pane->viewport();
+        EXPECT_EQ(pane->horizontalScrollBar()->maximum(), 0) << "the pane scrolls sideways";
+        EXPECT_LE(pane->widget()->width(), viewport->width());
+        const auto inside = [&](QWidget* w) {
+            return QRect(w->mapTo(viewport, QPoint(0, 0)), w->size()).right() < viewport->width();
+        };
+        EXPECT_TRUE(inside(wall));
+        for (const char* name : {"editorReplay", "editorRetrade"}) {
+            auto* b = win.findChild<QPushButton*>(QString::fromLatin1(name));
+            ASSERT_NE(b, nullptr) << name;
+            EXPECT_TRUE(inside(b)) << name;
+            // A plain button of the same wording and look asks for no more than this one has.
+            QPushButton plain(b->text());
+            plain.setStyleSheet(b->styleSheet());
+            plain.setFont(b->font());
+            plain.ensurePolished();
+            EXPECT_LE(plain.sizeHint().width(), b->width()) << name << ": " << b->text().toStdString();
+            EXPECT_EQ(b->text().contains(QStringLiteral(" — ")), c.wholeWording) << b->text().toStdString();
+        }
     }
 }

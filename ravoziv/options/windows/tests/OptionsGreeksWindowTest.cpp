@@ -18,6 +18,7 @@
 
 #include <QDateTime>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -304,4 +305,66 @@ TEST_F(OptionsGreeksWindowTest, TheAtmStarLeadsItsStrikeOnEitherDesk) {
         else
             EXPECT_LE(starX, strike->pos.x()) << "the star stands left of its strike";
     }
+}
+
+// The last row the table draws may reach into the footer's band (a 320-pixel window draws row 10
+// from 288 to 309, the footer sits from 302): at every height of a row's period the footer reads
+// as it does under a one-row table, not drawn through the row's figures.
+TEST_F(OptionsGreeksWindowTest, TheFooterReadsTheSameWhateverRowReachesIntoItsBand) {
+    const testkit::TraderLook look;
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("TALL"));
+    ChainDoc tall;
+    tall.underlying = QStringLiteral("TALL");
+    tall.price = 100;
+    for (int i = 0; i < 30; ++i)
+        tall.strikes.push_back({100.0 + i, 3, 3});
+    ChainDoc one = tall;
+    one.strikes.resize(1);
+    const auto footerAt = [&](const ChainDoc& d, int h) {
+        OptionsGreeksWindow w(&engine, &bus);
+        EXPECT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("TALL", chainJson(d)));
+        w.resize(640, h);
+        return renderGreeks(w).copy(0, h - 18, 640, 18);
+    };
+    int reached = 0;
+    for (int h = 320; h < 342; ++h) {
+        SCOPED_TRACE(h);
+        const int lastRow = (h - 22 - 68) / 22;
+        reached += 68 + 22 * lastRow + 21 >= h - 18;
+        EXPECT_TRUE(footerAt(tall, h) == footerAt(one, h));
+    }
+    EXPECT_GT(reached, 0) << "some heights put a row into the footer's band";
+}
+
+// A far-out leg's greeks a hair below zero read 0.000, never a negative zero; a figure that is
+// below zero at its decimals keeps its sign.
+TEST_F(OptionsGreeksWindowTest, AFigureThatRoundsToNothingHasNoSign) {
+    const testkit::TraderLook look;
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("FAR"));
+    const QByteArray chain =
+        R"({"underlying":"FAR","underlying_price":101,"expiries":["2099-01-16"],"selected_expiry":0,"entries":[)"
+        R"({"strike":50,"put_bid":0,"put_ask":0.004,"put_iv":60,"put_delta":-0.0002,"put_gamma":-0.00001,)"
+        R"("put_theta":-0.0004,"put_vega":-0.0001},)"
+        R"({"strike":60,"put_bid":0.01,"put_ask":0.03,"put_iv":55,"put_delta":-0.0012,"put_gamma":0.00002,)"
+        R"("put_theta":-0.0021,"put_vega":0.0004},)"
+        R"({"strike":100,"call_bid":2,"call_ask":3,"call_iv":21,"call_delta":0.55,"call_gamma":0.04,)"
+        R"("call_theta":-0.3,"call_vega":0.4}]})";
+    OptionsGreeksWindow w(&engine, &bus);
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("FAR", chain));
+    ASSERT_EQ(w.rows().size(), 3);
+    ASSERT_FALSE(w.rows()[1].isCall) << "the 60 strike shows its put";
+    w.resize(640, 320);
+    testing_support::TextRecorder recorder(640, 320);
+    {
+        QPainter p(&recorder);
+        w.render(&p);
+    }
+    const testing_support::RecordedTexts painted = recorder.snapshot();
+    const QStringList texts = painted.all();
+    for (const QString& t : texts)
+        EXPECT_FALSE(QRegularExpression(QStringLiteral("^[-\u2212]0\\.0*$")).match(t).hasMatch()) << t.toStdString();
+    for (const char* shown : {"0.000", "0.0000", "0.00", "-0.001", "-0.002"})
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(shown))) << shown << " in " << texts.join('|').toStdString();
 }

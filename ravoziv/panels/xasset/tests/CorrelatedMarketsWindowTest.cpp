@@ -580,6 +580,59 @@ TEST_F(CorrelatedTest, AFlashRedrawsOnlyItsRowAndLeavesTheWholePicture) {
     EXPECT_TRUE(cleared == wholePicture()) << "the flash ends on the whole picture";
 }
 
+// The correlations are worked out again every 10 s, most times within the minute of the last
+// time: a recompute that moves nothing draws nothing, and one that moves a fund's correlations
+// draws that fund's row alone, each time leaving the picture the panel drawn whole shows.
+TEST_F(CorrelatedTest, ARecomputeDrawsOnlyTheRowsItsCorrelationsMoved) {
+    outside.service.setHandler(QStringLiteral("/api/chart"), [](const HttpRequestRecord& r) {
+        const QString s = r.queryItem(QStringLiteral("symbol"));
+        if (s == QLatin1String("ES"))
+            return HttpReply::json(ohlcOf(corrWalk(200, 5000, 1.0, 1)));
+        if (s == QLatin1String("SPY"))
+            return HttpReply::json(ohlcOf(corrWalk(200, 500, 0.7, 2)));
+        if (s == QLatin1String("XLK"))
+            return HttpReply::json(ohlcOf(corrWalk(200, 200, 0.6, 3)));
+        return HttpReply::json(R"({"ohlc":[]})");
+    });
+    // Inside the last seeded minute, so that a print there moves that minute's close.
+    fixedNowMsRef() = kCorrNowMs - 30000;
+    CorrelatedMarketsWindow panel(nullptr, nullptr);
+    panel.resize(520, 700);
+    ASSERT_TRUE(showAndSeed(panel));
+    panel.ensureContentCache(1.0);
+    const auto wholePicture = [&] {
+        panel.markContentDirty();
+        panel.ensureContentCache(1.0);
+        return panel.contentCache().toImage();
+    };
+    const auto fund = [&]() -> const CorrelatedMarketsWindow::Row& {
+        for (const CorrelatedMarketsWindow::Row& r : panel.sectorRows())
+            if (r.symbol == QLatin1String("XLK"))
+                return r;
+        return panel.sectorRows().first();
+    };
+    ASSERT_EQ(fund().symbol, QStringLiteral("XLK"));
+    ASSERT_GE(fund().count, 30) << "a correlation the row shows";
+
+    int drawn = panel.regenCount();
+    panel.recomputeCorrelations();
+    panel.ensureContentCache(1.0);
+    EXPECT_EQ(panel.regenCount(), drawn) << "nothing moved, nothing drawn";
+
+    panel.setLastTrade(QStringLiteral("XLK"), 260.0);
+    panel.ensureContentCache(1.0);
+    ASSERT_TRUE(fund().shown);
+    const double before = fund().r;
+    drawn = panel.regenCount();
+    panel.recomputeCorrelations();
+    ASSERT_NE(fund().r, before) << "the print moved the fund's last minute";
+    panel.ensureContentCache(1.0);
+    EXPECT_GT(panel.regenCount(), drawn);
+    EXPECT_EQ(panel.lastRedraw(), QRegion(QRect(0, fund().paintedY, panel.width(), 18))) << "the fund's row alone";
+    const QImage partial = panel.contentCache().toImage();
+    EXPECT_TRUE(partial == wholePicture()) << "the row as the whole paint draws it";
+}
+
 // A flash's frames on a kept picture of more pixels than the panel's (a screen scaled by whole
 // pixels): each frame's row, and the row cleared, as the panel drawn whole at that scale.
 TEST_F(CorrelatedTest, AFlashsFramesAtEveryPixelRatioLeaveTheWholePicture) {
@@ -819,7 +872,7 @@ TEST_F(CorrelatedTest, ARowReachingPastTheKeptPartIsDrawnOnlyForItsOwnChangesAnd
             {"symbol":"SPY","last":500,"change_pct":0.2,"prev_close":499,"volume":2000000,"avg_volume":900000},
             {"symbol":"QQQ","last":430,"change_pct":1.5,"prev_close":423.6,"volume":900000,"avg_volume":800000},
             {"symbol":"NQ","last":21000,"change_pct":3,"prev_close":20388},{"symbol":"DXY","last":104.2}]})"));
-    constexpr int kPanelWidth = 560;
+    constexpr int kPanelWidth = 600;
     // The widths a dock shows: two narrower than the panel, and one showing all of it.
     const int shownWidths[] = {220, 400, kPanelWidth + 60};
     struct Desk {
@@ -1872,6 +1925,71 @@ TEST_F(CorrelatedTest, ColumnsAtThreeWidthsFillTheContentWidth) {
     const auto wide = paneltest::recordedTexts(&panel);
     EXPECT_TRUE(wide.says(QStringLiteral("\u22120.40%")));
     EXPECT_TRUE(wide.says(QStringLiteral("r 0/30 joined min, r30 0/24"))) << wide.all().join('|').toStdString();
+}
+
+// The widths a desk gives the panel, down to a side dock's: every column shown is whole and
+// apart from its neighbours, the least read columns give way first (RVOL, then r30) and the
+// strips leave out a figure that would run past the edge instead of cutting it there.
+TEST_F(CorrelatedTest, EveryTextStaysWholeInsideThePanelAtTheWidthsADockGivesIt) {
+    outside.service.setReply(QStringLiteral("/api/panels/batch-quote"), HttpReply::json(R"({"quotes":[
+        {"symbol":"ES","last":6138.25,"change_pct":0.41,"open":6113,"prev_close":6113,"high":6147.5,"low":6103.75,
+         "volume":1250000,"avg_volume":900000},
+        {"symbol":"SPY","last":607.67,"change_pct":-0.22,"high":610,"low":600,"volume":2000000,"avg_volume":900000},
+        {"symbol":"NQ","last":21371,"change_pct":-0.04,"volume":500000,"avg_volume":600000},
+        {"symbol":"YM","last":43732,"change_pct":0.16},{"symbol":"RTY","last":2381.5,"change_pct":0.24},
+        {"symbol":"VIX","last":20.18,"change_pct":-0.59},{"symbol":"DXY","last":104.12,"change_pct":0.35},
+        {"symbol":"XLK","last":200,"change_pct":1.2},{"symbol":"XLU","last":70,"change_pct":-0.4}]})"));
+    // An Arabic desk lays the same columns out from the right, in its own words.
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const char* locale : {"en", "ar"}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QString::fromLatin1(locale));
+        const bool english = QLatin1String(locale) == QLatin1String("en");
+        CorrelatedMarketsWindow panel(nullptr, nullptr);
+        EXPECT_LE(panel.minimumWidth(), 355) << "the default desk's side dock holds the panel without scrolling";
+        panel.resize(520, 700);
+        ASSERT_TRUE(showAndSeed(panel));
+        struct WidthCase {
+            int width;
+            bool relVolume, recent;
+        };
+        for (const WidthCase& c :
+             {WidthCase{330, false, false}, WidthCase{355, false, false}, WidthCase{385, false, false},
+              WidthCase{386, false, true}, WidthCase{429, false, true}, WidthCase{430, true, true},
+              WidthCase{480, true, true}, WidthCase{520, true, true}}) {
+            SCOPED_TRACE(c.width);
+            panel.resize(c.width, 700);
+            ASSERT_EQ(panel.width(), c.width);
+            const auto texts = paneltest::recordedTexts(&panel);
+            if (english) {
+                EXPECT_EQ(texts.contains(QStringLiteral("RVOL")), c.relVolume);
+                EXPECT_EQ(texts.contains(QStringLiteral("r30")), c.recent);
+                for (const char* title : {"SYM", "Last", "\u0394%", "REL", "r"})
+                    EXPECT_TRUE(texts.contains(QString::fromUtf8(title))) << title;
+                const testing_support::RecordedText* last =
+                    texts.find(c.recent ? QStringLiteral("r30") : QStringLiteral("r"));
+                ASSERT_NE(last, nullptr);
+                EXPECT_NEAR(last->pos.x() + last->width, c.width - 14, 2.0)
+                    << "the last column ends at the content's edge";
+            }
+            // Texts on one baseline, left to right: each inside the panel and clear of the one before.
+            QList<testing_support::RecordedText> runs = texts.texts();
+            std::stable_sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) {
+                return std::pair(std::lround(a.pos.y()), a.pos.x()) < std::pair(std::lround(b.pos.y()), b.pos.x());
+            });
+            for (qsizetype i = 0; i < runs.size(); ++i) {
+                const auto& t = runs[i];
+                EXPECT_GE(t.pos.x(), 0.0) << t.text.toStdString();
+                EXPECT_LE(t.pos.x() + t.width, c.width - 1.0) << t.text.toStdString() << " runs past the edge";
+                if (i > 0 && std::lround(runs[i - 1].pos.y()) == std::lround(t.pos.y()))
+                    EXPECT_LE(runs[i - 1].pos.x() + runs[i - 1].width, t.pos.x() + 0.5)
+                        << runs[i - 1].text.toStdString() << " over " << t.text.toStdString();
+            }
+            // The prices read whole in their column at every width.
+            for (const char* price : {"21371.00", "43732.00", "6138.25"})
+                EXPECT_TRUE(texts.says(QString::fromUtf8(price))) << price;
+        }
+    }
 }
 
 } // namespace
