@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "ChartBoxInk.h"
 #include "ChartTestBars.h"
@@ -29,6 +30,7 @@
 #include "chart/ChartParts.h"
 #include "chart/ChartGexData.h"
 #include "chart/SessionStatsLayer.h"
+#include "chart/StudyLegendLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartFramePacing.h"
 #include "chart/ChartOverlays.h"
@@ -297,6 +299,22 @@ TEST_F(TrendTableOnTheDesk, NoBoxCoversTheMarkersOfTheLevelsBeyondTheRange) {
         const QRectF label(QPointF(plate.left, plate.labelY - 6), QPointF(plate.right, plate.labelY + 6));
         for (const auto& [name, box] : boxes)
             EXPECT_FALSE(box.intersects(label)) << name << " over a level's label";
+    }
+    // The study legend's row at the plot's top left, "Trend Architect", drawn after the markers:
+    // it may graze the plate of the marker a row down above its words, never stand beside one
+    // over its arrow or words.
+    const std::vector<SkRect>& legend = chart->layers().get<StudyLegendLayer>().coveredRegions();
+    ASSERT_FALSE(legend.empty()) << "the legend is drawn";
+    for (const SkRect& r : legend) {
+        const QRectF row(QPointF(r.fLeft + 1, r.fTop + 1), QPointF(r.fRight - 1, r.fBottom - 1));
+        EXPECT_GT(row.width(), 60) << "the legend's words show";
+        for (const GexLevelsLayer::MarkerHit& marker : levels.markers()) {
+            const QRectF over =
+                row.intersected(QRectF(QPointF(marker.left, marker.top), QPointF(marker.right, marker.bottom)));
+            EXPECT_FALSE(over.width() > 0 && over.height() > 3)
+                << "the legend's row over the marker at y " << marker.top << " (row " << row.left() << " … "
+                << row.right() << ", marker from " << marker.left << ")";
+        }
     }
     if (const QString dir = qEnvironmentVariable("QUORVANE_TEST_PNG_DIR"); !dir.isEmpty())
         shot.save(QDir(dir).filePath(QStringLiteral("desk-chart-levels-beyond.png")));
