@@ -333,6 +333,15 @@ void GexLevelsLayer::paint(SkCanvas* c, const CoordinateMapper& m) const {
             left = right - w - 6;
             shown = shown && left >= plotL + 2 && right - left >= 30;
         }
+        // Nor over a marker of the levels beyond the range stacked at the plot's edge, whose
+        // words it hid near the range's floor (max pain over the expected move's low): it stands
+        // left of the marker's plate, as beside the box.
+        for (const MarkerHit& marker : m_markers)
+            if (ly + 6 > marker.top + 1 && ly - 6 < marker.bottom - 1 && right > marker.left && left < marker.right) {
+                right = std::min(right, marker.left - 4);
+                left = right - w - 6;
+                shown = shown && left >= plotL + 2 && right - left >= 30;
+            }
         hit.labelY = ly;
         hit.left = left;
         hit.right = right;
