@@ -411,9 +411,9 @@ void ChartOverlays::feedLiveReadout() {
 // The gamma marks read the ladder as it is handed the frame; the levels only while shown.
 void ChartOverlays::feedTail() {
     gammaLadder();
+    feedCornerNotices();
     if (m_gex->levelsEnabled())
         gexLevelsLayer();
-    feedCornerNotices();
     feedCompare();
     placeEconCountdown();
     feedTapeAhead();
@@ -552,6 +552,11 @@ void ChartOverlays::feedCornerNotices() {
         stats.right = std::min(stats.right, c.view().newestBarsLeft());
     }
     m_sessionStatsLayer->setInputs(stats);
+    // Placed now, so that the gamma levels' plates and markers, fed after, keep clear of the box
+    // where this frame draws it (a box that changed its width with the language, or moved for
+    // the newest bars, stood over them for a frame).
+    const ChartView::Layout& lay = c.view().layout();
+    m_sessionStatsLayer->place(lay.plotLeft, lay.plotTop, lay.plotWidth, lay.plotHeight);
     if (limits.shown) {
         limits.symbol = c.symbol();
         limits.nowMs = c.series().nowMs();

@@ -254,6 +254,10 @@ QList<QRectF> ChartStudies::trendTableKeepsClearOf() const {
         if (plate.shown)
             keepClear << QRectF(QPointF(plate.left, plate.labelY - 6), QPointF(plate.right, plate.labelY + 6))
                              .adjusted(-2, -kChartBoxGap, 2, kChartBoxGap);
+    // The markers of the levels beyond the range name them as the plates do.
+    for (const GexLevelsLayer::MarkerHit& marker : c.overlays().gexLevelsAsPainted().markers())
+        keepClear << QRectF(QPointF(marker.left, marker.top), QPointF(marker.right, marker.bottom))
+                         .adjusted(-2, -kChartBoxGap, 2, kChartBoxGap);
     return keepClear;
 }
 
@@ -276,6 +280,8 @@ uint64_t ChartStudies::trendTablePlaceKey() const {
     for (const GexLevelsLayer::PlateHit& plate : m_chart.overlays().gexLevelsAsPainted().plates())
         if (plate.shown)
             key.addD(plate.left).addD(plate.right).addD(plate.labelY);
+    for (const GexLevelsLayer::MarkerHit& marker : m_chart.overlays().gexLevelsAsPainted().markers())
+        key.addD(marker.left).addD(marker.top).addD(marker.right).addD(marker.bottom);
     return key.h;
 }
 

@@ -8,6 +8,7 @@
 #include "chart/ChartStudies.h"
 
 #include "chart/ChartLayerList.h"
+#include "chart/GexLevelsLayer.h"
 #include "chart/ChartStudyButtons.h"
 #include "chart/StudyLabelText.h"
 #include "chart/StudyLegendLayer.h"
@@ -134,6 +135,9 @@ ChartLayerView ChartOverlays::layerView(float deviceScale) {
     if (v.studies && !v.studies->instances.empty() && c.studies().trendArchitectActive())
         v.trendPanelWidth =
             c.studies().trendPanelRect().width() > 0 ? float(c.studies().trendPanelRect().width()) : 206;
+    for (const GexLevelsLayer::MarkerHit& marker : c.overlays().gexLevelsAsPainted().markers())
+        if (marker.above)
+            v.topMarkers.push_back(QRectF(QPointF(marker.left, marker.top), QPointF(marker.right, marker.bottom)));
     v.hiddenStudyPanes = c.studies().hiddenStudyPanes();
     v.studyPaneOverflow = c.studies().studyPaneOverflow();
     return v;

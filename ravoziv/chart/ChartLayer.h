@@ -71,6 +71,9 @@ struct ChartLayerView {
     // not shown) and the panes that did not fit.
     int pointerX = -1, pointerY = -1;
     float trendPanelWidth = 0;
+    // The plates of the gamma markers stacked at the plot's top as this frame painted them, which
+    // the price pane's legend rows stop short of.
+    std::vector<QRectF> topMarkers;
     int hiddenStudyPanes = 0;
     bool studyPaneOverflow = false;
 };

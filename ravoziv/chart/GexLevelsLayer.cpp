@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace quorvane {
@@ -205,8 +206,21 @@ void GexLevelsLayer::paint(SkCanvas* canvas, const ChartLayerView& view) {
         paint(canvas, *view.mapper);
 }
 
+namespace {
+
+// The edge markers' words, and the row each marker takes in its stack.
+constexpr float kMarkerFontSize = 8.5f;
+float markerRowY(bool above, int index, float plotT, float plotB) {
+    return above ? plotT + 2 + float(index) * (kMarkerFontSize + 5) : plotB - 2 - float(index) * (kMarkerFontSize + 5);
+}
+// The words' baseline in a marker's row, and its plate's top and bottom about that baseline.
+float markerBaseline(bool above, float rowY) { return above ? rowY + kMarkerFontSize + 1 : rowY - 3; }
+
+} // namespace
+
 void GexLevelsLayer::paint(SkCanvas* c, const CoordinateMapper& m) const {
     m_plates.clear();
+    m_markers.clear();
     if (m_in.visibleCount == 0 || !(m_in.plotHeight > 0))
         return;
     const float plotL = m_in.plotLeft, plotT = m_in.plotTop, plotB = m_in.plotTop + m_in.plotHeight;
@@ -228,7 +242,7 @@ void GexLevelsLayer::paint(SkCanvas* c, const CoordinateMapper& m) const {
     const double lo = m_in.shownLo, hi = m_in.shownHi;
     if (lo >= hi)
         return;
-    const SkFont font(monoTypeface(), 8.5f);
+    const SkFont font(monoTypeface(), kMarkerFontSize);
     // A frame that leaves the levels in place draws them again only under the tiles that came
     // back beneath them: a marker or plate wholly outside those is left out, not clipped away.
     QRegion clip;
@@ -252,6 +266,8 @@ void GexLevelsLayer::paint(SkCanvas* c, const CoordinateMapper& m) const {
         int baseLen;
     };
     std::vector<Plate> plates;
+    const float* box = m_in.sessionBox;
+    const bool boxValid = box[0] < box[2] && box[1] < box[3];
     int aboveIndex = 0, belowIndex = 0;
     for (const RavozivGexLevel& l : m_data.levels()) {
         // The label is the level's key (alerts and the journal keep it English); the plate and the
@@ -270,17 +286,31 @@ void GexLevelsLayer::paint(SkCanvas* c, const CoordinateMapper& m) const {
             const int index = above ? aboveIndex++ : belowIndex++;
             // The marker's row as the markers stack, with its plate and text on the side away from
             // the edge and room for their glyphs' descent.
-            const float s = font.getSize(),
-                        y = above ? plotT + 2 + float(index) * (s + 5) : plotB - 2 - float(index) * (s + 5);
-            if (above ? outside(plotL - 2, y - 3, R + 2, y + s + 8) : outside(plotL - 2, y - s - 8, R + 2, y + 4))
+            const float s = font.getSize(), y = markerRowY(above, index, plotT, plotB);
+            const float baseline = markerBaseline(above, y);
+            // A marker whose row meets the session box stands left of it, as a plate in view
+            // does: the box over the plot's top right corner hid the second marker down.
+            float right = R;
+            if (boxValid && baseline + 2 >= box[1] && baseline - s <= box[3] && right > box[0])
+                right = box[0] - 4;
+            // Where its plate stands, for the boxes over the plot to keep clear of: the words'
+            // width as a whole (a marker in a narrow room sets them smaller), with the arrow.
+            {
+                char words[96];
+                const QByteArray name = gexLevelCaption(l.label).toUtf8();
+                numtext::format(words, sizeof words, "%s %.*f", name.constData(), decimals, l.price);
+                const float tw = measureAscii(font, words, std::strlen(words));
+                m_markers.push_back(
+                    {std::max(plotL, right - 3 - tw - 4 - 8), baseline - s, right, baseline + 2, above});
+            }
+            if (above ? outside(plotL - 2, y - 3, right + 2, y + s + 8)
+                      : outside(plotL - 2, y - s - 8, right + 2, y + 4))
                 continue;
-            drawGexEdgeMarker(c, font, gexLevelCaption(l.label), l.price, gexLevelColor(l.kind), above, index, plotL, R,
-                              plotT, plotB, decimals, m_in.theme ? m_in.theme->bgPanel : 0);
+            drawGexEdgeMarker(c, font, gexLevelCaption(l.label), l.price, gexLevelColor(l.kind), above, index, plotL,
+                              right, plotT, plotB, decimals, m_in.theme ? m_in.theme->bgPanel : 0);
         }
     }
     std::stable_sort(plates.begin(), plates.end(), [](const Plate& a, const Plate& b) { return a.y < b.y; });
-    const float* box = m_in.sessionBox;
-    const bool boxValid = box[0] < box[2] && box[1] < box[3];
     const auto width = [&](const QByteArray& t) { return measureAscii(font, t.constData(), size_t(t.size())); };
     float lastY = -1e9f;
     for (const Plate& p : plates) {
@@ -303,6 +333,15 @@ void GexLevelsLayer::paint(SkCanvas* c, const CoordinateMapper& m) const {
             left = right - w - 6;
             shown = shown && left >= plotL + 2 && right - left >= 30;
         }
+        // Nor over a marker of the levels beyond the range stacked at the plot's edge, whose
+        // words it hid near the range's floor (max pain over the expected move's low): it stands
+        // left of the marker's plate, as beside the box.
+        for (const MarkerHit& marker : m_markers)
+            if (ly + 6 > marker.top + 1 && ly - 6 < marker.bottom - 1 && right > marker.left && left < marker.right) {
+                right = std::min(right, marker.left - 4);
+                left = right - w - 6;
+                shown = shown && left >= plotL + 2 && right - left >= 30;
+            }
         hit.labelY = ly;
         hit.left = left;
         hit.right = right;

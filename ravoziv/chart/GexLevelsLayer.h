@@ -44,6 +44,12 @@ public:
         bool shown = false;
         int agree = 1;
     };
+    // One level beyond the range shown, as its marker of the last frame stands stacked at the
+    // plot's top or bottom edge: the plate its arrow and words sit on.
+    struct MarkerHit {
+        float left = 0, top = 0, right = 0, bottom = 0;
+        bool above = false;
+    };
     struct Inputs {
         float plotLeft = 0, plotTop = 0, plotWidth = 0, plotHeight = 0;
         double shownLo = 0, shownHi = 0;
@@ -91,6 +97,7 @@ public:
 
     void paint(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     const std::vector<PlateHit>& plates() const { return m_plates; }
+    const std::vector<MarkerHit>& markers() const { return m_markers; }
     // How often a plate's words were drawn as glyphs rather than laid from a piece (for tests
     // and benchmarks).
     uint64_t plateGlyphDraws() const { return m_plateGlyphDraws; }
@@ -109,6 +116,7 @@ private:
     const ChartGexData& m_data;
     Inputs m_in;
     mutable std::vector<PlateHit> m_plates;
+    mutable std::vector<MarkerHit> m_markers;
     mutable uint64_t m_plateGlyphDraws = 0;
     std::function<void(double)> m_onAlert;
 };

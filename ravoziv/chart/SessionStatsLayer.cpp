@@ -182,12 +182,11 @@ uint64_t SessionStatsLayer::keptKey(const ChartLayerView& view) const {
     return k.h == 0 ? 1 : k.h;
 }
 
-void SessionStatsLayer::paint(SkCanvas* c, const ChartLayerView& view) {
+bool SessionStatsLayer::place(float plotLeft, float plotTop, float plotWidth, float plotHeight) {
     std::fill(std::begin(m_box), std::end(m_box), 0.0f);
     m_title = QRectF();
-    if (!m_in.shown || !(view.plotWidth > 0) || !view.theme)
-        return;
-    const ChartTheme& theme = *view.theme;
+    if (!m_in.shown || !(plotWidth > 0))
+        return false;
     const uint64_t key = sessionBoxMix(sessionBoxMix(0x5e55, m_in.dataGeneration), uint64_t(m_in.nowMs / 60000));
     if (key != m_figuresKey) {
         m_figuresKey = key;
@@ -217,27 +216,41 @@ void SessionStatsLayer::paint(SkCanvas* c, const ChartLayerView& view) {
         m_text.key = textKey;
         m_text.valid = true;
     }
-    const std::array<QByteArray, 4>& l8 = m_text.labels;
-    const std::array<QByteArray, 4>& v8 = m_text.values;
-    const QByteArray& title8 = m_text.title;
     const float wl = m_text.labelWidth, wv = m_text.valueWidth;
-    // A title row the trader clicks to fold the box to it; folded, only that row is drawn.
-    constexpr float titleH = 17;
-    const bool folded = m_in.folded;
     const float w = std::max(wl + wv + 21, m_text.titleWidth + 14);
-    const float h = folded ? titleH : titleH + 4 * 13 + 5;
+    const float h = m_in.folded ? kTitleHeight : kTitleHeight + 4 * 13 + 5;
     // Its corner of the plot at most; on a chart too small for that the box is left out rather
     // than laid over the candles.
-    if (!fitsChartCorner(w, h, view.plotWidth, view.plotHeight))
-        return;
-    const float left = m_in.right - kChartBoxGap - w, top = view.plotTop + 24;
-    if (left < view.plotLeft + kChartBoxGap)
-        return;
+    if (!fitsChartCorner(w, h, plotWidth, plotHeight))
+        return false;
+    const float left = m_in.right - kChartBoxGap - w, top = plotTop + 24;
+    if (left < plotLeft + kChartBoxGap)
+        return false;
     m_box[0] = left;
     m_box[1] = top;
     m_box[2] = left + w;
     m_box[3] = top + h;
-    m_title = QRectF(left, top, w, titleH);
+    m_title = QRectF(left, top, w, kTitleHeight);
+    m_width = w;
+    m_height = h;
+    return true;
+}
+
+void SessionStatsLayer::paint(SkCanvas* c, const ChartLayerView& view) {
+    if (!place(view.plotLeft, view.plotTop, view.plotWidth, view.plotHeight) || !view.theme) {
+        std::fill(std::begin(m_box), std::end(m_box), 0.0f);
+        m_title = QRectF();
+        return;
+    }
+    const ChartTheme& theme = *view.theme;
+    const SkFont font(monoTypeface(), 9);
+    const std::array<QByteArray, 4>& l8 = m_text.labels;
+    const std::array<QByteArray, 4>& v8 = m_text.values;
+    const QByteArray& title8 = m_text.title;
+    // A title row the trader clicks to fold the box to it; folded, only that row is drawn.
+    constexpr float titleH = kTitleHeight;
+    const bool folded = m_in.folded;
+    const float left = m_box[0], top = m_box[1], w = m_width, h = m_height;
     const auto paintBox = [&](SkCanvas* canvas) {
         SkPaint fill(SkColorSetA(theme.bgPanel, 0xe6));
         canvas->drawRect(SkRect::MakeLTRB(left, top, left + w, top + h), fill);

@@ -60,8 +60,12 @@ public:
         return true;
     }
     bool enabled() const { return m_enabled; }
-    // The box of the last frame: left, top, right, bottom (all 0 when none), and its title row,
-    // which folds the box with a click.
+    // Where the box stands with the inputs handed and that plot, as the box() below; false when
+    // it is not shown. The chart places it as it feeds the frame, so that what keeps clear of the
+    // box reads where this frame draws it, not where the last one did.
+    bool place(float plotLeft, float plotTop, float plotWidth, float plotHeight);
+    // The box as last placed or painted: left, top, right, bottom (all 0 when none), and its
+    // title row, which folds the box with a click.
     const float* box() const { return m_box; }
     QRectF titleRect() const { return m_title; }
 
@@ -82,9 +86,11 @@ public:
     static QStringList values(const Figures& figures, double vix);
 
 private:
+    static constexpr float kTitleHeight = 17;
     Inputs m_in;
     bool m_enabled = true;
     float m_box[4] = {0, 0, 0, 0};
+    float m_width = 0, m_height = 0; // of the box placed, as its corners were worked out from
     QRectF m_title;
     uint64_t m_figuresKey = 0;
     Figures m_figures;

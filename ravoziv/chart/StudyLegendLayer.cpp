@@ -25,11 +25,13 @@
 #include "studies/StudyManager.h"
 
 #include <QHash>
+#include <QRectF>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace quorvane {
 namespace {
@@ -64,6 +66,17 @@ std::string paneValues(const studies::StudyOutput& out, uint64_t f, const char* 
 
 // A legend row: the label in the current language and the values under the crosshair, cut to
 // what the row holds without splitting a character.
+// The x a legend row from `left` to `right` in rows `top` … `bottom` stops at, 2 pixels short of the
+// first gamma marker's plate it would run over; `right` where it meets none. A marker of the next
+// row down, whose plate the row's last rows graze above its words, is not in its way.
+float legendRowStop(const std::vector<QRectF>& markers, float left, float top, float bottom, float right) {
+    float stop = right;
+    for (const QRectF& m : markers)
+        if (m.top() < bottom - 3 && m.bottom() > top + 3 && m.right() > left && m.left() - 2 < stop)
+            stop = float(m.left()) - 2;
+    return stop;
+}
+
 std::string studyLegendText(const std::string& label, const std::string& values) {
     std::string text = shownStudyLabel(label).toStdString() + "  " + values;
     if (text.size() > 95) {
@@ -204,6 +217,9 @@ bool StudyLegendLayer::frameOf(const ChartLayerView& v, Frame& out) const {
     for (const StudyPane& p : panes)
         if (const studies::StudyInstance* inst = v.studies->find(p.studyId))
             k = mixRow(k, inst->label, paneValues(inst->output, f, "%.1f"), 0);
+    // The markers the rows stop short of.
+    for (const QRectF& m : v.topMarkers)
+        k = paneMix(paneMix(paneMix(k, paneRound(m.left())), paneRound(m.top())), paneRound(m.bottom()));
     k = paneMix(k, paneRound(T));
     k = paneMix(paneMix(k, paneRound(L)), uint64_t(v.width));
     for (const StudyPane& p : panes)
@@ -252,9 +268,23 @@ void StudyLegendLayer::paintLegends(SkCanvas* canvas, const ChartLayerView& v, u
     for (const studies::StudyInstance* inst : v.studies->overlays()) {
         std::string text = studyLegendText(inst->label, paneValues(inst->output, f, "%.2f"));
         const bool hovered = hoverRows && my >= base - 11 && my <= base + 4;
-        const float tw = measure(text);
-        const SkRect row =
-            SkRect::MakeLTRB(legendX - 4, base - 11, legendX - 4 + tw + (hovered ? 54 : 0) + 8, base + 4);
+        float tw = measure(text);
+        SkRect row = SkRect::MakeLTRB(legendX - 4, base - 11, legendX - 4 + tw + (hovered ? 54 : 0) + 8, base + 4);
+        // A row at the plot's top stops short of a gamma marker's plate there, which it covered
+        // (the arrow of the call wall's marker beside "Trend Architect"); its words give up their
+        // tail, then their last letters, to the room left.
+        if (!hovered)
+            if (const float stop = legendRowStop(v.topMarkers, row.fLeft, row.fTop, row.fBottom, row.fRight);
+                stop < row.fRight) {
+                row.fRight = std::max(row.fLeft, stop);
+                while (!text.empty() && legendX + tw > row.fRight - 2) {
+                    size_t n = text.size() - 1;
+                    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+                        --n;
+                    text.resize(n);
+                    tw = measure(text);
+                }
+            }
         canvas->drawRect(row, back);
         regions.push_back(SkRect::MakeLTRB(row.fLeft - 1, row.fTop - 1, row.fRight + 1, row.fBottom + 1));
         SkPaint ink(inst->output.subgraphs.empty() ? theme.fgSecondary : inst->output.subgraphs.front().color);

@@ -32,6 +32,8 @@ public:
     const std::vector<StudyLegendHit>& legendHits() const { return m_legendHits; }
     const std::vector<StudyPaneCtrlHit>& paneCtrlHits() const { return m_paneCtrlHits; }
     uint64_t misses() const { return m_misses; }
+    // What the last drawing covers, each row's backing a pixel wider on every side.
+    const std::vector<SkRect>& coveredRegions() const { return m_cache.regions; }
 
 private:
     struct ImageCache {

@@ -1,11 +1,16 @@
 // The volume profile panel; see VolumeProfileWindow.h.
 #include "desk/VolumeProfileWindow.h"
 
+#include <QFontMetrics>
+#include <QList>
 #include <QPainter>
+#include <QRect>
 #include <QStringList>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "core/Theme.h"
 #include "core/numtext.h"
@@ -144,22 +149,46 @@ void VolumeProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setPen(QPen(scale, 1.2, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
     line(56, a + 44, RX);
     line(56, b + 44, RX);
+    // The last price's tag, drawn over the value area's edges after them: an edge's label whose
+    // rows it meets stands left of it, as a price near the value area's high hid "VAH".
+    const bool tagged = m_lastPrice > 0 && vp.low < vp.high;
+    const int tagY = tagged ? int((vp.high - m_lastPrice) / (vp.high - vp.low) * PH) + 44 : 0;
+    const QRect tagRect(W - 72, tagY - 9, 56, 18);
+    // The price's line, drawn after the labels too, breaks under the text of one it crosses.
+    QList<std::pair<int, int>> lineGaps;
     p.setPen(deskThemed(0x9098A2, kTextMuted));
-    p.drawText(side.box(QRect(W - 92, a + 30, 78, 14)), side.align(Qt::AlignRight | Qt::AlignVCenter),
-               tr_("VAH %1").arg(price(vp.low + (vp.valueHigh + 1) * width)));
-    p.drawText(side.box(QRect(W - 92, b + 46, 78, 14)), side.align(Qt::AlignRight | Qt::AlignVCenter),
-               tr_("VAL %1").arg(price(vp.low + vp.valueLow * width)));
+    const auto edgeLabel = [&](int top, const QString& text) {
+        QRect label(W - 92, top, 78, 14);
+        if (tagged && label.top() <= tagRect.bottom() && label.bottom() >= tagRect.top()) {
+            label.translate(tagRect.left() - 4 - label.right(), 0);
+            if (tagY >= label.top() && tagY <= label.bottom()) {
+                const int advance = int(std::ceil(p.fontMetrics().horizontalAdvance(text)));
+                lineGaps.append({label.right() + 1 - advance - 3, label.right() + 3});
+            }
+        }
+        p.drawText(side.box(label), side.align(Qt::AlignRight | Qt::AlignVCenter), text);
+    };
+    edgeLabel(a + 30, tr_("VAH %1").arg(price(vp.low + (vp.valueHigh + 1) * width)));
+    edgeLabel(b + 46, tr_("VAL %1").arg(price(vp.low + vp.valueLow * width)));
     p.setPen(QColor(0xFF, 0xC0, 0x40));
     p.setFont(deskFont(base, 9, QFont::Bold));
     const int c = int(row * (29 - vp.poc + 0.5));
     p.drawText(side.box(QRect(60, c + 37, 60, 14)), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("POC"));
     p.setFont(small);
-    if (m_lastPrice > 0 && vp.low < vp.high) {
+    if (tagged) {
         const QColor mc = m_lastPrice < vp.pocPrice() ? kShort : kLong;
-        const int y = int((vp.high - m_lastPrice) / (vp.high - vp.low) * PH) + 44;
+        const int y = tagY;
         p.setPen(QPen(mc, 1.5, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-        line(56, y, RX);
-        const QRect tag = side.box(QRect(W - 72, y - 9, 56, 18));
+        std::sort(lineGaps.begin(), lineGaps.end());
+        int from = 56;
+        for (const auto& [gapFrom, gapTo] : lineGaps) {
+            if (gapFrom > from)
+                line(from, y, gapFrom);
+            from = std::max(from, gapTo);
+        }
+        if (from < RX)
+            line(from, y, RX);
+        const QRect tag = side.box(tagRect);
         p.fillRect(tag, mc);
         p.setPen(kBgCard);
         p.setFont(deskFont(base, 9, QFont::Bold));

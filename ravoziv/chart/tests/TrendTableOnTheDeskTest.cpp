@@ -7,13 +7,18 @@
 #include <QDateTime>
 #include <QDir>
 #include <QTimeZone>
+#include <QList>
+#include <QPair>
+#include <QRectF>
 
 #include <DockManager.h>
 #include <DockWidget.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "ChartBoxInk.h"
 #include "ChartTestBars.h"
@@ -26,6 +31,7 @@
 #include "chart/ChartParts.h"
 #include "chart/ChartGexData.h"
 #include "chart/SessionStatsLayer.h"
+#include "chart/StudyLegendLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartFramePacing.h"
 #include "chart/ChartOverlays.h"
@@ -231,6 +237,109 @@ TEST_F(TrendTableOnTheDesk, NoBoxCoversTheNewestBarsOrALevelsLabel) {
         EXPECT_LE(box.right(), newest) << "a box over the newest bars";
     if (const QString dir = qEnvironmentVariable("QUORVANE_TEST_PNG_DIR"); !dir.isEmpty())
         shot.save(QDir(dir).filePath(QStringLiteral("desk-chart-levels.png")));
+}
+
+// The levels a first start's book gives, most of them beyond the range the chart shows: two above
+// it, whose markers stack down from the plot's top at its right end under the session statistics'
+// corner, and four below, stacked up from its floor beside the table's corner. Every level's name
+// shows: no box lies over a marker's plate or a level's plate.
+TEST_F(TrendTableOnTheDesk, NoBoxCoversTheMarkersOfTheLevelsBeyondTheRange) {
+    const qint64 nowMs = localMs(2025, 6, 14, 10, 0);
+    fixedNowMsRef() = nowMs;
+    AppCore core(&engine, &dispatcher);
+    installSubsystems(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
+    window.show();
+    QApplication::processEvents();
+    ChartParts* chart = chartIn(window);
+    ASSERT_NE(chart, nullptr);
+    chart->series().setNowForTest(nowMs);
+    // Max pain in view: at the middle, then just over the range's floor beside the markers there.
+    const auto levelsWithMaxPainAt = [](double maxPain) {
+        return QList<RavozivGexLevel>{
+            RavozivGexLevel{5100, QStringLiteral("CALL WALL"), 0},
+            RavozivGexLevel{4900, QStringLiteral("PUT WALL"), 1},
+            RavozivGexLevel{4960, QStringLiteral("GEX FLIP"), 2},
+            RavozivGexLevel{maxPain, QStringLiteral("MAX PAIN"), 3},
+            RavozivGexLevel{4950, QStringLiteral("VOL TRG"), 4},
+            RavozivGexLevel{5140, QStringLiteral("EM+"), 5},
+            RavozivGexLevel{4870, QString::fromUtf8("EM\u2212"), 6},
+        };
+    };
+    chart->layers().get<ChartGexData>().setLevels(levelsWithMaxPainAt(5003));
+    ASSERT_TRUE(SnapshotStore::instance().ingestChartJson(chart->symbol(), chart->timeframe(),
+                                                          wavePayload(400, nowMs / 1000 / 60 * 60 - 60)));
+    QImage shot;
+    ASSERT_TRUE(testkit::WsGateway::waitFor(
+        [&] {
+            QApplication::processEvents();
+            shot = frame(*chart);
+            return !chart->studies().trendPanelRect().isEmpty() && !chart->framePacing().isRangeAnimating();
+        },
+        30000))
+        << "the table shows, whole or folded, on a settled range";
+    const double lo = chart->view().layout().shownPriceLo, hi = chart->view().layout().shownPriceHi;
+    for (const double maxPain : {5003.0, std::round((lo + 0.05 * (hi - lo)) * 4) / 4}) {
+        SCOPED_TRACE(maxPain == 5003.0 ? "max pain mid-range" : "max pain by the floor's markers");
+        chart->layers().get<ChartGexData>().setLevels(levelsWithMaxPainAt(maxPain));
+        // The boxes and the markers each read where the other stood on the frame before.
+        shot = frame(*chart);
+        shot = frame(*chart);
+        shot = frame(*chart);
+        const GexLevelsLayer& levels = chart->overlays().gexLevelsLayer();
+        int above = 0, below = 0;
+        for (const GexLevelsLayer::MarkerHit& marker : levels.markers())
+            ++(marker.above ? above : below);
+        ASSERT_EQ(above, 2) << "the walls and the expected move beyond the range";
+        ASSERT_EQ(below, 4);
+        const float* stats = chart->overlays().sessionStatsBox();
+        ASSERT_LT(stats[0], stats[2]) << "the session statistics show";
+        const QList<QPair<const char*, QRectF>> boxes{
+            {"the session statistics", QRectF(QPointF(stats[0], stats[1]), QPointF(stats[2], stats[3]))},
+            {"the trend table", chart->studies().trendPanelRect()}};
+        for (const GexLevelsLayer::MarkerHit& marker : levels.markers()) {
+            const QRectF plate(QPointF(marker.left, marker.top), QPointF(marker.right, marker.bottom));
+            for (const auto& [name, box] : boxes)
+                EXPECT_FALSE(box.intersects(plate)) << name << " over the marker at y " << marker.top;
+        }
+        int shownPlates = 0;
+        for (const GexLevelsLayer::PlateHit& plate : levels.plates()) {
+            if (!plate.shown)
+                continue;
+            ++shownPlates;
+            const QRectF label(QPointF(plate.left, plate.labelY - 6), QPointF(plate.right, plate.labelY + 6));
+            for (const auto& [name, box] : boxes)
+                EXPECT_FALSE(box.intersects(label)) << name << " over a level's label";
+            // A plate in view, drawn after the markers, over one of them.
+            for (const GexLevelsLayer::MarkerHit& marker : levels.markers()) {
+                const QRectF over =
+                    label.intersected(QRectF(QPointF(marker.left, marker.top), QPointF(marker.right, marker.bottom)));
+                EXPECT_FALSE(over.width() > 0 && over.height() > 2)
+                    << "the plate at y " << plate.labelY << " over the marker at y " << marker.top;
+            }
+        }
+        EXPECT_EQ(shownPlates, 1) << "max pain's plate shows";
+        // The study legend's row at the plot's top left, "Trend Architect", drawn after the markers:
+        // it may graze the plate of the marker a row down above its words, never stand beside one
+        // over its arrow or words.
+        const std::vector<SkRect>& legend = chart->layers().get<StudyLegendLayer>().coveredRegions();
+        ASSERT_FALSE(legend.empty()) << "the legend is drawn";
+        for (const SkRect& r : legend) {
+            const QRectF row(QPointF(r.fLeft + 1, r.fTop + 1), QPointF(r.fRight - 1, r.fBottom - 1));
+            EXPECT_GT(row.width(), 60) << "the legend's words show";
+            for (const GexLevelsLayer::MarkerHit& marker : levels.markers()) {
+                const QRectF over =
+                    row.intersected(QRectF(QPointF(marker.left, marker.top), QPointF(marker.right, marker.bottom)));
+                EXPECT_FALSE(over.width() > 0 && over.height() > 3)
+                    << "the legend's row over the marker at y " << marker.top << " (row " << row.left() << " … "
+                    << row.right() << ", marker from " << marker.left << ")";
+            }
+        }
+        if (const QString dir = qEnvironmentVariable("QUORVANE_TEST_PNG_DIR"); !dir.isEmpty())
+            shot.save(
+                QDir(dir).filePath(QStringLiteral("desk-chart-levels-beyond-%1.png").arg(maxPain == 5003.0 ? 0 : 1)));
+    }
 }
 
 } // namespace

@@ -9,9 +9,12 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <string>
 
+#include "KeptPictures.h"
 #include "LocaleScope.h"
+#include "PaintedCaptionFit.h"
 #include "core/Translation.h"
 
 using namespace quorvane;
@@ -171,6 +174,50 @@ TEST_F(VolumeProfilePanel, TheFooterCountsTheBarsItWasBuiltFromInTheTradersLangu
         EXPECT_TRUE(footer.endsWith(QString::fromUtf8(c.counts))) << footer.toStdString();
         setCurrentLocale(QStringLiteral("en"));
     }
+}
+
+// The last price at the value area's high or low: its tag, drawn over that edge's label, leaves
+// the label readable beside it, on either desk and at the sizes the panel opens at.
+TEST_F(VolumeProfilePanel, TheLastPricesTagLeavesTheValueAreasLabelsReadable) {
+    const i18n_testing::EnglishAfterScope english;
+    std::vector<QuorvaneBar> bars;
+    for (int i = 0; i < 40; ++i)
+        bars.push_back(bar(100 + (i % 10), 101 + (i % 10), i % 10 == 4 ? 500 : 50, 104.5));
+    ingestTimed(QStringLiteral("DESKVPTAG"), bars);
+    for (const char* locale : {"en", "ar"})
+        for (const QSize size : {QSize(1000, 600), QSize(360, 420)})
+            for (const bool atHigh : {true, false}) {
+                SCOPED_TRACE(std::string(locale) + " " + std::to_string(size.width()) +
+                             (atHigh ? " at the value area's high" : " at its low"));
+                setCurrentLocale(QString::fromLatin1(locale));
+                EngineHandle engine;
+                VolumeProfileWindow panel(&engine, nullptr);
+                panel.onSymbolChanged(QStringLiteral("DESKVPTAG"));
+                panel.resize(size);
+                panel.onTick();
+                const VolumeProfile& vp = panel.profile();
+                ASSERT_GT(vp.total, 0);
+                const double edge =
+                    atHigh ? vp.low + (vp.valueHigh + 1) * vp.width() : vp.low + vp.valueLow * vp.width();
+                panel.setLastTrade(QStringLiteral("DESKVPTAG"), edge, 1, true);
+                const testkit::PaintedPage page = testkit::paintedPage(&panel);
+                testkit::keepPicture(shot(panel), QStringLiteral("volume-profile-tag-%1-%2-%3.png")
+                                                      .arg(QLatin1String(locale))
+                                                      .arg(size.width())
+                                                      .arg(atHigh ? QLatin1String("vah") : QLatin1String("val")));
+                const QString name = atHigh ? QStringLiteral("VAH") : QStringLiteral("VAL");
+                const auto label = std::find_if(page.runs.cbegin(), page.runs.cend(),
+                                                [&](const testkit::PaintedRun& r) { return r.text.startsWith(name); });
+                ASSERT_NE(label, page.runs.cend()) << "the edge's label";
+                for (const testkit::PaintedFill& f : page.fills) {
+                    const QRectF over = f.rect.intersected(label->box);
+                    EXPECT_FALSE(f.order > label->order && over.width() > 1.5 && over.height() > 2.5)
+                        << label->text.toStdString() << " under a fill at x " << f.rect.left() << ", y "
+                        << f.rect.top();
+                }
+                EXPECT_TRUE(QRectF(panel.rect()).contains(label->box)) << "inside the panel";
+                setCurrentLocale(QStringLiteral("en"));
+            }
 }
 
 TEST(VolumeProfileTrades, ContractsOfTheRootMoveTheMarker) {

@@ -227,7 +227,6 @@ private:
     void paintLevelHistory(QPainter& p);
     void paintLevelLines(QPainter& p, bool wide, double spotPrice);
     void paintSessionPath(QPainter& p);
-    void paintButtons(QPainter& p);
     // One button of the cluster over the plot: its rectangle, caption, state, and the caret the
     // symbol menu's button shows in place of a caption.
     struct ButtonFace {
@@ -236,6 +235,7 @@ private:
         bool selected = false;
         bool caret = false;
     };
+    QList<ButtonFace> layOutButtons(QPainter& p);
     void drawButtonFaces(QPainter& p, const QList<ButtonFace>& faces);
     void paintStatBoxes(QPainter& p, bool wide, double spotPrice, const QList<GexStrike>& sorted, bool hasOiValues);
     void paintStatRows(QPainter& p, const QList<gexprofile::StatRow>& rows, int minWidth, int yOffset);

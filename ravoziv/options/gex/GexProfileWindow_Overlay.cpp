@@ -3,6 +3,8 @@
 // spot box), the history banner, the time labels, the footer and the history scrub bar.
 #include "options/gex/GexProfileWindow.h"
 
+#include "options/gex/GexLabelRoom.h"
+
 #include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -42,15 +44,15 @@ QString gexOverlayClock(int64_t ms) {
 
 } // namespace
 
-void GexProfileWindow::paintButtons(QPainter& p) {
+QList<GexProfileWindow::ButtonFace> GexProfileWindow::layOutButtons(QPainter& p) {
     const int R = m_layout.right, T = m_layout.top;
     // An Arabic desk reads the cluster from the plot's left corner, each row from its right end
     // (SPOT, ES and ALL first): every button is laid out as in English and placed mirrored about
     // the plot, where the clicks find it.
     const dense::TableSpan plot = dense::tableSpan(p, m_layout.left, m_layout.width());
     gexOverlayFont(p, 6.6, 700);
-    // The cluster is laid out first and drawn after: the rectangles are the hit tests' on every
-    // paint, while the faces are the same on most.
+    // The cluster is laid out here and drawn after the levels' labels, which keep clear of its
+    // rectangles: those are the hit tests' on every paint, while the faces are the same on most.
     QList<ButtonFace> faces;
     const auto button = [&faces](const QRect& r, const QString& text, bool selected, bool caret = false) {
         faces.append(ButtonFace{r, text, selected, caret});
@@ -136,7 +138,7 @@ void GexProfileWindow::paintButtons(QPainter& p) {
         m_zoomResetRect = plot.box(QRect(R - 60, N + 34, 52, 14));
         button(m_zoomResetRect, QStringLiteral("\u27f2 ") + tr_("AUTO"), false);
     }
-    drawButtonFaces(p, faces);
+    return faces;
 }
 
 namespace {
@@ -470,12 +472,15 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
         // A level far above the window keeps its tag above the plot but under the status strip:
         // risen into the header it hid the header's legend chips, and on an Arabic desk the
         // symbol chip standing at the header's right end.
+        // One far below it keeps its tag at the plot's floor: pushed down past it, the expected
+        // move's low stood beyond the panel's bottom edge.
         const double highest = L.stripBottom + 1 + 8;
-        for (Tag& t : tags)
-            t.y = std::max(t.y, highest);
-        for (qsizetype i = 1; i < tags.size(); ++i)
-            if (tags[i].y - tags[i - 1].y < 16)
-                tags[i].y = tags[i - 1].y + 16;
+        QList<double> centres;
+        for (const Tag& t : tags)
+            centres.append(t.y);
+        gexprofile::spreadTagCentres(centres, highest, L.bottom, 16);
+        for (qsizetype i = 0; i < tags.size(); ++i)
+            tags[i].y = centres[i];
         const double x = L.right + 3;
         // Each tag names its level at its price, on the price side the chart keeps on every desk.
         const TextPlaceScope atPrice(p, TextPlaceKind::Axis);
@@ -503,8 +508,7 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
         // first figures are not lost to the tag's edge.
         gexOverlayFont(p, 8.5, 700);
         const QString spotText = price(spotPrice);
-        const int tagWidth = std::max(46, int(std::ceil(m_texts.advance(p.font(), spotText))) + 6);
-        const QRect box(L.right - tagWidth, yi - 8, tagWidth, 16);
+        const QRect box = gexprofile::narrowSpotTag(L.right, yi, m_texts.advance(p.font(), spotText));
         p.fillRect(box, accent);
         p.setPen(light ? kBg : QColor(0x08, 0x08, 0x0c));
         const TextPlaceScope atPrice(p, TextPlaceKind::Axis);

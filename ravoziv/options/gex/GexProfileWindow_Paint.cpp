@@ -445,11 +445,15 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
         paintPositioning(p, wide);
     if (m_view == 2)
         paintLevelHistory(p);
+    // The button cluster is laid out before the levels' labels, which move aside of it, and
+    // drawn over the plot after them and the session's path.
+    const QList<ButtonFace> buttons = layOutButtons(p);
     if (!historyShown)
         paintLevelLines(p, wide, spotPrice);
     paintSessionPath(p);
 
-    paintButtons(p);
+    gexPaintFont(p, 6.6, 700);
+    drawButtonFaces(p, buttons);
     paintStatBoxes(p, wide, spotPrice, sorted, hasOi);
     paintTagsFooterScrub(p, W, wide, spotPrice, sorted, asOfClock, updateSecs);
 }

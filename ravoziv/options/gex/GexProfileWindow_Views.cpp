@@ -2,6 +2,7 @@
 // bars, the Levels view's wall history, the key-level lines and the session price path. Each
 // reads the layout the paint published (plot, price window, time axis).
 #include "options/gex/GexProfileWindow.h"
+#include "options/gex/GexLabelRoom.h"
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -9,10 +10,13 @@
 #include "render/dense.h"
 #include "ui/graph.h"
 
+#include <QFont>
 #include <QFontMetricsF>
+#include <QList>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRect>
 
 #include <algorithm>
 #include <array>
@@ -311,6 +315,7 @@ void GexProfileWindow::paintLevelLines(QPainter& p, bool wide, double spotPrice)
             int kind;
             bool solid;
             int top;
+            double right = 0; // where the text ends
         };
         gexViewsFont(p, 7.2, 700);
         const QFontMetricsF fm(p.font());
@@ -335,13 +340,38 @@ void GexProfileWindow::paintLevelLines(QPainter& p, bool wide, double spotPrice)
             const int floorTop = i + 1 < labels.size() ? labels[i + 1].top - pitch : L.bottom - tall;
             labels[i].top = std::min(labels[i].top, floorTop);
         }
-        const double textRight = L.right - 55;
+        // A label stands right-aligned short of the spot tag, unless the button cluster or the
+        // spot tag (drawn over the plot after the labels, and grown left for a wide price) would
+        // stand over it there: it then moves left along its line clear of them, its text elided
+        // to the room left of them where even the plot's width is not enough.
+        QList<QRect> covers;
+        for (const QRect& r : m_viewButtonRects)
+            covers << r;
+        for (const QRect& r : m_quickSymbolRects)
+            covers << r;
+        covers << m_symbolMenuRect << m_lensAllRect << m_lensZeroDteRect << m_zoomOutRect << m_zoomInRect
+               << m_alertsButtonRect << m_zoomResetRect;
+        if (spotPrice > 0 && spotPrice >= lo && spotPrice <= hi) {
+            QFont tagFont = p.font();
+            tagFont.setPointSizeF(8.5);
+            covers << gexprofile::narrowSpotTag(L.right, int(yOf(spotPrice)),
+                                                m_texts.advance(tagFont, numtext::fixed(us, spotPrice, decimals)));
+        }
+        const double leftLimit = L.left + 2;
+        for (Label& label : labels) {
+            label.right = gexprofile::labelRightClearOf(L.right - 55, label.width, label.top, label.top + tall - 1,
+                                                        leftLimit, covers, 3);
+            if (label.right - leftLimit < label.width) {
+                label.text = fm.elidedText(label.text, Qt::ElideRight, label.right - leftLimit);
+                label.width = m_texts.advance(p.font(), label.text);
+            }
+        }
         for (const Label& line : labels) {
             QList<std::pair<double, double>> gaps;
             for (const Label& other : labels) {
                 const double bottom = other.top + tall - 1;
                 if (line.y >= bottom - fm.height() && line.y <= bottom + 1)
-                    gaps.append({textRight - other.width - 3, textRight + 3});
+                    gaps.append({other.right - other.width - 3, other.right + 3});
             }
             std::sort(gaps.begin(), gaps.end());
             p.setPen(gexViewsPen(line.colour, line.solid ? 1.2 : 1.0, line.solid ? Qt::SolidLine : Qt::DashLine));
@@ -355,7 +385,7 @@ void GexProfileWindow::paintLevelLines(QPainter& p, bool wide, double spotPrice)
                 p.drawLine(QPointF(from, line.y), QPointF(L.right, line.y));
         }
         for (const Label& label : labels) {
-            const QRect box(QPoint(L.left, label.top), QPoint(L.right - 55, label.top + tall - 1));
+            const QRect box(QPoint(L.left, label.top), QPoint(int(label.right), label.top + tall - 1));
             p.setPen(label.colour);
             m_texts.draw(p, box, Qt::AlignRight | Qt::AlignBottom, label.text);
             m_jargonZones.append({QRectF(box), jargonKeyForLevel(label.kind)});
