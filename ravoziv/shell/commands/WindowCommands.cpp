@@ -5,7 +5,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSet>
 #include <QVector>
 
@@ -140,9 +139,20 @@ QString resolveMnemonics(const QString& text) {
     return out;
 }
 
+// Kept by a plain walk over the lowered text: the start slugs every menu entry and command name
+// (over a thousand of them before the first frame), and a regular expression's replace cost
+// several times the rest of the slug. A character outside the basic plane is two units, neither
+// of them a plain letter or digit, so it goes whole as a match of it would.
 QString menuSlug(const QString& text) {
-    static const QRegularExpression outside(QStringLiteral("[^a-z0-9]"));
-    return resolveMnemonics(text).toLower().remove(outside);
+    const QString lowered = resolveMnemonics(text).toLower();
+    QString out;
+    out.reserve(lowered.size());
+    for (const QChar c : lowered) {
+        const char16_t u = c.unicode();
+        if ((u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9'))
+            out.append(c);
+    }
+    return out;
 }
 
 void registerCatalogCommands(ShellHost& window) {
