@@ -46,6 +46,10 @@ QList<ClassicPriceLevel> classicPriceLevelsFrom(const QByteArray& document, int3
 }
 
 ClassicMigrationResult migrateClassicDrawings(QSettings& settings, LevelsStore& store) {
+    return migrateClassicDrawings(settings, [&store]() -> LevelsStore& { return store; });
+}
+
+ClassicMigrationResult migrateClassicDrawings(QSettings& settings, const std::function<LevelsStore&()>& storeOf) {
     ClassicMigrationResult result;
     if (settings.value(QStringLiteral("chart/classic_drawings_migrated"), false).toBool())
         return result;
@@ -65,6 +69,7 @@ ClassicMigrationResult migrateClassicDrawings(QSettings& settings, LevelsStore& 
         result.barAnchoredSkipped += anchored;
         if (levels.isEmpty())
             continue;
+        LevelsStore& store = storeOf();
         QList<LevelObject> current = store.forSymbol(symbol);
         for (const ClassicPriceLevel& classic : levels) {
             bool present = false;
@@ -97,7 +102,9 @@ ClassicMigrationResult migrateClassicDrawings(QSettings& settings, LevelsStore& 
 
 void runClassicDrawingsMigration() {
     QSettings& settings = livesettings::writer();
-    const ClassicMigrationResult r = migrateClassicDrawings(settings, LevelsStore::instance());
+    // The process store opens the journal's tables and makes their schema: the start's restore
+    // runs this before the first frame, and nearly always there is nothing left to move.
+    const ClassicMigrationResult r = migrateClassicDrawings(settings, &LevelsStore::instance);
     if (r.ran && r.symbolsRead >= 1)
         logFormatted(LogLevel::Info,
                      "Chart Classic drawings: {} level(s) moved to Chart V3 across {} symbol(s), {} already there, {} "

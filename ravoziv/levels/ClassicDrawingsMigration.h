@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class QSettings;
 
@@ -33,6 +34,9 @@ struct ClassicMigrationResult {
 // is set to 0 and receives the number of bar-anchored drawings of a non-empty object.
 QList<ClassicPriceLevel> classicPriceLevelsFrom(const QByteArray& document, int32_t* barAnchoredCount = nullptr);
 ClassicMigrationResult migrateClassicDrawings(QSettings& settings, LevelsStore& store);
+// The same with the store asked for only once a saved document holds a level to move: a start
+// whose drawings moved long ago, or that never had any, leaves the store unopened.
+ClassicMigrationResult migrateClassicDrawings(QSettings& settings, const std::function<LevelsStore&()>& store);
 // The window's run at the end of its workspace restore: the default settings and the process
 // store, with the log line when something was read.
 void runClassicDrawingsMigration();

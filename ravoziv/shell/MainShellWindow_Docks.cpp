@@ -13,31 +13,13 @@
 #include "shell/DockBuilders.h"
 #include "shell/LazyDock.h"
 #include "shell/PanelCatalog.h"
+#include "shell/docks/DockSide.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelDocks.h"
 #include "shell/docks/PanelShots.h"
 #include "shell/docks/TitledDock.h"
 
 namespace quorvane {
-namespace {
-
-ads::DockWidgetArea areaOf(PanelPlace place) {
-    switch (place) {
-    case PanelPlace::Centre:
-        return ads::CenterDockWidgetArea;
-    case PanelPlace::Left:
-        return ads::LeftDockWidgetArea;
-    case PanelPlace::Top:
-        return ads::TopDockWidgetArea;
-    case PanelPlace::Bottom:
-        return ads::BottomDockWidgetArea;
-    default:
-        break;
-    }
-    return ads::RightDockWidgetArea;
-}
-
-} // namespace
 
 ads::CDockWidget* MainShellWindow::openPanel(const QString& key) {
     const PanelRow* row = m_core->panels().find(key, true);
@@ -82,7 +64,7 @@ ads::CDockWidget* MainShellWindow::openPanel(const QString& key) {
         if (panel)
             dock->setWidget(panel, ads::CDockWidget::AutoScrollArea);
     }
-    m_dockManager->addDockWidget(areaOf(row->place), dock);
+    m_dockManager->addDockWidget(dockSideOf(row->place), dock);
     surfaceSingletonDock(dock, row->key.toUtf8().constData());
     return dock;
 }

@@ -133,9 +133,12 @@ void SquawkEngine::reloadConfig() {
     configLoaded = true;
     if (currentVoice)
         currentVoice->setMastering(voiceRate, voiceVolume);
-    SoundEngine& sound = TtsVoice::sound();
-    clickCuePath = sound.cueFilePath(SoundEngine::UiClick);
-    clickCueShort = !clickCuePath.isEmpty() && SoundEngine::fileDurationSecs(clickCuePath) <= 0.08;
+    // The key-up click is looked up and measured by the first lower-tier line after a reload, not
+    // here: this runs on the way to the first frame (the squawk chip asks whether the squawk is on),
+    // and finding the cue makes the factory cues on a fresh profile. Forgetting it here still
+    // measures a cue the trader replaced under the same name.
+    clickCuePath.clear();
+    clickCueShort = false;
     if (wasEnabled && !enabledSetting)
         hardStop();
 }

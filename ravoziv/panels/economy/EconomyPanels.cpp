@@ -21,29 +21,29 @@
 #include "panels/economy/OecdCliWindow.h"
 #include "panels/economy/ProductSuppliedWindow.h"
 #include "panels/kit/PanelDocks.h"
+#include "shell/BusPanelDock.h"
 
 namespace quorvane {
 
 void registerEconomyPanels(AppCore& core) {
-    using paneldocks::buildEnginePanel;
     paneldocks::registerBuilders(core, {
-                                           {"nationalActivity", &buildEnginePanel<NationalActivityWindow>},
-                                           {"gdpNowcast", &buildEnginePanel<GdpNowcastWindow>},
-                                           {"joblessClaims", &buildEnginePanel<JoblessClaimsWindow>},
-                                           {"consumerPulse", &buildEnginePanel<ConsumerPulseWindow>},
-                                           {"industrialProduction", &buildEnginePanel<IndustrialProductionWindow>},
-                                           {"productSupplied", &buildEnginePanel<ProductSuppliedWindow>},
-                                           {"businessPulse", &buildEnginePanel<BusinessPulseWindow>},
-                                           {"bankCredit", &buildEnginePanel<BankCreditWindow>},
-                                           {"loanDelinquency", &buildEnginePanel<LoanDelinquencyWindow>},
-                                           {"moneySupply", &buildEnginePanel<MoneySupplyWindow>},
-                                           {"oecdCli", &buildEnginePanel<OecdCliWindow>},
-                                           {"confidenceHeatmap", &buildEnginePanel<ConfidenceHeatmapWindow>},
-                                           {"econSurprise", &buildEnginePanel<EconSurpriseWindow>},
-                                           {"chokepoints", &buildEnginePanel<ChokepointMonitorWindow>},
-                                           {"intlMacro", &buildEnginePanel<IntlMacroWindow>},
-                                           {"brazilFocus", &buildEnginePanel<BrazilFocusWindow>},
-                                           {"euMacro", &buildEnginePanel<EuMacroWindow>},
+                                           {"nationalActivity", &buildEnginePanelDock<NationalActivityWindow>},
+                                           {"gdpNowcast", &buildEnginePanelDock<GdpNowcastWindow>},
+                                           {"joblessClaims", &buildEnginePanelDock<JoblessClaimsWindow>},
+                                           {"consumerPulse", &buildEnginePanelDock<ConsumerPulseWindow>},
+                                           {"industrialProduction", &buildEnginePanelDock<IndustrialProductionWindow>},
+                                           {"productSupplied", &buildEnginePanelDock<ProductSuppliedWindow>},
+                                           {"businessPulse", &buildEnginePanelDock<BusinessPulseWindow>},
+                                           {"bankCredit", &buildEnginePanelDock<BankCreditWindow>},
+                                           {"loanDelinquency", &buildEnginePanelDock<LoanDelinquencyWindow>},
+                                           {"moneySupply", &buildEnginePanelDock<MoneySupplyWindow>},
+                                           {"oecdCli", &buildEnginePanelDock<OecdCliWindow>},
+                                           {"confidenceHeatmap", &buildEnginePanelDock<ConfidenceHeatmapWindow>},
+                                           {"econSurprise", &buildEnginePanelDock<EconSurpriseWindow>},
+                                           {"chokepoints", &buildEnginePanelDock<ChokepointMonitorWindow>},
+                                           {"intlMacro", &buildEnginePanelDock<IntlMacroWindow>},
+                                           {"brazilFocus", &buildEnginePanelDock<BrazilFocusWindow>},
+                                           {"euMacro", &buildEnginePanelDock<EuMacroWindow>},
                                        });
 }
 

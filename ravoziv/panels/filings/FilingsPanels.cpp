@@ -8,6 +8,7 @@
 #include "panels/filings/StockScorecardWindow.h"
 #include "panels/filings/StockScreenerWindow.h"
 #include "panels/kit/PanelDocks.h"
+#include "shell/BusPanelDock.h"
 #include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 
@@ -16,10 +17,10 @@ namespace quorvane {
 void registerFilingsPanels(AppCore& core) {
     paneldocks::registerBuilders(core,
                                  {
-                                     {"financialsSheet", &paneldocks::buildEngineBusPanel<FinancialsSheetWindow>},
-                                     {"corporateBlueprint", &paneldocks::buildEngineBusPanel<CorporateBlueprintWindow>},
-                                     {"stockScreener", &paneldocks::buildEngineBusPanel<StockScreenerWindow>},
-                                     {"stockScorecard", &paneldocks::buildEngineBusPanel<StockScorecardWindow>},
+                                     {"financialsSheet", &buildBusPanelDock<FinancialsSheetWindow>},
+                                     {"corporateBlueprint", &buildBusPanelDock<CorporateBlueprintWindow>},
+                                     {"stockScreener", &buildBusPanelDock<StockScreenerWindow>},
+                                     {"stockScorecard", &buildBusPanelDock<StockScorecardWindow>},
                                  });
     core.tables().construction.fill(ConstructionStep::ApplyPalettes,
                                     [](ShellHost&) { applyBlueprintPalette(currentThemeRef() == Theme::Light); });

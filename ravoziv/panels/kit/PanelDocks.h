@@ -1,7 +1,8 @@
 // How a panel group's dock builder puts a panel into its dock: built with the new dock as
-// parent and kept when the dock is closed; a panel taking the engine handle (and the symbol bus)
-// has nothing else connected, while a feed whose rows carry symbols publishes a row's click to
-// the dock's link group and offers the group menu in the dock's title bar.
+// parent and kept when the dock is closed. A panel taking the engine handle (and the symbol bus)
+// with nothing else connected is built by the shell's builders (shell/BusPanelDock.h); a feed
+// whose rows carry symbols publishes a row's click to the dock's link group and offers the group
+// menu in the dock's title bar.
 #pragma once
 
 #include <DockWidget.h>
@@ -25,28 +26,6 @@ struct KeyedBuilder {
 // Registers each builder under the key its row's content is looked up by (the row's log key
 // when it has one).
 void registerBuilders(AppCore& core, std::initializer_list<KeyedBuilder> builders);
-
-template <typename Window>
-QWidget* buildEnginePanel(DockHost& window, ads::CDockWidget* dock) {
-    if (!dock)
-        return nullptr;
-    AppCore* core = window.core();
-    auto* panel = new Window(core ? core->engine() : nullptr, dock);
-    dock->setWidget(panel);
-    dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
-    return panel;
-}
-
-template <typename Window>
-QWidget* buildEngineBusPanel(DockHost& window, ads::CDockWidget* dock) {
-    if (!dock)
-        return nullptr;
-    AppCore* core = window.core();
-    auto* panel = new Window(core ? core->engine() : nullptr, core ? core->symbolBus() : nullptr, dock);
-    dock->setWidget(panel);
-    dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
-    return panel;
-}
 
 // A row's symbol goes to the dock's link group, looked up by the dock's object name at the
 // moment of the click (group 1, the global symbol, for a dock never assigned): changing the

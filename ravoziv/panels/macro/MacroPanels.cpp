@@ -3,6 +3,7 @@
 #include "panels/macro/MacroPanels.h"
 
 #include "panels/kit/PanelDocks.h"
+#include "shell/BusPanelDock.h"
 #include "panels/macro/HousingWindow.h"
 #include "panels/macro/MetricsPanelWindow.h"
 #include "shell/DockHost.h"
@@ -40,7 +41,7 @@ void registerMacroPanels(AppCore& core) {
                         dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
                         return panel;
                     }}});
-    paneldocks::registerBuilders(core, {{"housing", &paneldocks::buildEnginePanel<HousingWindow>}});
+    paneldocks::registerBuilders(core, {{"housing", &buildEnginePanelDock<HousingWindow>}});
 }
 
 } // namespace quorvane

@@ -9,6 +9,7 @@
 
 #include "panels/filings/ActivistStakesWindow.h"
 #include "panels/kit/PanelDocks.h"
+#include "shell/BusPanelDock.h"
 #include "panels/positioning/CotReportWindow.h"
 #include "panels/positioning/FtdWindow.h"
 #include "panels/positioning/PutCallRatioWindow.h"
@@ -28,7 +29,7 @@ namespace positioning_docks {
 QWidget* buildCotReport(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
-    auto* panel = static_cast<CotReportWindow*>(paneldocks::buildEnginePanel<CotReportWindow>(window, dock));
+    auto* panel = static_cast<CotReportWindow*>(buildEnginePanelDock<CotReportWindow>(window, dock));
     LinkGroupManager* groups = window.linkGroups();
     QPointer<CotReportWindow> guard(panel);
     relaySymbolToPanel(groups, dock, [guard](const QString& symbol) {
@@ -44,13 +45,13 @@ QWidget* buildCotReport(DockHost& window, ads::CDockWidget* dock) {
 void registerPositioningPanels(AppCore& core) {
     namespace pd = positioning_docks;
     paneldocks::registerBuilders(core, {
-                                           {"activistStakes", &paneldocks::buildEnginePanel<ActivistStakesWindow>},
+                                           {"activistStakes", &buildEnginePanelDock<ActivistStakesWindow>},
                                            {"regsho", &paneldocks::buildFeedDock<RegShoWindow>},
-                                           {"put-call-ratio-panel", &paneldocks::buildEnginePanel<PutCallRatioWindow>},
+                                           {"put-call-ratio-panel", &buildEnginePanelDock<PutCallRatioWindow>},
                                            {"cotReport", &pd::buildCotReport},
                                            {"shortVolume", &paneldocks::buildFeedDock<ShortVolumeWindow>},
                                            {"ftd", &paneldocks::buildFeedDock<FtdWindow>},
-                                           {"shortInterest", &paneldocks::buildEnginePanel<ShortInterestWindow>},
+                                           {"shortInterest", &buildEnginePanelDock<ShortInterestWindow>},
                                        });
 }
 

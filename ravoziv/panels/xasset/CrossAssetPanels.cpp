@@ -10,7 +10,7 @@
 #include "core/KeptObjectProperty.h"
 #include "data/FeedReceivers.h"
 #include "data/feeds/BarFeed.h"
-#include "panels/kit/PanelDocks.h"
+#include "shell/BusPanelDock.h"
 #include "panels/xasset/CorrelatedMarketsWindow.h"
 #include "panels/xasset/CorrelationMatrixWindow.h"
 #include "panels/xasset/CreditSpreadsWindow.h"
@@ -107,7 +107,7 @@ struct XassetBuilder {
 void registerCrossAssetPanels(AppCore& core) {
     const XassetBuilder builders[] = {
         {"newsFeed", &buildNewsFeed},
-        {"correlation", &paneldocks::buildEngineBusPanel<CorrelationMatrixWindow>},
+        {"correlation", &buildBusPanelDock<CorrelationMatrixWindow>},
         {"currencyStrength", &buildEnginePanel<CurrencyStrengthWindow>},
         {"fxMatrix", &buildEnginePanel<FxMatrixWindow>},
         {"sectorRotation", &buildEnginePanel<SectorRotationWindow>},

@@ -5,7 +5,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSet>
 #include <QVector>
 
@@ -140,9 +139,29 @@ QString resolveMnemonics(const QString& text) {
     return out;
 }
 
+// Kept by a plain walk over the text: the start slugs every menu entry and command name (over
+// a thousand of them before the first frame), and a regular expression's replace over the
+// resolved, lowered copy cost several times the rest. A mnemonic's '&' is never kept, so the
+// walk need not resolve them; a letter is kept when it lowers to a plain one (the Kelvin sign,
+// the dotted capital I); a character outside the basic plane never lowers to one and goes whole.
 QString menuSlug(const QString& text) {
-    static const QRegularExpression outside(QStringLiteral("[^a-z0-9]"));
-    return resolveMnemonics(text).toLower().remove(outside);
+    const auto plain = [](char16_t u) { return (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9'); };
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            const char16_t lower = u >= u'A' && u <= u'Z' ? char16_t(u - u'A' + u'a') : u;
+            if (plain(lower))
+                out.append(QChar(lower));
+        } else if (!c.isSurrogate()) {
+            // The text's own lowering, which takes the dotted capital I to a plain i and a mark.
+            for (const QChar l : QString(c).toLower())
+                if (plain(l.unicode()))
+                    out.append(l);
+        }
+    }
+    return out;
 }
 
 void registerCatalogCommands(ShellHost& window) {

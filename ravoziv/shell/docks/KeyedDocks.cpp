@@ -22,26 +22,12 @@
 #include "shell/ShellHost.h"
 #include "shell/commands/Command.h"
 #include "shell/commands/CommandRegistry.h"
+#include "shell/docks/DockSide.h"
 #include "shell/docks/PanelDocks.h"
 #include "ui/PendingPanelWidget.h"
 
 namespace quorvane {
 namespace {
-
-ads::DockWidgetArea sideOf(PanelPlace place) {
-    switch (place) {
-    case PanelPlace::Centre:
-        return ads::CenterDockWidgetArea;
-    case PanelPlace::Left:
-        return ads::LeftDockWidgetArea;
-    case PanelPlace::Top:
-        return ads::TopDockWidgetArea;
-    case PanelPlace::Bottom:
-        return ads::BottomDockWidgetArea;
-    default:
-        return ads::RightDockWidgetArea;
-    }
-}
 
 constexpr const char* kRetiredPanelKeys[] = {
     "tradeJournal",      "tradeAnalytics", "pnlHeatmap",    "strategyScoreboard", "taxLotTracker", "equityCompare",
@@ -209,7 +195,7 @@ void KeyedDocks::place(const PanelRow& row, ads::CDockWidget* dock) {
     case PanelPlace::Right:
     case PanelPlace::Top:
     case PanelPlace::Bottom:
-        manager->addDockWidget(sideOf(row.place), dock);
+        manager->addDockWidget(dockSideOf(row.place), dock);
         return;
     case PanelPlace::Voice:
         manager->addDockWidget(ads::BottomDockWidgetArea, dock);
@@ -226,7 +212,7 @@ void KeyedDocks::place(const PanelRow& row, ads::CDockWidget* dock) {
                 return;
             }
         }
-        manager->addDockWidget(sideOf(row.fallback), dock);
+        manager->addDockWidget(dockSideOf(row.fallback), dock);
         return;
     case PanelPlace::AboveWatchlist:
         if (ads::CDockAreaWidget* area = areaOf(QStringLiteral("watchlist")))

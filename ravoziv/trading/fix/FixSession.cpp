@@ -712,62 +712,49 @@ void FixSession::sendLogon() {
         writeGuarded(frame);
 }
 
-void FixSession::sendLogout(const QByteArray& text) {
+void FixSession::sendEncoded(const EngineEncode& encode) {
     bool persisted = false;
     const uint64_t seq = takeOutSeq(&persisted);
     uint8_t* data = nullptr;
     size_t len = 0;
     const QByteArray t = fixSendingTimeUtc();
-    const QuorvaneResult rc =
-        quorvane_fix_encode_logout(config_.senderCompId.constData(), config_.targetCompId.constData(), seq,
-                                   t.constData(), text.isEmpty() ? nullptr : text.constData(), &data, &len);
+    const QuorvaneResult rc = encode(seq, t.constData(), &data, &len);
     const QByteArray frame = fixTakeEngineBuffer(rc, data, len);
     if (persisted)
         writeGuarded(frame);
 }
 
+void FixSession::sendLogout(const QByteArray& text) {
+    sendEncoded([&](uint64_t seq, const char* sendingTime, uint8_t** data, size_t* len) {
+        return quorvane_fix_encode_logout(config_.senderCompId.constData(), config_.targetCompId.constData(), seq,
+                                          sendingTime, text.isEmpty() ? nullptr : text.constData(), data, len);
+    });
+}
+
 void FixSession::sendHeartbeat() {
-    bool persisted = false;
-    const uint64_t seq = takeOutSeq(&persisted);
-    uint8_t* data = nullptr;
-    size_t len = 0;
-    const QByteArray t = fixSendingTimeUtc();
-    const QuorvaneResult rc = quorvane_fix_encode_heartbeat(
-        config_.senderCompId.constData(), config_.targetCompId.constData(), seq, t.constData(), &data, &len);
-    const QByteArray frame = fixTakeEngineBuffer(rc, data, len);
-    if (persisted)
-        writeGuarded(frame);
+    sendEncoded([&](uint64_t seq, const char* sendingTime, uint8_t** data, size_t* len) {
+        return quorvane_fix_encode_heartbeat(config_.senderCompId.constData(), config_.targetCompId.constData(),
+                                             seq, sendingTime, data, len);
+    });
 }
 
 void FixSession::sendTestRequest() {
     ++testReqCounter_;
     pendingTestReqId_ = "tr-" + QByteArray::number(testReqCounter_);
-    bool persisted = false;
-    const uint64_t seq = takeOutSeq(&persisted);
-    uint8_t* data = nullptr;
-    size_t len = 0;
-    const QByteArray t = fixSendingTimeUtc();
-    const QuorvaneResult rc =
-        quorvane_fix_encode_test_request(config_.senderCompId.constData(), config_.targetCompId.constData(), seq,
-                                         t.constData(), pendingTestReqId_.constData(), &data, &len);
-    const QByteArray frame = fixTakeEngineBuffer(rc, data, len);
-    if (persisted)
-        writeGuarded(frame);
+    sendEncoded([&](uint64_t seq, const char* sendingTime, uint8_t** data, size_t* len) {
+        return quorvane_fix_encode_test_request(config_.senderCompId.constData(),
+                                                config_.targetCompId.constData(), seq, sendingTime,
+                                                pendingTestReqId_.constData(), data, len);
+    });
 }
 
 void FixSession::sendHeartbeatResponse(const QByteArray& testReqId) {
-    bool persisted = false;
-    const uint64_t seq = takeOutSeq(&persisted);
-    uint8_t* data = nullptr;
-    size_t len = 0;
-    const QByteArray t = fixSendingTimeUtc();
     const QByteArray id = testReqId; // keeps a NUL terminator for the engine
-    const QuorvaneResult rc = quorvane_fix_encode_heartbeat_with_test_req_id(
-        config_.senderCompId.constData(), config_.targetCompId.constData(), seq, t.constData(), id.constData(), &data,
-        &len);
-    const QByteArray frame = fixTakeEngineBuffer(rc, data, len);
-    if (persisted)
-        writeGuarded(frame);
+    sendEncoded([&](uint64_t seq, const char* sendingTime, uint8_t** data, size_t* len) {
+        return quorvane_fix_encode_heartbeat_with_test_req_id(config_.senderCompId.constData(),
+                                                              config_.targetCompId.constData(), seq, sendingTime,
+                                                              id.constData(), data, len);
+    });
 }
 
 void FixSession::sendSessionReject(uint64_t refSeq, const QByteArray& refMsgType, int reason, const QByteArray& text) {

@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -257,6 +258,10 @@ private:
     // heartBtIntSecs × thousandths, in milliseconds a timer holds.
     int heartbeatsMs(int thousandths) const;
     int logonAnswerDeadlineMs() const;
+    // Takes the next number, has the engine encode a session message under it and the sending
+    // time, and writes it once the number is kept.
+    using EngineEncode = std::function<int32_t(uint64_t seq, const char* sendingTime, uint8_t** data, size_t* len)>;
+    void sendEncoded(const EngineEncode& encode);
     void sendLogout(const QByteArray& text);
     void sendHeartbeat();
     void sendTestRequest();

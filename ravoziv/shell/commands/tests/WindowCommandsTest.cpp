@@ -136,6 +136,13 @@ TEST(MenuText, MnemonicsAndSlugs) {
         {"β-Weighted Δ", "β-Weighted Δ", "weighted"},
         {"&&&", "&", ""},
         {"", "", ""},
+        // Menus in the trader's language: a letter kept is one that lowers to a plain one (the
+        // Kelvin sign, the dotted capital I); any other, and a character outside the basic
+        // plane, goes whole.
+        {"Über 24 Stunden", "Über 24 Stunden", "ber24stunden"},
+        {"\u212A-Means \u0130ndex", "\u212A-Means \u0130ndex", "kmeansindex"},
+        {"\U0001F4C8 Chart &2", "\U0001F4C8 Chart 2", "chart2"},
+        {"ＡＢＣ xyz_09", "ＡＢＣ xyz_09", "xyz09"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(resolveMnemonics(QString::fromUtf8(c.text)), QString::fromUtf8(c.resolved)) << c.text;

@@ -1,7 +1,9 @@
 // The squawk's queue on a recording voice and a hand-moved clock: refusals, the trade hold and
 // its merge, the lower tiers' debounce, rate cap, age, cool-downs and order, the persona line,
 // ducking, the key-up click and the stop paths.
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -252,6 +254,34 @@ TEST(SquawkQueue, KeyUpClickOnlyBeforeLowerTierLinesWithAShortCue) {
         ASSERT_EQ(rig.voice->said.size(), 1u) << c.cueMs << " " << c.tier;
         EXPECT_EQ(rig.squawk->clicksPlayed, c.clicks) << c.cueMs << " ms, tier " << c.tier;
     }
+}
+
+// Reading the squawk's settings is on the way to the first frame: it must not look up the key-up
+// click, whose lookup writes the factory cues of a fresh profile. The first lower-tier line looks
+// it up, and after a reload measures again a cue replaced under the same name.
+TEST(SquawkQueue, TheKeyUpClickIsLookedUpByTheFirstLineNotByTheSettingsRead) {
+    SquawkRig rig;
+    const QString factory =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/sfx-factory");
+    rig.squawk->reloadConfig();
+    EXPECT_TRUE(rig.squawk->enabled());
+    EXPECT_FALSE(QFileInfo::exists(factory)) << "the settings read made the factory cues";
+
+    const QString cue = rig.sound.writeTone(QStringLiteral("cues/click.wav"), 2000, 0.2, 40);
+    QSettings().setValue(QStringLiteral("audio/event/ui_click/file"), cue);
+    rig.sound->reloadConfig();
+    rig.squawk->submit(SquawkEngine::Reject, SquawkEngine::P1, QStringLiteral("a"), line(QStringLiteral("one")));
+    ASSERT_TRUE(rig.pumpUntilSaid(1));
+    EXPECT_EQ(rig.squawk->clicksPlayed, 1);
+
+    // The same file now holds a long cue: a click before a line would sound over it.
+    rig.sound.writeTone(QStringLiteral("cues/click.wav"), 2000, 0.2, 300);
+    rig.squawk->reloadConfig();
+    rig.voice->finish();
+    rig.now += 20000;
+    rig.squawk->submit(SquawkEngine::FeedState, SquawkEngine::P1, QStringLiteral("b"), line(QStringLiteral("two")));
+    ASSERT_TRUE(rig.pumpUntilSaid(2));
+    EXPECT_EQ(rig.squawk->clicksPlayed, 1) << "the long cue kept the short one's verdict";
 }
 
 TEST(SquawkQueue, SettingsAreClampedAndTheVoiceChoiceMigratesOnce) {
