@@ -249,6 +249,22 @@ bool opensAsTheName(const std::vector<std::string>& heard) {
             return false;
         break;
     }
+    // The name's frames may open inside "hey", whose H the loop hears as a burst and a breath
+    // before its vowel: after the terminal's first command, the wake grammar gave a slower voice's
+    // name the frames of "SIL T HH UW IY K G AO", and read from that T, the K past the vowel was
+    // taken for a consonant that parts from the name. Where a burst and an HH before a vowel are
+    // followed, past the vowel, by another burst, that burst is the name's K.
+    if (onset + 1 < phones.size() && isBurst(phones[onset]) && phones[onset + 1] == "HH") {
+        size_t next = onset + 2;
+        while (next < phones.size() && pause(phones[next]))
+            ++next;
+        if (next < phones.size() && isVowel(phones[next])) {
+            while (next < phones.size() && (pause(phones[next]) || isVowel(phones[next]) || phones[next] == "Y"))
+                ++next;
+            if (next < phones.size() && isBurst(phones[next]))
+                onset = next;
+        }
+    }
     // Where the loop heard no W, it may have heard the lips rounding after the K's burst as the
     // vowel they make, a UW straight after a burst: that UW is the name's W, and the L after it
     // its R ("K UW L OW", "T EH IH K UW L OW" with the end of "hey" before it, a fast voice's
