@@ -253,7 +253,10 @@ bool opensAsTheName(const std::vector<std::string>& heard) {
     // before its vowel: after the terminal's first command, the wake grammar gave a slower voice's
     // name the frames of "SIL T HH UW IY K G AO", and read from that T, the K past the vowel was
     // taken for a consonant that parts from the name. Where a burst and an HH before a vowel are
-    // followed, past the vowel, by another burst, that burst is the name's K.
+    // followed, past the vowel, by another burst, that burst is the name's K, and the word's first
+    // consonants below are counted from it: counted from the T, the L of a "K L EH L" ("hey quaff
+    // vane" so read in a faster voice) was never reached, and the near miss woke.
+    size_t word = 0; // where the word past "hey" opens
     if (onset + 1 < phones.size() && isBurst(phones[onset]) && phones[onset + 1] == "HH") {
         size_t next = onset + 2;
         while (next < phones.size() && pause(phones[next]))
@@ -262,7 +265,7 @@ bool opensAsTheName(const std::vector<std::string>& heard) {
             while (next < phones.size() && (pause(phones[next]) || isVowel(phones[next]) || phones[next] == "Y"))
                 ++next;
             if (next < phones.size() && isBurst(phones[next]))
-                onset = next;
+                onset = word = next;
         }
     }
     // Where the loop heard no W, it may have heard the lips rounding after the K's burst as the
@@ -360,7 +363,7 @@ bool opensAsTheName(const std::vector<std::string>& heard) {
         straightAfterTheVowel = false;
     }
     int consonants = 0;
-    for (size_t i = 0; i < phones.size() && consonants < 2; ++i) {
+    for (size_t i = word; i < phones.size() && consonants < 2; ++i) {
         // A Y before any consonant is the glide off the word before ("hi", "hey"); the name never
         // opens on one.
         if (pause(phones[i]) || isVowel(phones[i]) || (consonants == 0 && phones[i] == "Y"))
