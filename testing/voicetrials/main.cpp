@@ -15,6 +15,8 @@
 // recogniser hears the probe a trader's burst becomes rather than a push-to-talk capture.
 // --wake --session says each voice's phrases, sentences and a few commands together, as one
 // trader's session, where without it every phrase follows one said in another voice.
+// --first-command en-us-nyc+Mike@157 says the helper's first command in that voice, and
+// --first-command none says none, so that the first phrase is the helper's first utterance.
 // tools/voice/measure-speaking runs it in full; the speaking test runs a sample of the same.
 #include <QCoreApplication>
 #include <QDir>
@@ -74,6 +76,12 @@ struct Options {
     int rotate = 0;
     // The synthesiser's take of each voice (its own small variations), for --wake.
     int take = 0;
+    // The voice the helper's first utterance, "open watchlist" by push-to-talk, is said in
+    // ("en-us-nyc+Mike@157"), or none (--first-command none), so that the first phrase measured
+    // is the helper's first utterance: a trader's first words after starting the terminal are
+    // read in a running mean that rests on that command alone, or on nothing yet.
+    speechkit::Voice firstCommand{QStringLiteral("en-us"), 175};
+    bool saysFirstCommand = true;
     // --wake as one trader's session in each voice: the name, the near misses, that voice's
     // ordinary sentences and a few commands after one another in a fixed shuffled order, so the
     // running normalisation every utterance is read in is the speaker's own. Without it each
@@ -358,6 +366,13 @@ int main(int argc, char** argv) {
             o.sessionCommands = std::max(0, next.toInt()), ++i;
         else if (a == "--tuning-voices")
             o.tuningVoices = true;
+        else if (a == "--first-command") {
+            o.saysFirstCommand = next != QLatin1String("none");
+            const int at = int(next.lastIndexOf(QLatin1Char('@')));
+            if (o.saysFirstCommand)
+                o.firstCommand = {at < 0 ? next : next.left(at), at < 0 ? 175 : next.mid(at + 1).toInt()};
+            ++i;
+        }
         else if (a == "--voices") {
             for (const QString& v : next.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 const int at = int(v.lastIndexOf(QLatin1Char('@')));
@@ -445,10 +460,11 @@ int main(int argc, char** argv) {
     };
     out << "helper ready " << loading.elapsed() << " ms after its start; " << phrases.phraseTable().size()
         << " phrases in the table, " << hot.size() << " hot words\n";
-    // The first utterance waits for the grammar, if it is still loading.
+    // The first utterance waits for the grammar, if it is still loading (without a first command,
+    // the first phrase does).
     speechkit::Speaker speaker(o.cache);
-    {
-        const Heard warm = hear(asr, speaker.say("open watchlist", {"en-us", 175}), false);
+    if (o.saysFirstCommand) {
+        const Heard warm = hear(asr, speaker.say("open watchlist", o.firstCommand), false);
         out << "first utterance heard " << loading.elapsed() << " ms after the helper's start (\"" << warm.text
             << "\")\n";
     }

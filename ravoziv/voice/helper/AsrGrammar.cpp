@@ -249,6 +249,25 @@ bool opensAsTheName(const std::vector<std::string>& heard) {
             return false;
         break;
     }
+    // The name's frames may open inside "hey", whose H the loop hears as a burst and a breath
+    // before its vowel: after the terminal's first command, the wake grammar gave a slower voice's
+    // name the frames of "SIL T HH UW IY K G AO", and read from that T, the K past the vowel was
+    // taken for a consonant that parts from the name. Where a burst and an HH before a vowel are
+    // followed, past the vowel, by another burst, that burst is the name's K, and the word's first
+    // consonants below are counted from it: counted from the T, the L of a "K L EH L" ("hey quaff
+    // vane" so read in a faster voice) was never reached, and the near miss woke.
+    size_t word = 0; // where the word past "hey" opens
+    if (onset + 1 < phones.size() && isBurst(phones[onset]) && phones[onset + 1] == "HH") {
+        size_t next = onset + 2;
+        while (next < phones.size() && pause(phones[next]))
+            ++next;
+        if (next < phones.size() && isVowel(phones[next])) {
+            while (next < phones.size() && (pause(phones[next]) || isVowel(phones[next]) || phones[next] == "Y"))
+                ++next;
+            if (next < phones.size() && isBurst(phones[next]))
+                onset = word = next;
+        }
+    }
     // Where the loop heard no W, it may have heard the lips rounding after the K's burst as the
     // vowel they make, a UW straight after a burst: that UW is the name's W, and the L after it
     // its R ("K UW L OW", "T EH IH K UW L OW" with the end of "hey" before it, a fast voice's
@@ -344,7 +363,7 @@ bool opensAsTheName(const std::vector<std::string>& heard) {
         straightAfterTheVowel = false;
     }
     int consonants = 0;
-    for (size_t i = 0; i < phones.size() && consonants < 2; ++i) {
+    for (size_t i = word; i < phones.size() && consonants < 2; ++i) {
         // A Y before any consonant is the glide off the word before ("hi", "hey"); the name never
         // opens on one.
         if (pause(phones[i]) || isVowel(phones[i]) || (consonants == 0 && phones[i] == "Y"))

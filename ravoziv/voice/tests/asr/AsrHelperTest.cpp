@@ -519,6 +519,13 @@ TEST(AsrWakeOnset, RealPhonesKeepTheNameAndRefuseWhatOnlySoundsLikeIt) {
         // before it.
         {"Hey Quorvane (en-gb-x-rp+m5@205, onset)", "K UW L OW", true},
         {"Hey Quorvane (en-gb-x-rp+m5@205, after a command)", "T EH IH K UW L OW L R M AH", true},
+        // The name's frames opening inside "hey", its H heard as a burst and a breath: the K is
+        // the burst past the vowel, with no W heard after it as well as with one; and near misses
+        // so read whose L after that K goes on into a vowel.
+        {"Hey Quorvane (en-us+m3@190, the first words after a command)", "SIL T HH UW IY K G AO", true},
+        {"Hey Quorvane (en-us+Gene2@171)", "SIL T HH EH IY SIL T AH G W AO", true},
+        {"hey quaff vane (en-us+m2@204, the first words after a command)", "SIL T HH IH IY K L EH L", false},
+        {"hey qualm vane (en-us+m2@204, the first words after a command)", "SIL T HH IH IY K L AH AH M", false},
     };
     for (const auto& c : cases) {
         std::vector<std::string> phones;

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "../VoiceCommandFixture.h"
@@ -575,6 +577,45 @@ TEST(AsrWakeWarped, ANameTheWarpExplainsBetterWakesAndANearMissItOnlyMovesDoesNo
         EXPECT_EQ(woke, c.wakes) << "\"" << c.said << "\" in " << c.voice.name.toStdString() << "@" << c.voice.wpm
                                  << " take " << c.voice.take << after << ", heard as \"" << heard.toStdString()
                                  << "\"";
+    }
+}
+
+// A trader's first words after starting the terminal: the name said by a slower voice, as the
+// helper's first utterance or after its first command (in another voice or its own) and a near
+// miss. Read in a running mean that rests on that command alone, or on nothing yet, the wake
+// grammar gave the name frames that open inside "hey", and the name's onset check, reading "hey"
+// as the name's sounds, refused it in every one of these histories, where after more speech the
+// same voice woke the terminal. The near misses said before it stay refused. Each row is said
+// through the wake word's gate to a helper of its own.
+TEST(AsrWakeFirstWords, ASlowerVoicesNameWakesTheTerminalAmongItsFirstWords) {
+    const speechkit::Voice voice{"en-us+m3", 190};
+    const struct {
+        std::optional<speechkit::Voice> firstCommand;
+        std::vector<const char*> nearMissesBefore;
+    } cases[] = {
+        {std::nullopt, {}},
+        {speechkit::Voice{"en-us", 175}, {}},
+        {voice, {}},
+        {speechkit::Voice{"en-us", 175}, {"hey squall vane"}},
+        {speechkit::Voice{"en-us", 175}, {"hey qualm vane"}},
+    };
+    for (const auto& c : cases) {
+        Listener fresh;
+        ASSERT_TRUE(fresh.start()) << "the model loads";
+        std::string after = c.firstCommand ? "after \"open watchlist\" in " + c.firstCommand->name.toStdString() + "@" +
+                                                 std::to_string(c.firstCommand->wpm)
+                                           : std::string("first");
+        if (c.firstCommand)
+            fresh.say(QStringLiteral("open watchlist"), *c.firstCommand);
+        QString heard;
+        for (const char* nearMiss : c.nearMissesBefore) {
+            EXPECT_FALSE(fresh.probe(QString::fromUtf8(nearMiss), voice, &heard))
+                << "\"" << nearMiss << "\" " << after << ", heard as \"" << heard.toStdString() << "\"";
+            after += std::string(", \"") + nearMiss + "\"";
+        }
+        EXPECT_TRUE(fresh.probe(QStringLiteral("Hey Quorvane"), voice, &heard))
+            << "\"Hey Quorvane\" in " << voice.name.toStdString() << "@" << voice.wpm << " " << after
+            << ", heard as \"" << heard.toStdString() << "\"";
     }
 }
 
