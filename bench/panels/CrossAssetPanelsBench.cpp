@@ -78,10 +78,9 @@ void BM_TradeSymbolMatchesLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_TradeSymbolMatchesLoop)->Unit(benchmark::kMicrosecond);
 
-void BM_RecomputeCorrelationsOnAFilledRegistry(benchmark::State& state) {
-    crossAssetBenchApp();
-    static EngineHandle engine;
-    CorrelatedMarketsWindow panel(&engine, nullptr);
+// A day of minute bars for the panel's symbol and every market of its complex, each its own
+// seeded walk; the symbols filled, the panel's first.
+QStringList fillTheComplexsDay(CorrelatedMarketsWindow& panel, EngineHandle& engine) {
     QStringList symbols{panel.symbol()};
     symbols += panel.currentComplex();
     const int64_t end = 1786492800 - 60;
@@ -96,6 +95,14 @@ void BM_RecomputeCorrelationsOnAFilledRegistry(benchmark::State& state) {
         }
         engine.ingestBars(EngineHandle::seedForKey(symbols[s]), bars);
     }
+    return symbols;
+}
+
+void BM_RecomputeCorrelationsOnAFilledRegistry(benchmark::State& state) {
+    crossAssetBenchApp();
+    static EngineHandle engine;
+    CorrelatedMarketsWindow panel(&engine, nullptr);
+    const QStringList symbols = fillTheComplexsDay(panel, engine);
     panel.resize(520, 640);
     panel.show(); // the correlations are worked out only for a shown panel
     for (auto _ : state) {
@@ -114,20 +121,7 @@ void BM_RecomputeThatMovesNothingWithItsPaint(benchmark::State& state) {
     crossAssetBenchApp();
     static EngineHandle engine;
     CorrelatedMarketsWindow panel(&engine, nullptr);
-    QStringList symbols{panel.symbol()};
-    symbols += panel.currentComplex();
-    const int64_t end = 1786492800 - 60;
-    uint64_t x = 88172645463325252ULL;
-    for (int s = 0; s < symbols.size(); ++s) {
-        std::vector<QuorvaneBar> bars(1440);
-        double price = 100.0 * (s + 1);
-        for (int i = 0; i < 1440; ++i) {
-            x ^= x << 13, x ^= x >> 7, x ^= x << 17;
-            price *= std::exp(0.0005 * (double(x % 2001) / 1000.0 - 1.0));
-            bars[size_t(i)] = QuorvaneBar{end - 60LL * (1439 - i), price, price, price, price, 100, 60, 40};
-        }
-        engine.ingestBars(EngineHandle::seedForKey(symbols[s]), bars);
-    }
+    fillTheComplexsDay(panel, engine);
     panel.resize(520, 640);
     panel.show();
     panel.recomputeCorrelations();
