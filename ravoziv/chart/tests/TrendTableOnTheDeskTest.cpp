@@ -79,6 +79,21 @@ protected:
         chart.scene().prepareFrame();
         return chart.scene().renderSceneToImage();
     }
+    // The default desk of a first start at `nowMs`, shown: the window goes before the core.
+    struct Desk {
+        std::unique_ptr<AppCore> core;
+        std::unique_ptr<ShellHost> window;
+    };
+    Desk openDesk(qint64 nowMs) {
+        fixedNowMsRef() = nowMs;
+        Desk desk;
+        desk.core = std::make_unique<AppCore>(&engine, &dispatcher);
+        installSubsystems(*desk.core);
+        desk.window = testkit::makeShellWindow(desk.core.get(), nullptr, false);
+        desk.window->show();
+        QApplication::processEvents();
+        return desk;
+    }
     // The desk drawn as the trader's screen draws it: its faces and chrome set the docks' sizes.
     testkit::TraderLook look;
 };
@@ -98,13 +113,8 @@ TEST_F(TrendTableOnTheDesk, TheTableShowsItsRowsOnTheDefaultDesksChart) {
     };
     for (const auto& start : starts) {
         SCOPED_TRACE(start.when);
-        fixedNowMsRef() = start.nowMs;
-        AppCore core(&engine, &dispatcher);
-        installSubsystems(core);
-        const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
-        ShellHost& window = *windowOwner;
-        window.show();
-        QApplication::processEvents();
+        const Desk desk = openDesk(start.nowMs);
+        ShellHost& window = *desk.window;
         ASSERT_FALSE(WorkspaceBuildService::instance().isInline()) << "studies compute on the pool";
         ChartParts* chart = chartIn(window);
         ASSERT_NE(chart, nullptr) << "the desk's chart";
@@ -191,13 +201,8 @@ TEST_F(TrendTableOnTheDesk, TheTableShowsItsRowsOnTheDefaultDesksChart) {
 // its title row rather than lie over them.
 TEST_F(TrendTableOnTheDesk, NoBoxCoversTheNewestBarsOrALevelsLabel) {
     const qint64 nowMs = localMs(2025, 6, 14, 10, 0);
-    fixedNowMsRef() = nowMs;
-    AppCore core(&engine, &dispatcher);
-    installSubsystems(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
-    ShellHost& window = *windowOwner;
-    window.show();
-    QApplication::processEvents();
+    const Desk desk = openDesk(nowMs);
+    ShellHost& window = *desk.window;
     ChartParts* chart = chartIn(window);
     ASSERT_NE(chart, nullptr);
     chart->series().setNowForTest(nowMs);
@@ -245,13 +250,8 @@ TEST_F(TrendTableOnTheDesk, NoBoxCoversTheNewestBarsOrALevelsLabel) {
 // shows: no box lies over a marker's plate or a level's plate.
 TEST_F(TrendTableOnTheDesk, NoBoxCoversTheMarkersOfTheLevelsBeyondTheRange) {
     const qint64 nowMs = localMs(2025, 6, 14, 10, 0);
-    fixedNowMsRef() = nowMs;
-    AppCore core(&engine, &dispatcher);
-    installSubsystems(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
-    ShellHost& window = *windowOwner;
-    window.show();
-    QApplication::processEvents();
+    const Desk desk = openDesk(nowMs);
+    ShellHost& window = *desk.window;
     ChartParts* chart = chartIn(window);
     ASSERT_NE(chart, nullptr);
     chart->series().setNowForTest(nowMs);
