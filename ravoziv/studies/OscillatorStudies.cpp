@@ -203,8 +203,8 @@ public:
             const double range = hh - ll;
             if (std::isnan(range) || std::isnan(s.bars[i].close))
                 g.values[i] = kNoValue;
-            else
-                g.values[i] = range > 0 ? (hh - s.bars[i].close) / range * -100.0 : -50.0;
+            else // close − HH, not −(HH − close): a close at the high reads 0, never −0 ("-0.00")
+                g.values[i] = range > 0 ? (s.bars[i].close - hh) / range * 100.0 : -50.0;
         }
         if (const size_t closed = closedCount(s); closed > 0)
             markCheckpoint(closed - 1);

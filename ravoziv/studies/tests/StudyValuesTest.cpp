@@ -176,6 +176,32 @@ TEST(StudyValuesTest, OscillatorEdges) {
     EXPECT_FALSE(run("cci", flat).fixedRange);
 }
 
+// A reading at its bound is 0, and the legend prints it with printf: a negative zero there
+// reads "-0.00". Closes that keep making the window's high (or low, or stay put) put every
+// oscillator at a bound; no study may hand the legend a signed zero for them.
+TEST(StudyValuesTest, AReadingAtItsBoundIsAnUnsignedZero) {
+    std::vector<double> up, down;
+    for (int i = 0; i < 40; ++i) {
+        up.push_back(100 + i);
+        down.push_back(140 - i);
+    }
+    const std::pair<const char*, std::vector<Bar>> tables[] = {
+        {"rising", closes(up)}, {"falling", closes(down)}, {"flat", closes(std::vector<double>(40, 50.0))}};
+    for (const StudyMeta& meta : builtinStudyCatalog())
+        for (const auto& [name, bars] : tables) {
+            const StudyOutput out = run(meta.typeId.c_str(), bars);
+            for (const Subgraph& g : out.subgraphs)
+                for (size_t i = 0; i < g.values.size(); ++i)
+                    EXPECT_FALSE(g.values[i] == 0 && std::signbit(g.values[i]))
+                        << meta.typeId << " " << g.name << " on " << name << " closes, bar " << i;
+        }
+    // Williams %R at the window's high is exactly 0 (the top of its -100 .. 0 pane).
+    const auto willr = run("willr", closes(up)).subgraphs[0].values;
+    EXPECT_EQ(willr[13], 0.0);
+    EXPECT_FALSE(std::signbit(willr[13]));
+    EXPECT_EQ(run("willr", closes(down)).subgraphs[0].values[13], -100.0);
+}
+
 TEST(StudyValuesTest, LabelsShowThePeriodComputedWith) {
     struct Case {
         const char* type;

@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 using namespace quorvane;
@@ -148,6 +150,36 @@ TEST_F(OptionsGreeksWindowTest, NearMoneyLegPerStrikeAroundTheAtmRow) {
         EXPECT_GT(countNear(img, QRect(10 + c, 68, c, 21), kShort, 60), 5) << "95 shows the put";
         EXPECT_GT(countNear(img, QRect(10 + c, 68 + 22, c, 21), kLong, 60), 5) << "100 shows the call";
         EXPECT_GT(countNear(img, QRect(10, 68 + 22, c, 21), kAccent, 60), 5) << "the starred ATM strike";
+    }
+}
+
+// The mark of each quote shape, worked from the quotes by hand: a two-sided quote marks at its
+// middle, an offer with no bid at half the offer (the middle of 0 and the ask), a bid with no
+// offer at the bid (never below what is bid), and no quote at the last price.
+TEST_F(OptionsGreeksWindowTest, EachShapeOfQuoteMarksWhereItsMarketSays) {
+    struct Case {
+        double bid, ask, last, mark;
+    } cases[] = {{2, 3, 0, 2.5}, {0, 2, 1.7, 1.0}, {4.8, 0, 4.0, 4.8}, {4.8, 0, 0, 4.8}, {0, 0, 1.5, 1.5}};
+    QByteArray chain = R"({"underlying":"ABC","underlying_price":100,"expiries":["2099-01-16"],)"
+                       R"("selected_expiry":0,"entries":[)";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        chain += QStringLiteral(R"(%1{"strike":%2,"call_bid":%3,"call_ask":%4,"call_last":%5,"call_iv":20})")
+                     .arg(i ? "," : "")
+                     .arg(100 + int(i))
+                     .arg(cases[i].bid)
+                     .arg(cases[i].ask)
+                     .arg(cases[i].last)
+                     .toUtf8();
+    chain += "]}";
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("ABC"));
+    OptionsGreeksWindow w(&engine, &bus);
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("ABC", chain));
+    ASSERT_EQ(w.rows().size(), qsizetype(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_TRUE(w.rows()[qsizetype(i)].isCall) << i;
+        EXPECT_NEAR(w.rows()[qsizetype(i)].mark, cases[i].mark, 1e-12)
+            << "bid " << cases[i].bid << " ask " << cases[i].ask << " last " << cases[i].last;
     }
 }
 
