@@ -221,9 +221,15 @@ void ChartIngestWorker::ingestRead(const QString& symbol, const QString& timefra
         keptCount = m_reader.barCount();
         if (keptCount > 0)
             lastBar = m_reader.bars(keptCount - 1, keptCount).first().toObject();
+        // The windows that show the profile ask for it every five seconds, and mostly only the
+        // forming bar has traded since: the store keeps the packed bytes before the last bar when
+        // they come again alike. The bars carry their levels, so the last one is found by its time,
+        // which the service writes first; a split anywhere else only packs the whole answer anew.
+        if (keptCount >= 2)
+            lastBarAt = bytes.lastIndexOf("{\"time\":");
     }
     const bool stored = whole ? parsed && store.ingestChartHistory(symbol, timeframe, keep, m_reader.members(),
-                                                                   keptCount, lastBar)
+                                                                   keptCount, lastBar, lastBarAt)
                         : written ? store.ingestChartHistory(symbol, timeframe, keep, answerMembers(), keptCount,
                                                              lastBar, lastBarAt)
                         : parsed  ? store.ingestChartDocument(symbol, timeframe, keep, root)

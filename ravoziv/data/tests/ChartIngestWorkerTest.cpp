@@ -474,6 +474,46 @@ TEST_F(ChartIngestWorkerTest, AHistorysRecordIsTheOneItsWholeDocumentGives) {
     }
 }
 
+// The windows that show the volume profile ask for it every few seconds, and mostly only the
+// forming bar has traded since: the store keeps the bytes before the last bar packed as they were,
+// and reads back every answer byte for byte, also when a new bar opened or the head changed.
+TEST_F(ChartIngestWorkerTest, AVolumeProfilePollKeepsTheHeadItHeldBeforeItsFormingBar) {
+    const QByteArray first = volumeBarsWithLevels(500, 24);
+    QByteArray traded = first;
+    traded.replace(traded.lastIndexOf("\"volume\":"), 9, "\"volume\":9");
+    QByteArray corrected = traded;
+    corrected[corrected.indexOf("\"bv\":") + 5] = '7'; // a level of the first bar, as long
+    const QByteArray opened = traded.chopped(2) + R"(,{"time":1700009999,"open":4501,"close":4501,"levels":[]}]})";
+    struct Step {
+        const char* what;
+        QByteArray answer;
+        bool headKept;
+    };
+    const Step steps[] = {
+        {"the first answer", first, false},
+        {"the forming bar traded", traded, true},
+        {"a level before it corrected", corrected, false},
+        {"a new bar opened", opened, false},
+    };
+    SnapshotStore::ChartHeld before;
+    for (const Step& step : steps) {
+        worker.ingest("ES", "tpo", step.answer);
+        ASSERT_TRUE(done.last().at(2).toBool()) << step.what;
+        EXPECT_EQ(store().rawChartJson("ES", "tpo"), step.answer) << step.what;
+        EXPECT_TRUE(store().chartJsonEquals("ES", "tpo", step.answer)) << step.what;
+        SnapshotStore::ChartHeld held;
+        ASSERT_TRUE(store().chartHeld("ES", "tpo", &held)) << step.what;
+        const qsizetype at = step.answer.lastIndexOf("{\"time\":");
+        EXPECT_EQ(held.headSize, at) << step.what;
+        EXPECT_EQ(held.tail, step.answer.mid(at)) << step.what;
+        EXPECT_EQ(held.headSize == before.headSize && held.headPrint == before.headPrint, step.headKept) << step.what;
+        EXPECT_LT(store().chartBytesHeld(), step.answer.size() / 3) << step.what;
+        before = held;
+    }
+    worker.preScreen("ES", "tpo", opened, {}, false);
+    EXPECT_EQ(screened.last().at(2).toInt(), ChartIngestWorker::Unchanged);
+}
+
 namespace {
 
 // A bar as the stand-in writes it: the six members a chart keeps among others it does not.
