@@ -108,8 +108,9 @@ BENCHMARK(BM_SimdjsonReadOfALivePollAnswer)->Unit(benchmark::kMicrosecond);
 
 // The volume profile's history as the stand-in answers a chart at start: 500 volume bars of
 // about 470 kB, each with its price levels. Two answers alternate so that each ingest is a
-// changed chart.
-QByteArray volumeProfileAnswer(int variant) {
+// changed chart: in the forming bar's close, as between two polls, or (`firstBarMoves`) in the
+// oldest bar's, so that all before the forming bar changes too.
+QByteArray volumeProfileAnswer(int variant, bool firstBarMoves = false) {
     QByteArray out = R"({"symbol":"ES","resolution":"","bar_mode":"volume","delayed":false,"ohlc":[)";
     for (int i = 0; i < 500; ++i) {
         if (i > 0)
@@ -118,7 +119,7 @@ QByteArray volumeProfileAnswer(int variant) {
         out += "{\"time\":" + QByteArray::number(1700000000 + qint64(i) * 17) +
                ",\"open\":" + QByteArray::number(p, 'f', 2) + ",\"high\":" + QByteArray::number(p + 2, 'f', 2) +
                ",\"low\":" + QByteArray::number(p - 1.75, 'f', 2) +
-               ",\"close\":" + QByteArray::number(p + 0.25 * (i == 499 ? variant : 0), 'f', 2) +
+               ",\"close\":" + QByteArray::number(p + 0.25 * (i == (firstBarMoves ? 0 : 499) ? variant : 0), 'f', 2) +
                ",\"volume\":" + QByteArray::number(500 + i % 7) +
                ".00,\"buy_volume\":300.00,\"sell_volume\":200.00,\"levels\":[";
         for (int l = 0; l < 18; ++l)
@@ -129,10 +130,13 @@ QByteArray volumeProfileAnswer(int variant) {
     return out + "]}";
 }
 
-// The volume profile's answer through the chart's ingest worker (read, stored packed, cached).
+// The volume profile's answer through the chart's ingest worker (read, stored packed, cached):
+// as a poll where only the forming bar traded (arg 0), and where the bytes before it changed too
+// and are packed anew (arg 1).
 void BM_VolumeProfileIngest(benchmark::State& state) {
     quorvane::testkit::Sandbox sandbox;
-    const QByteArray answers[] = {volumeProfileAnswer(0), volumeProfileAnswer(1)};
+    const bool firstBarMoves = state.range(0) != 0;
+    const QByteArray answers[] = {volumeProfileAnswer(0, firstBarMoves), volumeProfileAnswer(1, firstBarMoves)};
     quorvane::ChartIngestWorker worker;
     int next = 0;
     for (auto _ : state) {
@@ -142,7 +146,7 @@ void BM_VolumeProfileIngest(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * answers[0].size());
     quorvane::SnapshotStore::instance().clear();
 }
-BENCHMARK(BM_VolumeProfileIngest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VolumeProfileIngest)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The same answer handed to the store, which reads the members and the last bar for its record.
 void BM_VolumeProfileStoreRead(benchmark::State& state) {
