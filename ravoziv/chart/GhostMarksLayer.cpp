@@ -18,15 +18,6 @@
 namespace quorvane {
 namespace {
 
-// The lists are short and need not be sorted.
-template <typename Marks>
-int marksAtOrBefore(const Marks& marks, int64_t clockMs) {
-    int n = 0;
-    for (const auto& m : marks)
-        n += m.timeMs <= clockMs ? 1 : 0;
-    return n;
-}
-
 bool drawable(const ChartLayerView& view) {
     return view.visibleCount > 0 && view.plotHeight > 0 && view.plotWidth > 1 && view.rowCount > 0 && view.mapper &&
            view.theme && view.times;
@@ -34,12 +25,8 @@ bool drawable(const ChartLayerView& view) {
 
 } // namespace
 
-int GhostFillsLayer::shown() const { return marksAtOrBefore(m_fills, m_clockMs); }
-
-int GhostEventsLayer::shown() const { return marksAtOrBefore(m_events, m_clockMs); }
-
 void GhostFillsLayer::paint(SkCanvas* c, const ChartLayerView& view) {
-    if (m_fills.isEmpty() || !drawable(view))
+    if (m_marks.isEmpty() || !drawable(view))
         return;
     const ChartTheme& theme = *view.theme;
     const CoordinateMapper& m = *view.mapper;
@@ -50,7 +37,7 @@ void GhostFillsLayer::paint(SkCanvas* c, const ChartLayerView& view) {
     SkPaint ink;
     ink.setAntiAlias(true);
     const SkFont font(monoTypeface(), 8.5f);
-    for (const ChartGhostFill& f : m_fills) {
+    for (const ChartGhostFill& f : m_marks) {
         if (f.timeMs > m_clockMs)
             continue;
         const float x = view.times->xInBar(f.timeMs);
@@ -74,7 +61,7 @@ void GhostFillsLayer::paint(SkCanvas* c, const ChartLayerView& view) {
 }
 
 void GhostEventsLayer::paint(SkCanvas* c, const ChartLayerView& view) {
-    if (m_events.isEmpty() || !drawable(view))
+    if (m_marks.isEmpty() || !drawable(view))
         return;
     const ChartTheme& theme = *view.theme;
     SkPaint line;
@@ -83,7 +70,7 @@ void GhostEventsLayer::paint(SkCanvas* c, const ChartLayerView& view) {
     line.setAntiAlias(true);
     SkPaint dot;
     dot.setAntiAlias(true);
-    for (const ChartGhostEvent& e : m_events) {
+    for (const ChartGhostEvent& e : m_marks) {
         if (e.timeMs > m_clockMs)
             continue;
         const float x = view.times->xInBar(e.timeMs);

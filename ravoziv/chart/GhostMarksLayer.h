@@ -12,17 +12,14 @@
 
 namespace quorvane {
 
-class GhostFillsLayer final : public ChartLayer {
+// What both ghost layers are: a list of marks, each at its time, shown up to the replay clock at
+// the layer's own pass.
+template <typename Mark, ChartPass Pass>
+class GhostMarksUpToClock : public ChartLayer {
 public:
-    ChartPass pass() const override { return ChartPass::GhostFills; }
+    ChartPass pass() const override { return Pass; }
     uint64_t contentKey(const ChartLayerView&) const override { return m_generation; }
-    void paint(SkCanvas* canvas, const ChartLayerView& view) override;
 
-    void setFills(const QList<ChartGhostFill>& fills) {
-        m_fills = fills;
-        ++m_generation;
-        changed(ChartLayerChange::Marks);
-    }
     // Moves the replay clock; the chart repaints only when a mark appears or disappears, so a
     // clock that moves on every print costs one count.
     void setClock(int64_t ms) {
@@ -35,47 +32,40 @@ public:
             changed(ChartLayerChange::Marks);
     }
     int64_t clock() const { return m_clockMs; }
-    const QList<ChartGhostFill>& fills() const { return m_fills; }
-    // Fills at or before the clock.
-    int shown() const;
+    // Marks at or before the clock; the lists are short and need not be sorted.
+    int shown() const {
+        int n = 0;
+        for (const Mark& m : m_marks)
+            n += m.timeMs <= m_clockMs ? 1 : 0;
+        return n;
+    }
+
+protected:
+    void setMarks(const QList<Mark>& marks) {
+        m_marks = marks;
+        ++m_generation;
+        changed(ChartLayerChange::Marks);
+    }
+
+    QList<Mark> m_marks;
+    int64_t m_clockMs = 0;
 
 private:
-    QList<ChartGhostFill> m_fills;
-    int64_t m_clockMs = 0;
     uint64_t m_generation = 0;
 };
 
-class GhostEventsLayer final : public ChartLayer {
+class GhostFillsLayer final : public GhostMarksUpToClock<ChartGhostFill, ChartPass::GhostFills> {
 public:
-    ChartPass pass() const override { return ChartPass::GhostEvents; }
-    uint64_t contentKey(const ChartLayerView&) const override { return m_generation; }
     void paint(SkCanvas* canvas, const ChartLayerView& view) override;
+    void setFills(const QList<ChartGhostFill>& fills) { setMarks(fills); }
+    const QList<ChartGhostFill>& fills() const { return m_marks; }
+};
 
-    void setEvents(const QList<ChartGhostEvent>& events) {
-        m_events = events;
-        ++m_generation;
-        changed(ChartLayerChange::Marks);
-    }
-    // Moves the replay clock; the chart repaints only when a mark appears or disappears, so a
-    // clock that moves on every print costs one count.
-    void setClock(int64_t ms) {
-        if (ms == m_clockMs)
-            return;
-        const int before = shown();
-        ++m_generation;
-        m_clockMs = ms;
-        if (shown() != before)
-            changed(ChartLayerChange::Marks);
-    }
-    int64_t clock() const { return m_clockMs; }
-    const QList<ChartGhostEvent>& events() const { return m_events; }
-    // Events at or before the clock.
-    int shown() const;
-
-private:
-    QList<ChartGhostEvent> m_events;
-    int64_t m_clockMs = 0;
-    uint64_t m_generation = 0;
+class GhostEventsLayer final : public GhostMarksUpToClock<ChartGhostEvent, ChartPass::GhostEvents> {
+public:
+    void paint(SkCanvas* canvas, const ChartLayerView& view) override;
+    void setEvents(const QList<ChartGhostEvent>& events) { setMarks(events); }
+    const QList<ChartGhostEvent>& events() const { return m_marks; }
 };
 
 // What the film room pushes to both ghost layers at once, kept on the chart's list beside them.

@@ -164,12 +164,17 @@ void ChartIngestWorker::ingestRead(const QString& symbol, const QString& timefra
     QByteArray composed;
     QJsonObject root;
     bool parsed = false;
-    if (timeframe != QLatin1String("tpo"))
+    // A volume profile is kept as it came, not trimmed: its record is read from the answer by
+    // the reader the screens used, which keeps its buffers from one poll to the next.
+    const bool whole = timeframe == QLatin1String("tpo");
+    if (!whole)
         parsed = read || readHistoryOf(key, bytes);
+    else
+        parsed = (read && !m_tailRead) || readHistory(bytes);
     int keptCount = 0;
     QJsonObject lastBar;
     bool written = false;
-    if (parsed && m_tailRead) {
+    if (parsed && !whole && m_tailRead) {
         const int n = m_tailFrom + m_tail.barCount();
         const int t = n > kKeptBars ? n - kKeptBars : 0;
         written = !m_older.contains(key) && writeKeptBars(key, bytes, t, n, &payload, &keptCount, &lastBar);
@@ -179,14 +184,14 @@ void ChartIngestWorker::ingestRead(const QString& symbol, const QString& timefra
             parsed = readHistory(bytes);
         }
     }
-    if (parsed && !written) {
+    if (parsed && !whole && !written) {
         const int n = m_reader.barCount();
         const int t = n > kKeptBars ? n - kKeptBars : 0;
         written = !m_older.contains(key) && writeKeptBars(key, bytes, t, n, &payload, &keptCount, &lastBar);
         if (!written)
             m_keptText.remove(key);
     }
-    if (parsed && !written) {
+    if (parsed && !whole && !written) {
         // Only the bars that are kept are read out of the answer, and the trimmed ones only when
         // an older prefix takes them.
         root = m_reader.members();
@@ -212,10 +217,23 @@ void ChartIngestWorker::ingestRead(const QString& symbol, const QString& timefra
         if (kept != m_keptText.cend() && !kept->begins.empty())
             lastBarAt = kept->begins.back();
     }
-    const bool stored = written ? store.ingestChartHistory(symbol, timeframe, keep, answerMembers(), keptCount,
-                                                           lastBar, lastBarAt)
-                        : parsed ? store.ingestChartDocument(symbol, timeframe, keep, root)
-                                 : store.ingestChartJson(symbol, timeframe, keep);
+    if (whole && parsed) {
+        keptCount = m_reader.barCount();
+        if (keptCount > 0)
+            lastBar = m_reader.bars(keptCount - 1, keptCount).first().toObject();
+        // The windows that show the profile ask for it every five seconds, and mostly only the
+        // forming bar has traded since: the store keeps the packed bytes before the last bar when
+        // they come again alike. The bars carry their levels, so the last one is found by its time,
+        // which the service writes first; a split anywhere else only packs the whole answer anew.
+        if (keptCount >= 2)
+            lastBarAt = bytes.lastIndexOf("{\"time\":");
+    }
+    const bool stored = whole ? parsed && store.ingestChartHistory(symbol, timeframe, keep, m_reader.members(),
+                                                                   keptCount, lastBar, lastBarAt)
+                        : written ? store.ingestChartHistory(symbol, timeframe, keep, answerMembers(), keptCount,
+                                                             lastBar, lastBarAt)
+                        : parsed  ? store.ingestChartDocument(symbol, timeframe, keep, root)
+                                  : store.ingestChartJson(symbol, timeframe, keep);
     if (stored)
         persistPayload(symbol, timeframe, payload);
     else

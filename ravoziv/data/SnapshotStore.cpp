@@ -2,6 +2,8 @@
 // signals are emitted after it is released, so listeners may call straight back in.
 #include "data/SnapshotStore.h"
 
+#include "data/ChartHistoryReader.h"
+
 #include <QByteArrayView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,9 +36,18 @@ SnapshotStore& SnapshotStore::instance() {
 }
 
 bool SnapshotStore::ingestChartJson(const QString& symbol, const QString& timeframe, const QByteArray& bytes) {
-    QJsonObject root;
     m_chartDocumentsRead.fetch_add(1, std::memory_order_relaxed);
-    return parseSnapshotObject(bytes, &root) && ingestChartDocument(symbol, timeframe, bytes, root);
+    // The record needs the members beside the bars and the last bar alone. A history of volume
+    // bars carries every bar's price levels: made into a QJsonDocument it was three quarters of
+    // the chart's ingest at start; the reader walks the text once and makes values of those only.
+    ChartHistoryReader reader;
+    if (!reader.read(bytes))
+        return false;
+    const int barCount = reader.barCount();
+    if (barCount < 1)
+        return false;
+    return ingestChartHistory(symbol, timeframe, bytes, reader.members(), barCount,
+                              reader.bars(barCount - 1, barCount).first().toObject());
 }
 
 bool SnapshotStore::ingestChartDocument(const QString& symbol, const QString& timeframe, const QByteArray& bytes,
@@ -166,6 +177,16 @@ bool SnapshotStore::chartJsonEquals(const QString& symbol, const QString& timefr
     if (held.headSize + held.tail.size() != bytes.size() || !bytes.endsWith(held.tail))
         return false;
     return qUncompress(held.packed) == QByteArrayView(bytes).first(held.headSize);
+}
+
+bool SnapshotStore::chartRecord(const QString& symbol, const QString& timeframe, SnapshotHistory* record) const {
+    const Key key{symbol.toUpper(), timeframe};
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_chartMeta.constFind(key);
+    if (it == m_chartMeta.cend())
+        return false;
+    *record = it.value();
+    return true;
 }
 
 bool SnapshotStore::chartFeedMeta(const QString& symbol, const QString& timeframe, bool* delayed, int* delaySeconds,

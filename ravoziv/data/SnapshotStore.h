@@ -81,6 +81,9 @@ public:
     qint64 chartsUnpacked() const { return m_chartsUnpacked.load(std::memory_order_relaxed); }
     // Histories the store has read as JSON itself, for the checks that it reads no history twice.
     qint64 chartDocumentsRead() const { return m_chartDocumentsRead.load(std::memory_order_relaxed); }
+    // The record kept beside the chart held for the key (its bars' count, the last bar, the feed's
+    // flags), which tells a changed history; false, and `record` left alone, when none is held.
+    bool chartRecord(const QString& symbol, const QString& timeframe, SnapshotHistory* record) const;
     bool chartFeedMeta(const QString& symbol, const QString& timeframe, bool* delayed = nullptr,
                        int* delaySeconds = nullptr, bool* staleSource = nullptr) const;
 

@@ -8,12 +8,17 @@
 #include "Sandbox.h"
 
 #include <QFile>
+#include <QJsonParseError>
 #include <QSet>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
 #include <sys/resource.h>
 
 using namespace quorvane;
@@ -178,7 +183,7 @@ TEST_F(ChartIngestWorkerTest, AnAnswerIsReadOnceOnItsWayIntoTheStore) {
          [&](ChartIngestWorker& w) { w.ingestPage("ES", "1h", payload(bars(5, kNow - 40 * 3600, 3600)), kNow); }, "1h",
          2, 0, 35},
         {"a volume profile, kept as it came",
-         [&](ChartIngestWorker& w) { w.ingest("ES", "tpo", payload(bars(3, kNow), late)); }, "tpo", 0, 1, 3},
+         [&](ChartIngestWorker& w) { w.ingest("ES", "tpo", payload(bars(3, kNow), late)); }, "tpo", 1, 0, 3},
     };
     for (const Row& r : rows) {
         const qint64 workerBefore = worker.documentsRead();
@@ -317,6 +322,196 @@ TEST_F(ChartIngestWorkerTest, VolumeProfileStoredAndCachedByteForByte) {
     worker.ingest("ES", "tpo", raw);
     EXPECT_EQ(store().rawChartJson("ES", "tpo"), raw);
     EXPECT_EQ(cachePayload("ES", "tpo"), raw);
+}
+
+namespace {
+
+// The record a history's document gives read whole as a QJsonDocument: what the store kept
+// before it read only the members and the last bar; nothing when the document is refused.
+std::optional<SnapshotHistory> recordOfWholeDocument(const QByteArray& bytes) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    const QJsonObject root = doc.object();
+    const QJsonArray ohlc = root.value("ohlc").toArray();
+    if (ohlc.isEmpty())
+        return std::nullopt;
+    const QJsonObject last = ohlc.last().toObject();
+    SnapshotHistory r;
+    r.barCount = int32_t(ohlc.size());
+    r.lastTimeMs = last.value("time").toInteger();
+    if (r.lastTimeMs >= 1 && r.lastTimeMs <= 999'999'999'999LL)
+        r.lastTimeMs *= 1000;
+    r.lastOpen = last.value("open").toDouble();
+    r.lastHigh = last.value("high").toDouble();
+    r.lastLow = last.value("low").toDouble();
+    r.lastClose = last.value("close").toDouble();
+    r.lastVolume = last.value("volume").toDouble();
+    r.delayed = root.value("delayed").toBool(false);
+    r.delaySeconds = int32_t(root.value("delay_seconds").toInteger(0));
+    r.staleSource = root.value("stale_source").toBool(false);
+    return r;
+}
+
+std::string recordText(const std::optional<SnapshotHistory>& r) {
+    if (!r)
+        return "none";
+    return QStringLiteral("%1 bars, last %2 o%3 h%4 l%5 c%6 v%7, delayed %8 (%9 s), stale %10")
+        .arg(r->barCount)
+        .arg(r->lastTimeMs)
+        .arg(r->lastOpen, 0, 'g', 17)
+        .arg(r->lastHigh, 0, 'g', 17)
+        .arg(r->lastLow, 0, 'g', 17)
+        .arg(r->lastClose, 0, 'g', 17)
+        .arg(r->lastVolume, 0, 'g', 17)
+        .arg(r->delayed)
+        .arg(r->delaySeconds)
+        .arg(r->staleSource)
+        .toStdString();
+}
+
+// Volume bars with their price levels, as the service answers the volume profile.
+QByteArray volumeBarsWithLevels(int count, int levels) {
+    QByteArray out = R"({"symbol":"ES","bar_mode":"volume","delayed":false,"ohlc":[)";
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            out += ',';
+        const double p = 4500.0 + (i % 41) * 0.25;
+        out += "{\"time\":" + QByteArray::number(1700000000 + qint64(i) * 17) +
+               ",\"open\":" + QByteArray::number(p, 'f', 2) + ",\"high\":" + QByteArray::number(p + 2, 'f', 2) +
+               ",\"low\":" + QByteArray::number(p - 1.75, 'f', 2) + ",\"close\":" + QByteArray::number(p + 0.5, 'f', 2) +
+               ",\"volume\":" + QByteArray::number(500 + i % 7) + ".00,\"buy_volume\":300.00,\"sell_volume\":200.00,\"levels\":[";
+        for (int l = 0; l < levels; ++l)
+            out += (l ? ",{\"p\":" : "{\"p\":") + QByteArray::number(p - 1.75 + l * 0.25, 'f', 2) +
+                   ",\"bv\":" + QByteArray::number(l % 9) + ".00,\"sv\":" + QByteArray::number(l % 5) + ".00}";
+        out += "]}";
+    }
+    return out + "]}";
+}
+
+} // namespace
+
+// The store keeps, beside a history's bytes, the record that tells a changed chart and the feed's
+// flags. It reads only the members and the last bar: the record must be the one the whole
+// document gives, and the bytes the chart reads back the ones handed in, on every way in (the
+// store's own read, the volume profile's ingest, and the same after the screens read it).
+TEST_F(ChartIngestWorkerTest, AHistorysRecordIsTheOneItsWholeDocumentGives) {
+    const QByteArray bar = R"({"time":1700000000,"open":1,"high":2,"low":0.5,"close":1.5,"volume":10})";
+    struct Row {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Row rows[] = {
+        {"two bars, times in seconds", "{\"ohlc\":[" + bar + R"(,{"time":1700000060,"open":1.5,"high":2.5,"low":1,"close":2,"volume":12}]})"},
+        {"times in milliseconds", R"({"ohlc":[{"time":1700000060000,"open":1,"high":2,"low":0.5,"close":1.25,"volume":3}]})"},
+        {"a time written as a fraction", R"({"ohlc":[{"time":1.70000006e9,"close":2}]})"},
+        {"a time with a part of a second", R"({"ohlc":[{"time":1700000060.5,"close":2}]})"},
+        {"the last bar missing its close and volume", "{\"ohlc\":[" + bar + R"(,{"time":1700000060,"open":1,"high":2,"low":0.5}]})"},
+        {"the last bar missing its time", "{\"ohlc\":[" + bar + R"(,{"open":1,"close":3}]})"},
+        {"figures written as text or null", R"({"ohlc":[{"time":"1700000060","open":null,"high":true,"low":"0.5","close":2,"volume":[1]}]})"},
+        {"the last entry no bar", "{\"ohlc\":[" + bar + ",7]}"},
+        {"only an empty bar", R"({"ohlc":[{}]})"},
+        {"a member repeated, the last standing", "{\"ohlc\":[" + bar + R"(],"delayed":true,"ohlc":[)" + bar +
+                                                     R"(,{"time":1700000120,"close":4,"close":5}],"delayed":false})"},
+        {"the feed's flags", "{\"delayed\":true,\"delay_seconds\":900,\"stale_source\":true,\"ohlc\":[" + bar + "]}"},
+        {"the feed's flags of other kinds", "{\"delayed\":1,\"delay_seconds\":1.5,\"stale_source\":\"yes\",\"ohlc\":[" + bar + "]}"},
+        {"a whole delay written as a fraction", "{\"delay_seconds\":900.0,\"ohlc\":[" + bar + "]}"},
+        {"a volume beyond 64 bits", R"({"ohlc":[{"time":1700000060,"volume":123456789012345678901234567890}]})"},
+        {"a volume of 2^63", R"({"ohlc":[{"time":1700000060,"volume":9223372036854775808}]})"},
+        {"a negative zero and an exponent", R"({"ohlc":[{"time":1700000060,"open":-0,"close":-0.0,"volume":2.5E3}]})"},
+        {"blanks and line breaks", "{\n  \"ohlc\" : [\n " + bar + " ,\r\n\t{ \"time\" : 1700000060 , \"close\" : 9 }\n ]\n}\n"},
+        {"text members with escapes", "{\"note\":\"caf\\u00e9 \\ud83d\\ude00 \\\"q\\\"\",\"ohlc\":[" + bar + "]}"},
+        {"a lone surrogate in a member", "{\"note\":\"\\ud800\",\"ohlc\":[" + bar + "]}"},
+        {"a number too small for a double", "{\"ohlc\":[" + bar + R"(,{"time":1700000060,"close":1e-400}]})"},
+        {"a byte order mark", "\xEF\xBB\xBF{\"ohlc\":[" + bar + "]}"},
+        {"bytes that are no UTF-8 in a member", "{\"note\":\"\xFF\xFE\",\"ohlc\":[" + bar + "]}"},
+        {"an empty history", R"({"ohlc":[],"delayed":false})"},
+        {"bars that are no list", R"({"ohlc":{"time":1700000060}})"},
+        {"no bars", R"({"bars":[{"time":1700000060}]})"},
+        {"a list, not an object", "[" + bar + "]"},
+        {"text after the document", "{\"ohlc\":[" + bar + "]} x"},
+        {"a document cut short", "{\"ohlc\":[" + bar},
+        {"no bytes", QByteArray()},
+        {"volume bars with their levels", volumeBarsWithLevels(500, 24)},
+        {"a huge history of volume bars", volumeBarsWithLevels(6000, 40)},
+    };
+    // Handed in fresh each time: the volume profile's ingest is told apart from the store's read.
+    const std::function<bool(const QByteArray&)> ways[] = {
+        [](const QByteArray& b) { return store().ingestChartJson("ES", "tpo", b); },
+        [](const QByteArray& b) {
+            ChartIngestWorker w;
+            QSignalSpy ok(&w, &ChartIngestWorker::done);
+            w.ingest("ES", "tpo", b);
+            return ok.count() == 1 && ok.first().at(2).toBool();
+        },
+        [](const QByteArray& b) {
+            ChartIngestWorker w;
+            QSignalSpy ok(&w, &ChartIngestWorker::done);
+            w.preScreen("ES", "tpo", b, {}, true);
+            return ok.count() == 1 && ok.first().at(2).toBool();
+        },
+    };
+    const char* wayNames[] = {"the store's read", "the volume profile's ingest", "screened for a delay, then ingested"};
+    for (const Row& r : rows) {
+        const std::optional<SnapshotHistory> expected = recordOfWholeDocument(r.bytes);
+        for (size_t w = 0; w < std::size(ways); ++w) {
+            store().clear();
+            const bool screenedOut = w == 2 && expected && expected->delayed;
+            const bool stored = ways[w](r.bytes);
+            SnapshotHistory held;
+            const std::optional<SnapshotHistory> got =
+                store().chartRecord("ES", "tpo", &held) ? std::optional(held) : std::nullopt;
+            const std::string how = std::string(r.what) + ", " + wayNames[w];
+            EXPECT_EQ(stored, expected.has_value() && !screenedOut) << how;
+            EXPECT_EQ(recordText(got), recordText(screenedOut ? std::nullopt : expected)) << how;
+            if (got && expected) {
+                // Bit for bit: a negative zero or a rounding would tell a chart changed that was not.
+                EXPECT_EQ(std::memcmp(&got->lastOpen, &expected->lastOpen, 5 * sizeof(double)), 0) << how;
+                EXPECT_EQ(store().rawChartJson("ES", "tpo"), r.bytes) << how;
+            }
+        }
+    }
+}
+
+// The windows that show the volume profile ask for it every few seconds, and mostly only the
+// forming bar has traded since: the store keeps the bytes before the last bar packed as they were,
+// and reads back every answer byte for byte, also when a new bar opened or the head changed.
+TEST_F(ChartIngestWorkerTest, AVolumeProfilePollKeepsTheHeadItHeldBeforeItsFormingBar) {
+    const QByteArray first = volumeBarsWithLevels(500, 24);
+    QByteArray traded = first;
+    traded.replace(traded.lastIndexOf("\"volume\":"), 9, "\"volume\":9");
+    QByteArray corrected = traded;
+    corrected[corrected.indexOf("\"bv\":") + 5] = '7'; // a level of the first bar, as long
+    const QByteArray opened = traded.chopped(2) + R"(,{"time":1700009999,"open":4501,"close":4501,"levels":[]}]})";
+    struct Step {
+        const char* what;
+        QByteArray answer;
+        bool headKept;
+    };
+    const Step steps[] = {
+        {"the first answer", first, false},
+        {"the forming bar traded", traded, true},
+        {"a level before it corrected", corrected, false},
+        {"a new bar opened", opened, false},
+    };
+    SnapshotStore::ChartHeld before;
+    for (const Step& step : steps) {
+        worker.ingest("ES", "tpo", step.answer);
+        ASSERT_TRUE(done.last().at(2).toBool()) << step.what;
+        EXPECT_EQ(store().rawChartJson("ES", "tpo"), step.answer) << step.what;
+        EXPECT_TRUE(store().chartJsonEquals("ES", "tpo", step.answer)) << step.what;
+        SnapshotStore::ChartHeld held;
+        ASSERT_TRUE(store().chartHeld("ES", "tpo", &held)) << step.what;
+        const qsizetype at = step.answer.lastIndexOf("{\"time\":");
+        EXPECT_EQ(held.headSize, at) << step.what;
+        EXPECT_EQ(held.tail, step.answer.mid(at)) << step.what;
+        EXPECT_EQ(held.headSize == before.headSize && held.headPrint == before.headPrint, step.headKept) << step.what;
+        EXPECT_LT(store().chartBytesHeld(), step.answer.size() / 3) << step.what;
+        before = held;
+    }
+    worker.preScreen("ES", "tpo", opened, {}, false);
+    EXPECT_EQ(screened.last().at(2).toInt(), ChartIngestWorker::Unchanged);
 }
 
 namespace {

@@ -13,8 +13,8 @@ class CDockAreaWidget;
 
 namespace quorvane {
 
-// From now on, every change of a dynamic property of the area polishes its tabs again (each tab
-// with its title and buttons). Called once for each area as the area is made.
+// From now on, every change of a dynamic property of the area polishes its active tab again (with
+// its title and buttons). Called once for each area as the area is made.
 void tabsFollowAreaState(ads::CDockAreaWidget* area);
 
 } // namespace quorvane
