@@ -123,7 +123,8 @@ TEST(HurstDfaWindowTest, TheNewestBarIsDatedInEitherUnit) {
         bool millis;
     } feeds[] = {{"HSECS", false}, {"HMILLIS", true}};
     for (const auto& feed : feeds)
-        engine.ingestBars(EngineHandle::seedForKey(QString::fromLatin1(feed.symbol)), dayBars(0, 120, close, feed.millis));
+        engine.ingestBars(EngineHandle::seedForKey(QString::fromLatin1(feed.symbol)),
+                          dayBars(0, 120, close, feed.millis));
     SymbolBus bus;
     HurstDfaWindow w(&engine, &bus);
     for (const auto& feed : feeds) {

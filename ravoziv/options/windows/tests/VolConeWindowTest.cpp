@@ -96,10 +96,10 @@ TEST_F(VolConeWindowTest, TwoYearsOfDailyBarsReadAsDays) {
         int lookback;
         double annualVol;
     } want[] = {
-        {5, a * std::sqrt(6.0 / 5 * 252)},   // 17.39 %
-        {10, a * std::sqrt(10.0 / 9 * 252)}, // 16.73 %
-        {20, a * std::sqrt(20.0 / 19 * 252)},
-        {40, a * std::sqrt(40.0 / 39 * 252)},
+        {5, a * std::sqrt(6.0 / 5 * 252)},    // 17.39 %
+        {10, a * std::sqrt(10.0 / 9 * 252)},  // 16.73 %
+        {20, a * std::sqrt(20.0 / 19 * 252)}, // 16.29 %
+        {40, a * std::sqrt(40.0 / 39 * 252)}, // 16.08 %
         {60, a * std::sqrt(60.0 / 59 * 252)}, // 16.01 %
     };
     ASSERT_EQ(w.coneRows().size(), std::size(want));
@@ -112,7 +112,7 @@ TEST_F(VolConeWindowTest, TwoYearsOfDailyBarsReadAsDays) {
         EXPECT_NEAR(row.minVol, row.maxVol, 1e-9);
         EXPECT_NEAR(row.p50, row.currentVol, 1e-9);
     }
-    EXPECT_TRUE(w.statusText().contains(QString::fromUtf8(" · 17.4% σ · "))) << w.statusText().toStdString();
+    EXPECT_TRUE(w.statusText().contains(QString::fromUtf8(" \u00b7 17.4% \u03c3 \u00b7 "))) << w.statusText().toStdString();
 }
 
 TEST_F(VolConeWindowTest, PercentilePinFromEngineBars) {
