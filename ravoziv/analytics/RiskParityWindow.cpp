@@ -37,8 +37,12 @@ const char* const kParityStyle =
 
 } // namespace
 
+// The last 60 bars as they are held: each return is a day's, as the √252 annualises it. Thinning
+// the bar feed's two years of daily bars to 60 would make each return span nine or more sessions
+// and the σ column read three times what the legs move (ES's 15 % as about 45 %), and would
+// date a leg by the first day of its last thinned bar.
 RiskParityWindow::RiskParityWindow(EngineHandle* engine, QWidget* parent)
-    : PerfPanel(parent), m_read(decimatedBarsOf(engine)) {
+    : PerfPanel(parent), m_read(recentBarsOf(engine)) {
     setMinimumSize(720, 420);
     setAttribute(Qt::WA_OpaquePaintEvent);
     buildUi();

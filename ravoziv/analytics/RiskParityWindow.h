@@ -1,5 +1,5 @@
 // A dollar total split across a typed basket so that each leg carries the same volatility
-// budget: weights by inverse annualised volatility of the engine's decimated bars, dollars and
+// budget: weights by inverse annualised volatility of the engine's last daily bars, dollars and
 // shares per leg, the basket's volatility with the legs taken as uncorrelated and a
 // diversification ratio. Recomputes on every edit and every 2 s while shown.
 #pragma once

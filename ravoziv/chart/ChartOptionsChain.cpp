@@ -9,6 +9,7 @@
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/OptionsChainV2Workspace.h"
 #include "market/FloorDiv.h"
+#include "market/OptionLegMark.h"
 #include "market/SessionClock.h"
 
 #include <QHash>
@@ -50,8 +51,6 @@ bool chainStudyType(const char* type) {
     return t == QLatin1String("payoff") || t == QLatin1String("greeks") || t == QLatin1String("deltacone") ||
            t == QLatin1String("vegacone");
 }
-
-double chainMid(double bid, double ask, double last) { return std::max(bid, ask) > 0 ? (bid + ask) / 2 : last; }
 
 } // namespace
 
@@ -169,8 +168,8 @@ void ChartOptionsChain::reparseChain() {
                     p.callVega = row.call_vega;
                     p.callIv = row.call_iv;
                     p.putIv = row.put_iv;
-                    p.callMid = chainMid(row.call_bid, row.call_ask, row.call_last) * k;
-                    p.putMid = chainMid(row.put_bid, row.put_ask, row.put_last) * k;
+                    p.callMid = optionLegMark(row.call_bid, row.call_ask, row.call_last) * k;
+                    p.putMid = optionLegMark(row.put_bid, row.put_ask, row.put_last) * k;
                     m_greekPts.push_back(p);
                 }
             }

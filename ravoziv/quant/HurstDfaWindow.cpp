@@ -18,6 +18,7 @@
 #include "data/BarCache.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
+#include "market/BarTime.h"
 #include "quant/QuantChart.h"
 #include "quant/QuantStrip.h"
 
@@ -92,7 +93,9 @@ void HurstDfaWindow::recompute() {
         return;
     }
     m_bars = int(bars.size());
-    m_newestMs = bars.empty() ? 0 : bars.back().time * 1000;
+    // A feed that stamps its bars in milliseconds is read as such: taken for seconds, its newest
+    // bar lay 50 000 years ahead and the header lost the bar's age.
+    m_newestMs = bars.empty() ? 0 : barTimeMs(bars.back().time);
     if (m_bars < hurst::kMinBars) {
         m_message = LocaleText([symbol = m_symbol, bars = m_bars] {
             return tr_("%1: not enough bars (got %2, need 60+)...").arg(symbol).arg(bars);

@@ -30,6 +30,8 @@ public:
     const QString& symbol() const { return m_symbol; }
     const hurst::Estimate& estimate() const { return m_e; }
     int barCount() const { return m_bars; }
+    // The newest bar's time in ms, which the header's age is read from; 0 without bars.
+    std::int64_t newestBarMs() const { return m_newestMs; }
     const QString& message() const { return m_message.text(); }
     // The verdict on the mean of the two slopes, and its colour.
     static QString verdict(double h, QColor* colour);

@@ -100,13 +100,23 @@ private:
     CumDelta m_state;
 };
 
-// Wilder's value from the two averages; a flat stretch (both 0) is neutral.
+// Wilder's value from the two averages for the cumulative delta: a delta that never
+// changes (both 0) is neutral, since no side is pressing.
 double rsiValue(double g, double l) {
     if (std::isnan(g) || std::isnan(l))
         return kNoValue;
     if (l > 0)
         return 100.0 - 100.0 / (g / l + 1.0);
     return g > 0 ? 100.0 : 50.0;
+}
+
+// Wilder's value for a price: without a loss there is nothing to weigh the gains
+// against, so the reading is at its top, a flat stretch included. A missing loss
+// (a NaN close in the seed) stays missing.
+double priceRsiValue(double g, double l) {
+    if (std::isnan(g) || std::isnan(l))
+        return kNoValue;
+    return l > 0 ? 100.0 - 100.0 / (g / l + 1.0) : 100.0;
 }
 
 class RsiStudy final : public Study {
@@ -146,14 +156,14 @@ public:
                     if (i == up) {
                         st.g = st.gains / pd;
                         st.l = st.losses / pd;
-                        g.values[i] = rsiValue(st.g, st.l);
+                        g.values[i] = priceRsiValue(st.g, st.l);
                     }
                 } else {
                     const double gain = d > 0 ? d : 0.0;
                     const double loss = d < 0 ? -d : 0.0;
                     st.g = std::fma(st.g, pd - 1, gain) / pd;
                     st.l = std::fma(st.l, pd - 1, loss) / pd;
-                    g.values[i] = rsiValue(st.g, st.l);
+                    g.values[i] = priceRsiValue(st.g, st.l);
                 }
             }
             keepCheckpoint(i, closed, m_state, st);

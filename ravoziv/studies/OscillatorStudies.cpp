@@ -252,7 +252,7 @@ public:
             else if (neg > 0)
                 g.values[i] = 100.0 - 100.0 / (1.0 + pos / neg);
             else
-                g.values[i] = pos > 0 ? 100.0 : 50.0; // no flow either way is neutral
+                g.values[i] = 100.0; // no money left on a falling price: at the top, as the RSI
         }
         if (const size_t closed = closedCount(s); closed > 0)
             markCheckpoint(closed - 1);

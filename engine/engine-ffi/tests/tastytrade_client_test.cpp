@@ -209,7 +209,8 @@ TEST(TastytradeHandle, StreamsTheWindowedChainEveryTwoSeconds) {
     live.peer.feed(R"(["Quote",["Quote","SPY",10,0,1,1,"Quote",".SPYC150",1.5,0,1,1,"Quote",".SPYC150",0,1.75,1,1],)"
                    R"("Trade",["Trade",".SPYC150",0,1234.9],"Greeks",["Greeks",".SPYC150",0.25,0.5,0.01,-0.2,0.3,)"
                    R"("Greeks",".SPYP150",2.5,-0.5,0.01,-0.1,0.3]])");
-    ASSERT_TRUE(events.wait_for("tastytrade.option_chain", R"("underlying_price":5.0)", std::chrono::seconds(4)));
+    // The underlying is bid 10 with no offer and has not traded: its spot is the bid.
+    ASSERT_TRUE(events.wait_for("tastytrade.option_chain", R"("underlying_price":10.0)", std::chrono::seconds(4)));
     const auto doc = events.with_prefix("tastytrade.option_chain").back().payload;
     EXPECT_NE(doc.find(R"({"strike":150.0,"call_bid":1.5,"call_ask":1.75,"call_last":0.0,"call_volume":1234,)"
                        R"("call_oi":0,"call_iv":25.0,"call_delta":0.5,"call_gamma":0.01,"call_theta":-0.2,)"

@@ -57,7 +57,7 @@ TEST(TastytradeOptions, StrikeWindow) {
 TEST(TastytradeOptions, EventsFoldIntoTheLegTableAndTheDocument) {
     tto::LegTable legs;
     const dx::MarketEvent events[] = {
-        dx::Quote{"U", 10, 0, 1, 1},      // bid only: spot is the half sum
+        dx::Quote{"U", 10, 0, 1, 1},      // bid only: spot is the bid
         dx::Quote{"C1", 1.5, 1.75, 0, 0}, //
         dx::Quote{"C1", 0, -1, 0, 0},     // not above 0: the stored prices stay
         dx::Trade{"C1", 0, 1234.9},       // price 0 keeps last, the volume counts
@@ -75,7 +75,7 @@ TEST(TastytradeOptions, EventsFoldIntoTheLegTableAndTheDocument) {
     tto::ActiveChain chain{"SPX", "U", "2026-12-18", {{"C1", "P1", 100}, {"", "P2", 105}}};
     auto doc = tto::build_chain(chain, legs, false, 42);
     EXPECT_EQ(doc.underlying, "SPX");
-    EXPECT_EQ(doc.underlying_price, 5);
+    EXPECT_EQ(doc.underlying_price, 10);
     EXPECT_EQ(doc.expiries, std::vector<std::string>{"2026-12-18"});
     EXPECT_EQ(doc.last_updated_ms, 42);
     EXPECT_EQ(doc.data_state, "live");
@@ -102,4 +102,29 @@ TEST(TastytradeOptions, EventsFoldIntoTheLegTableAndTheDocument) {
     doc = tto::build_chain(chain, {}, false, 0);
     EXPECT_EQ(doc.underlying_price, 0);
     EXPECT_TRUE(doc.expiries.empty());
+}
+
+// Before the underlying trades, its spot is where it is quoted: the middle of both sides, or the
+// one side there is. Half of a lone side (a bid of 600 with no offer read 300) is no price it
+// trades near, and the chain's at-the-money strike and the chart's strike scale follow the spot.
+TEST(TastytradeOptions, SpotBeforeATradeIsWhereTheUnderlyingIsQuoted) {
+    struct Case {
+        const char* name;
+        std::vector<dx::MarketEvent> events;
+        double spot;
+    } cases[] = {
+        {"both sides", {dx::Quote{"U", 600, 601, 1, 1}}, 600.5},
+        {"a bid with no offer", {dx::Quote{"U", 600, 0, 1, 0}}, 600},
+        {"an offer with no bid", {dx::Quote{"U", 0, 601, 0, 1}}, 601},
+        {"a side quoted later joins the first", {dx::Quote{"U", 600, 0, 1, 0}, dx::Quote{"U", 0, 602, 0, 1}}, 601},
+        {"a trade wins over the quote", {dx::Quote{"U", 600, 0, 1, 0}, dx::Trade{"U", 599.75, 10}}, 599.75},
+        {"no quote and no trade", {dx::Greeks{"U", 0.2, 0, 0, 0, 0}}, 0},
+    };
+    const tto::ActiveChain chain{"SPY", "U", "2026-12-18", {{"C1", "P1", 600}}};
+    for (const auto& c : cases) {
+        tto::LegTable legs;
+        for (const auto& e : c.events)
+            tto::apply_event(legs, e);
+        EXPECT_EQ(tto::build_chain(chain, legs, false, 0).underlying_price, c.spot) << c.name;
+    }
 }

@@ -43,6 +43,23 @@ void apply_event(LegTable& legs, const dx::MarketEvent& event) {
         event);
 }
 
+namespace {
+
+// The underlying's spot: its last trade; before one, the middle of a two-sided quote, or the
+// one side quoted. Half of a lone bid or offer is no price the underlying trades near (a bid of
+// 600 with no offer put the spot at 300 and every strike twice as far from the money).
+double spot_of(const LegData& u) {
+    if (u.last > 0)
+        return u.last;
+    if (u.bid > 0 && u.ask > 0)
+        return (u.bid + u.ask) * 0.5;
+    if (u.bid > 0)
+        return u.bid;
+    return u.ask > 0 ? u.ask : 0;
+}
+
+} // namespace
+
 chain::ChainOut build_chain(const ActiveChain& c, const LegTable& legs, bool stale, std::int64_t now_ms) {
     static const LegData none;
     const auto of = [&](const std::string& s) -> const LegData& {
@@ -52,8 +69,7 @@ chain::ChainOut build_chain(const ActiveChain& c, const LegTable& legs, bool sta
     chain::ChainOut out;
     out.underlying = c.symbol;
     if (const auto it = legs.find(c.underlying); it != legs.end()) {
-        const LegData& u = it->second;
-        out.underlying_price = u.last > 0 ? u.last : (u.bid + u.ask > 0 ? (u.bid + u.ask) * 0.5 : 0);
+        out.underlying_price = spot_of(it->second);
     }
     if (!c.expiration.empty())
         out.expiries.push_back(c.expiration);

@@ -671,6 +671,42 @@ TEST_F(BarAnalytics, ParitySplitsTheBasketAndForgetsAnEmptyOne) {
     shoot(w, QStringLiteral("riskParity-empty"), QSize(900, 420));
 }
 
+// The bar feed holds two years of daily bars (about 550 sessions for a future, 800 days for a
+// coin); a leg's σ is that of its last 60 days. Daily closes moving a up and down in turn give 59
+// returns of sample variance a² 60 / 59, annualised with 252 days, whatever history lies behind;
+// the leg is dated by its last day.
+TEST_F(BarAnalytics, ParityReadsTheLegsLastSixtyDays) {
+    const auto zigzag = [](int n, double start, double a) {
+        std::vector<double> c;
+        for (int i = 0; i < n; ++i)
+            c.push_back(i % 2 ? start * std::exp(a) : start);
+        return c;
+    };
+    const struct {
+        const char* symbol;
+        int days;
+        double start, a;
+    } legs[] = {{"ES", 550, 5000, 0.01}, {"GC", 550, 2400, 0.006}, {"BTC", 800, 60000, 0.03}, {"CL", 40, 80, 0.02}};
+    const int lastDay = 999;
+    for (const auto& leg : legs)
+        ingest(QString::fromLatin1(leg.symbol), dailyBars(zigzag(leg.days, leg.start, leg.a), lastDay - leg.days + 1));
+    RiskParityWindow w(&engine);
+    w.symbolsEdit()->setText(QStringLiteral("ES, GC, BTC, CL"));
+    ASSERT_EQ(w.rows().size(), 4);
+    for (const auto& leg : legs) {
+        SCOPED_TRACE(leg.symbol);
+        const auto row = std::find_if(w.rows().cbegin(), w.rows().cend(),
+                                      [&](const RiskParityWindow::Row& r) { return r.symbol == leg.symbol; });
+        ASSERT_NE(row, w.rows().cend());
+        // CL holds only 40 days: 39 returns, a² 40 / 39.
+        const double returns = std::min(leg.days, 60) - 1;
+        const double want = leg.a * std::sqrt((returns + 1) / returns * 252); // ES 16.01 %
+        EXPECT_NEAR(row->sigma, want, 1e-12);
+    }
+    EXPECT_EQ(w.rows()[0].symbol, QStringLiteral("GC")) << "the calmest leg weighs most";
+    EXPECT_EQ(w.oldestBarMs(), dayClose(lastDay) * 1000) << "every leg's last bar is the same day";
+}
+
 // On an Arabic desk the scanner's pairs and the parity's legs read from the right, the symbol's
 // column at the right edge; an English desk has them the other way.
 TEST_F(BarAnalytics, AnArabicDeskReadsThePairsAndTheLegsFromTheRight) {

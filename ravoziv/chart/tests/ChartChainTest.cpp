@@ -14,6 +14,8 @@
 #include <QTimeZone>
 #include <QUrlQuery>
 
+#include <iterator>
+
 using namespace quorvane;
 using namespace quorvane::studytest;
 using quorvane::testkit::HttpReply;
@@ -148,5 +150,54 @@ TEST_F(ChartStudyTest, ReparseStatusesWithoutAndWithAChain) {
     ASSERT_EQ(chart.studies().optionsChain().greekPts().size(), 13u);
     EXPECT_DOUBLE_EQ(chart.studies().optionsChain().greekPts()[0].strike, 570.0);
     EXPECT_DOUBLE_EQ(chart.studies().optionsChain().chainSpot(), 600.0);
+    qunsetenv("QUORVANE_SHOT_NO_NET");
+}
+
+// The payoff overlay costs each leg at its mark: a bid with no offer behind it is worth its bid,
+// not half of it (a leg bid 4.80 with no offer was costed at 2.40, shifting its P&L curve by
+// 2.40 a unit). The marks are worked by hand from each quote; without bars or a trade the chain
+// stays in fund units, so a leg's premium is its mark as quoted.
+TEST_F(ChartStudyTest, EachShapeOfQuoteCostsAPayoffLegWhereItsMarketSays) {
+    qputenv("QUORVANE_SHOT_NO_NET", "1");
+    struct Case {
+        const char* what;
+        double bid, ask, last, mark;
+    };
+    const Case cases[] = {
+        {"two-sided", 2.00, 3.00, 9.00, 2.50},
+        {"a bid with no offer", 4.80, 0, 4.00, 4.80},
+        {"a bid with no offer, never traded", 4.80, 0, 0, 4.80},
+        {"an offer with no bid", 0, 2.00, 9.00, 1.00},
+        {"no quote", 0, 0, 1.50, 1.50},
+    };
+    QJsonArray entries;
+    int strike = 590;
+    for (const Case& c : cases) {
+        entries.append(QJsonObject{{"strike", strike},
+                                   {"call_bid", c.bid},
+                                   {"call_ask", c.ask},
+                                   {"call_last", c.last},
+                                   {"put_bid", c.bid},
+                                   {"put_ask", c.ask},
+                                   {"put_last", c.last}});
+        strike += 5;
+    }
+    const QByteArray chain = QJsonDocument(QJsonObject{{"underlying", "SPY"},
+                                                       {"underlying_price", 600.0},
+                                                       {"entries", entries},
+                                                       {"expiries", QJsonArray{"2026-01-16"}}})
+                                 .toJson(QJsonDocument::Compact);
+    ChartCanvasV3 chart(&engine);
+    chart.studies().addStudy("payoff");
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("SPY", chain));
+    const auto& pts = chart.studies().optionsChain().greekPts();
+    ASSERT_EQ(pts.size(), std::size(cases));
+    ASSERT_DOUBLE_EQ(chart.studies().optionsChain().chainSpot(), 600.0);
+    for (size_t i = 0; i < pts.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_DOUBLE_EQ(pts[i].strike, 590.0 + 5.0 * double(i));
+        EXPECT_DOUBLE_EQ(pts[i].callMid, cases[i].mark);
+        EXPECT_DOUBLE_EQ(pts[i].putMid, cases[i].mark);
+    }
     qunsetenv("QUORVANE_SHOT_NO_NET");
 }

@@ -9,6 +9,7 @@
 #include "data/SnapshotStore.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/OptionsChainV2Workspace.h"
+#include "market/OptionLegMark.h"
 #include "render/dense.h"
 #include "shell/SymbolBus.h"
 
@@ -45,15 +46,6 @@ QString greeksFigure(double v, int decimals) {
         }))
         s.remove(0, 1);
     return s;
-}
-
-// The leg's mark: the middle of its quote, or its last price when it has no quote at all. A bid
-// with no offer behind it (ask 0) is not halved: the leg is worth at least what is bid for it,
-// and the middle of the bid and a missing ask put the mark at half of that.
-double markOf(double bid, double ask, double last) {
-    if (bid > 0 && !(ask > 0))
-        return bid;
-    return bid > 0 || ask > 0 ? (bid + ask) / 2 : last;
 }
 
 } // namespace
@@ -170,7 +162,7 @@ void OptionsGreeksWindow::recompute() {
         const double bid = row.isCall ? r.call_bid : r.put_bid;
         const double ask = row.isCall ? r.call_ask : r.put_ask;
         const double last = row.isCall ? r.call_last : r.put_last;
-        row.mark = markOf(bid, ask, last);
+        row.mark = optionLegMark(bid, ask, last);
         row.iv = (row.isCall ? r.call_iv : r.put_iv) / 100.0;
         row.delta = row.isCall ? r.call_delta : r.put_delta;
         row.gamma = row.isCall ? r.call_gamma : r.put_gamma;

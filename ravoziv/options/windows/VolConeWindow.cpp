@@ -131,9 +131,12 @@ void VolConeWindow::recompute() {
     m_coneRows.clear();
     if (!m_engine)
         return;
+    // The last 240 bars as they are held. Each return is one bar, annualised as a day's; thinning
+    // a longer daily history to 240 would merge two or three days into a bar and overstate the
+    // volatility by the root of that (ES's 15 % read about 23 % on two years of daily bars).
     std::vector<QuorvaneBar> bars;
     try {
-        bars = m_engine->getDecimatedBars(240, m_symbolKey);
+        bars = m_engine->getRecentBars(240, m_symbolKey);
     } catch (const EngineError&) {
         return;
     }

@@ -3,6 +3,8 @@
 // bars with each failure's own message.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -106,6 +108,31 @@ TEST(HurstDfaWindowTest, EstimatesTheEnginesBarsAndSaysWhyNot) {
     EXPECT_EQ(pixelsLike(empty, QRect(QPoint(10, 170), QPoint(940, 610)), kChart4, kBg), 0);
     HurstDfaWindow none(nullptr, nullptr);
     EXPECT_EQ(none.emptyText(), QStringLiteral("No engine."));
+    BarCache::instance().clearForTest();
+}
+
+// The header's age is read from the newest bar's time in ms, whichever unit the feed stamps
+// its bars in: a day's bars stamped in seconds and the same bars in milliseconds end on the
+// same instant.
+TEST(HurstDfaWindowTest, TheNewestBarIsDatedInEitherUnit) {
+    EngineHandle engine;
+    BarCache::instance().clearForTest();
+    const auto close = [](int d) { return 100.0 * std::exp(0.01 * std::sin(d * 0.9) + 0.002 * d); };
+    const struct {
+        const char* symbol;
+        bool millis;
+    } feeds[] = {{"HSECS", false}, {"HMILLIS", true}};
+    for (const auto& feed : feeds)
+        engine.ingestBars(EngineHandle::seedForKey(QString::fromLatin1(feed.symbol)),
+                          dayBars(0, 120, close, feed.millis));
+    SymbolBus bus;
+    HurstDfaWindow w(&engine, &bus);
+    for (const auto& feed : feeds) {
+        SCOPED_TRACE(feed.symbol);
+        bus.setSymbol(QString::fromLatin1(feed.symbol));
+        ASSERT_EQ(w.barCount(), 120);
+        EXPECT_EQ(w.newestBarMs(), (kDay0 + 119 * 86400LL) * 1000);
+    }
     BarCache::instance().clearForTest();
 }
 

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace quorvane::studies {
 namespace {
@@ -133,7 +136,7 @@ TEST(StudyValuesTest, ANanLeavesTheSimpleAverageOnceItLeavesTheWindow) {
 }
 
 TEST(StudyValuesTest, OscillatorEdges) {
-    // A strictly rising series: RSI 100, MFI 100; a flat one: RSI and MFI neutral.
+    // A strictly rising series: RSI 100, MFI 100; a flat one has no loss: RSI and MFI 100.
     std::vector<double> rising;
     for (int i = 0; i < 40; ++i)
         rising.push_back(100 + i);
@@ -150,8 +153,8 @@ TEST(StudyValuesTest, OscillatorEdges) {
         down[i].time = up[i].time;
     EXPECT_EQ(run("mfi", down).subgraphs[0].values[20], 0.0);
     const auto flat = closes(std::vector<double>(40, 50.0));
-    EXPECT_EQ(run("rsi", flat).subgraphs[0].values[20], 50.0);
-    EXPECT_EQ(run("mfi", flat).subgraphs[0].values[20], 50.0);
+    EXPECT_EQ(run("rsi", flat).subgraphs[0].values[20], 100.0);
+    EXPECT_EQ(run("mfi", flat).subgraphs[0].values[20], 100.0);
     EXPECT_EQ(run("stoch", flat).subgraphs[0].values[20], 50.0);
     EXPECT_EQ(run("stoch", flat).subgraphs[1].values[20], 50.0);
     EXPECT_EQ(run("cci", flat).subgraphs[0].values[19], 0.0);
@@ -174,6 +177,59 @@ TEST(StudyValuesTest, OscillatorEdges) {
     EXPECT_EQ(willr.rangeMin, -100);
     EXPECT_EQ(willr.rangeMax, 0);
     EXPECT_FALSE(run("cci", flat).fixedRange);
+}
+
+// Without a loss the price oscillators read their top, however little the price moved: a
+// quiet overnight stretch sits at 100 on the RSI and the MFI, never at a made-up midpoint.
+// The climax RSI weighs order flow, where a delta that never changes is neutral (50). The
+// values are worked by hand from the Wilder averages and the money flows of each table.
+TEST(StudyValuesTest, WithoutALossTheOscillatorsReadTheirTop) {
+    const double nan = std::nan("");
+    auto series = [](std::vector<double> head, size_t flatTo, double volume) {
+        while (head.size() < flatTo)
+            head.push_back(head.back());
+        std::vector<Bar> bars = closes(head);
+        for (Bar& b : bars)
+            b.volume = volume;
+        return bars;
+    };
+    struct Case {
+        const char* what;
+        const char* type;
+        std::vector<Bar> bars;
+        int64_t period;
+        size_t bar;
+        double want; // NaN: no value
+    };
+    const Case cases[] = {
+        {"flat closes", "rsi", series({50}, 30, 0), 14, 14, 100},
+        {"flat closes, later bar", "rsi", series({50}, 30, 0), 14, 29, 100},
+        {"flat closes, shortest period", "rsi", series({50}, 10, 0), 2, 2, 100},
+        {"a rise then flat: the gain decays, no loss", "rsi", series({100, 101}, 30, 0), 14, 25, 100},
+        // g 0, l 1/14: 100 - 100 / (0 + 1).
+        {"one fall then flat", "rsi", series({100, 99}, 30, 0), 14, 14, 0},
+        // g = l = 1/14: 100 - 100 / 2.
+        {"one rise and one fall", "rsi", series({100, 101, 100}, 30, 0), 14, 14, 50},
+        // A missing close inside the seed ends the line, flat or not.
+        {"a NaN close in the seed", "rsi", series({50, 50, 50, nan, 50}, 30, 0), 14, 14, nan},
+        {"flat, no volume", "mfi", series({50}, 30, 0), 14, 14, 100},
+        {"flat, traded", "mfi", series({50}, 30, 10), 14, 20, 100},
+        {"a rise then flat", "mfi", series({50, 51}, 30, 10), 14, 15, 100},
+        // The fall at bar 1 leaves the window at bar 15.
+        {"a fall then flat, fall in the window", "mfi", series({51, 50}, 30, 10), 14, 14, 0},
+        {"a fall then flat, fall out of the window", "mfi", series({51, 50}, 30, 10), 14, 15, 100},
+        {"flat cumulative delta", "climaxrsi", series({50}, 30, 0), 3, 10, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + ": " + c.what);
+        const auto out = run(c.type, c.bars, {{"period", InputValue::ofInt(c.period)}});
+        ASSERT_GT(out.subgraphs[0].values.size(), c.bar);
+        const double got = out.subgraphs[0].values[c.bar];
+        if (std::isnan(c.want))
+            EXPECT_TRUE(std::isnan(got)) << got;
+        else
+            EXPECT_EQ(got, c.want);
+    }
 }
 
 // A reading at its bound is 0, and the legend prints it with printf: a negative zero there

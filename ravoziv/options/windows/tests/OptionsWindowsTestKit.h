@@ -85,13 +85,14 @@ inline std::uint64_t barKey(const QString& symbol) {
     return fnv1a64(u.constData(), std::size_t(u.size()));
 }
 
-inline void ingestCloses(EngineHandle& engine, const QString& symbol, const std::vector<double>& closes) {
+inline void ingestCloses(EngineHandle& engine, const QString& symbol, const std::vector<double>& closes,
+                         std::int64_t stepSec = 60) {
     std::vector<QuorvaneBar> bars;
     std::int64_t t = 1800000000;
     for (double c : closes) {
         QuorvaneBar b{};
         b.time = t;
-        t += 60;
+        t += stepSec;
         b.open = b.high = b.low = b.close = c;
         b.volume = 1;
         bars.push_back(b);

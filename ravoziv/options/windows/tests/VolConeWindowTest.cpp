@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
 using namespace quorvane;
 using namespace quorvane::optwintest;
@@ -79,6 +80,39 @@ TEST_F(VolConeWindowTest, LookbacksAppearOnlyWithEnoughHistory) {
     std::vector<double> gaps = zigzag(240, 0.01);
     gaps[100] = 0;
     EXPECT_EQ(VolConeWindow::coneRowsFor(gaps).size(), 5u);
+}
+
+// The bar feed holds two years of daily bars (about 550 sessions); the cone reads the last 240
+// days as they are. Daily closes moving 1 % up and down in turn: a window of L returns has the
+// sample variance a² (L + 1) / L when L is odd and a² L / (L - 1) when even, annualised with
+// 252 days, whatever older history lies behind it.
+TEST_F(VolConeWindowTest, TwoYearsOfDailyBarsReadAsDays) {
+    const double a = 0.01;
+    ingestCloses(engine, "CONEDAYS", zigzag(550, a), 86400);
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("CONEDAYS"));
+    VolConeWindow w(&engine, &bus);
+    const struct {
+        int lookback;
+        double annualVol;
+    } want[] = {
+        {5, a * std::sqrt(6.0 / 5 * 252)},    // 17.39 %
+        {10, a * std::sqrt(10.0 / 9 * 252)},  // 16.73 %
+        {20, a * std::sqrt(20.0 / 19 * 252)}, // 16.29 %
+        {40, a * std::sqrt(40.0 / 39 * 252)}, // 16.08 %
+        {60, a * std::sqrt(60.0 / 59 * 252)}, // 16.01 %
+    };
+    ASSERT_EQ(w.coneRows().size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        SCOPED_TRACE(want[i].lookback);
+        const auto& row = w.coneRows()[i];
+        EXPECT_EQ(row.lookback, want[i].lookback);
+        EXPECT_NEAR(row.currentVol, want[i].annualVol, 1e-9);
+        // Every window of the last 240 days is alike, so the cone is one value wide.
+        EXPECT_NEAR(row.minVol, row.maxVol, 1e-9);
+        EXPECT_NEAR(row.p50, row.currentVol, 1e-9);
+    }
+    EXPECT_TRUE(w.statusText().contains(QString::fromUtf8(" \u00b7 17.4% \u03c3 \u00b7 "))) << w.statusText().toStdString();
 }
 
 TEST_F(VolConeWindowTest, PercentilePinFromEngineBars) {

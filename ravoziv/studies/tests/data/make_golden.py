@@ -6,7 +6,8 @@ again only when the fixture or a definition changes.
 Conventions the tables follow: a missing value is "nan"; a NaN close blanks every window
 that contains it (simple averages, stochastic, CCI, Williams %R, money flow) and ends the
 exponential averages and MACD; after the RSI's seed a missing difference is no change,
-inside the seed it ends the line; RSI and MFI read 50 when nothing moved either way.
+inside the seed it ends the line; RSI and MFI read 100 when nothing was lost (a flat
+stretch included).
 Wilder's averages (ATR, the DMI sums and ADX) and the Keltner midline pass over a bar
 whose input is missing: that bar has no value and the average carries on unchanged; a
 true range needs the previous close. Bollinger bands blank the windows holding a NaN;
@@ -116,7 +117,7 @@ def rsi_value(g, l):
         return None
     if l > 0:
         return 100 - F(100) / (g / l + 1)
-    return F(100) if g > 0 else F(50)
+    return F(100)
 
 
 def rsi(closes, p):
@@ -224,7 +225,7 @@ def mfi(bars, p):
         if neg > 0:
             out[i] = 100 - F(100) / (1 + pos / neg)
         else:
-            out[i] = F(100) if pos > 0 else F(50)
+            out[i] = F(100)
     return out
 
 
