@@ -165,6 +165,52 @@ const QList<MigrationStep>& jdbSteps() {
     return steps;
 }
 
+// A new journal made at the latest version at once: the tables as the steps above leave them,
+// each column where its step appended it. Adding a column makes SQLite read the whole schema
+// again, so walking a new file through every step cost a first start 17 M instructions before
+// its window showed; this costs a tenth of that. A new step changes both lists.
+const QList<const char*>& jdbFreshSchema() {
+    static const QList<const char*> statements = {
+        "CREATE TABLE trades (id INTEGER PRIMARY KEY AUTOINCREMENT, account TEXT NOT NULL DEFAULT 'PAPER', symbol "
+        "TEXT NOT NULL, direction INTEGER NOT NULL, qty_max REAL NOT NULL DEFAULT 0, multiplier REAL NOT NULL DEFAULT "
+        "1, gross_pnl REAL NOT NULL DEFAULT 0, fees REAL NOT NULL DEFAULT 0, net_pnl REAL NOT NULL DEFAULT 0, open_ms "
+        "INTEGER NOT NULL DEFAULT 0, close_ms INTEGER NOT NULL DEFAULT 0, planned_stop REAL, planned_target REAL, "
+        "initial_risk REAL, r_multiple REAL, mfe REAL NOT NULL DEFAULT 0, mae REAL NOT NULL DEFAULT 0, time_to_mfe_ms "
+        "INTEGER NOT NULL DEFAULT 0, time_to_mae_ms INTEGER NOT NULL DEFAULT 0, rating INTEGER NOT NULL DEFAULT 0, "
+        "note TEXT NOT NULL DEFAULT '', screenshots TEXT NOT NULL DEFAULT '', playbook_snapshot_id INTEGER NOT NULL "
+        "DEFAULT -1, playbook_node_id INTEGER NOT NULL DEFAULT 0, playbook_label TEXT NOT NULL DEFAULT '', "
+        "playbook_color_index INTEGER NOT NULL DEFAULT -1, context_json TEXT NOT NULL DEFAULT '', gamma_sign INTEGER "
+        "NOT NULL DEFAULT 0, gamma_zero_dte REAL, gamma_wall_dist REAL)",
+        "CREATE TABLE fills (id INTEGER PRIMARY KEY AUTOINCREMENT, trade_id INTEGER NOT NULL, unix_ms INTEGER NOT "
+        "NULL, price REAL NOT NULL, qty INTEGER NOT NULL, fee REAL NOT NULL DEFAULT 0, order_id TEXT NOT NULL DEFAULT "
+        "'', intent_price REAL NOT NULL DEFAULT 0, is_exit INTEGER NOT NULL DEFAULT 0, source TEXT NOT NULL DEFAULT "
+        "'', import_key TEXT NOT NULL DEFAULT '', fee_source INTEGER NOT NULL DEFAULT 0)",
+        "CREATE INDEX idx_fills_trade ON fills(trade_id)",
+        "CREATE UNIQUE INDEX idx_fills_import_key ON fills(source, import_key) WHERE import_key <> ''",
+        "CREATE TABLE tag_groups (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, exclusive INTEGER NOT NULL "
+        "DEFAULT 0)",
+        "CREATE TABLE tags (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, group_id INTEGER NOT NULL "
+        "DEFAULT 0, color_index INTEGER NOT NULL DEFAULT 3, score INTEGER NOT NULL DEFAULT 0, kind INTEGER NOT NULL "
+        "DEFAULT 0, level INTEGER NOT NULL DEFAULT 0)",
+        "CREATE TABLE trade_tags (trade_id INTEGER NOT NULL, tag_id INTEGER NOT NULL, PRIMARY KEY(trade_id, tag_id))",
+        "CREATE TABLE day_notes (date TEXT PRIMARY KEY, note TEXT NOT NULL DEFAULT '', rating INTEGER NOT NULL "
+        "DEFAULT 0, day_tag_ids TEXT NOT NULL DEFAULT '', plan_bias TEXT NOT NULL DEFAULT '', plan_levels TEXT NOT "
+        "NULL DEFAULT '', plan_risk TEXT NOT NULL DEFAULT '', plan_setups TEXT NOT NULL DEFAULT '', review_mistake "
+        "TEXT NOT NULL DEFAULT '', review_strength TEXT NOT NULL DEFAULT '', review_lesson TEXT NOT NULL DEFAULT '', "
+        "matched_plan INTEGER NOT NULL DEFAULT 0)",
+        "CREATE TABLE open_trips (trip_key TEXT PRIMARY KEY, account TEXT NOT NULL, symbol TEXT NOT NULL, direction "
+        "INTEGER NOT NULL, qty_max REAL NOT NULL DEFAULT 0, multiplier REAL NOT NULL DEFAULT 1, fees REAL NOT NULL "
+        "DEFAULT 0, open_ms INTEGER NOT NULL DEFAULT 0, planned_stop REAL, planned_target REAL, mfe REAL NOT NULL "
+        "DEFAULT 0, mae REAL NOT NULL DEFAULT 0, time_to_mfe_ms INTEGER NOT NULL DEFAULT 0, time_to_mae_ms INTEGER NOT "
+        "NULL DEFAULT 0, rating INTEGER NOT NULL DEFAULT 0, note TEXT NOT NULL DEFAULT '', tag_ids TEXT NOT NULL "
+        "DEFAULT '', playbook_snapshot_id INTEGER NOT NULL DEFAULT -1, playbook_node_id INTEGER NOT NULL DEFAULT 0, "
+        "playbook_label TEXT NOT NULL DEFAULT '', playbook_color_index INTEGER NOT NULL DEFAULT -1, pos_qty INTEGER "
+        "NOT NULL, avg_open_px REAL NOT NULL, realized_pts REAL NOT NULL DEFAULT 0, fills_json TEXT NOT NULL DEFAULT "
+        "'', entry_json TEXT NOT NULL DEFAULT '')",
+    };
+    return statements;
+}
+
 } // namespace
 
 struct JournalDb::Statements {
@@ -495,7 +541,15 @@ bool JournalDb::migrate() {
         if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next())
             version = q.value(0).toInt();
     }
-    for (const MigrationStep& step : jdbSteps()) {
+    // A file without a single table (a new one, or an empty one) is made at the latest version
+    // in one step; a file with tables, even unmarked and uncounted, walks the steps.
+    bool bare = false;
+    if (version == 0) {
+        QSqlQuery q(db);
+        bare = q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) && q.next() && q.value(0).toInt() == 0;
+    }
+    const QList<MigrationStep> fresh = {{kSchemaVersion, -1000000, jdbFreshSchema()}};
+    for (const MigrationStep& step : bare ? fresh : jdbSteps()) {
         if (version >= step.number || version <= step.enterAbove)
             continue;
         // One step is one transaction: the counter moves only with everything the step made.
