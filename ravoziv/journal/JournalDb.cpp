@@ -185,6 +185,9 @@ const QList<const char*>& jdbFreshSchema() {
         "NULL, price REAL NOT NULL, qty INTEGER NOT NULL, fee REAL NOT NULL DEFAULT 0, order_id TEXT NOT NULL DEFAULT "
         "'', intent_price REAL NOT NULL DEFAULT 0, is_exit INTEGER NOT NULL DEFAULT 0, source TEXT NOT NULL DEFAULT "
         "'', import_key TEXT NOT NULL DEFAULT '', fee_source INTEGER NOT NULL DEFAULT 0)",
+        // The readers' index too (ensureReadIndexes adds it to older files): made after the open
+        // switched to synced commits, it cost a new journal a flush to the disk of its own.
+        "CREATE INDEX idx_trades_close ON trades(close_ms, id)",
         "CREATE INDEX idx_fills_trade ON fills(trade_id)",
         "CREATE UNIQUE INDEX idx_fills_import_key ON fills(source, import_key) WHERE import_key <> ''",
         "CREATE TABLE tag_groups (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, exclusive INTEGER NOT NULL "
