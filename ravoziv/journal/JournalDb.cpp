@@ -364,12 +364,19 @@ bool JournalDb::open() {
         return false;
     }
     open_ = true;
+    // The window's thread never waits for a lock, not even for the first read of the file: the
+    // driver's own wait (five seconds) held the window that long when another program had it.
+    if (sqlite3* h = jdbOnWindowThread() ? handle() : nullptr)
+        sqlite3_busy_handler(h, &jdbRefuseToWait, this);
+    else
+        exec(QStringLiteral("PRAGMA busy_timeout=3000"));
     // Before anything writes into it: a file this process may not write, or one whose pages
     // are damaged, keeps its history readable and takes no write (a write into a damaged
     // b-tree can spread the damage to pages that were sound).
     checkWritable();
-    if (folderRefused_) {
-        // Not a byte of it is touched: it is opened again once its folder can be written.
+    if (folderRefused_ || heldAtOpen_) {
+        // Not a byte of it is touched: it is opened again once its folder can be written and
+        // no other program holds it.
         open_ = false;
         statements_ = std::make_unique<Statements>();
         db.close();
@@ -384,10 +391,6 @@ bool JournalDb::open() {
     // first flushed commit after them carries them to the disk with it. A new journal would
     // otherwise wait for a dozen flushes before the window shows.
     exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    if (sqlite3* h = jdbOnWindowThread() ? handle() : nullptr)
-        sqlite3_busy_handler(h, &jdbRefuseToWait, this);
-    else
-        exec(QStringLiteral("PRAGMA busy_timeout=3000"));
     if (!migrate()) {
         // Half a schema would take writes it cannot read back: the session runs from memory
         // and the next start tries the step again.
@@ -443,6 +446,20 @@ void JournalDb::checkWritable() {
                                        "neither read nor keep anything there; journal.db itself was left as it is. "
                                        "What you book is held and written once the folder can be written")
                             .arg(QDir::toNativeSeparators(folder));
+        logFormatted(LogLevel::Warn, "Journal DB: {} not opened — {} ({})", jdbStd(path_), jdbStd(writeRefusal_),
+                     jdbStd(problems.join(QStringLiteral("; "))));
+        return;
+    }
+    // Another program holding the file locked (a tool that opened it exclusively, a copy in the
+    // middle of its commit) is no damage either: told "damaged, restore a backup", a trader
+    // could put an old backup over a sound journal. Nothing is read or written now; the next
+    // write that is tried opens it, once the lock is gone.
+    if (unread && (code == SQLITE_BUSY || code == SQLITE_LOCKED)) {
+        heldAtOpen_ = true;
+        writeRefusal_ = QStringLiteral("another program holds journal.db locked (%1), so the journal could not be "
+                                       "read; the file was left as it is. What you book is held and written once "
+                                       "the other program lets go of it")
+                            .arg(QDir::toNativeSeparators(path_));
         logFormatted(LogLevel::Warn, "Journal DB: {} not opened — {} ({})", jdbStd(path_), jdbStd(writeRefusal_),
                      jdbStd(problems.join(QStringLiteral("; "))));
         return;
@@ -593,21 +610,28 @@ bool JournalDb::migrate() {
     return true;
 }
 
-bool JournalDb::openOnceFolderWritable() {
-    if (open_ || !folderRefused_)
+bool JournalDb::openOnceFree() {
+    if (open_ || !(folderRefused_ || heldAtOpen_))
         return open_;
     const QString folder = QFileInfo(path_).absolutePath();
     if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) != 0)
         return false;
+    const bool wasHeld = heldAtOpen_;
+    const QString refusal = writeRefusal_;
     QSqlDatabase::removeDatabase(connection_);
     openAttempted_ = false;
     folderRefused_ = false;
+    heldAtOpen_ = false;
     writeRefusal_.clear();
     lastError_.clear();
-    if (!open())
+    if (!open()) {
+        // Still held (or refused for another reason now): said as the open found it.
+        if (lastError_.isEmpty())
+            lastError_ = writeRefusal_.isEmpty() ? refusal : writeRefusal_;
         return false;
-    logFormatted(LogLevel::Info, "Journal DB: the folder of {} can be written again — the journal is open",
-                 jdbStd(path_));
+    }
+    logFormatted(LogLevel::Info, "Journal DB: {} — the journal is open",
+                 wasHeld ? "no other program holds journal.db any more" : "the folder of journal.db can be written again");
     return true;
 }
 
