@@ -165,6 +165,55 @@ const QList<MigrationStep>& jdbSteps() {
     return steps;
 }
 
+// A new journal made at the latest version at once: the tables as the steps above leave them,
+// each column where its step appended it. Adding a column makes SQLite read the whole schema
+// again, so walking a new file through every step cost a first start 17 M instructions before
+// its window showed; this costs a tenth of that. A new step changes both lists.
+const QList<const char*>& jdbFreshSchema() {
+    static const QList<const char*> statements = {
+        "CREATE TABLE trades (id INTEGER PRIMARY KEY AUTOINCREMENT, account TEXT NOT NULL DEFAULT 'PAPER', symbol "
+        "TEXT NOT NULL, direction INTEGER NOT NULL, qty_max REAL NOT NULL DEFAULT 0, multiplier REAL NOT NULL DEFAULT "
+        "1, gross_pnl REAL NOT NULL DEFAULT 0, fees REAL NOT NULL DEFAULT 0, net_pnl REAL NOT NULL DEFAULT 0, open_ms "
+        "INTEGER NOT NULL DEFAULT 0, close_ms INTEGER NOT NULL DEFAULT 0, planned_stop REAL, planned_target REAL, "
+        "initial_risk REAL, r_multiple REAL, mfe REAL NOT NULL DEFAULT 0, mae REAL NOT NULL DEFAULT 0, time_to_mfe_ms "
+        "INTEGER NOT NULL DEFAULT 0, time_to_mae_ms INTEGER NOT NULL DEFAULT 0, rating INTEGER NOT NULL DEFAULT 0, "
+        "note TEXT NOT NULL DEFAULT '', screenshots TEXT NOT NULL DEFAULT '', playbook_snapshot_id INTEGER NOT NULL "
+        "DEFAULT -1, playbook_node_id INTEGER NOT NULL DEFAULT 0, playbook_label TEXT NOT NULL DEFAULT '', "
+        "playbook_color_index INTEGER NOT NULL DEFAULT -1, context_json TEXT NOT NULL DEFAULT '', gamma_sign INTEGER "
+        "NOT NULL DEFAULT 0, gamma_zero_dte REAL, gamma_wall_dist REAL)",
+        "CREATE TABLE fills (id INTEGER PRIMARY KEY AUTOINCREMENT, trade_id INTEGER NOT NULL, unix_ms INTEGER NOT "
+        "NULL, price REAL NOT NULL, qty INTEGER NOT NULL, fee REAL NOT NULL DEFAULT 0, order_id TEXT NOT NULL DEFAULT "
+        "'', intent_price REAL NOT NULL DEFAULT 0, is_exit INTEGER NOT NULL DEFAULT 0, source TEXT NOT NULL DEFAULT "
+        "'', import_key TEXT NOT NULL DEFAULT '', fee_source INTEGER NOT NULL DEFAULT 0)",
+        // The readers' index too (ensureReadIndexes adds it to older files): made after the open
+        // switched to synced commits, it cost a new journal a flush to the disk of its own.
+        "CREATE INDEX idx_trades_close ON trades(close_ms, id)",
+        "CREATE INDEX idx_fills_trade ON fills(trade_id)",
+        "CREATE UNIQUE INDEX idx_fills_import_key ON fills(source, import_key) WHERE import_key <> ''",
+        "CREATE TABLE tag_groups (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, exclusive INTEGER NOT NULL "
+        "DEFAULT 0)",
+        "CREATE TABLE tags (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, group_id INTEGER NOT NULL "
+        "DEFAULT 0, color_index INTEGER NOT NULL DEFAULT 3, score INTEGER NOT NULL DEFAULT 0, kind INTEGER NOT NULL "
+        "DEFAULT 0, level INTEGER NOT NULL DEFAULT 0)",
+        "CREATE TABLE trade_tags (trade_id INTEGER NOT NULL, tag_id INTEGER NOT NULL, PRIMARY KEY(trade_id, tag_id))",
+        "CREATE TABLE day_notes (date TEXT PRIMARY KEY, note TEXT NOT NULL DEFAULT '', rating INTEGER NOT NULL "
+        "DEFAULT 0, day_tag_ids TEXT NOT NULL DEFAULT '', plan_bias TEXT NOT NULL DEFAULT '', plan_levels TEXT NOT "
+        "NULL DEFAULT '', plan_risk TEXT NOT NULL DEFAULT '', plan_setups TEXT NOT NULL DEFAULT '', review_mistake "
+        "TEXT NOT NULL DEFAULT '', review_strength TEXT NOT NULL DEFAULT '', review_lesson TEXT NOT NULL DEFAULT '', "
+        "matched_plan INTEGER NOT NULL DEFAULT 0)",
+        "CREATE TABLE open_trips (trip_key TEXT PRIMARY KEY, account TEXT NOT NULL, symbol TEXT NOT NULL, direction "
+        "INTEGER NOT NULL, qty_max REAL NOT NULL DEFAULT 0, multiplier REAL NOT NULL DEFAULT 1, fees REAL NOT NULL "
+        "DEFAULT 0, open_ms INTEGER NOT NULL DEFAULT 0, planned_stop REAL, planned_target REAL, mfe REAL NOT NULL "
+        "DEFAULT 0, mae REAL NOT NULL DEFAULT 0, time_to_mfe_ms INTEGER NOT NULL DEFAULT 0, time_to_mae_ms INTEGER NOT "
+        "NULL DEFAULT 0, rating INTEGER NOT NULL DEFAULT 0, note TEXT NOT NULL DEFAULT '', tag_ids TEXT NOT NULL "
+        "DEFAULT '', playbook_snapshot_id INTEGER NOT NULL DEFAULT -1, playbook_node_id INTEGER NOT NULL DEFAULT 0, "
+        "playbook_label TEXT NOT NULL DEFAULT '', playbook_color_index INTEGER NOT NULL DEFAULT -1, pos_qty INTEGER "
+        "NOT NULL, avg_open_px REAL NOT NULL, realized_pts REAL NOT NULL DEFAULT 0, fills_json TEXT NOT NULL DEFAULT "
+        "'', entry_json TEXT NOT NULL DEFAULT '')",
+    };
+    return statements;
+}
+
 } // namespace
 
 struct JournalDb::Statements {
@@ -315,12 +364,19 @@ bool JournalDb::open() {
         return false;
     }
     open_ = true;
+    // The window's thread never waits for a lock, not even for the first read of the file: the
+    // driver's own wait (five seconds) held the window that long when another program had it.
+    if (sqlite3* h = jdbOnWindowThread() ? handle() : nullptr)
+        sqlite3_busy_handler(h, &jdbRefuseToWait, this);
+    else
+        exec(QStringLiteral("PRAGMA busy_timeout=3000"));
     // Before anything writes into it: a file this process may not write, or one whose pages
     // are damaged, keeps its history readable and takes no write (a write into a damaged
     // b-tree can spread the damage to pages that were sound).
     checkWritable();
-    if (folderRefused_) {
-        // Not a byte of it is touched: it is opened again once its folder can be written.
+    if (folderRefused_ || heldAtOpen_) {
+        // Not a byte of it is touched: it is opened again once its folder can be written and
+        // no other program holds it.
         open_ = false;
         statements_ = std::make_unique<Statements>();
         db.close();
@@ -335,10 +391,6 @@ bool JournalDb::open() {
     // first flushed commit after them carries them to the disk with it. A new journal would
     // otherwise wait for a dozen flushes before the window shows.
     exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    if (sqlite3* h = jdbOnWindowThread() ? handle() : nullptr)
-        sqlite3_busy_handler(h, &jdbRefuseToWait, this);
-    else
-        exec(QStringLiteral("PRAGMA busy_timeout=3000"));
     if (!migrate()) {
         // Half a schema would take writes it cannot read back: the session runs from memory
         // and the next start tries the step again.
@@ -394,6 +446,20 @@ void JournalDb::checkWritable() {
                                        "neither read nor keep anything there; journal.db itself was left as it is. "
                                        "What you book is held and written once the folder can be written")
                             .arg(QDir::toNativeSeparators(folder));
+        logFormatted(LogLevel::Warn, "Journal DB: {} not opened — {} ({})", jdbStd(path_), jdbStd(writeRefusal_),
+                     jdbStd(problems.join(QStringLiteral("; "))));
+        return;
+    }
+    // Another program holding the file locked (a tool that opened it exclusively, a copy in the
+    // middle of its commit) is no damage either: told "damaged, restore a backup", a trader
+    // could put an old backup over a sound journal. Nothing is read or written now; the next
+    // write that is tried opens it, once the lock is gone.
+    if (unread && (code == SQLITE_BUSY || code == SQLITE_LOCKED)) {
+        heldAtOpen_ = true;
+        writeRefusal_ = QStringLiteral("another program holds journal.db locked (%1), so the journal could not be "
+                                       "read; the file was left as it is. What you book is held and written once "
+                                       "the other program lets go of it")
+                            .arg(QDir::toNativeSeparators(path_));
         logFormatted(LogLevel::Warn, "Journal DB: {} not opened — {} ({})", jdbStd(path_), jdbStd(writeRefusal_),
                      jdbStd(problems.join(QStringLiteral("; "))));
         return;
@@ -495,7 +561,15 @@ bool JournalDb::migrate() {
         if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next())
             version = q.value(0).toInt();
     }
-    for (const MigrationStep& step : jdbSteps()) {
+    // A file without a single table (a new one, or an empty one) is made at the latest version
+    // in one step; a file with tables, even unmarked and uncounted, walks the steps.
+    bool bare = false;
+    if (version == 0) {
+        QSqlQuery q(db);
+        bare = q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) && q.next() && q.value(0).toInt() == 0;
+    }
+    const QList<MigrationStep> fresh = {{kSchemaVersion, -1000000, jdbFreshSchema()}};
+    for (const MigrationStep& step : bare ? fresh : jdbSteps()) {
         if (version >= step.number || version <= step.enterAbove)
             continue;
         // One step is one transaction: the counter moves only with everything the step made.
@@ -536,21 +610,28 @@ bool JournalDb::migrate() {
     return true;
 }
 
-bool JournalDb::openOnceFolderWritable() {
-    if (open_ || !folderRefused_)
+bool JournalDb::openOnceFree() {
+    if (open_ || !(folderRefused_ || heldAtOpen_))
         return open_;
     const QString folder = QFileInfo(path_).absolutePath();
     if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) != 0)
         return false;
+    const bool wasHeld = heldAtOpen_;
+    const QString refusal = writeRefusal_;
     QSqlDatabase::removeDatabase(connection_);
     openAttempted_ = false;
     folderRefused_ = false;
+    heldAtOpen_ = false;
     writeRefusal_.clear();
     lastError_.clear();
-    if (!open())
+    if (!open()) {
+        // Still held (or refused for another reason now): said as the open found it.
+        if (lastError_.isEmpty())
+            lastError_ = writeRefusal_.isEmpty() ? refusal : writeRefusal_;
         return false;
-    logFormatted(LogLevel::Info, "Journal DB: the folder of {} can be written again — the journal is open",
-                 jdbStd(path_));
+    }
+    logFormatted(LogLevel::Info, "Journal DB: {} — the journal is open",
+                 wasHeld ? "no other program holds journal.db any more" : "the folder of journal.db can be written again");
     return true;
 }
 

@@ -144,11 +144,13 @@ public:
     // takes writes. A damaged file is opened for reading only, so its history still shows.
     QString writeRefusal() const { return writeRefusal_; }
     // The folder that holds the file could not be written when it opened (a journal in
-    // write-ahead mode cannot even be read then): nothing was opened and the file was left as
-    // it is. Once the folder can be written, this opens the journal as a start would; true when
-    // the journal is open afterwards.
+    // write-ahead mode cannot even be read then), or another program held the file locked so
+    // that not even its first page could be read: nothing was opened and the file was left as
+    // it is. Once the folder can be written and the file is free, openOnceFree opens the
+    // journal as a start would; true when the journal is open afterwards.
     bool folderRefused() const { return folderRefused_; }
-    bool openOnceFolderWritable();
+    bool heldAtOpen() const { return heldAtOpen_; }
+    bool openOnceFree();
 
     // The connection of the window's thread never waits for a lock another connection holds:
     // a statement that meets one fails at once and this thread ("journal-lock-wait") waits for
@@ -192,6 +194,7 @@ private:
     bool openAttempted_ = false;
     bool open_ = false;
     bool folderRefused_ = false;
+    bool heldAtOpen_ = false;
     QThread* lockWaiter_ = nullptr;
     std::atomic<bool> stopLockWait_{false};
     // The trader's journal (not a test's or a crash child's): a staged restore is applied to it

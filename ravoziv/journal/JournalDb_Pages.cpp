@@ -56,6 +56,9 @@ void JournalDb::ensureReadIndexes() {
     if (!writeRefusal_.isEmpty())
         return;
     exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_trades_close ON trades(close_ms, id)"));
+    // A page joins each of its trades to its fills: a file whose fills lack the index on their
+    // trade (its first step ran without it) had SQLite build one for every page it read.
+    exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fills_trade ON fills(trade_id)"));
 }
 
 QList<RoundTripTrade> JournalDb::readTradeRows(SqliteStatement& q, SqliteStatement& g) {

@@ -69,8 +69,8 @@ QList<TagGroup> JournalDb::loadTagGroups() {
 int JournalDb::insertTagGroup(const QString& name, bool exclusive) {
     if (!open())
         return -1;
-    QSqlQuery q(database());
-    q.prepare(QStringLiteral("INSERT INTO tag_groups(name, exclusive) VALUES(?,?)"));
+    // Prepared once: a new journal's default taxonomy is four groups and 21 tags in a row.
+    QSqlQuery& q = prepared(QStringLiteral("INSERT INTO tag_groups(name, exclusive) VALUES(?,?)"));
     q.addBindValue(jrText(name));
     q.addBindValue(exclusive ? 1 : 0);
     if (!q.exec())
@@ -103,8 +103,8 @@ QList<JournalTag> JournalDb::loadTags() {
 int JournalDb::insertTag(const JournalTag& tag) {
     if (!open())
         return -1;
-    QSqlQuery q(database());
-    q.prepare(QStringLiteral("INSERT INTO tags(name, group_id, color_index, score, kind, level) VALUES(?,?,?,?,?,?)"));
+    QSqlQuery& q = prepared(
+        QStringLiteral("INSERT INTO tags(name, group_id, color_index, score, kind, level) VALUES(?,?,?,?,?,?)"));
     q.addBindValue(jrText(tag.name));
     q.addBindValue(tag.groupId);
     q.addBindValue(tag.colorIndex);

@@ -65,9 +65,11 @@ TradeStore::TradeStore(JournalDb& db, QObject* parent, bool oneBatch)
             ++bookVersion_;
     });
     load();
-    if (!db_.isOpen())
+    if (!db_.isOpen()) {
         noteWrite(false, whyNotOpen());
-    else if (!db_.writeRefusal().isEmpty())
+        if (db_.folderRefused() || db_.heldAtOpen())
+            retryTimer_.start();
+    } else if (!db_.writeRefusal().isEmpty())
         noteWrite(false, db_.writeRefusal());
     // A batch's store lets go of the file with its batch; the quit's flush is the window's.
     if (QCoreApplication* app = QCoreApplication::instance(); app && !oneBatch_)
@@ -449,9 +451,10 @@ bool TradeStore::bookNewFill(const QString& symbol, const QString& side, int qty
     // Only practice trips live in memory alone; any other fill is booked once it is in the
     // file, so with no file it is not booked at all and its caller keeps it for a later try.
     const bool toFile = !batchMode_ && account.trimmed().compare(QLatin1String("SIM"), Qt::CaseInsensitive) != 0;
-    if (toFile && !db_.isOpen() && db_.folderRefused() && db_.openOnceFolderWritable()) {
-        // The journal's folder can be written again: the book it holds comes in first, so the
-        // fills that waited net against the trips the file had open.
+    if (toFile && !db_.isOpen() && (db_.folderRefused() || db_.heldAtOpen()) && db_.openOnceFree()) {
+        // The journal's folder can be written again, or the program that held the file let go:
+        // the book it holds comes in first, so the fills that waited net against the trips the
+        // file had open.
         load();
         emit storeReset();
     }
@@ -723,6 +726,10 @@ void TradeStore::enqueueFailedClose(const RoundTripTrade& trade, const QString& 
 int TradeStore::persistBacklog() const { return static_cast<int>(pendingClose_.size() + pendingEdits_.size()); }
 
 QString TradeStore::whyNotOpen() const {
+    // A journal that opens once its folder or its file is free keeps what waits for it: not
+    // "this session keeps nothing".
+    if (db_.folderRefused() || db_.heldAtOpen())
+        return db_.writeRefusal();
     const QString error = db_.lastError().trimmed();
     return error.isEmpty() ? QStringLiteral("journal.db could not be opened; this session keeps nothing")
                            : QStringLiteral("journal.db could not be opened (%1); this session keeps nothing")
@@ -778,6 +785,15 @@ void TradeStore::clearPendingCloseWritesForTest() {
 }
 
 void TradeStore::retryPendingCloseWrites() {
+    // A journal that could not open for its folder or another program's lock is tried again
+    // here too, so its history shows and the chip clears without waiting for the next fill.
+    if (!db_.isOpen() && (db_.folderRefused() || db_.heldAtOpen())) {
+        if (!db_.openOnceFree())
+            return;
+        load();
+        emit storeReset();
+        noteWrite(true);
+    }
     if (pendingClose_.isEmpty() && pendingEdits_.isEmpty()) {
         retryTimer_.stop();
         return;

@@ -130,13 +130,19 @@ bool LevelsStore::prepareSchema(QSqlDatabase& db) const {
     SchemaTransaction transaction(db);
     {
         QSqlQuery q(db);
+        // A new table has every column at once, in the places the additions below give an older
+        // one: each added column made SQLite read the journal's whole schema again, seven times
+        // (10 M instructions) on a first start while the chart's dock was being built.
         if (!q.exec(QStringLiteral(
                 "CREATE TABLE IF NOT EXISTS levels (id INTEGER PRIMARY KEY AUTOINCREMENT, symbol TEXT NOT NULL, kind "
                 "INTEGER NOT NULL DEFAULT 0, price1 REAL NOT NULL DEFAULT 0, price2 REAL NOT NULL DEFAULT 0, t1_ms "
                 "INTEGER NOT NULL DEFAULT 0, t2_ms INTEGER NOT NULL DEFAULT 0, color_index INTEGER NOT NULL DEFAULT "
                 "-1, "
                 "alert_armed INTEGER NOT NULL DEFAULT 1, muted INTEGER NOT NULL DEFAULT 0, note TEXT NOT NULL DEFAULT "
-                "'', created_ms INTEGER NOT NULL DEFAULT 0, updated_ms INTEGER NOT NULL DEFAULT 0)"))) {
+                "'', created_ms INTEGER NOT NULL DEFAULT 0, updated_ms INTEGER NOT NULL DEFAULT 0, backfilled_from_ms "
+                "INTEGER NOT NULL DEFAULT 0, price3 REAL NOT NULL DEFAULT 0, t3_ms INTEGER NOT NULL DEFAULT 0, "
+                "params_json TEXT NOT NULL DEFAULT '', line_width INTEGER NOT NULL DEFAULT 0, line_style INTEGER NOT "
+                "NULL DEFAULT 0, classified_until_ms INTEGER NOT NULL DEFAULT 0)"))) {
             logFormatted(LogLevel::Warn, "Levels store: create table failed — {}", lsStd(q.lastError().text()));
             return false;
         }

@@ -4,6 +4,9 @@
 // fire once, with its time and price; a second terminal on that file, fed the same crossing and
 // a new one, fires only the new one.
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -178,4 +181,39 @@ TEST_F(AlertsRestart, AKilledTerminalNeitherLosesNorRefiresAnAlert) {
     EXPECT_EQ(last.log.last().price, 5005.0);
     EXPECT_TRUE(last.rules.value(QStringLiteral("later-5005")).fired);
     EXPECT_EQ(last.rules.value(QStringLiteral("cross-5000")).firedAtMs, crossed.firedAtMs);
+}
+
+// Stored rules the terminal cannot read (the value cut short here): the start says so, keeps the
+// bytes unchanged in a file of their own before the panel's first save writes over the key, and
+// a second start on the same files finds the kept file as it was.
+TEST_F(AlertsRestart, StoredRulesThatCannotBeReadAreKeptAsideBeforeTheyAreWrittenOver) {
+    const QByteArray damaged(R"([{"id":"keep-1","symbol":"ES","op":"above","threshold":5000,"armed":true},)"
+                             R"({"id":"keep-2","symbol":"NQ","op":"below","thr)");
+    {
+        QSettings theirs(terminalSettingsPath(), QSettings::IniFormat);
+        workspace::forgetSecondCopy(theirs);
+        theirs.setValue(QStringLiteral("alerts/entries"), damaged);
+        theirs.sync();
+    }
+    const QDir data(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Quorvane Trading/Quorvane Ravoziv"));
+    const auto kept = [&] {
+        QList<QByteArray> files;
+        for (const QFileInfo& f : data.entryInfoList({QStringLiteral("alerts.unreadable-*.json")}, QDir::Files)) {
+            QFile in(f.absoluteFilePath());
+            files << (in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("unreadable"));
+        }
+        return files;
+    };
+    ASSERT_EQ(runTerminalUntilLogged(env()).exitCode, 0) << terminalLog().constData();
+    EXPECT_TRUE(terminalLog().contains("Alerts: the stored rules could not be read")) << terminalLog().constData();
+    const QList<QByteArray> first = kept();
+    ASSERT_EQ(first.size(), 1) << "the stored rules kept once, beside the journal";
+    EXPECT_EQ(first.first(), damaged) << "byte for byte";
+    EXPECT_NE(QSettings(terminalSettingsPath(), QSettings::IniFormat).value("alerts/entries").toByteArray(), damaged)
+        << "the quit saved the panel's own rules over the key";
+
+    ASSERT_EQ(runTerminalUntilLogged(env()).exitCode, 0) << terminalLog().constData();
+    EXPECT_EQ(int(terminalLog().count("Alerts: the stored rules could not be read")), 1)
+        << "a readable list is not set aside again";
+    EXPECT_EQ(kept(), first);
 }

@@ -32646,6 +32646,14 @@ covers listed companies — equities only</source>
         <translation>لم يُستورد %1 — %2</translation>
     </message>
     <message>
+        <source>The stored alert rules could not be read (%1) and could not be kept aside; the alerts start empty.</source>
+        <translation>تعذّرت قراءة قواعد التنبيه المحفوظة (%1) وتعذّر الاحتفاظ بها جانبًا؛ تبدأ التنبيهات فارغة.</translation>
+    </message>
+    <message>
+        <source>The stored alert rules could not be read (%1). They were kept unchanged as %2 and the alerts start empty.</source>
+        <translation>تعذّرت قراءة قواعد التنبيه المحفوظة (%1). احتُفظ بها دون تغيير باسم %2 وتبدأ التنبيهات فارغة.</translation>
+    </message>
+    <message>
         <source>Holding: %1.</source>
         <translation>معلَّق: %1.</translation>
     </message>

@@ -32050,6 +32050,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>%1 wurde nicht importiert — %2</translation>
     </message>
     <message>
+        <source>The stored alert rules could not be read (%1) and could not be kept aside; the alerts start empty.</source>
+        <translation>Die gespeicherten Alarmregeln konnten nicht gelesen (%1) und nicht beiseitegelegt werden; die Alarme beginnen leer.</translation>
+    </message>
+    <message>
+        <source>The stored alert rules could not be read (%1). They were kept unchanged as %2 and the alerts start empty.</source>
+        <translation>Die gespeicherten Alarmregeln konnten nicht gelesen werden (%1). Sie wurden unverändert als %2 aufbewahrt, und die Alarme beginnen leer.</translation>
+    </message>
+    <message>
         <source>Holding: %1.</source>
         <translation>Angehalten: %1.</translation>
     </message>

@@ -31910,6 +31910,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>%1 no se importó — %2</translation>
     </message>
     <message>
+        <source>The stored alert rules could not be read (%1) and could not be kept aside; the alerts start empty.</source>
+        <translation>No se pudieron leer las reglas de alerta guardadas (%1) ni apartarlas; las alertas empiezan vacías.</translation>
+    </message>
+    <message>
+        <source>The stored alert rules could not be read (%1). They were kept unchanged as %2 and the alerts start empty.</source>
+        <translation>No se pudieron leer las reglas de alerta guardadas (%1). Se conservaron sin cambios como %2 y las alertas empiezan vacías.</translation>
+    </message>
+    <message>
         <source>Holding: %1.</source>
         <translation>En espera: %1.</translation>
     </message>

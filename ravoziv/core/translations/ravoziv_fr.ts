@@ -32098,6 +32098,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>%1 n&apos;a pas été importé — %2</translation>
     </message>
     <message>
+        <source>The stored alert rules could not be read (%1) and could not be kept aside; the alerts start empty.</source>
+        <translation>Les règles d&apos;alerte enregistrées n&apos;ont pu être ni lues (%1) ni mises de côté ; les alertes démarrent vides.</translation>
+    </message>
+    <message>
+        <source>The stored alert rules could not be read (%1). They were kept unchanged as %2 and the alerts start empty.</source>
+        <translation>Les règles d&apos;alerte enregistrées n&apos;ont pas pu être lues (%1). Elles ont été conservées telles quelles sous %2 et les alertes démarrent vides.</translation>
+    </message>
+    <message>
         <source>Holding: %1.</source>
         <translation>En attente : %1.</translation>
     </message>

@@ -32062,6 +32062,14 @@ copre società quotate — solo azioni</translation>
         <translation>%1 non è stato importato — %2</translation>
     </message>
     <message>
+        <source>The stored alert rules could not be read (%1) and could not be kept aside; the alerts start empty.</source>
+        <translation>Non è stato possibile leggere le regole degli alert salvate (%1) né metterle da parte; gli alert partono vuoti.</translation>
+    </message>
+    <message>
+        <source>The stored alert rules could not be read (%1). They were kept unchanged as %2 and the alerts start empty.</source>
+        <translation>Non è stato possibile leggere le regole degli alert salvate (%1). Sono state conservate invariate come %2 e gli alert partono vuoti.</translation>
+    </message>
+    <message>
         <source>Holding: %1.</source>
         <translation>In attesa: %1.</translation>
     </message>

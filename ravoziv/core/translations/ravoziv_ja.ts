@@ -32073,6 +32073,14 @@ covers listed companies — equities only</source>
         <translation>%1 はインポートされませんでした — %2</translation>
     </message>
     <message>
+        <source>The stored alert rules could not be read (%1) and could not be kept aside; the alerts start empty.</source>
+        <translation>保存されたアラートルールを読み込めず（%1）、退避もできませんでした。アラートは空の状態で始まります。</translation>
+    </message>
+    <message>
+        <source>The stored alert rules could not be read (%1). They were kept unchanged as %2 and the alerts start empty.</source>
+        <translation>保存されたアラートルールを読み込めませんでした（%1）。変更せずに %2 として保管し、アラートは空の状態で始まります。</translation>
+    </message>
+    <message>
         <source>Holding: %1.</source>
         <translation>保留中: %1。</translation>
     </message>

@@ -31925,6 +31925,14 @@ covers listed companies — equities only</source>
         <translation>%1을(를) 가져오지 않았습니다 — %2</translation>
     </message>
     <message>
+        <source>The stored alert rules could not be read (%1) and could not be kept aside; the alerts start empty.</source>
+        <translation>저장된 알림 규칙을 읽을 수 없고(%1) 따로 보관할 수도 없었습니다. 알림은 빈 상태로 시작합니다.</translation>
+    </message>
+    <message>
+        <source>The stored alert rules could not be read (%1). They were kept unchanged as %2 and the alerts start empty.</source>
+        <translation>저장된 알림 규칙을 읽을 수 없습니다(%1). 변경 없이 %2(으)로 보관했으며 알림은 빈 상태로 시작합니다.</translation>
+    </message>
+    <message>
         <source>Holding: %1.</source>
         <translation>보류 중: %1.</translation>
     </message>

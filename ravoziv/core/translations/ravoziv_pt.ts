@@ -32098,6 +32098,14 @@ cobre empresas listadas — apenas ações</translation>
         <translation>%1 não foi importado — %2</translation>
     </message>
     <message>
+        <source>The stored alert rules could not be read (%1) and could not be kept aside; the alerts start empty.</source>
+        <translation>Não foi possível ler as regras de alerta armazenadas (%1) nem guardá-las à parte; os alertas começam vazios.</translation>
+    </message>
+    <message>
+        <source>The stored alert rules could not be read (%1). They were kept unchanged as %2 and the alerts start empty.</source>
+        <translation>Não foi possível ler as regras de alerta armazenadas (%1). Foram mantidas sem alterações como %2 e os alertas começam vazios.</translation>
+    </message>
+    <message>
         <source>Holding: %1.</source>
         <translation>Em espera: %1.</translation>
     </message>

@@ -31929,6 +31929,14 @@ covers listed companies — equities only</source>
         <translation>%1 未导入 — %2</translation>
     </message>
     <message>
+        <source>The stored alert rules could not be read (%1) and could not be kept aside; the alerts start empty.</source>
+        <translation>无法读取已保存的预警规则（%1），也无法将其另行保留；预警将从空白开始。</translation>
+    </message>
+    <message>
+        <source>The stored alert rules could not be read (%1). They were kept unchanged as %2 and the alerts start empty.</source>
+        <translation>无法读取已保存的预警规则（%1）。已将其原样保留为 %2，预警将从空白开始。</translation>
+    </message>
+    <message>
         <source>Holding: %1.</source>
         <translation>暂缓：%1。</translation>
     </message>

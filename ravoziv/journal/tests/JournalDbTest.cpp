@@ -3,12 +3,15 @@
 // least-form "trading.sqlite" (route tables included), snapshots and the fixed row counts.
 #include "JournalTestKit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlRecord>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace quorvane;
@@ -201,6 +204,75 @@ TEST(JournalDb, OlderFilesMigrateStepByStepAndKeepTheirRows) {
         ASSERT_TRUE(again.open());
         TradeStore store(again);
         EXPECT_EQ(store.trades({}).size(), 2);
+    }
+}
+
+// A new file is made at the latest version in one step, an older one walks the steps: both
+// must end with the same tables, columns (in the same places), defaults and indexes, or a new
+// trader's journal would differ from an upgraded one (a column missing, a default other).
+TEST(JournalDb, ANewFileHasTheSchemaEveryOlderFileIsMigratedTo) {
+    const auto shape = [](const QString& path) {
+        QStringList out;
+        JournalDb db(path);
+        if (!db.open())
+            return QStringList{QStringLiteral("not opened: ") + db.lastError()};
+        const auto rows = [&](const QString& sql) {
+            QSqlQuery q(db.database());
+            QStringList r;
+            if (!q.exec(sql))
+                return QStringList{sql + QStringLiteral(": ") + q.lastError().text()};
+            while (q.next()) {
+                QStringList cells;
+                for (int i = 0; i < q.record().count(); ++i)
+                    cells << (q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
+                r << cells.join(QLatin1Char('|'));
+            }
+            return r;
+        };
+        for (const char* table : {"trades", "fills", "tag_groups", "tags", "trade_tags", "day_notes", "open_trips"}) {
+            const QString t = QString::fromLatin1(table);
+            out << QStringLiteral("table ") + t;
+            out << rows(QStringLiteral("SELECT cid, name, type, \"notnull\", dflt_value, pk FROM pragma_table_info('%1')")
+                            .arg(t));
+            for (const QString& index :
+                 rows(QStringLiteral("SELECT name, \"unique\", partial FROM pragma_index_list('%1') ORDER BY name")
+                          .arg(t))) {
+                out << QStringLiteral("index ") + index;
+                out << rows(QStringLiteral("SELECT seqno, name FROM pragma_index_info('%1')")
+                                .arg(index.section(QLatin1Char('|'), 0, 0)));
+            }
+        }
+        // The partial index's condition, as written.
+        for (const QString& sql :
+             rows(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='index' AND sql LIKE '%WHERE%'")))
+            out << QStringLiteral("where ") + sql.section(QStringLiteral("WHERE"), 1).trimmed();
+        out << rows(QStringLiteral("PRAGMA user_version")) << rows(QStringLiteral("PRAGMA application_id"));
+        return out;
+    };
+    testkit::Sandbox box;
+    const QString made = box.path(QStringLiteral("new/journal.db"));
+    const QString empty = box.path(QStringLiteral("empty/journal.db"));
+    QDir().mkpath(QFileInfo(empty).absolutePath());
+    {
+        QFile f(empty);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QStringList fresh = shape(made);
+    ASSERT_GT(fresh.size(), 100) << fresh.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(shape(empty), fresh) << "an empty file is made as a new one";
+    for (int version : {0, 2, 6, 10}) {
+        SCOPED_TRACE(version);
+        const QString old = box.path(QStringLiteral("v%1/journal.db").arg(version));
+        QDir().mkpath(QFileInfo(old).absolutePath());
+        jdtOldFile(old, version);
+        const QStringList migrated = shape(old);
+        for (qsizetype i = 0; i < std::max(fresh.size(), migrated.size()); ++i)
+            if (fresh.value(i) != migrated.value(i)) {
+                ADD_FAILURE() << "first difference at line " << i << ": new '" << fresh.value(i).toStdString()
+                              << "', migrated '" << migrated.value(i).toStdString() << "'";
+                break;
+            }
+        EXPECT_EQ(migrated.size(), fresh.size());
     }
 }
 

@@ -33,20 +33,44 @@
 #include <DockWidget.h>
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QMenu>
+#include <QSaveFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <string>
 #include <utility>
 
 namespace quorvane {
 
 namespace {
+
+// Stored rules this build cannot read (cut short, another version's shape, a hand edit): the
+// panel starts without them and its first save writes over the key, so the bytes go to a file
+// beside the journal first, unchanged. The file's path; empty when it could not be written.
+QString awKeepUnreadableRules(const QByteArray& stored) {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return QString();
+    const QString base = folder + QStringLiteral("/alerts.unreadable-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = base + QStringLiteral(".json");
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = base + QLatin1Char('-') + QString::number(n) + QStringLiteral(".json");
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(stored) != stored.size() || !file.commit())
+        return QString();
+    return name;
+}
 
 QList<QPointer<AlertsWiring>>& awRegistry() {
     static QList<QPointer<AlertsWiring>> list;
@@ -166,6 +190,24 @@ void AlertsWiring::attach(AlertsWindow* window, ads::CDockWidget* dock) {
         else if (error.error == QJsonParseError::NoError && doc.isObject() &&
                  doc.object().contains(QStringLiteral("alerts")))
             SnapshotStore::instance().ingestAlertsJson(stored);
+        else {
+            const QString why = error.error != QJsonParseError::NoError
+                                    ? QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset)
+                                    : QStringLiteral("not a list of rules");
+            const QString kept = awKeepUnreadableRules(stored);
+            logFormatted(LogLevel::Warn, "Alerts: the stored rules could not be read ({}) — {}", why.toStdString(),
+                         kept.isEmpty() ? std::string("they could not be kept aside")
+                                        : "kept unchanged as " + kept.toStdString());
+            ToastManager::instance().push(
+                ToastManager::Error, tr_("Alerts"),
+                kept.isEmpty()
+                    ? tr_("The stored alert rules could not be read (%1) and could not be kept aside; the alerts "
+                          "start empty.")
+                          .arg(why)
+                    : tr_("The stored alert rules could not be read (%1). They were kept unchanged as %2 and the "
+                          "alerts start empty.")
+                          .arg(why, QDir::toNativeSeparators(kept)));
+        }
     }
     for (auto signal : {&AlertsModel::rowsInserted, &AlertsModel::rowsRemoved})
         connect(m, signal, this, [this] { emit alertsChanged(); });

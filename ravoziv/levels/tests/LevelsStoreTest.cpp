@@ -77,6 +77,29 @@ QStringList levelColumns(const QString& path) {
     return names;
 }
 
+// Every column of the levels table as the file describes it: place, name, type, not-null,
+// default, key.
+QStringList levelShape(const QString& path) {
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("levels_test_shape"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("PRAGMA table_info(levels)"));
+            while (q.next()) {
+                QStringList cells;
+                for (int i = 0; i < 6; ++i)
+                    cells << (q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
+                rows << cells.join(QLatin1Char('|'));
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("levels_test_shape"));
+    return rows;
+}
+
 } // namespace
 
 // Both modes run the same cases: a store on a fresh journal file and one in memory.
@@ -303,9 +326,19 @@ struct UpgradeCase {
 
 // Journal files whose "levels" table the sqlite3 program made with the first thirteen columns
 // and a row, at several counter values: every later
-// column arrives, the row keeps its fields, and the shared counter only ever goes up (the
-// journal opens the file first and brings it to its own number).
+// column arrives (the table then as a new journal makes it), the row keeps its fields, and the
+// shared counter only ever goes up (the journal opens the file first and brings it to its own
+// number).
 TEST(LevelsStoreUpgradeTest, FilesMadeElsewhereGainTheLaterColumnsAndTheCounterNeverFalls) {
+    Sandbox fresh;
+    const QString made = fresh.path(QStringLiteral("journal.db"));
+    {
+        JournalDb journal(made);
+        LevelsStore store(&journal);
+        ASSERT_TRUE(store.available());
+    }
+    const QStringList newShape = levelShape(made);
+    ASSERT_EQ(newShape.size(), 20);
     const UpgradeCase cases[] = {{"fresh counter", 0, JournalDb::kSchemaVersion},
                                  {"the store's old number", 4, JournalDb::kSchemaVersion},
                                  {"the journal's number", JournalDb::kSchemaVersion, JournalDb::kSchemaVersion}};
@@ -360,6 +393,7 @@ TEST(LevelsStoreUpgradeTest, FilesMadeElsewhereGainTheLaterColumnsAndTheCounterN
         const QStringList cols = levelColumns(path);
         for (const char* name : {"backfilled_from_ms", "price3", "t3_ms", "params_json", "line_width", "line_style"})
             EXPECT_TRUE(cols.contains(QLatin1String(name))) << name;
+        EXPECT_EQ(levelShape(path), newShape) << "an upgraded table is the table a new journal makes";
         EXPECT_EQ(readOnSide(path, QStringLiteral("PRAGMA user_version")).toInt(), c.versionAfter);
     }
 }

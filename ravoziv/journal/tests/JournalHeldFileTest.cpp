@@ -1,0 +1,118 @@
+// A journal another program holds locked when the terminal starts: said as that (never as
+// damage, which sends a trader to put a backup over a sound file), not a byte of the file
+// changed, and the fills booked once it lets go; then a quit and a start on the same file find
+// them.
+#include "JournalTestKit.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+
+using namespace quorvane;
+using namespace quorvane::journaltest;
+
+namespace {
+
+QByteArray jhDigest(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                       : QByteArray();
+}
+
+} // namespace
+
+// The other program: it opens the journal in exclusive locking mode (as a maintenance tool or
+// a copy in the middle of its commit holds it), takes the lock and keeps it until told.
+TEST(JournalExclusiveHolder, Run) {
+    const QString path = qEnvironmentVariable("QUORVANE_TEST_HOLD_JOURNAL");
+    if (path.isEmpty())
+        GTEST_SKIP() << "run by the held-journal test as its other program";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")));
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM trades")) && q.next());
+        q.finish();
+        std::cout << "held" << std::endl;
+        std::string line;
+        std::getline(std::cin, line);
+        ASSERT_TRUE(q.exec(QStringLiteral("ROLLBACK")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+}
+
+TEST(JournalHeldFile, AFileAnotherProgramHoldsIsSaidSoLeftAsItIsAndTakesTheFillsOnceItLetsGo) {
+    StoreWorld w;
+    ASSERT_TRUE(w.fill("ES", "BUY", 1, 5000, 1000));
+    ASSERT_TRUE(w.fill("ES", "SELL", 1, 5004, 2000));
+    w.store.reset();
+    w.db.reset();
+
+    QProcess holder;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUORVANE_TEST_HOLD_JOURNAL"), w.path);
+    holder.setProcessEnvironment(env);
+    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=JournalExclusiveHolder.Run")});
+    QByteArray said;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            said += holder.readAllStandardOutput();
+            return said.contains("held") || holder.state() == QProcess::NotRunning;
+        },
+        60000));
+    ASSERT_TRUE(said.contains("held")) << said.constData();
+    const QByteArray before = jhDigest(w.path);
+
+    // The start, on the window's thread.
+    w.db = std::make_unique<JournalDb>(w.path);
+    w.store = std::make_unique<TradeStore>(*w.db);
+    EXPECT_FALSE(w.db->isOpen());
+    EXPECT_TRUE(w.db->heldAtOpen());
+    EXPECT_FALSE(w.store->saving());
+    const QString why = w.store->notSavingReason();
+    EXPECT_TRUE(why.contains(QLatin1String("another program holds journal.db locked"))) << why.toStdString();
+    for (const char* wrong : {"damaged", "backup", "keeps nothing"})
+        EXPECT_FALSE(why.contains(QLatin1String(wrong))) << why.toStdString();
+    EXPECT_FALSE(w.fill("NQ", "BUY", 1, 18000, 3000)) << "not reported booked while the file is held";
+    EXPECT_EQ(jhDigest(w.path), before) << "not a byte of the journal changed";
+
+    holder.write("release\n");
+    holder.closeWriteChannel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holder.state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(holder.exitCode(), 0);
+    // The store tries the file again on its own: the history shows and the chip clears before
+    // any fill asks.
+    QSignalSpy reset(w.store.get(), &TradeStore::storeReset);
+    ASSERT_TRUE(reset.wait(60000));
+    EXPECT_TRUE(w.db->isOpen());
+    TradeFilter all;
+    EXPECT_EQ(w.store->countTrades(all), 1) << "the trade the file held";
+    EXPECT_TRUE(w.store->saving()) << w.store->notSavingReason().toStdString();
+    // The caller tries its fill again.
+    ASSERT_TRUE(w.fill("NQ", "BUY", 1, 18000, 3000));
+    EXPECT_TRUE(w.db->writeRefusal().isEmpty()) << w.db->writeRefusal().toStdString();
+    EXPECT_TRUE(w.store->saving()) << w.store->notSavingReason().toStdString();
+    ASSERT_TRUE(w.fill("NQ", "SELL", 1, 18002, 4000));
+    w.reopen();
+    const QList<RoundTripTrade> trips = w.closed();
+    ASSERT_EQ(trips.size(), 2) << "the trade it held and the one booked once it let go";
+    EXPECT_EQ(trips[0].symbol, QStringLiteral("ES"));
+    EXPECT_EQ(trips[1].symbol, QStringLiteral("NQ"));
+    EXPECT_TRUE(w.store->saving());
+}
