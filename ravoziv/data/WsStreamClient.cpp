@@ -259,6 +259,7 @@ void WsStreamClient::start() {
     }
     m_stopped = false;
     m_socket = new StreamSocket(this);
+    m_socket->setOpenTimeout(m_timings.openTimeoutMs);
     connect(m_socket, &StreamSocket::connected, this, &WsStreamClient::onConnected);
     connect(m_socket, &StreamSocket::disconnected, this, &WsStreamClient::onDisconnected);
     connect(m_socket, &StreamSocket::textMessageReceived, this, &WsStreamClient::onTextFrame);

@@ -49,6 +49,7 @@ public:
         int hardSilentMs = 600000; // no frame for this long is stale regardless of pongs
         int depthQuietMs = 30000;
         int recoverCooldownMs = 30000;
+        int openTimeoutMs = 10000; // an attempt not open by then fails and backs off
     };
 
     static constexpr int kMaxAuthRecover = 4;

@@ -160,6 +160,28 @@ TEST(StreamClientBackoff, FailedAttemptsDoubleUpToTheCap) {
     EXPECT_EQ(client.nextReconnectDelayMs(), 200);
 }
 
+// The gateway hangs: it still takes connections but answers none. Each attempt fails at its
+// limit and the next follows with the back-off, instead of one attempt waiting for good.
+TEST(StreamClientBackoff, AGatewayThatTakesConnectionsButNeverAnswersIsTriedAgain) {
+    testkit::Sandbox sandbox;
+    testkit::SilentGateway silent;
+    ASSERT_TRUE(silent.listen());
+    sandbox.setEnv("QUORVANE_WS_URL", silent.baseUrl().toUtf8());
+    sandbox.setEnv("QUORVANE_WS_TOKEN", QByteArray());
+    WsStreamClient client(nullptr);
+    auto t = fastTimings();
+    t.openTimeoutMs = 100;
+    client.setTimings(t);
+    QSignalSpy state(&client, &WsStreamClient::connectionStateChanged);
+    client.start();
+    ASSERT_TRUE(WsGateway::waitFor([&] { return silent.accepted() >= 3 && silent.endedByClient() >= 2; }, 10000))
+        << silent.accepted() << " attempts";
+    EXPECT_GT(client.nextReconnectDelayMs(), t.reconnectInitialMs) << "the failed attempts back off";
+    client.stop();
+    EXPECT_FALSE(client.isConnected());
+    EXPECT_EQ(state.count(), 0) << "never connected, so never reported as lost";
+}
+
 TEST_F(StreamClientTest, NothingReconnectsAfterStop) {
     startAndConnect();
     QSignalSpy state(&client, &WsStreamClient::connectionStateChanged);
