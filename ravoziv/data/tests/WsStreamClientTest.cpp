@@ -218,7 +218,8 @@ TEST(StreamClientBackoff, ConnectionsTheGatewayEndsAtOnceBackOffUntilOneCarriesD
         ASSERT_TRUE(WsGateway::waitFor([&] { return client.isFlowing(); }, 10000));
         gateway.dropAll(abortive);
         ASSERT_TRUE(WsGateway::waitFor([&] { return !client.isConnected(); }, 10000));
-        EXPECT_EQ(client.nextReconnectDelayMs(), t.reconnectInitialMs * 2) << "the next attempt came at the first delay";
+        EXPECT_EQ(client.nextReconnectDelayMs(), t.reconnectInitialMs * 2)
+            << "the next attempt came at the first delay";
         client.stop();
     }
 }
