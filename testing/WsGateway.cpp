@@ -189,4 +189,24 @@ bool RefusingGateway::listen() { return m_server->listen(QHostAddress::LocalHost
 
 QString RefusingGateway::baseUrl() const { return QStringLiteral("ws://127.0.0.1:%1").arg(m_server->serverPort()); }
 
+SilentGateway::SilentGateway(QObject* parent) : QObject(parent), m_server(new QTcpServer(this)) {
+    connect(m_server, &QTcpServer::newConnection, this, [this]() {
+        while (QTcpSocket* s = m_server->nextPendingConnection()) {
+            ++m_accepted;
+            // What the client sends is read and dropped, so its bytes never fill a buffer.
+            connect(s, &QTcpSocket::readyRead, s, [s] { s->readAll(); });
+            connect(s, &QTcpSocket::disconnected, this, [this, s] {
+                ++m_ended;
+                s->deleteLater();
+            });
+        }
+    });
+}
+
+bool SilentGateway::listen() { return m_server->listen(QHostAddress::LocalHost, 0); }
+
+QString SilentGateway::baseUrl(bool tls) const {
+    return QStringLiteral("%1://127.0.0.1:%2").arg(tls ? "wss" : "ws").arg(m_server->serverPort());
+}
+
 } // namespace quorvane::testkit

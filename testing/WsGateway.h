@@ -110,4 +110,23 @@ private:
     QList<qint64> m_times;
 };
 
+// A gateway that has hung: it takes each TCP connection and never says a word, neither the
+// upgrade's answer nor a TLS handshake. Counts the connections taken and those the client
+// has since ended.
+class SilentGateway : public QObject {
+    Q_OBJECT
+public:
+    explicit SilentGateway(QObject* parent = nullptr);
+    bool listen();
+    // "ws://127.0.0.1:<port>", or "wss://" for a client that is to wait for its TLS handshake.
+    QString baseUrl(bool tls = false) const;
+    int accepted() const { return m_accepted; }
+    int endedByClient() const { return m_ended; }
+
+private:
+    QTcpServer* m_server;
+    int m_accepted = 0;
+    int m_ended = 0;
+};
+
 } // namespace quorvane::testkit

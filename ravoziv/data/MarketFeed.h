@@ -91,6 +91,11 @@ public:
     static bool takeIdleNotification(int64_t nowMs, bool notificationsEnabled);
     // Back to a fresh process's health: for checks that share one process.
     static void resetHealth();
+    // The stream's last word on its trades (GUI thread): idle from a "not flowing" report until
+    // the next "flowing" one. Engine notices drain through the coalescer too, so a drain alone
+    // does not tell that prints came again.
+    void noteStreamFlowing(bool flowing) { m_streamIdle = !flowing; }
+    bool streamIdle() const { return m_streamIdle; }
 
 private:
     void fanOutPerSymbol(const TradeTickList& trades);
@@ -121,6 +126,7 @@ private:
     RecentTable<QString, double> m_lastTradeBySymbol{kRecentSymbols};
     RecentTable<QString, BookImbalanceSnap> m_bookSnaps{kRecentSymbols};
     std::unique_ptr<StreamInbox> m_inbox;
+    bool m_streamIdle = false;
 };
 
 } // namespace quorvane

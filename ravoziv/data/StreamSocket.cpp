@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QSignalBlocker>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QWebSocket>
 
 #include <array>
@@ -68,6 +69,9 @@ bool StreamSocket::isOpen() const {
 QWebSocket* StreamSocket::secureSocket() {
     if (!m_secure) {
         m_secure = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+        // Before the forwarders: a slot they reach may open again, which starts the limit anew.
+        connect(m_secure, &QWebSocket::connected, this, &StreamSocket::stopOpenTimer);
+        connect(m_secure, &QWebSocket::disconnected, this, &StreamSocket::stopOpenTimer);
         connect(m_secure, &QWebSocket::connected, this, &StreamSocket::connected);
         connect(m_secure, &QWebSocket::disconnected, this, &StreamSocket::disconnected);
         connect(m_secure, &QWebSocket::textMessageReceived, this,
@@ -92,9 +96,11 @@ void StreamSocket::dropPlain() {
 void StreamSocket::open(const QUrl& url) {
     dropPlain();
     m_url = url;
+    stopOpenTimer();
     if (url.scheme() != QLatin1String("ws")) {
         // wss:// (and whatever else QWebSocket makes of an address) stays Qt's.
         secureSocket()->open(url);
+        armOpenTimer();
         return;
     }
     if (m_secure) {
@@ -115,6 +121,20 @@ void StreamSocket::open(const QUrl& url) {
     });
     m_state = State::Connecting;
     m_tcp->connectToHost(url.host(), quint16(url.port(80)));
+    armOpenTimer();
+}
+
+// Armed after the attempt has begun: a socket that reports the old connection's end on the way
+// would otherwise stop the new attempt's limit.
+void StreamSocket::armOpenTimer() {
+    if (m_openTimeoutMs <= 0)
+        return;
+    if (!m_openTimer) {
+        m_openTimer = new QTimer(this);
+        m_openTimer->setSingleShot(true);
+        connect(m_openTimer, &QTimer::timeout, this, &StreamSocket::onOpenTimeout);
+    }
+    m_openTimer->start(m_openTimeoutMs);
 }
 
 void StreamSocket::close(quint16 code, const QString& reason) {
@@ -194,7 +214,28 @@ void StreamSocket::onTcpConnected() {
     m_tcp->write(m_upgradeRequest);
 }
 
+void StreamSocket::stopOpenTimer() {
+    if (m_openTimer)
+        m_openTimer->stop();
+}
+
+void StreamSocket::onOpenTimeout() {
+    const bool secure = m_url.scheme() != QLatin1String("ws");
+    const bool opening = secure ? m_secure && m_secure->state() != QAbstractSocket::ConnectedState &&
+                                      m_secure->state() != QAbstractSocket::UnconnectedState
+                                : m_tcp && (m_state == State::Connecting || m_state == State::Upgrading);
+    if (!opening)
+        return;
+    logFormatted(LogLevel::Warn, "StreamSocket: {} did not open the stream within {}ms — dropping the attempt",
+                 m_url.host().toStdString(), m_openTimeoutMs);
+    if (secure)
+        m_secure->abort();
+    else
+        m_tcp->abort();
+}
+
 void StreamSocket::onTcpUnconnected() {
+    stopOpenTimer();
     if (m_state == State::Unconnected)
         return;
     m_state = State::Unconnected;
@@ -262,6 +303,7 @@ bool StreamSocket::readUpgradeReply() {
     }
     m_in.remove(0, end + 4);
     m_state = State::Open;
+    stopOpenTimer();
     const QPointer<QTcpSocket> tcp = m_tcp;
     emit connected();
     // A slot may have closed or reopened the socket.

@@ -12,6 +12,7 @@
 #include <QUrl>
 
 class QTcpSocket;
+class QTimer;
 class QWebSocket;
 
 namespace quorvane {
@@ -22,6 +23,11 @@ public:
     // A message or frame longer than this closes the connection with code 1009: the stream's
     // largest frames (a full book) are a few hundred kilobytes.
     static constexpr qint64 kMaxMessageBytes = 64ll * 1024 * 1024;
+
+    // How long an open may take, from the call to the accepted upgrade (the TCP connection, a TLS
+    // handshake and the upgrade's answer). A gateway that has hung still takes connections, so
+    // without a limit one attempt would wait for it, and hold off every retry, for good.
+    static constexpr int kDefaultOpenTimeoutMs = 10000;
 
     explicit StreamSocket(QObject* parent = nullptr);
     ~StreamSocket() override;
@@ -34,6 +40,9 @@ public:
     void ping(const QByteArray& payload = QByteArray());
     // Queues one text message; the bytes queued, or -1 when the socket is not open.
     qint64 sendTextMessage(const QString& text);
+
+    // Takes effect at the next open; 0 or less waits without a limit.
+    void setOpenTimeout(int ms) { m_openTimeoutMs = ms; }
 
     bool isOpen() const;
     // Whether this socket ever made its QWebSocket (only a wss:// address does).
@@ -64,6 +73,10 @@ private:
     bool onFrame(int opcode, bool fin, QByteArray payload);
     void sendFrame(int opcode, const QByteArray& payload);
     void fail(quint16 code, const char* why);
+    // The open took longer than its limit: the attempt ends as a failed one.
+    void armOpenTimer();
+    void onOpenTimeout();
+    void stopOpenTimer();
 
     QWebSocket* m_secure = nullptr;
     QTcpSocket* m_tcp = nullptr;
@@ -76,6 +89,8 @@ private:
     bool m_inMessage = false;
     bool m_textMessage = false;
     QElapsedTimer m_pingClock;
+    QTimer* m_openTimer = nullptr;
+    int m_openTimeoutMs = kDefaultOpenTimeoutMs;
 };
 
 } // namespace quorvane

@@ -259,6 +259,7 @@ void WsStreamClient::start() {
     }
     m_stopped = false;
     m_socket = new StreamSocket(this);
+    m_socket->setOpenTimeout(m_timings.openTimeoutMs);
     connect(m_socket, &StreamSocket::connected, this, &WsStreamClient::onConnected);
     connect(m_socket, &StreamSocket::disconnected, this, &WsStreamClient::onDisconnected);
     connect(m_socket, &StreamSocket::textMessageReceived, this, &WsStreamClient::onTextFrame);
@@ -301,8 +302,11 @@ void WsStreamClient::closeSocket() {
 
 void WsStreamClient::onConnected() {
     m_connected = true;
+    m_delayBeforeConnect = m_reconnectDelayMs;
     m_reconnectDelayMs = m_timings.reconnectInitialMs;
     m_lastRecvMs = nowMs();
+    m_connectedAtMs = m_lastRecvMs;
+    m_connectionCarriedData = false;
     m_pingTimer->start();
     if (m_timings.wsPingMs > 0)
         m_wsPingTimer->start();
@@ -338,6 +342,11 @@ void WsStreamClient::onDisconnected() {
             emit connectionStateChanged(false);
         return;
     }
+    // A gateway that takes the upgrade and closes at once (full, refusing the session, restarting
+    // in a loop) would otherwise be asked again every second, each time re-subscribing and
+    // refetching every symbol's bars.
+    if (wasConnected && !m_connectionCarriedData && nowMs() - m_connectedAtMs < m_timings.reconnectMaxMs)
+        m_reconnectDelayMs = std::max(m_reconnectDelayMs, m_delayBeforeConnect);
     if (wasConnected) {
         logFormatted(LogLevel::Info, "WsStreamClient: disconnected — reconnecting in {}ms", m_reconnectDelayMs);
         emit connectionStateChanged(false);
@@ -584,6 +593,7 @@ void WsStreamClient::handleFrame(QAnyStringView text) {
         return;
     case FrameClass::Depth:
     case FrameClass::Trades:
+        m_connectionCarriedData = true;
         m_recoverAttempts = 0;
         m_sessionExpiredSeen = false;
         break;

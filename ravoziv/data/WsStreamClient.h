@@ -49,6 +49,7 @@ public:
         int hardSilentMs = 600000; // no frame for this long is stale regardless of pongs
         int depthQuietMs = 30000;
         int recoverCooldownMs = 30000;
+        int openTimeoutMs = 10000; // an attempt not open by then fails and backs off
     };
 
     static constexpr int kMaxAuthRecover = 4;
@@ -179,6 +180,12 @@ private:
     bool m_stopped = false;
     mutable bool m_tokenWithheldLogged = false;
     int32_t m_reconnectDelayMs = 1000;
+    // The back-off a connection started from, when it connected, and whether it carried market
+    // data: one the gateway ends at once, before any data and well within the longest delay,
+    // does not count as a success, so the next attempt waits as the failed ones do.
+    int32_t m_delayBeforeConnect = 1000;
+    int64_t m_connectedAtMs = 0;
+    bool m_connectionCarriedData = false;
 
     int32_t m_recoverAttempts = 0;
     int64_t m_lastRecoverMs = 0;

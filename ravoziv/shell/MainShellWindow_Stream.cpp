@@ -120,6 +120,10 @@ void MainShellWindow::onShowCommandPalette() {
 }
 
 void MainShellWindow::onBatchDrained(int, int micros) {
+    // An engine heartbeat or a stored document drains too, while the gateway may be down: the
+    // lamp the stream turned idle stays so until its trades flow again.
+    if (m_core->feed()->streamIdle())
+        return;
     if (m_feedLed)
         setLedState(m_feedLed, 1);
     // Batches drain some 36 times a second; the figure is read at most four times a second.
@@ -133,6 +137,7 @@ void MainShellWindow::onStreamConnectionState(bool connected) {
 }
 
 void MainShellWindow::onStreamDataFlowing(bool flowing) {
+    m_core->feed()->noteStreamFlowing(flowing);
     if (flowing) {
         MarketFeed::noteFlowing();
         setLedState(m_feedLed, 1);

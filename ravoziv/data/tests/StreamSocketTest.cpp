@@ -108,6 +108,42 @@ TEST(StreamSocket, AGatewayCloseOrDropIsOneDisconnectAndTheSocketOpensAgain) {
     EXPECT_EQ(heard.connected, 2);
 }
 
+// A gateway that has hung takes the connection and never answers, over ws:// (no upgrade reply)
+// and wss:// (no TLS handshake): the attempt ends as a failed one at its limit, so the stream
+// client's back-off can try again. A socket that opened in time is not touched by its limit.
+TEST(StreamSocket, AnOpenAHungGatewayNeverAnswersFailsAtItsLimit) {
+    constexpr int kLimitMs = 150;
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "wss" : "ws");
+        WsGateway gateway;
+        ASSERT_TRUE(gateway.listen());
+        StreamSocket opened;
+        opened.setOpenTimeout(kLimitMs);
+        Heard openedHeard(opened);
+        opened.open(QUrl(gateway.baseUrl() + QStringLiteral("/ws")));
+        ASSERT_TRUE(WsGateway::waitFor([&] { return openedHeard.connected == 1; }, kMustHappenMs));
+
+        testkit::SilentGateway silent;
+        ASSERT_TRUE(silent.listen());
+        StreamSocket socket;
+        socket.setOpenTimeout(kLimitMs);
+        Heard heard(socket);
+        socket.open(QUrl(silent.baseUrl(tls) + QStringLiteral("/ws")));
+        ASSERT_TRUE(WsGateway::waitFor([&] { return heard.disconnected == 1; }, kMustHappenMs));
+        EXPECT_EQ(heard.connected, 0);
+        EXPECT_FALSE(socket.isOpen());
+        ASSERT_TRUE(WsGateway::waitFor([&] { return silent.endedByClient() == 1; }, kMustHappenMs));
+        EXPECT_EQ(silent.accepted(), 1);
+
+        // The open socket's limit, armed before the silent one's, ran out before it.
+        EXPECT_TRUE(opened.isOpen());
+        EXPECT_EQ(openedHeard.disconnected, 0);
+        opened.sendTextMessage(QStringLiteral("after the limit"));
+        ASSERT_TRUE(gateway.waitForFrames(1));
+        EXPECT_EQ(gateway.frameTexts(), QStringList{QStringLiteral("after the limit")});
+    }
+}
+
 TEST(StreamSocket, OpeningAgainDropsTheOpenConnectionWithoutADisconnect) {
     const testkit::TestPki& pki = cryptotest::trustedPki();
     // From TLS to plain and from plain to plain: the stream client reconnects only on a

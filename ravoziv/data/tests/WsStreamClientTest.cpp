@@ -160,6 +160,70 @@ TEST(StreamClientBackoff, FailedAttemptsDoubleUpToTheCap) {
     EXPECT_EQ(client.nextReconnectDelayMs(), 200);
 }
 
+// The gateway hangs: it still takes connections but answers none. Each attempt fails at its
+// limit and the next follows with the back-off, instead of one attempt waiting for good.
+TEST(StreamClientBackoff, AGatewayThatTakesConnectionsButNeverAnswersIsTriedAgain) {
+    testkit::Sandbox sandbox;
+    testkit::SilentGateway silent;
+    ASSERT_TRUE(silent.listen());
+    sandbox.setEnv("QUORVANE_WS_URL", silent.baseUrl().toUtf8());
+    sandbox.setEnv("QUORVANE_WS_TOKEN", QByteArray());
+    WsStreamClient client(nullptr);
+    auto t = fastTimings();
+    t.openTimeoutMs = 100;
+    client.setTimings(t);
+    QSignalSpy state(&client, &WsStreamClient::connectionStateChanged);
+    client.start();
+    ASSERT_TRUE(WsGateway::waitFor([&] { return silent.accepted() >= 3 && silent.endedByClient() >= 2; }, 10000))
+        << silent.accepted() << " attempts";
+    EXPECT_GT(client.nextReconnectDelayMs(), t.reconnectInitialMs) << "the failed attempts back off";
+    client.stop();
+    EXPECT_FALSE(client.isConnected());
+    EXPECT_EQ(state.count(), 0) << "never connected, so never reported as lost";
+}
+
+// A gateway that takes each upgrade and ends the connection at once, with a close handshake or
+// without one: such a connection is no success, so the attempts back off up to the cap instead of
+// coming back every initial delay. A connection that carries prints starts the back-off over.
+TEST(StreamClientBackoff, ConnectionsTheGatewayEndsAtOnceBackOffUntilOneCarriesData) {
+    for (const bool abortive : {false, true}) {
+        SCOPED_TRACE(abortive ? "abort" : "close handshake");
+        testkit::Sandbox sandbox;
+        WsGateway gateway;
+        ASSERT_TRUE(gateway.listen());
+        sandbox.setEnv("QUORVANE_WS_URL", gateway.baseUrl().toUtf8());
+        sandbox.setEnv("QUORVANE_WS_TOKEN", QByteArray());
+        bool refusing = true;
+        QObject::connect(
+            &gateway, &WsGateway::connectionOpened, &gateway,
+            [&](int) {
+                if (refusing)
+                    gateway.dropAll(abortive);
+            },
+            Qt::QueuedConnection);
+        WsStreamClient client(nullptr);
+        const auto t = fastTimings();
+        client.setTimings(t);
+        client.subscribeSymbol(QStringLiteral("ES"));
+        client.start();
+        ASSERT_TRUE(WsGateway::waitFor([&] { return client.nextReconnectDelayMs() == t.reconnectMaxMs; }, 10000))
+            << client.nextReconnectDelayMs() << " ms after " << gateway.connectionCount() << " connections";
+
+        refusing = false;
+        const int before = gateway.connectionCount();
+        ASSERT_TRUE(WsGateway::waitFor(
+            [&] { return gateway.connectionCount() == before + 1 && gateway.openConnections() == 1; }, 10000));
+        gateway.sendToAll(
+            QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":5000,"size":1,"side":"buy"}})"));
+        ASSERT_TRUE(WsGateway::waitFor([&] { return client.isFlowing(); }, 10000));
+        gateway.dropAll(abortive);
+        ASSERT_TRUE(WsGateway::waitFor([&] { return !client.isConnected(); }, 10000));
+        EXPECT_EQ(client.nextReconnectDelayMs(), t.reconnectInitialMs * 2)
+            << "the next attempt came at the first delay";
+        client.stop();
+    }
+}
+
 TEST_F(StreamClientTest, NothingReconnectsAfterStop) {
     startAndConnect();
     QSignalSpy state(&client, &WsStreamClient::connectionStateChanged);

@@ -18,6 +18,7 @@
 #include <DockManager.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -630,6 +631,53 @@ TEST_F(MainShellWindowStatusBarTest, IdleFeedTurnsTheLampRedAndNotifiesAtMostEve
         EXPECT_EQ(MarketFeed::idleNotifyAttempts(), s.attempts) << "minute " << s.minutes;
         EXPECT_EQ(window.feedLabel()->text(), QStringLiteral("FEED IDLE"));
     }
+}
+
+// The gateway goes away while the engine keeps talking: its heartbeats and stored documents drain
+// through the same coalescer as the prints, and must not light the lamp the lost stream turned
+// idle, as if the feed were live again. The next print lights it.
+TEST_F(MainShellWindowStatusBarTest, EngineNoticesWhileTheGatewayIsDownLeaveTheFeedLampIdle) {
+    MarketFeed::resetHealth();
+    MainShellWindow window(&engine, &dispatcher, nullptr, false);
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    const QString print =
+        QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":5000.25,"size":3,"side":"buy"}})");
+    const auto drained = [&](auto notice) {
+        const double rate = MarketFeed::rateEstimate();
+        notice();
+        return WsGateway::waitFor([&] { return MarketFeed::rateEstimate() != rate; }, testkit::kMustHappenMs);
+    };
+    const auto liveLamp = [&] {
+        return WsGateway::waitFor(
+            [&] {
+                return QRegularExpression(QStringLiteral("^FEED (LIVE|\\d+us)$"))
+                           .match(window.feedLabel()->text())
+                           .hasMatch() &&
+                       lampPixel(window.feedLed()) == 0x22c55eu;
+            },
+            testkit::kMustHappenMs);
+    };
+    gateway.sendToAll(print);
+    ASSERT_TRUE(liveLamp());
+
+    gateway.dropAll(true);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return window.feedLabel()->text() == QStringLiteral("FEED IDLE"); },
+                                   testkit::kMustHappenMs));
+    const std::function<void()> notices[] = {
+        [&] { emit dispatcher.heartbeatReceived(QDateTime::currentDateTimeUtc()); },
+        [&] { emit dispatcher.dataRefreshed(QStringLiteral("gamma")); },
+    };
+    for (const auto& notice : notices) {
+        ASSERT_TRUE(drained(notice));
+        EXPECT_EQ(window.feedLabel()->text(), QStringLiteral("FEED IDLE"));
+        EXPECT_EQ(lampPixel(window.feedLed()), 0xef4444u);
+    }
+
+    // The client comes back by itself; its first print is the feed again.
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.connectionCount() == 2 && gateway.openConnections() == 1; },
+                                   testkit::kMustHappenMs));
+    gateway.sendToAll(print);
+    ASSERT_TRUE(liveLamp());
 }
 
 TEST_F(MainShellWindowStatusBarTest, RendersOffscreenAsATraderSeesIt) {
