@@ -88,6 +88,7 @@ private:
     void applyPricePrecision(const QString& symbol);
     void refreshEdgeChip();
     void log(const QString& line);
+    QString unreadableField();
     bool ask(const QString& title, const QString& text);
 
     EngineHandle* m_engine = nullptr;

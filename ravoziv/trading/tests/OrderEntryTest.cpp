@@ -6,6 +6,7 @@
 // WORKING, modified, cancelled; the pending row never listed twice.
 #include "trading/panels/OrderEntryWindow.h"
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -406,6 +407,74 @@ TEST_F(OrderEntryTest, APaperOrderWithoutItsPriceIsRefusedOnACard) {
               0u);
     EXPECT_FALSE(refusal.isEmpty());
     ToastManager::instance().setAnchor(nullptr);
+}
+
+// What the trader types into the ticket, clicked through to the paper book on a German desk:
+// a price with a decimal comma goes as that price; a count or a price the ticket cannot take
+// ("2.5" contracts, "12000", "-3", "0", "4,990" that may be either reading, more decimals than
+// the tick has) sends nothing, says which field and keeps the typed text in it. A plain spin
+// box dropped the keystroke or the text instead and sent 25, 1200, 3, 1 or 499025.
+TEST_F(OrderEntryTest, WhatTheTraderTypesIsSentOrTheFieldIsRefusedByName) {
+    sandbox.setEnv("QUORVANE_LOCALE", {});
+    i18n_testing::resetProcessState();
+    setCurrentLocale(QStringLiteral("de"));
+    {
+        PaperTradingEngine book;
+        OrdersWindow orders;
+        auto t = ticket();
+        connectTicketToPaperBook(*t, book, [&orders] { return &orders; });
+        t->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
+        book.onLiveTrade(QStringLiteral("ES"), 5000.0);
+        t->setMarketPrice(5000.0);
+        QSignalSpy sent(t.get(), &OrderEntryWindow::orderSubmitted);
+        const struct {
+            bool qty; // typed into the quantity, else into the limit price of a buy limit
+            const char* typed;
+            double sends; // the quantity or limit price that goes; 0 when nothing may go
+        } cases[] = {
+            {true, "3", 3},
+            {true, "0", 0},
+            {true, "2.5", 0},
+            {true, "12000", 0},
+            {true, "-3", 0},
+            {false, "4990.25", 4990.25},
+            {false, "4990,25", 4990.25},
+            {false, "4990,5", 4990.5},
+            {false, "4,990", 0},
+            {false, "4990.125", 0},
+            {false, "-4990", 0},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed);
+            t->onCancel();
+            t->typeBox()->setCurrentIndex(c.qty ? 0 : 1);
+            t->limitBox()->setValue(4980.0);
+            QAbstractSpinBox* box = c.qty ? static_cast<QAbstractSpinBox*>(t->qtyBox()) : t->limitBox();
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, QString::fromLatin1(c.typed));
+            const qsizetype before = book.ordersFor(QStringLiteral("ES")).size() + book.fillsOfTradeDay().size();
+            sent.clear();
+            QTest::mouseClick(t->placeButton(), Qt::LeftButton);
+            if (c.sends > 0) {
+                ASSERT_EQ(sent.count(), 1) << t->logText().toStdString();
+                EXPECT_DOUBLE_EQ(sent.front().at(c.qty ? 2 : 3).toDouble(), c.sends);
+                EXPECT_EQ(book.ordersFor(QStringLiteral("ES")).size() + book.fillsOfTradeDay().size(), before + 1);
+                continue;
+            }
+            EXPECT_EQ(sent.count(), 0) << "sent " << (sent.isEmpty() ? 0.0 : sent.front().at(c.qty ? 2 : 3).toDouble());
+            EXPECT_EQ(book.ordersFor(QStringLiteral("ES")).size() + book.fillsOfTradeDay().size(), before);
+            const QString said = c.qty ? QStringLiteral("[ERR] Quantity \"%1\"").arg(QLatin1String(c.typed))
+                                       : QStringLiteral("[ERR] Limit Price \"%1\"").arg(QLatin1String(c.typed));
+            EXPECT_TRUE(t->logText().contains(said)) << t->logText().toStdString();
+            EXPECT_EQ(box->text(), QString::fromLatin1(c.typed)) << "the field keeps what was typed";
+            EXPECT_TRUE(box->hasFocus());
+        }
+        EXPECT_EQ(t->submitSeq(), 4) << "a refused field uses up no number";
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    i18n_testing::resetProcessState();
 }
 
 TEST_F(OrderEntryTest, EdgeChipCountsClosedTradesOfTheSide) {
