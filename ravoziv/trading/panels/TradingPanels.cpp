@@ -130,8 +130,15 @@ void connectOrdersToPaperBook(OrdersWindow& orders, PaperTradingEngine& book) {
             return;
         const OrderRow copy = *row;
         double price = 0.0;
-        if (!tradingPanelsAskPrice(panel, copy, &price))
+        if (!tradingPanelsAskPrice(panel, copy, &price) || !guard || !panel)
             return;
+        // The order may have filled or gone while the price was asked; its row then already
+        // says so, and a pending state or the old one put back would show it working again.
+        const QList<PaperOrder> working = guard->ordersFor(copy.symbol);
+        if (std::none_of(working.cbegin(), working.cend(), [n](const PaperOrder& o) { return o.id == n; })) {
+            logFormatted(LogLevel::Info, "paper: modify of {} found no working order", id.toStdString());
+            return;
+        }
         // Pending while the book answers; the book's next publication states where it stands.
         panel->model()->applyStatusUpdate(id, OrderStatus::PendingModify, -1, 0);
         if (!guard->modify(n, price))

@@ -15,16 +15,19 @@
 #include <QJsonObject>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "TerminalWorld.h"
 #include "PanelShots.h"
@@ -562,6 +565,66 @@ TEST_F(OrderEntryTest, TicketLimitThroughThePaperBookIntoTheOrdersPanel) {
 
     t->resize(460, 640);
     panelshots::saveBoth(*t, QStringLiteral("ticket"));
+    setModifyPriceAsker({});
+    SnapshotStore::instance().clear();
+    fixedNowMsRef() = 0;
+}
+
+// "Modify..." on a working paper limit whose print comes while the new price is asked: the
+// order fills in the book, and its row must say FILLED afterwards, not WORKING again with its
+// Cancel and Modify offered on an order that is gone.
+TEST_F(OrderEntryTest, AnOrderThatFillsWhileItsNewPriceIsAskedIsListedFilled) {
+    fixedNowMsRef() = 1765900800000;
+    SnapshotStore::instance().clear();
+    PaperTradingEngine book;
+    PaperBookPublisher pub(book, true);
+    OrdersWindow orders;
+    connectOrdersToPaperBook(orders, book);
+    orders.resize(900, 300);
+    orders.show();
+    auto t = ticket();
+    connectTicketToPaperBook(*t, book, [&orders] { return &orders; });
+    book.onLiveTrade(QStringLiteral("ES"), 5000.0);
+    t->setMarketPrice(5000.0);
+    t->typeBox()->setCurrentIndex(1);
+    t->limitBox()->setValue(4990.0);
+    t->onPlaceOrder();
+    ASSERT_EQ(book.ordersFor(QStringLiteral("ES")).size(), 1);
+    const QString id = QString::number(book.ordersFor(QStringLiteral("ES")).front().id);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const OrderRow* row = orders.model()->rowByOrderId(id);
+        return row && row->status == OrderStatus::Working;
+    }));
+    // The print reaches the book while the price dialog is open, and its publication is taken
+    // in the dialog's own event loop.
+    setModifyPriceAsker([&](QWidget*, const OrderRow&, double* price) {
+        book.onLiveTrade(QStringLiteral("ES"), 4989.75);
+        QTest::qWaitFor([&] {
+            const OrderRow* row = orders.model()->rowByOrderId(id);
+            return row && row->status == OrderStatus::Filled;
+        });
+        *price = 4985.0;
+        return true;
+    });
+    const QPoint at = orders.table()->visualRect(orders.model()->index(0, OrdersModel::ColSymbol)).center();
+    std::unique_ptr<QMenu> menu(orders.contextMenuAt(at));
+    ASSERT_TRUE(menu);
+    QAction* modify = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("Modify..."))
+            modify = a;
+    ASSERT_TRUE(modify && modify->isEnabled());
+    modify->trigger();
+    EXPECT_TRUE(book.ordersFor(QStringLiteral("ES")).isEmpty());
+    ASSERT_TRUE(book.hasFillOf(id.toULongLong()));
+    const OrderRow* row = orders.model()->rowByOrderId(id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->status, OrderStatus::Filled) << OrdersModel::statusText(row->status).toStdString();
+    const auto& rows = orders.model()->rows();
+    const auto it = std::find_if(rows.cbegin(), rows.cend(), [&id](const OrderRow& r) { return r.orderId == id; });
+    const QModelIndex actions = orders.model()->index(int(it - rows.cbegin()), OrdersModel::ColActions);
+    EXPECT_FALSE(actions.data(OrdersModel::kCanCancelRole).toBool());
+    EXPECT_FALSE(actions.data(OrdersModel::kCanModifyRole).toBool());
     setModifyPriceAsker({});
     SnapshotStore::instance().clear();
     fixedNowMsRef() = 0;
