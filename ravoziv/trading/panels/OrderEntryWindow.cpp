@@ -302,6 +302,10 @@ OrderEntryWindow::OrderEntryWindow(EngineHandle* engine, QWidget* parent) : QWid
 
     applyPricePrecision(m_symbolBox->currentText());
     connect(m_symbolBox, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        // The last trade known is another symbol's now: weighed against it, a price of this
+        // symbol would be held as far while it is not, or let through while it is.
+        if (text.trimmed().toUpper() != m_marketSymbol)
+            m_marketPrice = 0.0;
         applyPricePrecision(text);
         m_edgeTimer->start();
     });
@@ -340,6 +344,7 @@ bool OrderEntryWindow::ask(const QString& title, const QString& text) {
 void OrderEntryWindow::setMarketPrice(double price) {
     if (price < 0)
         price = 0;
+    m_marketSymbol = currentSymbol().toUpper();
     if (price == m_marketPrice)
         return;
     m_marketPrice = price;

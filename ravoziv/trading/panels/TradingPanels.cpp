@@ -3,6 +3,8 @@
 #include "core/ShownWords.h"
 #include "core/Translation.h"
 
+#include <QComboBox>
+#include <QHash>
 #include <QPointer>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include <DockWidget.h>
 
@@ -279,9 +282,16 @@ void registerTradingPanels(AppCore& core) {
         if (!refusal.isEmpty())
             ToastManager::instance().push(ToastManager::Warn, tr_("Paper book"), tr_(refusal));
     };
-    core.receivers().summaries.fill(SummaryReceiver::OrderEntry, [keptTicket](const SymAgg& a) {
+    // The last trade of every symbol the stream summarises, so a ticket switched to another
+    // symbol weighs its prices against that symbol's market at once, not after its next print.
+    auto lastTrades = std::make_shared<QHash<QString, double>>();
+    core.receivers().summaries.fill(SummaryReceiver::OrderEntry, [keptTicket, lastTrades](const SymAgg& a) {
+        if (!(a.lastPrice > 0))
+            return;
+        const QString symbol = a.symbol.toUpper();
+        lastTrades->insert(symbol, a.lastPrice);
         OrderEntryWindow* ticket = keptTicket->get();
-        if (ticket && a.lastPrice > 0 && a.symbol.toUpper() == ticket->currentSymbol().toUpper())
+        if (ticket && symbol == ticket->currentSymbol().toUpper())
             ticket->setMarketPrice(a.lastPrice);
     });
     // A drain's prints move the rows' figures as they come; each row that moved is fitted and
@@ -340,13 +350,18 @@ void registerTradingPanels(AppCore& core) {
         return tape;
     });
     core.dockBuilders().set(
-        QStringLiteral("orderEntry"), [owner](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
+        QStringLiteral("orderEntry"), [owner, lastTrades](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
             ShellHost& window = dockHost.shellWindow();
             if (!dock)
                 return nullptr;
             auto* ticket = new OrderEntryWindow(owner->engine(), dock);
             dock->setWidget(ticket);
             tradingPanelsKeep(owner, kPanelsTicket, ticket);
+            QObject::connect(ticket->symbolBox(), &QComboBox::currentTextChanged, ticket,
+                             [ticket, lastTrades](const QString& text) {
+                                 if (const double last = lastTrades->value(text.trimmed().toUpper()); last > 0)
+                                     ticket->setMarketPrice(last);
+                             });
             // The ticket shows at once what the route can take, and follows the FIX session.
             TradingDesk& desk = TradingDesk::ensure(window);
             refreshOrderTicketRouting(*ticket, &desk);

@@ -119,8 +119,8 @@ TEST_F(OrderEntryTest, FarFromMarketTable) {
 
     // Stop limit: one question, quoting the limit.
     questions.clear();
-    t->setMarketPrice(100);
     t->symbolBox()->setEditText(QStringLiteral("AAPL"));
+    t->setMarketPrice(100);
     t->typeBox()->setCurrentIndex(3);
     t->limitBox()->setValue(110);
     t->stopBox()->setValue(104);

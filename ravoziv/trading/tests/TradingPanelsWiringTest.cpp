@@ -9,11 +9,15 @@
 #include <algorithm>
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QFont>
 #include <QSpinBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QTest>
 #include <QList>
 #include <QPair>
 #include <QPushButton>
@@ -42,6 +46,7 @@
 #include "core/Translation.h"
 #include "data/FeedReceivers.h"
 #include "data/MarketFeed.h"
+#include "data/SnapshotStore.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/ShellHost.h"
@@ -544,6 +549,74 @@ TEST_F(TradingPanelsWiring, PrintsTicksAndSummariesReachTheKeptPanelsWithoutALoo
     again->model()->flushPending();
     ASSERT_EQ(again->model()->rowCount(), 1);
     EXPECT_EQ(again->model()->rowAt(0)->price, 5002.25);
+}
+
+// The trader switches the ticket from one streamed symbol to another by typing it: a price is
+// weighed against the market of the symbol it is for. Weighed against the last symbol's, a
+// fat-fingered ES limit at CL's price went out without a question, and a sound CL limit was
+// held as far from ES's market; a symbol never summarised gets no verdict.
+TEST_F(TradingPanelsWiring, TheTicketWeighsAPriceAgainstTheMarketOfTheSymbolItShows) {
+    QSettings().clear();
+    AppCore core(&engine, &dispatcher);
+    registerTradingPanels(core);
+    registerPaper(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    auto* ticket = qobject_cast<OrderEntryWindow*>(build(core, window, "orderEntry"));
+    ASSERT_NE(ticket, nullptr);
+    QStringList questions;
+    OrderEntryWindow::setConfirmHook([&questions](QWidget*, const QString&, const QString& text) {
+        questions << text;
+        return false;
+    });
+    core.receivers().summaries.call(SymAgg{QStringLiteral("ES"), 6000.0, 1, true, 0, 0});
+    core.receivers().summaries.call(SymAgg{QStringLiteral("CL"), 70.0, 1, true, 0, 0});
+    ASSERT_EQ(ticket->marketPrice(), 6000.0);
+    // The orders go to the paper book, whose rows reach the shared snapshot store.
+    SnapshotStore::instance().clear();
+    QWidget* top = ticket->window();
+    top->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    const auto typeSymbol = [ticket](const char* symbol) {
+        QLineEdit* edit = ticket->symbolBox()->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(symbol));
+    };
+    const auto placeLimitAt = [ticket](const char* price) {
+        ticket->typeBox()->setCurrentIndex(1);
+        ticket->limitBox()->setFocus();
+        ticket->limitBox()->selectAll();
+        QTest::keyClicks(ticket->limitBox(), QString::fromLatin1(price));
+        QTest::mouseClick(ticket->placeButton(), Qt::LeftButton);
+    };
+    QSignalSpy sent(ticket, &OrderEntryWindow::orderSubmitted);
+    const struct {
+        const char* symbol;
+        const char* price;
+        double market; // what the ticket weighs against
+        bool asked;
+    } cases[] = {
+        {"CL", "69.50", 70.0, false},  // CL's own market: no question
+        {"ES", "70.00", 6000.0, true}, // a CL price on ES is far from ES's market
+        {"ES", "5990.00", 6000.0, false},
+        {"GC", "2000.00", 0.0, false}, // nothing known of GC: no verdict
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        questions.clear();
+        sent.clear();
+        typeSymbol(c.symbol);
+        // CL keeps printing whatever the ticket shows.
+        core.receivers().summaries.call(SymAgg{QStringLiteral("CL"), 70.0, 1, true, 0, 0});
+        EXPECT_EQ(ticket->marketPrice(), c.market);
+        placeLimitAt(c.price);
+        EXPECT_EQ(questions.size(), c.asked ? 1 : 0) << questions.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(sent.count(), c.asked ? 0 : 1);
+    }
+    OrderEntryWindow::setConfirmHook({});
+    QCoreApplication::processEvents();
+    SnapshotStore::instance().clear();
 }
 
 // A drain's ticks move the watchlist's figures as they come and its rows are reported when the
