@@ -524,6 +524,23 @@ QString OrderEntryWindow::unreadableField() {
                       .arg(ticketPriceText(p.box->minimum(), 0), ticketPriceText(p.box->maximum(), 2));
             break;
         }
+        // A contract trades on its tick only: a broker refuses a price between two, and the
+        // paper book would fill at a price no trade can print.
+        const FuturesContract* contract = futuresContractFor(currentSymbol());
+        const double tick = contract ? contract->tickSize : 0.0;
+        for (const auto& p : prices) {
+            if (bad || !(tick > 0) || !p.used || !(p.box->value() > 0))
+                continue;
+            const double steps = p.box->value() / tick;
+            if (std::fabs(steps - std::round(steps)) <= 1e-6)
+                continue;
+            const int decimals = priceDecimalsForTick(tick);
+            bad = p.box;
+            why = QStringLiteral("%1 \"%2\" is not on the %3 tick of %4 (%5 or %6)")
+                      .arg(QLatin1String(p.name), shown(p.box), ticketPriceText(tick, decimals),
+                           currentSymbol().toUpper(), ticketPriceText(std::floor(steps) * tick, decimals),
+                           ticketPriceText(std::ceil(steps) * tick, decimals));
+        }
     }
     if (bad) {
         bad->setFocus();

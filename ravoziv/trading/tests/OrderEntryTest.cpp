@@ -415,8 +415,9 @@ TEST_F(OrderEntryTest, APaperOrderWithoutItsPriceIsRefusedOnACard) {
 // What the trader types into the ticket, clicked through to the paper book on a German desk:
 // a price with a decimal comma goes as that price; a count or a price the ticket cannot take
 // ("2.5" contracts, "12000", "-3", "0", "4,990" that may be either reading, more decimals than
-// the tick has) sends nothing, says which field and keeps the typed text in it. A plain spin
-// box dropped the keystroke or the text instead and sent 25, 1200, 3, 1 or 499025.
+// the tick has, a price between two ticks) sends nothing, says which field and keeps the typed
+// text in it. A plain spin box dropped the keystroke or the text instead and sent 25, 1200, 3,
+// 1 or 499025, and a limit between two ticks rested at a price no trade can print.
 TEST_F(OrderEntryTest, WhatTheTraderTypesIsSentOrTheFieldIsRefusedByName) {
     sandbox.setEnv("QUORVANE_LOCALE", {});
     i18n_testing::resetProcessState();
@@ -447,6 +448,7 @@ TEST_F(OrderEntryTest, WhatTheTraderTypesIsSentOrTheFieldIsRefusedByName) {
             {false, "4,990", 0},
             {false, "4990.125", 0},
             {false, "-4990", 0},
+            {false, "4990.10", 0},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.typed);
@@ -475,6 +477,9 @@ TEST_F(OrderEntryTest, WhatTheTraderTypesIsSentOrTheFieldIsRefusedByName) {
             EXPECT_TRUE(box->hasFocus());
         }
         EXPECT_EQ(t->submitSeq(), 4) << "a refused field uses up no number";
+        EXPECT_TRUE(t->logText().contains(
+            QStringLiteral("[ERR] Limit Price \"4990.10\" is not on the 0.25 tick of ES (4990.00 or 4990.25)")))
+            << t->logText().toStdString();
     }
     setCurrentLocale(QStringLiteral("en"));
     i18n_testing::resetProcessState();
