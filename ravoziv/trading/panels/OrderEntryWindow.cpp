@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QJsonDocument>
@@ -149,6 +150,18 @@ public:
     }
 };
 
+// A double click on the place button is one order. Its second press comes a moment after the
+// first, from the habit of double-clicking, and would send the same order again; swallowed,
+// the press that follows it finds the button up and sends nothing. Two clicks apart are two
+// orders.
+class OnePressPerDoubleClick final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::MouseButtonDblClick; }
+};
+
 struct TicketEdge {
     int trades = 0;
     int wins = 0;
@@ -283,6 +296,7 @@ OrderEntryWindow::OrderEntryWindow(EngineHandle* engine, QWidget* parent) : QWid
         b->setMinimumHeight(40);
         b->setCursor(Qt::PointingHandCursor);
     }
+    m_place->installEventFilter(new OnePressPerDoubleClick(m_place));
     buttons->addWidget(m_place, 2);
     buttons->addWidget(m_cancel, 1);
     root->addLayout(buttons);

@@ -485,6 +485,30 @@ TEST_F(OrderEntryTest, WhatTheTraderTypesIsSentOrTheFieldIsRefusedByName) {
     i18n_testing::resetProcessState();
 }
 
+// A trader double-clicks the place button: one order reaches the paper book, not two of the
+// same size a few milliseconds apart. Two clicks apart are two orders.
+TEST_F(OrderEntryTest, ADoubleClickOnPlaceSendsOneOrder) {
+    PaperTradingEngine book;
+    auto t = ticket();
+    connectTicketToPaperBook(*t, book, {});
+    t->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
+    t->typeBox()->setCurrentIndex(1);
+    t->limitBox()->setValue(4990.0);
+    QSignalSpy sent(t.get(), &OrderEntryWindow::orderSubmitted);
+    // As the window system delivers a double click: press, release, the double-click press,
+    // release.
+    QTest::mouseClick(t->placeButton(), Qt::LeftButton);
+    QTest::mouseDClick(t->placeButton(), Qt::LeftButton);
+    QTest::mouseRelease(t->placeButton(), Qt::LeftButton);
+    EXPECT_EQ(sent.count(), 1);
+    EXPECT_EQ(book.ordersFor(QStringLiteral("ES")).size(), 1);
+    QTest::mouseClick(t->placeButton(), Qt::LeftButton);
+    QTest::mouseClick(t->placeButton(), Qt::LeftButton);
+    EXPECT_EQ(sent.count(), 3);
+    EXPECT_EQ(book.ordersFor(QStringLiteral("ES")).size(), 3);
+}
+
 TEST_F(OrderEntryTest, EdgeChipCountsClosedTradesOfTheSide) {
     auto t = ticket();
     const auto chipTexts = [&] {
