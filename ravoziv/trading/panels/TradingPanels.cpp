@@ -190,13 +190,16 @@ uint64_t routeTicketOrderToPaper(PaperTradingEngine& book, OrdersWindow* orders,
 }
 
 void connectTicketToPaperBook(OrderEntryWindow& ticket, PaperTradingEngine& book,
-                              std::function<OrdersWindow*()> ordersPanel, std::function<bool()> liveRouteOnline) {
+                              std::function<OrdersWindow*()> ordersPanel, std::function<bool()> liveRouteOnline,
+                              std::function<bool(const QString& symbol, bool buy, int qty)> entryRefused) {
     QPointer<PaperTradingEngine> guard(&book);
     QObject::connect(&ticket, &OrderEntryWindow::orderSubmitted, &book,
-                     [guard, ordersPanel, liveRouteOnline](const QString& symbol, const QString& side, int qty,
-                                                           double limit, double stop, const QString& type,
-                                                           const QString&, double tp, double sl) {
+                     [guard, ordersPanel, liveRouteOnline, entryRefused](
+                         const QString& symbol, const QString& side, int qty, double limit, double stop,
+                         const QString& type, const QString&, double tp, double sl) {
                          if (!guard || (liveRouteOnline && liveRouteOnline()))
+                             return;
+                         if (entryRefused && entryRefused(symbol, side == QLatin1String("BUY"), qty))
                              return;
                          QString refusal;
                          routeTicketOrderToPaper(*guard, ordersPanel ? ordersPanel() : nullptr, symbol, side, qty,
@@ -273,6 +276,10 @@ void registerTradingPanels(AppCore& core) {
                 showLocaleMessage(window.statusBar(), a.refusal, 4000);
             return;
         }
+        // The desk's gates hold for the paper road too; each says why itself.
+        if (desk && desk->ladderEntryVerdict(QStringLiteral("Chart order"), symbol, buy, qty) ==
+                        TradingDesk::LadderRefusedByRisk)
+            return;
         QString refusal;
         PaperTradingEngine& book = PaperDesk::ensure(window).ensurePaperEngine();
         routeTicketOrderToPaper(book, tradingPanelsFind<OrdersWindow>(owner, kPanelsOrders), symbol,
@@ -370,9 +377,15 @@ void registerTradingPanels(AppCore& core) {
                              [ticket, deskGuard] { refreshOrderTicketRouting(*ticket, deskGuard.data()); });
             PaperTradingEngine& book = PaperDesk::ensure(window).ensurePaperEngine();
             // The paper road first, then the live one; exactly one of them takes each order.
+            // The ticket's paper orders pass the desk's gates as the ladder's do: a locked-out
+            // day or an order over the size caps places nothing.
             connectTicketToPaperBook(
                 *ticket, book, [owner] { return tradingPanelsFind<OrdersWindow>(owner, kPanelsOrders); },
-                [deskGuard] { return deskGuard && deskGuard->liveBrokerRoutingOnline(); });
+                [deskGuard] { return deskGuard && deskGuard->liveBrokerRoutingOnline(); },
+                [deskGuard](const QString& symbol, bool buy, int qty) {
+                    return deskGuard && deskGuard->ladderEntryVerdict(QStringLiteral("Order ticket"), symbol, buy,
+                                                                      qty) == TradingDesk::LadderRefusedByRisk;
+                });
             QPointer<ShellHost> host(&window);
             connectTicketToLiveRoute(*ticket, desk, [host](const LocaleText& text, int ms) {
                 if (host && host->statusBar())

@@ -464,6 +464,69 @@ TEST_F(TradingPanelsWiring, ChartOrderEntriesPlacePaperOrdersAtTheMenuPrice) {
     desk->setupFixSession(fix.config, false);
 }
 
+// The ticket's and the chart's paper orders pass the desk's gates as the ladder's do: on a day
+// the daily loss limit has locked, or over the size cap, nothing is placed and the gate's card
+// says why; within the cap the order rests. The ticket's paper road placed them all.
+TEST_F(TradingPanelsWiring, ALockedDayOrTheSizeCapPlacesNoPaperOrderFromTheTicketOrTheChart) {
+    QSettings().clear();
+    AppCore core(&engine, &dispatcher);
+    registerPaper(core);
+    registerTradingPanels(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    ToastManager::instance().setAnchor(&window);
+    JournalDb db(sandbox.path(QStringLiteral("wiring/gates.sqlite")));
+    TradeStore store(db);
+    auto* desk = new TradingDesk(window, db, store);
+    auto* ticket = qobject_cast<OrderEntryWindow*>(build(core, window, "orderEntry"));
+    ASSERT_NE(ticket, nullptr);
+    auto* chart = dynamic_cast<Chart*>(
+        buildPrimaryChartDock(window, window.panelDocks()->newDock(QStringLiteral("chartCanvasV3"))));
+    ASSERT_NE(chart, nullptr);
+    PaperTradingEngine* book = PaperDesk::of(window)->engine();
+    ASSERT_NE(book, nullptr);
+    book->ingestPrint(QStringLiteral("ES"), 5000.0, 1, true, false);
+    const auto newCardTitled = [](const QList<ToastWidget*>& before, const QString& title) {
+        for (ToastWidget* card : ToastManager::instance().cards())
+            if (!before.contains(card))
+                for (QLabel* l : card->findChildren<QLabel*>())
+                    if (l->text() == title)
+                        return true;
+        return false;
+    };
+    const struct {
+        const char* what;
+        bool locked;
+        int qty;
+        const char* card; // the gate's card, or none when the order rests
+    } cases[] = {
+        {"a locked day", true, 1, "RISK LOCKED"},
+        {"over the size cap", false, 3, "RISK CAP"},
+        {"within the cap", false, 2, nullptr},
+    };
+    QSettings().setValue(QStringLiteral("risk/max_order_qty"), 2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.locked)
+            desk->lockout().enter(-600, 500, false);
+        else if (desk->lockout().locked())
+            desk->lockout().exit();
+        ticket->qtyBox()->setValue(c.qty);
+        ticket->typeBox()->setCurrentIndex(1);
+        ticket->limitBox()->setValue(4990.0);
+        const qsizetype before = book->ordersFor(QStringLiteral("ES")).size();
+        const QList<ToastWidget*> cardsBefore = ToastManager::instance().cards();
+        ticket->onPlaceOrder();
+        emit chart->events().chartOrderRequested(QStringLiteral("ES"), true, 4985.0, false);
+        const qsizetype placed = book->ordersFor(QStringLiteral("ES")).size() - before;
+        EXPECT_EQ(placed, c.card ? 0 : 2);
+        if (c.card)
+            EXPECT_TRUE(newCardTitled(cardsBefore, QString::fromLatin1(c.card)));
+    }
+    QSettings().remove(QStringLiteral("risk/max_order_qty"));
+    ToastManager::instance().setAnchor(nullptr);
+}
+
 TEST_F(TradingPanelsWiring, DisplayZoneChangeRerendersTheTape) {
     AppCore core(&engine, &dispatcher);
     registerTradingPanels(core);
