@@ -67,6 +67,7 @@
 #include "trading/panels/WatchlistWindow.h"
 #include "trading/paper/PaperDesk.h"
 #include "trading/paper/PaperTradingEngine.h"
+#include "trading/risk/RiskLockout.h"
 #include "trading/route/LiveRoute.h"
 #include "journal/TradeStore.h"
 #include "journal/JournalDb.h"
