@@ -475,6 +475,8 @@ TEST_F(OrderEntryTest, WhatTheTraderTypesIsSentOrTheFieldIsRefusedByName) {
             EXPECT_TRUE(t->logText().contains(said)) << t->logText().toStdString();
             EXPECT_EQ(box->text(), QString::fromLatin1(c.typed)) << "the field keeps what was typed";
             EXPECT_TRUE(box->hasFocus());
+            t->onCancel();
+            EXPECT_TRUE(box->hasAcceptableInput()) << "the reset clears it: " << box->text().toStdString();
         }
         EXPECT_EQ(t->submitSeq(), 4) << "a refused field uses up no number";
         EXPECT_TRUE(t->logText().contains(
