@@ -194,9 +194,9 @@ void connectTicketToPaperBook(OrderEntryWindow& ticket, PaperTradingEngine& book
                               std::function<bool(const QString& symbol, bool buy, int qty)> entryRefused) {
     QPointer<PaperTradingEngine> guard(&book);
     QObject::connect(&ticket, &OrderEntryWindow::orderSubmitted, &book,
-                     [guard, ordersPanel, liveRouteOnline, entryRefused](
-                         const QString& symbol, const QString& side, int qty, double limit, double stop,
-                         const QString& type, const QString&, double tp, double sl) {
+                     [guard, ordersPanel, liveRouteOnline,
+                      entryRefused](const QString& symbol, const QString& side, int qty, double limit, double stop,
+                                    const QString& type, const QString&, double tp, double sl) {
                          if (!guard || (liveRouteOnline && liveRouteOnline()))
                              return;
                          if (entryRefused && entryRefused(symbol, side == QLatin1String("BUY"), qty))
