@@ -5,7 +5,9 @@
 
 #include <QComboBox>
 #include <QHash>
+#include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QVariant>
@@ -21,6 +23,7 @@
 #include "core/prompt.h"
 #include "data/FeedReceivers.h"
 #include "data/MarketFeed.h"
+#include "data/SymbolsInUse.h"
 #include "data/feeds/BarFeed.h"
 #include "data/gamma/GexSymbol.h"
 #include "market/Instruments.h"
@@ -369,6 +372,26 @@ void registerTradingPanels(AppCore& core) {
                                  if (const double last = lastTrades->value(text.trimmed().toUpper()); last > 0)
                                      ticket->setMarketPrice(last);
                              });
+            // The ticket's symbol streams as the watchlist's do: its market price and the paper
+            // fills of its orders come from its prints, and a symbol no other window shows had
+            // none, so a market order in it rested for good. Asked once the symbol is chosen or
+            // typed in whole, not at every letter.
+            QPointer<ShellHost> supplyHost(&window);
+            const auto supply = [supplyHost, ticket] {
+                const QString symbol = ticket->currentSymbol().toUpper();
+                if (supplyHost && !symbol.isEmpty())
+                    tradingPanelsSubscribe(*supplyHost, {symbol});
+            };
+            supply();
+            QObject::connect(ticket->symbolBox(), &QComboBox::activated, ticket, supply);
+            if (QLineEdit* edit = ticket->symbolBox()->lineEdit())
+                QObject::connect(edit, &QLineEdit::editingFinished, ticket, supply);
+            if (owner->feed())
+                owner->feed()->symbolsInUse().add(ticket, [ticket](QSet<QString>& out) {
+                    const QString symbol = ticket->currentSymbol().toUpper();
+                    if (!symbol.isEmpty())
+                        out.insert(symbol);
+                });
             // The ticket shows at once what the route can take, and follows the FIX session.
             TradingDesk& desk = TradingDesk::ensure(window);
             refreshOrderTicketRouting(*ticket, &desk);
@@ -452,10 +475,14 @@ void registerTradingPanels(AppCore& core) {
         PaperDesk::ensure(window).ensurePaperEngine();
         return account;
     });
-    // A reconnect asks again for every symbol the watchlist shows.
+    // A reconnect asks again for every symbol the watchlist shows, and for the ticket's (a ticket
+    // made before the stream asked for it into nothing).
     core.tables().connected.fill(ConnectedReceiver::WatchlistSymbols, [owner](ShellHost& w) {
         if (WatchlistWindow* list = tradingPanelsFind<WatchlistWindow>(owner, kPanelsWatchlist))
             tradingPanelsSubscribe(w, list->currentSymbols());
+        if (OrderEntryWindow* ticket = tradingPanelsFind<OrderEntryWindow>(owner, kPanelsTicket))
+            if (const QString symbol = ticket->currentSymbol().toUpper(); !symbol.isEmpty())
+                tradingPanelsSubscribe(w, {symbol});
     });
     // A sign-in asks again for every symbol the watchlist shows: a symbol another window let go
     // of in the meantime comes back (the stream ignores the ones it still holds).

@@ -21,6 +21,7 @@
 #include <QList>
 #include <QPair>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -772,6 +773,51 @@ TEST_F(TradingPanelsWiring, WatchlistSymbolsStreamAndItsRowsFollowThePrints) {
     window.runAuthSettledRefetch();
     EXPECT_TRUE(testkit::WsGateway::waitFor([&] { return subscribes(QStringLiteral("ZB")) == before + 1; }, 5000))
         << gateway.frameTexts().join('\n').toStdString();
+}
+
+// The trader types ZB into the ticket, which no other window streams, and sends a paper market
+// order: the ticket's symbol is subscribed once it is typed in whole, and the first ZB print
+// fills the order. Unsubscribed, no print came and the order rested for good.
+TEST_F(TradingPanelsWiring, TheTicketsSymbolStreamsSoAPaperMarketOrderInItFills) {
+    QSettings().clear();
+    AppCore core(&engine, &dispatcher);
+    registerPaper(core);
+    registerTradingPanels(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    auto* ticket = qobject_cast<OrderEntryWindow*>(build(core, window, "orderEntry"));
+    ASSERT_NE(ticket, nullptr);
+    core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    core.tables().connected.call(window);
+    const auto subscribed = [&](const QString& s) {
+        return gateway.frameTexts().join(' ').contains(QStringLiteral("trades:") + s);
+    };
+    ASSERT_TRUE(testkit::WsGateway::waitFor([&] { return subscribed(QStringLiteral("ES")); }, 5000))
+        << "the ticket's first symbol: " << gateway.frameTexts().join('\n').toStdString();
+    QWidget* top = ticket->window();
+    top->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    QLineEdit* edit = ticket->symbolBox()->lineEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("ZB"));
+    QTest::mouseClick(ticket->placeButton(), Qt::LeftButton);
+    PaperTradingEngine* book = PaperDesk::of(window)->engine();
+    ASSERT_NE(book, nullptr);
+    ASSERT_EQ(book->ordersFor(QStringLiteral("ZB")).size(), 1) << "a market order resting for its first print";
+    ASSERT_TRUE(testkit::WsGateway::waitFor([&] { return subscribed(QStringLiteral("ZB")); }, 5000))
+        << gateway.frameTexts().join('\n').toStdString();
+    EXPECT_FALSE(gateway.frameTexts().join(' ').contains(QRegularExpression(QStringLiteral("trades:Z(?![A-Z0-9])"))))
+        << "not at every letter";
+    EXPECT_TRUE(core.feed()->symbolsInUse().collect().contains(QStringLiteral("ZB")));
+    gateway.sendToAll(
+        QStringLiteral(R"({"channel":"trades:ZB","data":{"symbol":"ZB","price":117.5,"size":1,"side":"buy"}})"));
+    ASSERT_TRUE(testkit::WsGateway::waitFor([&] { return book->positionFor(QStringLiteral("ZB")).quantity == 1; }, 5000));
+    EXPECT_TRUE(book->ordersFor(QStringLiteral("ZB")).isEmpty());
+    EXPECT_DOUBLE_EQ(book->positionFor(QStringLiteral("ZB")).averagePrice, 117.5);
+    QCoreApplication::processEvents();
+    SnapshotStore::instance().clear();
 }
 
 TEST_F(TradingPanelsWiring, AnUnknownLiveOrderIsListedAsUnknownHoweverThePanelIsFilled) {
