@@ -813,7 +813,8 @@ TEST_F(TradingPanelsWiring, TheTicketsSymbolStreamsSoAPaperMarketOrderInItFills)
     EXPECT_TRUE(core.feed()->symbolsInUse().collect().contains(QStringLiteral("ZB")));
     gateway.sendToAll(
         QStringLiteral(R"({"channel":"trades:ZB","data":{"symbol":"ZB","price":117.5,"size":1,"side":"buy"}})"));
-    ASSERT_TRUE(testkit::WsGateway::waitFor([&] { return book->positionFor(QStringLiteral("ZB")).quantity == 1; }, 5000));
+    ASSERT_TRUE(
+        testkit::WsGateway::waitFor([&] { return book->positionFor(QStringLiteral("ZB")).quantity == 1; }, 5000));
     EXPECT_TRUE(book->ordersFor(QStringLiteral("ZB")).isEmpty());
     EXPECT_DOUBLE_EQ(book->positionFor(QStringLiteral("ZB")).averagePrice, 117.5);
     QCoreApplication::processEvents();
