@@ -4,12 +4,16 @@
 // and that cue renders sound through the engine's mix without an output device. Later prints
 // across the line fire nothing more.
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTest>
 #include <QThread>
 
 #include <DockWidget.h>
@@ -29,6 +33,7 @@
 #include "chart/ChartDock.h"
 #include "data/SnapshotStore.h"
 #include "levels/LevelsStore.h"
+#include "levels/alerts/AddAlertDialog.h"
 #include "levels/alerts/AlertEntry.h"
 #include "levels/alerts/AlertsModel.h"
 #include "levels/alerts/AlertsWiring.h"
@@ -230,6 +235,54 @@ TEST_F(AlertsEndToEndTest, ALadderAlertFiresOnGatewayPrintsOnceWithLineReadoutTo
         << voice->heard.join(QLatin1String(" | ")).toStdString();
     EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("squeeze setup"));
     SquawkEngine::instance()->setVoice(nullptr);
+}
+
+// The alert dialog that the co-pilot's "set an alert" opens, filled in with what it heard,
+// confirmed the trader's way with its OK button: with the price left at 0 or the symbol
+// cleared it arms nothing and says why in the status line (a rule "above 0" fired at the
+// first print); with a symbol and a price it arms that alert.
+TEST_F(AlertsEndToEndTest, APrefilledAlertArmsOnlyWithASymbolAndAPriceAboveZero) {
+    AppCore core(&engine, &dispatcher);
+    registerAlertsAndLevels(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    AlertsModel* model = AlertsWiring::of(window)->ensureModel();
+    ASSERT_NE(model, nullptr);
+    const struct {
+        const char* what;
+        double price;
+        bool clearSymbol;
+        bool arms;
+    } cases[] = {
+        {"no price heard", 0.0, false, false},
+        {"the symbol cleared", 5000.0, true, false},
+        {"a symbol and a price", 5010.25, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = model->count();
+        openPrefilledAlertDialog(window, QStringLiteral("ES"), c.price);
+        AddAlertDialog* dialog = nullptr;
+        for (AddAlertDialog* d : window.findChildren<AddAlertDialog*>())
+            if (d->isVisible())
+                dialog = d;
+        ASSERT_NE(dialog, nullptr);
+        if (c.clearSymbol)
+            dialog->findChild<QLineEdit*>()->clear();
+        QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        ASSERT_FALSE(dialog->isVisible());
+        if (c.arms) {
+            ASSERT_EQ(model->count(), before + 1);
+            EXPECT_EQ(model->entryAt(0)->symbol, QStringLiteral("ES"));
+            EXPECT_EQ(model->entryAt(0)->threshold, c.price);
+            EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Alert armed."));
+        } else {
+            EXPECT_EQ(model->count(), before);
+            EXPECT_EQ(window.statusBar()->currentMessage(),
+                      QStringLiteral("Alert not armed \u2014 it needs a symbol and a price above 0."));
+        }
+    }
 }
 
 // Forty rules under one gateway print: all fire on it, in the table's order, each announced once

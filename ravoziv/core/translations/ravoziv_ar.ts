@@ -33845,6 +33845,10 @@ covers listed companies — equities only</source>
         <source>↻  RE-TRADE IT</source>
         <translation>↻  إعادة تداولها</translation>
     </message>
+    <message>
+        <source>Alert not armed — it needs a symbol and a price above 0.</source>
+        <translation>لم يتم تفعيل التنبيه — يحتاج إلى رمز وسعر أكبر من 0.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

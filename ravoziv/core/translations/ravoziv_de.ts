@@ -33121,6 +33121,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>↻  RE-TRADE IT</source>
         <translation>↻  ERNEUT HANDELN</translation>
     </message>
+    <message>
+        <source>Alert not armed — it needs a symbol and a price above 0.</source>
+        <translation>Alarm nicht aktiviert — er braucht ein Symbol und einen Preis über 0.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32981,6 +32981,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>↻  RE-TRADE IT</source>
         <translation>↻  VOLVER A OPERARLO</translation>
     </message>
+    <message>
+        <source>Alert not armed — it needs a symbol and a price above 0.</source>
+        <translation>Alerta no armada — necesita un símbolo y un precio mayor que 0.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

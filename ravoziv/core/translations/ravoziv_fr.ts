@@ -33173,6 +33173,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>↻  RE-TRADE IT</source>
         <translation>↻  LE RETRADER</translation>
     </message>
+    <message>
+        <source>Alert not armed — it needs a symbol and a price above 0.</source>
+        <translation>Alerte non armée — il lui faut un symbole et un prix supérieur à 0.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

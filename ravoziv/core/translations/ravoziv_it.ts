@@ -33133,6 +33133,10 @@ copre società quotate — solo azioni</translation>
         <source>↻  RE-TRADE IT</source>
         <translation>↻  RITRADALO</translation>
     </message>
+    <message>
+        <source>Alert not armed — it needs a symbol and a price above 0.</source>
+        <translation>Alert non attivato — servono un simbolo e un prezzo sopra 0.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

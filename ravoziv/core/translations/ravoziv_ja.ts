@@ -33152,6 +33152,10 @@ covers listed companies — equities only</source>
         <source>↻  RE-TRADE IT</source>
         <translation>↻  再トレード</translation>
     </message>
+    <message>
+        <source>Alert not armed — it needs a symbol and a price above 0.</source>
+        <translation>アラートは有効化されていません — 銘柄と0より大きい価格が必要です。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33004,6 +33004,10 @@ covers listed companies — equities only</source>
         <source>↻  RE-TRADE IT</source>
         <translation>↻  재매매</translation>
     </message>
+    <message>
+        <source>Alert not armed — it needs a symbol and a price above 0.</source>
+        <translation>알림이 활성화되지 않았습니다 — 종목과 0보다 큰 가격이 필요합니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33169,6 +33169,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>↻  RE-TRADE IT</source>
         <translation>↻  OPERAR DE NOVO</translation>
     </message>
+    <message>
+        <source>Alert not armed — it needs a symbol and a price above 0.</source>
+        <translation>Alerta não ativado — precisa de um símbolo e de um preço acima de 0.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33008,6 +33008,10 @@ covers listed companies — equities only</source>
         <source>↻  RE-TRADE IT</source>
         <translation>↻  重新交易</translation>
     </message>
+    <message>
+        <source>Alert not armed — it needs a symbol and a price above 0.</source>
+        <translation>预警未启用 — 需要一个代码和一个大于 0 的价格。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -358,7 +358,15 @@ void openPrefilledAlertDialog(ShellHost& window, const QString& symbol, double p
     QObject::connect(dialog, &QDialog::accepted, dialog, [dialog, win, model] {
         if (!win || !model)
             return;
-        model->addAlert(dialog->resultEntry());
+        // As the alerts panel's own new alert: a rule with no symbol watches nothing, and one at
+        // a price of 0 ("above 0") would fire at the first print.
+        const AlertEntry rule = dialog->resultEntry();
+        if (rule.symbol.isEmpty() || !(rule.threshold > 0)) {
+            if (QStatusBar* bar = win->statusBar())
+                bar->showMessage(tr_("Alert not armed — it needs a symbol and a price above 0."), 5000);
+            return;
+        }
+        model->addAlert(rule);
         if (QStatusBar* bar = win->statusBar())
             bar->showMessage(tr_("Alert armed."), 3000);
     });

@@ -6,11 +6,14 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,6 +21,7 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include <cmath>
 
@@ -62,6 +66,101 @@ QString ticketPlaceQss(bool buy) {
                           "QPushButton:hover { background: %2; } QPushButton:pressed { background: %3; }")
         .arg(QLatin1String(bg), QLatin1String(hover), QLatin1String(pressed));
 }
+
+// What a trader may type on the way to a number: digits, a sign, points, commas and blanks.
+bool ticketNumberLike(const QString& text) {
+    bool digit = false;
+    for (const QChar c : text) {
+        if (c.isDigit())
+            digit = true;
+        else if (c != QLatin1Char('-') && c != QLatin1Char('+') && c != QLatin1Char('.') && c != QLatin1Char(',') &&
+                 !c.isSpace())
+            return false;
+    }
+    return digit || text.contains(QLatin1Char('-'));
+}
+
+// A price as the box reads it: a lone comma with no point is a decimal comma ("5000,25" is
+// 5000.25, not the 500025 a thousands separator would make of it). With exactly three digits
+// after it, it may be either ("1,085"), so the text is no price (a null text); anything else
+// is left as typed.
+QString ticketDecimalPoint(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.count(QLatin1Char(',')) != 1 || t.contains(QLatin1Char('.')))
+        return text;
+    const qsizetype comma = t.indexOf(QLatin1Char(','));
+    if (t.size() - comma - 1 == 3)
+        return QString();
+    QString read = t;
+    read[comma] = QLatin1Char('.');
+    return read;
+}
+
+// A box that keeps in view what the trader typed when it is no value the box takes. A plain
+// spin box drops the keystroke that makes the text unreadable and shows another value ("2.5"
+// reads 25, "12000" 1200, "-3" 3), or puts its last value back when the field is left, and
+// the ticket would send that value; kept, the ticket refuses the field by name.
+template <typename Box>
+class TicketBox : public Box {
+public:
+    using Box::Box;
+    void fixup(QString&) const override {} // no separator is dropped to make a text readable
+
+protected:
+    void focusOutEvent(QFocusEvent* e) override {
+        const QString typed = this->lineEdit()->text();
+        const bool keep = !typed.trimmed().isEmpty() && !this->hasAcceptableInput();
+        Box::focusOutEvent(e);
+        if (keep)
+            this->lineEdit()->setText(typed);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        const QString typed = this->lineEdit()->text();
+        const bool keep = enter && !typed.trimmed().isEmpty() && !this->hasAcceptableInput();
+        Box::keyPressEvent(e);
+        if (keep)
+            this->lineEdit()->setText(typed);
+    }
+};
+
+class TicketQtyBox final : public TicketBox<QSpinBox> {
+public:
+    using TicketBox::TicketBox;
+    QValidator::State validate(QString& input, int& pos) const override {
+        const QValidator::State s = QSpinBox::validate(input, pos);
+        return s == QValidator::Invalid && ticketNumberLike(input) ? QValidator::Intermediate : s;
+    }
+};
+
+class TicketPriceBox final : public TicketBox<QDoubleSpinBox> {
+public:
+    using TicketBox::TicketBox;
+    QValidator::State validate(QString& input, int& pos) const override {
+        QString read = ticketDecimalPoint(input);
+        if (read.isNull())
+            return QValidator::Intermediate;
+        int at = pos;
+        const QValidator::State s = QDoubleSpinBox::validate(read, at);
+        return s == QValidator::Invalid && ticketNumberLike(input) ? QValidator::Intermediate : s;
+    }
+    double valueFromText(const QString& text) const override {
+        const QString read = ticketDecimalPoint(text);
+        return QDoubleSpinBox::valueFromText(read.isNull() ? text : read);
+    }
+};
+
+// A double click on the place button is one order. Its second press comes a moment after the
+// first, from the habit of double-clicking, and would send the same order again; swallowed,
+// the press that follows it finds the button up and sends nothing. Two clicks apart are two
+// orders.
+class OnePressPerDoubleClick final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::MouseButtonDblClick; }
+};
 
 struct TicketEdge {
     int trades = 0;
@@ -143,12 +242,12 @@ OrderEntryWindow::OrderEntryWindow(EngineHandle* engine, QWidget* parent) : QWid
                   QStringLiteral("Stop"));
     addWordChoice(m_typeBox, "Stop Limit", QStringLiteral("Stop Limit"));
     form->addRow(QStringLiteral("Order Type:"), m_typeBox);
-    m_qtyBox = new QSpinBox(this);
+    m_qtyBox = new TicketQtyBox(this);
     m_qtyBox->setRange(1, 9999);
     m_qtyBox->setValue(1);
     form->addRow(QStringLiteral("Quantity:"), m_qtyBox);
     const auto priceBox = [this](bool noneAtZero) {
-        auto* b = new QDoubleSpinBox(this);
+        auto* b = new TicketPriceBox(this);
         b->setRange(0, 999999.99);
         b->setValue(0);
         if (noneAtZero)
@@ -197,6 +296,7 @@ OrderEntryWindow::OrderEntryWindow(EngineHandle* engine, QWidget* parent) : QWid
         b->setMinimumHeight(40);
         b->setCursor(Qt::PointingHandCursor);
     }
+    m_place->installEventFilter(new OnePressPerDoubleClick(m_place));
     buttons->addWidget(m_place, 2);
     buttons->addWidget(m_cancel, 1);
     root->addLayout(buttons);
@@ -216,6 +316,10 @@ OrderEntryWindow::OrderEntryWindow(EngineHandle* engine, QWidget* parent) : QWid
 
     applyPricePrecision(m_symbolBox->currentText());
     connect(m_symbolBox, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        // The last trade known is another symbol's now: weighed against it, a price of this
+        // symbol would be held as far while it is not, or let through while it is.
+        if (text.trimmed().toUpper() != m_marketSymbol)
+            m_marketPrice = 0.0;
         applyPricePrecision(text);
         m_edgeTimer->start();
     });
@@ -254,6 +358,7 @@ bool OrderEntryWindow::ask(const QString& title, const QString& text) {
 void OrderEntryWindow::setMarketPrice(double price) {
     if (price < 0)
         price = 0;
+    m_marketSymbol = currentSymbol().toUpper();
     if (price == m_marketPrice)
         return;
     m_marketPrice = price;
@@ -400,6 +505,64 @@ QByteArray OrderEntryWindow::buildOrderSpecJson() const {
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
+// The first field the order uses whose text is no value it can take, said by name; the field
+// gets the focus with its text selected. Empty when every field reads.
+QString OrderEntryWindow::unreadableField() {
+    const int type = m_typeBox->currentIndex();
+    const auto shown = [](QAbstractSpinBox* box) { return box->text().trimmed(); };
+    QAbstractSpinBox* bad = nullptr;
+    QString why;
+    if (!m_qtyBox->hasAcceptableInput()) {
+        bad = m_qtyBox;
+        why = QStringLiteral("Quantity \"%1\" is not a whole number from %2 to %3")
+                  .arg(shown(m_qtyBox))
+                  .arg(m_qtyBox->minimum())
+                  .arg(m_qtyBox->maximum());
+    } else {
+        const struct {
+            QDoubleSpinBox* box;
+            bool used;
+            const char* name;
+        } prices[] = {{m_limitBox, type == 1 || type == 3, "Limit Price"},
+                      {m_stopBox, type == 2 || type == 3, "Stop Price"},
+                      {m_tpBox, m_tpBox->isEnabled(), "Take Profit"},
+                      {m_slBox, m_slBox->isEnabled(), "Stop Loss"}};
+        for (const auto& p : prices) {
+            if (!p.used || p.box->hasAcceptableInput())
+                continue;
+            bad = p.box;
+            why = QStringLiteral("%1 \"%2\" is not a price the ticket reads (a point before at most %3 decimals, "
+                                 "%4 to %5)")
+                      .arg(QLatin1String(p.name), shown(p.box))
+                      .arg(p.box->decimals())
+                      .arg(ticketPriceText(p.box->minimum(), 0), ticketPriceText(p.box->maximum(), 2));
+            break;
+        }
+        // A contract trades on its tick only: a broker refuses a price between two, and the
+        // paper book would fill at a price no trade can print.
+        const FuturesContract* contract = futuresContractFor(currentSymbol());
+        const double tick = contract ? contract->tickSize : 0.0;
+        for (const auto& p : prices) {
+            if (bad || !(tick > 0) || !p.used || !(p.box->value() > 0))
+                continue;
+            const double steps = p.box->value() / tick;
+            if (std::fabs(steps - std::round(steps)) <= 1e-6)
+                continue;
+            const int decimals = priceDecimalsForTick(tick);
+            bad = p.box;
+            why = QStringLiteral("%1 \"%2\" is not on the %3 tick of %4 (%5 or %6)")
+                      .arg(QLatin1String(p.name), shown(p.box), ticketPriceText(tick, decimals),
+                           currentSymbol().toUpper(), ticketPriceText(std::floor(steps) * tick, decimals),
+                           ticketPriceText(std::ceil(steps) * tick, decimals));
+        }
+    }
+    if (bad) {
+        bad->setFocus();
+        bad->selectAll();
+    }
+    return why;
+}
+
 void OrderEntryWindow::onPlaceOrder() {
     const QString trimmed = currentSymbol();
     if (trimmed.isEmpty()) {
@@ -408,6 +571,10 @@ void OrderEntryWindow::onPlaceOrder() {
     }
     if (!m_contractRefusal.isEmpty()) {
         log(QStringLiteral("[REFUSED] %1; not sent.").arg(m_contractRefusal));
+        return;
+    }
+    if (const QString why = unreadableField(); !why.isEmpty()) {
+        log(QStringLiteral("[ERR] %1; not sent.").arg(why));
         return;
     }
     const QByteArray spec = buildOrderSpecJson();

@@ -37,6 +37,7 @@ public:
     // The order type and time in force as the order spec and the FIX preview spell them.
     QString orderTypeWire() const;
     QString tifWire() const;
+    // The last trade of the symbol the ticket shows; a symbol change forgets it.
     void setMarketPrice(double price);
     double marketPrice() const { return m_marketPrice; }
     void scheduleEdgeRefresh();
@@ -88,6 +89,7 @@ private:
     void applyPricePrecision(const QString& symbol);
     void refreshEdgeChip();
     void log(const QString& line);
+    QString unreadableField();
     bool ask(const QString& title, const QString& text);
 
     EngineHandle* m_engine = nullptr;
@@ -121,6 +123,8 @@ private:
     bool m_edgeTracksMarket = false;
     int m_submitSeq = 0;
     double m_marketPrice = 0.0;
+    // The symbol the market price is the last trade of (upper-cased).
+    QString m_marketSymbol;
 };
 
 } // namespace quorvane

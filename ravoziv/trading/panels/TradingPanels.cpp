@@ -3,13 +3,18 @@
 #include "core/ShownWords.h"
 #include "core/Translation.h"
 
+#include <QComboBox>
+#include <QHash>
+#include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QVariant>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include <DockWidget.h>
 
@@ -18,6 +23,7 @@
 #include "core/prompt.h"
 #include "data/FeedReceivers.h"
 #include "data/MarketFeed.h"
+#include "data/SymbolsInUse.h"
 #include "data/feeds/BarFeed.h"
 #include "data/gamma/GexSymbol.h"
 #include "market/Instruments.h"
@@ -130,8 +136,15 @@ void connectOrdersToPaperBook(OrdersWindow& orders, PaperTradingEngine& book) {
             return;
         const OrderRow copy = *row;
         double price = 0.0;
-        if (!tradingPanelsAskPrice(panel, copy, &price))
+        if (!tradingPanelsAskPrice(panel, copy, &price) || !guard || !panel)
             return;
+        // The order may have filled or gone while the price was asked; its row then already
+        // says so, and a pending state or the old one put back would show it working again.
+        const QList<PaperOrder> working = guard->ordersFor(copy.symbol);
+        if (std::none_of(working.cbegin(), working.cend(), [n](const PaperOrder& o) { return o.id == n; })) {
+            logFormatted(LogLevel::Info, "paper: modify of {} found no working order", id.toStdString());
+            return;
+        }
         // Pending while the book answers; the book's next publication states where it stands.
         panel->model()->applyStatusUpdate(id, OrderStatus::PendingModify, -1, 0);
         if (!guard->modify(n, price))
@@ -180,13 +193,16 @@ uint64_t routeTicketOrderToPaper(PaperTradingEngine& book, OrdersWindow* orders,
 }
 
 void connectTicketToPaperBook(OrderEntryWindow& ticket, PaperTradingEngine& book,
-                              std::function<OrdersWindow*()> ordersPanel, std::function<bool()> liveRouteOnline) {
+                              std::function<OrdersWindow*()> ordersPanel, std::function<bool()> liveRouteOnline,
+                              std::function<bool(const QString& symbol, bool buy, int qty)> entryRefused) {
     QPointer<PaperTradingEngine> guard(&book);
     QObject::connect(&ticket, &OrderEntryWindow::orderSubmitted, &book,
-                     [guard, ordersPanel, liveRouteOnline](const QString& symbol, const QString& side, int qty,
-                                                           double limit, double stop, const QString& type,
-                                                           const QString&, double tp, double sl) {
+                     [guard, ordersPanel, liveRouteOnline,
+                      entryRefused](const QString& symbol, const QString& side, int qty, double limit, double stop,
+                                    const QString& type, const QString&, double tp, double sl) {
                          if (!guard || (liveRouteOnline && liveRouteOnline()))
+                             return;
+                         if (entryRefused && entryRefused(symbol, side == QLatin1String("BUY"), qty))
                              return;
                          QString refusal;
                          routeTicketOrderToPaper(*guard, ordersPanel ? ordersPanel() : nullptr, symbol, side, qty,
@@ -263,6 +279,10 @@ void registerTradingPanels(AppCore& core) {
                 showLocaleMessage(window.statusBar(), a.refusal, 4000);
             return;
         }
+        // The desk's gates hold for the paper road too; each says why itself.
+        if (desk && desk->ladderEntryVerdict(QStringLiteral("Chart order"), symbol, buy, qty) ==
+                        TradingDesk::LadderRefusedByRisk)
+            return;
         QString refusal;
         PaperTradingEngine& book = PaperDesk::ensure(window).ensurePaperEngine();
         routeTicketOrderToPaper(book, tradingPanelsFind<OrdersWindow>(owner, kPanelsOrders), symbol,
@@ -272,9 +292,16 @@ void registerTradingPanels(AppCore& core) {
         if (!refusal.isEmpty())
             ToastManager::instance().push(ToastManager::Warn, tr_("Paper book"), tr_(refusal));
     };
-    core.receivers().summaries.fill(SummaryReceiver::OrderEntry, [keptTicket](const SymAgg& a) {
+    // The last trade of every symbol the stream summarises, so a ticket switched to another
+    // symbol weighs its prices against that symbol's market at once, not after its next print.
+    auto lastTrades = std::make_shared<QHash<QString, double>>();
+    core.receivers().summaries.fill(SummaryReceiver::OrderEntry, [keptTicket, lastTrades](const SymAgg& a) {
+        if (!(a.lastPrice > 0))
+            return;
+        const QString symbol = a.symbol.toUpper();
+        lastTrades->insert(symbol, a.lastPrice);
         OrderEntryWindow* ticket = keptTicket->get();
-        if (ticket && a.lastPrice > 0 && a.symbol.toUpper() == ticket->currentSymbol().toUpper())
+        if (ticket && symbol == ticket->currentSymbol().toUpper())
             ticket->setMarketPrice(a.lastPrice);
     });
     // A drain's prints move the rows' figures as they come; each row that moved is fitted and
@@ -333,13 +360,38 @@ void registerTradingPanels(AppCore& core) {
         return tape;
     });
     core.dockBuilders().set(
-        QStringLiteral("orderEntry"), [owner](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
+        QStringLiteral("orderEntry"), [owner, lastTrades](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
             ShellHost& window = dockHost.shellWindow();
             if (!dock)
                 return nullptr;
             auto* ticket = new OrderEntryWindow(owner->engine(), dock);
             dock->setWidget(ticket);
             tradingPanelsKeep(owner, kPanelsTicket, ticket);
+            QObject::connect(ticket->symbolBox(), &QComboBox::currentTextChanged, ticket,
+                             [ticket, lastTrades](const QString& text) {
+                                 if (const double last = lastTrades->value(text.trimmed().toUpper()); last > 0)
+                                     ticket->setMarketPrice(last);
+                             });
+            // The ticket's symbol streams as the watchlist's do: its market price and the paper
+            // fills of its orders come from its prints, and a symbol no other window shows had
+            // none, so a market order in it rested for good. Asked once the symbol is chosen or
+            // typed in whole, not at every letter.
+            QPointer<ShellHost> supplyHost(&window);
+            const auto supply = [supplyHost, ticket] {
+                const QString symbol = ticket->currentSymbol().toUpper();
+                if (supplyHost && !symbol.isEmpty())
+                    tradingPanelsSubscribe(*supplyHost, {symbol});
+            };
+            supply();
+            QObject::connect(ticket->symbolBox(), &QComboBox::activated, ticket, supply);
+            if (QLineEdit* edit = ticket->symbolBox()->lineEdit())
+                QObject::connect(edit, &QLineEdit::editingFinished, ticket, supply);
+            if (owner->feed())
+                owner->feed()->symbolsInUse().add(ticket, [ticket](QSet<QString>& out) {
+                    const QString symbol = ticket->currentSymbol().toUpper();
+                    if (!symbol.isEmpty())
+                        out.insert(symbol);
+                });
             // The ticket shows at once what the route can take, and follows the FIX session.
             TradingDesk& desk = TradingDesk::ensure(window);
             refreshOrderTicketRouting(*ticket, &desk);
@@ -348,9 +400,15 @@ void registerTradingPanels(AppCore& core) {
                              [ticket, deskGuard] { refreshOrderTicketRouting(*ticket, deskGuard.data()); });
             PaperTradingEngine& book = PaperDesk::ensure(window).ensurePaperEngine();
             // The paper road first, then the live one; exactly one of them takes each order.
+            // The ticket's paper orders pass the desk's gates as the ladder's do: a locked-out
+            // day or an order over the size caps places nothing.
             connectTicketToPaperBook(
                 *ticket, book, [owner] { return tradingPanelsFind<OrdersWindow>(owner, kPanelsOrders); },
-                [deskGuard] { return deskGuard && deskGuard->liveBrokerRoutingOnline(); });
+                [deskGuard] { return deskGuard && deskGuard->liveBrokerRoutingOnline(); },
+                [deskGuard](const QString& symbol, bool buy, int qty) {
+                    return deskGuard && deskGuard->ladderEntryVerdict(QStringLiteral("Order ticket"), symbol, buy,
+                                                                      qty) == TradingDesk::LadderRefusedByRisk;
+                });
             QPointer<ShellHost> host(&window);
             connectTicketToLiveRoute(*ticket, desk, [host](const LocaleText& text, int ms) {
                 if (host && host->statusBar())
@@ -417,10 +475,14 @@ void registerTradingPanels(AppCore& core) {
         PaperDesk::ensure(window).ensurePaperEngine();
         return account;
     });
-    // A reconnect asks again for every symbol the watchlist shows.
+    // A reconnect asks again for every symbol the watchlist shows, and for the ticket's (a ticket
+    // made before the stream asked for it into nothing).
     core.tables().connected.fill(ConnectedReceiver::WatchlistSymbols, [owner](ShellHost& w) {
         if (WatchlistWindow* list = tradingPanelsFind<WatchlistWindow>(owner, kPanelsWatchlist))
             tradingPanelsSubscribe(w, list->currentSymbols());
+        if (OrderEntryWindow* ticket = tradingPanelsFind<OrderEntryWindow>(owner, kPanelsTicket))
+            if (const QString symbol = ticket->currentSymbol().toUpper(); !symbol.isEmpty())
+                tradingPanelsSubscribe(w, {symbol});
     });
     // A sign-in asks again for every symbol the watchlist shows: a symbol another window let go
     // of in the meantime comes back (the stream ignores the ones it still holds).

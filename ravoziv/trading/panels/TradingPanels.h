@@ -36,9 +36,12 @@ uint64_t routeTicketOrderToPaper(PaperTradingEngine& book, OrdersWindow* orders,
                                  const QString& side, int qty, double limitPrice, double stopPrice,
                                  const QString& orderType, double tpPrice, double slPrice, QString* refusal = nullptr);
 // The orders panel is looked up at each order: it may be opened after the ticket. While
-// `liveRouteOnline` answers true the book takes nothing: the order is the live route's.
+// `liveRouteOnline` answers true the book takes nothing: the order is the live route's. An
+// order `entryRefused` answers true for (the daily-loss lockout, a size cap, which tell the
+// trader themselves) is not placed either.
 void connectTicketToPaperBook(OrderEntryWindow& ticket, PaperTradingEngine& book,
-                              std::function<OrdersWindow*()> ordersPanel, std::function<bool()> liveRouteOnline = {});
+                              std::function<OrdersWindow*()> ordersPanel, std::function<bool()> liveRouteOnline = {},
+                              std::function<bool(const QString& symbol, bool buy, int qty)> entryRefused = {});
 
 // The tape the core's trade receiver feeds (the "timeSales" dock's; null for none).
 void setTimeSalesWindow(AppCore& core, TimeSalesWindow* tape);

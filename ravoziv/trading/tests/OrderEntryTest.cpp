@@ -6,6 +6,7 @@
 // WORKING, modified, cancelled; the pending row never listed twice.
 #include "trading/panels/OrderEntryWindow.h"
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -14,16 +15,19 @@
 #include <QJsonObject>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "TerminalWorld.h"
 #include "PanelShots.h"
@@ -115,8 +119,8 @@ TEST_F(OrderEntryTest, FarFromMarketTable) {
 
     // Stop limit: one question, quoting the limit.
     questions.clear();
-    t->setMarketPrice(100);
     t->symbolBox()->setEditText(QStringLiteral("AAPL"));
+    t->setMarketPrice(100);
     t->typeBox()->setCurrentIndex(3);
     t->limitBox()->setValue(110);
     t->stopBox()->setValue(104);
@@ -408,6 +412,105 @@ TEST_F(OrderEntryTest, APaperOrderWithoutItsPriceIsRefusedOnACard) {
     ToastManager::instance().setAnchor(nullptr);
 }
 
+// What the trader types into the ticket, clicked through to the paper book on a German desk:
+// a price with a decimal comma goes as that price; a count or a price the ticket cannot take
+// ("2.5" contracts, "12000", "-3", "0", "4,990" that may be either reading, more decimals than
+// the tick has, a price between two ticks) sends nothing, says which field and keeps the typed
+// text in it. A plain spin box dropped the keystroke or the text instead and sent 25, 1200, 3,
+// 1 or 499025, and a limit between two ticks rested at a price no trade can print.
+TEST_F(OrderEntryTest, WhatTheTraderTypesIsSentOrTheFieldIsRefusedByName) {
+    sandbox.setEnv("QUORVANE_LOCALE", {});
+    i18n_testing::resetProcessState();
+    setCurrentLocale(QStringLiteral("de"));
+    {
+        PaperTradingEngine book;
+        OrdersWindow orders;
+        auto t = ticket();
+        connectTicketToPaperBook(*t, book, [&orders] { return &orders; });
+        t->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
+        book.onLiveTrade(QStringLiteral("ES"), 5000.0);
+        t->setMarketPrice(5000.0);
+        QSignalSpy sent(t.get(), &OrderEntryWindow::orderSubmitted);
+        const struct {
+            bool qty; // typed into the quantity, else into the limit price of a buy limit
+            const char* typed;
+            double sends; // the quantity or limit price that goes; 0 when nothing may go
+        } cases[] = {
+            {true, "3", 3},
+            {true, "0", 0},
+            {true, "2.5", 0},
+            {true, "12000", 0},
+            {true, "-3", 0},
+            {false, "4990.25", 4990.25},
+            {false, "4990,25", 4990.25},
+            {false, "4990,5", 4990.5},
+            {false, "4,990", 0},
+            {false, "4990.125", 0},
+            {false, "-4990", 0},
+            {false, "4990.10", 0},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed);
+            t->onCancel();
+            t->typeBox()->setCurrentIndex(c.qty ? 0 : 1);
+            t->limitBox()->setValue(4980.0);
+            QAbstractSpinBox* box = c.qty ? static_cast<QAbstractSpinBox*>(t->qtyBox()) : t->limitBox();
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, QString::fromLatin1(c.typed));
+            const qsizetype before = book.ordersFor(QStringLiteral("ES")).size() + book.fillsOfTradeDay().size();
+            sent.clear();
+            QTest::mouseClick(t->placeButton(), Qt::LeftButton);
+            if (c.sends > 0) {
+                ASSERT_EQ(sent.count(), 1) << t->logText().toStdString();
+                EXPECT_DOUBLE_EQ(sent.front().at(c.qty ? 2 : 3).toDouble(), c.sends);
+                EXPECT_EQ(book.ordersFor(QStringLiteral("ES")).size() + book.fillsOfTradeDay().size(), before + 1);
+                continue;
+            }
+            EXPECT_EQ(sent.count(), 0) << "sent " << (sent.isEmpty() ? 0.0 : sent.front().at(c.qty ? 2 : 3).toDouble());
+            EXPECT_EQ(book.ordersFor(QStringLiteral("ES")).size() + book.fillsOfTradeDay().size(), before);
+            const QString said = c.qty ? QStringLiteral("[ERR] Quantity \"%1\"").arg(QLatin1String(c.typed))
+                                       : QStringLiteral("[ERR] Limit Price \"%1\"").arg(QLatin1String(c.typed));
+            EXPECT_TRUE(t->logText().contains(said)) << t->logText().toStdString();
+            EXPECT_EQ(box->text(), QString::fromLatin1(c.typed)) << "the field keeps what was typed";
+            EXPECT_TRUE(box->hasFocus());
+            t->onCancel();
+            EXPECT_TRUE(box->hasAcceptableInput()) << "the reset clears it: " << box->text().toStdString();
+        }
+        EXPECT_EQ(t->submitSeq(), 4) << "a refused field uses up no number";
+        EXPECT_TRUE(t->logText().contains(
+            QStringLiteral("[ERR] Limit Price \"4990.10\" is not on the 0.25 tick of ES (4990.00 or 4990.25)")))
+            << t->logText().toStdString();
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    i18n_testing::resetProcessState();
+}
+
+// A trader double-clicks the place button: one order reaches the paper book, not two of the
+// same size a few milliseconds apart. Two clicks apart are two orders.
+TEST_F(OrderEntryTest, ADoubleClickOnPlaceSendsOneOrder) {
+    PaperTradingEngine book;
+    auto t = ticket();
+    connectTicketToPaperBook(*t, book, {});
+    t->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
+    t->typeBox()->setCurrentIndex(1);
+    t->limitBox()->setValue(4990.0);
+    QSignalSpy sent(t.get(), &OrderEntryWindow::orderSubmitted);
+    // As the window system delivers a double click: press, release, the double-click press,
+    // release.
+    QTest::mouseClick(t->placeButton(), Qt::LeftButton);
+    QTest::mouseDClick(t->placeButton(), Qt::LeftButton);
+    QTest::mouseRelease(t->placeButton(), Qt::LeftButton);
+    EXPECT_EQ(sent.count(), 1);
+    EXPECT_EQ(book.ordersFor(QStringLiteral("ES")).size(), 1);
+    QTest::mouseClick(t->placeButton(), Qt::LeftButton);
+    QTest::mouseClick(t->placeButton(), Qt::LeftButton);
+    EXPECT_EQ(sent.count(), 3);
+    EXPECT_EQ(book.ordersFor(QStringLiteral("ES")).size(), 3);
+}
+
 TEST_F(OrderEntryTest, EdgeChipCountsClosedTradesOfTheSide) {
     auto t = ticket();
     const auto chipTexts = [&] {
@@ -493,6 +596,66 @@ TEST_F(OrderEntryTest, TicketLimitThroughThePaperBookIntoTheOrdersPanel) {
 
     t->resize(460, 640);
     panelshots::saveBoth(*t, QStringLiteral("ticket"));
+    setModifyPriceAsker({});
+    SnapshotStore::instance().clear();
+    fixedNowMsRef() = 0;
+}
+
+// "Modify..." on a working paper limit whose print comes while the new price is asked: the
+// order fills in the book, and its row must say FILLED afterwards, not WORKING again with its
+// Cancel and Modify offered on an order that is gone.
+TEST_F(OrderEntryTest, AnOrderThatFillsWhileItsNewPriceIsAskedIsListedFilled) {
+    fixedNowMsRef() = 1765900800000;
+    SnapshotStore::instance().clear();
+    PaperTradingEngine book;
+    PaperBookPublisher pub(book, true);
+    OrdersWindow orders;
+    connectOrdersToPaperBook(orders, book);
+    orders.resize(900, 300);
+    orders.show();
+    auto t = ticket();
+    connectTicketToPaperBook(*t, book, [&orders] { return &orders; });
+    book.onLiveTrade(QStringLiteral("ES"), 5000.0);
+    t->setMarketPrice(5000.0);
+    t->typeBox()->setCurrentIndex(1);
+    t->limitBox()->setValue(4990.0);
+    t->onPlaceOrder();
+    ASSERT_EQ(book.ordersFor(QStringLiteral("ES")).size(), 1);
+    const QString id = QString::number(book.ordersFor(QStringLiteral("ES")).front().id);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const OrderRow* row = orders.model()->rowByOrderId(id);
+        return row && row->status == OrderStatus::Working;
+    }));
+    // The print reaches the book while the price dialog is open, and its publication is taken
+    // in the dialog's own event loop.
+    setModifyPriceAsker([&](QWidget*, const OrderRow&, double* price) {
+        book.onLiveTrade(QStringLiteral("ES"), 4989.75);
+        QTest::qWaitFor([&] {
+            const OrderRow* row = orders.model()->rowByOrderId(id);
+            return row && row->status == OrderStatus::Filled;
+        });
+        *price = 4985.0;
+        return true;
+    });
+    const QPoint at = orders.table()->visualRect(orders.model()->index(0, OrdersModel::ColSymbol)).center();
+    std::unique_ptr<QMenu> menu(orders.contextMenuAt(at));
+    ASSERT_TRUE(menu);
+    QAction* modify = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("Modify..."))
+            modify = a;
+    ASSERT_TRUE(modify && modify->isEnabled());
+    modify->trigger();
+    EXPECT_TRUE(book.ordersFor(QStringLiteral("ES")).isEmpty());
+    ASSERT_TRUE(book.hasFillOf(id.toULongLong()));
+    const OrderRow* row = orders.model()->rowByOrderId(id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->status, OrderStatus::Filled) << OrdersModel::statusText(row->status).toStdString();
+    const auto& rows = orders.model()->rows();
+    const auto it = std::find_if(rows.cbegin(), rows.cend(), [&id](const OrderRow& r) { return r.orderId == id; });
+    const QModelIndex actions = orders.model()->index(int(it - rows.cbegin()), OrdersModel::ColActions);
+    EXPECT_FALSE(actions.data(OrdersModel::kCanCancelRole).toBool());
+    EXPECT_FALSE(actions.data(OrdersModel::kCanModifyRole).toBool());
     setModifyPriceAsker({});
     SnapshotStore::instance().clear();
     fixedNowMsRef() = 0;

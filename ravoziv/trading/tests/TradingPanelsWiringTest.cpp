@@ -9,14 +9,19 @@
 #include <algorithm>
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QFont>
 #include <QSpinBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QTest>
 #include <QList>
 #include <QPair>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -42,6 +47,7 @@
 #include "core/Translation.h"
 #include "data/FeedReceivers.h"
 #include "data/MarketFeed.h"
+#include "data/SnapshotStore.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/ShellHost.h"
@@ -62,6 +68,7 @@
 #include "trading/panels/WatchlistWindow.h"
 #include "trading/paper/PaperDesk.h"
 #include "trading/paper/PaperTradingEngine.h"
+#include "trading/risk/RiskLockout.h"
 #include "trading/route/LiveRoute.h"
 #include "journal/TradeStore.h"
 #include "journal/JournalDb.h"
@@ -459,6 +466,69 @@ TEST_F(TradingPanelsWiring, ChartOrderEntriesPlacePaperOrdersAtTheMenuPrice) {
     desk->setupFixSession(fix.config, false);
 }
 
+// The ticket's and the chart's paper orders pass the desk's gates as the ladder's do: on a day
+// the daily loss limit has locked, or over the size cap, nothing is placed and the gate's card
+// says why; within the cap the order rests. The ticket's paper road placed them all.
+TEST_F(TradingPanelsWiring, ALockedDayOrTheSizeCapPlacesNoPaperOrderFromTheTicketOrTheChart) {
+    QSettings().clear();
+    AppCore core(&engine, &dispatcher);
+    registerPaper(core);
+    registerTradingPanels(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    ToastManager::instance().setAnchor(&window);
+    JournalDb db(sandbox.path(QStringLiteral("wiring/gates.sqlite")));
+    TradeStore store(db);
+    auto* desk = new TradingDesk(window, db, store);
+    auto* ticket = qobject_cast<OrderEntryWindow*>(build(core, window, "orderEntry"));
+    ASSERT_NE(ticket, nullptr);
+    auto* chart = dynamic_cast<Chart*>(
+        buildPrimaryChartDock(window, window.panelDocks()->newDock(QStringLiteral("chartCanvasV3"))));
+    ASSERT_NE(chart, nullptr);
+    PaperTradingEngine* book = PaperDesk::of(window)->engine();
+    ASSERT_NE(book, nullptr);
+    book->ingestPrint(QStringLiteral("ES"), 5000.0, 1, true, false);
+    const auto newCardTitled = [](const QList<ToastWidget*>& before, const QString& title) {
+        for (ToastWidget* card : ToastManager::instance().cards())
+            if (!before.contains(card))
+                for (QLabel* l : card->findChildren<QLabel*>())
+                    if (l->text() == title)
+                        return true;
+        return false;
+    };
+    const struct {
+        const char* what;
+        bool locked;
+        int qty;
+        const char* card; // the gate's card, or none when the order rests
+    } cases[] = {
+        {"a locked day", true, 1, "RISK LOCKED"},
+        {"over the size cap", false, 3, "RISK CAP"},
+        {"within the cap", false, 2, nullptr},
+    };
+    QSettings().setValue(QStringLiteral("risk/max_order_qty"), 2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.locked)
+            desk->lockout().enter(-600, 500, false);
+        else if (desk->lockout().locked())
+            desk->lockout().exit();
+        ticket->qtyBox()->setValue(c.qty);
+        ticket->typeBox()->setCurrentIndex(1);
+        ticket->limitBox()->setValue(4990.0);
+        const qsizetype before = book->ordersFor(QStringLiteral("ES")).size();
+        const QList<ToastWidget*> cardsBefore = ToastManager::instance().cards();
+        ticket->onPlaceOrder();
+        emit chart->events().chartOrderRequested(QStringLiteral("ES"), true, 4985.0, false);
+        const qsizetype placed = book->ordersFor(QStringLiteral("ES")).size() - before;
+        EXPECT_EQ(placed, c.card ? 0 : 2);
+        if (c.card)
+            EXPECT_TRUE(newCardTitled(cardsBefore, QString::fromLatin1(c.card)));
+    }
+    QSettings().remove(QStringLiteral("risk/max_order_qty"));
+    ToastManager::instance().setAnchor(nullptr);
+}
+
 TEST_F(TradingPanelsWiring, DisplayZoneChangeRerendersTheTape) {
     AppCore core(&engine, &dispatcher);
     registerTradingPanels(core);
@@ -544,6 +614,74 @@ TEST_F(TradingPanelsWiring, PrintsTicksAndSummariesReachTheKeptPanelsWithoutALoo
     again->model()->flushPending();
     ASSERT_EQ(again->model()->rowCount(), 1);
     EXPECT_EQ(again->model()->rowAt(0)->price, 5002.25);
+}
+
+// The trader switches the ticket from one streamed symbol to another by typing it: a price is
+// weighed against the market of the symbol it is for. Weighed against the last symbol's, a
+// fat-fingered ES limit at CL's price went out without a question, and a sound CL limit was
+// held as far from ES's market; a symbol never summarised gets no verdict.
+TEST_F(TradingPanelsWiring, TheTicketWeighsAPriceAgainstTheMarketOfTheSymbolItShows) {
+    QSettings().clear();
+    AppCore core(&engine, &dispatcher);
+    registerTradingPanels(core);
+    registerPaper(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    auto* ticket = qobject_cast<OrderEntryWindow*>(build(core, window, "orderEntry"));
+    ASSERT_NE(ticket, nullptr);
+    QStringList questions;
+    OrderEntryWindow::setConfirmHook([&questions](QWidget*, const QString&, const QString& text) {
+        questions << text;
+        return false;
+    });
+    core.receivers().summaries.call(SymAgg{QStringLiteral("ES"), 6000.0, 1, true, 0, 0});
+    core.receivers().summaries.call(SymAgg{QStringLiteral("CL"), 70.0, 1, true, 0, 0});
+    ASSERT_EQ(ticket->marketPrice(), 6000.0);
+    // The orders go to the paper book, whose rows reach the shared snapshot store.
+    SnapshotStore::instance().clear();
+    QWidget* top = ticket->window();
+    top->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    const auto typeSymbol = [ticket](const char* symbol) {
+        QLineEdit* edit = ticket->symbolBox()->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(symbol));
+    };
+    const auto placeLimitAt = [ticket](const char* price) {
+        ticket->typeBox()->setCurrentIndex(1);
+        ticket->limitBox()->setFocus();
+        ticket->limitBox()->selectAll();
+        QTest::keyClicks(ticket->limitBox(), QString::fromLatin1(price));
+        QTest::mouseClick(ticket->placeButton(), Qt::LeftButton);
+    };
+    QSignalSpy sent(ticket, &OrderEntryWindow::orderSubmitted);
+    const struct {
+        const char* symbol;
+        const char* price;
+        double market; // what the ticket weighs against
+        bool asked;
+    } cases[] = {
+        {"CL", "69.50", 70.0, false},  // CL's own market: no question
+        {"ES", "70.00", 6000.0, true}, // a CL price on ES is far from ES's market
+        {"ES", "5990.00", 6000.0, false},
+        {"GC", "2000.00", 0.0, false}, // nothing known of GC: no verdict
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        questions.clear();
+        sent.clear();
+        typeSymbol(c.symbol);
+        // CL keeps printing whatever the ticket shows.
+        core.receivers().summaries.call(SymAgg{QStringLiteral("CL"), 70.0, 1, true, 0, 0});
+        EXPECT_EQ(ticket->marketPrice(), c.market);
+        placeLimitAt(c.price);
+        EXPECT_EQ(questions.size(), c.asked ? 1 : 0) << questions.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(sent.count(), c.asked ? 0 : 1);
+    }
+    OrderEntryWindow::setConfirmHook({});
+    QCoreApplication::processEvents();
+    SnapshotStore::instance().clear();
 }
 
 // A drain's ticks move the watchlist's figures as they come and its rows are reported when the
@@ -635,6 +773,52 @@ TEST_F(TradingPanelsWiring, WatchlistSymbolsStreamAndItsRowsFollowThePrints) {
     window.runAuthSettledRefetch();
     EXPECT_TRUE(testkit::WsGateway::waitFor([&] { return subscribes(QStringLiteral("ZB")) == before + 1; }, 5000))
         << gateway.frameTexts().join('\n').toStdString();
+}
+
+// The trader types ZB into the ticket, which no other window streams, and sends a paper market
+// order: the ticket's symbol is subscribed once it is typed in whole, and the first ZB print
+// fills the order. Unsubscribed, no print came and the order rested for good.
+TEST_F(TradingPanelsWiring, TheTicketsSymbolStreamsSoAPaperMarketOrderInItFills) {
+    QSettings().clear();
+    AppCore core(&engine, &dispatcher);
+    registerPaper(core);
+    registerTradingPanels(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    auto* ticket = qobject_cast<OrderEntryWindow*>(build(core, window, "orderEntry"));
+    ASSERT_NE(ticket, nullptr);
+    core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    core.tables().connected.call(window);
+    const auto subscribed = [&](const QString& s) {
+        return gateway.frameTexts().join(' ').contains(QStringLiteral("trades:") + s);
+    };
+    ASSERT_TRUE(testkit::WsGateway::waitFor([&] { return subscribed(QStringLiteral("ES")); }, 5000))
+        << "the ticket's first symbol: " << gateway.frameTexts().join('\n').toStdString();
+    QWidget* top = ticket->window();
+    top->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    QLineEdit* edit = ticket->symbolBox()->lineEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("ZB"));
+    QTest::mouseClick(ticket->placeButton(), Qt::LeftButton);
+    PaperTradingEngine* book = PaperDesk::of(window)->engine();
+    ASSERT_NE(book, nullptr);
+    ASSERT_EQ(book->ordersFor(QStringLiteral("ZB")).size(), 1) << "a market order resting for its first print";
+    ASSERT_TRUE(testkit::WsGateway::waitFor([&] { return subscribed(QStringLiteral("ZB")); }, 5000))
+        << gateway.frameTexts().join('\n').toStdString();
+    EXPECT_FALSE(gateway.frameTexts().join(' ').contains(QRegularExpression(QStringLiteral("trades:Z(?![A-Z0-9])"))))
+        << "not at every letter";
+    EXPECT_TRUE(core.feed()->symbolsInUse().collect().contains(QStringLiteral("ZB")));
+    gateway.sendToAll(
+        QStringLiteral(R"({"channel":"trades:ZB","data":{"symbol":"ZB","price":117.5,"size":1,"side":"buy"}})"));
+    ASSERT_TRUE(
+        testkit::WsGateway::waitFor([&] { return book->positionFor(QStringLiteral("ZB")).quantity == 1; }, 5000));
+    EXPECT_TRUE(book->ordersFor(QStringLiteral("ZB")).isEmpty());
+    EXPECT_DOUBLE_EQ(book->positionFor(QStringLiteral("ZB")).averagePrice, 117.5);
+    QCoreApplication::processEvents();
+    SnapshotStore::instance().clear();
 }
 
 TEST_F(TradingPanelsWiring, AnUnknownLiveOrderIsListedAsUnknownHoweverThePanelIsFilled) {
