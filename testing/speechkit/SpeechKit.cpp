@@ -183,6 +183,8 @@ std::vector<float> Speaker::synthesise(const QString& text, const Voice& voice) 
         if (espeak_SetVoiceByName(v.constData()) != EE_OK)
             ::_exit(3);
         espeak_SetParameter(espeakRATE, voice.wpm, 0);
+        if (voice.pitch >= 0)
+            espeak_SetParameter(espeakPITCH, std::min(voice.pitch, 99), 0);
         // What the voice said before this take: lines of different lengths, so each take
         // starts its text from another point of the voice's running state.
         static const char* const kBefore[] = {"right", "one moment please", "the market opens in five minutes", "okay",
@@ -294,6 +296,9 @@ std::vector<float> Speaker::say(const QString& text, const Voice& voice, Noise n
                     .arg(kNoiseSnrDb);
     if (voice.take > 0)
         k += QStringLiteral("|take %1").arg(voice.take);
+    // Only a pitch of one's own is in the key, so every cached voice without one stays as it was.
+    if (voice.pitch >= 0)
+        k += QStringLiteral("|pitch %1").arg(voice.pitch);
     const QByteArray key = k.toUtf8();
     const QString name = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
     const QString cached = m_cacheDir.isEmpty() ? QString() : QDir(m_cacheDir).filePath(name + QStringLiteral(".f32"));

@@ -23,6 +23,9 @@ struct Voice {
     // before, so take n (n words said first) differs from take 0 by a speaker's own small
     // variation. A verdict that holds in every take is no accident of one take's samples.
     int take = 0;
+    // espeak-ng's pitch, 0-99 about the variant's own base (50 keeps it); below 0 the voice's own.
+    // A speaker whose voice sits higher or lower than any variant's, at the variant's timbre.
+    int pitch = -1;
 };
 
 enum class Noise { Clean, Pink, Babble };

@@ -52,6 +52,28 @@ using speechkit::Noise;
 
 namespace {
 
+// "en-us+m1@140" or, with a pitch of its own, "en-us+m1@140^30": the voice as the options name it
+// and as the figures and the trace show it.
+speechkit::Voice parseVoice(const QString& text) {
+    speechkit::Voice v;
+    QString rest = text;
+    if (const int caret = int(rest.lastIndexOf(QLatin1Char('^'))); caret >= 0) {
+        v.pitch = rest.mid(caret + 1).toInt();
+        rest = rest.left(caret);
+    }
+    const int at = int(rest.lastIndexOf(QLatin1Char('@')));
+    v.name = at < 0 ? rest : rest.left(at);
+    v.wpm = at < 0 ? 175 : rest.mid(at + 1).toInt();
+    return v;
+}
+
+QString voiceLabel(const speechkit::Voice& v) {
+    QString label = v.name + QLatin1Char('@') + QString::number(v.wpm);
+    if (v.pitch >= 0)
+        label += QLatin1Char('^') + QString::number(v.pitch);
+    return label;
+}
+
 struct Options {
     QString helper, model, table, cache, out, log, hotwordsOut, trace;
     // Transcripts, one a line, only routed: each line's routing goes to standard output, to read
@@ -62,8 +84,8 @@ struct Options {
     int sentencesPerNoise = 64;
     bool realTime = false;
     bool tuningVoices = false;
-    // Voices and speeds of one's own ("en-us+m1@140,en+m4@210"): a set neither tuned on nor held
-    // out, for trying a change before the held-out set judges it.
+    // Voices and speeds of one's own ("en-us+m1@140,en+m4@210", "en+f4@123^80" with a pitch of its
+    // own): a set neither tuned on nor held out, for trying a change before the held-out set judges it.
     QList<speechkit::Voice> voices;
     // Only the wake phrase and its near misses, each in every voice and speed, and the ordinary
     // sentences: how often each wakes.
@@ -368,16 +390,13 @@ int main(int argc, char** argv) {
             o.tuningVoices = true;
         else if (a == "--first-command") {
             o.saysFirstCommand = next != QLatin1String("none");
-            const int at = int(next.lastIndexOf(QLatin1Char('@')));
             if (o.saysFirstCommand)
-                o.firstCommand = {at < 0 ? next : next.left(at), at < 0 ? 175 : next.mid(at + 1).toInt()};
+                o.firstCommand = parseVoice(next);
             ++i;
         }
         else if (a == "--voices") {
-            for (const QString& v : next.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-                const int at = int(v.lastIndexOf(QLatin1Char('@')));
-                o.voices.append({at < 0 ? v : v.left(at), at < 0 ? 175 : v.mid(at + 1).toInt()});
-            }
+            for (const QString& v : next.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                o.voices.append(parseVoice(v));
             ++i;
         } else if (a == "--wake")
             o.wake = true;
@@ -544,7 +563,7 @@ int main(int argc, char** argv) {
         for (const Said& item : order) {
             speechkit::Voice v = voices.at(item.voice);
             v.take = o.take;
-            const QString who = v.name + QLatin1Char('@') + QString::number(v.wpm);
+            const QString who = voiceLabel(v);
             if (item.kind == Kind::Command) {
                 const QString said = QString::fromUtf8(speechkit::spokenCommands().at(item.index).said);
                 const Heard h = hear(asr, speaker.say(said, v), false);
@@ -574,10 +593,7 @@ int main(int argc, char** argv) {
             for (int v = 0; v < int(voices.size()); ++v) {
                 woke += phraseWoke[p][v];
                 if (bool(phraseWoke[p][v]) != name)
-                    heard << QStringLiteral("%1@%2 \"%3\"")
-                                 .arg(voices.at(v).name)
-                                 .arg(voices.at(v).wpm)
-                                 .arg(phraseHeard[p][v]);
+                    heard << QStringLiteral("%1 \"%2\"").arg(voiceLabel(voices.at(v)), phraseHeard[p][v]);
             }
             out << "\"" << phrases.at(p) << "\" woke " << woke << " of " << voices.size()
                 << (heard.isEmpty() ? QString() : QStringLiteral("; otherwise: ") + heard.join(QStringLiteral(", ")))
@@ -590,10 +606,7 @@ int main(int argc, char** argv) {
                 continue;
             ++woke;
             const speechkit::Voice& v = voices.at(sentenceVoice(i));
-            heard << QStringLiteral("%1@%2 \"%3\" as \"%4\"")
-                         .arg(v.name)
-                         .arg(v.wpm)
-                         .arg(sentences.at(i), sentenceHeard[i]);
+            heard << QStringLiteral("%1 \"%2\" as \"%3\"").arg(voiceLabel(v), sentences.at(i), sentenceHeard[i]);
         }
         out << "ordinary sentences woke " << woke << " of " << count
             << (heard.isEmpty() ? QString() : QStringLiteral(": ") + heard.join(QStringLiteral(", "))) << "\n";
@@ -666,7 +679,7 @@ int main(int argc, char** argv) {
                              QLatin1String(speechkit::noiseName(noise)),
                              QLatin1String(kind),
                              said,
-                             v.name + QLatin1Char('@') + QString::number(v.wpm),
+                             voiceLabel(v),
                              h.text,
                              describe(r),
                              QLatin1String(outcome),
