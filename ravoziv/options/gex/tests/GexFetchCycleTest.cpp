@@ -10,8 +10,15 @@
 #include "RequestsOut.h"
 #include "Sandbox.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 
 using namespace quorvane;
 using quorvane::testkit::HttpReply;
@@ -318,4 +325,98 @@ TEST_F(GexFetchCycleTest, SessionPathIsAskedAtMostOncePer55Seconds) {
     cycle.fetchGexSessionPath("");
     EXPECT_EQ(testkit::requestsOut(cycle), 0) << "no symbol: nothing asked";
     EXPECT_EQ(service.requestCount(), 2);
+}
+
+namespace {
+
+// The path as a whole-document read gives it, the way the cycle read it before.
+QList<QPointF> sessionPathByWholeDocument(const QByteArray& body) {
+    QList<QPointF> points;
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject())
+        return points;
+    for (const QJsonValue& v : doc.object().value(QLatin1StringView("ohlc")).toArray()) {
+        const QJsonObject row = v.toObject();
+        const double time = row.value(QLatin1StringView("time")).toDouble();
+        const double close = row.value(QLatin1StringView("close")).toDouble();
+        if (time > 0 && close > 0)
+            points.append(QPointF(time * 1000.0, close));
+    }
+    std::stable_sort(points.begin(), points.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+    return points;
+}
+
+// A day of minutes as the service writes it, nine members a bar.
+QByteArray aDayOfMinutes(int bars) {
+    QByteArray s = R"({"symbol":"ES","resolution":"1m","delayed":false,"provenance":{"first_hand":true},"ohlc":[)";
+    for (int i = 0; i < bars; ++i) {
+        if (i)
+            s += ',';
+        const double close = 6100.0 + 0.25 * ((i * 37) % 160);
+        s += QStringLiteral(R"({"time":%1,"open":%2,"high":%3,"low":%4,"close":%5,"volume":%6,)"
+                            R"("buy_volume":%7,"sell_volume":%8,"source":"trades"})")
+                 .arg(1798865880 + 60 * i)
+                 .arg(close - 0.5, 0, 'f', 2)
+                 .arg(close + 0.75, 0, 'f', 2)
+                 .arg(close - 1.0, 0, 'f', 2)
+                 .arg(close, 0, 'f', 2)
+                 .arg(500 + i % 700)
+                 .arg((500 + i % 700) * 0.6, 0, 'f', 2)
+                 .arg((500 + i % 700) * 0.4, 0, 'f', 2)
+                 .toUtf8();
+    }
+    return s + "]}";
+}
+
+} // namespace
+
+// The session path the gamma window is handed is the one a whole-document read of the same
+// answer gives, point for point and bit for bit, whatever the answer holds.
+TEST(GexSessionPath, IsWhatAWholeDocumentReadOfTheAnswerGives) {
+    const struct {
+        const char* name;
+        QByteArray body;
+    } rows[] = {
+        {"no bars", R"({"ohlc":[]})"},
+        {"no ohlc", R"({"symbol":"ES"})"},
+        {"ohlc no list", R"({"ohlc":{"time":1800000000,"close":4480}})"},
+        {"two bars out of order", R"({"ohlc":[{"time":1800000060,"close":4481},{"time":1800000000,"close":4480}]})"},
+        {"equal times keep their order", R"({"ohlc":[{"time":1800000000,"close":1},{"time":1800000000,"close":2}]})"},
+        {"no close", R"({"ohlc":[{"time":1800000000,"open":4480},{"time":1800000060,"close":4481}]})"},
+        {"no time", R"({"ohlc":[{"close":4480},{"time":1800000060,"close":4481}]})"},
+        {"zero and negative", R"({"ohlc":[{"time":0,"close":1},{"time":-5,"close":2},{"time":7,"close":-0.0}]})"},
+        {"figures as text, null, bool, list",
+         R"({"ohlc":[{"time":"1800000000","close":4480},{"time":1800000000,"close":null},)"
+         R"({"time":true,"close":1},{"time":[1],"close":1},{"time":1800000060,"close":"4481"},{"time":9,"close":3}]})"},
+        {"fractions and exponents", R"({"ohlc":[{"time":1.8e9,"close":4.4805e3},{"time":1800000000.5,"close":0.1}]})"},
+        {"beyond 64 bits and 2^63",
+         R"({"ohlc":[{"time":9223372036854775808,"close":1},{"time":123456789012345678901234567890,"close":2}]})"},
+        {"2^63 and 2^64 - 1", R"({"ohlc":[{"time":9223372036854775808,"close":18446744073709551615}]})"},
+        {"a number too small for a double", R"({"ohlc":[{"time":1800000000,"close":1e-400}]})"},
+        {"repeated members, the last stands",
+         R"({"ohlc":[{"time":1,"close":2,"time":1800000000,"close":4480}],"ohlc":[{"time":5,"close":6}]})"},
+        {"entries that are no bar", R"({"ohlc":[1,"x",null,[],{},{"time":1800000000,"close":4480}]})"},
+        {"other members no number", R"({"ohlc":[{"time":1800000000,"close":4480,"volume":null,"open":"x"}]})"},
+        {"blanks and line breaks", "{ \"ohlc\" :\n [ { \"time\" : 1800000000 ,\r\n \"close\" : 4480 } ] }\n"},
+        {"escaped member names", R"({"ohlc":[{"t\u0069me":1800000000,"clos\u0065":4480}]})"},
+        {"a BOM", "\xEF\xBB\xBF{\"ohlc\":[{\"time\":1800000000,\"close\":4480}]}"},
+        {"bytes that are no UTF-8", "{\"s\":\"\xFF\",\"ohlc\":[{\"time\":1800000000,\"close\":4480}]}"},
+        {"a list", R"([{"time":1800000000,"close":4480}])"},
+        {"text after the document", R"({"ohlc":[{"time":1800000000,"close":4480}]} x)"},
+        {"a cut document", R"({"ohlc":[{"time":1800000000,"close":4480},{"time":18)"},
+        {"no bytes", ""},
+        {"not JSON", "<html>502</html>"},
+        {"a day of minutes", aDayOfMinutes(1440)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QList<QPointF> expected = sessionPathByWholeDocument(row.body);
+        const QList<QPointF> got = GexFetchCycle::sessionPathOf(row.body);
+        EXPECT_EQ(got.size(), expected.size());
+        for (qsizetype i = 0; i < std::min(got.size(), expected.size()); ++i) {
+            EXPECT_EQ(std::bit_cast<uint64_t>(got[i].x()), std::bit_cast<uint64_t>(expected[i].x())) << i;
+            EXPECT_EQ(std::bit_cast<uint64_t>(got[i].y()), std::bit_cast<uint64_t>(expected[i].y())) << i;
+        }
+    }
+    EXPECT_EQ(GexFetchCycle::sessionPathOf(aDayOfMinutes(1440)).size(), 1440);
 }
