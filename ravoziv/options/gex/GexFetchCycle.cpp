@@ -179,8 +179,11 @@ void GexFetchCycle::pumpGexQueue() {
 }
 
 void GexFetchCycle::onGexFetched(const QByteArray& body) {
+    // Read once: the records and the log line come from the same document.
+    const QJsonDocument json = PanelDataFetcher::replyDocument(body);
+    const QJsonObject raw = json.object();
     GexDocument doc;
-    if (decodeGexDocument(body, doc)) {
+    if (json.isObject() && decodeGexDocument(raw, doc)) {
         const QString s = doc.symbol;
         const int64_t t = now();
         m_lastOkMs.insert(s, t);
@@ -188,7 +191,6 @@ void GexFetchCycle::onGexFetched(const QByteArray& body) {
             log(QStringLiteral("gex %1: fetch recovered after %2 failure(s)").arg(s).arg(n));
             m_failCounts.remove(s);
         }
-        const QJsonObject raw = QJsonDocument::fromJson(body).object();
         const QJsonValue flipValue = raw.value(QLatin1StringView("gexFlip"));
         const double flip = flipValue.isDouble() ? flipValue.toDouble() : 0.0;
         const auto last = m_lastFlip.constFind(s);
