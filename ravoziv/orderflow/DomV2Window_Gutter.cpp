@@ -22,8 +22,11 @@ namespace quorvane {
 // Feeds from the main window.
 
 void DomV2Window::setGexLevels(const QList<RavozivGexLevel>& levels) {
-    if (auto* band = dynamic_cast<LadderGexBand*>(m_d->bands.find("gexLevels")))
-        band->setLevels(levels);
+    // The feed hands every surface its levels again on each refresh and for each symbol it
+    // fetches; an equal set changes nothing the ladder draws, so it draws no frame for it.
+    auto* band = dynamic_cast<LadderGexBand*>(m_d->bands.find("gexLevels"));
+    if (band && !band->setLevels(levels))
+        return;
     m_d->pacing.needsRepaint = true;
     m_d->repaintCanvas();
 }

@@ -24,12 +24,13 @@ public:
     uint64_t drawKey(const LadderFrameView&) override { return m_version + 1; }
 
     // The levels of the ladder's root from the gamma feed, and the feed's state while none came;
-    // setStatus says whether it changed.
-    void setLevels(const QList<RavozivGexLevel>& levels) {
+    // each says whether it changed.
+    bool setLevels(const QList<RavozivGexLevel>& levels) {
         if (levels == m_levels)
-            return;
+            return false;
         m_levels = levels;
         ++m_version;
+        return true;
     }
     bool setStatus(const QString& status);
     const QList<RavozivGexLevel>& levels() const { return m_levels; }

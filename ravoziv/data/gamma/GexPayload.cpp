@@ -194,9 +194,10 @@ GexProjection parseGexProjection(const QJsonObject& o) {
 
 bool decodeGexDocument(const QByteArray& body, GexDocument& out) {
     const QJsonDocument json = QJsonDocument::fromJson(body);
-    if (!json.isObject())
-        return false;
-    const QJsonObject doc = json.object();
+    return json.isObject() && decodeGexDocument(json.object(), out);
+}
+
+bool decodeGexDocument(const QJsonObject& doc, GexDocument& out) {
     GexDocument d;
     d.symbol = gexSymbolFor(gexText(doc, "symbol"));
     if (d.symbol.isEmpty())

@@ -90,6 +90,8 @@ struct GexDocument {
 
 // False (and `out` untouched) when the body is not a JSON object or its symbol has no gamma.
 bool decodeGexDocument(const QByteArray& body, GexDocument& out);
+// The same of a document already read.
+bool decodeGexDocument(const QJsonObject& doc, GexDocument& out);
 
 // The morning-capture levels of the requested gamma symbol `gammaSymbol`. False when the
 // document is refused or its first matching entry yields no level; `capturedAt` is set from

@@ -3,6 +3,7 @@
 #include "options/gex/GexFetchCycle.h"
 
 #include "core/Logging.h"
+#include "data/ChartHistoryReader.h"
 #include "core/Translation.h"
 #include "data/gamma/GexSymbol.h"
 
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace quorvane {
 namespace {
@@ -22,6 +25,35 @@ namespace {
 QString gexCycleNumberOrNull(const QJsonObject& o, const char* key) {
     const QJsonValue v = o.value(QLatin1StringView(key));
     return v.isDouble() ? QString::number(v.toDouble(), 'f', 2) : QStringLiteral("null");
+}
+
+// One bar's (time, close) as QJsonValue::toDouble reads them: a number as its double, anything
+// else (or nothing) as 0.
+void gexAppendPathPoint(double time, double close, QList<QPointF>& points) {
+    if (time > 0 && close > 0)
+        points.append(QPointF(time * 1000.0, close));
+}
+
+void gexAppendPathPoint(const QJsonObject& bar, QList<QPointF>& points) {
+    gexAppendPathPoint(bar.value(QLatin1StringView("time")).toDouble(), bar.value(QLatin1StringView("close")).toDouble(),
+                       points);
+}
+
+double gexKeyedNumber(const ChartHistoryReader::BarKey& key, int member) {
+    const uint64_t bits = key.bits[member];
+    switch (key.kinds[member]) {
+    case 1:
+        return double(int64_t(bits));
+    case 2:
+        return double(bits);
+    case 3: {
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+    }
+    default:
+        return 0.0;
+    }
 }
 
 int64_t gexCycleIsoMs(const QString& text) {
@@ -77,6 +109,34 @@ QStringList GexFetchCycle::wantedGammaSymbols(const QStringList& sources) {
     return out;
 }
 
+QList<QPointF> GexFetchCycle::sessionPathOf(const QByteArray& body) {
+    QList<QPointF> points;
+    if (const std::optional<QJsonDocument> read = PanelDataFetcher::deliveredDocument(body)) {
+        // A large answer the fetcher has already read off this thread.
+        for (const QJsonValue& v : read->object().value(QLatin1StringView("ohlc")).toArray())
+            gexAppendPathPoint(v.toObject(), points);
+    } else {
+        // A day of minutes is some 200 kB of bars with nine members each, of which the path
+        // wants two: read without making a JSON value of every member.
+        ChartHistoryReader reader;
+        if (!reader.read(body))
+            return points;
+        const int n = reader.barCount();
+        points.reserve(n);
+        std::vector<ChartHistoryReader::BarKey> keys;
+        if (reader.barKeys(0, n, &keys)) {
+            constexpr int kTime = 0, kClose = 4; // in the reader's kept members
+            for (const ChartHistoryReader::BarKey& key : keys)
+                gexAppendPathPoint(gexKeyedNumber(key, kTime), gexKeyedNumber(key, kClose), points);
+        } else {
+            for (const QJsonValue& v : reader.bars(0, n))
+                gexAppendPathPoint(v.toObject(), points);
+        }
+    }
+    std::stable_sort(points.begin(), points.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+    return points;
+}
+
 QString GexFetchCycle::morningCaptureStatus(const QDateTime& capturedAt, int64_t nowMs) {
     if (!capturedAt.isValid())
         return tr_("GEX from 08:30 capture");
@@ -119,8 +179,11 @@ void GexFetchCycle::pumpGexQueue() {
 }
 
 void GexFetchCycle::onGexFetched(const QByteArray& body) {
+    // Read once: the records and the log line come from the same document.
+    const QJsonDocument json = PanelDataFetcher::replyDocument(body);
+    const QJsonObject raw = json.object();
     GexDocument doc;
-    if (decodeGexDocument(body, doc)) {
+    if (json.isObject() && decodeGexDocument(raw, doc)) {
         const QString s = doc.symbol;
         const int64_t t = now();
         m_lastOkMs.insert(s, t);
@@ -128,7 +191,6 @@ void GexFetchCycle::onGexFetched(const QByteArray& body) {
             log(QStringLiteral("gex %1: fetch recovered after %2 failure(s)").arg(s).arg(n));
             m_failCounts.remove(s);
         }
-        const QJsonObject raw = QJsonDocument::fromJson(body).object();
         const QJsonValue flipValue = raw.value(QLatin1StringView("gexFlip"));
         const double flip = flipValue.isDouble() ? flipValue.toDouble() : 0.0;
         const auto last = m_lastFlip.constFind(s);
@@ -253,21 +315,9 @@ void GexFetchCycle::fetchGexSessionPath(const QString& g) {
     fetcher->setRetryPolicy(m_policy);
     connect(fetcher, &PanelDataFetcher::fetched, this, [this, fetcher, g](const QByteArray& body) {
         fetcher->deleteLater();
-        const QJsonDocument doc = QJsonDocument::fromJson(body);
-        if (!doc.isObject())
-            return;
-        QList<QPointF> points;
-        for (const QJsonValue& v : doc.object().value(QLatin1StringView("ohlc")).toArray()) {
-            const QJsonObject row = v.toObject();
-            const double time = row.value(QLatin1StringView("time")).toDouble();
-            const double close = row.value(QLatin1StringView("close")).toDouble();
-            if (time > 0 && close > 0)
-                points.append(QPointF(time * 1000.0, close));
-        }
+        const QList<QPointF> points = sessionPathOf(body);
         if (points.isEmpty())
             return;
-        std::stable_sort(points.begin(), points.end(),
-                         [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
         m_cache.gexSessionPathCache.insert(g, points);
         if (m_hooks.sessionPathReady)
             m_hooks.sessionPathReady(g, points);

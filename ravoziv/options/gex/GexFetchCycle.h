@@ -89,6 +89,10 @@ public:
     static QStringList wantedGammaSymbols(const QStringList& sources);
     // The morning-capture status for a capture time (invalid: the capture alone) at `nowMs`.
     static QString morningCaptureStatus(const QDateTime& capturedAt, int64_t nowMs);
+    // The day's price path in a one-minute chart answer: (time in ms, close) of every bar whose
+    // time and close are both above zero, in time order; empty when the answer is refused or
+    // holds no such bar. Only those two members of each bar are read.
+    static QList<QPointF> sessionPathOf(const QByteArray& body);
 
 public slots:
     void fetchGex();

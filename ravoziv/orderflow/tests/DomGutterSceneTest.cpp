@@ -295,6 +295,38 @@ TEST_F(DomGutterSceneTest, GammaLevelsDrawLinesInsideAndStackMarkersAtTheEdges) 
     EXPECT_NE(px(x, yLine), QRgb(0xFFFF4040));
 }
 
+// The feed hands the ladder its levels again on every refresh and for every symbol it fetches.
+// An equal set draws no frame, and the picture after it is the one drawn without it; a set that
+// differs is still drawn at once.
+TEST_F(DomGutterSceneTest, AnEqualSetOfGammaLevelsDrawsNoFrame) {
+    const QList<RavozivGexLevel> levels = {{5002.00, "CALL WALL", 0}, {4998.50, "PUT WALL", 1}, {4990.00, "GEX FLIP", 2}};
+    std::unique_ptr<LadderWidget> twin = testkit::ownedLadder();
+    twin->resize(1400, 700);
+    twin->show();
+    QCoreApplication::processEvents();
+    twin->ingestDepthSnapshot("ES", gutterBook());
+    ASSERT_TRUE(twin->renderRasterFrame());
+    for (LadderWidget* ladder : {dom.get(), twin.get()}) {
+        ladder->setGexLevels(levels);
+        ladder->ingestDepthSnapshot("ES", gutterBook());
+        ASSERT_TRUE(ladder->renderRasterFrame());
+    }
+
+    const uint64_t frames = dom->frameCount();
+    dom->setGexLevels(QList<RavozivGexLevel>(levels.cbegin(), levels.cend())); // the cache's own copy
+    EXPECT_EQ(dom->frameCount(), frames) << "an equal set draws nothing";
+    ASSERT_TRUE(dom->renderRasterFrame());
+    ASSERT_TRUE(twin->renderRasterFrame());
+    EXPECT_EQ(dom->rasterImage(), twin->rasterImage()) << "and the ladder stays as drawn without it";
+
+    QList<RavozivGexLevel> moved = levels;
+    moved[0].price = 5003.00;
+    const uint64_t before = dom->frameCount();
+    dom->setGexLevels(moved);
+    EXPECT_GT(dom->frameCount(), before) << "a moved wall is drawn at once";
+    EXPECT_NE(dom->rasterImage(), twin->rasterImage());
+}
+
 TEST_F(DomGutterSceneTest, TapeDeltaStripBarsAndTotals) {
     const int W = dom->rasterImage().width();
     const int H = dom->rasterImage().height();

@@ -10,8 +10,15 @@
 #include "RequestsOut.h"
 #include "Sandbox.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 
 using namespace quorvane;
 using quorvane::testkit::HttpReply;
@@ -318,4 +325,218 @@ TEST_F(GexFetchCycleTest, SessionPathIsAskedAtMostOncePer55Seconds) {
     cycle.fetchGexSessionPath("");
     EXPECT_EQ(testkit::requestsOut(cycle), 0) << "no symbol: nothing asked";
     EXPECT_EQ(service.requestCount(), 2);
+}
+
+namespace {
+
+// The path as a whole-document read gives it, the way the cycle read it before.
+QList<QPointF> sessionPathByWholeDocument(const QByteArray& body) {
+    QList<QPointF> points;
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject())
+        return points;
+    for (const QJsonValue& v : doc.object().value(QLatin1StringView("ohlc")).toArray()) {
+        const QJsonObject row = v.toObject();
+        const double time = row.value(QLatin1StringView("time")).toDouble();
+        const double close = row.value(QLatin1StringView("close")).toDouble();
+        if (time > 0 && close > 0)
+            points.append(QPointF(time * 1000.0, close));
+    }
+    std::stable_sort(points.begin(), points.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+    return points;
+}
+
+// A day of minutes as the service writes it, nine members a bar.
+QByteArray aDayOfMinutes(int bars) {
+    QByteArray s = R"({"symbol":"ES","resolution":"1m","delayed":false,"provenance":{"first_hand":true},"ohlc":[)";
+    for (int i = 0; i < bars; ++i) {
+        if (i)
+            s += ',';
+        const double close = 6100.0 + 0.25 * ((i * 37) % 160);
+        s += QStringLiteral(R"({"time":%1,"open":%2,"high":%3,"low":%4,"close":%5,"volume":%6,)"
+                            R"("buy_volume":%7,"sell_volume":%8,"source":"trades"})")
+                 .arg(1798865880 + 60 * i)
+                 .arg(close - 0.5, 0, 'f', 2)
+                 .arg(close + 0.75, 0, 'f', 2)
+                 .arg(close - 1.0, 0, 'f', 2)
+                 .arg(close, 0, 'f', 2)
+                 .arg(500 + i % 700)
+                 .arg((500 + i % 700) * 0.6, 0, 'f', 2)
+                 .arg((500 + i % 700) * 0.4, 0, 'f', 2)
+                 .toUtf8();
+    }
+    return s + "]}";
+}
+
+} // namespace
+
+// The session path the gamma window is handed is the one a whole-document read of the same
+// answer gives, point for point and bit for bit, whatever the answer holds.
+TEST(GexSessionPath, IsWhatAWholeDocumentReadOfTheAnswerGives) {
+    const struct {
+        const char* name;
+        QByteArray body;
+    } rows[] = {
+        {"no bars", R"({"ohlc":[]})"},
+        {"no ohlc", R"({"symbol":"ES"})"},
+        {"ohlc no list", R"({"ohlc":{"time":1800000000,"close":4480}})"},
+        {"two bars out of order", R"({"ohlc":[{"time":1800000060,"close":4481},{"time":1800000000,"close":4480}]})"},
+        {"equal times keep their order", R"({"ohlc":[{"time":1800000000,"close":1},{"time":1800000000,"close":2}]})"},
+        {"no close", R"({"ohlc":[{"time":1800000000,"open":4480},{"time":1800000060,"close":4481}]})"},
+        {"no time", R"({"ohlc":[{"close":4480},{"time":1800000060,"close":4481}]})"},
+        {"zero and negative", R"({"ohlc":[{"time":0,"close":1},{"time":-5,"close":2},{"time":7,"close":-0.0}]})"},
+        {"figures as text, null, bool, list",
+         R"({"ohlc":[{"time":"1800000000","close":4480},{"time":1800000000,"close":null},)"
+         R"({"time":true,"close":1},{"time":[1],"close":1},{"time":1800000060,"close":"4481"},{"time":9,"close":3}]})"},
+        {"fractions and exponents", R"({"ohlc":[{"time":1.8e9,"close":4.4805e3},{"time":1800000000.5,"close":0.1}]})"},
+        {"beyond 64 bits and 2^63",
+         R"({"ohlc":[{"time":9223372036854775808,"close":1},{"time":123456789012345678901234567890,"close":2}]})"},
+        {"2^63 and 2^64 - 1", R"({"ohlc":[{"time":9223372036854775808,"close":18446744073709551615}]})"},
+        {"a number too small for a double", R"({"ohlc":[{"time":1800000000,"close":1e-400}]})"},
+        {"repeated members, the last stands",
+         R"({"ohlc":[{"time":1,"close":2,"time":1800000000,"close":4480}],"ohlc":[{"time":5,"close":6}]})"},
+        {"entries that are no bar", R"({"ohlc":[1,"x",null,[],{},{"time":1800000000,"close":4480}]})"},
+        {"other members no number", R"({"ohlc":[{"time":1800000000,"close":4480,"volume":null,"open":"x"}]})"},
+        {"blanks and line breaks", "{ \"ohlc\" :\n [ { \"time\" : 1800000000 ,\r\n \"close\" : 4480 } ] }\n"},
+        {"escaped member names", R"({"ohlc":[{"t\u0069me":1800000000,"clos\u0065":4480}]})"},
+        {"a BOM", "\xEF\xBB\xBF{\"ohlc\":[{\"time\":1800000000,\"close\":4480}]}"},
+        {"bytes that are no UTF-8", "{\"s\":\"\xFF\",\"ohlc\":[{\"time\":1800000000,\"close\":4480}]}"},
+        {"a list", R"([{"time":1800000000,"close":4480}])"},
+        {"text after the document", R"({"ohlc":[{"time":1800000000,"close":4480}]} x)"},
+        {"a cut document", R"({"ohlc":[{"time":1800000000,"close":4480},{"time":18)"},
+        {"no bytes", ""},
+        {"not JSON", "<html>502</html>"},
+        {"a day of minutes", aDayOfMinutes(1440)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QList<QPointF> expected = sessionPathByWholeDocument(row.body);
+        const QList<QPointF> got = GexFetchCycle::sessionPathOf(row.body);
+        EXPECT_EQ(got.size(), expected.size());
+        for (qsizetype i = 0; i < std::min(got.size(), expected.size()); ++i) {
+            EXPECT_EQ(std::bit_cast<uint64_t>(got[i].x()), std::bit_cast<uint64_t>(expected[i].x())) << i;
+            EXPECT_EQ(std::bit_cast<uint64_t>(got[i].y()), std::bit_cast<uint64_t>(expected[i].y())) << i;
+        }
+    }
+    EXPECT_EQ(GexFetchCycle::sessionPathOf(aDayOfMinutes(1440)).size(), 1440);
+}
+
+namespace {
+
+// A gamma document of `strikes` rows; past some 2,400 it is large enough for the fetcher to read
+// it off the GUI thread.
+QByteArray gexDocOfStrikes(int strikes) {
+    QByteArray s = gexDoc("ES");
+    QByteArray rows;
+    for (int i = 0; i < strikes; ++i)
+        rows += QStringLiteral(R"(%1{"strike":%2,"net_gex":%3,"call_gex":%4,"put_gex":%5,"call_dex":%6,"put_dex":%7})")
+                    .arg(i ? "," : "")
+                    .arg(4000 + 0.5 * i, 0, 'f', 1)
+                    .arg(1.25e6 * ((i % 17) - 8), 0, 'g', 12)
+                    .arg(2.5e6 + i, 0, 'g', 12)
+                    .arg(-1.25e6 - i, 0, 'g', 12)
+                    .arg(3.5e5 * (i % 5), 0, 'g', 12)
+                    .arg(-2.5e5 * (i % 3), 0, 'g', 12)
+                    .toUtf8();
+    return s.replace(R"("strikes":[{"strike":4500,"net_gex":1.5}])", "\"strikes\":[" + rows + "]");
+}
+
+} // namespace
+
+// What the surfaces are handed from one gamma reply (the records the ladder, the charts, the gamma
+// window and the alerts read, and the book snapshot the alerts take) is the decoding of the
+// reply's bytes, and the flip's log line names the document's own figures, whatever it holds.
+TEST_F(GexFetchCycleTest, EverySurfaceGetsTheDecodingOfTheRepliesBytes) {
+    const struct {
+        const char* name;
+        QByteArray body;
+        const char* logLine; // nullptr: none
+    } rows[] = {
+        {"a whole document", gexDoc("ES"),
+         "gex ES: flip 4500.00 · regime positive · walls 4600.00/4400.00 · updatedAt 2026-12-17T14:30:00.000Z"},
+        {"the symbol alone", R"({"symbol":"ES"})", "gex ES: flip null · regime  · walls null/null · updatedAt "},
+        {"figures as text, null, bool",
+         R"({"symbol":"ES","callWall":"4600","putWall":null,"gexFlip":true,"maxPain":4500,"regime":7,"spot":"1"})",
+         "gex ES: flip null · regime  · walls null/null · updatedAt "},
+        {"zero, negative, fractions and exponents",
+         R"({"symbol":"ES","callWall":0,"putWall":-4400,"gexFlip":4.5e3,"emHigh":4521.125,"emLow":1e-3,"spot":4480,)"
+         R"("totalGex":-0.0,"zeroDtePct":12.5})",
+         "gex ES: flip 4500.00 · regime  · walls 0.00/-4400.00 · updatedAt "},
+        {"a flip of zero", R"({"symbol":"ES","gexFlip":0,"callWall":4600,"spot":4480})",
+         "gex ES: flip 0.00 · regime  · walls 4600.00/null · updatedAt "},
+        {"integers beyond 64 bits",
+         R"({"symbol":"ES","callWall":123456789012345678901234567890,"gexFlip":9223372036854775808,"spot":4480})",
+         "gex ES: flip 9223372036854775808.00 · regime  · walls 123456789012345677877719597056.00/null · updatedAt "},
+        {"repeated members, the last stands", R"({"symbol":"NQ","gexFlip":1,"symbol":"ES","gexFlip":4501,"spot":4480})",
+         "gex ES: flip 4501.00 · regime  · walls null/null · updatedAt "},
+        {"a large document", gexDocOfStrikes(3000),
+         "gex ES: flip 4500.00 · regime positive · walls 4600.00/4400.00 · updatedAt 2026-12-17T14:30:00.000Z"},
+        {"an empty document", "{}", nullptr},
+        {"a symbol without gamma", R"({"symbol":"","gexFlip":4500})", nullptr},
+        {"a list", R"([{"symbol":"ES","gexFlip":4500}])", nullptr},
+        {"text after the document", R"({"symbol":"ES","gexFlip":4500} x)", nullptr},
+        {"a cut document", R"({"symbol":"ES","gexFlip":45)", nullptr},
+        {"no bytes", "", nullptr},
+    };
+    ASSERT_GT(gexDocOfStrikes(3000).size(), PanelDataFetcher::kPoolParseBytes);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        GexDocument expected;
+        const bool decodes = decodeGexDocument(row.body, expected);
+        QList<GexBookSnapshot> books;
+        QStringList lines;
+        GexFetchCycle fresh;
+        PanelDataFetcher::RetryPolicy fast;
+        fast.maxTransientRetries = 0;
+        fresh.setRetryPolicy(fast);
+        GexFetchCycle::Hooks hooks;
+        hooks.sourceSymbols = [] { return QStringList{"ES"}; };
+        hooks.bookReply = [&](const GexBookSnapshot& b) { books.append(b); };
+        hooks.logLine = [&](const QString& l) { lines.append(l); };
+        hooks.clock = [this] { return nowMs; };
+        fresh.setHooks(hooks);
+        service.setReply("/api/gex/public?symbol=ES", HttpReply::json(row.body));
+        fresh.fetchGex();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !fresh.inFlight(); }, 8000));
+
+        const GexCache& c = fresh.cache();
+        EXPECT_EQ(c.gexLevelCache.contains("ES"), decodes);
+        if (decodes) {
+            EXPECT_EQ(c.gexLevelCache.value("ES"), expected.levels);
+            EXPECT_EQ(c.gexStrikeCache.value("ES"), expected.strikes);
+            EXPECT_EQ(c.gexPriorCache.value("ES"), expected.prior);
+            EXPECT_EQ(c.gexMaxChangeCache.value("ES"), expected.maxChange);
+            EXPECT_TRUE(c.gexPositioningCache.value("ES") == expected.positioning);
+            EXPECT_TRUE(c.gexProjectionCache.value("ES") == expected.projection);
+            EXPECT_EQ(c.gexWallTrailCache.value("ES"), expected.wallTrail);
+            EXPECT_TRUE(c.gexSummaryCache.value("ES") == expected.summary);
+            EXPECT_EQ(c.gexTopStrikeCache.value("ES"), expected.topStrikes);
+            EXPECT_TRUE(c.gexSessionPathCache.value("ES").isEmpty());
+            ASSERT_EQ(books.size(), 1);
+            const GexBookSnapshot& b = books.front();
+            EXPECT_EQ(b.symbol, "ES");
+            EXPECT_EQ(b.receivedMs, nowMs);
+            EXPECT_EQ(b.regime, expected.summary.regime);
+            EXPECT_EQ(std::bit_cast<uint64_t>(b.totalGex), std::bit_cast<uint64_t>(expected.summary.totalGex));
+            EXPECT_EQ(b.hasTotalGex, expected.summary.hasTotalGex);
+            EXPECT_EQ(b.zeroDtePct, expected.summary.zeroDtePct);
+            const auto first = [&](int kind) {
+                for (const RavozivGexLevel& l : expected.levels)
+                    if (l.kind == kind)
+                        return l.price;
+                return 0.0;
+            };
+            EXPECT_EQ(b.callWall, first(0));
+            EXPECT_EQ(b.putWall, first(1));
+            EXPECT_EQ(b.flip, first(2));
+        } else {
+            EXPECT_TRUE(c.symbols().isEmpty());
+            EXPECT_TRUE(books.isEmpty());
+        }
+        QStringList flipLines;
+        for (const QString& l : lines)
+            if (l.contains(" flip "))
+                flipLines.append(l);
+        EXPECT_EQ(flipLines.join('\n').toStdString(), row.logLine ? std::string(row.logLine) : std::string());
+    }
 }
