@@ -23,9 +23,7 @@ public:
         int32_t count = 0;
         uint64_t symbolId = 0;
         bool recent = false; // the newest bars as held, not the history thinned to the count
-        bool operator==(const Key& o) const {
-            return count == o.count && symbolId == o.symbolId && recent == o.recent;
-        }
+        bool operator==(const Key& o) const { return count == o.count && symbolId == o.symbolId && recent == o.recent; }
     };
     struct Entry {
         std::vector<QuorvaneBar> bars;

@@ -168,9 +168,12 @@ TEST_F(ShipWatchWiringTest, YesterdaysRangeFromBarsInEitherUnit) {
         core.symbolBus()->setSymbol(symbol);
         ASSERT_EQ(w->focus(), symbol);
         EXPECT_TRUE(w->feedLevelCrossPure(symbol, 5100, t).isEmpty()) << "the first price only takes its side";
-        EXPECT_TRUE(w->feedLevelCrossPure(symbol, 5121, t + 200000).contains(QLatin1String("crossed above yesterday's high")));
-        EXPECT_TRUE(w->feedLevelCrossPure(symbol, 5100, t + 400000).contains(QLatin1String("crossed below yesterday's high")));
-        EXPECT_TRUE(w->feedLevelCrossPure(symbol, 5069, t + 600000).contains(QLatin1String("crossed below yesterday's low")));
+        EXPECT_TRUE(
+            w->feedLevelCrossPure(symbol, 5121, t + 200000).contains(QLatin1String("crossed above yesterday's high")));
+        EXPECT_TRUE(
+            w->feedLevelCrossPure(symbol, 5100, t + 400000).contains(QLatin1String("crossed below yesterday's high")));
+        EXPECT_TRUE(
+            w->feedLevelCrossPure(symbol, 5069, t + 600000).contains(QLatin1String("crossed below yesterday's low")));
         t += 1000000;
     }
 }
