@@ -281,8 +281,11 @@ void WalkForwardStatsPanel::drawPairedSharpe(QPainter& p, const QRect& r) {
 
 // ---- the window ----
 
+// The newest bars as they are held, up to the count asked for: the rule's Sharpe is read from
+// daily returns and annualised with 252 days. Thinning a coin's 800 days of daily bars to 600
+// would merge days into a bar, so a "daily" return would span one or two sessions.
 WalkForwardWindow::WalkForwardWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent)
-    : QWidget(parent), m_read(decimatedBarsOf(engine)), m_bus(bus) {
+    : QWidget(parent), m_read(recentBarsOf(engine)), m_bus(bus) {
     buildUi();
     if (bus) {
         m_symbol = bus->symbol();

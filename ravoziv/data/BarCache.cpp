@@ -48,13 +48,26 @@ std::vector<QuorvaneBar> BarCache::get(EngineHandle* engine, int count, uint64_t
         count, symbolId, maxAgeMs, served);
 }
 
+std::vector<QuorvaneBar> BarCache::getRecent(EngineHandle* engine, int count, uint64_t symbolId, int maxAgeMs,
+                                             Served* served) {
+    if (served)
+        *served = Served{};
+    if (!engine)
+        return {};
+    return fetch([engine, count, symbolId] { return engine->getRecentBars(std::size_t(std::max(count, 0)), symbolId); },
+                 Key{count, symbolId, true}, maxAgeMs, served);
+}
+
 std::vector<QuorvaneBar> BarCache::getWith(const Query& query, int count, uint64_t symbolId, int maxAgeMs,
                                            Served* served) {
+    return fetch(query, Key{count, symbolId, false}, maxAgeMs, served);
+}
+
+std::vector<QuorvaneBar> BarCache::fetch(const Query& query, const Key& key, int maxAgeMs, Served* served) {
     if (served)
         *served = Served{};
     if (!query)
         return {};
-    const Key key{count, symbolId};
     const int64_t now = nowNs();
     {
         QMutexLocker lock(&m_mutex);

@@ -22,7 +22,8 @@ public:
     struct Key {
         int32_t count = 0;
         uint64_t symbolId = 0;
-        bool operator==(const Key& o) const { return count == o.count && symbolId == o.symbolId; }
+        bool recent = false; // the newest bars as held, not the history thinned to the count
+        bool operator==(const Key& o) const { return count == o.count && symbolId == o.symbolId && recent == o.recent; }
     };
     struct Entry {
         std::vector<QuorvaneBar> bars;
@@ -42,6 +43,11 @@ public:
     // else from the engine; the last known bars (or none) when the engine call throws.
     std::vector<QuorvaneBar> get(EngineHandle* engine, int count, uint64_t symbolId, int maxAgeMs,
                                  Served* served = nullptr);
+    // The newest `count` bars of the symbol as the engine holds them, cached apart from the
+    // thinned reads. A reader that takes each bar for a day (a daily σ, an annualisation, a date)
+    // reads these: thinning a longer daily history merges several days into a bar.
+    std::vector<QuorvaneBar> getRecent(EngineHandle* engine, int count, uint64_t symbolId, int maxAgeMs,
+                                       Served* served = nullptr);
     // The same with the engine query given as a function (tests, and callers that hold
     // the engine in another form). A null query returns no bars.
     std::vector<QuorvaneBar> getWith(const Query& query, int count, uint64_t symbolId, int maxAgeMs,
@@ -54,6 +60,7 @@ public:
 private:
     BarCache() = default;
     int64_t nowNs() const;
+    std::vector<QuorvaneBar> fetch(const Query& query, const Key& key, int maxAgeMs, Served* served);
 
     mutable QMutex m_mutex;
     QHash<Key, Entry> m_entries;
@@ -61,7 +68,7 @@ private:
 };
 
 inline size_t qHash(const BarCache::Key& key, size_t seed = 0) {
-    return ::qHash(key.symbolId, seed) ^ (::qHash(key.count, seed) * 1099511628211ULL);
+    return ::qHash(key.symbolId, seed) ^ (::qHash(key.count, seed) * 1099511628211ULL) ^ size_t(key.recent);
 }
 
 } // namespace quorvane

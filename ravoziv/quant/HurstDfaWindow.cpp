@@ -86,7 +86,9 @@ void HurstDfaWindow::recompute() {
     }
     std::vector<QuorvaneBar> bars;
     try {
-        bars = BarCache::instance().get(m_engine, std::size_t(m_lookback), EngineHandle::seedForKey(m_symbol), 2000);
+        // The newest bars as held: thinned to the lookback, a longer daily history merges days
+        // into a bar and the newest bar carries the time of its first day.
+        bars = BarCache::instance().getRecent(m_engine, m_lookback, EngineHandle::seedForKey(m_symbol), 2000);
     } catch (const EngineError&) {
         m_message = LocaleText::fromEnglish("Bar fetch failed.");
         markContentDirty();

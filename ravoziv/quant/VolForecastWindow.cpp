@@ -82,8 +82,10 @@ void VolForecastWindow::recompute() {
         markContentDirty();
         return;
     }
+    // The newest 250 bars as held: σ is read per day and annualised with 252 days, and thinning
+    // two years of daily bars to 250 would make a return span two or three sessions.
     const std::vector<QuorvaneBar> bars =
-        BarCache::instance().get(m_engine, 250, EngineHandle::seedForKey(m_symbol), 2000);
+        BarCache::instance().getRecent(m_engine, 250, EngineHandle::seedForKey(m_symbol), 2000);
     std::vector<double> closes;
     closes.reserve(bars.size());
     for (const QuorvaneBar& b : bars)

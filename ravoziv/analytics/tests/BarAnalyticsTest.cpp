@@ -420,6 +420,54 @@ TEST_F(BarAnalytics, WalkForwardRunsTheDeskSymbolAndFollowsTheBus) {
 
 // Before a run the walk-forward says what a run compares in the trader's own words: Japanese,
 // Chinese and Korean do not set an English "vs" between the two halves.
+// A coin's 800 days of daily bars at the default 600: the run reads the newest 600 days as they
+// are, so each return the Sharpe annualises is one day's. Its windows are those of the rule over
+// exactly those closes; thinned to 600, the bars merged one or two days each and every window's
+// levels and Sharpes came from returns spanning unequal stretches of time.
+TEST_F(BarAnalytics, WalkForwardReadsTheNewestDaysAsHeld) {
+    std::vector<double> closes;
+    double p = 100.0;
+    unsigned seed = 29;
+    while (closes.size() < 800) {
+        for (int i = 0; i < 7; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            p *= 1 - 0.004 - 0.01 * double((seed >> 8) & 0xff) / 255.0;
+            closes.push_back(p);
+        }
+        for (int i = 0; i < 5; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            p *= 1 + 0.015 * double((seed >> 8) & 0xff) / 255.0;
+            closes.push_back(p);
+        }
+    }
+    closes.resize(800);
+    ingest(QStringLiteral("BTC-PERP"), dailyBars(closes));
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("BTC-PERP"));
+    WalkForwardWindow w(&engine, &bus);
+    ASSERT_EQ(w.totalBarsSpin()->value(), 600);
+    const std::vector<double> newest(closes.end() - 600, closes.end());
+    std::vector<std::int64_t> days;
+    for (int i = 200; i < 800; ++i)
+        days.push_back(dayClose(i) / kDay);
+    const barstats::WalkForward want = barstats::walkForward(newest, 6, days);
+    const WalkForwardStatsPanel::Agg& agg = w.statsPanel()->agg;
+    ASSERT_TRUE(agg.hasResults);
+    ASSERT_EQ(agg.windows.size(), 6u) << "windows of 100 days";
+    for (std::size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        // Halves of 50 closes: 34 daily returns once the rule can act on its 16th bar.
+        EXPECT_EQ(agg.windows[i].isDays, 34);
+        EXPECT_EQ(agg.windows[i].oosDays, 34);
+        EXPECT_EQ(agg.windows[i].entryLevel, want.windows[i].entryLevel);
+        EXPECT_EQ(agg.windows[i].exitLevel, want.windows[i].exitLevel);
+        EXPECT_EQ(agg.windows[i].isSharpe, want.windows[i].isSharpe);
+        EXPECT_EQ(agg.windows[i].oosSharpe, want.windows[i].oosSharpe);
+        EXPECT_DOUBLE_EQ(agg.windows[i].oosReturnPct, want.windows[i].oosReturnPct);
+    }
+    EXPECT_DOUBLE_EQ(agg.efficiency, want.efficiency);
+}
+
 TEST_F(BarAnalytics, TheWalkForwardsHintComparesTheHalvesInTheTradersWords) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {

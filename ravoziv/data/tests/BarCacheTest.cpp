@@ -109,3 +109,27 @@ TEST_F(BarCacheTest, RealEngineBehindGet) {
     now += 3000 * kMs;
     EXPECT_GT(cache().get(&engine, 100, id, 2000).back().time, first.back().time);
 }
+
+// The newest bars as held and the history thinned to the same count are different answers:
+// each is cached under its own key, so a reader of days is never handed a thinned copy (nor
+// the reverse) that another window fetched a moment before. Six bars a minute apart read as
+// three: thinned, pairs merge under the first one's time; newest, the last three as they are.
+TEST_F(BarCacheTest, NewestBarsAndThinnedBarsAreCachedApart) {
+    EXPECT_TRUE(cache().getRecent(nullptr, 3, 1, 2000).empty());
+    EngineHandle engine;
+    const uint64_t id = EngineHandle::seedForKey(QStringLiteral("BARCACHE-RECENT"));
+    engine.ingestBars(id, barsEndingAt(1'700'000'000, 6));
+    const auto thinned = cache().get(&engine, 3, id, 2000);
+    const auto newest = cache().getRecent(&engine, 3, id, 2000);
+    ASSERT_EQ(thinned.size(), 3u);
+    ASSERT_EQ(newest.size(), 3u);
+    EXPECT_EQ(thinned.back().time, 1'700'000'000 - 60);
+    EXPECT_EQ(thinned.back().volume, 20);
+    EXPECT_EQ(newest.front().time, 1'700'000'000 - 120);
+    EXPECT_EQ(newest.back().time, 1'700'000'000);
+    EXPECT_EQ(newest.back().volume, 10);
+    // Within the maximum age each answer comes from its own entry.
+    EXPECT_EQ(cache().get(&engine, 3, id, 2000).back().time, 1'700'000'000 - 60);
+    EXPECT_EQ(cache().getRecent(&engine, 3, id, 2000).back().time, 1'700'000'000);
+    engine.ingestBars(id, {});
+}

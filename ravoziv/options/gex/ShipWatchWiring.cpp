@@ -19,6 +19,7 @@
 #include "data/gamma/GexSymbol.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
+#include "market/BarTime.h"
 #include "market/NewYorkClock.h"
 #include "market/SessionClock.h"
 #include "options/gex/GexFetchCycle.h"
@@ -74,7 +75,8 @@ QList<TrackedLevel> yesterdaysRange(EngineHandle* engine, const QString& symbol)
     }
     if (bars.empty())
         return {};
-    auto day = [](const QuorvaneBar& b) { return b.time / 86400; };
+    // A bar stamped in milliseconds read as seconds would make every bar a day of its own.
+    auto day = [](const QuorvaneBar& b) { return barTimeSeconds(b.time) / 86400; };
     const int64_t last = day(bars.back());
     int64_t prior = -1;
     for (auto it = bars.rbegin(); it != bars.rend(); ++it) {

@@ -99,7 +99,9 @@ void SectorHeatmapWindow::recomputeAggregates() {
             std::vector<QuorvaneBar> bars;
             try {
                 const QByteArray utf8 = symbol.toUtf8();
-                bars = m_engine->getDecimatedBars(kBarsAsked, fnv1a64(utf8.constData(), std::size_t(utf8.size())));
+                // The newest bars as held: thinned, the newest bar would merge days and carry the
+                // first one's time, so the reference would lie days back and the tile look stale.
+                bars = m_engine->getRecentBars(kBarsAsked, fnv1a64(utf8.constData(), std::size_t(utf8.size())));
             } catch (const EngineError&) {
                 ++failed;
             }

@@ -3,6 +3,7 @@
 // bars with each failure's own message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <QLineEdit>
@@ -118,20 +119,24 @@ TEST(HurstDfaWindowTest, TheNewestBarIsDatedInEitherUnit) {
     EngineHandle engine;
     BarCache::instance().clearForTest();
     const auto close = [](int d) { return 100.0 * std::exp(0.01 * std::sin(d * 0.9) + 0.002 * d); };
+    // Two years of daily bars are more than the lookback of 250: the newest 250 days are read as
+    // held, and the newest is today's. Thinned to 250, the newest bar merged three days and
+    // carried the first one's time.
     const struct {
         const char* symbol;
         bool millis;
-    } feeds[] = {{"HSECS", false}, {"HMILLIS", true}};
+        int days;
+    } feeds[] = {{"HSECS", false, 120}, {"HMILLIS", true, 120}, {"HYEARS", false, 550}};
     for (const auto& feed : feeds)
         engine.ingestBars(EngineHandle::seedForKey(QString::fromLatin1(feed.symbol)),
-                          dayBars(0, 120, close, feed.millis));
+                          dayBars(0, feed.days, close, feed.millis));
     SymbolBus bus;
     HurstDfaWindow w(&engine, &bus);
     for (const auto& feed : feeds) {
         SCOPED_TRACE(feed.symbol);
         bus.setSymbol(QString::fromLatin1(feed.symbol));
-        ASSERT_EQ(w.barCount(), 120);
-        EXPECT_EQ(w.newestBarMs(), (kDay0 + 119 * 86400LL) * 1000);
+        ASSERT_EQ(w.barCount(), std::min(feed.days, 250));
+        EXPECT_EQ(w.newestBarMs(), (kDay0 + (feed.days - 1) * 86400LL) * 1000);
     }
     BarCache::instance().clearForTest();
 }

@@ -48,6 +48,36 @@ TEST(EwmaForecast, ThirtyBarsAndAFlatPrice) {
     EXPECT_EQ(flat.forecast.size(), 1u);
 }
 
+// Two years of daily closes moving 1 % up and down in turn (log returns of ±a): the 20 returns
+// that seed the average have mean 0 and variance a², and each step keeps a², so σ is a per day
+// on every bar, a √252 a year and a √10 over ten days. The window reads the newest 250 days as
+// held; thinned to 250, bars merged two or three days and some returns read 0.
+TEST(VolForecastWindowTest, TwoYearsOfDailyBarsReadAsDays) {
+    EngineHandle engine;
+    BarCache::instance().clearForTest();
+    const double a = 0.01;
+    std::vector<QuorvaneBar> days;
+    for (int i = 0; i < 550; ++i) {
+        QuorvaneBar b{};
+        b.time = 1700006400 + int64_t(i) * 86400;
+        b.open = b.high = b.low = b.close = 100.0 * std::exp(i % 2 ? a : 0.0);
+        b.volume = 1000;
+        days.push_back(b);
+    }
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("VFDAYS")), days);
+    SymbolBus bus;
+    VolForecastWindow w(&engine, &bus);
+    bus.setSymbol(QStringLiteral("VFDAYS"));
+    ASSERT_EQ(w.forecast().history.size(), 249u);
+    for (double sigma : w.forecast().history)
+        ASSERT_NEAR(sigma, a, 1e-12);
+    QColor colour;
+    const QString sub = w.subtitle(&colour);
+    EXPECT_EQ(sub, QString::fromUtf8("VFDAYS · σ 1.00%/d · 15.9%/yr · 10d→3.16% · λ=0.940")) << sub.toStdString();
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("VFDAYS")), {});
+    BarCache::instance().clearForTest();
+}
+
 TEST(VolForecastWindowTest, TheEnginesBarsAndTheWaitingNote) {
     EngineHandle engine;
     BarCache::instance().clearForTest();

@@ -130,6 +130,54 @@ TEST_F(ShipWatchWiringTest, StartUpFocusAndGammaLevels) {
     EXPECT_EQ(w->focus(), QLatin1String("NQZ5"));
 }
 
+// Yesterday's range comes from the focus symbol's five newest bars, stamped in seconds or in
+// milliseconds: two hourly bars late on 29 September and three early on the 30th. Either way the
+// narrator watches the 29th's high 5120 and low 5070; a millisecond stamp read as seconds made
+// every bar a day of its own and handed it the range of the bar before the newest (5135/5095).
+TEST_F(ShipWatchWiringTest, YesterdaysRangeFromBarsInEitherUnit) {
+    AppCore core(&engine, &dispatcher);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    ShipWatchWiring* wiring = ShipWatchWiring::of(window);
+    wiring->wire();
+    ShipWatch* w = wiring->narrator();
+    ASSERT_NE(w, nullptr);
+    const qint64 sep30 = 1790726400; // 2026-09-30 00:00 UTC
+    const struct {
+        double hourFrom, high, low;
+    } hourly[] = {{-4, 5120, 5090}, {-3, 5110, 5070}, {1, 5130, 5092}, {2, 5135, 5095}, {3, 5128, 5094}};
+    const struct {
+        const char* symbol;
+        qint64 unit;
+    } cases[] = {{"ESZ5", 1}, {"NQZ5", 1000}};
+    qint64 t = 1790000000000LL;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        const QString symbol = QString::fromLatin1(c.symbol);
+        std::vector<QuorvaneBar> bars;
+        for (const auto& h : hourly) {
+            QuorvaneBar b{};
+            b.time = (sep30 + qint64(h.hourFrom * 3600)) * c.unit;
+            b.open = b.close = (h.high + h.low) / 2;
+            b.high = h.high;
+            b.low = h.low;
+            b.volume = 100;
+            bars.push_back(b);
+        }
+        engine.ingestBars(EngineHandle::seedForKey(symbol), bars);
+        core.symbolBus()->setSymbol(symbol);
+        ASSERT_EQ(w->focus(), symbol);
+        EXPECT_TRUE(w->feedLevelCrossPure(symbol, 5100, t).isEmpty()) << "the first price only takes its side";
+        EXPECT_TRUE(
+            w->feedLevelCrossPure(symbol, 5121, t + 200000).contains(QLatin1String("crossed above yesterday's high")));
+        EXPECT_TRUE(
+            w->feedLevelCrossPure(symbol, 5100, t + 400000).contains(QLatin1String("crossed below yesterday's high")));
+        EXPECT_TRUE(
+            w->feedLevelCrossPure(symbol, 5069, t + 600000).contains(QLatin1String("crossed below yesterday's low")));
+        t += 1000000;
+    }
+}
+
 TEST_F(ShipWatchWiringTest, ThePollAsksTheFeedsAndSpeaksWhatTheyBring) {
     AppCore core(&engine, &dispatcher);
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);

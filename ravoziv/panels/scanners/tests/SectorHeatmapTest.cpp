@@ -113,6 +113,22 @@ TEST_F(SectorHeatmapTest, DailyChangesUseEachProxysOwnTradingDay) {
     EXPECT_EQ(SectorHeatmapWindow::dayOf("TSLA", ny(15, 23, 59)), SectorHeatmapWindow::dayOf("TSLA", ny(15, 0)));
 }
 
+// The bar feed's two years of daily bars: the change still runs from yesterday's close to
+// today's, and the tile is as old as today's bar. Closes climb by 1 a day, 100 on the first of
+// 550 days: today 649 against 648. Thinned to the 180 bars asked for, the newest bar merged three
+// days and carried the first one's time, so the change ran from four days back (649 / 645) and
+// the panel's age was three days.
+TEST_F(SectorHeatmapTest, TwoYearsOfDailyBarsStillReadYesterdaysClose) {
+    std::vector<QuorvaneBar> days;
+    for (int i = 0; i < 550; ++i)
+        days.push_back(bar(ny(16, 12) - int64_t(549 - i) * 86400, 100.0 + i));
+    feed("TSLA", days);
+    SectorHeatmapWindow w(&engine, nullptr);
+    ASSERT_TRUE(find(w, "Auto")->available);
+    EXPECT_NEAR(find(w, "Auto")->change, (649.0 / 648 - 1) * 100, 1e-9); // +0.154 %
+    EXPECT_EQ(w.asOfMs(), ny(16, 12) * 1000);
+}
+
 TEST_F(SectorHeatmapTest, AMovedChangeFlashesInItsDirectionAndATinyOneDoesNot) {
     feed("ES", {bar(ny(15, 12), 100), bar(ny(16, 10), 101)});
     feed("CL", {bar(ny(15, 12), 50), bar(ny(16, 10), 49)});
