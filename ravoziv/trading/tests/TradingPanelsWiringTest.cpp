@@ -77,6 +77,17 @@ using namespace quorvane;
 
 namespace {
 
+// The paper book and the live route publish their rows into the process-wide snapshot store,
+// which every orders panel made later reads first. A test that lets them publish empties it on
+// its way out, also when an assertion ends it early: declared before the window, it runs after
+// the window and its books are gone.
+struct SnapshotStoreEmptiedAfter {
+    SnapshotStoreEmptiedAfter() = default;
+    SnapshotStoreEmptiedAfter(const SnapshotStoreEmptiedAfter&) = delete;
+    SnapshotStoreEmptiedAfter& operator=(const SnapshotStoreEmptiedAfter&) = delete;
+    ~SnapshotStoreEmptiedAfter() { SnapshotStore::instance().clear(); }
+};
+
 class TradingPanelsWiring : public testkit::TerminalFixture {
 protected:
     QWidget* build(AppCore& core, ShellHost& window, const char* key) {
@@ -403,6 +414,7 @@ TEST_F(TradingPanelsWiring, ModifyOfALiveOrderGoesToTheBrokerAsAReplace) {
 
 TEST_F(TradingPanelsWiring, ChartOrderEntriesPlacePaperOrdersAtTheMenuPrice) {
     QSettings().clear();
+    const SnapshotStoreEmptiedAfter storeEmptied;
     AppCore core(&engine, &dispatcher);
     registerPaper(core);
     registerTradingPanels(core);
@@ -823,6 +835,7 @@ TEST_F(TradingPanelsWiring, TheTicketsSymbolStreamsSoAPaperMarketOrderInItFills)
 
 TEST_F(TradingPanelsWiring, AnUnknownLiveOrderIsListedAsUnknownHoweverThePanelIsFilled) {
     QSettings().clear();
+    const SnapshotStoreEmptiedAfter storeEmptied;
     AppCore core(&engine, &dispatcher);
     registerPaper(core);
     registerTradingPanels(core);
