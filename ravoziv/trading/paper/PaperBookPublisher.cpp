@@ -84,8 +84,10 @@ void PaperBookPublisher::noteOrders() {
         for (const PaperOrder& o : m_engine->ordersFor(key)) {
             live.insert(o.id);
             SeenOrder& s = m_seen[o.id];
+            // The book's own placing time, which a restart restores; an order from a book file
+            // that kept no time reads as first seen by this session.
             if (s.placedMs == 0)
-                s.placedMs = now;
+                s.placedMs = o.placedMs > 0 ? o.placedMs : now;
             s.symbol = key;
             s.buy = o.buy;
             s.qty = o.quantity;

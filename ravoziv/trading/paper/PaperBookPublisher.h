@@ -59,7 +59,7 @@ private:
     bool m_pending = false;
     int m_publishes = 0;
     // Every resting order seen this session, so one that leaves without a fill reads as
-    // cancelled and each keeps the time it was first seen.
+    // cancelled and each keeps its placing time.
     QHash<uint64_t, SeenOrder> m_seen;
 };
 

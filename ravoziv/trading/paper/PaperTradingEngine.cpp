@@ -181,6 +181,7 @@ uint64_t PaperTradingEngine::placeOrder(const QString& key, bool buy, int qty, d
     o.price = market ? 0.0 : price;
     o.kind = market ? QStringLiteral("MKT") : (stop ? QStringLiteral("STP") : QStringLiteral("LMT"));
     o.tick = market ? 0.0 : t;
+    o.placedMs = nowMs();
     // A limit that a known price had not reached keeps its own price when a print runs
     // through it; one weighed against no price yet fills at the first print that reaches it.
     o.sawPrint = !market && mark > 0 && !marketableLimit;

@@ -41,6 +41,7 @@ void PaperTradingEngine::spawnBracket(const QString& key, bool buy, int qty, dou
         o.bracketChild = true;
         o.tick = tick;
         o.sawPrint = true; // a target keeps its own price, never better
+        o.placedMs = nowMs();
         list.append(o);
         if (stop)
             stopPx = px;

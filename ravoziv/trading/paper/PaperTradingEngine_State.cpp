@@ -74,6 +74,13 @@ struct PaperTypeCheck {
     }
 };
 
+int64_t paperPlacedMs(const QJsonValue& v) {
+    const double d = v.toDouble(0.0);
+    if (!std::isfinite(d) || d < 1 || d != std::trunc(d) || d > 9.0e15)
+        return 0;
+    return static_cast<int64_t>(d);
+}
+
 bool paperPrice(double d) { return std::isfinite(d) && d > 0 && d < PaperTradingEngine::kMaxStoredPrice; }
 
 bool paperFinite(double d) { return std::isfinite(d); }
@@ -142,7 +149,8 @@ QByteArray PaperTradingEngine::serializeState() const {
                                       {QStringLiteral("kind"), o.kind},
                                       {QStringLiteral("gid"), static_cast<double>(o.bracketGroupId)},
                                       {QStringLiteral("child"), o.bracketChild},
-                                      {QStringLiteral("tick"), o.tick}});
+                                      {QStringLiteral("tick"), o.tick},
+                                      {QStringLiteral("placedMs"), static_cast<double>(o.placedMs)}});
         }
     }
     QJsonArray pending;
@@ -254,7 +262,7 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
         if (!rowTypes(v, {"qty", "avg"}, {"sym"}, {}))
             return fail(types.problem.isEmpty() ? QStringLiteral("malformed position row") : types.problem);
     for (const QJsonValue& v : arr("orders"))
-        if (!rowTypes(v, {"id", "qty", "px", "gid", "tick"}, {"sym", "kind"}, {"buy", "child"}))
+        if (!rowTypes(v, {"id", "qty", "px", "gid", "tick", "placedMs"}, {"sym", "kind"}, {"buy", "child"}))
             return fail(types.problem.isEmpty() ? QStringLiteral("malformed order row") : types.problem);
     for (const QJsonValue& v : arr("pending"))
         if (!rowTypes(v, {"id", "tp", "sl", "tick", "mode", "tpAbs", "slAbs"}, {}, {}))
@@ -328,6 +336,9 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
         o.bracketGroupId = paperId(j.value(QStringLiteral("gid")));
         o.tick = j.value(QStringLiteral("tick")).toDouble(0.0);
         o.kind = j.value(QStringLiteral("kind")).toString();
+        // Files written before orders kept their placing time lack it: such an order's time is
+        // not known, and a time that is not a whole count of ms after the epoch is not one.
+        o.placedMs = paperPlacedMs(j.value(QStringLiteral("placedMs")));
         const bool market = o.kind == QLatin1String("MKT");
         const bool kindOk = market || o.kind == QLatin1String("LMT") || o.kind == QLatin1String("STP");
         // A resting market order has no price of its own; it fills at the first print.

@@ -6,6 +6,11 @@
 #include "trading/paper/PaperBookPublisher.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -256,6 +261,89 @@ TEST(SnapshotStoreAccountDocuments, RefuseOtherShapes) {
     }
     EXPECT_EQ(s.rawAccountJson(), QByteArray(R"({"account":{"id":"PAPER"}})"));
     s.clear();
+}
+
+// Quitting and starting again on the same book file: every working order still reads the time
+// it was placed, bracket legs the time their entry filled, and not the time of the new start.
+// A file from a build that kept no placing time, or with a time that is no instant, still loads;
+// such an order reads as first seen by the new start.
+TEST(PaperBookPublisher, WorkingOrdersKeepTheirPlacingTimeAcrossARestart) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("paper.json"));
+    const QString es = QStringLiteral("ES");
+    uint64_t early = 0, later = 0, stop = 0;
+    {
+        PubBook b;
+        b.engine.enablePersistenceAt(file);
+        pubKnown(b.engine, es, 7500.0);
+        early = b.engine.submit(es, true, 1, 7480.0, false, 0, 0, 0.25);
+        fixedNowMsRef() = kPubT0 + 60000;
+        later = b.engine.submit(es, false, 2, 7550.0, false, 0, 0, 0.25);
+        fixedNowMsRef() = kPubT0 + 120000;
+        stop = b.engine.submitAbs(es, true, 1, 7560.0, false, true, 0, 0, 0.25);
+        fixedNowMsRef() = kPubT0 + 180000;
+        b.engine.onLiveTrade(es, 7500.0);
+        b.engine.submit(es, true, 1, 0.0, true, 8, 8, 0.25); // fills on entry; its legs rest
+        ASSERT_EQ(b.engine.ordersFor(es).size(), 5);
+    } // the quit: nothing more is written
+    const auto stamps = [&](int64_t restartMs) {
+        PubClock clock;
+        fixedNowMsRef() = restartMs;
+        PaperTradingEngine engine;
+        PaperBookPublisher pub{engine, false};
+        EXPECT_TRUE(engine.enablePersistenceAt(file));
+        QCoreApplication::processEvents();
+        OrdersV2Workspace ws = OrdersV2Workspace::computeFromJson(pub.ordersJson());
+        QHash<uint64_t, int64_t> placed;
+        for (const PaperOrder& o : engine.ordersFor(es)) {
+            const auto* r = ws ? pubRow(ws, QByteArray::number(qulonglong(o.id)).constData()) : nullptr;
+            placed.insert(o.id, r ? r->placed_ms : -1);
+        }
+        return placed;
+    };
+    const int64_t restart = kPubT0 + 3600000;
+    const QHash<uint64_t, int64_t> after = stamps(restart);
+    ASSERT_EQ(after.size(), 5);
+    EXPECT_EQ(after.value(early), kPubT0);
+    EXPECT_EQ(after.value(later), kPubT0 + 60000);
+    EXPECT_EQ(after.value(stop), kPubT0 + 120000);
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (it.key() > stop)
+            EXPECT_EQ(it.value(), kPubT0 + 180000) << "bracket leg " << it.key();
+
+    // The same book as older files hold it, and with times that are no instant.
+    const struct {
+        const char* what;
+        QJsonValue value; // undefined: the key is absent
+    } odd[] = {{"absent", QJsonValue(QJsonValue::Undefined)}, {"zero", 0.0},        {"negative", -5.0},
+               {"fraction", 1765900800000.5},                    {"far future", 1e18}};
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QJsonObject saved = QJsonDocument::fromJson(f.readAll()).object();
+    f.close();
+    for (const auto& c : odd) {
+        QJsonObject root = saved;
+        QJsonArray rows = root.value(QStringLiteral("orders")).toArray();
+        for (QJsonValueRef r : rows) {
+            QJsonObject o = r.toObject();
+            if (o.value(QStringLiteral("id")).toDouble() != double(early))
+                continue;
+            if (c.value.isUndefined())
+                o.remove(QStringLiteral("placedMs"));
+            else
+                o.insert(QStringLiteral("placedMs"), c.value);
+            r = o;
+        }
+        root.insert(QStringLiteral("orders"), rows);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
+        f.close();
+        const QHash<uint64_t, int64_t> old = stamps(restart + 60000);
+        ASSERT_EQ(old.size(), 5) << c.what << ": the book still loads whole";
+        EXPECT_EQ(old.value(early), restart + 60000) << c.what << ": first seen by this start";
+        EXPECT_EQ(old.value(later), kPubT0 + 60000) << c.what;
+    }
 }
 
 // The print pass visits only the books a print symbol reaches, worked out once per symbol; a

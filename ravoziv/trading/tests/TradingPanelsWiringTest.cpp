@@ -72,10 +72,22 @@
 #include "trading/route/LiveRoute.h"
 #include "journal/TradeStore.h"
 #include "journal/JournalDb.h"
+#include "selftest/FixedClock.h"
 
 using namespace quorvane;
 
 namespace {
+
+// The paper book and the live route publish their rows into the process-wide snapshot store,
+// which every orders panel made later reads first. A test that lets them publish empties it on
+// its way out, also when an assertion ends it early: declared before the window, it runs after
+// the window and its books are gone.
+struct SnapshotStoreEmptiedAfter {
+    SnapshotStoreEmptiedAfter() = default;
+    SnapshotStoreEmptiedAfter(const SnapshotStoreEmptiedAfter&) = delete;
+    SnapshotStoreEmptiedAfter& operator=(const SnapshotStoreEmptiedAfter&) = delete;
+    ~SnapshotStoreEmptiedAfter() { SnapshotStore::instance().clear(); }
+};
 
 class TradingPanelsWiring : public testkit::TerminalFixture {
 protected:
@@ -403,6 +415,7 @@ TEST_F(TradingPanelsWiring, ModifyOfALiveOrderGoesToTheBrokerAsAReplace) {
 
 TEST_F(TradingPanelsWiring, ChartOrderEntriesPlacePaperOrdersAtTheMenuPrice) {
     QSettings().clear();
+    const SnapshotStoreEmptiedAfter storeEmptied;
     AppCore core(&engine, &dispatcher);
     registerPaper(core);
     registerTradingPanels(core);
@@ -684,6 +697,60 @@ TEST_F(TradingPanelsWiring, TheTicketWeighsAPriceAgainstTheMarketOfTheSymbolItSh
     SnapshotStore::instance().clear();
 }
 
+// A quit and a new start on the same files: the orders panel of the new start reads each working
+// paper order's own placing time, not the time the terminal started again.
+TEST_F(TradingPanelsWiring, AWorkingPaperOrderKeepsItsTimeInTheOrdersPanelAcrossARestart) {
+    QSettings().clear();
+    const SnapshotStoreEmptiedAfter storeEmptied;
+    struct ClockBack {
+        ~ClockBack() { fixedNowMsRef() = 0; }
+    } clockBack;
+    const int64_t placedAt = 1765900800000; // a Tuesday, 11:00 New York
+    const int64_t startedAgain = placedAt + 3 * 3600000 + 17000;
+    const QString es = QStringLiteral("ES");
+    uint64_t first = 0, second = 0;
+    {
+        fixedNowMsRef() = placedAt;
+        AppCore core(&engine, &dispatcher);
+        registerPaper(core);
+        registerTradingPanels(core);
+        const std::unique_ptr<ShellHost> window = testkit::makeShellWindow(&core, nullptr, true);
+        ASSERT_NE(build(core, *window, "orders"), nullptr);
+        PaperTradingEngine* book = PaperDesk::of(*window)->engine();
+        ASSERT_NE(book, nullptr);
+        first = book->submit(es, true, 1, 4990.0, false);
+        fixedNowMsRef() = placedAt + 65000;
+        second = book->submit(es, false, 2, 5090.0, false);
+        ASSERT_NE(first, 0u);
+        ASSERT_NE(second, 0u);
+    } // the quit
+    SnapshotStore::instance().clear();
+
+    fixedNowMsRef() = startedAgain;
+    AppCore core(&engine, &dispatcher);
+    registerPaper(core);
+    registerTradingPanels(core);
+    const std::unique_ptr<ShellHost> window = testkit::makeShellWindow(&core, nullptr, true);
+    auto* orders = qobject_cast<OrdersWindow*>(build(core, *window, "orders"));
+    ASSERT_NE(orders, nullptr);
+    const auto shownTime = [orders](uint64_t id) -> QString {
+        const OrderRow* r = orders->model()->rowByOrderId(QString::number(id));
+        if (!r)
+            return {};
+        const int row = int(r - orders->model()->rows().data());
+        return orders->model()->index(row, OrdersModel::ColTime).data().toString();
+    };
+    if (shownTime(first).isEmpty()) {
+        QSignalSpy published(&SnapshotStore::instance(), &SnapshotStore::ordersIngested);
+        ASSERT_TRUE(published.wait(5000));
+    }
+    const auto clock = [](int64_t ms) {
+        return displayDateTime(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)).toString(QStringLiteral("HH:mm:ss"));
+    };
+    EXPECT_EQ(shownTime(first).toStdString(), clock(placedAt).toStdString());
+    EXPECT_EQ(shownTime(second).toStdString(), clock(placedAt + 65000).toStdString());
+}
+
 // A drain's ticks move the watchlist's figures as they come and its rows are reported when the
 // drain's end reaches the drain receivers: once per row that moved, however often it printed.
 TEST_F(TradingPanelsWiring, ADrainsTicksReportEachWatchlistRowOnceAtItsEnd) {
@@ -823,6 +890,7 @@ TEST_F(TradingPanelsWiring, TheTicketsSymbolStreamsSoAPaperMarketOrderInItFills)
 
 TEST_F(TradingPanelsWiring, AnUnknownLiveOrderIsListedAsUnknownHoweverThePanelIsFilled) {
     QSettings().clear();
+    const SnapshotStoreEmptiedAfter storeEmptied;
     AppCore core(&engine, &dispatcher);
     registerPaper(core);
     registerTradingPanels(core);
