@@ -51,6 +51,14 @@ using namespace quorvane;
 
 namespace {
 
+// A paper book publishing its orders, and an orders panel following it, as the desk wires them.
+struct PaperBookAndOrders {
+    PaperTradingEngine book;
+    PaperBookPublisher pub{book, true};
+    OrdersWindow orders;
+    PaperBookAndOrders() { connectOrdersToPaperBook(orders, book); }
+};
+
 class OrderEntryTest : public testkit::TerminalFixture {
 protected:
     void SetUp() override {
@@ -368,10 +376,9 @@ TEST_F(OrderEntryTest, AnUnknownFutureOffersNoStepAndIsNotSent) {
 // no such order, and the trader is told so on a card instead of the ticket's "WOULD SUBMIT" line
 // being the last word on an order that went nowhere.
 TEST_F(OrderEntryTest, APaperOrderWithoutItsPriceIsRefusedOnACard) {
-    PaperTradingEngine book;
-    PaperBookPublisher pub(book, true);
-    OrdersWindow orders;
-    connectOrdersToPaperBook(orders, book);
+    PaperBookAndOrders paper;
+    PaperTradingEngine& book = paper.book;
+    OrdersWindow& orders = paper.orders;
     auto t = ticket();
     connectTicketToPaperBook(*t, book, [&orders] { return &orders; });
     QWidget desk;
@@ -552,10 +559,9 @@ TEST_F(OrderEntryTest, EdgeChipCountsClosedTradesOfTheSide) {
 TEST_F(OrderEntryTest, TicketLimitThroughThePaperBookIntoTheOrdersPanel) {
     fixedNowMsRef() = 1765900800000;
     SnapshotStore::instance().clear();
-    PaperTradingEngine book;
-    PaperBookPublisher pub(book, true);
-    OrdersWindow orders;
-    connectOrdersToPaperBook(orders, book);
+    PaperBookAndOrders paper;
+    PaperTradingEngine& book = paper.book;
+    OrdersWindow& orders = paper.orders;
     auto t = ticket();
     connectTicketToPaperBook(*t, book, [&orders] { return &orders; });
     setModifyPriceAsker([](QWidget*, const OrderRow&, double* price) {
@@ -607,10 +613,9 @@ TEST_F(OrderEntryTest, TicketLimitThroughThePaperBookIntoTheOrdersPanel) {
 TEST_F(OrderEntryTest, AnOrderThatFillsWhileItsNewPriceIsAskedIsListedFilled) {
     fixedNowMsRef() = 1765900800000;
     SnapshotStore::instance().clear();
-    PaperTradingEngine book;
-    PaperBookPublisher pub(book, true);
-    OrdersWindow orders;
-    connectOrdersToPaperBook(orders, book);
+    PaperBookAndOrders paper;
+    PaperTradingEngine& book = paper.book;
+    OrdersWindow& orders = paper.orders;
     orders.resize(900, 300);
     orders.show();
     auto t = ticket();
