@@ -10,9 +10,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 
 #include <cmath>
+#include <utility>
 
 namespace quorvane {
 
@@ -80,9 +82,109 @@ LevelsStore::LevelsStore(JournalDb* journal, QObject* parent) : QObject(parent),
     qRegisterMetaType<LevelObject>();
     QSqlDatabase db = connection();
     m_backed = db.isValid() && db.isOpen();
-    if (!m_backed)
+    if (m_backed)
+        return;
+    m_waitingForFile = journal && (journal->heldAtOpen() || journal->folderRefused());
+    if (!m_waitingForFile) {
         logFormatted(LogLevel::Warn,
                      "Levels store: SQLite driver unavailable — levels persist in memory for this session only");
+        return;
+    }
+    // Not the driver's fault, and not for the whole session: what is drawn now is kept here and
+    // written into the file once it is free, so no level drawn meanwhile is lost.
+    logFormatted(LogLevel::Warn, "Levels store: {} — levels drawn meanwhile are kept and written into it once it is free",
+                 lsStd(journal->writeRefusal()));
+    // Ids minted now are kept when they go into the file (the charts, the undo steps and the
+    // alerts hold them), so they start far above any the file has given: its own count grows
+    // from 1, and a later wait starts above this one (a thousand ids per millisecond of time).
+    m_nextId = lsNowMs() * 1000;
+    m_retry = new QTimer(this);
+    m_retry->setInterval(5000);
+    connect(m_retry, &QTimer::timeout, this, [this] { adoptFileOnceFree(); });
+    m_retry->start();
+}
+
+bool LevelsStore::adoptFileOnceFree() {
+    if (m_backed || !m_waitingForFile)
+        return m_backed;
+    if (!m_journal->isOpen() && !m_journal->openOnceFree())
+        return false;
+    QSqlDatabase db = connection();
+    if (!db.isValid() || !db.isOpen())
+        return false;
+    // What was drawn meanwhile goes in whole or not at all: a file taken again halfway keeps
+    // everything in memory for the next try.
+    if (!QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
+    const QList<LevelObject> levels = m_levels;
+    const QHash<int64_t, QList<LevelTouchRow>> touches = m_touches;
+    const QHash<int64_t, int64_t> backfilled = m_backfilledFrom;
+    const QHash<int64_t, int64_t> classified = m_classifiedUntil;
+    const bool wasSuppressed = suppressLevelsChanged;
+    suppressLevelsChanged = true;
+    m_backed = true;
+    bool ok = true;
+    QSet<QString> symbols;
+    for (const LevelObject& kept : levels) {
+        // Kept under its id unless the file already has one by that id (then a new one).
+        LevelObject level = kept;
+        {
+            QSqlQuery taken(db);
+            taken.prepare(QStringLiteral("SELECT 1 FROM levels WHERE id = ?"));
+            taken.addBindValue(qlonglong(kept.id));
+            if (!taken.exec() || taken.next())
+                level.id = 0;
+        }
+        const int64_t id = upsert(level);
+        if (id < 0) {
+            ok = false;
+            break;
+        }
+        QSqlQuery created(db);
+        created.prepare(QStringLiteral("UPDATE levels SET created_ms = ?, updated_ms = ? WHERE id = ?"));
+        created.addBindValue(qlonglong(kept.createdMs));
+        created.addBindValue(qlonglong(kept.updatedMs));
+        created.addBindValue(qlonglong(id));
+        ok = created.exec();
+        for (const LevelTouchRow& row : touches.value(kept.id))
+            if (ok)
+                recordTouch(id, kept.symbol, row);
+        if (ok && backfilled.contains(kept.id))
+            ok = setBackfilledFrom(id, backfilled.value(kept.id));
+        if (ok && classified.contains(kept.id))
+            setClassifiedUntil(id, classified.value(kept.id));
+        if (!ok)
+            break;
+        symbols.insert(kept.symbol);
+    }
+    suppressLevelsChanged = wasSuppressed;
+    if (!ok || !QSqlQuery(db).exec(QStringLiteral("COMMIT"))) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        m_backed = false;
+        logFormatted(LogLevel::Warn, "Levels store: the journal's file could not take the levels drawn meanwhile — "
+                                     "they are kept and tried again");
+        return false;
+    }
+    m_waitingForFile = false;
+    if (m_retry)
+        m_retry->stop();
+    m_levels.clear();
+    m_touches.clear();
+    m_backfilledFrom.clear();
+    m_classifiedUntil.clear();
+    logFormatted(LogLevel::Info, "Levels store: the journal's file is free — {} level(s) drawn meanwhile written into it",
+                 levels.size());
+    // The charts read again: the file's own levels show now, and the kept ones under their new ids.
+    {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SELECT DISTINCT symbol FROM levels")))
+            while (q.next())
+                symbols.insert(q.value(0).toString());
+    }
+    if (!suppressLevelsChanged)
+        for (const QString& symbol : std::as_const(symbols))
+            emit levelsChanged(symbol);
+    return true;
 }
 
 LevelsStore::~LevelsStore() = default;
