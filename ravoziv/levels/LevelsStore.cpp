@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -65,6 +66,12 @@ QStringList lsColumns(QSqlDatabase& db) {
 void lsSetVersion(QSqlDatabase& db, int version) {
     QSqlQuery q(db);
     q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+// Another program holds the file for the moment: a write to try again, not a fault.
+bool lsHeld(const QSqlQuery& q) {
+    const int code = q.lastError().nativeErrorCode().toInt() & 0xff;
+    return code == 5 /* SQLITE_BUSY */ || code == 6 /* SQLITE_LOCKED */;
 }
 
 bool lsFinite(const LevelObject& o) {
@@ -324,6 +331,76 @@ bool LevelsStore::prepareSchema(QSqlDatabase& db) const {
 
 int64_t LevelsStore::memoryNextId() { return m_nextId++; }
 
+void LevelsStore::keepPending(LevelObject level, int64_t now) {
+    // A new level's id is given now, far above the file's own count, and kept when it is
+    // written: the chart, its undo steps and its alert hold it from this moment.
+    if (level.id <= 0) {
+        m_nextPendingId = std::max(m_nextPendingId, lsNowMs() * 1000);
+        level.id = m_nextPendingId++;
+        level.createdMs = now;
+    } else if (const auto kept = m_pending.constFind(level.id); kept != m_pending.constEnd()) {
+        level.createdMs = kept->createdMs;
+    } else if (level.createdMs < 1) {
+        level.createdMs = now;
+    }
+    level.updatedMs = now;
+    m_pending.insert(level.id, level);
+    logFormatted(LogLevel::Warn, "Levels store: another program holds journal.db — level {} of {} is kept and written "
+                                 "once it is free ({} waiting)",
+                 level.id, lsStd(level.symbol), m_pending.size());
+    if (!m_pendingRetry) {
+        m_pendingRetry = new QTimer(this);
+        m_pendingRetry->setInterval(2000);
+        connect(m_pendingRetry, &QTimer::timeout, this, [this] {
+            if (m_pending.isEmpty() || !writePending())
+                return;
+            m_pendingRetry->stop();
+        });
+    }
+    m_pendingRetry->start();
+}
+
+bool LevelsStore::writePending() {
+    if (m_pending.isEmpty())
+        return true;
+    QSqlDatabase db = connection();
+    if (!db.isValid() || !QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
+    const QHash<int64_t, LevelObject> waiting = std::exchange(m_pending, {});
+    const bool wasSuppressed = suppressLevelsChanged;
+    suppressLevelsChanged = true;
+    bool ok = true;
+    QSet<QString> symbols;
+    for (const LevelObject& level : waiting) {
+        // Under its own id (an update, or an insert under the id it was given).
+        if (upsert(level) != level.id || !m_pending.isEmpty()) {
+            ok = false;
+            break;
+        }
+        QSqlQuery times(db);
+        times.prepare(QStringLiteral("UPDATE levels SET created_ms = ?, updated_ms = ? WHERE id = ?"));
+        times.addBindValue(qlonglong(level.createdMs));
+        times.addBindValue(qlonglong(level.updatedMs));
+        times.addBindValue(qlonglong(level.id));
+        if (!times.exec()) {
+            ok = false;
+            break;
+        }
+        symbols.insert(level.symbol);
+    }
+    suppressLevelsChanged = wasSuppressed;
+    if (!ok || !QSqlQuery(db).exec(QStringLiteral("COMMIT"))) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        m_pending = waiting;
+        return false;
+    }
+    logFormatted(LogLevel::Info, "Levels store: journal.db is free — {} kept level(s) written into it", waiting.size());
+    if (!suppressLevelsChanged)
+        for (const QString& symbol : std::as_const(symbols))
+            emit levelsChanged(symbol);
+    return true;
+}
+
 QList<LevelObject> LevelsStore::forSymbol(const QString& symbol) const {
     QList<LevelObject> out;
     if (!m_backed) {
@@ -346,8 +423,16 @@ QList<LevelObject> LevelsStore::forSymbol(const QString& symbol) const {
         logFormatted(LogLevel::Warn, "Levels store: forSymbol query failed — {}", lsStd(q.lastError().text()));
         return out;
     }
-    while (q.next())
-        out.append(lsFromQuery(q));
+    while (q.next()) {
+        LevelObject o = lsFromQuery(q);
+        if (const auto kept = m_pending.constFind(o.id); kept != m_pending.constEnd())
+            o = *kept;
+        out.append(o);
+    }
+    for (const LevelObject& kept : m_pending)
+        if (kept.symbol == symbol && std::none_of(out.cbegin(), out.cend(),
+                                                  [&kept](const LevelObject& o) { return o.id == kept.id; }))
+            out.append(kept);
     return out;
 }
 
@@ -360,6 +445,8 @@ LevelObject LevelsStore::byId(int64_t id) const {
                 return o;
         return LevelObject{};
     }
+    if (const auto kept = m_pending.constFind(id); kept != m_pending.constEnd())
+        return *kept;
     QSqlDatabase db = connection();
     if (!db.isValid())
         return LevelObject{};
@@ -405,6 +492,10 @@ int64_t LevelsStore::upsert(LevelObject level) {
                 id = level.id;
             }
         }
+    } else if (!m_pending.isEmpty() && !writePending()) {
+        // The file is still held: this one waits behind the others, in the order drawn.
+        keepPending(level, now);
+        id = level.id > 0 ? level.id : m_nextPendingId - 1;
     } else {
         QSqlDatabase db = connection();
         if (!db.isValid()) {
@@ -440,10 +531,13 @@ int64_t LevelsStore::upsert(LevelObject level) {
             q.addBindValue(qlonglong(level.id));
             if (!q.exec()) {
                 logFormatted(LogLevel::Warn, "Levels store: update failed — {}", lsStd(q.lastError().text()));
-                return -1;
-            }
-            if (q.numRowsAffected() > 0)
+                if (!lsHeld(q))
+                    return -1;
+                keepPending(level, now);
                 id = level.id;
+            } else if (q.numRowsAffected() > 0) {
+                id = level.id;
+            }
         }
         if (id < 0) {
             QSqlQuery q(db);
@@ -462,9 +556,13 @@ int64_t LevelsStore::upsert(LevelObject level) {
             q.addBindValue(qlonglong(now));
             if (!q.exec()) {
                 logFormatted(LogLevel::Warn, "Levels store: insert failed — {}", lsStd(q.lastError().text()));
-                return -1;
+                if (!lsHeld(q))
+                    return -1;
+                keepPending(level, now);
+                id = explicitId ? level.id : m_nextPendingId - 1;
+            } else {
+                id = explicitId ? level.id : q.lastInsertId().toLongLong();
             }
-            id = explicitId ? level.id : q.lastInsertId().toLongLong();
         }
     }
     if (!suppressLevelsChanged)
@@ -488,6 +586,9 @@ bool LevelsStore::remove(int64_t id) {
         m_touches.remove(id);
         m_backfilledFrom.remove(id);
         m_classifiedUntil.remove(id);
+    } else if (m_pending.contains(id) && !writePending()) {
+        // Not in the file yet: taken back where it waits.
+        symbol = m_pending.take(id).symbol;
     } else {
         QSqlDatabase db = connection();
         if (!db.isValid()) {

@@ -41,6 +41,8 @@ public:
     // True while the journal's file is held by another program or its folder cannot be written:
     // the store keeps what is drawn in memory and writes it in once the file is free.
     bool waitingForFile() const { return m_waitingForFile; }
+    // Levels kept while the file was held in the middle of the session, not yet written.
+    int pendingWrites() const { return static_cast<int>(m_pending.size()); }
     // Tries the journal's file again now (the store also does so on its own timer). True once
     // the store is backed by the file.
     bool adoptFileOnceFree();
@@ -97,6 +99,13 @@ private:
     bool m_backed = false;
     bool m_waitingForFile = false;
     QTimer* m_retry = nullptr;
+    // Levels drawn or moved while another program held the file in the middle of the session:
+    // shown from here and written, under these ids, once the file is free.
+    QHash<int64_t, LevelObject> m_pending;
+    int64_t m_nextPendingId = 0;
+    QTimer* m_pendingRetry = nullptr;
+    void keepPending(LevelObject level, int64_t now);
+    bool writePending();
     mutable bool m_schemaReady = false;
 
     // The memory-only form.
