@@ -3,6 +3,7 @@
 // changed, and the fills booked once it lets go; then a quit and a start on the same file find
 // them.
 #include "JournalTestKit.h"
+#include "journal/ImportKeyLookup.h"
 #include "levels/LevelsStore.h"
 
 #include <QCoreApplication>
@@ -163,4 +164,47 @@ TEST(JournalHeldFile, TheBookIsReadWhenTheLevelsStoreOpensTheFileFirst) {
     const QList<RoundTripTrade> trips = w.closed();
     ASSERT_EQ(trips.size(), 2) << "the open trip closed by the fill, no new trip begun";
     EXPECT_DOUBLE_EQ(trips[1].avgEntryPx(), 5001);
+}
+
+// The import's look-up of the keys the journal holds, on a file another program holds: it says
+// the file could not be read (the preview would otherwise count every fill as new), and once
+// free the same file answers.
+TEST(JournalHeldFile, TheImportsKeyLookupSaysAHeldFileCouldNotBeRead) {
+    StoreWorld w;
+    ASSERT_TRUE(w.fill("ES", "BUY", 1, 5000, 1000, "LIVE", 0, QStringLiteral("k1"), QStringLiteral("csv")));
+    ASSERT_TRUE(w.fill("ES", "SELL", 1, 5004, 2000, "LIVE", 0, QStringLiteral("k2"), QStringLiteral("csv")));
+    w.store.reset();
+    w.db.reset();
+    {
+        ImportKeyLookup free(w.path);
+        EXPECT_TRUE(free.has(QStringLiteral("csv"), QStringLiteral("k1")));
+        EXPECT_TRUE(free.unreadable().isEmpty());
+    }
+
+    QProcess holder;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUORVANE_TEST_HOLD_JOURNAL"), w.path);
+    holder.setProcessEnvironment(env);
+    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=JournalExclusiveHolder.Run")});
+    QByteArray said;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            said += holder.readAllStandardOutput();
+            return said.contains("held") || holder.state() == QProcess::NotRunning;
+        },
+        60000));
+    ASSERT_TRUE(said.contains("held")) << said.constData();
+    {
+        ImportKeyLookup held(w.path);
+        EXPECT_FALSE(held.has(QStringLiteral("csv"), QStringLiteral("k1")));
+        EXPECT_FALSE(held.unreadable().isEmpty()) << "not taken for a key the journal lacks";
+        EXPECT_TRUE(held.unreadable().contains(QLatin1String("locked"))) << held.unreadable().toStdString();
+    }
+    holder.write("release\n");
+    holder.closeWriteChannel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holder.state() == QProcess::NotRunning; }, 60000));
+    ImportKeyLookup again(w.path);
+    EXPECT_TRUE(again.has(QStringLiteral("csv"), QStringLiteral("k1")));
+    EXPECT_TRUE(again.unreadable().isEmpty());
 }
