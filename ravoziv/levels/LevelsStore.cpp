@@ -99,7 +99,8 @@ LevelsStore::LevelsStore(JournalDb* journal, QObject* parent) : QObject(parent),
     }
     // Not the driver's fault, and not for the whole session: what is drawn now is kept here and
     // written into the file once it is free, so no level drawn meanwhile is lost.
-    logFormatted(LogLevel::Warn, "Levels store: {} — levels drawn meanwhile are kept and written into it once it is free",
+    logFormatted(LogLevel::Warn,
+                 "Levels store: {} — levels drawn meanwhile are kept and written into it once it is free",
                  lsStd(journal->writeRefusal()));
     // Ids minted now are kept when they go into the file (the charts, the undo steps and the
     // alerts hold them), so they start far above any the file has given: its own count grows
@@ -179,9 +180,10 @@ bool LevelsStore::adoptFileOnceFree() {
     m_touches.clear();
     m_backfilledFrom.clear();
     m_classifiedUntil.clear();
-    logFormatted(LogLevel::Info, "Levels store: the journal's file is free — {} level(s) drawn meanwhile written into it",
+    logFormatted(LogLevel::Info,
+                 "Levels store: the journal's file is free — {} level(s) drawn meanwhile written into it",
                  levels.size());
-    // The charts read again: the file's own levels show now, and the kept ones under their new ids.
+    // The charts read again: the file's own levels show now, the kept ones among them.
     {
         QSqlQuery q(db);
         if (q.exec(QStringLiteral("SELECT DISTINCT symbol FROM levels")))
@@ -345,8 +347,9 @@ void LevelsStore::keepPending(LevelObject level, int64_t now) {
     }
     level.updatedMs = now;
     m_pending.insert(level.id, level);
-    logFormatted(LogLevel::Warn, "Levels store: another program holds journal.db — level {} of {} is kept and written "
-                                 "once it is free ({} waiting)",
+    logFormatted(LogLevel::Warn,
+                 "Levels store: another program holds journal.db — level {} of {} is kept and written "
+                 "once it is free ({} waiting)",
                  level.id, lsStd(level.symbol), m_pending.size());
     if (!m_pendingRetry) {
         m_pendingRetry = new QTimer(this);
@@ -430,8 +433,8 @@ QList<LevelObject> LevelsStore::forSymbol(const QString& symbol) const {
         out.append(o);
     }
     for (const LevelObject& kept : m_pending)
-        if (kept.symbol == symbol && std::none_of(out.cbegin(), out.cend(),
-                                                  [&kept](const LevelObject& o) { return o.id == kept.id; }))
+        if (kept.symbol == symbol &&
+            std::none_of(out.cbegin(), out.cend(), [&kept](const LevelObject& o) { return o.id == kept.id; }))
             out.append(kept);
     return out;
 }
