@@ -4,6 +4,7 @@
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -23,6 +24,8 @@ ImportKeyLookup::ImportKeyLookup(const QString& path)
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=3000"));
     open_ = db.open();
+    if (!open_)
+        unreadable_ = db.lastError().text();
 }
 
 ImportKeyLookup::~ImportKeyLookup() {
@@ -36,14 +39,22 @@ ImportKeyLookup::~ImportKeyLookup() {
 }
 
 bool ImportKeyLookup::has(const QString& source, const QString& importKey) {
-    if (!open_ || importKey.isEmpty())
+    if (!open_ || !unreadable_.isEmpty() || importKey.isEmpty())
         return false;
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     // The key's own term lets SQLite use the partial unique index on (source, import_key).
-    q.prepare(QStringLiteral("SELECT 1 FROM fills WHERE source = ? AND import_key = ? AND import_key <> '' LIMIT 1"));
+    if (!q.prepare(
+            QStringLiteral("SELECT 1 FROM fills WHERE source = ? AND import_key = ? AND import_key <> '' LIMIT 1"))) {
+        unreadable_ = q.lastError().text();
+        return false;
+    }
     q.addBindValue(source);
     q.addBindValue(importKey);
-    return q.exec() && q.next();
+    if (!q.exec()) {
+        unreadable_ = q.lastError().text();
+        return false;
+    }
+    return q.next();
 }
 
 } // namespace quorvane

@@ -16,10 +16,15 @@ public:
 
     // Whether a stored fill carries this key from this source; false when the file cannot be read.
     bool has(const QString& source, const QString& importKey);
+    // Why the file could not be read (another program holding it locked, say), once a look-up
+    // failed; empty while every answer came from the file. After a failure no look-up waits on
+    // the file again: each would wait its full busy timeout.
+    QString unreadable() const { return unreadable_; }
 
 private:
     QString connection_;
     bool open_ = false;
+    QString unreadable_;
 };
 
 } // namespace quorvane

@@ -67,8 +67,10 @@ TradeStore::TradeStore(JournalDb& db, QObject* parent, bool oneBatch)
     load();
     if (!db_.isOpen()) {
         noteWrite(false, whyNotOpen());
-        if (db_.folderRefused() || db_.heldAtOpen())
+        if (db_.folderRefused() || db_.heldAtOpen()) {
+            awaitingFile_ = true;
             retryTimer_.start();
+        }
     } else if (!db_.writeRefusal().isEmpty())
         noteWrite(false, db_.writeRefusal());
     // A batch's store lets go of the file with its batch; the quit's flush is the window's.
@@ -451,13 +453,11 @@ bool TradeStore::bookNewFill(const QString& symbol, const QString& side, int qty
     // Only practice trips live in memory alone; any other fill is booked once it is in the
     // file, so with no file it is not booked at all and its caller keeps it for a later try.
     const bool toFile = !batchMode_ && account.trimmed().compare(QLatin1String("SIM"), Qt::CaseInsensitive) != 0;
-    if (toFile && !db_.isOpen() && (db_.folderRefused() || db_.heldAtOpen()) && db_.openOnceFree()) {
-        // The journal's folder can be written again, or the program that held the file let go:
-        // the book it holds comes in first, so the fills that waited net against the trips the
-        // file had open.
-        load();
-        emit storeReset();
-    }
+    // The journal's folder can be written again, or the program that held the file let go:
+    // the book it holds comes in first, so the fills that waited net against the trips the
+    // file had open.
+    if (toFile && awaitingFile_)
+        takeFreedFile();
     if (toFile && !db_.isOpen()) {
         noteWrite(false, whyNotOpen());
         return false;
@@ -725,6 +725,18 @@ void TradeStore::enqueueFailedClose(const RoundTripTrade& trade, const QString& 
 
 int TradeStore::persistBacklog() const { return static_cast<int>(pendingClose_.size() + pendingEdits_.size()); }
 
+bool TradeStore::takeFreedFile() {
+    if (!awaitingFile_)
+        return true;
+    // Another store on the same file may have opened it first: the book is read all the same.
+    if (!db_.isOpen() && !db_.openOnceFree())
+        return false;
+    awaitingFile_ = false;
+    load();
+    emit storeReset();
+    return true;
+}
+
 QString TradeStore::whyNotOpen() const {
     // A journal that opens once its folder or its file is free keeps what waits for it: not
     // "this session keeps nothing".
@@ -787,11 +799,9 @@ void TradeStore::clearPendingCloseWritesForTest() {
 void TradeStore::retryPendingCloseWrites() {
     // A journal that could not open for its folder or another program's lock is tried again
     // here too, so its history shows and the chip clears without waiting for the next fill.
-    if (!db_.isOpen() && (db_.folderRefused() || db_.heldAtOpen())) {
-        if (!db_.openOnceFree())
+    if (awaitingFile_) {
+        if (!takeFreedFile())
             return;
-        load();
-        emit storeReset();
         noteWrite(true);
     }
     if (pendingClose_.isEmpty() && pendingEdits_.isEmpty()) {

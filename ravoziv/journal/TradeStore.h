@@ -434,6 +434,10 @@ private:
     QHash<qint64, QString> pendingCloseKeys_;
     QSet<qint64> pendingEdits_;
     QTimer retryTimer_;
+    // The file could not be opened at start (held, or its folder not writable): its book is
+    // loaded once it opens, whoever opens it (the levels store on the same file tries too).
+    bool awaitingFile_ = false;
+    bool takeFreedFile();
     bool failCloseWrites_ = false;
     QString notSaving_;
     quint64 bookVersion_ = 0;

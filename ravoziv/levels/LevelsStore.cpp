@@ -10,9 +10,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace quorvane {
 
@@ -65,6 +68,12 @@ void lsSetVersion(QSqlDatabase& db, int version) {
     q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
+// Another program holds the file for the moment: a write to try again, not a fault.
+bool lsHeld(const QSqlQuery& q) {
+    const int code = q.lastError().nativeErrorCode().toInt() & 0xff;
+    return code == 5 /* SQLITE_BUSY */ || code == 6 /* SQLITE_LOCKED */;
+}
+
 bool lsFinite(const LevelObject& o) {
     return std::isfinite(o.price1) && std::isfinite(o.price2) && std::isfinite(o.price3);
 }
@@ -80,9 +89,111 @@ LevelsStore::LevelsStore(JournalDb* journal, QObject* parent) : QObject(parent),
     qRegisterMetaType<LevelObject>();
     QSqlDatabase db = connection();
     m_backed = db.isValid() && db.isOpen();
-    if (!m_backed)
+    if (m_backed)
+        return;
+    m_waitingForFile = journal && (journal->heldAtOpen() || journal->folderRefused());
+    if (!m_waitingForFile) {
         logFormatted(LogLevel::Warn,
                      "Levels store: SQLite driver unavailable — levels persist in memory for this session only");
+        return;
+    }
+    // Not the driver's fault, and not for the whole session: what is drawn now is kept here and
+    // written into the file once it is free, so no level drawn meanwhile is lost.
+    logFormatted(LogLevel::Warn,
+                 "Levels store: {} — levels drawn meanwhile are kept and written into it once it is free",
+                 lsStd(journal->writeRefusal()));
+    // Ids minted now are kept when they go into the file (the charts, the undo steps and the
+    // alerts hold them), so they start far above any the file has given: its own count grows
+    // from 1, and a later wait starts above this one (a thousand ids per millisecond of time).
+    m_nextId = lsNowMs() * 1000;
+    m_retry = new QTimer(this);
+    m_retry->setInterval(5000);
+    connect(m_retry, &QTimer::timeout, this, [this] { adoptFileOnceFree(); });
+    m_retry->start();
+}
+
+bool LevelsStore::adoptFileOnceFree() {
+    if (m_backed || !m_waitingForFile)
+        return m_backed;
+    if (!m_journal->isOpen() && !m_journal->openOnceFree())
+        return false;
+    QSqlDatabase db = connection();
+    if (!db.isValid() || !db.isOpen())
+        return false;
+    // What was drawn meanwhile goes in whole or not at all: a file taken again halfway keeps
+    // everything in memory for the next try.
+    if (!QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
+    const QList<LevelObject> levels = m_levels;
+    const QHash<int64_t, QList<LevelTouchRow>> touches = m_touches;
+    const QHash<int64_t, int64_t> backfilled = m_backfilledFrom;
+    const QHash<int64_t, int64_t> classified = m_classifiedUntil;
+    const bool wasSuppressed = suppressLevelsChanged;
+    suppressLevelsChanged = true;
+    m_backed = true;
+    bool ok = true;
+    QSet<QString> symbols;
+    for (const LevelObject& kept : levels) {
+        // Kept under its id unless the file already has one by that id (then a new one).
+        LevelObject level = kept;
+        {
+            QSqlQuery taken(db);
+            taken.prepare(QStringLiteral("SELECT 1 FROM levels WHERE id = ?"));
+            taken.addBindValue(qlonglong(kept.id));
+            if (!taken.exec() || taken.next())
+                level.id = 0;
+        }
+        const int64_t id = upsert(level);
+        if (id < 0) {
+            ok = false;
+            break;
+        }
+        QSqlQuery created(db);
+        created.prepare(QStringLiteral("UPDATE levels SET created_ms = ?, updated_ms = ? WHERE id = ?"));
+        created.addBindValue(qlonglong(kept.createdMs));
+        created.addBindValue(qlonglong(kept.updatedMs));
+        created.addBindValue(qlonglong(id));
+        ok = created.exec();
+        for (const LevelTouchRow& row : touches.value(kept.id))
+            if (ok)
+                recordTouch(id, kept.symbol, row);
+        if (ok && backfilled.contains(kept.id))
+            ok = setBackfilledFrom(id, backfilled.value(kept.id));
+        if (ok && classified.contains(kept.id))
+            setClassifiedUntil(id, classified.value(kept.id));
+        if (!ok)
+            break;
+        symbols.insert(kept.symbol);
+    }
+    suppressLevelsChanged = wasSuppressed;
+    if (!ok || !QSqlQuery(db).exec(QStringLiteral("COMMIT"))) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        m_backed = false;
+        logFormatted(LogLevel::Warn, "Levels store: the journal's file could not take the levels drawn meanwhile — "
+                                     "they are kept and tried again");
+        return false;
+    }
+    m_waitingForFile = false;
+    if (m_retry)
+        m_retry->stop();
+    m_levels.clear();
+    m_touches.clear();
+    m_backfilledFrom.clear();
+    m_classifiedUntil.clear();
+    logFormatted(LogLevel::Info,
+                 "Levels store: the journal's file is free — {} level(s) drawn meanwhile written into it",
+                 levels.size());
+    // The charts read again: the file's own levels show now, the kept ones among them.
+    {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SELECT DISTINCT symbol FROM levels")))
+            while (q.next())
+                symbols.insert(q.value(0).toString());
+    }
+    if (!suppressLevelsChanged)
+        for (const QString& symbol : std::as_const(symbols))
+            emit levelsChanged(symbol);
+    return true;
 }
 
 LevelsStore::~LevelsStore() = default;
@@ -222,6 +333,77 @@ bool LevelsStore::prepareSchema(QSqlDatabase& db) const {
 
 int64_t LevelsStore::memoryNextId() { return m_nextId++; }
 
+void LevelsStore::keepPending(LevelObject level, int64_t now) {
+    // A new level's id is given now, far above the file's own count, and kept when it is
+    // written: the chart, its undo steps and its alert hold it from this moment.
+    if (level.id <= 0) {
+        m_nextPendingId = std::max(m_nextPendingId, lsNowMs() * 1000);
+        level.id = m_nextPendingId++;
+        level.createdMs = now;
+    } else if (const auto kept = m_pending.constFind(level.id); kept != m_pending.constEnd()) {
+        level.createdMs = kept->createdMs;
+    } else if (level.createdMs < 1) {
+        level.createdMs = now;
+    }
+    level.updatedMs = now;
+    m_pending.insert(level.id, level);
+    logFormatted(LogLevel::Warn,
+                 "Levels store: another program holds journal.db — level {} of {} is kept and written "
+                 "once it is free ({} waiting)",
+                 level.id, lsStd(level.symbol), m_pending.size());
+    if (!m_pendingRetry) {
+        m_pendingRetry = new QTimer(this);
+        m_pendingRetry->setInterval(2000);
+        connect(m_pendingRetry, &QTimer::timeout, this, [this] {
+            if (m_pending.isEmpty() || !writePending())
+                return;
+            m_pendingRetry->stop();
+        });
+    }
+    m_pendingRetry->start();
+}
+
+bool LevelsStore::writePending() {
+    if (m_pending.isEmpty())
+        return true;
+    QSqlDatabase db = connection();
+    if (!db.isValid() || !QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
+    const QHash<int64_t, LevelObject> waiting = std::exchange(m_pending, {});
+    const bool wasSuppressed = suppressLevelsChanged;
+    suppressLevelsChanged = true;
+    bool ok = true;
+    QSet<QString> symbols;
+    for (const LevelObject& level : waiting) {
+        // Under its own id (an update, or an insert under the id it was given).
+        if (upsert(level) != level.id || !m_pending.isEmpty()) {
+            ok = false;
+            break;
+        }
+        QSqlQuery times(db);
+        times.prepare(QStringLiteral("UPDATE levels SET created_ms = ?, updated_ms = ? WHERE id = ?"));
+        times.addBindValue(qlonglong(level.createdMs));
+        times.addBindValue(qlonglong(level.updatedMs));
+        times.addBindValue(qlonglong(level.id));
+        if (!times.exec()) {
+            ok = false;
+            break;
+        }
+        symbols.insert(level.symbol);
+    }
+    suppressLevelsChanged = wasSuppressed;
+    if (!ok || !QSqlQuery(db).exec(QStringLiteral("COMMIT"))) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        m_pending = waiting;
+        return false;
+    }
+    logFormatted(LogLevel::Info, "Levels store: journal.db is free — {} kept level(s) written into it", waiting.size());
+    if (!suppressLevelsChanged)
+        for (const QString& symbol : std::as_const(symbols))
+            emit levelsChanged(symbol);
+    return true;
+}
+
 QList<LevelObject> LevelsStore::forSymbol(const QString& symbol) const {
     QList<LevelObject> out;
     if (!m_backed) {
@@ -244,8 +426,16 @@ QList<LevelObject> LevelsStore::forSymbol(const QString& symbol) const {
         logFormatted(LogLevel::Warn, "Levels store: forSymbol query failed — {}", lsStd(q.lastError().text()));
         return out;
     }
-    while (q.next())
-        out.append(lsFromQuery(q));
+    while (q.next()) {
+        LevelObject o = lsFromQuery(q);
+        if (const auto kept = m_pending.constFind(o.id); kept != m_pending.constEnd())
+            o = *kept;
+        out.append(o);
+    }
+    for (const LevelObject& kept : m_pending)
+        if (kept.symbol == symbol &&
+            std::none_of(out.cbegin(), out.cend(), [&kept](const LevelObject& o) { return o.id == kept.id; }))
+            out.append(kept);
     return out;
 }
 
@@ -258,6 +448,8 @@ LevelObject LevelsStore::byId(int64_t id) const {
                 return o;
         return LevelObject{};
     }
+    if (const auto kept = m_pending.constFind(id); kept != m_pending.constEnd())
+        return *kept;
     QSqlDatabase db = connection();
     if (!db.isValid())
         return LevelObject{};
@@ -303,6 +495,10 @@ int64_t LevelsStore::upsert(LevelObject level) {
                 id = level.id;
             }
         }
+    } else if (!m_pending.isEmpty() && !writePending()) {
+        // The file is still held: this one waits behind the others, in the order drawn.
+        keepPending(level, now);
+        id = level.id > 0 ? level.id : m_nextPendingId - 1;
     } else {
         QSqlDatabase db = connection();
         if (!db.isValid()) {
@@ -338,10 +534,13 @@ int64_t LevelsStore::upsert(LevelObject level) {
             q.addBindValue(qlonglong(level.id));
             if (!q.exec()) {
                 logFormatted(LogLevel::Warn, "Levels store: update failed — {}", lsStd(q.lastError().text()));
-                return -1;
-            }
-            if (q.numRowsAffected() > 0)
+                if (!lsHeld(q))
+                    return -1;
+                keepPending(level, now);
                 id = level.id;
+            } else if (q.numRowsAffected() > 0) {
+                id = level.id;
+            }
         }
         if (id < 0) {
             QSqlQuery q(db);
@@ -360,9 +559,13 @@ int64_t LevelsStore::upsert(LevelObject level) {
             q.addBindValue(qlonglong(now));
             if (!q.exec()) {
                 logFormatted(LogLevel::Warn, "Levels store: insert failed — {}", lsStd(q.lastError().text()));
-                return -1;
+                if (!lsHeld(q))
+                    return -1;
+                keepPending(level, now);
+                id = explicitId ? level.id : m_nextPendingId - 1;
+            } else {
+                id = explicitId ? level.id : q.lastInsertId().toLongLong();
             }
-            id = explicitId ? level.id : q.lastInsertId().toLongLong();
         }
     }
     if (!suppressLevelsChanged)
@@ -386,6 +589,9 @@ bool LevelsStore::remove(int64_t id) {
         m_touches.remove(id);
         m_backfilledFrom.remove(id);
         m_classifiedUntil.remove(id);
+    } else if (m_pending.contains(id) && !writePending()) {
+        // Not in the file yet: taken back where it waits.
+        symbol = m_pending.take(id).symbol;
     } else {
         QSqlDatabase db = connection();
         if (!db.isValid()) {

@@ -1,8 +1,11 @@
 // The process-wide store of chart drawings (`LevelObject`) and the touches recorded against
 // them, in the tables "levels" and "level_touches" of the journal's file. When that file cannot
 // be used at start the store keeps everything in memory for the session; once it is backed by
-// the file it never falls back, so ids minted in memory can never meet ids on disk. Every change
-// is announced with the symbol it concerns. GUI thread only.
+// the file it never falls back, so ids minted in memory can never meet ids on disk. A file
+// another program held, or whose folder could not be written, at start is tried again every few
+// seconds: once it is free what was drawn meanwhile is written into it under new ids and the
+// store is backed from then on. Every change is announced with the symbol it concerns. GUI
+// thread only.
 #pragma once
 
 #include "levels/LevelScorecard.h"
@@ -17,6 +20,7 @@
 #include <cstdint>
 
 class QSqlDatabase;
+class QTimer;
 
 namespace quorvane {
 
@@ -32,8 +36,16 @@ public:
     explicit LevelsStore(JournalDb* journal, QObject* parent = nullptr);
     ~LevelsStore() override;
 
-    // True when the store is backed by the journal's file (decided once, at construction).
+    // True when the store is backed by the journal's file.
     bool available() const { return m_backed; }
+    // True while the journal's file is held by another program or its folder cannot be written:
+    // the store keeps what is drawn in memory and writes it in once the file is free.
+    bool waitingForFile() const { return m_waitingForFile; }
+    // Levels kept while the file was held in the middle of the session, not yet written.
+    int pendingWrites() const { return static_cast<int>(m_pending.size()); }
+    // Tries the journal's file again now (the store also does so on its own timer). True once
+    // the store is backed by the file.
+    bool adoptFileOnceFree();
 
     QList<LevelObject> forSymbol(const QString& symbol) const;
     LevelObject byId(int64_t id) const;
@@ -85,6 +97,15 @@ private:
 
     JournalDb* m_journal = nullptr;
     bool m_backed = false;
+    bool m_waitingForFile = false;
+    QTimer* m_retry = nullptr;
+    // Levels drawn or moved while another program held the file in the middle of the session:
+    // shown from here and written, under these ids, once the file is free.
+    QHash<int64_t, LevelObject> m_pending;
+    int64_t m_nextPendingId = 0;
+    QTimer* m_pendingRetry = nullptr;
+    void keepPending(LevelObject level, int64_t now);
+    bool writePending();
     mutable bool m_schemaReady = false;
 
     // The memory-only form.

@@ -552,6 +552,16 @@ void CsvImportDialog::startAnalysis() {
     QThread* worker = QThread::create([=] {
         // The keys of the closed history are in the file, read here on a connection of its own.
         ImportKeyLookup filed(journalPath);
+        // A journal that cannot be read (another program holding it locked) would count every
+        // fill as new: the preview would promise trips the journal already has.
+        const auto unreadable = [&] {
+            if (filed.unreadable().isEmpty())
+                return false;
+            result->error = QStringLiteral("journal.db could not be read (%1), so the fills it already holds cannot "
+                                           "be told apart; nothing was weighed. Try again once it is free")
+                                .arg(filed.unreadable());
+            return true;
+        };
         const auto booked = [&](const QString& key) {
             return unfiled.contains(TradeStore::importKeyId(source, key)) || filed.has(source, key);
         };
@@ -575,6 +585,8 @@ void CsvImportDialog::startAnalysis() {
                 result->dropped = 0;
                 continue;
             }
+            if (unreadable())
+                break;
             for (const TradeStore::ImportedFill& f : std::as_const(window)) {
                 if (f.timeMs != seenTime) {
                     seenAtTime.clear();
@@ -588,6 +600,8 @@ void CsvImportDialog::startAnalysis() {
                 tally.add(f);
             }
         }
+        if (result->error.isEmpty())
+            unreadable();
         result->parsed = fills->counts();
         result->sim = tally.preview();
     });

@@ -3,6 +3,8 @@
 // changed, and the fills booked once it lets go; then a quit and a start on the same file find
 // them.
 #include "JournalTestKit.h"
+#include "journal/ImportKeyLookup.h"
+#include "levels/LevelsStore.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -115,4 +117,94 @@ TEST(JournalHeldFile, AFileAnotherProgramHoldsIsSaidSoLeftAsItIsAndTakesTheFills
     EXPECT_EQ(trips[0].symbol, QStringLiteral("ES"));
     EXPECT_EQ(trips[1].symbol, QStringLiteral("NQ"));
     EXPECT_TRUE(w.store->saving());
+}
+
+// The levels store on the same file tries it again too: when it opens the file first, the trade
+// store still reads the book the file holds, so the history shows and a fill nets against the
+// trip the file had open rather than starting a new one.
+TEST(JournalHeldFile, TheBookIsReadWhenTheLevelsStoreOpensTheFileFirst) {
+    StoreWorld w;
+    ASSERT_TRUE(w.fill("ES", "BUY", 1, 5000, 1000));
+    ASSERT_TRUE(w.fill("ES", "SELL", 1, 5004, 2000));
+    ASSERT_TRUE(w.fill("ES", "BUY", 1, 5001, 2500)); // a trip still open at the quit
+    w.store.reset();
+    w.db.reset();
+
+    QProcess holder;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUORVANE_TEST_HOLD_JOURNAL"), w.path);
+    holder.setProcessEnvironment(env);
+    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=JournalExclusiveHolder.Run")});
+    QByteArray said;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            said += holder.readAllStandardOutput();
+            return said.contains("held") || holder.state() == QProcess::NotRunning;
+        },
+        60000));
+    ASSERT_TRUE(said.contains("held")) << said.constData();
+
+    w.db = std::make_unique<JournalDb>(w.path);
+    w.store = std::make_unique<TradeStore>(*w.db);
+    LevelsStore levels(w.db.get());
+    ASSERT_TRUE(levels.waitingForFile());
+    holder.write("release\n");
+    holder.closeWriteChannel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holder.state() == QProcess::NotRunning; }, 60000));
+    QSignalSpy reset(w.store.get(), &TradeStore::storeReset);
+    ASSERT_TRUE(levels.adoptFileOnceFree());
+    ASSERT_TRUE(w.db->isOpen());
+    ASSERT_TRUE(reset.wait(60000)) << "the trade store read the book of the file the levels store opened";
+    TradeFilter all;
+    EXPECT_EQ(w.store->countTrades(all), 2) << "the closed trade and the open one";
+    ASSERT_TRUE(w.fill("ES", "SELL", 1, 5003, 3000));
+    EXPECT_TRUE(w.store->saving()) << w.store->notSavingReason().toStdString();
+    w.reopen();
+    const QList<RoundTripTrade> trips = w.closed();
+    ASSERT_EQ(trips.size(), 2) << "the open trip closed by the fill, no new trip begun";
+    EXPECT_DOUBLE_EQ(trips[1].avgEntryPx(), 5001);
+}
+
+// The import's look-up of the keys the journal holds, on a file another program holds: it says
+// the file could not be read (the preview would otherwise count every fill as new), and once
+// free the same file answers.
+TEST(JournalHeldFile, TheImportsKeyLookupSaysAHeldFileCouldNotBeRead) {
+    StoreWorld w;
+    ASSERT_TRUE(w.fill("ES", "BUY", 1, 5000, 1000, "LIVE", 0, QStringLiteral("k1"), QStringLiteral("csv")));
+    ASSERT_TRUE(w.fill("ES", "SELL", 1, 5004, 2000, "LIVE", 0, QStringLiteral("k2"), QStringLiteral("csv")));
+    w.store.reset();
+    w.db.reset();
+    {
+        ImportKeyLookup free(w.path);
+        EXPECT_TRUE(free.has(QStringLiteral("csv"), QStringLiteral("k1")));
+        EXPECT_TRUE(free.unreadable().isEmpty());
+    }
+
+    QProcess holder;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUORVANE_TEST_HOLD_JOURNAL"), w.path);
+    holder.setProcessEnvironment(env);
+    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=JournalExclusiveHolder.Run")});
+    QByteArray said;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            said += holder.readAllStandardOutput();
+            return said.contains("held") || holder.state() == QProcess::NotRunning;
+        },
+        60000));
+    ASSERT_TRUE(said.contains("held")) << said.constData();
+    {
+        ImportKeyLookup held(w.path);
+        EXPECT_FALSE(held.has(QStringLiteral("csv"), QStringLiteral("k1")));
+        EXPECT_FALSE(held.unreadable().isEmpty()) << "not taken for a key the journal lacks";
+        EXPECT_TRUE(held.unreadable().contains(QLatin1String("locked"))) << held.unreadable().toStdString();
+    }
+    holder.write("release\n");
+    holder.closeWriteChannel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holder.state() == QProcess::NotRunning; }, 60000));
+    ImportKeyLookup again(w.path);
+    EXPECT_TRUE(again.has(QStringLiteral("csv"), QStringLiteral("k1")));
+    EXPECT_TRUE(again.unreadable().isEmpty());
 }
