@@ -2,24 +2,17 @@
 // damage, which sends a trader to put a backup over a sound file), not a byte of the file
 // changed, and the fills booked once it lets go; then a quit and a start on the same file find
 // them.
+#include "HeldDatabaseFile.h"
 #include "JournalTestKit.h"
 #include "journal/ImportKeyLookup.h"
 #include "levels/LevelsStore.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QSignalSpy>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <iostream>
-#include <string>
 
 using namespace quorvane;
 using namespace quorvane::journaltest;
@@ -37,25 +30,9 @@ QByteArray jhDigest(const QString& path) {
 // The other program: it opens the journal in exclusive locking mode (as a maintenance tool or
 // a copy in the middle of its commit holds it), takes the lock and keeps it until told.
 TEST(JournalExclusiveHolder, Run) {
-    const QString path = qEnvironmentVariable("QUORVANE_TEST_HOLD_JOURNAL");
-    if (path.isEmpty())
-        GTEST_SKIP() << "run by the held-journal test as its other program";
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")));
-        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM trades")) && q.next());
-        q.finish();
-        std::cout << "held" << std::endl;
-        std::string line;
-        std::getline(std::cin, line);
-        ASSERT_TRUE(q.exec(QStringLiteral("ROLLBACK")));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    if (!testkit::holdingDatabaseFileAsked())
+        GTEST_SKIP() << "run by the held-file tests as their other program";
+    testkit::holdDatabaseFileAsAsked();
 }
 
 TEST(JournalHeldFile, AFileAnotherProgramHoldsIsSaidSoLeftAsItIsAndTakesTheFillsOnceItLetsGo) {
@@ -65,20 +42,8 @@ TEST(JournalHeldFile, AFileAnotherProgramHoldsIsSaidSoLeftAsItIsAndTakesTheFills
     w.store.reset();
     w.db.reset();
 
-    QProcess holder;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QUORVANE_TEST_HOLD_JOURNAL"), w.path);
-    holder.setProcessEnvironment(env);
-    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=JournalExclusiveHolder.Run")});
-    QByteArray said;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            said += holder.readAllStandardOutput();
-            return said.contains("held") || holder.state() == QProcess::NotRunning;
-        },
-        60000));
-    ASSERT_TRUE(said.contains("held")) << said.constData();
+    testkit::HeldDatabaseFile holder;
+    ASSERT_TRUE(holder.hold(w.path, "JournalExclusiveHolder.Run")) << holder.said().constData();
     const QByteArray before = jhDigest(w.path);
 
     // The start, on the window's thread.
@@ -94,10 +59,7 @@ TEST(JournalHeldFile, AFileAnotherProgramHoldsIsSaidSoLeftAsItIsAndTakesTheFills
     EXPECT_FALSE(w.fill("NQ", "BUY", 1, 18000, 3000)) << "not reported booked while the file is held";
     EXPECT_EQ(jhDigest(w.path), before) << "not a byte of the journal changed";
 
-    holder.write("release\n");
-    holder.closeWriteChannel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return holder.state() == QProcess::NotRunning; }, 60000));
-    EXPECT_EQ(holder.exitCode(), 0);
+    ASSERT_TRUE(holder.release());
     // The store tries the file again on its own: the history shows and the chip clears before
     // any fill asks.
     QSignalSpy reset(w.store.get(), &TradeStore::storeReset);
@@ -130,28 +92,14 @@ TEST(JournalHeldFile, TheBookIsReadWhenTheLevelsStoreOpensTheFileFirst) {
     w.store.reset();
     w.db.reset();
 
-    QProcess holder;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QUORVANE_TEST_HOLD_JOURNAL"), w.path);
-    holder.setProcessEnvironment(env);
-    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=JournalExclusiveHolder.Run")});
-    QByteArray said;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            said += holder.readAllStandardOutput();
-            return said.contains("held") || holder.state() == QProcess::NotRunning;
-        },
-        60000));
-    ASSERT_TRUE(said.contains("held")) << said.constData();
+    testkit::HeldDatabaseFile holder;
+    ASSERT_TRUE(holder.hold(w.path, "JournalExclusiveHolder.Run")) << holder.said().constData();
 
     w.db = std::make_unique<JournalDb>(w.path);
     w.store = std::make_unique<TradeStore>(*w.db);
     LevelsStore levels(w.db.get());
     ASSERT_TRUE(levels.waitingForFile());
-    holder.write("release\n");
-    holder.closeWriteChannel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return holder.state() == QProcess::NotRunning; }, 60000));
+    ASSERT_TRUE(holder.release());
     QSignalSpy reset(w.store.get(), &TradeStore::storeReset);
     ASSERT_TRUE(levels.adoptFileOnceFree());
     ASSERT_TRUE(w.db->isOpen());
@@ -181,29 +129,15 @@ TEST(JournalHeldFile, TheImportsKeyLookupSaysAHeldFileCouldNotBeRead) {
         EXPECT_TRUE(free.unreadable().isEmpty());
     }
 
-    QProcess holder;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QUORVANE_TEST_HOLD_JOURNAL"), w.path);
-    holder.setProcessEnvironment(env);
-    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=JournalExclusiveHolder.Run")});
-    QByteArray said;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            said += holder.readAllStandardOutput();
-            return said.contains("held") || holder.state() == QProcess::NotRunning;
-        },
-        60000));
-    ASSERT_TRUE(said.contains("held")) << said.constData();
+    testkit::HeldDatabaseFile holder;
+    ASSERT_TRUE(holder.hold(w.path, "JournalExclusiveHolder.Run")) << holder.said().constData();
     {
         ImportKeyLookup held(w.path);
         EXPECT_FALSE(held.has(QStringLiteral("csv"), QStringLiteral("k1")));
         EXPECT_FALSE(held.unreadable().isEmpty()) << "not taken for a key the journal lacks";
         EXPECT_TRUE(held.unreadable().contains(QLatin1String("locked"))) << held.unreadable().toStdString();
     }
-    holder.write("release\n");
-    holder.closeWriteChannel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return holder.state() == QProcess::NotRunning; }, 60000));
+    ASSERT_TRUE(holder.release());
     ImportKeyLookup again(w.path);
     EXPECT_TRUE(again.has(QStringLiteral("csv"), QStringLiteral("k1")));
     EXPECT_TRUE(again.unreadable().isEmpty());

@@ -2,25 +2,19 @@
 // meanwhile are kept, under the ids the chart was given, and written into the file once the
 // other program lets go; the file's own levels show from then on, and a start after a quit
 // finds both.
+#include "HeldDatabaseFile.h"
 #include "Sandbox.h"
 #include "journal/JournalDb.h"
 #include "levels/LevelsStore.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QSignalSpy>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <memory>
-#include <string>
 
 using namespace quorvane;
 using quorvane::testkit::Sandbox;
@@ -47,29 +41,9 @@ LevelObject lhLevel(const char* symbol, double price) {
 // asked for a writer, takes the write lock as another program in the middle of its own commit
 // does (a file the terminal has open), and keeps it until told.
 TEST(LevelsExclusiveHolder, Run) {
-    const QString path = qEnvironmentVariable("QUORVANE_TEST_HOLD_LEVELS");
-    if (path.isEmpty())
-        GTEST_SKIP() << "run by the held-file test as its other program";
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        if (qEnvironmentVariableIsSet("QUORVANE_TEST_HOLD_AS_WRITER")) {
-            ASSERT_TRUE(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
-        } else {
-            ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")));
-            ASSERT_TRUE(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-        }
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM levels")) && q.next());
-        q.finish();
-        std::cout << "held" << std::endl;
-        std::string line;
-        std::getline(std::cin, line);
-        ASSERT_TRUE(q.exec(QStringLiteral("ROLLBACK")));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    if (!testkit::holdingDatabaseFileAsked())
+        GTEST_SKIP() << "run by the held-file tests as their other program";
+    testkit::holdDatabaseFileAsAsked();
 }
 
 TEST(LevelsHeldFile, ALevelDrawnWhileTheFileIsHeldIsKeptAndWrittenOnceItIsFree) {
@@ -84,20 +58,8 @@ TEST(LevelsHeldFile, ALevelDrawnWhileTheFileIsHeldIsKeptAndWrittenOnceItIsFree) 
         ASSERT_GT(storedId, 0);
     }
 
-    QProcess holder;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QUORVANE_TEST_HOLD_LEVELS"), path);
-    holder.setProcessEnvironment(env);
-    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=LevelsExclusiveHolder.Run")});
-    QByteArray said;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            said += holder.readAllStandardOutput();
-            return said.contains("held") || holder.state() == QProcess::NotRunning;
-        },
-        60000));
-    ASSERT_TRUE(said.contains("held")) << said.constData();
+    testkit::HeldDatabaseFile holder;
+    ASSERT_TRUE(holder.hold(path, "LevelsExclusiveHolder.Run")) << holder.said().constData();
     const QByteArray before = lhDigest(path);
 
     // The start, on the window's thread, and a level drawn on the chart.
@@ -114,10 +76,7 @@ TEST(LevelsHeldFile, ALevelDrawnWhileTheFileIsHeldIsKeptAndWrittenOnceItIsFree) 
     EXPECT_EQ(lhDigest(path), before) << "not a byte of the file changed";
 
     QSignalSpy changed(store.get(), &LevelsStore::levelsChanged);
-    holder.write("release\n");
-    holder.closeWriteChannel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return holder.state() == QProcess::NotRunning; }, 60000));
-    EXPECT_EQ(holder.exitCode(), 0);
+    ASSERT_TRUE(holder.release());
     // The store tries the file again on its own and tells the charts to read again.
     ASSERT_TRUE(changed.wait(60000));
     EXPECT_TRUE(store->available());
@@ -157,21 +116,9 @@ TEST(LevelsHeldFile, LevelsDrawnOrMovedWhileTheFileIsTakenMidSessionReachItOnceI
     const int64_t storedId = store->upsert(lhLevel("ES", 5000));
     ASSERT_GT(storedId, 0);
 
-    QProcess holder;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QUORVANE_TEST_HOLD_LEVELS"), path);
-    env.insert(QStringLiteral("QUORVANE_TEST_HOLD_AS_WRITER"), QStringLiteral("1"));
-    holder.setProcessEnvironment(env);
-    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=LevelsExclusiveHolder.Run")});
-    QByteArray said;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            said += holder.readAllStandardOutput();
-            return said.contains("held") || holder.state() == QProcess::NotRunning;
-        },
-        60000));
-    ASSERT_TRUE(said.contains("held")) << said.constData();
+    testkit::HeldDatabaseFile holder;
+    ASSERT_TRUE(holder.hold(path, "LevelsExclusiveHolder.Run", testkit::HeldDatabaseFile::Lock::Writer))
+        << holder.said().constData();
 
     const int64_t drawnId = store->upsert(lhLevel("ES", 5010));
     ASSERT_GT(drawnId, 0) << "the chart's level is kept, not refused";
@@ -189,10 +136,7 @@ TEST(LevelsHeldFile, LevelsDrawnOrMovedWhileTheFileIsTakenMidSessionReachItOnceI
     EXPECT_EQ(store->byId(drawnId).price1, 5010);
 
     QSignalSpy changed(store.get(), &LevelsStore::levelsChanged);
-    holder.write("release\n");
-    holder.closeWriteChannel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return holder.state() == QProcess::NotRunning; }, 60000));
-    EXPECT_EQ(holder.exitCode(), 0);
+    ASSERT_TRUE(holder.release());
     ASSERT_TRUE(changed.wait(60000));
     EXPECT_EQ(store->pendingWrites(), 0);
 
