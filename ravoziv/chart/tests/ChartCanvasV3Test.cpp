@@ -3396,9 +3396,7 @@ TEST_F(ChartCanvasV3Test, APrintUnderARestingCrosshairDrawsAgainOnlyTheMarkersTh
     const i18n_testing::EnglishAfterScope english;
     auto chart = loadedChart(400, QSize(320, 600));
     auto twin = loadedChart(400, QSize(320, 600));
-    for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
-        ASSERT_TRUE(showsTrendTable(c)) << "the table is drawn";
-    }
+    ASSERT_TRUE(settleEasingTwins(*chart, *twin, true, true)) << "the table is drawn";
     const double lo = chart->view().layout().shownPriceLo, hi = chart->view().layout().shownPriceHi;
     QList<RavozivGexLevel> levels;
     static const char* names[] = {"CALL WALL", "PUT WALL", "ZERO GAMMA", "HVL", "MAX PAIN"};
