@@ -88,6 +88,37 @@ QStringList statusBarWords(QStatusBar* bar) {
     return words;
 }
 
+// The status bar's clock label, where the window shows one.
+QLabel* clockLabel(MainShellWindow& window) {
+    for (QLabel* l : window.statusBar()->findChildren<QLabel*>())
+        if (l->isVisible() && QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d \\S+$")).match(l->text()).hasMatch())
+            return l;
+    return nullptr;
+}
+
+// The window's first clock ticks, on the clock `nowMs` reads: they fit the clock to its text and
+// may mark the session's arc (the tick's memory is the process's), and the bar lays out for
+// those, then holds still. A test that counts the bar's paints takes them first, or the window's
+// own second timer lays the bar out in the middle of what it counts whenever a loaded machine
+// lets its first tick come late. Returns the clock label.
+QLabel* takeTheClocksFirstTicks(MainShellWindow& window, int64_t& nowMs) {
+    QLabel* clock = nullptr;
+    for (int tick = 0; tick < 3; ++tick) {
+        nowMs += 1000;
+        window.refreshQuickStats();
+        clock = clockLabel(window);
+        if (!clock)
+            return nullptr;
+        testkit::PaintCount paints(clock);
+        if (!testkit::turnUntil([&] { return paints.count() > 0; }))
+            return nullptr;
+        // The layout and the repaints it asks for are posted events, all taken within a few turns.
+        for (int turn = 0; turn < 4; ++turn)
+            QCoreApplication::processEvents();
+    }
+    return clock;
+}
+
 using MainShellWindowStatusBarTest = testkit::TerminalFixture;
 
 } // namespace
@@ -128,20 +159,8 @@ TEST_F(MainShellWindowStatusBarTest, ANewSecondRepaintsTheClockAndNotTheBar) {
                 return l;
         return nullptr;
     };
-    // The first ticks fit the clock to its text and may mark the session's arc (the tick's
-    // memory is the process's): the bar lays out for those, then holds still.
-    QLabel* clock = nullptr;
-    for (int tick = 0; tick < 3; ++tick) {
-        nowMs += 1000;
-        window.refreshQuickStats();
-        clock = labelOf(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d \\S+$"));
-        ASSERT_TRUE(clock);
-        testkit::PaintCount paints(clock);
-        ASSERT_TRUE(testkit::turnUntil([&] { return paints.count() > 0; }));
-        // The layout and the repaints it asks for are posted events, all taken within a few turns.
-        for (int turn = 0; turn < 4; ++turn)
-            QCoreApplication::processEvents();
-    }
+    QLabel* clock = takeTheClocksFirstTicks(window, nowMs);
+    ASSERT_TRUE(clock);
     const QString before = clock->text();
     QList<QWidget*> beside;
     for (const char* pattern : {"^Pos 0$", "^DD \\$0$", "^ALERTS"})
@@ -171,9 +190,12 @@ TEST_F(MainShellWindowStatusBarTest, ANewSecondRepaintsTheClockAndNotTheBar) {
 // The engine's heartbeat counts up on its caption beside the lamps: a new count repaints that
 // caption alone, not the readouts, lamps and captions beside it, while it keeps its width.
 TEST_F(MainShellWindowStatusBarTest, AHeartbeatRepaintsItsCaptionAndNotTheBar) {
+    int64_t nowMs = utcSec(2026, 12, 16, 15, 0) * 1000;
     MainShellWindow window(&engine, &dispatcher, nullptr, false);
+    window.setClock([&nowMs] { return nowMs; });
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(takeTheClocksFirstTicks(window, nowMs));
     QLabel* caption = window.engineLabel();
     const auto beat = [&] {
         testkit::PaintCount paints(caption);
