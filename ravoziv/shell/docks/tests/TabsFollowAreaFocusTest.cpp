@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "KeptScreen.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "TraderLook.h"
@@ -203,13 +204,16 @@ TEST(TabsFollowAreaFocus, TabsAreDrawnAsIfEveryTabWerePolishedAfresh) {
                 break;
             }
         }
-        QCoreApplication::processEvents();
-        const QImage asLeft = window->grab().toImage();
+        // The layouts, polishes and repaints the last move asked for are posted and timed
+        // events: both pictures are taken once the window has done them all, and of the dock
+        // areas alone, since the status bar's clock may take its first tick between the two.
+        testkit::landPaints(*window);
+        const QImage asLeft = manager->grab().toImage();
         for (ads::CDockAreaWidget* area : manager->openedDockAreas())
             for (int i = 0; i < area->titleBar()->tabBar()->count(); ++i)
                 area->titleBar()->tabBar()->tab(i)->updateStyle();
-        QCoreApplication::processEvents();
-        const QImage afresh = window->grab().toImage();
+        testkit::landPaints(*window);
+        const QImage afresh = manager->grab().toImage();
         ASSERT_EQ(asLeft.size(), afresh.size());
         int differing = 0;
         for (int y = 0; y < asLeft.height(); ++y)
