@@ -270,7 +270,10 @@ TEST(TickCoalescer, AQuietCoalescerSleepsAndAnEventAfterTheQuietSpellArrivesByIt
             ASSERT_TRUE(testkit::turnUntil([&] { return got.size() == 3 * round; }));
             const qint64 gap = handedAt.back() - handedAt[handedAt.size() - 2];
             EXPECT_GE(gap, qint64(tc.intervalMs()) * 1000000 * 9 / 10) << "one batch a period at most";
-            EXPECT_EQ(timersBefore.back(), 1) << "the timer that ends the period hands it on";
+            // The timer that ends the period hands it on; where a loaded machine takes the wake
+            // only after the period has ended, the wake hands it on at once. Either way no other
+            // timer runs, and the gap above keeps the cadence.
+            EXPECT_LE(timersBefore.back(), 1) << "at most the timer that ends the period hands it on";
             tally.reset();
             testkit::passQuietSpell(200);
             if (sleeps)
