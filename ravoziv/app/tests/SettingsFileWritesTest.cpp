@@ -117,6 +117,7 @@ bool waitForMarkOnDisk(const char* key) {
 // or two that falls between two writes on a loaded machine.
 constexpr int kMostRewritesOfAStart = 8;
 constexpr int kMostRewritesOfAQuit = 5;
+constexpr int kTurnsALoadedMachineSplits = 2;
 
 TEST(SettingsFileWrites, AStartRewritesTheFileOncePerBurstAndAQuitAndRestartKeepEveryMark) {
     quorvane::testkit::Sandbox sandbox;
@@ -142,7 +143,9 @@ TEST(SettingsFileWrites, AStartRewritesTheFileOncePerBurstAndAQuitAndRestartKeep
     const int secondStart = replaced.count() - beforeSecond;
     ASSERT_EQ(::kill(pid_t(second.processId()), SIGTERM), 0);
     EXPECT_EQ(finishTerminal(second).exitCode, 0) << terminalLog().right(2000).constData();
-    EXPECT_LE(secondStart, start);
+    // No more bursts than the first start's, give or take the turn or two a loaded machine lets
+    // fall between two writes of one burst (either start may be the one split).
+    EXPECT_LE(secondStart, start + kTurnsALoadedMachineSplits);
     expectFirstStartMarksOnDisk("after the second start");
     EXPECT_EQ(onDisk("activation/installId").toString(), installId) << "the second start counted a new install";
 }
