@@ -174,12 +174,15 @@ void CryptoDepthSession::openWebSocket() {
         m_connected = false;
         if (m_keepalive)
             m_keepalive->stop();
+        if (m_silence)
+            m_silence->stop();
     }
     m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     connect(m_socket, &QWebSocket::connected, this, &CryptoDepthSession::onConnected);
     connect(m_socket, &QWebSocket::textMessageReceived, this, &CryptoDepthSession::onTextMessage);
     connect(m_socket, &QWebSocket::binaryMessageReceived, this, &CryptoDepthSession::onBinaryMessage);
     connect(m_socket, &QWebSocket::disconnected, this, &CryptoDepthSession::onDisconnected);
+    connect(m_socket, &QWebSocket::pong, this, &CryptoDepthSession::heard);
     // The reason of a failed or dropped stream (refused, a certificate not trusted, closed by
     // the venue) is said; the disconnect that follows turns the row "Offline" and reconnects.
     QWebSocket* socket = m_socket;
@@ -224,6 +227,34 @@ void CryptoDepthSession::onConnected() {
         connect(m_keepalive, &QTimer::timeout, this, &CryptoDepthSession::sendKeepalive);
     }
     m_keepalive->start(kKeepaliveMs / m_clockDivisor);
+    if (!m_silence) {
+        m_silence = new QTimer(this);
+        m_silence->setSingleShot(true);
+        connect(m_silence, &QTimer::timeout, this, &CryptoDepthSession::giveUpSilent);
+    }
+    heard();
+}
+
+void CryptoDepthSession::heard() {
+    if (m_connected && m_silence)
+        m_silence->start(kSilenceMs / m_clockDivisor);
+}
+
+void CryptoDepthSession::giveUpSilent() {
+    if (!m_socket || !m_connected)
+        return;
+    const CryptoDepthVenueRow* row = cryptovenue::depthVenue(m_venue);
+    const QString text = QStringLiteral("no data from %1 for %2 s; the stream is connected again")
+                             .arg(m_socket->requestUrl().host())
+                             .arg(kSilenceMs / 1000);
+    logFormatted(LogLevel::Warn, "CryptoDepthSession: {} {}", row ? row->slug : "?", text.toStdString());
+    emit errorOccurred(text);
+    // Detached first, so this socket's own disconnect cannot schedule a second reconnect.
+    m_socket->disconnect(this);
+    m_socket->abort();
+    m_socket->deleteLater();
+    m_socket = nullptr;
+    onDisconnected();
 }
 
 void CryptoDepthSession::sendText(const QString& text) {
@@ -250,9 +281,13 @@ void CryptoDepthSession::sendKeepalive() {
         m_socket->sendTextMessage(text);
 }
 
-void CryptoDepthSession::onTextMessage(const QString& text) { m_feed.onText(text); }
+void CryptoDepthSession::onTextMessage(const QString& text) {
+    heard();
+    m_feed.onText(text);
+}
 
 void CryptoDepthSession::onBinaryMessage(const QByteArray& bytes) {
+    heard();
     if (m_venue != Htx)
         return;
     QByteArray text;
@@ -271,6 +306,8 @@ void CryptoDepthSession::onDisconnected() {
     m_connected = false;
     if (m_keepalive)
         m_keepalive->stop();
+    if (m_silence)
+        m_silence->stop();
     if (m_openDeadline)
         m_openDeadline->stop();
     emit statusChanged(QStringLiteral("Offline"));
