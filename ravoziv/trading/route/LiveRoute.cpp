@@ -699,6 +699,21 @@ void LiveRoute::handleExecution(const FixExecution& in) {
     }
     // Re-read: a fill above may not change the row, but keep the latest stored figures.
     RegisteredOrder next = registry_.byClOrdId(row->clOrdId).value_or(*row);
+    // A report that arrives after the one that ended the order (the broker's acknowledgement
+    // behind its fill, a fill behind the cancel) does not bring the order back: shown working,
+    // it would be cancelled or traded against while nothing rests at the broker. Its fill is
+    // booked above all the same. A bust or correction does reopen it, and an order-status
+    // answer is the broker's word on the order now.
+    const bool ended = !orderStatusIsOpen(next.status) && next.status != OrderStatus::Unknown;
+    if (ended && orderStatusIsOpen(status) && e.execType != 'H' && e.execType != 'G' && e.execType != 'I') {
+        logFormatted(LogLevel::Warn, "LiveRoute: late report on {} (ExecType={} OrdStatus={}) after it ended {}, kept",
+                     lrStd(next.clOrdId), e.execType ? e.execType : '?', e.ordStatus ? e.ordStatus : '?',
+                     orderStatusText(next.status).toStdString());
+        if (e.cumQty > next.cumQty)
+            next.cumQty = e.cumQty;
+        registry_.update(next);
+        return;
+    }
     next.status = status;
     next.fixStatus = e.ordStatus;
     next.acked = true;

@@ -382,6 +382,49 @@ TEST_P(LiveRouteTest, ReplaceKeepsTheOrdersTimeInForceAndNeverGuessesIt) {
     EXPECT_EQ(w.fix.acceptor.receivedOfType("G").back().value(59), "1");
 }
 
+TEST_P(LiveRouteTest, AReportBehindTheOneThatEndedTheOrderDoesNotBringItBack) {
+    struct Report {
+        const char* execType;
+        const char* ordStatus;
+        double lastQty, lastPx, cum;
+    };
+    struct Case {
+        const char* what;
+        QList<Report> reports; // the last one arrives late
+        OrderStatus want;
+        int fills; // booked by the case
+        int qty;   // bought by the case
+    };
+    const QList<Case> cases = {
+        {"filled before acknowledged", {{"F", "2", 2, 5000, 2}, {"0", "0", 0, 0, 0}}, OrderStatus::Filled, 1, 2},
+        {"a fill behind the cancel", {{"0", "0", 0, 0, 0}, {"4", "4", 0, 0, 0}, {"F", "1", 1, 4999, 1}},
+         OrderStatus::Cancelled, 1, 1},
+        {"acknowledged after the reject", {{"8", "8", 0, 0, 0}, {"0", "0", 0, 0, 0}}, OrderStatus::Rejected, 0, 0},
+    };
+    RouteWorld w(GetParam());
+    ASSERT_TRUE(w.online());
+    int n = 0, fills = 0, qty = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray id = w.submit(0, 2, 5000 - n);
+        ASSERT_FALSE(id.isEmpty());
+        int k = 0;
+        for (const Report& r : c.reports)
+            w.report(id, "L" + QByteArray::number(n) + "-" + QByteArray::number(k++), r.execType, r.ordStatus,
+                     r.lastQty, r.lastPx, r.cum);
+        ASSERT_TRUE(w.fix.caughtUp());
+        fills += c.fills;
+        qty += c.qty;
+        EXPECT_EQ(w.row(id)->status, c.want);
+        EXPECT_EQ(w.fills(), fills) << "every fill is booked, late or not";
+        EXPECT_EQ(w.bookQty(), qty);
+        if (GetParam()) {
+            EXPECT_EQ(w.panel->rowByOrderId(QString::fromUtf8(id)), nullptr) << "an ended order stays off the panel";
+        }
+        ++n;
+    }
+}
+
 TEST_P(LiveRouteTest, NothingLeavesWhileOffline) {
     RouteWorld w(GetParam());
     const RouteAnswer a =
