@@ -374,7 +374,9 @@ void FixSession::handleReject(const Fields& fields) {
     if (refSeq != 0) {
         for (qsizetype i = pendingAcks_.size() - 1; i >= 0; --i) {
             if (pendingAcks_.at(i).seq == refSeq) {
-                clOrdId = pendingAcks_.at(i).clOrdId;
+                // A cancel is kept under its order and its own id: the refusal names the request.
+                const PendingAck& p = pendingAcks_.at(i);
+                clOrdId = p.requestId.isEmpty() ? p.clOrdId : p.requestId;
                 pendingAcks_.removeAt(i);
                 ledgerDirty_ = true;
             }

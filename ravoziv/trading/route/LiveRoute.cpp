@@ -131,6 +131,7 @@ void LiveRoute::attach(FixSession* session) {
         return;
     connections_.append(connect(session, &FixSession::executionDetail, this, &LiveRoute::handleExecution));
     connections_.append(connect(session, &FixSession::cancelRejected, this, &LiveRoute::handleCancelReject));
+    connections_.append(connect(session, &FixSession::brokerRejected, this, &LiveRoute::handleMessageRejected));
     connections_.append(connect(session, &FixSession::reconciliationCompleted, this, &LiveRoute::handleReconciliation));
     connections_.append(connect(session, &FixSession::stateChanged, this, [this](FixSession::State st) {
         if (st == FixSession::State::Online)
@@ -770,6 +771,33 @@ void LiveRoute::handleCancelReject(const FixCancelReject& r) {
         alarm(tr_("Your broker refused the %1 of order %2 (%3); the order is %4.")
                   .arg(replace ? tr_("change") : tr_("cancel"), idText, why, orderStatusText(next.status).toLower()));
     }
+}
+
+void LiveRoute::handleMessageRejected(const QByteArray& id, const QByteArray& text) {
+    // A cancel or a change the broker refused unread: the order is as it was before it.
+    if (const std::optional<LiveOrderRegistry::PendingRequest> req = registry_.pending(id)) {
+        FixCancelReject r;
+        r.clOrdId = id;
+        r.origClOrdId = req->origClOrdId;
+        r.replace = req->replace;
+        r.text = text;
+        handleCancelReject(r);
+        return;
+    }
+    // A new order refused unread never reached the book: left pending it would show as an order
+    // on its way for good, counted in the exposure and in the way of a flatten.
+    const std::optional<RegisteredOrder> row = registry_.byClOrdId(id);
+    if (!row || row->status != OrderStatus::PendingNew)
+        return; // a rejecting ExecutionReport has already ended it, or the id is not ours
+    logFormatted(LogLevel::Warn, "LiveRoute: order {} refused by the broker before it was read: {}", lrStd(id),
+                 lrStd(text));
+    RegisteredOrder next = *row;
+    next.status = OrderStatus::Rejected;
+    next.fixStatus = '8';
+    next.acked = true;
+    registry_.update(next);
+    mirrorToPanel(next);
+    emit orderStatusChanged(next.clOrdId, next.status);
 }
 
 std::optional<RegisteredOrder> LiveRoute::unknownOrderOn(const QString& symbol) const {

@@ -521,6 +521,68 @@ TEST_P(LiveRouteTest, ConfirmationsWithoutOrigClOrdIdFindTheirOrder) {
         EXPECT_EQ(w.panel->rowByOrderId(QString::fromUtf8(newId)), nullptr);
 }
 
+TEST_P(LiveRouteTest, AMessageTheBrokerRefusesUnreadEndsTheOrderOrLeavesItAsItWas) {
+    enum class Ask { Order, Cancel, Change };
+    struct Case {
+        const char* what;
+        Ask ask;
+        const char* refusal; // 35=3 or 35=j
+        OrderStatus want;
+        const char* alarm; // what the route says, if anything
+    };
+    const QList<Case> cases = {
+        {"an order refused by a session Reject", Ask::Order, "3", OrderStatus::Rejected, nullptr},
+        {"an order refused by a business reject", Ask::Order, "j", OrderStatus::Rejected, nullptr},
+        {"a cancel refused by a session Reject", Ask::Cancel, "3", OrderStatus::Working, "STILL WORKING"},
+        {"a change refused by a business reject", Ask::Change, "j", OrderStatus::Working, "STILL WORKING"},
+    };
+    RouteWorld w(GetParam());
+    ASSERT_TRUE(w.online());
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray id = w.submit(0, 1, 4900 - n);
+        ASSERT_FALSE(id.isEmpty());
+        QByteArray msgType = "D";
+        if (c.ask != Ask::Order) {
+            w.report(id, "M" + QByteArray::number(n), "0", "0");
+            ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working));
+            QString why;
+            msgType = c.ask == Ask::Cancel ? "F" : "G";
+            const int before = w.fix.receivedCount(msgType);
+            ASSERT_TRUE(c.ask == Ask::Cancel ? w.route->requestCancel(id, &why) : w.route->requestModify(id, 4800, &why))
+                << why.toStdString();
+            ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount(msgType) == before + 1; }));
+        } else {
+            ASSERT_TRUE(w.fix.waitFor([&] {
+                for (const testkit::FixReceived& r : w.fix.acceptor.receivedOfType("D"))
+                    if (r.value(11) == id)
+                        return true;
+                return false;
+            }));
+        }
+        const testkit::FixReceived sent = w.fix.acceptor.receivedOfType(msgType).last();
+        const int alarmsBefore = int(w.alarms.size());
+        if (QByteArray(c.refusal) == "3")
+            w.fix.acceptor.send("3", {{45, sent.value(34)}, {372, msgType}, {373, "1"}, {58, "Required tag missing"}});
+        else
+            w.fix.acceptor.send("j",
+                                {{45, sent.value(34)}, {372, msgType}, {379, sent.value(11)}, {380, "3"}, {58, "Unsupported"}});
+        ASSERT_TRUE(w.fix.caughtUp());
+        EXPECT_EQ(w.row(id)->status, c.want);
+        if (c.alarm) {
+            ASSERT_GT(w.alarms.size(), alarmsBefore);
+            EXPECT_TRUE(w.alarms.last().contains(QLatin1String(c.alarm))) << w.alarms.last().toStdString();
+        }
+        if (GetParam()) {
+            const auto* panelRow = w.panel->rowByOrderId(QString::fromUtf8(id));
+            EXPECT_EQ(panelRow != nullptr, c.want == OrderStatus::Working) << "a refused order leaves the panel";
+        }
+        ++n;
+    }
+    EXPECT_EQ(w.bookQty(), 0);
+}
+
 TEST_P(LiveRouteTest, ARefusedCancelOrChangeLeavesTheOrderWorkingAndSaysSo) {
     RouteWorld w(GetParam());
     ASSERT_TRUE(w.online());
