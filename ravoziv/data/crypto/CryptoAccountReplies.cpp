@@ -32,6 +32,11 @@ constexpr TroubleCode kTroubleCodes[] = {
     {CryptoVenue::Kraken, "EGeneral:Too many requests", Trouble::RateLimit},
     {CryptoVenue::Kraken, "EService:Throttled", Trouble::RateLimit},
     {CryptoVenue::Deribit, "10028", Trouble::RateLimit}, // too_many_requests
+    {CryptoVenue::Bybit, "10004", Trouble::Signature},   // error sign
+    {CryptoVenue::Okx, "50113", Trouble::Signature},     // invalid sign
+    {CryptoVenue::Binance, "-1022", Trouble::Signature}, // signature not valid
+    {CryptoVenue::Kraken, "EAPI:Invalid signature", Trouble::Signature},
+    {CryptoVenue::Kraken, "EAPI:Invalid nonce", Trouble::Nonce},
 };
 
 QString carCode(CryptoVenue venue, const QJsonObject& reply) {

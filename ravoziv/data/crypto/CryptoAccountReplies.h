@@ -1,6 +1,6 @@
 // What a trading venue's account reply says beyond its error text: that the session asks too
-// often (and for how long to wait), or that the terminal's clock is too far from the venue's;
-// and where each venue tells its own time. One row per venue code, in CryptoAccountReplies.cpp.
+// often (and for how long to wait), that the terminal's clock is too far from the venue's, that
+// the signature or the nonce was refused; and where each venue tells its own time. One row per venue code, in CryptoAccountReplies.cpp.
 #pragma once
 
 #include "data/crypto/CryptoSigner.h"
@@ -10,7 +10,7 @@
 
 namespace quorvane::cryptoaccount {
 
-enum class Trouble { None, RateLimit, Clock };
+enum class Trouble { None, RateLimit, Clock, Signature, Nonce };
 
 // HTTP 429 and 418 (an address ban) are rate limits on every venue; the rest is the venue's code.
 Trouble troubleOf(CryptoVenue venue, int httpStatus, const QJsonObject& reply);

@@ -193,6 +193,14 @@ QString CryptoTradeSession::onTrouble(int httpStatus, const QByteArray& retryAft
         return QStringLiteral("; this computer's clock is off from %1's, so its time is read and the next request "
                               "carries it")
             .arg(name);
+    case cryptoaccount::Trouble::Signature:
+        return QStringLiteral("; %1 refused the request's signature: check that the secret saved for this API key "
+                              "is the one %1 gave with it%2")
+            .arg(name, m_venue == CryptoVenue::Okx ? QStringLiteral(", and the passphrase") : QString());
+    case cryptoaccount::Trouble::Nonce:
+        return QStringLiteral("; %1 has seen a higher nonce for this API key, so another program may be using the "
+                              "same key: give each program a key of its own")
+            .arg(name);
     case cryptoaccount::Trouble::RateLimit:
         break;
     }

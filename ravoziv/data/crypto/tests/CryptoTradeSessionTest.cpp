@@ -171,13 +171,17 @@ TEST(CryptoTradeSession, FailureTextsPerStatus) {
         {HttpReply::withStatus(503), "HTTP 503"},
         {HttpReply::json(R"({"retCode":10003,"retMsg":"API key is invalid."})", 200), "API key is invalid. (10003)"},
         {HttpReply::json(R"({"retCode":10001})", 400), "error (10001)"},
+        {HttpReply::json(R"({"retCode":10004,"retMsg":"error sign!"})", 401),
+         "error sign! (10004); Bybit refused the request's signature: check that the secret saved for this API key "
+         "is the one Bybit gave with it"},
     };
     for (const Row& row : rows) {
         TradeWorld w;
         w.http.setReply("/test/v5/market/time", HttpReply::withStatus(500));
         w.http.setReply("/test/v5/account/wallet-balance", row.reply);
         w.http.setReply("/test/v5/position/list", HttpReply::json(R"({"retCode":0})"));
-        w.session.connectVenue(CryptoVenue::Bybit, "key", "secret", {}, true, {});
+        // A secret that is no word of the texts, which the session would mask.
+        w.session.connectVenue(CryptoVenue::Bybit, "key", "s3-k8q", {}, true, {});
         ASSERT_TRUE(w.wait([&] { return !w.errors.isEmpty() && w.positions.size() == 1; }));
         EXPECT_EQ(w.errors, QStringList{row.text});
         EXPECT_EQ(w.statuses, QStringList{"Connecting…"}) << "failures while connecting emit no state";
@@ -369,6 +373,38 @@ TEST(CryptoTradeSession, AKrakenNonceRisesAcrossARestartAfterTheClockWasSetBack)
     ASSERT_EQ(reqs.size(), 4);
     for (int i = 2; i < 4; ++i)
         EXPECT_GT(reqs[i].body.mid(reqs[i].body.indexOf("nonce=") + 6).toLongLong(), lastBefore) << i;
+}
+
+TEST(CryptoTradeSession, ARefusedSignatureOrNonceSaysWhatToCheck) {
+    struct Row {
+        CryptoVenue venue;
+        const char* balancePath;
+        HttpReply refused;
+        const char* text;
+    };
+    const QList<Row> rows = {
+        {CryptoVenue::Okx, "/api/v5/account/balance", HttpReply::json(R"({"code":"50113","msg":"Invalid Sign"})", 401),
+         "Invalid Sign (50113); OKX refused the request's signature: check that the secret saved for this API key is "
+         "the one OKX gave with it, and the passphrase"},
+        {CryptoVenue::Binance, "/fapi/v2/balance",
+         HttpReply::json(R"({"code":-1022,"msg":"Signature for this request is not valid."})", 400),
+         "Signature for this request is not valid. (-1022); Binance refused the request's signature"},
+        {CryptoVenue::Kraken, "/0/private/Balance", HttpReply::json(R"({"error":["EAPI:Invalid nonce"]})"),
+         "EAPI:Invalid nonce; Kraken has seen a higher nonce for this API key, so another program may be using the "
+         "same key"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.balancePath);
+        TradeWorld w;
+        w.http.setReply(row.balancePath, row.refused);
+        w.http.setReply("/test" + QString::fromLatin1(row.balancePath), row.refused);
+        w.http.setDefaultReply(HttpReply::json(R"({"code":"0","error":[]})"));
+        const bool kraken = row.venue == CryptoVenue::Kraken;
+        w.session.connectVenue(row.venue, "key", kraken ? "c2VjcmV0" : "s3-k8q", "pp", !kraken, {});
+        ASSERT_TRUE(w.wait([&] { return !w.errors.isEmpty(); }));
+        EXPECT_TRUE(w.errors[0].startsWith(QLatin1String(row.text))) << w.errors[0].toStdString();
+        EXPECT_EQ(w.session.pausedUntilMs(), 0) << "a refused signature is no reason to wait";
+    }
 }
 
 TEST(CryptoTradeSession, ReplyThatIsNotAnObjectStillTurnsLive) {
