@@ -2,6 +2,7 @@
 #include "data/crypto/CryptoDepthSession.h"
 
 #include "core/Logging.h"
+#include "data/StreamSilence.h"
 #include "data/crypto/CryptoBookParse.h"
 #include "data/crypto/CryptoInflate.h"
 #include "data/crypto/CryptoSubscribe.h"
@@ -183,7 +184,6 @@ void CryptoDepthSession::openWebSocket() {
     connect(m_socket, &QWebSocket::textMessageReceived, this, &CryptoDepthSession::onTextMessage);
     connect(m_socket, &QWebSocket::binaryMessageReceived, this, &CryptoDepthSession::onBinaryMessage);
     connect(m_socket, &QWebSocket::disconnected, this, &CryptoDepthSession::onDisconnected);
-    connect(m_socket, &QWebSocket::pong, this, &CryptoDepthSession::heard);
     // The reason of a failed or dropped stream (refused, a certificate not trusted, closed by
     // the venue) is said; the disconnect that follows turns the row "Offline" and reconnects.
     QWebSocket* socket = m_socket;
@@ -228,17 +228,9 @@ void CryptoDepthSession::onConnected() {
         connect(m_keepalive, &QTimer::timeout, this, &CryptoDepthSession::sendKeepalive);
     }
     m_keepalive->start(kKeepaliveMs / m_clockDivisor);
-    if (!m_silence) {
-        m_silence = new QTimer(this);
-        m_silence->setSingleShot(true);
-        connect(m_silence, &QTimer::timeout, this, &CryptoDepthSession::giveUpSilent);
-    }
-    heard();
-}
-
-void CryptoDepthSession::heard() {
-    if (m_connected && m_silence)
-        m_silence->start(kSilenceMs / m_clockDivisor);
+    if (!m_silence)
+        m_silence = new StreamSilence(this, [this] { giveUpSilent(); });
+    m_silence->watch(m_socket, kSilenceMs / m_clockDivisor);
 }
 
 void CryptoDepthSession::giveUpSilent() {
@@ -282,13 +274,9 @@ void CryptoDepthSession::sendKeepalive() {
         m_socket->sendTextMessage(text);
 }
 
-void CryptoDepthSession::onTextMessage(const QString& text) {
-    heard();
-    m_feed.onText(text);
-}
+void CryptoDepthSession::onTextMessage(const QString& text) { m_feed.onText(text); }
 
 void CryptoDepthSession::onBinaryMessage(const QByteArray& bytes) {
-    heard();
     if (m_venue != Htx)
         return;
     QByteArray text;

@@ -19,6 +19,8 @@ class QWebSocket;
 
 namespace quorvane {
 
+class StreamSilence;
+
 class CryptoDepthSession : public QObject, public CryptoDepthVenues {
     Q_OBJECT
 public:
@@ -79,14 +81,13 @@ private:
     void scheduleReconnect();
     void sendText(const QString& text);
     void giveUpOpening();
-    void heard();
     void giveUpSilent();
     QNetworkAccessManager* network();
 
     QWebSocket* m_socket = nullptr;
     QTimer* m_keepalive = nullptr;
     QTimer* m_openDeadline = nullptr;
-    QTimer* m_silence = nullptr; // runs while connected, restarted by everything the venue sends
+    StreamSilence* m_silence = nullptr; // watches the stream while it is connected
     Exchange m_venue = Binance;
     QList<QString> m_symbols;
     bool m_connected = false;
