@@ -190,6 +190,13 @@ bool FixSession::admitInboundSeq(const Fields& fields) {
             sendHeartbeatResponse(fields.value(112));
         else if (msgType == "2")
             handleResendRequestFromPeer(fields);
+        if (msgType == "5") {
+            // The broker ends the session whatever it numbered its Logout: held for a replay it
+            // would never get, its words would be lost and the session would log on again into
+            // the refusal. The hole stays unread, so the next connection asks for it.
+            handleLogoutFromPeer(fields);
+            return false;
+        }
         openInboundGap(expectedInSeq_, seq);
         return false;
     }
