@@ -336,14 +336,20 @@ void CryptoTradeSession::restSend(const QByteArray& method, const QString& path,
     const QByteArray verb = (method == "DELETE" || method == "GET") ? method : QByteArray("POST");
     const QByteArray payload = verb == "POST" ? s.body : QByteArray();
     CryptoRestCall::send(this, verb, QUrl(address), headers, payload, m_timeoutMs,
-                         [this, sentAt = nowMs(), completion = std::move(completion)](const CryptoRestCall::Result& res) {
+                         [this, sentAt = nowMs(), venue = m_venue,
+                          completion = std::move(completion)](const CryptoRestCall::Result& res) {
                              const QJsonObject object = QJsonDocument::fromJson(res.body).object();
                              // No HTTP status: the request never reached the venue (refused, TLS, time-out).
                              const bool transportError = res.status == 0;
                              QString venueText;
                              const bool venueFailed = venueError(object, &venueText);
-                             bool ok = true;
-                             if (transportError || res.status < 200 || res.status > 299) {
+                             const bool badStatus = transportError || res.status < 200 || res.status > 299;
+                             const bool ok = !badStatus && !venueFailed;
+                             // A venue left since says nothing about the one now connected.
+                             const QString note = !ok && !transportError && venue == m_venue
+                                                      ? onTrouble(res.status, res.retryAfter, object)
+                                                      : QString();
+                             if (badStatus) {
                                  QString message;
                                  if (venueFailed && !venueText.isEmpty())
                                      message = venueText;
@@ -351,13 +357,9 @@ void CryptoTradeSession::restSend(const QByteArray& method, const QString& path,
                                      message = res.error;
                                  else
                                      message = QStringLiteral("HTTP %1").arg(res.status);
-                                 if (!transportError)
-                                     message += onTrouble(res.status, res.retryAfter, object);
-                                 reportError(message);
-                                 ok = false;
+                                 reportError(message + note);
                              } else if (venueFailed) {
-                                 reportError(venueText + onTrouble(res.status, res.retryAfter, object));
-                                 ok = false;
+                                 reportError(venueText + note);
                              } else if (sentAt >= m_pausedUntilMs) {
                                  // Taken after the pause was over: the next limit starts short again.
                                  m_limitPauseMs = 0;

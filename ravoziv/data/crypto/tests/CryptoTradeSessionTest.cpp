@@ -274,6 +274,22 @@ TEST(CryptoTradeSession, ARateLimitPausesThePollsForTheWaitTheVenueNames) {
     }
 }
 
+TEST(CryptoTradeSession, ARateLimitOfTheVenueLeftSinceDoesNotPauseTheNextOne) {
+    TradeWorld w;
+    HttpReply limited = HttpReply::json(R"({"retCode":10006,"retMsg":"Too many visits!"})", 429);
+    limited.delayMs = 300;
+    w.http.setReply("/test/v5/market/time", HttpReply::json("{}"));
+    w.http.setReply("/test/v5/account/wallet-balance", limited);
+    w.http.setDefaultReply(HttpReply::json(R"({"code":"0","retCode":0})"));
+    w.session.connectVenue(CryptoVenue::Bybit, "key", "secret", {}, true, {});
+    ASSERT_TRUE(w.http.waitForRequests(2));
+    w.session.connectVenue(CryptoVenue::Okx, "key", "secret", "pp", false, {});
+    ASSERT_TRUE(w.wait([&] { return !w.errors.isEmpty(); }));
+    // Read by the rules of the venue now connected, and no wait taken from it.
+    EXPECT_EQ(w.errors[0], QStringLiteral("HTTP 429"));
+    EXPECT_EQ(w.session.pausedUntilMs(), 0);
+}
+
 TEST(CryptoTradeSession, APollSendsNoRequestWhileItsLastIsStillOut) {
     TradeWorld w;
     w.session.setPollIntervalMs(20);
