@@ -655,12 +655,13 @@ void LiveRoute::handleExecution(const FixExecution& in) {
         registry_.removePending(e.clOrdId);
     const RegisteredOrder* rowPtr = row ? &*row : nullptr;
 
+    bool booked = false;
     switch (e.execType) {
     case 'F':
     case '1':
     case '2':
         if (e.lastQty > 0 && e.lastPx > 0 && !e.execId.isEmpty()) {
-            bookFill(e, rowPtr, e.execId);
+            booked = bookFill(e, rowPtr, e.execId);
             // The fill that completes the order is called out once, at its average price.
             if (rowPtr && (e.execType == '2' || e.ordStatus == '2')) {
                 const double qty = e.cumQty > 0 ? e.cumQty : e.lastQty;
@@ -696,6 +697,15 @@ void LiveRoute::handleExecution(const FixExecution& in) {
     if (!row) {
         logFormatted(LogLevel::Warn, "LiveRoute: report for unknown ClOrdID {} ExecType={} OrdStatus={}",
                      lrStd(e.clOrdId), e.execType ? e.execType : '?', e.ordStatus ? e.ordStatus : '?');
+        // A fill on an order this terminal did not send (the broker's desk, another program on
+        // the account) moves the position all the same: it is booked, and the trader told.
+        if (booked)
+            alarm(tr_("Your broker reported a fill on order %1, which this terminal did not send: %2 %3 %4 at %5. "
+                      "It is in your position; check the order on the broker's own screen.")
+                      .arg(QString::fromUtf8(e.clOrdId), lrFixSideIsBuy(e.side) ? tr_("bought") : tr_("sold"))
+                      .arg(e.lastQty)
+                      .arg(e.symbol.trimmed().toUpper())
+                      .arg(e.lastPx));
         return;
     }
     // Re-read: a fill above may not change the row, but keep the latest stored figures.

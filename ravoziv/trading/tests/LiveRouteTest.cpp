@@ -425,6 +425,26 @@ TEST_P(LiveRouteTest, AReportBehindTheOneThatEndedTheOrderDoesNotBringItBack) {
     }
 }
 
+TEST_P(LiveRouteTest, AFillOnAnOrderThisTerminalDidNotSendIsBookedAndSaid) {
+    RouteWorld w(GetParam());
+    ASSERT_TRUE(w.online());
+    w.report("EXT-9", "X1", "0", "0");
+    w.report("EXT-9", "X2", "F", "2", 2, 5001.5, 2);
+    ASSERT_TRUE(w.fix.caughtUp());
+    EXPECT_EQ(w.route->liveBook().value(QStringLiteral("ES")).qty, 2) << "the position moved";
+    ASSERT_EQ(w.alarms.size(), 1) << "the acknowledgement alone says nothing";
+    EXPECT_TRUE(w.alarms[0].contains(QLatin1String("EXT-9"))) << w.alarms[0].toStdString();
+    EXPECT_TRUE(w.alarms[0].contains(QLatin1String("bought 2 ES at 5001.5"))) << w.alarms[0].toStdString();
+    // The broker says it again: booked once, said once.
+    w.report("EXT-9", "X2", "F", "2", 2, 5001.5, 2);
+    ASSERT_TRUE(w.fix.caughtUp());
+    EXPECT_EQ(w.route->liveBook().value(QStringLiteral("ES")).qty, 2);
+    EXPECT_EQ(w.alarms.size(), 1);
+    if (GetParam()) {
+        EXPECT_EQ(w.panel->rowByOrderId(QStringLiteral("EXT-9")), nullptr);
+    }
+}
+
 TEST_P(LiveRouteTest, NothingLeavesWhileOffline) {
     RouteWorld w(GetParam());
     const RouteAnswer a =
