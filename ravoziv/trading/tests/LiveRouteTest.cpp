@@ -443,6 +443,22 @@ TEST_P(LiveRouteTest, AFillOnAnOrderThisTerminalDidNotSendIsBookedAndSaid) {
     if (GetParam()) {
         EXPECT_EQ(w.panel->rowByOrderId(QStringLiteral("EXT-9")), nullptr);
     }
+    // A sale, on a German desk.
+    i18n_testing::EnglishAfterScope english;
+    setCurrentLocale(QStringLiteral("de"));
+    auto sale = execReport("EXT-10", "X3", "F", "2");
+    for (auto& f : sale)
+        if (f.first == 54)
+            f.second = "2";
+    sale.append({31, "5002"});
+    sale.append({32, "1"});
+    sale.append({14, "1"});
+    w.fix.acceptor.send("8", sale);
+    ASSERT_TRUE(w.fix.caughtUp());
+    EXPECT_EQ(w.route->liveBook().value(QStringLiteral("ES")).qty, 1);
+    ASSERT_EQ(w.alarms.size(), 2);
+    EXPECT_TRUE(w.alarms[1].contains(QLatin1String("EXT-10")) && w.alarms[1].contains(QStringLiteral("1 ES zu 5002 verkauft")))
+        << w.alarms[1].toStdString();
 }
 
 TEST_P(LiveRouteTest, NothingLeavesWhileOffline) {
