@@ -2,6 +2,7 @@
 #include "WsGateway.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -13,6 +14,8 @@
 #include <QThread>
 #include <QWebSocket>
 #include <QWebSocketServer>
+
+#include <memory>
 
 namespace quorvane::testkit {
 
@@ -207,6 +210,47 @@ bool SilentGateway::listen() { return m_server->listen(QHostAddress::LocalHost, 
 
 QString SilentGateway::baseUrl(bool tls) const {
     return QStringLiteral("%1://127.0.0.1:%2").arg(tls ? "wss" : "ws").arg(m_server->serverPort());
+}
+
+MuteAfterUpgradeGateway::MuteAfterUpgradeGateway(QObject* parent)
+    : QObject(parent), m_server(new QTcpServer(this)) {
+    connect(m_server, &QTcpServer::newConnection, this, [this]() {
+        while (QTcpSocket* s = m_server->nextPendingConnection()) {
+            connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            struct Upgrade {
+                QByteArray head;
+                bool done = false;
+            };
+            auto up = std::make_shared<Upgrade>();
+            connect(s, &QTcpSocket::readyRead, s, [this, s, up] {
+                const QByteArray bytes = s->readAll();
+                if (up->done)
+                    return; // upgraded: everything after it goes unanswered
+                up->head += bytes;
+                if (!up->head.contains("\r\n\r\n"))
+                    return;
+                QByteArray key;
+                for (const QByteArray& line : up->head.split('\n'))
+                    if (line.toLower().startsWith("sec-websocket-key:"))
+                        key = line.mid(line.indexOf(':') + 1).trimmed();
+                const QByteArray accept =
+                    QCryptographicHash::hash(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11", QCryptographicHash::Sha1)
+                        .toBase64();
+                s->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                         "Sec-WebSocket-Accept: " +
+                         accept + "\r\n\r\n");
+                up->done = true;
+                up->head.clear();
+                ++m_upgraded;
+            });
+        }
+    });
+}
+
+bool MuteAfterUpgradeGateway::listen() { return m_server->listen(QHostAddress::LocalHost, 0); }
+
+QString MuteAfterUpgradeGateway::baseUrl() const {
+    return QStringLiteral("ws://127.0.0.1:%1").arg(m_server->serverPort());
 }
 
 } // namespace quorvane::testkit

@@ -129,4 +129,20 @@ private:
     int m_ended = 0;
 };
 
+// A gateway that answers the WebSocket upgrade and then falls silent for good, as a venue
+// that stopped or a link gone without a close: no frame, no answer to a ping, no close. Reads
+// and drops what the client sends. Counts the upgrades it answered.
+class MuteAfterUpgradeGateway : public QObject {
+    Q_OBJECT
+public:
+    explicit MuteAfterUpgradeGateway(QObject* parent = nullptr);
+    bool listen();
+    QString baseUrl() const; // "ws://127.0.0.1:<port>"
+    int upgraded() const { return m_upgraded; }
+
+private:
+    QTcpServer* m_server;
+    int m_upgraded = 0;
+};
+
 } // namespace quorvane::testkit

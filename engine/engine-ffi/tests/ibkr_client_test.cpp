@@ -193,6 +193,39 @@ TEST(IbkrHandle, DepthSubscriptionAndBookEvents) {
     EXPECT_EQ(threads_named("ibkr-ffi"), 0);
 }
 
+TEST(IbkrHandle, ABrokerageSessionThatEndsBehindTheGatewayIsSaidOnceUntilItIsBack) {
+    IbkrTimingScope scope;
+    IbkrGateway gw;
+    BrokerEvents events;
+    QuorvaneIbkrClient* h = nullptr;
+    ASSERT_EQ(quorvane_ibkr_client_new(gw.config().c_str(), &h), 0) << last_error();
+    ASSERT_TRUE(events.wait_for("ibkr.status", R"({"status":"connected"})"));
+    ASSERT_EQ(quorvane_ibkr_subscribe_depth(h, R"({"symbol":"AAPL"})"), 0);
+    ASSERT_TRUE(eventually([&] { return gw.sent().size() == 1; }));
+    const auto expired = [&] {
+        std::size_t n = 0;
+        for (const auto& e : events.with_prefix("ibkr.error"))
+            n += e.payload.find(R"("kind":"session_expired")") != std::string::npos;
+        return n;
+    };
+    // Logged in elsewhere: the gateway says so, and says it again while it stays so.
+    gw.fb.ws_send(R"({"topic":"sts","args":{"authenticated":false,"competing":true}})");
+    gw.fb.ws_send(R"({"topic":"sts","args":{"authenticated":false,"competing":true}})");
+    gw.fb.ws_send(R"({"error":"marker-1"})");
+    ASSERT_TRUE(events.wait_for("ibkr.error", "marker-1"));
+    EXPECT_EQ(expired(), 1u);
+    const auto errors = events.with_prefix("ibkr.error");
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].payload.find("log in to the gateway again"), std::string::npos) << errors[0].payload;
+    // Back, then ended again: said again.
+    gw.fb.ws_send(R"({"topic":"sts","args":{"authenticated":true}})");
+    gw.fb.ws_send(R"({"topic":"sts","args":{"authenticated":false}})");
+    gw.fb.ws_send(R"({"error":"marker-2"})");
+    ASSERT_TRUE(events.wait_for("ibkr.error", "marker-2"));
+    EXPECT_EQ(expired(), 2u);
+    EXPECT_EQ(quorvane_ibkr_client_destroy(h), 0);
+}
+
 TEST(IbkrHandle, RestartReconnectsResubscribesAndAppliesQueuedCommandsOnceInOrder) {
     IbkrTimingScope scope;
     IbkrGateway gw;

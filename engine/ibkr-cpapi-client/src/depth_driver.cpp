@@ -68,6 +68,8 @@ struct DepthState {
     std::optional<Active> active;
     // Commands taken out of the channel while reconnecting: applied after it, in order.
     std::deque<DriverCommand> pending;
+    // The gateway said its brokerage session ended; said once until it says it is back.
+    bool signed_out = false;
 };
 
 void depth_set_health(DepthState& st, IbkrHealth h) {
@@ -200,6 +202,18 @@ awaitable<void> driver_task(DepthDriver d, WsClient first) {
                                      st->active->ladder.emit().to_snapshot(st->active->exchange.value_or("")));
                     }
                 } else if (m.kind == StreamMessage::Kind::GatewayMessage) {
+                    // The status frame that says the session ended is no routine: the book stops
+                    // with it, and only the trader can log in again.
+                    if (m.authenticated == false && !st->signed_out) {
+                        st->signed_out = true;
+                        emit_error(st->d.sink, "session_expired",
+                                   "the gateway's brokerage session is no longer authenticated (a login "
+                                   "elsewhere or the nightly reset): log in to the gateway again; the book "
+                                   "resumes when it is back");
+                    } else if (m.authenticated == true && st->signed_out) {
+                        st->signed_out = false;
+                        log_record(LogLevel::Info, "the gateway's brokerage session is authenticated again");
+                    }
                     // Heartbeats and notices are routine: they go to the log, not to the user.
                     if (depth_is_routine(m.text))
                         log_record(LogLevel::Info, m.text);

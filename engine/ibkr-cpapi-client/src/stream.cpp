@@ -62,6 +62,12 @@ StreamMessage parse_frame(std::string_view text) {
     if (topic == "sts" || topic == "system") {
         m.kind = StreamMessage::Kind::GatewayMessage;
         m.text = topic + ": " + v.dump(true);
+        if (topic == "sts") {
+            const json::Value* args = v.find("args");
+            const json::Value* a = args && args->is_object() ? args->find("authenticated") : nullptr;
+            if (a && a->is_bool())
+                m.authenticated = a->as_bool();
+        }
         return m;
     }
     if (topic == "ntf") {

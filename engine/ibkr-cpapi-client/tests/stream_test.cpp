@@ -41,6 +41,19 @@ TEST(IbkrParseFrame, Table) {
         if (c.kind == K::BookDepth)
             EXPECT_EQ(m.conid, c.conid) << c.text;
     }
+    // Whether the brokerage session behind the gateway is signed in, as the status frame says it.
+    struct Sts {
+        const char* text;
+        std::optional<bool> authenticated;
+    } sts[] = {
+        {R"({"topic":"sts","args":{"authenticated":false,"competing":true}})", false},
+        {R"({"topic":"sts","args":{"authenticated":true}})", true},
+        {R"({"topic":"sts","args":{"b":2}})", std::nullopt},
+        {R"({"topic":"sts","args":{"authenticated":"false"}})", std::nullopt},
+        {R"({"topic":"system","args":{"authenticated":false}})", std::nullopt},
+    };
+    for (const auto& c : sts)
+        EXPECT_EQ(parse_frame(c.text).authenticated, c.authenticated) << c.text;
     const auto md = parse_frame(R"({"topic":"smd+42","conid":42,"conidEx":"42","_updated":1700,"31":"101.5","84":7})");
     ASSERT_EQ(md.kind, K::MarketData);
     EXPECT_EQ(md.conid, 42);

@@ -33849,6 +33849,14 @@ covers listed companies — equities only</source>
         <source>Alert not armed — it needs a symbol and a price above 0.</source>
         <translation>لم يتم تفعيل التنبيه — يحتاج إلى رمز وسعر أكبر من 0.</translation>
     </message>
+    <message>
+        <source>Your broker reported a fill on order %1, which this terminal did not send: bought %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
+        <translation>أبلغ وسيطك عن تنفيذ للأمر %1 الذي لم يرسله هذا الطرف: شراء %2 من %3 بسعر %4. التنفيذ مُدرج في مركزك؛ راجع الأمر على شاشة الوسيط نفسه.</translation>
+    </message>
+    <message>
+        <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
+        <translation>أبلغ وسيطك عن تنفيذ للأمر %1 الذي لم يرسله هذا الطرف: بيع %2 من %3 بسعر %4. التنفيذ مُدرج في مركزك؛ راجع الأمر على شاشة الوسيط نفسه.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32985,6 +32985,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Alert not armed — it needs a symbol and a price above 0.</source>
         <translation>Alerta no armada — necesita un símbolo y un precio mayor que 0.</translation>
     </message>
+    <message>
+        <source>Your broker reported a fill on order %1, which this terminal did not send: bought %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
+        <translation>Su bróker ha comunicado una ejecución de la orden %1, que este terminal no envió: compra de %2 %3 a %4. Ya está en su posición; compruebe la orden en la pantalla de su bróker.</translation>
+    </message>
+    <message>
+        <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
+        <translation>Su bróker ha comunicado una ejecución de la orden %1, que este terminal no envió: venta de %2 %3 a %4. Ya está en su posición; compruebe la orden en la pantalla de su bróker.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33177,6 +33177,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Alert not armed — it needs a symbol and a price above 0.</source>
         <translation>Alerte non armée — il lui faut un symbole et un prix supérieur à 0.</translation>
     </message>
+    <message>
+        <source>Your broker reported a fill on order %1, which this terminal did not send: bought %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
+        <translation>Votre courtier a signalé une exécution sur l&apos;ordre %1, que ce terminal n&apos;a pas envoyé : achat de %2 %3 à %4. Elle figure dans votre position ; vérifiez l&apos;ordre sur l&apos;écran de votre courtier.</translation>
+    </message>
+    <message>
+        <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
+        <translation>Votre courtier a signalé une exécution sur l&apos;ordre %1, que ce terminal n&apos;a pas envoyé : vente de %2 %3 à %4. Elle figure dans votre position ; vérifiez l&apos;ordre sur l&apos;écran de votre courtier.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

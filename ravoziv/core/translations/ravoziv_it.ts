@@ -33137,6 +33137,14 @@ copre società quotate — solo azioni</translation>
         <source>Alert not armed — it needs a symbol and a price above 0.</source>
         <translation>Alert non attivato — servono un simbolo e un prezzo sopra 0.</translation>
     </message>
+    <message>
+        <source>Your broker reported a fill on order %1, which this terminal did not send: bought %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
+        <translation>Il tuo broker ha segnalato un eseguito sull&apos;ordine %1, che questo terminale non ha inviato: acquisto di %2 %3 a %4. È già nella tua posizione; controlla l&apos;ordine sulla schermata del broker.</translation>
+    </message>
+    <message>
+        <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
+        <translation>Il tuo broker ha segnalato un eseguito sull&apos;ordine %1, che questo terminale non ha inviato: vendita di %2 %3 a %4. È già nella tua posizione; controlla l&apos;ordine sulla schermata del broker.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

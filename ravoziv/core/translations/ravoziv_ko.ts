@@ -33008,6 +33008,14 @@ covers listed companies — equities only</source>
         <source>Alert not armed — it needs a symbol and a price above 0.</source>
         <translation>알림이 활성화되지 않았습니다 — 종목과 0보다 큰 가격이 필요합니다.</translation>
     </message>
+    <message>
+        <source>Your broker reported a fill on order %1, which this terminal did not send: bought %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
+        <translation>이 단말기가 보내지 않은 주문 %1의 체결을 브로커가 알려 왔습니다: %3 %2계약을 %4에 매수. 포지션에 반영되었습니다. 브로커 화면에서 주문을 확인하세요.</translation>
+    </message>
+    <message>
+        <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
+        <translation>이 단말기가 보내지 않은 주문 %1의 체결을 브로커가 알려 왔습니다: %3 %2계약을 %4에 매도. 포지션에 반영되었습니다. 브로커 화면에서 주문을 확인하세요.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

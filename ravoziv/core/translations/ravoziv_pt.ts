@@ -33173,6 +33173,14 @@ cobre empresas listadas — apenas ações</translation>
         <source>Alert not armed — it needs a symbol and a price above 0.</source>
         <translation>Alerta não ativado — precisa de um símbolo e de um preço acima de 0.</translation>
     </message>
+    <message>
+        <source>Your broker reported a fill on order %1, which this terminal did not send: bought %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
+        <translation>Sua corretora informou uma execução na ordem %1, que este terminal não enviou: compra de %2 %3 a %4. Ela já está na sua posição; confira a ordem na tela da corretora.</translation>
+    </message>
+    <message>
+        <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
+        <translation>Sua corretora informou uma execução na ordem %1, que este terminal não enviou: venda de %2 %3 a %4. Ela já está na sua posição; confira a ordem na tela da corretora.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

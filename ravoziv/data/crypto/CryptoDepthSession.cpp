@@ -2,12 +2,14 @@
 #include "data/crypto/CryptoDepthSession.h"
 
 #include "core/Logging.h"
+#include "data/StreamSilence.h"
 #include "data/crypto/CryptoBookParse.h"
 #include "data/crypto/CryptoInflate.h"
 #include "data/crypto/CryptoSubscribe.h"
 #include "services/ReplyReader.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -174,6 +176,8 @@ void CryptoDepthSession::openWebSocket() {
         m_connected = false;
         if (m_keepalive)
             m_keepalive->stop();
+        if (m_silence)
+            m_silence->stop();
     }
     m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     connect(m_socket, &QWebSocket::connected, this, &CryptoDepthSession::onConnected);
@@ -224,6 +228,26 @@ void CryptoDepthSession::onConnected() {
         connect(m_keepalive, &QTimer::timeout, this, &CryptoDepthSession::sendKeepalive);
     }
     m_keepalive->start(kKeepaliveMs / m_clockDivisor);
+    if (!m_silence)
+        m_silence = new StreamSilence(this, [this] { giveUpSilent(); });
+    m_silence->watch(m_socket, kSilenceMs / m_clockDivisor);
+}
+
+void CryptoDepthSession::giveUpSilent() {
+    if (!m_socket || !m_connected)
+        return;
+    const CryptoDepthVenueRow* row = cryptovenue::depthVenue(m_venue);
+    const QString text = QStringLiteral("no data from %1 for %2 s; the stream is connected again")
+                             .arg(m_socket->requestUrl().host())
+                             .arg(kSilenceMs / 1000);
+    logFormatted(LogLevel::Warn, "CryptoDepthSession: {} {}", row ? row->slug : "?", text.toStdString());
+    emit errorOccurred(text);
+    // Detached first, so this socket's own disconnect cannot schedule a second reconnect.
+    m_socket->disconnect(this);
+    m_socket->abort();
+    m_socket->deleteLater();
+    m_socket = nullptr;
+    onDisconnected();
 }
 
 void CryptoDepthSession::sendText(const QString& text) {
@@ -271,6 +295,8 @@ void CryptoDepthSession::onDisconnected() {
     m_connected = false;
     if (m_keepalive)
         m_keepalive->stop();
+    if (m_silence)
+        m_silence->stop();
     if (m_openDeadline)
         m_openDeadline->stop();
     emit statusChanged(QStringLiteral("Offline"));

@@ -19,6 +19,8 @@ class QWebSocket;
 
 namespace quorvane {
 
+class StreamSilence;
+
 class CryptoDepthSession : public QObject, public CryptoDepthVenues {
     Q_OBJECT
 public:
@@ -51,6 +53,11 @@ public:
     static constexpr int kOpenDeadlineMs = 10000;
     // Replaces the open deadline for every session (0 or less restores it); for tests.
     static void setOpenDeadlineForTesting(int ms);
+    // A live stream from which nothing at all arrives this long (no frame, and no answer to the
+    // two pings the keepalive sent meanwhile) is taken for dead: a venue that stopped, or a link
+    // that went away without a close. It is said and connected again like a drop, where the
+    // ladder would otherwise show the last book as live for good.
+    static constexpr int kSilenceMs = 45000;
 
 signals:
     void statusChanged(const QString& status);
@@ -74,11 +81,13 @@ private:
     void scheduleReconnect();
     void sendText(const QString& text);
     void giveUpOpening();
+    void giveUpSilent();
     QNetworkAccessManager* network();
 
     QWebSocket* m_socket = nullptr;
     QTimer* m_keepalive = nullptr;
     QTimer* m_openDeadline = nullptr;
+    StreamSilence* m_silence = nullptr; // watches the stream while it is connected
     Exchange m_venue = Binance;
     QList<QString> m_symbols;
     bool m_connected = false;

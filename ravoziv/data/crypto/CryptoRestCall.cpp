@@ -129,6 +129,7 @@ bool CryptoRestCall::parse(bool closed) {
         return false;
     qsizetype length = -1;
     bool chunked = false;
+    QByteArray retryAfter;
     const qsizetype bodyBytes = m_buffer.size() - headEnd - 4;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(':');
@@ -140,6 +141,8 @@ bool CryptoRestCall::parse(bool closed) {
             length = value.toLongLong();
         else if (name == "transfer-encoding" && value.toLower().contains("chunked"))
             chunked = true;
+        else if (name == "retry-after")
+            retryAfter = value;
     }
     // Nothing is copied or read before the whole body can be there: a large answer arrives in
     // many pieces, and each piece would otherwise copy all before it again.
@@ -150,6 +153,7 @@ bool CryptoRestCall::parse(bool closed) {
     const QByteArray rest = m_buffer.mid(headEnd + 4);
     Result r;
     r.status = status;
+    r.retryAfter = retryAfter;
     if (chunked) {
         if (!crcDechunk(rest, r.body))
             return false;

@@ -66,6 +66,7 @@ CryptoVenueInfo CryptoSigner::info(CryptoVenue venue) {
     i.hasTestnet = r->hasTestnet;
     i.needsPassphrase = r->needsPassphrase;
     i.displayName = QString::fromLatin1(r->displayName);
+    i.slug = QString::fromLatin1(r->slug);
     return i;
 }
 

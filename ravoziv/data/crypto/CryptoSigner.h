@@ -20,6 +20,7 @@ struct CryptoVenueInfo {
     bool hasTestnet = false;
     bool needsPassphrase = false;
     QString displayName;
+    QString slug; // the venue's settings and keychain name ("bybit", "okx", ...)
 };
 
 struct SignedRequest {

@@ -2,6 +2,7 @@
 #include "data/crypto/CryptoTradeSession.h"
 
 #include "core/Logging.h"
+#include "data/crypto/CryptoAccountReplies.h"
 #include "data/crypto/CryptoRestCall.h"
 #include "services/ReplyReader.h"
 
@@ -11,6 +12,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSettings>
 #include <QTimer>
 #include <QUrl>
 
@@ -41,6 +43,14 @@ const AccountPaths* ctsPaths(CryptoVenue v) {
         if (p.venue == v)
             return &p;
     return nullptr;
+}
+
+// Kraken takes a request only with a nonce above every one the key has used, also in an earlier
+// run: the last one is kept, so a clock set back between runs (a fast clock corrected) does not
+// have every request refused until the clock catches up.
+bool ctsNonceMustRise(CryptoVenue v) { return v == CryptoVenue::Kraken; }
+QString ctsNonceKey(CryptoVenue v) {
+    return QStringLiteral("cryptoTrade/%1_last_nonce").arg(CryptoSigner::info(v).slug);
 }
 
 } // namespace
@@ -94,7 +104,6 @@ void CryptoTradeSession::connectVenue(CryptoVenue venue, const QString& apiKey, 
                                .arg(info.displayName));
         return;
     }
-    m_venue = venue;
     m_apiKey = apiKey;
     m_secret.set(secret);
     m_passphrase.setText(passphrase);
@@ -105,60 +114,127 @@ void CryptoTradeSession::connectVenue(CryptoVenue venue, const QString& apiKey, 
         if (!n.isEmpty())
             m_symbols.append(n);
     }
+    if (venue != m_venue) {
+        // A pause one venue asked for says nothing about another.
+        m_pausedUntilMs = 0;
+        m_limitPauseMs = 0;
+    }
+    m_venue = venue;
+    if (ctsNonceMustRise(venue))
+        m_lastNonce = qMax(m_lastNonce, QSettings().value(ctsNonceKey(venue)).toLongLong());
     m_live = false;
     m_balanceFailures = 0;
+    ++m_connectRound;
+    m_balanceOut = m_positionsOut = false;
     network();
     emit statusChanged(QStringLiteral("Connecting…"));
+    if (m_pausedUntilMs > nowMs())
+        reportError(QStringLiteral("%1 asked for fewer requests; the next one goes in %2 s")
+                        .arg(info.displayName)
+                        .arg((m_pausedUntilMs - nowMs() + 999) / 1000));
     if (venue == CryptoVenue::Bybit)
-        syncBybitClock();
+        readVenueClock([this] { pollOnce(); });
     else
         pollOnce();
     if (!m_poll) {
         m_poll = new QTimer(this);
+        m_poll->setObjectName(QStringLiteral("cryptoTradePoll"));
         connect(m_poll, &QTimer::timeout, this, &CryptoTradeSession::pollOnce);
     }
     m_poll->start(m_pollMs);
 }
 
-void CryptoTradeSession::syncBybitClock() {
-    QNetworkRequest req(
-        QUrl(CryptoSigner::restHost(CryptoVenue::Bybit, m_testnet) + QStringLiteral("/v5/market/time")));
+void CryptoTradeSession::readVenueClock(std::function<void()> then) {
+    const char* path = cryptoaccount::clockPath(m_venue);
+    if (!path || m_clockReadOut) {
+        if (then)
+            then();
+        return;
+    }
+    m_clockReadOut = true;
+    const CryptoVenue venue = m_venue;
+    QNetworkRequest req(QUrl(CryptoSigner::restHost(venue, m_testnet) + QLatin1String(path)));
     req.setTransferTimeout(m_timeoutMs);
     replyreader::readParsed(
         network()->get(req), ReplyKind::BrokerRest, this,
         [](const QByteArray& body) { return QJsonDocument::fromJson(body).object(); },
-        [this](const ReplyEnd& end, const QJsonObject& answer) {
-            if (end.ok()) {
-                const QJsonObject result = answer.value(QLatin1String("result")).toObject();
-                const qint64 nano = result.value(QLatin1String("timeNano")).toString().toLongLong();
-                const qint64 second = result.value(QLatin1String("timeSecond")).toString().toLongLong();
-                if (nano >= 1) {
-                    if (nano / 1000000 != 0)
-                        m_clockOffsetMs = nano / 1000000 - nowMs();
-                } else if (second * 1000 > 0) {
-                    m_clockOffsetMs = second * 1000 - nowMs();
-                }
+        [this, venue, then = std::move(then)](const ReplyEnd& end, const QJsonObject& answer) {
+            m_clockReadOut = false;
+            const qint64 venueMs = end.ok() ? cryptoaccount::venueTimeMs(venue, answer) : 0;
+            if (venueMs != 0 && venue == m_venue) {
+                const qint64 offset = venueMs - nowMs();
+                if (offset != m_clockOffsetMs)
+                    logFormatted(LogLevel::Info, "CryptoTradeSession: {} clock is {} ms from this one",
+                                 CryptoSigner::info(venue).slug.toStdString(), offset);
+                m_clockOffsetMs = offset;
             }
-            pollOnce();
+            if (then)
+                then();
         });
 }
 
 void CryptoTradeSession::pollOnce() {
-    fetchBalance();
-    fetchPositions();
+    if (m_pausedUntilMs > nowMs())
+        return;
+    if (!m_balanceOut)
+        fetchBalance();
+    if (!m_positionsOut)
+        fetchPositions();
+}
+
+QString CryptoTradeSession::onTrouble(int httpStatus, const QByteArray& retryAfter, const QJsonObject& reply) {
+    const QString name = CryptoSigner::info(m_venue).displayName;
+    switch (cryptoaccount::troubleOf(m_venue, httpStatus, reply)) {
+    case cryptoaccount::Trouble::None:
+        return {};
+    case cryptoaccount::Trouble::Clock:
+        // Every request would be refused the same way until the clocks agree.
+        readVenueClock({});
+        return QStringLiteral("; this computer's clock is off from %1's, so its time is read and the next request "
+                              "carries it")
+            .arg(name);
+    case cryptoaccount::Trouble::Signature:
+        return QStringLiteral("; %1 refused the request's signature: check that the secret saved for this API key "
+                              "is the one %1 gave with it%2")
+            .arg(name, m_venue == CryptoVenue::Okx ? QStringLiteral(", and the passphrase") : QString());
+    case cryptoaccount::Trouble::Nonce:
+        return QStringLiteral("; %1 has seen a higher nonce for this API key, so another program may be using the "
+                              "same key: give each program a key of its own")
+            .arg(name);
+    case cryptoaccount::Trouble::RateLimit:
+        break;
+    }
+    qint64 wait = cryptoaccount::askedWaitMs(m_venue, retryAfter, reply, nowMs(), m_clockOffsetMs);
+    if (wait <= 0) {
+        m_limitPauseMs = m_limitPauseMs > 0 ? qMin(m_limitPauseMs * 2, kLongestLimitPauseMs) : kFirstLimitPauseMs;
+        wait = m_limitPauseMs;
+    }
+    m_pausedUntilMs = qMax(m_pausedUntilMs, nowMs() + wait);
+    return QStringLiteral("; %1 asked for fewer requests, so the next one goes in %2 s")
+        .arg(name)
+        .arg((m_pausedUntilMs - nowMs() + 999) / 1000);
 }
 
 void CryptoTradeSession::fetchBalance() {
     const AccountPaths* p = ctsPaths(m_venue);
+    m_balanceOut = true;
     restSend(p ? p->balanceMethod : "GET", p ? QString::fromLatin1(p->balancePath) : QString(),
              p ? QByteArray(p->balanceQuery) : QByteArray(), {},
-             [this](const QJsonObject& reply, bool ok) { onBalanceDone(reply, ok); });
+             [this, round = m_connectRound](const QJsonObject& reply, bool ok) {
+                 if (round == m_connectRound)
+                     m_balanceOut = false;
+                 onBalanceDone(reply, ok);
+             });
 }
 
 void CryptoTradeSession::fetchPositions() {
     const AccountPaths* p = ctsPaths(m_venue);
+    m_positionsOut = true;
     restSend(p ? p->balanceMethod : "GET", p ? QString::fromLatin1(p->positionsPath) : QString(),
-             p ? QByteArray(p->positionsQuery) : QByteArray(), {}, [this](const QJsonObject& reply, bool ok) {
+             p ? QByteArray(p->positionsQuery) : QByteArray(), {},
+             [this, round = m_connectRound](const QJsonObject& reply, bool ok) {
+                 if (round == m_connectRound)
+                     m_positionsOut = false;
                  if (ok)
                      emit positionUpdate(reply);
              });
@@ -247,6 +323,8 @@ void CryptoTradeSession::restSend(const QByteArray& method, const QString& path,
             completion({}, false);
         return;
     }
+    if (ctsNonceMustRise(m_venue))
+        QSettings().setValue(ctsNonceKey(m_venue), nonce);
     QString address = CryptoSigner::restHost(m_venue, m_testnet) + path;
     if (!s.query.isEmpty())
         address += u'?' + QString::fromUtf8(s.query);
@@ -258,14 +336,20 @@ void CryptoTradeSession::restSend(const QByteArray& method, const QString& path,
     const QByteArray verb = (method == "DELETE" || method == "GET") ? method : QByteArray("POST");
     const QByteArray payload = verb == "POST" ? s.body : QByteArray();
     CryptoRestCall::send(this, verb, QUrl(address), headers, payload, m_timeoutMs,
-                         [this, completion = std::move(completion)](const CryptoRestCall::Result& res) {
+                         [this, sentAt = nowMs(), venue = m_venue,
+                          completion = std::move(completion)](const CryptoRestCall::Result& res) {
                              const QJsonObject object = QJsonDocument::fromJson(res.body).object();
                              // No HTTP status: the request never reached the venue (refused, TLS, time-out).
                              const bool transportError = res.status == 0;
                              QString venueText;
                              const bool venueFailed = venueError(object, &venueText);
-                             bool ok = true;
-                             if (transportError || res.status < 200 || res.status > 299) {
+                             const bool badStatus = transportError || res.status < 200 || res.status > 299;
+                             const bool ok = !badStatus && !venueFailed;
+                             // A venue left since says nothing about the one now connected.
+                             const QString note = !ok && !transportError && venue == m_venue
+                                                      ? onTrouble(res.status, res.retryAfter, object)
+                                                      : QString();
+                             if (badStatus) {
                                  QString message;
                                  if (venueFailed && !venueText.isEmpty())
                                      message = venueText;
@@ -273,11 +357,12 @@ void CryptoTradeSession::restSend(const QByteArray& method, const QString& path,
                                      message = res.error;
                                  else
                                      message = QStringLiteral("HTTP %1").arg(res.status);
-                                 reportError(message);
-                                 ok = false;
+                                 reportError(message + note);
                              } else if (venueFailed) {
-                                 reportError(venueText);
-                                 ok = false;
+                                 reportError(venueText + note);
+                             } else if (sentAt >= m_pausedUntilMs) {
+                                 // Taken after the pause was over: the next limit starts short again.
+                                 m_limitPauseMs = 0;
                              }
                              if (completion)
                                  completion(object, ok);

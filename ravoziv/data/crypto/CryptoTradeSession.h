@@ -54,6 +54,8 @@ public:
     bool usesTestnet() const { return m_testnet; }
     qint64 clockOffsetMs() const { return m_clockOffsetMs; }
     qint64 lastNonce() const { return m_lastNonce; }
+    // Local ms until which the venue asked for no request (0 when it asked for none).
+    qint64 pausedUntilMs() const { return m_pausedUntilMs; }
     const QList<QString>& symbols() const { return m_symbols; }
     const CryptoSecret& secretForTests() const { return m_secret; }
 
@@ -64,6 +66,10 @@ public:
 
     static constexpr int kTransferTimeoutMs = 10000;
     static constexpr int kPollMs = 5000;
+    // A rate limit that names no wait pauses the polls this long, doubled on each one in a
+    // row up to the longest.
+    static constexpr qint64 kFirstLimitPauseMs = 30000;
+    static constexpr qint64 kLongestLimitPauseMs = 600000;
 
 signals:
     void statusChanged(const QString& state);
@@ -73,8 +79,13 @@ signals:
     void walletUpdate(const QJsonObject& row);
 
 private:
-    void syncBybitClock();
+    // Reads the venue's server time unsigned and sets the clock offset from it; `then` runs
+    // when the reply is in, whatever it said.
+    void readVenueClock(std::function<void()> then);
     void pollOnce();
+    // A rate limit or a refused time in a failed reply: the pause, or a new read of the clock.
+    // Returns what the trader is told besides the venue's own text.
+    QString onTrouble(int httpStatus, const QByteArray& retryAfter, const QJsonObject& reply);
     void onBalanceDone(const QJsonObject& reply, bool ok);
     void reportError(const QString& text);
     QString masked(QString text) const;
@@ -93,6 +104,15 @@ private:
     QTimer* m_poll = nullptr;
     qint64 m_clockOffsetMs = 0;
     qint64 m_lastNonce = 0;
+    qint64 m_pausedUntilMs = 0;
+    qint64 m_limitPauseMs = 0; // the last pause a rate limit without a named wait took
+    bool m_clockReadOut = false;
+    // A poll does not send a request whose last one is still out: a slow venue is not asked
+    // twice as often as it answers. Counted per connect, so a reply of an earlier one cannot
+    // clear the flag of the current one.
+    quint64 m_connectRound = 0;
+    bool m_balanceOut = false;
+    bool m_positionsOut = false;
     std::function<qint64()> m_now;
     int m_timeoutMs = kTransferTimeoutMs;
     int m_pollMs = kPollMs;

@@ -202,6 +202,9 @@ signals:
     void unansweredAtLogon(const QList<QByteArray>& clOrdIds);
     void executionReport(const QByteArray& clOrdId, char execType, char ordStatus, double cumQty, double avgPx,
                          double lastPx, double lastQty, bool hasCommission, double commission);
+    // The broker refused a message of ours (a rejecting ExecutionReport, a session Reject or a
+    // business reject): the id the refused message carried, an order's ClOrdID or a cancel's or
+    // change's own.
     void brokerRejected(const QByteArray& clOrdId, const QByteArray& reasonText);
     // Every admitted ExecutionReport with all its ids, rejects and order-status answers
     // included, emitted before executionReport or brokerRejected.

@@ -190,6 +190,13 @@ bool FixSession::admitInboundSeq(const Fields& fields) {
             sendHeartbeatResponse(fields.value(112));
         else if (msgType == "2")
             handleResendRequestFromPeer(fields);
+        if (msgType == "5") {
+            // The broker ends the session whatever it numbered its Logout: held for a replay it
+            // would never get, its words would be lost and the session would log on again into
+            // the refusal. The hole stays unread, so the next connection asks for it.
+            handleLogoutFromPeer(fields);
+            return false;
+        }
         openInboundGap(expectedInSeq_, seq);
         return false;
     }
@@ -374,7 +381,9 @@ void FixSession::handleReject(const Fields& fields) {
     if (refSeq != 0) {
         for (qsizetype i = pendingAcks_.size() - 1; i >= 0; --i) {
             if (pendingAcks_.at(i).seq == refSeq) {
-                clOrdId = pendingAcks_.at(i).clOrdId;
+                // A cancel is kept under its order and its own id: the refusal names the request.
+                const PendingAck& p = pendingAcks_.at(i);
+                clOrdId = p.requestId.isEmpty() ? p.clOrdId : p.requestId;
                 pendingAcks_.removeAt(i);
                 ledgerDirty_ = true;
             }

@@ -131,6 +131,7 @@ void LiveRoute::attach(FixSession* session) {
         return;
     connections_.append(connect(session, &FixSession::executionDetail, this, &LiveRoute::handleExecution));
     connections_.append(connect(session, &FixSession::cancelRejected, this, &LiveRoute::handleCancelReject));
+    connections_.append(connect(session, &FixSession::brokerRejected, this, &LiveRoute::handleMessageRejected));
     connections_.append(connect(session, &FixSession::reconciliationCompleted, this, &LiveRoute::handleReconciliation));
     connections_.append(connect(session, &FixSession::stateChanged, this, [this](FixSession::State st) {
         if (st == FixSession::State::Online)
@@ -654,12 +655,13 @@ void LiveRoute::handleExecution(const FixExecution& in) {
         registry_.removePending(e.clOrdId);
     const RegisteredOrder* rowPtr = row ? &*row : nullptr;
 
+    bool booked = false;
     switch (e.execType) {
     case 'F':
     case '1':
     case '2':
         if (e.lastQty > 0 && e.lastPx > 0 && !e.execId.isEmpty()) {
-            bookFill(e, rowPtr, e.execId);
+            booked = bookFill(e, rowPtr, e.execId);
             // The fill that completes the order is called out once, at its average price.
             if (rowPtr && (e.execType == '2' || e.ordStatus == '2')) {
                 const double qty = e.cumQty > 0 ? e.cumQty : e.lastQty;
@@ -695,10 +697,37 @@ void LiveRoute::handleExecution(const FixExecution& in) {
     if (!row) {
         logFormatted(LogLevel::Warn, "LiveRoute: report for unknown ClOrdID {} ExecType={} OrdStatus={}",
                      lrStd(e.clOrdId), e.execType ? e.execType : '?', e.ordStatus ? e.ordStatus : '?');
+        // A fill on an order this terminal did not send (the broker's desk, another program on
+        // the account) moves the position all the same: it is booked, and the trader told.
+        if (booked)
+            alarm((lrFixSideIsBuy(e.side)
+                       ? tr_("Your broker reported a fill on order %1, which this terminal did not send: bought %2 %3 at "
+                             "%4. It is in your position; check the order on the broker's own screen.")
+                       : tr_("Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at "
+                             "%4. It is in your position; check the order on the broker's own screen."))
+                      .arg(QString::fromUtf8(e.clOrdId))
+                      .arg(e.lastQty)
+                      .arg(e.symbol.trimmed().toUpper())
+                      .arg(e.lastPx));
         return;
     }
     // Re-read: a fill above may not change the row, but keep the latest stored figures.
     RegisteredOrder next = registry_.byClOrdId(row->clOrdId).value_or(*row);
+    // A report that arrives after the one that ended the order (the broker's acknowledgement
+    // behind its fill, a fill behind the cancel) does not bring the order back: shown working,
+    // it would be cancelled or traded against while nothing rests at the broker. Its fill is
+    // booked above all the same. A bust or correction does reopen it, and an order-status
+    // answer is the broker's word on the order now.
+    const bool ended = !orderStatusIsOpen(next.status) && next.status != OrderStatus::Unknown;
+    if (ended && orderStatusIsOpen(status) && e.execType != 'H' && e.execType != 'G' && e.execType != 'I') {
+        logFormatted(LogLevel::Warn, "LiveRoute: late report on {} (ExecType={} OrdStatus={}) after it ended {}, kept",
+                     lrStd(next.clOrdId), e.execType ? e.execType : '?', e.ordStatus ? e.ordStatus : '?',
+                     orderStatusText(next.status).toStdString());
+        if (e.cumQty > next.cumQty)
+            next.cumQty = e.cumQty;
+        registry_.update(next);
+        return;
+    }
     next.status = status;
     next.fixStatus = e.ordStatus;
     next.acked = true;
@@ -755,6 +784,33 @@ void LiveRoute::handleCancelReject(const FixCancelReject& r) {
         alarm(tr_("Your broker refused the %1 of order %2 (%3); the order is %4.")
                   .arg(replace ? tr_("change") : tr_("cancel"), idText, why, orderStatusText(next.status).toLower()));
     }
+}
+
+void LiveRoute::handleMessageRejected(const QByteArray& id, const QByteArray& text) {
+    // A cancel or a change the broker refused unread: the order is as it was before it.
+    if (const std::optional<LiveOrderRegistry::PendingRequest> req = registry_.pending(id)) {
+        FixCancelReject r;
+        r.clOrdId = id;
+        r.origClOrdId = req->origClOrdId;
+        r.replace = req->replace;
+        r.text = text;
+        handleCancelReject(r);
+        return;
+    }
+    // A new order refused unread never reached the book: left pending it would show as an order
+    // on its way for good, counted in the exposure and in the way of a flatten.
+    const std::optional<RegisteredOrder> row = registry_.byClOrdId(id);
+    if (!row || row->status != OrderStatus::PendingNew)
+        return; // a rejecting ExecutionReport has already ended it, or the id is not ours
+    logFormatted(LogLevel::Warn, "LiveRoute: order {} refused by the broker before it was read: {}", lrStd(id),
+                 lrStd(text));
+    RegisteredOrder next = *row;
+    next.status = OrderStatus::Rejected;
+    next.fixStatus = '8';
+    next.acked = true;
+    registry_.update(next);
+    mirrorToPanel(next);
+    emit orderStatusChanged(next.clOrdId, next.status);
 }
 
 std::optional<RegisteredOrder> LiveRoute::unknownOrderOn(const QString& symbol) const {

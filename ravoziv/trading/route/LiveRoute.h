@@ -89,6 +89,8 @@ public:
 
     void handleExecution(const FixExecution& report);
     void handleCancelReject(const FixCancelReject& reject);
+    // A Reject or a business reject of one of our messages, which no ExecutionReport follows.
+    void handleMessageRejected(const QByteArray& id, const QByteArray& text);
     void handleReconciliation(const FixSession::ReconcileReport& report);
 
 signals:

@@ -1,5 +1,6 @@
 #include "trading/sessions/IronbeamSession.h"
 
+#include "data/StreamSilence.h"
 #include "trading/sessions/BrokerHosts.h"
 #include "services/ReplyReader.h"
 
@@ -180,6 +181,8 @@ void IronbeamSession::dropSocket() {
     streamConnected_ = false;
     if (keepAliveTimer_)
         keepAliveTimer_->stop();
+    if (silence_)
+        silence_->stop();
     if (!socket_)
         return;
     QWebSocket* old = socket_;
@@ -197,12 +200,16 @@ void IronbeamSession::onWsConnected() {
     emit statusChanged(QStringLiteral("Live"));
     if (!keepAliveTimer_) {
         keepAliveTimer_ = new QTimer(this);
+        keepAliveTimer_->setObjectName(QStringLiteral("ironbeamKeepAlive"));
         connect(keepAliveTimer_, &QTimer::timeout, this, [this] {
             if (socket_ && streamConnected_)
                 socket_->ping(QByteArray());
         });
     }
-    keepAliveTimer_->start(kIronbeamKeepAliveMs);
+    keepAliveTimer_->start(kIronbeamKeepAliveMs / streamClockDivisor_);
+    if (!silence_)
+        silence_ = new StreamSilence(this, [this] { onStreamSilent(); });
+    silence_->watch(socket_, kSilenceMs / streamClockDivisor_);
     if (!depthSymbols_.isEmpty())
         doDepthSubscribe();
 }
@@ -213,6 +220,19 @@ void IronbeamSession::onWsDisconnected() {
     streamConnected_ = false;
     if (keepAliveTimer_)
         keepAliveTimer_->stop();
+    if (silence_)
+        silence_->stop();
+    emit statusChanged(QStringLiteral("Offline"));
+    if (!userName_.isEmpty())
+        scheduleReconnect();
+}
+
+void IronbeamSession::onStreamSilent() {
+    // The host alone: the stream's address carries the token.
+    const QString host = socket_ ? socket_->requestUrl().host() : QString();
+    dropSocket();
+    emit errorOccurred(
+        QStringLiteral("no data from %1 for %2 s; the stream is connected again").arg(host).arg(kSilenceMs / 1000));
     emit statusChanged(QStringLiteral("Offline"));
     if (!userName_.isEmpty())
         scheduleReconnect();

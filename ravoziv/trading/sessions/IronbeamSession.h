@@ -21,6 +21,7 @@ class QWebSocket;
 namespace quorvane {
 
 struct ReplyEnd;
+class StreamSilence;
 
 class IronbeamSession : public QObject {
     Q_OBJECT
@@ -36,6 +37,12 @@ public:
     int reconnectDelayMs() const { return reconnectDelayMs_; }
     // Tests shorten the back-off; the waits stay 1, 2, 4 ... times this unit, capped at 30.
     void setBackoffUnitMsForTest(int ms) { backoffUnitMs_ = ms; }
+    // Tests run the keep-alive and the silence watch on a clock this many times faster.
+    void setStreamClockDivisor(int divisor) { streamClockDivisor_ = divisor > 0 ? divisor : 1; }
+
+    // A live stream from which nothing arrives this long, not even the answers to the two pings
+    // sent meanwhile, is said and connected again (the whole chain, a new token included).
+    static constexpr int kSilenceMs = 60000;
 
 signals:
     void statusChanged(const QString& state);
@@ -59,11 +66,13 @@ private:
     QUrl restBase(QString* why) const;
     QUrl streamBase(QString* why) const;
     void failChain(const QString& reason, bool retry);
+    void onStreamSilent();
 
     QNetworkAccessManager* network_ = nullptr;
     QWebSocket* socket_ = nullptr;
     QTimer* keepAliveTimer_ = nullptr;
     QTimer* reconnectTimer_ = nullptr;
+    StreamSilence* silence_ = nullptr;
     QString userName_;
     QString password_;
     QString apiKey_;
@@ -73,6 +82,7 @@ private:
     bool streamConnected_ = false;
     int reconnectDelayMs_ = 1000;
     int backoffUnitMs_ = 1000;
+    int streamClockDivisor_ = 1;
     QStringList depthSymbols_;
     quint64 chain_ = 0; // the connect chain that replies must belong to
 };

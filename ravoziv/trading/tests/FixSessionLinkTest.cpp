@@ -199,6 +199,25 @@ TEST(FixSessionLink, PeerLogoutLeavesTheSessionOffline) {
     EXPECT_EQ(w.count(Alarm::BrokerLoggedOut), 1);
 }
 
+TEST(FixSessionLink, ALogoutNumberedPastAHoleStillLogsOutWithTheBrokersWords) {
+    FixWorld w;
+    auto s = w.make();
+    ASSERT_TRUE(w.online(*s));
+    // A fill the session never saw, then the broker ends the session.
+    const quint64 missed = w.acceptor.withhold("8", execReport("X-1", "EX-1", "F", "2"));
+    w.acceptor.send("5", {{58, "Account suspended by the risk desk"}});
+    ASSERT_TRUE(w.waitState(*s, State::OffLine));
+    EXPECT_EQ(s->peerLogoutText(), QStringLiteral("Account suspended by the risk desk"));
+    ASSERT_TRUE(w.waitFor([&] { return w.count(Alarm::BrokerLoggedOut) == 1; }));
+    EXPECT_FALSE(FixSessionProbe::reconnectPending(*s)) << "no reconnect after a requested close";
+    // The next connection asks for what was missed before the Logout.
+    const qsizetype asked = w.acceptor.receivedOfType("2").size();
+    s->connectToBroker();
+    ASSERT_TRUE(w.waitState(*s, State::Online));
+    ASSERT_TRUE(w.waitFor([&] { return w.acceptor.receivedOfType("2").size() > asked; }));
+    EXPECT_EQ(w.acceptor.receivedOfType("2").last().value(7), QByteArray::number(missed));
+}
+
 TEST(FixSessionLink, OrderlyLogoutWaitsForTheAnswer) {
     FixWorld w;
     auto s = w.make();

@@ -382,6 +382,85 @@ TEST_P(LiveRouteTest, ReplaceKeepsTheOrdersTimeInForceAndNeverGuessesIt) {
     EXPECT_EQ(w.fix.acceptor.receivedOfType("G").back().value(59), "1");
 }
 
+TEST_P(LiveRouteTest, AReportBehindTheOneThatEndedTheOrderDoesNotBringItBack) {
+    struct Report {
+        const char* execType;
+        const char* ordStatus;
+        double lastQty, lastPx, cum;
+    };
+    struct Case {
+        const char* what;
+        QList<Report> reports; // the last one arrives late
+        OrderStatus want;
+        int fills; // booked by the case
+        int qty;   // bought by the case
+    };
+    const QList<Case> cases = {
+        {"filled before acknowledged", {{"F", "2", 2, 5000, 2}, {"0", "0", 0, 0, 0}}, OrderStatus::Filled, 1, 2},
+        {"a fill behind the cancel", {{"0", "0", 0, 0, 0}, {"4", "4", 0, 0, 0}, {"F", "1", 1, 4999, 1}},
+         OrderStatus::Cancelled, 1, 1},
+        {"acknowledged after the reject", {{"8", "8", 0, 0, 0}, {"0", "0", 0, 0, 0}}, OrderStatus::Rejected, 0, 0},
+    };
+    RouteWorld w(GetParam());
+    ASSERT_TRUE(w.online());
+    int n = 0, fills = 0, qty = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray id = w.submit(0, 2, 5000 - n);
+        ASSERT_FALSE(id.isEmpty());
+        int k = 0;
+        for (const Report& r : c.reports)
+            w.report(id, "L" + QByteArray::number(n) + "-" + QByteArray::number(k++), r.execType, r.ordStatus,
+                     r.lastQty, r.lastPx, r.cum);
+        ASSERT_TRUE(w.fix.caughtUp());
+        fills += c.fills;
+        qty += c.qty;
+        EXPECT_EQ(w.row(id)->status, c.want);
+        EXPECT_EQ(w.fills(), fills) << "every fill is booked, late or not";
+        EXPECT_EQ(w.bookQty(), qty);
+        if (GetParam()) {
+            EXPECT_EQ(w.panel->rowByOrderId(QString::fromUtf8(id)), nullptr) << "an ended order stays off the panel";
+        }
+        ++n;
+    }
+}
+
+TEST_P(LiveRouteTest, AFillOnAnOrderThisTerminalDidNotSendIsBookedAndSaid) {
+    RouteWorld w(GetParam());
+    ASSERT_TRUE(w.online());
+    w.report("EXT-9", "X1", "0", "0");
+    w.report("EXT-9", "X2", "F", "2", 2, 5001.5, 2);
+    ASSERT_TRUE(w.fix.caughtUp());
+    EXPECT_EQ(w.route->liveBook().value(QStringLiteral("ES")).qty, 2) << "the position moved";
+    ASSERT_EQ(w.alarms.size(), 1) << "the acknowledgement alone says nothing";
+    EXPECT_TRUE(w.alarms[0].contains(QLatin1String("EXT-9"))) << w.alarms[0].toStdString();
+    EXPECT_TRUE(w.alarms[0].contains(QLatin1String("bought 2 ES at 5001.5"))) << w.alarms[0].toStdString();
+    // The broker says it again: booked once, said once.
+    w.report("EXT-9", "X2", "F", "2", 2, 5001.5, 2);
+    ASSERT_TRUE(w.fix.caughtUp());
+    EXPECT_EQ(w.route->liveBook().value(QStringLiteral("ES")).qty, 2);
+    EXPECT_EQ(w.alarms.size(), 1);
+    if (GetParam()) {
+        EXPECT_EQ(w.panel->rowByOrderId(QStringLiteral("EXT-9")), nullptr);
+    }
+    // A sale, on a German desk.
+    i18n_testing::EnglishAfterScope english;
+    setCurrentLocale(QStringLiteral("de"));
+    auto sale = execReport("EXT-10", "X3", "F", "2");
+    for (auto& f : sale)
+        if (f.first == 54)
+            f.second = "2";
+    sale.append({31, "5002"});
+    sale.append({32, "1"});
+    sale.append({14, "1"});
+    w.fix.acceptor.send("8", sale);
+    ASSERT_TRUE(w.fix.caughtUp());
+    EXPECT_EQ(w.route->liveBook().value(QStringLiteral("ES")).qty, 1);
+    ASSERT_EQ(w.alarms.size(), 2);
+    EXPECT_TRUE(w.alarms[1].contains(QLatin1String("EXT-10")) && w.alarms[1].contains(QStringLiteral("1 ES zu 5002 verkauft")))
+        << w.alarms[1].toStdString();
+}
+
 TEST_P(LiveRouteTest, NothingLeavesWhileOffline) {
     RouteWorld w(GetParam());
     const RouteAnswer a =
@@ -476,6 +555,68 @@ TEST_P(LiveRouteTest, ConfirmationsWithoutOrigClOrdIdFindTheirOrder) {
     ASSERT_TRUE(w.waitStatus(newId, OrderStatus::Cancelled));
     if (GetParam())
         EXPECT_EQ(w.panel->rowByOrderId(QString::fromUtf8(newId)), nullptr);
+}
+
+TEST_P(LiveRouteTest, AMessageTheBrokerRefusesUnreadEndsTheOrderOrLeavesItAsItWas) {
+    enum class Ask { Order, Cancel, Change };
+    struct Case {
+        const char* what;
+        Ask ask;
+        const char* refusal; // 35=3 or 35=j
+        OrderStatus want;
+        const char* alarm; // what the route says, if anything
+    };
+    const QList<Case> cases = {
+        {"an order refused by a session Reject", Ask::Order, "3", OrderStatus::Rejected, nullptr},
+        {"an order refused by a business reject", Ask::Order, "j", OrderStatus::Rejected, nullptr},
+        {"a cancel refused by a session Reject", Ask::Cancel, "3", OrderStatus::Working, "STILL WORKING"},
+        {"a change refused by a business reject", Ask::Change, "j", OrderStatus::Working, "STILL WORKING"},
+    };
+    RouteWorld w(GetParam());
+    ASSERT_TRUE(w.online());
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray id = w.submit(0, 1, 4900 - n);
+        ASSERT_FALSE(id.isEmpty());
+        QByteArray msgType = "D";
+        if (c.ask != Ask::Order) {
+            w.report(id, "M" + QByteArray::number(n), "0", "0");
+            ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working));
+            QString why;
+            msgType = c.ask == Ask::Cancel ? "F" : "G";
+            const int before = w.fix.receivedCount(msgType);
+            ASSERT_TRUE(c.ask == Ask::Cancel ? w.route->requestCancel(id, &why) : w.route->requestModify(id, 4800, &why))
+                << why.toStdString();
+            ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount(msgType) == before + 1; }));
+        } else {
+            ASSERT_TRUE(w.fix.waitFor([&] {
+                for (const testkit::FixReceived& r : w.fix.acceptor.receivedOfType("D"))
+                    if (r.value(11) == id)
+                        return true;
+                return false;
+            }));
+        }
+        const testkit::FixReceived sent = w.fix.acceptor.receivedOfType(msgType).last();
+        const int alarmsBefore = int(w.alarms.size());
+        if (QByteArray(c.refusal) == "3")
+            w.fix.acceptor.send("3", {{45, sent.value(34)}, {372, msgType}, {373, "1"}, {58, "Required tag missing"}});
+        else
+            w.fix.acceptor.send("j",
+                                {{45, sent.value(34)}, {372, msgType}, {379, sent.value(11)}, {380, "3"}, {58, "Unsupported"}});
+        ASSERT_TRUE(w.fix.caughtUp());
+        EXPECT_EQ(w.row(id)->status, c.want);
+        if (c.alarm) {
+            ASSERT_GT(w.alarms.size(), alarmsBefore);
+            EXPECT_TRUE(w.alarms.last().contains(QLatin1String(c.alarm))) << w.alarms.last().toStdString();
+        }
+        if (GetParam()) {
+            const auto* panelRow = w.panel->rowByOrderId(QString::fromUtf8(id));
+            EXPECT_EQ(panelRow != nullptr, c.want == OrderStatus::Working) << "a refused order leaves the panel";
+        }
+        ++n;
+    }
+    EXPECT_EQ(w.bookQty(), 0);
 }
 
 TEST_P(LiveRouteTest, ARefusedCancelOrChangeLeavesTheOrderWorkingAndSaysSo) {

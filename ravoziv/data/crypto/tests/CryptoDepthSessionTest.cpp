@@ -257,6 +257,38 @@ TEST(CryptoDepthSession, KeepaliveEveryEighteenSecondsOnAScaledClock) {
     EXPECT_EQ(w.session.keepaliveIntervalMs(), 0);
 }
 
+TEST(CryptoDepthSession, AStreamThatFallsSilentIsSaidAndConnectedAgain) {
+    cryptotest::VenueHosts hosts;
+    MuteAfterUpgradeGateway mute;
+    ASSERT_TRUE(mute.listen());
+    hosts.set("cryptoVenues/bybit_ws", mute.baseUrl());
+    CryptoDepthSession session;
+    session.setClockDivisor(100); // keepalive 180 ms, silence 450 ms
+    QStringList statuses, errors;
+    QObject::connect(&session, &CryptoDepthSession::statusChanged, [&](const QString& s) { statuses << s; });
+    QObject::connect(&session, &CryptoDepthSession::errorOccurred, [&](const QString& s) { errors << s; });
+    session.connectExchange(V::Bybit, {"BTCUSDT"});
+    ASSERT_TRUE(WsGateway::waitFor([&] { return session.isConnected(); }, kMustHappenMs));
+    // Nothing comes, not even the answer to a ping: the stream is given up and opened again.
+    ASSERT_TRUE(WsGateway::waitFor([&] { return mute.upgraded() >= 2; }, kMustHappenMs));
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_EQ(errors[0], QStringLiteral("no data from 127.0.0.1 for 45 s; the stream is connected again"));
+    EXPECT_EQ(statuses.mid(0, 3), (QStringList{"Connecting…", "Live", "Offline"}));
+}
+
+TEST(CryptoDepthSession, AQuietBookOnALinkThatAnswersItsPingsStaysConnected) {
+    DepthWorld w("bybit");
+    // Keepalive 900 ms, silence 2250 ms: a loaded machine's late pong is still well inside it.
+    w.session.setClockDivisor(20);
+    w.session.connectExchange(V::Bybit, {"BTCUSDT"});
+    ASSERT_TRUE(w.gateway.waitForFrames(1));
+    // Three keepalives (2700 ms, past the silence) with no book frame: the pongs keep it.
+    ASSERT_TRUE(w.gateway.waitForFrames(4));
+    EXPECT_EQ(w.gateway.connectionCount(), 1);
+    EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(" | ").toStdString();
+    EXPECT_EQ(w.statuses, (QStringList{"Connecting…", "Live"}));
+}
+
 TEST(CryptoDepthSession, BinaryFramesOffHtxAndGreetingsRepeat) {
     DepthWorld w("dydx");
     w.session.connectExchange(V::Dydx, {"BTC-USD"});

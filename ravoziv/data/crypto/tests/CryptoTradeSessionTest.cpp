@@ -11,8 +11,11 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QDateTime>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -163,17 +166,22 @@ TEST(CryptoTradeSession, FailureTextsPerStatus) {
     };
     const QList<Row> rows = {
         {HttpReply::withStatus(401), "HTTP 401"},
-        {HttpReply::json(R"({"retCode":10006,"retMsg":"Too many visits!"})", 429), "Too many visits! (10006)"},
+        {HttpReply::json(R"({"retCode":10006,"retMsg":"Too many visits!"})", 429),
+         "Too many visits! (10006); Bybit asked for fewer requests, so the next one goes in 30 s"},
         {HttpReply::withStatus(503), "HTTP 503"},
         {HttpReply::json(R"({"retCode":10003,"retMsg":"API key is invalid."})", 200), "API key is invalid. (10003)"},
         {HttpReply::json(R"({"retCode":10001})", 400), "error (10001)"},
+        {HttpReply::json(R"({"retCode":10004,"retMsg":"error sign!"})", 401),
+         "error sign! (10004); Bybit refused the request's signature: check that the secret saved for this API key "
+         "is the one Bybit gave with it"},
     };
     for (const Row& row : rows) {
         TradeWorld w;
         w.http.setReply("/test/v5/market/time", HttpReply::withStatus(500));
         w.http.setReply("/test/v5/account/wallet-balance", row.reply);
         w.http.setReply("/test/v5/position/list", HttpReply::json(R"({"retCode":0})"));
-        w.session.connectVenue(CryptoVenue::Bybit, "key", "secret", {}, true, {});
+        // A secret that is no word of the texts, which the session would mask.
+        w.session.connectVenue(CryptoVenue::Bybit, "key", "s3-k8q", {}, true, {});
         ASSERT_TRUE(w.wait([&] { return !w.errors.isEmpty() && w.positions.size() == 1; }));
         EXPECT_EQ(w.errors, QStringList{row.text});
         EXPECT_EQ(w.statuses, QStringList{"Connecting…"}) << "failures while connecting emit no state";
@@ -185,7 +193,7 @@ TEST(CryptoTradeSession, ThirdFailureInARowLeavesLive) {
     TradeWorld w;
     w.session.setPollIntervalMs(40);
     const HttpReply good = HttpReply::json(R"({"code":"0","data":[]})");
-    const HttpReply bad = HttpReply::json(R"({"code":"50011","msg":"Rate limit reached"})", 429);
+    const HttpReply bad = HttpReply::json(R"({"code":"50001","msg":"Service temporarily unavailable"})", 503);
     w.http.queueReplies("/api/v5/account/balance", {good, bad, bad, bad, good});
     w.http.setReply("/api/v5/account/positions", good);
     w.session.connectVenue(CryptoVenue::Okx, "key", "secret", "pp", false, {});
@@ -193,12 +201,226 @@ TEST(CryptoTradeSession, ThirdFailureInARowLeavesLive) {
     // needs more than the usual five seconds for them.
     ASSERT_TRUE(w.wait([&] { return w.wallets.size() >= 2; }, 20000));
     EXPECT_EQ(w.statuses, (QStringList{"Connecting…", "Live", "Reconnecting…", "Live"}));
-    EXPECT_EQ(w.errors, (QStringList(3, QStringLiteral("Rate limit reached (50011)"))));
+    EXPECT_EQ(w.errors, (QStringList(3, QStringLiteral("Service temporarily unavailable (50001)"))));
     // A second connect keeps the clock offset and the last nonce and says "Connecting…" again.
     const qint64 nonce = w.session.lastNonce();
     w.session.connectVenue(CryptoVenue::Okx, "key", "secret", "pp", false, {});
     EXPECT_EQ(w.statuses.last(), QStringLiteral("Connecting…"));
     EXPECT_GT(w.session.lastNonce(), nonce);
+}
+
+TEST(CryptoTradeSession, ARateLimitPausesThePollsForTheWaitTheVenueNames) {
+    struct Row {
+        CryptoVenue venue;
+        const char* balancePath;
+        HttpReply limited;
+        HttpReply good;
+        qint64 firstWaitMs;  // the pause the first refusal sets
+        qint64 secondWaitMs; // and a second one in a row
+        const char* text;
+    };
+    auto withRetryAfter = [](HttpReply r, const QByteArray& secs) {
+        r.headers.append({"Retry-After", secs});
+        return r;
+    };
+    const QList<Row> rows = {
+        {CryptoVenue::Bybit, "/test/v5/account/wallet-balance",
+         withRetryAfter(HttpReply::json(R"({"retCode":10006,"retMsg":"Too many visits!"})", 429), "7"),
+         HttpReply::json(R"({"retCode":0,"result":{}})"), 7000, 7000, "Too many visits! (10006); Bybit asked"},
+        // A ban names its end; refused again once it has passed, the session waits 30 s.
+        {CryptoVenue::Binance, "/test/fapi/v2/balance",
+         HttpReply::json(QByteArray(R"({"code":-1003,"msg":"Way too many requests; IP banned until )") +
+                             QByteArray::number(kNow + 120000) + R"(. Please use the websocket."})",
+                         418),
+         HttpReply::json("[]"), 120000, 30000, "IP banned until"},
+        // No wait named: 30 s, then twice as long while the venue keeps refusing.
+        {CryptoVenue::Okx, "/api/v5/account/balance",
+         HttpReply::json(R"({"code":"50011","msg":"Rate limit reached"})", 429), HttpReply::json(R"({"code":"0"})"),
+         30000, 60000, "Rate limit reached (50011); OKX asked for fewer requests, so the next one goes in 30 s"},
+        // Kraken says it in a good HTTP answer.
+        {CryptoVenue::Kraken, "/0/private/Balance", HttpReply::json(R"({"error":["EAPI:Rate limit exceeded"]})"),
+         HttpReply::json(R"({"error":[],"result":{}})"), 30000, 60000, "EAPI:Rate limit exceeded; Kraken asked"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.balancePath);
+        TradeWorld w;
+        qint64 now = kNow;
+        w.session.setClock([&now] { return now; });
+        w.session.setPollIntervalMs(20);
+        w.http.setReply("/test/v5/market/time", HttpReply::json(R"({"result":{"timeNano":"1700000001000000000"}})"));
+        w.http.queueReplies(row.balancePath, {row.limited, row.limited, row.good});
+        w.http.setDefaultReply(row.good);
+        const QByteArray secret = row.venue == CryptoVenue::Kraken ? "c2VjcmV0" : "secret";
+        w.session.connectVenue(row.venue, "key", secret, "pp", row.venue != CryptoVenue::Kraken, {});
+        ASSERT_TRUE(w.wait([&] { return !w.errors.isEmpty(); }));
+        EXPECT_TRUE(w.errors[0].contains(QLatin1String(row.text))) << w.errors[0].toStdString();
+        EXPECT_EQ(w.session.pausedUntilMs(), now + row.firstWaitMs);
+        // The poll timer goes on ticking; no tick sends anything until the wait is over.
+        QTimer* poll = w.session.findChild<QTimer*>(QStringLiteral("cryptoTradePoll"));
+        ASSERT_NE(poll, nullptr);
+        const int asked = w.http.requestCount();
+        QSignalSpy ticks(poll, &QTimer::timeout);
+        ASSERT_TRUE(w.wait([&] { return ticks.size() >= 5; }));
+        EXPECT_EQ(w.http.requestCount(), asked) << "a poll went out during the pause";
+        EXPECT_EQ(w.http.requestsFor(row.balancePath).size(), 1);
+
+        now += row.firstWaitMs;
+        ASSERT_TRUE(w.wait([&] { return w.errors.size() >= 2; }));
+        EXPECT_EQ(w.session.pausedUntilMs(), now + row.secondWaitMs);
+        now += row.secondWaitMs;
+        ASSERT_TRUE(w.wait([&] { return !w.wallets.isEmpty(); }));
+        EXPECT_EQ(w.http.requestsFor(row.balancePath).size(), 3);
+        EXPECT_EQ(w.errors.size(), 2);
+    }
+}
+
+TEST(CryptoTradeSession, ARateLimitOfTheVenueLeftSinceDoesNotPauseTheNextOne) {
+    TradeWorld w;
+    HttpReply limited = HttpReply::json(R"({"retCode":10006,"retMsg":"Too many visits!"})", 429);
+    limited.delayMs = 300;
+    w.http.setReply("/test/v5/market/time", HttpReply::json("{}"));
+    w.http.setReply("/test/v5/account/wallet-balance", limited);
+    w.http.setDefaultReply(HttpReply::json(R"({"code":"0","retCode":0})"));
+    w.session.connectVenue(CryptoVenue::Bybit, "key", "secret", {}, true, {});
+    ASSERT_TRUE(w.http.waitForRequests(2));
+    w.session.connectVenue(CryptoVenue::Okx, "key", "secret", "pp", false, {});
+    ASSERT_TRUE(w.wait([&] { return !w.errors.isEmpty(); }));
+    // Read by the rules of the venue now connected, and no wait taken from it.
+    EXPECT_EQ(w.errors[0], QStringLiteral("HTTP 429"));
+    EXPECT_EQ(w.session.pausedUntilMs(), 0);
+}
+
+TEST(CryptoTradeSession, APollSendsNoRequestWhileItsLastIsStillOut) {
+    TradeWorld w;
+    w.session.setPollIntervalMs(20);
+    HttpReply slow = HttpReply::json(R"({"result":{}})");
+    slow.delayMs = 600;
+    w.http.setReply("/test/api/v2/private/get_account_summary", slow);
+    w.http.setReply("/test/api/v2/private/get_positions", slow);
+    qsizetype balancesAtReply = -1, positionsAtReply = -1;
+    QObject::connect(&w.session, &CryptoTradeSession::walletUpdate, [&] {
+        if (balancesAtReply < 0)
+            balancesAtReply = w.http.requestsFor("/test/api/v2/private/get_account_summary").size();
+    });
+    QObject::connect(&w.session, &CryptoTradeSession::positionUpdate, [&] {
+        if (positionsAtReply < 0)
+            positionsAtReply = w.http.requestsFor("/test/api/v2/private/get_positions").size();
+    });
+    w.session.connectVenue(CryptoVenue::Deribit, "key", "secret", {}, true, {});
+    ASSERT_TRUE(w.wait([&] { return w.wallets.size() >= 2 && w.positions.size() >= 2; }));
+    EXPECT_EQ(balancesAtReply, 1);
+    EXPECT_EQ(positionsAtReply, 1);
+}
+
+TEST(CryptoTradeSession, AClockTheVenueRefusesIsSetFromTheVenuesTime) {
+    struct Row {
+        CryptoVenue venue;
+        const char* balancePath;
+        HttpReply refused;
+        const char* timePath;
+        QByteArray timeReply;
+        const char* venueText;
+    };
+    constexpr qint64 kVenueAhead = -2500; // this computer runs 2.5 s fast
+    const QByteArray venueMs = QByteArray::number(kNow + kVenueAhead);
+    const QList<Row> rows = {
+        {CryptoVenue::Binance, "/test/fapi/v2/balance",
+         HttpReply::json(R"({"code":-1021,"msg":"Timestamp for this request was 1000ms ahead of the server's time."})",
+                         400),
+         "/test/fapi/v1/time", R"({"serverTime":)" + venueMs + "}",
+         "Timestamp for this request was 1000ms ahead of the server's time. (-1021)"},
+        {CryptoVenue::Okx, "/api/v5/account/balance",
+         HttpReply::json(R"({"code":"50102","msg":"Timestamp request expired"})", 401), "/api/v5/public/time",
+         R"({"code":"0","data":[{"ts":")" + venueMs + R"("}]})", "Timestamp request expired (50102)"},
+        {CryptoVenue::Bybit, "/test/v5/account/wallet-balance",
+         HttpReply::json(R"({"retCode":10002,"retMsg":"invalid request, please check your server timestamp"})"),
+         "/test/v5/market/time", R"({"retCode":0,"result":{"timeNano":")" + venueMs + R"(000000"}})",
+         "invalid request, please check your server timestamp (10002)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.balancePath);
+        TradeWorld w;
+        // Bybit's connect reads a time that gives none; only the refusal's read sets it.
+        w.http.queueReplies(row.timePath, {HttpReply::json("{}"), HttpReply::json(row.timeReply)});
+        if (row.venue != CryptoVenue::Bybit)
+            w.http.queueReplies(row.timePath, {HttpReply::json(row.timeReply)});
+        w.http.queueReplies(row.balancePath, {row.refused, HttpReply::json(R"({"code":"0","retCode":0})")});
+        w.http.setDefaultReply(HttpReply::json(R"({"code":"0","retCode":0})"));
+        w.session.connectVenue(row.venue, "key", "secret", "pp", true, {});
+        ASSERT_TRUE(w.wait([&] { return w.session.clockOffsetMs() == kVenueAhead; }));
+        ASSERT_FALSE(w.errors.isEmpty());
+        EXPECT_TRUE(w.errors[0].startsWith(QLatin1String(row.venueText))) << w.errors[0].toStdString();
+        EXPECT_TRUE(w.errors[0].contains(QLatin1String("clock"))) << w.errors[0].toStdString();
+        for (const HttpRequestRecord& r : w.http.requestsFor(row.timePath))
+            EXPECT_TRUE(r.headers.isEmpty() || (!r.hasHeader("X-MBX-APIKEY") && !r.hasHeader("OK-ACCESS-KEY") &&
+                                                !r.hasHeader("X-BAPI-API-KEY")))
+                << "the time is read unsigned";
+        w.session.fetchBalance();
+        ASSERT_TRUE(w.wait([&] { return !w.wallets.isEmpty(); }));
+        const HttpRequestRecord next = w.http.requestsFor(row.balancePath).value(1);
+        const qint64 carried = next.hasHeader("OK-ACCESS-TIMESTAMP")
+                                   ? QDateTime::fromString(QString::fromUtf8(next.header("OK-ACCESS-TIMESTAMP")),
+                                                           Qt::ISODateWithMs)
+                                         .toMSecsSinceEpoch()
+                               : next.hasHeader("X-BAPI-TIMESTAMP") ? next.header("X-BAPI-TIMESTAMP").toLongLong()
+                                                                    : next.queryItem("timestamp").toLongLong();
+        EXPECT_EQ(carried, kNow + kVenueAhead);
+    }
+}
+
+TEST(CryptoTradeSession, AKrakenNonceRisesAcrossARestartAfterTheClockWasSetBack) {
+    TradeWorld w;
+    w.http.setDefaultReply(HttpReply::json(R"({"error":[],"result":{}})"));
+    qint64 lastBefore = 0;
+    {
+        CryptoTradeSession first;
+        first.setClock([] { return kNow; });
+        first.setPollIntervalMs(60000);
+        first.connectVenue(CryptoVenue::Kraken, "key", "c2VjcmV0", {}, false, {});
+        ASSERT_TRUE(w.wait([&] { return w.http.requestCount() >= 2; }));
+        lastBefore = first.lastNonce();
+    }
+    ASSERT_EQ(lastBefore, kNow + 1);
+    // The next start: this computer's clock was a minute fast and has been corrected.
+    w.session.setClock([] { return kNow - 60000; });
+    w.session.connectVenue(CryptoVenue::Kraken, "key", "c2VjcmV0", {}, false, {});
+    ASSERT_TRUE(w.wait([&] { return w.wallets.size() == 1 && w.positions.size() == 1; }));
+    const auto reqs = w.http.requests();
+    ASSERT_EQ(reqs.size(), 4);
+    for (int i = 2; i < 4; ++i)
+        EXPECT_GT(reqs[i].body.mid(reqs[i].body.indexOf("nonce=") + 6).toLongLong(), lastBefore) << i;
+}
+
+TEST(CryptoTradeSession, ARefusedSignatureOrNonceSaysWhatToCheck) {
+    struct Row {
+        CryptoVenue venue;
+        const char* balancePath;
+        HttpReply refused;
+        const char* text;
+    };
+    const QList<Row> rows = {
+        {CryptoVenue::Okx, "/api/v5/account/balance", HttpReply::json(R"({"code":"50113","msg":"Invalid Sign"})", 401),
+         "Invalid Sign (50113); OKX refused the request's signature: check that the secret saved for this API key is "
+         "the one OKX gave with it, and the passphrase"},
+        {CryptoVenue::Binance, "/fapi/v2/balance",
+         HttpReply::json(R"({"code":-1022,"msg":"Signature for this request is not valid."})", 400),
+         "Signature for this request is not valid. (-1022); Binance refused the request's signature"},
+        {CryptoVenue::Kraken, "/0/private/Balance", HttpReply::json(R"({"error":["EAPI:Invalid nonce"]})"),
+         "EAPI:Invalid nonce; Kraken has seen a higher nonce for this API key, so another program may be using the "
+         "same key"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.balancePath);
+        TradeWorld w;
+        w.http.setReply(row.balancePath, row.refused);
+        w.http.setReply("/test" + QString::fromLatin1(row.balancePath), row.refused);
+        w.http.setDefaultReply(HttpReply::json(R"({"code":"0","error":[]})"));
+        const bool kraken = row.venue == CryptoVenue::Kraken;
+        w.session.connectVenue(row.venue, "key", kraken ? "c2VjcmV0" : "s3-k8q", "pp", !kraken, {});
+        ASSERT_TRUE(w.wait([&] { return !w.errors.isEmpty(); }));
+        EXPECT_TRUE(w.errors[0].startsWith(QLatin1String(row.text))) << w.errors[0].toStdString();
+        EXPECT_EQ(w.session.pausedUntilMs(), 0) << "a refused signature is no reason to wait";
+    }
 }
 
 TEST(CryptoTradeSession, ReplyThatIsNotAnObjectStillTurnsLive) {

@@ -12,6 +12,7 @@
 
 #include <QJsonArray>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QTest>
 #include <QUrlQuery>
@@ -156,6 +157,39 @@ TEST(IronbeamSession, RefusalsFailuresAndTheBackOff) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return w.signIns() >= 8; }, 5000));
         EXPECT_EQ(w.session.reconnectDelayMs(), 30000);
     }
+}
+
+TEST(IronbeamSession, AStreamThatFallsSilentIsSaidAndTheChainRunsAgain) {
+    IronbeamWorld w;
+    testkit::MuteAfterUpgradeGateway mute;
+    ASSERT_TRUE(mute.listen());
+    QSettings().setValue("brokerHosts/ironbeam_demo_stream", mute.baseUrl());
+    w.session.setStreamClockDivisor(100); // keep-alive 250 ms, silence 600 ms
+    w.session.connectBroker("trader", "pw", "key", true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.states.contains("Live"); }, testkit::kMustHappenMs));
+    // Nothing comes, not even the answer to a ping: said, and signed in and opened again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mute.upgraded() >= 2; }, testkit::kMustHappenMs));
+    ASSERT_FALSE(w.errors.isEmpty());
+    EXPECT_EQ(w.errors[0], QStringLiteral("no data from 127.0.0.1 for 60 s; the stream is connected again"));
+    EXPECT_FALSE(w.errors[0].contains(QLatin1String(IronbeamWorld::kToken)));
+    EXPECT_EQ(w.states.mid(0, 3), (QStringList{"Connecting…", "Live", "Offline"}));
+    EXPECT_EQ(w.signIns(), 2) << "a new token with the new stream";
+}
+
+TEST(IronbeamSession, AQuietStreamThatAnswersItsPingsStaysLive) {
+    IronbeamWorld w;
+    // Keep-alive 1000 ms, silence 2400 ms: a loaded machine's late pong is still well inside it.
+    w.session.setStreamClockDivisor(25);
+    w.session.connectBroker("trader", "pw", "key", true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.states.contains("Live"); }, testkit::kMustHappenMs));
+    QTimer* keepAlive = w.session.findChild<QTimer*>(QStringLiteral("ironbeamKeepAlive"));
+    ASSERT_NE(keepAlive, nullptr);
+    QSignalSpy pings(keepAlive, &QTimer::timeout);
+    // Three pings (3000 ms, past the silence) and no depth: the pongs keep the stream.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pings.size() >= 3; }, testkit::kMustHappenMs));
+    EXPECT_EQ(w.gateway.connectionCount(), 1);
+    EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(" | ").toStdString();
+    EXPECT_EQ(w.states, (QStringList{"Connecting…", "Live"}));
 }
 
 TEST(IronbeamSession, OneConnectChainAtATime) {

@@ -21,6 +21,10 @@ struct StreamMessage {
     std::map<std::string, std::string> fields; // MarketData
     quorvane_engine_core::json::Value frame;   // BookDepth, Orders
     std::string text;                          // GatewayMessage, Other
+    // An "sts" frame's args.authenticated, when it has one: false says the brokerage session
+    // behind the gateway has ended (a login elsewhere, the nightly reset), and no data comes
+    // until it is back.
+    std::optional<bool> authenticated;
 };
 
 // Total: never fails; unreadable frames are Other.
