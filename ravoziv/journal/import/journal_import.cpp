@@ -30,7 +30,7 @@ QChar detectDelimiter(const QString& text) {
         }
         if (quoted)
             continue;
-        if (c == QLatin1Char('\n'))
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
             break;
         if (c == QLatin1Char(','))
             ++commas;
@@ -55,7 +55,7 @@ QChar detectDelimiter(ExportTextReader& text, QString* head) {
         for (const QChar c : std::as_const(piece)) {
             if (c == QLatin1Char('"'))
                 quoted = !quoted;
-            else if (c == QLatin1Char('\n') && !quoted) {
+            else if ((c == QLatin1Char('\n') || c == QLatin1Char('\r')) && !quoted) {
                 lineEnded = true;
                 break;
             }
@@ -146,7 +146,10 @@ CsvRowSplitter::Scan CsvRowSplitter::scanRow(QStringList* out, bool* hasField) {
             row.append(field);
             field = QString();
             rowHasDelimiter = true;
-        } else if (c == QLatin1Char('\n')) {
+        } else {
+            // A line feed, a carriage return and the pair end a row alike: Excel's "CSV
+            // (Macintosh)" ends its lines with a carriage return alone. The pair's line feed then
+            // ends a row without a field, which is no row.
             *hasField = rowHasDelimiter || !field.isEmpty();
             if (*hasField) {
                 row.append(field);
@@ -154,7 +157,6 @@ CsvRowSplitter::Scan CsvRowSplitter::scanRow(QStringList* out, bool* hasField) {
             }
             return Scan::RowEnded;
         }
-        // A carriage return alone is dropped.
     }
     if (at_ >= size_ && needMore())
         return Scan::NeedMore;

@@ -70,6 +70,8 @@ TEST(CsvReading, Delimiter) {
         {"a;b;c\nx,y,z,w,v,u\n", ';'},   {"\"a,b\";c\n", ';'}, {"a\tb,c\n", ','},     {"a\tb\tc,d\n", '\t'},
         {"abc\n", ','},                  {"", ','},            {"a,b;c\n", ','},       {"a;b\tc\n", ';'},
         {"\"x\ny;z;w\"\na,b\n", ','},    {"a;b;\t\t\t\n", '\t'},
+        // A carriage return alone ends the first line too: the decimal commas below are no count.
+        {"a;b;c\r1,5;2,5;3,5\r4,5;5,5;6,5\r", ';'},
     };
     for (const Case& c : cases)
         EXPECT_EQ(detectDelimiter(QString::fromUtf8(c.text)), QLatin1Char(c.expected)) << c.text;
@@ -85,8 +87,12 @@ TEST(CsvReading, Splitting) {
         {"a,b\n\n\"\"\nc,d", {cells({"a", "b"}), cells({"c", "d"})}},
         {",\n", {cells({"", ""})}},
         {"", {}},
-        {"a,b\rc,d\r", {cells({"a", "bc", "d"})}},
+        // Lines ended by a carriage return alone (Excel's "CSV (Macintosh)"), by the pair, or by
+        // both in one file; a carriage return inside quotes is the field's.
+        {"a,b\rc,d\r", {cells({"a", "b"}), cells({"c", "d"})}},
         {"x\r\ny\r\n", {cells({"x"}), cells({"y"})}},
+        {"a,b\r\nc,d\re,f\n\r\r", {cells({"a", "b"}), cells({"c", "d"}), cells({"e", "f"})}},
+        {"\"a\rb\",c\r", {cells({"a\rb", "c"})}},
         {"ab\"c,d\"e,f\n", {cells({"abc,de", "f"})}},
         {"a,b,c\nd\n", {cells({"a", "b", "c"}), cells({"d"})}},
     };

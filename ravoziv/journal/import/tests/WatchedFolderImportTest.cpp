@@ -298,9 +298,9 @@ TEST(WatchedFolder, EachEncodingOfAnExportBooksTheSameAccountAndANulByteIsRefuse
                         QStringLiteral("%1,T1,ES,01/02/2026 09:30:00,BOT,1,5000.00,2.10\n"
                                        "%1,T2,ES,01/02/2026 09:45:00,SLD,1,5010.00,2.10\n")
                             .arg(account);
-    const auto utf16 = [&](bool le) {
+    const auto utf16 = [](bool le, const QString& text) {
         QByteArray out = le ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFE\xFF", 2);
-        for (const QChar c : csv) {
+        for (const QChar c : text) {
             const char lo = static_cast<char>(c.unicode() & 0xFF), hi = static_cast<char>(c.unicode() >> 8);
             out.append(le ? lo : hi).append(le ? hi : lo);
         }
@@ -315,9 +315,16 @@ TEST(WatchedFolder, EachEncodingOfAnExportBooksTheSameAccountAndANulByteIsRefuse
     } cases[] = {
         {"utf8.csv", csv.toUtf8()},
         {"utf8-bom.csv", QByteArray("\xEF\xBB\xBF") + csv.toUtf8()},
-        {"utf16le.csv", utf16(true)},
-        {"utf16be.csv", utf16(false)},
+        {"utf16le.csv", utf16(true, csv)},
+        {"utf16be.csv", utf16(false, csv)},
         {"cp1252.csv", cp1252},
+        // Excel's "CSV (Macintosh)" ends lines with a carriage return alone, Windows with the pair;
+        // its "Unicode text" is UTF-16 with tabs and the pair.
+        {"mac-excel.csv", QString(csv).replace(QLatin1Char('\n'), QLatin1Char('\r')).toUtf8()},
+        {"windows.csv", QString(csv).replace(QLatin1String("\n"), QLatin1String("\r\n")).toUtf8()},
+        {"unicode-text.txt",
+         utf16(true, QString(csv).replace(QLatin1Char(','), QLatin1Char('\t')).replace(QLatin1String("\n"),
+                                                                                     QLatin1String("\r\n")))},
     };
     QStringList keysOfFirst;
     for (const auto& c : cases) {
