@@ -34,6 +34,8 @@ struct ExportFills::State {
     bool rowsEnded = false;
     std::unique_ptr<FillRowParser> parser;
     QStringList header;
+    // The watched folder's file ended in a row cut short: left for the read after it is done.
+    bool lastRowCut = false;
 
     // Handing over in time order.
     qint64 lastTime = 0;
@@ -78,6 +80,7 @@ bool ExportFills::State::startRows() {
     rows.reset();
     rowIndex = 0;
     rowsEnded = false;
+    lastRowCut = false;
     if (opened && !text.rewind()) {
         error = text.error();
         return false;
@@ -107,6 +110,14 @@ void ExportFills::State::readRows(QList<TradeStore::ImportedFill>* out, int most
     QStringList row;
     while (!rowsEnded && parser->pendingFills() < most) {
         if (!rows->next(&row)) {
+            rowsEnded = true;
+            break;
+        }
+        // A file the watched folder finds while its platform still writes it ends in a row cut
+        // short: "...,SLD,1,50" of "...,SLD,1,5010.00,2.10" would book a fill at 50 that the
+        // whole row, under the same execution id, could never put right.
+        if (detect && !rows->lastRowEnded() && row.size() < header.size()) {
+            lastRowCut = true;
             rowsEnded = true;
             break;
         }
@@ -359,6 +370,11 @@ QString ExportFills::error() const { return s_->error; }
 ParsedRows ExportFills::counts() const {
     const std::lock_guard<std::mutex> parsing(s_->parseLock);
     return s_->parser ? s_->parser->counts() : ParsedRows();
+}
+
+bool ExportFills::lastRowCut() const {
+    const std::lock_guard<std::mutex> parsing(s_->parseLock);
+    return s_->lastRowCut;
 }
 
 ExportFills::Footprint ExportFills::footprint() const {

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QSet>
 #include <QSettings>
 #include <QThread>
 #include <QTimer>
@@ -50,6 +51,10 @@ WatchedFolderImport::WatchedFolderImport(TradeStore& store, QObject* parent)
             currentResult_.error = counts.error;
         else if (currentFills_)
             currentResult_.error = unreadRows(currentFills_->counts());
+        if (currentFills_ && currentFills_->lastRowCut())
+            logFormatted(LogLevel::Info,
+                         "Watched-folder import: {} ends in a row cut short — read again once the file is written",
+                         wfStd(current_));
         currentFills_.reset();
         report(current_, currentResult_);
         working_ = false;
@@ -103,15 +108,19 @@ void WatchedFolderImport::rewatch() {
     }
     if (!watcher_) {
         watcher_ = new QFileSystemWatcher(this);
-        // A burst of saves leads to one scan after the last of them.
-        connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this](const QString&) {
+        // A burst of saves leads to one scan after the last of them. The folder tells of files
+        // that come and go; a file that its platform goes on writing after the scan found it is
+        // told only by the file's own watch.
+        const auto changed = [this](const QString&) {
             if (!folder_.isEmpty())
                 debounce_->start();
-        });
+        };
+        connect(watcher_, &QFileSystemWatcher::directoryChanged, this, changed);
+        connect(watcher_, &QFileSystemWatcher::fileChanged, this, changed);
     }
-    const QStringList dirs = watcher_->directories();
-    if (!dirs.isEmpty())
-        watcher_->removePaths(dirs);
+    const QStringList held = watcher_->directories() + watcher_->files();
+    if (!held.isEmpty())
+        watcher_->removePaths(held);
     watcher_->addPath(folder_);
 }
 
@@ -123,11 +132,16 @@ void WatchedFolderImport::scanNow() {
         return;
     }
     const QFileInfoList files = QDir(folder_).entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
+    const QStringList watchedFiles = watcher_ ? watcher_->files() : QStringList();
+    const QSet<QString> watched(watchedFiles.cbegin(), watchedFiles.cend());
     for (const QFileInfo& info : files) {
         const QString lower = info.fileName().toLower();
         if (!lower.endsWith(QLatin1String(".csv")) && !lower.endsWith(QLatin1String(".txt")))
             continue;
         const QString path = info.absoluteFilePath();
+        // The watch goes with the file: a removed file leaves the watcher's list by itself.
+        if (watcher_ && !watched.contains(path))
+            watcher_->addPath(path);
         const QPair<qint64, qint64> stamp(info.size(), info.lastModified().toMSecsSinceEpoch());
         if (seen_.value(path, {-1, -1}) == stamp ||
             std::any_of(queue_.cbegin(), queue_.cend(), [&](const auto& q) { return q.first == path; }))

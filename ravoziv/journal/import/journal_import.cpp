@@ -185,6 +185,7 @@ bool CsvRowSplitter::next(QStringList* out) {
         }
         if (hasField) {
             widest_ = std::max(widest_, out->size());
+            lastRowEnded_ = scan == Scan::RowEnded;
             return true;
         }
         if (scan == Scan::TextEnded)

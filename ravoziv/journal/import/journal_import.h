@@ -137,6 +137,9 @@ public:
     bool next(QStringList* row);
     // The most text held at once, in characters.
     qsizetype heldHighWater() const { return heldHighWater_; }
+    // Whether the row next() gave last was ended by a line end rather than by the end of the
+    // text: a file still being written ends in a row cut short.
+    bool lastRowEnded() const { return lastRowEnded_; }
 
 private:
     enum class Scan { RowEnded, TextEnded, NeedMore };
@@ -153,6 +156,7 @@ private:
     bool ended_ = true;
     qsizetype widest_ = 0; // rows of one file have about as many fields as the one before
     qsizetype heldHighWater_ = 0;
+    bool lastRowEnded_ = false;
 };
 // An export's rows straight from its reader: the delimiter told by the first line (into
 // `delimiter`), then the rows as the text arrives. The reader outlives the splitter.

@@ -204,6 +204,39 @@ TEST(WatchedFolder, ADroppedFileImportsOnceAndARescanBooksNothing) {
     EXPECT_TRUE(QSettings().value(QStringLiteral("journal/watchedImportFolder")).toString().isEmpty());
 }
 
+// The scan finds an export its platform is still writing, cut in the middle of its last fill's
+// price. Nothing is booked at the cut price, and the rest of the file, written after the scan,
+// is read and booked without the trader touching the folder.
+TEST(WatchedFolder, AFileStillBeingWrittenIsBookedWholeOnceItIsDone) {
+    FolderWorld w;
+    w.importer.setFolder(w.drop);
+    const QByteArray whole = QByteArray(kHeader) + kR1 + kR2;
+    const qsizetype cut = whole.indexOf("5010.00") + 2; // "...,SLD,1,50"
+    const QString path = w.write(QStringLiteral("executions.csv"), whole.left(cut));
+    scan(w.importer);
+    EXPECT_TRUE(w.closed().isEmpty()) << "a trip closed at the cut price " << w.closed().value(0).grossPnl;
+    const QList<RoundTripTrade> open = w.store->trades(TradeFilter());
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open.first().entryFills.size(), 1);
+    EXPECT_TRUE(open.first().exitFills.isEmpty());
+    // The scan the file's arrival scheduled goes by first: what follows is told by no new file.
+    while (w.importer.scanPending()) {
+        QSignalSpy done(&w.importer, &WatchedFolderImport::scanFinished);
+        ASSERT_TRUE(done.wait(30000));
+    }
+
+    QSignalSpy imported(&w.importer, &WatchedFolderImport::filesImported);
+    QFile rest(path);
+    ASSERT_TRUE(rest.open(QIODevice::Append));
+    rest.write(whole.mid(cut));
+    rest.close();
+    while (w.closed().isEmpty())
+        ASSERT_TRUE(imported.wait(30000)) << "the rest of the file was never read";
+    ASSERT_EQ(w.closed().size(), 1);
+    EXPECT_DOUBLE_EQ(w.closed().first().grossPnl, 500.0);
+    EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM fills")), 2);
+}
+
 TEST(WatchedFolder, ALargeExportIsReadAndBookedWhileTheWindowStaysFree) {
     FolderWorld w;
     QByteArray big = kHeader;
