@@ -311,10 +311,19 @@ ColumnMap resolveColumns(const ImportPreset& preset, const QStringList& headerRo
 QString cleanNumber(const QString& cell, bool decimalCommaHint) {
     QString s;
     const QString t = cell.trimmed();
-    s.reserve(t.size());
+    s.reserve(t.size() + 1);
+    // Every currency sign goes, not the dollar alone: a commission written "€2.10" or "2,10 €"
+    // read as no number and was booked as no fee. The narrow no-break space groups thousands in
+    // French figures.
     for (const QChar c : t)
-        if (c != QLatin1Char('$') && c != QLatin1Char('\'') && c != QLatin1Char(' ') && c != QChar(0x00A0))
+        if (c.category() != QChar::Symbol_Currency && c != QLatin1Char('\'') && c != QLatin1Char(' ') &&
+            c != QChar(0x00A0) && c != QChar(0x202F))
             s.append(c);
+    // An amount in parentheses is the accountant's negative, as spreadsheets write commissions.
+    if (s.size() > 2 && s.front() == QLatin1Char('(') && s.back() == QLatin1Char(')')) {
+        s.chop(1);
+        s[0] = QLatin1Char('-');
+    }
     const qsizetype lastComma = s.lastIndexOf(QLatin1Char(','));
     const qsizetype lastDot = s.lastIndexOf(QLatin1Char('.'));
     if (lastComma >= 0 && lastDot >= 0) {

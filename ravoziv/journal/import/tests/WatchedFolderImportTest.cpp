@@ -237,6 +237,27 @@ TEST(WatchedFolder, AFileStillBeingWrittenIsBookedWholeOnceItIsDone) {
     EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM fills")), 2);
 }
 
+// A commission as spreadsheets and platforms outside the dollar write it is booked as the fee it
+// is: the trip's net is its gross less both fills' 2.10, however the cell spells it.
+TEST(WatchedFolder, CommissionsAreBookedHoweverTheCellWritesThem) {
+    const char* const commissions[] = {
+        "2.10", "-2.10", "(2.10)", "\"($2.10)\"", "\xE2\x82\xAC" "2.10", "\"2,10 \xE2\x82\xAC\"", "\xC2\xA3" "2.10", "\"(2,10 \xE2\x82\xAC)\"",
+    };
+    for (const char* fee : commissions) {
+        SCOPED_TRACE(fee);
+        FolderWorld w;
+        w.importer.setFolder(w.drop);
+        QByteArray file = kHeader;
+        for (const char* row : {kR1, kR2})
+            file += QByteArray(row).replace("2.10", fee);
+        w.write(QStringLiteral("executions.csv"), file);
+        scan(w.importer);
+        ASSERT_EQ(w.closed().size(), 1);
+        EXPECT_DOUBLE_EQ(w.closed().first().grossPnl, 500.0);
+        EXPECT_NEAR(w.closed().first().netPnl, 495.8, 1e-9);
+    }
+}
+
 TEST(WatchedFolder, ALargeExportIsReadAndBookedWhileTheWindowStaysFree) {
     FolderWorld w;
     QByteArray big = kHeader;
