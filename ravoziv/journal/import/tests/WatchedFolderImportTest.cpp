@@ -241,7 +241,16 @@ TEST(WatchedFolder, AFileStillBeingWrittenIsBookedWholeOnceItIsDone) {
 // is: the trip's net is its gross less both fills' 2.10, however the cell spells it.
 TEST(WatchedFolder, CommissionsAreBookedHoweverTheCellWritesThem) {
     const char* const commissions[] = {
-        "2.10", "-2.10", "(2.10)", "\"($2.10)\"", "\xE2\x82\xAC" "2.10", "\"2,10 \xE2\x82\xAC\"", "\xC2\xA3" "2.10", "\"(2,10 \xE2\x82\xAC)\"",
+        "2.10",
+        "-2.10",
+        "(2.10)",
+        "\"($2.10)\"",
+        "\xE2\x82\xAC"
+        "2.10",
+        "\"2,10 \xE2\x82\xAC\"",
+        "\xC2\xA3"
+        "2.10",
+        "\"(2,10 \xE2\x82\xAC)\"",
     };
     for (const char* fee : commissions) {
         SCOPED_TRACE(fee);
@@ -376,9 +385,9 @@ TEST(WatchedFolder, EachEncodingOfAnExportBooksTheSameAccountAndANulByteIsRefuse
         // its "Unicode text" is UTF-16 with tabs and the pair.
         {"mac-excel.csv", QString(csv).replace(QLatin1Char('\n'), QLatin1Char('\r')).toUtf8()},
         {"windows.csv", QString(csv).replace(QLatin1String("\n"), QLatin1String("\r\n")).toUtf8()},
-        {"unicode-text.txt",
-         utf16(true, QString(csv).replace(QLatin1Char(','), QLatin1Char('\t')).replace(QLatin1String("\n"),
-                                                                                     QLatin1String("\r\n")))},
+        {"unicode-text.txt", utf16(true, QString(csv)
+                                             .replace(QLatin1Char(','), QLatin1Char('\t'))
+                                             .replace(QLatin1String("\n"), QLatin1String("\r\n")))},
     };
     QStringList keysOfFirst;
     for (const auto& c : cases) {
