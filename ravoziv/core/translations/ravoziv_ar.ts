@@ -22428,6 +22428,10 @@ Press to open the channel.</source>
         <translation>مستوردة تحت الحساب IMPORT مع وسم &quot;Imported&quot;</translation>
     </message>
     <message>
+        <source>dates read day first, as the file writes them</source>
+        <translation>قُرئت التواريخ باليوم أولًا كما يكتبها الملف</translation>
+    </message>
+    <message>
         <source>Import complete</source>
         <translation>اكتمل الاستيراد</translation>
     </message>

@@ -22328,6 +22328,10 @@ Drücken, um den Kanal zu öffnen.</translation>
         <translation>unter Konto IMPORT mit Tag &quot;Imported&quot; importiert</translation>
     </message>
     <message>
+        <source>dates read day first, as the file writes them</source>
+        <translation>Daten mit dem Tag zuerst gelesen, wie die Datei sie schreibt</translation>
+    </message>
+    <message>
         <source>Import complete</source>
         <translation>Import abgeschlossen</translation>
     </message>

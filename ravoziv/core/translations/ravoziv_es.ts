@@ -22208,6 +22208,10 @@ Pulse para abrir el canal.</translation>
         <translation>importado en la cuenta IMPORT con una etiqueta &quot;Imported&quot;</translation>
     </message>
     <message>
+        <source>dates read day first, as the file writes them</source>
+        <translation>fechas leídas con el día primero, como las escribe el archivo</translation>
+    </message>
+    <message>
         <source>Import complete</source>
         <translation>Importación completa</translation>
     </message>

@@ -22328,6 +22328,10 @@ Appuyez pour ouvrir le canal.</translation>
         <translation>importé sous le compte IMPORT avec un tag &quot;Imported&quot;</translation>
     </message>
     <message>
+        <source>dates read day first, as the file writes them</source>
+        <translation>dates lues jour en premier, comme le fichier les écrit</translation>
+    </message>
+    <message>
         <source>Import complete</source>
         <translation>Import terminé</translation>
     </message>

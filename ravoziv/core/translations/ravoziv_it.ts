@@ -22320,6 +22320,10 @@ Premi per aprire il canale.</translation>
         <translation>importato nel conto IMPORT con un tag &quot;Imported&quot;</translation>
     </message>
     <message>
+        <source>dates read day first, as the file writes them</source>
+        <translation>date lette con il giorno per primo, come le scrive il file</translation>
+    </message>
+    <message>
         <source>Import complete</source>
         <translation>Importazione completata</translation>
     </message>

@@ -22315,6 +22315,10 @@ Press to open the channel.</source>
         <translation>口座 IMPORT に &quot;Imported&quot; タグ付きでインポート</translation>
     </message>
     <message>
+        <source>dates read day first, as the file writes them</source>
+        <translation>日付はファイルの書き方どおり日を先に読み取りました</translation>
+    </message>
+    <message>
         <source>Import complete</source>
         <translation>インポート完了</translation>
     </message>

@@ -22203,6 +22203,10 @@ Press to open the channel.</source>
         <translation>계좌 IMPORT에 &quot;Imported&quot; 태그로 가져옴</translation>
     </message>
     <message>
+        <source>dates read day first, as the file writes them</source>
+        <translation>날짜를 파일에 적힌 대로 일을 먼저 읽음</translation>
+    </message>
+    <message>
         <source>Import complete</source>
         <translation>가져오기 완료</translation>
     </message>

@@ -22328,6 +22328,10 @@ Pressione para abrir o canal.</translation>
         <translation>importado na conta IMPORT com a tag &quot;Imported&quot;</translation>
     </message>
     <message>
+        <source>dates read day first, as the file writes them</source>
+        <translation>datas lidas com o dia primeiro, como o arquivo as escreve</translation>
+    </message>
+    <message>
         <source>Import complete</source>
         <translation>Importação concluída</translation>
     </message>

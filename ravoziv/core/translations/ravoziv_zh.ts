@@ -22203,6 +22203,10 @@ Press to open the channel.</source>
         <translation>以 &quot;Imported&quot; 标签导入到账户 IMPORT</translation>
     </message>
     <message>
+        <source>dates read day first, as the file writes them</source>
+        <translation>日期按日在前读取，与文件的写法一致</translation>
+    </message>
+    <message>
         <source>Import complete</source>
         <translation>导入完成</translation>
     </message>

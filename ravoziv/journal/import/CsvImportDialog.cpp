@@ -638,6 +638,9 @@ void CsvImportDialog::showAnalysis(const ParsedRows& parsed, int dropped, const 
         parts << trCount(oneSidedText, oneSidedText, n).arg(n).arg(sideWord(side), words);
     }
     parts << trCountArg("%1 fill parsed", "%1 fills parsed", n);
+    // The platform's locale wrote 02/01 for the second of January, and a 13th proved it.
+    if (parsed.dayFirst)
+        parts << tr_("dates read day first, as the file writes them");
     if (parsed.filtered > 0)
         parts << trCountArg("%1 non-fill row filtered", "%1 non-fill rows filtered", parsed.filtered);
     if (dropped > 0)

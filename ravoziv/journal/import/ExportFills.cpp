@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -36,6 +37,8 @@ struct ExportFills::State {
     QStringList header;
     // The watched folder's file ended in a row cut short: left for the read after it is done.
     bool lastRowCut = false;
+    // The preset read with its dates day first, once a row proved the file writes them so.
+    std::optional<journal_import::ImportPreset> dayFirst;
 
     // Handing over in time order.
     qint64 lastTime = 0;
@@ -72,7 +75,40 @@ struct ExportFills::State {
     bool stageFrom(QList<TradeStore::ImportedFill>& fills);
     void numberKeys(QList<TradeStore::ImportedFill>& fills);
     Pull serveStaged(QList<TradeStore::ImportedFill>* out);
+    // When the rows read so far prove the file's dates day first: the file is read again from
+    // its first row with the preset's day-first twin, and true. `hadLeft` says whether fills
+    // read the other way had been handed over already.
+    bool turnDayFirst(bool* hadLeft);
 };
+
+bool ExportFills::State::turnDayFirst(bool* hadLeft) {
+    *hadLeft = false;
+    if (dayFirst || !reading.preset || !parser)
+        return false;
+    {
+        const std::lock_guard<std::mutex> parsing(parseLock);
+        if (!parser->dayFirstSeen())
+            return false;
+    }
+    std::optional<ImportPreset> twin = dayFirstTwin(*reading.preset);
+    if (!twin)
+        return false;
+    stopReadingAhead();
+    ready.clear();
+    aheadEnded = false;
+    stage.reset();
+    dayFirst = std::move(twin);
+    reading.preset = &*dayFirst;
+    if (!startRows())
+        return true; // the error is the next pull's
+    rowIndex = 0;
+    makeParser();
+    keys.clear();
+    lastTime = 0;
+    *hadLeft = handedOver > 0;
+    handedOver = 0;
+    return true;
+}
 
 bool ExportFills::State::startRows() {
     if (rows)
@@ -308,6 +344,8 @@ ExportFills::Pull ExportFills::next(QList<TradeStore::ImportedFill>* out) {
         return s.serveStaged(out);
     QList<TradeStore::ImportedFill> fills;
     s.nextWindow(&fills);
+    if (bool hadLeft = false; s.turnDayFirst(&hadLeft))
+        return hadLeft ? Pull::Restart : next(out);
     if (fills.isEmpty()) {
         if (!s.text.error().isEmpty()) {
             s.error = s.text.error();
@@ -340,6 +378,9 @@ ExportFills::Pull ExportFills::next(QList<TradeStore::ImportedFill>* out) {
                     return Pull::Failed;
             if (!s.stageRest())
                 return Pull::Failed;
+            // A file read month first is out of order where its dates are day first.
+            if (bool hadLeft = false; s.turnDayFirst(&hadLeft))
+                return next(out);
             return s.serveStaged(out);
         }
         // Some fills have left in the file's order: all of them are read again into the stage,
@@ -352,6 +393,9 @@ ExportFills::Pull ExportFills::next(QList<TradeStore::ImportedFill>* out) {
         s.handedOver = 0;
         if (!s.stageRest())
             return Pull::Failed;
+        // Dates proved day first let the stage go: the rows are read afresh after the restart.
+        bool hadLeft = false;
+        s.turnDayFirst(&hadLeft);
         return Pull::Restart;
     }
     s.lastTime = last;
@@ -369,7 +413,9 @@ QString ExportFills::error() const { return s_->error; }
 
 ParsedRows ExportFills::counts() const {
     const std::lock_guard<std::mutex> parsing(s_->parseLock);
-    return s_->parser ? s_->parser->counts() : ParsedRows();
+    ParsedRows c = s_->parser ? s_->parser->counts() : ParsedRows();
+    c.dayFirst = s_->dayFirst.has_value();
+    return c;
 }
 
 bool ExportFills::lastRowCut() const {

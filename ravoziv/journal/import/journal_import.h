@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quorvane::journal_import {
 
@@ -62,6 +63,11 @@ struct ParsedRows {
     int fractional = 0;
     int accepted = 0;  // fills parsed, taken or not
     QString firstSide; // the side of the first of them
+    // A date that no month-first format of the preset reads but its day-first twin does (a
+    // 13/01/2026 of a platform set to a British or European locale): the file writes its dates
+    // day first. `dayFirst` says the rows were read so.
+    bool dayFirstSeen = false;
+    bool dayFirst = false;
 };
 
 inline constexpr int kFractionalRowsNamed = 50;
@@ -181,6 +187,10 @@ bool looksLikeHeader(const QStringList& row);
 bool readWallClockNumeric(QStringView text, QStringView format, QDate* date, QTime* time);
 // ms since the epoch, 0 when the cell gives no time in 1990..2100.
 qint64 parsePresetTime(const QString& cell, const ImportPreset& preset, const QTimeZone& zone);
+// The preset with its month-first slash dates ("MM/dd/yyyy", "M/d/yyyy h:mm:ss AP") read day
+// first instead, its other formats kept; null when it has none.
+std::optional<ImportPreset> dayFirstTwin(const ImportPreset& preset);
+// The rows of a file; a file whose dates prove day first is read again so (`dayFirst`).
 ParsedRows parsePresetRows(const CsvRows& rows, int firstRow, const ImportPreset& preset, const ColumnMap& columns,
                            const QTimeZone& zone, bool decimalCommaHint);
 // 40 lower-case hex digits over account, symbol, time, side, quantity, price and order id. The
@@ -224,6 +234,8 @@ public:
     ParsedRows finish();
     // The counts so far, without the fills.
     ParsedRows counts() const;
+    // A row so far proved the file's dates day first (ParsedRows::dayFirstSeen).
+    bool dayFirstSeen() const { return out_.dayFirstSeen; }
 
 protected:
     explicit FillRowParser(bool numberKeys) : numberKeys_(numberKeys), keys_(false) {}

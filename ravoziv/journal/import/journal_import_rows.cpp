@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace quorvane::journal_import {
@@ -306,6 +307,21 @@ void FillRowParser::refuseFractional(int r) {
         out_.fractionalRows << r + 1;
 }
 
+std::optional<ImportPreset> dayFirstTwin(const ImportPreset& preset) {
+    ImportPreset twin = preset;
+    bool swapped = false;
+    for (QString& format : twin.dateFormats)
+        for (const auto& [monthFirst, dayFirst] : {std::pair{"MM/dd/", "dd/MM/"}, std::pair{"M/d/", "d/M/"}})
+            if (format.startsWith(QLatin1String(monthFirst))) {
+                format.replace(0, qsizetype(qstrlen(monthFirst)), QLatin1String(dayFirst));
+                swapped = true;
+                break;
+            }
+    if (!swapped)
+        return std::nullopt;
+    return twin;
+}
+
 struct PresetRowParser::State {
     const ImportPreset& preset;
     ColumnMap c;
@@ -315,8 +331,15 @@ struct PresetRowParser::State {
     SharedTexts accounts{kSharedAccountsAtMost};
     LocalDates localDates;
     DaySymbols symbols;
+    // The day-first reading of the preset's dates, for a time cell no format reads.
+    std::optional<std::optional<ImportPreset>> twin;
 
     explicit State(const ImportPreset& p) : preset(p) {}
+    bool readsDayFirst(const QString& cellText) {
+        if (!twin)
+            twin = dayFirstTwin(preset);
+        return *twin && parsePresetTime(cellText, **twin, zone) > 0;
+    }
 };
 
 PresetRowParser::PresetRowParser(const ImportPreset& preset, const ColumnMap& columns, const QTimeZone& zone,
@@ -358,6 +381,9 @@ void PresetRowParser::add(const QStringList& row, int r) {
     f.timeMs = parsePresetTime(cell(row, c.time), preset, zone);
     if (f.timeMs < 1 && c.timeFallback != -1)
         f.timeMs = parsePresetTime(cell(row, c.timeFallback), preset, zone);
+    if (f.timeMs < 1 && !out.dayFirstSeen)
+        out.dayFirstSeen = s_->readsDayFirst(cell(row, c.time)) ||
+                           (c.timeFallback != -1 && s_->readsDayFirst(cell(row, c.timeFallback)));
 
     bool qtyOk = false;
     const double rawQty = readNumber(cell(row, c.quantity), decimalCommaHint, &qtyOk);
@@ -417,11 +443,20 @@ void PresetRowParser::add(const QStringList& row, int r) {
 
 ParsedRows parsePresetRows(const CsvRows& rows, int firstRow, const ImportPreset& preset, const ColumnMap& c,
                            const QTimeZone& zone, bool decimalCommaHint) {
-    PresetRowParser parser(preset, c, zone, decimalCommaHint);
-    parser.reserve(rows.size() - firstRow);
-    for (int r = std::max(0, firstRow); r < rows.size(); ++r)
-        parser.add(rows.at(r), r);
-    return parser.finish();
+    const auto parse = [&](const ImportPreset& reading) {
+        PresetRowParser parser(reading, c, zone, decimalCommaHint);
+        parser.reserve(rows.size() - firstRow);
+        for (int r = std::max(0, firstRow); r < rows.size(); ++r)
+            parser.add(rows.at(r), r);
+        return parser.finish();
+    };
+    ParsedRows parsed = parse(preset);
+    if (parsed.dayFirstSeen)
+        if (const std::optional<ImportPreset> twin = dayFirstTwin(preset)) {
+            parsed = parse(*twin);
+            parsed.dayFirst = true;
+        }
+    return parsed;
 }
 
 QString syntheticImportKey(const TradeStore::ImportedFill& fill, int occurrence) {

@@ -216,6 +216,23 @@ TEST(CsvImportDialog, PresetDetectedOrTheWrongExportRefused) {
     EXPECT_EQ(w.fills(), 0);
 }
 
+// MotiveWave on a European desk writes 05/03/2026 for the fifth of March: the 31st proves it,
+// the summary says so, and the trip is booked on the fifth of March, not on the third of May.
+TEST(CsvImportDialog, AnExportWithItsDatesDayFirstSaysSoAndBooksThem) {
+    DialogWorld w;
+    CsvImportDialog d(*w.store, nullptr);
+    load(d, w.file(QStringLiteral("executions.csv"), QByteArray(kMwHeader) +
+                                                         "SIMU,T1,ES,05/03/2026 09:30:00,BOT,1,5000.00,2.10\n"
+                                                         "SIMU,T2,ES,31/03/2026 09:45:00,SLD,1,5010.00,2.10\n"));
+    EXPECT_EQ(d.statusText(), QStringLiteral("2 fills parsed  ·  dates read day first, as the file writes them  ·  → 1 "
+                                             "round trip  ·  account labels from the file, \"Imported\" tag"));
+    importNow(d);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    ASSERT_EQ(w.closed().size(), 1);
+    EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(w.closed().first().openMs).date(), QDate(2026, 3, 5));
+    EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(w.closed().first().closeMs).date(), QDate(2026, 3, 31));
+}
+
 TEST(CsvImportDialog, SummaryWarnsWhenNothingPairs) {
     DialogWorld w;
     {

@@ -399,6 +399,68 @@ TEST(PresetTimes, TheNumericReaderAgreesWithQtsParser) {
     }
 }
 
+// A platform set to a British or European locale writes 02/01/2026 for the second of January.
+// One date that only reads day first (a 13th) proves the file, and every row is read so; a file
+// without such a date, and a platform whose dates are never slashed month first, are read as
+// they always were.
+TEST(PresetRows, DatesProvedDayFirstAreReadDayFirst) {
+    struct Case {
+        const char* preset;
+        const char* header;
+        QStringList rows;
+        bool dayFirst;
+        QList<QDate> dates;
+    };
+    const char* nt8 = "Instrument,Action,Quantity,Price,Time,ID,E/X,Position,Order ID,Commission,Rate,Account\n";
+    const char* mw = "Account,Ticket,Symbol,Time,Action,Quantity,Price,Commission\n";
+    const Case cases[] = {
+        {"nt8-executions",
+         nt8,
+         {"ES 03-26,Buy,1,5000,02/01/2026 09:30:00,E1,Entry,1 L,O1,0,1,SIM",
+          "ES 03-26,Sell,1,5001,13/01/2026 15:00:00,E2,Exit,-,O2,0,1,SIM"},
+         true,
+         {QDate(2026, 1, 2), QDate(2026, 1, 13)}},
+        // Australia's 12-hour clock, day first.
+        {"nt8-executions",
+         nt8,
+         {"ES 03-26,Buy,1,5000,2/01/2026 9:30:00 AM,E1,Entry,1 L,O1,0,1,SIM",
+          "ES 03-26,Sell,1,5001,25/01/2026 3:00:00 PM,E2,Exit,-,O2,0,1,SIM"},
+         true,
+         {QDate(2026, 1, 2), QDate(2026, 1, 25)}},
+        {"mw-executions",
+         mw,
+         {"SIM,T1,ES,05/03/2026 09:30:00,BOT,1,5000,0", "SIM,T2,ES,31/03/2026 09:45:00,SLD,1,5001,0"},
+         true,
+         {QDate(2026, 3, 5), QDate(2026, 3, 31)}},
+        // Nothing proves it: month first, as the platform's own default.
+        {"mw-executions",
+         mw,
+         {"SIM,T1,ES,05/03/2026 09:30:00,BOT,1,5000,0", "SIM,T2,ES,05/12/2026 09:45:00,SLD,1,5001,0"},
+         false,
+         {QDate(2026, 5, 3), QDate(2026, 5, 12)}},
+        {"mw-executions",
+         mw,
+         {"SIM,T1,ES,01/13/2026 09:30:00,BOT,1,5000,0", "SIM,T2,ES,01/02/2026 09:45:00,SLD,1,5001,0"},
+         false,
+         {QDate(2026, 1, 13), QDate(2026, 1, 2)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows.join(QLatin1Char('|')).toStdString());
+        const ImportPreset& p = preset(c.preset);
+        const CsvRows rows =
+            parseCsvText(QString::fromLatin1(c.header) + c.rows.join(QLatin1Char('\n')), QLatin1Char(','));
+        const ParsedRows parsed = parsePresetRows(rows, 1, p, resolveColumns(p, rows.first()), QTimeZone::utc(), false);
+        EXPECT_EQ(parsed.dayFirst, c.dayFirst);
+        EXPECT_EQ(parsed.bad, 0);
+        ASSERT_EQ(parsed.fills.size(), c.dates.size());
+        for (qsizetype i = 0; i < c.dates.size(); ++i)
+            EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(parsed.fills.at(i).timeMs, QTimeZone::utc()).date(),
+                      c.dates.at(i));
+    }
+    EXPECT_FALSE(dayFirstTwin(preset("ibkr-flex")).has_value());
+    EXPECT_FALSE(dayFirstTwin(preset("tasty-csv")).has_value());
+}
+
 TEST(PresetRows, FiltersKeysAndRefusals) {
     const ImportPreset& tv = preset("tv-paper");
     const CsvRows rows = parseCsvText(QStringLiteral("Symbol,Side,Qty,Fill Price,Status,Closing Time,Order ID\n"

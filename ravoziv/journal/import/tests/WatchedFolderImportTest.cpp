@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTime>
@@ -265,6 +266,44 @@ TEST(WatchedFolder, CommissionsAreBookedHoweverTheCellWritesThem) {
         EXPECT_DOUBLE_EQ(w.closed().first().grossPnl, 500.0);
         EXPECT_NEAR(w.closed().first().netPnl, 495.8, 1e-9);
     }
+}
+
+// A month of NinjaTrader fills from a British desk (02/01/2026 is the second of January), busy
+// enough in its first twelve days that more windows of fills than are ever read ahead have been
+// booked before the first date that can only be day first: every trip is booked once, on its
+// own day.
+TEST(WatchedFolder, AnExportWithItsDatesDayFirstBooksEachTripOnItsDay) {
+    FolderWorld w;
+    w.importer.setFolder(w.drop);
+    QByteArray file = "Instrument,Action,Quantity,Price,Time,ID,E/X,Position,Order ID,Commission,Rate,Account\n";
+    int trips = 0;
+    for (int day = 2; day <= 30; ++day) {
+        const int today = day <= 12 ? 600 : 2;
+        for (int i = 0; i < today; ++i, ++trips)
+            for (int leg = 0; leg < 2; ++leg) {
+                const QTime at = QTime(9, 30).addSecs(2 * i + leg);
+                file += QStringLiteral("ES 03-26,%1,1,%2,%3/01/2026 %4,E%5-%6,%7,-,O%5-%6,0,1,SIM\n")
+                            .arg(leg == 0 ? QStringLiteral("Buy") : QStringLiteral("Sell"),
+                                 leg == 0 ? QStringLiteral("5000") : QStringLiteral("5001"),
+                                 QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0')), at.toString(u"HH:mm:ss"))
+                            .arg(trips)
+                            .arg(leg)
+                            .arg(leg == 0 ? QStringLiteral("Entry") : QStringLiteral("Exit"))
+                            .toLatin1();
+            }
+    }
+    w.write(QStringLiteral("executions.csv"), file);
+    scan(w.importer);
+    const QList<RoundTripTrade> booked = w.closed();
+    ASSERT_EQ(booked.size(), trips);
+    QMap<QDate, int> perDay;
+    for (const RoundTripTrade& t : booked)
+        ++perDay[QDateTime::fromMSecsSinceEpoch(t.openMs).date()];
+    EXPECT_EQ(perDay.firstKey(), QDate(2026, 1, 2));
+    EXPECT_EQ(perDay.lastKey(), QDate(2026, 1, 30));
+    EXPECT_EQ(perDay.value(QDate(2026, 1, 12)), 600);
+    EXPECT_EQ(perDay.value(QDate(2026, 1, 13)), 2);
+    EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM fills")), 2 * trips);
 }
 
 TEST(WatchedFolder, ALargeExportIsReadAndBookedWhileTheWindowStaysFree) {
