@@ -37,7 +37,9 @@ struct ExportFills::State {
     QStringList header;
     // The watched folder's file ended in a row cut short: left for the read after it is done.
     bool lastRowCut = false;
-    // The preset read with its dates day first, once a row proved the file writes them so.
+    // Once a row proved the file writes its dates day first: read so from then on, a preset
+    // through its day-first twin.
+    bool readDayFirst = false;
     std::optional<journal_import::ImportPreset> dayFirst;
 
     // Handing over in time order.
@@ -83,22 +85,32 @@ struct ExportFills::State {
 
 bool ExportFills::State::turnDayFirst(bool* hadLeft) {
     *hadLeft = false;
-    if (dayFirst || !reading.preset || !parser)
+    if (readDayFirst || !parser)
         return false;
     {
         const std::lock_guard<std::mutex> parsing(parseLock);
         if (!parser->dayFirstSeen())
             return false;
     }
-    std::optional<ImportPreset> twin = dayFirstTwin(*reading.preset);
-    if (!twin)
+    std::optional<ImportPreset> twin;
+    if (reading.preset) {
+        twin = dayFirstTwin(*reading.preset);
+        if (!twin)
+            return false;
+    } else if (reading.generic.dateFormat != GenericDateFormat::AutoDetect) {
         return false;
+    }
     stopReadingAhead();
     ready.clear();
     aheadEnded = false;
     stage.reset();
-    dayFirst = std::move(twin);
-    reading.preset = &*dayFirst;
+    readDayFirst = true;
+    if (twin) {
+        dayFirst = std::move(twin);
+        reading.preset = &*dayFirst;
+    } else {
+        reading.generic.dateFormat = GenericDateFormat::AutoDetectDayFirst;
+    }
     if (!startRows())
         return true; // the error is the next pull's
     rowIndex = 0;
@@ -414,7 +426,7 @@ QString ExportFills::error() const { return s_->error; }
 ParsedRows ExportFills::counts() const {
     const std::lock_guard<std::mutex> parsing(s_->parseLock);
     ParsedRows c = s_->parser ? s_->parser->counts() : ParsedRows();
-    c.dayFirst = s_->dayFirst.has_value();
+    c.dayFirst = s_->readDayFirst;
     return c;
 }
 

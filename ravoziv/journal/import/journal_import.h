@@ -292,6 +292,9 @@ enum class GenericDateFormat : int {
     EuDayMonthYear = 4,
     DottedDayMonthYear = 5,
     UnixEpoch = 6,
+    // Auto-detect once a slashed date proved the file day first (a 13/01/2026): slashed dates
+    // are read day first. No position of the dialog's list; the reading turns to it by itself.
+    AutoDetectDayFirst = 7,
 };
 
 struct GenericColumns {
@@ -313,7 +316,8 @@ qint64 parseEpochMs(const QString& text);
 qint64 parseGenericTime(const QString& text, GenericDateFormat format);
 // Rows from `firstRow` on. A row of blank cells is passed over; a row that gives no complete
 // fill is bad, a fractional quantity named in fractionalRows (never rounded). Every fill gets
-// its synthetic key (the n-th identical fill counting itself).
+// its synthetic key (the n-th identical fill counting itself). Under auto-detect, a file whose
+// slashed dates prove day first is read again so (`dayFirst`).
 ParsedRows parseGenericRows(const CsvRows& rows, int firstRow, const GenericColumns& columns);
 // The same parse fed a row at a time.
 class GenericRowParser : public FillRowParser {
