@@ -22196,6 +22196,14 @@ Pulse para abrir el canal.</translation>
         <translation> (una cantidad fraccionaria en la fila %1 — nunca se redondea)</translation>
     </message>
     <message>
+        <source> (an execution id a spreadsheet shortened to %1 in row %2 — export the file again from the platform)</source>
+        <translation> (un id de ejecución que una hoja de cálculo acortó a %1 en la fila %2 — exporte el archivo de nuevo desde la plataforma)</translation>
+    </message>
+    <message>
+        <source>its execution ids were shortened by a spreadsheet (row %1 reads %2) — save the export again from the platform, not from the spreadsheet.</source>
+        <translation>una hoja de cálculo acortó sus ids de ejecución (la fila %1 dice %2) — guarde la exportación de nuevo desde la plataforma, no desde la hoja de cálculo.</translation>
+    </message>
+    <message>
         <source>⚠ %1 row(s): source multiplier ≠ the built-in contract table — check the prices in the preview</source>
         <translation type="vanished">⚠ %1 fila(s): multiplicador de origen ≠ tabla de contratos integrada — revise los precios en la vista previa</translation>
     </message>

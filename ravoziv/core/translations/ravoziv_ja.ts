@@ -22303,6 +22303,14 @@ Press to open the channel.</source>
         <translation> (%1 行目に端数の数量 — 丸めません)</translation>
     </message>
     <message>
+        <source> (an execution id a spreadsheet shortened to %1 in row %2 — export the file again from the platform)</source>
+        <translation> （表計算ソフトが %2 行目の約定IDを %1 に短縮しました — プラットフォームからファイルを再エクスポートしてください）</translation>
+    </message>
+    <message>
+        <source>its execution ids were shortened by a spreadsheet (row %1 reads %2) — save the export again from the platform, not from the spreadsheet.</source>
+        <translation>約定IDが表計算ソフトによって短縮されています（%1 行目は %2）— 表計算ソフトではなくプラットフォームからエクスポートを保存し直してください。</translation>
+    </message>
+    <message>
         <source>⚠ %1 row(s): source multiplier ≠ the built-in contract table — check the prices in the preview</source>
         <translation type="vanished">⚠ %1 行: ソースの乗数 ≠ 内蔵の限月表 — プレビューで価格を確認してください</translation>
     </message>

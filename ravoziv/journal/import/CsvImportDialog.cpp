@@ -661,6 +661,14 @@ void CsvImportDialog::showAnalysis(const ParsedRows& parsed, int dropped, const 
                 numbers << QString::number(r);
             bad += tr_(" (a fractional quantity in row %1 — never rounded)").arg(numbers.join(QStringLiteral(", ")));
         }
+        if (!parsed.shortenedIdRows.isEmpty()) {
+            QStringList numbers;
+            for (const int r : parsed.shortenedIdRows)
+                numbers << QString::number(r);
+            bad += tr_(" (an execution id a spreadsheet shortened to %1 in row %2 — export the file again from the "
+                       "platform)")
+                       .arg(parsed.firstShortenedId, numbers.join(QStringLiteral(", ")));
+        }
         parts << bad;
     }
     if (parsed.multiplierMismatches > 0)

@@ -32,6 +32,11 @@ std::string wfStd(const QString& s) { return s.toStdString(); }
 QString unreadRows(const journal_import::ParsedRows& counts) {
     if (counts.accepted > 0 || counts.bad == 0)
         return QString();
+    if (counts.shortenedIds > 0)
+        return tr_("its execution ids were shortened by a spreadsheet (row %1 reads %2) — save the export again "
+                   "from the platform, not from the spreadsheet.")
+            .arg(counts.shortenedIdRows.value(0))
+            .arg(counts.firstShortenedId);
     return counts.fractional == 0
                ? trCountArg("its %1 fill row could not be read.", "none of its %1 fill rows could be read.", counts.bad)
                : trCount("its %1 fill row could not be read (%2 with a fractional quantity).",
@@ -51,6 +56,13 @@ WatchedFolderImport::WatchedFolderImport(TradeStore& store, QObject* parent)
             currentResult_.error = counts.error;
         else if (currentFills_)
             currentResult_.error = unreadRows(currentFills_->counts());
+        if (currentFills_ && currentFills_->counts().shortenedIds > 0)
+            logFormatted(LogLevel::Warn,
+                         "Watched-folder import: {} — {} row(s) left out, their execution ids shortened by a "
+                         "spreadsheet (row {} reads {})",
+                         wfStd(current_), currentFills_->counts().shortenedIds,
+                         currentFills_->counts().shortenedIdRows.value(0),
+                         wfStd(currentFills_->counts().firstShortenedId));
         if (currentFills_ && currentFills_->lastRowCut())
             logFormatted(LogLevel::Info,
                          "Watched-folder import: {} ends in a row cut short — read again once the file is written",

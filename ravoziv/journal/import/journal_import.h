@@ -61,6 +61,13 @@ struct ParsedRows {
     // was not traded. The first kFractionalRowsNamed are named; `fractional` counts them all.
     QList<int> fractionalRows;
     int fractional = 0;
+    // Rows refused for an execution id a spreadsheet wrote in scientific notation ("1.23457E+15"
+    // for 1234567890123456): the digits it dropped would make one id of many fills, and every
+    // fill after the first would be taken for a duplicate. They are in `bad` too; named as the
+    // fractional rows are, with the first such id as written.
+    QList<int> shortenedIdRows;
+    int shortenedIds = 0;
+    QString firstShortenedId;
     int accepted = 0;  // fills parsed, taken or not
     QString firstSide; // the side of the first of them
     // A date that no month-first format of the preset reads but its day-first twin does (a
@@ -178,6 +185,8 @@ QString cleanNumber(const QString& cell, bool decimalCommaHint);
 double readNumber(const QString& cell, bool decimalCommaHint, bool* ok);
 // "BUY", "SELL" or empty; an empty cell takes the quantity's sign.
 QString normalizeSide(const QString& cell, int quantitySign);
+// A number in scientific notation ("1.23457E+15"): what a spreadsheet saves for a long id.
+bool spreadsheetShortened(QStringView cell);
 // True when no cell of the row reads as a number: the row is a header.
 bool looksLikeHeader(const QStringList& row);
 
@@ -242,6 +251,7 @@ protected:
     // Counts an accepted fill and keeps it for the next take.
     void accept(TradeStore::ImportedFill&& fill);
     void refuseFractional(int rowIndex);
+    void refuseShortenedId(int rowIndex, const QString& id);
 
     ParsedRows out_;
     QSet<QString> sides_;

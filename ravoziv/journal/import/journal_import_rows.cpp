@@ -307,6 +307,39 @@ void FillRowParser::refuseFractional(int r) {
         out_.fractionalRows << r + 1;
 }
 
+void FillRowParser::refuseShortenedId(int r, const QString& id) {
+    ++out_.bad;
+    if (out_.shortenedIds++ == 0)
+        out_.firstShortenedId = id;
+    if (out_.shortenedIdRows.size() < kFractionalRowsNamed)
+        out_.shortenedIdRows << r + 1;
+}
+
+bool spreadsheetShortened(QStringView s) {
+    qsizetype i = 0;
+    const auto digits = [&s, &i] {
+        const qsizetype from = i;
+        while (i < s.size() && s[i].isDigit())
+            ++i;
+        return i > from;
+    };
+    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+        ++i;
+    if (!digits())
+        return false;
+    if (i < s.size() && s[i] == QLatin1Char('.')) {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    if (i >= s.size() || (s[i] != QLatin1Char('E') && s[i] != QLatin1Char('e')))
+        return false;
+    ++i;
+    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+        ++i;
+    return digits() && i == s.size();
+}
+
 std::optional<ImportPreset> dayFirstTwin(const ImportPreset& preset) {
     ImportPreset twin = preset;
     bool swapped = false;
@@ -434,8 +467,13 @@ void PresetRowParser::add(const QStringList& row, int r) {
         std::fabs(contractMultiplier(f.symbol) - multiplier) > 1e-9)
         ++out.multiplierMismatches;
     const QString execId = cell(row, c.execId).trimmed();
-    if (c.execId != -1 && !execId.isEmpty())
+    if (c.execId != -1 && !execId.isEmpty()) {
+        if (spreadsheetShortened(execId)) {
+            refuseShortenedId(r, execId);
+            return;
+        }
         f.importKey = execId;
+    }
     if (!rawSide.isEmpty() && !out.sideWords.contains(rawSide) && out.sideWords.size() <= 4)
         out.sideWords << rawSide;
     accept(std::move(f));

@@ -249,6 +249,24 @@ TEST(CsvImportDialog, AnExportWithItsDatesDayFirstSaysSoAndBooksThem) {
     EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(second.closeMs), QDateTime(QDate(2026, 3, 13), QTime(9, 45)));
 }
 
+// The same export saved back from a spreadsheet with two of its tickets shortened: the summary
+// names their rows and what to do, and only the fills with whole tickets are offered.
+TEST(CsvImportDialog, TicketsAShortenedSpreadsheetWroteAreNamedByRow) {
+    DialogWorld w;
+    CsvImportDialog d(*w.store, nullptr);
+    load(d, w.file(QStringLiteral("executions.csv"),
+                   QByteArray(kMwHeader) + "SIMU,T1,ES,01/02/2026 09:30:00,BOT,1,5000.00,2.10\n"
+                                           "SIMU,T2,ES,01/02/2026 09:45:00,SLD,1,5010.00,2.10\n"
+                                           "SIMU,1.23457E+15,ES,01/02/2026 10:00:00,BOT,1,5000.00,2.10\n"
+                                           "SIMU,1.23457E+15,ES,01/02/2026 10:15:00,SLD,1,5010.00,2.10\n"));
+    EXPECT_TRUE(d.statusText().contains(QStringLiteral(
+        "2 rows skipped (an execution id a spreadsheet shortened to 1.23457E+15 in row 4, 5 — export the file again "
+        "from the platform)")))
+        << d.statusText().toStdString();
+    importNow(d);
+    EXPECT_EQ(w.fills(), 2);
+}
+
 TEST(CsvImportDialog, SummaryWarnsWhenNothingPairs) {
     DialogWorld w;
     {

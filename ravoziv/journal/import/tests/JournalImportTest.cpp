@@ -206,6 +206,21 @@ TEST(CellCleaning, Numbers) {
     EXPECT_FALSE(ok);
 }
 
+// What a spreadsheet saves for a long number it shows in scientific notation, and ids that only
+// look a little like one.
+TEST(CellCleaning, IdsAShortenedSpreadsheetWrote) {
+    const struct {
+        const char* cell;
+        bool shortened;
+    } cases[] = {
+        {"1.23457E+15", true}, {"1.2E+11", true}, {"1E5", true},           {"-1.5e-3", true},
+        {"T1", false},         {"", false},       {"123456789012", false}, {"0000e0d5.65a1b2c3.01.01", false},
+        {"1.2E", false},       {"E5", false},     {"1.23457E+15x", false}, {"1.E+5", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(spreadsheetShortened(QString::fromLatin1(c.cell)), c.shortened) << c.cell;
+}
+
 // The number read from a cell is what Qt's reader makes of its cleaned text, to the bit, also
 // where the quick reader hands over (signs, exponents, words, overflow, several dots).
 TEST(CellCleaning, NumbersReadAsQtReadsThem) {

@@ -306,6 +306,26 @@ TEST(WatchedFolder, AnExportWithItsDatesDayFirstBooksEachTripOnItsDay) {
     EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM fills")), 2 * trips);
 }
 
+// An export opened in a spreadsheet and saved back into the folder: its long tickets are now
+// "1.23457E+15", one id for every fill. Nothing is booked under it (every fill after the first
+// would be skipped as a duplicate), and the trader is told which row and what to do.
+TEST(WatchedFolder, AnExportWhoseIdsASpreadsheetShortenedIsRefusedByRow) {
+    FolderWorld w;
+    QSignalSpy failed(&w.importer, &WatchedFolderImport::importFailed);
+    w.importer.setFolder(w.drop);
+    QByteArray file = kHeader;
+    for (const char* row : {kR1, kR2, kR3, kR4})
+        file += QByteArray(row).replace(QByteArray(row).mid(5, 2), "1.23457E+15");
+    w.write(QStringLiteral("executions.csv"), file);
+    scan(w.importer);
+    EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM fills")), 0);
+    EXPECT_TRUE(w.store->trades(TradeFilter()).isEmpty());
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.at(0).at(1).toString(),
+              QStringLiteral("its execution ids were shortened by a spreadsheet (row 2 reads 1.23457E+15) — save the "
+                             "export again from the platform, not from the spreadsheet."));
+}
+
 TEST(WatchedFolder, ALargeExportIsReadAndBookedWhileTheWindowStaysFree) {
     FolderWorld w;
     QByteArray big = kHeader;
