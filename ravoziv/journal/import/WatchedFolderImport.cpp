@@ -3,6 +3,7 @@
 
 #include "core/LiveSettings.h"
 #include "core/Logging.h"
+#include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "journal/import/BackgroundImport.h"
 #include "journal/import/ExportFills.h"
