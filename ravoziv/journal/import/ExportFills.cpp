@@ -41,6 +41,7 @@ struct ExportFills::State {
     // through its day-first twin.
     bool readDayFirst = false;
     std::optional<journal_import::ImportPreset> dayFirst;
+    bool decimalCommaProved = false;
 
     // Handing over in time order.
     qint64 lastTime = 0;
@@ -77,40 +78,48 @@ struct ExportFills::State {
     bool stageFrom(QList<TradeStore::ImportedFill>& fills);
     void numberKeys(QList<TradeStore::ImportedFill>& fills);
     Pull serveStaged(QList<TradeStore::ImportedFill>* out);
-    // When the rows read so far prove the file's dates day first: the file is read again from
-    // its first row with the preset's day-first twin, and true. `hadLeft` says whether fills
-    // read the other way had been handed over already.
-    bool turnDayFirst(bool* hadLeft);
+    // When the rows read so far prove the file's dates day first, or its decimal mark a comma
+    // where a figure reads either way: the file is read again from its first row so (a preset's
+    // dates through its day-first twin), and true. `hadLeft` says whether fills read the other
+    // way had been handed over already.
+    bool readAgainIfProved(bool* hadLeft);
 };
 
-bool ExportFills::State::turnDayFirst(bool* hadLeft) {
+bool ExportFills::State::readAgainIfProved(bool* hadLeft) {
     *hadLeft = false;
-    if (readDayFirst || !parser)
+    if (!parser)
         return false;
+    bool dayFirstNow = false;
+    bool commaNow = false;
     {
         const std::lock_guard<std::mutex> parsing(parseLock);
-        if (!parser->dayFirstSeen())
-            return false;
+        dayFirstNow = !readDayFirst && parser->dayFirstSeen();
+        commaNow = !decimalCommaProved && delimiter != QLatin1Char(';') && !reading.generic.decimalComma &&
+                   parser->decimalCommaSeen();
     }
     std::optional<ImportPreset> twin;
-    if (reading.preset) {
+    if (dayFirstNow && reading.preset) {
         twin = dayFirstTwin(*reading.preset);
-        if (!twin)
-            return false;
-    } else if (reading.generic.dateFormat != GenericDateFormat::AutoDetect) {
-        return false;
+        dayFirstNow = twin.has_value();
+    } else if (dayFirstNow) {
+        dayFirstNow = reading.generic.dateFormat == GenericDateFormat::AutoDetect;
     }
+    if (!dayFirstNow && !commaNow)
+        return false;
     stopReadingAhead();
     ready.clear();
     aheadEnded = false;
     stage.reset();
-    readDayFirst = true;
-    if (twin) {
-        dayFirst = std::move(twin);
-        reading.preset = &*dayFirst;
-    } else {
-        reading.generic.dateFormat = GenericDateFormat::AutoDetectDayFirst;
+    if (dayFirstNow) {
+        readDayFirst = true;
+        if (twin) {
+            dayFirst = std::move(twin);
+            reading.preset = &*dayFirst;
+        } else {
+            reading.generic.dateFormat = GenericDateFormat::AutoDetectDayFirst;
+        }
     }
+    decimalCommaProved = decimalCommaProved || commaNow;
     if (!startRows())
         return true; // the error is the next pull's
     rowIndex = 0;
@@ -142,7 +151,7 @@ bool ExportFills::State::startRows() {
 }
 
 void ExportFills::State::makeParser() {
-    const bool decimalComma = delimiter == QLatin1Char(';');
+    const bool decimalComma = delimiter == QLatin1Char(';') || decimalCommaProved;
     // Keys are numbered as the fills leave in time order, where identical fills meet.
     if (reading.preset)
         parser = std::make_unique<PresetRowParser>(*reading.preset, reading.columns, reading.zone, decimalComma, false);
@@ -356,7 +365,7 @@ ExportFills::Pull ExportFills::next(QList<TradeStore::ImportedFill>* out) {
         return s.serveStaged(out);
     QList<TradeStore::ImportedFill> fills;
     s.nextWindow(&fills);
-    if (bool hadLeft = false; s.turnDayFirst(&hadLeft))
+    if (bool hadLeft = false; s.readAgainIfProved(&hadLeft))
         return hadLeft ? Pull::Restart : next(out);
     if (fills.isEmpty()) {
         if (!s.text.error().isEmpty()) {
@@ -391,7 +400,7 @@ ExportFills::Pull ExportFills::next(QList<TradeStore::ImportedFill>* out) {
             if (!s.stageRest())
                 return Pull::Failed;
             // A file read month first is out of order where its dates are day first.
-            if (bool hadLeft = false; s.turnDayFirst(&hadLeft))
+            if (bool hadLeft = false; s.readAgainIfProved(&hadLeft))
                 return next(out);
             return s.serveStaged(out);
         }
@@ -405,9 +414,9 @@ ExportFills::Pull ExportFills::next(QList<TradeStore::ImportedFill>* out) {
         s.handedOver = 0;
         if (!s.stageRest())
             return Pull::Failed;
-        // Dates proved day first let the stage go: the rows are read afresh after the restart.
+        // A reading proved otherwise lets the stage go: the rows are read afresh after the restart.
         bool hadLeft = false;
-        s.turnDayFirst(&hadLeft);
+        s.readAgainIfProved(&hadLeft);
         return Pull::Restart;
     }
     s.lastTime = last;
@@ -427,6 +436,7 @@ ParsedRows ExportFills::counts() const {
     const std::lock_guard<std::mutex> parsing(s_->parseLock);
     ParsedRows c = s_->parser ? s_->parser->counts() : ParsedRows();
     c.dayFirst = s_->readDayFirst;
+    c.decimalComma = s_->decimalCommaProved || s_->delimiter == QLatin1Char(';');
     return c;
 }
 

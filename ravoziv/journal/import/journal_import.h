@@ -75,6 +75,12 @@ struct ParsedRows {
     // day first. `dayFirst` says the rows were read so.
     bool dayFirstSeen = false;
     bool dayFirst = false;
+    // A file not split by semicolons that writes its decimals with a comma ("2,10", "5.000,25"),
+    // as a spreadsheet's tab-separated text does on a European desk, and holds a figure that
+    // reads either way ("110,125"): read again with the comma as its decimal mark (`decimalComma`).
+    bool decimalCommaProof = false;
+    bool decimalCommaAmbiguity = false;
+    bool decimalComma = false;
 };
 
 inline constexpr int kFractionalRowsNamed = 50;
@@ -245,6 +251,8 @@ public:
     ParsedRows counts() const;
     // A row so far proved the file's dates day first (ParsedRows::dayFirstSeen).
     bool dayFirstSeen() const { return out_.dayFirstSeen; }
+    // The figures so far prove a decimal comma where one of them reads either way.
+    bool decimalCommaSeen() const { return out_.decimalCommaProof && out_.decimalCommaAmbiguity; }
 
 protected:
     explicit FillRowParser(bool numberKeys) : numberKeys_(numberKeys), keys_(false) {}
@@ -252,6 +260,9 @@ protected:
     void accept(TradeStore::ImportedFill&& fill);
     void refuseFractional(int rowIndex);
     void refuseShortenedId(int rowIndex, const QString& id);
+    // A figure read without the decimal-comma hint: whether it proves a decimal comma or reads
+    // either way.
+    void noteCommaForm(QStringView cell);
 
     ParsedRows out_;
     QSet<QString> sides_;

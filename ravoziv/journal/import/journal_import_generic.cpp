@@ -140,6 +140,10 @@ void GenericRowParser::add(const QStringList& row, int r) {
     if (!rawSide.isEmpty() && !out_.sideWords.contains(rawSide) && out_.sideWords.size() <= 4)
         out_.sideWords << rawSide;
 
+    if (!c.decimalComma)
+        for (const int col : {c.quantity, c.price, c.fee})
+            if (col >= 0)
+                noteCommaForm(genericCell(row, col));
     TradeStore::ImportedFill f;
     f.timeMs = parseGenericTime(genericCell(row, c.time), c.dateFormat);
     // Auto-detect reads a slashed date month first; one that reads only day first proves the file.
@@ -180,11 +184,15 @@ ParsedRows parseGenericRows(const CsvRows& rows, int firstRow, const GenericColu
         return parser.finish();
     };
     ParsedRows parsed = parse(c);
-    if (parsed.dayFirstSeen) {
-        GenericColumns dayFirst = c;
-        dayFirst.dateFormat = GenericDateFormat::AutoDetectDayFirst;
-        parsed = parse(dayFirst);
-        parsed.dayFirst = true;
+    const bool comma = !c.decimalComma && parsed.decimalCommaProof && parsed.decimalCommaAmbiguity;
+    if (parsed.dayFirstSeen || comma) {
+        GenericColumns again = c;
+        if (parsed.dayFirstSeen)
+            again.dateFormat = GenericDateFormat::AutoDetectDayFirst;
+        again.decimalComma = c.decimalComma || comma;
+        parsed = parse(again);
+        parsed.dayFirst = again.dateFormat == GenericDateFormat::AutoDetectDayFirst;
+        parsed.decimalComma = again.decimalComma;
     }
     return parsed;
 }

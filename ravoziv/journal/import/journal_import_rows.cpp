@@ -315,6 +315,45 @@ void FillRowParser::refuseShortenedId(int r, const QString& id) {
         out_.shortenedIdRows << r + 1;
 }
 
+void FillRowParser::noteCommaForm(QStringView cell) {
+    if (out_.decimalCommaProof && out_.decimalCommaAmbiguity)
+        return;
+    qsizetype comma = -1, commas = 0, dot = -1;
+    for (qsizetype i = 0; i < cell.size(); ++i) {
+        if (cell[i] == QLatin1Char(',')) {
+            comma = i;
+            ++commas;
+        } else if (cell[i] == QLatin1Char('.')) {
+            dot = i;
+        }
+    }
+    if (commas == 0)
+        return;
+    if (dot >= 0) {
+        // "5.000,25": a dot groups and the comma after it is the decimal mark.
+        if (commas == 1 && comma > dot)
+            out_.decimalCommaProof = true;
+        return;
+    }
+    if (commas > 1)
+        return; // "1,234,567" groups either way
+    qsizetype after = comma + 1;
+    while (after < cell.size() && cell[after].isDigit())
+        ++after;
+    const qsizetype decimals = after - comma - 1;
+    if (decimals == 0)
+        return;
+    bool wholePart = false;
+    for (qsizetype i = 0; i < comma; ++i)
+        wholePart = wholePart || (cell[i].isDigit() && cell[i] != QLatin1Char('0'));
+    // "2,10" and "0,500" are decimals whatever the hint; "110,125" is a thousand and more, or
+    // a hundred and ten and an eighth.
+    if (decimals == 3 && wholePart)
+        out_.decimalCommaAmbiguity = true;
+    else
+        out_.decimalCommaProof = true;
+}
+
 bool spreadsheetShortened(QStringView s) {
     qsizetype i = 0;
     const auto digits = [&s, &i] {
@@ -418,6 +457,10 @@ void PresetRowParser::add(const QStringList& row, int r) {
         out.dayFirstSeen = s_->readsDayFirst(cell(row, c.time)) ||
                            (c.timeFallback != -1 && s_->readsDayFirst(cell(row, c.timeFallback)));
 
+    if (!decimalCommaHint)
+        for (const int col : {c.quantity, c.price, c.commission, c.fees, c.multiplier})
+            if (col != -1)
+                noteCommaForm(cell(row, col));
     bool qtyOk = false;
     const double rawQty = readNumber(cell(row, c.quantity), decimalCommaHint, &qtyOk);
     const int sign = !qtyOk ? 0 : rawQty < 0 ? -1 : rawQty > 0 ? 1 : 0;
@@ -481,19 +524,21 @@ void PresetRowParser::add(const QStringList& row, int r) {
 
 ParsedRows parsePresetRows(const CsvRows& rows, int firstRow, const ImportPreset& preset, const ColumnMap& c,
                            const QTimeZone& zone, bool decimalCommaHint) {
-    const auto parse = [&](const ImportPreset& reading) {
-        PresetRowParser parser(reading, c, zone, decimalCommaHint);
+    const auto parse = [&](const ImportPreset& reading, bool commaHint) {
+        PresetRowParser parser(reading, c, zone, commaHint);
         parser.reserve(rows.size() - firstRow);
         for (int r = std::max(0, firstRow); r < rows.size(); ++r)
             parser.add(rows.at(r), r);
         return parser.finish();
     };
-    ParsedRows parsed = parse(preset);
-    if (parsed.dayFirstSeen)
-        if (const std::optional<ImportPreset> twin = dayFirstTwin(preset)) {
-            parsed = parse(*twin);
-            parsed.dayFirst = true;
-        }
+    ParsedRows parsed = parse(preset, decimalCommaHint);
+    const std::optional<ImportPreset> twin = parsed.dayFirstSeen ? dayFirstTwin(preset) : std::nullopt;
+    const bool comma = !decimalCommaHint && parsed.decimalCommaProof && parsed.decimalCommaAmbiguity;
+    if (twin || comma) {
+        parsed = parse(twin ? *twin : preset, decimalCommaHint || comma);
+        parsed.dayFirst = twin.has_value();
+        parsed.decimalComma = decimalCommaHint || comma;
+    }
     return parsed;
 }
 

@@ -584,6 +584,16 @@ TEST(GenericCsv, RowsIntoFillsWithKeys) {
     ASSERT_EQ(dayFirst.fills.size(), 2);
     EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(dayFirst.fills.at(0).timeMs).date(), QDate(2026, 3, 5));
     EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(dayFirst.fills.at(1).timeMs).date(), QDate(2026, 3, 31));
+    // Tab-separated, its commission proving the decimal comma its prices need.
+    const CsvRows tabbed = parseCsvText(QStringLiteral("Time\tSymbol\tSide\tQty\tPrice\tFee\n"
+                                                       "2026-03-05 09:30\tZN\tB\t1\t110,125\t2,10\n"
+                                                       "2026-03-05 09:45\tZN\tS\t1\t110,250\t2,10\n"),
+                                        QLatin1Char('\t'));
+    const ParsedRows comma = parseGenericRows(tabbed, 1, GenericColumns{0, 1, 2, 3, 4, 5});
+    EXPECT_TRUE(comma.decimalComma);
+    ASSERT_EQ(comma.fills.size(), 2);
+    EXPECT_DOUBLE_EQ(comma.fills.at(0).price, 110.125);
+    EXPECT_DOUBLE_EQ(comma.fills.at(1).fee, 2.1);
     g.dateFormat = GenericDateFormat::UsMonthDayYear;
     const ParsedRows chosen = parseGenericRows(european, 1, g);
     EXPECT_FALSE(chosen.dayFirst);

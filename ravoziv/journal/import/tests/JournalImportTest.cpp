@@ -476,6 +476,44 @@ TEST(PresetRows, DatesProvedDayFirstAreReadDayFirst) {
     EXPECT_FALSE(dayFirstTwin(preset("tasty-csv")).has_value());
 }
 
+// A spreadsheet's tab-separated text on a European desk writes "2,10" and "110,125" for the
+// ten-year note's price: the first proves the comma a decimal mark, so the second is 110.125,
+// not 110125. A file whose only commas read either way keeps them as thousands.
+TEST(PresetRows, ADecimalCommaProvedByOneFigureReadsTheOthers) {
+    const ImportPreset& mw = preset("mw-executions");
+    struct Case {
+        const char* rows;
+        bool decimalComma;
+        double entry, exit, fee;
+    };
+    const Case cases[] = {
+        {"SIM\tT1\tZN\t01/02/2026 09:30:00\tBOT\t1\t110,125\t2,10\n"
+         "SIM\tT2\tZN\t01/02/2026 09:45:00\tSLD\t1\t110,250\t2,10\n",
+         true, 110.125, 110.25, 2.1},
+        {"SIM\tT1\tES\t01/02/2026 09:30:00\tBOT\t1\t5.000,25\t2\n"
+         "SIM\tT2\tES\t01/02/2026 09:45:00\tSLD\t1\t5,010\t2\n",
+         true, 5000.25, 5.01, 2},
+        {"SIM\tT1\tES\t01/02/2026 09:30:00\tBOT\t1\t5,000\t2.10\n"
+         "SIM\tT2\tES\t01/02/2026 09:45:00\tSLD\t1\t5,010\t2.10\n",
+         false, 5000, 5010, 2.1},
+        {"SIM\tT1\tES\t01/02/2026 09:30:00\tBOT\t1\t5000,25\t2,10\n"
+         "SIM\tT2\tES\t01/02/2026 09:45:00\tSLD\t1\t5010,50\t2,10\n",
+         false, 5000.25, 5010.5, 2.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        const CsvRows rows = parseCsvText(
+            QStringLiteral("Account\tTicket\tSymbol\tTime\tAction\tQuantity\tPrice\tCommission\n") + c.rows,
+            QLatin1Char('\t'));
+        const ParsedRows p = parsePresetRows(rows, 1, mw, resolveColumns(mw, rows.first()), QTimeZone::utc(), false);
+        EXPECT_EQ(p.decimalComma, c.decimalComma);
+        ASSERT_EQ(p.fills.size(), 2);
+        EXPECT_DOUBLE_EQ(p.fills.at(0).price, c.entry);
+        EXPECT_DOUBLE_EQ(p.fills.at(1).price, c.exit);
+        EXPECT_DOUBLE_EQ(p.fills.at(1).fee, c.fee);
+    }
+}
+
 TEST(PresetRows, FiltersKeysAndRefusals) {
     const ImportPreset& tv = preset("tv-paper");
     const CsvRows rows = parseCsvText(QStringLiteral("Symbol,Side,Qty,Fill Price,Status,Closing Time,Order ID\n"

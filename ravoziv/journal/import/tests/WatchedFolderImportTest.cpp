@@ -326,6 +326,23 @@ TEST(WatchedFolder, AnExportWhoseIdsASpreadsheetShortenedIsRefusedByRow) {
                              "export again from the platform, not from the spreadsheet."));
 }
 
+// Ten-year note fills saved by a spreadsheet on a European desk as "Unicode text" (UTF-16, tabs,
+// decimal commas): the trip is an eighth of a point, 125 on one contract, not 125,000.
+TEST(WatchedFolder, ASpreadsheetsEuropeanTextBooksItsPricesAsWritten) {
+    FolderWorld w;
+    w.importer.setFolder(w.drop);
+    const QString text = QStringLiteral("Account\tTicket\tSymbol\tTime\tAction\tQuantity\tPrice\tCommission\r\n"
+                                        "SIMU\tT1\tZN\t01/02/2026 09:30:00\tBOT\t1\t110,125\t2,10\r\n"
+                                        "SIMU\tT2\tZN\t01/02/2026 09:45:00\tSLD\t1\t110,250\t2,10\r\n");
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    w.write(QStringLiteral("fills.txt"), bytes);
+    scan(w.importer);
+    ASSERT_EQ(w.closed().size(), 1);
+    EXPECT_NEAR(w.closed().first().grossPnl, 125.0, 1e-9);
+    EXPECT_NEAR(w.closed().first().netPnl, 120.8, 1e-9);
+}
+
 TEST(WatchedFolder, ALargeExportIsReadAndBookedWhileTheWindowStaysFree) {
     FolderWorld w;
     QByteArray big = kHeader;
