@@ -37,6 +37,7 @@ struct ExportFills::State {
     QStringList header;
     // The watched folder's file ended in a row cut short: left for the read after it is done.
     bool lastRowCut = false;
+    qsizetype widestRow = 0;
     // Once a row proved the file writes its dates day first: read so from then on, a preset
     // through its day-first twin.
     bool readDayFirst = false;
@@ -138,6 +139,7 @@ bool ExportFills::State::startRows() {
     rowIndex = 0;
     rowsEnded = false;
     lastRowCut = false;
+    widestRow = 0;
     if (opened && !text.rewind()) {
         error = text.error();
         return false;
@@ -173,11 +175,14 @@ void ExportFills::State::readRows(QList<TradeStore::ImportedFill>* out, int most
         // A file the watched folder finds while its platform still writes it ends in a row cut
         // short: "...,SLD,1,50" of "...,SLD,1,5010.00,2.10" would book a fill at 50 that the
         // whole row, under the same execution id, could never put right.
-        if (detect && !rows->lastRowEnded() && row.size() < header.size()) {
+        // Shorter than the rows before it, or than the header when it is the first.
+        if (detect && !rows->lastRowEnded() && row.size() < (widestRow > 0 ? widestRow : header.size())) {
             lastRowCut = true;
             rowsEnded = true;
             break;
         }
+        if (rowIndex >= reading.firstRow)
+            widestRow = std::max(widestRow, row.size());
         if (rowIndex >= reading.firstRow)
             parser->add(row, rowIndex);
         ++rowIndex;

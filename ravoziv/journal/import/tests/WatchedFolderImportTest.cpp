@@ -236,6 +236,17 @@ TEST(WatchedFolder, AFileStillBeingWrittenIsBookedWholeOnceItIsDone) {
     ASSERT_EQ(w.closed().size(), 1);
     EXPECT_DOUBLE_EQ(w.closed().first().grossPnl, 500.0);
     EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM fills")), 2);
+
+    // A finished export without a line end after its last row books that row, also where its
+    // header carries one empty cell more than its rows.
+    for (const QByteArray& header : {QByteArray(kHeader), QByteArray(kHeader).replace("\n", ",\n")}) {
+        FolderWorld done;
+        done.importer.setFolder(done.drop);
+        done.write(QStringLiteral("done.csv"), header + kR3 + QByteArray(kR4).chopped(1));
+        scan(done.importer);
+        ASSERT_EQ(done.closed().size(), 1) << header.constData();
+        EXPECT_DOUBLE_EQ(done.closed().first().grossPnl, 500.0);
+    }
 }
 
 // A commission as spreadsheets and platforms outside the dollar write it is booked as the fee it
