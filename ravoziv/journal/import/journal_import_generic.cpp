@@ -94,19 +94,13 @@ qint64 parseGenericTime(const QString& text, GenericDateFormat format) {
     if (t.isEmpty())
         return 0;
     switch (format) {
-    case GenericDateFormat::AutoDetect: {
-        if (const qint64 epoch = parseEpochMs(t); epoch > 0)
-            return epoch;
-        if (const qint64 iso = isoWithMs(t); iso > 0)
-            return iso;
-        return firstOf(t, "ABCE");
-    }
+    case GenericDateFormat::AutoDetect:
     case GenericDateFormat::AutoDetectDayFirst: {
         if (const qint64 epoch = parseEpochMs(t); epoch > 0)
             return epoch;
         if (const qint64 iso = isoWithMs(t); iso > 0)
             return iso;
-        return firstOf(t, "ABDE");
+        return firstOf(t, format == GenericDateFormat::AutoDetect ? "ABCE" : "ABDE");
     }
     case GenericDateFormat::Iso8601: {
         if (const qint64 iso = isoWithMs(t); iso > 0)
