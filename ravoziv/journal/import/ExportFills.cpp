@@ -173,18 +173,18 @@ void ExportFills::State::readRows(QList<TradeStore::ImportedFill>* out, int most
             break;
         }
         // A file the watched folder finds while its platform still writes it ends in a row cut
-        // short: "...,SLD,1,50" of "...,SLD,1,5010.00,2.10" would book a fill at 50 that the
+        // short (no line end, and shorter than the rows before it, or than the header when it is
+        // the first): "...,SLD,1,50" of "...,SLD,1,5010.00,2.10" would book a fill at 50 that the
         // whole row, under the same execution id, could never put right.
-        // Shorter than the rows before it, or than the header when it is the first.
         if (detect && !rows->lastRowEnded() && row.size() < (widestRow > 0 ? widestRow : header.size())) {
             lastRowCut = true;
             rowsEnded = true;
             break;
         }
-        if (rowIndex >= reading.firstRow)
+        if (rowIndex >= reading.firstRow) {
             widestRow = std::max(widestRow, row.size());
-        if (rowIndex >= reading.firstRow)
             parser->add(row, rowIndex);
+        }
         ++rowIndex;
     }
     parser->takeFills(out);
