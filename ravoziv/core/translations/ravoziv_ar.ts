@@ -22416,6 +22416,14 @@ Press to open the channel.</source>
         <translation> (كمية كسرية في الصف %1 — لا تُقرَّب أبدًا)</translation>
     </message>
     <message>
+        <source> (an execution id a spreadsheet shortened to %1 in row %2 — export the file again from the platform)</source>
+        <translation> (معرّف تنفيذ اختصره جدول بيانات إلى %1 في الصف %2 — صدّر الملف من جديد من المنصة)</translation>
+    </message>
+    <message>
+        <source>its execution ids were shortened by a spreadsheet (row %1 reads %2) — save the export again from the platform, not from the spreadsheet.</source>
+        <translation>اختصر جدول بيانات معرّفات التنفيذ فيه (الصف %1 يقرأ %2) — احفظ التصدير من جديد من المنصة لا من جدول البيانات.</translation>
+    </message>
+    <message>
         <source>⚠ %1 row(s): source multiplier ≠ the built-in contract table — check the prices in the preview</source>
         <translation type="vanished">⚠ %1 صف: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</translation>
     </message>
@@ -22426,6 +22434,10 @@ Press to open the channel.</source>
     <message>
         <source>imported under account IMPORT with an &quot;Imported&quot; tag</source>
         <translation>مستوردة تحت الحساب IMPORT مع وسم &quot;Imported&quot;</translation>
+    </message>
+    <message>
+        <source>dates read day first, as the file writes them</source>
+        <translation>قُرئت التواريخ باليوم أولًا كما يكتبها الملف</translation>
     </message>
     <message>
         <source>Import complete</source>

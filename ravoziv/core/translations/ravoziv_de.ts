@@ -22316,6 +22316,14 @@ Drücken, um den Kanal zu öffnen.</translation>
         <translation> (eine gebrochene Menge in Zeile %1 — nie gerundet)</translation>
     </message>
     <message>
+        <source> (an execution id a spreadsheet shortened to %1 in row %2 — export the file again from the platform)</source>
+        <translation> (eine Ausführungs-ID, die eine Tabellenkalkulation in Zeile %2 zu %1 gekürzt hat — exportieren Sie die Datei erneut aus der Plattform)</translation>
+    </message>
+    <message>
+        <source>its execution ids were shortened by a spreadsheet (row %1 reads %2) — save the export again from the platform, not from the spreadsheet.</source>
+        <translation>ihre Ausführungs-IDs wurden von einer Tabellenkalkulation gekürzt (Zeile %1 lautet %2) — speichern Sie den Export erneut aus der Plattform, nicht aus der Tabellenkalkulation.</translation>
+    </message>
+    <message>
         <source>⚠ %1 row(s): source multiplier ≠ the built-in contract table — check the prices in the preview</source>
         <translation type="vanished">⚠ %1 Zeile(n): Multiplikator der Quelle ≠ integrierte Kontrakttabelle — Preise in der Vorschau prüfen</translation>
     </message>
@@ -22326,6 +22334,10 @@ Drücken, um den Kanal zu öffnen.</translation>
     <message>
         <source>imported under account IMPORT with an &quot;Imported&quot; tag</source>
         <translation>unter Konto IMPORT mit Tag &quot;Imported&quot; importiert</translation>
+    </message>
+    <message>
+        <source>dates read day first, as the file writes them</source>
+        <translation>Daten mit dem Tag zuerst gelesen, wie die Datei sie schreibt</translation>
     </message>
     <message>
         <source>Import complete</source>

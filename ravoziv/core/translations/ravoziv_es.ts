@@ -22196,6 +22196,14 @@ Pulse para abrir el canal.</translation>
         <translation> (una cantidad fraccionaria en la fila %1 — nunca se redondea)</translation>
     </message>
     <message>
+        <source> (an execution id a spreadsheet shortened to %1 in row %2 — export the file again from the platform)</source>
+        <translation> (un id de ejecución que una hoja de cálculo acortó a %1 en la fila %2 — exporte el archivo de nuevo desde la plataforma)</translation>
+    </message>
+    <message>
+        <source>its execution ids were shortened by a spreadsheet (row %1 reads %2) — save the export again from the platform, not from the spreadsheet.</source>
+        <translation>una hoja de cálculo acortó sus ids de ejecución (la fila %1 dice %2) — guarde la exportación de nuevo desde la plataforma, no desde la hoja de cálculo.</translation>
+    </message>
+    <message>
         <source>⚠ %1 row(s): source multiplier ≠ the built-in contract table — check the prices in the preview</source>
         <translation type="vanished">⚠ %1 fila(s): multiplicador de origen ≠ tabla de contratos integrada — revise los precios en la vista previa</translation>
     </message>
@@ -22206,6 +22214,10 @@ Pulse para abrir el canal.</translation>
     <message>
         <source>imported under account IMPORT with an &quot;Imported&quot; tag</source>
         <translation>importado en la cuenta IMPORT con una etiqueta &quot;Imported&quot;</translation>
+    </message>
+    <message>
+        <source>dates read day first, as the file writes them</source>
+        <translation>fechas leídas con el día primero, como las escribe el archivo</translation>
     </message>
     <message>
         <source>Import complete</source>

@@ -22316,6 +22316,14 @@ Appuyez pour ouvrir le canal.</translation>
         <translation> (une quantité fractionnaire à la ligne %1 — jamais arrondie)</translation>
     </message>
     <message>
+        <source> (an execution id a spreadsheet shortened to %1 in row %2 — export the file again from the platform)</source>
+        <translation> (un identifiant d’exécution raccourci en %1 par un tableur à la ligne %2 — exportez à nouveau le fichier depuis la plateforme)</translation>
+    </message>
+    <message>
+        <source>its execution ids were shortened by a spreadsheet (row %1 reads %2) — save the export again from the platform, not from the spreadsheet.</source>
+        <translation>ses identifiants d’exécution ont été raccourcis par un tableur (la ligne %1 indique %2) — enregistrez à nouveau l’export depuis la plateforme, pas depuis le tableur.</translation>
+    </message>
+    <message>
         <source>⚠ %1 row(s): source multiplier ≠ the built-in contract table — check the prices in the preview</source>
         <translation type="vanished">⚠ %1 ligne(s) : multiplicateur de la source ≠ table de contrats intégrée — vérifiez les prix dans l&apos;aperçu</translation>
     </message>
@@ -22326,6 +22334,10 @@ Appuyez pour ouvrir le canal.</translation>
     <message>
         <source>imported under account IMPORT with an &quot;Imported&quot; tag</source>
         <translation>importé sous le compte IMPORT avec un tag &quot;Imported&quot;</translation>
+    </message>
+    <message>
+        <source>dates read day first, as the file writes them</source>
+        <translation>dates lues jour en premier, comme le fichier les écrit</translation>
     </message>
     <message>
         <source>Import complete</source>

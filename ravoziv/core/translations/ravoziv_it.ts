@@ -22308,6 +22308,14 @@ Premi per aprire il canale.</translation>
         <translation> (una quantità frazionaria nella riga %1 — mai arrotondata)</translation>
     </message>
     <message>
+        <source> (an execution id a spreadsheet shortened to %1 in row %2 — export the file again from the platform)</source>
+        <translation> (un id di esecuzione che un foglio di calcolo ha accorciato in %1 alla riga %2 — esporta di nuovo il file dalla piattaforma)</translation>
+    </message>
+    <message>
+        <source>its execution ids were shortened by a spreadsheet (row %1 reads %2) — save the export again from the platform, not from the spreadsheet.</source>
+        <translation>i suoi id di esecuzione sono stati accorciati da un foglio di calcolo (la riga %1 riporta %2) — salva di nuovo l’esportazione dalla piattaforma, non dal foglio di calcolo.</translation>
+    </message>
+    <message>
         <source>⚠ %1 row(s): source multiplier ≠ the built-in contract table — check the prices in the preview</source>
         <translation type="vanished">⚠ %1 righe: moltiplicatore della fonte ≠ tabella contratti integrata — controlla i prezzi nell&apos;anteprima</translation>
     </message>
@@ -22318,6 +22326,10 @@ Premi per aprire il canale.</translation>
     <message>
         <source>imported under account IMPORT with an &quot;Imported&quot; tag</source>
         <translation>importato nel conto IMPORT con un tag &quot;Imported&quot;</translation>
+    </message>
+    <message>
+        <source>dates read day first, as the file writes them</source>
+        <translation>date lette con il giorno per primo, come le scrive il file</translation>
     </message>
     <message>
         <source>Import complete</source>

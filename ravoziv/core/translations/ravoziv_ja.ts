@@ -22303,6 +22303,14 @@ Press to open the channel.</source>
         <translation> (%1 行目に端数の数量 — 丸めません)</translation>
     </message>
     <message>
+        <source> (an execution id a spreadsheet shortened to %1 in row %2 — export the file again from the platform)</source>
+        <translation> （表計算ソフトが %2 行目の約定IDを %1 に短縮しました — プラットフォームからファイルを再エクスポートしてください）</translation>
+    </message>
+    <message>
+        <source>its execution ids were shortened by a spreadsheet (row %1 reads %2) — save the export again from the platform, not from the spreadsheet.</source>
+        <translation>約定IDが表計算ソフトによって短縮されています（%1 行目は %2）— 表計算ソフトではなくプラットフォームからエクスポートを保存し直してください。</translation>
+    </message>
+    <message>
         <source>⚠ %1 row(s): source multiplier ≠ the built-in contract table — check the prices in the preview</source>
         <translation type="vanished">⚠ %1 行: ソースの乗数 ≠ 内蔵の限月表 — プレビューで価格を確認してください</translation>
     </message>
@@ -22313,6 +22321,10 @@ Press to open the channel.</source>
     <message>
         <source>imported under account IMPORT with an &quot;Imported&quot; tag</source>
         <translation>口座 IMPORT に &quot;Imported&quot; タグ付きでインポート</translation>
+    </message>
+    <message>
+        <source>dates read day first, as the file writes them</source>
+        <translation>日付はファイルの書き方どおり日を先に読み取りました</translation>
     </message>
     <message>
         <source>Import complete</source>

@@ -22191,6 +22191,14 @@ Press to open the channel.</source>
         <translation> (%1행에 소수 수량 — 반올림하지 않음)</translation>
     </message>
     <message>
+        <source> (an execution id a spreadsheet shortened to %1 in row %2 — export the file again from the platform)</source>
+        <translation> (스프레드시트가 %2행의 체결 ID를 %1(으)로 줄였습니다 — 플랫폼에서 파일을 다시 내보내세요)</translation>
+    </message>
+    <message>
+        <source>its execution ids were shortened by a spreadsheet (row %1 reads %2) — save the export again from the platform, not from the spreadsheet.</source>
+        <translation>스프레드시트가 체결 ID를 줄였습니다 (%1행: %2) — 스프레드시트가 아니라 플랫폼에서 내보내기를 다시 저장하세요.</translation>
+    </message>
+    <message>
         <source>⚠ %1 row(s): source multiplier ≠ the built-in contract table — check the prices in the preview</source>
         <translation type="vanished">⚠ %1개 행: 원본 승수 ≠ 내장 계약 표 — 미리보기에서 가격을 확인하세요</translation>
     </message>
@@ -22201,6 +22209,10 @@ Press to open the channel.</source>
     <message>
         <source>imported under account IMPORT with an &quot;Imported&quot; tag</source>
         <translation>계좌 IMPORT에 &quot;Imported&quot; 태그로 가져옴</translation>
+    </message>
+    <message>
+        <source>dates read day first, as the file writes them</source>
+        <translation>날짜를 파일에 적힌 대로 일을 먼저 읽음</translation>
     </message>
     <message>
         <source>Import complete</source>

@@ -22316,6 +22316,14 @@ Pressione para abrir o canal.</translation>
         <translation> (quantidade fracionária na linha %1 — nunca arredondada)</translation>
     </message>
     <message>
+        <source> (an execution id a spreadsheet shortened to %1 in row %2 — export the file again from the platform)</source>
+        <translation> (um id de execução que uma planilha encurtou para %1 na linha %2 — exporte o arquivo novamente pela plataforma)</translation>
+    </message>
+    <message>
+        <source>its execution ids were shortened by a spreadsheet (row %1 reads %2) — save the export again from the platform, not from the spreadsheet.</source>
+        <translation>seus ids de execução foram encurtados por uma planilha (a linha %1 mostra %2) — salve a exportação novamente pela plataforma, não pela planilha.</translation>
+    </message>
+    <message>
         <source>⚠ %1 row(s): source multiplier ≠ the built-in contract table — check the prices in the preview</source>
         <translation type="vanished">⚠ %1 linha(s): multiplicador da origem ≠ tabela de contratos embutida — confira os preços na prévia</translation>
     </message>
@@ -22326,6 +22334,10 @@ Pressione para abrir o canal.</translation>
     <message>
         <source>imported under account IMPORT with an &quot;Imported&quot; tag</source>
         <translation>importado na conta IMPORT com a tag &quot;Imported&quot;</translation>
+    </message>
+    <message>
+        <source>dates read day first, as the file writes them</source>
+        <translation>datas lidas com o dia primeiro, como o arquivo as escreve</translation>
     </message>
     <message>
         <source>Import complete</source>

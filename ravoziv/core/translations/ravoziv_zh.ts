@@ -22191,6 +22191,14 @@ Press to open the channel.</source>
         <translation> (第 %1 行为小数数量 — 不会取整)</translation>
     </message>
     <message>
+        <source> (an execution id a spreadsheet shortened to %1 in row %2 — export the file again from the platform)</source>
+        <translation>（电子表格将第 %2 行的成交编号缩短为 %1 — 请从交易平台重新导出文件）</translation>
+    </message>
+    <message>
+        <source>its execution ids were shortened by a spreadsheet (row %1 reads %2) — save the export again from the platform, not from the spreadsheet.</source>
+        <translation>其成交编号被电子表格缩短了（第 %1 行为 %2）— 请从交易平台重新保存导出文件，而不是从电子表格保存。</translation>
+    </message>
+    <message>
         <source>⚠ %1 row(s): source multiplier ≠ the built-in contract table — check the prices in the preview</source>
         <translation type="vanished">⚠ %1 行: 来源乘数 ≠ 内置合约表 — 请在预览中检查价格</translation>
     </message>
@@ -22201,6 +22209,10 @@ Press to open the channel.</source>
     <message>
         <source>imported under account IMPORT with an &quot;Imported&quot; tag</source>
         <translation>以 &quot;Imported&quot; 标签导入到账户 IMPORT</translation>
+    </message>
+    <message>
+        <source>dates read day first, as the file writes them</source>
+        <translation>日期按日在前读取，与文件的写法一致</translation>
     </message>
     <message>
         <source>Import complete</source>

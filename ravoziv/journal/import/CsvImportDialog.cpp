@@ -638,6 +638,9 @@ void CsvImportDialog::showAnalysis(const ParsedRows& parsed, int dropped, const 
         parts << trCount(oneSidedText, oneSidedText, n).arg(n).arg(sideWord(side), words);
     }
     parts << trCountArg("%1 fill parsed", "%1 fills parsed", n);
+    // The platform's locale wrote 02/01 for the second of January, and a 13th proved it.
+    if (parsed.dayFirst)
+        parts << tr_("dates read day first, as the file writes them");
     if (parsed.filtered > 0)
         parts << trCountArg("%1 non-fill row filtered", "%1 non-fill rows filtered", parsed.filtered);
     if (dropped > 0)
@@ -657,6 +660,14 @@ void CsvImportDialog::showAnalysis(const ParsedRows& parsed, int dropped, const 
             for (const int r : parsed.fractionalRows)
                 numbers << QString::number(r);
             bad += tr_(" (a fractional quantity in row %1 — never rounded)").arg(numbers.join(QStringLiteral(", ")));
+        }
+        if (!parsed.shortenedIdRows.isEmpty()) {
+            QStringList numbers;
+            for (const int r : parsed.shortenedIdRows)
+                numbers << QString::number(r);
+            bad += tr_(" (an execution id a spreadsheet shortened to %1 in row %2 — export the file again from the "
+                       "platform)")
+                       .arg(parsed.firstShortenedId, numbers.join(QStringLiteral(", ")));
         }
         parts << bad;
     }

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -34,6 +35,14 @@ struct ExportFills::State {
     bool rowsEnded = false;
     std::unique_ptr<FillRowParser> parser;
     QStringList header;
+    // The watched folder's file ended in a row cut short: left for the read after it is done.
+    bool lastRowCut = false;
+    qsizetype widestRow = 0;
+    // Once a row proved the file writes its dates day first: read so from then on, a preset
+    // through its day-first twin.
+    bool readDayFirst = false;
+    std::optional<journal_import::ImportPreset> dayFirst;
+    bool decimalCommaProved = false;
 
     // Handing over in time order.
     qint64 lastTime = 0;
@@ -70,7 +79,58 @@ struct ExportFills::State {
     bool stageFrom(QList<TradeStore::ImportedFill>& fills);
     void numberKeys(QList<TradeStore::ImportedFill>& fills);
     Pull serveStaged(QList<TradeStore::ImportedFill>* out);
+    // When the rows read so far prove the file's dates day first, or its decimal mark a comma
+    // where a figure reads either way: the file is read again from its first row so (a preset's
+    // dates through its day-first twin), and true. `hadLeft` says whether fills read the other
+    // way had been handed over already.
+    bool readAgainIfProved(bool* hadLeft);
 };
+
+bool ExportFills::State::readAgainIfProved(bool* hadLeft) {
+    *hadLeft = false;
+    if (!parser)
+        return false;
+    bool dayFirstNow = false;
+    bool commaNow = false;
+    {
+        const std::lock_guard<std::mutex> parsing(parseLock);
+        dayFirstNow = !readDayFirst && parser->dayFirstSeen();
+        commaNow = !decimalCommaProved && delimiter != QLatin1Char(';') && !reading.generic.decimalComma &&
+                   parser->decimalCommaSeen();
+    }
+    std::optional<ImportPreset> twin;
+    if (dayFirstNow && reading.preset) {
+        twin = dayFirstTwin(*reading.preset);
+        dayFirstNow = twin.has_value();
+    } else if (dayFirstNow) {
+        dayFirstNow = reading.generic.dateFormat == GenericDateFormat::AutoDetect;
+    }
+    if (!dayFirstNow && !commaNow)
+        return false;
+    stopReadingAhead();
+    ready.clear();
+    aheadEnded = false;
+    stage.reset();
+    if (dayFirstNow) {
+        readDayFirst = true;
+        if (twin) {
+            dayFirst = std::move(twin);
+            reading.preset = &*dayFirst;
+        } else {
+            reading.generic.dateFormat = GenericDateFormat::AutoDetectDayFirst;
+        }
+    }
+    decimalCommaProved = decimalCommaProved || commaNow;
+    if (!startRows())
+        return true; // the error is the next pull's
+    rowIndex = 0;
+    makeParser();
+    keys.clear();
+    lastTime = 0;
+    *hadLeft = handedOver > 0;
+    handedOver = 0;
+    return true;
+}
 
 bool ExportFills::State::startRows() {
     if (rows)
@@ -78,6 +138,8 @@ bool ExportFills::State::startRows() {
     rows.reset();
     rowIndex = 0;
     rowsEnded = false;
+    lastRowCut = false;
+    widestRow = 0;
     if (opened && !text.rewind()) {
         error = text.error();
         return false;
@@ -91,7 +153,7 @@ bool ExportFills::State::startRows() {
 }
 
 void ExportFills::State::makeParser() {
-    const bool decimalComma = delimiter == QLatin1Char(';');
+    const bool decimalComma = delimiter == QLatin1Char(';') || decimalCommaProved;
     // Keys are numbered as the fills leave in time order, where identical fills meet.
     if (reading.preset)
         parser = std::make_unique<PresetRowParser>(*reading.preset, reading.columns, reading.zone, decimalComma, false);
@@ -110,8 +172,19 @@ void ExportFills::State::readRows(QList<TradeStore::ImportedFill>* out, int most
             rowsEnded = true;
             break;
         }
-        if (rowIndex >= reading.firstRow)
+        // A file the watched folder finds while its platform still writes it ends in a row cut
+        // short (no line end, and shorter than the rows before it, or than the header when it is
+        // the first): "...,SLD,1,50" of "...,SLD,1,5010.00,2.10" would book a fill at 50 that the
+        // whole row, under the same execution id, could never put right.
+        if (detect && !rows->lastRowEnded() && row.size() < (widestRow > 0 ? widestRow : header.size())) {
+            lastRowCut = true;
+            rowsEnded = true;
+            break;
+        }
+        if (rowIndex >= reading.firstRow) {
+            widestRow = std::max(widestRow, row.size());
             parser->add(row, rowIndex);
+        }
         ++rowIndex;
     }
     parser->takeFills(out);
@@ -297,6 +370,8 @@ ExportFills::Pull ExportFills::next(QList<TradeStore::ImportedFill>* out) {
         return s.serveStaged(out);
     QList<TradeStore::ImportedFill> fills;
     s.nextWindow(&fills);
+    if (bool hadLeft = false; s.readAgainIfProved(&hadLeft))
+        return hadLeft ? Pull::Restart : next(out);
     if (fills.isEmpty()) {
         if (!s.text.error().isEmpty()) {
             s.error = s.text.error();
@@ -329,6 +404,9 @@ ExportFills::Pull ExportFills::next(QList<TradeStore::ImportedFill>* out) {
                     return Pull::Failed;
             if (!s.stageRest())
                 return Pull::Failed;
+            // A file read month first is out of order where its dates are day first.
+            if (bool hadLeft = false; s.readAgainIfProved(&hadLeft))
+                return next(out);
             return s.serveStaged(out);
         }
         // Some fills have left in the file's order: all of them are read again into the stage,
@@ -341,6 +419,9 @@ ExportFills::Pull ExportFills::next(QList<TradeStore::ImportedFill>* out) {
         s.handedOver = 0;
         if (!s.stageRest())
             return Pull::Failed;
+        // A reading proved otherwise lets the stage go: the rows are read afresh after the restart.
+        bool hadLeft = false;
+        s.readAgainIfProved(&hadLeft);
         return Pull::Restart;
     }
     s.lastTime = last;
@@ -358,7 +439,15 @@ QString ExportFills::error() const { return s_->error; }
 
 ParsedRows ExportFills::counts() const {
     const std::lock_guard<std::mutex> parsing(s_->parseLock);
-    return s_->parser ? s_->parser->counts() : ParsedRows();
+    ParsedRows c = s_->parser ? s_->parser->counts() : ParsedRows();
+    c.dayFirst = s_->readDayFirst;
+    c.decimalComma = s_->decimalCommaProved || s_->delimiter == QLatin1Char(';');
+    return c;
+}
+
+bool ExportFills::lastRowCut() const {
+    const std::lock_guard<std::mutex> parsing(s_->parseLock);
+    return s_->lastRowCut;
 }
 
 ExportFills::Footprint ExportFills::footprint() const {

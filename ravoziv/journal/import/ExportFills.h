@@ -57,6 +57,9 @@ public:
 
     // The rows read so far: what the parse filtered, refused and accepted (no fills).
     journal_import::ParsedRows counts() const;
+    // A file told by its header (recognise) that ended in a row with fewer cells than the
+    // header and no line end: a file still being written. That row was not read.
+    bool lastRowCut() const;
     // What it held at most at once.
     struct Footprint {
         qsizetype textHeld = 0;  // characters of the file's text

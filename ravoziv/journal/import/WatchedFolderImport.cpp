@@ -3,6 +3,7 @@
 
 #include "core/LiveSettings.h"
 #include "core/Logging.h"
+#include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "journal/import/BackgroundImport.h"
 #include "journal/import/ExportFills.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QSet>
 #include <QSettings>
 #include <QThread>
 #include <QTimer>
@@ -31,6 +33,11 @@ std::string wfStd(const QString& s) { return s.toStdString(); }
 QString unreadRows(const journal_import::ParsedRows& counts) {
     if (counts.accepted > 0 || counts.bad == 0)
         return QString();
+    if (counts.shortenedIds > 0)
+        return tr_("its execution ids were shortened by a spreadsheet (row %1 reads %2) — save the export again "
+                   "from the platform, not from the spreadsheet.")
+            .arg(counts.shortenedIdRows.value(0))
+            .arg(counts.firstShortenedId);
     return counts.fractional == 0
                ? trCountArg("its %1 fill row could not be read.", "none of its %1 fill rows could be read.", counts.bad)
                : trCount("its %1 fill row could not be read (%2 with a fractional quantity).",
@@ -50,6 +57,17 @@ WatchedFolderImport::WatchedFolderImport(TradeStore& store, QObject* parent)
             currentResult_.error = counts.error;
         else if (currentFills_)
             currentResult_.error = unreadRows(currentFills_->counts());
+        if (currentFills_ && currentFills_->counts().shortenedIds > 0)
+            logFormatted(LogLevel::Warn,
+                         "Watched-folder import: {} — {} row(s) left out, their execution ids shortened by a "
+                         "spreadsheet (row {} reads {})",
+                         wfStd(current_), currentFills_->counts().shortenedIds,
+                         currentFills_->counts().shortenedIdRows.value(0),
+                         wfStd(currentFills_->counts().firstShortenedId));
+        if (currentFills_ && currentFills_->lastRowCut())
+            logFormatted(LogLevel::Info,
+                         "Watched-folder import: {} ends in a row cut short — read again once the file is written",
+                         wfStd(current_));
         currentFills_.reset();
         report(current_, currentResult_);
         working_ = false;
@@ -103,15 +121,19 @@ void WatchedFolderImport::rewatch() {
     }
     if (!watcher_) {
         watcher_ = new QFileSystemWatcher(this);
-        // A burst of saves leads to one scan after the last of them.
-        connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this](const QString&) {
+        // A burst of saves leads to one scan after the last of them. The folder tells of files
+        // that come and go; a file that its platform goes on writing after the scan found it is
+        // told only by the file's own watch.
+        const auto changed = [this](const QString&) {
             if (!folder_.isEmpty())
                 debounce_->start();
-        });
+        };
+        connect(watcher_, &QFileSystemWatcher::directoryChanged, this, changed);
+        connect(watcher_, &QFileSystemWatcher::fileChanged, this, changed);
     }
-    const QStringList dirs = watcher_->directories();
-    if (!dirs.isEmpty())
-        watcher_->removePaths(dirs);
+    const QStringList held = watcher_->directories() + watcher_->files();
+    if (!held.isEmpty())
+        watcher_->removePaths(held);
     watcher_->addPath(folder_);
 }
 
@@ -123,11 +145,16 @@ void WatchedFolderImport::scanNow() {
         return;
     }
     const QFileInfoList files = QDir(folder_).entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
+    const QStringList watchedFiles = watcher_ ? watcher_->files() : QStringList();
+    const QSet<QString> watched(watchedFiles.cbegin(), watchedFiles.cend());
     for (const QFileInfo& info : files) {
         const QString lower = info.fileName().toLower();
         if (!lower.endsWith(QLatin1String(".csv")) && !lower.endsWith(QLatin1String(".txt")))
             continue;
         const QString path = info.absoluteFilePath();
+        // The watch goes with the file: a removed file leaves the watcher's list by itself.
+        if (watcher_ && !watched.contains(path))
+            watcher_->addPath(path);
         const QPair<qint64, qint64> stamp(info.size(), info.lastModified().toMSecsSinceEpoch());
         if (seen_.value(path, {-1, -1}) == stamp ||
             std::any_of(queue_.cbegin(), queue_.cend(), [&](const auto& q) { return q.first == path; }))

@@ -30,7 +30,7 @@ QChar detectDelimiter(const QString& text) {
         }
         if (quoted)
             continue;
-        if (c == QLatin1Char('\n'))
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
             break;
         if (c == QLatin1Char(','))
             ++commas;
@@ -55,7 +55,7 @@ QChar detectDelimiter(ExportTextReader& text, QString* head) {
         for (const QChar c : std::as_const(piece)) {
             if (c == QLatin1Char('"'))
                 quoted = !quoted;
-            else if (c == QLatin1Char('\n') && !quoted) {
+            else if ((c == QLatin1Char('\n') || c == QLatin1Char('\r')) && !quoted) {
                 lineEnded = true;
                 break;
             }
@@ -146,7 +146,10 @@ CsvRowSplitter::Scan CsvRowSplitter::scanRow(QStringList* out, bool* hasField) {
             row.append(field);
             field = QString();
             rowHasDelimiter = true;
-        } else if (c == QLatin1Char('\n')) {
+        } else {
+            // A line feed, a carriage return and the pair end a row alike: Excel's "CSV
+            // (Macintosh)" ends its lines with a carriage return alone. The pair's line feed then
+            // ends a row without a field, which is no row.
             *hasField = rowHasDelimiter || !field.isEmpty();
             if (*hasField) {
                 row.append(field);
@@ -154,7 +157,6 @@ CsvRowSplitter::Scan CsvRowSplitter::scanRow(QStringList* out, bool* hasField) {
             }
             return Scan::RowEnded;
         }
-        // A carriage return alone is dropped.
     }
     if (at_ >= size_ && needMore())
         return Scan::NeedMore;
@@ -183,6 +185,7 @@ bool CsvRowSplitter::next(QStringList* out) {
         }
         if (hasField) {
             widest_ = std::max(widest_, out->size());
+            lastRowEnded_ = scan == Scan::RowEnded;
             return true;
         }
         if (scan == Scan::TextEnded)
@@ -308,10 +311,19 @@ ColumnMap resolveColumns(const ImportPreset& preset, const QStringList& headerRo
 QString cleanNumber(const QString& cell, bool decimalCommaHint) {
     QString s;
     const QString t = cell.trimmed();
-    s.reserve(t.size());
+    s.reserve(t.size() + 1);
+    // Every currency sign goes, not the dollar alone: a commission written "€2.10" or "2,10 €"
+    // read as no number and was booked as no fee. The narrow no-break space groups thousands in
+    // French figures.
     for (const QChar c : t)
-        if (c != QLatin1Char('$') && c != QLatin1Char('\'') && c != QLatin1Char(' ') && c != QChar(0x00A0))
+        if (c.category() != QChar::Symbol_Currency && c != QLatin1Char('\'') && c != QLatin1Char(' ') &&
+            c != QChar(0x00A0) && c != QChar(0x202F))
             s.append(c);
+    // An amount in parentheses is the accountant's negative, as spreadsheets write commissions.
+    if (s.size() > 2 && s.front() == QLatin1Char('(') && s.back() == QLatin1Char(')')) {
+        s.chop(1);
+        s[0] = QLatin1Char('-');
+    }
     const qsizetype lastComma = s.lastIndexOf(QLatin1Char(','));
     const qsizetype lastDot = s.lastIndexOf(QLatin1Char('.'));
     if (lastComma >= 0 && lastDot >= 0) {

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quorvane::journal_import {
 
@@ -60,8 +61,26 @@ struct ParsedRows {
     // was not traded. The first kFractionalRowsNamed are named; `fractional` counts them all.
     QList<int> fractionalRows;
     int fractional = 0;
+    // Rows refused for an execution id a spreadsheet wrote in scientific notation ("1.23457E+15"
+    // for 1234567890123456): the digits it dropped would make one id of many fills, and every
+    // fill after the first would be taken for a duplicate. They are in `bad` too; named as the
+    // fractional rows are, with the first such id as written.
+    QList<int> shortenedIdRows;
+    int shortenedIds = 0;
+    QString firstShortenedId;
     int accepted = 0;  // fills parsed, taken or not
     QString firstSide; // the side of the first of them
+    // A date that no month-first format of the preset reads but its day-first twin does (a
+    // 13/01/2026 of a platform set to a British or European locale): the file writes its dates
+    // day first. `dayFirst` says the rows were read so.
+    bool dayFirstSeen = false;
+    bool dayFirst = false;
+    // A file not split by semicolons that writes its decimals with a comma ("2,10", "5.000,25"),
+    // as a spreadsheet's tab-separated text does on a European desk, and holds a figure that
+    // reads either way ("110,125"): read again with the comma as its decimal mark (`decimalComma`).
+    bool decimalCommaProof = false;
+    bool decimalCommaAmbiguity = false;
+    bool decimalComma = false;
 };
 
 inline constexpr int kFractionalRowsNamed = 50;
@@ -137,6 +156,9 @@ public:
     bool next(QStringList* row);
     // The most text held at once, in characters.
     qsizetype heldHighWater() const { return heldHighWater_; }
+    // Whether the row next() gave last was ended by a line end rather than by the end of the
+    // text: a file still being written ends in a row cut short.
+    bool lastRowEnded() const { return lastRowEnded_; }
 
 private:
     enum class Scan { RowEnded, TextEnded, NeedMore };
@@ -153,6 +175,7 @@ private:
     bool ended_ = true;
     qsizetype widest_ = 0; // rows of one file have about as many fields as the one before
     qsizetype heldHighWater_ = 0;
+    bool lastRowEnded_ = false;
 };
 // An export's rows straight from its reader: the delimiter told by the first line (into
 // `delimiter`), then the rows as the text arrives. The reader outlives the splitter.
@@ -168,6 +191,8 @@ QString cleanNumber(const QString& cell, bool decimalCommaHint);
 double readNumber(const QString& cell, bool decimalCommaHint, bool* ok);
 // "BUY", "SELL" or empty; an empty cell takes the quantity's sign.
 QString normalizeSide(const QString& cell, int quantitySign);
+// A number in scientific notation ("1.23457E+15"): what a spreadsheet saves for a long id.
+bool spreadsheetShortened(QStringView cell);
 // True when no cell of the row reads as a number: the row is a header.
 bool looksLikeHeader(const QStringList& row);
 
@@ -177,6 +202,10 @@ bool looksLikeHeader(const QStringList& row);
 bool readWallClockNumeric(QStringView text, QStringView format, QDate* date, QTime* time);
 // ms since the epoch, 0 when the cell gives no time in 1990..2100.
 qint64 parsePresetTime(const QString& cell, const ImportPreset& preset, const QTimeZone& zone);
+// The preset with its month-first slash dates ("MM/dd/yyyy", "M/d/yyyy h:mm:ss AP") read day
+// first instead, its other formats kept; null when it has none.
+std::optional<ImportPreset> dayFirstTwin(const ImportPreset& preset);
+// The rows of a file; a file whose dates prove day first is read again so (`dayFirst`).
 ParsedRows parsePresetRows(const CsvRows& rows, int firstRow, const ImportPreset& preset, const ColumnMap& columns,
                            const QTimeZone& zone, bool decimalCommaHint);
 // 40 lower-case hex digits over account, symbol, time, side, quantity, price and order id. The
@@ -220,12 +249,20 @@ public:
     ParsedRows finish();
     // The counts so far, without the fills.
     ParsedRows counts() const;
+    // A row so far proved the file's dates day first (ParsedRows::dayFirstSeen).
+    bool dayFirstSeen() const { return out_.dayFirstSeen; }
+    // The figures so far prove a decimal comma where one of them reads either way.
+    bool decimalCommaSeen() const { return out_.decimalCommaProof && out_.decimalCommaAmbiguity; }
 
 protected:
     explicit FillRowParser(bool numberKeys) : numberKeys_(numberKeys), keys_(false) {}
     // Counts an accepted fill and keeps it for the next take.
     void accept(TradeStore::ImportedFill&& fill);
     void refuseFractional(int rowIndex);
+    void refuseShortenedId(int rowIndex, const QString& id);
+    // A figure read without the decimal-comma hint: whether it proves a decimal comma or reads
+    // either way.
+    void noteCommaForm(QStringView cell);
 
     ParsedRows out_;
     QSet<QString> sides_;
@@ -276,6 +313,9 @@ enum class GenericDateFormat : int {
     EuDayMonthYear = 4,
     DottedDayMonthYear = 5,
     UnixEpoch = 6,
+    // Auto-detect once a slashed date proved the file day first (a 13/01/2026): slashed dates
+    // are read day first. No position of the dialog's list; the reading turns to it by itself.
+    AutoDetectDayFirst = 7,
 };
 
 struct GenericColumns {
@@ -297,7 +337,8 @@ qint64 parseEpochMs(const QString& text);
 qint64 parseGenericTime(const QString& text, GenericDateFormat format);
 // Rows from `firstRow` on. A row of blank cells is passed over; a row that gives no complete
 // fill is bad, a fractional quantity named in fractionalRows (never rounded). Every fill gets
-// its synthetic key (the n-th identical fill counting itself).
+// its synthetic key (the n-th identical fill counting itself). Under auto-detect, a file whose
+// slashed dates prove day first is read again so (`dayFirst`).
 ParsedRows parseGenericRows(const CsvRows& rows, int firstRow, const GenericColumns& columns);
 // The same parse fed a row at a time.
 class GenericRowParser : public FillRowParser {

@@ -21,10 +21,13 @@ const QStringList& formatList(char which) {
                                QStringLiteral("yyyy-M-dTH:mm:ss"), QStringLiteral("yyyy-M-dTH:mm")};
     static const QStringList b{QStringLiteral("yyyy-M-d H:mm:ss"), QStringLiteral("yyyy-M-d H:mm"),
                                QStringLiteral("yyyy-M-d")};
-    static const QStringList c{QStringLiteral("M/d/yyyy H:mm:ss"), QStringLiteral("M/d/yyyy H:mm"),
-                               QStringLiteral("M/d/yy H:mm"), QStringLiteral("M/d/yyyy")};
+    // Slashed dates come with a 12-hour clock as often as not ("1/2/2026 9:30:00 AM").
+    static const QStringList c{QStringLiteral("M/d/yyyy H:mm:ss"),    QStringLiteral("M/d/yyyy H:mm"),
+                               QStringLiteral("M/d/yy H:mm"),         QStringLiteral("M/d/yyyy"),
+                               QStringLiteral("M/d/yyyy h:mm:ss AP"), QStringLiteral("M/d/yyyy h:mm AP")};
     static const QStringList d{QStringLiteral("d/M/yyyy H:mm:ss"), QStringLiteral("d/M/yyyy H:mm"),
-                               QStringLiteral("d/M/yyyy")};
+                               QStringLiteral("d/M/yyyy"), QStringLiteral("d/M/yyyy h:mm:ss AP"),
+                               QStringLiteral("d/M/yyyy h:mm AP")};
     static const QStringList e{QStringLiteral("d.M.yyyy H:mm:ss"), QStringLiteral("d.M.yyyy H:mm"),
                                QStringLiteral("d.M.yyyy")};
     switch (which) {
@@ -91,12 +94,13 @@ qint64 parseGenericTime(const QString& text, GenericDateFormat format) {
     if (t.isEmpty())
         return 0;
     switch (format) {
-    case GenericDateFormat::AutoDetect: {
+    case GenericDateFormat::AutoDetect:
+    case GenericDateFormat::AutoDetectDayFirst: {
         if (const qint64 epoch = parseEpochMs(t); epoch > 0)
             return epoch;
         if (const qint64 iso = isoWithMs(t); iso > 0)
             return iso;
-        return firstOf(t, "ABCE");
+        return firstOf(t, format == GenericDateFormat::AutoDetect ? "ABCE" : "ABDE");
     }
     case GenericDateFormat::Iso8601: {
         if (const qint64 iso = isoWithMs(t); iso > 0)
@@ -130,8 +134,15 @@ void GenericRowParser::add(const QStringList& row, int r) {
     if (!rawSide.isEmpty() && !out_.sideWords.contains(rawSide) && out_.sideWords.size() <= 4)
         out_.sideWords << rawSide;
 
+    if (!c.decimalComma)
+        for (const int col : {c.quantity, c.price, c.fee})
+            if (col >= 0)
+                noteCommaForm(genericCell(row, col));
     TradeStore::ImportedFill f;
     f.timeMs = parseGenericTime(genericCell(row, c.time), c.dateFormat);
+    // Auto-detect reads a slashed date month first; one that reads only day first proves the file.
+    if (f.timeMs < 1 && c.dateFormat == GenericDateFormat::AutoDetect && !out_.dayFirstSeen)
+        out_.dayFirstSeen = firstOf(genericCell(row, c.time).trimmed(), "D") > 0;
     f.symbol = genericCell(row, c.symbol).trimmed().toUpper();
     bool qtyOk = false;
     const double q = readNumber(genericCell(row, c.quantity), c.decimalComma, &qtyOk);
@@ -160,10 +171,24 @@ void GenericRowParser::add(const QStringList& row, int r) {
 }
 
 ParsedRows parseGenericRows(const CsvRows& rows, int firstRow, const GenericColumns& c) {
-    GenericRowParser parser(c);
-    for (int r = std::max(0, firstRow); r < rows.size(); ++r)
-        parser.add(rows.at(r), r);
-    return parser.finish();
+    const auto parse = [&](const GenericColumns& reading) {
+        GenericRowParser parser(reading);
+        for (int r = std::max(0, firstRow); r < rows.size(); ++r)
+            parser.add(rows.at(r), r);
+        return parser.finish();
+    };
+    ParsedRows parsed = parse(c);
+    const bool comma = !c.decimalComma && parsed.decimalCommaProof && parsed.decimalCommaAmbiguity;
+    if (parsed.dayFirstSeen || comma) {
+        GenericColumns again = c;
+        if (parsed.dayFirstSeen)
+            again.dateFormat = GenericDateFormat::AutoDetectDayFirst;
+        again.decimalComma = c.decimalComma || comma;
+        parsed = parse(again);
+        parsed.dayFirst = again.dateFormat == GenericDateFormat::AutoDetectDayFirst;
+        parsed.decimalComma = again.decimalComma;
+    }
+    return parsed;
 }
 
 } // namespace quorvane::journal_import

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace quorvane::journal_import {
@@ -306,6 +307,93 @@ void FillRowParser::refuseFractional(int r) {
         out_.fractionalRows << r + 1;
 }
 
+void FillRowParser::refuseShortenedId(int r, const QString& id) {
+    ++out_.bad;
+    if (out_.shortenedIds++ == 0)
+        out_.firstShortenedId = id;
+    if (out_.shortenedIdRows.size() < kFractionalRowsNamed)
+        out_.shortenedIdRows << r + 1;
+}
+
+void FillRowParser::noteCommaForm(QStringView cell) {
+    if (out_.decimalCommaProof && out_.decimalCommaAmbiguity)
+        return;
+    qsizetype comma = -1, commas = 0, dot = -1;
+    for (qsizetype i = 0; i < cell.size(); ++i) {
+        if (cell[i] == QLatin1Char(',')) {
+            comma = i;
+            ++commas;
+        } else if (cell[i] == QLatin1Char('.')) {
+            dot = i;
+        }
+    }
+    if (commas == 0)
+        return;
+    if (dot >= 0) {
+        // "5.000,25": a dot groups and the comma after it is the decimal mark.
+        if (commas == 1 && comma > dot)
+            out_.decimalCommaProof = true;
+        return;
+    }
+    if (commas > 1)
+        return; // "1,234,567" groups either way
+    qsizetype after = comma + 1;
+    while (after < cell.size() && cell[after].isDigit())
+        ++after;
+    const qsizetype decimals = after - comma - 1;
+    if (decimals == 0)
+        return;
+    bool wholePart = false;
+    for (qsizetype i = 0; i < comma; ++i)
+        wholePart = wholePart || (cell[i].isDigit() && cell[i] != QLatin1Char('0'));
+    // "2,10" and "0,500" are decimals whatever the hint; "110,125" is a thousand and more, or
+    // a hundred and ten and an eighth.
+    if (decimals == 3 && wholePart)
+        out_.decimalCommaAmbiguity = true;
+    else
+        out_.decimalCommaProof = true;
+}
+
+bool spreadsheetShortened(QStringView s) {
+    qsizetype i = 0;
+    const auto digits = [&s, &i] {
+        const qsizetype from = i;
+        while (i < s.size() && s[i].isDigit())
+            ++i;
+        return i > from;
+    };
+    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+        ++i;
+    if (!digits())
+        return false;
+    if (i < s.size() && s[i] == QLatin1Char('.')) {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    if (i >= s.size() || (s[i] != QLatin1Char('E') && s[i] != QLatin1Char('e')))
+        return false;
+    ++i;
+    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+        ++i;
+    return digits() && i == s.size();
+}
+
+std::optional<ImportPreset> dayFirstTwin(const ImportPreset& preset) {
+    ImportPreset twin = preset;
+    bool swapped = false;
+    for (QString& format : twin.dateFormats)
+        for (const auto& [monthFirst, dayFirst] : {std::pair{"MM/dd/", "dd/MM/"}, std::pair{"M/d/", "d/M/"}})
+            if (format.startsWith(QLatin1String(monthFirst))) {
+                format.replace(0, qsizetype(qstrlen(monthFirst)), QLatin1String(dayFirst));
+                swapped = true;
+                break;
+            }
+    if (!swapped)
+        return std::nullopt;
+    return twin;
+}
+
 struct PresetRowParser::State {
     const ImportPreset& preset;
     ColumnMap c;
@@ -315,8 +403,15 @@ struct PresetRowParser::State {
     SharedTexts accounts{kSharedAccountsAtMost};
     LocalDates localDates;
     DaySymbols symbols;
+    // The day-first reading of the preset's dates, for a time cell no format reads.
+    std::optional<std::optional<ImportPreset>> twin;
 
     explicit State(const ImportPreset& p) : preset(p) {}
+    bool readsDayFirst(const QString& cellText) {
+        if (!twin)
+            twin = dayFirstTwin(preset);
+        return *twin && parsePresetTime(cellText, **twin, zone) > 0;
+    }
 };
 
 PresetRowParser::PresetRowParser(const ImportPreset& preset, const ColumnMap& columns, const QTimeZone& zone,
@@ -358,7 +453,14 @@ void PresetRowParser::add(const QStringList& row, int r) {
     f.timeMs = parsePresetTime(cell(row, c.time), preset, zone);
     if (f.timeMs < 1 && c.timeFallback != -1)
         f.timeMs = parsePresetTime(cell(row, c.timeFallback), preset, zone);
+    if (f.timeMs < 1 && !out.dayFirstSeen)
+        out.dayFirstSeen = s_->readsDayFirst(cell(row, c.time)) ||
+                           (c.timeFallback != -1 && s_->readsDayFirst(cell(row, c.timeFallback)));
 
+    if (!decimalCommaHint)
+        for (const int col : {c.quantity, c.price, c.commission, c.fees, c.multiplier})
+            if (col != -1)
+                noteCommaForm(cell(row, col));
     bool qtyOk = false;
     const double rawQty = readNumber(cell(row, c.quantity), decimalCommaHint, &qtyOk);
     const int sign = !qtyOk ? 0 : rawQty < 0 ? -1 : rawQty > 0 ? 1 : 0;
@@ -408,8 +510,13 @@ void PresetRowParser::add(const QStringList& row, int r) {
         std::fabs(contractMultiplier(f.symbol) - multiplier) > 1e-9)
         ++out.multiplierMismatches;
     const QString execId = cell(row, c.execId).trimmed();
-    if (c.execId != -1 && !execId.isEmpty())
+    if (c.execId != -1 && !execId.isEmpty()) {
+        if (spreadsheetShortened(execId)) {
+            refuseShortenedId(r, execId);
+            return;
+        }
         f.importKey = execId;
+    }
     if (!rawSide.isEmpty() && !out.sideWords.contains(rawSide) && out.sideWords.size() <= 4)
         out.sideWords << rawSide;
     accept(std::move(f));
@@ -417,11 +524,22 @@ void PresetRowParser::add(const QStringList& row, int r) {
 
 ParsedRows parsePresetRows(const CsvRows& rows, int firstRow, const ImportPreset& preset, const ColumnMap& c,
                            const QTimeZone& zone, bool decimalCommaHint) {
-    PresetRowParser parser(preset, c, zone, decimalCommaHint);
-    parser.reserve(rows.size() - firstRow);
-    for (int r = std::max(0, firstRow); r < rows.size(); ++r)
-        parser.add(rows.at(r), r);
-    return parser.finish();
+    const auto parse = [&](const ImportPreset& reading, bool commaHint) {
+        PresetRowParser parser(reading, c, zone, commaHint);
+        parser.reserve(rows.size() - firstRow);
+        for (int r = std::max(0, firstRow); r < rows.size(); ++r)
+            parser.add(rows.at(r), r);
+        return parser.finish();
+    };
+    ParsedRows parsed = parse(preset, decimalCommaHint);
+    const std::optional<ImportPreset> twin = parsed.dayFirstSeen ? dayFirstTwin(preset) : std::nullopt;
+    const bool comma = !decimalCommaHint && parsed.decimalCommaProof && parsed.decimalCommaAmbiguity;
+    if (twin || comma) {
+        parsed = parse(twin ? *twin : preset, decimalCommaHint || comma);
+        parsed.dayFirst = twin.has_value();
+        parsed.decimalComma = decimalCommaHint || comma;
+    }
+    return parsed;
 }
 
 QString syntheticImportKey(const TradeStore::ImportedFill& fill, int occurrence) {

@@ -216,6 +216,57 @@ TEST(CsvImportDialog, PresetDetectedOrTheWrongExportRefused) {
     EXPECT_EQ(w.fills(), 0);
 }
 
+// MotiveWave on a European desk writes 05/03/2026 for the fifth of March: the 31st proves it,
+// the summary says so, and the trip is booked on the fifth of March, not on the third of May.
+TEST(CsvImportDialog, AnExportWithItsDatesDayFirstSaysSoAndBooksThem) {
+    DialogWorld w;
+    CsvImportDialog d(*w.store, nullptr);
+    load(d, w.file(QStringLiteral("executions.csv"), QByteArray(kMwHeader) +
+                                                         "SIMU,T1,ES,05/03/2026 09:30:00,BOT,1,5000.00,2.10\n"
+                                                         "SIMU,T2,ES,31/03/2026 09:45:00,SLD,1,5010.00,2.10\n"));
+    EXPECT_EQ(d.statusText(), QStringLiteral("2 fills parsed  ·  dates read day first, as the file writes them  ·  → 1 "
+                                             "round trip  ·  account labels from the file, \"Imported\" tag"));
+    importNow(d);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    ASSERT_EQ(w.closed().size(), 1);
+    EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(w.closed().first().openMs).date(), QDate(2026, 3, 5));
+    EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(w.closed().first().closeMs).date(), QDate(2026, 3, 31));
+
+    // Any CSV of fills, its dates on a 12-hour clock and day first, under the dialog's auto-detect.
+    CsvImportDialog g(*w.store, nullptr);
+    load(g, w.file(QStringLiteral("fills.csv"), "Time,Symbol,Side,Qty,Price,Commission\n"
+                                                "05/03/2026 2:30:00 PM,NQ,Buy,1,18000,1.10\n"
+                                                "13/03/2026 9:45:00 AM,NQ,Sell,1,18010,1.10\n"));
+    EXPECT_EQ(g.currentPreset(), nullptr);
+    EXPECT_TRUE(g.statusText().startsWith(QStringLiteral("2 fills parsed  ·  dates read day first, as the file writes "
+                                                         "them  ·  → 1 round trip")))
+        << g.statusText().toStdString();
+    importNow(g);
+    const QList<RoundTripTrade> nq = w.closed();
+    ASSERT_EQ(nq.size(), 2);
+    const RoundTripTrade& second = nq.first().symbol == QStringLiteral("NQ") ? nq.first() : nq.last();
+    EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(second.openMs), QDateTime(QDate(2026, 3, 5), QTime(14, 30)));
+    EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(second.closeMs), QDateTime(QDate(2026, 3, 13), QTime(9, 45)));
+}
+
+// The same export saved back from a spreadsheet with two of its tickets shortened: the summary
+// names their rows and what to do, and only the fills with whole tickets are offered.
+TEST(CsvImportDialog, TicketsAShortenedSpreadsheetWroteAreNamedByRow) {
+    DialogWorld w;
+    CsvImportDialog d(*w.store, nullptr);
+    load(d, w.file(QStringLiteral("executions.csv"),
+                   QByteArray(kMwHeader) + "SIMU,T1,ES,01/02/2026 09:30:00,BOT,1,5000.00,2.10\n"
+                                           "SIMU,T2,ES,01/02/2026 09:45:00,SLD,1,5010.00,2.10\n"
+                                           "SIMU,1.23457E+15,ES,01/02/2026 10:00:00,BOT,1,5000.00,2.10\n"
+                                           "SIMU,1.23457E+15,ES,01/02/2026 10:15:00,SLD,1,5010.00,2.10\n"));
+    EXPECT_TRUE(d.statusText().contains(QStringLiteral(
+        "2 rows skipped (an execution id a spreadsheet shortened to 1.23457E+15 in row 4, 5 — export the file again "
+        "from the platform)")))
+        << d.statusText().toStdString();
+    importNow(d);
+    EXPECT_EQ(w.fills(), 2);
+}
+
 TEST(CsvImportDialog, SummaryWarnsWhenNothingPairs) {
     DialogWorld w;
     {
@@ -468,6 +519,15 @@ TEST(GenericCsv, TimesAndEpochs) {
          QDateTime(QDate(2026, 3, 4), QTime(8, 0), QTimeZone::utc())},
         {"1989-12-31 10:00", GenericDateFormat::YearMonthDay, {}},
         {"", GenericDateFormat::AutoDetect, {}},
+        // A 12-hour clock beside a slashed date, either way round.
+        {"3/4/2026 10:00:00 AM", GenericDateFormat::AutoDetect, march4},
+        {"3/4/2026 10:00 am", GenericDateFormat::UsMonthDayYear, march4},
+        {"4/3/2026 10:00:00 AM", GenericDateFormat::EuDayMonthYear, march4},
+        {"3/4/2026 10:00 PM", GenericDateFormat::AutoDetect, march4.addSecs(12 * 3600)},
+        // Auto-detect once the file proved its dates day first.
+        {"3/4/2026 10:00", GenericDateFormat::AutoDetectDayFirst, april3},
+        {"2026-03-04 10:00", GenericDateFormat::AutoDetectDayFirst, march4},
+        {"13/4/2026 10:00", GenericDateFormat::AutoDetect, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -511,6 +571,34 @@ TEST(GenericCsv, RowsIntoFillsWithKeys) {
     EXPECT_EQ(parseGenericRows(rows, 1, c).bad, 0);
     c.price = 4;
     EXPECT_TRUE(parseGenericRows(rows.mid(0, 1), 1, c).fills.isEmpty());
+
+    // Under auto-detect a 31/03 proves the file day first and its 05/03 is the fifth of March;
+    // chosen by hand, the US order stays the trader's.
+    const CsvRows european = parseCsvText(QStringLiteral("Time,Symbol,Side,Qty,Price\n"
+                                                         "05/03/2026 09:30,ES,B,1,5000\n"
+                                                         "31/03/2026 09:45,ES,S,1,5001\n"),
+                                          QLatin1Char(','));
+    GenericColumns g{0, 1, 2, 3, 4, -1, GenericDateFormat::AutoDetect, false};
+    const ParsedRows dayFirst = parseGenericRows(european, 1, g);
+    EXPECT_TRUE(dayFirst.dayFirst);
+    ASSERT_EQ(dayFirst.fills.size(), 2);
+    EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(dayFirst.fills.at(0).timeMs).date(), QDate(2026, 3, 5));
+    EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(dayFirst.fills.at(1).timeMs).date(), QDate(2026, 3, 31));
+    // Tab-separated, its commission proving the decimal comma its prices need.
+    const CsvRows tabbed = parseCsvText(QStringLiteral("Time\tSymbol\tSide\tQty\tPrice\tFee\n"
+                                                       "2026-03-05 09:30\tZN\tB\t1\t110,125\t2,10\n"
+                                                       "2026-03-05 09:45\tZN\tS\t1\t110,250\t2,10\n"),
+                                        QLatin1Char('\t'));
+    const ParsedRows comma = parseGenericRows(tabbed, 1, GenericColumns{0, 1, 2, 3, 4, 5});
+    EXPECT_TRUE(comma.decimalComma);
+    ASSERT_EQ(comma.fills.size(), 2);
+    EXPECT_DOUBLE_EQ(comma.fills.at(0).price, 110.125);
+    EXPECT_DOUBLE_EQ(comma.fills.at(1).fee, 2.1);
+    g.dateFormat = GenericDateFormat::UsMonthDayYear;
+    const ParsedRows chosen = parseGenericRows(european, 1, g);
+    EXPECT_FALSE(chosen.dayFirst);
+    EXPECT_EQ(chosen.fills.size(), 1);
+    EXPECT_EQ(chosen.bad, 1);
 }
 
 TEST(CsvImportDialog, ALargeImportIsBookedOnAWorkerWhileTheWindowStaysFree) {

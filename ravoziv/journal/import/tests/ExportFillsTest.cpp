@@ -241,6 +241,7 @@ TEST(CsvReading, RowsSplitAsTheyArriveAsTheWholeTextSplits) {
     const char* const texts[] = {
         "a,\"b,\"\"c\"\"\nd\",e\n",     "a,b\n\n\"\"\nc,d",      "a,b\rc,d\r", "x\r\ny\r\n", "ab\"c,d\"e,f\n",
         "\"\"\"\",\"\"\n\"a\"\"\",b\n", "a,\"never closed\nb,c", ",\n,,\n",
+        "a,b\r\nc,d\re,f\n\r\r",      "\"a\rb\",c\r",
     };
     for (const char* t : texts) {
         const QString text = QString::fromUtf8(t);

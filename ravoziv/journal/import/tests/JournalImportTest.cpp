@@ -70,6 +70,8 @@ TEST(CsvReading, Delimiter) {
         {"a;b;c\nx,y,z,w,v,u\n", ';'},   {"\"a,b\";c\n", ';'}, {"a\tb,c\n", ','},     {"a\tb\tc,d\n", '\t'},
         {"abc\n", ','},                  {"", ','},            {"a,b;c\n", ','},       {"a;b\tc\n", ';'},
         {"\"x\ny;z;w\"\na,b\n", ','},    {"a;b;\t\t\t\n", '\t'},
+        // A carriage return alone ends the first line too: the decimal commas below are no count.
+        {"a;b;c\r1,5;2,5;3,5\r4,5;5,5;6,5\r", ';'},
     };
     for (const Case& c : cases)
         EXPECT_EQ(detectDelimiter(QString::fromUtf8(c.text)), QLatin1Char(c.expected)) << c.text;
@@ -85,8 +87,12 @@ TEST(CsvReading, Splitting) {
         {"a,b\n\n\"\"\nc,d", {cells({"a", "b"}), cells({"c", "d"})}},
         {",\n", {cells({"", ""})}},
         {"", {}},
-        {"a,b\rc,d\r", {cells({"a", "bc", "d"})}},
+        // Lines ended by a carriage return alone (Excel's "CSV (Macintosh)"), by the pair, or by
+        // both in one file; a carriage return inside quotes is the field's.
+        {"a,b\rc,d\r", {cells({"a", "b"}), cells({"c", "d"})}},
         {"x\r\ny\r\n", {cells({"x"}), cells({"y"})}},
+        {"a,b\r\nc,d\re,f\n\r\r", {cells({"a", "b"}), cells({"c", "d"}), cells({"e", "f"})}},
+        {"\"a\rb\",c\r", {cells({"a\rb", "c"})}},
         {"ab\"c,d\"e,f\n", {cells({"abc,de", "f"})}},
         {"a,b,c\nd\n", {cells({"a", "b", "c"}), cells({"d"})}},
     };
@@ -182,15 +188,37 @@ TEST(CellCleaning, Numbers) {
         {"1,234", true, "1.234"},        {"0,500", false, "0.500"},      {"0,500", true, "0.500"},
         {"12,5", false, "12.5"},         {"1,234,567", false, "1234567"}, {"1.234.567", false, "1234567"},
         {"1 234,5", false, "1234.5"},    {"1'234.5", false, "1234.5"},   {"1.234", false, "1.234"},
-        {"1.234", true, "1.234"},        {"(12.50)", false, "(12.50)"},  {"-1,234", false, "-1234"},
+        {"1.234", true, "1.234"},        {"(12.50)", false, "-12.50"},   {"-1,234", false, "-1234"},
         {"-0,123", false, "-0.123"},     {",123", false, ".123"},        {"\xC2\xA0" "2,04 $", true, "2.04"},
         {"  7 ", false, "7"},            {"", false, ""},
+        // Other currencies' signs, before or after; the accountant's negative with a sign inside;
+        // French grouping by a narrow no-break space.
+        {"\xE2\x82\xAC" "2.10", false, "2.10"}, {"2,10 \xE2\x82\xAC", false, "2.10"}, {"\xC2\xA3" "1,234.50", false, "1234.50"},
+        {"\xC2\xA5" "1,500", false, "1500"},      {"($2.10)", false, "-2.10"},          {"(2,10 \xE2\x82\xAC)", true, "-2.10"},
+        {"1\xE2\x80\xAF" "234,50", true, "1234.50"}, {"()", false, "()"},               {"(x)", false, "-x"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(cleanNumber(QString::fromUtf8(c.cell), c.decimalComma), QString::fromUtf8(c.clean)) << c.cell;
-    bool ok = true;
-    cleanNumber(QStringLiteral("(12.50)"), false).toDouble(&ok);
-    EXPECT_FALSE(ok) << "a parenthesised amount is not read as a number";
+    bool ok = false;
+    EXPECT_DOUBLE_EQ(readNumber(QStringLiteral("(12.50)"), false, &ok), -12.5);
+    EXPECT_TRUE(ok) << "a parenthesised amount is read as a negative number";
+    readNumber(QStringLiteral("(x)"), false, &ok);
+    EXPECT_FALSE(ok);
+}
+
+// What a spreadsheet saves for a long number it shows in scientific notation, and ids that only
+// look a little like one.
+TEST(CellCleaning, IdsAShortenedSpreadsheetWrote) {
+    const struct {
+        const char* cell;
+        bool shortened;
+    } cases[] = {
+        {"1.23457E+15", true}, {"1.2E+11", true}, {"1E5", true},           {"-1.5e-3", true},
+        {"T1", false},         {"", false},       {"123456789012", false}, {"0000e0d5.65a1b2c3.01.01", false},
+        {"1.2E", false},       {"E5", false},     {"1.23457E+15x", false}, {"1.E+5", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(spreadsheetShortened(QString::fromLatin1(c.cell)), c.shortened) << c.cell;
 }
 
 // The number read from a cell is what Qt's reader makes of its cleaned text, to the bit, also
@@ -383,6 +411,106 @@ TEST(PresetTimes, TheNumericReaderAgreesWithQtsParser) {
             EXPECT_EQ(parsePresetTime(text, p, QTimeZone::utc()), qt.toMSecsSinceEpoch())
                 << qPrintable(p.id) << " | " << qPrintable(text);
         }
+    }
+}
+
+// A platform set to a British or European locale writes 02/01/2026 for the second of January.
+// One date that only reads day first (a 13th) proves the file, and every row is read so; a file
+// without such a date, and a platform whose dates are never slashed month first, are read as
+// they always were.
+TEST(PresetRows, DatesProvedDayFirstAreReadDayFirst) {
+    struct Case {
+        const char* preset;
+        const char* header;
+        QStringList rows;
+        bool dayFirst;
+        QList<QDate> dates;
+    };
+    const char* nt8 = "Instrument,Action,Quantity,Price,Time,ID,E/X,Position,Order ID,Commission,Rate,Account\n";
+    const char* mw = "Account,Ticket,Symbol,Time,Action,Quantity,Price,Commission\n";
+    const Case cases[] = {
+        {"nt8-executions",
+         nt8,
+         {"ES 03-26,Buy,1,5000,02/01/2026 09:30:00,E1,Entry,1 L,O1,0,1,SIM",
+          "ES 03-26,Sell,1,5001,13/01/2026 15:00:00,E2,Exit,-,O2,0,1,SIM"},
+         true,
+         {QDate(2026, 1, 2), QDate(2026, 1, 13)}},
+        // Australia's 12-hour clock, day first.
+        {"nt8-executions",
+         nt8,
+         {"ES 03-26,Buy,1,5000,2/01/2026 9:30:00 AM,E1,Entry,1 L,O1,0,1,SIM",
+          "ES 03-26,Sell,1,5001,25/01/2026 3:00:00 PM,E2,Exit,-,O2,0,1,SIM"},
+         true,
+         {QDate(2026, 1, 2), QDate(2026, 1, 25)}},
+        {"mw-executions",
+         mw,
+         {"SIM,T1,ES,05/03/2026 09:30:00,BOT,1,5000,0", "SIM,T2,ES,31/03/2026 09:45:00,SLD,1,5001,0"},
+         true,
+         {QDate(2026, 3, 5), QDate(2026, 3, 31)}},
+        // Nothing proves it: month first, as the platform's own default.
+        {"mw-executions",
+         mw,
+         {"SIM,T1,ES,05/03/2026 09:30:00,BOT,1,5000,0", "SIM,T2,ES,05/12/2026 09:45:00,SLD,1,5001,0"},
+         false,
+         {QDate(2026, 5, 3), QDate(2026, 5, 12)}},
+        {"mw-executions",
+         mw,
+         {"SIM,T1,ES,01/13/2026 09:30:00,BOT,1,5000,0", "SIM,T2,ES,01/02/2026 09:45:00,SLD,1,5001,0"},
+         false,
+         {QDate(2026, 1, 13), QDate(2026, 1, 2)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows.join(QLatin1Char('|')).toStdString());
+        const ImportPreset& p = preset(c.preset);
+        const CsvRows rows =
+            parseCsvText(QString::fromLatin1(c.header) + c.rows.join(QLatin1Char('\n')), QLatin1Char(','));
+        const ParsedRows parsed = parsePresetRows(rows, 1, p, resolveColumns(p, rows.first()), QTimeZone::utc(), false);
+        EXPECT_EQ(parsed.dayFirst, c.dayFirst);
+        EXPECT_EQ(parsed.bad, 0);
+        ASSERT_EQ(parsed.fills.size(), c.dates.size());
+        for (qsizetype i = 0; i < c.dates.size(); ++i)
+            EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(parsed.fills.at(i).timeMs, QTimeZone::utc()).date(),
+                      c.dates.at(i));
+    }
+    EXPECT_FALSE(dayFirstTwin(preset("ibkr-flex")).has_value());
+    EXPECT_FALSE(dayFirstTwin(preset("tasty-csv")).has_value());
+}
+
+// A spreadsheet's tab-separated text on a European desk writes "2,10" and "110,125" for the
+// ten-year note's price: the first proves the comma a decimal mark, so the second is 110.125,
+// not 110125. A file whose only commas read either way keeps them as thousands.
+TEST(PresetRows, ADecimalCommaProvedByOneFigureReadsTheOthers) {
+    const ImportPreset& mw = preset("mw-executions");
+    struct Case {
+        const char* rows;
+        bool decimalComma;
+        double entry, exit, fee;
+    };
+    const Case cases[] = {
+        {"SIM\tT1\tZN\t01/02/2026 09:30:00\tBOT\t1\t110,125\t2,10\n"
+         "SIM\tT2\tZN\t01/02/2026 09:45:00\tSLD\t1\t110,250\t2,10\n",
+         true, 110.125, 110.25, 2.1},
+        {"SIM\tT1\tES\t01/02/2026 09:30:00\tBOT\t1\t5.000,25\t2\n"
+         "SIM\tT2\tES\t01/02/2026 09:45:00\tSLD\t1\t5,010\t2\n",
+         true, 5000.25, 5.01, 2},
+        {"SIM\tT1\tES\t01/02/2026 09:30:00\tBOT\t1\t5,000\t2.10\n"
+         "SIM\tT2\tES\t01/02/2026 09:45:00\tSLD\t1\t5,010\t2.10\n",
+         false, 5000, 5010, 2.1},
+        {"SIM\tT1\tES\t01/02/2026 09:30:00\tBOT\t1\t5000,25\t2,10\n"
+         "SIM\tT2\tES\t01/02/2026 09:45:00\tSLD\t1\t5010,50\t2,10\n",
+         false, 5000.25, 5010.5, 2.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        const CsvRows rows = parseCsvText(
+            QStringLiteral("Account\tTicket\tSymbol\tTime\tAction\tQuantity\tPrice\tCommission\n") + c.rows,
+            QLatin1Char('\t'));
+        const ParsedRows p = parsePresetRows(rows, 1, mw, resolveColumns(mw, rows.first()), QTimeZone::utc(), false);
+        EXPECT_EQ(p.decimalComma, c.decimalComma);
+        ASSERT_EQ(p.fills.size(), 2);
+        EXPECT_DOUBLE_EQ(p.fills.at(0).price, c.entry);
+        EXPECT_DOUBLE_EQ(p.fills.at(1).price, c.exit);
+        EXPECT_DOUBLE_EQ(p.fills.at(1).fee, c.fee);
     }
 }
 

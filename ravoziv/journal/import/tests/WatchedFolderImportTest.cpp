@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTime>
@@ -204,6 +205,155 @@ TEST(WatchedFolder, ADroppedFileImportsOnceAndARescanBooksNothing) {
     EXPECT_TRUE(QSettings().value(QStringLiteral("journal/watchedImportFolder")).toString().isEmpty());
 }
 
+// The scan finds an export its platform is still writing, cut in the middle of its last fill's
+// price. Nothing is booked at the cut price, and the rest of the file, written after the scan,
+// is read and booked without the trader touching the folder.
+TEST(WatchedFolder, AFileStillBeingWrittenIsBookedWholeOnceItIsDone) {
+    FolderWorld w;
+    w.importer.setFolder(w.drop);
+    const QByteArray whole = QByteArray(kHeader) + kR1 + kR2;
+    const qsizetype cut = whole.indexOf("5010.00") + 2; // "...,SLD,1,50"
+    const QString path = w.write(QStringLiteral("executions.csv"), whole.left(cut));
+    scan(w.importer);
+    EXPECT_TRUE(w.closed().isEmpty()) << "a trip closed at the cut price " << w.closed().value(0).grossPnl;
+    const QList<RoundTripTrade> open = w.store->trades(TradeFilter());
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open.first().entryFills.size(), 1);
+    EXPECT_TRUE(open.first().exitFills.isEmpty());
+    // The scan the file's arrival scheduled goes by first: what follows is told by no new file.
+    while (w.importer.scanPending()) {
+        QSignalSpy done(&w.importer, &WatchedFolderImport::scanFinished);
+        ASSERT_TRUE(done.wait(30000));
+    }
+
+    QSignalSpy imported(&w.importer, &WatchedFolderImport::filesImported);
+    QFile rest(path);
+    ASSERT_TRUE(rest.open(QIODevice::Append));
+    rest.write(whole.mid(cut));
+    rest.close();
+    while (w.closed().isEmpty())
+        ASSERT_TRUE(imported.wait(30000)) << "the rest of the file was never read";
+    ASSERT_EQ(w.closed().size(), 1);
+    EXPECT_DOUBLE_EQ(w.closed().first().grossPnl, 500.0);
+    EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM fills")), 2);
+
+    // A finished export without a line end after its last row books that row, also where its
+    // header carries one empty cell more than its rows.
+    for (const QByteArray& header : {QByteArray(kHeader), QByteArray(kHeader).replace("\n", ",\n")}) {
+        FolderWorld done;
+        done.importer.setFolder(done.drop);
+        done.write(QStringLiteral("done.csv"), header + kR3 + QByteArray(kR4).chopped(1));
+        scan(done.importer);
+        ASSERT_EQ(done.closed().size(), 1) << header.constData();
+        EXPECT_DOUBLE_EQ(done.closed().first().grossPnl, 500.0);
+    }
+}
+
+// A commission as spreadsheets and platforms outside the dollar write it is booked as the fee it
+// is: the trip's net is its gross less both fills' 2.10, however the cell spells it.
+TEST(WatchedFolder, CommissionsAreBookedHoweverTheCellWritesThem) {
+    const char* const commissions[] = {
+        "2.10",
+        "-2.10",
+        "(2.10)",
+        "\"($2.10)\"",
+        "\xE2\x82\xAC"
+        "2.10",
+        "\"2,10 \xE2\x82\xAC\"",
+        "\xC2\xA3"
+        "2.10",
+        "\"(2,10 \xE2\x82\xAC)\"",
+    };
+    for (const char* fee : commissions) {
+        SCOPED_TRACE(fee);
+        FolderWorld w;
+        w.importer.setFolder(w.drop);
+        QByteArray file = kHeader;
+        for (const char* row : {kR1, kR2})
+            file += QByteArray(row).replace("2.10", fee);
+        w.write(QStringLiteral("executions.csv"), file);
+        scan(w.importer);
+        ASSERT_EQ(w.closed().size(), 1);
+        EXPECT_DOUBLE_EQ(w.closed().first().grossPnl, 500.0);
+        EXPECT_NEAR(w.closed().first().netPnl, 495.8, 1e-9);
+    }
+}
+
+// A month of NinjaTrader fills from a British desk (02/01/2026 is the second of January), busy
+// enough in its first twelve days that more windows of fills than are ever read ahead have been
+// booked before the first date that can only be day first: every trip is booked once, on its
+// own day.
+TEST(WatchedFolder, AnExportWithItsDatesDayFirstBooksEachTripOnItsDay) {
+    FolderWorld w;
+    w.importer.setFolder(w.drop);
+    QByteArray file = "Instrument,Action,Quantity,Price,Time,ID,E/X,Position,Order ID,Commission,Rate,Account\n";
+    int trips = 0;
+    for (int day = 2; day <= 30; ++day) {
+        const int today = day <= 12 ? 600 : 2;
+        for (int i = 0; i < today; ++i, ++trips)
+            for (int leg = 0; leg < 2; ++leg) {
+                const QTime at = QTime(9, 30).addSecs(2 * i + leg);
+                file += QStringLiteral("ES 03-26,%1,1,%2,%3/01/2026 %4,E%5-%6,%7,-,O%5-%6,0,1,SIM\n")
+                            .arg(leg == 0 ? QStringLiteral("Buy") : QStringLiteral("Sell"),
+                                 leg == 0 ? QStringLiteral("5000") : QStringLiteral("5001"),
+                                 QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0')), at.toString(u"HH:mm:ss"))
+                            .arg(trips)
+                            .arg(leg)
+                            .arg(leg == 0 ? QStringLiteral("Entry") : QStringLiteral("Exit"))
+                            .toLatin1();
+            }
+    }
+    w.write(QStringLiteral("executions.csv"), file);
+    scan(w.importer);
+    const QList<RoundTripTrade> booked = w.closed();
+    ASSERT_EQ(booked.size(), trips);
+    QMap<QDate, int> perDay;
+    for (const RoundTripTrade& t : booked)
+        ++perDay[QDateTime::fromMSecsSinceEpoch(t.openMs).date()];
+    EXPECT_EQ(perDay.firstKey(), QDate(2026, 1, 2));
+    EXPECT_EQ(perDay.lastKey(), QDate(2026, 1, 30));
+    EXPECT_EQ(perDay.value(QDate(2026, 1, 12)), 600);
+    EXPECT_EQ(perDay.value(QDate(2026, 1, 13)), 2);
+    EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM fills")), 2 * trips);
+}
+
+// An export opened in a spreadsheet and saved back into the folder: its long tickets are now
+// "1.23457E+15", one id for every fill. Nothing is booked under it (every fill after the first
+// would be skipped as a duplicate), and the trader is told which row and what to do.
+TEST(WatchedFolder, AnExportWhoseIdsASpreadsheetShortenedIsRefusedByRow) {
+    FolderWorld w;
+    QSignalSpy failed(&w.importer, &WatchedFolderImport::importFailed);
+    w.importer.setFolder(w.drop);
+    QByteArray file = kHeader;
+    for (const char* row : {kR1, kR2, kR3, kR4})
+        file += QByteArray(row).replace(QByteArray(row).mid(5, 2), "1.23457E+15");
+    w.write(QStringLiteral("executions.csv"), file);
+    scan(w.importer);
+    EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM fills")), 0);
+    EXPECT_TRUE(w.store->trades(TradeFilter()).isEmpty());
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.at(0).at(1).toString(),
+              QStringLiteral("its execution ids were shortened by a spreadsheet (row 2 reads 1.23457E+15) — save the "
+                             "export again from the platform, not from the spreadsheet."));
+}
+
+// Ten-year note fills saved by a spreadsheet on a European desk as "Unicode text" (UTF-16, tabs,
+// decimal commas): the trip is an eighth of a point, 125 on one contract, not 125,000.
+TEST(WatchedFolder, ASpreadsheetsEuropeanTextBooksItsPricesAsWritten) {
+    FolderWorld w;
+    w.importer.setFolder(w.drop);
+    const QString text = QStringLiteral("Account\tTicket\tSymbol\tTime\tAction\tQuantity\tPrice\tCommission\r\n"
+                                        "SIMU\tT1\tZN\t01/02/2026 09:30:00\tBOT\t1\t110,125\t2,10\r\n"
+                                        "SIMU\tT2\tZN\t01/02/2026 09:45:00\tSLD\t1\t110,250\t2,10\r\n");
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    w.write(QStringLiteral("fills.txt"), bytes);
+    scan(w.importer);
+    ASSERT_EQ(w.closed().size(), 1);
+    EXPECT_NEAR(w.closed().first().grossPnl, 125.0, 1e-9);
+    EXPECT_NEAR(w.closed().first().netPnl, 120.8, 1e-9);
+}
+
 TEST(WatchedFolder, ALargeExportIsReadAndBookedWhileTheWindowStaysFree) {
     FolderWorld w;
     QByteArray big = kHeader;
@@ -298,9 +448,9 @@ TEST(WatchedFolder, EachEncodingOfAnExportBooksTheSameAccountAndANulByteIsRefuse
                         QStringLiteral("%1,T1,ES,01/02/2026 09:30:00,BOT,1,5000.00,2.10\n"
                                        "%1,T2,ES,01/02/2026 09:45:00,SLD,1,5010.00,2.10\n")
                             .arg(account);
-    const auto utf16 = [&](bool le) {
+    const auto utf16 = [](bool le, const QString& text) {
         QByteArray out = le ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFE\xFF", 2);
-        for (const QChar c : csv) {
+        for (const QChar c : text) {
             const char lo = static_cast<char>(c.unicode() & 0xFF), hi = static_cast<char>(c.unicode() >> 8);
             out.append(le ? lo : hi).append(le ? hi : lo);
         }
@@ -315,9 +465,16 @@ TEST(WatchedFolder, EachEncodingOfAnExportBooksTheSameAccountAndANulByteIsRefuse
     } cases[] = {
         {"utf8.csv", csv.toUtf8()},
         {"utf8-bom.csv", QByteArray("\xEF\xBB\xBF") + csv.toUtf8()},
-        {"utf16le.csv", utf16(true)},
-        {"utf16be.csv", utf16(false)},
+        {"utf16le.csv", utf16(true, csv)},
+        {"utf16be.csv", utf16(false, csv)},
         {"cp1252.csv", cp1252},
+        // Excel's "CSV (Macintosh)" ends lines with a carriage return alone, Windows with the pair;
+        // its "Unicode text" is UTF-16 with tabs and the pair.
+        {"mac-excel.csv", QString(csv).replace(QLatin1Char('\n'), QLatin1Char('\r')).toUtf8()},
+        {"windows.csv", QString(csv).replace(QLatin1String("\n"), QLatin1String("\r\n")).toUtf8()},
+        {"unicode-text.txt", utf16(true, QString(csv)
+                                             .replace(QLatin1Char(','), QLatin1Char('\t'))
+                                             .replace(QLatin1String("\n"), QLatin1String("\r\n")))},
     };
     QStringList keysOfFirst;
     for (const auto& c : cases) {
