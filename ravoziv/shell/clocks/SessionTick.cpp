@@ -29,14 +29,17 @@ struct StOvernightRow {
     int minute;
     const char* mark;
     const char* line;
+    // Asia's and London's marks are their cash opens, which move on the New York clock with
+    // the clocks' changes; `minute` is the usual one, kept for a tick that has no date.
+    int (*minuteOn)(std::chrono::year_month_day) = nullptr;
 };
 
 // In announcing order; several can pass in one tick after the machine slept.
 constexpr StOvernightRow kStOvernight[] = {
     {kFuturesReopenMinute, "GLOBEX_OPEN", "Globex open."},
     {kOpeningRangeSetMinute, "GLOBEX_RANGE", "Opening range set."},
-    {kTokyoOpenMinute, "ASIA", "Asia."},
-    {kLondonSessionOpenMinute, "LONDON", "London open."},
+    {kTokyoOpenMinute, "ASIA", "Asia.", tokyoOpenNewYorkMinute},
+    {kLondonSessionOpenMinute, "LONDON", "London open.", londonOpenNewYorkMinute},
     {kPreMarketOpenMinute, "US_PRE", "US pre-market."},
 };
 
@@ -137,6 +140,7 @@ SessionTickInput sessionTickInput(int64_t utcSec, bool futures) {
     in.minute = t.minute;
     in.weekday = static_cast<int>(t.weekday.c_encoding());
     in.holiday = isUsMarketHoliday(t.date);
+    in.date = t.date;
     in.phase = clockPhase(utcSec, futures);
     in.arc = dayArc(in.phase, in.minute);
     return in;
@@ -155,7 +159,8 @@ SessionTickDecision decideSessionTick(const SessionTickInput& now, SessionTickMe
 
     if (now.phase == PhaseOvernight && prev >= 0)
         for (const StOvernightRow& row : kStOvernight) {
-            if (!(prev < row.minute && row.minute <= m))
+            const int minute = row.minuteOn && now.date.ok() ? row.minuteOn(now.date) : row.minute;
+            if (!(prev < minute && minute <= m))
                 continue;
             if (row.minute == kPreMarketOpenMinute && now.holiday)
                 continue;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -47,6 +48,8 @@ struct SessionTickInput {
     bool holiday = false;
     int phase = 0;
     QString arc;
+    // The New York date; a tick without one marks Asia and London at their usual minutes.
+    std::chrono::year_month_day date{};
 };
 
 // What the previous tick left behind; a fresh memory makes the first tick silent.

@@ -11,17 +11,23 @@ namespace quorvane {
 
 namespace {
 
+using OpenOn = int (*)(std::chrono::year_month_day);
+
 struct Moment {
     int start;
     int length;
     int days; // bit n: weekday n, Sunday 0
     const char* line;
     const char* key;
+    // A foreign market's open moves on the New York clock with the two clocks' changes: its start
+    // is the date's own, and `start` the usual one.
+    OpenOn startOn = nullptr;
 };
 
 // The moments of the trading day stand on market/'s marks.
 constexpr Moment kMoments[] = {
-    {kLondonSessionOpenMinute, 4, 0x3e, "Europe is open. London and Frankfurt are trading.", "europe"},
+    {kLondonSessionOpenMinute, 4, 0x3e, "Europe is open. London and Frankfurt are trading.", "europe",
+     londonOpenNewYorkMinute},
     {kPreMarketOpenMinute, 4, 0x3e, "US pre-market is open.", "premarket"},
     {kRegularOpenMinute - 120, 4, 0x3e, "Two hours to the cash open.", "pre120"},
     {kRegularOpenMinute - 15, 4, 0x3e, "Fifteen minutes to the cash open.", "pre15"},
@@ -32,9 +38,15 @@ constexpr Moment kMoments[] = {
     {kFuturesBreakMinute, 4, 0x1e, "Globex pauses for the hour. Back at six.", "halt"},
     {kFuturesBreakMinute, 4, 0x20, "Globex is closed for the weekend. Back Sunday at six.", "weekend"},
     {kFuturesReopenMinute, 4, 0x1f, "Globex is open. The overnight session has started.", "globex"},
-    {kTokyoOpenMinute, 4, 0x1f, "Tokyo is open.", "tokyo"},
-    {kHongKongOpenMinute, 4, 0x1f, "Hong Kong is open.", "hongkong"},
+    {kTokyoOpenMinute, 4, 0x1f, "Tokyo is open.", "tokyo", tokyoOpenNewYorkMinute},
+    {kHongKongOpenMinute, 4, 0x1f, "Hong Kong is open.", "hongkong", hongKongOpenNewYorkMinute},
 };
+
+// A date written YYYYMMDD, as the narrator keys its day.
+std::chrono::year_month_day dateOfKey(int date) {
+    return std::chrono::year{date / 10000} / std::chrono::month{unsigned(date / 100 % 100)} /
+           std::chrono::day{unsigned(date % 100)};
+}
 
 const char* sessionOf(int minute) {
     if ((minute >= 0 && minute < kLondonSessionOpenMinute) || (minute >= kFuturesReopenMinute && minute < 1440))
@@ -163,14 +175,18 @@ QString ShipWatch::feedSessionPure(int minuteOfDay, int weekday, int date, bool 
             return QStringLiteral("It is a holiday session. Volume is going to be thin today.");
         }
     }
+    const std::chrono::year_month_day day = dateOfKey(date);
     for (const Moment& m : kMoments) {
-        if (minuteOfDay < m.start || minuteOfDay > m.start + m.length - 1)
+        const int start = m.startOn && day.ok() ? m.startOn(day) : m.start;
+        if (minuteOfDay < start || minuteOfDay > start + m.length - 1)
             continue;
         if (weekday < 0 || weekday > 6 || !(m.days & (1 << weekday)))
             continue;
         const QString key = QStringLiteral("%1:%2").arg(date).arg(QLatin1String(m.key));
+        // A moment said already leaves the next one of the same minutes its turn: Europe opens
+        // with the US pre-market in the weeks the clocks disagree.
         if (sessionMarksSaid.contains(key))
-            return QString();
+            continue;
         sessionMarksSaid.insert(key);
         return QLatin1String(m.line);
     }

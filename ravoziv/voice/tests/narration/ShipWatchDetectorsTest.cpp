@@ -260,6 +260,31 @@ TEST(ShipWatchStructure, ExtremesFlowSessionsAbsorption) {
     for (const auto& [minute, day, date, holiday, line] : sessions)
         EXPECT_EQ(s.feedSessionPure(minute, day, date, holiday), QLatin1String(line)) << minute << " " << day;
 
+    // The foreign opens are said when those markets open, on their own clocks: Tokyo and Hong
+    // Kong an hour earlier on New York's clock all winter, Europe an hour later in the weeks the
+    // two sides of the Atlantic change their clocks apart.
+    const std::tuple<int, int, int, const char*> opens[] = {
+        {1141, 0, 20270103, "Tokyo is open."},
+        {1201, 0, 20270103, ""},
+        {1231, 0, 20270103, "Hong Kong is open."},
+        {1291, 0, 20270103, ""},
+        {1201, 0, 20270613, "Tokyo is open."},
+        {1291, 0, 20270613, "Hong Kong is open."},
+        {181, 2, 20270316, ""},
+        {241, 2, 20270316, "Europe is open. London and Frankfurt are trading."},
+        {242, 2, 20270316, "US pre-market is open."},
+        {181, 2, 20271102, ""},
+        {241, 2, 20271102, "Europe is open. London and Frankfurt are trading."},
+        {181, 2, 20270330, "Europe is open. London and Frankfurt are trading."},
+        {181, 2, 20270105, "Europe is open. London and Frankfurt are trading."},
+    };
+    for (const auto& [minute, day, date, line] : opens) {
+        ShipWatch o;
+        if (minute == 242)
+            o.feedSessionPure(241, day, date, false);
+        EXPECT_EQ(o.feedSessionPure(minute, day, date, false), QLatin1String(line)) << minute << " on " << date;
+    }
+
     ShipWatch a;
     a.setTrackedLevels(es, {TrackedLevel{5000, QStringLiteral("the call wall")}, TrackedLevel{-1, QStringLiteral("bad")}});
     const char* const want[] = {"", "Second", "Third", "Fourth", "Fifth", "Sixth", "Another", "Another"};
