@@ -6,12 +6,17 @@
 #include <cmath>
 
 #include "market/SessionClock.h"
+#include "market/UsMarketCalendar.h"
 
 namespace quorvane {
 
 namespace {
 
 using OpenOn = int (*)(std::chrono::year_month_day);
+
+// The US cash session's own moments: none on a day its markets are closed, and those told from
+// the close come that much before a half day's 13:00 close.
+enum class Cash : uint8_t { No, Yes, FromClose };
 
 struct Moment {
     int start;
@@ -22,19 +27,21 @@ struct Moment {
     // A foreign market's open moves on the New York clock with the two clocks' changes: its start
     // is the date's own, and `start` the usual one.
     OpenOn startOn = nullptr;
+    Cash cash = Cash::No;
 };
 
 // The moments of the trading day stand on market/'s marks.
 constexpr Moment kMoments[] = {
     {kLondonSessionOpenMinute, 4, 0x3e, "Europe is open. London and Frankfurt are trading.", "europe",
      londonOpenNewYorkMinute},
-    {kPreMarketOpenMinute, 4, 0x3e, "US pre-market is open.", "premarket"},
-    {kRegularOpenMinute - 120, 4, 0x3e, "Two hours to the cash open.", "pre120"},
-    {kRegularOpenMinute - 15, 4, 0x3e, "Fifteen minutes to the cash open.", "pre15"},
-    {kRegularOpenMinute, 3, 0x3e, "The cash session is open.", "open"},
-    {kRegularOpenMinute + 60, 5, 0x3e, "First hour is done.", "hour1"},
-    {kLastHourMinute, 5, 0x3e, "Last hour.", "last"},
-    {kRegularCloseMinute - 5, 3, 0x3e, "The cash session closes in five minutes.", "close5"},
+    {kPreMarketOpenMinute, 4, 0x3e, "US pre-market is open.", "premarket", nullptr, Cash::Yes},
+    {kRegularOpenMinute - 120, 4, 0x3e, "Two hours to the cash open.", "pre120", nullptr, Cash::Yes},
+    {kRegularOpenMinute - 15, 4, 0x3e, "Fifteen minutes to the cash open.", "pre15", nullptr, Cash::Yes},
+    {kRegularOpenMinute, 3, 0x3e, "The cash session is open.", "open", nullptr, Cash::Yes},
+    {kRegularOpenMinute + 60, 5, 0x3e, "First hour is done.", "hour1", nullptr, Cash::Yes},
+    {kLastHourMinute, 5, 0x3e, "Last hour.", "last", nullptr, Cash::FromClose},
+    {kRegularCloseMinute - 5, 3, 0x3e, "The cash session closes in five minutes.", "close5", nullptr,
+     Cash::FromClose},
     {kFuturesBreakMinute, 4, 0x1e, "Globex pauses for the hour. Back at six.", "halt"},
     {kFuturesBreakMinute, 4, 0x20, "Globex is closed for the weekend. Back Sunday at six.", "weekend"},
     {kFuturesReopenMinute, 4, 0x1f, "Globex is open. The overnight session has started.", "globex"},
@@ -176,8 +183,14 @@ QString ShipWatch::feedSessionPure(int minuteOfDay, int weekday, int date, bool 
         }
     }
     const std::chrono::year_month_day day = dateOfKey(date);
+    const int halfDayClose =
+        day.ok() ? usMarketEarlyCloseMinute(int(day.year()), int(unsigned(day.month())), int(unsigned(day.day()))) : -1;
     for (const Moment& m : kMoments) {
-        const int start = m.startOn && day.ok() ? m.startOn(day) : m.start;
+        if (holiday && m.cash != Cash::No)
+            continue;
+        int start = m.startOn && day.ok() ? m.startOn(day) : m.start;
+        if (m.cash == Cash::FromClose && halfDayClose >= 0)
+            start += halfDayClose - kRegularCloseMinute;
         if (minuteOfDay < start || minuteOfDay > start + m.length - 1)
             continue;
         if (weekday < 0 || weekday > 6 || !(m.days & (1 << weekday)))

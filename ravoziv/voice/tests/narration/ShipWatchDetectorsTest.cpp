@@ -254,7 +254,14 @@ TEST(ShipWatchStructure, ExtremesFlowSessionsAbsorption) {
         {1021, 4, 20260903, false, "Globex pauses for the hour. Back at six."},
         {1081, 0, 20260906, false, "Globex is open. The overnight session has started."},
         {545, 1, 20260907, true, "It is a holiday session. Volume is going to be thin today."},
-        {555, 1, 20260907, true, "Fifteen minutes to the cash open."},
+        {555, 1, 20260907, true, ""},
+        {572, 1, 20260907, true, ""},
+        {1081, 1, 20260907, true, "Globex is open. The overnight session has started."},
+        // The day after Thanksgiving closes at 13:00: its last hour and last five minutes.
+        {721, 5, 20261127, false, "Last hour."},
+        {776, 5, 20261127, false, "The cash session closes in five minutes."},
+        {901, 5, 20261127, false, ""},
+        {956, 5, 20261127, false, ""},
         {1081, 5, 20260904, false, ""},
     };
     for (const auto& [minute, day, date, holiday, line] : sessions)
