@@ -2,6 +2,8 @@
 // and what it remembers. No sound, squawk or timers are involved.
 #include <QSettings>
 
+#include <QDateTime>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -225,6 +227,40 @@ TEST(ShipWatchEvents, CountdownsHeadlinesStatementsMoves) {
     for (const auto& [pct, line] : moves)
         EXPECT_EQ(m.feedMovePure(QStringLiteral("es"), QStringLiteral("the S and P"), pct), QLatin1String(line)) << pct;
     EXPECT_TRUE(m.feedMovePure(QStringLiteral("ES"), QStringLiteral("x"), std::numeric_limits<double>::quiet_NaN()).isEmpty());
+}
+
+// The night's Asia session runs from the 18:00 reopen to London's 03:00 across midnight: a print
+// in London's session takes out the Asia high only above the whole night's high, the Tokyo open's
+// hour before midnight included.
+TEST(ShipWatchStructure, TheAsiaRangeIsTheWholeNightAcrossMidnight) {
+    ShipWatch w;
+    qint64 now = 0;
+    w.setClockForTest([&now] { return now; });
+    w.setFocusSymbol(QStringLiteral("ES"));
+    const auto at = [](int day, int hour, int minute) {
+        return QDateTime(QDate(2027, 1, day), QTime(hour, minute), QTimeZone::utc()).toMSecsSinceEpoch();
+    };
+    const struct {
+        qint64 at;
+        double price;
+        const char* said; // the take-out line, or none
+    } prints[] = {
+        {at(5, 1, 0), 5010, nullptr},  // Monday 20:00 New York
+        {at(5, 1, 1), 5000, nullptr},
+        {at(5, 6, 0), 5002, nullptr},  // Tuesday 01:00
+        {at(5, 6, 1), 5004, nullptr},
+        {at(5, 9, 0), 5006, nullptr},  // Tuesday 04:00, London: under the night's 5010
+        {at(5, 9, 1), 5011, "Took out the Asia high."},
+        {at(5, 10, 30), 4999, "Took out the Asia low."}, // past the class gap of the line before
+    };
+    for (const auto& p : prints) {
+        now = p.at;
+        const int before = int(w.pendingTextsForTest().size());
+        w.onTradeEx(QStringLiteral("ES"), p.price, 1, true, p.at * 1000);
+        QStringList said = w.pendingTextsForTest().mid(before);
+        said.removeIf([](const QString& t) { return !t.startsWith(QLatin1String("Took out")); });
+        EXPECT_EQ(said, p.said ? QStringList{QLatin1String(p.said)} : QStringList{}) << p.price;
+    }
 }
 
 TEST(ShipWatchStructure, ExtremesFlowSessionsAbsorption) {
