@@ -74,7 +74,26 @@ const char* phaseColour(int phase) { return kStPhases[stPhaseIndex(phase)].colou
 
 bool usesFuturesClock(const QString& chartSymbol) { return !chartSymbol.isEmpty() && isFuturesRootSymbol(chartSymbol); }
 
-int clockPhase(int64_t utcSec, bool futures) { return sessionPhaseAt(utcSec, futures, isUsMarketHoliday); }
+namespace {
+
+// The cash session's close on a New York date: 13:00 on a half day, else 16:00.
+int stCashCloseMinute(const std::chrono::year_month_day& date) {
+    const int early = usMarketEarlyCloseMinute(int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())));
+    return early >= 0 ? early : kRegularCloseMinute;
+}
+
+} // namespace
+
+int clockPhase(int64_t utcSec, bool futures) {
+    const int phase = sessionPhaseAt(utcSec, futures, isUsMarketHoliday);
+    // A half day's stock market closes at 13:00; its after-hours run to the usual 20:00.
+    if (!futures && phase == PhaseRegular) {
+        const NewYorkTime t = newYorkTime(utcSec);
+        if (t.minute >= stCashCloseMinute(t.date))
+            return PhaseAfterHours;
+    }
+    return phase;
+}
 
 namespace {
 
@@ -122,9 +141,12 @@ QString phaseToolTip(int phase, int64_t nextChangeSec, bool futures) {
         .arg(futures ? tr_("futures clock") : tr_("cash clock"));
 }
 
-QString dayArc(int phase, int minuteOfDay) {
+QString dayArc(int phase, int minuteOfDay, int closeMinute) {
     if (phase != PhaseRegular)
         return QLatin1String(phaseText(phase));
+    // A half day's last hour is the hour before its own close, lunch or not.
+    if (closeMinute < kRegularCloseMinute && minuteOfDay >= closeMinute - 60)
+        return QStringLiteral("LAST_HOUR");
     if (minuteOfDay < kLunchOpenMinute)
         return QStringLiteral("RTH_AM");
     if (minuteOfDay < kLunchCloseMinute)
@@ -142,7 +164,7 @@ SessionTickInput sessionTickInput(int64_t utcSec, bool futures) {
     in.holiday = isUsMarketHoliday(t.date);
     in.date = t.date;
     in.phase = clockPhase(utcSec, futures);
-    in.arc = dayArc(in.phase, in.minute);
+    in.arc = dayArc(in.phase, in.minute, stCashCloseMinute(t.date));
     return in;
 }
 

@@ -51,6 +51,10 @@ TEST(SessionTickTest, PhaseAndNextChangeOnBothClocks) {
         // Thursday 2024-07-04: cash is shut all day, futures trade overnight hours.
         {"holiday cash 10:00", utc(2024, 7, 4, 14, 0), false, 0, 18 * 3600},
         {"holiday futures 10:00", utc(2024, 7, 4, 14, 0), true, 4, 7 * 3600},
+        // Friday 2026-11-27, the day after Thanksgiving: the stock market closes at 13:00 and
+        // its after-hours run to 20:00.
+        {"half day cash 12:59", utc(2026, 11, 27, 17, 59), false, 2, 60},
+        {"half day cash 13:00", utc(2026, 11, 27, 18, 0), false, 3, 7 * 3600},
         // Spring forward on Sunday 2024-03-10: Friday 17:00 EST to Sunday 18:00 EDT is 48 h.
         {"spring friday 17:00", utc(2024, 3, 8, 22, 0), true, 0, 48 * 3600},
         {"spring sunday 17:59", utc(2024, 3, 10, 21, 59), true, 0, 60},
@@ -240,6 +244,14 @@ TEST(SessionTickTest, MarksAndCuesFollowThePreviousAndCurrentMinute) {
          "session_settle",
          true},
         {"a quiet minute", nyJune(25, 10, 0), nyJune(25, 10, 1), false, {}, "", false},
+        // The day after Thanksgiving 2026 closes at 13:00: its last hour from 12:00, its close at
+        // 13:00, and nothing more at 15:00 or 16:00.
+        {"half day last hour", utc(2026, 11, 27, 16, 59), utc(2026, 11, 27, 17, 0), false,
+         {mk("LAST_HOUR", "Last hour.")}, "session_last_hour", true},
+        {"half day close", utc(2026, 11, 27, 17, 59), utc(2026, 11, 27, 18, 0), false,
+         {mk("POST", "Cash close.")}, "session_close", true},
+        {"half day 15:00", utc(2026, 11, 27, 19, 59), utc(2026, 11, 27, 20, 0), false, {}, "", false},
+        {"half day 16:00", utc(2026, 11, 27, 20, 59), utc(2026, 11, 27, 21, 0), false, {}, "", false},
     };
     for (const TickCase& c : cases) {
         SCOPED_TRACE(c.name);
