@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimeZone>
 #include <QTimer>
 
 #include <algorithm>
