@@ -3,6 +3,7 @@
 
 #include "core/Logging.h"
 #include "core/Translation.h"
+#include "market/ExchangeCalendars.h"
 #include "market/FuturesSymbols.h"
 #include "market/SessionClock.h"
 #include "market/UsMarketCalendar.h"
@@ -32,6 +33,8 @@ struct StOvernightRow {
     // Asia's and London's marks are their cash opens, which move on the New York clock with
     // the clocks' changes; `minute` is the usual one, kept for a tick that has no date.
     int (*minuteOn)(std::chrono::year_month_day) = nullptr;
+    // London's mark is not given on a day London is shut.
+    market::ExchangeCalendar shutOn = market::ExchangeCalendar::None;
 };
 
 // In announcing order; several can pass in one tick after the machine slept.
@@ -39,7 +42,7 @@ constexpr StOvernightRow kStOvernight[] = {
     {kFuturesReopenMinute, "GLOBEX_OPEN", "Globex open."},
     {kOpeningRangeSetMinute, "GLOBEX_RANGE", "Opening range set."},
     {kTokyoOpenMinute, "ASIA", "Asia.", tokyoOpenNewYorkMinute},
-    {kLondonSessionOpenMinute, "LONDON", "London open.", londonOpenNewYorkMinute},
+    {kLondonSessionOpenMinute, "LONDON", "London open.", londonOpenNewYorkMinute, market::ExchangeCalendar::London},
     {kPreMarketOpenMinute, "US_PRE", "US pre-market."},
 };
 
@@ -185,6 +188,9 @@ SessionTickDecision decideSessionTick(const SessionTickInput& now, SessionTickMe
             if (!(prev < minute && minute <= m))
                 continue;
             if (row.minute == kPreMarketOpenMinute && now.holiday)
+                continue;
+            if (row.shutOn != market::ExchangeCalendar::None && now.date.ok() &&
+                market::holidayStatus(row.shutOn, now.date) == market::HolidayStatus::Holiday)
                 continue;
             out.marks.append({QLatin1String(row.mark), QLatin1String(row.line)});
         }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "market/ExchangeCalendars.h"
 #include "market/SessionClock.h"
 #include "market/UsMarketCalendar.h"
 
@@ -28,12 +29,24 @@ struct Moment {
     // is the date's own, and `start` the usual one.
     OpenOn startOn = nullptr;
     Cash cash = Cash::No;
+    // The foreign markets the line says are trading, each on its own date (the New York date, or
+    // the next one for Asia's morning): a holiday of any keeps the line unsaid.
+    market::ExchangeCalendar trading[2] = {market::ExchangeCalendar::None, market::ExchangeCalendar::None};
+    int tradingDaysAfter = 0;
 };
+
+bool momentMarketsShut(const Moment& m, std::chrono::year_month_day day) {
+    const std::chrono::year_month_day there{std::chrono::sys_days{day} + std::chrono::days{m.tradingDaysAfter}};
+    for (const market::ExchangeCalendar c : m.trading)
+        if (c != market::ExchangeCalendar::None && market::holidayStatus(c, there) == market::HolidayStatus::Holiday)
+            return true;
+    return false;
+}
 
 // The moments of the trading day stand on market/'s marks.
 constexpr Moment kMoments[] = {
     {kLondonSessionOpenMinute, 4, 0x3e, "Europe is open. London and Frankfurt are trading.", "europe",
-     londonOpenNewYorkMinute},
+     londonOpenNewYorkMinute, Cash::No, {market::ExchangeCalendar::London, market::ExchangeCalendar::Xetra}},
     {kPreMarketOpenMinute, 4, 0x3e, "US pre-market is open.", "premarket", nullptr, Cash::Yes},
     {kRegularOpenMinute - 120, 4, 0x3e, "Two hours to the cash open.", "pre120", nullptr, Cash::Yes},
     {kRegularOpenMinute - 15, 4, 0x3e, "Fifteen minutes to the cash open.", "pre15", nullptr, Cash::Yes},
@@ -45,8 +58,10 @@ constexpr Moment kMoments[] = {
     {kFuturesBreakMinute, 4, 0x1e, "Globex pauses for the hour. Back at six.", "halt"},
     {kFuturesBreakMinute, 4, 0x20, "Globex is closed for the weekend. Back Sunday at six.", "weekend"},
     {kFuturesReopenMinute, 4, 0x1f, "Globex is open. The overnight session has started.", "globex"},
-    {kTokyoOpenMinute, 4, 0x1f, "Tokyo is open.", "tokyo", tokyoOpenNewYorkMinute},
-    {kHongKongOpenMinute, 4, 0x1f, "Hong Kong is open.", "hongkong", hongKongOpenNewYorkMinute},
+    {kTokyoOpenMinute, 4, 0x1f, "Tokyo is open.", "tokyo", tokyoOpenNewYorkMinute, Cash::No,
+     {market::ExchangeCalendar::Tokyo}, 1},
+    {kHongKongOpenMinute, 4, 0x1f, "Hong Kong is open.", "hongkong", hongKongOpenNewYorkMinute, Cash::No,
+     {market::ExchangeCalendar::HongKong}, 1},
 };
 
 // A date written YYYYMMDD, as the narrator keys its day.
@@ -187,6 +202,8 @@ QString ShipWatch::feedSessionPure(int minuteOfDay, int weekday, int date, bool 
         day.ok() ? usMarketEarlyCloseMinute(int(day.year()), int(unsigned(day.month())), int(unsigned(day.day()))) : -1;
     for (const Moment& m : kMoments) {
         if (holiday && m.cash != Cash::No)
+            continue;
+        if (day.ok() && momentMarketsShut(m, day))
             continue;
         int start = m.startOn && day.ok() ? m.startOn(day) : m.start;
         if (m.cash == Cash::FromClose && halfDayClose >= 0)

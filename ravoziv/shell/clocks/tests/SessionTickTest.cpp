@@ -190,6 +190,12 @@ TEST(SessionTickTest, MarksAndCuesFollowThePreviousAndCurrentMinute) {
          {mk("LONDON", "London open."), mk("US_PRE", "US pre-market.")},
          "",
          false},
+        // Good Friday 2027 (26 March, in the spring gap): London is shut, as the US markets are.
+        {"no london mark on a london holiday", utc(2027, 3, 26, 7, 59), utc(2027, 3, 26, 8, 0), true,
+         {mk("HOLIDAY", "US markets are closed today.")}, "", false},
+        // Easter Monday 2027: London is shut, the US trades.
+        {"easter monday: us pre only", utc(2027, 3, 29, 6, 59), utc(2027, 3, 29, 8, 0), true,
+         {mk("US_PRE", "US pre-market.")}, "", false},
         {"london at 04:00 in the autumn gap", utc(2027, 11, 2, 7, 59), utc(2027, 11, 2, 8, 0), true,
          {mk("LONDON", "London open."), mk("US_PRE", "US pre-market.")}, "", false},
         {"holiday at 04:00 futures",

@@ -305,7 +305,7 @@ TEST(ShipWatchStructure, ExtremesFlowSessionsAbsorption) {
 
     // The foreign opens are said when those markets open, on their own clocks: Tokyo and Hong
     // Kong an hour earlier on New York's clock all winter, Europe an hour later in the weeks the
-    // two sides of the Atlantic change their clocks apart.
+    // two sides of the Atlantic change their clocks apart; and only on their trading days.
     const std::tuple<int, int, int, const char*> opens[] = {
         {1141, 0, 20270103, "Tokyo is open."},
         {1201, 0, 20270103, ""},
@@ -320,6 +320,14 @@ TEST(ShipWatchStructure, ExtremesFlowSessionsAbsorption) {
         {241, 2, 20271102, "Europe is open. London and Frankfurt are trading."},
         {181, 2, 20270330, "Europe is open. London and Frankfurt are trading."},
         {181, 2, 20270105, "Europe is open. London and Frankfurt are trading."},
+        // Not on those markets' own holidays: Christmas Day, Good Friday and Easter Monday in
+        // London and Frankfurt, New Year's Day in Tokyo, Christmas Day in Hong Kong.
+        {181, 5, 20261225, ""},
+        {241, 5, 20270326, "US pre-market is open."}, // the holiday flag is the US one, passed false here
+        {181, 1, 20270329, ""},
+        {1141, 4, 20261231, ""},
+        {1231, 4, 20261224, ""},
+        {1231, 1, 20261228, "Hong Kong is open."},
     };
     for (const auto& [minute, day, date, line] : opens) {
         ShipWatch o;
