@@ -81,7 +81,8 @@ namespace {
 
 // The cash session's close on a New York date: 13:00 on a half day, else 16:00.
 int stCashCloseMinute(const std::chrono::year_month_day& date) {
-    const int early = usMarketEarlyCloseMinute(int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())));
+    const int early =
+        usMarketEarlyCloseMinute(int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())));
     return early >= 0 ? early : kRegularCloseMinute;
 }
 

@@ -245,11 +245,11 @@ TEST(ShipWatchStructure, TheAsiaRangeIsTheWholeNightAcrossMidnight) {
         double price;
         const char* said; // the take-out line, or none
     } prints[] = {
-        {at(5, 1, 0), 5010, nullptr},  // Monday 20:00 New York
+        {at(5, 1, 0), 5010, nullptr}, // Monday 20:00 New York
         {at(5, 1, 1), 5000, nullptr},
-        {at(5, 6, 0), 5002, nullptr},  // Tuesday 01:00
+        {at(5, 6, 0), 5002, nullptr}, // Tuesday 01:00
         {at(5, 6, 1), 5004, nullptr},
-        {at(5, 9, 0), 5006, nullptr},  // Tuesday 04:00, London: under the night's 5010
+        {at(5, 9, 0), 5006, nullptr}, // Tuesday 04:00, London: under the night's 5010
         {at(5, 9, 1), 5011, "Took out the Asia high."},
         {at(5, 10, 30), 4999, "Took out the Asia low."}, // past the class gap of the line before
     };
