@@ -37,6 +37,22 @@ void BarCache::clearForTest() {
     m_entries.clear();
 }
 
+int BarCache::heldKeys() const {
+    QMutexLocker lock(&m_mutex);
+    return int(m_entries.size());
+}
+
+void BarCache::storeLocked(const Key& key, std::vector<QuorvaneBar> bars, int64_t now) {
+    m_entries.insert(key, Entry{std::move(bars), now, ++m_readSeq});
+    if (m_entries.size() <= kCapacity)
+        return;
+    auto oldest = m_entries.begin();
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
+        if (it->readSeq < oldest->readSeq)
+            oldest = it;
+    m_entries.erase(oldest);
+}
+
 std::vector<QuorvaneBar> BarCache::get(EngineHandle* engine, int count, uint64_t symbolId, int maxAgeMs,
                                        Served* served) {
     if (served)
@@ -71,24 +87,27 @@ std::vector<QuorvaneBar> BarCache::fetch(const Query& query, const Key& key, int
     const int64_t now = nowNs();
     {
         QMutexLocker lock(&m_mutex);
-        const auto it = m_entries.constFind(key);
-        if (it != m_entries.cend() && (now - it->fetchedNs) / 1000000 <= maxAgeMs)
+        const auto it = m_entries.find(key);
+        if (it != m_entries.end() && (now - it->fetchedNs) / 1000000 <= maxAgeMs) {
+            it->readSeq = ++m_readSeq;
             return it->bars;
+        }
     }
     std::vector<QuorvaneBar> bars;
     try {
         bars = query();
     } catch (...) {
         QMutexLocker lock(&m_mutex);
-        const auto it = m_entries.constFind(key);
-        if (it == m_entries.cend())
+        const auto it = m_entries.find(key);
+        if (it == m_entries.end())
             return {};
+        it->readSeq = ++m_readSeq;
         if (served)
             *served = Served{true, std::max<int64_t>(0, (now - it->fetchedNs) / 1000000)};
         return it->bars;
     }
     QMutexLocker lock(&m_mutex);
-    m_entries.insert(key, Entry{bars, now});
+    storeLocked(key, bars, now);
     return bars;
 }
 

@@ -1,6 +1,7 @@
 // A process-wide, thread-safe cache in front of the engine's decimated bar query, so that
 // many windows on one symbol share one engine query per short interval and keep showing
-// the last known bars when the engine query fails.
+// the last known bars when the engine query fails. It holds the keys read last, up to
+// kCapacity: a panel led through hundreds of symbols in a week leaves no copy of each behind.
 #pragma once
 
 #include "engine_bridge/QuorvaneBar.h"
@@ -28,7 +29,10 @@ public:
     struct Entry {
         std::vector<QuorvaneBar> bars;
         int64_t fetchedNs = 0; // monotonic clock
+        uint64_t readSeq = 0;  // when last stored or read; the lowest goes first over the capacity
     };
+    // Far more keys than the panels open at once read (a symbol and a count each).
+    static constexpr int kCapacity = 256;
     using Query = std::function<std::vector<QuorvaneBar>()>;
     // How a get was answered: a stale answer is the stored copy handed out because the
     // engine failed, with the age of that copy; a reader must not show it as fresh.
@@ -56,6 +60,7 @@ public:
     // Replaces the monotonic clock (nanoseconds); tests only. A null function restores it.
     void setClockForTest(std::function<int64_t()> nowNs);
     void clearForTest();
+    int heldKeys() const;
 
 private:
     BarCache() = default;
@@ -63,7 +68,10 @@ private:
     std::vector<QuorvaneBar> fetch(const Query& query, const Key& key, int maxAgeMs, Served* served);
 
     mutable QMutex m_mutex;
+    void storeLocked(const Key& key, std::vector<QuorvaneBar> bars, int64_t now);
+
     QHash<Key, Entry> m_entries;
+    uint64_t m_readSeq = 0;
     std::function<int64_t()> m_clock;
 };
 

@@ -28,6 +28,7 @@
 #include "core/Logging.h"
 #include "market/Instruments.h"
 #include "market/SessionClock.h"
+#include "market/UsMarketCalendar.h"
 #include "data/GatewayFrameReader.h"
 #include "data/StreamSocket.h"
 #include "data/TickCoalescer.h"
@@ -239,10 +240,12 @@ QString WsStreamClient::stableJwtClaims(const QString& token) {
 }
 
 // Chicago's break (Friday from 16:00, Saturday, Sunday before 17:00, 16:00 to 17:00 on other
-// days) is New York's weekend close and daily break one hour later on the wall clock.
+// days) is New York's weekend close and daily break one hour later on the wall clock. A US market
+// holiday counts as closed too, as the feed's idle notice has it: on Christmas Day the books are
+// quiet all day, and a quiet book taken for a stale one reconnected every half minute.
 bool WsStreamClient::cmeSessionClosed(int64_t epochMs) {
     const int64_t utcSec = epochMs >= 0 ? epochMs / 1000 : -((-epochMs + 999) / 1000);
-    return isFuturesMarketClosed(utcSec, nullptr);
+    return isFuturesMarketClosed(utcSec, isUsMarketHoliday);
 }
 
 // ---------------------------------------------------------------------------------------

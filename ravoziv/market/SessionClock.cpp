@@ -165,6 +165,28 @@ int64_t newYorkInstant(int64_t dayNumber, int minuteOfDay) {
     return newYorkInstant(year_month_day{sys_days{days{dayNumber}}}, minuteOfDay);
 }
 
+namespace {
+
+int64_t utcMidnightOf(year_month_day date) { return sys_seconds{sys_days{date}}.time_since_epoch().count(); }
+
+} // namespace
+
+int londonOpenNewYorkMinute(year_month_day newYorkDate) {
+    // London keeps Central Europe's change dates an hour behind its offset.
+    const int64_t eightUtc = utcMidnightOf(newYorkDate) + 8 * 3600;
+    return newYorkTime(eightUtc - (centralEuropeanOffsetSec(eightUtc) - 3600)).minute;
+}
+
+// Tokyo is UTC+9 and Hong Kong UTC+8 all year: their opens are 00:00 and 01:30 UTC of the day
+// after the New York date.
+int tokyoOpenNewYorkMinute(year_month_day newYorkDate) {
+    return newYorkTime(utcMidnightOf(newYorkDate) + 86400).minute;
+}
+
+int hongKongOpenNewYorkMinute(year_month_day newYorkDate) {
+    return newYorkTime(utcMidnightOf(newYorkDate) + 86400 + 5400).minute;
+}
+
 int64_t newYorkDayNumber(int64_t utcSec) { return sys_days{newYorkTime(utcSec).date}.time_since_epoch().count(); }
 
 int64_t newYorkDaysLater(int64_t utcSec, int count) {

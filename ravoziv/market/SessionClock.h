@@ -36,8 +36,8 @@ struct NewYorkTime {
 // US pre-market from 04:00, the regular cash session of US equities from 09:30 to 16:00 with
 // its lunch from 12:00 to 13:00 and its last hour from 15:00, after-hours to 20:00, and the
 // futures' daily break from 17:00 to the 18:00 reopen, whose first half hour sets the night's
-// opening range. Tokyo's and Hong Kong's opens are called at fixed New York times, 20:00 and
-// 21:30. The guard of market rules reads these values: written as numbers elsewhere, they are
+// opening range. Tokyo's and Hong Kong's opens are 20:00 and 21:30 in New York's summer; the
+// day's own are londonOpenNewYorkMinute and its peers below. The guard of market rules reads these values: written as numbers elsewhere, they are
 // marks written by hand.
 inline constexpr int kLondonSessionOpenMinute = 180; // 03:00
 inline constexpr int kPreMarketOpenMinute = 240;     // 04:00
@@ -113,6 +113,16 @@ SessionPhase usDayPartAt(int64_t utcSec);
 // standard time kept all year: the day the stale marks colour by (orange on a quiet weekend,
 // red on a trading day).
 bool isStandardTimeWeekend(int64_t utcMs);
+
+// The New York minute of the day at which a foreign cash market opens on the morning (Europe)
+// or the evening (Asia) of a New York date, from the zones' own clocks: London at 08:00 of its
+// time (Frankfurt's 09:00), Tokyo at 09:00 and Hong Kong at 09:30 of the next morning there.
+// Tokyo and Hong Kong keep no summer time, so New York's change moves their opens an hour on its
+// clock (Tokyo at 19:00 all winter, 20:00 all summer); London is at 03:00 but for the weeks the
+// US has changed its clock and Europe has not, when it opens at 04:00.
+int londonOpenNewYorkMinute(std::chrono::year_month_day newYorkDate);
+int tokyoOpenNewYorkMinute(std::chrono::year_month_day newYorkDate);
+int hongKongOpenNewYorkMinute(std::chrono::year_month_day newYorkDate);
 
 // The futures trade day an instant belongs to: the New York date, or the next one from the
 // 18:00 reopen on.

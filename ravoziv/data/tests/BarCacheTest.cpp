@@ -77,6 +77,25 @@ TEST_F(BarCacheTest, FailingEngineAnswersWithTheLastKnownBars) {
     EXPECT_EQ(cache().getWith(failing, 100, 9, 2000).back().time, 77); // the entry is not changed
 }
 
+// A panel led through a week's symbols: each symbol leaves a key, and the cache keeps the keys
+// read last up to its capacity. The symbol on screen, read again and again, keeps its last known
+// bars for an engine failure however many symbols came after it.
+TEST_F(BarCacheTest, HoldsTheKeysReadLastUpToItsCapacity) {
+    const BarCache::Query failing = []() -> std::vector<QuorvaneBar> { throw std::runtime_error("engine down"); };
+    constexpr uint64_t kOnScreen = 1;
+    cache().getWith(counting(11), 250, kOnScreen, 2000);
+    for (uint64_t symbol = 100; symbol < 100 + 4 * BarCache::kCapacity; ++symbol) {
+        cache().getWith(counting(int64_t(symbol)), 250, symbol, 2000);
+        cache().getWith(counting(12), 250, kOnScreen, 2000);
+        ASSERT_LE(cache().heldKeys(), BarCache::kCapacity) << "after symbol " << symbol;
+    }
+    now += 60'000 * kMs;
+    EXPECT_EQ(cache().getWith(failing, 250, kOnScreen, 2000).back().time, 11);
+    const uint64_t last = 100 + 4 * BarCache::kCapacity - 1;
+    EXPECT_EQ(cache().getWith(failing, 250, last, 2000).back().time, int64_t(last));
+    EXPECT_TRUE(cache().getWith(failing, 250, 100, 2000).empty()) << "the first symbol left long ago";
+}
+
 TEST_F(BarCacheTest, AStoredCopyAfterAnEngineFailureIsReportedStaleWithItsAge) {
     const BarCache::Query failing = []() -> std::vector<QuorvaneBar> { throw std::runtime_error("engine down"); };
     BarCache::Served served{true, 99};

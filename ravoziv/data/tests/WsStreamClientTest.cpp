@@ -452,7 +452,10 @@ TEST(StreamClientStatics, JwtClaimsRecoveryAndFuturesBreak) {
     ASSERT_TRUE(chicago.isValid());
     for (const T& t : {T{2026, 12, 15, 16, 30, true}, T{2026, 12, 15, 15, 59, false}, T{2026, 12, 15, 17, 0, false},
                        T{2026, 12, 18, 16, 0, true}, T{2026, 12, 18, 15, 59, false}, T{2026, 12, 19, 12, 0, true},
-                       T{2026, 12, 20, 16, 59, true}, T{2026, 12, 20, 17, 0, false}, T{2026, 7, 14, 16, 15, true}}) {
+                       T{2026, 12, 20, 16, 59, true}, T{2026, 12, 20, 17, 0, false}, T{2026, 7, 14, 16, 15, true},
+                       // US market holidays: Christmas Day and New Year's Day, and the days around them.
+                       T{2026, 12, 25, 10, 0, true}, T{2027, 1, 1, 10, 0, true}, T{2026, 12, 24, 10, 0, false},
+                       T{2026, 12, 28, 10, 0, false}}) {
         const int64_t ms = QDateTime(QDate(t.y, t.m, t.d), QTime(t.h, t.min), chicago).toMSecsSinceEpoch();
         EXPECT_EQ(WsStreamClient::cmeSessionClosed(ms), t.closed) << t.m << "/" << t.d << " " << t.h << ":" << t.min;
     }

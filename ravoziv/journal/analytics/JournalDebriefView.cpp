@@ -16,7 +16,10 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimeZone>
+#include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvane {
@@ -46,6 +49,28 @@ QString dbSquawkSpeak(const QString& line) {
 JournalDebriefView::JournalDebriefView(QWidget* parent)
     : QWidget(parent), day_(QDate::currentDate()), speaker_(dbSquawkSpeak) {
     setMinimumSize(560, 460);
+    midnight_ = new QTimer(this);
+    midnight_->setSingleShot(true);
+    connect(midnight_, &QTimer::timeout, this, &JournalDebriefView::followToday);
+}
+
+void JournalDebriefView::setClock(std::function<qint64()> nowMs) {
+    clock_ = std::move(nowMs);
+    followToday();
+}
+
+QDate JournalDebriefView::today() const {
+    return clock_ ? QDateTime::fromMSecsSinceEpoch(clock_()).date() : QDate::currentDate();
+}
+
+void JournalDebriefView::followToday() {
+    const QDateTime now = clock_ ? QDateTime::fromMSecsSinceEpoch(clock_()) : QDateTime::currentDateTime();
+    if (followsToday_ && day_ != now.date())
+        setDay(now.date());
+    // A journal left open overnight on its day board: the next day's plan goes on the next
+    // day's card. The local midnight is read afresh each day, so a clock change moves it.
+    const QDateTime next(now.date().addDays(1), QTime(0, 0), now.timeZone());
+    midnight_->start(int(std::clamp<qint64>(now.msecsTo(next) + 500, 1000, 25 * 3600 * 1000LL)));
 }
 
 JournalDebriefView::JournalDebriefView(TradeStore& store, QWidget* parent) : JournalDebriefView(parent) {
@@ -66,7 +91,10 @@ void JournalDebriefView::setFilter(const TradeFilter& filter) {
 }
 
 void JournalDebriefView::setDay(const QDate& day) {
-    if (!day.isValid() || day == day_)
+    if (!day.isValid())
+        return;
+    followsToday_ = day == today();
+    if (day == day_)
         return;
     day_ = day;
     dirty_ = true;
@@ -76,12 +104,14 @@ void JournalDebriefView::setDay(const QDate& day) {
 }
 
 void JournalDebriefView::refresh() {
+    followToday();
     dirty_ = true;
     scheduleRepaint();
 }
 
 void JournalDebriefView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    followToday();
     if (dirty_)
         update();
 }
@@ -127,7 +157,7 @@ int JournalDebriefView::drawSessionBoard(QPainter& p, const QRect& r) {
                          tr_("THE DEBRIEF — %1").arg(uiDate(day_, QStringLiteral("ddd dd MMM yyyy")).toUpper()), 15);
     const int y0 = T + 15;
     p.setFont(dbFont(p.font(), 9));
-    const bool canStepOn = day_ < QDate::currentDate();
+    const bool canStepOn = day_ < today();
     const QRect prev = dbBox(R - 40, T, R - 23, T + 14);
     const QRect next = dbBox(R - 20, T, R - 3, T + 14);
     p.setPen(kAccent);
@@ -315,6 +345,7 @@ void JournalDebriefView::mousePressEvent(QMouseEvent* event) {
         if (h.kind == 0 || h.kind == 1) {
             const QDate d = day_.addDays(h.kind == 0 ? -1 : 1);
             if (d.isValid() && d != day_) {
+                followsToday_ = d == today();
                 day_ = d;
                 dirty_ = true;
                 voiceNote_.clear();

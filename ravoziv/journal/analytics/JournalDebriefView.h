@@ -15,6 +15,7 @@
 #include <functional>
 
 class QPainter;
+class QTimer;
 
 namespace quorvane {
 
@@ -35,13 +36,16 @@ public:
     explicit JournalDebriefView(TradeStore& store, QWidget* parent = nullptr);
 
     void setFilter(const TradeFilter& filter);
-    // An invalid or unchanged day is ignored.
+    // An invalid or unchanged day is ignored. The view follows today, across midnight on the
+    // desk's clock too, until a day other than today is chosen, and again once today is.
     void setDay(const QDate& day);
     QDate day() const { return day_; }
     void refresh();
 
     // The squawk unless a test puts another speaker in.
     void setSpeakerForTest(Speaker speaker) { speaker_ = std::move(speaker); }
+    // Milliseconds since the epoch, read on the desk's local clock; the wall clock unless set.
+    void setClock(std::function<qint64()> nowMs);
     const QList<Hit>& hits() const { return hits_; }
     const SessionDebrief& debrief() const { return debrief_; }
     const MirrorRead& mirror() const { return mirror_; }
@@ -59,6 +63,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QDate today() const;
+    // Moves a view that follows today onto the new day, and waits for the next midnight.
+    void followToday();
     TradeStore& store() const;
     void scheduleRepaint();
     void recompute();
@@ -68,7 +75,10 @@ private:
 
     TradeStore* store_ = nullptr;
     TradeFilter filter_;
+    std::function<qint64()> clock_;
     QDate day_;
+    bool followsToday_ = true;
+    QTimer* midnight_ = nullptr;
     bool dirty_ = true;
     QList<RoundTripTrade> dayTrades_;
     SessionDebrief debrief_;

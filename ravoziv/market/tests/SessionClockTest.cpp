@@ -338,3 +338,58 @@ TEST(SessionClock, StaleMarksReadTheWeekdayOfStandardTime) {
     for (const Case& c : cases)
         EXPECT_EQ(isStandardTimeWeekend(c.ms), c.weekend) << c.what;
 }
+
+TEST(SessionClock, ForeignOpensFollowTheirOwnClocksDailyAgainstTheZoneDatabase) {
+    const QTimeZone newYork("America/New_York");
+    const struct {
+        const char* zone;
+        QTime open;
+        int daysAfter; // the exchange's date of the open, from the New York date
+        int (*minuteOn)(std::chrono::year_month_day);
+    } opens[] = {
+        {"Europe/London", QTime(8, 0), 0, londonOpenNewYorkMinute},
+        {"Europe/Berlin", QTime(9, 0), 0, londonOpenNewYorkMinute},
+        {"Asia/Tokyo", QTime(9, 0), 1, tokyoOpenNewYorkMinute},
+        {"Asia/Hong_Kong", QTime(9, 30), 1, hongKongOpenNewYorkMinute},
+    };
+    int failures = 0;
+    for (const auto& o : opens) {
+        const QTimeZone zone(o.zone);
+        ASSERT_TRUE(zone.isValid()) << o.zone;
+        for (QDate d(2015, 1, 1); d < QDate(2035, 1, 1) && failures < 5; d = d.addDays(1)) {
+            const std::chrono::year_month_day date{std::chrono::year{d.year()}, std::chrono::month{unsigned(d.month())},
+                                                   std::chrono::day{unsigned(d.day())}};
+            const QDateTime there(d.addDays(o.daysAfter), o.open, zone);
+            const QDateTime here = there.toTimeZone(newYork);
+            const int expected = here.time().hour() * 60 + here.time().minute();
+            if (here.date() != d || o.minuteOn(date) != expected) {
+                ++failures;
+                ADD_FAILURE() << o.zone << " " << d.toString(Qt::ISODate).toStdString() << ": " << o.minuteOn(date)
+                              << " for " << expected;
+            }
+        }
+    }
+}
+
+TEST(SessionClock, ForeignOpensAcrossTheWeeksTheTwoClocksDisagree) {
+    using namespace std::chrono;
+    const struct {
+        year_month_day date;
+        int london, tokyo, hongKong;
+        const char* when;
+    } days[] = {
+        {year{2027} / January / 4, 180, 1140, 1230, "winter: Tokyo opens at 19:00 New York"},
+        {year{2027} / March / 12, 180, 1140, 1230, "the Friday before New York's change"},
+        {year{2027} / March / 15, 240, 1200, 1290, "New York has changed, London not yet"},
+        {year{2027} / March / 26, 240, 1200, 1290, "the last Friday of the gap"},
+        {year{2027} / March / 29, 180, 1200, 1290, "both on summer time"},
+        {year{2027} / October / 29, 180, 1200, 1290, "the Friday before Europe's change"},
+        {year{2027} / November / 1, 240, 1200, 1290, "Europe has changed back, New York not yet"},
+        {year{2027} / November / 8, 180, 1140, 1230, "both on winter time"},
+    };
+    for (const auto& d : days) {
+        EXPECT_EQ(londonOpenNewYorkMinute(d.date), d.london) << d.when;
+        EXPECT_EQ(tokyoOpenNewYorkMinute(d.date), d.tokyo) << d.when;
+        EXPECT_EQ(hongKongOpenNewYorkMinute(d.date), d.hongKong) << d.when;
+    }
+}

@@ -22,6 +22,7 @@
 #include "market/BarTime.h"
 #include "market/NewYorkClock.h"
 #include "market/SessionClock.h"
+#include "market/UsMarketCalendar.h"
 #include "options/gex/GexFetchCycle.h"
 #include "options/gex/GexWiring.h"
 #include "shell/AppCore.h"
@@ -232,7 +233,9 @@ void ShipWatchWiring::onShipWatchPoll() {
     }
     const NyNow ny = nyNow(now);
     const QString focus = m_window.onScreenFocusSymbol();
-    const QString mark = m_watch->feedSessionPure(ny.minuteOfDay, ny.weekday, ny.date, false);
+    // A US market holiday: the holiday's thin session is said, and no cash-session moment.
+    const bool holiday = isUsMarketHoliday(ny.day.year(), ny.day.month(), ny.day.day());
+    const QString mark = m_watch->feedSessionPure(ny.minuteOfDay, ny.weekday, ny.date, holiday);
     if (!mark.isEmpty() && narrationOn() && s.value(QStringLiteral("squawk/shipwatch_session_enabled"), true).toBool()) {
         m_watch->observe(QStringLiteral("session"), focus, mark);
         logFormatted(LogLevel::Info, "shipwatch: session mark offered {} {}", ny.minuteOfDay, mark.toStdString());

@@ -3,6 +3,7 @@
 
 #include "core/Logging.h"
 #include "core/Translation.h"
+#include "market/ExchangeCalendars.h"
 #include "market/FuturesSymbols.h"
 #include "market/SessionClock.h"
 #include "market/UsMarketCalendar.h"
@@ -29,14 +30,19 @@ struct StOvernightRow {
     int minute;
     const char* mark;
     const char* line;
+    // Asia's and London's marks are their cash opens, which move on the New York clock with
+    // the clocks' changes; `minute` is the usual one, kept for a tick that has no date.
+    int (*minuteOn)(std::chrono::year_month_day) = nullptr;
+    // London's mark is not given on a day London is shut.
+    market::ExchangeCalendar shutOn = market::ExchangeCalendar::None;
 };
 
 // In announcing order; several can pass in one tick after the machine slept.
 constexpr StOvernightRow kStOvernight[] = {
     {kFuturesReopenMinute, "GLOBEX_OPEN", "Globex open."},
     {kOpeningRangeSetMinute, "GLOBEX_RANGE", "Opening range set."},
-    {kTokyoOpenMinute, "ASIA", "Asia."},
-    {kLondonSessionOpenMinute, "LONDON", "London open."},
+    {kTokyoOpenMinute, "ASIA", "Asia.", tokyoOpenNewYorkMinute},
+    {kLondonSessionOpenMinute, "LONDON", "London open.", londonOpenNewYorkMinute, market::ExchangeCalendar::London},
     {kPreMarketOpenMinute, "US_PRE", "US pre-market."},
 };
 
@@ -71,7 +77,27 @@ const char* phaseColour(int phase) { return kStPhases[stPhaseIndex(phase)].colou
 
 bool usesFuturesClock(const QString& chartSymbol) { return !chartSymbol.isEmpty() && isFuturesRootSymbol(chartSymbol); }
 
-int clockPhase(int64_t utcSec, bool futures) { return sessionPhaseAt(utcSec, futures, isUsMarketHoliday); }
+namespace {
+
+// The cash session's close on a New York date: 13:00 on a half day, else 16:00.
+int stCashCloseMinute(const std::chrono::year_month_day& date) {
+    const int early =
+        usMarketEarlyCloseMinute(int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())));
+    return early >= 0 ? early : kRegularCloseMinute;
+}
+
+} // namespace
+
+int clockPhase(int64_t utcSec, bool futures) {
+    const int phase = sessionPhaseAt(utcSec, futures, isUsMarketHoliday);
+    // A half day's stock market closes at 13:00; its after-hours run to the usual 20:00.
+    if (!futures && phase == PhaseRegular) {
+        const NewYorkTime t = newYorkTime(utcSec);
+        if (t.minute >= stCashCloseMinute(t.date))
+            return PhaseAfterHours;
+    }
+    return phase;
+}
 
 namespace {
 
@@ -119,9 +145,12 @@ QString phaseToolTip(int phase, int64_t nextChangeSec, bool futures) {
         .arg(futures ? tr_("futures clock") : tr_("cash clock"));
 }
 
-QString dayArc(int phase, int minuteOfDay) {
+QString dayArc(int phase, int minuteOfDay, int closeMinute) {
     if (phase != PhaseRegular)
         return QLatin1String(phaseText(phase));
+    // A half day's last hour is the hour before its own close, lunch or not.
+    if (closeMinute < kRegularCloseMinute && minuteOfDay >= closeMinute - 60)
+        return QStringLiteral("LAST_HOUR");
     if (minuteOfDay < kLunchOpenMinute)
         return QStringLiteral("RTH_AM");
     if (minuteOfDay < kLunchCloseMinute)
@@ -137,8 +166,9 @@ SessionTickInput sessionTickInput(int64_t utcSec, bool futures) {
     in.minute = t.minute;
     in.weekday = static_cast<int>(t.weekday.c_encoding());
     in.holiday = isUsMarketHoliday(t.date);
+    in.date = t.date;
     in.phase = clockPhase(utcSec, futures);
-    in.arc = dayArc(in.phase, in.minute);
+    in.arc = dayArc(in.phase, in.minute, stCashCloseMinute(t.date));
     return in;
 }
 
@@ -155,9 +185,13 @@ SessionTickDecision decideSessionTick(const SessionTickInput& now, SessionTickMe
 
     if (now.phase == PhaseOvernight && prev >= 0)
         for (const StOvernightRow& row : kStOvernight) {
-            if (!(prev < row.minute && row.minute <= m))
+            const int minute = row.minuteOn && now.date.ok() ? row.minuteOn(now.date) : row.minute;
+            if (!(prev < minute && minute <= m))
                 continue;
             if (row.minute == kPreMarketOpenMinute && now.holiday)
+                continue;
+            if (row.shutOn != market::ExchangeCalendar::None && now.date.ok() &&
+                market::holidayStatus(row.shutOn, now.date) == market::HolidayStatus::Holiday)
                 continue;
             out.marks.append({QLatin1String(row.mark), QLatin1String(row.line)});
         }

@@ -6,6 +6,9 @@
 #include <QList>
 #include <QString>
 
+#include "market/SessionClock.h"
+
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -19,7 +22,8 @@ const char* phaseColour(int phase);
 // chart at all, keeps the cash clock.
 bool usesFuturesClock(const QString& chartSymbol);
 
-// The phase of an instant on the chosen clock, with the US market holidays.
+// The phase of an instant on the chosen clock, with the US market holidays; the cash clock
+// closes a half day at 13:00.
 int clockPhase(int64_t utcSec, bool futures);
 
 // Seconds from `utcSec` to the first whole minute whose phase differs from `phase`, searched
@@ -31,8 +35,9 @@ uint64_t phaseSearchReads();
 // The status-bar tool tip: the phase with the time to its next change and the clock's name.
 QString phaseToolTip(int phase, int64_t nextChangeSec, bool futures);
 
-// "RTH_AM", "LUNCH", "RTH_PM" or "LAST_HOUR" inside the regular session, else the phase text.
-QString dayArc(int phase, int minuteOfDay);
+// "RTH_AM", "LUNCH", "RTH_PM" or "LAST_HOUR" inside the regular session, else the phase text;
+// a half day's session (closing at `closeMinute`) has its last hour before that close.
+QString dayArc(int phase, int minuteOfDay, int closeMinute = kRegularCloseMinute);
 
 struct SessionMark {
     QString mark; // "GLOBEX_OPEN", "HOLIDAY", "POST", ...
@@ -47,6 +52,8 @@ struct SessionTickInput {
     bool holiday = false;
     int phase = 0;
     QString arc;
+    // The New York date; a tick without one marks Asia and London at their usual minutes.
+    std::chrono::year_month_day date{};
 };
 
 // What the previous tick left behind; a fresh memory makes the first tick silent.

@@ -5,11 +5,19 @@
 
 #include <cmath>
 
+#include "market/ExchangeCalendars.h"
 #include "market/SessionClock.h"
+#include "market/UsMarketCalendar.h"
 
 namespace quorvane {
 
 namespace {
+
+using OpenOn = int (*)(std::chrono::year_month_day);
+
+// The US cash session's own moments: none on a day its markets are closed, and those told from
+// the close come that much before a half day's 13:00 close.
+enum class Cash : uint8_t { No, Yes, FromClose };
 
 struct Moment {
     int start;
@@ -17,24 +25,69 @@ struct Moment {
     int days; // bit n: weekday n, Sunday 0
     const char* line;
     const char* key;
+    // A foreign market's open moves on the New York clock with the two clocks' changes: its start
+    // is the date's own, and `start` the usual one.
+    OpenOn startOn = nullptr;
+    Cash cash = Cash::No;
+    // The foreign markets the line says are trading, each on its own date (the New York date, or
+    // the next one for Asia's morning): a holiday of any keeps the line unsaid.
+    market::ExchangeCalendar trading[2] = {market::ExchangeCalendar::None, market::ExchangeCalendar::None};
+    int tradingDaysAfter = 0;
 };
+
+bool momentMarketsShut(const Moment& m, std::chrono::year_month_day day) {
+    const std::chrono::year_month_day there{std::chrono::sys_days{day} + std::chrono::days{m.tradingDaysAfter}};
+    for (const market::ExchangeCalendar c : m.trading)
+        if (c != market::ExchangeCalendar::None && market::holidayStatus(c, there) == market::HolidayStatus::Holiday)
+            return true;
+    return false;
+}
 
 // The moments of the trading day stand on market/'s marks.
 constexpr Moment kMoments[] = {
-    {kLondonSessionOpenMinute, 4, 0x3e, "Europe is open. London and Frankfurt are trading.", "europe"},
-    {kPreMarketOpenMinute, 4, 0x3e, "US pre-market is open.", "premarket"},
-    {kRegularOpenMinute - 120, 4, 0x3e, "Two hours to the cash open.", "pre120"},
-    {kRegularOpenMinute - 15, 4, 0x3e, "Fifteen minutes to the cash open.", "pre15"},
-    {kRegularOpenMinute, 3, 0x3e, "The cash session is open.", "open"},
-    {kRegularOpenMinute + 60, 5, 0x3e, "First hour is done.", "hour1"},
-    {kLastHourMinute, 5, 0x3e, "Last hour.", "last"},
-    {kRegularCloseMinute - 5, 3, 0x3e, "The cash session closes in five minutes.", "close5"},
+    {kLondonSessionOpenMinute,
+     4,
+     0x3e,
+     "Europe is open. London and Frankfurt are trading.",
+     "europe",
+     londonOpenNewYorkMinute,
+     Cash::No,
+     {market::ExchangeCalendar::London, market::ExchangeCalendar::Xetra}},
+    {kPreMarketOpenMinute, 4, 0x3e, "US pre-market is open.", "premarket", nullptr, Cash::Yes},
+    {kRegularOpenMinute - 120, 4, 0x3e, "Two hours to the cash open.", "pre120", nullptr, Cash::Yes},
+    {kRegularOpenMinute - 15, 4, 0x3e, "Fifteen minutes to the cash open.", "pre15", nullptr, Cash::Yes},
+    {kRegularOpenMinute, 3, 0x3e, "The cash session is open.", "open", nullptr, Cash::Yes},
+    {kRegularOpenMinute + 60, 5, 0x3e, "First hour is done.", "hour1", nullptr, Cash::Yes},
+    {kLastHourMinute, 5, 0x3e, "Last hour.", "last", nullptr, Cash::FromClose},
+    {kRegularCloseMinute - 5, 3, 0x3e, "The cash session closes in five minutes.", "close5", nullptr, Cash::FromClose},
     {kFuturesBreakMinute, 4, 0x1e, "Globex pauses for the hour. Back at six.", "halt"},
     {kFuturesBreakMinute, 4, 0x20, "Globex is closed for the weekend. Back Sunday at six.", "weekend"},
     {kFuturesReopenMinute, 4, 0x1f, "Globex is open. The overnight session has started.", "globex"},
-    {kTokyoOpenMinute, 4, 0x1f, "Tokyo is open.", "tokyo"},
-    {kHongKongOpenMinute, 4, 0x1f, "Hong Kong is open.", "hongkong"},
+    {kTokyoOpenMinute,
+     4,
+     0x1f,
+     "Tokyo is open.",
+     "tokyo",
+     tokyoOpenNewYorkMinute,
+     Cash::No,
+     {market::ExchangeCalendar::Tokyo},
+     1},
+    {kHongKongOpenMinute,
+     4,
+     0x1f,
+     "Hong Kong is open.",
+     "hongkong",
+     hongKongOpenNewYorkMinute,
+     Cash::No,
+     {market::ExchangeCalendar::HongKong},
+     1},
 };
+
+// A date written YYYYMMDD, as the narrator keys its day.
+std::chrono::year_month_day dateOfKey(int date) {
+    return std::chrono::year{date / 10000} / std::chrono::month{unsigned(date / 100 % 100)} /
+           std::chrono::day{unsigned(date % 100)};
+}
 
 const char* sessionOf(int minute) {
     if ((minute >= 0 && minute < kLondonSessionOpenMinute) || (minute >= kFuturesReopenMinute && minute < 1440))
@@ -163,14 +216,26 @@ QString ShipWatch::feedSessionPure(int minuteOfDay, int weekday, int date, bool 
             return QStringLiteral("It is a holiday session. Volume is going to be thin today.");
         }
     }
+    const std::chrono::year_month_day day = dateOfKey(date);
+    const int halfDayClose =
+        day.ok() ? usMarketEarlyCloseMinute(int(day.year()), int(unsigned(day.month())), int(unsigned(day.day()))) : -1;
     for (const Moment& m : kMoments) {
-        if (minuteOfDay < m.start || minuteOfDay > m.start + m.length - 1)
+        if (holiday && m.cash != Cash::No)
+            continue;
+        if (day.ok() && momentMarketsShut(m, day))
+            continue;
+        int start = m.startOn && day.ok() ? m.startOn(day) : m.start;
+        if (m.cash == Cash::FromClose && halfDayClose >= 0)
+            start += halfDayClose - kRegularCloseMinute;
+        if (minuteOfDay < start || minuteOfDay > start + m.length - 1)
             continue;
         if (weekday < 0 || weekday > 6 || !(m.days & (1 << weekday)))
             continue;
         const QString key = QStringLiteral("%1:%2").arg(date).arg(QLatin1String(m.key));
+        // A moment said already leaves the next one of the same minutes its turn: Europe opens
+        // with the US pre-market in the weeks the clocks disagree.
         if (sessionMarksSaid.contains(key))
-            return QString();
+            continue;
         sessionMarksSaid.insert(key);
         return QLatin1String(m.line);
     }

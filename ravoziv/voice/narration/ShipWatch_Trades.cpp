@@ -38,7 +38,11 @@ ShipWatch::EasternMinute ShipWatch::easternMinuteOf(qint64 wallMs) {
         const NewYorkTime ny = newYorkTime(minute * 60);
         eastern.minute = minute;
         eastern.minuteOfDay = ny.minute;
-        eastern.date = int(ny.date.year()) * 10000 + int(unsigned(ny.date.month())) * 100 + int(unsigned(ny.date.day()));
+        const auto key = [](std::chrono::year_month_day d) {
+            return int(d.year()) * 10000 + int(unsigned(d.month())) * 100 + int(unsigned(d.day()));
+        };
+        eastern.date = key(ny.date);
+        eastern.tradeDate = key(futuresTradeDay(minute * 60));
         ++eastern.reads;
     }
     return eastern;
@@ -158,7 +162,7 @@ void ShipWatch::onTradeEx(const QString& symbol, double price, double size, bool
         offerFlowRegime(symbol, size, buy, timestampUs > 0 ? timestampUs / 1000 : now);
     if (g.enabled && g.extreme) {
         const EasternMinute e = easternMinuteOf(now);
-        line = feedExtremesPure(symbol, price, e.minuteOfDay, e.date);
+        line = feedExtremesPure(symbol, price, e.minuteOfDay, e.tradeDate);
         if (!line.isEmpty() && governorAllows(QStringLiteral("extreme"), symbol, now))
             railAndObserve(QStringLiteral("extreme"), symbol, line);
     }

@@ -3,6 +3,7 @@
 #include "AnalyticsTestKit.h"
 
 #include "core/Theme.h"
+#include "Deadlines.h"
 #include "journal/analytics/JournalDebriefView.h"
 
 #include <QSignalSpy>
@@ -90,4 +91,42 @@ TEST(DebriefView, ReadsTheDayBackAndSaysWhenSpeechIsNotAvailable) {
         EXPECT_GT(akCount(img, QRect(4, 200, img.width() - 8, img.height() - 260), kTextSecondary, 60), 30)
             << "the mirror's sentences";
     }
+}
+
+// A journal left open overnight on its day board: at midnight on the desk's clock the board moves
+// to the new day, so the card beside it takes the new day's plan. A day the trader stepped back
+// to stays through the night, and stepping forward to today follows today again.
+TEST(DebriefView, FollowsTodayAcrossMidnightUntilAnotherDayIsChosen) {
+    StoreWorld w;
+    const QDate monday(2027, 1, 4);
+    qint64 now = QDateTime(monday, QTime(23, 59, 58, 500)).toMSecsSinceEpoch();
+    JournalDebriefView view(*w.store);
+    view.resize(640, 520);
+    view.setClock([&now] { return now; });
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_EQ(view.day(), monday) << "a view follows the desk's clock's day";
+
+    QSignalSpy changed(&view, &JournalDebriefView::dayChanged);
+    now = QDateTime(monday.addDays(1), QTime(0, 0, 1)).toMSecsSinceEpoch();
+    ASSERT_TRUE(changed.wait(testkit::kMustHappenMs)) << "the midnight turn moves the board";
+    EXPECT_EQ(view.day(), monday.addDays(1));
+    EXPECT_EQ(changed.takeFirst().at(0).toDate(), monday.addDays(1));
+
+    view.grab();
+    ASSERT_NE(dvHit(view, 0), nullptr);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, dvHit(view, 0)->rect.center());
+    ASSERT_EQ(view.day(), monday);
+    changed.clear();
+    now = QDateTime(monday.addDays(2), QTime(9, 0)).toMSecsSinceEpoch();
+    view.refresh();
+    view.hide();
+    view.show();
+    EXPECT_EQ(view.day(), monday) << "the day the trader went back to stays";
+    EXPECT_EQ(changed.count(), 0);
+
+    view.setDay(monday.addDays(2));
+    now = QDateTime(monday.addDays(3), QTime(8, 0)).toMSecsSinceEpoch();
+    view.refresh();
+    EXPECT_EQ(view.day(), monday.addDays(3)) << "choosing today follows today again";
 }

@@ -2,6 +2,7 @@
 // the filter bar, selection and editor kept across store changes, header state, delete with
 // undo, typed notes that land on their own trade across a switch and a restart, the context
 // menu's tag actions, the CSV export read back strictly and the GUI thread left free meanwhile.
+#include "Deadlines.h"
 #include "LocaleScope.h"
 #include "TraderLook.h"
 #include "journal/tests/JournalTestKit.h"
@@ -618,6 +619,38 @@ TEST(JournalWindow, ViewsTodaysReviewTheBellAndTheReportCardScope) {
     EXPECT_EQ(setup.playbookSnapshotId, 4);
     EXPECT_TRUE(setup.scopeLabel.isEmpty()) << "no trade of that setup in the period";
     EXPECT_EQ(win.renderReportCard(0, QStringLiteral("all"), false).size(), QSize(880, 660));
+}
+
+// The journal docked on its day board overnight: the plan typed before midnight stays on the day
+// it was typed for, and the next morning's plan goes on the next day's card, not on yesterday's.
+TEST(JournalWindow, TheDayBoardTurnsAtMidnightAndEachPlanKeepsItsDay) {
+    WindowWorld ww;
+    ww.open();
+    JournalWindow& win = *ww.window;
+    TradeStore& store = *ww.w.store;
+    win.setViewMode(5);
+    win.show();
+    const QDate monday(2027, 1, 4);
+    qint64 now = QDateTime(monday, QTime(23, 59, 58, 500)).toMSecsSinceEpoch();
+    win.debriefView()->setClock([&now] { return now; });
+    ASSERT_EQ(win.dayCard()->date(), monday);
+
+    QSignalSpy saved(win.dayCard(), &DayRitualCard::edited);
+    win.dayCard()->field(0)->setText(QStringLiteral("fade the gap"));
+    emit win.dayCard()->field(0)->textEdited(QStringLiteral("fade the gap"));
+    QSignalSpy turned(win.debriefView(), &JournalDebriefView::dayChanged);
+    now = QDateTime(monday.addDays(1), QTime(0, 0, 1)).toMSecsSinceEpoch();
+    ASSERT_TRUE(turned.wait(testkit::kMustHappenMs));
+    EXPECT_EQ(win.dayCard()->date(), monday.addDays(1));
+    EXPECT_EQ(store.day(monday).planBias, QStringLiteral("fade the gap"));
+    EXPECT_TRUE(win.dayCard()->field(0)->text().isEmpty()) << "the new day's card starts empty";
+
+    saved.clear();
+    win.dayCard()->field(0)->setText(QStringLiteral("trend day"));
+    emit win.dayCard()->field(0)->textEdited(QStringLiteral("trend day"));
+    ASSERT_TRUE(saved.wait(testkit::kMustHappenMs));
+    EXPECT_EQ(store.day(monday.addDays(1)).planBias, QStringLiteral("trend day"));
+    EXPECT_EQ(store.day(monday).planBias, QStringLiteral("fade the gap"));
 }
 
 TEST(JournalWindow, TheCsvExportReadsBackStrictly) {

@@ -30,6 +30,8 @@
 
 #include <DockWidget.h>
 
+#include <QDateTime>
+#include <QTimeZone>
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
@@ -225,6 +227,44 @@ TEST_F(ShipWatchWiringTest, ThePollAsksTheFeedsAndSpeaksWhatTheyBring) {
     EXPECT_EQ(service.requestCount(), 0);
     EXPECT_FALSE(wiring->crossMarket()->active());
     QSettings().remove(QStringLiteral("squawk/shipwatch_enabled"));
+}
+
+// The poll offers the narrator the day's moments with the day's own calendar: on Labor Day the
+// holiday's thin session is said and the cash session's open is not (the stock market is shut);
+// the next day's open is said as ever.
+TEST_F(ShipWatchWiringTest, OnAUsMarketHolidayThePollOffersNoCashOpen) {
+    AppCore core(&engine, &dispatcher);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    ShipWatchWiring* wiring = ShipWatchWiring::of(window);
+    qint64 now = 0;
+    wiring->setClockForTest([&now] { return now; });
+    wiring->wire();
+    wiring->wireFetchers();
+    wiring->narrator()->setClockForTest([&now] { return now; });
+    const auto utcMs = [](int day, int hour, int minute) {
+        return QDateTime(QDate(2026, 9, day), QTime(hour, minute), QTimeZone::utc()).toMSecsSinceEpoch();
+    };
+    const struct {
+        qint64 at;
+        const char* line; // the session line offered, or none
+    } polls[] = {
+        {utcMs(7, 13, 5), "It is a holiday session. Volume is going to be thin today."},
+        {utcMs(7, 13, 31), nullptr},
+        {utcMs(7, 14, 31), nullptr},
+        {utcMs(8, 13, 31), "The cash session is open."},
+    };
+    const QStringList sessionLines{QStringLiteral("It is a holiday session. Volume is going to be thin today."),
+                                   QStringLiteral("The cash session is open."), QStringLiteral("First hour is done.")};
+    for (const auto& p : polls) {
+        now = p.at;
+        const QStringList before = wiring->narrator()->pendingTextsForTest();
+        wiring->onShipWatchPoll();
+        QStringList offered = wiring->narrator()->pendingTextsForTest().mid(before.size());
+        offered.removeIf([&](const QString& t) { return !sessionLines.contains(t); });
+        EXPECT_EQ(offered, p.line ? QStringList{QLatin1String(p.line)} : QStringList{})
+            << QDateTime::fromMSecsSinceEpoch(p.at, QTimeZone::utc()).toString(Qt::ISODate).toStdString();
+    }
 }
 
 TEST_F(ShipWatchWiringTest, ToolsMenuWritesTheSwitches) {

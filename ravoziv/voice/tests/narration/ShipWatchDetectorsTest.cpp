@@ -2,6 +2,8 @@
 // and what it remembers. No sound, squawk or timers are involved.
 #include <QSettings>
 
+#include <QDateTime>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -227,6 +229,40 @@ TEST(ShipWatchEvents, CountdownsHeadlinesStatementsMoves) {
     EXPECT_TRUE(m.feedMovePure(QStringLiteral("ES"), QStringLiteral("x"), std::numeric_limits<double>::quiet_NaN()).isEmpty());
 }
 
+// The night's Asia session runs from the 18:00 reopen to London's 03:00 across midnight: a print
+// in London's session takes out the Asia high only above the whole night's high, the Tokyo open's
+// hour before midnight included.
+TEST(ShipWatchStructure, TheAsiaRangeIsTheWholeNightAcrossMidnight) {
+    ShipWatch w;
+    qint64 now = 0;
+    w.setClockForTest([&now] { return now; });
+    w.setFocusSymbol(QStringLiteral("ES"));
+    const auto at = [](int day, int hour, int minute) {
+        return QDateTime(QDate(2027, 1, day), QTime(hour, minute), QTimeZone::utc()).toMSecsSinceEpoch();
+    };
+    const struct {
+        qint64 at;
+        double price;
+        const char* said; // the take-out line, or none
+    } prints[] = {
+        {at(5, 1, 0), 5010, nullptr}, // Monday 20:00 New York
+        {at(5, 1, 1), 5000, nullptr},
+        {at(5, 6, 0), 5002, nullptr}, // Tuesday 01:00
+        {at(5, 6, 1), 5004, nullptr},
+        {at(5, 9, 0), 5006, nullptr}, // Tuesday 04:00, London: under the night's 5010
+        {at(5, 9, 1), 5011, "Took out the Asia high."},
+        {at(5, 10, 30), 4999, "Took out the Asia low."}, // past the class gap of the line before
+    };
+    for (const auto& p : prints) {
+        now = p.at;
+        const int before = int(w.pendingTextsForTest().size());
+        w.onTradeEx(QStringLiteral("ES"), p.price, 1, true, p.at * 1000);
+        QStringList said = w.pendingTextsForTest().mid(before);
+        said.removeIf([](const QString& t) { return !t.startsWith(QLatin1String("Took out")); });
+        EXPECT_EQ(said, p.said ? QStringList{QLatin1String(p.said)} : QStringList{}) << p.price;
+    }
+}
+
 TEST(ShipWatchStructure, ExtremesFlowSessionsAbsorption) {
     ShipWatch w;
     const QString es = QStringLiteral("ES");
@@ -254,11 +290,51 @@ TEST(ShipWatchStructure, ExtremesFlowSessionsAbsorption) {
         {1021, 4, 20260903, false, "Globex pauses for the hour. Back at six."},
         {1081, 0, 20260906, false, "Globex is open. The overnight session has started."},
         {545, 1, 20260907, true, "It is a holiday session. Volume is going to be thin today."},
-        {555, 1, 20260907, true, "Fifteen minutes to the cash open."},
+        {555, 1, 20260907, true, ""},
+        {572, 1, 20260907, true, ""},
+        {1081, 1, 20260907, true, "Globex is open. The overnight session has started."},
+        // The day after Thanksgiving closes at 13:00: its last hour and last five minutes.
+        {721, 5, 20261127, false, "Last hour."},
+        {776, 5, 20261127, false, "The cash session closes in five minutes."},
+        {901, 5, 20261127, false, ""},
+        {956, 5, 20261127, false, ""},
         {1081, 5, 20260904, false, ""},
     };
     for (const auto& [minute, day, date, holiday, line] : sessions)
         EXPECT_EQ(s.feedSessionPure(minute, day, date, holiday), QLatin1String(line)) << minute << " " << day;
+
+    // The foreign opens are said when those markets open, on their own clocks: Tokyo and Hong
+    // Kong an hour earlier on New York's clock all winter, Europe an hour later in the weeks the
+    // two sides of the Atlantic change their clocks apart; and only on their trading days.
+    const std::tuple<int, int, int, const char*> opens[] = {
+        {1141, 0, 20270103, "Tokyo is open."},
+        {1201, 0, 20270103, ""},
+        {1231, 0, 20270103, "Hong Kong is open."},
+        {1291, 0, 20270103, ""},
+        {1201, 0, 20270613, "Tokyo is open."},
+        {1291, 0, 20270613, "Hong Kong is open."},
+        {181, 2, 20270316, ""},
+        {241, 2, 20270316, "Europe is open. London and Frankfurt are trading."},
+        {242, 2, 20270316, "US pre-market is open."},
+        {181, 2, 20271102, ""},
+        {241, 2, 20271102, "Europe is open. London and Frankfurt are trading."},
+        {181, 2, 20270330, "Europe is open. London and Frankfurt are trading."},
+        {181, 2, 20270105, "Europe is open. London and Frankfurt are trading."},
+        // Not on those markets' own holidays: Christmas Day, Good Friday and Easter Monday in
+        // London and Frankfurt, New Year's Day in Tokyo, Christmas Day in Hong Kong.
+        {181, 5, 20261225, ""},
+        {241, 5, 20270326, "US pre-market is open."}, // the holiday flag is the US one, passed false here
+        {181, 1, 20270329, ""},
+        {1141, 4, 20261231, ""},
+        {1231, 4, 20261224, ""},
+        {1231, 1, 20261228, "Hong Kong is open."},
+    };
+    for (const auto& [minute, day, date, line] : opens) {
+        ShipWatch o;
+        if (minute == 242)
+            o.feedSessionPure(241, day, date, false);
+        EXPECT_EQ(o.feedSessionPure(minute, day, date, false), QLatin1String(line)) << minute << " on " << date;
+    }
 
     ShipWatch a;
     a.setTrackedLevels(es, {TrackedLevel{5000, QStringLiteral("the call wall")}, TrackedLevel{-1, QStringLiteral("bad")}});

@@ -256,8 +256,9 @@ TEST(ShipWatchNarrator, SonarModesAndSwitches) {
 // The watch hears every print of the feed: a feed naming thousands of new symbols leaves it the
 // focus symbol's last price, whatever came since, and the last prices of the most recent others
 // only, not one for every symbol ever named.
-// A print's New York minute of the day and date decide which session's range it extends and
-// which extreme it takes out, across both changes of the clock and New York's midnight: at 07:00
+// A print's New York minute of the day and futures trade day decide which session's range it
+// extends and which extreme it takes out, across both changes of the clock and New York's
+// midnight, which the night's Asia session runs through from the 18:00 reopen: at 07:00
 // UTC on the spring Sunday it is already 03:00 and London's session, and on the autumn Sunday
 // London opens at 08:00 UTC. The minute and date are read once a minute (the offset changes only
 // on a whole minute), and the ranges' keys once a run of one symbol, date and session.
@@ -278,9 +279,10 @@ TEST(ShipWatchNarrator, ExtremesFollowTheNewYorkClockAcrossItsChangesReadOnceAMi
         {"2026-03-08T07:00:00Z", 5010, "Took out the Asia high.", 1, 1}, // 03:00 EDT, London
         {"2026-03-08T07:00:30Z", 5011, "", 0, 0},                        // said once
         {"2026-03-08T07:05:00Z", 4980, "Took out the Asia low.", 1, 0},
-        {"2026-03-09T03:59:00Z", 5005, "", 1, 1},                       // 23:59 EDT on the 8th
-        {"2026-03-09T04:00:00Z", 5200, "", 1, 1},                       // the 9th: ranges anew
-        {"2026-03-09T07:00:00Z", 5150, "Took out the Asia low.", 1, 1}, // the 9th's Asia, not the 8th's
+        {"2026-03-09T03:59:00Z", 5005, "", 1, 1},                       // 23:59 EDT on the 8th: the 9th's night
+        {"2026-03-09T04:00:00Z", 5200, "", 1, 0},                       // midnight: the same night's range
+        {"2026-03-09T07:00:00Z", 5150, "", 1, 1},                       // London, inside the night's 5005..5200
+        {"2026-03-09T07:01:00Z", 5004, "Took out the Asia low.", 1, 0}, // the 9th's night, not the 8th's
         {"2026-11-01T05:30:00Z", 5000, "", 1, 1},                       // 01:30 EDT, Asia
         {"2026-11-01T05:59:59Z", 4990, "", 1, 0},
         {"2026-11-01T06:00:00Z", 5005, "", 1, 0}, // 01:00 EST again, Asia
