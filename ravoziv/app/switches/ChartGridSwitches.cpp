@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
@@ -325,6 +326,27 @@ int runFleetTest(const SelfTestRun& run) {
 }
 
 int runTickGlassTest(const SelfTestRun& run) {
+    // A soak's length is read before anything is set up: a length it cannot take is refused at
+    // once, not after the chart was loaded and warmed for a run that never starts.
+    const bool soak = qEnvironmentVariableIsSet("QUORVANE_TICKGLASS_SOAK_MIN");
+    double minutes = 0;
+    if (soak) {
+        bool ok = false;
+        const QString raw = qEnvironmentVariable("QUORVANE_TICKGLASS_SOAK_MIN");
+        minutes = raw.toDouble(&ok);
+        if (!ok) {
+            std::fprintf(stderr, "tickglass: SOAK REFUSED \u2014 QUORVANE_TICKGLASS_SOAK_MIN='%s' is not a number\n",
+                         qPrintable(raw));
+            return 2;
+        }
+        if (minutes < 10) {
+            std::fprintf(stderr,
+                         "tickglass: SOAK REFUSED \u2014 %.1f min is too short to measure session-age drift; use >= "
+                         "10 (the nightly runs 45, the full receipt 1800)\n",
+                         minutes);
+            return 2;
+        }
+    }
     const auto store = enterHarnessRun(run.app, QStringLiteral("tickglass"), HarnessIsolation::TemporarySettings);
     applyTheme(Theme::Dark);
     const QString fixture = qEnvironmentVariableIsSet("QUORVANE_TICKGLASS_JSON")
@@ -362,6 +384,10 @@ int runTickGlassTest(const SelfTestRun& run) {
     chart.widget()->resize(1440, 860);
     chart.widget()->show();
     passes(60);
+    // The history is built on the chart's worker: on a loaded machine it can take longer than the
+    // passes above, so the run waits for it (bounded) rather than measuring an empty canvas.
+    for (QDeadlineTimer built(30000); chart->series().barCountForTest() == 0 && !built.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const int barCount = int(chart->series().barCountForTest());
     if (barCount == 0) {
         std::fprintf(stderr,
@@ -449,25 +475,9 @@ int runTickGlassTest(const SelfTestRun& run) {
         const double total = (s.geometryNs + s.recordNs + s.rasterNs + s.blitNs) / 1e6;
         return total / double(s.paints > 0 ? s.paints : 1);
     };
-    double driftP95 = 1.0, driftDraw = 1.0, minutes = 0;
+    double driftP95 = 1.0, driftDraw = 1.0;
     std::vector<double> segP95, segDraw;
-    const bool soak = qEnvironmentVariableIsSet("QUORVANE_TICKGLASS_SOAK_MIN");
     if (soak) {
-        bool ok = false;
-        const QString raw = qEnvironmentVariable("QUORVANE_TICKGLASS_SOAK_MIN");
-        minutes = raw.toDouble(&ok);
-        if (!ok) {
-            std::fprintf(stderr, "tickglass: SOAK REFUSED \u2014 QUORVANE_TICKGLASS_SOAK_MIN='%s' is not a number\n",
-                         qPrintable(raw));
-            return 2;
-        }
-        if (minutes < 10) {
-            std::fprintf(stderr,
-                         "tickglass: SOAK REFUSED \u2014 %.1f min is too short to measure session-age drift; use >= "
-                         "10 (the nightly runs 45, the full receipt 1800)\n",
-                         minutes);
-            return 2;
-        }
         QElapsedTimer soakClock;
         soakClock.start();
         const qint64 segMs = std::max<qint64>(qint64(minutes * 60000 / 10), 1000);
