@@ -231,8 +231,12 @@ TEST_F(ReplyReaderTest, AnUploadsAnswerIsReadNoFurtherAheadThanAFetchs) {
         // The answer's first bytes are in; then the window is busy for a while and takes nothing.
         const qint64 before = flood.generatedBytesSent();
         ASSERT_TRUE(QTest::qWaitFor([&] { return flood.generatedBytesSent() > before; }, 20000));
+        // Counted from here: what the reader took while the window still turned (a loaded
+        // machine may turn it for long before the wait sees the first bytes) is not the busy
+        // window's.
+        const qint64 busyFrom = flood.generatedBytesSent();
         QThread::msleep(600);
-        const qint64 sentWhileBusy = flood.generatedBytesSent() - before;
+        const qint64 sentWhileBusy = flood.generatedBytesSent() - busyFrom;
         // Past the reader's read-ahead only the kernel's socket buffers may fill; a reply read
         // without bound takes the flood as fast as the loopback carries it.
         const qint64 bound = replyreader::kReadAheadBytes + kernelBufferedAtMost() + 4 * kCap;
