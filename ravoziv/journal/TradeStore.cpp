@@ -612,9 +612,9 @@ void TradeStore::finishClose(RoundTripTrade& t) {
             fees += f.fee;
             points += -f.qty * f.price;
         }
-    t.fees = fees;
-    t.grossPnl = points * t.multiplier;
-    t.netPnl = t.grossPnl - t.fees;
+    t.fees = journalMoney(fees);
+    t.grossPnl = journalMoney(points * t.multiplier);
+    t.netPnl = journalMoney(t.grossPnl - t.fees);
     applyFeeHonesty(&t);
     if (t.plannedStop > 0) {
         const double d = std::fabs(t.avgEntryPx() - t.plannedStop);
@@ -931,7 +931,7 @@ void TradeStore::markTick(const QString& symbol, double price, const QString& ac
         } else if (t.account != account || (!scope.isEmpty() && o.scope != scope)) {
             continue;
         }
-        const double e = t.multiplier * (o.realizedPts + (price - o.avgOpenPx) * o.posQty);
+        const double e = journalMoney(t.multiplier * (o.realizedPts + (price - o.avgOpenPx) * o.posQty));
         if (e > t.mfe) {
             t.mfe = e;
             t.timeToMfeMs = now - t.openMs;
@@ -941,7 +941,7 @@ void TradeStore::markTick(const QString& symbol, double price, const QString& ac
             t.timeToMaeMs = now - t.openMs;
         }
         t.grossPnl = e;
-        t.netPnl = e - t.fees;
+        t.netPnl = journalMoney(e - t.fees);
         if (now - o.lastTickEmitMs > 499) {
             o.lastTickEmitMs = now;
             tickUpdate_ = true;

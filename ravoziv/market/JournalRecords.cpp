@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace quorvane {
@@ -46,6 +47,13 @@ bool isDrillTrade(const RoundTripTrade& trade) {
     const QString theoretical = QStringLiteral("SIM_THEO");
     return isDrillAccount(trade.account) || jrHasSource(trade.entryFills, theoretical) ||
            jrHasSource(trade.exitFills, theoretical);
+}
+
+double journalMoney(double amount) {
+    if (!std::isfinite(amount))
+        return amount;
+    // + 0.0 so a residue below the grid reads as 0, not as -0 ("-$0.00").
+    return std::round(amount * 1e6) / 1e6 + 0.0;
 }
 
 double RoundTripTrade::avgEntryPx() const { return jrAverage(entryFills); }

@@ -1,0 +1,435 @@
+// The journal's figures against a broker statement worked out another way: fills matched lot by
+// lot (first in, first out) in exact decimal arithmetic, on the contracts a desk trades (index,
+// micro, crude, bond in 32nds, euro, shares, options, coins), then the statistics a trader
+// checks (win rate with scratches, profit factor, expectancy, drawdown, streaks, days) and the
+// debrief page's own painted record of the day.
+#include "JournalTestKit.h"
+
+#include "journal/BookAnalytics.h"
+#include "journal/analytics/JournalDebriefView.h"
+#include "journal/window/SessionDebrief.h"
+#include "render/tests/TextRecorder.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+using namespace quorvane;
+using namespace quorvane::journaltest;
+
+namespace {
+
+// Exact decimals: a price in units of 1e-8, a multiplier in units of 1e-2, so a result is a
+// whole number of 1e-10 of the account currency.
+constexpr std::int64_t kPriceScale = 100000000;
+constexpr std::int64_t kMultScale = 100;
+constexpr double kMoneyScale = 1e10;
+
+std::int64_t sfDecimal(const char* text, std::int64_t scale) {
+    const char* dot = std::strchr(text, '.');
+    std::int64_t whole = std::atoll(text);
+    std::int64_t frac = 0;
+    std::int64_t unit = scale;
+    if (dot)
+        for (const char* c = dot + 1; *c && unit > 1; ++c) {
+            unit /= 10;
+            frac += (*c - '0') * unit;
+        }
+    return whole * scale + frac;
+}
+
+struct SfFill {
+    const char* side;
+    int qty;
+    const char* price;
+};
+
+// What a statement shows for one round trip.
+struct SfTrip {
+    int direction = 0;
+    int qtyMax = 0;
+    int entries = 0;
+    int exits = 0;
+    std::int64_t gross = 0;    // 1e-10 of the currency
+    std::int64_t feeCents = 0; // whole cents
+    double grossMoney() const { return double(gross) / kMoneyScale; }
+    double netMoney() const { return double(gross - feeCents * 100000000) / kMoneyScale; }
+};
+
+// First in, first out: each exit is matched against the oldest open lots at their own prices.
+std::vector<SfTrip> sfStatement(const std::vector<SfFill>& fills, const char* multiplier, int feeCentsPerContract) {
+    const std::int64_t mult = sfDecimal(multiplier, kMultScale);
+    struct Lot {
+        int qty; // signed
+        std::int64_t price;
+    };
+    std::vector<SfTrip> out;
+    std::deque<Lot> lots;
+    SfTrip trip;
+    int pos = 0;
+    for (const SfFill& f : fills) {
+        int x = std::strcmp(f.side, "SELL") == 0 ? -f.qty : f.qty;
+        const std::int64_t px = sfDecimal(f.price, kPriceScale);
+        while (x != 0) {
+            if (pos == 0 || (pos > 0) == (x > 0)) {
+                if (pos == 0) {
+                    trip = SfTrip{};
+                    trip.direction = x > 0 ? 1 : -1;
+                }
+                ++trip.entries;
+                lots.push_back({x, px});
+                pos += x;
+                trip.qtyMax = std::max(trip.qtyMax, std::abs(pos));
+                trip.feeCents += std::int64_t(feeCentsPerContract) * std::abs(x);
+                x = 0;
+                continue;
+            }
+            const int portion = std::min(std::abs(x), std::abs(pos));
+            ++trip.exits;
+            trip.feeCents += std::int64_t(feeCentsPerContract) * portion;
+            for (int left = portion; left > 0;) {
+                Lot& lot = lots.front();
+                const int take = std::min(left, std::abs(lot.qty));
+                trip.gross += (px - lot.price) * take * trip.direction * mult;
+                lot.qty -= lot.qty > 0 ? take : -take;
+                left -= take;
+                if (lot.qty == 0)
+                    lots.pop_front();
+            }
+            const int signedPortion = x > 0 ? portion : -portion;
+            pos += signedPortion;
+            x -= signedPortion;
+            if (pos == 0)
+                out.push_back(trip);
+        }
+    }
+    return out;
+}
+
+struct SfCase {
+    const char* name;
+    const char* symbol;
+    const char* multiplier; // the contract's point value on the exchange's own sheet
+    int feeCentsPerContract;
+    int feeSource;
+    std::vector<SfFill> fills;
+    std::vector<double> handGross; // the statement written out by hand, one per round trip
+};
+
+const std::vector<SfCase>& sfCases() {
+    static const std::vector<SfCase> cases = {
+        {"ES scaled in and out: 1.5 points on 3 lots",
+         "ES",
+         "50",
+         225,
+         2,
+         {{"BUY", 2, "5000.25"}, {"BUY", 1, "5001.00"}, {"SELL", 1, "5003.50"}, {"SELL", 2, "4999.75"}},
+         {75.0}},
+        {"NQ short reversed through zero into a long",
+         "NQ",
+         "20",
+         225,
+         2,
+         {{"SELL", 2, "18000.50"}, {"BUY", 5, "17990.25"}, {"SELL", 3, "17995.00"}},
+         {410.0, 285.0}},
+        {"MES one order filled in three parts",
+         "MES",
+         "5",
+         62,
+         1,
+         {{"BUY", 1, "4500.25"}, {"BUY", 1, "4500.50"}, {"BUY", 1, "4500.25"}, {"SELL", 3, "4501.00"}},
+         {10.0}},
+        {"CL scaled in a tick apart and out at the middle: a scratch",
+         "CL",
+         "1000",
+         0,
+         0,
+         {{"BUY", 1, "70.01"}, {"BUY", 1, "70.03"}, {"SELL", 2, "70.02"}},
+         {0.0}},
+        {"a dated CL contract sold on four lots a tick either side of the cover: a scratch",
+         "CLQ4",
+         "1000",
+         0,
+         1,
+         {{"SELL", 2, "81.45"}, {"SELL", 2, "81.47"}, {"BUY", 4, "81.46"}},
+         {0.0}},
+        {"ZB in 32nds: bought 118-05, out at 118-21 and 117-29",
+         "ZB",
+         "1000",
+         250,
+         2,
+         {{"BUY", 2, "118.15625"}, {"SELL", 1, "118.65625"}, {"SELL", 1, "117.90625"}},
+         {250.0}},
+        {"6E short twelve ticks",
+         "6E",
+         "125000",
+         160,
+         1,
+         {{"SELL", 1, "1.08565"}, {"BUY", 1, "1.08505"}},
+         {75.0}},
+        {"6E scaled in two ticks apart and out at the middle: a scratch",
+         "6E",
+         "125000",
+         0,
+         1,
+         {{"BUY", 1, "1.08505"}, {"BUY", 1, "1.08515"}, {"SELL", 2, "1.0851"}},
+         {0.0}},
+        {"shares at a commission-free broker, out at the average: a scratch",
+         "AAPL",
+         "1",
+         0,
+         1,
+         {{"BUY", 100, "187.50"}, {"BUY", 100, "187.52"}, {"SELL", 200, "187.51"}},
+         {0.0}},
+        {"shares out in two parts",
+         "AAPL",
+         "1",
+         0,
+         1,
+         {{"BUY", 150, "187.37"}, {"SELL", 50, "187.91"}, {"SELL", 100, "186.99"}},
+         {-11.0}},
+        {"equity option, 100 shares a contract",
+         "SPY_CALL_500",
+         "100",
+         65,
+         1,
+         {{"BUY", 3, "2.15"}, {"SELL", 3, "2.45"}},
+         {90.0}},
+        {"option on ES futures, the future's point value",
+         "ES_CALL_7450",
+         "50",
+         0,
+         1,
+         {{"BUY", 1, "25.25"}, {"SELL", 1, "27.50"}},
+         {112.5}},
+        {"MYM, half a dollar a point",
+         "MYM",
+         "0.5",
+         52,
+         1,
+         {{"BUY", 2, "42010"}, {"SELL", 2, "42025"}},
+         {15.0}},
+        {"a whole coin",
+         "BTCUSDT",
+         "1",
+         0,
+         1,
+         {{"BUY", 1, "95012.5"}, {"SELL", 1, "95100.1"}},
+         {87.6}},
+        {"ZF a quarter of a 32nd, scaled out: sub-cent tick values add up exactly",
+         "ZF",
+         "1000",
+         0,
+         1,
+         {{"SELL", 3, "108.0078125"}, {"BUY", 1, "108.0"}, {"BUY", 2, "107.9921875"}},
+         {39.0625}},
+    };
+    return cases;
+}
+
+// 2024-06-04 14:00 UTC, a Tuesday, and a minute per fill after it.
+qint64 sfAt(int minute) {
+    return QDateTime(QDate(2024, 6, 4), QTime(14, 0), QTimeZone::utc()).toMSecsSinceEpoch() + minute * 60000LL;
+}
+
+// Books every case's fills, one account and symbol each, and returns how many were refused.
+int sfBook(StoreWorld& w, int* minute) {
+    int refused = 0;
+    for (const SfCase& c : sfCases())
+        for (const SfFill& f : c.fills) {
+            const double fee = c.feeCentsPerContract * f.qty / 100.0;
+            refused += w.fill(c.symbol, f.side, f.qty, std::atof(f.price), sfAt((*minute)++), "LIVE", fee, QString(),
+                              QString(), c.feeSource)
+                           ? 0
+                           : 1;
+        }
+    return refused;
+}
+
+} // namespace
+
+TEST(TradeStoreFigures, RoundTripsMatchAStatementWorkedLotByLot) {
+    StoreWorld w;
+    int minute = 0;
+    ASSERT_EQ(sfBook(w, &minute), 0);
+    QList<RoundTripTrade> closed = w.closed();
+    EXPECT_TRUE(w.store->openTrips().isEmpty()) << "every case ends flat";
+    qsizetype next = 0;
+    for (const SfCase& c : sfCases()) {
+        SCOPED_TRACE(c.name);
+        const std::vector<SfTrip> ref = sfStatement(c.fills, c.multiplier, c.feeCentsPerContract);
+        if (!c.handGross.empty()) {
+            ASSERT_EQ(ref.size(), c.handGross.size());
+            for (size_t i = 0; i < ref.size(); ++i)
+                EXPECT_EQ(ref[i].grossMoney(), c.handGross[i]) << "the lot-by-lot statement agrees with the hand";
+        }
+        for (const SfTrip& r : ref) {
+            ASSERT_LT(next, closed.size());
+            const RoundTripTrade& t = closed[next++];
+            EXPECT_EQ(t.symbol, QString::fromLatin1(c.symbol));
+            EXPECT_EQ(t.direction, r.direction);
+            EXPECT_DOUBLE_EQ(t.qtyMax, r.qtyMax);
+            EXPECT_EQ(t.entryFills.size(), r.entries);
+            EXPECT_EQ(t.exitFills.size(), r.exits);
+            EXPECT_DOUBLE_EQ(t.multiplier, std::atof(c.multiplier));
+            // Exact: a scratch on the statement is a scratch in the journal, never a loss or a
+            // win of a few billionths of a cent that the rest of the journal would count.
+            EXPECT_EQ(t.grossPnl, r.grossMoney());
+            EXPECT_EQ(t.fees, double(r.feeCents) / 100);
+            EXPECT_EQ(t.netPnl, r.netMoney());
+        }
+    }
+    EXPECT_EQ(next, closed.size());
+    // The same figures after a quit and a start on the same file.
+    w.reopen();
+    const QList<RoundTripTrade> again = w.closed();
+    ASSERT_EQ(again.size(), closed.size());
+    for (qsizetype i = 0; i < again.size(); ++i) {
+        EXPECT_EQ(again[i].grossPnl, closed[i].grossPnl) << i;
+        EXPECT_EQ(again[i].netPnl, closed[i].netPnl) << i;
+    }
+}
+
+TEST(TradeStoreFigures, APriceAtTheAverageIsNoExcursion) {
+    StoreWorld w;
+    ASSERT_TRUE(w.fill("CL", "BUY", 1, 70.01, sfAt(0)));
+    ASSERT_TRUE(w.fill("CL", "BUY", 1, 70.03, sfAt(1)));
+    w.store->onTick(QStringLiteral("CL"), 70.02);
+    const RoundTripTrade t = w.store->openTrips().begin()->trade;
+    EXPECT_EQ(t.grossPnl, 0.0);
+    EXPECT_EQ(t.netPnl, 0.0);
+    EXPECT_EQ(t.mae, 0.0) << "the trip has not moved against the trader";
+    EXPECT_EQ(t.timeToMaeMs, 0);
+    EXPECT_EQ(t.mfe, 0.0);
+    w.store->onTick(QStringLiteral("CL"), 70.04);
+    EXPECT_EQ(w.store->openTrips().begin()->trade.mfe, 40.0) << "two lots two ticks up";
+}
+
+TEST(TradeStoreFigures, AScratchStoredWithItsResidueReadsAsAScratch) {
+    StoreWorld w;
+    ASSERT_TRUE(w.fill("CL", "BUY", 1, 70.01, sfAt(0)));
+    ASSERT_TRUE(w.fill("CL", "BUY", 1, 70.03, sfAt(1)));
+    ASSERT_TRUE(w.fill("CL", "SELL", 2, 70.02, sfAt(2)));
+    // What the journal wrote for it before its amounts were kept to the money grid.
+    QSqlQuery q(w.db->database());
+    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE trades SET gross_pnl = -2.842170943040401e-11, net_pnl = "
+                                      "-2.842170943040401e-11, mae = -2.842170943040401e-11")));
+    w.reopen();
+    const QList<RoundTripTrade> closed = w.closed();
+    ASSERT_EQ(closed.size(), 1);
+    EXPECT_EQ(closed.first().grossPnl, 0.0);
+    EXPECT_EQ(closed.first().netPnl, 0.0);
+    EXPECT_FALSE(std::signbit(closed.first().netPnl)) << "never \"-$0.00\"";
+    EXPECT_EQ(closed.first().mae, 0.0);
+    const AnalyticsStats a = w.store->analyticsStats(TradeFilter{});
+    EXPECT_EQ(a.totals.wins + a.totals.losses, 0) << "a scratch is neither";
+}
+
+TEST(TradeStoreFigures, StatisticsCountScratchesAsTheStatementDoes) {
+    StoreWorld w;
+    int minute = 0;
+    ASSERT_EQ(sfBook(w, &minute), 0);
+    // The statement's own figures, from the exact nets in close order.
+    std::vector<double> nets;
+    for (const SfCase& c : sfCases())
+        for (const SfTrip& r : sfStatement(c.fills, c.multiplier, c.feeCentsPerContract))
+            nets.push_back(r.netMoney());
+    int wins = 0, losses = 0, scratches = 0, winRun = 0, lossRun = 0, longestWin = 0, longestLoss = 0;
+    std::int64_t grossWinCents = 0, grossLossCents = 0, netCents = 0, peak = 0, run = 0, drawdown = 0;
+    for (const double n : nets) {
+        const std::int64_t cents = std::llround(n * 100);
+        netCents += cents;
+        run += cents;
+        peak = std::max(peak, run);
+        drawdown = std::max(drawdown, peak - run);
+        if (cents > 0) {
+            ++wins;
+            grossWinCents += cents;
+            lossRun = 0;
+            longestWin = std::max(longestWin, ++winRun);
+        } else if (cents < 0) {
+            ++losses;
+            grossLossCents -= cents;
+            winRun = 0;
+            longestLoss = std::max(longestLoss, ++lossRun);
+        } else {
+            ++scratches;
+        }
+    }
+    ASSERT_EQ(scratches, 4) << "the fixture holds four scratches";
+
+    const AnalyticsStats a = w.store->analyticsStats(TradeFilter{});
+    EXPECT_EQ(a.totals.closed, int(nets.size()));
+    EXPECT_EQ(a.totals.wins, wins);
+    EXPECT_EQ(a.totals.losses, losses);
+    EXPECT_EQ(std::llround(a.totals.net * 100), netCents);
+    EXPECT_EQ(std::llround(a.totals.grossWin * 100), grossWinCents);
+    EXPECT_EQ(std::llround(a.totals.grossLoss * 100), grossLossCents);
+    EXPECT_EQ(std::llround(a.maxDrawdown * 100), drawdown);
+    EXPECT_EQ(a.longestWinStreak, longestWin);
+    EXPECT_EQ(a.longestLossStreak, longestLoss);
+
+    // The edge rows by symbol: win rate over decided trades, expectancy over all of them.
+    for (const EdgeRow& row : w.store->edgeRowsBySymbol(TradeFilter{})) {
+        SCOPED_TRACE(row.label.toStdString());
+        int rw = 0, rl = 0, rn = 0;
+        std::int64_t rnet = 0;
+        for (const SfCase& c : sfCases()) {
+            if (QString::fromLatin1(c.symbol) != row.label)
+                continue;
+            for (const SfTrip& r : sfStatement(c.fills, c.multiplier, c.feeCentsPerContract)) {
+                const std::int64_t cents = std::llround(r.netMoney() * 100);
+                ++rn;
+                rnet += cents;
+                rw += cents > 0;
+                rl += cents < 0;
+            }
+        }
+        EXPECT_EQ(row.trades, rn);
+        if (rw + rl == 0)
+            EXPECT_TRUE(std::isnan(row.winRate)) << "only scratches: no win rate";
+        else
+            EXPECT_DOUBLE_EQ(row.winRate, rw * 100.0 / (rw + rl));
+        EXPECT_EQ(std::llround(row.avgNet * 100 * rn), rnet);
+        if (rl == 0 && rw == 0)
+            EXPECT_TRUE(std::isnan(row.profitFactor)) << "a scratch alone has no profit factor";
+    }
+
+    // The day the trades closed on.
+    const QMap<QDate, DayAggregate> days = w.store->dayAggregates(TradeFilter{});
+    ASSERT_EQ(days.size(), 1);
+    EXPECT_EQ(days.first().wins, wins);
+    EXPECT_EQ(days.first().losses, losses);
+    EXPECT_EQ(days.first().trades, int(nets.size()));
+}
+
+TEST(TradeStoreFigures, TheDebriefPaintsTheDaysRecordWithItsScratches) {
+    StoreWorld w;
+    int minute = 0;
+    ASSERT_EQ(sfBook(w, &minute), 0);
+    int wins = 0, losses = 0, scratches = 0;
+    for (const SfCase& c : sfCases())
+        for (const SfTrip& r : sfStatement(c.fills, c.multiplier, c.feeCentsPerContract)) {
+            const std::int64_t cents = std::llround(r.netMoney() * 100);
+            (cents > 0 ? wins : cents < 0 ? losses : scratches) += 1;
+        }
+    JournalDebriefView view(*w.store);
+    view.resize(760, 560);
+    view.setDay(QDateTime::fromMSecsSinceEpoch(sfAt(0)).date());
+    view.grab();
+    EXPECT_EQ(view.debrief().wins, wins);
+    EXPECT_EQ(view.debrief().losses, losses);
+    EXPECT_EQ(view.debrief().scratches, scratches);
+    const testing_support::RecordedTexts texts = testing_support::renderedTexts(view);
+    EXPECT_TRUE(texts.says(QStringLiteral("W-L-SCRATCH"))) << texts.all().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.says(QStringLiteral("%1-%2-%3").arg(wins).arg(losses).arg(scratches)))
+        << texts.all().join(QLatin1Char('|')).toStdString();
+}
