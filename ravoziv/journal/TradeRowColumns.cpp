@@ -10,6 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
+#include <limits>
+
 namespace quorvane {
 
 void readTradeColumns(const SqliteStatement& q, SharedTexts& shared, RoundTripTrade& t) {
@@ -29,6 +32,12 @@ void readTradeColumns(const SqliteStatement& q, SharedTexts& shared, RoundTripTr
     t.plannedTarget = q.optionalAt(12);
     t.initialRisk = q.optionalAt(13);
     t.rMultiple = q.optionalAt(14);
+    // A trade closed with no money at risk (an unpriced future) was once stored with an R of
+    // the fees over nothing: that is no R.
+    if (!std::isnan(t.rMultiple) && !std::isfinite(t.rMultiple))
+        t.rMultiple = std::numeric_limits<double>::quiet_NaN();
+    if (t.initialRisk == 0)
+        t.initialRisk = std::numeric_limits<double>::quiet_NaN();
     t.mfe = journalMoney(q.realAt(15));
     t.mae = journalMoney(q.realAt(16));
     t.timeToMfeMs = q.integerAt(17);

@@ -616,7 +616,9 @@ void TradeStore::finishClose(RoundTripTrade& t) {
     t.grossPnl = journalMoney(points * t.multiplier);
     t.netPnl = journalMoney(t.grossPnl - t.fees);
     applyFeeHonesty(&t);
-    if (t.plannedStop > 0) {
+    // Money at risk needs a point value: a future the contract table cannot price has none, and
+    // its R would be the fees over nothing (an R of minus infinity in every expectancy).
+    if (t.plannedStop > 0 && t.multiplier > 0) {
         const double d = std::fabs(t.avgEntryPx() - t.plannedStop);
         if (d > 1e-9) {
             t.initialRisk = t.multiplier * d * t.qtyMax;

@@ -313,6 +313,42 @@ TEST(TradeStoreFigures, APriceAtTheAverageIsNoExcursion) {
     EXPECT_EQ(w.store->openTrips().begin()->trade.mfe, 40.0) << "two lots two ticks up";
 }
 
+TEST(TradeStoreFigures, RiskInMoneyNeedsAPointValue) {
+    StoreWorld w;
+    // A dated contract of a root the contract table does not hold: its point value is unknown,
+    // so is the money at risk to its stop, and so is its R.
+    w.store->recordBracket(QStringLiteral("XYZZ5"), 99, 0, QStringLiteral("LIVE"));
+    ASSERT_TRUE(w.fill("XYZZ5", "BUY", 2, 100, sfAt(0), "LIVE", 4.0));
+    ASSERT_TRUE(w.fill("XYZZ5", "SELL", 2, 103, sfAt(1), "LIVE", 4.0));
+    // A tabled one beside it: a point under the entry on 2 ES is $100 at risk.
+    w.store->recordBracket(QStringLiteral("ES"), 4999, 0, QStringLiteral("LIVE"));
+    ASSERT_TRUE(w.fill("ES", "BUY", 2, 5000, sfAt(2), "LIVE", 4.0));
+    ASSERT_TRUE(w.fill("ES", "SELL", 2, 5001.5, sfAt(3), "LIVE", 4.0));
+    const QList<RoundTripTrade> closed = w.closed();
+    ASSERT_EQ(closed.size(), 2);
+    EXPECT_DOUBLE_EQ(closed[0].multiplier, 0.0);
+    EXPECT_TRUE(std::isnan(closed[0].initialRisk)) << closed[0].initialRisk;
+    EXPECT_TRUE(std::isnan(closed[0].rMultiple)) << closed[0].rMultiple;
+    EXPECT_DOUBLE_EQ(closed[1].initialRisk, 100.0);
+    EXPECT_DOUBLE_EQ(closed[1].rMultiple, (150.0 - 8.0) / 100.0);
+    const AnalyticsStats a = w.store->analyticsStats(TradeFilter{});
+    EXPECT_EQ(a.totals.countR, 1);
+    EXPECT_DOUBLE_EQ(a.totals.sumR, 1.42) << "the expectancy in R is the priced trade's";
+    const RHistogram h = w.store->rHistogram(TradeFilter{});
+    EXPECT_EQ(h.noR, 1);
+    EXPECT_EQ(h.bins[5], 1);
+
+    // What an earlier build wrote for such a trade reads as no R.
+    QSqlQuery q(w.db->database());
+    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE trades SET initial_risk = 0, r_multiple = -1e999 WHERE symbol = 'XYZZ5'")));
+    w.reopen();
+    const RoundTripTrade stored = w.closed().first();
+    ASSERT_EQ(stored.symbol, QStringLiteral("XYZZ5"));
+    EXPECT_TRUE(std::isnan(stored.initialRisk));
+    EXPECT_TRUE(std::isnan(stored.rMultiple));
+    EXPECT_EQ(w.store->analyticsStats(TradeFilter{}).totals.countR, 1);
+}
+
 TEST(TradeStoreFigures, AScratchStoredWithItsResidueReadsAsAScratch) {
     StoreWorld w;
     ASSERT_TRUE(w.fill("CL", "BUY", 1, 70.01, sfAt(0)));
