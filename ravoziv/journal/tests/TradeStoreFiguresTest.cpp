@@ -5,16 +5,18 @@
 // debrief page's own painted record of the day.
 #include "JournalTestKit.h"
 
-#include "journal/BookAnalytics.h"
+#include "journal/EdgeAnalytics.h"
+#include "journal/analytics/JournalAnalyticsView.h"
 #include "journal/analytics/JournalDebriefView.h"
-#include "journal/window/SessionDebrief.h"
 #include "render/tests/TextRecorder.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -254,6 +256,49 @@ int sfBook(StoreWorld& w, int* minute) {
     return refused;
 }
 
+// The statement's own summary of a book: counted from the exact nets, in close order, in cents.
+struct SfSummary {
+    int trades = 0, wins = 0, losses = 0, scratches = 0;
+    int longestWin = 0, longestLoss = 0;
+    std::int64_t netCents = 0, grossWinCents = 0, grossLossCents = 0, drawdownCents = 0;
+
+    void add(double net) {
+        const std::int64_t cents = std::llround(net * 100);
+        ++trades;
+        netCents += cents;
+        run += cents;
+        peak = std::max(peak, run);
+        drawdownCents = std::max(drawdownCents, peak - run);
+        if (cents > 0) {
+            ++wins;
+            grossWinCents += cents;
+            lossRun = 0;
+            longestWin = std::max(longestWin, ++winRun);
+        } else if (cents < 0) {
+            ++losses;
+            grossLossCents -= cents;
+            winRun = 0;
+            longestLoss = std::max(longestLoss, ++lossRun);
+        } else {
+            ++scratches;
+        }
+    }
+
+private:
+    std::int64_t run = 0, peak = 0;
+    int winRun = 0, lossRun = 0;
+};
+
+// Every case's round trips, or those of one symbol.
+SfSummary sfSummary(const QString& symbol = QString()) {
+    SfSummary s;
+    for (const SfCase& c : sfCases())
+        if (symbol.isEmpty() || symbol == QLatin1String(c.symbol))
+            for (const SfTrip& r : sfStatement(c.fills, c.multiplier, c.feeCentsPerContract))
+                s.add(r.netMoney());
+    return s;
+}
+
 } // namespace
 
 TEST(TradeStoreFigures, RoundTripsMatchAStatementWorkedLotByLot) {
@@ -373,99 +418,101 @@ TEST(TradeStoreFigures, StatisticsCountScratchesAsTheStatementDoes) {
     StoreWorld w;
     int minute = 0;
     ASSERT_EQ(sfBook(w, &minute), 0);
-    // The statement's own figures, from the exact nets in close order.
-    std::vector<double> nets;
-    for (const SfCase& c : sfCases())
-        for (const SfTrip& r : sfStatement(c.fills, c.multiplier, c.feeCentsPerContract))
-            nets.push_back(r.netMoney());
-    int wins = 0, losses = 0, scratches = 0, winRun = 0, lossRun = 0, longestWin = 0, longestLoss = 0;
-    std::int64_t grossWinCents = 0, grossLossCents = 0, netCents = 0, peak = 0, run = 0, drawdown = 0;
-    for (const double n : nets) {
-        const std::int64_t cents = std::llround(n * 100);
-        netCents += cents;
-        run += cents;
-        peak = std::max(peak, run);
-        drawdown = std::max(drawdown, peak - run);
-        if (cents > 0) {
-            ++wins;
-            grossWinCents += cents;
-            lossRun = 0;
-            longestWin = std::max(longestWin, ++winRun);
-        } else if (cents < 0) {
-            ++losses;
-            grossLossCents -= cents;
-            winRun = 0;
-            longestLoss = std::max(longestLoss, ++lossRun);
-        } else {
-            ++scratches;
-        }
-    }
-    ASSERT_EQ(scratches, 4) << "the fixture holds four scratches";
+    const SfSummary ref = sfSummary();
+    ASSERT_EQ(ref.scratches, 4) << "the fixture holds four scratches";
 
     const AnalyticsStats a = w.store->analyticsStats(TradeFilter{});
-    EXPECT_EQ(a.totals.closed, int(nets.size()));
-    EXPECT_EQ(a.totals.wins, wins);
-    EXPECT_EQ(a.totals.losses, losses);
-    EXPECT_EQ(std::llround(a.totals.net * 100), netCents);
-    EXPECT_EQ(std::llround(a.totals.grossWin * 100), grossWinCents);
-    EXPECT_EQ(std::llround(a.totals.grossLoss * 100), grossLossCents);
-    EXPECT_EQ(std::llround(a.maxDrawdown * 100), drawdown);
-    EXPECT_EQ(a.longestWinStreak, longestWin);
-    EXPECT_EQ(a.longestLossStreak, longestLoss);
+    EXPECT_EQ(a.totals.closed, ref.trades);
+    EXPECT_EQ(a.totals.wins, ref.wins);
+    EXPECT_EQ(a.totals.losses, ref.losses);
+    EXPECT_EQ(std::llround(a.totals.net * 100), ref.netCents);
+    EXPECT_EQ(std::llround(a.totals.grossWin * 100), ref.grossWinCents);
+    EXPECT_EQ(std::llround(a.totals.grossLoss * 100), ref.grossLossCents);
+    EXPECT_EQ(std::llround(a.maxDrawdown * 100), ref.drawdownCents);
+    EXPECT_EQ(a.longestWinStreak, ref.longestWin);
+    EXPECT_EQ(a.longestLossStreak, ref.longestLoss);
 
     // The edge rows by symbol: win rate over decided trades, expectancy over all of them.
     for (const EdgeRow& row : w.store->edgeRowsBySymbol(TradeFilter{})) {
         SCOPED_TRACE(row.label.toStdString());
-        int rw = 0, rl = 0, rn = 0;
-        std::int64_t rnet = 0;
-        for (const SfCase& c : sfCases()) {
-            if (QString::fromLatin1(c.symbol) != row.label)
-                continue;
-            for (const SfTrip& r : sfStatement(c.fills, c.multiplier, c.feeCentsPerContract)) {
-                const std::int64_t cents = std::llround(r.netMoney() * 100);
-                ++rn;
-                rnet += cents;
-                rw += cents > 0;
-                rl += cents < 0;
-            }
-        }
-        EXPECT_EQ(row.trades, rn);
-        if (rw + rl == 0)
+        const SfSummary r = sfSummary(row.label);
+        EXPECT_EQ(row.trades, r.trades);
+        if (r.wins + r.losses == 0)
             EXPECT_TRUE(std::isnan(row.winRate)) << "only scratches: no win rate";
         else
-            EXPECT_DOUBLE_EQ(row.winRate, rw * 100.0 / (rw + rl));
-        EXPECT_EQ(std::llround(row.avgNet * 100 * rn), rnet);
-        if (rl == 0 && rw == 0)
+            EXPECT_DOUBLE_EQ(row.winRate, r.wins * 100.0 / (r.wins + r.losses));
+        EXPECT_EQ(std::llround(row.avgNet * 100 * r.trades), r.netCents);
+        if (r.wins + r.losses == 0)
             EXPECT_TRUE(std::isnan(row.profitFactor)) << "a scratch alone has no profit factor";
+        else if (r.losses == 0)
+            EXPECT_TRUE(std::isinf(row.profitFactor));
+        else
+            EXPECT_DOUBLE_EQ(row.profitFactor, double(r.grossWinCents) / double(r.grossLossCents));
     }
 
     // The day the trades closed on.
     const QMap<QDate, DayAggregate> days = w.store->dayAggregates(TradeFilter{});
     ASSERT_EQ(days.size(), 1);
-    EXPECT_EQ(days.first().wins, wins);
-    EXPECT_EQ(days.first().losses, losses);
-    EXPECT_EQ(days.first().trades, int(nets.size()));
+    EXPECT_EQ(days.first().wins, ref.wins);
+    EXPECT_EQ(days.first().losses, ref.losses);
+    EXPECT_EQ(days.first().trades, ref.trades);
 }
 
-TEST(TradeStoreFigures, TheDebriefPaintsTheDaysRecordWithItsScratches) {
+TEST(TradeStoreFigures, TheBoardsPaintTheStatementsFigures) {
     StoreWorld w;
     int minute = 0;
     ASSERT_EQ(sfBook(w, &minute), 0);
-    int wins = 0, losses = 0, scratches = 0;
-    for (const SfCase& c : sfCases())
-        for (const SfTrip& r : sfStatement(c.fills, c.multiplier, c.feeCentsPerContract)) {
-            const std::int64_t cents = std::llround(r.netMoney() * 100);
-            (cents > 0 ? wins : cents < 0 ? losses : scratches) += 1;
-        }
-    JournalDebriefView view(*w.store);
-    view.resize(760, 560);
-    view.setDay(QDateTime::fromMSecsSinceEpoch(sfAt(0)).date());
-    view.grab();
-    EXPECT_EQ(view.debrief().wins, wins);
-    EXPECT_EQ(view.debrief().losses, losses);
-    EXPECT_EQ(view.debrief().scratches, scratches);
-    const testing_support::RecordedTexts texts = testing_support::renderedTexts(view);
-    EXPECT_TRUE(texts.says(QStringLiteral("W-L-SCRATCH"))) << texts.all().join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(texts.says(QStringLiteral("%1-%2-%3").arg(wins).arg(losses).arg(scratches)))
-        << texts.all().join(QLatin1Char('|')).toStdString();
+    const SfSummary ref = sfSummary();
+    const QDate day = QDateTime::fromMSecsSinceEpoch(sfAt(0)).date();
+
+    JournalDebriefView debrief(*w.store);
+    debrief.resize(760, 560);
+    debrief.setDay(day);
+    const testing_support::RecordedTexts said = testing_support::renderedTexts(debrief);
+    const std::string all = said.all().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(debrief.debrief().scratches, ref.scratches);
+    EXPECT_TRUE(said.says(QStringLiteral("W-L-SCRATCH"))) << all;
+    EXPECT_TRUE(said.says(QStringLiteral("%1-%2-%3").arg(ref.wins).arg(ref.losses).arg(ref.scratches))) << all;
+    EXPECT_TRUE(said.says(QStringLiteral("%1 of %2 decided trades closed green.").arg(ref.wins).arg(ref.wins + ref.losses)))
+        << all;
+
+    // The overview at the size the journal window gives it: the month's summary, the R board's
+    // tiles and the symbol table, read back from what it paints.
+    JournalAnalyticsView board(*w.store);
+    board.resize(1280, 800);
+    board.setFilter(TradeFilter{}, QString());
+    const testing_support::RecordedTexts shown = testing_support::renderedTexts(board);
+    const std::string painted = shown.all().join(QLatin1Char('|')).toStdString();
+    const QString month =
+        QStringLiteral("+$%1 · %2 TRD").arg(QLocale().toString(qlonglong((ref.netCents + 50) / 100))).arg(ref.trades);
+    EXPECT_TRUE(shown.says(month)) << month.toStdString() << " in " << painted;
+    const QString winPct = QString::asprintf("%.1f%%", ref.wins * 100.0 / (ref.wins + ref.losses));
+    const QStringList texts = shown.all();
+    const auto after = [&texts](const QString& caption) {
+        const qsizetype i = texts.indexOf(caption);
+        return i >= 0 && i + 1 < texts.size() ? texts[i + 1] : QString();
+    };
+    EXPECT_EQ(after(QStringLiteral("WIN %")), winPct) << painted;
+    EXPECT_EQ(after(QStringLiteral("MAX DRAWDOWN")), QStringLiteral("-$%1").arg(ref.drawdownCents / 100)) << painted;
+    EXPECT_EQ(after(QStringLiteral("STREAK W/L")),
+              QStringLiteral("%1W · %2L").arg(ref.longestWin).arg(ref.longestLoss))
+        << painted;
+    // A symbol of scratches alone has no win rate and no profit factor; one of wins alone has
+    // an infinite factor, drawn as such.
+    for (const char* symbol : {"CL", "CLQ4", "6E", "NQ", "AAPL"}) {
+        SCOPED_TRACE(symbol);
+        const SfSummary r = sfSummary(QString::fromLatin1(symbol));
+        const qsizetype at = texts.indexOf(QString::fromLatin1(symbol));
+        ASSERT_GE(at, 0) << painted;
+        ASSERT_LT(at + 5, texts.size());
+        EXPECT_EQ(texts[at + 1], QString::number(r.trades));
+        const QString win = r.wins + r.losses == 0
+                                ? QStringLiteral("—")
+                                : QStringLiteral("%1%").arg(std::lround(r.wins * 100.0 / (r.wins + r.losses)));
+        EXPECT_EQ(texts[at + 2], win);
+        const QString pf = r.wins + r.losses == 0 ? QStringLiteral("—")
+                           : r.losses == 0        ? QStringLiteral("∞")
+                                                  : QString::asprintf("%.2f", double(r.grossWinCents) / r.grossLossCents);
+        EXPECT_EQ(texts[at + 5], pf);
+    }
 }
