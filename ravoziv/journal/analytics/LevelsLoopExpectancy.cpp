@@ -41,8 +41,11 @@ LevelsLoopExpectancy computeLevelsLoopExpectancy(const QList<RoundTripTrade>& tr
         const double entry = q > 0 ? notional / q : 0;
         if (!(entry > 0))
             continue;
-        const double band = tickSizeForSymbol(t.symbol) * ticks;
-        if (!(band > 0))
+        const double tick = tickSizeForSymbol(t.symbol);
+        // Decimal ticks are not exact in binary (70.03 - 70.00 is a hair over three cents): a
+        // millionth of a tick of slack keeps a level exactly `ticks` away inside the band.
+        const double band = tick * ticks + tick * 1e-6;
+        if (!(tick * ticks > 0))
             continue;
         auto it = applying.find(t.symbol);
         if (it == applying.end()) {
