@@ -42,10 +42,8 @@ LevelsLoopExpectancy computeLevelsLoopExpectancy(const QList<RoundTripTrade>& tr
         if (!(entry > 0))
             continue;
         const double tick = tickSizeForSymbol(t.symbol);
-        // Decimal ticks are not exact in binary (70.03 - 70.00 is a hair over three cents): a
-        // millionth of a tick of slack keeps a level exactly `ticks` away inside the band.
-        const double band = tick * ticks + tick * 1e-6;
-        if (!(tick * ticks > 0))
+        const double band = tick * ticks;
+        if (!(band > 0))
             continue;
         auto it = applying.find(t.symbol);
         if (it == applying.end()) {
@@ -62,7 +60,7 @@ LevelsLoopExpectancy computeLevelsLoopExpectancy(const QList<RoundTripTrade>& tr
             if (p != prices->cbegin())
                 --p;
             for (int k = 0; k < 3 && p != prices->cend() && !atLevel; ++k, ++p)
-                atLevel = std::abs(entry - *p) <= band;
+                atLevel = ticksApart(entry, *p, tick) <= ticks;
             if (atLevel)
                 break;
         }

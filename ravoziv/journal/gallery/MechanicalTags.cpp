@@ -2,6 +2,7 @@
 #include "journal/gallery/MechanicalTags.h"
 
 #include "journal/TradeStore.h"
+#include "market/Instruments.h"
 #include "market/JournalRecords.h"
 
 #include <cmath>
@@ -29,10 +30,6 @@ constexpr MechanicalTagRow kMechanicalTags[] = {
     {"Chased", 2},
 };
 
-// A price distance in ticks, to a millionth of a tick: decimal ticks are not exact in binary
-// (70.04 - 70.00 is a hair over four cents), and a distance of exactly four ticks is four.
-double inTicks(double distance, double tick) { return std::round(std::abs(distance) / tick * 1e6) / 1e6; }
-
 bool gaveItBack(const RoundTripTrade& t, double tick) {
     const double tickValue = tick * (t.multiplier > 0 ? t.multiplier : 1.0);
     return t.mfe > 0 && tickValue > 0 && t.mfe >= journalMoney(kGaveBackTicks * tickValue) &&
@@ -41,7 +38,7 @@ bool gaveItBack(const RoundTripTrade& t, double tick) {
 
 bool atLevel(double entry, const QList<double>& levels, double tick) {
     for (double p : levels)
-        if (p > 0 && inTicks(entry - p, tick) <= kLevelTicks)
+        if (p > 0 && ticksApart(entry, p, tick) <= kLevelTicks)
             return true;
     return false;
 }
@@ -49,7 +46,7 @@ bool atLevel(double entry, const QList<double>& levels, double tick) {
 // Only a wall ahead of the entry stands in the trade's way; one at the entry or behind it does not.
 bool intoWall(double entry, bool isShort, const QList<double>& walls, double tick) {
     for (double w : walls)
-        if (w > 0 && inTicks(w - entry, tick) <= kWallTicks && (isShort ? w < entry : w > entry))
+        if (w > 0 && ticksApart(w, entry, tick) <= kWallTicks && (isShort ? w < entry : w > entry))
             return true;
     return false;
 }
@@ -66,7 +63,7 @@ bool chased(const RoundTripTrade& t, double entry, bool isShort, double tick) {
         return false;
     const double intent = weighted / qty;
     const bool worse = isShort ? intent > entry : entry > intent;
-    return worse && inTicks(entry - intent, tick) > kChaseTicks;
+    return worse && ticksApart(entry, intent, tick) > kChaseTicks;
 }
 
 bool isRealAccount(const QString& account) {
