@@ -356,6 +356,11 @@ TEST(TradeStoreFigures, APriceAtTheAverageIsNoExcursion) {
     EXPECT_EQ(t.mfe, 0.0);
     w.store->onTick(QStringLiteral("CL"), 70.04);
     EXPECT_EQ(w.store->openTrips().begin()->trade.mfe, 40.0) << "two lots two ticks up";
+    // Half out at the average: nothing realised yet, not a billionth of a cent lost.
+    ASSERT_TRUE(w.fill("CL", "SELL", 1, 70.02, sfAt(2)));
+    EXPECT_EQ(w.store->openRealizedNet(QString()), 0.0);
+    EXPECT_FALSE(std::signbit(w.store->openRealizedNet(QString()))) << "never \"-$0.00\"";
+    EXPECT_EQ(w.store->openRealizedNetSince(TradeFilter{}, sfAt(0)), 0.0);
 }
 
 TEST(TradeStoreFigures, RiskInMoneyNeedsAPointValue) {
