@@ -621,7 +621,9 @@ void TradeStore::finishClose(RoundTripTrade& t) {
     if (t.plannedStop > 0 && t.multiplier > 0) {
         const double d = std::fabs(t.avgEntryPx() - t.plannedStop);
         if (d > 1e-9) {
-            t.initialRisk = t.multiplier * d * t.qtyMax;
+            // On the money grid like the net, so a winner of exactly its risk is 1R, not the
+            // 0.99999999999996R that a CL stop three cents away made of it (the histogram's "0").
+            t.initialRisk = journalMoney(t.multiplier * d * t.qtyMax);
             t.rMultiple = t.netPnl / t.initialRisk;
         }
     }

@@ -399,6 +399,36 @@ TEST(TradeStoreFigures, RiskInMoneyNeedsAPointValue) {
     EXPECT_EQ(w.store->analyticsStats(TradeFilter{}).totals.countR, 1);
 }
 
+TEST(TradeStoreFigures, AWinnerOfExactlyItsRiskIsOneR) {
+    struct Case {
+        const char* symbol;
+        const char* side;
+        double entry, stop, exit;
+        double risk; // the statement's money at risk, one contract
+        double r;
+        int bucket;
+    };
+    const Case cases[] = {
+        {"CL", "BUY", 70.03, 70.00, 70.06, 30.0, 1.0, 5},
+        {"CL", "BUY", 70.03, 70.00, 70.00, 30.0, -1.0, 3},
+        {"6E", "BUY", 1.08515, 1.08500, 1.08545, 18.75, 2.0, 6},
+        {"6E", "SELL", 1.0850, 1.08515, 1.08476, 18.75, 1.6, 5},
+        {"ZB", "BUY", 118.15625, 118.0, 118.3125, 156.25, 1.0, 5},
+        {"AAPL", "BUY", 187.53, 187.50, 187.56, 0.03, 1.0, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        StoreWorld w;
+        w.store->recordBracket(QString::fromLatin1(c.symbol), c.stop, 0, QStringLiteral("LIVE"));
+        ASSERT_TRUE(w.fill(c.symbol, c.side, 1, c.entry, sfAt(0)));
+        ASSERT_TRUE(w.fill(c.symbol, std::strcmp(c.side, "BUY") == 0 ? "SELL" : "BUY", 1, c.exit, sfAt(1)));
+        const RoundTripTrade t = w.closed().first();
+        EXPECT_EQ(t.initialRisk, c.risk);
+        EXPECT_EQ(t.rMultiple, c.r);
+        EXPECT_EQ(RHistogram::bucketOf(t.rMultiple), c.bucket) << "the R histogram's bar";
+    }
+}
+
 TEST(TradeStoreFigures, AScratchStoredWithItsResidueReadsAsAScratch) {
     StoreWorld w;
     ASSERT_TRUE(w.fill("CL", "BUY", 1, 70.01, sfAt(0)));
