@@ -38,6 +38,9 @@ void readTradeColumns(const SqliteStatement& q, SharedTexts& shared, RoundTripTr
         t.rMultiple = std::numeric_limits<double>::quiet_NaN();
     if (t.initialRisk == 0)
         t.initialRisk = std::numeric_limits<double>::quiet_NaN();
+    // Risk and R written before they were kept to their grids read as they would be now.
+    t.initialRisk = journalMoney(t.initialRisk);
+    t.rMultiple = journalR(t.rMultiple);
     t.mfe = journalMoney(q.realAt(15));
     t.mae = journalMoney(q.realAt(16));
     t.timeToMfeMs = q.integerAt(17);

@@ -624,7 +624,7 @@ void TradeStore::finishClose(RoundTripTrade& t) {
             // On the money grid like the net, so a winner of exactly its risk is 1R, not the
             // 0.99999999999996R that a CL stop three cents away made of it (the histogram's "0").
             t.initialRisk = journalMoney(t.multiplier * d * t.qtyMax);
-            t.rMultiple = t.netPnl / t.initialRisk;
+            t.rMultiple = journalR(t.netPnl / t.initialRisk);
         }
     }
 }

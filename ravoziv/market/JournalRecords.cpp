@@ -56,6 +56,8 @@ double journalMoney(double amount) {
     return std::round(amount * 1e6) / 1e6 + 0.0;
 }
 
+double journalR(double r) { return std::isfinite(r) ? std::round(r * 1e9) / 1e9 + 0.0 : r; }
+
 double RoundTripTrade::avgEntryPx() const { return jrAverage(entryFills); }
 
 double RoundTripTrade::avgExitPx() const { return jrAverage(exitFills); }

@@ -87,6 +87,9 @@ struct RoundTripTrade {
 // billionth of a cent in every win rate, streak and day. Amounts are kept to a millionth of
 // the currency, finer than any tick value the contract table holds (7.8125, 20.835, 0.625).
 double journalMoney(double amount);
+// An R multiple to a billionth of R, for the same reason: $0.30 won on $0.10 at risk is 3R
+// (the histogram's "3+"), not the 2.9999999999999996R a division of the two leaves.
+double journalR(double r);
 
 // Practice rather than the trader's own trading: the account "SIM" (the sim gym's drills and the
 // evaluation rehearsals book there) or an account naming a replay, in any case and ignoring

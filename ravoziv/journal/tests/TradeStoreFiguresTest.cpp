@@ -415,6 +415,7 @@ TEST(TradeStoreFigures, AWinnerOfExactlyItsRiskIsOneR) {
         {"6E", "SELL", 1.0850, 1.08515, 1.08476, 18.75, 1.6, 5},
         {"ZB", "BUY", 118.15625, 118.0, 118.3125, 156.25, 1.0, 5},
         {"AAPL", "BUY", 187.53, 187.50, 187.56, 0.03, 1.0, 5},
+        {"F", "BUY", 10.00, 9.90, 10.30, 0.1, 3.0, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.symbol);
@@ -426,6 +427,15 @@ TEST(TradeStoreFigures, AWinnerOfExactlyItsRiskIsOneR) {
         EXPECT_EQ(t.initialRisk, c.risk);
         EXPECT_EQ(t.rMultiple, c.r);
         EXPECT_EQ(RHistogram::bucketOf(t.rMultiple), c.bucket) << "the R histogram's bar";
+        // What an earlier build stored for the same trade reads the same.
+        QSqlQuery q(w.db->database());
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE trades SET initial_risk = %1, r_multiple = %2")
+                               .arg(c.risk * (1 + 4e-14), 0, 'g', 17)
+                               .arg(c.r * (1 - 4e-14), 0, 'g', 17)));
+        w.reopen();
+        const RoundTripTrade stored = w.closed().first();
+        EXPECT_EQ(stored.initialRisk, c.risk);
+        EXPECT_EQ(stored.rMultiple, c.r);
     }
 }
 
