@@ -8,6 +8,7 @@
 #include "journal/EdgeAnalytics.h"
 #include "journal/analytics/JournalAnalyticsView.h"
 #include "journal/analytics/JournalDebriefView.h"
+#include "journal/window/JournalWindow.h"
 #include "render/tests/TextRecorder.h"
 
 #include <QDateTime>
@@ -510,9 +511,15 @@ TEST(TradeStoreFigures, TheBoardsPaintTheStatementsFigures) {
     const SfSummary ref = sfSummary();
     const QDate day = QDateTime::fromMSecsSinceEpoch(sfAt(0)).date();
 
-    JournalDebriefView debrief(*w.store);
-    debrief.resize(760, 560);
+    // The journal window as the trader opens it, over the whole journal.
+    JournalWindow win(*w.store, nullptr);
+    win.resize(1200, 700);
+    win.selectAllRange();
+    win.show();
+    win.setViewMode(5);
+    JournalDebriefView& debrief = *win.debriefView();
     debrief.setDay(day);
+    win.grab();
     const testing_support::RecordedTexts said = testing_support::renderedTexts(debrief);
     const std::string all = said.all().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(debrief.debrief().scratches, ref.scratches);
@@ -521,11 +528,11 @@ TEST(TradeStoreFigures, TheBoardsPaintTheStatementsFigures) {
     EXPECT_TRUE(said.says(QStringLiteral("%1 of %2 decided trades closed green.").arg(ref.wins).arg(ref.wins + ref.losses)))
         << all;
 
-    // The overview at the size the journal window gives it: the month's summary, the R board's
-    // tiles and the symbol table, read back from what it paints.
-    JournalAnalyticsView board(*w.store);
-    board.resize(1280, 800);
-    board.setFilter(TradeFilter{}, QString());
+    // The overview board: the month's summary, the R board's tiles and the symbol table, read
+    // back from what it paints.
+    win.setViewMode(1);
+    JournalAnalyticsView& board = *win.analyticsView();
+    win.grab();
     const testing_support::RecordedTexts shown = testing_support::renderedTexts(board);
     const std::string painted = shown.all().join(QLatin1Char('|')).toStdString();
     const QString month =
