@@ -6,6 +6,7 @@
 #include "JournalTestKit.h"
 
 #include "journal/EdgeAnalytics.h"
+#include "journal/ReportCardRenderer.h"
 #include "journal/analytics/JournalAnalyticsView.h"
 #include "journal/analytics/JournalDebriefView.h"
 #include "journal/window/JournalWindow.h"
@@ -502,6 +503,31 @@ TEST(TradeStoreFigures, StatisticsCountScratchesAsTheStatementDoes) {
     EXPECT_EQ(days.first().wins, ref.wins);
     EXPECT_EQ(days.first().losses, ref.losses);
     EXPECT_EQ(days.first().trades, ref.trades);
+}
+
+TEST(TradeStoreFigures, TheReportCardStatesTheStatementsHeadline) {
+    StoreWorld w;
+    int minute = 0;
+    ASSERT_EQ(sfBook(w, &minute), 0);
+    const SfSummary ref = sfSummary();
+    const QStringList lines = ReportCardRenderer::cardTextLines(ReportCardRequest{}, w.store.get());
+    const auto after = [&lines](const char* caption) {
+        const qsizetype i = lines.indexOf(QString::fromLatin1(caption));
+        return i >= 0 && i + 1 < lines.size() ? lines[i + 1].toStdString() : std::string("<none>");
+    };
+    const std::string all = lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(after("TRADES"), std::to_string(ref.trades)) << all;
+    EXPECT_EQ(after("WIN %"), QString::asprintf("%.0f%%", ref.wins * 100.0 / (ref.wins + ref.losses)).toStdString())
+        << "scratches are not decided: " << all;
+    EXPECT_EQ(after("PROFIT FACTOR"),
+              QString::asprintf("%.2f", double(ref.grossWinCents) / double(ref.grossLossCents)).toStdString())
+        << all;
+    EXPECT_EQ(after("EXPECTANCY"), "—") << "no trade had a stop";
+    int fills = 0;
+    for (const SfCase& c : sfCases())
+        for (const SfTrip& r : sfStatement(c.fills, c.multiplier, c.feeCentsPerContract))
+            fills += r.entries + r.exits;
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("Computed from %1 journaled fills").arg(fills))) << all;
 }
 
 TEST(TradeStoreFigures, TheBoardsPaintTheStatementsFigures) {
