@@ -146,9 +146,9 @@ QList<EdgeRow> edgeRowsByPlaybookOf(const QList<RoundTripTrade>& closedAscending
         g.acc.fill(&row);
         double s = 0, peak = 0, drawdown = 0;
         for (const double net : g.nets) {
-            s += net;
+            s = journalMoney(s + net);
             peak = std::max(peak, s);
-            drawdown = std::max(drawdown, peak - s);
+            drawdown = std::max(drawdown, journalMoney(peak - s));
         }
         row.maxDrawdown = drawdown;
         rows << row;
@@ -221,9 +221,9 @@ AnalyticsStats analyticsStatsOf(const QList<RoundTripTrade>& closedAscending) {
             negSum += t.rMultiple;
             ++negCount;
         }
-        s += t.netPnl;
+        s = journalMoney(s + t.netPnl);
         peak = std::max(peak, s);
-        drawdown = std::max(drawdown, peak - s);
+        drawdown = std::max(drawdown, journalMoney(peak - s));
         if (t.netPnl > 0) {
             ++winStreak;
             lossStreak = 0;
@@ -279,7 +279,7 @@ QMap<QDate, DayAggregate> dayAggregatesOf(const QList<RoundTripTrade>& closedAsc
             d = &out[day];
             lastDay = day;
         }
-        d->net += t.netPnl;
+        d->net = journalMoney(d->net + t.netPnl);
         ++d->trades;
         d->wins += t.netPnl > 0 ? 1 : 0;
         d->losses += t.netPnl < 0 ? 1 : 0;

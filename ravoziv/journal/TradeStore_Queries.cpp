@@ -191,7 +191,7 @@ void addToTradeStats(TradeStats* stats, const RoundTripTrade& t) {
     TradeStats& s = *stats;
     {
         ++s.trades;
-        s.net += t.netPnl;
+        s.net = journalMoney(s.net + t.netPnl);
         if (t.closeMs <= 0)
             return;
         ++s.closed;

@@ -9,6 +9,9 @@
 #include "journal/ReportCardRenderer.h"
 #include "journal/analytics/JournalAnalyticsView.h"
 #include "journal/analytics/JournalDebriefView.h"
+#include "journal/analytics/MirrorRead.h"
+#include "journal/window/SessionDebrief.h"
+#include "data/SessionStats.h"
 #include "journal/window/JournalWindow.h"
 #include "render/tests/TextRecorder.h"
 
@@ -503,6 +506,55 @@ TEST(TradeStoreFigures, StatisticsCountScratchesAsTheStatementDoes) {
     EXPECT_EQ(days.first().wins, ref.wins);
     EXPECT_EQ(days.first().losses, ref.losses);
     EXPECT_EQ(days.first().trades, ref.trades);
+}
+
+TEST(TradeStoreFigures, ADayWhoseTradesNetToNothingIsFlat) {
+    // Five share trades of one day whose nets, to the cent, add up to 0.00 — summed in doubles
+    // they leave -3.9e-14 behind.
+    StoreWorld w;
+    const char* exits[] = {"157.05", "266.34", "-197.04", "200.13", "73.52"};
+    const double nets[] = {57.05, 166.34, -297.04, 100.13, -26.48};
+    for (int i = 0; i < 5; ++i) {
+        const double exit = std::atof(exits[i]);
+        // A short for the loser below zero, so every price stays positive.
+        if (exit < 0) {
+            ASSERT_TRUE(w.fill("AAPL", "SELL", 1, 100.00, sfAt(2 * i)));
+            ASSERT_TRUE(w.fill("AAPL", "BUY", 1, 397.04, sfAt(2 * i + 1)));
+        } else {
+            ASSERT_TRUE(w.fill("AAPL", "BUY", 1, 100.00, sfAt(2 * i)));
+            ASSERT_TRUE(w.fill("AAPL", "SELL", 1, exit, sfAt(2 * i + 1)));
+        }
+    }
+    const QList<RoundTripTrade> closed = w.closed();
+    ASSERT_EQ(closed.size(), 5);
+    std::int64_t drawdown = 0, run = 0, peak = 0;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(closed[i].netPnl, nets[i]);
+        run += std::llround(nets[i] * 100);
+        peak = std::max(peak, run);
+        drawdown = std::max(drawdown, peak - run);
+    }
+    ASSERT_EQ(run, 0) << "the fixture is a flat day";
+    const QDate day = QDateTime::fromMSecsSinceEpoch(sfAt(0)).date();
+
+    const QMap<QDate, DayAggregate> days = w.store->dayAggregates(TradeFilter{});
+    ASSERT_EQ(days.size(), 1);
+    EXPECT_EQ(days.first().net, 0.0) << "the calendar's muted zero tint";
+    EXPECT_FALSE(std::signbit(days.first().net));
+    EXPECT_EQ(w.store->stats(TradeFilter{}).net, 0.0);
+    const AnalyticsStats a = w.store->analyticsStats(TradeFilter{});
+    EXPECT_EQ(a.maxDrawdown, double(drawdown) / 100);
+    const SessionDebrief d = computeSessionDebrief(closed, w.store->tags(), day);
+    EXPECT_EQ(d.net, 0.0);
+    EXPECT_EQ(debriefSpokenLine(d).clipKey, QStringLiteral("mile_scratch_day")) << "neither a green nor a red day";
+    const MirrorRead m = computeMirrorRead(closed, w.store->tags(), day);
+    EXPECT_EQ(m.greenSessions, 0);
+    EXPECT_TRUE(m.lines.contains(QStringLiteral("That session finished flat."))) << m.lines.join('|').toStdString();
+    SessionStatsRequest request;
+    request.symbol = QStringLiteral("AAPL");
+    const SymbolSessionStats session = computeSymbolSessionStats(request, closed);
+    EXPECT_EQ(session.netPnl, 0.0) << "the ladder's session box";
+    EXPECT_EQ(session.maxDrawdown, double(drawdown) / 100);
 }
 
 TEST(TradeStoreFigures, TheReportCardStatesTheStatementsHeadline) {
