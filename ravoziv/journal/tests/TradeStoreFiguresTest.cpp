@@ -304,6 +304,24 @@ SfSummary sfSummary(const QString& symbol = QString()) {
     return s;
 }
 
+// Five share trades whose nets, to the cent, add up to 0.00 — summed in doubles they leave
+// -3.9e-14 behind; `daysApart` days between them (0: all on one day).
+constexpr double kSfFlatNets[] = {57.05, 166.34, -297.04, 100.13, -26.48};
+
+void sfBookFlatTrades(StoreWorld& w, int daysApart) {
+    const double exits[] = {157.05, 266.34, 0, 200.13, 73.52};
+    for (int i = 0; i < 5; ++i) {
+        const qint64 at = sfAt(2 * i) + qint64(i) * daysApart * 86400000LL;
+        if (exits[i] > 0) {
+            ASSERT_TRUE(w.fill("AAPL", "BUY", 1, 100.00, at));
+            ASSERT_TRUE(w.fill("AAPL", "SELL", 1, exits[i], at + 60000));
+        } else { // the loser as a short, so every price stays positive
+            ASSERT_TRUE(w.fill("AAPL", "SELL", 1, 100.00, at));
+            ASSERT_TRUE(w.fill("AAPL", "BUY", 1, 397.04, at + 60000));
+        }
+    }
+}
+
 } // namespace
 
 TEST(TradeStoreFigures, RoundTripsMatchAStatementWorkedLotByLot) {
@@ -509,28 +527,14 @@ TEST(TradeStoreFigures, StatisticsCountScratchesAsTheStatementDoes) {
 }
 
 TEST(TradeStoreFigures, ADayWhoseTradesNetToNothingIsFlat) {
-    // Five share trades of one day whose nets, to the cent, add up to 0.00 — summed in doubles
-    // they leave -3.9e-14 behind.
     StoreWorld w;
-    const char* exits[] = {"157.05", "266.34", "-197.04", "200.13", "73.52"};
-    const double nets[] = {57.05, 166.34, -297.04, 100.13, -26.48};
-    for (int i = 0; i < 5; ++i) {
-        const double exit = std::atof(exits[i]);
-        // A short for the loser below zero, so every price stays positive.
-        if (exit < 0) {
-            ASSERT_TRUE(w.fill("AAPL", "SELL", 1, 100.00, sfAt(2 * i)));
-            ASSERT_TRUE(w.fill("AAPL", "BUY", 1, 397.04, sfAt(2 * i + 1)));
-        } else {
-            ASSERT_TRUE(w.fill("AAPL", "BUY", 1, 100.00, sfAt(2 * i)));
-            ASSERT_TRUE(w.fill("AAPL", "SELL", 1, exit, sfAt(2 * i + 1)));
-        }
-    }
+    sfBookFlatTrades(w, 0);
     const QList<RoundTripTrade> closed = w.closed();
     ASSERT_EQ(closed.size(), 5);
     std::int64_t drawdown = 0, run = 0, peak = 0;
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(closed[i].netPnl, nets[i]);
-        run += std::llround(nets[i] * 100);
+        EXPECT_EQ(closed[i].netPnl, kSfFlatNets[i]);
+        run += std::llround(kSfFlatNets[i] * 100);
         peak = std::max(peak, run);
         drawdown = std::max(drawdown, peak - run);
     }
@@ -555,6 +559,27 @@ TEST(TradeStoreFigures, ADayWhoseTradesNetToNothingIsFlat) {
     const SymbolSessionStats session = computeSymbolSessionStats(request, closed);
     EXPECT_EQ(session.netPnl, 0.0) << "the ladder's session box";
     EXPECT_EQ(session.maxDrawdown, double(drawdown) / 100);
+}
+
+TEST(TradeStoreFigures, AFlatWeekIsFlatOnTheCalendar) {
+    StoreWorld w;
+    sfBookFlatTrades(w, 1); // Tuesday to Saturday
+    JournalWindow win(*w.store, nullptr);
+    win.resize(1200, 700);
+    win.selectAllRange();
+    win.show();
+    win.setViewMode(1);
+    win.grab();
+    const testing_support::RecordedTexts shown = testing_support::renderedTexts(*win.analyticsView());
+    const std::string painted = shown.all().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("$0 · 5 TRD"))) << "the month's summary: " << painted;
+    const QStringList texts = shown.all();
+    // The week's cell: its name, then its net and its count.
+    const qsizetype week = texts.indexOf(QStringLiteral("W2"));
+    ASSERT_GE(week, 0) << painted;
+    ASSERT_LT(week + 2, texts.size());
+    EXPECT_EQ(texts[week + 1], QStringLiteral("$0")) << painted;
+    EXPECT_EQ(texts[week + 2], QStringLiteral("5 TRD")) << painted;
 }
 
 TEST(TradeStoreFigures, TheReportCardStatesTheStatementsHeadline) {
