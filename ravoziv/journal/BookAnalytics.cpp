@@ -26,7 +26,7 @@ struct EdgeAccumulator {
 
     void add(const RoundTripTrade& t) {
         ++s.trades;
-        s.net += t.netPnl;
+        s.net = journalMoney(s.net + t.netPnl);
         if (t.netPnl > 0) {
             ++s.wins;
             s.grossWin += t.netPnl;

@@ -546,6 +546,11 @@ TEST(TradeStoreFigures, ADayWhoseTradesNetToNothingIsFlat) {
     EXPECT_EQ(days.first().net, 0.0) << "the calendar's muted zero tint";
     EXPECT_FALSE(std::signbit(days.first().net));
     EXPECT_EQ(w.store->stats(TradeFilter{}).net, 0.0);
+    const QList<EdgeRow> bySymbol = w.store->edgeRowsBySymbol(TradeFilter{});
+    ASSERT_EQ(bySymbol.size(), 1);
+    EXPECT_EQ(bySymbol.first().net, 0.0) << "the symbol's NET cell";
+    EXPECT_FALSE(std::signbit(bySymbol.first().avgNet));
+    EXPECT_EQ(w.store->edgeRowsByRegime(TradeFilter{})[2].row.net, 0.0) << "the regime board's row";
     const AnalyticsStats a = w.store->analyticsStats(TradeFilter{});
     EXPECT_EQ(a.maxDrawdown, double(drawdown) / 100);
     const SessionDebrief d = computeSessionDebrief(closed, w.store->tags(), day);
