@@ -255,11 +255,11 @@ EquityCurves equityCurvesOf(const QList<RoundTripTrade>& closedAscending, const 
     double sum = 0;
     for (const RoundTripTrade& t : closedAscending) {
         c.closeTimesMs << t.closeMs;
-        sum += t.netPnl;
+        sum = journalMoney(sum + t.netPnl);
         c.equity << sum;
         for (size_t k = 0; k < curves.size(); ++k) {
             if (t.tagIds.contains(tagIds[qsizetype(k)]))
-                running[k] += t.netPnl;
+                running[k] = journalMoney(running[k] + t.netPnl);
             curves[k] << running[k];
         }
     }

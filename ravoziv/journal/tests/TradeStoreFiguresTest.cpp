@@ -7,6 +7,7 @@
 
 #include "journal/EdgeAnalytics.h"
 #include "journal/ReportCardRenderer.h"
+#include "journal/analytics/AnalyticsFormat.h"
 #include "journal/analytics/JournalAnalyticsView.h"
 #include "journal/analytics/JournalDebriefView.h"
 #include "journal/analytics/MirrorRead.h"
@@ -551,6 +552,9 @@ TEST(TradeStoreFigures, ADayWhoseTradesNetToNothingIsFlat) {
     EXPECT_EQ(bySymbol.first().net, 0.0) << "the symbol's NET cell";
     EXPECT_FALSE(std::signbit(bySymbol.first().avgNet));
     EXPECT_EQ(w.store->edgeRowsByRegime(TradeFilter{})[2].row.net, 0.0) << "the regime board's row";
+    EXPECT_EQ(w.store->equityCurves(TradeFilter{}, {}).equity.last(), 0.0) << "the equity curve ends at 0";
+    QSet<int> allTrades;
+    EXPECT_EQ(computeMistakesCost(closed, allTrades).exMistakesCurve.last(), 0.0);
     const AnalyticsStats a = w.store->analyticsStats(TradeFilter{});
     EXPECT_EQ(a.maxDrawdown, double(drawdown) / 100);
     const SessionDebrief d = computeSessionDebrief(closed, w.store->tags(), day);
