@@ -40,16 +40,16 @@ SymbolSessionStats computeSymbolSessionStats(const SessionStatsRequest& request,
             ++s.scratches;
         }
         s.contracts += static_cast<int32_t>(std::llround(std::fabs(t.qtyMax)));
-        s.grossPnl += t.grossPnl;
-        s.fees += t.fees;
-        s.netPnl += t.netPnl;
+        s.grossPnl = journalMoney(s.grossPnl + t.grossPnl);
+        s.fees = journalMoney(s.fees + t.fees);
+        s.netPnl = journalMoney(s.netPnl + t.netPnl);
         ++s.trades;
         if (!std::isnan(t.netPnl))
-            run += t.netPnl;
+            run = journalMoney(run + t.netPnl);
         peak = std::max(peak, run);
         trough = std::min(trough, run);
-        s.maxDrawdown = std::max(s.maxDrawdown, peak - run);
-        s.maxRunUp = std::max(s.maxRunUp, run - trough);
+        s.maxDrawdown = std::max(s.maxDrawdown, journalMoney(peak - run));
+        s.maxRunUp = std::max(s.maxRunUp, journalMoney(run - trough));
     }
     s.drawdownValid = s.trades > 1;
     if (!s.drawdownValid) {

@@ -26,7 +26,7 @@ struct EdgeAccumulator {
 
     void add(const RoundTripTrade& t) {
         ++s.trades;
-        s.net += t.netPnl;
+        s.net = journalMoney(s.net + t.netPnl);
         if (t.netPnl > 0) {
             ++s.wins;
             s.grossWin += t.netPnl;
@@ -146,9 +146,9 @@ QList<EdgeRow> edgeRowsByPlaybookOf(const QList<RoundTripTrade>& closedAscending
         g.acc.fill(&row);
         double s = 0, peak = 0, drawdown = 0;
         for (const double net : g.nets) {
-            s += net;
+            s = journalMoney(s + net);
             peak = std::max(peak, s);
-            drawdown = std::max(drawdown, peak - s);
+            drawdown = std::max(drawdown, journalMoney(peak - s));
         }
         row.maxDrawdown = drawdown;
         rows << row;
@@ -221,9 +221,9 @@ AnalyticsStats analyticsStatsOf(const QList<RoundTripTrade>& closedAscending) {
             negSum += t.rMultiple;
             ++negCount;
         }
-        s += t.netPnl;
+        s = journalMoney(s + t.netPnl);
         peak = std::max(peak, s);
-        drawdown = std::max(drawdown, peak - s);
+        drawdown = std::max(drawdown, journalMoney(peak - s));
         if (t.netPnl > 0) {
             ++winStreak;
             lossStreak = 0;
@@ -255,11 +255,11 @@ EquityCurves equityCurvesOf(const QList<RoundTripTrade>& closedAscending, const 
     double sum = 0;
     for (const RoundTripTrade& t : closedAscending) {
         c.closeTimesMs << t.closeMs;
-        sum += t.netPnl;
+        sum = journalMoney(sum + t.netPnl);
         c.equity << sum;
         for (size_t k = 0; k < curves.size(); ++k) {
             if (t.tagIds.contains(tagIds[qsizetype(k)]))
-                running[k] += t.netPnl;
+                running[k] = journalMoney(running[k] + t.netPnl);
             curves[k] << running[k];
         }
     }
@@ -279,7 +279,7 @@ QMap<QDate, DayAggregate> dayAggregatesOf(const QList<RoundTripTrade>& closedAsc
             d = &out[day];
             lastDay = day;
         }
-        d->net += t.netPnl;
+        d->net = journalMoney(d->net + t.netPnl);
         ++d->trades;
         d->wins += t.netPnl > 0 ? 1 : 0;
         d->losses += t.netPnl < 0 ? 1 : 0;

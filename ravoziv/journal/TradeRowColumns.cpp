@@ -10,6 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
+#include <limits>
+
 namespace quorvane {
 
 void readTradeColumns(const SqliteStatement& q, SharedTexts& shared, RoundTripTrade& t) {
@@ -19,17 +22,27 @@ void readTradeColumns(const SqliteStatement& q, SharedTexts& shared, RoundTripTr
     t.direction = int(q.integerAt(3));
     t.qtyMax = q.realAt(4);
     t.multiplier = q.realAt(5);
-    t.grossPnl = q.realAt(6);
-    t.fees = q.realAt(7);
-    t.netPnl = q.realAt(8);
+    // A journal written before its amounts were kept to the money grid reads as one that was.
+    t.grossPnl = journalMoney(q.realAt(6));
+    t.fees = journalMoney(q.realAt(7));
+    t.netPnl = journalMoney(q.realAt(8));
     t.openMs = q.integerAt(9);
     t.closeMs = q.integerAt(10);
     t.plannedStop = q.optionalAt(11);
     t.plannedTarget = q.optionalAt(12);
     t.initialRisk = q.optionalAt(13);
     t.rMultiple = q.optionalAt(14);
-    t.mfe = q.realAt(15);
-    t.mae = q.realAt(16);
+    // A trade closed with no money at risk (an unpriced future) was once stored with an R of
+    // the fees over nothing: that is no R.
+    if (!std::isnan(t.rMultiple) && !std::isfinite(t.rMultiple))
+        t.rMultiple = std::numeric_limits<double>::quiet_NaN();
+    if (t.initialRisk == 0)
+        t.initialRisk = std::numeric_limits<double>::quiet_NaN();
+    // Risk and R written before they were kept to their grids read as they would be now.
+    t.initialRisk = journalMoney(t.initialRisk);
+    t.rMultiple = journalR(t.rMultiple);
+    t.mfe = journalMoney(q.realAt(15));
+    t.mae = journalMoney(q.realAt(16));
     t.timeToMfeMs = q.integerAt(17);
     t.timeToMaeMs = q.integerAt(18);
     t.rating = int(q.integerAt(19));

@@ -612,15 +612,19 @@ void TradeStore::finishClose(RoundTripTrade& t) {
             fees += f.fee;
             points += -f.qty * f.price;
         }
-    t.fees = fees;
-    t.grossPnl = points * t.multiplier;
-    t.netPnl = t.grossPnl - t.fees;
+    t.fees = journalMoney(fees);
+    t.grossPnl = journalMoney(points * t.multiplier);
+    t.netPnl = journalMoney(t.grossPnl - t.fees);
     applyFeeHonesty(&t);
-    if (t.plannedStop > 0) {
+    // Money at risk needs a point value: a future the contract table cannot price has none, and
+    // its R would be the fees over nothing (an R of minus infinity in every expectancy).
+    if (t.plannedStop > 0 && t.multiplier > 0) {
         const double d = std::fabs(t.avgEntryPx() - t.plannedStop);
         if (d > 1e-9) {
-            t.initialRisk = t.multiplier * d * t.qtyMax;
-            t.rMultiple = t.netPnl / t.initialRisk;
+            // On the money grid like the net, so a winner of exactly its risk is 1R, not the
+            // 0.99999999999996R that a CL stop three cents away made of it (the histogram's "0").
+            t.initialRisk = journalMoney(t.multiplier * d * t.qtyMax);
+            t.rMultiple = journalR(t.netPnl / t.initialRisk);
         }
     }
 }
@@ -931,7 +935,7 @@ void TradeStore::markTick(const QString& symbol, double price, const QString& ac
         } else if (t.account != account || (!scope.isEmpty() && o.scope != scope)) {
             continue;
         }
-        const double e = t.multiplier * (o.realizedPts + (price - o.avgOpenPx) * o.posQty);
+        const double e = journalMoney(t.multiplier * (o.realizedPts + (price - o.avgOpenPx) * o.posQty));
         if (e > t.mfe) {
             t.mfe = e;
             t.timeToMfeMs = now - t.openMs;
@@ -941,7 +945,7 @@ void TradeStore::markTick(const QString& symbol, double price, const QString& ac
             t.timeToMaeMs = now - t.openMs;
         }
         t.grossPnl = e;
-        t.netPnl = e - t.fees;
+        t.netPnl = journalMoney(e - t.fees);
         if (now - o.lastTickEmitMs > 499) {
             o.lastTickEmitMs = now;
             tickUpdate_ = true;

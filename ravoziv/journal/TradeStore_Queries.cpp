@@ -191,7 +191,7 @@ void addToTradeStats(TradeStats* stats, const RoundTripTrade& t) {
     TradeStats& s = *stats;
     {
         ++s.trades;
-        s.net += t.netPnl;
+        s.net = journalMoney(s.net + t.netPnl);
         if (t.closeMs <= 0)
             return;
         ++s.closed;
@@ -226,7 +226,7 @@ double TradeStore::openRealizedNet(const QString& excludedAccount) const {
             continue;
         sum += it->realizedPts * it->trade.multiplier - it->trade.fees;
     }
-    return sum;
+    return journalMoney(sum);
 }
 
 double TradeStore::openRealizedNetSince(TradeFilter filter, qint64 sinceMs) const {
@@ -275,7 +275,7 @@ double TradeStore::openRealizedNetSince(TradeFilter filter, qint64 sinceMs) cons
         }
         sum += points * t.multiplier - fees;
     }
-    return sum;
+    return journalMoney(sum);
 }
 
 } // namespace quorvane

@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+#include <cmath>
 #include <initializer_list>
 
 #include "market/FuturesMonthCodes.h"
@@ -191,6 +192,8 @@ double tickSizeForSymbol(const QString& symbol) {
     const FuturesContract* c = futuresContractFor(symbol);
     return c ? c->tickSize : 0.01;
 }
+
+double ticksApart(double a, double b, double tick) { return std::round(std::abs(a - b) / tick * 1e6) / 1e6; }
 
 double contractMultiplier(const QString& symbol) {
     const QString s = symbol.trimmed().toUpper();

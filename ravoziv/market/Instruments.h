@@ -60,6 +60,9 @@ const FuturesContract* futuresContractFor(const QString& symbol);
 
 // The contract's tick size; 0.01 (a cent) for a symbol that is no tabled contract.
 double tickSizeForSymbol(const QString& symbol);
+// How many ticks lie between two prices, to a millionth of a tick: decimal ticks are not exact
+// in binary (70.04 - 70.00 is a hair over four cents), and prices exactly N ticks apart are N.
+double ticksApart(double a, double b, double tick);
 // The contract's point value. An option written root, "_CALL_" or "_PUT_", strike takes its
 // root's point value, or 100 (shares) when the root is not tabled; anything else is 1.
 double contractMultiplier(const QString& symbol);

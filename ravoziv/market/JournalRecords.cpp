@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace quorvane {
@@ -47,6 +48,16 @@ bool isDrillTrade(const RoundTripTrade& trade) {
     return isDrillAccount(trade.account) || jrHasSource(trade.entryFills, theoretical) ||
            jrHasSource(trade.exitFills, theoretical);
 }
+
+double journalMoney(double amount) {
+    // Past 1e9 a double has no millionths to clean (and past 1e302 the scaling would overflow).
+    if (!std::isfinite(amount) || std::abs(amount) >= 1e9)
+        return amount;
+    // + 0.0 so a residue below the grid reads as 0, not as -0 ("-$0.00").
+    return std::round(amount * 1e6) / 1e6 + 0.0;
+}
+
+double journalR(double r) { return std::isfinite(r) && std::abs(r) < 1e6 ? std::round(r * 1e9) / 1e9 + 0.0 : r; }
 
 double RoundTripTrade::avgEntryPx() const { return jrAverage(entryFills); }
 

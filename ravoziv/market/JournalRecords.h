@@ -81,6 +81,16 @@ struct RoundTripTrade {
     bool isOpen() const { return closeMs <= 0; }
 };
 
+// A money amount of the journal as a statement writes it. Decimal prices are not exact in
+// binary, so a sum of prices times quantities keeps a residue (70.01 + 70.03 - 2 x 70.02 is
+// -2.8e-14, a thousand times that on CL): a scratch would count as a loss or a win of a
+// billionth of a cent in every win rate, streak and day. Amounts are kept to a millionth of
+// the currency, finer than any tick value the contract table holds (7.8125, 20.835, 0.625).
+double journalMoney(double amount);
+// An R multiple to a billionth of R, for the same reason: $0.30 won on $0.10 at risk is 3R
+// (the histogram's "3+"), not the 2.9999999999999996R a division of the two leaves.
+double journalR(double r);
+
 // Practice rather than the trader's own trading: the account "SIM" (the sim gym's drills and the
 // evaluation rehearsals book there) or an account naming a replay, in any case and ignoring
 // blanks around it. The one rule every view of the trader's own results and risk asks.

@@ -41,10 +41,10 @@ MistakesCost computeMistakesCost(const QList<RoundTripTrade>& trades, const QSet
                 break;
             }
         if (mistake) {
-            m.cost += t.netPnl;
+            m.cost = journalMoney(m.cost + t.netPnl);
             ++m.count;
         } else {
-            running += t.netPnl;
+            running = journalMoney(running + t.netPnl);
         }
         m.exMistakesCurve << running;
     }

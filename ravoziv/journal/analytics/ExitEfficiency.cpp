@@ -42,7 +42,9 @@ ExitEfficiency computeExitEfficiency(const QList<RoundTripTrade>& trades, const 
         e.heatSum += -std::min(t.mae, 0.0);
         const double eff = t.netPnl / peak;
         efficiencies << eff;
-        const double g = 1 - eff;
+        // Given back over the peak, not 1 - kept/peak: 90 kept of 100 is a giveback of exactly
+        // 0.10 ("10-25"), where 1 - 0.9 is 0.09999999999999998 ("<10%").
+        const double g = (peak - t.netPnl) / peak;
         const int bucket = g < 0.10 ? 0 : g < 0.25 ? 1 : g < 0.50 ? 2 : g < 0.75 ? 3 : g < 0.90 ? 4 : 5;
         ++e.givebackBuckets[size_t(bucket)];
         ExitPoint p;

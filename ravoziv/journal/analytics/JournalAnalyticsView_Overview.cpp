@@ -208,7 +208,7 @@ void JournalAnalyticsView::drawCalendarBoard(QPainter& p, const QRect& r) {
     for (auto it = dayAggregates_.lowerBound(first);
          it != dayAggregates_.cend() && it.key().month() == first.month() && it.key().year() == first.year(); ++it) {
         monthTrades += it->trades;
-        monthNet += it->net;
+        monthNet = journalMoney(monthNet + it->net);
         scale = std::max(scale, std::abs(it->net));
     }
     if (!(scale > 0))
@@ -292,7 +292,7 @@ void JournalAnalyticsView::drawCalendarBoard(QPainter& p, const QRect& r) {
             const auto agg = dayAggregates_.constFind(d);
             if (inMonth(d) && agg != dayAggregates_.cend()) {
                 weekTrades += agg->trades;
-                weekNet += agg->net;
+                weekNet = journalMoney(weekNet + agg->net);
             }
         }
         if (weekTrades > 0) {

@@ -41,7 +41,8 @@ LevelsLoopExpectancy computeLevelsLoopExpectancy(const QList<RoundTripTrade>& tr
         const double entry = q > 0 ? notional / q : 0;
         if (!(entry > 0))
             continue;
-        const double band = tickSizeForSymbol(t.symbol) * ticks;
+        const double tick = tickSizeForSymbol(t.symbol);
+        const double band = tick * ticks;
         if (!(band > 0))
             continue;
         auto it = applying.find(t.symbol);
@@ -59,7 +60,7 @@ LevelsLoopExpectancy computeLevelsLoopExpectancy(const QList<RoundTripTrade>& tr
             if (p != prices->cbegin())
                 --p;
             for (int k = 0; k < 3 && p != prices->cend() && !atLevel; ++k, ++p)
-                atLevel = std::abs(entry - *p) <= band;
+                atLevel = ticksApart(entry, *p, tick) <= ticks;
             if (atLevel)
                 break;
         }

@@ -5,6 +5,7 @@
 #include "core/TranslationPlurals.h"
 
 #include "core/numtext.h"
+#include "market/JournalRecords.h"
 #include "voice/VoiceLines.h"
 
 #include <QDateTime>
@@ -48,7 +49,10 @@ MirrorRead computeMirrorRead(const QList<RoundTripTrade>& trades, const QList<Jo
             lossHold += hold;
             lossSum += -t.netPnl;
         }
-        sessionNet[QDateTime::fromMSecsSinceEpoch(t.openMs).toLocalTime().date()] += t.netPnl;
+        // Kept to the money grid: trades that net to nothing make a flat session, not a green
+        // or red one by the binary residue of their sum.
+        double& day = sessionNet[QDateTime::fromMSecsSinceEpoch(t.openMs).toLocalTime().date()];
+        day = journalMoney(day + t.netPnl);
     }
     if (m.closedTrades == 0)
         return m;

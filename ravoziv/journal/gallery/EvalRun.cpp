@@ -81,10 +81,14 @@ QString EvalRun::money(double amount) {
     QString digits = QString::number(static_cast<qint64>(whole));
     for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
         digits.insert(i, QLatin1Char(','));
-    return (amount < -0.5 ? QStringLiteral("-$") : QStringLiteral("$")) + digits;
+    // The sign goes with the whole units shown: a loss that rounds to $0 reads "$0", and one of
+    // exactly 50 cents, which rounds away to $1, reads "-$1", never "$1".
+    return (amount < 0 && whole >= 1 ? QStringLiteral("-$") : QStringLiteral("$")) + digits;
 }
 
-QString EvalRun::signedMoney(double amount) { return amount > 0.5 ? QLatin1Char('+') + money(amount) : money(amount); }
+QString EvalRun::signedMoney(double amount) {
+    return amount > 0 && std::round(amount) >= 1 ? QLatin1Char('+') + money(amount) : money(amount);
+}
 
 void EvalRun::event(qint64 time, const QString& text, bool alarm) {
     events.append(EvalEvent{time, session, text, alarm, false});

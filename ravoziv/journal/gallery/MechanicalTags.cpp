@@ -2,6 +2,7 @@
 #include "journal/gallery/MechanicalTags.h"
 
 #include "journal/TradeStore.h"
+#include "market/Instruments.h"
 #include "market/JournalRecords.h"
 
 #include <cmath>
@@ -31,12 +32,13 @@ constexpr MechanicalTagRow kMechanicalTags[] = {
 
 bool gaveItBack(const RoundTripTrade& t, double tick) {
     const double tickValue = tick * (t.multiplier > 0 ? t.multiplier : 1.0);
-    return t.mfe > 0 && tickValue > 0 && t.mfe >= kGaveBackTicks * tickValue && t.netPnl < kGaveBackKept * t.mfe;
+    return t.mfe > 0 && tickValue > 0 && t.mfe >= journalMoney(kGaveBackTicks * tickValue) &&
+           t.netPnl < kGaveBackKept * t.mfe;
 }
 
 bool atLevel(double entry, const QList<double>& levels, double tick) {
     for (double p : levels)
-        if (p > 0 && std::abs(entry - p) <= kLevelTicks * tick)
+        if (p > 0 && ticksApart(entry, p, tick) <= kLevelTicks)
             return true;
     return false;
 }
@@ -44,7 +46,7 @@ bool atLevel(double entry, const QList<double>& levels, double tick) {
 // Only a wall ahead of the entry stands in the trade's way; one at the entry or behind it does not.
 bool intoWall(double entry, bool isShort, const QList<double>& walls, double tick) {
     for (double w : walls)
-        if (w > 0 && std::abs(w - entry) <= kWallTicks * tick && (isShort ? w < entry : w > entry))
+        if (w > 0 && ticksApart(w, entry, tick) <= kWallTicks && (isShort ? w < entry : w > entry))
             return true;
     return false;
 }
@@ -60,7 +62,8 @@ bool chased(const RoundTripTrade& t, double entry, bool isShort, double tick) {
     if (qty <= 0)
         return false;
     const double intent = weighted / qty;
-    return isShort ? intent - entry > kChaseTicks * tick : entry - intent > kChaseTicks * tick;
+    const bool worse = isShort ? intent > entry : entry > intent;
+    return worse && ticksApart(entry, intent, tick) > kChaseTicks;
 }
 
 bool isRealAccount(const QString& account) {

@@ -19,9 +19,10 @@ SessionDebrief computeSessionDebrief(const QList<RoundTripTrade>& trades, const 
         if (t.closeMs <= 0)
             continue;
         ++d.trades;
-        d.gross += t.grossPnl;
-        d.fees += t.fees;
-        d.net += t.netPnl;
+        // Sums kept to the money grid: a day whose trades net to nothing is a scratch day.
+        d.gross = journalMoney(d.gross + t.grossPnl);
+        d.fees = journalMoney(d.fees + t.fees);
+        d.net = journalMoney(d.net + t.netPnl);
         if (t.netPnl > 0)
             ++d.wins;
         else if (t.netPnl < 0)

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace quorvane;
 
 TEST(JournalRecords, DrillAccountsAndTripsAreKnownByOneRule) {
@@ -35,4 +38,24 @@ TEST(JournalRecords, DrillAccountsAndTripsAreKnownByOneRule) {
         (onExit ? t.exitFills : t.entryFills).first().source = QStringLiteral("sim_theo");
         EXPECT_TRUE(isDrillTrade(t)) << onExit;
     }
+}
+
+TEST(JournalRecords, MoneyAndRKeepTheirGrids) {
+    struct Case {
+        double in, money;
+    };
+    // The residue of decimal prices goes; a tick value of any contract, and any real cent, stays.
+    for (const Case c : {Case{-2.842170943040401e-11, 0.0}, Case{5.684341886080802e-11, 0.0},
+                         Case{75.00000000000568, 75.0}, Case{7.8125, 7.8125}, Case{20.835, 20.835},
+                         Case{0.625, 0.625}, Case{-11.0, -11.0}, Case{0.01, 0.01}, Case{1379.2625, 1379.2625},
+                         Case{2.5e9 + 0.25, 2.5e9 + 0.25}}) {
+        EXPECT_EQ(journalMoney(c.in), c.money) << c.in;
+        EXPECT_FALSE(std::signbit(journalMoney(c.in)) && c.money == 0) << "never -0: " << c.in;
+    }
+    EXPECT_TRUE(std::isnan(journalMoney(std::nan(""))));
+    EXPECT_TRUE(std::isinf(journalMoney(-std::numeric_limits<double>::infinity())));
+    EXPECT_EQ(journalR(0.3 / 0.1), 3.0);
+    EXPECT_EQ(journalR(30.000000000001137 / 30.000000000001137 * 0.99999999999996), 1.0);
+    EXPECT_EQ(journalR(-1.42), -1.42);
+    EXPECT_TRUE(std::isnan(journalR(std::nan(""))));
 }

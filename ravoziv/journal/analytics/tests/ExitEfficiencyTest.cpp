@@ -62,6 +62,13 @@ TEST(ExitEfficiency, GradedAndCountedApart) {
         {"closed above the MFE", {eeTrip("", 0, -5, 300, 300)}, 1, 0, 0, 1.0, 1.0, 0, 5, 0},
         {"a loss after a peak", {eeTrip("", 100, -50, -40, -40)}, 1, 0, 0, -0.4, -0.4, 140, 50, 5},
         {"a positive MAE takes no heat", {eeTrip("", 100, 5, 100, 100)}, 1, 0, 0, 1.0, 1.0, 0, 0, 0},
+        // A giveback of exactly a bucket's lower edge belongs to that bucket: 90 kept of 100 is
+        // 10% given back, "10-25", whatever 1 - 0.9 is in binary.
+        {"exactly 10% given back", {eeTrip("", 100, 0, 90, 90)}, 1, 0, 0, 0.9, 0.9, 10, 0, 1},
+        {"exactly 10% given back on a bigger peak", {eeTrip("", 300, 0, 270, 270)}, 1, 0, 0, 0.9, 0.9, 30, 0, 1},
+        {"exactly 25% given back", {eeTrip("", 100, 0, 75, 75)}, 1, 0, 0, 0.75, 0.75, 25, 0, 2},
+        {"exactly 90% given back", {eeTrip("", 100, 0, 10, 10)}, 1, 0, 0, 0.1, 0.1, 90, 0, 5},
+        {"just under 10% given back", {eeTrip("", 100, 0, 90.01, 90.01)}, 1, 0, 0, 0.9001, 0.9001, 9.99, 0, 0},
         {"three, dollar-weighted",
          {eeTrip("", 100, -10, 100, 100), eeTrip("", 100, -10, 100, 100), eeTrip("", 1000, -50, 100, 100)},
          3,

@@ -219,6 +219,13 @@ TEST(LevelsLoopExpectancy, TradesEnteredAtATouchedLevel) {
     } cases[] = {
         {"three ticks away is at the level", leTrip(false, 5000.50, 1, 1), {{"ES", {5001.25}}}, 1},
         {"four ticks away is not", leTrip(false, 5000.50, 1, 1), {{"ES", {5001.50}}}, 0},
+        // Decimal ticks: three of them are three ticks, whatever binary makes of 70.03 - 70.00.
+        {"CL three cents away is at the level", leTrip(false, 70.00, 1, 1, "CL"), {{"CL", {70.03}}}, 1},
+        {"CL four cents away is not", leTrip(false, 70.00, 1, 1, "CL"), {{"CL", {70.04}}}, 0},
+        {"6E three ticks away is at the level", leTrip(false, 1.085, 1, 1, "6E"), {{"6E", {1.08515}}}, 1},
+        {"SI three ticks below is at the level", leTrip(false, 23.515, 1, 1, "SI"), {{"SI", {23.5}}}, 1},
+        {"shares three cents away are at the level", leTrip(false, 187.50, 1, 1, "AAPL"), {{"AAPL", {187.53}}}, 1},
+        {"ZB three 32nds away is at the level", leTrip(false, 118.0, 1, 1, "ZB"), {{"ZB", {118.09375}}}, 1},
         {"a dated contract of the root", leTrip(false, 5000, 10, NAN, "ESZ5"), {{"ES", {5000}}}, 1},
         {"the symbol in another case", leTrip(false, 5000, 10, NAN, "es"), {{"ES", {5000}}}, 1},
         {"another root", leTrip(false, 5000, 10, NAN, "NQ"), {{"ES", {5000}}}, 0},

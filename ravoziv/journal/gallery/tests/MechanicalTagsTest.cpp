@@ -77,6 +77,39 @@ TEST(MechanicalTags, EachTagFiresOnlyOnWhatTheNumbersProve) {
     }
 }
 
+TEST(MechanicalTags, DecimalTicksAreCountedAsTicks) {
+    // Ticks of a cent or a twentieth of a pip: a distance of exactly N ticks is N ticks, on
+    // either side of each threshold, whatever binary makes of the prices.
+    struct Case {
+        const char* label;
+        const char* symbol;
+        double tick, multiplier, entry, intent, mfe;
+        QList<double> walls, levels;
+        QStringList tags;
+    };
+    const QStringList none;
+    const Case cases[] = {
+        {"CL level three cents away", "CL", 0.01, 1000, 70.00, 0, 0, {}, {70.03}, {"At my level"}},
+        {"CL level four cents away", "CL", 0.01, 1000, 70.00, 0, 0, {}, {70.04}, none},
+        {"CL wall six cents ahead", "CL", 0.01, 1000, 81.45, 0, 0, {81.51}, {}, {"Into the wall"}},
+        {"CL chased exactly four cents is not chasing", "CL", 0.01, 1000, 70.04, 70.00, 0, {}, {}, none},
+        {"CL chased five cents", "CL", 0.01, 1000, 70.05, 70.00, 0, {}, {}, {"Chased"}},
+        {"6E level three ticks away", "6E", 0.00005, 125000, 1.085, 0, 0, {}, {1.08515}, {"At my level"}},
+        {"6E eight ticks of excursion given back", "6E", 0.00005, 125000, 1.085, 0, 50, {}, {}, {"Gave it back"}},
+        {"shares three cents from the level", "AAPL", 0.01, 1, 187.50, 0, 0, {}, {187.53}, {"At my level"}},
+    };
+    for (const Case& c : cases) {
+        RoundTripTrade t = esTrip(c.entry, c.intent);
+        t.symbol = QString::fromLatin1(c.symbol);
+        t.multiplier = c.multiplier;
+        t.mfe = c.mfe;
+        t.netPnl = 0;
+        EXPECT_EQ(computeMechanicalTags(t, c.walls, c.levels, c.tick).join(QLatin1Char(',')).toStdString(),
+                  c.tags.join(QLatin1Char(',')).toStdString())
+            << c.label;
+    }
+}
+
 TEST(MechanicalTags, NothingWithoutATickACloseOrAnEntry) {
     RoundTripTrade t = esTrip(5001.25, 5000);
     t.mfe = 250;
