@@ -55,3 +55,48 @@ TEST(PriceStrForSymbol, APriceThatCannotBeShownSaysSoInItsCell) {
     EXPECT_EQ(priceStr32nds(117.5, 1e-300).toStdString(), "117'16");
     EXPECT_EQ(priceStr32nds(nan, 1.0 / 32).toStdString(), "\u2014");
 }
+
+// A share under a dollar trades in hundredths of a cent and a coin far below one keeps its first
+// four digits: a cent would write SHIB as "0.00" and a penny stock's every print alike. Tabled
+// contracts and options keep their own step at any price, and from 1 up a share keeps its cents.
+TEST(PriceStrForSymbol, PricesBelowOneKeepTheDigitsTheyTradeIn) {
+    struct Case {
+        double price;
+        const char* symbol;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.00001234, "SHIB", "0.00001234"}, {0.00001234, "SHIBUSDT", "0.00001234"},
+        {0.00001234, "SHIB-PERP", "0.00001234"}, {0.0000009876, "PEPE", "0.00000099"},
+        {0.5123, "DOGE", "0.5123"},          {0.0066462, "WIF", "0.006646"},
+        {104250.5, "BTC-USD", "104250.50"},
+        {0.0001, "ABCD", "0.0001"},          {0.0123, "ABCD", "0.0123"},
+        {-0.5, "XYZ", "-0.5000"},            {1.234, "XYZ", "1.23"},
+        {0, "XYZ", "0.00"},                  {0.0066455, "6J", "0.0066455"},
+        {0.25, "ES", "0.25"},                {0.05, "ES_CALL_7450", "0.05"},
+        {0.05, "AAPL_PUT_150", "0.05"},      {-37.63, "CL", "-37.63"},
+        {0.5, "ZB", "0'16"},                 {5999.75, "ES", "5999.75"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(priceStrForSymbol(c.price, QString::fromLatin1(c.symbol)).toStdString(), c.text)
+            << c.symbol << " " << c.price;
+}
+
+// A difference of prices is written at the level it is a difference of: a half-point change of a
+// share at 150 keeps its cents, the same change of a share at 0.80 its hundredths of a cent.
+TEST(PriceStrForSymbol, ADifferenceIsWrittenAtThePriceItIsADifferenceOf) {
+    struct Case {
+        double value;
+        double level;
+        const char* symbol;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.5, 150, "AAPL", "0.50"},          {0.5, 0.8, "ABCD", "0.5000"},
+        {-0.00000012, 0.00001234, "SHIB", "-0.00000012"}, {0.25, 5999.75, "ES", "0.25"},
+        {0.5, 0, "XYZ", "0.50"},             {0.5, std::numeric_limits<double>::quiet_NaN(), "XYZ", "0.50"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(priceDifferenceStr(c.value, QString::fromLatin1(c.symbol), c.level).toStdString(), c.text)
+            << c.symbol << " " << c.value << " at " << c.level;
+}
