@@ -94,6 +94,59 @@ TEST(ChartCrosshairTest, LinesPillAndCardLandWhereThePointerIs) {
     EXPECT_EQ(studytest::pixelsChanged(img, again, QRect(14, 34, 100, 100)), 0);
 }
 
+// The price pill holds every digit of the price under the pointer: a coin far below a cent
+// writes ten characters, which the axis's 64 pixels cut after "0.0000127"; the pill grows to the
+// left for them and keeps its 64 pixels for a short price.
+TEST(ChartCrosshairTest, ThePricePillHoldsEveryDigitOfALongPrice) {
+    const ChartTheme theme;
+    const auto rows = crosshairRows(40);
+    struct Case {
+        double priceHi, priceSpan;
+        int decimals;
+        int wider; // whether the pill reaches left of the axis's 64 pixels: 1 yes, 0 no, -1 either
+    };
+    const Case cases[] = {
+        {150, 60, 2, 0}, {1.09, 0.01, 5, 0}, {0.0000130, 0.0000010, 8, 1}, {0.0067, 0.0001, 7, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.decimals);
+        CoordinateMapper m;
+        m.plotLeft = 10;
+        m.plotTop = 30;
+        m.plotHeight = 400;
+        m.priceHi = c.priceHi;
+        m.priceSpan = c.priceSpan;
+        m.barWidth = 15;
+        ChartCrosshairInputs in;
+        in.pointerX = 300;
+        in.pointerY = 200;
+        in.width = 700;
+        in.mapper = &m;
+        in.plotLeft = 10;
+        in.plotTop = 30;
+        in.plotWidth = 600;
+        in.plotHeight = 400;
+        in.visibleCount = 40;
+        in.rows = rows.data();
+        in.rowCount = rows.size();
+        in.theme = &theme;
+        in.decimals = c.decimals;
+        QImage img(700, 460, QImage::Format_ARGB32_Premultiplied);
+        img.fill(kCrosshairGround);
+        SkCanvas canvas(&img);
+        ChartShapedText text;
+        ChartCrosshair crosshair;
+        crosshair.paint(&canvas, in, text);
+        // No digit runs into the widget's edge: the pill's last columns are its own colour.
+        int clipped = 0;
+        for (int y = 200 - 5; y <= 200 + 5; ++y)
+            for (int x = 700 - 3; x < 700; ++x)
+                clipped += img.pixel(x, y) != QRgb(theme.borderStrong) ? 1 : 0;
+        EXPECT_EQ(clipped, 0);
+        if (c.wider >= 0)
+            EXPECT_EQ(img.pixel(700 - 66, 200 - 6) == QRgb(theme.borderStrong), c.wider == 1);
+    }
+}
+
 TEST(ChartCrosshairTest, TheCardReadsTheFormingBarForTheNewestRow) {
     const auto rows = crosshairRows(5);
     ChartLiveBar::FormingBar f;
