@@ -7,12 +7,18 @@
 
 using namespace quorvane;
 
+namespace {
+
+// A price of a symbol and the text every panel writes for it.
+struct Case {
+    double price;
+    const char* symbol;
+    const char* text;
+};
+
+} // namespace
+
 TEST(PriceStrForSymbol, DecimalsFollowTheTickAndBondsShowThirtySeconds) {
-    struct Case {
-        double price;
-        const char* symbol;
-        const char* text;
-    };
     const Case cases[] = {
         {5123.25, "ES", "5123.25"},    {39000, "YM", "39000"}, {2100.1, "RTY", "2100.10"},   {2.345, "NG", "2.345"},
         {1.08765, "6E", "1.08765"},    {1.234, "XYZ", "1.23"}, {-1.5, "ES", "-1.50"},        {117.5, "ZB", "117'16"},
@@ -38,11 +44,6 @@ TEST(PriceStrForSymbol, ThirtySecondsSnapNudgeAndQuarterMark) {
 TEST(PriceStrForSymbol, APriceThatCannotBeShownSaysSoInItsCell) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct Case {
-        double price;
-        const char* symbol;
-        const char* text;
-    };
     const Case cases[] = {
         {1e308, "ES", "1e308"},    {-1.5e20, "YM", "-1.5e20"},   {inf, "ES", "\u2014"},  {-inf, "XYZ", "\u2014"},
         {nan, "6E", "\u2014"},     {1e308, "ZB", "1e308"},       {-1e20, "ZN", "-1e20"}, {inf, "ZB", "\u2014"},
@@ -60,11 +61,6 @@ TEST(PriceStrForSymbol, APriceThatCannotBeShownSaysSoInItsCell) {
 // four digits: a cent would write SHIB as "0.00" and a penny stock's every print alike. Tabled
 // contracts and options keep their own step at any price, and from 1 up a share keeps its cents.
 TEST(PriceStrForSymbol, PricesBelowOneKeepTheDigitsTheyTradeIn) {
-    struct Case {
-        double price;
-        const char* symbol;
-        const char* text;
-    };
     const Case cases[] = {
         {0.00001234, "SHIB", "0.00001234"}, {0.00001234, "SHIBUSDT", "0.00001234"},
         {0.00001234, "SHIB-PERP", "0.00001234"}, {0.0000009876, "PEPE", "0.00000099"},
@@ -85,18 +81,18 @@ TEST(PriceStrForSymbol, PricesBelowOneKeepTheDigitsTheyTradeIn) {
 // A difference of prices is written at the level it is a difference of: a half-point change of a
 // share at 150 keeps its cents, the same change of a share at 0.80 its hundredths of a cent.
 TEST(PriceStrForSymbol, ADifferenceIsWrittenAtThePriceItIsADifferenceOf) {
-    struct Case {
+    struct Difference {
         double value;
         double level;
         const char* symbol;
         const char* text;
     };
-    const Case cases[] = {
+    const Difference cases[] = {
         {0.5, 150, "AAPL", "0.50"},          {0.5, 0.8, "ABCD", "0.5000"},
         {-0.00000012, 0.00001234, "SHIB", "-0.00000012"}, {0.25, 5999.75, "ES", "0.25"},
         {0.5, 0, "XYZ", "0.50"},             {0.5, std::numeric_limits<double>::quiet_NaN(), "XYZ", "0.50"},
     };
-    for (const Case& c : cases)
+    for (const Difference& c : cases)
         EXPECT_EQ(priceDifferenceStr(c.value, QString::fromLatin1(c.symbol), c.level).toStdString(), c.text)
             << c.symbol << " " << c.value << " at " << c.level;
 }

@@ -24,11 +24,12 @@ namespace {
 
 constexpr int64_t kMenuT0 = 1765000000000;
 
-QJsonObject menuBook() {
+// Bid i rests at `bid` − i steps with 10 + i, ask i at `bid` + (i + 1) steps with 10 + i.
+QJsonObject menuBook(double bid = 5000.00, double step = 0.25) {
     QJsonArray b, a;
     for (int i = 0; i < 10; ++i) {
-        b.append(QJsonObject{{"price", 5000.00 - 0.25 * i}, {"size", 10 + i}});
-        a.append(QJsonObject{{"price", 5000.25 + 0.25 * i}, {"size", 10 + i}});
+        b.append(QJsonObject{{"price", bid - step * i}, {"size", 10 + i}});
+        a.append(QJsonObject{{"price", bid + step * (i + 1)}, {"size", 10 + i}});
     }
     return QJsonObject{{"bids", b}, {"asks", a}};
 }
@@ -61,12 +62,14 @@ protected:
         dom.reset();
         fixedNowMsRef() = 0;
     }
-    void open() {
+    void open(const QString& symbol = QStringLiteral("ES"), double bid = 5000.00, double step = 0.25) {
         dom = std::make_unique<DomV2Window>(nullptr, nullptr);
         dom->resize(800, 1000);
         dom->show();
         QCoreApplication::processEvents();
-        dom->ingestDepthSnapshot("ES", menuBook());
+        if (symbol != dom->symbol())
+            dom->setSymbol(symbol);
+        dom->ingestDepthSnapshot(symbol, menuBook(bid, step));
         ASSERT_TRUE(dom->renderRasterFrame());
     }
     QPointF rowPoint(double price, bool bidColumn) const {
@@ -159,24 +162,8 @@ TEST_F(DomMenuTest, AFinelyTickedBookShowsEachLevelOnItsRowAndTheAlertEntryNames
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.symbol);
-        dom = std::make_unique<DomV2Window>(nullptr, nullptr);
-        dom->resize(800, 1000);
-        dom->show();
-        QCoreApplication::processEvents();
-        dom->setSymbol(QString::fromLatin1(c.symbol));
-        QJsonArray b, a;
-        for (int i = 0; i < 10; ++i) {
-            b.append(QJsonObject{{"price", c.bid - c.step * i}, {"size", 10 + i}});
-            a.append(QJsonObject{{"price", c.bid + c.step * (i + 1)}, {"size", 10 + i}});
-        }
-        dom->ingestDepthSnapshot(QString::fromLatin1(c.symbol), QJsonObject{{"bids", b}, {"asks", a}});
-        ASSERT_TRUE(dom->renderRasterFrame());
-        int row = -1;
-        for (size_t i = 0; i < dom->rows().size() && row < 0; ++i)
-            if (std::abs(dom->rows()[i].price - c.row) < c.step / 10)
-                row = int(i);
-        ASSERT_GE(row, 0);
-        // Bid i rests at bid − i steps with 10 + i, ask i at bid + (i + 1) steps with 10 + i.
+        open(QString::fromLatin1(c.symbol), c.bid, c.step);
+        // Levels as menuBook lays them: steps from the best bid, and the sizes each row shows.
         struct Level {
             int steps;
             uint32_t bid, ask;
@@ -190,9 +177,7 @@ TEST_F(DomMenuTest, AFinelyTickedBookShowsEachLevelOnItsRowAndTheAlertEntryNames
             EXPECT_EQ(it->bidSize, l.bid) << l.steps;
             EXPECT_EQ(it->askSize, l.ask) << l.steps;
         }
-        const QRectF col = dom->hitRect(DomV2Window::Hit::BidColumn);
-        std::unique_ptr<QMenu> menu(
-            dom->buildSettingsMenu(QPointF(col.center().x(), dom->rowsTop() + (row + 0.5) * dom->rowHeight()), nullptr));
+        std::unique_ptr<QMenu> menu(dom->buildSettingsMenu(rowPoint(c.row, true), nullptr));
         EXPECT_NE(menuAction(menu.get(), QString::fromLatin1(c.entry)), nullptr);
     }
 }
