@@ -113,4 +113,13 @@ QString priceStrByRule(double price, const PriceRule& rule) {
     return numtext::fixed(price, rule.decimals);
 }
 
+QString strikeText(double strike) {
+    if (!numtext::fitsFixed(strike))
+        return numtext::fixed(strike, 0);
+    // Listed strikes step in whole points, halves, quarters and cents at the finest.
+    const double cents = std::round(strike * 100);
+    const int places = std::fmod(cents, 100) == 0 ? 0 : std::fmod(cents, 10) == 0 ? 1 : 2;
+    return numtext::fixed(strike, places);
+}
+
 } // namespace quorvane

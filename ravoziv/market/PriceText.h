@@ -59,4 +59,9 @@ PriceRule priceRuleForSymbol(const QString& symbol, double level);
 // A price written by a kept rule: the same text priceStrForSymbol writes for the rule's symbol.
 QString priceStrByRule(double price, const PriceRule& rule);
 
+// An option's strike as it is listed: whole strikes without decimals ("4500"), the others with
+// theirs ("452.5", "17.25"), never rounded to a neighbouring strike; the missing mark when it is
+// no number.
+QString strikeText(double strike);
+
 } // namespace quorvane

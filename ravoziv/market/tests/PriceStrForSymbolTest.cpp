@@ -96,3 +96,16 @@ TEST(PriceStrForSymbol, ADifferenceIsWrittenAtThePriceItIsADifferenceOf) {
         EXPECT_EQ(priceDifferenceStr(c.value, QString::fromLatin1(c.symbol), c.level).toStdString(), c.text)
             << c.symbol << " " << c.value << " at " << c.level;
 }
+
+// A strike reads as it is listed: a half or quarter strike keeps its fraction instead of reading
+// as a neighbouring strike ("452C" for a 452.5 call).
+TEST(PriceStrForSymbol, AStrikeReadsAsItIsListed) {
+    struct Strike {
+        double strike;
+        const char* text;
+    };
+    const Strike cases[] = {{4500, "4500"}, {452.5, "452.5"}, {17.25, "17.25"}, {0.5, "0.5"},
+                            {22.75, "22.75"}, {100.1, "100.1"}, {-5, "-5"},   {std::numeric_limits<double>::quiet_NaN(), "\u2014"}};
+    for (const Strike& c : cases)
+        EXPECT_EQ(strikeText(c.strike).toStdString(), c.text) << c.strike;
+}
