@@ -971,8 +971,9 @@ bool ChartDrawingTools::doubleClick(const QPoint& at, const QPoint& globalAt) {
 }
 
 void ChartDrawingTools::editLevelPrice(const LevelObject& obj) {
-    // The symbol's own decimals: two decimals would round a 6E or ZN level on OK and move it.
-    const int d = m_chart.decimalsForTick(m_chart.series().tickSize());
+    // The symbol's own decimals at the level's price: two decimals would round a 6E or ZN level
+    // on OK and move it, and a SHIB level to nothing.
+    const int d = m_chart.decimalsForTick(m_chart.series().tickAt(obj.price1));
     const double least = std::pow(10.0, -d);
     bool ok = false;
     const QString title = tr_("Edit Level Price"), label = tr_("Price:");

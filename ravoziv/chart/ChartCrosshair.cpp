@@ -159,7 +159,6 @@ void ChartCrosshair::paint(SkCanvas* canvas, const ChartCrosshairInputs& in, Cha
     const int d = in.decimals;
     char buf[64];
     const double q = m.yToPrice(my);
-    canvas->drawRect(SkRect::MakeLTRB(float(W - 64), my - 7, float(W), my + 7), SkPaint(theme.borderStrong));
     if (in.percentScale && in.percentBase > 0)
         numtext::format(buf, sizeof buf, "%+.2f%%", (q / in.percentBase - 1) * 100);
     else if (in.indexedScale && in.percentBase > 0)
@@ -169,8 +168,11 @@ void ChartCrosshair::paint(SkCanvas* canvas, const ChartCrosshairInputs& in, Cha
     SkPaint fgInk(theme.fg);
     fgInk.setAntiAlias(true);
     const ShapedText pricePill = text.shaped(font, 0, buf);
+    // The axis's 64 pixels, or as wide as a price whose digits pass them (SHIB's 0.00001227).
+    const float pillW = std::max(64.0f, pricePill.width + 10);
+    canvas->drawRect(SkRect::MakeLTRB(float(W) - pillW, my - 7, float(W), my + 7), SkPaint(theme.borderStrong));
     if (pricePill.blob)
-        canvas->drawTextBlob(pricePill.blob, float(W - 64 + 5), my + 3, fgInk);
+        canvas->drawTextBlob(pricePill.blob, float(W) - pillW + 5, my + 3, fgInk);
 
     const auto* r = in.rows;
     const uint64_t count = in.rowCount;

@@ -228,8 +228,17 @@ QString ChartSeries::historyKey() const {
 
 void ChartSeries::adoptMarket(const QString& market) {
     m_tfDurationMs = computeTfDurationMs();
-    m_tickSize = tickSizeForSymbol(market);
+    m_priceRule = priceRuleForSymbol(market);
+    m_tickSize = m_priceRule.tick;
     m_sessionTemplate = sessionTemplateForSymbol(market);
+}
+
+bool ChartSeries::adoptPriceLevel(double price) {
+    const double tick = tickAt(price);
+    if (tick == m_tickSize)
+        return false;
+    m_tickSize = tick;
+    return true;
 }
 
 int64_t ChartSeries::nowMs() const { return m_nowForTest > 0 ? m_nowForTest : QDateTime::currentMSecsSinceEpoch(); }
@@ -391,6 +400,10 @@ void ChartSeries::applyComputedSnapshot(std::shared_ptr<ChartComputedSnapshot> s
 void ChartSeries::forgetBuiltFrom() { m_builtFrom = ChartBuiltFrom(); }
 
 void ChartSeries::finishAppliedWorkspace() {
+    // The bars tell the price the symbol trades at; the axis, the pill and the drawn levels are
+    // laid on the tick it trades in there.
+    if (const uint64_t n = rowCount(); n > 0 && adoptPriceLevel(rows()[n - 1].close))
+        m_chart.frameCaches().dropChartLayer();
     seedFormingBar();
     refreshLiveFoldGate();
     if (completedBarsSignature() != m_barsSignature) {

@@ -12,6 +12,7 @@
 #include "chart/ChartTape.h"
 #include "data/AnswerPrint.h"
 #include "data/TradeTick.h"
+#include "market/PriceText.h"
 #include "studies/StudyTypes.h"
 
 #include <QByteArray>
@@ -99,6 +100,13 @@ public:
     QString historyKey() const;
     // Takes the bar length of the timeframe and the tick and sessions of `market`.
     void adoptMarket(const QString& market);
+    // Narrows the tick to the one the symbol trades in at `price` (a coin far below a cent, a
+    // share under a dollar): its axis, readouts and drawn levels then keep those digits. A
+    // contract's own tick stays. Returns whether the tick changed.
+    bool adoptPriceLevel(double price);
+    // The tick the symbol trades in at `price`, whatever the bars' level: a drawn SHIB level is
+    // edited in its own digits before the bars have come.
+    double tickAt(double price) const { return priceRuleAtLevel(m_priceRule, price).tick; }
 
     // --- the clock: the test clock when set, else the wall clock
     int64_t nowMs() const;
@@ -204,6 +212,7 @@ private:
     // The market and the clock
     int64_t m_tfDurationMs = 0;
     double m_tickSize = 0.01;
+    PriceRule m_priceRule;
     const SessionTemplate* m_sessionTemplate = nullptr;
     bool m_loading = false;
     int64_t m_loadStartMs = 0;

@@ -125,7 +125,10 @@ bool ChartView::computeGeometry() {
         else
             p = real ? (r[count - 1].close > 0 ? r[count - 1].close : r[count - 1].ha_close) : r[count - 1].ha_close;
     }
-    const double span = std::max(high - low, 0.01);
+    // A flat stretch still spans a little, but no more than a few of the symbol's ticks: a cent
+    // is thousands of ticks of the yen future or a coin far below a cent, whose bars it laid flat.
+    const double tick = m_chart.series().tickSize();
+    const double span = std::max(high - low, tick > 0 ? std::min(0.01, 4 * tick) : 0.01);
     double lo = low - 0.08 * span, hi = high + 0.08 * span;
     const bool logFit = m_layout.priceScaleMode == PriceScaleMode::Logarithmic && lo > 0 && lo < hi;
     if (logFit) {

@@ -77,11 +77,18 @@ ChartCrosshairInputs LiveReadoutLayer::crosshairInputs(const ChartLayerView& vie
     return in;
 }
 
+float LiveReadoutLayer::pillWidth(const ChartLayerView& view, double price) const {
+    char buf[64];
+    numtext::format(buf, sizeof buf, "%.*f", view.decimals, price);
+    return std::max(64.0f, m_in.text->shaped(readoutMono(10), 0, buf).width + 6);
+}
+
 struct LiveReadoutLayer::PriceLine {
     struct Pill {
         double price = 0;
         uint32_t color = 0;
         float centre = 0;
+        float width = 64; // wider for a price whose digits pass the axis's (SHIB's 0.00001227)
     };
     float y = 0; // the line's row
     Pill pills[2];
@@ -124,7 +131,7 @@ LiveReadoutLayer::PriceLine LiveReadoutLayer::priceLine(const ChartLayerView& vi
         const float c0 = std::clamp(placed[i].y, view.plotTop + 8, plotBottom - 8);
         const float c = c0 - 8 < limit + 1 ? limit + 1 + 8 : c0;
         limit = c + 8;
-        line.pills[i] = {placed[i].price, placed[i].color, c};
+        line.pills[i] = {placed[i].price, placed[i].color, c, pillWidth(view, placed[i].price)};
     }
     line.pillCount = n;
     line.pocPill = poc;
@@ -172,14 +179,14 @@ void LiveReadoutLayer::drawPill(SkCanvas* canvas, const ChartLayerView& view, co
     ink.setAntiAlias(true);
     char buf[64];
     {
-        const float c = line.pills[i].centre;
+        const float c = line.pills[i].centre, w = line.pills[i].width;
         SkPaint pill(line.pills[i].color);
         pill.setAntiAlias(true);
-        canvas->drawRect(SkRect::MakeLTRB(W - 64, c - 8, W, c + 8), pill);
+        canvas->drawRect(SkRect::MakeLTRB(W - w, c - 8, W, c + 8), pill);
         numtext::format(buf, sizeof buf, "%.*f", view.decimals, line.pills[i].price);
         const ChartShapedText::ShapedText& text = m_in.text->shaped(font, 0, buf);
         if (text.blob)
-            drawTextKept(canvas, text.blob, std::max(W - 64 + 3, W - 64 + (64 - text.width) / 2), c + 3.5f, ink);
+            drawTextKept(canvas, text.blob, std::max(W - w + 3, W - w + (w - text.width) / 2), c + 3.5f, ink);
     }
 }
 
@@ -209,7 +216,7 @@ std::array<uint64_t, 4> LiveReadoutLayer::partKeys(const ChartLayerView& view, s
         const float labelsTop = std::min(view.plotTop + view.plotHeight, H - kTimeLabelBand);
         times.boxes[times.count++] = QRectF(0, labelsTop, W, H - labelsTop);
         for (int i = 0; i < line.pillCount; ++i) {
-            const QRectF pill(W - 64, line.pills[i].centre - 8, 64, 16);
+            const QRectF pill(W - line.pills[i].width, line.pills[i].centre - 8, line.pills[i].width, 16);
             PartReach& owner = i == line.pocPill ? times : price;
             owner.boxes[owner.count++] = pill;
         }

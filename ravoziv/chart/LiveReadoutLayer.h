@@ -105,6 +105,8 @@ private:
     PriceLine priceLine(const ChartLayerView& view) const;
     void drawPriceLine(SkCanvas* canvas, const ChartLayerView& view, const PriceLine& line);
     void drawPill(SkCanvas* canvas, const ChartLayerView& view, const PriceLine& line, int pill);
+    // A pill's width: the axis's 64 pixels, or the price's digits and their margins.
+    float pillWidth(const ChartLayerView& view, double price) const;
 
     ChartHeaderReadout m_header; // keeps its texts while what they show holds
     ChartCrosshair m_crosshair;  // the lines, pills and the bar card it keeps as an image

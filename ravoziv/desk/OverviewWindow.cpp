@@ -171,7 +171,7 @@ void OverviewWindow::paintContent(QPainter& p, const QRect& rect) {
             p.setPen(dir);
             p.drawText(textBox(y1 + 38, y1 + 50), leading, numtext::orMissing(t.change, [&] {
                            return numtext::leftToRight((t.change >= 0 ? QStringLiteral("+") : QString()) +
-                                                       priceStrForSymbol(t.change, symbol));
+                                                       priceDifferenceStr(t.change, symbol, t.last));
                        }));
             p.setFont(deskFont(base, 9, QFont::Bold));
             p.drawText(textBox(y1 + 38, y1 + 50), trailing,

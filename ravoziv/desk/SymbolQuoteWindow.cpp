@@ -136,7 +136,7 @@ void SymbolQuoteWindow::paintSurface(SkCanvas* c, int width, int height) {
     deskText(c,
              numtext::finite(change, percent)
                  ? QStringLiteral("%1%2  (%3%4%)")
-                       .arg(sign, priceStrForSymbol(change, m_symbol), sign, numtext::number(percent, 'f', 2))
+                       .arg(sign, priceDifferenceStr(change, m_symbol, last), sign, numtext::number(percent, 'f', 2))
                  : numtext::missing(),
              10, y + 13, 13, trend);
     y += 22;

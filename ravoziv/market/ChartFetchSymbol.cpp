@@ -22,21 +22,25 @@ const QSet<QString>& cryptoRoots() {
 
 constexpr std::array<const char*, 4> kSuffixes{"-PERP", "-USDT", "-USD", "USDT"};
 
-} // namespace
-
-QString chartFetchSymbol(const QString& symbol) {
+// The coin root the symbol names, or an empty text.
+QString coinRoot(const QString& symbol) {
     QString t = symbol.trimmed().toUpper();
-    if (t.isEmpty())
-        return symbol;
     for (const char* suffix : kSuffixes) {
         if (t.endsWith(QLatin1String(suffix))) {
             t.chop(qsizetype(qstrlen(suffix)));
             break;
         }
     }
-    if (cryptoRoots().contains(t))
-        return t + QStringLiteral("-USD");
-    return symbol;
+    return cryptoRoots().contains(t) ? t : QString();
 }
+
+} // namespace
+
+QString chartFetchSymbol(const QString& symbol) {
+    const QString root = coinRoot(symbol);
+    return root.isEmpty() ? symbol : root + QStringLiteral("-USD");
+}
+
+bool isChartCoinSymbol(const QString& symbol) { return !coinRoot(symbol).isEmpty(); }
 
 } // namespace quorvane

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "market/ChartFetchSymbol.h"
+#include "market/CryptoSymbols.h"
 #include "market/FigureText.h"
 #include "market/Instruments.h"
 
@@ -63,7 +65,11 @@ QString priceStr32nds(double price, double tick) {
 }
 
 QString priceStrForSymbol(double price, const QString& symbol) {
-    return priceStrByRule(price, priceRuleForSymbol(symbol));
+    return priceStrByRule(price, priceRuleForSymbol(symbol, price));
+}
+
+QString priceDifferenceStr(double value, const QString& symbol, double level) {
+    return priceStrByRule(value, priceRuleForSymbol(symbol, level));
 }
 
 PriceRule priceRuleForSymbol(const QString& symbol) {
@@ -71,13 +77,49 @@ PriceRule priceRuleForSymbol(const QString& symbol) {
     rule.style = priceStyleForSymbol(symbol);
     rule.tick = tickSizeForSymbol(symbol);
     rule.decimals = decimalsForTick(rule.tick);
+    // An option's premium keeps its cents, and a tabled contract its own step, at any price.
+    const bool option = symbol.contains(QLatin1String("_CALL_"), Qt::CaseInsensitive) ||
+                        symbol.contains(QLatin1String("_PUT_"), Qt::CaseInsensitive);
+    if (!futuresContractFor(symbol) && !option)
+        rule.belowOne = isCryptoSymbol(symbol) || isChartCoinSymbol(symbol) ? PriceBelowOne::Coin : PriceBelowOne::Share;
     return rule;
+}
+
+PriceRule priceRuleAtLevel(const PriceRule& rule, double level) {
+    const double a = std::fabs(level);
+    if (rule.belowOne == PriceBelowOne::Kept || !(a > 0) || !(a < 1))
+        return rule;
+    PriceRule at = rule;
+    if (rule.belowOne == PriceBelowOne::Share) {
+        at.tick = 0.0001;
+        at.decimals = 4;
+        return at;
+    }
+    // Four digits from the first that is not zero: 0.5 -> 4 decimals, 0.00001234 -> 8; at least
+    // 4 and at most the 8 a tick is ever written with.
+    const int places = std::clamp(3 - int(std::floor(std::log10(a))), 4, 8);
+    at.decimals = places;
+    at.tick = std::pow(10.0, -places);
+    return at;
+}
+
+PriceRule priceRuleForSymbol(const QString& symbol, double level) {
+    return priceRuleAtLevel(priceRuleForSymbol(symbol), level);
 }
 
 QString priceStrByRule(double price, const PriceRule& rule) {
     if (rule.style == PriceStyle::ThirtySeconds)
         return priceStr32nds(price, rule.tick);
     return numtext::fixed(price, rule.decimals);
+}
+
+QString strikeText(double strike) {
+    if (!numtext::fitsFixed(strike))
+        return numtext::fixed(strike, 0);
+    // Listed strikes step in whole points, halves, quarters and cents at the finest.
+    const double cents = std::round(strike * 100);
+    const int places = std::fmod(cents, 100) == 0 ? 0 : std::fmod(cents, 10) == 0 ? 1 : 2;
+    return numtext::fixed(strike, places);
 }
 
 } // namespace quorvane

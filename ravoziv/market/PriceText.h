@@ -26,9 +26,20 @@ PriceStyle priceStyleForSymbol(const QString& symbol);
 // number or too large for whole points shows as the figure rule writes it ("—", "1.2e308").
 QString priceStr32nds(double price, double tick);
 // A price as every panel prints it for the symbol: 32nds for the bond roots, else fixed-point
-// with the decimals its tick needs (at least 2 for ticks from 0.01 up to 1); never "inf" or a
-// row of digits past its cell (market/FigureText.h).
+// with the decimals its tick needs (at least 2 for ticks from 0.01 up to 1) at that price's own
+// level (priceRuleAtLevel); never "inf" or a row of digits past its cell (market/FigureText.h).
+// A difference of prices (a change, a distance) is no level: it is written by priceDifferenceStr.
 QString priceStrForSymbol(double price, const QString& symbol);
+// A difference of the symbol's prices (a change, a distance, a move) written at the price
+// `level` it is a difference of, so a half-point change of a share at 150 reads "0.50" and of
+// one at 0.80 "0.5000".
+QString priceDifferenceStr(double value, const QString& symbol, double level);
+
+// How the step of a symbol that is no tabled contract narrows where it trades below 1: a share
+// under a dollar is quoted in hundredths of a cent, a coin in as many decimals as keep its first
+// four digits (SHIB at 0.00001234). A cent there would write SHIB as "0.00" and snap its drawn
+// levels to zero. Tabled contracts and options keep their own step at every price.
+enum class PriceBelowOne : unsigned char { Kept, Share, Coin };
 
 // What priceStrForSymbol reads from the symbol before it writes: its style, tick and decimals.
 // A table that writes many prices of one symbol keeps it, so each price skips the symbol's
@@ -37,9 +48,20 @@ struct PriceRule {
     PriceStyle style = Decimal;
     double tick = 0.01;
     int decimals = 2;
+    PriceBelowOne belowOne = PriceBelowOne::Kept;
 };
+// The symbol's rule at the price it trades at from 1 up (the tabled tick, else the cent).
 PriceRule priceRuleForSymbol(const QString& symbol);
+// The rule for prices of the symbol around `level` (its last, an average, a threshold): below 1
+// the step narrows as PriceBelowOne says; no level (0, not a number) keeps the rule.
+PriceRule priceRuleAtLevel(const PriceRule& rule, double level);
+PriceRule priceRuleForSymbol(const QString& symbol, double level);
 // A price written by a kept rule: the same text priceStrForSymbol writes for the rule's symbol.
 QString priceStrByRule(double price, const PriceRule& rule);
+
+// An option's strike as it is listed: whole strikes without decimals ("4500"), the others with
+// theirs ("452.5", "17.25"), never rounded to a neighbouring strike; the missing mark when it is
+// no number.
+QString strikeText(double strike);
 
 } // namespace quorvane

@@ -2,6 +2,8 @@
 // through emptied levels, the marks they become and the pruning that keeps it bounded.
 #include "orderflow/DomFlowDetector.h"
 
+#include "orderflow/DomClock.h"
+
 #include <QSettings>
 
 #include <algorithm>
@@ -235,7 +237,7 @@ void DomFlowDetector::evaluateSweep(SweepState& state, bool bidSide, double extr
     int32_t pulled = 0;
     for (long long j = 1; j <= n; ++j) {
         const double price = bidSide ? inside + double(j) * tick : inside - double(j) * tick;
-        const auto it = tracks.constFind(trackKey(std::llround(price * 1000000.0), bidSide));
+        const auto it = tracks.constFind(trackKey(domPriceKey(price), bidSide));
         if (it == tracks.cend() || !(it->lastShownSize > 0) || now - it->lastShownMs > 4LL * config.srWindowMs)
             continue;
         ++examined;
@@ -281,7 +283,7 @@ void DomFlowDetector::rebuildMarks(int64_t now) {
             m.stage = 2;
         }
         m.bidSide = (it.key() & 1) == 0;
-        m.price = m.price2 = double(it.key() >> 1) / 1000000.0;
+        m.price = m.price2 = domKeyPrice(it.key() >> 1);
         m.count = t.refills;
         m.atMs = t.lastRefillMs;
         marks.push_back(m);

@@ -103,6 +103,9 @@ struct DomV2Window::State {
     QRegion lastDrawnRegion() const;
     int clampQty(int qty) const;
     double effectiveTick() const;
+    // The decimals the ladder writes its prices with: the table tick's, or the live book's when
+    // it steps finer (a coin's book in tenths or in 0.00000001, whose table tick is a whole point).
+    int priceDecimals() const;
     double rowStep() const;
     // The rows as a press or the menu sees them, outside a frame.
     LadderFrameView pointerView() const;

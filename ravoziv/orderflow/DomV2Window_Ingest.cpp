@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/Logging.h"
+#include "market/PriceText.h"
 #include "market/SymbolMatch.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomV2Window.h"
@@ -52,6 +53,11 @@ bool DomV2Window::tradeSymbolMatches(const QString& feedSymbol) const {
 
 QString DomV2Window::depthOrderingSource() const {
     return depthOrderSourceName(m_d->depthGate.orderKind());
+}
+
+int DomV2Window::State::priceDecimals() const {
+    const int table = decimalsForTick(rowWin.baseTick);
+    return rowWin.tickSize > 0 ? std::max(table, decimalsForTick(rowWin.tickSize)) : table;
 }
 
 double DomV2Window::State::effectiveTick() const {

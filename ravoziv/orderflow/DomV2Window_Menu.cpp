@@ -53,7 +53,7 @@ QString DomV2Window::alertPriceText(double price) const {
     const double tick = m_d->rowWin.baseTick > 0 ? m_d->rowWin.baseTick : 0.25;
     if (priceStyleForSymbol(m_d->symbol) == 1)
         return priceStr32nds(price, tick);
-    return numtext::number(price, 'f', decimalsForTick(tick));
+    return numtext::number(price, 'f', m_d->priceDecimals());
 }
 
 bool DomV2Window::tryRightClickStop(const QPointF& pos) {

@@ -616,7 +616,7 @@ void DomV2Window::State::computeScales(Frame& f) {
     const double p = book.sizePercentile() / 100.0;
     f.bidSizeScale = domPercentile(bids, p);
     f.askSizeScale = domPercentile(asks, p);
-    f.priceDecimals = domPriceDecimals(rowWin.baseTick);
+    f.priceDecimals = priceDecimals();
     f.priceStyle = priceStyleForSymbol(symbol);
     f.fadeCellScale = 1;
     f.recentVolume.clear();

@@ -59,12 +59,12 @@ void LadderBookLevels::take(const DepthBook& book, const Take& t, const RowGrid&
     if (t.tickGroup >= 2) {
         for (auto it = m_bidPeaks.cbegin(); it != m_bidPeaks.cend(); ++it) {
             int row = 0;
-            if (it.key() > 0 && grid.rowOf(double(it.key()) / 1000000.0, row))
+            if (it.key() > 0 && grid.rowOf(domKeyPrice(it.key()), row))
                 rows[size_t(row)].bidPeak = std::max(rows[size_t(row)].bidPeak, it.value());
         }
         for (auto it = m_askPeaks.cbegin(); it != m_askPeaks.cend(); ++it) {
             int row = 0;
-            if (it.key() > 0 && grid.rowOf(double(it.key()) / 1000000.0, row))
+            if (it.key() > 0 && grid.rowOf(domKeyPrice(it.key()), row))
                 rows[size_t(row)].askPeak = std::max(rows[size_t(row)].askPeak, it.value());
         }
     } else {
@@ -121,7 +121,7 @@ void LadderBookLevels::take(const DepthBook& book, const Take& t, const RowGrid&
             for (auto it = prev.cbegin(); it != prev.cend(); ++it) {
                 const int32_t gone = it.value() - cur.value(it.key(), 0);
                 if (gone >= 6)
-                    m_pulls.push_front({double(it.key()) / 1000000.0, double(gone), bid, t.now});
+                    m_pulls.push_front({domKeyPrice(it.key()), double(gone), bid, t.now});
             }
         };
         pulls(m_bidSizes, curBids, true);
@@ -131,7 +131,7 @@ void LadderBookLevels::take(const DepthBook& book, const Take& t, const RowGrid&
 
         const auto flow = [&](const Sizes& prev, const Sizes& cur) {
             const auto add = [&](qint64 key, double d) {
-                const double price = double(key) / 1000000.0;
+                const double price = domKeyPrice(key);
                 const long long ticks = std::llround(std::fabs(price - book.mid) / w);
                 if (ticks <= 15) {
                     near += d;
@@ -166,22 +166,22 @@ void LadderBookLevels::take(const DepthBook& book, const Take& t, const RowGrid&
 void LadderBookLevels::fillRows(const RowGrid& grid, std::vector<LadderRow>& rows) const {
     for (auto it = m_bidSizes.cbegin(); it != m_bidSizes.cend(); ++it) {
         int r = 0;
-        if (it.value() > 0 && it.key() > 0 && grid.rowOf(double(it.key()) / 1000000.0, r))
+        if (it.value() > 0 && it.key() > 0 && grid.rowOf(domKeyPrice(it.key()), r))
             rows[size_t(r)].bidSize += uint32_t(it.value());
     }
     for (auto it = m_askSizes.cbegin(); it != m_askSizes.cend(); ++it) {
         int r = 0;
-        if (it.value() > 0 && it.key() > 0 && grid.rowOf(double(it.key()) / 1000000.0, r))
+        if (it.value() > 0 && it.key() > 0 && grid.rowOf(domKeyPrice(it.key()), r))
             rows[size_t(r)].askSize += uint32_t(it.value());
     }
     for (auto it = m_bidPeaks.cbegin(); it != m_bidPeaks.cend(); ++it) {
         int r = 0;
-        if (it.key() > 0 && grid.rowOf(double(it.key()) / 1000000.0, r))
+        if (it.key() > 0 && grid.rowOf(domKeyPrice(it.key()), r))
             rows[size_t(r)].bidPeak = std::max(rows[size_t(r)].bidPeak, it.value());
     }
     for (auto it = m_askPeaks.cbegin(); it != m_askPeaks.cend(); ++it) {
         int r = 0;
-        if (it.key() > 0 && grid.rowOf(double(it.key()) / 1000000.0, r))
+        if (it.key() > 0 && grid.rowOf(domKeyPrice(it.key()), r))
             rows[size_t(r)].askPeak = std::max(rows[size_t(r)].askPeak, it.value());
     }
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "orderflow/DomClock.h"
 #include "orderflow/LadderBookLevels.h"
 #include "orderflow/LadderColumn.h"
 #include "render/canvas/SkCanvas.h"
@@ -108,7 +109,7 @@ void LadderGridLayer::rowsFromBook(int layerRows, int rowCount, double centerPri
         m_rows[size_t(j)].price = centerPrice + step * double(m_scrollTicks + rowCount / 2 + kMargin - j);
     const auto rowOf = [&](qint64 k, int& j) {
         const long long v =
-            std::llround((rowCount / 2 + m_scrollTicks) - (double(k) / 1000000.0 - centerPrice) / step) + kMargin;
+            std::llround((rowCount / 2 + m_scrollTicks) - (domKeyPrice(k) - centerPrice) / step) + kMargin;
         if (v < 0 || v >= layerRows)
             return false;
         j = int(v);

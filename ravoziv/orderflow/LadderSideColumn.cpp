@@ -16,6 +16,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "orderflow/DomClock.h"
 #include "orderflow/DomDrawKit.h"
 #include "orderflow/DomFlowDetector.h"
 #include "orderflow/DomPalette.h"
@@ -177,7 +178,7 @@ void LadderSideColumn::paintBook(SkCanvas* c, const LadderFrameView& f, const Sk
     uint32_t maxSize = 1;
     for (const auto* map : {&depthProfileBids, &depthProfileAsks})
         for (auto it = map->cbegin(); it != map->cend(); ++it) {
-            const double p = double(it.key()) / 1e6;
+            const double p = domKeyPrice(it.key());
             lo = std::min(lo, p);
             hi = std::max(hi, p);
             maxSize = std::max(maxSize, it.value());
@@ -207,7 +208,7 @@ void LadderSideColumn::paintBook(SkCanvas* c, const LadderFrameView& f, const Sk
             const int steps = int(std::ceil(4 * cr));
             const int step = steps < 1 ? 0 : std::min(steps, 4) - 1;
             const float len = std::clamp(S * float(cr), 1.0f, S);
-            const float top = rowsTop + float((hi - double(key) / 1e6) / range) * availH - barH / 2;
+            const float top = rowsTop + float((hi - domKeyPrice(key)) / range) * availH - barH / 2;
             c->drawRect(SkRect::MakeXYWH(r.fLeft, top, len, barH), SkPaint(ramp[step]));
         }
     };

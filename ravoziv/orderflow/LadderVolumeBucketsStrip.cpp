@@ -12,6 +12,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "orderflow/DomClock.h"
 #include "orderflow/DomPalette.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/skia_text.h"
@@ -62,7 +63,7 @@ void LadderVolumeBucketsStrip::paintOverlay(SkCanvas* c, const LadderFrameView& 
         c->drawRect(SkRect::MakeLTRB(colX - 0.5f, f.rowsTop, colX + 0.5f, f.rowsTop + availH), SkPaint(pal(32)));
         rowSums.clear();
         for (auto it = kept[size_t(j)]->levels.cbegin(); it != kept[size_t(j)]->levels.cend(); ++it) {
-            const double price = double(it.key()) / 1e6;
+            const double price = domKeyPrice(it.key());
             if (it.value() == 0 || !(price > 0) || !(f.centerPrice > 0) || !(step > 0))
                 continue;
             const double v = f.rowCount / 2 + f.scrollTicks - (price - f.centerPrice) / step;

@@ -24,6 +24,7 @@
 #include "core/UiPreferences.h"
 #include "market/FuturesSymbols.h"
 #include "market/Instruments.h"
+#include "orderflow/DomClock.h"
 #include "orderflow/DomFlowDetector.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/PanelHeader.h"
@@ -43,7 +44,8 @@ namespace {
 using Dom = DomV2Window;
 
 bool near(double a, double b, double eps = 1e-9) { return std::fabs(a - b) <= eps; }
-int64_t key6(double price) { return std::llround(price * 1000000.0); }
+// The key the ladder keeps a price under in its per-price maps.
+int64_t ladderKey(double price) { return domPriceKey(price); }
 
 std::unique_ptr<Dom> newLadder() {
     auto ladder = std::make_unique<Dom>(nullptr, nullptr);
@@ -325,7 +327,7 @@ void timeAndSales(HarnessCheckPrinter& p) {
 
 // A bid level at 100 drawn from 400 to 20 and back, with `traded` sold into it in between.
 void refillCycle(DomFlowDetector& d, double traded) {
-    const int64_t level = key6(100.0);
+    const int64_t level = ladderKey(100.0);
     const auto frame = [&d, level](int64_t t, double size) {
         d.beginFrame();
         d.observeLevel(level, true, size, t);
@@ -372,7 +374,7 @@ void depthFlow(HarnessCheckPrinter& p) {
         DomFlowDetector d;
         d.config = flowConfig();
         d.beginFrame();
-        d.observeLevel(key6(100.0), true, 400, 2000000);
+        d.observeLevel(ladderKey(100.0), true, 400, 2000000);
         d.endFrame(100.0, 100.25, 0.25, 2000000);
         p.check(d.marks.empty(), QStringLiteral("domflow: nothing is ever badged off a single depth frame"));
     }
@@ -384,8 +386,8 @@ void depthFlow(HarnessCheckPrinter& p) {
             const double b = 100.0 - 0.25 * i;
             d.beginFrame();
             for (int j = 0; j < 8; ++j)
-                d.observeLevel(key6(b - 0.25 * j), true, 50, t);
-            d.observeLevel(key6(b + 0.25), false, 50, t);
+                d.observeLevel(ladderKey(b - 0.25 * j), true, 50, t);
+            d.observeLevel(ladderKey(b + 0.25), false, 50, t);
             d.endFrame(b, b + 0.25, 0.000001, t);
         }
         p.check(d.marks.empty(),
@@ -422,13 +424,13 @@ void deltaReset(HarnessCheckPrinter& p) {
             QStringLiteral("delta reset: right after a reset nothing old is painted"));
     print(4, true, 4500.25, 5);
     QHash<int64_t, Dom::PriceVol> view = deltaView(*ladder);
-    p.check(view.size() == 1 && near(view.value(key6(4500.25)).buy, 5) && near(view.value(key6(4500.25)).sell, 0),
+    p.check(view.size() == 1 && near(view.value(ladderKey(4500.25)).buy, 5) && near(view.value(ladderKey(4500.25)).sell, 0),
             QStringLiteral("delta reset: the view holds only what traded since the reset"));
     ladder->applyDeltaReset(Dom::DeltaResetSession);
     view = deltaView(*ladder);
-    p.check(!ladder->deltaBaselineActive() && view.size() == 3 && near(view.value(key6(4500)).buy, 10) &&
-                near(view.value(key6(4500.25)).buy, 5) && near(view.value(key6(4500.25)).sell, 20) &&
-                near(view.value(key6(4500.5)).buy, 30),
+    p.check(!ladder->deltaBaselineActive() && view.size() == 3 && near(view.value(ladderKey(4500)).buy, 10) &&
+                near(view.value(ladderKey(4500.25)).buy, 5) && near(view.value(ladderKey(4500.25)).sell, 20) &&
+                near(view.value(ladderKey(4500.5)).buy, 30),
             QStringLiteral("delta reset: whole session brings every print back, nothing was lost"));
     // The split of a reset above is the ladder's own reference, the middle of its book: a book
     // of 4500 / 4500.50 puts it at 4500.25.
@@ -439,12 +441,12 @@ void deltaReset(HarnessCheckPrinter& p) {
                                             {"timestamp", 1.0}});
     ladder->applyDeltaReset(Dom::DeltaResetAbove);
     view = deltaView(*ladder);
-    p.check(view.size() == 2 && !view.contains(key6(4500.5)) && near(view.value(key6(4500)).buy, 10) &&
-                near(view.value(key6(4500.25)).sell, 20),
+    p.check(view.size() == 2 && !view.contains(ladderKey(4500.5)) && near(view.value(ladderKey(4500)).buy, 10) &&
+                near(view.value(ladderKey(4500.25)).sell, 20),
             QStringLiteral("delta reset: a reset above the last price leaves the rest of the session"));
     print(5, false, 4500.5, 7);
     view = deltaView(*ladder);
-    p.check(near(view.value(key6(4500.5)).sell, 7) && near(view.value(key6(4500.5)).buy, 0),
+    p.check(near(view.value(ladderKey(4500.5)).sell, 7) && near(view.value(ladderKey(4500.5)).buy, 0),
             QStringLiteral("delta reset: new flow above the split shows from zero"));
     fixedNowMsRef() = 0;
 }

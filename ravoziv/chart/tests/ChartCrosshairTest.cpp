@@ -36,16 +36,21 @@ std::vector<QuorvaneChartV2HaBar> crosshairRows(int n) {
     return rows;
 }
 
-TEST(ChartCrosshairTest, LinesPillAndCardLandWhereThePointerIs) {
-    const ChartTheme theme;
-    const auto rows = crosshairRows(40);
+// The price mapping of a 600 × 400 plot at (10, 30) showing `priceSpan` below `priceHi`, 15-pixel bars.
+CoordinateMapper crosshairMapper(double priceHi, double priceSpan) {
     CoordinateMapper m;
     m.plotLeft = 10;
     m.plotTop = 30;
     m.plotHeight = 400;
-    m.priceHi = 150;
-    m.priceSpan = 60;
+    m.priceHi = priceHi;
+    m.priceSpan = priceSpan;
     m.barWidth = 15;
+    return m;
+}
+
+// The crosshair over that plot on a 700-pixel chart, the pointer at (300, 200) over the 40 rows.
+ChartCrosshairInputs crosshairOver(const CoordinateMapper& m, const std::vector<QuorvaneChartV2HaBar>& rows,
+                                   const ChartTheme& theme) {
     ChartCrosshairInputs in;
     in.pointerX = 300;
     in.pointerY = 200;
@@ -59,12 +64,26 @@ TEST(ChartCrosshairTest, LinesPillAndCardLandWhereThePointerIs) {
     in.rows = rows.data();
     in.rowCount = rows.size();
     in.theme = &theme;
+    return in;
+}
+
+// What the crosshair paints for `in` on a fresh 700 × 460 ground.
+QImage paintedOver(ChartCrosshair& crosshair, ChartShapedText& text, const ChartCrosshairInputs& in) {
     QImage img(700, 460, QImage::Format_ARGB32_Premultiplied);
     img.fill(kCrosshairGround);
     SkCanvas canvas(&img);
+    crosshair.paint(&canvas, in, text);
+    return img;
+}
+
+TEST(ChartCrosshairTest, LinesPillAndCardLandWhereThePointerIs) {
+    const ChartTheme theme;
+    const auto rows = crosshairRows(40);
+    const CoordinateMapper m = crosshairMapper(150, 60);
+    ChartCrosshairInputs in = crosshairOver(m, rows, theme);
     ChartShapedText text;
     ChartCrosshair crosshair;
-    crosshair.paint(&canvas, in, text);
+    const QImage img = paintedOver(crosshair, text, in);
 
     // The vertical line through the centre of the pointer's bar (bar 19: x 10 + 19.5 * 15).
     const int cx = int(m.xForRow(19.0));
@@ -87,11 +106,40 @@ TEST(ChartCrosshairTest, LinesPillAndCardLandWhereThePointerIs) {
 
     // Another price in the same bar shows the same card.
     in.pointerY = 300;
-    QImage again(700, 460, QImage::Format_ARGB32_Premultiplied);
-    again.fill(kCrosshairGround);
-    SkCanvas second(&again);
-    crosshair.paint(&second, in, text);
+    const QImage again = paintedOver(crosshair, text, in);
     EXPECT_EQ(studytest::pixelsChanged(img, again, QRect(14, 34, 100, 100)), 0);
+}
+
+// The price pill holds every digit of the price under the pointer: a coin far below a cent
+// writes ten characters, which the axis's 64 pixels cut after "0.0000127"; the pill grows to the
+// left for them and keeps its 64 pixels for a short price.
+TEST(ChartCrosshairTest, ThePricePillHoldsEveryDigitOfALongPrice) {
+    const ChartTheme theme;
+    const auto rows = crosshairRows(40);
+    struct Case {
+        double priceHi, priceSpan;
+        int decimals;
+        int wider; // whether the pill reaches left of the axis's 64 pixels: 1 yes, 0 no, -1 either
+    };
+    const Case cases[] = {
+        {150, 60, 2, 0}, {1.09, 0.01, 5, 0}, {0.0000130, 0.0000010, 8, 1}, {0.0067, 0.0001, 7, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.decimals);
+        const CoordinateMapper m = crosshairMapper(c.priceHi, c.priceSpan);
+        ChartCrosshairInputs in = crosshairOver(m, rows, theme);
+        in.decimals = c.decimals;
+        ChartShapedText text;
+        ChartCrosshair crosshair;
+        const QImage img = paintedOver(crosshair, text, in);
+        // No digit runs into the widget's edge: the pill's last columns are its own colour.
+        int clipped = 0;
+        for (int y = 200 - 5; y <= 200 + 5; ++y)
+            for (int x = 700 - 3; x < 700; ++x)
+                clipped += img.pixel(x, y) != QRgb(theme.borderStrong) ? 1 : 0;
+        EXPECT_EQ(clipped, 0);
+        if (c.wider >= 0)
+            EXPECT_EQ(img.pixel(700 - 66, 200 - 6) == QRgb(theme.borderStrong), c.wider == 1);
+    }
 }
 
 TEST(ChartCrosshairTest, TheCardReadsTheFormingBarForTheNewestRow) {

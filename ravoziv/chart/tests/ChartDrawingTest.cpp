@@ -692,7 +692,9 @@ TEST_F(ChartDrawingTest, PriceEditorKeepsTheSymbolsDecimalsAndRefusesNonPositive
         double price;
         int decimals;
     };
-    const Row rows[] = {{"6E", 1.08765, 5}, {"ZN", 110.515625, 6}, {"ES", 5000.25, 2}, {"BTC", 64000.5, 2}};
+    const Row rows[] = {{"6E", 1.08765, 5},        {"ZN", 110.515625, 6}, {"ES", 5000.25, 2},
+                        {"BTC", 64000.5, 2},       {"SHIB", 0.00001234, 8}, {"ABCD", 0.8512, 4},
+                        {"ES_CALL_7450", 0.75, 2}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.symbol);
         OwnedChart chart(&engine);
@@ -731,6 +733,70 @@ TEST_F(ChartDrawingTest, PriceEditorKeepsTheSymbolsDecimalsAndRefusesNonPositive
         chart->drawings().editLevelPrice(level);
         ASSERT_EQ(edits.count(), 1);
         EXPECT_DOUBLE_EQ(edits.at(0).at(0).value<LevelObject>().price1, row.price * 1.01);
+    }
+}
+
+// A chart of a coin far below a cent, a share under a dollar or the yen future is fitted to its
+// bars and a level drawn on it lands on the price under the pointer in the symbol's own digits:
+// fitted to a cent's span the bars lay flat along one line, and a level laid on a cent snapped to
+// zero and was refused. A contract keeps its own tick. The last price's pill shows every digit.
+TEST_F(ChartDrawingTest, ACoinOrAYenChartFitsItsBarsAndALevelLandsWhereItIsDrawn) {
+    struct Row {
+        const char* symbol;
+        double scale; // the wave's prices, around 1000, times this
+        double tick;
+    };
+    const Row rows[] = {
+        {"SHIB", 1.234e-8, 1e-8}, {"ABCD", 8.5e-4, 0.0001}, {"6J", 6.6455e-6, 0.0000005}, {"ES", 5, 0.25}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.symbol);
+        SnapshotStore::instance().clear();
+        OwnedChart chart(&engine);
+        chart->series().setNowForTest(kDrawNowMs);
+        chart.widget()->resize(900, 520);
+        chart->setSymbol(QString::fromLatin1(row.symbol));
+        chart->setTimeframe(QStringLiteral("1m"));
+        chart->setEditsLevels(true);
+        QJsonObject answer = QJsonDocument::fromJson(wavePayload(200, kDrawLastStartSec, 60, 1000)).object();
+        QJsonArray bars = answer.value("ohlc").toArray();
+        double low = 1e300, high = 0;
+        for (qsizetype i = 0; i < bars.size(); ++i) {
+            QJsonObject b = bars.at(i).toObject();
+            for (const char* field : {"open", "high", "low", "close"})
+                b.insert(field, b.value(field).toDouble() * row.scale);
+            low = std::min(low, b.value("low").toDouble());
+            high = std::max(high, b.value("high").toDouble());
+            bars.replace(i, b);
+        }
+        answer.insert("ohlc", bars);
+        ASSERT_TRUE(SnapshotStore::instance().ingestChartJson(QString::fromLatin1(row.symbol), "1m",
+                                                              QJsonDocument(answer).toJson(QJsonDocument::Compact)));
+        ASSERT_TRUE(drawWaitUntil([&] { return chart->series().barCountForTest() == 200; }));
+        const QImage shot = chart->scene().renderSceneToImage();
+        EXPECT_DOUBLE_EQ(chart->series().tickSize(), row.tick);
+        // The last price's pill holds all its digits: none runs into the widget's edge.
+        const ChartTheme& theme = chart->chartTheme();
+        const int W = shot.width();
+        int pillTop = -1;
+        for (int y = 0; y < shot.height() && pillTop < 0; ++y) {
+            const QRgb c = shot.pixel(W - 1, y) | 0xFF000000u;
+            if (c == (theme.up | 0xFF000000u) || c == (theme.down | 0xFF000000u))
+                pillTop = y;
+        }
+        ASSERT_GE(pillTop, 0);
+        const QRgb pill = shot.pixel(W - 1, pillTop) | 0xFF000000u;
+        int clipped = 0;
+        for (int y = pillTop + 3; y <= pillTop + 12; ++y)
+            for (int x = W - 3; x < W; ++x)
+                clipped += (shot.pixel(x, y) | 0xFF000000u) != pill ? 1 : 0;
+        EXPECT_EQ(clipped, 0);
+        const ChartView::Layout lay = chart->view().layout();
+        // The bars in view fill the plot but for its margins, whatever their price.
+        EXPECT_LT(lay.shownPriceHi - lay.shownPriceLo, 2 * (high - low)) << lay.shownPriceLo << " " << lay.shownPriceHi;
+        const double price = chart->drawings().levelPriceAtY(lay.plotTop + lay.plotHeight / 2);
+        EXPECT_GT(price, lay.shownPriceLo);
+        EXPECT_LT(price, lay.shownPriceHi);
+        EXPECT_NEAR(price / row.tick, std::round(price / row.tick), 1e-6) << price;
     }
 }
 

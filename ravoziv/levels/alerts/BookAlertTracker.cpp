@@ -168,8 +168,8 @@ BookVerdict BookAlertTracker::observe(const AlertEntry& alert, const BookSnapsho
         detail = QStringLiteral("%1 %2 -> %3  (%4%5 pts, %6 required)")
                      .arg(figure, priceStrForSymbol(t.baseline, alert.symbol), priceStrForSymbol(value, alert.symbol),
                           diff > 0 ? QStringLiteral("+") : QStringLiteral("-"),
-                          priceStrForSymbol(std::fabs(diff), alert.symbol),
-                          priceStrForSymbol(alert.threshold, alert.symbol));
+                          priceDifferenceStr(std::fabs(diff), alert.symbol, t.baseline),
+                          priceDifferenceStr(alert.threshold, alert.symbol, t.baseline));
         break;
     }
     case BookChange::Crosses:

@@ -28,6 +28,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
+#include <QTest>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
@@ -267,6 +268,35 @@ TEST(AlertDialogsTest, ThePriceDialogKeepsWhatAnEditMustKeep) {
     EXPECT_EQ(e.firedAtMs, 0);
     EXPECT_EQ(e.firedPrice, 0);
     EXPECT_TRUE(e.firedDetail.isEmpty());
+}
+
+// The price dialog keeps a threshold in the digits its symbol trades in: at four decimals a SHIB
+// alert at 0.00001234 was saved at 0 and fired on every print, the yen future's 0.0066455 at
+// 0.0066, and ZN's 110.984375 at 110.9844, which a print at the level never reached. A coin named
+// without a price takes its finest digits, so a typed SHIB price is kept whole too.
+TEST(AlertDialogsTest, ThePriceDialogKeepsEveryDigitOfTheSymbolsPrice) {
+    struct Case {
+        const char* symbol;
+        double price;
+        const char* typed; // typed into the threshold after the dialog opened, or null
+        double kept;
+    };
+    const Case cases[] = {
+        {"SHIB-PERP", 0.00001234, nullptr, 0.00001234}, {"6J", 0.0066455, nullptr, 0.0066455},
+        {"ZN", 110.984375, nullptr, 110.984375},         {"ES", 5999.75, nullptr, 5999.75},
+        {"ABCD", 0.0001, nullptr, 0.0001},               {"SHIB", 0, "0.00001236", 0.00001236},
+        {"CL", 70.25, nullptr, 70.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        AddAlertDialog dialog(nullptr, nullptr, QString::fromLatin1(c.symbol), c.price);
+        if (c.typed) {
+            dialog.thresholdSpin()->selectAll();
+            QTest::keyClicks(dialog.thresholdSpin(), QString::fromLatin1(c.typed));
+            dialog.thresholdSpin()->interpretText();
+        }
+        EXPECT_DOUBLE_EQ(dialog.resultEntry().threshold, c.kept);
+    }
 }
 
 TEST(AlertDialogsTest, TheConditionalDialogTakesAnySymbolAndHoldsAtMostSixRows) {

@@ -7,12 +7,18 @@
 
 using namespace quorvane;
 
+namespace {
+
+// A price of a symbol and the text every panel writes for it.
+struct Case {
+    double price;
+    const char* symbol;
+    const char* text;
+};
+
+} // namespace
+
 TEST(PriceStrForSymbol, DecimalsFollowTheTickAndBondsShowThirtySeconds) {
-    struct Case {
-        double price;
-        const char* symbol;
-        const char* text;
-    };
     const Case cases[] = {
         {5123.25, "ES", "5123.25"},    {39000, "YM", "39000"}, {2100.1, "RTY", "2100.10"},   {2.345, "NG", "2.345"},
         {1.08765, "6E", "1.08765"},    {1.234, "XYZ", "1.23"}, {-1.5, "ES", "-1.50"},        {117.5, "ZB", "117'16"},
@@ -38,11 +44,6 @@ TEST(PriceStrForSymbol, ThirtySecondsSnapNudgeAndQuarterMark) {
 TEST(PriceStrForSymbol, APriceThatCannotBeShownSaysSoInItsCell) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct Case {
-        double price;
-        const char* symbol;
-        const char* text;
-    };
     const Case cases[] = {
         {1e308, "ES", "1e308"},    {-1.5e20, "YM", "-1.5e20"},   {inf, "ES", "\u2014"},  {-inf, "XYZ", "\u2014"},
         {nan, "6E", "\u2014"},     {1e308, "ZB", "1e308"},       {-1e20, "ZN", "-1e20"}, {inf, "ZB", "\u2014"},
@@ -54,4 +55,57 @@ TEST(PriceStrForSymbol, APriceThatCannotBeShownSaysSoInItsCell) {
     // A tick so small that snapping to it overflows leaves the price as it is.
     EXPECT_EQ(priceStr32nds(117.5, 1e-300).toStdString(), "117'16");
     EXPECT_EQ(priceStr32nds(nan, 1.0 / 32).toStdString(), "\u2014");
+}
+
+// A share under a dollar trades in hundredths of a cent and a coin far below one keeps its first
+// four digits: a cent would write SHIB as "0.00" and a penny stock's every print alike. Tabled
+// contracts and options keep their own step at any price, and from 1 up a share keeps its cents.
+TEST(PriceStrForSymbol, PricesBelowOneKeepTheDigitsTheyTradeIn) {
+    const Case cases[] = {
+        {0.00001234, "SHIB", "0.00001234"}, {0.00001234, "SHIBUSDT", "0.00001234"},
+        {0.00001234, "SHIB-PERP", "0.00001234"}, {0.0000009876, "PEPE", "0.00000099"},
+        {0.5123, "DOGE", "0.5123"},          {0.0066462, "WIF", "0.006646"},
+        {104250.5, "BTC-USD", "104250.50"},
+        {0.0001, "ABCD", "0.0001"},          {0.0123, "ABCD", "0.0123"},
+        {-0.5, "XYZ", "-0.5000"},            {1.234, "XYZ", "1.23"},
+        {0, "XYZ", "0.00"},                  {0.0066455, "6J", "0.0066455"},
+        {0.25, "ES", "0.25"},                {0.05, "ES_CALL_7450", "0.05"},
+        {0.05, "AAPL_PUT_150", "0.05"},      {-37.63, "CL", "-37.63"},
+        {0.5, "ZB", "0'16"},                 {5999.75, "ES", "5999.75"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(priceStrForSymbol(c.price, QString::fromLatin1(c.symbol)).toStdString(), c.text)
+            << c.symbol << " " << c.price;
+}
+
+// A difference of prices is written at the level it is a difference of: a half-point change of a
+// share at 150 keeps its cents, the same change of a share at 0.80 its hundredths of a cent.
+TEST(PriceStrForSymbol, ADifferenceIsWrittenAtThePriceItIsADifferenceOf) {
+    struct Difference {
+        double value;
+        double level;
+        const char* symbol;
+        const char* text;
+    };
+    const Difference cases[] = {
+        {0.5, 150, "AAPL", "0.50"},          {0.5, 0.8, "ABCD", "0.5000"},
+        {-0.00000012, 0.00001234, "SHIB", "-0.00000012"}, {0.25, 5999.75, "ES", "0.25"},
+        {0.5, 0, "XYZ", "0.50"},             {0.5, std::numeric_limits<double>::quiet_NaN(), "XYZ", "0.50"},
+    };
+    for (const Difference& c : cases)
+        EXPECT_EQ(priceDifferenceStr(c.value, QString::fromLatin1(c.symbol), c.level).toStdString(), c.text)
+            << c.symbol << " " << c.value << " at " << c.level;
+}
+
+// A strike reads as it is listed: a half or quarter strike keeps its fraction instead of reading
+// as a neighbouring strike ("452C" for a 452.5 call).
+TEST(PriceStrForSymbol, AStrikeReadsAsItIsListed) {
+    struct Strike {
+        double strike;
+        const char* text;
+    };
+    const Strike cases[] = {{4500, "4500"}, {452.5, "452.5"}, {17.25, "17.25"}, {0.5, "0.5"},
+                            {22.75, "22.75"}, {100.1, "100.1"}, {-5, "-5"},   {std::numeric_limits<double>::quiet_NaN(), "\u2014"}};
+    for (const Strike& c : cases)
+        EXPECT_EQ(strikeText(c.strike).toStdString(), c.text) << c.strike;
 }

@@ -10,6 +10,7 @@
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/OptionsChainV2Workspace.h"
 #include "market/OptionLegMark.h"
+#include "market/PriceText.h"
 #include "render/dense.h"
 #include "shell/SymbolBus.h"
 
@@ -248,7 +249,7 @@ void OptionsGreeksWindow::paintEvent(QPaintEvent*) {
         // The star leads its strike where the row is read from: at its left on an English desk,
         // at its right on an Arabic one (the strike laid right to left, its figure held whole).
         const QString mark = r.isAtm ? QStringLiteral("\u2605 ") : QStringLiteral("  ");
-        const QString strike = numtext::number(r.strike, 'f', 0);
+        const QString strike = strikeText(r.strike);
         const struct {
             QString text;
             QColor colour;

@@ -10,6 +10,8 @@
 #include <QSettings>
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "Sandbox.h"
@@ -22,11 +24,12 @@ namespace {
 
 constexpr int64_t kMenuT0 = 1765000000000;
 
-QJsonObject menuBook() {
+// Bid i rests at `bid` − i steps with 10 + i, ask i at `bid` + (i + 1) steps with 10 + i.
+QJsonObject menuBook(double bid = 5000.00, double step = 0.25) {
     QJsonArray b, a;
     for (int i = 0; i < 10; ++i) {
-        b.append(QJsonObject{{"price", 5000.00 - 0.25 * i}, {"size", 10 + i}});
-        a.append(QJsonObject{{"price", 5000.25 + 0.25 * i}, {"size", 10 + i}});
+        b.append(QJsonObject{{"price", bid - step * i}, {"size", 10 + i}});
+        a.append(QJsonObject{{"price", bid + step * (i + 1)}, {"size", 10 + i}});
     }
     return QJsonObject{{"bids", b}, {"asks", a}};
 }
@@ -59,12 +62,14 @@ protected:
         dom.reset();
         fixedNowMsRef() = 0;
     }
-    void open() {
+    void open(const QString& symbol = QStringLiteral("ES"), double bid = 5000.00, double step = 0.25) {
         dom = std::make_unique<DomV2Window>(nullptr, nullptr);
         dom->resize(800, 1000);
         dom->show();
         QCoreApplication::processEvents();
-        dom->ingestDepthSnapshot("ES", menuBook());
+        if (symbol != dom->symbol())
+            dom->setSymbol(symbol);
+        dom->ingestDepthSnapshot(symbol, menuBook(bid, step));
         ASSERT_TRUE(dom->renderRasterFrame());
     }
     QPointF rowPoint(double price, bool bidColumn) const {
@@ -135,6 +140,46 @@ TEST_F(DomMenuTest, AlertEntryAsksForAPriceAlertOnlyOverARow) {
     EXPECT_FALSE(menuAction(early.get(), "Reset below the last price")->isEnabled());
     EXPECT_TRUE(menuAction(early.get(), "Reset all prices")->isEnabled());
     EXPECT_FALSE(subMenu(subMenu(early.get(), "Feel (experimental)"), "Reconstructed-tape style")->isEnabled());
+}
+
+// Each level of a finely ticked book stands on its own row with its own size: the yen future's
+// 0.0000005 ticks and a coin's 0.00000001 no longer share a row two or a hundred at a time (the
+// best bid's size shown at the ask's price). A book that steps finer than the table's tick (a
+// coin's, whose table tick is a whole point) writes its prices in the book's own digits: the
+// alert entry over a row names that row's price, not "104252" for 104251.50 or "0" for SHIB's
+// 0.00001236.
+TEST_F(DomMenuTest, AFinelyTickedBookShowsEachLevelOnItsRowAndTheAlertEntryNamesIt) {
+    struct Case {
+        const char* symbol;
+        double bid, step, row;
+        const char* entry;
+    };
+    const Case cases[] = {
+        {"BTC-PERP", 104250.5, 0.5, 104251.5, "Alert at 104251.50"},
+        {"SHIB-PERP", 0.00001234, 0.00000001, 0.00001236, "Alert at 0.00001236"},
+        {"6J", 0.0066455, 0.0000005, 0.0066470, "Alert at 0.0066470"},
+        {"ES", 5000.00, 0.25, 5001.00, "Alert at 5001.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        open(QString::fromLatin1(c.symbol), c.bid, c.step);
+        // Levels as menuBook lays them: steps from the best bid, and the sizes each row shows.
+        struct Level {
+            int steps;
+            uint32_t bid, ask;
+        };
+        const Level levels[] = {{0, 10, 0}, {1, 0, 10}, {-1, 11, 0}, {2, 0, 11}, {-2, 12, 0}};
+        for (const Level& l : levels) {
+            const double price = c.bid + l.steps * c.step;
+            const auto it = std::find_if(dom->rows().cbegin(), dom->rows().cend(),
+                                         [&](const auto& r) { return std::abs(r.price - price) < c.step / 10; });
+            ASSERT_NE(it, dom->rows().cend()) << l.steps;
+            EXPECT_EQ(it->bidSize, l.bid) << l.steps;
+            EXPECT_EQ(it->askSize, l.ask) << l.steps;
+        }
+        std::unique_ptr<QMenu> menu(dom->buildSettingsMenu(rowPoint(c.row, true), nullptr));
+        EXPECT_NE(menuAction(menu.get(), QString::fromLatin1(c.entry)), nullptr);
+    }
 }
 
 TEST_F(DomMenuTest, EveryOptionPersistsAndComesBackAfterReopening) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Sandbox.h"
+#include "orderflow/DomClock.h"
 #include "orderflow/DomFlowDetector.h"
 
 using namespace quorvane;
@@ -17,7 +18,7 @@ namespace {
 
 constexpr int64_t kFlowT0 = 1765000000000;
 
-int64_t flowKey(double price) { return std::llround(price * 1000000.0); }
+int64_t flowKey(double price) { return domPriceKey(price); }
 
 struct FlowLevel {
     double price;

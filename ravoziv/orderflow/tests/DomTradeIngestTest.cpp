@@ -10,6 +10,7 @@
 
 #include "Sandbox.h"
 #include "core/Theme.h"
+#include "orderflow/DomClock.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/PanelHeader.h"
@@ -36,7 +37,7 @@ public:
     }
     void at(int64_t offsetMs) { fixedNowMsRef() = kTradeT0 + offsetMs; }
     DomV2Window::PriceVol profileAt(double price) const {
-        return ladder->sessionProfile().value(std::llround(price * 1000000.0));
+        return ladder->sessionProfile().value(domPriceKey(price));
     }
 
     testkit::Sandbox sandbox;
@@ -170,14 +171,14 @@ TEST_F(DomTradeTest, VolumeBarsAdvanceOnArrivalAndRestartAfterALongGap) {
     at(40000);
     ladder->ingestTrade("ES", 5000, 2, false);
     EXPECT_EQ(ladder->volBarIndex(), 2);
-    EXPECT_DOUBLE_EQ(ladder->volBars()[0].value(5000000000).buy, 1);
-    EXPECT_DOUBLE_EQ(ladder->volBars()[2].value(5000000000).sell, 2);
+    EXPECT_DOUBLE_EQ(ladder->volBars()[0].value(domPriceKey(5000.0)).buy, 1);
+    EXPECT_DOUBLE_EQ(ladder->volBars()[2].value(domPriceKey(5000.0)).sell, 2);
     at(140000);
     ladder->ingestTrade("ES", 5000, 3, true);
     EXPECT_EQ(ladder->volBarIndex(), 0);
     EXPECT_EQ(ladder->volBarStartMs(), kTradeT0 + 140000);
     EXPECT_TRUE(ladder->volBars()[2].isEmpty());
-    EXPECT_DOUBLE_EQ(ladder->volBars()[0].value(5000000000).buy, 3);
+    EXPECT_DOUBLE_EQ(ladder->volBars()[0].value(domPriceKey(5000.0)).buy, 3);
 }
 
 TEST_F(DomTradeTest, VolumeBucketsCompleteAtTheSymbolsSizeAndKeepThree) {
@@ -186,7 +187,7 @@ TEST_F(DomTradeTest, VolumeBucketsCompleteAtTheSymbolsSizeAndKeepThree) {
     for (int i = 0; i < 4; ++i)
         ladder->ingestTrade("ES", 5000 + i, 3000, i % 2 == 0);
     ASSERT_EQ(ladder->liveVolumeBuckets().size(), 3u);
-    EXPECT_EQ(ladder->liveVolumeBuckets().front().levels.value(5001000000), -3000) << "the first bucket was pushed out";
+    EXPECT_EQ(ladder->liveVolumeBuckets().front().levels.value(domPriceKey(5001.0)), -3000) << "the first bucket was pushed out";
     EXPECT_EQ(ladder->liveOpenBucket().volume, 0);
     ladder->setSymbol("MNQ");
     EXPECT_EQ(ladder->volumeBucketPerBar(), 1500);
@@ -198,7 +199,7 @@ TEST_F(DomTradeTest, ReconstructedTapeBucketsMarksBigLevelsAndFadeCellsRestart) 
     // ES groups one tick per bucket and calls 275 contracts big.
     ladder->ingestTrade("ES", 5000.25, 200, true);
     ladder->ingestTrade("ES", 5000.25, 80, false);
-    const auto level = ladder->reconTapeLevels().value(5000250000);
+    const auto level = ladder->reconTapeLevels().value(domPriceKey(5000.25));
     EXPECT_DOUBLE_EQ(level.volume, 280);
     EXPECT_DOUBLE_EQ(level.delta, 120);
     EXPECT_TRUE(level.big);
@@ -206,24 +207,24 @@ TEST_F(DomTradeTest, ReconstructedTapeBucketsMarksBigLevelsAndFadeCellsRestart) 
     EXPECT_EQ(ladder->printSeq(), 2);
 
     // Time-paced fade: a print 30 s later adds, one after that restarts the net.
-    EXPECT_DOUBLE_EQ(ladder->fadeCells().value(5000250000).net, 120);
+    EXPECT_DOUBLE_EQ(ladder->fadeCells().value(domPriceKey(5000.25)).net, 120);
     at(30000);
     ladder->ingestTrade("ES", 5000.25, 5, true);
-    EXPECT_DOUBLE_EQ(ladder->fadeCells().value(5000250000).net, 125);
+    EXPECT_DOUBLE_EQ(ladder->fadeCells().value(domPriceKey(5000.25)).net, 125);
     at(60001);
     ladder->ingestTrade("ES", 5000.25, 5, true);
-    EXPECT_DOUBLE_EQ(ladder->fadeCells().value(5000250000).net, 5);
+    EXPECT_DOUBLE_EQ(ladder->fadeCells().value(domPriceKey(5000.25)).net, 5);
 
     // Tape-paced fade: within 100 counted prints it adds, beyond it restarts.
     ladder->setTapePacedFadeForTest(true);
     for (int i = 0; i < 99; ++i)
         ladder->ingestTrade("ES", 4990, 1, true);
     ladder->ingestTrade("ES", 5000.25, 1, false);
-    EXPECT_DOUBLE_EQ(ladder->fadeCells().value(5000250000).net, 4);
+    EXPECT_DOUBLE_EQ(ladder->fadeCells().value(domPriceKey(5000.25)).net, 4);
     for (int i = 0; i < 101; ++i)
         ladder->ingestTrade("ES", 4990, 1, true);
     ladder->ingestTrade("ES", 5000.25, 1, false);
-    EXPECT_DOUBLE_EQ(ladder->fadeCells().value(5000250000).net, -1);
+    EXPECT_DOUBLE_EQ(ladder->fadeCells().value(domPriceKey(5000.25)).net, -1);
 }
 
 TEST_F(DomTradeTest, DeltaResetPaintsOnlyWhatTradedSinceAndWholeSessionBringsAllBack) {
@@ -236,11 +237,11 @@ TEST_F(DomTradeTest, DeltaResetPaintsOnlyWhatTradedSinceAndWholeSessionBringsAll
     at(1000);
     ladder->ingestTrade("ES", 5000.00, 3, true);
     ladder->refreshAggregateLatch(kTradeT0 + 1000);
-    EXPECT_DOUBLE_EQ(ladder->latchedProfile().value(5000000000).buy, 3);
-    EXPECT_DOUBLE_EQ(ladder->latchedProfile().value(5001000000).sell, 0);
+    EXPECT_DOUBLE_EQ(ladder->latchedProfile().value(domPriceKey(5000.0)).buy, 3);
+    EXPECT_DOUBLE_EQ(ladder->latchedProfile().value(domPriceKey(5001.0)).sell, 0);
     ladder->applyDeltaReset(DomV2Window::DeltaResetSession);
     ladder->refreshAggregateLatch(kTradeT0 + 1000);
-    EXPECT_DOUBLE_EQ(ladder->latchedProfile().value(5000000000).buy, 13);
+    EXPECT_DOUBLE_EQ(ladder->latchedProfile().value(domPriceKey(5000.0)).buy, 13);
     EXPECT_DOUBLE_EQ(ladder->sessionMaxLevelDelta(), 1.0);
 }
 

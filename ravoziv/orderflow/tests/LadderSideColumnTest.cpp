@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Theme.h"
+#include "orderflow/DomClock.h"
 #include "orderflow/DomLadderRules.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/LadderSideColumn.h"
@@ -27,8 +28,8 @@ void fillBook(QHash<qint64, uint32_t>& bids, QHash<qint64, uint32_t>& asks, qsiz
     asks.reserve(buckets);
     for (int i = 0; i < 80; ++i) {
         const uint32_t size = uint32_t(5 + (i * 37) % 90);
-        bids.insert(qint64((5000.00 - 0.25 * i) * 1e6), size);
-        asks.insert(qint64((5000.25 + 0.25 * i) * 1e6), uint32_t(5 + (i * 53) % 90));
+        bids.insert(domPriceKey(5000.00 - 0.25 * i), size);
+        asks.insert(domPriceKey(5000.25 + 0.25 * i), uint32_t(5 + (i * 53) % 90));
     }
 }
 

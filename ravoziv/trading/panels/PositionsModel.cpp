@@ -384,7 +384,7 @@ QVariant PositionsModel::data(const QModelIndex& index, int role) const {
         switch (c) {
         case 0:
             if (r.optionKind == 1 || r.optionKind == 2)
-                return QStringLiteral("%1 %2%3").arg(r.symbol, numtext::number(r.strike, 'f', 0),
+                return QStringLiteral("%1 %2%3").arg(r.symbol, strikeText(r.strike),
                                                      r.optionKind == 1 ? QStringLiteral("C") : QStringLiteral("P"));
             return r.symbol;
         case 1:

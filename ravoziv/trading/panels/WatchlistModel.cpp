@@ -43,6 +43,9 @@ void watchRecompute(WatchlistRow& r) {
     r.changePct = r.basis != 0 ? r.change / r.basis * 100.0 : 0.0;
 }
 
+// The price a row's figures are written at: its last, or before the first print its open.
+double watchLevel(const WatchlistRow& r) { return r.last > 0 ? r.last : r.open; }
+
 QString watchPrice(double v, const PriceRule& rule) {
     return v > 0 ? priceStrByRule(v, rule) : QStringLiteral("\u2014");
 }
@@ -278,6 +281,7 @@ int WatchlistModel::rowForSymbol(const QString& symbol) const {
 WatchlistModel::ShownRow WatchlistModel::shownRowFor(const WatchlistRow& row) {
     ShownRow shown;
     shown.rule = priceRuleForSymbol(row.symbol);
+    shown.atLevel = priceRuleAtLevel(shown.rule, watchLevel(row));
     return shown;
 }
 
@@ -298,9 +302,16 @@ QString WatchlistModel::shownText(int row, int column) const {
     const WatchlistRow& r = m_rows[row];
     ShownRow& shown = m_shown[row];
     ShownCell& cell = shown.cells[std::size_t(column - 1)];
+    // A last that crosses into finer decimals (a share falling under a dollar) writes every price
+    // of the row again in them.
+    if (const PriceRule at = priceRuleAtLevel(shown.rule, watchLevel(r)); at.decimals != shown.atLevel.decimals) {
+        shown.atLevel = at;
+        for (ShownCell& c : shown.cells)
+            c.known = false;
+    }
     const WatchCellKey key = watchCellKey(r, column);
     if (!cell.known || cell.valueBits != key.bits || cell.flag != key.flag) {
-        cell.text = watchCellText(r, shown.rule, column, m_shownRightToLeft);
+        cell.text = watchCellText(r, shown.atLevel, column, m_shownRightToLeft);
         cell.valueBits = key.bits;
         cell.flag = key.flag;
         cell.known = true;

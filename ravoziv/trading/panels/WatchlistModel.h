@@ -108,8 +108,11 @@ private:
     };
     // Per row, in step with m_rows: the symbol's price rule, looked up when the row came, and
     // the texts of the figure columns (the symbol column shows the symbol itself).
+    // `atLevel` is that rule at the row's last price, whose decimals every price column of the
+    // row shares (a share under a dollar and a coin write finer than the cent).
     struct ShownRow {
         PriceRule rule;
+        PriceRule atLevel;
         std::array<ShownCell, 8> cells;
     };
     static ShownRow shownRowFor(const WatchlistRow& row);

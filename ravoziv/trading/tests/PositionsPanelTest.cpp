@@ -143,6 +143,23 @@ TEST(PositionsModel, GreeksAndOptionText) {
     EXPECT_EQ(m.data(m.index(0, 0)).toString(), "ES 4500C");
     EXPECT_EQ(m.rows()[0].delta, 0.0);
     EXPECT_EQ(m.rows()[1].delta, -2.0);
+    // A half or quarter strike keeps its fraction: a 452.5 call is not the 452 one.
+    struct Listed {
+        const char* symbol;
+        uint8_t kind;
+        double strike;
+        const char* text;
+    };
+    const Listed listed[] = {{"SPY", 1, 452.5, "SPY 452.5C"}, {"F", 2, 12.5, "F 12.5P"}, {"XYZ", 1, 17.25, "XYZ 17.25C"}};
+    for (const Listed& l : listed) {
+        PositionRow row;
+        row.symbol = l.symbol;
+        row.qty = 1;
+        row.optionKind = l.kind;
+        row.strike = l.strike;
+        m.setRows({row});
+        EXPECT_EQ(m.data(m.index(0, 0)).toString().toStdString(), l.text);
+    }
 }
 
 TEST(PositionsModel, FlashStartsOnAChangeAndDecays) {

@@ -396,6 +396,36 @@ TEST(WatchlistModel, TextsTintFlashAndSort) {
     EXPECT_EQ(proxy.index(2, 0).data().toString(), QStringLiteral("ZB"));
 }
 
+// A coin far below a cent and a share under a dollar show the digits they trade in, in every price
+// column of the row and its change; a share that climbs past a dollar goes back to its cents.
+TEST(WatchlistModel, PricesBelowOneShowTheDigitsTheyTradeIn) {
+    WatchlistModel m;
+    WatchlistRow shib;
+    shib.symbol = QStringLiteral("SHIB-PERP");
+    WatchlistRow penny;
+    penny.symbol = QStringLiteral("ABCD");
+    m.setRows({shib, penny});
+    m.setBasis(0, 0.00001246);
+    m.setLast(0, 0.00001234);
+    m.setBar(0, 0.00001250, 0.00001261, 0.00001229, 3e9, -1.5e9);
+    m.setBasis(1, 0.9);
+    m.setLast(1, 0.8512);
+    struct Case {
+        int row, col;
+        const char* text;
+    };
+    const Case below[] = {
+        {0, 1, "0.00001234"}, {0, 2, "-0.00000012"}, {0, 4, "0.00001250"}, {0, 5, "0.00001261"},
+        {0, 6, "0.00001229"}, {0, 7, "3B"},          {0, 8, "-1.5B"},      {1, 1, "0.8512"},
+        {1, 2, "-0.0488"},
+    };
+    for (const Case& c : below)
+        EXPECT_EQ(m.index(c.row, c.col).data().toString().toStdString(), c.text) << c.row << "/" << c.col;
+    m.setLast(1, 1.2512);
+    EXPECT_EQ(m.index(1, 1).data().toString().toStdString(), "1.25");
+    EXPECT_EQ(m.index(1, 2).data().toString().toStdString(), "+0.35");
+}
+
 // A cell keeps the text it last showed until what it shows changes: after each step (prices,
 // references and bars, a language switch, rows coming, going or replaced under another symbol's
 // tick), every cell reads what a fresh model over the same rows writes.
