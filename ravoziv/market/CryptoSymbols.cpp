@@ -1,6 +1,7 @@
 // Crypto base assets and canonical user symbols; see CryptoSymbols.h.
 #include "market/CryptoSymbols.h"
 
+#include <QList>
 #include <QSet>
 #include <QStringView>
 #include <array>
@@ -8,7 +9,9 @@
 namespace quorvane {
 namespace {
 
-constexpr std::array<const char*, 7> kQuoteSuffixes{"PERPETUAL", "USDT", "USDC", "BUSD", "PERP", "USD", "EUR"};
+constexpr std::array<QLatin1String, 7> kQuoteSuffixes{
+    QLatin1String("PERPETUAL"), QLatin1String("USDT"), QLatin1String("USDC"), QLatin1String("BUSD"),
+    QLatin1String("PERP"),      QLatin1String("USD"),  QLatin1String("EUR")};
 constexpr std::array<QChar, 4> kSeparators{u'-', u'/', u'_', u':'};
 
 const QSet<QString>& knownCryptoBases() {
@@ -34,8 +37,7 @@ QString cryptoBaseAsset(const QString& text) {
             break;
         }
     }
-    for (const char* suffix : kQuoteSuffixes) {
-        const QLatin1String s(suffix);
+    for (const QLatin1String s : kQuoteSuffixes) {
         if (u.size() > s.size() && u.endsWith(s)) {
             u.chop(s.size());
             break;
@@ -46,24 +48,46 @@ QString cryptoBaseAsset(const QString& text) {
 
 namespace {
 
+// An ASCII letter as upper-casing writes it.
+char16_t asciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
+
+// Whether `text` upper-cased is `upper` (ASCII upper-case), letter by letter: Qt's comparisons
+// without regard to case fold every character through its tables.
+template <typename Upper>
+bool equalsUpper(QStringView text, Upper upper) {
+    if (text.size() != upper.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (asciiUpper(text[i].unicode()) != QChar(upper[i]).unicode())
+            return false;
+    return true;
+}
+
 // cryptoBaseAsset's answer as a view into the text, for a text of ASCII alone: upper-casing
-// changes only its letters there, so comparing without regard to case reads as the upper-cased
-// copy does. False for any other text, whose upper-casing may change its length or its letters.
+// changes only its letters there, so comparing letters as upper-casing writes them reads as the
+// upper-cased copy does. False for any other text, whose upper-casing may change its length or
+// its letters.
 bool asciiBaseAsset(QStringView text, QStringView* base) {
     for (const QChar c : text)
         if (c.unicode() >= 0x80)
             return false;
     QStringView u = text.trimmed();
-    for (const QChar sep : kSeparators) {
-        const qsizetype at = u.indexOf(sep);
+    // Each separator's first place, found in one walk; the first separator in their order that
+    // stands past the first character cuts the text there.
+    std::array<qsizetype, kSeparators.size()> first;
+    first.fill(-1);
+    for (qsizetype i = 0; i < u.size(); ++i)
+        for (size_t k = 0; k < kSeparators.size(); ++k)
+            if (first[k] < 0 && u[i] == kSeparators[k])
+                first[k] = i;
+    for (const qsizetype at : first) {
         if (at >= 1) {
             u.truncate(at);
             break;
         }
     }
-    for (const char* suffix : kQuoteSuffixes) {
-        const QLatin1String s(suffix);
-        if (u.size() > s.size() && u.endsWith(s, Qt::CaseInsensitive)) {
+    for (const QLatin1String s : kQuoteSuffixes) {
+        if (u.size() > s.size() && equalsUpper(u.last(s.size()), s)) {
             u.chop(s.size());
             break;
         }
@@ -73,8 +97,10 @@ bool asciiBaseAsset(QStringView text, QStringView* base) {
 }
 
 bool knownBaseView(QStringView base) {
-    for (const QString& known : knownCryptoBases())
-        if (base.compare(known, Qt::CaseInsensitive) == 0)
+    // The set's own walk visits every bucket of its span, over a hundred for three names.
+    static const QList<QString> known = knownCryptoBases().values();
+    for (const QString& k : known)
+        if (equalsUpper(base, QStringView(k)))
             return true;
     return false;
 }
