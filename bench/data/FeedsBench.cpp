@@ -4,6 +4,7 @@
 #include "data/replay/ReplayFeed.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QJsonDocument>
 #include <QMetaObject>
 #include <benchmark/benchmark.h>
@@ -99,5 +100,21 @@ void BM_BasketTrades(benchmark::State& state) {
     benchmark::DoNotOptimize(agg.candles().size());
 }
 BENCHMARK(BM_BasketTrades);
+
+// The peer: the same prints kept as each symbol's last price in a hash, one lookup a print.
+void BM_BasketTradesIntoLastPriceHash(benchmark::State& state) {
+    QHash<QString, double> last;
+    const QString legs[] = {QStringLiteral("AAPL"), QStringLiteral("MSFT"), QStringLiteral("NVDA"),
+                            QStringLiteral("AMZN"), QStringLiteral("META"), QStringLiteral("GOOGL"),
+                            QStringLiteral("TSLA"), QStringLiteral("IBM")};
+    int i = 0;
+    for (auto _ : state) {
+        last[legs[i & 7]] = 100.0 + (i % 50) * 0.05;
+        ++i;
+    }
+    state.SetItemsProcessed(state.iterations());
+    benchmark::DoNotOptimize(last.size());
+}
+BENCHMARK(BM_BasketTradesIntoLastPriceHash);
 
 } // namespace
