@@ -4,9 +4,11 @@
 #include "data/replay/ReplayFeed.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QJsonDocument>
 #include <QMetaObject>
 #include <benchmark/benchmark.h>
+#include <array>
 #include <memory>
 
 namespace {
@@ -82,13 +84,17 @@ void BM_ReplayPlaybackStepDense(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplayPlaybackStepDense)->Unit(benchmark::kMicrosecond);
 
+// The seven legs and one symbol of no leg, as a desk streams them.
+std::array<QString, 8> basketBenchSymbols() {
+    return {QStringLiteral("AAPL"), QStringLiteral("MSFT"), QStringLiteral("NVDA"), QStringLiteral("AMZN"),
+            QStringLiteral("META"), QStringLiteral("GOOGL"), QStringLiteral("TSLA"), QStringLiteral("IBM")};
+}
+
 void BM_BasketTrades(benchmark::State& state) {
     quorvane::Mag7Aggregator agg;
     int64_t now = 1'700'000'000'000;
     agg.setClock([&now] { return now; });
-    const QString legs[] = {QStringLiteral("AAPL"), QStringLiteral("MSFT"), QStringLiteral("NVDA"),
-                            QStringLiteral("AMZN"), QStringLiteral("META"), QStringLiteral("GOOGL"),
-                            QStringLiteral("TSLA"), QStringLiteral("IBM")};
+    const std::array<QString, 8> legs = basketBenchSymbols();
     int i = 0;
     for (auto _ : state) {
         ++now;
@@ -99,5 +105,19 @@ void BM_BasketTrades(benchmark::State& state) {
     benchmark::DoNotOptimize(agg.candles().size());
 }
 BENCHMARK(BM_BasketTrades);
+
+// The peer: the same prints kept as each symbol's last price in a hash, one lookup a print.
+void BM_BasketTradesIntoLastPriceHash(benchmark::State& state) {
+    QHash<QString, double> last;
+    const std::array<QString, 8> legs = basketBenchSymbols();
+    int i = 0;
+    for (auto _ : state) {
+        last[legs[i & 7]] = 100.0 + (i % 50) * 0.05;
+        ++i;
+    }
+    state.SetItemsProcessed(state.iterations());
+    benchmark::DoNotOptimize(last.size());
+}
+BENCHMARK(BM_BasketTradesIntoLastPriceHash);
 
 } // namespace

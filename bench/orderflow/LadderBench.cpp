@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -188,6 +189,31 @@ void BM_LadderTradeBatch(benchmark::State& state) {
     fixedNowMsRef() = 0;
 }
 BENCHMARK(BM_LadderTradeBatch)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+// The desk's mix: the same batch's prints spread over the symbols a default desk streams (its
+// futures, shares and perpetuals), into one ES ladder, which keeps ES's prints and asks of every
+// other print whether it is ES's; the figure is per print.
+void BM_LadderTradeBatchMixedSymbols(benchmark::State& state) {
+    ensureLadderApp();
+    fixedNowMsRef() = 1765000000000;
+    std::unique_ptr<LadderWidget> ladder(makeLadder(nullptr, nullptr));
+    DomLadderList list(nullptr);
+    list.add(ladder.get());
+    const QString symbols[] = {QStringLiteral("ES"),       QStringLiteral("NQ"),       QStringLiteral("YM"),
+                               QStringLiteral("RTY"),      QStringLiteral("CL"),       QStringLiteral("GC"),
+                               QStringLiteral("BTC-PERP"), QStringLiteral("ETH-PERP"), QStringLiteral("SPY")};
+    TradeTickList batch = ladderTradeBatch();
+    for (qsizetype i = 0; i < batch.size(); ++i)
+        batch[i].symbol = symbols[i % std::size(symbols)];
+    for (auto _ : state) {
+        fixedNowMsRef() += 250;
+        list.deliverTrades(batch);
+    }
+    benchmark::DoNotOptimize(ladder->sessionVolume());
+    state.SetItemsProcessed(int64_t(state.iterations()) * batch.size());
+    fixedNowMsRef() = 0;
+}
+BENCHMARK(BM_LadderTradeBatchMixedSymbols)->Unit(benchmark::kMicrosecond);
 
 // The peer: the same prints pushed into a vector, per print.
 void BM_TradeBatchIntoVector(benchmark::State& state) {

@@ -95,8 +95,9 @@ void MarketFeed::connectEngineEvents(EventDispatcher* dispatcher) {
         for (const TickEvent& event : events) {
             if (event.kind != TickEvent::kTrade)
                 continue;
-            const std::string_view text = event.textView();
-            m_receivers.ticks.call(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), event.price);
+            // Held by value: a receiver that turns the event loop may come back here.
+            const QString symbol = m_tickSymbols.text(event.textView());
+            m_receivers.ticks.call(symbol, event.price);
         }
     });
     if (dispatcher) {

@@ -14,6 +14,7 @@
 
 #include "core/RecentTable.h"
 #include "data/FeedReceivers.h"
+#include "data/SymbolTextCache.h"
 #include "data/SymbolsInUse.h"
 
 class QThread;
@@ -123,6 +124,7 @@ private:
     // The symbols printed and booked most recently, bounded: a stream of ever-new symbols
     // (thousands a second) would otherwise keep one entry for every symbol it ever named.
     SymbolsInUse m_symbolsInUse;
+    SymbolTextCache m_tickSymbols;
     RecentTable<QString, double> m_lastTradeBySymbol{kRecentSymbols};
     RecentTable<QString, BookImbalanceSnap> m_bookSnaps{kRecentSymbols};
     std::unique_ptr<StreamInbox> m_inbox;

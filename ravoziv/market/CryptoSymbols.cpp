@@ -1,13 +1,17 @@
 // Crypto base assets and canonical user symbols; see CryptoSymbols.h.
 #include "market/CryptoSymbols.h"
 
+#include <QList>
 #include <QSet>
+#include <QStringView>
 #include <array>
 
 namespace quorvane {
 namespace {
 
-constexpr std::array<const char*, 7> kQuoteSuffixes{"PERPETUAL", "USDT", "USDC", "BUSD", "PERP", "USD", "EUR"};
+constexpr std::array<QLatin1String, 7> kQuoteSuffixes{
+    QLatin1String("PERPETUAL"), QLatin1String("USDT"), QLatin1String("USDC"), QLatin1String("BUSD"),
+    QLatin1String("PERP"),      QLatin1String("USD"),  QLatin1String("EUR")};
 constexpr std::array<QChar, 4> kSeparators{u'-', u'/', u'_', u':'};
 
 const QSet<QString>& knownCryptoBases() {
@@ -33,8 +37,7 @@ QString cryptoBaseAsset(const QString& text) {
             break;
         }
     }
-    for (const char* suffix : kQuoteSuffixes) {
-        const QLatin1String s(suffix);
+    for (const QLatin1String s : kQuoteSuffixes) {
         if (u.size() > s.size() && u.endsWith(s)) {
             u.chop(s.size());
             break;
@@ -43,9 +46,83 @@ QString cryptoBaseAsset(const QString& text) {
     return u;
 }
 
-bool isKnownCryptoBase(const QString& text) { return knownCryptoBases().contains(cryptoBaseAsset(text)); }
+namespace {
 
-bool isCryptoSymbol(const QString& text) { return isKnownCryptoBase(cryptoBaseAsset(text)); }
+// An ASCII letter as upper-casing writes it.
+char16_t asciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
+
+// Whether `text` upper-cased is `upper` (ASCII upper-case), letter by letter: Qt's comparisons
+// without regard to case fold every character through its tables.
+template <typename Upper>
+bool equalsUpper(QStringView text, Upper upper) {
+    if (text.size() != upper.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (asciiUpper(text[i].unicode()) != QChar(upper[i]).unicode())
+            return false;
+    return true;
+}
+
+// cryptoBaseAsset's answer as a view into the text, for a text of ASCII alone: upper-casing
+// changes only its letters there, so comparing letters as upper-casing writes them reads as the
+// upper-cased copy does. False for any other text, whose upper-casing may change its length or
+// its letters.
+bool asciiBaseAsset(QStringView text, QStringView* base) {
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    QStringView u = text.trimmed();
+    // Each separator's first place, found in one walk; the first separator in their order that
+    // stands past the first character cuts the text there.
+    std::array<qsizetype, kSeparators.size()> first;
+    first.fill(-1);
+    for (qsizetype i = 0; i < u.size(); ++i)
+        for (size_t k = 0; k < kSeparators.size(); ++k)
+            if (first[k] < 0 && u[i] == kSeparators[k])
+                first[k] = i;
+    for (const qsizetype at : first) {
+        if (at >= 1) {
+            u.truncate(at);
+            break;
+        }
+    }
+    for (const QLatin1String s : kQuoteSuffixes) {
+        if (u.size() > s.size() && equalsUpper(u.last(s.size()), s)) {
+            u.chop(s.size());
+            break;
+        }
+    }
+    *base = u;
+    return true;
+}
+
+bool knownBaseView(QStringView base) {
+    // The set's own walk visits every bucket of its span, over a hundred for three names.
+    static const QList<QString> known = knownCryptoBases().values();
+    for (const QString& k : known)
+        if (equalsUpper(base, QStringView(k)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// Both are asked for every print by each panel that keeps to one symbol (the ladder, the
+// correlated rows, the gamma views), most often of a symbol that is no crypto at all: the
+// common text is read in place, where the upper-cased copies cost an allocation or two each.
+bool isKnownCryptoBase(const QString& text) {
+    QStringView base;
+    if (asciiBaseAsset(text, &base))
+        return knownBaseView(base);
+    return knownCryptoBases().contains(cryptoBaseAsset(text));
+}
+
+bool isCryptoSymbol(const QString& text) {
+    QStringView base;
+    if (asciiBaseAsset(text, &base) && asciiBaseAsset(base, &base))
+        return knownBaseView(base);
+    return knownCryptoBases().contains(cryptoBaseAsset(cryptoBaseAsset(text)));
+}
 
 QString canonicalUserSymbol(const QString& text) {
     const QString u = text.trimmed().toUpper();

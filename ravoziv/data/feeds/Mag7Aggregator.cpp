@@ -36,19 +36,49 @@ QList<Mag7Aggregator::Sym> Mag7Aggregator::defaultLegs() {
 Mag7Aggregator::Mag7Aggregator() : Mag7Aggregator(defaultLegs()) {}
 
 Mag7Aggregator::Mag7Aggregator(const QList<Sym>& legs) : m_legDefs(legs) {
-    for (const Sym& s : legs)
-        m_legSet.insert(s.symbol);
+    // A symbol listed twice is one leg's prints, weighed once per listing.
+    for (const Sym& s : legs) {
+        auto slot = m_legSlot.constFind(s.symbol);
+        if (slot == m_legSlot.constEnd()) {
+            slot = m_legSlot.insert(s.symbol, int(m_legStates.size()));
+            m_legStates.emplace_back();
+        }
+        m_defSlot.push_back(*slot);
+    }
+}
+
+const Mag7Aggregator::LegState* Mag7Aggregator::stateOf(const QString& symbol) const {
+    const auto slot = m_legSlot.constFind(symbol);
+    return slot == m_legSlot.constEnd() ? nullptr : &m_legStates[size_t(*slot)];
+}
+
+QHash<QString, double> Mag7Aggregator::lastPrices() const {
+    QHash<QString, double> out;
+    for (auto slot = m_legSlot.cbegin(); slot != m_legSlot.cend(); ++slot)
+        if (const double p = m_legStates[size_t(slot.value())].lastPrice; p > 0.0)
+            out.insert(slot.key(), p);
+    return out;
+}
+
+double Mag7Aggregator::signedVolume(const QString& symbol) const {
+    const LegState* leg = stateOf(symbol);
+    return leg ? leg->signedVolume : 0.0;
+}
+
+double Mag7Aggregator::totalVolume(const QString& symbol) const {
+    const LegState* leg = stateOf(symbol);
+    return leg ? leg->totalVolume : 0.0;
 }
 
 int64_t Mag7Aggregator::nowMs() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
 
 bool Mag7Aggregator::blendedPrice(double* out) const {
     double num = 0.0, den = 0.0;
-    for (const Sym& s : m_legDefs) {
-        const double p = m_lastPrice.value(s.symbol, 0.0);
+    for (qsizetype i = 0; i < m_legDefs.size(); ++i) {
+        const double p = m_legStates[size_t(m_defSlot[size_t(i)])].lastPrice;
         if (p > 0.0) {
-            num += s.weight * p;
-            den += s.weight;
+            num += m_legDefs[i].weight * p;
+            den += m_legDefs[i].weight;
         }
     }
     if (!(den > 0.0))
@@ -58,14 +88,17 @@ bool Mag7Aggregator::blendedPrice(double* out) const {
 }
 
 void Mag7Aggregator::onTrade(const QString& symbol, double price, double size, bool buy) {
-    if (!m_legSet.contains(symbol) || !(price > 0.0) || !(size > 0.0))
+    const auto slot = m_legSlot.constFind(symbol);
+    if (slot == m_legSlot.constEnd() || !(price > 0.0) || !(size > 0.0))
         return;
-    m_lastPrice[symbol] = price;
-    m_signedVolume[symbol] += buy ? size : -size;
-    m_totalVolume[symbol] += size;
+    LegState& leg = m_legStates[size_t(*slot)];
+    leg.lastPrice = price;
+    m_anyPriced = true;
+    leg.signedVolume += buy ? size : -size;
+    leg.totalVolume += size;
 
     const int64_t now = nowMs();
-    Flow& f = m_flow[symbol];
+    Flow& f = leg.flow;
     if (f.atMs != 0 && f.atMs < now) {
         const double k = std::exp(-double(now - f.atMs) / kFlowDecayMs);
         f.buy *= k;
@@ -87,17 +120,17 @@ void Mag7Aggregator::onTrade(const QString& symbol, double price, double size, b
 QList<Mag7Leg> Mag7Aggregator::legs() const {
     QList<Mag7Leg> out;
     out.reserve(m_legDefs.size());
-    for (const Sym& s : m_legDefs) {
+    for (qsizetype i = 0; i < m_legDefs.size(); ++i) {
+        const Sym& s = m_legDefs[i];
         Mag7Leg leg;
         leg.symbol = s.symbol;
         leg.letter = s.letter;
         leg.weight = s.weight;
-        const auto it = m_flow.constFind(s.symbol);
-        if (it != m_flow.constEnd()) {
-            const double sum = it->buy + it->sell;
-            if (sum > 1e-9)
-                leg.pressure = std::clamp((it->buy - it->sell) / sum, -1.0, 1.0);
-        }
+        // A leg that has not printed since the session began holds no flow and reads flat.
+        const Flow& f = m_legStates[size_t(m_defSlot[size_t(i)])].flow;
+        const double sum = f.buy + f.sell;
+        if (sum > 1e-9)
+            leg.pressure = std::clamp((f.buy - f.sell) / sum, -1.0, 1.0);
         out.append(leg);
     }
     return out;
@@ -188,9 +221,12 @@ void Mag7Aggregator::clearFootprint() {
 }
 
 void Mag7Aggregator::resetSession() {
-    m_signedVolume.clear();
-    m_totalVolume.clear();
-    m_flow.clear();
+    // The prices stay: the blend goes on from them.
+    for (LegState& leg : m_legStates) {
+        leg.signedVolume = 0.0;
+        leg.totalVolume = 0.0;
+        leg.flow = Flow{};
+    }
     clearFootprint();
 }
 

@@ -5,10 +5,10 @@
 
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "data/feeds/BasketTypes.h"
 
@@ -45,12 +45,13 @@ public:
     void clearFootprint();
     void resetSession();
 
-    bool hasLeg(const QString& symbol) const { return m_legSet.contains(symbol); }
+    bool hasLeg(const QString& symbol) const { return m_legSlot.contains(symbol); }
     double binSize() const { return m_binSize; }
-    bool hasLiveData() const { return !m_lastPrice.isEmpty(); }
-    const QHash<QString, double>& lastPrices() const { return m_lastPrice; }
-    double signedVolume(const QString& symbol) const { return m_signedVolume.value(symbol); }
-    double totalVolume(const QString& symbol) const { return m_totalVolume.value(symbol); }
+    bool hasLiveData() const { return m_anyPriced; }
+    // The last price of each leg that printed.
+    QHash<QString, double> lastPrices() const;
+    double signedVolume(const QString& symbol) const;
+    double totalVolume(const QString& symbol) const;
     double runningVolume() const { return m_runningVolume; }
     QString footprintDriver() const { return m_footprintDriver; }
     // Prints whose price gave no representable bin; they are dropped.
@@ -66,15 +67,24 @@ private:
         double sell = 0.0;
         int64_t atMs = 0;
     };
+    // What the prints of one leg symbol left.
+    struct LegState {
+        double lastPrice = 0.0; // 0 until it prints
+        double signedVolume = 0.0;
+        double totalVolume = 0.0;
+        Flow flow;
+    };
     int64_t nowMs() const;
     bool blendedPrice(double* out) const;
+    const LegState* stateOf(const QString& symbol) const;
 
     QList<Sym> m_legDefs;
-    QSet<QString> m_legSet;
-    QHash<QString, double> m_lastPrice;
-    QHash<QString, double> m_signedVolume;
-    QHash<QString, double> m_totalVolume;
-    QHash<QString, Flow> m_flow;
+    // Every print of a leg is found by one lookup of its symbol; the blend then walks the
+    // definitions by slot, where it looked each leg's price up again.
+    QHash<QString, int> m_legSlot;
+    std::vector<int> m_defSlot; // per definition: its symbol's slot
+    std::vector<LegState> m_legStates;
+    bool m_anyPriced = false;
     QList<Mag7Candle> m_closedCandles;
     Mag7Candle m_formingCandle;
     QString m_footprintDriver;

@@ -89,6 +89,21 @@ TEST(MarketFeed, EachDrainedTradeReachesTheTickReceiversInQueueOrder) {
         {QStringLiteral("ESZ6"), 5000.25}, {QStringLiteral("NQZ6"), 21000.5}, {QStringLiteral("ESZ6"), 5000.5}};
     EXPECT_EQ(watchlist, want);
     EXPECT_EQ(positions, want);
+
+    // The next drain names a new symbol among the known ones, and a symbol that starts like one.
+    watchlist.clear();
+    positions.clear();
+    coalescer.pushOrDrop(event(TickEvent::kTrade, "NQZ6", 21001.0));
+    coalescer.pushOrDrop(event(TickEvent::kTrade, "BTC-PERP", 95000.5));
+    coalescer.pushOrDrop(event(TickEvent::kTrade, "ESZ", 5001.0));
+    coalescer.pushOrDrop(event(TickEvent::kTrade, "ESZ6", 5001.25));
+    ASSERT_EQ(coalescer.onDrainTimer(), 4);
+    const Seen next{{QStringLiteral("NQZ6"), 21001.0},
+                    {QStringLiteral("BTC-PERP"), 95000.5},
+                    {QStringLiteral("ESZ"), 5001.0},
+                    {QStringLiteral("ESZ6"), 5001.25}};
+    EXPECT_EQ(watchlist, next);
+    EXPECT_EQ(positions, next);
     MarketFeed::resetHealth();
 }
 

@@ -126,8 +126,9 @@ void WindowFeeds::createBaskets() {
 
 void WindowFeeds::feedBaskets(const TradeTickList& trades) {
     for (const TradeTick& t : trades) {
+        // A basket passes over a print of none of its legs after one lookup of its own.
         for (Mag7Aggregator* basket : {m_stockBasket.get(), m_eurexBasket.get()}) {
-            if (basket && basket->hasLeg(t.symbol))
+            if (basket)
                 basket->onTrade(t.symbol, t.price, t.size, t.buy);
         }
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <gtest/gtest.h>
 
 using namespace quorvane;
@@ -221,4 +222,70 @@ TEST(Mag7Aggregator, BackfillRepeatsAfterClearAndKeepsBin) {
     agg.backfillBlendedFootprint(ticks);
     EXPECT_EQ(agg.binSize(), bin);
     EXPECT_EQ(agg.candles(), first);
+}
+
+// A tape over a basket that lists one symbol twice, among prints of no leg, prints of no size and
+// a session reset: each print of a leg lays its size at the blend of every listing's last price,
+// weighed once per listing; the volumes and prices read back per symbol, and after the reset the
+// blend goes on from the kept prices.
+TEST(Mag7Aggregator, EachLegsPrintLaysItsSizeAtTheBlendOfEveryListing) {
+    const QList<Mag7Aggregator::Sym> legs{{QStringLiteral("AAA"), QLatin1Char('A'), 1.0},
+                                          {QStringLiteral("BBB"), QLatin1Char('B'), 2.0},
+                                          {QStringLiteral("AAA"), QLatin1Char('A'), 3.0}};
+    Mag7Aggregator agg(legs);
+    agg.setClock([] { return int64_t(5000); });
+    agg.setCandleVolume(1e9);
+    struct Print {
+        const char* symbol;
+        double price, size;
+        bool buy;
+        double blend; // where the size lands; 0: it lands nowhere
+    };
+    const Print tape[] = {
+        {"ZZZ", 50, 4, true, 0},
+        {"AAA", 10, 1, true, 10},
+        {"BBB", 20, 2, false, (1 * 10 + 2 * 20 + 3 * 10) / 6.0},
+        {"AAA", 0, 5, true, 0},
+        {"BBB", 22, 0, true, 0},
+        {"AAA", 12, 3, false, (1 * 12 + 2 * 20 + 3 * 12) / 6.0},
+        {"aaa", 90, 1, true, 0},
+    };
+    std::map<int64_t, std::pair<double, double>> want;
+    for (const Print& p : tape) {
+        agg.onTrade(QString::fromLatin1(p.symbol), p.price, p.size, p.buy);
+        if (p.blend > 0) {
+            const int64_t bin = std::llround(p.blend / agg.binSize());
+            (p.buy ? want[bin].first : want[bin].second) += p.size;
+        }
+    }
+    ASSERT_EQ(agg.candles().size(), 1);
+    const Mag7Candle forming = agg.candles().at(0);
+    EXPECT_EQ(forming.size(), qsizetype(want.size()));
+    for (const auto& [bin, sides] : want) {
+        EXPECT_DOUBLE_EQ(forming.value(bin).first, sides.first) << bin;
+        EXPECT_DOUBLE_EQ(forming.value(bin).second, sides.second) << bin;
+    }
+    EXPECT_DOUBLE_EQ(agg.totalVolume(QStringLiteral("AAA")), 4.0);
+    EXPECT_DOUBLE_EQ(agg.signedVolume(QStringLiteral("AAA")), -2.0);
+    EXPECT_DOUBLE_EQ(agg.signedVolume(QStringLiteral("BBB")), -2.0);
+    EXPECT_EQ(agg.totalVolume(QStringLiteral("ZZZ")), 0.0);
+    const QHash<QString, double> prices{{QStringLiteral("AAA"), 12.0}, {QStringLiteral("BBB"), 20.0}};
+    EXPECT_EQ(agg.lastPrices(), prices);
+    const QList<Mag7Leg> read = agg.legs();
+    ASSERT_EQ(read.size(), 3);
+    EXPECT_NEAR(read.at(0).pressure, (1.0 - 3.0) / 4.0, 1e-12);
+    EXPECT_NEAR(read.at(1).pressure, -1.0, 1e-12);
+    EXPECT_EQ(read.at(2).pressure, read.at(0).pressure);
+
+    agg.resetSession();
+    EXPECT_TRUE(agg.hasLiveData());
+    EXPECT_EQ(agg.totalVolume(QStringLiteral("AAA")), 0.0);
+    EXPECT_EQ(agg.lastPrices(), prices);
+    for (const Mag7Leg& leg : agg.legs())
+        EXPECT_EQ(leg.pressure, 0.0) << leg.symbol.toStdString();
+    agg.onTrade(QStringLiteral("BBB"), 24, 7, true);
+    const double blend = (1 * 12 + 2 * 24 + 3 * 12) / 6.0;
+    ASSERT_EQ(agg.candles().size(), 1);
+    EXPECT_DOUBLE_EQ(agg.candles().at(0).value(std::llround(blend / agg.binSize())).first, 7.0);
+    EXPECT_DOUBLE_EQ(pressureOf(agg, QStringLiteral("BBB")), 1.0);
 }
