@@ -251,14 +251,25 @@ bool writeAll(QTemporaryFile& file, const std::string& text) {
     return file.open() && file.write(text.data(), qint64(text.size())) == qint64(text.size()) && file.flush();
 }
 
+// A warp no front end reads with, given to the library just before the one wanted (below).
+constexpr const char* kAnotherWarp = "1.0";
+
 // A front end of `ps`'s configuration with its frequency axis warped by `warp`; the
-// configuration is put back as it was.
+// configuration is put back as it was. The library holds one warp for the whole process and
+// takes a new one only when its text differs from the last it took, while every front end made
+// without a warp marks it as none: a second command search built in one process (the decode
+// bench's, the listening tests') got a front end made with the same warp after the plain ones,
+// which read every refused wake burst unwarped, so the warp could never wake a name there. A front end made with another warp first
+// makes the library take this one anew.
 fe_t* warpedFrontEnd(ps_decoder_t* ps, const char* warp) {
     cmd_ln_t* c = ps_get_config(ps);
     const char* type = cmd_ln_str_r(c, "-warp_type");
     const char* params = cmd_ln_str_r(c, "-warp_params");
     const std::string keptType = type ? type : "", keptParams = params ? params : "";
     cmd_ln_set_str_r(c, "-warp_type", "inverse_linear");
+    cmd_ln_set_str_r(c, "-warp_params", kAnotherWarp);
+    if (fe_t* other = fe_init_auto_r(cmd_ln_retain(c)))
+        fe_free(other);
     cmd_ln_set_str_r(c, "-warp_params", warp);
     fe_t* fe = fe_init_auto_r(cmd_ln_retain(c));
     cmd_ln_set_str_r(c, "-warp_type", type ? keptType.c_str() : nullptr);

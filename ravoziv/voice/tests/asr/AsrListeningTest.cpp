@@ -646,6 +646,55 @@ TEST(AsrListening, TheOnsetLoopReadsTheCommandSearchsModelAndHearsAsOnADecoderOf
 }
 #endif
 
+#if defined(QUORVANE_ASR_SPEECH) && defined(QUORVANE_PS_INTERNALS_5PREALPHA)
+// A refused wake burst is read again through the command search's warped front end. The library
+// holds one warp for the whole process, and the second command search built in it (as the decode
+// bench and these tests build them) got a front end that read exactly as the plain one: every
+// search built in the process reads the same recording through its warped front end otherwise
+// than through its plain one, and as the first search's warped front end did.
+TEST(AsrListening, EveryCommandSearchBuiltInTheProcessReadsItsWarpedFrontEndWarped) {
+    QFile recording(QStringLiteral(QUORVANE_ASR_RECORDING));
+    ASSERT_TRUE(recording.open(QIODevice::ReadOnly));
+    const QByteArray pcm = recording.read(2 * 16000 * 2); // two seconds of its speech
+    const auto features = [&pcm](fe_t* fe) {
+        const int width = fe_get_output_size(fe);
+        std::vector<mfcc_t> block(size_t(width) * 256);
+        std::vector<mfcc_t*> rows(256);
+        for (size_t i = 0; i < rows.size(); ++i)
+            rows[i] = block.data() + i * size_t(width);
+        std::vector<float> out;
+        fe_start_utt(fe);
+        const int16* at = reinterpret_cast<const int16*>(pcm.constData());
+        size_t left = size_t(pcm.size()) / 2;
+        while (left > 0) {
+            int32 count = int32(rows.size());
+            if (fe_process_frames(fe, &at, &left, rows.data(), &count, nullptr) < 0 || count == 0)
+                break;
+            for (int f = 0; f < count; ++f)
+                out.insert(out.end(), rows[size_t(f)], rows[size_t(f)] + width);
+        }
+        int32 last = 0;
+        fe_end_utt(fe, rows[0], &last);
+        return out;
+    };
+    std::vector<float> firstWarped;
+    for (int built = 1; built <= 2; ++built) {
+        SCOPED_TRACE("command search " + std::to_string(built) + " built in this process");
+        listeningtest::Decoders d;
+        ASSERT_TRUE(d.general && d.commands.ok()) << "the model loads";
+        ASSERT_TRUE(d.commands.warpedFrontEnd && d.commands.plainFrontEnd);
+        const std::vector<float> warped = features(d.commands.warpedFrontEnd);
+        const std::vector<float> plain = features(d.commands.plainFrontEnd);
+        ASSERT_FALSE(warped.empty());
+        EXPECT_NE(warped, plain) << "the warped front end reads as the plain one";
+        if (built == 1)
+            firstWarped = warped;
+        else
+            EXPECT_EQ(warped, firstWarped) << "the same warp reads otherwise in a later search";
+    }
+}
+#endif
+
 #if defined(__linux__)
 // The wake grammar's search is built again for every burst that calls the terminal, all day: each
 // build must give back what the one before it held, or the helper grows without end (this
