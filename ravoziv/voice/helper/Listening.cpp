@@ -259,8 +259,8 @@ constexpr const char* kAnotherWarp = "1.0";
 // takes a new one only when its text differs from the last it took, while every front end made
 // without a warp marks it as none: a second command search built in one process (the decode
 // bench's, the listening tests') got a front end made with the same warp after the plain ones,
-// which read every refused wake burst unwarped, so the warp could never wake a name there. A front end made with another warp first
-// makes the library take this one anew.
+// which read every refused wake burst unwarped, so the warp could never wake a name there. A
+// front end made with another warp first makes the library take this one anew.
 fe_t* warpedFrontEnd(ps_decoder_t* ps, const char* warp) {
     cmd_ln_t* c = ps_get_config(ps);
     const char* type = cmd_ln_str_r(c, "-warp_type");
