@@ -42,6 +42,7 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/ShellHost.h"
+#include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "shell/ToastManager.h"
 #include "shell/ToastWidget.h"
@@ -362,4 +363,73 @@ TEST_F(AlertsEndToEndTest, FortyAlertsFiringOnOnePrintFireInOrderOnTheGuiThreadW
     EXPECT_TRUE(toasts.join(u' ').contains(QLatin1String("39 more alerts fired"))) << toasts.join(u' ').toStdString();
     // What a trader saw last is the last rule fired.
     EXPECT_TRUE(window.statusBar()->currentMessage().startsWith(QStringLiteral("ALERT  ES")));
+}
+
+// An alert on a symbol no chart, ladder or watchlist streams: the armed rule holds the symbol's
+// stream, so the gateway's print fires it; a rule that fired for good, was disarmed or was
+// removed lets the stream go. Before, no subscription was made and the alert never fired.
+TEST_F(AlertsEndToEndTest, AnArmedAlertHoldsItsSymbolsStreamUntilItFiresIsDisarmedOrIsRemoved) {
+    AppCore core(&engine, &dispatcher);
+    registerAlertsAndLevels(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    AlertsModel* model = AlertsWiring::of(window)->ensureModel();
+    ASSERT_NE(model, nullptr);
+    core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    core.tables().connected.call(window);
+    const auto frames = [&](const char* type, const QString& symbol) {
+        const QString channel = QStringLiteral("\"trades:%1\"").arg(symbol);
+        int n = 0;
+        for (const QString& f : gateway.frameTexts())
+            n += f.contains(QStringLiteral("\"%1\"").arg(QLatin1String(type))) && f.contains(channel) ? 1 : 0;
+        return n;
+    };
+    const auto rowOf = [&](const QString& symbol) {
+        for (int row = 0; row < model->count(); ++row)
+            if (model->entryAt(row)->symbol == symbol)
+                return row;
+        return -1;
+    };
+    const auto add = [&](const QString& symbol, double above) {
+        AlertEntry e;
+        e.symbol = symbol;
+        e.op = AlertEntry::Above;
+        e.threshold = above;
+        model->addAlert(e);
+    };
+
+    // Fired for good: the print through the line fires it, and the stream is let go.
+    add(QStringLiteral("ZB"), 118.0);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return frames("subscribe", QStringLiteral("ZB")) == 1; }, 5000))
+        << gateway.frameTexts().join('\n').toStdString();
+    gateway.sendToAll(
+        QStringLiteral(R"({"channel":"trades:ZB","data":{"symbol":"ZB","price":117.5,"size":1,"side":"buy"}})"));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return window.lastTradePrice(QStringLiteral("ZB")) == 117.5; }, 5000));
+    EXPECT_FALSE(model->entryAt(rowOf(QStringLiteral("ZB")))->fired);
+    gateway.sendToAll(
+        QStringLiteral(R"({"channel":"trades:ZB","data":{"symbol":"ZB","price":118.25,"size":1,"side":"buy"}})"));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return model->entryAt(rowOf(QStringLiteral("ZB")))->fired; }, 5000));
+    EXPECT_TRUE(WsGateway::waitFor([&] { return frames("unsubscribe", QStringLiteral("ZB")) == 1; }, 5000));
+
+    // Disarmed, then armed again: let go, then held again.
+    add(QStringLiteral("HG"), 5.0);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return frames("subscribe", QStringLiteral("HG")) == 1; }, 5000));
+    model->setArmed(rowOf(QStringLiteral("HG")), false);
+    EXPECT_TRUE(WsGateway::waitFor([&] { return frames("unsubscribe", QStringLiteral("HG")) == 1; }, 5000));
+    model->setArmed(rowOf(QStringLiteral("HG")), true);
+    EXPECT_TRUE(WsGateway::waitFor([&] { return frames("subscribe", QStringLiteral("HG")) == 2; }, 5000));
+
+    // Two rules on one symbol hold one subscription; the stream goes with the last of them.
+    add(QStringLiteral("SI"), 40.0);
+    add(QStringLiteral("SI"), 41.0);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return frames("subscribe", QStringLiteral("SI")) == 1; }, 5000));
+    model->removeAlert(rowOf(QStringLiteral("SI")));
+    model->removeAlert(rowOf(QStringLiteral("HG")));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return frames("unsubscribe", QStringLiteral("HG")) == 1 + 1; }, 5000));
+    EXPECT_EQ(frames("unsubscribe", QStringLiteral("SI")), 0) << "the second SI rule still holds it";
+    model->removeAlert(rowOf(QStringLiteral("SI")));
+    EXPECT_TRUE(WsGateway::waitFor([&] { return frames("unsubscribe", QStringLiteral("SI")) == 1; }, 5000));
+    EXPECT_EQ(frames("subscribe", QStringLiteral("SI")), 1);
+    QCoreApplication::processEvents();
 }

@@ -120,12 +120,43 @@ AlertsWiring::AlertsWiring(ShellHost& window) : QObject(&window), m_window(windo
     setObjectName(QStringLiteral("alertsWiring"));
     awRegistry().append(this);
     // The symbols the rules watch: their last print is kept whatever else a feed names.
-    if (AppCore* core = window.core(); core && core->feed())
+    if (AppCore* core = window.core(); core && core->feed()) {
+        m_feed = core->feed();
         core->feed()->symbolsInUse().add(this, [this](QSet<QString>& out) {
             if (const AlertsModel* rules = model())
                 for (const AlertEntry& rule : rules->entries())
                     out.insert(rule.symbol);
         });
+    }
+    connect(this, &AlertsWiring::alertsChanged, this, &AlertsWiring::holdRuleStreams);
+}
+
+AlertsWiring::~AlertsWiring() {
+    if (MarketFeed* feed = m_feed.data())
+        for (const QString& symbol : std::as_const(m_streamed))
+            feed->invokeOnStream("releaseTradeRef", symbol);
+}
+
+void AlertsWiring::holdRuleStreams() {
+    // A rule on a symbol no chart, ladder or watchlist shows had no prints and never fired: each
+    // armed price or indicator rule holds its symbol's stream until it is removed, disarmed or
+    // has fired for good. Book rules read the dealer book, not prints. Before the stream exists
+    // nothing can be held; its connection calls this again.
+    MarketFeed* feed = m_feed.data();
+    if (!feed || !feed->streamClient())
+        return;
+    QSet<QString> wanted;
+    if (const AlertsModel* rules = model())
+        for (const AlertEntry& rule : rules->entries())
+            if (rule.armed && !rule.fired && !AlertEntry::isBookAlert(rule) && !rule.symbol.isEmpty())
+                wanted.insert(rule.symbol);
+    for (const QString& symbol : std::as_const(m_streamed))
+        if (!wanted.contains(symbol))
+            feed->invokeOnStream("releaseTradeRef", symbol);
+    for (const QString& symbol : std::as_const(wanted))
+        if (!m_streamed.contains(symbol))
+            feed->invokeOnStream("acquireTradeRef", symbol);
+    m_streamed = std::move(wanted);
 }
 
 AlertsWiring* AlertsWiring::of(ShellHost& window) {
@@ -225,6 +256,8 @@ void AlertsWiring::attach(AlertsWindow* window, ads::CDockWidget* dock) {
     // it on this signal.
     emit alertsWindowCreated(window);
     emit alertsChanged();
+    // A closed panel takes its rules' evaluation with it, and so their streams.
+    connect(window, &QObject::destroyed, this, &AlertsWiring::holdRuleStreams, Qt::QueuedConnection);
 }
 
 void AlertsWiring::onAlertFired(const AlertEntry& e, double price) {
@@ -473,6 +506,8 @@ void registerAlertsAndLevels(AppCore& core) {
         AlertsWiring::of(w.shellWindow())->attach(window, dock);
         return window;
     });
+    core.tables().connected.fill(ConnectedReceiver::AlertSymbols,
+                                 [](ShellHost& w) { AlertsWiring::of(w)->holdRuleStreams(); });
     core.receivers().trades.fill(TradeReceiver::AlertsWindow, [](const TradeTickList& trades) {
         for (AlertsWiring* wiring : awAll())
             for (const TradeTick& t : trades) {

@@ -16,6 +16,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -25,12 +26,14 @@ namespace quorvane {
 
 class AlertsModel;
 class AppCore;
+class MarketFeed;
 class ShellHost;
 
 class AlertsWiring : public QObject {
     Q_OBJECT
 public:
     explicit AlertsWiring(ShellHost& window);
+    ~AlertsWiring() override;
     // The window's wiring, made on first use.
     static AlertsWiring* of(ShellHost& window);
 
@@ -53,6 +56,9 @@ public:
     int commits() const { return m_commits; }
 
     void attach(AlertsWindow* window, ads::CDockWidget* dock);
+    // Holds the stream of each symbol an armed rule watches, and lets go of the ones no armed
+    // rule watches any more. Called on every rule change and when the stream connects.
+    void holdRuleStreams();
 
     // Whether the window has said that its levels carry no alert for want of an alerts panel.
     bool noModelNoticeGiven = false;
@@ -72,6 +78,9 @@ private:
     int m_cueRequests = 0;
     QString m_lastCueKey;
     int m_commits = 0;
+    QPointer<MarketFeed> m_feed;
+    // The symbols this window's armed rules hold a stream reference on.
+    QSet<QString> m_streamed;
     // Fires heard in this turn of the event loop after its first one (-1: none yet).
     int m_burstMore = -1;
     QString m_burstLastLine;
