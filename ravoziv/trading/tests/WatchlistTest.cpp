@@ -426,6 +426,35 @@ TEST(WatchlistModel, PricesBelowOneShowTheDigitsTheyTradeIn) {
     EXPECT_EQ(m.index(1, 2).data().toString().toStdString(), "+0.35");
 }
 
+// A currency pair reads to the tenth of a pip, its change too: at the cent EURUSD's 1.08765 read
+// "1.09" and a 6.5-pip move "+0.00".
+TEST(WatchlistModel, CurrencyPairsReadToTheTenthOfAPip) {
+    WatchlistModel m;
+    QVector<WatchlistRow> rows;
+    for (const char* s : {"EURUSD", "USDJPY", "GBPUSD"}) {
+        WatchlistRow r;
+        r.symbol = QString::fromLatin1(s);
+        rows.append(r);
+    }
+    m.setRows(rows);
+    m.setBasis(0, 1.087);
+    m.setLast(0, 1.08765);
+    m.setBasis(1, 151.5);
+    m.setLast(1, 151.234);
+    m.setBasis(2, 1.27);
+    m.setLast(2, 1.2703);
+    struct Case {
+        int row, col;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 1, "1.08765"}, {0, 2, "+0.00065"}, {1, 1, "151.234"},
+        {1, 2, "-0.266"},  {2, 1, "1.27030"},  {2, 2, "+0.00030"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m.index(c.row, c.col).data().toString().toStdString(), c.text) << c.row << "/" << c.col;
+}
+
 // A cell keeps the text it last showed until what it shows changes: after each step (prices,
 // references and bars, a language switch, rows coming, going or replaced under another symbol's
 // tick), every cell reads what a fresh model over the same rows writes.
