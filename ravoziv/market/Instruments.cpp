@@ -214,6 +214,18 @@ bool isUnpricedFuture(const QString& symbol) {
     return !futuresContractFor(symbol) && (isFuturesContractSymbol(symbol) || looksLikeDatedContract(symbol));
 }
 
+bool canTradeBelowZero(const QString& symbol) {
+    const QString s = symbol.trimmed().toUpper();
+    if (s.isEmpty() || s.contains(QLatin1String("_CALL_")) || s.contains(QLatin1String("_PUT_")))
+        return false;
+    const auto isFuture = [](const QString& leg) {
+        return futuresContractFor(leg) || isFuturesContractSymbol(leg) || looksLikeDatedContract(leg);
+    };
+    if (const qsizetype dash = s.indexOf(QLatin1Char('-')); dash >= 1 && s.indexOf(QLatin1Char('-'), dash + 1) < 0)
+        return isFuture(s.left(dash)) && isFuture(s.mid(dash + 1));
+    return isFuture(s);
+}
+
 std::optional<double> pricedMultiplier(const QString& symbol) {
     if (isUnpricedFuture(symbol))
         return std::nullopt;

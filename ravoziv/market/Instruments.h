@@ -73,6 +73,10 @@ bool isUnpricedFuture(const QString& symbol);
 // The point value a money figure may use: contractMultiplier, or none for a future the table
 // cannot price, which a sum leaves out and a reader shows as unknown.
 std::optional<double> pricedMultiplier(const QString& symbol);
+// Whether the symbol's price can go below zero, so a price field of it takes negative figures: a
+// future, tabled or only written as a dated contract (CL printed -37.63), and a spread of two
+// futures written "leg-leg" (CLM6-CLN6). Shares, coins and options stay at zero and above.
+bool canTradeBelowZero(const QString& symbol);
 // The underlying of an option written root, "_CALL_" or "_PUT_", strike ("ES_CALL_7450" is ES):
 // the text before the first underscore. Any other symbol is its own underlying.
 QString optionUnderlyingSymbol(const QString& symbol);

@@ -71,6 +71,23 @@ QString rootAlias(const QString& root) {
 
 } // namespace
 
+QString currencyPairQuote(const QString& text) {
+    const Tables& t = tables();
+    QString s = text.trimmed().toUpper();
+    if (const qsizetype colon = s.lastIndexOf(QLatin1Char(':')); colon >= 1) {
+        if (t.crypto.contains(s.left(colon).trimmed()))
+            return {};
+        s = s.mid(colon + 1).trimmed();
+    }
+    if (s.endsWith(QLatin1String("=X")))
+        s.chop(2);
+    if (s.size() == 7 && (s.at(3) == QLatin1Char('/') || s.at(3) == QLatin1Char('.') || s.at(3) == QLatin1Char('_')))
+        s.remove(3, 1);
+    if (s.size() != 6 || !t.currencies.contains(s.left(3)) || !t.currencies.contains(s.right(3)))
+        return {};
+    return s.right(3);
+}
+
 NormalizedSymbol normalizeSymbol(const QString& input, SourcePlatform platform, const QDate& asOf) {
     const Tables& t = tables();
     NormalizedSymbol r;

@@ -46,4 +46,9 @@ struct NormalizedSymbol {
 // that only compare symbols across sources pass SourcePlatform::Generic.
 NormalizedSymbol normalizeSymbol(const QString& text, SourcePlatform platform, const QDate& asOf);
 
+// The quote currency ("USD", "JPY") of a spot currency pair as feeds and platforms write it:
+// "EURUSD", "FX:EURUSD", "EUR/USD", "EUR.USD", "EUR_USD", "EURUSD=X", any case; empty for
+// anything else, a pair behind a crypto venue included. Cheap enough for every price a table writes.
+QString currencyPairQuote(const QString& text);
+
 } // namespace quorvane

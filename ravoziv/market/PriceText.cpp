@@ -8,6 +8,7 @@
 #include "market/CryptoSymbols.h"
 #include "market/FigureText.h"
 #include "market/Instruments.h"
+#include "market/NormalizedSymbol.h"
 
 namespace quorvane {
 
@@ -80,8 +81,16 @@ PriceRule priceRuleForSymbol(const QString& symbol) {
     // An option's premium keeps its cents, and a tabled contract its own step, at any price.
     const bool option = symbol.contains(QLatin1String("_CALL_"), Qt::CaseInsensitive) ||
                         symbol.contains(QLatin1String("_PUT_"), Qt::CaseInsensitive);
-    if (!futuresContractFor(symbol) && !option)
-        rule.belowOne = isCryptoSymbol(symbol) || isChartCoinSymbol(symbol) ? PriceBelowOne::Coin : PriceBelowOne::Share;
+    if (futuresContractFor(symbol) || option)
+        return rule;
+    // A currency pair is quoted to the tenth of a pip: five decimals, three against the yen,
+    // whatever its level (EURGBP at 0.85123 as EURUSD at 1.08765).
+    if (const QString quote = currencyPairQuote(symbol); !quote.isEmpty()) {
+        rule.decimals = quote == QLatin1String("JPY") ? 3 : 5;
+        rule.tick = std::pow(10.0, -rule.decimals);
+        return rule;
+    }
+    rule.belowOne = isCryptoSymbol(symbol) || isChartCoinSymbol(symbol) ? PriceBelowOne::Coin : PriceBelowOne::Share;
     return rule;
 }
 

@@ -747,7 +747,8 @@ TEST_F(ChartDrawingTest, ACoinOrAYenChartFitsItsBarsAndALevelLandsWhereItIsDrawn
         double tick;
     };
     const Row rows[] = {
-        {"SHIB", 1.234e-8, 1e-8}, {"ABCD", 8.5e-4, 0.0001}, {"6J", 6.6455e-6, 0.0000005}, {"ES", 5, 0.25}};
+        {"SHIB", 1.234e-8, 1e-8}, {"ABCD", 8.5e-4, 0.0001}, {"6J", 6.6455e-6, 0.0000005}, {"ES", 5, 0.25},
+        {"EURUSD", 1.08765e-3, 0.00001}, {"USDJPY", 0.151234, 0.001}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.symbol);
         SnapshotStore::instance().clear();

@@ -4,6 +4,7 @@
 #include "core/Translation.h"
 #include "levels/alerts/AlertableStudyOutputs.h"
 #include "levels/alerts/BookAlertTracker.h"
+#include "market/Instruments.h"
 
 namespace quorvane::alertconditions {
 
@@ -145,6 +146,13 @@ const OpKind& opKindOfWire(const QString& text) {
         if (text == QLatin1String(k.wire))
             return k;
     return kOpKinds[AlertEntry::Above];
+}
+
+bool priceRuleCanArm(const AlertEntry& rule) {
+    const QString symbol = rule.symbol.trimmed();
+    if (symbol.isEmpty())
+        return false;
+    return rule.threshold > 0 || (rule.threshold < 0 && canTradeBelowZero(symbol));
 }
 
 std::span<const FieldKind> fieldKinds() { return kFieldKinds; }

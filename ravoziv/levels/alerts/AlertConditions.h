@@ -41,6 +41,10 @@ std::span<const OpKind> opKinds();
 const OpKind* findOpKind(int op);
 // The record a stored text names exactly, Above's when it names none.
 const OpKind& opKindOfWire(const QString& text);
+// Whether a price rule from the form may be armed: it names a symbol and a price, above 0, or
+// below it for a symbol that trades there (a future, a spread). 0 is the form's unset price, and
+// "above 0" on a share would fire at the first print.
+bool priceRuleCanArm(const AlertEntry& rule);
 
 // A condition of an indicator rule, read on the rule's bar series (oldest bar first).
 struct FieldKind {

@@ -8,6 +8,7 @@
 #include "core/TranslationPlurals.h"
 #include "engine_bridge/AlertsV2Workspace.h"
 #include "levels/alerts/AlertConditions.h"
+#include "market/Instruments.h"
 #include "market/PriceText.h"
 
 #include <QDateTime>
@@ -43,6 +44,10 @@ QString amBookWire(int metric) {
     const alertconditions::BookKind* k = alertconditions::findBookKind(metric);
     return k ? QString::fromLatin1(k->wire) : QString();
 }
+
+// Whether a fire carries its price. 0 is the stored form's "none"; a future fires below zero
+// (CL at -37.63), and that price is kept and shown as any other.
+bool amHasPrice(double price) { return price != 0 && std::isfinite(price); }
 
 QString amTime(int64_t ms) { return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("HH:mm:ss")); }
 
@@ -120,7 +125,7 @@ QJsonObject ruleToJson(const AlertEntry& e) {
     o.insert(QStringLiteral("fired"), e.fired);
     if (e.firedAtMs > 0)
         o.insert(QStringLiteral("firedAtMs"), double(e.firedAtMs));
-    if (e.firedPrice > 0)
+    if (amHasPrice(e.firedPrice))
         o.insert(QStringLiteral("firedPrice"), e.firedPrice);
     if (e.bookMetric != AlertEntry::None)
         o.insert(QStringLiteral("book_metric"), amBookWire(e.bookMetric));
@@ -210,7 +215,7 @@ QString AlertsModel::statusText(const AlertEntry& e) const {
         const QString shown = tr_(word);
         if (e.firedAtMs < 1)
             return shown;
-        if (e.firedPrice > 0)
+        if (amHasPrice(e.firedPrice))
             return QStringLiteral("%1 %2 @ %3")
                 .arg(shown, amTime(e.firedAtMs), priceStrForSymbol(e.firedPrice, e.symbol));
         return QStringLiteral("%1 %2").arg(shown, amTime(e.firedAtMs));
@@ -511,7 +516,8 @@ void AlertsModel::setThreshold(int row, double value) {
     if (row < 0 || row >= m_entries.size())
         return;
     AlertEntry& e = m_entries[row];
-    if (!(value > 0) || value == e.threshold)
+    // A dragged line keeps the rule's side of zero: below it only for a symbol that trades there.
+    if (!std::isfinite(value) || value == e.threshold || !(value > 0 || (value < 0 && canTradeBelowZero(e.symbol))))
         return;
     e.threshold = value;
     e.fired = false;
@@ -531,14 +537,14 @@ void AlertsModel::setFired(int row, double price, const QString& detail) {
     AlertEntry& e = m_entries[row];
     const int64_t now = nowMs();
     e.firedAtMs = now;
-    if (price > 0)
+    if (amHasPrice(price))
         e.firedPrice = price;
     if (!detail.isEmpty())
         e.firedDetail = detail;
     AlertFireRecord record;
     record.symbol = e.symbol;
     record.what = AlertEntry::ruleSummary(e);
-    record.price = price > 0 ? price : e.firedPrice;
+    record.price = amHasPrice(price) ? price : e.firedPrice;
     record.detail = e.firedDetail;
     record.whenMs = e.firedAtMs;
     // The log goes out with the rule's new state in the one commit below: written alone first,
@@ -658,7 +664,7 @@ QString AlertsModel::lastFireSummary() const {
     if (m_fireLog.isEmpty())
         return QString();
     const AlertFireRecord& n = m_fireLog.last();
-    const QString price = n.price > 0 ? QStringLiteral(" @ %1").arg(priceStrForSymbol(n.price, n.symbol)) : QString();
+    const QString price = amHasPrice(n.price) ? QStringLiteral(" @ %1").arg(priceStrForSymbol(n.price, n.symbol)) : QString();
     const QString detail = n.detail.isEmpty() ? QString() : QStringLiteral(" \u2014 %1").arg(n.detail);
     return QStringLiteral("Last fire: %1%2%3 at %4  \u00b7  %5 logged")
         .arg(n.what, price, detail, amTime(n.whenMs))
@@ -761,7 +767,7 @@ QByteArray AlertsModel::fireLogBytes() const {
         QJsonObject o;
         o.insert(QStringLiteral("symbol"), r.symbol);
         o.insert(QStringLiteral("what"), r.what);
-        if (r.price > 0)
+        if (amHasPrice(r.price))
             o.insert(QStringLiteral("price"), r.price);
         if (!r.detail.isEmpty())
             o.insert(QStringLiteral("detail"), r.detail);

@@ -9,6 +9,7 @@
 #include "core/prompt.h"
 #include "data/SnapshotStore.h"
 #include "levels/alerts/AddAlertDialog.h"
+#include "levels/alerts/AlertConditions.h"
 #include "levels/alerts/AlertsModel.h"
 #include "levels/alerts/BookAlertDialog.h"
 #include "levels/alerts/ConditionalAlertDialog.h"
@@ -205,7 +206,7 @@ void AlertsWindow::onNewAlert() {
     if (dialog.exec() != QDialog::Accepted)
         return;
     const AlertEntry e = dialog.resultEntry();
-    if (!e.symbol.isEmpty() && e.threshold > 0)
+    if (alertconditions::priceRuleCanArm(e))
         m_model->addAlert(e);
 }
 
@@ -252,7 +253,7 @@ void AlertsWindow::onEditSelected() {
         if (dialog.exec() != QDialog::Accepted)
             return;
         const AlertEntry e = dialog.resultEntry();
-        if (!e.symbol.isEmpty() && e.threshold > 0)
+        if (alertconditions::priceRuleCanArm(e))
             m_model->updateById(e);
     } else {
         ConditionalAlertDialog dialog(this, &rule);

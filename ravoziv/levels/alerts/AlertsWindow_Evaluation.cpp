@@ -13,6 +13,7 @@
 #include "levels/alerts/AlertConditions.h"
 #include "levels/alerts/AlertsModel.h"
 #include "market/ChartFetchSymbol.h"
+#include "market/Instruments.h"
 #include "market/FuturesSymbols.h"
 #include "market/SessionTemplate.h"
 
@@ -255,7 +256,11 @@ void AlertsWindow::evaluateAlerts() {
 }
 
 void AlertsWindow::onLiveTrade(const QString& symbol, double price) {
-    if (!(price > 0) || symbol.isEmpty() || m_model->count() == 0)
+    if (symbol.isEmpty() || m_model->count() == 0 || !std::isfinite(price))
+        return;
+    // A print at or below zero is a fault of the feed for a share or a coin, but a future trades
+    // there (CL at -37.63): a rule on it must see that print cross its line.
+    if (!(price > 0) && !canTradeBelowZero(symbol))
         return;
     const int64_t t = now();
     const auto last = m_lastPrint.constFind(symbol);

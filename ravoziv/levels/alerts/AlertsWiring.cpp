@@ -17,8 +17,10 @@
 #include "levels/LevelTouchEngine.h"
 #include "levels/LevelsStore.h"
 #include "levels/alerts/AddAlertDialog.h"
+#include "levels/alerts/AlertConditions.h"
 #include "levels/alerts/AlertsModel.h"
 #include "levels/alerts/AlertsWindow.h"
+#include "market/Instruments.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
@@ -384,7 +386,7 @@ void openPrefilledAlertDialog(ShellHost& window, const QString& symbol, double p
             bar->showMessage(tr_("Alerts unavailable right now."), 3000);
         return;
     }
-    auto* dialog = new AddAlertDialog(&window, nullptr, symbol, std::max(price, 0.0));
+    auto* dialog = new AddAlertDialog(&window, nullptr, symbol, canTradeBelowZero(symbol) ? price : std::max(price, 0.0));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<ShellHost> win(&window);
     QPointer<AlertsModel> model(m);
@@ -394,7 +396,7 @@ void openPrefilledAlertDialog(ShellHost& window, const QString& symbol, double p
         // As the alerts panel's own new alert: a rule with no symbol watches nothing, and one at
         // a price of 0 ("above 0") would fire at the first print.
         const AlertEntry rule = dialog->resultEntry();
-        if (rule.symbol.isEmpty() || !(rule.threshold > 0)) {
+        if (!alertconditions::priceRuleCanArm(rule)) {
             if (QStatusBar* bar = win->statusBar())
                 bar->showMessage(tr_("Alert not armed — it needs a symbol and a price above 0."), 5000);
             return;

@@ -102,6 +102,57 @@ TEST(AlertEvaluationTest, ACrossingFiresOnceAndAOneShotStaysFired) {
     EXPECT_EQ(desk.model().entryAt(0)->firedPrice, 5000.0);
 }
 
+// Crude through zero: the prints at and below it reach the rules, a fire keeps its negative
+// price in the rule, the log and the stored form, and a share's print at or below zero, which
+// only a broken feed sends, still fires nothing.
+TEST(AlertEvaluationTest, AFutureCrossesItsLinesAtAndBelowZero) {
+    Desk desk;
+    desk.model().addAlert(rule("CL", AlertEntry::CrossesDown, -10, "down"));
+    desk.model().addAlert(rule("CL", AlertEntry::CrossesUp, -5, "up"));
+    desk.model().addAlert(rule("CL", AlertEntry::Below, -37.63, "floor"));
+    desk.model().addAlert(rule("AAPL", AlertEntry::Below, 1, "share"));
+    QSignalSpy fired(&desk.model(), &AlertsModel::alertFired);
+    desk.window.onLiveTrade(QStringLiteral("AAPL"), 0);
+    desk.window.onLiveTrade(QStringLiteral("AAPL"), -1);
+    EXPECT_EQ(fired.count(), 0);
+    desk.window.onLiveTrade(QStringLiteral("CLK0"), 18.27);
+    desk.window.onLiveTrade(QStringLiteral("CLK0"), 0);
+    EXPECT_EQ(fired.count(), 0);
+    desk.window.onLiveTrade(QStringLiteral("CLK0"), -10.5);
+    ASSERT_EQ(fired.count(), 1);
+    EXPECT_EQ(fired.at(0).at(1).toDouble(), -10.5);
+    desk.window.onLiveTrade(QStringLiteral("CLK0"), -37.63);
+    desk.window.onLiveTrade(QStringLiteral("CLK0"), -5);
+    ASSERT_EQ(fired.count(), 3);
+    EXPECT_EQ(fired.at(1).at(1).toDouble(), -37.63);
+    EXPECT_EQ(fired.at(2).at(1).toDouble(), -5.0);
+    EXPECT_TRUE(desk.model().lastFireSummary().contains(QStringLiteral(" @ -5.00 at ")))
+        << desk.model().lastFireSummary().toStdString();
+    ASSERT_FALSE(desk.committed.isEmpty());
+    QHash<QString, double> storedPrice;
+    for (const QJsonValue& v : QJsonDocument::fromJson(desk.committed.last()).array())
+        storedPrice.insert(v[QStringLiteral("id")].toString(), v[QStringLiteral("firedPrice")].toDouble(0));
+    EXPECT_EQ(storedPrice.value(QStringLiteral("down")), -10.5);
+    EXPECT_EQ(storedPrice.value(QStringLiteral("floor")), -37.63);
+    EXPECT_EQ(storedPrice.value(QStringLiteral("up")), -5.0);
+    EXPECT_EQ(storedPrice.value(QStringLiteral("share")), 0.0);
+    // A line dragged below zero moves crude's rule there and leaves a share's where it was.
+    for (int row = 0; row < desk.model().count(); ++row) {
+        const QString id = desk.model().entryAt(row)->id;
+        if (id == QLatin1String("floor") || id == QLatin1String("share"))
+            desk.model().setThreshold(row, -40);
+    }
+    for (int row = 0; row < desk.model().count(); ++row) {
+        const AlertEntry& e = *desk.model().entryAt(row);
+        if (e.id == QLatin1String("floor")) {
+            EXPECT_EQ(e.threshold, -40.0);
+            EXPECT_FALSE(e.fired);
+        } else if (e.id == QLatin1String("share")) {
+            EXPECT_EQ(e.threshold, 1.0);
+        }
+    }
+}
+
 TEST(AlertEvaluationTest, PrintsOfTheRootsContractMonthsCountAndTwoRulesFireOnOnePrint) {
     Desk desk;
     desk.model().addAlert(rule("ES", AlertEntry::Above, 5000, "a"));

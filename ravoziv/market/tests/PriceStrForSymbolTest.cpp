@@ -78,6 +78,27 @@ TEST(PriceStrForSymbol, PricesBelowOneKeepTheDigitsTheyTradeIn) {
             << c.symbol << " " << c.price;
 }
 
+// A currency pair reads to the tenth of a pip, however a feed writes the pair: five decimals, three
+// against the yen. The cent would show EURUSD's 1.08765 as "1.09", a hundred pips away.
+TEST(PriceStrForSymbol, ACurrencyPairReadsToTheTenthOfAPip) {
+    const Case cases[] = {
+        {1.08765, "EURUSD", "1.08765"},   {1.2703, "GBPUSD", "1.27030"},    {0.65432, "AUDUSD", "0.65432"},
+        {0.85123, "EURGBP", "0.85123"},   {151.234, "USDJPY", "151.234"},   {163.1, "EURJPY", "163.100"},
+        {1.08765, "FX:EURUSD", "1.08765"}, {1.08765, "EUR/USD", "1.08765"}, {1.08765, "EURUSD=X", "1.08765"},
+        {1.08765, " eur.usd ", "1.08765"}, {1.08765, "OANDA:EUR_USD", "1.08765"},
+        {151.2346, "USDJPY", "151.235"},  {-0.00012, "EURUSD", "-0.00012"},
+        // Not pairs: a coin against the dollar, a pair behind a crypto venue, the euro future.
+        {104250.5, "BTCUSD", "104250.50"}, {1.08765, "BINANCE:EURUSD", "1.09"}, {1.08765, "6E", "1.08765"},
+        {1.08765, "EURUSDX", "1.09"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(priceStrForSymbol(c.price, QString::fromLatin1(c.symbol)).toStdString(), c.text)
+            << c.symbol << " " << c.price;
+    // A move of a pip and a half, as the watchlist's change column writes it.
+    EXPECT_EQ(priceDifferenceStr(0.00015, QStringLiteral("EURUSD"), 1.08765).toStdString(), "0.00015");
+    EXPECT_EQ(priceDifferenceStr(-0.015, QStringLiteral("USDJPY"), 151.234).toStdString(), "-0.015");
+}
+
 // A difference of prices is written at the level it is a difference of: a half-point change of a
 // share at 150 keeps its cents, the same change of a share at 0.80 its hundredths of a cent.
 TEST(PriceStrForSymbol, ADifferenceIsWrittenAtThePriceItIsADifferenceOf) {

@@ -31,6 +31,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -396,6 +397,17 @@ TEST(WatchlistModel, TextsTintFlashAndSort) {
     EXPECT_EQ(proxy.index(2, 0).data().toString(), QStringLiteral("ZB"));
 }
 
+// The text a row's column shows.
+struct CellText {
+    int row, col;
+    const char* text;
+};
+
+void expectCells(const WatchlistModel& m, std::initializer_list<CellText> cells) {
+    for (const CellText& c : cells)
+        EXPECT_EQ(m.index(c.row, c.col).data().toString().toStdString(), c.text) << c.row << "/" << c.col;
+}
+
 // A coin far below a cent and a share under a dollar show the digits they trade in, in every price
 // column of the row and its change; a share that climbs past a dollar goes back to its cents.
 TEST(WatchlistModel, PricesBelowOneShowTheDigitsTheyTradeIn) {
@@ -410,20 +422,37 @@ TEST(WatchlistModel, PricesBelowOneShowTheDigitsTheyTradeIn) {
     m.setBar(0, 0.00001250, 0.00001261, 0.00001229, 3e9, -1.5e9);
     m.setBasis(1, 0.9);
     m.setLast(1, 0.8512);
-    struct Case {
-        int row, col;
-        const char* text;
-    };
-    const Case below[] = {
-        {0, 1, "0.00001234"}, {0, 2, "-0.00000012"}, {0, 4, "0.00001250"}, {0, 5, "0.00001261"},
-        {0, 6, "0.00001229"}, {0, 7, "3B"},          {0, 8, "-1.5B"},      {1, 1, "0.8512"},
-        {1, 2, "-0.0488"},
-    };
-    for (const Case& c : below)
-        EXPECT_EQ(m.index(c.row, c.col).data().toString().toStdString(), c.text) << c.row << "/" << c.col;
+    expectCells(m, {
+                       {0, 1, "0.00001234"}, {0, 2, "-0.00000012"}, {0, 4, "0.00001250"}, {0, 5, "0.00001261"},
+                       {0, 6, "0.00001229"}, {0, 7, "3B"},          {0, 8, "-1.5B"},      {1, 1, "0.8512"},
+                       {1, 2, "-0.0488"},
+                   });
     m.setLast(1, 1.2512);
     EXPECT_EQ(m.index(1, 1).data().toString().toStdString(), "1.25");
     EXPECT_EQ(m.index(1, 2).data().toString().toStdString(), "+0.35");
+}
+
+// A currency pair reads to the tenth of a pip, its change too: at the cent EURUSD's 1.08765 read
+// "1.09" and a 6.5-pip move "+0.00".
+TEST(WatchlistModel, CurrencyPairsReadToTheTenthOfAPip) {
+    WatchlistModel m;
+    QVector<WatchlistRow> rows;
+    for (const char* s : {"EURUSD", "USDJPY", "GBPUSD"}) {
+        WatchlistRow r;
+        r.symbol = QString::fromLatin1(s);
+        rows.append(r);
+    }
+    m.setRows(rows);
+    m.setBasis(0, 1.087);
+    m.setLast(0, 1.08765);
+    m.setBasis(1, 151.5);
+    m.setLast(1, 151.234);
+    m.setBasis(2, 1.27);
+    m.setLast(2, 1.2703);
+    expectCells(m, {
+                       {0, 1, "1.08765"}, {0, 2, "+0.00065"}, {1, 1, "151.234"},
+                       {1, 2, "-0.266"},  {2, 1, "1.27030"},  {2, 2, "+0.00030"},
+                   });
 }
 
 // A cell keeps the text it last showed until what it shows changes: after each step (prices,
