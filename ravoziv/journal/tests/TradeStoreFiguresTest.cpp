@@ -324,6 +324,18 @@ void sfBookFlatTrades(StoreWorld& w, int daysApart) {
     }
 }
 
+// The journal window as the trader opens it (its real size, the whole journal) on the debrief
+// page of `day`: what that page paints.
+testing_support::RecordedTexts sfDebriefOf(JournalWindow& win, const QDate& day) {
+    win.resize(1200, 700);
+    win.selectAllRange();
+    win.show();
+    win.setViewMode(5);
+    win.debriefView()->setDay(day);
+    win.grab();
+    return testing_support::renderedTexts(*win.debriefView());
+}
+
 } // namespace
 
 TEST(TradeStoreFigures, RoundTripsMatchAStatementWorkedLotByLot) {
@@ -626,16 +638,9 @@ TEST(TradeStoreFigures, TheBoardsPaintTheStatementsFigures) {
 
     // The journal window as the trader opens it, over the whole journal.
     JournalWindow win(*w.store, nullptr);
-    win.resize(1200, 700);
-    win.selectAllRange();
-    win.show();
-    win.setViewMode(5);
-    JournalDebriefView& debrief = *win.debriefView();
-    debrief.setDay(day);
-    win.grab();
-    const testing_support::RecordedTexts said = testing_support::renderedTexts(debrief);
+    const testing_support::RecordedTexts said = sfDebriefOf(win, day);
     const std::string all = said.all().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(debrief.debrief().scratches, ref.scratches);
+    EXPECT_EQ(win.debriefView()->debrief().scratches, ref.scratches);
     EXPECT_TRUE(said.says(QStringLiteral("W-L-SCRATCH"))) << all;
     EXPECT_TRUE(said.says(QStringLiteral("%1-%2-%3").arg(ref.wins).arg(ref.losses).arg(ref.scratches))) << all;
     EXPECT_TRUE(said.says(QStringLiteral("%1 of %2 decided trades closed green.").arg(ref.wins).arg(ref.wins + ref.losses)))
@@ -741,14 +746,7 @@ TEST(TradeStoreFigures, AContractTheTableCannotPriceIsNoLoss) {
 
         // The journal window: the debrief's record of the day and the rows of the blotter.
         JournalWindow win(*w.store, nullptr);
-        win.resize(1200, 700);
-        win.selectAllRange();
-        win.show();
-        win.setViewMode(5);
-        JournalDebriefView& debrief = *win.debriefView();
-        debrief.setDay(day);
-        win.grab();
-        const testing_support::RecordedTexts said = testing_support::renderedTexts(debrief);
+        const testing_support::RecordedTexts said = sfDebriefOf(win, day);
         const std::string all = said.all().join(QLatin1Char('|')).toStdString();
         const QStringList texts = said.all();
         const auto after = [&texts](const char* caption) {
@@ -771,7 +769,7 @@ TEST(TradeStoreFigures, AContractTheTableCannotPriceIsNoLoss) {
             }
             ++unknown;
             EXPECT_EQ(net.data().toString(), QStringLiteral("unknown")) << symbol.toStdString();
-            EXPECT_TRUE(net.data(Qt::ToolTipRole).toString().contains(QStringLiteral("left out of the win rate")))
+            EXPECT_TRUE(net.data(Qt::ToolTipRole).toString().contains(QStringLiteral("contract unknown — net and risk unknown")))
                 << net.data(Qt::ToolTipRole).toString().toStdString();
         }
         EXPECT_EQ(unknown, 2) << "both unpriced trades keep their rows";

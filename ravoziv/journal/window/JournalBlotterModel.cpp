@@ -489,10 +489,9 @@ QVariant JournalBlotterModel::data(const QModelIndex& index, int role) const {
     case FeeStateRole:
         return feeStateFor(t);
     case Qt::ToolTipRole:
+        // No point value: the result is unknown, and no result figure counts the trade.
         if (c == 7 && !tripMoneyKnown(t))
-            return tr_("No point value is known for %1: this trade's result is unknown and left out of "
-                       "the win rate, P&L and every other result figure.")
-                .arg(t.symbol);
+            return tr_("%1 contract unknown — net and risk unknown").arg(t.symbol);
         return c == 7 || c == 8 ? QVariant(feeTooltip(t)) : QVariant();
     case Qt::TextAlignmentRole: {
         static const int kAlign[kColumns] = {kLeft, kLeft,  kLeft,   kRight, kRight, kRight,
