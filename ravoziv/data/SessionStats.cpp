@@ -90,8 +90,9 @@ SymbolSessionStats computeSymbolSessionStats(const SessionStatsRequest& request,
         // The session's trips only: each has its last fill in the session.
         if (request.sessionStartMs > 0)
             f.fillsSinceMs = request.sessionStartMs;
+        // A trip whose money is unknown (a contract the table cannot price) is no result here.
         for (const RoundTripTrade& t : store->trades(f))
-            if (t.closeMs >= request.sessionStartMs)
+            if (t.closeMs >= request.sessionStartMs && tripMoneyKnown(t))
                 session << t;
     }
     return computeSymbolSessionStats(request, session);

@@ -41,7 +41,7 @@ bool inScope(const ReportCardRequest& r, const RoundTripTrade& t) {
 QList<RoundTripTrade> scopedTrades(const ReportCardRequest& r, const TradeStore& store) {
     TradeFilter f = statFilter(r.filter);
     f.includeOpen = false;
-    QList<RoundTripTrade> trades = store.trades(f);
+    QList<RoundTripTrade> trades = tripsWithKnownMoney(store.trades(f));
     if (r.scope == 0)
         return trades;
     QList<RoundTripTrade> kept;

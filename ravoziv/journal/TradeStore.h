@@ -150,6 +150,8 @@ public:
     int countTrades(const TradeFilter& filter) const;
     QStringList accountsInUse() const;
     QList<RoundTripTrade> closedAscending(TradeFilter filter) const;
+    // The same, without the trips whose money is unknown: what the result figures count.
+    QList<RoundTripTrade> pricedClosed(const TradeFilter& filter) const;
     EquityCurves equityCurves(const TradeFilter& filter, const QList<int>& tagIds) const;
     QMap<QDate, DayAggregate> dayAggregates(const TradeFilter& filter) const;
     double openRealizedNet(const QString& excludedAccount) const;

@@ -168,13 +168,15 @@ QStringList TradeStore::accountsInUse() const {
 TradeStats TradeStore::stats(const TradeFilter& filter) const {
     TradeStats s;
     for (auto it = open_.cbegin(); it != open_.cend(); ++it)
-        if (filter.matches(it->trade)) {
+        if (filter.matches(it->trade) && tripMoneyKnown(it->trade)) {
             RoundTripTrade t = it->trade;
             applyFeeHonesty(&t);
             addToTradeStats(&s, t);
         }
+    // A trip whose money is unknown is no win, loss or scratch of the totals.
     forEachClosed(filter, true, [&s](const RoundTripTrade& t) {
-        addToTradeStats(&s, t);
+        if (tripMoneyKnown(t))
+            addToTradeStats(&s, t);
         return true;
     });
     return s;

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -58,6 +59,19 @@ double journalMoney(double amount) {
 }
 
 double journalR(double r) { return std::isfinite(r) && std::abs(r) < 1e6 ? std::round(r * 1e9) / 1e9 + 0.0 : r; }
+
+bool tripMoneyKnown(const RoundTripTrade& trade) { return trade.multiplier > 0; }
+
+QList<RoundTripTrade> tripsWithKnownMoney(const QList<RoundTripTrade>& trades) {
+    if (std::all_of(trades.cbegin(), trades.cend(), tripMoneyKnown))
+        return trades;
+    QList<RoundTripTrade> out;
+    out.reserve(trades.size());
+    for (const RoundTripTrade& t : trades)
+        if (tripMoneyKnown(t))
+            out << t;
+    return out;
+}
 
 double RoundTripTrade::avgEntryPx() const { return jrAverage(entryFills); }
 

@@ -91,6 +91,14 @@ double journalMoney(double amount);
 // (the histogram's "3+"), not the 2.9999999999999996R a division of the two leaves.
 double journalR(double r);
 
+// Whether a trip's result in money is known. A future the contract table cannot price books a
+// point value of 0 (journals keep it so): its gross is not 0 but unknown and its net is only the
+// fees, so it is neither a loss nor a scratch. The blotter says "unknown" on its row.
+bool tripMoneyKnown(const RoundTripTrade& trade);
+// The trips whose money is known, in their order: what every result figure (win rate, P&L,
+// R, streaks, days, the debrief) is computed from. The same list, unshared, when all are.
+QList<RoundTripTrade> tripsWithKnownMoney(const QList<RoundTripTrade>& trades);
+
 // Practice rather than the trader's own trading: the account "SIM" (the sim gym's drills and the
 // evaluation rehearsals book there) or an account naming a replay, in any case and ignoring
 // blanks around it. The one rule every view of the trader's own results and risk asks.

@@ -46,7 +46,7 @@ void CommanderProfileWindow::recompute() {
     filter.minRating = 0;
     filter.includeOpen = false;
     TradeStore& store = TradeStore::instance();
-    const QList<RoundTripTrade> trades = store.trades(filter);
+    const QList<RoundTripTrade> trades = tripsWithKnownMoney(store.trades(filter));
     QHash<int, int> scores;
     for (const JournalTag& tag : store.tags())
         scores.insert(tag.id, tag.score);

@@ -93,7 +93,7 @@ void JournalAnalyticsView::recompute() {
     ++recomputeCount_;
     TradeStore& s = store();
     // One copy of the filtered book: every figure of every board is computed from it.
-    const QList<RoundTripTrade> closed = s.closedAscending(filter_);
+    const QList<RoundTripTrade> closed = s.pricedClosed(filter_);
     ++bookReads_;
     edgeByTag_ = edgeRowsByTagOf(closed, s.tags());
     edgeBySymbol_ = edgeRowsBySymbolOf(closed);
@@ -151,7 +151,7 @@ void JournalAnalyticsView::recompute() {
             all.excludeDrills = true;
             all.includeOpen = false;
             ++bookReads_;
-            loopExpectancy_ = computeLevelsLoopExpectancy(s.trades(all), d.levelPrices, 3);
+            loopExpectancy_ = computeLevelsLoopExpectancy(tripsWithKnownMoney(s.trades(all)), d.levelPrices, 3);
         }
     }
     dataStale_ = false;

@@ -124,7 +124,7 @@ void JournalDebriefView::recompute() {
     f.from = QDateTime(day_, QTime(0, 0));
     f.to = QDateTime(day_, QTime(23, 59, 59, 999));
     dayTrades_ = s.trades(f);
-    debrief_ = computeSessionDebrief(dayTrades_, s.tags(), day_);
+    debrief_ = computeSessionDebrief(tripsWithKnownMoney(dayTrades_), s.tags(), day_);
     line_ = debriefSpokenLine(debrief_);
     feeNote_ = ReportCardRenderer::feeHonestyLabel(dayTrades_);
     dayRecord_ = s.day(day_);
@@ -133,7 +133,7 @@ void JournalDebriefView::recompute() {
     month.includeOpen = false;
     month.from = QDateTime(first, QTime(0, 0));
     month.to = QDateTime(first.addDays(first.daysInMonth() - 1), QTime(23, 59, 59, 999));
-    mirror_ = computeMirrorRead(s.trades(month), s.tags(), day_);
+    mirror_ = computeMirrorRead(tripsWithKnownMoney(s.trades(month)), s.tags(), day_);
     dirty_ = false;
 }
 

@@ -13,6 +13,7 @@
 #include "journal/analytics/MirrorRead.h"
 #include "journal/window/SessionDebrief.h"
 #include "data/SessionStats.h"
+#include "journal/window/JournalBlotterModel.h"
 #include "journal/window/JournalWindow.h"
 #include "render/tests/TextRecorder.h"
 
@@ -323,6 +324,18 @@ void sfBookFlatTrades(StoreWorld& w, int daysApart) {
     }
 }
 
+// The journal window as the trader opens it (its real size, the whole journal) on the debrief
+// page of `day`: what that page paints.
+testing_support::RecordedTexts sfDebriefOf(JournalWindow& win, const QDate& day) {
+    win.resize(1200, 700);
+    win.selectAllRange();
+    win.show();
+    win.setViewMode(5);
+    win.debriefView()->setDay(day);
+    win.grab();
+    return testing_support::renderedTexts(*win.debriefView());
+}
+
 } // namespace
 
 TEST(TradeStoreFigures, RoundTripsMatchAStatementWorkedLotByLot) {
@@ -409,7 +422,7 @@ TEST(TradeStoreFigures, RiskInMoneyNeedsAPointValue) {
     EXPECT_EQ(a.totals.countR, 1);
     EXPECT_DOUBLE_EQ(a.totals.sumR, 1.42) << "the expectancy in R is the priced trade's";
     const RHistogram h = w.store->rHistogram(TradeFilter{});
-    EXPECT_EQ(h.noR, 1);
+    EXPECT_EQ(h.noR, 0) << "a trade whose money is unknown stands in no bar";
     EXPECT_EQ(h.bins[5], 1);
 
     // What an earlier build wrote for such a trade reads as no R.
@@ -625,16 +638,9 @@ TEST(TradeStoreFigures, TheBoardsPaintTheStatementsFigures) {
 
     // The journal window as the trader opens it, over the whole journal.
     JournalWindow win(*w.store, nullptr);
-    win.resize(1200, 700);
-    win.selectAllRange();
-    win.show();
-    win.setViewMode(5);
-    JournalDebriefView& debrief = *win.debriefView();
-    debrief.setDay(day);
-    win.grab();
-    const testing_support::RecordedTexts said = testing_support::renderedTexts(debrief);
+    const testing_support::RecordedTexts said = sfDebriefOf(win, day);
     const std::string all = said.all().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(debrief.debrief().scratches, ref.scratches);
+    EXPECT_EQ(win.debriefView()->debrief().scratches, ref.scratches);
     EXPECT_TRUE(said.says(QStringLiteral("W-L-SCRATCH"))) << all;
     EXPECT_TRUE(said.says(QStringLiteral("%1-%2-%3").arg(ref.wins).arg(ref.losses).arg(ref.scratches))) << all;
     EXPECT_TRUE(said.says(QStringLiteral("%1 of %2 decided trades closed green.").arg(ref.wins).arg(ref.wins + ref.losses)))
@@ -678,5 +684,94 @@ TEST(TradeStoreFigures, TheBoardsPaintTheStatementsFigures) {
                            : r.losses == 0        ? QStringLiteral("∞")
                                                   : QString::asprintf("%.2f", double(r.grossWinCents) / r.grossLossCents);
         EXPECT_EQ(texts[at + 5], pf);
+    }
+}
+
+TEST(TradeStoreFigures, AContractTheTableCannotPriceIsNoLoss) {
+    // The statement, by hand: 1 ES long 5000.00 out 5002.00 at $2.50 a side is +100.00 gross,
+    // +95.00 net. A coffee (KCZ4) and a sugar (SBH5) trade beside it: the contract table has no
+    // point value for either, so the journal cannot know their results — not a loss of their
+    // fees ($4.00 and $3.00), which is all the journal could book for them.
+    StoreWorld w;
+    ASSERT_TRUE(w.fill("ES", "BUY", 1, 5000.00, sfAt(0), "LIVE", 2.50));
+    ASSERT_TRUE(w.fill("KCZ4", "BUY", 1, 250.10, sfAt(1), "LIVE", 2.00));
+    ASSERT_TRUE(w.fill("ES", "SELL", 1, 5002.00, sfAt(2), "LIVE", 2.50));
+    ASSERT_TRUE(w.fill("KCZ4", "SELL", 1, 249.80, sfAt(3), "LIVE", 2.00));
+    ASSERT_TRUE(w.fill("SBH5", "SELL", 2, 21.05, sfAt(4), "LIVE", 1.50));
+    ASSERT_TRUE(w.fill("SBH5", "BUY", 2, 21.10, sfAt(5), "LIVE", 1.50));
+    const QDate day = QDateTime::fromMSecsSinceEpoch(sfAt(0)).date();
+
+    // Read as booked, then after a quit and a new start on the same file: the stored rows (point
+    // value 0, net minus the fees, as earlier builds wrote them too) read the same way.
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "after a restart" : "as booked");
+        if (restarted) {
+            QSqlQuery q(w.db->database());
+            ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM trades WHERE multiplier = 0 AND net_pnl < 0")));
+            ASSERT_TRUE(q.next());
+            ASSERT_EQ(q.value(0).toInt(), 2) << "the file keeps what it held";
+            w.reopen();
+        }
+        const QList<RoundTripTrade> closed = w.closed();
+        ASSERT_EQ(closed.size(), 3);
+        EXPECT_EQ(closed[0].netPnl, 95.0);
+
+        const TradeStats s = w.store->stats(TradeFilter{});
+        EXPECT_EQ(s.wins, 1);
+        EXPECT_EQ(s.losses, 0) << "fees alone are no loss";
+        EXPECT_EQ(s.net, 95.0);
+        const AnalyticsStats a = w.store->analyticsStats(TradeFilter{});
+        EXPECT_EQ(a.totals.closed, 1);
+        EXPECT_EQ(a.totals.wins, 1);
+        EXPECT_EQ(a.totals.losses, 0);
+        EXPECT_EQ(a.totals.net, 95.0);
+        EXPECT_EQ(a.maxDrawdown, 0.0);
+        EXPECT_EQ(a.longestLossStreak, 0);
+        const QList<EdgeRow> bySymbol = w.store->edgeRowsBySymbol(TradeFilter{});
+        EXPECT_EQ(bySymbol.size(), 1);
+        EXPECT_EQ(bySymbol.value(0).label, QStringLiteral("ES"));
+        const QMap<QDate, DayAggregate> days = w.store->dayAggregates(TradeFilter{});
+        ASSERT_EQ(days.size(), 1);
+        EXPECT_EQ(days.first().trades, 1);
+        EXPECT_EQ(days.first().losses, 0);
+        EXPECT_EQ(days.first().net, 95.0);
+        SessionStatsRequest request;
+        request.symbol = QStringLiteral("KCZ4");
+        const SymbolSessionStats coffee = computeSymbolSessionStats(request, w.store.get());
+        EXPECT_EQ(coffee.netPnl, 0.0) << "the coffee ladder's session box books no loss";
+        const QStringList card = ReportCardRenderer::cardTextLines(ReportCardRequest{}, w.store.get());
+        const qsizetype tradesAt = card.indexOf(QStringLiteral("TRADES"));
+        ASSERT_GE(tradesAt, 0);
+        EXPECT_EQ(card.value(tradesAt + 1), QStringLiteral("1")) << card.join('|').toStdString();
+
+        // The journal window: the debrief's record of the day and the rows of the blotter.
+        JournalWindow win(*w.store, nullptr);
+        const testing_support::RecordedTexts said = sfDebriefOf(win, day);
+        const std::string all = said.all().join(QLatin1Char('|')).toStdString();
+        const QStringList texts = said.all();
+        const auto after = [&texts](const char* caption) {
+            const qsizetype i = texts.indexOf(QString::fromLatin1(caption));
+            return i >= 0 && i + 1 < texts.size() ? texts[i + 1].toStdString() : std::string("<none>");
+        };
+        EXPECT_EQ(after("TRADES"), "1") << all;
+        EXPECT_EQ(after("NET"), "+$95") << all;
+        EXPECT_EQ(after("WIN-LOSS"), "1-0") << all;
+        EXPECT_TRUE(said.says(QStringLiteral("1 of 1 decided trade closed green."))) << all;
+        EXPECT_TRUE(said.says(QStringLiteral("That session finished green."))) << all;
+        const JournalBlotterModel& rows = *win.blotterModel();
+        int unknown = 0;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QString symbol = rows.index(r, 1).data().toString();
+            const QModelIndex net = rows.index(r, 7);
+            if (symbol == QLatin1String("ES")) {
+                EXPECT_EQ(net.data().toString(), QStringLiteral("+$95.00"));
+                continue;
+            }
+            ++unknown;
+            EXPECT_EQ(net.data().toString(), QStringLiteral("unknown")) << symbol.toStdString();
+            EXPECT_TRUE(net.data(Qt::ToolTipRole).toString().contains(QStringLiteral("contract unknown — net and risk unknown")))
+                << net.data(Qt::ToolTipRole).toString().toStdString();
+        }
+        EXPECT_EQ(unknown, 2) << "both unpriced trades keep their rows";
     }
 }

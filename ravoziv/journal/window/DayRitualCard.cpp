@@ -159,7 +159,7 @@ void DayRitualCard::updateFacts() {
     f.from = date_.startOfDay();
     f.to = date_.endOfDay();
     f.includeOpen = false;
-    const SessionDebrief d = computeSessionDebrief(store_.trades(f), store_.tags(), date_);
+    const SessionDebrief d = computeSessionDebrief(tripsWithKnownMoney(store_.trades(f)), store_.tags(), date_);
     if (d.trades <= 0) {
         facts_->setText(tr_("no closed trades this session"));
         return;

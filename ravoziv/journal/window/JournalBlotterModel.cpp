@@ -489,6 +489,9 @@ QVariant JournalBlotterModel::data(const QModelIndex& index, int role) const {
     case FeeStateRole:
         return feeStateFor(t);
     case Qt::ToolTipRole:
+        // No point value: the result is unknown, and no result figure counts the trade.
+        if (c == 7 && !tripMoneyKnown(t))
+            return tr_("%1 contract unknown — net and risk unknown").arg(t.symbol);
         return c == 7 || c == 8 ? QVariant(feeTooltip(t)) : QVariant();
     case Qt::TextAlignmentRole: {
         static const int kAlign[kColumns] = {kLeft, kLeft,  kLeft,   kRight, kRight, kRight,
@@ -502,7 +505,7 @@ QVariant JournalBlotterModel::data(const QModelIndex& index, int role) const {
         case 6:
             return open ? kAccent : kTextSecondary;
         case 7:
-            return t.multiplier > 0 ? signColour(t.netPnl) : kTextDimmed;
+            return tripMoneyKnown(t) ? signColour(t.netPnl) : kTextDimmed;
         case 9:
             return signColour(t.netPnl);
         case 8: {
@@ -543,7 +546,7 @@ QVariant JournalBlotterModel::data(const QModelIndex& index, int role) const {
             return open ? tr_("LIVE") : fmtHold(closedHoldMs(t));
         case 7: {
             // A trip of a future whose point value nobody knows has no money result to show.
-            if (!(t.multiplier > 0))
+            if (!tripMoneyKnown(t))
                 return tr_("unknown");
             const QString sign = t.netPnl > 0 ? QStringLiteral("+") : t.netPnl < 0 ? QStringLiteral("-") : QString();
             return QStringLiteral("%1$%2").arg(sign, numtext::number(std::fabs(t.netPnl), 'f', 2));
