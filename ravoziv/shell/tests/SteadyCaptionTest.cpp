@@ -182,13 +182,15 @@ TEST(SteadyCaption, FiguresFasterThanTheirPaceShowTheNewestAtMostOncePerInterval
 
     // A word set while a figure waits stays: the waiting figure is older than it. Two figures
     // offered one after the other leave the second waiting, unless the machine held the thread
-    // for a whole interval between them, which shows both at once: then offer two again.
+    // for a whole interval between them, which shows both at once: then offer two again. They are
+    // figures the run above never offered (it offered 10 to 99), so the one shown cannot read as
+    // the one waiting.
     auto* pace = b.label->findChild<FrameTimer*>();
     ASSERT_NE(pace, nullptr);
     QString waiting;
     for (int tries = 0; tries < 20 && !pace->isActive(); ++tries) {
-        setPacedCaption(b.label, QStringLiteral("FEED %1us").arg(20 + 2 * tries), kPaceMs);
-        waiting = QStringLiteral("FEED %1us").arg(21 + 2 * tries);
+        setPacedCaption(b.label, QStringLiteral("FEED %1us").arg(200 + 2 * tries), kPaceMs);
+        waiting = QStringLiteral("FEED %1us").arg(201 + 2 * tries);
         setPacedCaption(b.label, waiting, kPaceMs);
     }
     ASSERT_TRUE(pace->isActive()) << "a figure offered within the interval of the last waits";
