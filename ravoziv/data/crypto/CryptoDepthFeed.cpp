@@ -37,6 +37,23 @@ bool cdfMark(const QJsonObject& o, const char* key, qint64& out) {
     out = n;
     return true;
 }
+// A Coinbase book level must carry a positive finite price and a finite quantity of at least
+// zero, both as numeric texts; the first level that does not is returned as its JSON text.
+bool cdfNumberText(const QJsonValue& v, bool positive) {
+    bool ok = false;
+    const double d = v.toString().toDouble(&ok);
+    return v.isString() && ok && std::isfinite(d) && (positive ? d > 0 : d >= 0);
+}
+QString coinbaseUnreadableLevel(const QJsonObject& f) {
+    for (const QJsonValue& ev : cdfArr(f, "events"))
+        for (const QJsonValue& uv : cdfArr(ev.toObject(), "updates")) {
+            const QJsonObject u = uv.toObject();
+            if (!cdfNumberText(u.value(QLatin1String("price_level")), true) ||
+                !cdfNumberText(u.value(QLatin1String("new_quantity")), false))
+                return QString::fromUtf8(QJsonDocument(u).toJson(QJsonDocument::Compact));
+        }
+    return {};
+}
 // The one sequence mark of a venue that numbers its whole connection rather than each symbol.
 constexpr const char* kCdfConnectionMark = "connection";
 
@@ -44,6 +61,7 @@ constexpr const char* kCdfConnectionMark = "connection";
 
 void CryptoDepthFeed::reset() {
     resetBooks();
+    m_resyncing = false;
     m_bitfinexChannels.clear();
     m_contractSizes.clear();
 }
@@ -100,11 +118,18 @@ CryptoDepthFeed::SeqVerdict CryptoDepthFeed::checkSequence(const QString& symbol
                             .arg(QLatin1String(row ? row->slug : "?"), symbol)
                             .arg(seq)
                             .arg(last);
+    startResync(why);
+    return SeqVerdict::Resync;
+}
+
+void CryptoDepthFeed::startResync(const QString& why) {
     logFormatted(LogLevel::Warn, "CryptoDepthSession: resync, {}", why.toStdString());
     resetBooks();
+    // Frames already on their way belong to the broken stream: none may seed a new book, and
+    // the break is reported once, until the new connection's reset.
+    m_resyncing = true;
     if (m_sink.resync)
         m_sink.resync(why);
-    return SeqVerdict::Resync;
 }
 
 CryptoDepthFeed::SeqVerdict CryptoDepthFeed::judgeMarks(const QString& symbol, bool snapshot, const QJsonObject& o,
@@ -135,6 +160,8 @@ void CryptoDepthFeed::convertSizes(const QString& symbol, Levels& bids, Levels& 
 }
 
 void CryptoDepthFeed::onText(const QString& text) {
+    if (m_resyncing)
+        return;
     if (m_venue == V::Bitfinex) {
         parseBitfinex(text);
         return;
@@ -145,6 +172,8 @@ void CryptoDepthFeed::onText(const QString& text) {
 }
 
 void CryptoDepthFeed::onObject(const QJsonObject& f) {
+    if (m_resyncing)
+        return;
     switch (m_venue) {
     case V::Binance:
         parseBinance(f);
@@ -333,13 +362,25 @@ void CryptoDepthFeed::parseGemini(const QJsonObject& f) {
 }
 
 void CryptoDepthFeed::parseCoinbase(const QJsonObject& f) {
+    // "sequence_num" numbers every message of the connection (book, heartbeats, subscription
+    // answers), so the mark is kept for the connection; the first message sets the base.
+    if (judgeMarks(QString::fromLatin1(kCdfConnectionMark), false, f, "sequence_num", nullptr, false) !=
+        SeqVerdict::Apply)
+        return;
     if (reportError(f))
         return;
     QString sym;
     Levels b, a;
     bool snap = false;
-    if (coinbaseExtract(f, sym, b, a, snap))
-        applyAndEmit(sym, b, a, snap);
+    if (!coinbaseExtract(f, sym, b, a, snap))
+        return;
+    // A level whose price or quantity is not a number would be read as 0 and remove or invent
+    // a level: the book could no longer be trusted, so it is rebuilt rather than patched.
+    if (const QString bad = coinbaseUnreadableLevel(f); !bad.isEmpty()) {
+        startResync(QStringLiteral("coinbase %1: unreadable update %2").arg(sym, bad));
+        return;
+    }
+    applyAndEmit(sym, b, a, snap);
 }
 
 void CryptoDepthFeed::parseKrakenFutures(const QJsonObject& f) {

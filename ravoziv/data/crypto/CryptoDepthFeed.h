@@ -86,6 +86,8 @@ private:
     // not a whole number well inside 64 bits refuses the frame: cut to an integer it would
     // wrap and pass, or fail, the checks on a number the venue never sent. prevBias is added
     // to the linked mark (Backpack names the first id of an update, one past the last applied).
+    // The stream can no longer be trusted: books from empty, frames dropped until reset().
+    void startResync(const QString& why);
     SeqVerdict judgeMarks(const QString& symbol, bool snapshot, const QJsonObject& o, const char* seqKey,
                           const char* prevKey, bool linked, qint64 prevBias = 0);
     void convertSizes(const QString& symbol, cryptodepth::Levels& bids, cryptodepth::Levels& asks) const;
@@ -99,6 +101,7 @@ private:
     QHash<int, QString> m_bitfinexChannels;
     QHash<QString, double> m_contractSizes;
     QHash<QString, qint64> m_lastSeq;
+    bool m_resyncing = false;
 };
 
 } // namespace quorvane

@@ -41,7 +41,10 @@ CryptoDepthSession::CryptoDepthSession(QObject* parent) : QObject(parent) {
     sink.greeting = [this] { sendGreetingSubscribe(); };
     sink.error = [this](const QString& text) { emit errorOccurred(text); };
     // A broken sequence is repaired the way a drop is: the whole route again, books from empty.
-    sink.resync = [this](const QString&) {
+    // The trader is told, since the ladder's book was wrong from the lost update on.
+    sink.resync = [this](const QString& why) {
+        emit errorOccurred(
+            QStringLiteral("%1: the book missed an update and is rebuilt from a fresh snapshot").arg(why));
         QTimer::singleShot(0, this, [this] { connectExchange(m_venue, QList<QString>(m_symbols)); });
     };
     m_feed.setSink(std::move(sink));

@@ -392,6 +392,16 @@ TEST(CryptoDepthFeed, NumberedVenuesDropDuplicatesAndResyncOnGapsAndStepsBack) {
          R"({"type":"channel_data","connection_id":"c1","message_id":1,"channel":"v4_orderbook","id":"BTC-USD","contents":{"bids":[["98","5"]]}})",
          "BTC-USD",
          "dydx"},
+        {"Coinbase numbers every message of the connection, heartbeats too",
+         V::Coinbase,
+         {R"({"channel":"l2_data","sequence_num":0,"events":[{"type":"snapshot","product_id":"BTC-USD","updates":[{"side":"bid","price_level":"100","new_quantity":"1"},{"side":"offer","price_level":"101","new_quantity":"1"}]}]})",
+          R"({"channel":"heartbeats","sequence_num":1,"events":[{"current_time":"2027-01-03 08:00:00","heartbeat_counter":1}]})"},
+         R"({"channel":"l2_data","sequence_num":2,"events":[{"type":"update","product_id":"BTC-USD","updates":[{"side":"bid","price_level":"99","new_quantity":"2"}]}]})",
+         R"({"channel":"l2_data","sequence_num":2,"events":[{"type":"update","product_id":"BTC-USD","updates":[{"side":"bid","price_level":"98","new_quantity":"5"}]}]})",
+         R"({"channel":"l2_data","sequence_num":4,"events":[{"type":"update","product_id":"BTC-USD","updates":[{"side":"bid","price_level":"98","new_quantity":"5"}]}]})",
+         R"({"channel":"l2_data","sequence_num":1,"events":[{"type":"update","product_id":"BTC-USD","updates":[{"side":"bid","price_level":"98","new_quantity":"5"}]}]})",
+         "BTC-USD",
+         "coinbase"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -326,3 +326,65 @@ TEST(CryptoDepthSession, ASequenceGapConnectsAgainAndRebuildsFromEmpty) {
     ASSERT_EQ(bids.size(), 1) << "the book starts again from empty";
     EXPECT_EQ(firstPrice(w.books.last().second, "bids"), 97.0);
 }
+
+TEST(CryptoDepthSession, ACoinbaseBookThatLostOrCannotReadAnUpdateIsSaidOnceAndRebuiltFromASnapshot) {
+    // Coinbase numbers every message of a connection; heartbeats take numbers too, so they must
+    // not read as gaps. Each row breaks the stream once, then sends one more update on the same
+    // connection before the session has reconnected: it must neither be drawn nor said again.
+    const auto l2 = [](int seq, const char* type, const char* updates) {
+        return QStringLiteral(R"({"channel":"l2_data","client_id":"","timestamp":"2027-01-03T08:00:00Z",)"
+                              R"("sequence_num":%1,"events":[{"type":"%2","product_id":"BTC-USD","updates":[%3]}]})")
+            .arg(seq)
+            .arg(QLatin1String(type), QLatin1String(updates));
+    };
+    const auto bid = [](const char* price, const char* qty) {
+        return QStringLiteral(
+                   R"({"side":"bid","event_time":"2027-01-03T08:00:00Z","price_level":"%1","new_quantity":"%2"})")
+            .arg(QLatin1String(price), QLatin1String(qty));
+    };
+    const QString heartbeat =
+        QStringLiteral(R"({"channel":"heartbeats","client_id":"","timestamp":"2027-01-03T08:00:00Z","sequence_num":2,)"
+                       R"("events":[{"current_time":"2027-01-03 08:00:00","heartbeat_counter":1}]})");
+    struct Row {
+        const char* name;
+        QString breaking;
+        const char* said;
+    };
+    const QList<Row> rows = {
+        {"an update lost between 3 and 5", l2(5, "update", bid("98", "3").toUtf8()), "sequence 5 after 3"},
+        {"a quantity that is no number", l2(4, "update", bid("98", "3..0").toUtf8()), "unreadable update"},
+        {"a price that is missing", l2(4, "update", R"({"side":"bid","new_quantity":"3"})"), "unreadable update"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DepthWorld w("coinbase");
+        w.session.connectExchange(V::Coinbase, {"BTC-USD"});
+        ASSERT_TRUE(w.gateway.waitForFrames(2));
+        w.gateway.sendTo(0, QStringLiteral(R"({"channel":"subscriptions","sequence_num":0,"events":[]})"));
+        w.gateway.sendTo(0, l2(1, "snapshot", (bid("100", "1") + "," + bid("99.5", "1")).toUtf8()));
+        w.gateway.sendTo(0, heartbeat);
+        w.gateway.sendTo(0, l2(3, "update", bid("99", "2").toUtf8()));
+        ASSERT_TRUE(w.waitBooks(2));
+        ASSERT_EQ(w.books.last().second.value(QLatin1String("bids")).toArray().size(), 3)
+            << "a heartbeat between book messages is no gap";
+
+        w.gateway.sendTo(0, row.breaking);
+        w.gateway.sendTo(0, l2(6, "update", bid("97", "9").toUtf8()));
+        ASSERT_TRUE(WsGateway::waitFor([&] { return w.gateway.connectionCount() >= 2; }, kMustHappenMs))
+            << "a broken book connects again for a fresh snapshot";
+        ASSERT_TRUE(WsGateway::waitFor([&] { return w.gateway.frameTexts(1).size() >= 2; }, kMustHappenMs));
+        EXPECT_EQ(w.books.size(), 2) << "nothing of the broken stream is drawn";
+        ASSERT_EQ(w.errors.size(), 1) << w.errors.join(" | ").toStdString();
+        EXPECT_TRUE(w.errors[0].contains(QLatin1String(row.said))) << w.errors[0].toStdString();
+        EXPECT_TRUE(w.errors[0].contains(QLatin1String("rebuilt from a fresh snapshot"))) << w.errors[0].toStdString();
+
+        w.gateway.sendTo(1, l2(0, "snapshot", bid("96", "4").toUtf8()));
+        ASSERT_TRUE(w.waitBooks(3));
+        const QJsonArray bids = w.books.last().second.value(QLatin1String("bids")).toArray();
+        ASSERT_EQ(bids.size(), 1) << "the book is the new snapshot alone";
+        EXPECT_EQ(firstPrice(w.books.last().second, "bids"), 96.0);
+        w.gateway.sendTo(1, l2(1, "update", bid("95", "1").toUtf8()));
+        ASSERT_TRUE(w.waitBooks(4)) << "the new connection counts from its own first message";
+        EXPECT_EQ(w.errors.size(), 1);
+    }
+}
