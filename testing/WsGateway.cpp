@@ -212,8 +212,7 @@ QString SilentGateway::baseUrl(bool tls) const {
     return QStringLiteral("%1://127.0.0.1:%2").arg(tls ? "wss" : "ws").arg(m_server->serverPort());
 }
 
-MuteAfterUpgradeGateway::MuteAfterUpgradeGateway(QObject* parent)
-    : QObject(parent), m_server(new QTcpServer(this)) {
+MuteAfterUpgradeGateway::MuteAfterUpgradeGateway(QObject* parent) : QObject(parent), m_server(new QTcpServer(this)) {
     connect(m_server, &QTcpServer::newConnection, this, [this]() {
         while (QTcpSocket* s = m_server->nextPendingConnection()) {
             connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);

@@ -86,7 +86,7 @@ BENCHMARK(BM_ReplayPlaybackStepDense)->Unit(benchmark::kMicrosecond);
 
 // The seven legs and one symbol of no leg, as a desk streams them.
 std::array<QString, 8> basketBenchSymbols() {
-    return {QStringLiteral("AAPL"), QStringLiteral("MSFT"), QStringLiteral("NVDA"), QStringLiteral("AMZN"),
+    return {QStringLiteral("AAPL"), QStringLiteral("MSFT"),  QStringLiteral("NVDA"), QStringLiteral("AMZN"),
             QStringLiteral("META"), QStringLiteral("GOOGL"), QStringLiteral("TSLA"), QStringLiteral("IBM")};
 }
 

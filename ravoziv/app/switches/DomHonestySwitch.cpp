@@ -424,7 +424,8 @@ void deltaReset(HarnessCheckPrinter& p) {
             QStringLiteral("delta reset: right after a reset nothing old is painted"));
     print(4, true, 4500.25, 5);
     QHash<int64_t, Dom::PriceVol> view = deltaView(*ladder);
-    p.check(view.size() == 1 && near(view.value(ladderKey(4500.25)).buy, 5) && near(view.value(ladderKey(4500.25)).sell, 0),
+    p.check(view.size() == 1 && near(view.value(ladderKey(4500.25)).buy, 5) &&
+                near(view.value(ladderKey(4500.25)).sell, 0),
             QStringLiteral("delta reset: the view holds only what traded since the reset"));
     ladder->applyDeltaReset(Dom::DeltaResetSession);
     view = deltaView(*ladder);

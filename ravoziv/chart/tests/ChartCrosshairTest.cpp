@@ -121,8 +121,7 @@ TEST(ChartCrosshairTest, ThePricePillHoldsEveryDigitOfALongPrice) {
         int decimals;
         int wider; // whether the pill reaches left of the axis's 64 pixels: 1 yes, 0 no, -1 either
     };
-    const Case cases[] = {
-        {150, 60, 2, 0}, {1.09, 0.01, 5, 0}, {0.0000130, 0.0000010, 8, 1}, {0.0067, 0.0001, 7, -1}};
+    const Case cases[] = {{150, 60, 2, 0}, {1.09, 0.01, 5, 0}, {0.0000130, 0.0000010, 8, 1}, {0.0067, 0.0001, 7, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.decimals);
         const CoordinateMapper m = crosshairMapper(c.priceHi, c.priceSpan);

@@ -692,9 +692,8 @@ TEST_F(ChartDrawingTest, PriceEditorKeepsTheSymbolsDecimalsAndRefusesNonPositive
         double price;
         int decimals;
     };
-    const Row rows[] = {{"6E", 1.08765, 5},        {"ZN", 110.515625, 6}, {"ES", 5000.25, 2},
-                        {"BTC", 64000.5, 2},       {"SHIB", 0.00001234, 8}, {"ABCD", 0.8512, 4},
-                        {"ES_CALL_7450", 0.75, 2}};
+    const Row rows[] = {{"6E", 1.08765, 5},      {"ZN", 110.515625, 6}, {"ES", 5000.25, 2},       {"BTC", 64000.5, 2},
+                        {"SHIB", 0.00001234, 8}, {"ABCD", 0.8512, 4},   {"ES_CALL_7450", 0.75, 2}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.symbol);
         OwnedChart chart(&engine);
@@ -746,9 +745,8 @@ TEST_F(ChartDrawingTest, ACoinOrAYenChartFitsItsBarsAndALevelLandsWhereItIsDrawn
         double scale; // the wave's prices, around 1000, times this
         double tick;
     };
-    const Row rows[] = {
-        {"SHIB", 1.234e-8, 1e-8}, {"ABCD", 8.5e-4, 0.0001}, {"6J", 6.6455e-6, 0.0000005}, {"ES", 5, 0.25},
-        {"EURUSD", 1.08765e-3, 0.00001}, {"USDJPY", 0.151234, 0.001}};
+    const Row rows[] = {{"SHIB", 1.234e-8, 1e-8}, {"ABCD", 8.5e-4, 0.0001},        {"6J", 6.6455e-6, 0.0000005},
+                        {"ES", 5, 0.25},          {"EURUSD", 1.08765e-3, 0.00001}, {"USDJPY", 0.151234, 0.001}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.symbol);
         SnapshotStore::instance().clear();

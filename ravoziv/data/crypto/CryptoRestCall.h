@@ -26,7 +26,6 @@ public:
         QString error; // the transport's text when status is 0
         bool timedOut = false;
         QByteArray retryAfter; // the answer's Retry-After header, as sent
-
     };
     using Done = std::function<void(const Result&)>;
 

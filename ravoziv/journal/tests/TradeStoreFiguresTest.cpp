@@ -177,13 +177,7 @@ const std::vector<SfCase>& sfCases() {
          2,
          {{"BUY", 2, "118.15625"}, {"SELL", 1, "118.65625"}, {"SELL", 1, "117.90625"}},
          {250.0}},
-        {"6E short twelve ticks",
-         "6E",
-         "125000",
-         160,
-         1,
-         {{"SELL", 1, "1.08565"}, {"BUY", 1, "1.08505"}},
-         {75.0}},
+        {"6E short twelve ticks", "6E", "125000", 160, 1, {{"SELL", 1, "1.08565"}, {"BUY", 1, "1.08505"}}, {75.0}},
         {"6E scaled in two ticks apart and out at the middle: a scratch",
          "6E",
          "125000",
@@ -219,20 +213,8 @@ const std::vector<SfCase>& sfCases() {
          1,
          {{"BUY", 1, "25.25"}, {"SELL", 1, "27.50"}},
          {112.5}},
-        {"MYM, half a dollar a point",
-         "MYM",
-         "0.5",
-         52,
-         1,
-         {{"BUY", 2, "42010"}, {"SELL", 2, "42025"}},
-         {15.0}},
-        {"a whole coin",
-         "BTCUSDT",
-         "1",
-         0,
-         1,
-         {{"BUY", 1, "95012.5"}, {"SELL", 1, "95100.1"}},
-         {87.6}},
+        {"MYM, half a dollar a point", "MYM", "0.5", 52, 1, {{"BUY", 2, "42010"}, {"SELL", 2, "42025"}}, {15.0}},
+        {"a whole coin", "BTCUSDT", "1", 0, 1, {{"BUY", 1, "95012.5"}, {"SELL", 1, "95100.1"}}, {87.6}},
         {"ZF a quarter of a 32nd, scaled out: sub-cent tick values add up exactly",
          "ZF",
          "1000",
@@ -427,7 +409,8 @@ TEST(TradeStoreFigures, RiskInMoneyNeedsAPointValue) {
 
     // What an earlier build wrote for such a trade reads as no R.
     QSqlQuery q(w.db->database());
-    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE trades SET initial_risk = 0, r_multiple = -1e999 WHERE symbol = 'XYZZ5'")));
+    ASSERT_TRUE(
+        q.exec(QStringLiteral("UPDATE trades SET initial_risk = 0, r_multiple = -1e999 WHERE symbol = 'XYZZ5'")));
     w.reopen();
     const RoundTripTrade stored = w.closed().first();
     ASSERT_EQ(stored.symbol, QStringLiteral("XYZZ5"));
@@ -643,7 +626,8 @@ TEST(TradeStoreFigures, TheBoardsPaintTheStatementsFigures) {
     EXPECT_EQ(win.debriefView()->debrief().scratches, ref.scratches);
     EXPECT_TRUE(said.says(QStringLiteral("W-L-SCRATCH"))) << all;
     EXPECT_TRUE(said.says(QStringLiteral("%1-%2-%3").arg(ref.wins).arg(ref.losses).arg(ref.scratches))) << all;
-    EXPECT_TRUE(said.says(QStringLiteral("%1 of %2 decided trades closed green.").arg(ref.wins).arg(ref.wins + ref.losses)))
+    EXPECT_TRUE(
+        said.says(QStringLiteral("%1 of %2 decided trades closed green.").arg(ref.wins).arg(ref.wins + ref.losses)))
         << all;
 
     // The overview board: the month's summary, the R board's tiles and the symbol table, read
@@ -664,8 +648,7 @@ TEST(TradeStoreFigures, TheBoardsPaintTheStatementsFigures) {
     };
     EXPECT_EQ(after(QStringLiteral("WIN %")), winPct) << painted;
     EXPECT_EQ(after(QStringLiteral("MAX DRAWDOWN")), QStringLiteral("-$%1").arg(ref.drawdownCents / 100)) << painted;
-    EXPECT_EQ(after(QStringLiteral("STREAK W/L")),
-              QStringLiteral("%1W · %2L").arg(ref.longestWin).arg(ref.longestLoss))
+    EXPECT_EQ(after(QStringLiteral("STREAK W/L")), QStringLiteral("%1W · %2L").arg(ref.longestWin).arg(ref.longestLoss))
         << painted;
     // A symbol of scratches alone has no win rate and no profit factor; one of wins alone has
     // an infinite factor, drawn as such.
@@ -682,7 +665,7 @@ TEST(TradeStoreFigures, TheBoardsPaintTheStatementsFigures) {
         EXPECT_EQ(texts[at + 2], win);
         const QString pf = r.wins + r.losses == 0 ? QStringLiteral("—")
                            : r.losses == 0        ? QStringLiteral("∞")
-                                                  : QString::asprintf("%.2f", double(r.grossWinCents) / r.grossLossCents);
+                                           : QString::asprintf("%.2f", double(r.grossWinCents) / r.grossLossCents);
         EXPECT_EQ(texts[at + 5], pf);
     }
 }
@@ -769,7 +752,9 @@ TEST(TradeStoreFigures, AContractTheTableCannotPriceIsNoLoss) {
             }
             ++unknown;
             EXPECT_EQ(net.data().toString(), QStringLiteral("unknown")) << symbol.toStdString();
-            EXPECT_TRUE(net.data(Qt::ToolTipRole).toString().contains(QStringLiteral("contract unknown — net and risk unknown")))
+            EXPECT_TRUE(net.data(Qt::ToolTipRole)
+                            .toString()
+                            .contains(QStringLiteral("contract unknown — net and risk unknown")))
                 << net.data(Qt::ToolTipRole).toString().toStdString();
         }
         EXPECT_EQ(unknown, 2) << "both unpriced trades keep their rows";

@@ -73,11 +73,10 @@ AddAlertDialog::AddAlertDialog(QWidget* parent, const AlertEntry* editing, const
     fitDecimals(m_symbol->text(), shown);
     m_threshold->setSingleStep(0.25);
     m_threshold->setValue(shown);
-    connect(m_symbol, &QLineEdit::textEdited, this,
-            [this, fitDecimals, fitRange](const QString& text) {
-                fitRange(text);
-                fitDecimals(text, m_threshold->value());
-            });
+    connect(m_symbol, &QLineEdit::textEdited, this, [this, fitDecimals, fitRange](const QString& text) {
+        fitRange(text);
+        fitDecimals(text, m_threshold->value());
+    });
     form->addRow(tr_("Threshold:"), m_threshold);
     auto* basis = new QLabel(QStringLiteral("last price \u2014 checked on every trade"), this);
     basis->setToolTip(

@@ -664,7 +664,8 @@ QString AlertsModel::lastFireSummary() const {
     if (m_fireLog.isEmpty())
         return QString();
     const AlertFireRecord& n = m_fireLog.last();
-    const QString price = amHasPrice(n.price) ? QStringLiteral(" @ %1").arg(priceStrForSymbol(n.price, n.symbol)) : QString();
+    const QString price =
+        amHasPrice(n.price) ? QStringLiteral(" @ %1").arg(priceStrForSymbol(n.price, n.symbol)) : QString();
     const QString detail = n.detail.isEmpty() ? QString() : QStringLiteral(" \u2014 %1").arg(n.detail);
     return QStringLiteral("Last fire: %1%2%3 at %4  \u00b7  %5 logged")
         .arg(n.what, price, detail, amTime(n.whenMs))

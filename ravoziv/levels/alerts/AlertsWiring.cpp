@@ -386,7 +386,8 @@ void openPrefilledAlertDialog(ShellHost& window, const QString& symbol, double p
             bar->showMessage(tr_("Alerts unavailable right now."), 3000);
         return;
     }
-    auto* dialog = new AddAlertDialog(&window, nullptr, symbol, canTradeBelowZero(symbol) ? price : std::max(price, 0.0));
+    auto* dialog =
+        new AddAlertDialog(&window, nullptr, symbol, canTradeBelowZero(symbol) ? price : std::max(price, 0.0));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<ShellHost> win(&window);
     QPointer<AlertsModel> model(m);

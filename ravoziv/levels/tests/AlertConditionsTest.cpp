@@ -149,12 +149,18 @@ TEST(AlertConditionsTest, EachOperatorJudgesAPriceRuleAndACondition) {
         bool fires;
     };
     const Signed signedRules[] = {
-        {AlertEntry::CrossesDown, 0, -0.01, true, 0.01, true}, {AlertEntry::CrossesDown, 0, 0, true, 0.01, true},
-        {AlertEntry::CrossesDown, 0, -1, true, 0, false},      {AlertEntry::CrossesUp, 0, 0, true, -0.01, true},
-        {AlertEntry::CrossesUp, -10, -9.99, true, -37.63, true}, {AlertEntry::CrossesUp, -10, -10.01, true, -37.63, false},
-        {AlertEntry::CrossesDown, -10, -37.63, true, 18.27, true}, {AlertEntry::CrossesDown, -10, -9.99, true, 18.27, false},
-        {AlertEntry::Below, -37.63, -37.63, false, 0, true},    {AlertEntry::Below, -37.63, -37.62, false, 0, false},
-        {AlertEntry::Above, -5, 0, false, 0, true},             {AlertEntry::Above, -5, -5.01, false, 0, false},
+        {AlertEntry::CrossesDown, 0, -0.01, true, 0.01, true},
+        {AlertEntry::CrossesDown, 0, 0, true, 0.01, true},
+        {AlertEntry::CrossesDown, 0, -1, true, 0, false},
+        {AlertEntry::CrossesUp, 0, 0, true, -0.01, true},
+        {AlertEntry::CrossesUp, -10, -9.99, true, -37.63, true},
+        {AlertEntry::CrossesUp, -10, -10.01, true, -37.63, false},
+        {AlertEntry::CrossesDown, -10, -37.63, true, 18.27, true},
+        {AlertEntry::CrossesDown, -10, -9.99, true, 18.27, false},
+        {AlertEntry::Below, -37.63, -37.63, false, 0, true},
+        {AlertEntry::Below, -37.63, -37.62, false, 0, false},
+        {AlertEntry::Above, -5, 0, false, 0, true},
+        {AlertEntry::Above, -5, -5.01, false, 0, false},
     };
     for (const Signed& c : signedRules)
         EXPECT_EQ(ac::findOpKind(c.op)->fires(c.p, c.hasQ ? &c.q : nullptr, c.t), c.fires)
@@ -171,11 +177,11 @@ TEST(AlertConditionsTest, APriceBelowZeroArmsOnlyWhatTradesThere) {
         bool arms;
     };
     const Case cases[] = {
-        {"CL", -37.63, true},       {"CLM6", -0.01, true},        {" clm6-cln6 ", -0.45, true},
-        {"XYZZ5", -2, true},        {"NG", -0.5, true},           {"AAPL", -5, false},
-        {"BTC-PERP", -1, false},    {"SHIB", -0.00001, false},    {"ES_CALL_7450", -1, false},
-        {"CLM6-AAPL", -1, false},   {"CL", 0, false},             {"AAPL", 0, false},
-        {"", 5, false},             {"   ", -5, false},           {"AAPL", 5, true},
+        {"CL", -37.63, true},     {"CLM6", -0.01, true},     {" clm6-cln6 ", -0.45, true},
+        {"XYZZ5", -2, true},      {"NG", -0.5, true},        {"AAPL", -5, false},
+        {"BTC-PERP", -1, false},  {"SHIB", -0.00001, false}, {"ES_CALL_7450", -1, false},
+        {"CLM6-AAPL", -1, false}, {"CL", 0, false},          {"AAPL", 0, false},
+        {"", 5, false},           {"   ", -5, false},        {"AAPL", 5, true},
         {"CL", 70.25, true},
     };
     for (const Case& c : cases) {

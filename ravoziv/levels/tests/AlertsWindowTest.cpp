@@ -282,16 +282,22 @@ TEST(AlertDialogsTest, ThePriceDialogKeepsEveryDigitOfTheSymbolsPrice) {
         double kept;
     };
     const Case cases[] = {
-        {"SHIB-PERP", 0.00001234, nullptr, 0.00001234}, {"6J", 0.0066455, nullptr, 0.0066455},
-        {"ZN", 110.984375, nullptr, 110.984375},         {"ES", 5999.75, nullptr, 5999.75},
-        {"ABCD", 0.0001, nullptr, 0.0001},               {"SHIB", 0, "0.00001236", 0.00001236},
-        {"CL", 70.25, nullptr, 70.25},                   {"EURUSD", 1.08765, nullptr, 1.08765},
+        {"SHIB-PERP", 0.00001234, nullptr, 0.00001234},
+        {"6J", 0.0066455, nullptr, 0.0066455},
+        {"ZN", 110.984375, nullptr, 110.984375},
+        {"ES", 5999.75, nullptr, 5999.75},
+        {"ABCD", 0.0001, nullptr, 0.0001},
+        {"SHIB", 0, "0.00001236", 0.00001236},
+        {"CL", 70.25, nullptr, 70.25},
+        {"EURUSD", 1.08765, nullptr, 1.08765},
         {"EURUSD", 1.08765, "1.08767", 1.08767},
         // Below zero where the symbol trades there: crude, a dated contract, a calendar spread.
-        {"CL", -37.63, nullptr, -37.63},                 {"CLK0", 18.27, "-5.25", -5.25},
+        {"CL", -37.63, nullptr, -37.63},
+        {"CLK0", 18.27, "-5.25", -5.25},
         {"CLM6-CLN6", -0.45, nullptr, -0.45},
         // A share, a coin and an option stay at zero and above.
-        {"AAPL", -5, nullptr, 0},                        {"BTC-PERP", -1, nullptr, 0},
+        {"AAPL", -5, nullptr, 0},
+        {"BTC-PERP", -1, nullptr, 0},
         {"ES_CALL_7450", -1, nullptr, 0},
     };
     for (const Case& c : cases) {

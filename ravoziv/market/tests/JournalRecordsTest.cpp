@@ -45,10 +45,10 @@ TEST(JournalRecords, MoneyAndRKeepTheirGrids) {
         double in, money;
     };
     // The residue of decimal prices goes; a tick value of any contract, and any real cent, stays.
-    for (const Case c : {Case{-2.842170943040401e-11, 0.0}, Case{5.684341886080802e-11, 0.0},
-                         Case{75.00000000000568, 75.0}, Case{7.8125, 7.8125}, Case{20.835, 20.835},
-                         Case{0.625, 0.625}, Case{-11.0, -11.0}, Case{0.01, 0.01}, Case{1379.2625, 1379.2625},
-                         Case{2.5e9 + 0.25, 2.5e9 + 0.25}}) {
+    for (const Case c :
+         {Case{-2.842170943040401e-11, 0.0}, Case{5.684341886080802e-11, 0.0}, Case{75.00000000000568, 75.0},
+          Case{7.8125, 7.8125}, Case{20.835, 20.835}, Case{0.625, 0.625}, Case{-11.0, -11.0}, Case{0.01, 0.01},
+          Case{1379.2625, 1379.2625}, Case{2.5e9 + 0.25, 2.5e9 + 0.25}}) {
         EXPECT_EQ(journalMoney(c.in), c.money) << c.in;
         EXPECT_FALSE(std::signbit(journalMoney(c.in)) && c.money == 0) << "never -0: " << c.in;
     }

@@ -62,16 +62,25 @@ TEST(PriceStrForSymbol, APriceThatCannotBeShownSaysSoInItsCell) {
 // contracts and options keep their own step at any price, and from 1 up a share keeps its cents.
 TEST(PriceStrForSymbol, PricesBelowOneKeepTheDigitsTheyTradeIn) {
     const Case cases[] = {
-        {0.00001234, "SHIB", "0.00001234"}, {0.00001234, "SHIBUSDT", "0.00001234"},
-        {0.00001234, "SHIB-PERP", "0.00001234"}, {0.0000009876, "PEPE", "0.00000099"},
-        {0.5123, "DOGE", "0.5123"},          {0.0066462, "WIF", "0.006646"},
+        {0.00001234, "SHIB", "0.00001234"},
+        {0.00001234, "SHIBUSDT", "0.00001234"},
+        {0.00001234, "SHIB-PERP", "0.00001234"},
+        {0.0000009876, "PEPE", "0.00000099"},
+        {0.5123, "DOGE", "0.5123"},
+        {0.0066462, "WIF", "0.006646"},
         {104250.5, "BTC-USD", "104250.50"},
-        {0.0001, "ABCD", "0.0001"},          {0.0123, "ABCD", "0.0123"},
-        {-0.5, "XYZ", "-0.5000"},            {1.234, "XYZ", "1.23"},
-        {0, "XYZ", "0.00"},                  {0.0066455, "6J", "0.0066455"},
-        {0.25, "ES", "0.25"},                {0.05, "ES_CALL_7450", "0.05"},
-        {0.05, "AAPL_PUT_150", "0.05"},      {-37.63, "CL", "-37.63"},
-        {0.5, "ZB", "0'16"},                 {5999.75, "ES", "5999.75"},
+        {0.0001, "ABCD", "0.0001"},
+        {0.0123, "ABCD", "0.0123"},
+        {-0.5, "XYZ", "-0.5000"},
+        {1.234, "XYZ", "1.23"},
+        {0, "XYZ", "0.00"},
+        {0.0066455, "6J", "0.0066455"},
+        {0.25, "ES", "0.25"},
+        {0.05, "ES_CALL_7450", "0.05"},
+        {0.05, "AAPL_PUT_150", "0.05"},
+        {-37.63, "CL", "-37.63"},
+        {0.5, "ZB", "0'16"},
+        {5999.75, "ES", "5999.75"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(priceStrForSymbol(c.price, QString::fromLatin1(c.symbol)).toStdString(), c.text)
@@ -82,13 +91,23 @@ TEST(PriceStrForSymbol, PricesBelowOneKeepTheDigitsTheyTradeIn) {
 // against the yen. The cent would show EURUSD's 1.08765 as "1.09", a hundred pips away.
 TEST(PriceStrForSymbol, ACurrencyPairReadsToTheTenthOfAPip) {
     const Case cases[] = {
-        {1.08765, "EURUSD", "1.08765"},   {1.2703, "GBPUSD", "1.27030"},    {0.65432, "AUDUSD", "0.65432"},
-        {0.85123, "EURGBP", "0.85123"},   {151.234, "USDJPY", "151.234"},   {163.1, "EURJPY", "163.100"},
-        {1.08765, "FX:EURUSD", "1.08765"}, {1.08765, "EUR/USD", "1.08765"}, {1.08765, "EURUSD=X", "1.08765"},
-        {1.08765, " eur.usd ", "1.08765"}, {1.08765, "OANDA:EUR_USD", "1.08765"},
-        {151.2346, "USDJPY", "151.235"},  {-0.00012, "EURUSD", "-0.00012"},
+        {1.08765, "EURUSD", "1.08765"},
+        {1.2703, "GBPUSD", "1.27030"},
+        {0.65432, "AUDUSD", "0.65432"},
+        {0.85123, "EURGBP", "0.85123"},
+        {151.234, "USDJPY", "151.234"},
+        {163.1, "EURJPY", "163.100"},
+        {1.08765, "FX:EURUSD", "1.08765"},
+        {1.08765, "EUR/USD", "1.08765"},
+        {1.08765, "EURUSD=X", "1.08765"},
+        {1.08765, " eur.usd ", "1.08765"},
+        {1.08765, "OANDA:EUR_USD", "1.08765"},
+        {151.2346, "USDJPY", "151.235"},
+        {-0.00012, "EURUSD", "-0.00012"},
         // Not pairs: a coin against the dollar, a pair behind a crypto venue, the euro future.
-        {104250.5, "BTCUSD", "104250.50"}, {1.08765, "BINANCE:EURUSD", "1.09"}, {1.08765, "6E", "1.08765"},
+        {104250.5, "BTCUSD", "104250.50"},
+        {1.08765, "BINANCE:EURUSD", "1.09"},
+        {1.08765, "6E", "1.08765"},
         {1.08765, "EURUSDX", "1.09"},
     };
     for (const Case& c : cases)
@@ -109,9 +128,12 @@ TEST(PriceStrForSymbol, ADifferenceIsWrittenAtThePriceItIsADifferenceOf) {
         const char* text;
     };
     const Difference cases[] = {
-        {0.5, 150, "AAPL", "0.50"},          {0.5, 0.8, "ABCD", "0.5000"},
-        {-0.00000012, 0.00001234, "SHIB", "-0.00000012"}, {0.25, 5999.75, "ES", "0.25"},
-        {0.5, 0, "XYZ", "0.50"},             {0.5, std::numeric_limits<double>::quiet_NaN(), "XYZ", "0.50"},
+        {0.5, 150, "AAPL", "0.50"},
+        {0.5, 0.8, "ABCD", "0.5000"},
+        {-0.00000012, 0.00001234, "SHIB", "-0.00000012"},
+        {0.25, 5999.75, "ES", "0.25"},
+        {0.5, 0, "XYZ", "0.50"},
+        {0.5, std::numeric_limits<double>::quiet_NaN(), "XYZ", "0.50"},
     };
     for (const Difference& c : cases)
         EXPECT_EQ(priceDifferenceStr(c.value, QString::fromLatin1(c.symbol), c.level).toStdString(), c.text)
@@ -125,8 +147,9 @@ TEST(PriceStrForSymbol, AStrikeReadsAsItIsListed) {
         double strike;
         const char* text;
     };
-    const Strike cases[] = {{4500, "4500"}, {452.5, "452.5"}, {17.25, "17.25"}, {0.5, "0.5"},
-                            {22.75, "22.75"}, {100.1, "100.1"}, {-5, "-5"},   {std::numeric_limits<double>::quiet_NaN(), "\u2014"}};
+    const Strike cases[] = {
+        {4500, "4500"},   {452.5, "452.5"}, {17.25, "17.25"}, {0.5, "0.5"},
+        {22.75, "22.75"}, {100.1, "100.1"}, {-5, "-5"},       {std::numeric_limits<double>::quiet_NaN(), "\u2014"}};
     for (const Strike& c : cases)
         EXPECT_EQ(strikeText(c.strike).toStdString(), c.text) << c.strike;
 }

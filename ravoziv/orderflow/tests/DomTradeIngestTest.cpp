@@ -36,9 +36,7 @@ public:
         fixedNowMsRef() = 0;
     }
     void at(int64_t offsetMs) { fixedNowMsRef() = kTradeT0 + offsetMs; }
-    DomV2Window::PriceVol profileAt(double price) const {
-        return ladder->sessionProfile().value(domPriceKey(price));
-    }
+    DomV2Window::PriceVol profileAt(double price) const { return ladder->sessionProfile().value(domPriceKey(price)); }
 
     testkit::Sandbox sandbox;
     std::unique_ptr<DomV2Window> ladder;
@@ -187,7 +185,8 @@ TEST_F(DomTradeTest, VolumeBucketsCompleteAtTheSymbolsSizeAndKeepThree) {
     for (int i = 0; i < 4; ++i)
         ladder->ingestTrade("ES", 5000 + i, 3000, i % 2 == 0);
     ASSERT_EQ(ladder->liveVolumeBuckets().size(), 3u);
-    EXPECT_EQ(ladder->liveVolumeBuckets().front().levels.value(domPriceKey(5001.0)), -3000) << "the first bucket was pushed out";
+    EXPECT_EQ(ladder->liveVolumeBuckets().front().levels.value(domPriceKey(5001.0)), -3000)
+        << "the first bucket was pushed out";
     EXPECT_EQ(ladder->liveOpenBucket().volume, 0);
     ladder->setSymbol("MNQ");
     EXPECT_EQ(ladder->volumeBucketPerBar(), 1500);

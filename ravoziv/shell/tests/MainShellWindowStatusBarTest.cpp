@@ -91,7 +91,8 @@ QStringList statusBarWords(QStatusBar* bar) {
 // The status bar's clock label, where the window shows one.
 QLabel* clockLabel(MainShellWindow& window) {
     for (QLabel* l : window.statusBar()->findChildren<QLabel*>())
-        if (l->isVisible() && QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d \\S+$")).match(l->text()).hasMatch())
+        if (l->isVisible() &&
+            QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d \\S+$")).match(l->text()).hasMatch())
             return l;
     return nullptr;
 }

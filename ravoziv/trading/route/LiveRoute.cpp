@@ -700,15 +700,16 @@ void LiveRoute::handleExecution(const FixExecution& in) {
         // A fill on an order this terminal did not send (the broker's desk, another program on
         // the account) moves the position all the same: it is booked, and the trader told.
         if (booked)
-            alarm((lrFixSideIsBuy(e.side)
-                       ? tr_("Your broker reported a fill on order %1, which this terminal did not send: bought %2 %3 at "
-                             "%4. It is in your position; check the order on the broker's own screen.")
-                       : tr_("Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at "
-                             "%4. It is in your position; check the order on the broker's own screen."))
-                      .arg(QString::fromUtf8(e.clOrdId))
-                      .arg(e.lastQty)
-                      .arg(e.symbol.trimmed().toUpper())
-                      .arg(e.lastPx));
+            alarm(
+                (lrFixSideIsBuy(e.side)
+                     ? tr_("Your broker reported a fill on order %1, which this terminal did not send: bought %2 %3 at "
+                           "%4. It is in your position; check the order on the broker's own screen.")
+                     : tr_("Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at "
+                           "%4. It is in your position; check the order on the broker's own screen."))
+                    .arg(QString::fromUtf8(e.clOrdId))
+                    .arg(e.lastQty)
+                    .arg(e.symbol.trimmed().toUpper())
+                    .arg(e.lastPx));
         return;
     }
     // Re-read: a fill above may not change the row, but keep the latest stored figures.

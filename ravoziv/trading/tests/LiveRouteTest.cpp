@@ -397,8 +397,11 @@ TEST_P(LiveRouteTest, AReportBehindTheOneThatEndedTheOrderDoesNotBringItBack) {
     };
     const QList<Case> cases = {
         {"filled before acknowledged", {{"F", "2", 2, 5000, 2}, {"0", "0", 0, 0, 0}}, OrderStatus::Filled, 1, 2},
-        {"a fill behind the cancel", {{"0", "0", 0, 0, 0}, {"4", "4", 0, 0, 0}, {"F", "1", 1, 4999, 1}},
-         OrderStatus::Cancelled, 1, 1},
+        {"a fill behind the cancel",
+         {{"0", "0", 0, 0, 0}, {"4", "4", 0, 0, 0}, {"F", "1", 1, 4999, 1}},
+         OrderStatus::Cancelled,
+         1,
+         1},
         {"acknowledged after the reject", {{"8", "8", 0, 0, 0}, {"0", "0", 0, 0, 0}}, OrderStatus::Rejected, 0, 0},
     };
     RouteWorld w(GetParam());
@@ -457,7 +460,8 @@ TEST_P(LiveRouteTest, AFillOnAnOrderThisTerminalDidNotSendIsBookedAndSaid) {
     ASSERT_TRUE(w.fix.caughtUp());
     EXPECT_EQ(w.route->liveBook().value(QStringLiteral("ES")).qty, 1);
     ASSERT_EQ(w.alarms.size(), 2);
-    EXPECT_TRUE(w.alarms[1].contains(QLatin1String("EXT-10")) && w.alarms[1].contains(QStringLiteral("1 ES zu 5002 verkauft")))
+    EXPECT_TRUE(w.alarms[1].contains(QLatin1String("EXT-10")) &&
+                w.alarms[1].contains(QStringLiteral("1 ES zu 5002 verkauft")))
         << w.alarms[1].toStdString();
 }
 
@@ -586,7 +590,8 @@ TEST_P(LiveRouteTest, AMessageTheBrokerRefusesUnreadEndsTheOrderOrLeavesItAsItWa
             QString why;
             msgType = c.ask == Ask::Cancel ? "F" : "G";
             const int before = w.fix.receivedCount(msgType);
-            ASSERT_TRUE(c.ask == Ask::Cancel ? w.route->requestCancel(id, &why) : w.route->requestModify(id, 4800, &why))
+            ASSERT_TRUE(c.ask == Ask::Cancel ? w.route->requestCancel(id, &why)
+                                             : w.route->requestModify(id, 4800, &why))
                 << why.toStdString();
             ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount(msgType) == before + 1; }));
         } else {
@@ -602,8 +607,8 @@ TEST_P(LiveRouteTest, AMessageTheBrokerRefusesUnreadEndsTheOrderOrLeavesItAsItWa
         if (QByteArray(c.refusal) == "3")
             w.fix.acceptor.send("3", {{45, sent.value(34)}, {372, msgType}, {373, "1"}, {58, "Required tag missing"}});
         else
-            w.fix.acceptor.send("j",
-                                {{45, sent.value(34)}, {372, msgType}, {379, sent.value(11)}, {380, "3"}, {58, "Unsupported"}});
+            w.fix.acceptor.send(
+                "j", {{45, sent.value(34)}, {372, msgType}, {379, sent.value(11)}, {380, "3"}, {58, "Unsupported"}});
         ASSERT_TRUE(w.fix.caughtUp());
         EXPECT_EQ(w.row(id)->status, c.want);
         if (c.alarm) {

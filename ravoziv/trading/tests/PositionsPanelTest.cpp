@@ -150,7 +150,8 @@ TEST(PositionsModel, GreeksAndOptionText) {
         double strike;
         const char* text;
     };
-    const Listed listed[] = {{"SPY", 1, 452.5, "SPY 452.5C"}, {"F", 2, 12.5, "F 12.5P"}, {"XYZ", 1, 17.25, "XYZ 17.25C"}};
+    const Listed listed[] = {
+        {"SPY", 1, 452.5, "SPY 452.5C"}, {"F", 2, 12.5, "F 12.5P"}, {"XYZ", 1, 17.25, "XYZ 17.25C"}};
     for (const Listed& l : listed) {
         PositionRow row;
         row.symbol = l.symbol;

@@ -358,12 +358,12 @@ TEST(CryptoTradeSession, AClockTheVenueRefusesIsSetFromTheVenuesTime) {
         w.session.fetchBalance();
         ASSERT_TRUE(w.wait([&] { return !w.wallets.isEmpty(); }));
         const HttpRequestRecord next = w.http.requestsFor(row.balancePath).value(1);
-        const qint64 carried = next.hasHeader("OK-ACCESS-TIMESTAMP")
-                                   ? QDateTime::fromString(QString::fromUtf8(next.header("OK-ACCESS-TIMESTAMP")),
-                                                           Qt::ISODateWithMs)
-                                         .toMSecsSinceEpoch()
-                               : next.hasHeader("X-BAPI-TIMESTAMP") ? next.header("X-BAPI-TIMESTAMP").toLongLong()
-                                                                    : next.queryItem("timestamp").toLongLong();
+        const qint64 carried =
+            next.hasHeader("OK-ACCESS-TIMESTAMP")
+                ? QDateTime::fromString(QString::fromUtf8(next.header("OK-ACCESS-TIMESTAMP")), Qt::ISODateWithMs)
+                      .toMSecsSinceEpoch()
+            : next.hasHeader("X-BAPI-TIMESTAMP") ? next.header("X-BAPI-TIMESTAMP").toLongLong()
+                                                 : next.queryItem("timestamp").toLongLong();
         EXPECT_EQ(carried, kNow + kVenueAhead);
     }
 }

@@ -242,12 +242,8 @@ TEST(Mag7Aggregator, EachLegsPrintLaysItsSizeAtTheBlendOfEveryListing) {
         double blend; // where the size lands; 0: it lands nowhere
     };
     const Print tape[] = {
-        {"ZZZ", 50, 4, true, 0},
-        {"AAA", 10, 1, true, 10},
-        {"BBB", 20, 2, false, (1 * 10 + 2 * 20 + 3 * 10) / 6.0},
-        {"AAA", 0, 5, true, 0},
-        {"BBB", 22, 0, true, 0},
-        {"AAA", 12, 3, false, (1 * 12 + 2 * 20 + 3 * 12) / 6.0},
+        {"ZZZ", 50, 4, true, 0}, {"AAA", 10, 1, true, 10}, {"BBB", 20, 2, false, (1 * 10 + 2 * 20 + 3 * 10) / 6.0},
+        {"AAA", 0, 5, true, 0},  {"BBB", 22, 0, true, 0},  {"AAA", 12, 3, false, (1 * 12 + 2 * 20 + 3 * 12) / 6.0},
         {"aaa", 90, 1, true, 0},
     };
     std::map<int64_t, std::pair<double, double>> want;

@@ -239,9 +239,16 @@ TEST(ExportText, PiecesDecodeAsTheWholeFileDoes) {
 // escaped quote or a line end falls, and holds the piece and the row running over it only.
 TEST(CsvReading, RowsSplitAsTheyArriveAsTheWholeTextSplits) {
     const char* const texts[] = {
-        "a,\"b,\"\"c\"\"\nd\",e\n",     "a,b\n\n\"\"\nc,d",      "a,b\rc,d\r", "x\r\ny\r\n", "ab\"c,d\"e,f\n",
-        "\"\"\"\",\"\"\n\"a\"\"\",b\n", "a,\"never closed\nb,c", ",\n,,\n",
-        "a,b\r\nc,d\re,f\n\r\r",      "\"a\rb\",c\r",
+        "a,\"b,\"\"c\"\"\nd\",e\n",
+        "a,b\n\n\"\"\nc,d",
+        "a,b\rc,d\r",
+        "x\r\ny\r\n",
+        "ab\"c,d\"e,f\n",
+        "\"\"\"\",\"\"\n\"a\"\"\",b\n",
+        "a,\"never closed\nb,c",
+        ",\n,,\n",
+        "a,b\r\nc,d\re,f\n\r\r",
+        "\"a\rb\",c\r",
     };
     for (const char* t : texts) {
         const QString text = QString::fromUtf8(t);

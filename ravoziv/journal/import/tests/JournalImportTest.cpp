@@ -67,9 +67,16 @@ TEST(CsvReading, Delimiter) {
         char expected;
     };
     const Case cases[] = {
-        {"a;b;c\nx,y,z,w,v,u\n", ';'},   {"\"a,b\";c\n", ';'}, {"a\tb,c\n", ','},     {"a\tb\tc,d\n", '\t'},
-        {"abc\n", ','},                  {"", ','},            {"a,b;c\n", ','},       {"a;b\tc\n", ';'},
-        {"\"x\ny;z;w\"\na,b\n", ','},    {"a;b;\t\t\t\n", '\t'},
+        {"a;b;c\nx,y,z,w,v,u\n", ';'},
+        {"\"a,b\";c\n", ';'},
+        {"a\tb,c\n", ','},
+        {"a\tb\tc,d\n", '\t'},
+        {"abc\n", ','},
+        {"", ','},
+        {"a,b;c\n", ','},
+        {"a;b\tc\n", ';'},
+        {"\"x\ny;z;w\"\na,b\n", ','},
+        {"a;b;\t\t\t\n", '\t'},
         // A carriage return alone ends the first line too: the decimal commas below are no count.
         {"a;b;c\r1,5;2,5;3,5\r4,5;5,5;6,5\r", ';'},
     };
@@ -184,18 +191,47 @@ TEST(CellCleaning, Numbers) {
         const char* clean;
     };
     const Case cases[] = {
-        {"$1,234.50", false, "1234.50"}, {"1.234,50", false, "1234.50"}, {"1,234", false, "1234"},
-        {"1,234", true, "1.234"},        {"0,500", false, "0.500"},      {"0,500", true, "0.500"},
-        {"12,5", false, "12.5"},         {"1,234,567", false, "1234567"}, {"1.234.567", false, "1234567"},
-        {"1 234,5", false, "1234.5"},    {"1'234.5", false, "1234.5"},   {"1.234", false, "1.234"},
-        {"1.234", true, "1.234"},        {"(12.50)", false, "-12.50"},   {"-1,234", false, "-1234"},
-        {"-0,123", false, "-0.123"},     {",123", false, ".123"},        {"\xC2\xA0" "2,04 $", true, "2.04"},
-        {"  7 ", false, "7"},            {"", false, ""},
+        {"$1,234.50", false, "1234.50"},
+        {"1.234,50", false, "1234.50"},
+        {"1,234", false, "1234"},
+        {"1,234", true, "1.234"},
+        {"0,500", false, "0.500"},
+        {"0,500", true, "0.500"},
+        {"12,5", false, "12.5"},
+        {"1,234,567", false, "1234567"},
+        {"1.234.567", false, "1234567"},
+        {"1 234,5", false, "1234.5"},
+        {"1'234.5", false, "1234.5"},
+        {"1.234", false, "1.234"},
+        {"1.234", true, "1.234"},
+        {"(12.50)", false, "-12.50"},
+        {"-1,234", false, "-1234"},
+        {"-0,123", false, "-0.123"},
+        {",123", false, ".123"},
+        {"\xC2\xA0"
+         "2,04 $",
+         true, "2.04"},
+        {"  7 ", false, "7"},
+        {"", false, ""},
         // Other currencies' signs, before or after; the accountant's negative with a sign inside;
         // French grouping by a narrow no-break space.
-        {"\xE2\x82\xAC" "2.10", false, "2.10"}, {"2,10 \xE2\x82\xAC", false, "2.10"}, {"\xC2\xA3" "1,234.50", false, "1234.50"},
-        {"\xC2\xA5" "1,500", false, "1500"},      {"($2.10)", false, "-2.10"},          {"(2,10 \xE2\x82\xAC)", true, "-2.10"},
-        {"1\xE2\x80\xAF" "234,50", true, "1234.50"}, {"()", false, "()"},               {"(x)", false, "-x"},
+        {"\xE2\x82\xAC"
+         "2.10",
+         false, "2.10"},
+        {"2,10 \xE2\x82\xAC", false, "2.10"},
+        {"\xC2\xA3"
+         "1,234.50",
+         false, "1234.50"},
+        {"\xC2\xA5"
+         "1,500",
+         false, "1500"},
+        {"($2.10)", false, "-2.10"},
+        {"(2,10 \xE2\x82\xAC)", true, "-2.10"},
+        {"1\xE2\x80\xAF"
+         "234,50",
+         true, "1234.50"},
+        {"()", false, "()"},
+        {"(x)", false, "-x"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(cleanNumber(QString::fromUtf8(c.cell), c.decimalComma), QString::fromUtf8(c.clean)) << c.cell;
