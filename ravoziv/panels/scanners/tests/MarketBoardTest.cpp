@@ -270,9 +270,15 @@ TEST_F(MarketBoardTest, RequestsAndTheOwnList) {
     b->addToWatchlist("A&B");
     b->requestBoard();
     ASSERT_TRUE(service.waitForRequests(2));
-    const auto asked = service.requestsFor("/api/panels/board");
-    EXPECT_EQ(asked.value(0).target, "/api/panels/board?preset=my-list&codes=TSLA,AAPL");
-    EXPECT_EQ(asked.value(1).target, "/api/panels/board?preset=my-list&codes=A%26B,TSLA,AAPL");
+    // Two requests in flight at once travel on two connections and may reach the service in
+    // either order (and a loaded machine's poll tick may ask once more for the same board).
+    QStringList asked;
+    for (const auto& request : service.requestsFor("/api/panels/board"))
+        asked << request.target;
+    asked.sort();
+    asked.removeDuplicates();
+    EXPECT_EQ(asked, (QStringList{"/api/panels/board?preset=my-list&codes=A%26B,TSLA,AAPL",
+                                  "/api/panels/board?preset=my-list&codes=TSLA,AAPL"}));
     b->setWatchlist({});
     service.clearRequests();
     b->requestBoard();
