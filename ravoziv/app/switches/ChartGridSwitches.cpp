@@ -1,10 +1,10 @@
 // Measuring switches print their figures and leave the judging of budgets to whoever runs them
 // on the machine that matters; the checks in CI only ask that every line is there and sound.
 #include "app/switches/ChartGridSwitches.h"
+#include "app/switches/ChartShotReady.h"
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
@@ -384,10 +384,7 @@ int runTickGlassTest(const SelfTestRun& run) {
     chart.widget()->resize(1440, 860);
     chart.widget()->show();
     passes(60);
-    // The history is built on the chart's worker: on a loaded machine it can take longer than the
-    // passes above, so the run waits for it (bounded) rather than measuring an empty canvas.
-    for (QDeadlineTimer built(30000); chart->series().barCountForTest() == 0 && !built.hasExpired();)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    chartShotReady(*chart);
     const int barCount = int(chart->series().barCountForTest());
     if (barCount == 0) {
         std::fprintf(stderr,

@@ -1,6 +1,7 @@
 // The gamma and level-alert switches; see GammaSwitches.h. Both run without any network; the
 // shot keeps its settings in a temporary folder.
 #include "app/switches/GammaSwitches.h"
+#include "app/switches/ChartShotReady.h"
 
 #include "chart/OwnedChart.h"
 #include "chart/ChartGexData.h"
@@ -81,6 +82,7 @@ int runGexShot(const SelfTestRun& run) {
     chart.widget()->show();
     for (int i = 0; i < 12; ++i)
         QApplication::processEvents();
+    chartShotReady(*chart);
     if (qEnvironmentVariableIsSet("QUORVANE_GEXSHOT_STATUS")) {
         chart->layers().get<ChartGexData>().setLevels({});
         chart->layers().get<ChartGexData>().setStatus(qEnvironmentVariable("QUORVANE_GEXSHOT_STATUS"));

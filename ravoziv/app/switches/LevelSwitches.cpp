@@ -3,6 +3,7 @@
 // trader's own journal is never touched; the alert switches hand the whole set to the check
 // their component carries.
 #include "app/switches/LevelSwitches.h"
+#include "app/switches/ChartShotReady.h"
 
 #include "app/switches/GammaSwitches.h"
 #include "chart/OwnedChart.h"
@@ -797,6 +798,7 @@ int runLevelsShot(const SelfTestRun& run) {
     chart.widget()->show();
     for (int i = 0; i < 12; ++i)
         QApplication::processEvents();
+    chartShotReady(*chart);
 
     constexpr int64_t t0 = 1700000000000;
     struct Fixture {

@@ -4,9 +4,9 @@
 // that did not fails the run: a shot that "succeeds" without an image hides a broken path.
 #include "app/switches/StudySwitches.h"
 
+#include "app/switches/ChartShotReady.h"
 #include "app/switches/SelfTestSwitch.h"
 #include "chart/OwnedChart.h"
-#include "chart/ChartParts.h"
 #include "chart/ChartGexData.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/VolumeProfileLayer.h"
@@ -28,7 +28,6 @@
 #include "studies/TrendArchitectStudy.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -153,19 +152,6 @@ void studyShotPasses(int n) {
         QApplication::processEvents();
 }
 
-// Turns the event loop until the chart's history has been built on its worker and every study on
-// it computed (bounded): on a loaded machine a fixed number of passes can leave the chart empty,
-// and the shot would be of a blank canvas.
-bool studyShotChartReady(ChartParts& chart, int boundMs = 30000) {
-    for (QDeadlineTimer bound(boundMs); !bound.hasExpired();) {
-        if (chart.series().barCountForTest() > 0 &&
-            (chart.studies().studyCount() == 0 || chart.studies().studyOutputsGeneration() > 0))
-            return true;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return false;
-}
-
 // A picture is saved only when the write succeeded and the file is there afterwards.
 bool studyShotSave(const QImage& image, const QString& path) {
     if (path.isEmpty() || image.isNull())
@@ -208,7 +194,7 @@ int runMacdShot(const SelfTestRun& run) {
     chart.widget()->resize(studyShotSize("QUORVANE_MACDSHOT_SIZE", QSize(820, 620)));
     chart.widget()->show();
     // The chart is ready once its bars arrived and the study has been computed on them.
-    studyShotChartReady(*chart);
+    chartShotReady(*chart);
     studyShotPasses(5);
     const bool saved = studyShotSave(chart.widget()->grab().toImage(), path);
     std::fprintf(stderr, "macdshot: %s -> %s\n", studyShotOutcome(saved), path.toUtf8().constData());
@@ -273,7 +259,7 @@ int runPresetShot(const SelfTestRun& run) {
     chart->layers().get<VolumeProfileLayer>().setVisibleEnabled(true);
     chart->layers().get<ChartGexData>().setLevelsEnabled(true);
     studyShotPasses(12);
-    studyShotChartReady(*chart);
+    chartShotReady(*chart);
     chart->layers().get<ChartGexData>().setLevels(
         {RavozivGexLevel{5320, QStringLiteral("CALL WALL"), 0}, RavozivGexLevel{5285, QStringLiteral("PUT WALL"), 1}});
     studyShotPasses(10);
