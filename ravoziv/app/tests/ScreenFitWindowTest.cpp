@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMenuBar>
@@ -20,6 +21,7 @@
 #include <algorithm>
 
 #include "Deadlines.h"
+#include "KeptScreen.h"
 #include "ShellWindows.h"
 
 #include <cstdlib>
@@ -179,6 +181,17 @@ TEST_F(ScreenFitWindowTest, TheJournalWarningChipNeverWidensTheWindow) {
     const QSize size(1024, 640);
     ASSERT_EQ(window->size(), size);
     QStatusBar* bar = window->statusBar();
+    // The clock's first tick turns its placeholder into the time, a wider text the bar lays its
+    // chips out for once more: the chips are counted after it, or a loaded machine's late tick
+    // takes the room of chips that gave way for the warning and they cannot come back.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<QLabel*> labels = bar->findChildren<QLabel*>();
+            return std::none_of(labels.begin(), labels.end(),
+                                [](const QLabel* l) { return l->text() == QLatin1String("--:--:--"); });
+        },
+        quorvane::testkit::kMustHappenMs));
+    testkit::landPaints(*window);
     const auto shownChips = [&] {
         QStringList names;
         for (QWidget* w : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
