@@ -21,6 +21,17 @@ namespace quorvane {
 
 namespace {
 
+// A level written for the first time from memory keeps the times it was drawn and last moved
+// at, where the write itself would stamp it with the time of writing.
+bool keepLevelTimes(QSqlDatabase& db, int64_t id, int64_t createdMs, int64_t updatedMs) {
+    QSqlQuery times(db);
+    times.prepare(QStringLiteral("UPDATE levels SET created_ms = ?, updated_ms = ? WHERE id = ?"));
+    times.addBindValue(qlonglong(createdMs));
+    times.addBindValue(qlonglong(updatedMs));
+    times.addBindValue(qlonglong(id));
+    return times.exec();
+}
+
 std::string lsStd(const QString& s) { return s.toStdString(); }
 
 int64_t lsNowMs() { return QDateTime::currentMSecsSinceEpoch(); }
@@ -148,12 +159,7 @@ bool LevelsStore::adoptFileOnceFree() {
             ok = false;
             break;
         }
-        QSqlQuery created(db);
-        created.prepare(QStringLiteral("UPDATE levels SET created_ms = ?, updated_ms = ? WHERE id = ?"));
-        created.addBindValue(qlonglong(kept.createdMs));
-        created.addBindValue(qlonglong(kept.updatedMs));
-        created.addBindValue(qlonglong(id));
-        ok = created.exec();
+        ok = keepLevelTimes(db, id, kept.createdMs, kept.updatedMs);
         for (const LevelTouchRow& row : touches.value(kept.id))
             if (ok)
                 recordTouch(id, kept.symbol, row);
@@ -380,12 +386,7 @@ bool LevelsStore::writePending() {
             ok = false;
             break;
         }
-        QSqlQuery times(db);
-        times.prepare(QStringLiteral("UPDATE levels SET created_ms = ?, updated_ms = ? WHERE id = ?"));
-        times.addBindValue(qlonglong(level.createdMs));
-        times.addBindValue(qlonglong(level.updatedMs));
-        times.addBindValue(qlonglong(level.id));
-        if (!times.exec()) {
+        if (!keepLevelTimes(db, level.id, level.createdMs, level.updatedMs)) {
             ok = false;
             break;
         }
