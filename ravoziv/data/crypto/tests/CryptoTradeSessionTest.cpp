@@ -267,9 +267,16 @@ TEST(CryptoTradeSession, ARateLimitPausesThePollsForTheWaitTheVenueNames) {
         now += row.firstWaitMs;
         ASSERT_TRUE(w.wait([&] { return w.errors.size() >= 2; }));
         EXPECT_EQ(w.session.pausedUntilMs(), now + row.secondWaitMs);
+        // Counted when the good answer lands: the polls go on at their pace after it, and a slow
+        // machine may send the next before this test looks again.
+        qsizetype askedAtGoodAnswer = -1;
+        QObject::connect(&w.session, &CryptoTradeSession::walletUpdate, [&] {
+            if (askedAtGoodAnswer < 0)
+                askedAtGoodAnswer = w.http.requestsFor(row.balancePath).size();
+        });
         now += row.secondWaitMs;
         ASSERT_TRUE(w.wait([&] { return !w.wallets.isEmpty(); }));
-        EXPECT_EQ(w.http.requestsFor(row.balancePath).size(), 3);
+        EXPECT_EQ(askedAtGoodAnswer, 3);
         EXPECT_EQ(w.errors.size(), 2);
     }
 }
