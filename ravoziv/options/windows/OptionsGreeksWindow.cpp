@@ -10,6 +10,7 @@
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/OptionsChainV2Workspace.h"
 #include "market/OptionLegMark.h"
+#include "market/OptionsExpirations.h"
 #include "market/PriceText.h"
 #include "render/dense.h"
 #include "shell/SymbolBus.h"
@@ -131,7 +132,7 @@ void OptionsGreeksWindow::onFetchFailed(const QString& error) {
 void OptionsGreeksWindow::recompute() {
     m_rows.clear();
     m_spot = 0;
-    m_daysToExpiry = 0;
+    m_daysToExpiry = -1;
     m_hasData = false;
     m_engineError.clear();
     const QByteArray json = SnapshotStore::instance().rawOptionsChainJson(m_symbol);
@@ -151,8 +152,10 @@ void OptionsGreeksWindow::recompute() {
     if (!w || w->row_count == 0)
         return;
     m_spot = w->underlying_price;
-    if (w->expiry > 0)
-        m_daysToExpiry = std::max(double(w->expiry - QDateTime::currentSecsSinceEpoch()) / 86400.0, 0.0);
+    // The chain names its expiry by the date's midnight UTC, hours before New York's day even
+    // starts: counted from there, a chain expiring this afternoon read as expired all day and
+    // tomorrow's as 0 DTE. The options trade to the date's close in New York.
+    m_daysToExpiry = optionDaysToExpiry(w->expiry, m_nowMs());
     const int atm = ws.atmRowIndex();
     const double reference = atm >= 0 ? w->rows[atm].strike : m_spot;
     int index = 0;
@@ -180,8 +183,8 @@ QString OptionsGreeksWindow::titleText() const {
     QString title = tr_("GREEKS  %1").arg(m_symbol);
     if (m_hasData && m_spot > 0) {
         title += QStringLiteral("   \u00b7   ") + tr_("S=%1").arg(numtext::number(m_spot, 'f', 2));
-        if (m_daysToExpiry > 0)
-            title += QStringLiteral("   \u00b7   ") + tr_("%1 DTE").arg(int(m_daysToExpiry));
+        if (m_daysToExpiry >= 0)
+            title += QStringLiteral("   \u00b7   ") + tr_("%1 DTE").arg(m_daysToExpiry);
     }
     return title;
 }

@@ -194,6 +194,36 @@ TEST_F(OptionsChainWindowTest, ExpiryPickIsKeptPerSymbolAndDroppedWhenNoLongerOf
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.requests().back().target.endsWith("symbol=AAPL"); }, 5000));
 }
 
+TEST_F(OptionsChainWindowTest, TheExpiryReadsItsDaysOnNewYorksCalendar) {
+    // Friday 15 January 2027's expiry. From 20:00 in New York (midnight UTC) the UTC date is
+    // already the next one: counted in UTC, it read 0 days out all Thursday evening.
+    const auto utc = [](int day, int hour, int minute) {
+        return QDateTime(QDate(2027, 1, day), QTime(hour, minute), Qt::UTC).toMSecsSinceEpoch();
+    };
+    const struct {
+        const char* what;
+        qint64 now;
+        const char* days;
+    } cases[] = {{"Thursday 16:30 in New York", utc(14, 21, 30), "(1d)"},
+                 {"Thursday 20:30, past midnight UTC", utc(15, 1, 30), "(1d)"},
+                 {"Friday 10:00", utc(15, 15, 0), "(0d)"},
+                 {"Monday after", utc(18, 15, 0), "(-3d)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SnapshotStore::instance().clear();
+        OptionsChainWindow w(&engine);
+        w.setClockForTest([now = c.now] { return now; });
+        w.resize(900, 500);
+        w.setSymbol("AAPL");
+        w.show();
+        ChainDoc d = aaplChain(5);
+        d.expiries = {QStringLiteral("2027-01-15")};
+        ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("AAPL", chainJson(d)));
+        ASSERT_TRUE(waitRows(w, 5));
+        EXPECT_EQ(w.expiryLabelText(), QStringLiteral("2027-01-15 ") + c.days);
+    }
+}
+
 TEST_F(OptionsChainWindowTest, ForeignUnderlyingGoesToTheStoreAndAFailedSwitchEnds) {
     startService();
     bool refuse = false;

@@ -153,6 +153,43 @@ TEST_F(OptionsGreeksWindowTest, NearMoneyLegPerStrikeAroundTheAtmRow) {
     }
 }
 
+// Days to expiry as a trader counts them, for a chain expiring on Friday 15 January 2027: the
+// chain names the date by its midnight UTC, and the options trade to 16:00 New York that day
+// (21:00 UTC in winter). New York's dates count, so Thursday evening is 1 DTE.
+TEST_F(OptionsGreeksWindowTest, DaysToExpiryCountNewYorksDatesUpToTheClose) {
+    const auto utc = [](int day, int hour, int minute) {
+        return QDateTime(QDate(2027, 1, day), QTime(hour, minute), Qt::UTC).toMSecsSinceEpoch();
+    };
+    const struct Case {
+        const char* what;
+        qint64 now;
+        int dte; // -1: expired, no DTE in the title
+    } cases[] = {
+        {"Wednesday 18:00 in New York", utc(13, 23, 0), 2},
+        {"Thursday 16:30, after that day's close", utc(14, 21, 30), 1},
+        {"Thursday 20:30, past midnight UTC", utc(15, 1, 30), 1},
+        {"Friday 10:00, expiry day", utc(15, 15, 0), 0},
+        {"Friday 15:59", utc(15, 20, 59), 0},
+        {"Friday 16:00, expired", utc(15, 21, 0), -1},
+    };
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("ABC"));
+    OptionsGreeksWindow w(&engine, &bus);
+    const QByteArray chain = QByteArray(nearMoneyChain("ABC")).replace("2099-01-16", "2027-01-15");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.setClockForTest([now = c.now] { return now; });
+        ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("ABC", chain));
+        ASSERT_TRUE(w.hasData());
+        EXPECT_EQ(w.daysToExpiry(), c.dte);
+        const QString title = w.titleText();
+        if (c.dte >= 0)
+            EXPECT_TRUE(title.endsWith(QStringLiteral("   \u00b7   %1 DTE").arg(c.dte))) << title.toStdString();
+        else
+            EXPECT_FALSE(title.contains(QLatin1String("DTE"))) << title.toStdString();
+    }
+}
+
 // The mark of each quote shape, worked from the quotes by hand: a two-sided quote marks at its
 // middle, an offer with no bid at half the offer (the middle of 0 and the ask), a bid with no
 // offer at the bid (never below what is bid), and no quote at the last price.
