@@ -149,6 +149,27 @@ TEST(ImpliedVol, ZeroPriceFarOutOfTheMoneyReturnsTheStartingValue) {
     EXPECT_EQ(iv, 0.05);
 }
 
+TEST(ImpliedVol, APremiumBeyondTheTopOfTheRangeHasNoSolution) {
+    // Premiums below the spot but above the price at 500 % volatility (from the reference
+    // model): a month's at-the-money call at 80 against 52.7 there, and an hour's 0DTE call a
+    // point out of the money quoted at 3.00 against about 1.6. The solver's range ends at 5.0,
+    // which must not come back as if it repriced the premium.
+    const struct {
+        double S, K, T, r, P;
+    } rows[] = {{100, 100, 30.0 / 365, 0.05, 80}, {100, 101, 1.0 / (365 * 24), 0.05, 3}};
+    for (const auto& r : rows) {
+        ASSERT_LT(reference(r.S, r.K, r.T, 5.0, r.r, true).price, r.P - 1) << r.P;
+        double iv = 0;
+        EXPECT_EQ(quorvane_solve_iv(r.S, r.K, r.T, r.r, true, r.P, &iv), QUORVANE_NOT_FOUND) << iv;
+        EXPECT_TRUE(std::isnan(iv));
+    }
+    // Just inside the range a premium still solves, and reprices.
+    const double P = reference(100, 100, 30.0 / 365, 4.9, 0.05, true).price;
+    double iv = 0;
+    ASSERT_EQ(quorvane_solve_iv(100, 100, 30.0 / 365, 0.05, true, P, &iv), QUORVANE_OK);
+    EXPECT_NEAR(iv, 4.9, 1e-5);
+}
+
 TEST(ImpliedVol, NoSolutionWritesNaN) {
     struct Row {
         double S, K, T, r;
