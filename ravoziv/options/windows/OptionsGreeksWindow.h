@@ -30,6 +30,7 @@ public:
         double iv = 0; // a fraction
         double delta = 0, gamma = 0, theta = 0, vega = 0;
         bool isAtm = false;
+        bool listed = true; // false: the chain carries nothing for this leg, its figures read missing
     };
 
     static constexpr int kRefreshMs = 30000;

@@ -437,3 +437,38 @@ TEST_F(OptionsGreeksWindowTest, AFigureThatRoundsToNothingHasNoSign) {
     for (const char* shown : {"0.000", "0.0000", "0.00", "-0.001", "-0.002"})
         EXPECT_TRUE(texts.contains(QString::fromLatin1(shown))) << shown << " in " << texts.join('|').toStdString();
 }
+
+// Strikes listed with one side only: above the money the 110 strike has no call (only a put),
+// below it the 90 strike has no put; the 105 call is quoted but its volatility is not given.
+// Their figures read as missing, never as a contract quoted at 0.00 and 0.0 %.
+TEST_F(OptionsGreeksWindowTest, ALegTheStrikeIsNotListedWithReadsMissing) {
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("ONE"));
+    const QByteArray chain =
+        R"({"underlying":"ONE","underlying_price":100,"expiries":["2099-01-16"],"selected_expiry":0,"entries":[)"
+        R"({"strike":90,"call_bid":10,"call_ask":11,"call_iv":25,"call_delta":0.9},)"
+        R"({"strike":100,"call_bid":2,"call_ask":3,"call_iv":21,"call_delta":0.55,"call_gamma":0.04,)"
+        R"("call_theta":-0.3,"call_vega":0.4},)"
+        R"({"strike":105,"call_bid":1,"call_ask":1.2,"call_delta":0.3,"call_gamma":0.03},)"
+        R"({"strike":110,"put_bid":9,"put_ask":10,"put_iv":23,"put_delta":-0.8}]})";
+    OptionsGreeksWindow w(&engine, &bus);
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("ONE", chain));
+    ASSERT_EQ(w.rows().size(), 4);
+    const bool listed[] = {false, true, true, false};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(w.rows()[i].listed, listed[i]) << i;
+    w.resize(640, 320);
+    testing_support::TextRecorder recorder(640, 320);
+    {
+        QPainter p(&recorder);
+        w.render(&p);
+    }
+    const QStringList texts = recorder.snapshot().all();
+    const QString dash = QString::fromUtf8("\u2014");
+    // Two unlisted legs of six figures each, and the 105 call's volatility.
+    EXPECT_EQ(texts.count(dash), 2 * 6 + 1) << texts.join('|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("0.0%"))) << texts.join('|').toStdString();
+    for (const char* shown : {"2.50", "21.0%", "0.550", "1.10", "0.300"})
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(shown))) << shown << " in " << texts.join('|').toStdString();
+    renderGreeks(w).save(shotPath("options_greeks_one_sided.png"));
+}
