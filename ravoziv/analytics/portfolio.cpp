@@ -7,7 +7,6 @@
 #include <unordered_map>
 
 #include "analytics/barstats.h"
-#include "market/OptionPayoff.h"
 #include "market/PairedSeries.h"
 
 namespace quorvane::portfolio {
@@ -117,15 +116,9 @@ double payoffSlopeAbove(const std::vector<PayoffLeg>& legs) {
 }
 
 PayoffSummary summarisePayoff(const std::vector<PayoffLeg>& legs) {
-    PayoffSummary out;
-    if (legs.empty())
-        return out;
-    const payoff::Summary s = payoff::summarise(perShareLegs(legs));
-    out.profitUnlimited = s.profitUnlimited;
-    out.lossUnlimited = s.lossUnlimited;
-    out.maxProfit = s.maxProfit * kSharesPerContract;
-    out.maxLoss = s.maxLoss * kSharesPerContract;
-    out.breakevens = s.breakevens;
+    PayoffSummary out = payoff::summarise(perShareLegs(legs));
+    out.maxProfit *= kSharesPerContract;
+    out.maxLoss *= kSharesPerContract;
     return out;
 }
 

@@ -197,9 +197,7 @@ TEST_F(OptionsChainWindowTest, ExpiryPickIsKeptPerSymbolAndDroppedWhenNoLongerOf
 TEST_F(OptionsChainWindowTest, TheExpiryReadsItsDaysOnNewYorksCalendar) {
     // Friday 15 January 2027's expiry. From 20:00 in New York (midnight UTC) the UTC date is
     // already the next one: counted in UTC, it read 0 days out all Thursday evening.
-    const auto utc = [](int day, int hour, int minute) {
-        return QDateTime(QDate(2027, 1, day), QTime(hour, minute), Qt::UTC).toMSecsSinceEpoch();
-    };
+    const auto utc = [](int day, int hour, int minute) { return utcMs(2027, 1, day, hour, minute); };
     const struct {
         const char* what;
         qint64 now;

@@ -157,9 +157,7 @@ TEST_F(OptionsGreeksWindowTest, NearMoneyLegPerStrikeAroundTheAtmRow) {
 // chain names the date by its midnight UTC, and the options trade to 16:00 New York that day
 // (21:00 UTC in winter). New York's dates count, so Thursday evening is 1 DTE.
 TEST_F(OptionsGreeksWindowTest, DaysToExpiryCountNewYorksDatesUpToTheClose) {
-    const auto utc = [](int day, int hour, int minute) {
-        return QDateTime(QDate(2027, 1, day), QTime(hour, minute), Qt::UTC).toMSecsSinceEpoch();
-    };
+    const auto utc = [](int day, int hour, int minute) { return utcMs(2027, 1, day, hour, minute); };
     const struct Case {
         const char* what;
         qint64 now;

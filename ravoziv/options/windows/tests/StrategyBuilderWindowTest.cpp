@@ -287,9 +287,7 @@ TEST_F(StrategyBuilderWindowTest, TheStatusCountsDaysToExpiryOnNewYorksCalendar)
     // Friday 15 January 2027's chain, which trades to 21:00 UTC that day. Whole days of hours
     // to the close read 0 from Thursday's close on and 1 on Wednesday evening; a trader counts
     // New York's dates.
-    const auto utc = [](int day, int hour, int minute) {
-        return QDateTime(QDate(2027, 1, day), QTime(hour, minute), Qt::UTC).toMSecsSinceEpoch();
-    };
+    const auto utc = [](int day, int hour, int minute) { return utcMs(2027, 1, day, hour, minute); };
     const struct {
         const char* what;
         qint64 now;
