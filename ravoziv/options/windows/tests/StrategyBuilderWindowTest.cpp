@@ -259,6 +259,20 @@ TEST_F(StrategyBuilderWindowTest, TheFiguresAreTheLegsOwnWhereThePriceGridStopsS
         EXPECT_DOUBLE_EQ(w.curve()->prices.back(), 115);
         EXPECT_EQ(w.curve()->breakevens, w.breakevens());
     }
+
+    // A straddle that costs nothing (no spot yet, so its theoretical premiums are 0) touches
+    // zero at its strike and nowhere else: one breakeven there, and nothing to lose.
+    SnapshotStore::instance().clear();
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("NOCHAIN"));
+    StrategyBuilderWindow free(nullptr, &bus);
+    setInputs(free, 3, 100, 5);
+    ASSERT_FALSE(free.livePricing());
+    EXPECT_EQ(free.netDebit(), 0);
+    EXPECT_EQ(free.breakevens(), std::vector<double>{100});
+    EXPECT_EQ(statValue(free, "Breakeven")->text(), "100.00");
+    EXPECT_EQ(statValue(free, "Max Loss")->text(), "$0.00");
+    EXPECT_TRUE(free.profitUnlimited());
 }
 
 TEST_F(StrategyBuilderWindowTest, TheExpiryIsTheCashCloseOfItsDateSummerAndWinter) {
