@@ -183,7 +183,7 @@ TEST(ImpliedVol, ZeroPriceFarOutOfTheMoneyReturnsTheStartingValue) {
 TEST(ImpliedVol, APremiumBeyondTheTopOfTheRangeHasNoSolution) {
     // Premiums below the spot but above the price at 500 % volatility (from the reference
     // model): a month's at-the-money call at 80 against 52.7 there, and an hour's 0DTE call a
-    // point out of the money quoted at 3.00 against about 1.6. The solver's range ends at 5.0,
+    // point out of the money quoted at 3.00 against about 1.7. The solver's range ends at 5.0,
     // which must not come back as if it repriced the premium.
     const struct {
         double S, K, T, r, P;

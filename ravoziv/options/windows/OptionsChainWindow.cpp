@@ -64,8 +64,9 @@ QString formatExpiry(int64_t seconds, int64_t nowMs) {
     if (seconds < 1)
         return QStringLiteral("--");
     const QDateTime when = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
-    // Counted on New York's calendar: from 20:00 there (midnight UTC) today's UTC date is already
-    // tomorrow's, and Friday's expiry read 0 days out all Thursday evening.
+    // Counted on New York's calendar: from midnight UTC (19:00 there in winter, 20:00 in summer)
+    // today's UTC date is already tomorrow's, and Friday's expiry read 0 days out all Thursday
+    // evening.
     const int days = newYorkDaysUntil(seconds, nowMs);
     return QStringLiteral("%1 (%2d)").arg(when.date().toString(Qt::ISODate)).arg(days);
 }

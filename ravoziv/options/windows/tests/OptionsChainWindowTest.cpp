@@ -195,8 +195,8 @@ TEST_F(OptionsChainWindowTest, ExpiryPickIsKeptPerSymbolAndDroppedWhenNoLongerOf
 }
 
 TEST_F(OptionsChainWindowTest, TheExpiryReadsItsDaysOnNewYorksCalendar) {
-    // Friday 15 January 2027's expiry. From 20:00 in New York (midnight UTC) the UTC date is
-    // already the next one: counted in UTC, it read 0 days out all Thursday evening.
+    // Friday 15 January 2027's expiry. From 19:00 in New York (midnight UTC in winter) the UTC
+    // date is already the next one: counted in UTC, it read 0 days out all Thursday evening.
     const auto utc = [](int day, int hour, int minute) { return utcMs(2027, 1, day, hour, minute); };
     const struct {
         const char* what;
