@@ -33869,6 +33869,10 @@ covers listed companies — equities only</source>
         <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
         <translation>أبلغ وسيطك عن تنفيذ للأمر %1 الذي لم يرسله هذا الطرف: بيع %2 من %3 بسعر %4. التنفيذ مُدرج في مركزك؛ راجع الأمر على شاشة الوسيط نفسه.</translation>
     </message>
+    <message>
+        <source>Unlimited</source>
+        <translation>غير محدود</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

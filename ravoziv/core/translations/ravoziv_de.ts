@@ -33145,6 +33145,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
         <translation>Ihr Broker hat eine Ausführung der Order %1 gemeldet, die dieses Terminal nicht gesendet hat: %2 %3 zu %4 verkauft. Sie ist in Ihrer Position enthalten; prüfen Sie die Order in der Oberfläche Ihres Brokers.</translation>
     </message>
+    <message>
+        <source>Unlimited</source>
+        <translation>Unbegrenzt</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

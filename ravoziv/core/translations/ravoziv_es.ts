@@ -33005,6 +33005,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
         <translation>Su bróker ha comunicado una ejecución de la orden %1, que este terminal no envió: venta de %2 %3 a %4. Ya está en su posición; compruebe la orden en la pantalla de su bróker.</translation>
     </message>
+    <message>
+        <source>Unlimited</source>
+        <translation>Ilimitada</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

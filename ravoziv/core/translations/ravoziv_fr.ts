@@ -33197,6 +33197,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
         <translation>Votre courtier a signalé une exécution sur l&apos;ordre %1, que ce terminal n&apos;a pas envoyé : vente de %2 %3 à %4. Elle figure dans votre position ; vérifiez l&apos;ordre sur l&apos;écran de votre courtier.</translation>
     </message>
+    <message>
+        <source>Unlimited</source>
+        <translation>Illimité</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

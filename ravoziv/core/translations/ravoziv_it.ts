@@ -33157,6 +33157,10 @@ copre società quotate — solo azioni</translation>
         <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
         <translation>Il tuo broker ha segnalato un eseguito sull&apos;ordine %1, che questo terminale non ha inviato: vendita di %2 %3 a %4. È già nella tua posizione; controlla l&apos;ordine sulla schermata del broker.</translation>
     </message>
+    <message>
+        <source>Unlimited</source>
+        <translation>Illimitato</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

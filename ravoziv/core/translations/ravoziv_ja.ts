@@ -33176,6 +33176,10 @@ covers listed companies — equities only</source>
         <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
         <translation>この端末が送信していない注文 %1 の約定がブローカーから報告されました：%3 を %2 枚、%4 で売り。ポジションに反映済みです。ブローカー側の画面で注文を確認してください。</translation>
     </message>
+    <message>
+        <source>Unlimited</source>
+        <translation>無制限</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33028,6 +33028,10 @@ covers listed companies — equities only</source>
         <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
         <translation>이 단말기가 보내지 않은 주문 %1의 체결을 브로커가 알려 왔습니다: %3 %2계약을 %4에 매도. 포지션에 반영되었습니다. 브로커 화면에서 주문을 확인하세요.</translation>
     </message>
+    <message>
+        <source>Unlimited</source>
+        <translation>무제한</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33193,6 +33193,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
         <translation>Sua corretora informou uma execução na ordem %1, que este terminal não enviou: venda de %2 %3 a %4. Ela já está na sua posição; confira a ordem na tela da corretora.</translation>
     </message>
+    <message>
+        <source>Unlimited</source>
+        <translation>Ilimitado</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33032,6 +33032,10 @@ covers listed companies — equities only</source>
         <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
         <translation>您的经纪商报告了订单 %1 的成交，但该订单并非本终端发出：以 %4 卖出 %2 手 %3。该成交已计入您的持仓；请在经纪商自己的界面上核对该订单。</translation>
     </message>
+    <message>
+        <source>Unlimited</source>
+        <translation>无限</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
