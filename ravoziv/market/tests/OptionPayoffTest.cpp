@@ -36,10 +36,12 @@ TEST(OptionPayoff, ExtremesAndBreakevensOfTheLegsThemselves) {
         const Summary s = summarise(c.legs);
         EXPECT_EQ(s.profitUnlimited, c.profitUnlimited);
         EXPECT_EQ(s.lossUnlimited, c.lossUnlimited);
-        if (!c.profitUnlimited)
+        if (!c.profitUnlimited) {
             EXPECT_NEAR(s.maxProfit, c.maxProfit, 1e-12);
-        if (!c.lossUnlimited)
+        }
+        if (!c.lossUnlimited) {
             EXPECT_NEAR(s.maxLoss, c.maxLoss, 1e-12);
+        }
         ASSERT_EQ(s.breakevens.size(), c.breakevens.size());
         for (std::size_t i = 0; i < c.breakevens.size(); ++i)
             EXPECT_NEAR(s.breakevens[i], c.breakevens[i], 1e-12);
