@@ -388,6 +388,19 @@ TEST(AsrAnswerRule, TheGrammarHoldsTheAnswersTheQuestionAndThePhones) {
     EXPECT_FALSE(asrgrammar::isOtherSpeech("close watchlist"));
 }
 
+namespace {
+
+// The phones a loop heard, as a reading gives them ("SIL T N W AO").
+std::vector<std::string> phonesOf(const char* text) {
+    std::vector<std::string> phones;
+    std::istringstream in(text);
+    for (std::string p; in >> p;)
+        phones.push_back(p);
+    return phones;
+}
+
+} // namespace
+
 // The phones a free phone loop heard over the name's frames when the wake grammar had heard the
 // name, through the listener's gate: the name in voices whose K the loop hears as an F, a G or a
 // "K L" before the W, and whose W it hears as the vowel; words that only sound like it, which the
@@ -527,13 +540,8 @@ TEST(AsrWakeOnset, RealPhonesKeepTheNameAndRefuseWhatOnlySoundsLikeIt) {
         {"hey quaff vane (en-us+m2@204, the first words after a command)", "SIL T HH IH IY K L EH L", false},
         {"hey qualm vane (en-us+m2@204, the first words after a command)", "SIL T HH IH IY K L AH AH M", false},
     };
-    for (const auto& c : cases) {
-        std::vector<std::string> phones;
-        std::istringstream in(c.phones);
-        for (std::string p; in >> p;)
-            phones.push_back(p);
-        EXPECT_EQ(asrgrammar::opensAsTheName(phones), c.name) << c.said << ": " << c.phones;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(asrgrammar::opensAsTheName(phonesOf(c.phones)), c.name) << c.said << ": " << c.phones;
 }
 
 // The phones the loop heard from a little before the name said without its K ("worvane", which the
@@ -563,11 +571,7 @@ TEST(AsrWakeOnset, TheNameWithoutItsKWakesOnlyWhereItsKWasHeardBeforeTheW) {
         {"Hey Quorvane (en-us+Marco@131^66, no W heard)", "IY K IY N L EH L", false},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> phones;
-        std::istringstream in(c.phones);
-        for (std::string p; in >> p;)
-            phones.push_back(p);
-        const std::vector<std::string> fromTheK = asrgrammar::fromTheNamesK(phones);
+        const std::vector<std::string> fromTheK = asrgrammar::fromTheNamesK(phonesOf(c.phones));
         EXPECT_EQ(!fromTheK.empty() && asrgrammar::opensAsTheName(fromTheK), c.name) << c.said << ": " << c.phones;
     }
 }
