@@ -6522,6 +6522,14 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>لا يمكن أن تحتوي أسماء التخطيطات على &quot;/&quot; أو &quot;\&quot;.</translation>
     </message>
     <message>
+        <source>Layout names cannot contain tabs or line breaks.</source>
+        <translation>لا يمكن أن تحتوي أسماء التخطيطات على علامات جدولة أو فواصل أسطر.</translation>
+    </message>
+    <message>
+        <source>Layout names can be at most %1 characters long.</source>
+        <translation>يمكن أن يتكون اسم التخطيط من %1 حرفًا على الأكثر.</translation>
+    </message>
+    <message>
         <source>Layout &quot;%1&quot; saved</source>
         <translation>تم حفظ التخطيط &quot;%1&quot;</translation>
     </message>

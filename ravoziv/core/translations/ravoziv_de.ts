@@ -6470,6 +6470,14 @@ Ein Studien-Plugin ist nativer Code, der mit VOLLEM Zugriff auf Ihren Computer l
         <translation>Layoutnamen dürfen kein &quot;/&quot; oder &quot;\&quot; enthalten.</translation>
     </message>
     <message>
+        <source>Layout names cannot contain tabs or line breaks.</source>
+        <translation>Layoutnamen dürfen keine Tabulatoren oder Zeilenumbrüche enthalten.</translation>
+    </message>
+    <message>
+        <source>Layout names can be at most %1 characters long.</source>
+        <translation>Layoutnamen dürfen höchstens %1 Zeichen lang sein.</translation>
+    </message>
+    <message>
         <source>Layout &quot;%1&quot; saved</source>
         <translation>Layout „%1&quot; gespeichert</translation>
     </message>

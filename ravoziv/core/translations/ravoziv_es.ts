@@ -6458,6 +6458,14 @@ Un plugin de estudio es código nativo que se ejecuta con acceso TOTAL a su equi
         <translation>Los nombres de diseño no pueden contener &quot;/&quot; ni &quot;\&quot;.</translation>
     </message>
     <message>
+        <source>Layout names cannot contain tabs or line breaks.</source>
+        <translation>Los nombres de diseño no pueden contener tabulaciones ni saltos de línea.</translation>
+    </message>
+    <message>
+        <source>Layout names can be at most %1 characters long.</source>
+        <translation>Los nombres de diseño pueden tener como máximo %1 caracteres.</translation>
+    </message>
+    <message>
         <source>Layout &quot;%1&quot; saved</source>
         <translation>Diseño &quot;%1&quot; guardado</translation>
     </message>

@@ -6458,6 +6458,14 @@ Un plugin d&apos;étude est du code natif qui s&apos;exécute avec un accès COM
         <translation>Les noms de disposition ne peuvent pas contenir &quot;/&quot; ou &quot;\&quot;.</translation>
     </message>
     <message>
+        <source>Layout names cannot contain tabs or line breaks.</source>
+        <translation>Les noms de disposition ne peuvent pas contenir de tabulations ni de sauts de ligne.</translation>
+    </message>
+    <message>
+        <source>Layout names can be at most %1 characters long.</source>
+        <translation>Les noms de disposition peuvent compter au plus %1 caractères.</translation>
+    </message>
+    <message>
         <source>Layout &quot;%1&quot; saved</source>
         <translation>Disposition « %1 » enregistrée</translation>
     </message>

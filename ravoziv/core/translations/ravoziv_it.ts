@@ -6454,6 +6454,14 @@ Un plugin di studi Ã¨ codice nativo che gira con PIENO accesso al tuo computer â
         <translation>I nomi dei layout non possono contenere &quot;/&quot; o &quot;\&quot;.</translation>
     </message>
     <message>
+        <source>Layout names cannot contain tabs or line breaks.</source>
+        <translation>I nomi dei layout non possono contenere tabulazioni o interruzioni di riga.</translation>
+    </message>
+    <message>
+        <source>Layout names can be at most %1 characters long.</source>
+        <translation>I nomi dei layout possono avere al massimo %1 caratteri.</translation>
+    </message>
+    <message>
         <source>Layout &quot;%1&quot; saved</source>
         <translation>Layout &quot;%1&quot; salvato</translation>
     </message>

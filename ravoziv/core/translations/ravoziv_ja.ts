@@ -6437,6 +6437,14 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>レイアウト名に &quot;/&quot; や &quot;\&quot; は使えません。</translation>
     </message>
     <message>
+        <source>Layout names cannot contain tabs or line breaks.</source>
+        <translation>レイアウト名にタブや改行は使えません。</translation>
+    </message>
+    <message>
+        <source>Layout names can be at most %1 characters long.</source>
+        <translation>レイアウト名は最大 %1 文字までです。</translation>
+    </message>
+    <message>
         <source>Layout &quot;%1&quot; saved</source>
         <translation>レイアウト &quot;%1&quot; を保存しました</translation>
     </message>

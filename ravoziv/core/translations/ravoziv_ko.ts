@@ -6425,6 +6425,14 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>레이아웃 이름에는 &quot;/&quot; 또는 &quot;\&quot;를 사용할 수 없습니다.</translation>
     </message>
     <message>
+        <source>Layout names cannot contain tabs or line breaks.</source>
+        <translation>레이아웃 이름에는 탭이나 줄 바꿈을 넣을 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Layout names can be at most %1 characters long.</source>
+        <translation>레이아웃 이름은 최대 %1자까지 가능합니다.</translation>
+    </message>
+    <message>
         <source>Layout &quot;%1&quot; saved</source>
         <translation>레이아웃 &quot;%1&quot; 저장됨</translation>
     </message>

@@ -6458,6 +6458,14 @@ Um plugin de estudo é código nativo que roda com acesso TOTAL ao seu computado
         <translation>Nomes de layout não podem conter &quot;/&quot; ou &quot;\&quot;.</translation>
     </message>
     <message>
+        <source>Layout names cannot contain tabs or line breaks.</source>
+        <translation>Os nomes de layout não podem conter tabulações nem quebras de linha.</translation>
+    </message>
+    <message>
+        <source>Layout names can be at most %1 characters long.</source>
+        <translation>Os nomes de layout podem ter no máximo %1 caracteres.</translation>
+    </message>
+    <message>
         <source>Layout &quot;%1&quot; saved</source>
         <translation>Layout &quot;%1&quot; salvo</translation>
     </message>

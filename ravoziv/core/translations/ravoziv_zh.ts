@@ -6433,6 +6433,14 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>布局名称不能包含 &quot;/&quot; 或 &quot;\&quot;。</translation>
     </message>
     <message>
+        <source>Layout names cannot contain tabs or line breaks.</source>
+        <translation>布局名称不能包含制表符或换行符。</translation>
+    </message>
+    <message>
+        <source>Layout names can be at most %1 characters long.</source>
+        <translation>布局名称最多 %1 个字符。</translation>
+    </message>
+    <message>
         <source>Layout &quot;%1&quot; saved</source>
         <translation>布局 &quot;%1&quot; 已保存</translation>
     </message>
