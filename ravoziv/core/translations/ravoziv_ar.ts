@@ -14608,6 +14608,10 @@ I never fill this in with a sample run.</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;انقر نقرًا مزدوجًا على خلية الاختصار لتعديلها. التنسيق: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;، &lt;code&gt;Alt+F4&lt;/code&gt;، &lt;code&gt;F12&lt;/code&gt;. امسح الخلية لإلغاء الربط. تُطبَّق التغييرات فور الضغط على موافق.&lt;/small&gt;</translation>
     </message>
     <message>
+        <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>
+        <translation>%1 مرتبط بأكثر من أمر واحد: %2. يُنفَّذ %3 فقط به.</translation>
+    </message>
+    <message>
         <source>Fitted from your own closed trades before today; nothing is stated until there are 5 sessions and 30 trades. A run of entries far faster than your median gap, a size right after a loss well above your size after past losses, or more order moves on one trade than 9 in 10 of yours is shown on the status bar, and what is stated at an entry is kept on that trade. Nothing is blocked.</source>
         <translation>مُقدَّر من صفقاتك المغلقة قبل اليوم؛ لا يُذكر شيء حتى تتوفر 5 جلسات و30 صفقة. سلسلة دخول أسرع بكثير من فاصلك الوسيط، أو حجم بعد الخسارة مباشرةً أكبر بكثير من حجمك بعد خسائر سابقة، أو تعديلات أوامر على صفقة واحدة أكثر من 9 من كل 10 من صفقاتك، تُعرض في شريط الحالة، وما يُذكر عند الدخول يُحفظ على تلك الصفقة. لا يُحظر شيء.</translation>
     </message>

@@ -14532,6 +14532,10 @@ Ich fülle das nie mit einem Beispiellauf.</translation>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;Doppelklick auf eine Tastenkürzel-Zelle zum Bearbeiten. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Zelle leeren, um die Belegung aufzuheben. Änderungen gelten sofort bei OK.&lt;/small&gt;</translation>
     </message>
     <message>
+        <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>
+        <translation>%1 ist mehr als einem Befehl zugewiesen: %2. Nur %3 wird damit ausgeführt.</translation>
+    </message>
+    <message>
         <source>Fitted from your own closed trades before today; nothing is stated until there are 5 sessions and 30 trades. A run of entries far faster than your median gap, a size right after a loss well above your size after past losses, or more order moves on one trade than 9 in 10 of yours is shown on the status bar, and what is stated at an entry is kept on that trade. Nothing is blocked.</source>
         <translation>Aus Ihren eigenen geschlossenen Trades vor heute angepasst; nichts wird angezeigt, bevor es 5 Sessions und 30 Trades gibt. Eine Folge von Einstiegen weit schneller als Ihr Median-Abstand, eine Größe direkt nach einem Verlust deutlich über Ihrer Größe nach früheren Verlusten oder mehr Orderänderungen an einem Trade als bei 9 von 10 Ihrer Trades wird in der Statusleiste angezeigt, und was bei einem Einstieg angezeigt wird, bleibt an diesem Trade gespeichert. Nichts wird blockiert.</translation>
     </message>

@@ -14452,6 +14452,10 @@ Nunca relleno esto con una ejecución de ejemplo.</translation>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;Doble clic en una celda de Atajo para editarla. Formato: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Vacíe una celda para desasignarla. Los cambios se aplican de inmediato al pulsar Aceptar.&lt;/small&gt;</translation>
     </message>
     <message>
+        <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>
+        <translation>%1 está asignado a más de un comando: %2. Solo %3 se ejecuta con él.</translation>
+    </message>
+    <message>
         <source>Fitted from your own closed trades before today; nothing is stated until there are 5 sessions and 30 trades. A run of entries far faster than your median gap, a size right after a loss well above your size after past losses, or more order moves on one trade than 9 in 10 of yours is shown on the status bar, and what is stated at an entry is kept on that trade. Nothing is blocked.</source>
         <translation>Ajustado a partir de sus propios trades cerrados antes de hoy; no se indica nada hasta que haya 5 sesiones y 30 trades. Una racha de entradas mucho más rápida que su intervalo mediano, un tamaño justo después de una pérdida muy por encima de su tamaño tras pérdidas pasadas, o más modificaciones de órdenes en un trade que 9 de cada 10 de los suyos se muestra en la barra de estado, y lo que se indica en una entrada queda guardado en ese trade. No se bloquea nada.</translation>
     </message>

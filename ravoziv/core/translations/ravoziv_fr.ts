@@ -14528,6 +14528,10 @@ Je ne remplis jamais ceci avec un test d&apos;exemple.</translation>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;Double-cliquez sur une cellule Raccourci pour la modifier. Format : &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Videz une cellule pour supprimer l&apos;affectation. Les changements s&apos;appliquent immédiatement sur OK.&lt;/small&gt;</translation>
     </message>
     <message>
+        <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>
+        <translation>%1 est attribué à plusieurs commandes : %2. Seule %3 s&apos;exécute avec.</translation>
+    </message>
+    <message>
         <source>Fitted from your own closed trades before today; nothing is stated until there are 5 sessions and 30 trades. A run of entries far faster than your median gap, a size right after a loss well above your size after past losses, or more order moves on one trade than 9 in 10 of yours is shown on the status bar, and what is stated at an entry is kept on that trade. Nothing is blocked.</source>
         <translation>Ajusté sur vos propres trades clôturés avant aujourd&apos;hui ; rien n&apos;est signalé avant 5 séances et 30 trades. Une série d&apos;entrées bien plus rapide que votre écart médian, une taille juste après une perte bien supérieure à votre taille après les pertes passées, ou plus de modifications d&apos;ordre sur un trade que 9 sur 10 des vôtres est affiché dans la barre d&apos;état, et ce qui est signalé à une entrée reste attaché à ce trade. Rien n&apos;est bloqué.</translation>
     </message>

@@ -14520,6 +14520,10 @@ Non lo riempio mai con un run di esempio.</translation>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;Doppio clic su una cella Scorciatoia per modificarla. Formato: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Svuota una cella per rimuovere l&apos;associazione. Le modifiche si applicano subito con OK.&lt;/small&gt;</translation>
     </message>
     <message>
+        <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>
+        <translation>%1 è assegnato a più di un comando: %2. Solo %3 viene eseguito con esso.</translation>
+    </message>
+    <message>
         <source>Fitted from your own closed trades before today; nothing is stated until there are 5 sessions and 30 trades. A run of entries far faster than your median gap, a size right after a loss well above your size after past losses, or more order moves on one trade than 9 in 10 of yours is shown on the status bar, and what is stated at an entry is kept on that trade. Nothing is blocked.</source>
         <translation>Stimato dai tuoi trade chiusi prima di oggi; non viene indicato nulla finché non ci sono 5 sessioni e 30 trade. Una serie di entrate molto più rapida del tuo intervallo mediano, una size subito dopo una perdita ben superiore alla tua size dopo le perdite passate, o più modifiche d&apos;ordine su un trade di 9 tuoi trade su 10 viene mostrata nella barra di stato, e ciò che è indicato all&apos;entrata resta su quel trade. Non viene bloccato nulla.</translation>
     </message>

@@ -14515,6 +14515,10 @@ I never fill this in with a sample run.</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;ショートカットのセルをダブルクリックして編集。形式: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;、&lt;code&gt;Alt+F4&lt;/code&gt;、&lt;code&gt;F12&lt;/code&gt;。セルを空にすると割り当て解除。OK で即時適用。&lt;/small&gt;</translation>
     </message>
     <message>
+        <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>
+        <translation>%1 は複数のコマンドに割り当てられています: %2。実行されるのは %3 だけです。</translation>
+    </message>
+    <message>
         <source>Fitted from your own closed trades before today; nothing is stated until there are 5 sessions and 30 trades. A run of entries far faster than your median gap, a size right after a loss well above your size after past losses, or more order moves on one trade than 9 in 10 of yours is shown on the status bar, and what is stated at an entry is kept on that trade. Nothing is blocked.</source>
         <translation>今日より前のあなたの決済済みトレードから推定；5 セッションと 30 トレードに達するまで何も示しません。中央値の間隔よりはるかに速いエントリーの連続、損失直後に過去の損失後のサイズを大きく上回るサイズ、1トレードでの注文変更が自分のトレードの 9 割より多い場合はステータスバーに表示され、エントリー時に示された内容はそのトレードに保存されます。何もブロックしません。</translation>
     </message>

@@ -14443,6 +14443,10 @@ I never fill this in with a sample run.</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;단축키 셀을 더블클릭하여 편집하세요. 형식: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. 셀을 비우면 바인딩 해제. 확인 시 즉시 적용됩니다.&lt;/small&gt;</translation>
     </message>
     <message>
+        <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>
+        <translation>%1 키가 여러 명령에 지정되어 있습니다: %2. %3만 실행됩니다.</translation>
+    </message>
+    <message>
         <source>Fitted from your own closed trades before today; nothing is stated until there are 5 sessions and 30 trades. A run of entries far faster than your median gap, a size right after a loss well above your size after past losses, or more order moves on one trade than 9 in 10 of yours is shown on the status bar, and what is stated at an entry is kept on that trade. Nothing is blocked.</source>
         <translation>오늘 이전의 청산된 매매로 추정합니다; 5세션과 30매매가 쌓이기 전에는 아무것도 표시하지 않습니다. 중앙값 간격보다 훨씬 빠른 연속 진입, 손실 직후 과거 손실 후 수량보다 훨씬 큰 수량, 또는 한 매매에서 본인 매매 10건 중 9건보다 많은 주문 수정은 상태 표시줄에 표시되며, 진입 시 표시된 내용은 해당 매매에 저장됩니다. 아무것도 차단하지 않습니다.</translation>
     </message>

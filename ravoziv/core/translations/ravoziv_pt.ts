@@ -14528,6 +14528,10 @@ Eu nunca preencho isto com uma execução de exemplo.</translation>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;Clique duas vezes numa célula de Atalho para editar. Formato: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Limpe uma célula para remover o atalho. As alterações valem na hora ao clicar em OK.&lt;/small&gt;</translation>
     </message>
     <message>
+        <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>
+        <translation>%1 está atribuído a mais de um comando: %2. Só %3 é executado com ele.</translation>
+    </message>
+    <message>
         <source>Fitted from your own closed trades before today; nothing is stated until there are 5 sessions and 30 trades. A run of entries far faster than your median gap, a size right after a loss well above your size after past losses, or more order moves on one trade than 9 in 10 of yours is shown on the status bar, and what is stated at an entry is kept on that trade. Nothing is blocked.</source>
         <translation>Ajustado a partir dos seus próprios trades fechados antes de hoje; nada é apontado até haver 5 sessões e 30 trades. Uma sequência de entradas muito mais rápida que seu intervalo mediano, um tamanho logo após uma perda bem acima do seu tamanho após perdas passadas, ou mais alterações de ordem num trade do que 9 em 10 dos seus aparece na barra de status, e o que é apontado numa entrada fica guardado nesse trade. Nada é bloqueado.</translation>
     </message>

@@ -14447,6 +14447,10 @@ I never fill this in with a sample run.</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;双击快捷键单元格进行编辑。格式: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;、&lt;code&gt;Alt+F4&lt;/code&gt;、&lt;code&gt;F12&lt;/code&gt;。清空单元格即解除绑定。点击确定后立即生效。&lt;/small&gt;</translation>
     </message>
     <message>
+        <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>
+        <translation>%1 绑定了多个命令：%2。只有 %3 会执行。</translation>
+    </message>
+    <message>
         <source>Fitted from your own closed trades before today; nothing is stated until there are 5 sessions and 30 trades. A run of entries far faster than your median gap, a size right after a loss well above your size after past losses, or more order moves on one trade than 9 in 10 of yours is shown on the status bar, and what is stated at an entry is kept on that trade. Nothing is blocked.</source>
         <translation>根据你今天之前的已平仓交易拟合；在满 5 个时段和 30 笔交易之前不作任何判断。入场频率远快于你的中位间隔、亏损后立即使用远大于你以往亏损后的仓位，或单笔交易的改单次数多于你 90% 的交易，都会显示在状态栏上，入场时作出的判断会保存在该交易上。不会阻止任何操作。</translation>
     </message>
