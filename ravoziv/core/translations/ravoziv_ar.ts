@@ -6582,6 +6582,14 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>لا يحتوي الملف على إعدادات مساحة عمل - لم يتغير شيء.</translation>
     </message>
     <message>
+        <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
+        <translation>يحتوي الملف على %1 إعدادًا، أكثر مما يحمله مكتب (%2 على الأكثر) - لم يتغير شيء.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s settings come to %1 MB, more than a desk holds (at most %2 MB) - nothing was changed.</source>
+        <translation>تبلغ إعدادات الملف %1 ميغابايت، أكثر مما يحمله مكتب (%2 ميغابايت على الأكثر) - لم يتغير شيء.</translation>
+    </message>
+    <message>
         <source>The panel layout under %1 in the file is damaged (%2) - nothing was changed.</source>
         <translation>تخطيط اللوحات تحت %1 في الملف تالف (%2) - لم يتغير شيء.</translation>
     </message>

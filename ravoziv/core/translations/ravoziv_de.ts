@@ -6530,6 +6530,14 @@ Ein Studien-Plugin ist nativer Code, der mit VOLLEM Zugriff auf Ihren Computer l
         <translation>Die Datei enthält keine Arbeitsbereichseinstellungen - nichts wurde geändert.</translation>
     </message>
     <message>
+        <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
+        <translation>Die Datei enthält %1 Einstellungen, mehr als ein Arbeitsplatz hat (höchstens %2) – nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s settings come to %1 MB, more than a desk holds (at most %2 MB) - nothing was changed.</source>
+        <translation>Die Einstellungen der Datei umfassen %1 MB, mehr als ein Arbeitsplatz hat (höchstens %2 MB) – nichts wurde geändert.</translation>
+    </message>
+    <message>
         <source>The panel layout under %1 in the file is damaged (%2) - nothing was changed.</source>
         <translation>Das Panel-Layout unter %1 in der Datei ist beschädigt (%2) - nichts wurde geändert.</translation>
     </message>

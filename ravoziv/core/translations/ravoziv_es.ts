@@ -6518,6 +6518,14 @@ Un plugin de estudio es código nativo que se ejecuta con acceso TOTAL a su equi
         <translation>El archivo no contiene ajustes de espacio de trabajo - no se cambió nada.</translation>
     </message>
     <message>
+        <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
+        <translation>El archivo contiene %1 ajustes, más de los que tiene un escritorio (como máximo %2): no se ha cambiado nada.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s settings come to %1 MB, more than a desk holds (at most %2 MB) - nothing was changed.</source>
+        <translation>Los ajustes del archivo suman %1 MB, más de lo que tiene un escritorio (como máximo %2 MB): no se ha cambiado nada.</translation>
+    </message>
+    <message>
         <source>The panel layout under %1 in the file is damaged (%2) - nothing was changed.</source>
         <translation>El diseño de paneles bajo %1 en el archivo está dañado (%2) - no se cambió nada.</translation>
     </message>

@@ -6518,6 +6518,14 @@ Un plugin d&apos;étude est du code natif qui s&apos;exécute avec un accès COM
         <translation>Le fichier ne contient aucun paramètre d&apos;espace de travail - rien n&apos;a été modifié.</translation>
     </message>
     <message>
+        <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
+        <translation>Le fichier contient %1 réglages, plus qu&apos;un bureau n&apos;en contient (au plus %2) - rien n&apos;a été modifié.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s settings come to %1 MB, more than a desk holds (at most %2 MB) - nothing was changed.</source>
+        <translation>Les réglages du fichier font %1 Mo, plus qu&apos;un bureau n&apos;en contient (au plus %2 Mo) - rien n&apos;a été modifié.</translation>
+    </message>
+    <message>
         <source>The panel layout under %1 in the file is damaged (%2) - nothing was changed.</source>
         <translation>La disposition de panneaux sous %1 dans le fichier est endommagée (%2) - rien n&apos;a été modifié.</translation>
     </message>

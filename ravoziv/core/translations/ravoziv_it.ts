@@ -6514,6 +6514,14 @@ Un plugin di studi è codice nativo che gira con PIENO accesso al tuo computer �
         <translation>Il file non contiene impostazioni di workspace - nulla è stato modificato.</translation>
     </message>
     <message>
+        <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
+        <translation>Il file contiene %1 impostazioni, più di quante ne abbia una postazione (al massimo %2) - non è stato modificato nulla.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s settings come to %1 MB, more than a desk holds (at most %2 MB) - nothing was changed.</source>
+        <translation>Le impostazioni del file ammontano a %1 MB, più di quanto abbia una postazione (al massimo %2 MB) - non è stato modificato nulla.</translation>
+    </message>
+    <message>
         <source>The panel layout under %1 in the file is damaged (%2) - nothing was changed.</source>
         <translation>Il layout dei pannelli in %1 nel file è danneggiato (%2) - nulla è stato modificato.</translation>
     </message>

@@ -6497,6 +6497,14 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>ファイルにワークスペース設定がありません - 何も変更されていません。</translation>
     </message>
     <message>
+        <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
+        <translation>ファイルには %1 個の設定があり、デスクが持てる数（最大 %2 個）を超えています - 何も変更されていません。</translation>
+    </message>
+    <message>
+        <source>The file&apos;s settings come to %1 MB, more than a desk holds (at most %2 MB) - nothing was changed.</source>
+        <translation>ファイルの設定は %1 MB で、デスクが持てる量（最大 %2 MB）を超えています - 何も変更されていません。</translation>
+    </message>
+    <message>
         <source>The panel layout under %1 in the file is damaged (%2) - nothing was changed.</source>
         <translation>ファイル内の %1 のパネルレイアウトが破損しています (%2) - 何も変更されていません。</translation>
     </message>

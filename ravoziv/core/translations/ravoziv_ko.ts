@@ -6485,6 +6485,14 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>파일에 작업공간 설정이 없습니다 - 아무것도 변경되지 않았습니다.</translation>
     </message>
     <message>
+        <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
+        <translation>파일에 설정이 %1개 있어 데스크 하나가 담을 수 있는 양(최대 %2개)을 넘습니다 - 아무것도 바뀌지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s settings come to %1 MB, more than a desk holds (at most %2 MB) - nothing was changed.</source>
+        <translation>파일의 설정이 %1 MB로 데스크 하나가 담을 수 있는 양(최대 %2 MB)을 넘습니다 - 아무것도 바뀌지 않았습니다.</translation>
+    </message>
+    <message>
         <source>The panel layout under %1 in the file is damaged (%2) - nothing was changed.</source>
         <translation>파일의 %1 아래 패널 레이아웃이 손상되었습니다 (%2) - 아무것도 변경되지 않았습니다.</translation>
     </message>

@@ -6518,6 +6518,14 @@ Um plugin de estudo é código nativo que roda com acesso TOTAL ao seu computado
         <translation>O arquivo não contém configurações de workspace - nada foi alterado.</translation>
     </message>
     <message>
+        <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
+        <translation>O arquivo contém %1 configurações, mais do que uma mesa tem (no máximo %2) - nada foi alterado.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s settings come to %1 MB, more than a desk holds (at most %2 MB) - nothing was changed.</source>
+        <translation>As configurações do arquivo somam %1 MB, mais do que uma mesa tem (no máximo %2 MB) - nada foi alterado.</translation>
+    </message>
+    <message>
         <source>The panel layout under %1 in the file is damaged (%2) - nothing was changed.</source>
         <translation>O layout de painéis em %1 no arquivo está danificado (%2) - nada foi alterado.</translation>
     </message>

@@ -6493,6 +6493,14 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>文件不包含工作区设置 - 未做任何更改。</translation>
     </message>
     <message>
+        <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
+        <translation>该文件包含 %1 项设置，超过一个工作台所能容纳的数量（最多 %2 项）- 未做任何更改。</translation>
+    </message>
+    <message>
+        <source>The file&apos;s settings come to %1 MB, more than a desk holds (at most %2 MB) - nothing was changed.</source>
+        <translation>该文件的设置共 %1 MB，超过一个工作台所能容纳的大小（最多 %2 MB）- 未做任何更改。</translation>
+    </message>
+    <message>
         <source>The panel layout under %1 in the file is damaged (%2) - nothing was changed.</source>
         <translation>文件中 %1 下的面板布局已损坏 (%2) - 未做任何更改。</translation>
     </message>

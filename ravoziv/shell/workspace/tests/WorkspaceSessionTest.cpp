@@ -641,6 +641,58 @@ TEST_F(WorkspaceSessionTest, ImportedPanelLayoutsAndFilesAreCheckedFirst) {
     EXPECT_TRUE(workspace::checkImportFile(good).error.isEmpty());
 }
 
+// Someone else's desk document may ask for more than a store holds: each settings write of the
+// terminal rewrites the whole file, and a file grown past its limit is set aside at the next
+// start with the trader's own settings in it. A document asking for more settings, or more
+// bytes of them, than any desk holds is refused with nothing changed; one at the bounds is taken.
+TEST_F(WorkspaceSessionTest, AnImportAskingForMoreThanADeskHoldsIsRefused) {
+    const auto document = [](const QMap<QString, QVariant>& keys) {
+        QJsonObject encoded;
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+            encoded.insert(it.key(), workspace::encodeVariant(it.value()));
+        return QJsonDocument(QJsonObject{{QStringLiteral("_format"), QStringLiteral("quorvane-workspace-v2")},
+                                         {QStringLiteral("keys"), encoded}})
+            .toJson(QJsonDocument::Compact);
+    };
+    const auto manyKeys = [](qsizetype n) {
+        QMap<QString, QVariant> keys;
+        for (qsizetype i = 0; i < n; ++i)
+            keys.insert(QStringLiteral("watchlist/list/W%1").arg(i), QStringList{QStringLiteral("ES")});
+        return keys;
+    };
+    const QByteArray layout(3 * 1024 * 1024, 'x'); // a value as large as a stored panel layout may be
+    const auto heavy = [&](int layouts) {
+        QMap<QString, QVariant> keys;
+        for (int i = 0; i < layouts; ++i)
+            keys.insert(QStringLiteral("wallLayouts/L%1/blob").arg(i), layout);
+        return keys;
+    };
+    struct Row {
+        const char* name;
+        QMap<QString, QVariant> keys;
+        const char* refusal; // the start of the refusal, or "" when taken
+    };
+    const Row rows[] = {
+        {"more settings than a desk holds", manyKeys(kMaxImportedSettings + 1),
+         "The file holds 20001 settings, more than a desk holds (at most 20000)"},
+        {"as many as a desk may hold", manyKeys(kMaxImportedSettings), ""},
+        {"more bytes than a desk holds", heavy(5), "The file's settings come to 16 MB, more than a desk holds (at most 12 MB)"},
+        {"as many bytes as a desk may hold", heavy(3), ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const workspace::ImportCheck check = workspace::checkImportDocument(document(row.keys));
+        if (*row.refusal) {
+            EXPECT_TRUE(check.error.startsWith(QString::fromUtf8(row.refusal))) << check.error.toStdString();
+            EXPECT_TRUE(check.error.endsWith(QStringLiteral(" - nothing was changed."))) << check.error.toStdString();
+            EXPECT_TRUE(check.keys.isEmpty());
+        } else {
+            EXPECT_TRUE(check.error.isEmpty()) << check.error.toStdString();
+            EXPECT_EQ(check.keys.size(), row.keys.size());
+        }
+    }
+}
+
 TEST_F(WorkspaceSessionTest, ResetAndRestorePreviousHoldUntilTheRestart) {
     restoreLast();
     {
