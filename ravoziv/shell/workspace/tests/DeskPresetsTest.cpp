@@ -39,20 +39,15 @@
 
 #include <gtest/gtest.h>
 
+#include "BoardStandIn.h"
+
 #include <memory>
 
 using namespace quorvane;
 
 namespace {
 
-// Stands in for the market board: the board steps reach it through this slot.
-class BoardStandIn : public QWidget {
-    Q_OBJECT
-public:
-    QStringList opened;
-public slots:
-    void openOnPreset(const QString& id) { opened << id; }
-};
+using desktest::BoardStandIn;
 
 bool dpLogged(const QString& text) {
     for (const MessageLog::Entry& e : MessageLog::instance().entries())
@@ -418,4 +413,3 @@ TEST_F(DeskPresetsTest, WallLayoutsAreRefusedWhileStartUpRuns) {
 
 } // namespace
 
-#include "DeskPresetsTest.moc"
