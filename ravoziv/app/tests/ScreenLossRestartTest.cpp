@@ -49,10 +49,7 @@ protected:
         w.show();
         QCoreApplication::processEvents();
         ads::CDockManager* manager = w.dockManager();
-        for (const char* greeting : {"morning-packet-panel", "voice-dock"})
-            if (ads::CDockWidget* dock = manager->findDockWidget(QLatin1String(greeting)); dock && !dock->isClosed())
-                dock->closeDockWidget();
-        testkit::chooseRestoreLastLayout(&w);
+        testkit::putAwayTheGreetingsAndKeepMyDesk(&w);
         w.setGeometry(QRect(2100, 120, 1500, 950));
         const auto floatAt = [&](const char* kind, const char* symbol, const char* name, QRect where) {
             ads::CDockWidget* dock = workspace::extraInstance(w, QLatin1String(kind), QLatin1String(symbol),

@@ -88,6 +88,20 @@ protected:
     }
 };
 
+namespace {
+
+// A desk document holding these settings, as the export writes one.
+QByteArray deskDocument(const QMap<QString, QVariant>& keys) {
+    QJsonObject encoded;
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+        encoded.insert(it.key(), workspace::encodeVariant(it.value()));
+    return QJsonDocument(QJsonObject{{QStringLiteral("_format"), QStringLiteral("quorvane-workspace-v2")},
+                                     {QStringLiteral("keys"), encoded}})
+        .toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
 TEST_F(WorkspaceSessionTest, SaveCommitsOnlyWhenTheDeskChanged) {
     {
         // A window that never completed start-up writes nothing, even when forced.
@@ -586,14 +600,6 @@ TEST_F(WorkspaceSessionTest, ImportedPanelLayoutsAndFilesAreCheckedFirst) {
         "Closed=\"0\"/></Area>"
         "<Area Tabs=\"1\" Current=\"b\"><Widget Name=\"b\" Closed=\"0\"/></Area><Sizes>SIZES</Sizes></Splitter>"
         "</Container></QtAdvancedDockingSystem>";
-    const auto document = [](const QMap<QString, QVariant>& keys) {
-        QJsonObject encoded;
-        for (auto it = keys.cbegin(); it != keys.cend(); ++it)
-            encoded.insert(it.key(), workspace::encodeVariant(it.value()));
-        return QJsonDocument(QJsonObject{{QStringLiteral("_format"), QStringLiteral("quorvane-workspace-v2")},
-                                         {QStringLiteral("keys"), encoded}})
-            .toJson();
-    };
     QByteArray hostile = sound;
     hostile.replace("SIZES", "-2147483648 nan ");
     QByteArray fine = sound;
@@ -602,7 +608,7 @@ TEST_F(WorkspaceSessionTest, ImportedPanelLayoutsAndFilesAreCheckedFirst) {
     QByteArray miscounted = sound;
     miscounted.replace("SIZES", "700 300 200 ").replace("Count=\"2\"", "Count=\"3\"");
     const workspace::ImportCheck repaired =
-        workspace::checkImportDocument(document({{QStringLiteral("shell/dockState"), qCompress(hostile)},
+        workspace::checkImportDocument(deskDocument({{QStringLiteral("shell/dockState"), qCompress(hostile)},
                                                  {QStringLiteral("layouts/Morning/dockState"), fine},
                                                  {QStringLiteral("layouts/Evening/dockState"), miscounted},
                                                  {QStringLiteral("workspace/bus_symbol"), QStringLiteral("ES")}}));
@@ -618,7 +624,7 @@ TEST_F(WorkspaceSessionTest, ImportedPanelLayoutsAndFilesAreCheckedFirst) {
     for (const QByteArray& bad : {QByteArray("<?xml version=\"1.0\"?><QtAdvancedDockingSystem><Container>"),
                                   QByteArray("<?xml version=\"1.0\"?>") + QByteArray(5 * 1024 * 1024, ' ')}) {
         const workspace::ImportCheck refused =
-            workspace::checkImportDocument(document({{QStringLiteral("shell/dockState"), bad},
+            workspace::checkImportDocument(deskDocument({{QStringLiteral("shell/dockState"), bad},
                                                      {QStringLiteral("workspace/bus_symbol"), QStringLiteral("ES")}}));
         EXPECT_TRUE(refused.error.contains(QLatin1String("shell/dockState"))) << refused.error.toStdString();
         EXPECT_TRUE(refused.keys.isEmpty());
@@ -638,7 +644,7 @@ TEST_F(WorkspaceSessionTest, ImportedPanelLayoutsAndFilesAreCheckedFirst) {
         EXPECT_TRUE(check.keys.isEmpty());
     }
     const QString good = sandbox.writeFile(QStringLiteral("good.json"),
-                                           document({{QStringLiteral("workspace/bus_symbol"), QStringLiteral("NQ")}}));
+                                           deskDocument({{QStringLiteral("workspace/bus_symbol"), QStringLiteral("NQ")}}));
     EXPECT_TRUE(workspace::checkImportFile(good).error.isEmpty());
 }
 
@@ -647,14 +653,6 @@ TEST_F(WorkspaceSessionTest, ImportedPanelLayoutsAndFilesAreCheckedFirst) {
 // start with the trader's own settings in it. A document asking for more settings, or more
 // bytes of them, than any desk holds is refused with nothing changed; one at the bounds is taken.
 TEST_F(WorkspaceSessionTest, AnImportAskingForMoreThanADeskHoldsIsRefused) {
-    const auto document = [](const QMap<QString, QVariant>& keys) {
-        QJsonObject encoded;
-        for (auto it = keys.cbegin(); it != keys.cend(); ++it)
-            encoded.insert(it.key(), workspace::encodeVariant(it.value()));
-        return QJsonDocument(QJsonObject{{QStringLiteral("_format"), QStringLiteral("quorvane-workspace-v2")},
-                                         {QStringLiteral("keys"), encoded}})
-            .toJson(QJsonDocument::Compact);
-    };
     const auto manyKeys = [](qsizetype n) {
         QMap<QString, QVariant> keys;
         for (qsizetype i = 0; i < n; ++i)
@@ -682,7 +680,7 @@ TEST_F(WorkspaceSessionTest, AnImportAskingForMoreThanADeskHoldsIsRefused) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const workspace::ImportCheck check = workspace::checkImportDocument(document(row.keys));
+        const workspace::ImportCheck check = workspace::checkImportDocument(deskDocument(row.keys));
         if (*row.refusal) {
             EXPECT_TRUE(check.error.startsWith(QString::fromUtf8(row.refusal))) << check.error.toStdString();
             EXPECT_TRUE(check.error.endsWith(QStringLiteral(" - nothing was changed."))) << check.error.toStdString();
