@@ -6522,6 +6522,14 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>لا يمكن أن تحتوي أسماء التخطيطات على &quot;/&quot; أو &quot;\&quot;.</translation>
     </message>
     <message>
+        <source>Layout names cannot contain tabs or line breaks.</source>
+        <translation>لا يمكن أن تحتوي أسماء التخطيطات على علامات جدولة أو فواصل أسطر.</translation>
+    </message>
+    <message>
+        <source>Layout names can be at most %1 characters long.</source>
+        <translation>يمكن أن يتكون اسم التخطيط من %1 حرفًا على الأكثر.</translation>
+    </message>
+    <message>
         <source>Layout &quot;%1&quot; saved</source>
         <translation>تم حفظ التخطيط &quot;%1&quot;</translation>
     </message>
@@ -6572,6 +6580,14 @@ A study plugin is native code that runs with FULL access to your computer — th
     <message>
         <source>The file holds no workspace settings - nothing was changed.</source>
         <translation>لا يحتوي الملف على إعدادات مساحة عمل - لم يتغير شيء.</translation>
+    </message>
+    <message>
+        <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
+        <translation>يحتوي الملف على %1 إعدادًا، أكثر مما يحمله مكتب (%2 على الأكثر) - لم يتغير شيء.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s settings come to %1 MB, more than a desk holds (at most %2 MB) - nothing was changed.</source>
+        <translation>تبلغ إعدادات الملف %1 ميغابايت، أكثر مما يحمله مكتب (%2 ميغابايت على الأكثر) - لم يتغير شيء.</translation>
     </message>
     <message>
         <source>The panel layout under %1 in the file is damaged (%2) - nothing was changed.</source>
@@ -14598,6 +14614,10 @@ I never fill this in with a sample run.</source>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Clear a cell to unbind. Changes apply immediately on OK.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;انقر نقرًا مزدوجًا على خلية الاختصار لتعديلها. التنسيق: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;، &lt;code&gt;Alt+F4&lt;/code&gt;، &lt;code&gt;F12&lt;/code&gt;. امسح الخلية لإلغاء الربط. تُطبَّق التغييرات فور الضغط على موافق.&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>
+        <translation>%1 مرتبط بأكثر من أمر واحد: %2. يُنفَّذ %3 فقط به.</translation>
     </message>
     <message>
         <source>Fitted from your own closed trades before today; nothing is stated until there are 5 sessions and 30 trades. A run of entries far faster than your median gap, a size right after a loss well above your size after past losses, or more order moves on one trade than 9 in 10 of yours is shown on the status bar, and what is stated at an entry is kept on that trade. Nothing is blocked.</source>

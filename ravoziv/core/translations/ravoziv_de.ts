@@ -6470,6 +6470,14 @@ Ein Studien-Plugin ist nativer Code, der mit VOLLEM Zugriff auf Ihren Computer l
         <translation>Layoutnamen dürfen kein &quot;/&quot; oder &quot;\&quot; enthalten.</translation>
     </message>
     <message>
+        <source>Layout names cannot contain tabs or line breaks.</source>
+        <translation>Layoutnamen dürfen keine Tabulatoren oder Zeilenumbrüche enthalten.</translation>
+    </message>
+    <message>
+        <source>Layout names can be at most %1 characters long.</source>
+        <translation>Layoutnamen dürfen höchstens %1 Zeichen lang sein.</translation>
+    </message>
+    <message>
         <source>Layout &quot;%1&quot; saved</source>
         <translation>Layout „%1&quot; gespeichert</translation>
     </message>
@@ -6520,6 +6528,14 @@ Ein Studien-Plugin ist nativer Code, der mit VOLLEM Zugriff auf Ihren Computer l
     <message>
         <source>The file holds no workspace settings - nothing was changed.</source>
         <translation>Die Datei enthält keine Arbeitsbereichseinstellungen - nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
+        <translation>Die Datei enthält %1 Einstellungen, mehr als ein Arbeitsplatz hat (höchstens %2) – nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s settings come to %1 MB, more than a desk holds (at most %2 MB) - nothing was changed.</source>
+        <translation>Die Einstellungen der Datei umfassen %1 MB, mehr als ein Arbeitsplatz hat (höchstens %2 MB) – nichts wurde geändert.</translation>
     </message>
     <message>
         <source>The panel layout under %1 in the file is damaged (%2) - nothing was changed.</source>
@@ -14522,6 +14538,10 @@ Ich fülle das nie mit einem Beispiellauf.</translation>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Clear a cell to unbind. Changes apply immediately on OK.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;Doppelklick auf eine Tastenkürzel-Zelle zum Bearbeiten. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Zelle leeren, um die Belegung aufzuheben. Änderungen gelten sofort bei OK.&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>
+        <translation>%1 ist mehr als einem Befehl zugewiesen: %2. Nur %3 wird damit ausgeführt.</translation>
     </message>
     <message>
         <source>Fitted from your own closed trades before today; nothing is stated until there are 5 sessions and 30 trades. A run of entries far faster than your median gap, a size right after a loss well above your size after past losses, or more order moves on one trade than 9 in 10 of yours is shown on the status bar, and what is stated at an entry is kept on that trade. Nothing is blocked.</source>

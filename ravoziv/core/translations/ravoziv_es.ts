@@ -6458,6 +6458,14 @@ Un plugin de estudio es código nativo que se ejecuta con acceso TOTAL a su equi
         <translation>Los nombres de diseño no pueden contener &quot;/&quot; ni &quot;\&quot;.</translation>
     </message>
     <message>
+        <source>Layout names cannot contain tabs or line breaks.</source>
+        <translation>Los nombres de diseño no pueden contener tabulaciones ni saltos de línea.</translation>
+    </message>
+    <message>
+        <source>Layout names can be at most %1 characters long.</source>
+        <translation>Los nombres de diseño pueden tener como máximo %1 caracteres.</translation>
+    </message>
+    <message>
         <source>Layout &quot;%1&quot; saved</source>
         <translation>Diseño &quot;%1&quot; guardado</translation>
     </message>
@@ -6508,6 +6516,14 @@ Un plugin de estudio es código nativo que se ejecuta con acceso TOTAL a su equi
     <message>
         <source>The file holds no workspace settings - nothing was changed.</source>
         <translation>El archivo no contiene ajustes de espacio de trabajo - no se cambió nada.</translation>
+    </message>
+    <message>
+        <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
+        <translation>El archivo contiene %1 ajustes, más de los que tiene un escritorio (como máximo %2): no se ha cambiado nada.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s settings come to %1 MB, more than a desk holds (at most %2 MB) - nothing was changed.</source>
+        <translation>Los ajustes del archivo suman %1 MB, más de lo que tiene un escritorio (como máximo %2 MB): no se ha cambiado nada.</translation>
     </message>
     <message>
         <source>The panel layout under %1 in the file is damaged (%2) - nothing was changed.</source>
@@ -14442,6 +14458,10 @@ Nunca relleno esto con una ejecución de ejemplo.</translation>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Clear a cell to unbind. Changes apply immediately on OK.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;Doble clic en una celda de Atajo para editarla. Formato: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Vacíe una celda para desasignarla. Los cambios se aplican de inmediato al pulsar Aceptar.&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>
+        <translation>%1 está asignado a más de un comando: %2. Solo %3 se ejecuta con él.</translation>
     </message>
     <message>
         <source>Fitted from your own closed trades before today; nothing is stated until there are 5 sessions and 30 trades. A run of entries far faster than your median gap, a size right after a loss well above your size after past losses, or more order moves on one trade than 9 in 10 of yours is shown on the status bar, and what is stated at an entry is kept on that trade. Nothing is blocked.</source>

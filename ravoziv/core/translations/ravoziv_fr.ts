@@ -6458,6 +6458,14 @@ Un plugin d&apos;étude est du code natif qui s&apos;exécute avec un accès COM
         <translation>Les noms de disposition ne peuvent pas contenir &quot;/&quot; ou &quot;\&quot;.</translation>
     </message>
     <message>
+        <source>Layout names cannot contain tabs or line breaks.</source>
+        <translation>Les noms de disposition ne peuvent pas contenir de tabulations ni de sauts de ligne.</translation>
+    </message>
+    <message>
+        <source>Layout names can be at most %1 characters long.</source>
+        <translation>Les noms de disposition peuvent compter au plus %1 caractères.</translation>
+    </message>
+    <message>
         <source>Layout &quot;%1&quot; saved</source>
         <translation>Disposition « %1 » enregistrée</translation>
     </message>
@@ -6508,6 +6516,14 @@ Un plugin d&apos;étude est du code natif qui s&apos;exécute avec un accès COM
     <message>
         <source>The file holds no workspace settings - nothing was changed.</source>
         <translation>Le fichier ne contient aucun paramètre d&apos;espace de travail - rien n&apos;a été modifié.</translation>
+    </message>
+    <message>
+        <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
+        <translation>Le fichier contient %1 réglages, plus qu&apos;un bureau n&apos;en contient (au plus %2) - rien n&apos;a été modifié.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s settings come to %1 MB, more than a desk holds (at most %2 MB) - nothing was changed.</source>
+        <translation>Les réglages du fichier font %1 Mo, plus qu&apos;un bureau n&apos;en contient (au plus %2 Mo) - rien n&apos;a été modifié.</translation>
     </message>
     <message>
         <source>The panel layout under %1 in the file is damaged (%2) - nothing was changed.</source>
@@ -14518,6 +14534,10 @@ Je ne remplis jamais ceci avec un test d&apos;exemple.</translation>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Clear a cell to unbind. Changes apply immediately on OK.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;Double-cliquez sur une cellule Raccourci pour la modifier. Format : &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Videz une cellule pour supprimer l&apos;affectation. Les changements s&apos;appliquent immédiatement sur OK.&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>
+        <translation>%1 est attribué à plusieurs commandes : %2. Seule %3 s&apos;exécute avec.</translation>
     </message>
     <message>
         <source>Fitted from your own closed trades before today; nothing is stated until there are 5 sessions and 30 trades. A run of entries far faster than your median gap, a size right after a loss well above your size after past losses, or more order moves on one trade than 9 in 10 of yours is shown on the status bar, and what is stated at an entry is kept on that trade. Nothing is blocked.</source>

@@ -6454,6 +6454,14 @@ Un plugin di studi è codice nativo che gira con PIENO accesso al tuo computer �
         <translation>I nomi dei layout non possono contenere &quot;/&quot; o &quot;\&quot;.</translation>
     </message>
     <message>
+        <source>Layout names cannot contain tabs or line breaks.</source>
+        <translation>I nomi dei layout non possono contenere tabulazioni o interruzioni di riga.</translation>
+    </message>
+    <message>
+        <source>Layout names can be at most %1 characters long.</source>
+        <translation>I nomi dei layout possono avere al massimo %1 caratteri.</translation>
+    </message>
+    <message>
         <source>Layout &quot;%1&quot; saved</source>
         <translation>Layout &quot;%1&quot; salvato</translation>
     </message>
@@ -6504,6 +6512,14 @@ Un plugin di studi è codice nativo che gira con PIENO accesso al tuo computer �
     <message>
         <source>The file holds no workspace settings - nothing was changed.</source>
         <translation>Il file non contiene impostazioni di workspace - nulla è stato modificato.</translation>
+    </message>
+    <message>
+        <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
+        <translation>Il file contiene %1 impostazioni, più di quante ne abbia una postazione (al massimo %2) - non è stato modificato nulla.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s settings come to %1 MB, more than a desk holds (at most %2 MB) - nothing was changed.</source>
+        <translation>Le impostazioni del file ammontano a %1 MB, più di quanto abbia una postazione (al massimo %2 MB) - non è stato modificato nulla.</translation>
     </message>
     <message>
         <source>The panel layout under %1 in the file is damaged (%2) - nothing was changed.</source>
@@ -14510,6 +14526,10 @@ Non lo riempio mai con un run di esempio.</translation>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Clear a cell to unbind. Changes apply immediately on OK.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;Doppio clic su una cella Scorciatoia per modificarla. Formato: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Svuota una cella per rimuovere l&apos;associazione. Le modifiche si applicano subito con OK.&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>
+        <translation>%1 è assegnato a più di un comando: %2. Solo %3 viene eseguito con esso.</translation>
     </message>
     <message>
         <source>Fitted from your own closed trades before today; nothing is stated until there are 5 sessions and 30 trades. A run of entries far faster than your median gap, a size right after a loss well above your size after past losses, or more order moves on one trade than 9 in 10 of yours is shown on the status bar, and what is stated at an entry is kept on that trade. Nothing is blocked.</source>

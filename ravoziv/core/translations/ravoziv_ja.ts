@@ -6437,6 +6437,14 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>レイアウト名に &quot;/&quot; や &quot;\&quot; は使えません。</translation>
     </message>
     <message>
+        <source>Layout names cannot contain tabs or line breaks.</source>
+        <translation>レイアウト名にタブや改行は使えません。</translation>
+    </message>
+    <message>
+        <source>Layout names can be at most %1 characters long.</source>
+        <translation>レイアウト名は最大 %1 文字までです。</translation>
+    </message>
+    <message>
         <source>Layout &quot;%1&quot; saved</source>
         <translation>レイアウト &quot;%1&quot; を保存しました</translation>
     </message>
@@ -6487,6 +6495,14 @@ A study plugin is native code that runs with FULL access to your computer — th
     <message>
         <source>The file holds no workspace settings - nothing was changed.</source>
         <translation>ファイルにワークスペース設定がありません - 何も変更されていません。</translation>
+    </message>
+    <message>
+        <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
+        <translation>ファイルには %1 個の設定があり、デスクが持てる数（最大 %2 個）を超えています - 何も変更されていません。</translation>
+    </message>
+    <message>
+        <source>The file&apos;s settings come to %1 MB, more than a desk holds (at most %2 MB) - nothing was changed.</source>
+        <translation>ファイルの設定は %1 MB で、デスクが持てる量（最大 %2 MB）を超えています - 何も変更されていません。</translation>
     </message>
     <message>
         <source>The panel layout under %1 in the file is damaged (%2) - nothing was changed.</source>
@@ -14505,6 +14521,10 @@ I never fill this in with a sample run.</source>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Clear a cell to unbind. Changes apply immediately on OK.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;ショートカットのセルをダブルクリックして編集。形式: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;、&lt;code&gt;Alt+F4&lt;/code&gt;、&lt;code&gt;F12&lt;/code&gt;。セルを空にすると割り当て解除。OK で即時適用。&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>
+        <translation>%1 は複数のコマンドに割り当てられています: %2。実行されるのは %3 だけです。</translation>
     </message>
     <message>
         <source>Fitted from your own closed trades before today; nothing is stated until there are 5 sessions and 30 trades. A run of entries far faster than your median gap, a size right after a loss well above your size after past losses, or more order moves on one trade than 9 in 10 of yours is shown on the status bar, and what is stated at an entry is kept on that trade. Nothing is blocked.</source>

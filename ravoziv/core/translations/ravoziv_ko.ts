@@ -6425,6 +6425,14 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>레이아웃 이름에는 &quot;/&quot; 또는 &quot;\&quot;를 사용할 수 없습니다.</translation>
     </message>
     <message>
+        <source>Layout names cannot contain tabs or line breaks.</source>
+        <translation>레이아웃 이름에는 탭이나 줄 바꿈을 넣을 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Layout names can be at most %1 characters long.</source>
+        <translation>레이아웃 이름은 최대 %1자까지 가능합니다.</translation>
+    </message>
+    <message>
         <source>Layout &quot;%1&quot; saved</source>
         <translation>레이아웃 &quot;%1&quot; 저장됨</translation>
     </message>
@@ -6475,6 +6483,14 @@ A study plugin is native code that runs with FULL access to your computer — th
     <message>
         <source>The file holds no workspace settings - nothing was changed.</source>
         <translation>파일에 작업공간 설정이 없습니다 - 아무것도 변경되지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
+        <translation>파일에 설정이 %1개 있어 데스크 하나가 담을 수 있는 양(최대 %2개)을 넘습니다 - 아무것도 바뀌지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s settings come to %1 MB, more than a desk holds (at most %2 MB) - nothing was changed.</source>
+        <translation>파일의 설정이 %1 MB로 데스크 하나가 담을 수 있는 양(최대 %2 MB)을 넘습니다 - 아무것도 바뀌지 않았습니다.</translation>
     </message>
     <message>
         <source>The panel layout under %1 in the file is damaged (%2) - nothing was changed.</source>
@@ -14433,6 +14449,10 @@ I never fill this in with a sample run.</source>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Clear a cell to unbind. Changes apply immediately on OK.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;단축키 셀을 더블클릭하여 편집하세요. 형식: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. 셀을 비우면 바인딩 해제. 확인 시 즉시 적용됩니다.&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>
+        <translation>%1 키가 여러 명령에 지정되어 있습니다: %2. %3만 실행됩니다.</translation>
     </message>
     <message>
         <source>Fitted from your own closed trades before today; nothing is stated until there are 5 sessions and 30 trades. A run of entries far faster than your median gap, a size right after a loss well above your size after past losses, or more order moves on one trade than 9 in 10 of yours is shown on the status bar, and what is stated at an entry is kept on that trade. Nothing is blocked.</source>

@@ -6458,6 +6458,14 @@ Um plugin de estudo é código nativo que roda com acesso TOTAL ao seu computado
         <translation>Nomes de layout não podem conter &quot;/&quot; ou &quot;\&quot;.</translation>
     </message>
     <message>
+        <source>Layout names cannot contain tabs or line breaks.</source>
+        <translation>Os nomes de layout não podem conter tabulações nem quebras de linha.</translation>
+    </message>
+    <message>
+        <source>Layout names can be at most %1 characters long.</source>
+        <translation>Os nomes de layout podem ter no máximo %1 caracteres.</translation>
+    </message>
+    <message>
         <source>Layout &quot;%1&quot; saved</source>
         <translation>Layout &quot;%1&quot; salvo</translation>
     </message>
@@ -6508,6 +6516,14 @@ Um plugin de estudo é código nativo que roda com acesso TOTAL ao seu computado
     <message>
         <source>The file holds no workspace settings - nothing was changed.</source>
         <translation>O arquivo não contém configurações de workspace - nada foi alterado.</translation>
+    </message>
+    <message>
+        <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
+        <translation>O arquivo contém %1 configurações, mais do que uma mesa tem (no máximo %2) - nada foi alterado.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s settings come to %1 MB, more than a desk holds (at most %2 MB) - nothing was changed.</source>
+        <translation>As configurações do arquivo somam %1 MB, mais do que uma mesa tem (no máximo %2 MB) - nada foi alterado.</translation>
     </message>
     <message>
         <source>The panel layout under %1 in the file is damaged (%2) - nothing was changed.</source>
@@ -14518,6 +14534,10 @@ Eu nunca preencho isto com uma execução de exemplo.</translation>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Clear a cell to unbind. Changes apply immediately on OK.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;Clique duas vezes numa célula de Atalho para editar. Formato: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Limpe uma célula para remover o atalho. As alterações valem na hora ao clicar em OK.&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>
+        <translation>%1 está atribuído a mais de um comando: %2. Só %3 é executado com ele.</translation>
     </message>
     <message>
         <source>Fitted from your own closed trades before today; nothing is stated until there are 5 sessions and 30 trades. A run of entries far faster than your median gap, a size right after a loss well above your size after past losses, or more order moves on one trade than 9 in 10 of yours is shown on the status bar, and what is stated at an entry is kept on that trade. Nothing is blocked.</source>

@@ -6433,6 +6433,14 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>布局名称不能包含 &quot;/&quot; 或 &quot;\&quot;。</translation>
     </message>
     <message>
+        <source>Layout names cannot contain tabs or line breaks.</source>
+        <translation>布局名称不能包含制表符或换行符。</translation>
+    </message>
+    <message>
+        <source>Layout names can be at most %1 characters long.</source>
+        <translation>布局名称最多 %1 个字符。</translation>
+    </message>
+    <message>
         <source>Layout &quot;%1&quot; saved</source>
         <translation>布局 &quot;%1&quot; 已保存</translation>
     </message>
@@ -6483,6 +6491,14 @@ A study plugin is native code that runs with FULL access to your computer — th
     <message>
         <source>The file holds no workspace settings - nothing was changed.</source>
         <translation>文件不包含工作区设置 - 未做任何更改。</translation>
+    </message>
+    <message>
+        <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
+        <translation>该文件包含 %1 项设置，超过一个工作台所能容纳的数量（最多 %2 项）- 未做任何更改。</translation>
+    </message>
+    <message>
+        <source>The file&apos;s settings come to %1 MB, more than a desk holds (at most %2 MB) - nothing was changed.</source>
+        <translation>该文件的设置共 %1 MB，超过一个工作台所能容纳的大小（最多 %2 MB）- 未做任何更改。</translation>
     </message>
     <message>
         <source>The panel layout under %1 in the file is damaged (%2) - nothing was changed.</source>
@@ -14437,6 +14453,10 @@ I never fill this in with a sample run.</source>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Clear a cell to unbind. Changes apply immediately on OK.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;双击快捷键单元格进行编辑。格式: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;、&lt;code&gt;Alt+F4&lt;/code&gt;、&lt;code&gt;F12&lt;/code&gt;。清空单元格即解除绑定。点击确定后立即生效。&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>
+        <translation>%1 绑定了多个命令：%2。只有 %3 会执行。</translation>
     </message>
     <message>
         <source>Fitted from your own closed trades before today; nothing is stated until there are 5 sessions and 30 trades. A run of entries far faster than your median gap, a size right after a loss well above your size after past losses, or more order moves on one trade than 9 in 10 of yours is shown on the status bar, and what is stated at an entry is kept on that trade. Nothing is blocked.</source>
