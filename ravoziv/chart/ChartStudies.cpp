@@ -20,6 +20,7 @@
 #include "chart/StudyLegendLayer.h"
 #include "chart/StudyListFormat.h"
 #include "core/LiveSettings.h"
+#include "core/Logging.h"
 #include "core/Translation.h"
 #include "data/WorkspaceBuildService.h"
 #include "engine_bridge/ChartV2Workspace.h"
@@ -274,6 +275,7 @@ int ChartStudies::subpaneDividerAt(float x, float y) const {
 }
 
 void ChartStudies::clearStudies() {
+    m_heldStudies = QJsonArray();
     if (!m_studyManager || m_studyManager->instances.empty())
         return;
     m_studyManager->clear();
@@ -715,7 +717,10 @@ bool ChartStudies::trendArchitectActive() {
 // ---------------------------------------------------------------- saved forms
 
 QByteArray ChartStudies::serializeStudies() const {
-    return m_studyManager ? serializeStudyList(*m_studyManager) : QByteArrayLiteral("[]");
+    if (!m_studyManager)
+        return m_heldStudies.isEmpty() ? QByteArrayLiteral("[]")
+                                       : QJsonDocument(m_heldStudies).toJson(QJsonDocument::Compact);
+    return serializeStudyList(*m_studyManager, m_heldStudies);
 }
 
 QByteArray ChartStudies::exportStudyTemplate() const {
@@ -758,7 +763,11 @@ void ChartStudies::restoreStudies(const QByteArray& bytes) {
     if (bytes.isEmpty() || !QJsonDocument::fromJson(bytes).isArray())
         return;
     ensureStudyManager();
-    restoreStudyList(*m_studyManager, bytes);
+    const qsizetype heldBefore = m_heldStudies.size();
+    restoreStudyList(*m_studyManager, bytes, &m_heldStudies);
+    for (qsizetype i = heldBefore; i < m_heldStudies.size(); ++i)
+        logFormatted(LogLevel::Warn, "Chart: study type {} is not available in this run; it stays in the saved layout",
+                     m_heldStudies.at(i).toObject().value(QStringLiteral("type")).toString().toStdString());
     if (m_optionsChain->chainConsumerActive())
         m_optionsChain->consumerAdded();
     m_chart.series().noteDataChanged();

@@ -38,6 +38,9 @@
 #include "chart/ChartWorkspaceKeys.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/KeyedDocks.h"
+#include "studies/Study.h"
+#include "studies/StudyManager.h"
+#include "studies/StudyRegistry.h"
 
 #include <DockWidget.h>
 
@@ -46,6 +49,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMouseEvent>
@@ -485,4 +489,103 @@ TEST_F(ChartDockTest, SavedDeskCarriesThePrimaryChartsStudies) {
     EXPECT_EQ(restored->studies().studyCount(), 2);
     EXPECT_EQ(restored->studies().serializeStudies(), saved);
     delete again;
+}
+
+namespace {
+
+// A custom study as a plug-in registers it: one integer input, a line of the closes.
+class BreadthStudy : public studies::Study {
+public:
+    const char* typeId() const override { return "dock_test_breadth"; }
+    const char* displayName() const override { return "Breadth"; }
+    int defaultTarget() const override { return 1; }
+    std::vector<studies::InputSpec> inputs() const override {
+        studies::InputSpec len;
+        len.key = "len";
+        len.label = "Length";
+        len.defaultValue = studies::InputValue::ofInt(14);
+        len.min = 2;
+        len.max = 200;
+        len.step = 1;
+        return {len};
+    }
+    void compute(const studies::BarSeries& series, size_t, studies::StudyOutput& out) override {
+        out.clear();
+        out.target = 1;
+        studies::Subgraph g;
+        g.name = "Breadth";
+        for (size_t i = 0; i < series.count; ++i)
+            g.values.push_back(series.bars[i].close);
+        out.subgraphs.push_back(std::move(g));
+    }
+};
+
+} // namespace
+
+// A chart saved with a custom study whose plug-in does not load at the next start (changed and
+// not trusted again yet, quarantined) keeps that study in the saved desk: the start after that,
+// with the plug-in back, shows it with the inputs the trader gave it.
+TEST_F(ChartDockTest, AStudyWhosePluginDidNotLoadStaysInTheSavedDeskUntilItLoadsAgain) {
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    ShellHost& window = *windowOwner;
+    registerChartWorkspaceKeys(*window.core());
+    const auto start = [this, &window] {
+        auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
+        dock->setObjectName(QStringLiteral("chartCanvasV3"));
+        ChartParts* chart = buildChart(window, dock);
+        EXPECT_NE(chart, nullptr);
+        return std::make_pair(dock, chart);
+    };
+    const auto saveDesk = [&window] {
+        QSettings().setValue(QStringLiteral("studies/chartV3"),
+                             workspace::buildWorkspaceMap(window).value(QStringLiteral("studies/chartV3")));
+    };
+
+    // The run that saved it: RSI(9), the custom study with a length of 21 in its own pane, an EMA.
+    auto [firstDock, first] = start();
+    ASSERT_NE(first, nullptr);
+    const uint64_t rsi = first->studies().addStudy(QStringLiteral("rsi"));
+    first->studies().setStudyInput(rsi, "period", studies::InputValue::ofInt(9));
+    first->studies().addStudy(QStringLiteral("ema"));
+    QJsonArray list = QJsonDocument::fromJson(first->studies().serializeStudies()).array();
+    QJsonObject custom;
+    custom.insert(QStringLiteral("type"), QStringLiteral("dock_test_breadth"));
+    custom.insert(QStringLiteral("pane"), 2);
+    custom.insert(QStringLiteral("vis"), true);
+    custom.insert(QStringLiteral("inputs"), QJsonObject{{QStringLiteral("len"), 21}});
+    list.insert(1, custom);
+    QSettings().setValue(QStringLiteral("studies/chartV3"), QJsonDocument(list).toJson(QJsonDocument::Compact));
+    delete firstDock;
+
+    // A start without the plug-in: the two built-ins show, and the desk saved now still names it.
+    ASSERT_FALSE(studies::createStudy("dock_test_breadth"));
+    auto [secondDock, second] = start();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->studies().studyCount(), 2);
+    saveDesk();
+    delete secondDock;
+    const QJsonArray kept =
+        QJsonDocument::fromJson(QSettings().value(QStringLiteral("studies/chartV3")).toByteArray()).array();
+    ASSERT_EQ(kept.size(), 3);
+    EXPECT_EQ(kept.at(2).toObject(), custom);
+
+    // The plug-in is back (trusted again): the next start shows it with length 21.
+    studies::StudyMeta meta;
+    meta.typeId = "dock_test_breadth";
+    meta.displayName = "Breadth";
+    meta.category = "Plugin";
+    meta.factory = [] { return std::make_unique<BreadthStudy>(); };
+    meta.replaceable = true;
+    ASSERT_TRUE(studies::StudyRegistry::instance().registerStudy(meta, false));
+    auto [thirdDock, third] = start();
+    ASSERT_NE(third, nullptr);
+    ASSERT_EQ(third->studies().studyCount(), 3);
+    const studies::StudyManager* manager = third->studies().studyManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_STREQ(manager->instances[0].study->typeId(), "rsi");
+    EXPECT_EQ(manager->instances[0].study->input("period").intValue, 9);
+    EXPECT_STREQ(manager->instances[2].study->typeId(), "dock_test_breadth");
+    EXPECT_EQ(manager->instances[2].study->input("len").intValue, 21);
+    EXPECT_EQ(manager->instances[2].pane, 2);
+    delete thirdDock;
 }
