@@ -520,7 +520,7 @@ LoadedPlugin admitStudyPluginFile(StudyRegistry& registry, const QString& path) 
         trust.clearQuarantine(digest);
     LoadedPlugin r = loadStudyPluginFile(registry, path, true);
     if (r.loaded)
-        trust.trustDigest(r.digest);
+        r.trustUnsaved = !trust.trustDigest(r.digest).written;
     return r;
 }
 

@@ -79,6 +79,7 @@ QString StudyTrust::sidePath(const char* name) const {
 
 void StudyTrust::load() {
     m_trusted.clear();
+    m_lastSaveFailed = false; // what memory holds is what the file holds
     loadQuarantine();
     if (m_manifestPath.isEmpty())
         return;
@@ -123,7 +124,9 @@ bool StudyTrust::save() const {
         list.append(d);
     QJsonObject object;
     object.insert(QStringLiteral("trusted"), list);
-    return trustWriteJson(m_manifestPath, object);
+    const bool written = trustWriteJson(m_manifestPath, object);
+    m_lastSaveFailed = !written;
+    return written;
 }
 
 bool StudyTrust::isDigestTrusted(const QString& digest) const {
@@ -140,11 +143,13 @@ TrustResult StudyTrust::trustDigest(const QString& digest) {
     // Trusting by hand is how a user lets a quarantined file back in.
     if (m_quarantine.remove(digest) > 0)
         saveQuarantine();
-    if (m_trusted.contains(digest))
+    if (m_trusted.contains(digest)) {
+        r.written = !m_manifestPath.isEmpty() && !m_lastSaveFailed;
         return r;
+    }
     m_trusted.insert(digest);
     r.added = true;
-    save();
+    r.written = save();
     return r;
 }
 
@@ -183,6 +188,7 @@ void StudyTrust::resetForTest() {
     m_manifestPath.clear();
     m_trusted.clear();
     m_quarantine.clear();
+    m_lastSaveFailed = false;
 }
 
 } // namespace quorvane::studies

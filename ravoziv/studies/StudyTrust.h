@@ -16,6 +16,9 @@ namespace quorvane::studies {
 struct TrustResult {
     QString digest; // empty when the file could not be read
     bool added = false;
+    // The list on disk holds the digest: false when it could not be written (a full disk, a
+    // folder that is not writable), so the trust lasts only until the terminal quits.
+    bool written = false;
 };
 
 class StudyTrust {
@@ -62,6 +65,7 @@ private:
     QString m_manifestPath;
     QSet<QString> m_trusted;
     QHash<QString, QString> m_quarantine; // digest -> reason
+    mutable bool m_lastSaveFailed = false;
 };
 
 } // namespace quorvane::studies

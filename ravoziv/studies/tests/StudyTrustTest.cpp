@@ -110,7 +110,8 @@ TEST_F(StudyTrustTest, ManifestIsOwnerOnlyAndAFailedWriteKeepsTheOldOne) {
     StudyTrust& t = StudyTrust::instance();
     t.setManifestDir(dir);
     const QString a = lib("a.so", "first");
-    t.trust(a);
+    EXPECT_TRUE(t.trust(a).written);
+    EXPECT_TRUE(t.trust(a).written) << "already on the list on disk";
     const QFileDevice::Permissions perms = QFileInfo(dir + "/trusted.json").permissions();
     EXPECT_TRUE(perms & QFileDevice::ReadOwner);
     EXPECT_FALSE(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
@@ -126,8 +127,12 @@ TEST_F(StudyTrustTest, ManifestIsOwnerOnlyAndAFailedWriteKeepsTheOldOne) {
         struct rlimit tight = saved;
         tight.rlim_cur = static_cast<rlim_t>(good.size() + 8);
         setrlimit(RLIMIT_FSIZE, &tight);
-        t.trust(b);
+        const TrustResult first = t.trust(b);
+        const TrustResult again = t.trust(b);
         setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_TRUE(first.added);
+        EXPECT_FALSE(first.written) << "the caller must not call it trusted for good";
+        EXPECT_FALSE(again.written) << "held in memory only, whoever asks again";
         ::signal(SIGXFSZ, oldHandler);
     }
     EXPECT_EQ(::quorvane::testkit::Sandbox::readFile(dir + "/trusted.json"), good);
