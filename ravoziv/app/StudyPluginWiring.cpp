@@ -198,6 +198,9 @@ void pluginWiringMenu(ShellHost& w, QMenu* menu) {
     QObject::connect(manage, &QAction::triggered, &w, [&w] {
         StudyPluginsDialog dialog(quarantinedStudyPlugins(w), &w);
         dialog.exec();
+        // A chart that kept a study whose plug-in was just trusted shows it again now.
+        for (ChartParts* chart : PrimaryChartRegistry::chartsOf(w.core()))
+            chart->studies().restoreHeldStudies();
         StudyPresetsMenu::ensure(w).rebuildStudiesMenu(); // a plug-in may have come or gone
     });
 }

@@ -38,6 +38,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace quorvane {
 namespace {
@@ -185,6 +186,9 @@ bool ChartStudies::hasStudyType(const QString& typeId) const {
 }
 
 uint64_t ChartStudies::reloadStudyType(const QString& typeId) {
+    // A study of this type that the chart held since its plug-in was missing comes back with its
+    // inputs and is reloaded below, rather than a second one with the defaults beside it.
+    restoreHeldStudies();
     if (!m_studyManager || !hasStudyType(typeId))
         return addStudy(typeId);
     const std::string t = typeId.toStdString();
@@ -757,6 +761,13 @@ bool ChartStudies::importStudyTemplate(const QByteArray& bytes, QString& error) 
     if (!unusable.isEmpty())
         error = tr_("Imported without the study types this build doesn't know: %1.").arg(unusable.join(", "));
     return true;
+}
+
+void ChartStudies::restoreHeldStudies() {
+    if (m_heldStudies.isEmpty())
+        return;
+    const QJsonArray held = std::exchange(m_heldStudies, QJsonArray());
+    restoreStudies(QJsonDocument(held).toJson(QJsonDocument::Compact));
 }
 
 void ChartStudies::restoreStudies(const QByteArray& bytes) {

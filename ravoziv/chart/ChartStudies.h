@@ -184,6 +184,9 @@ public:
     QByteArray exportStudyTemplate() const;
     bool importStudyTemplate(const QByteArray& bytes, QString& error);
     void restoreStudies(const QByteArray& bytes);
+    // Brings back the saved studies whose type has come since they were read (a plug-in trusted
+    // or built in this run); the ones still missing stay held.
+    void restoreHeldStudies();
 
 private:
     // What the table keeps clear of: the statistics box and the gamma levels' plates.
