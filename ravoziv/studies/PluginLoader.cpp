@@ -537,10 +537,12 @@ std::vector<LoadedPlugin> loadStudyPlugins(StudyRegistry& registry, const QStrin
             out.push_back(loadStudyPluginFile(registry, path, false));
             continue;
         }
-        const QString untrusted =
-            openTo.isEmpty()
-                ? QStringLiteral("untrusted (not built by you) \u2014 blocked")
-                : QStringLiteral("untrusted (%1 can be changed by other users) \u2014 blocked").arg(openTo);
+        QString untrusted = QStringLiteral("untrusted (not built by you) \u2014 blocked");
+        if (!openTo.isEmpty())
+            untrusted = QStringLiteral("untrusted (%1 can be changed by other users) \u2014 blocked").arg(openTo);
+        else if (!trust.unreadableReason().isEmpty())
+            untrusted = QStringLiteral("untrusted (the trust list %1 could not be read: %2) \u2014 blocked")
+                            .arg(trust.manifestPath(), trust.unreadableReason());
         LoadedPlugin r;
         r.path = path;
         if (xq_guard_has_seh() == 0) {

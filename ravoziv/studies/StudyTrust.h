@@ -34,6 +34,11 @@ public:
     void setManifestDir(const QString& dir);
     QString manifestPath() const { return m_manifestPath; }
     void load();
+    // Why the manifest that is there could not be read as a trust list (torn, edited into
+    // something else), empty when it was read or is absent. Its bytes are kept beside it as
+    // unreadableCopyPath() before anything can write over them.
+    QString unreadableReason() const { return m_unreadable; }
+    QString unreadableCopyPath() const;
     bool save() const;
 
     bool isTrusted(const QString& path) const;
@@ -65,6 +70,7 @@ private:
     QString m_manifestPath;
     QSet<QString> m_trusted;
     QHash<QString, QString> m_quarantine; // digest -> reason
+    QString m_unreadable;
     mutable bool m_lastSaveFailed = false;
 };
 

@@ -234,6 +234,22 @@ TEST_F(PluginLoaderTest, TheApplicationsFolderIsAskedOfTheTrustListWhereOthersCa
     }
 }
 
+// A trust list that cannot be read blocks the trader's own builds like strangers' files, and the
+// report says it was the list, not the file.
+TEST_F(PluginLoaderTest, AScanWithAnUnreadableTrustListSaysSo) {
+    copyTo(QUORVANE_TEST_PLUGIN_V1, "user/a.so");
+    box.writeFile("appdata/trusted.json", "{\"trusted\": [\"0123");
+    StudyTrust::instance().setManifestDir(box.path("appdata"));
+    const auto reports = loadStudyPlugins(StudyRegistry::instance(), box.path("user"), true);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].quarantined);
+    EXPECT_TRUE(reports[0].typeId.isEmpty());
+    EXPECT_EQ(reports[0].message,
+              QStringLiteral("untrusted (the trust list %1 could not be read: %2) \u2014 blocked")
+                  .arg(StudyTrust::instance().manifestPath(), StudyTrust::instance().unreadableReason()));
+    EXPECT_FALSE(StudyTrust::instance().unreadableReason().isEmpty());
+}
+
 TEST_F(PluginLoaderTest, EnforcedScanLoadsOnlyTrustedBytesAndTheBytesItHashed) {
     const QString dir = box.path("user");
     const QString a = copyTo(QUORVANE_TEST_PLUGIN_V1, "user/a.so");

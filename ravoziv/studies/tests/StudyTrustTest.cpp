@@ -106,6 +106,42 @@ TEST_F(StudyTrustTest, ManifestReadingIsStrictAboutCaseAndDropsForeignMembers) {
     EXPECT_TRUE(list.contains(digest));
 }
 
+// A manifest torn or edited into something else trusts nothing, says why, and keeps its bytes
+// beside it, where the next trust (which writes a fresh list) does not reach them.
+TEST_F(StudyTrustTest, AnUnreadableManifestSaysWhyAndKeepsItsBytes) {
+    const QString a = lib("a.so", "abc");
+    const QString digest = StudyTrust::fileSha256(a);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool unreadable;
+    };
+    const Case cases[] = {
+        {"torn mid-write", "{\n    \"trusted\": [\n        \"" + digest.left(20).toLatin1(), true},
+        {"not an object", "[\"" + digest.toLatin1() + "\"]", true},
+        {"no list", "{\"trusted\": \"" + digest.toLatin1() + "\"}", true},
+        {"a good list", "{\"trusted\": [\"" + digest.toLatin1() + "\"]}", false},
+    };
+    StudyTrust& t = StudyTrust::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(dir + "/trusted.json.unreadable");
+        box.writeFile("appdata/trusted.json", c.bytes);
+        t.setManifestDir(dir);
+        EXPECT_EQ(t.isTrusted(a), !c.unreadable);
+        EXPECT_EQ(!t.unreadableReason().isEmpty(), c.unreadable) << t.unreadableReason().toStdString();
+        EXPECT_EQ(QFileInfo::exists(t.unreadableCopyPath()), c.unreadable);
+        if (!c.unreadable)
+            continue;
+        EXPECT_TRUE(t.trust(a).written);
+        EXPECT_TRUE(t.isTrusted(a));
+        EXPECT_EQ(::quorvane::testkit::Sandbox::readFile(t.unreadableCopyPath()), c.bytes);
+    }
+    QFile::remove(dir + "/trusted.json");
+    t.setManifestDir(dir);
+    EXPECT_TRUE(t.unreadableReason().isEmpty()) << "no list at all is the first start, not damage";
+}
+
 TEST_F(StudyTrustTest, ManifestIsOwnerOnlyAndAFailedWriteKeepsTheOldOne) {
     StudyTrust& t = StudyTrust::instance();
     t.setManifestDir(dir);
