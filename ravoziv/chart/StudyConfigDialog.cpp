@@ -12,7 +12,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "chart/ChartParts.h"
 #include "chart/ChartStudies.h"
@@ -32,7 +34,8 @@ constexpr const char* kSourceNames[] = {QT_TR_NOOP("Close"),   QT_TR_NOOP("Open"
                                         QT_TR_NOOP("OHLC4"),   QT_TR_NOOP("Volume"), QT_TR_NOOP("BuyVol"),
                                         QT_TR_NOOP("SellVol"), QT_TR_NOOP("Delta")};
 
-int clampToInt(double v) { return int(std::clamp(v, double(INT_MIN), double(INT_MAX))); }
+// A plug-in's bounds are its author's: a NaN one reads as 0 rather than converting undefined.
+int clampToInt(double v) { return std::isnan(v) ? 0 : int(std::clamp(v, double(INT_MIN), double(INT_MAX))); }
 
 } // namespace
 
@@ -72,9 +75,13 @@ StudyConfigDialog::StudyConfigDialog(ChartParts* canvas, std::uint64_t studyId, 
         switch (input.value.kind) {
         case studies::InputKind::Int: {
             auto* spin = new QSpinBox(this);
-            spin->setRange(clampToInt(spec.min), clampToInt(spec.max));
+            // The bounds are advice: a value stored outside them (a template from elsewhere, a
+            // plug-in's own default) is what the study computes with, so the editor shows it
+            // rather than the bound it would be clamped to.
+            const int value = clampToInt(double(input.value.intValue));
+            spin->setRange(std::min(clampToInt(spec.min), value), std::max(clampToInt(spec.max), value));
             spin->setSingleStep(std::max(1, clampToInt(spec.step)));
-            spin->setValue(clampToInt(double(input.value.intValue)));
+            spin->setValue(value);
             row.editor = spin;
             form->addRow(label, spin);
             connect(spin, &QSpinBox::valueChanged, this, [this, row] { applyRow(row); });
@@ -83,9 +90,11 @@ StudyConfigDialog::StudyConfigDialog(ChartParts* canvas, std::uint64_t studyId, 
         case studies::InputKind::Real: {
             auto* spin = new QDoubleSpinBox(this);
             spin->setDecimals(studyInputDecimals(spec.step));
-            spin->setRange(spec.min, spec.max);
+            const double value = input.value.realValue;
+            spin->setRange(std::isfinite(value) ? std::min(spec.min, value) : spec.min,
+                           std::isfinite(value) ? std::max(spec.max, value) : spec.max);
             spin->setSingleStep(spec.step);
-            spin->setValue(input.value.realValue);
+            spin->setValue(value);
             row.editor = spin;
             form->addRow(label, spin);
             connect(spin, &QDoubleSpinBox::valueChanged, this, [this, row] { applyRow(row); });

@@ -100,6 +100,33 @@ TEST_F(StudyDialog, EachKindReachesTheChartsStudy) {
         EXPECT_EQ(before[i].value.intValue, after[i].value.intValue);
 }
 
+// A value stored outside the editor's bounds (a template written elsewhere) is what the study
+// computes with, and the dialog shows it as it is rather than the bound: opened and closed it
+// changes nothing, and a step moves from it.
+TEST_F(StudyDialog, AValueStoredOutsideTheBoundsIsShownAsStored) {
+    const std::uint64_t cci = chart.studies().addStudy(QStringLiteral("cci"));
+    const std::uint64_t rr = chart.studies().addStudy(QStringLiteral("rr"));
+    ASSERT_NE(cci, 0u);
+    chart.studies().setStudyInput(cci, "period", studies::InputValue::ofInt(500));
+    chart.studies().setStudyInput(rr, "ratio", studies::InputValue::ofReal(250.0));
+    {
+        StudyConfigDialog dialog(&chart, cci, nullptr);
+        const QList<QSpinBox*> ints = dialog.findChildren<QSpinBox*>();
+        ASSERT_EQ(ints.size(), 1);
+        EXPECT_EQ(ints[0]->value(), 500);
+        EXPECT_EQ(inputOf(chart, cci, "period").intValue, 500);
+        ints[0]->stepBy(-1);
+        EXPECT_EQ(inputOf(chart, cci, "period").intValue, 499);
+    }
+    {
+        StudyConfigDialog dialog(&chart, rr, nullptr);
+        const QList<QDoubleSpinBox*> reals = dialog.findChildren<QDoubleSpinBox*>();
+        ASSERT_EQ(reals.size(), 1);
+        EXPECT_DOUBLE_EQ(reals[0]->value(), 250.0);
+    }
+    EXPECT_DOUBLE_EQ(inputOf(chart, rr, "ratio").realValue, 250.0);
+}
+
 TEST_F(StudyDialog, NoInputsNoCanvasAndTheColourAnswer) {
     const std::uint64_t sigma = chart.studies().addStudy(QStringLiteral("sigma"));
     StudyConfigDialog empty(&chart, sigma, nullptr);
