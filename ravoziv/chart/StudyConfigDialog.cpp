@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 #include "chart/ChartParts.h"
 #include "chart/ChartStudies.h"
@@ -34,8 +35,11 @@ constexpr const char* kSourceNames[] = {QT_TR_NOOP("Close"),   QT_TR_NOOP("Open"
                                         QT_TR_NOOP("OHLC4"),   QT_TR_NOOP("Volume"), QT_TR_NOOP("BuyVol"),
                                         QT_TR_NOOP("SellVol"), QT_TR_NOOP("Delta")};
 
-// A plug-in's bounds are its author's: a NaN one reads as 0 rather than converting undefined.
-int clampToInt(double v) { return std::isnan(v) ? 0 : int(std::clamp(v, double(INT_MIN), double(INT_MAX))); }
+// A NaN (a plug-in's bound its author left undefined) reads as `otherwise` rather than converting
+// undefined: no bound for a range's end, 0 for anything else.
+int clampToInt(double v, int otherwise = 0) {
+    return std::isnan(v) ? otherwise : int(std::clamp(v, double(INT_MIN), double(INT_MAX)));
+}
 
 } // namespace
 
@@ -79,7 +83,8 @@ StudyConfigDialog::StudyConfigDialog(ChartParts* canvas, std::uint64_t studyId, 
             // plug-in's own default) is what the study computes with, so the editor shows it
             // rather than the bound it would be clamped to.
             const int value = clampToInt(double(input.value.intValue));
-            spin->setRange(std::min(clampToInt(spec.min), value), std::max(clampToInt(spec.max), value));
+            spin->setRange(std::min(clampToInt(spec.min, INT_MIN), value),
+                           std::max(clampToInt(spec.max, INT_MAX), value));
             spin->setSingleStep(std::max(1, clampToInt(spec.step)));
             spin->setValue(value);
             row.editor = spin;
@@ -91,9 +96,11 @@ StudyConfigDialog::StudyConfigDialog(ChartParts* canvas, std::uint64_t studyId, 
             auto* spin = new QDoubleSpinBox(this);
             spin->setDecimals(studyInputDecimals(spec.step));
             const double value = input.value.realValue;
-            spin->setRange(std::isfinite(value) ? std::min(spec.min, value) : spec.min,
-                           std::isfinite(value) ? std::max(spec.max, value) : spec.max);
-            spin->setSingleStep(spec.step);
+            const double lo = std::isnan(spec.min) ? std::numeric_limits<double>::lowest() : spec.min;
+            const double hi = std::isnan(spec.max) ? std::numeric_limits<double>::max() : spec.max;
+            spin->setRange(std::isfinite(value) ? std::min(lo, value) : lo,
+                           std::isfinite(value) ? std::max(hi, value) : hi);
+            spin->setSingleStep(std::isnan(spec.step) ? 1.0 : spec.step);
             spin->setValue(value);
             row.editor = spin;
             form->addRow(label, spin);

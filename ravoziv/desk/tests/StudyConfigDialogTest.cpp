@@ -8,7 +8,9 @@
 #include "chart/ChartParts.h"
 #include "chart/ChartStudies.h"
 #include "engine_bridge/EngineHandle.h"
+#include "studies/Study.h"
 #include "studies/StudyManager.h"
+#include "studies/StudyRegistry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +18,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+
+#include <cmath>
 
 using namespace quorvane;
 using namespace quorvane::desktest;
@@ -29,6 +33,29 @@ studies::InputValue inputOf(const ChartParts& chart, std::uint64_t id, const cha
     ADD_FAILURE() << "no input " << key;
     return {};
 }
+
+// A custom study whose author left its length's bounds undefined.
+class UnboundedStudy final : public studies::Study {
+public:
+    const char* typeId() const override { return "dialog_test_unbounded"; }
+    const char* displayName() const override { return "Unbounded"; }
+    int defaultTarget() const override { return 1; }
+    std::vector<studies::InputSpec> inputs() const override {
+        studies::InputSpec len;
+        len.key = "len";
+        len.label = "Length";
+        len.defaultValue = studies::InputValue::ofInt(30);
+        len.min = std::nan("");
+        len.max = std::nan("");
+        len.step = std::nan("");
+        studies::InputSpec mult = len;
+        mult.key = "mult";
+        mult.label = "Multiplier";
+        mult.defaultValue = studies::InputValue::ofReal(1.5);
+        return {len, mult};
+    }
+    void compute(const studies::BarSeries&, size_t, studies::StudyOutput& out) override { out.clear(); }
+};
 
 class StudyDialog : public DeskTest {
 protected:
@@ -125,6 +152,27 @@ TEST_F(StudyDialog, AValueStoredOutsideTheBoundsIsShownAsStored) {
         EXPECT_DOUBLE_EQ(reals[0]->value(), 250.0);
     }
     EXPECT_DOUBLE_EQ(inputOf(chart, rr, "ratio").realValue, 250.0);
+}
+
+// Undefined bounds from a plug-in give an editor that holds the stored value and steps by one.
+TEST_F(StudyDialog, UndefinedBoundsFromAPluginStillEditTheValue) {
+    studies::StudyRegistry::instance().registerStudy(
+        {"dialog_test_unbounded", "Unbounded", "Plugin", [] { return std::make_unique<UnboundedStudy>(); }, true},
+        false);
+    const std::uint64_t id = chart.studies().addStudy(QStringLiteral("dialog_test_unbounded"));
+    ASSERT_NE(id, 0u);
+    StudyConfigDialog dialog(&chart, id, nullptr);
+    const QList<QSpinBox*> ints = dialog.findChildren<QSpinBox*>();
+    ASSERT_EQ(ints.size(), 1);
+    EXPECT_EQ(ints[0]->value(), 30);
+    EXPECT_EQ(ints[0]->singleStep(), 1);
+    ints[0]->stepBy(1);
+    EXPECT_EQ(inputOf(chart, id, "len").intValue, 31);
+    const QList<QDoubleSpinBox*> reals = dialog.findChildren<QDoubleSpinBox*>();
+    ASSERT_EQ(reals.size(), 1);
+    EXPECT_DOUBLE_EQ(reals[0]->value(), 1.5);
+    reals[0]->stepBy(1);
+    EXPECT_DOUBLE_EQ(inputOf(chart, id, "mult").realValue, 2.5);
 }
 
 TEST_F(StudyDialog, NoInputsNoCanvasAndTheColourAnswer) {
