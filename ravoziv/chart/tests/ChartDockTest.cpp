@@ -39,6 +39,7 @@
 #include "shell/SymbolBus.h"
 #include "shell/docks/KeyedDocks.h"
 #include "studies/Study.h"
+#include "studies/StudyKit.h"
 #include "studies/StudyManager.h"
 #include "studies/StudyRegistry.h"
 
@@ -501,14 +502,7 @@ public:
     const char* displayName() const override { return "Breadth"; }
     int defaultTarget() const override { return 1; }
     std::vector<studies::InputSpec> inputs() const override {
-        studies::InputSpec len;
-        len.key = "len";
-        len.label = "Length";
-        len.defaultValue = studies::InputValue::ofInt(14);
-        len.min = 2;
-        len.max = 200;
-        len.step = 1;
-        return {len};
+        return {studies::kit::intInput("len", "Length", 14, 2, 200)};
     }
     void compute(const studies::BarSeries& series, size_t, studies::StudyOutput& out) override {
         out.clear();

@@ -9,6 +9,7 @@
 #include "chart/ChartStudies.h"
 #include "engine_bridge/EngineHandle.h"
 #include "studies/Study.h"
+#include "studies/StudyKit.h"
 #include "studies/StudyManager.h"
 #include "studies/StudyRegistry.h"
 
@@ -41,18 +42,9 @@ public:
     const char* displayName() const override { return "Unbounded"; }
     int defaultTarget() const override { return 1; }
     std::vector<studies::InputSpec> inputs() const override {
-        studies::InputSpec len;
-        len.key = "len";
-        len.label = "Length";
-        len.defaultValue = studies::InputValue::ofInt(30);
-        len.min = std::nan("");
-        len.max = std::nan("");
-        len.step = std::nan("");
-        studies::InputSpec mult = len;
-        mult.key = "mult";
-        mult.label = "Multiplier";
-        mult.defaultValue = studies::InputValue::ofReal(1.5);
-        return {len, mult};
+        const double undefined = std::nan("");
+        return {studies::kit::intInput("len", "Length", 30, undefined, undefined),
+                studies::kit::realInput("mult", "Multiplier", 1.5, undefined, undefined, undefined)};
     }
     void compute(const studies::BarSeries&, size_t, studies::StudyOutput& out) override { out.clear(); }
 };
