@@ -6382,6 +6382,22 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>فشل التحميل</translation>
     </message>
     <message>
+        <source>loaded · trust not saved</source>
+        <translation>تم التحميل · لم تُحفظ الثقة</translation>
+    </message>
+    <message>
+        <source>Trust not saved</source>
+        <translation>لم تُحفظ الثقة</translation>
+    </message>
+    <message>
+        <source>%1 is loaded, but the trust list (%2) couldn&apos;t be written, so it will be blocked again at the next start. Check that the folder is writable and has free space, then trust it again.</source>
+        <translation>تم تحميل %1، لكن تعذّرت كتابة قائمة الثقة (%2)، لذا سيُحظر مجددًا عند التشغيل التالي. تحقّق من أن المجلد قابل للكتابة وفيه مساحة فارغة، ثم امنحه الثقة مرة أخرى.</translation>
+    </message>
+    <message>
+        <source>✗ The trust list (%1) couldn&apos;t be written: this build will be blocked at the next start until it is trusted again.</source>
+        <translation>✗ تعذّرت كتابة قائمة الثقة (%1): سيُحظر هذا الإصدار عند التشغيل التالي إلى أن تمنحه الثقة مجددًا.</translation>
+    </message>
+    <message>
         <source>Couldn&apos;t load %1: %2</source>
         <translation>تعذر تحميل %1: %2</translation>
     </message>

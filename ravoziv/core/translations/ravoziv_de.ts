@@ -6330,6 +6330,22 @@ Ein Studien-Plugin ist nativer Code, der mit VOLLEM Zugriff auf Ihren Computer l
         <translation>Laden fehlgeschlagen</translation>
     </message>
     <message>
+        <source>loaded · trust not saved</source>
+        <translation>geladen · Vertrauen nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>Trust not saved</source>
+        <translation>Vertrauen nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>%1 is loaded, but the trust list (%2) couldn&apos;t be written, so it will be blocked again at the next start. Check that the folder is writable and has free space, then trust it again.</source>
+        <translation>%1 ist geladen, aber die Vertrauensliste (%2) konnte nicht geschrieben werden; beim nächsten Start wird es daher wieder blockiert. Prüfen Sie, ob der Ordner beschreibbar ist und freien Speicher hat, und vertrauen Sie ihm dann erneut.</translation>
+    </message>
+    <message>
+        <source>✗ The trust list (%1) couldn&apos;t be written: this build will be blocked at the next start until it is trusted again.</source>
+        <translation>✗ Die Vertrauensliste (%1) konnte nicht geschrieben werden: Dieser Build wird beim nächsten Start blockiert, bis ihm erneut vertraut wird.</translation>
+    </message>
+    <message>
         <source>Couldn&apos;t load %1: %2</source>
         <translation>%1 konnte nicht geladen werden: %2</translation>
     </message>

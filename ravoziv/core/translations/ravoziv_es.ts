@@ -6322,6 +6322,22 @@ Un plugin de estudio es código nativo que se ejecuta con acceso TOTAL a su equi
         <translation>Falló la carga</translation>
     </message>
     <message>
+        <source>loaded · trust not saved</source>
+        <translation>cargado · confianza no guardada</translation>
+    </message>
+    <message>
+        <source>Trust not saved</source>
+        <translation>Confianza no guardada</translation>
+    </message>
+    <message>
+        <source>%1 is loaded, but the trust list (%2) couldn&apos;t be written, so it will be blocked again at the next start. Check that the folder is writable and has free space, then trust it again.</source>
+        <translation>%1 está cargado, pero no se pudo escribir la lista de confianza (%2), así que se bloqueará de nuevo en el próximo inicio. Comprueba que la carpeta admite escritura y tiene espacio libre, y vuelve a confiar en él.</translation>
+    </message>
+    <message>
+        <source>✗ The trust list (%1) couldn&apos;t be written: this build will be blocked at the next start until it is trusted again.</source>
+        <translation>✗ No se pudo escribir la lista de confianza (%1): esta compilación se bloqueará en el próximo inicio hasta que vuelvas a confiar en ella.</translation>
+    </message>
+    <message>
         <source>Couldn&apos;t load %1: %2</source>
         <translation>No se pudo cargar %1: %2</translation>
     </message>

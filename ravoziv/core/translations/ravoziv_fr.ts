@@ -6318,6 +6318,22 @@ Un plugin d&apos;étude est du code natif qui s&apos;exécute avec un accès COM
         <translation>Échec du chargement</translation>
     </message>
     <message>
+        <source>loaded · trust not saved</source>
+        <translation>chargé · confiance non enregistrée</translation>
+    </message>
+    <message>
+        <source>Trust not saved</source>
+        <translation>Confiance non enregistrée</translation>
+    </message>
+    <message>
+        <source>%1 is loaded, but the trust list (%2) couldn&apos;t be written, so it will be blocked again at the next start. Check that the folder is writable and has free space, then trust it again.</source>
+        <translation>%1 est chargé, mais la liste de confiance (%2) n&apos;a pas pu être écrite : il sera de nouveau bloqué au prochain démarrage. Vérifiez que le dossier est accessible en écriture et qu&apos;il reste de l&apos;espace libre, puis accordez-lui à nouveau votre confiance.</translation>
+    </message>
+    <message>
+        <source>✗ The trust list (%1) couldn&apos;t be written: this build will be blocked at the next start until it is trusted again.</source>
+        <translation>✗ La liste de confiance (%1) n&apos;a pas pu être écrite : cette version sera bloquée au prochain démarrage jusqu&apos;à ce que vous lui accordiez de nouveau votre confiance.</translation>
+    </message>
+    <message>
         <source>Couldn&apos;t load %1: %2</source>
         <translation>Impossible de charger %1 : %2</translation>
     </message>

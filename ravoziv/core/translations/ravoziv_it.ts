@@ -6314,6 +6314,22 @@ Un plugin di studi è codice nativo che gira con PIENO accesso al tuo computer �
         <translation>Caricamento non riuscito</translation>
     </message>
     <message>
+        <source>loaded · trust not saved</source>
+        <translation>caricato · fiducia non salvata</translation>
+    </message>
+    <message>
+        <source>Trust not saved</source>
+        <translation>Fiducia non salvata</translation>
+    </message>
+    <message>
+        <source>%1 is loaded, but the trust list (%2) couldn&apos;t be written, so it will be blocked again at the next start. Check that the folder is writable and has free space, then trust it again.</source>
+        <translation>%1 è caricato, ma non è stato possibile scrivere l&apos;elenco di fiducia (%2), quindi verrà bloccato di nuovo al prossimo avvio. Verifica che la cartella sia scrivibile e abbia spazio libero, poi concedigli di nuovo la fiducia.</translation>
+    </message>
+    <message>
+        <source>✗ The trust list (%1) couldn&apos;t be written: this build will be blocked at the next start until it is trusted again.</source>
+        <translation>✗ Non è stato possibile scrivere l&apos;elenco di fiducia (%1): questa build verrà bloccata al prossimo avvio finché non le concederai di nuovo la fiducia.</translation>
+    </message>
+    <message>
         <source>Couldn&apos;t load %1: %2</source>
         <translation>Impossibile caricare %1: %2</translation>
     </message>

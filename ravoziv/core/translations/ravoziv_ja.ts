@@ -6297,6 +6297,22 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>読み込み失敗</translation>
     </message>
     <message>
+        <source>loaded · trust not saved</source>
+        <translation>読み込み済み · 信頼は未保存</translation>
+    </message>
+    <message>
+        <source>Trust not saved</source>
+        <translation>信頼は保存されていません</translation>
+    </message>
+    <message>
+        <source>%1 is loaded, but the trust list (%2) couldn&apos;t be written, so it will be blocked again at the next start. Check that the folder is writable and has free space, then trust it again.</source>
+        <translation>%1 は読み込まれましたが、信頼リスト（%2）を書き込めなかったため、次回起動時に再びブロックされます。フォルダーが書き込み可能で空き容量があることを確認してから、もう一度信頼してください。</translation>
+    </message>
+    <message>
+        <source>✗ The trust list (%1) couldn&apos;t be written: this build will be blocked at the next start until it is trusted again.</source>
+        <translation>✗ 信頼リスト（%1）を書き込めませんでした: このビルドは、もう一度信頼するまで次回起動時にブロックされます。</translation>
+    </message>
+    <message>
         <source>Couldn&apos;t load %1: %2</source>
         <translation>%1 を読み込めませんでした: %2</translation>
     </message>

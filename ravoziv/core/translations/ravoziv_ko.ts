@@ -6289,6 +6289,22 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>불러오기 실패</translation>
     </message>
     <message>
+        <source>loaded · trust not saved</source>
+        <translation>로드됨 · 신뢰 저장 안 됨</translation>
+    </message>
+    <message>
+        <source>Trust not saved</source>
+        <translation>신뢰가 저장되지 않음</translation>
+    </message>
+    <message>
+        <source>%1 is loaded, but the trust list (%2) couldn&apos;t be written, so it will be blocked again at the next start. Check that the folder is writable and has free space, then trust it again.</source>
+        <translation>%1이(가) 로드되었지만 신뢰 목록(%2)을 쓸 수 없어 다음 시작 시 다시 차단됩니다. 폴더에 쓰기 권한과 여유 공간이 있는지 확인한 후 다시 신뢰하세요.</translation>
+    </message>
+    <message>
+        <source>✗ The trust list (%1) couldn&apos;t be written: this build will be blocked at the next start until it is trusted again.</source>
+        <translation>✗ 신뢰 목록(%1)을 쓸 수 없습니다: 이 빌드는 다시 신뢰할 때까지 다음 시작 시 차단됩니다.</translation>
+    </message>
+    <message>
         <source>Couldn&apos;t load %1: %2</source>
         <translation>%1을(를) 불러올 수 없음: %2</translation>
     </message>

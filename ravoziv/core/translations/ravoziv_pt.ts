@@ -6318,6 +6318,22 @@ Um plugin de estudo é código nativo que roda com acesso TOTAL ao seu computado
         <translation>Falha ao carregar</translation>
     </message>
     <message>
+        <source>loaded · trust not saved</source>
+        <translation>carregado · confiança não salva</translation>
+    </message>
+    <message>
+        <source>Trust not saved</source>
+        <translation>Confiança não salva</translation>
+    </message>
+    <message>
+        <source>%1 is loaded, but the trust list (%2) couldn&apos;t be written, so it will be blocked again at the next start. Check that the folder is writable and has free space, then trust it again.</source>
+        <translation>%1 está carregado, mas não foi possível gravar a lista de confiança (%2), então ele será bloqueado de novo na próxima inicialização. Verifique se a pasta permite gravação e tem espaço livre e confie nele novamente.</translation>
+    </message>
+    <message>
+        <source>✗ The trust list (%1) couldn&apos;t be written: this build will be blocked at the next start until it is trusted again.</source>
+        <translation>✗ Não foi possível gravar a lista de confiança (%1): esta compilação será bloqueada na próxima inicialização até que você confie nela novamente.</translation>
+    </message>
+    <message>
         <source>Couldn&apos;t load %1: %2</source>
         <translation>Não foi possível carregar %1: %2</translation>
     </message>

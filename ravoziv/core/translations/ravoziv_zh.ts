@@ -6297,6 +6297,22 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>加载失败</translation>
     </message>
     <message>
+        <source>loaded · trust not saved</source>
+        <translation>已加载 · 信任未保存</translation>
+    </message>
+    <message>
+        <source>Trust not saved</source>
+        <translation>信任未保存</translation>
+    </message>
+    <message>
+        <source>%1 is loaded, but the trust list (%2) couldn&apos;t be written, so it will be blocked again at the next start. Check that the folder is writable and has free space, then trust it again.</source>
+        <translation>%1 已加载，但无法写入信任列表（%2），因此下次启动时将再次被阻止。请检查该文件夹可写且有可用空间，然后再次信任它。</translation>
+    </message>
+    <message>
+        <source>✗ The trust list (%1) couldn&apos;t be written: this build will be blocked at the next start until it is trusted again.</source>
+        <translation>✗ 无法写入信任列表（%1）：在再次信任之前，此构建将在下次启动时被阻止。</translation>
+    </message>
+    <message>
         <source>Couldn&apos;t load %1: %2</source>
         <translation>无法加载 %1: %2</translation>
     </message>
