@@ -4,6 +4,7 @@
 // and that cue renders sound through the engine's mix without an output device. Later prints
 // across the line fire nothing more.
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -432,4 +433,56 @@ TEST_F(AlertsEndToEndTest, AnArmedAlertHoldsItsSymbolsStreamUntilItFiresIsDisarm
     EXPECT_TRUE(WsGateway::waitFor([&] { return frames("unsubscribe", QStringLiteral("SI")) == 1; }, 5000));
     EXPECT_EQ(frames("subscribe", QStringLiteral("SI")), 1);
     QCoreApplication::processEvents();
+}
+
+// The gateway drops the connection and, once the terminal is back, sends the tape it had sent
+// before. A re-arming ES alert that fired on those prints does not fire on them again, though its
+// wait is over and they cross its line once more; the live tape after the reconnect fires it.
+TEST_F(AlertsEndToEndTest, AReconnectThatSendsTheTapeAgainFiresNoAlertTwice) {
+    AppCore core(&engine, &dispatcher);
+    registerAlertsAndLevels(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    AlertsModel* model = AlertsWiring::of(window)->ensureModel();
+    ASSERT_NE(model, nullptr);
+    AlertEntry rule;
+    rule.symbol = QStringLiteral("ES");
+    rule.op = AlertEntry::CrossesUp;
+    rule.threshold = 5000;
+    rule.cooldownSecs = 1;
+    model->addAlert(rule);
+    core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    core.tables().connected.call(window);
+    const auto subscribed = [&](int connection) {
+        return WsGateway::waitFor(
+            [&] { return gateway.frameTexts(connection).join(' ').contains(QLatin1String("trades:ES")); }, 5000);
+    };
+    ASSERT_TRUE(subscribed(0));
+    const auto frame = [](double price, const QDateTime& at) {
+        return QStringLiteral(
+                   R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":1,"side":"buy","timestamp":"%2"}})")
+            .arg(price, 0, 'f', 2)
+            .arg(at.toUTC().toString(Qt::ISODateWithMs));
+    };
+    const QDateTime first = QDateTime::currentDateTimeUtc();
+    const QStringList tape = {frame(4999.0, first), frame(5001.0, first.addMSecs(200))};
+    for (const QString& f : tape)
+        gateway.sendToAll(f);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return model->fireLog().size() == 1; }, 5000));
+    // The window clears the re-arm wait once it is over.
+    ASSERT_TRUE(WsGateway::waitFor([&] { return model->entryAt(0)->nextEligibleMs == 0; }, 5000));
+
+    gateway.dropAll();
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.connectionCount() == 2; }, 10000));
+    ASSERT_TRUE(subscribed(1));
+    for (const QString& f : tape)
+        gateway.sendToAll(f);
+    gateway.sendToAll(frame(4990.0, QDateTime::currentDateTimeUtc()));
+    ASSERT_TRUE(printTaken(window, 4990.0));
+    EXPECT_EQ(model->fireLog().size(), 1) << "a print sent again fired the alert again";
+
+    gateway.sendToAll(frame(5002.0, QDateTime::currentDateTimeUtc()));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return model->fireLog().size() == 2; }, 5000));
+    EXPECT_EQ(model->entryAt(0)->firedPrice, 5002.0);
 }

@@ -140,6 +140,8 @@ QJsonObject ruleToJson(const AlertEntry& e) {
         o.insert(QStringLiteral("next_eligible_ms"), qint64(e.nextEligibleMs));
     if (!e.conditions.isEmpty())
         o.insert(QStringLiteral("conditions"), amConditionsToJson(e.conditions));
+    if (e.armedSinceMs > 0)
+        o.insert(QStringLiteral("armed_ms"), qint64(e.armedSinceMs));
     return o;
 }
 
@@ -169,6 +171,10 @@ AlertEntry ruleFromJson(const QJsonObject& o, bool* hadId) {
     e.nextEligibleMs = exactMs(o.value(QStringLiteral("next_eligible_ms")));
     if (o.contains(QStringLiteral("conditions")))
         e.conditions = amConditionsFromJson(o.value(QStringLiteral("conditions")).toArray());
+    // A rule stored before its arming time was kept has been armed at least since it was made.
+    e.armedSinceMs = exactMs(o.value(QStringLiteral("armed_ms")));
+    if (e.armedSinceMs < 1)
+        e.armedSinceMs = e.created.toMSecsSinceEpoch();
     return e;
 }
 
@@ -446,6 +452,8 @@ void AlertsModel::addAlert(AlertEntry entry) {
         entry.id = amNewId();
     if (!entry.created.isValid())
         entry.created = QDateTime::currentDateTimeUtc();
+    if (entry.armedSinceMs < 1)
+        entry.armedSinceMs = nowMs();
     beginInsertRows(QModelIndex(), 0, 0);
     m_entries.prepend(entry);
     endInsertRows();
@@ -465,6 +473,8 @@ bool AlertsModel::updateById(const AlertEntry& edited) {
             e.fired = false;
             e.nextEligibleMs = 0;
         }
+        // What the rule watches may have changed: it judges the market from now on.
+        e.armedSinceMs = nowMs();
         repaintRow(row);
         commitNow();
         return true;
@@ -507,7 +517,10 @@ void AlertsModel::clearAll() {
 void AlertsModel::setArmed(int row, bool armed) {
     if (row < 0 || row >= m_entries.size())
         return;
-    m_entries[row].armed = armed;
+    AlertEntry& e = m_entries[row];
+    if (armed && !e.armed)
+        e.armedSinceMs = nowMs();
+    e.armed = armed;
     repaintRow(row, 0, ColumnCount - 1, {Qt::DisplayRole, Qt::CheckStateRole});
     commitNow();
 }
@@ -521,6 +534,7 @@ void AlertsModel::setThreshold(int row, double value) {
         return;
     e.threshold = value;
     e.fired = false;
+    e.armedSinceMs = nowMs();
     repaintRow(row, 0, ColumnCount - 1, {Qt::DisplayRole});
     commitNow();
 }
@@ -594,6 +608,7 @@ void AlertsModel::setUnfired(int row) {
         return;
     e.fired = false;
     e.nextEligibleMs = 0;
+    e.armedSinceMs = nowMs();
     repaintRow(row);
     commitNow();
 }
@@ -604,6 +619,7 @@ void AlertsModel::snooze(int row, int seconds) {
     AlertEntry& e = m_entries[row];
     e.fired = false;
     e.nextEligibleMs = nowMs() + int64_t(seconds) * 1000;
+    e.armedSinceMs = e.nextEligibleMs;
     repaintRow(row);
     commitNow();
 }
@@ -739,6 +755,7 @@ void AlertsModel::setRowsFromWorkspace(const AlertsV2Workspace& workspace, const
             e.threshold = row.threshold;
             e.created = row.createdMs < 1 ? QDateTime::currentDateTimeUtc()
                                           : QDateTime::fromMSecsSinceEpoch(row.createdMs, Qt::UTC);
+            e.armedSinceMs = e.created.toMSecsSinceEpoch();
         }
         // Armed and fired come from the state the engine read.
         switch (row.state) {

@@ -75,6 +75,13 @@ bool priceConditionsHold(const QVector<AlertEntry::Condition>& conditions, doubl
     return result;
 }
 
+bool printAfterArming(const AlertEntry& e, int64_t printMs) {
+    int64_t since = e.armedSinceMs;
+    if (e.firedAtMs > 0)
+        since = std::max(since, e.firedAtMs + int64_t(std::max(e.cooldownSecs, 0)) * 1000);
+    return printMs + kPrintClockSlackMs >= since;
+}
+
 std::vector<IndicatorVerdict> evaluateIndicatorJobs(const std::vector<IndicatorJob>& jobs) {
     std::vector<IndicatorVerdict> out;
     for (const IndicatorJob& job : jobs) {
@@ -255,8 +262,14 @@ void AlertsWindow::evaluateAlerts() {
         m_indicatorSlot.submit([jobs = std::move(batch)] { return alerteval::evaluateIndicatorJobs(jobs); });
 }
 
-void AlertsWindow::onLiveTrade(const QString& symbol, double price) {
+void AlertsWindow::onLiveTrade(const QString& symbol, double price, int64_t timeUs) {
     if (symbol.isEmpty() || m_model->count() == 0 || !std::isfinite(price))
+        return;
+    // A print older than one already judged is the stream sending its past again (after a
+    // reconnect) or a late report: it is no move of the market now, so it neither fires a rule
+    // nor becomes the previous price of a crossing.
+    const auto judged = m_lastPrintUs.constFind(symbol);
+    if (timeUs > 0 && judged != m_lastPrintUs.constEnd() && timeUs < *judged)
         return;
     // A print at or below zero is a fault of the feed for a share or a coin, but a future trades
     // there (CL at -37.63): a rule on it must see that print cross its line.
@@ -288,6 +301,8 @@ void AlertsWindow::onLiveTrade(const QString& symbol, double price) {
             continue;
         if (!aeEligible(*e, t) || AlertEntry::usesBarSeries(*e))
             continue;
+        if (timeUs > 0 && !alerteval::printAfterArming(*e, timeUs / 1000))
+            continue;
         const bool fires = e->conditions.isEmpty() ? alerteval::priceRuleFires(*e, price, hasQ ? &q : nullptr)
                                                    : alerteval::priceConditionsHold(e->conditions, price);
         if (!fires)
@@ -298,8 +313,11 @@ void AlertsWindow::onLiveTrade(const QString& symbol, double price) {
     }
     // The crossing memory is kept only for symbols a rule watches: a feed of ever-new symbols
     // would otherwise leave one entry per symbol it ever printed.
-    if (std::any_of(matched.begin(), matched.end(), [](const auto& m) { return m.second; }))
+    if (std::any_of(matched.begin(), matched.end(), [](const auto& m) { return m.second; })) {
         m_lastPrint.insert(symbol, price);
+        if (timeUs > 0)
+            m_lastPrintUs.insert(symbol, timeUs);
+    }
 }
 
 void AlertsWindow::applyIndicatorVerdicts(const std::vector<alerteval::IndicatorVerdict>& verdicts) {

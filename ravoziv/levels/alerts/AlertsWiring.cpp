@@ -518,7 +518,7 @@ void registerAlertsAndLevels(AppCore& core) {
                 AlertsWindow* window = wiring->alertsWindow();
                 if (!window)
                     break;
-                window->onLiveTrade(t.symbol, t.price);
+                window->onLiveTrade(t.symbol, t.price, t.timeUs);
             }
     });
     core.receivers().trades.fill(TradeReceiver::LevelTouches, [](const TradeTickList& trades) {

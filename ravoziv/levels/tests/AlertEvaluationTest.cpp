@@ -220,6 +220,84 @@ TEST(AlertEvaluationTest, ARearmingRuleWaitsItsIntervalAndNeedsANewCrossing) {
     EXPECT_EQ(fired.count(), 2);
 }
 
+// The stream sends its past again after a reconnect, and a symbol's first subscription may come
+// with prints traded before the rule existed. Neither is the market moving now: a re-arming rule
+// does not fire twice on the print it already fired on, a replayed print is no previous price of
+// a crossing, and a print traded before a rule was added, reset or re-armed fires nothing.
+TEST(AlertEvaluationTest, APrintSentAgainOrTradedBeforeTheRuleWasArmedFiresNothing) {
+    const auto us = [](int64_t ms) { return ms * 1000; };
+    {
+        Desk desk;
+        const int64_t t0 = desk.clockMs;
+        AlertEntry e = rule("ES", AlertEntry::CrossesUp, 5000, "rearm");
+        e.cooldownSecs = 60;
+        desk.model().addAlert(e);
+        QSignalSpy fired(&desk.model(), &AlertsModel::alertFired);
+        desk.clockMs = t0 + 2000;
+        desk.window.onLiveTrade(QStringLiteral("ES"), 4999, us(t0 + 1000));
+        desk.window.onLiveTrade(QStringLiteral("ES"), 5001, us(t0 + 2000));
+        ASSERT_EQ(fired.count(), 1);
+        // Two minutes on the wait is over; the stream reconnects and sends those prints again.
+        desk.clockMs = t0 + 120000;
+        desk.window.onLiveTrade(QStringLiteral("ES"), 4999, us(t0 + 1000));
+        desk.window.onLiveTrade(QStringLiteral("ES"), 5001, us(t0 + 2000));
+        EXPECT_EQ(fired.count(), 1) << "a replayed print fired the rule again";
+        // The live tape after them crosses anew and fires.
+        desk.window.onLiveTrade(QStringLiteral("ES"), 4998, us(t0 + 119000));
+        desk.window.onLiveTrade(QStringLiteral("ES"), 5002, us(t0 + 120000));
+        ASSERT_EQ(fired.count(), 2);
+        EXPECT_EQ(fired.at(1).at(1).toDouble(), 5002.0);
+        // A print without a time of its own (an injected one) is judged as it comes.
+        desk.clockMs = t0 + 240000;
+        desk.window.onLiveTrade(QStringLiteral("ES"), 4990, 0);
+        desk.window.onLiveTrade(QStringLiteral("ES"), 5010, 0);
+        EXPECT_EQ(fired.count(), 3);
+    }
+    struct Case {
+        const char* what;
+        int64_t tradedAfterArmingMs; // the print's trade time against the rule's arming
+        bool fires;
+    };
+    const Case cases[] = {
+        {"an hour before", -3600000, false},
+        {"five seconds before", -5000, false},
+        {"a few milliseconds before, as clocks differ", -20, true},
+        {"just after", 300, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Desk desk;
+        const int64_t armedAt = desk.clockMs + 3600000;
+        desk.clockMs = armedAt;
+        desk.model().addAlert(rule("NQ", AlertEntry::Above, 20000, "fresh"));
+        QSignalSpy fired(&desk.model(), &AlertsModel::alertFired);
+        desk.clockMs = armedAt + 500;
+        desk.window.onLiveTrade(QStringLiteral("NQ"), 20010, us(armedAt + c.tradedAfterArmingMs));
+        EXPECT_EQ(fired.count(), c.fires ? 1 : 0);
+    }
+    {
+        // A one-shot reset an hour after it fired takes no print from before the reset, also
+        // after its rules went through the stored form.
+        Desk desk;
+        const int64_t t0 = desk.clockMs;
+        desk.model().addAlert(rule("CL", AlertEntry::Below, 70, "reset"));
+        desk.window.onLiveTrade(QStringLiteral("CL"), 69.5, us(t0 + 100));
+        ASSERT_TRUE(desk.model().entryAt(0)->fired);
+        desk.clockMs = t0 + 3600000;
+        desk.model().setUnfired(0);
+        Desk restarted;
+        restarted.clockMs = t0 + 3700000;
+        restarted.model().loadFromJsonBytes(desk.model().toJsonBytes());
+        ASSERT_EQ(restarted.model().count(), 1);
+        EXPECT_EQ(restarted.model().entryAt(0)->armedSinceMs, t0 + 3600000);
+        QSignalSpy fired(&restarted.model(), &AlertsModel::alertFired);
+        restarted.window.onLiveTrade(QStringLiteral("CL"), 69.4, us(t0 + 1800000));
+        EXPECT_EQ(fired.count(), 0);
+        restarted.window.onLiveTrade(QStringLiteral("CL"), 69.3, us(t0 + 3650000));
+        EXPECT_EQ(fired.count(), 1);
+    }
+}
+
 // Whoever hears of a fire can rely on the rule's new state and the fire record being committed:
 // the commit carries both, and nothing of the fire reaches the stored settings ahead of it (a
 // fire log written alone, then a kill, would let the one-shot fire again after the restart).
@@ -504,6 +582,7 @@ TEST(AlertPersistenceTest, TheStoredRulesComeBackWholeThroughTheWorkspace) {
         EXPECT_EQ(b.cooldownSecs, a.cooldownSecs);
         EXPECT_EQ(b.nextEligibleMs, a.nextEligibleMs);
         EXPECT_EQ(b.created.toMSecsSinceEpoch(), a.created.toMSecsSinceEpoch());
+        EXPECT_EQ(b.armedSinceMs, a.armedSinceMs);
     }
 }
 
