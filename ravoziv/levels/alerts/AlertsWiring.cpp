@@ -524,7 +524,7 @@ void registerAlertsAndLevels(AppCore& core) {
     core.receivers().trades.fill(TradeReceiver::LevelTouches, [](const TradeTickList& trades) {
         LevelTouchEngine& engine = LevelTouchEngine::instance();
         for (const TradeTick& t : trades)
-            engine.onTick(t.symbol, t.price);
+            engine.onTick(t.symbol, t.price, t.timeUs);
     });
     core.tables().tray.fill(TrayEntry::OpenAlertsPanel, [](ShellHost& w, QMenu* menu) {
         QObject::connect(menu->addAction(QStringLiteral("Open Alerts Panel")), &QAction::triggered, &w,

@@ -193,6 +193,32 @@ TEST_F(LevelTouchStoreTest, TheLiveEngineStoresVisitsAndKeepsStateAcrossUnchange
     EXPECT_FALSE(engine.states().contains("ES"));
 }
 
+// After a reconnect the stream sends again the prints it had sent: the visit they made is stored
+// once, and the live prints after them are classified as ever.
+TEST_F(LevelTouchStoreTest, PrintsSentAgainAfterAReconnectStoreNoSecondVisit) {
+    LevelTouchEngine engine(store.get());
+    int64_t now = 1765900800000;
+    engine.setClock([&now] { return now; });
+    engine.setActiveLevels(QStringLiteral("ES"), {drawn(5300, now, 3600000, 51)});
+    const int64_t t0 = now;
+    const double visit[] = {5302.0, 5300.25, 5299.75, 5301.0};
+    const auto tape = [&] {
+        for (int i = 0; i < 4; ++i)
+            engine.onTick(QStringLiteral("ES"), visit[i], (t0 + 100 * i) * 1000);
+    };
+    tape();
+    now += 1000;
+    ASSERT_EQ(store->summariesForSymbol(QStringLiteral("ES"))[51].touchCount, 1);
+    now += 60000;
+    tape();
+    EXPECT_EQ(store->summariesForSymbol(QStringLiteral("ES"))[51].touchCount, 1) << "a replayed visit was stored";
+    for (const double p : {5302.0, 5300.25, 5299.75, 5301.0}) {
+        engine.onTick(QStringLiteral("ES"), p, now * 1000);
+        now += 100;
+    }
+    EXPECT_EQ(store->summariesForSymbol(QStringLiteral("ES"))[51].touchCount, 2);
+}
+
 namespace {
 
 // The service's recorded ticks: answers each window with the ticks inside it, as the route does.
