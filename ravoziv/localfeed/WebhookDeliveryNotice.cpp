@@ -2,7 +2,6 @@
 #include "localfeed/WebhookDeliveryNotice.h"
 
 #include "core/Translation.h"
-#include "core/TranslationPlurals.h"
 #include "localfeed/AlertWebhook.h"
 #include "shell/ToastManager.h"
 
@@ -47,10 +46,9 @@ void WebhookDeliveryNotice::onStatus() {
     if (sentNow && m_failing) {
         m_failing = false;
         const qint64 lost = qint64(failed + dropped - m_lostBeforeRun);
-        ToastManager::instance().push(ToastManager::Info, tr_("Alert webhook"),
-                                      trCount("Fired alerts reach your receiver again; %1 did not arrive.",
-                                              "Fired alerts reach your receiver again; %1 did not arrive.", lost)
-                                          .arg(lost));
+        ToastManager::instance().push(
+            ToastManager::Info, tr_("Alert webhook"),
+            tr_("Fired alerts reach your receiver again. Not delivered in the meantime: %1.").arg(lost));
     }
 }
 

@@ -91,6 +91,19 @@ public:
 
 } // namespace
 
+// A window with the alerts registered and its alerts panel open, as the three tests below
+// start from.
+struct AlertsDesk {
+    AlertsDesk(EngineHandle& engine, EventDispatcher& dispatcher) : core(&engine, &dispatcher) {
+        registerAlertsAndLevels(core);
+        window = testkit::makeShellWindow(&core, nullptr, true);
+        model = AlertsWiring::of(*window)->ensureModel();
+    }
+    AppCore core;
+    std::unique_ptr<ShellHost> window;
+    AlertsModel* model = nullptr;
+};
+
 class AlertsEndToEndTest : public testkit::TerminalFixture {
 protected:
     void SetUp() override {
@@ -244,11 +257,9 @@ TEST_F(AlertsEndToEndTest, ALadderAlertFiresOnGatewayPrintsOnceWithLineReadoutTo
 // cleared it arms nothing and says why in the status line (a rule "above 0" fired at the
 // first print); with a symbol and a price it arms that alert.
 TEST_F(AlertsEndToEndTest, APrefilledAlertArmsOnlyWithASymbolAndAPriceAboveZero) {
-    AppCore core(&engine, &dispatcher);
-    registerAlertsAndLevels(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
-    ShellHost& window = *windowOwner;
-    AlertsModel* model = AlertsWiring::of(window)->ensureModel();
+    AlertsDesk desk(engine, dispatcher);
+    ShellHost& window = *desk.window;
+    AlertsModel* model = desk.model;
     ASSERT_NE(model, nullptr);
     const struct {
         const char* what;
@@ -370,15 +381,13 @@ TEST_F(AlertsEndToEndTest, FortyAlertsFiringOnOnePrintFireInOrderOnTheGuiThreadW
 // stream, so the gateway's print fires it; a rule that fired for good, was disarmed or was
 // removed lets the stream go. Before, no subscription was made and the alert never fired.
 TEST_F(AlertsEndToEndTest, AnArmedAlertHoldsItsSymbolsStreamUntilItFiresIsDisarmedOrIsRemoved) {
-    AppCore core(&engine, &dispatcher);
-    registerAlertsAndLevels(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
-    ShellHost& window = *windowOwner;
-    AlertsModel* model = AlertsWiring::of(window)->ensureModel();
+    AlertsDesk desk(engine, dispatcher);
+    ShellHost& window = *desk.window;
+    AlertsModel* model = desk.model;
     ASSERT_NE(model, nullptr);
-    core.startHeadlessFeed();
+    desk.core.startHeadlessFeed();
     ASSERT_TRUE(gateway.waitForConnections(1));
-    core.tables().connected.call(window);
+    desk.core.tables().connected.call(window);
     const auto frames = [&](const char* type, const QString& symbol) {
         const QString channel = QStringLiteral("\"trades:%1\"").arg(symbol);
         int n = 0;
@@ -439,11 +448,9 @@ TEST_F(AlertsEndToEndTest, AnArmedAlertHoldsItsSymbolsStreamUntilItFiresIsDisarm
 // before. A re-arming ES alert that fired on those prints does not fire on them again, though its
 // wait is over and they cross its line once more; the live tape after the reconnect fires it.
 TEST_F(AlertsEndToEndTest, AReconnectThatSendsTheTapeAgainFiresNoAlertTwice) {
-    AppCore core(&engine, &dispatcher);
-    registerAlertsAndLevels(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
-    ShellHost& window = *windowOwner;
-    AlertsModel* model = AlertsWiring::of(window)->ensureModel();
+    AlertsDesk desk(engine, dispatcher);
+    ShellHost& window = *desk.window;
+    AlertsModel* model = desk.model;
     ASSERT_NE(model, nullptr);
     AlertEntry rule;
     rule.symbol = QStringLiteral("ES");
@@ -451,9 +458,9 @@ TEST_F(AlertsEndToEndTest, AReconnectThatSendsTheTapeAgainFiresNoAlertTwice) {
     rule.threshold = 5000;
     rule.cooldownSecs = 1;
     model->addAlert(rule);
-    core.startHeadlessFeed();
+    desk.core.startHeadlessFeed();
     ASSERT_TRUE(gateway.waitForConnections(1));
-    core.tables().connected.call(window);
+    desk.core.tables().connected.call(window);
     const auto subscribed = [&](int connection) {
         return WsGateway::waitFor(
             [&] { return gateway.frameTexts(connection).join(' ').contains(QLatin1String("trades:ES")); }, 5000);

@@ -33869,6 +33869,22 @@ covers listed companies — equities only</source>
         <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
         <translation>أبلغ وسيطك عن تنفيذ للأمر %1 الذي لم يرسله هذا الطرف: بيع %2 من %3 بسعر %4. التنفيذ مُدرج في مركزك؛ راجع الأمر على شاشة الوسيط نفسه.</translation>
     </message>
+    <message>
+        <source>Alert webhook</source>
+        <translation>خطاف التنبيهات</translation>
+    </message>
+    <message>
+        <source>Fired alerts are not reaching your receiver: %1 They still fire here as usual.</source>
+        <translation>التنبيهات المنطلقة لا تصل إلى مستقبِلك: %1 ما زالت تنطلق هنا كالمعتاد.</translation>
+    </message>
+    <message>
+        <source>Fired alerts reach your receiver again. Not delivered in the meantime: %1.</source>
+        <translation>التنبيهات المنطلقة تصل إلى مستقبِلك من جديد. لم يُسلَّم في الأثناء: %1.</translation>
+    </message>
+    <message>
+        <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
+        <translation>انطلقت تنبيهات دفعة واحدة أكثر من %1 إرسالاً يحتفظ بها الخطاف، ولم تُرسَل أقدمها.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

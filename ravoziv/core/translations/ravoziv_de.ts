@@ -33145,6 +33145,22 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
         <translation>Ihr Broker hat eine Ausführung der Order %1 gemeldet, die dieses Terminal nicht gesendet hat: %2 %3 zu %4 verkauft. Sie ist in Ihrer Position enthalten; prüfen Sie die Order in der Oberfläche Ihres Brokers.</translation>
     </message>
+    <message>
+        <source>Alert webhook</source>
+        <translation>Alarm-Webhook</translation>
+    </message>
+    <message>
+        <source>Fired alerts are not reaching your receiver: %1 They still fire here as usual.</source>
+        <translation>Ausgelöste Alarme erreichen deinen Empfänger nicht: %1 Hier lösen sie weiter wie gewohnt aus.</translation>
+    </message>
+    <message>
+        <source>Fired alerts reach your receiver again. Not delivered in the meantime: %1.</source>
+        <translation>Ausgelöste Alarme erreichen deinen Empfänger wieder. In der Zwischenzeit nicht zugestellt: %1.</translation>
+    </message>
+    <message>
+        <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
+        <translation>auf einmal lösten mehr Alarme aus als die %1 Sendungen, die der Webhook hält, und die ältesten wurden nicht gesendet.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33005,6 +33005,22 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
         <translation>Su bróker ha comunicado una ejecución de la orden %1, que este terminal no envió: venta de %2 %3 a %4. Ya está en su posición; compruebe la orden en la pantalla de su bróker.</translation>
     </message>
+    <message>
+        <source>Alert webhook</source>
+        <translation>Webhook de alertas</translation>
+    </message>
+    <message>
+        <source>Fired alerts are not reaching your receiver: %1 They still fire here as usual.</source>
+        <translation>Las alertas disparadas no llegan a tu receptor: %1 Aquí siguen disparándose como siempre.</translation>
+    </message>
+    <message>
+        <source>Fired alerts reach your receiver again. Not delivered in the meantime: %1.</source>
+        <translation>Las alertas disparadas vuelven a llegar a tu receptor. No entregadas mientras tanto: %1.</translation>
+    </message>
+    <message>
+        <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
+        <translation>se dispararon a la vez más alertas que los %1 envíos que guarda el webhook, y las más antiguas no se enviaron.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

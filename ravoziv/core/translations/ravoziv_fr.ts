@@ -33197,6 +33197,22 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
         <translation>Votre courtier a signalé une exécution sur l&apos;ordre %1, que ce terminal n&apos;a pas envoyé : vente de %2 %3 à %4. Elle figure dans votre position ; vérifiez l&apos;ordre sur l&apos;écran de votre courtier.</translation>
     </message>
+    <message>
+        <source>Alert webhook</source>
+        <translation>Webhook d&apos;alertes</translation>
+    </message>
+    <message>
+        <source>Fired alerts are not reaching your receiver: %1 They still fire here as usual.</source>
+        <translation>Les alertes déclenchées n&apos;atteignent pas votre récepteur : %1 Elles se déclenchent toujours ici comme d&apos;habitude.</translation>
+    </message>
+    <message>
+        <source>Fired alerts reach your receiver again. Not delivered in the meantime: %1.</source>
+        <translation>Les alertes déclenchées atteignent de nouveau votre récepteur. Non livrées entre-temps : %1.</translation>
+    </message>
+    <message>
+        <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
+        <translation>plus d&apos;alertes se sont déclenchées à la fois que les %1 envois que le webhook conserve, et les plus anciennes n&apos;ont pas été envoyées.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33157,6 +33157,22 @@ copre società quotate — solo azioni</translation>
         <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
         <translation>Il tuo broker ha segnalato un eseguito sull&apos;ordine %1, che questo terminale non ha inviato: vendita di %2 %3 a %4. È già nella tua posizione; controlla l&apos;ordine sulla schermata del broker.</translation>
     </message>
+    <message>
+        <source>Alert webhook</source>
+        <translation>Webhook degli avvisi</translation>
+    </message>
+    <message>
+        <source>Fired alerts are not reaching your receiver: %1 They still fire here as usual.</source>
+        <translation>Gli avvisi scattati non raggiungono il tuo ricevitore: %1 Qui continuano a scattare come sempre.</translation>
+    </message>
+    <message>
+        <source>Fired alerts reach your receiver again. Not delivered in the meantime: %1.</source>
+        <translation>Gli avvisi scattati raggiungono di nuovo il tuo ricevitore. Non consegnati nel frattempo: %1.</translation>
+    </message>
+    <message>
+        <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
+        <translation>sono scattati insieme più avvisi dei %1 invii che il webhook conserva, e i più vecchi non sono stati inviati.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

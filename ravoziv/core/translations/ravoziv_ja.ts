@@ -33176,6 +33176,22 @@ covers listed companies — equities only</source>
         <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
         <translation>この端末が送信していない注文 %1 の約定がブローカーから報告されました：%3 を %2 枚、%4 で売り。ポジションに反映済みです。ブローカー側の画面で注文を確認してください。</translation>
     </message>
+    <message>
+        <source>Alert webhook</source>
+        <translation>アラートのWebhook</translation>
+    </message>
+    <message>
+        <source>Fired alerts are not reaching your receiver: %1 They still fire here as usual.</source>
+        <translation>発火したアラートが受信側に届いていません：%1 ここでは通常どおり発火しています。</translation>
+    </message>
+    <message>
+        <source>Fired alerts reach your receiver again. Not delivered in the meantime: %1.</source>
+        <translation>発火したアラートが再び受信側に届いています。その間に届かなかった件数：%1。</translation>
+    </message>
+    <message>
+        <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
+        <translation>Webhookが保持できる%1件の送信より多くのアラートが一度に発火し、古いものは送信されませんでした。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33028,6 +33028,22 @@ covers listed companies — equities only</source>
         <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
         <translation>이 단말기가 보내지 않은 주문 %1의 체결을 브로커가 알려 왔습니다: %3 %2계약을 %4에 매도. 포지션에 반영되었습니다. 브로커 화면에서 주문을 확인하세요.</translation>
     </message>
+    <message>
+        <source>Alert webhook</source>
+        <translation>알림 웹훅</translation>
+    </message>
+    <message>
+        <source>Fired alerts are not reaching your receiver: %1 They still fire here as usual.</source>
+        <translation>발생한 알림이 수신기에 도달하지 않습니다: %1 여기서는 평소처럼 계속 발생합니다.</translation>
+    </message>
+    <message>
+        <source>Fired alerts reach your receiver again. Not delivered in the meantime: %1.</source>
+        <translation>발생한 알림이 다시 수신기에 도달합니다. 그동안 전달되지 않음: %1.</translation>
+    </message>
+    <message>
+        <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
+        <translation>웹훅이 보관하는 %1개의 전송보다 많은 알림이 한꺼번에 발생해 가장 오래된 것은 전송되지 않았습니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

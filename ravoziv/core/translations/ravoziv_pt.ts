@@ -33193,6 +33193,22 @@ cobre empresas listadas — apenas ações</translation>
         <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
         <translation>Sua corretora informou uma execução na ordem %1, que este terminal não enviou: venda de %2 %3 a %4. Ela já está na sua posição; confira a ordem na tela da corretora.</translation>
     </message>
+    <message>
+        <source>Alert webhook</source>
+        <translation>Webhook de alertas</translation>
+    </message>
+    <message>
+        <source>Fired alerts are not reaching your receiver: %1 They still fire here as usual.</source>
+        <translation>Os alertas disparados não estão chegando ao seu receptor: %1 Aqui eles continuam disparando normalmente.</translation>
+    </message>
+    <message>
+        <source>Fired alerts reach your receiver again. Not delivered in the meantime: %1.</source>
+        <translation>Os alertas disparados voltaram a chegar ao seu receptor. Não entregues nesse intervalo: %1.</translation>
+    </message>
+    <message>
+        <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
+        <translation>dispararam de uma vez mais alertas do que os %1 envios que o webhook guarda, e os mais antigos não foram enviados.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33032,6 +33032,22 @@ covers listed companies — equities only</source>
         <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
         <translation>您的经纪商报告了订单 %1 的成交，但该订单并非本终端发出：以 %4 卖出 %2 手 %3。该成交已计入您的持仓；请在经纪商自己的界面上核对该订单。</translation>
     </message>
+    <message>
+        <source>Alert webhook</source>
+        <translation>警报 Webhook</translation>
+    </message>
+    <message>
+        <source>Fired alerts are not reaching your receiver: %1 They still fire here as usual.</source>
+        <translation>已触发的警报未送达你的接收程序：%1 它们在这里仍照常触发。</translation>
+    </message>
+    <message>
+        <source>Fired alerts reach your receiver again. Not delivered in the meantime: %1.</source>
+        <translation>已触发的警报重新送达你的接收程序。期间未送达：%1。</translation>
+    </message>
+    <message>
+        <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
+        <translation>同时触发的警报多于 Webhook 可容纳的 %1 条待发送请求，最早的几条未发送。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -285,7 +285,7 @@ TEST_F(AlertWebhookTest, FiredAlertsThatStopReachingTheReceiverAreToldOnceAndCou
     EXPECT_FALSE(notice.failing());
     cards = webhookCards();
     ASSERT_EQ(cards.size(), before.size() + 2);
-    EXPECT_TRUE(cards.last().contains(QStringLiteral("Fired alerts reach your receiver again; 3 did not arrive.")))
+    EXPECT_TRUE(cards.last().contains(QStringLiteral("Fired alerts reach your receiver again. Not delivered in the meantime: 3.")))
         << cards.last().toStdString();
     // The failure's card is still up: it waits to be read.
     EXPECT_TRUE(cards.at(cards.size() - 2).contains(QStringLiteral("Your receiver answered 500.")));
@@ -298,7 +298,7 @@ TEST_F(AlertWebhookTest, FiredAlertsThatStopReachingTheReceiverAreToldOnceAndCou
     ASSERT_EQ(cards.size(), before.size() + 4) << cards.join('\n').toStdString();
     EXPECT_TRUE(cards.at(cards.size() - 2).contains(QStringLiteral("more alerts fired at once than the 32 posts")))
         << cards.at(cards.size() - 2).toStdString();
-    EXPECT_TRUE(cards.last().contains(QStringLiteral("Fired alerts reach your receiver again; 2 did not arrive.")))
+    EXPECT_TRUE(cards.last().contains(QStringLiteral("Fired alerts reach your receiver again. Not delivered in the meantime: 2.")))
         << cards.last().toStdString();
     ToastManager::instance().setAnchor(nullptr);
 }
