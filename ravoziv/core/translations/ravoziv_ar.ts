@@ -33885,6 +33885,14 @@ covers listed companies — equities only</source>
         <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
         <translation>انطلقت تنبيهات دفعة واحدة أكثر من %1 إرسالاً يحتفظ بها الخطاف، ولم تُرسَل أقدمها.</translation>
     </message>
+    <message>
+        <source>%1 · no prints</source>
+        <translation>%1 · لا صفقات</translation>
+    </message>
+    <message>
+        <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
+        <translation>لم تصل إلى المنصة أي صفقة ولا أي إغلاق لـ %1، لذا لا يُقيَّم هذا التنبيه. الرمز الذي لا يُتداول هنا أبداً (مكتوب خطأً، أو أُعيدت تسميته، أو عقد انتهت صلاحيته) لا يطلقه أبداً.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

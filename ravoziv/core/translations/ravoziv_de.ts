@@ -33161,6 +33161,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
         <translation>auf einmal lösten mehr Alarme aus als die %1 Sendungen, die der Webhook hält, und die ältesten wurden nicht gesendet.</translation>
     </message>
+    <message>
+        <source>%1 · no prints</source>
+        <translation>%1 · keine Trades</translation>
+    </message>
+    <message>
+        <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
+        <translation>Kein Trade und kein Schlusskurs von %1 hat das Terminal erreicht, daher wird dieser Alarm NICHT ausgewertet. Ein Symbol, das hier nie handelt (vertippt, umbenannt oder ein abgelaufener Kontrakt), löst ihn nie aus.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33021,6 +33021,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
         <translation>se dispararon a la vez más alertas que los %1 envíos que guarda el webhook, y las más antiguas no se enviaron.</translation>
     </message>
+    <message>
+        <source>%1 · no prints</source>
+        <translation>%1 · sin operaciones</translation>
+    </message>
+    <message>
+        <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
+        <translation>Ninguna operación ni ningún cierre de %1 ha llegado al terminal, así que esta alerta NO se está evaluando. Un símbolo que nunca cotiza aquí (mal escrito, renombrado o un contrato ya vencido) nunca la dispara.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33213,6 +33213,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
         <translation>plus d&apos;alertes se sont déclenchées à la fois que les %1 envois que le webhook conserve, et les plus anciennes n&apos;ont pas été envoyées.</translation>
     </message>
+    <message>
+        <source>%1 · no prints</source>
+        <translation>%1 · aucune transaction</translation>
+    </message>
+    <message>
+        <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
+        <translation>Aucune transaction ni aucune clôture de %1 n&apos;est parvenue au terminal, cette alerte n&apos;est donc PAS évaluée. Un symbole qui ne se traite jamais ici (mal saisi, renommé ou un contrat arrivé à échéance) ne la déclenche jamais.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33173,6 +33173,14 @@ copre società quotate — solo azioni</translation>
         <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
         <translation>sono scattati insieme più avvisi dei %1 invii che il webhook conserva, e i più vecchi non sono stati inviati.</translation>
     </message>
+    <message>
+        <source>%1 · no prints</source>
+        <translation>%1 · nessuno scambio</translation>
+    </message>
+    <message>
+        <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
+        <translation>Nessuno scambio e nessuna chiusura di %1 ha raggiunto il terminale, quindi questo avviso NON viene valutato. Un simbolo che qui non scambia mai (scritto male, rinominato o un contratto scaduto) non lo fa mai scattare.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33192,6 +33192,14 @@ covers listed companies — equities only</source>
         <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
         <translation>Webhookが保持できる%1件の送信より多くのアラートが一度に発火し、古いものは送信されませんでした。</translation>
     </message>
+    <message>
+        <source>%1 · no prints</source>
+        <translation>%1 · 約定なし</translation>
+    </message>
+    <message>
+        <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
+        <translation>%1 の約定も終値も端末に届いていないため、このアラートは評価されていません。ここで一度も取引されない銘柄（入力ミス、名称変更、満期を迎えた限月）では発火しません。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33044,6 +33044,14 @@ covers listed companies — equities only</source>
         <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
         <translation>웹훅이 보관하는 %1개의 전송보다 많은 알림이 한꺼번에 발생해 가장 오래된 것은 전송되지 않았습니다.</translation>
     </message>
+    <message>
+        <source>%1 · no prints</source>
+        <translation>%1 · 체결 없음</translation>
+    </message>
+    <message>
+        <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
+        <translation>%1의 체결도 종가도 터미널에 도달하지 않아 이 알림은 평가되지 않고 있습니다. 여기서 거래되지 않는 심볼(오타, 이름 변경, 만기된 계약)은 이 알림을 절대 발생시키지 않습니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

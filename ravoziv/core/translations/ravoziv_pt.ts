@@ -33209,6 +33209,14 @@ cobre empresas listadas — apenas ações</translation>
         <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
         <translation>dispararam de uma vez mais alertas do que os %1 envios que o webhook guarda, e os mais antigos não foram enviados.</translation>
     </message>
+    <message>
+        <source>%1 · no prints</source>
+        <translation>%1 · sem negócios</translation>
+    </message>
+    <message>
+        <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
+        <translation>Nenhum negócio e nenhum fechamento de %1 chegou ao terminal, então este alerta NÃO está sendo avaliado. Um símbolo que nunca negocia aqui (digitado errado, renomeado ou um contrato vencido) nunca o dispara.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33048,6 +33048,14 @@ covers listed companies — equities only</source>
         <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
         <translation>同时触发的警报多于 Webhook 可容纳的 %1 条待发送请求，最早的几条未发送。</translation>
     </message>
+    <message>
+        <source>%1 · no prints</source>
+        <translation>%1 · 无成交</translation>
+    </message>
+    <message>
+        <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
+        <translation>%1 的成交和收盘价都未到达终端，因此此警报未被评估。一个在这里从不成交的代码（拼写错误、已更名或已到期的合约）永远不会触发它。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -268,7 +268,10 @@ QString AlertsModel::basisText(const AlertEntry& e) const {
             return tr_("%1 \u00b7 unavailable").arg(b);
         if (c == 0)
             return tr_("%1 \u00b7 no bars").arg(b);
+        return b;
     }
+    if (m_unpriced.contains(e.symbol))
+        return tr_("%1 \u00b7 no prints").arg(b);
     return b;
 }
 
@@ -278,6 +281,8 @@ QVariant AlertsModel::basisForeground(const AlertEntry& e) const {
             m_barBasisCounts.value(barBasisKey(e.symbol, e.timeframe)) < 1)
             return kLedReconnecting;
         if (AlertEntry::isBookAlert(e) && m_bookFeeds.value(e.symbol).state != 1)
+            return kLedReconnecting;
+        if (!AlertEntry::isBookAlert(e) && !AlertEntry::usesBarSeries(e) && m_unpriced.contains(e.symbol))
             return kLedReconnecting;
     }
     return kTextMuted;
@@ -318,6 +323,11 @@ QString AlertsModel::basisTooltip(const AlertEntry& e) const {
             return QString();
         }
     }
+    if (!AlertEntry::usesBarSeries(e) && e.armed && !e.fired && m_unpriced.contains(e.symbol))
+        return tr_("No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. "
+                   "A symbol that never trades here (mistyped, renamed, or a contract that has expired) never "
+                   "fires it.")
+            .arg(e.symbol);
     if (!AlertEntry::usesBarSeries(e))
         return tr_("Compared against the last trade price \u2014 on every live print, and once a second "
                    "from the last known price when no print has arrived. No bar timeframe applies to a "
@@ -661,6 +671,15 @@ void AlertsModel::setBookState(const QHash<QString, BookFeed>& feeds, const QHas
     m_bookHolds = holds;
     if (!m_entries.isEmpty())
         emit dataChanged(index(0, ColBasis), index(int(m_entries.size()) - 1, ColStatus),
+                         {Qt::DisplayRole, Qt::ForegroundRole, Qt::ToolTipRole});
+}
+
+void AlertsModel::setUnpricedSymbols(const QSet<QString>& symbols) {
+    if (symbols == m_unpriced)
+        return;
+    m_unpriced = symbols;
+    if (!m_entries.isEmpty())
+        emit dataChanged(index(0, ColBasis), index(int(m_entries.size()) - 1, ColBasis),
                          {Qt::DisplayRole, Qt::ForegroundRole, Qt::ToolTipRole});
 }
 

@@ -216,6 +216,14 @@ void AlertsWindow::evaluateAlerts() {
         } catch (const EngineError&) {
         }
     }
+    // A price rule whose symbol has had neither cannot fire: the panel says so in amber.
+    QSet<QString> unpriced;
+    for (const AlertEntry& e : m_model->entries())
+        if (!AlertEntry::isBookAlert(e) && !AlertEntry::usesBarSeries(e) && e.armed && !e.fired &&
+            !e.symbol.isEmpty() && !m_printedRuleSymbols.contains(e.symbol) && !polled.contains(e.symbol) &&
+            !m_lastPolled.contains(e.symbol))
+            unpriced.insert(e.symbol);
+    m_model->setUnpricedSymbols(unpriced);
     std::vector<alerteval::IndicatorJob> batch;
     {
         const AlertsModel::FireBatch fires(*m_model);

@@ -11,8 +11,10 @@
 #include "levels/alerts/AlertsModel.h"
 #include "levels/alerts/AlertsWindow.h"
 #include "levels/alerts/BookAlertTracker.h"
+#include "core/Theme.h"
 #include "core/Translation.h"
 
+#include <QColor>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -394,6 +396,43 @@ TEST(AlertEvaluationTest, PolledClosesAndLivePrintsStayApart) {
     window.onLiveTrade(traded, 5000);
     ASSERT_EQ(fired.count(), 2);
     EXPECT_EQ(fired.at(1).at(0).value<AlertEntry>().id, "mixed-cross");
+}
+
+// A price alert on a symbol that never trades here (mistyped, renamed, a contract past its
+// expiry) cannot fire. The panel says so in its Basis cell, in amber, until a print or a close
+// of the symbol arrives; a symbol with a close is priced, and a disarmed rule is not flagged.
+TEST(AlertEvaluationTest, APriceAlertOnASymbolWithNoPrintAndNoCloseSaysItIsNotEvaluated) {
+    EngineHandle engine;
+    AlertsWindow window(&engine, nullptr);
+    window.evaluationTimer()->stop();
+    window.model()->setCommitHook([] {});
+    AlertsModel& m = *window.model();
+    m.addAlert(rule("ZQQUIET", AlertEntry::Above, 50, "closed"));
+    m.addAlert(rule("ZQNONE", AlertEntry::Below, 50, "disarmed"));
+    m.setArmed(0, false);
+    m.addAlert(rule("ZQNONE", AlertEntry::Above, 100, "never"));
+    ingestClose(engine, QStringLiteral("ZQQUIET"), 1765800000, 40);
+    window.evaluateAlerts();
+    const auto cell = [&](const char* id, int role) {
+        for (int row = 0; row < m.count(); ++row)
+            if (m.entryAt(row)->id == QLatin1String(id))
+                return m.data(m.index(row, AlertsModel::ColBasis), role);
+        return QVariant();
+    };
+    EXPECT_EQ(cell("never", Qt::DisplayRole).toString(), QStringLiteral("last price \u00b7 no prints"));
+    EXPECT_EQ(cell("never", Qt::ForegroundRole).value<QColor>(), kLedReconnecting);
+    EXPECT_TRUE(cell("never", Qt::ToolTipRole).toString().startsWith(
+        QStringLiteral("No print and no close of ZQNONE has reached the terminal, so this alert is NOT being evaluated.")))
+        << cell("never", Qt::ToolTipRole).toString().toStdString();
+    EXPECT_EQ(cell("disarmed", Qt::DisplayRole).toString(), QStringLiteral("last price"));
+    EXPECT_EQ(cell("closed", Qt::DisplayRole).toString(), QStringLiteral("last price"));
+    EXPECT_NE(cell("closed", Qt::ForegroundRole).value<QColor>(), kLedReconnecting);
+
+    // The first print of the symbol clears it at the next pass.
+    window.onLiveTrade(QStringLiteral("ZQNONE"), 90);
+    window.evaluateAlerts();
+    EXPECT_EQ(cell("never", Qt::DisplayRole).toString(), QStringLiteral("last price"));
+    EXPECT_TRUE(m.unpricedSymbols().isEmpty());
 }
 
 // An indicator rule edited while its batch job runs on the pool does not fire from that job's
