@@ -46,7 +46,7 @@ void registerLocalFeed(AppCore& core) {
         if (!cache.enabled())
             return;
         for (const TradeTick& trade : trades)
-            cache.noteTrade(trade.symbol, trade.price, trade.size, trade.buy, 0);
+            cache.noteTrade(trade.symbol, trade.price, trade.size, trade.buy, 0, trade.timeUs);
     });
     core.receivers().depth.fill(DepthReceiver::LocalFeedCache, [](const QString& symbol, const DepthBookPtr& book) {
         if (book)
