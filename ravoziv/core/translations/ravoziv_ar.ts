@@ -33893,6 +33893,14 @@ covers listed companies — equities only</source>
         <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
         <translation>لم تصل إلى المنصة أي صفقة ولا أي إغلاق لـ %1، لذا لا يُقيَّم هذا التنبيه. الرمز الذي لا يُتداول هنا أبداً (مكتوب خطأً، أو أُعيدت تسميته، أو عقد انتهت صلاحيته) لا يطلقه أبداً.</translation>
     </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text could not be kept aside.</source>
+        <translation>بعض قواعد التنبيه المحفوظة تحمل قيماً من نوع خاطئ (%1). قُرئت كل قاعدة بقدر ما تصمد؛ وتبقى قاعدة السعر التي فقدت سعرها غير مفعّلة. تعذّر الاحتفاظ بالنص المحفوظ جانباً.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
+        <translation>بعض قواعد التنبيه المحفوظة تحمل قيماً من نوع خاطئ (%1). قُرئت كل قاعدة بقدر ما تصمد؛ وتبقى قاعدة السعر التي فقدت سعرها غير مفعّلة. حُفظ النص المحفوظ دون تغيير باسم %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33169,6 +33169,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
         <translation>Kein Trade und kein Schlusskurs von %1 hat das Terminal erreicht, daher wird dieser Alarm NICHT ausgewertet. Ein Symbol, das hier nie handelt (vertippt, umbenannt oder ein abgelaufener Kontrakt), löst ihn nie aus.</translation>
     </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text could not be kept aside.</source>
+        <translation>Einige gespeicherte Alarmregeln enthalten Werte der falschen Art (%1). Jede Regel wurde gelesen, so weit sie trägt; eine Preisregel ohne ihren Preis bleibt deaktiviert. Der gespeicherte Text konnte nicht beiseitegelegt werden.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
+        <translation>Einige gespeicherte Alarmregeln enthalten Werte der falschen Art (%1). Jede Regel wurde gelesen, so weit sie trägt; eine Preisregel ohne ihren Preis bleibt deaktiviert. Der gespeicherte Text wurde unverändert als %2 aufbewahrt.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33029,6 +33029,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
         <translation>Ninguna operación ni ningún cierre de %1 ha llegado al terminal, así que esta alerta NO se está evaluando. Un símbolo que nunca cotiza aquí (mal escrito, renombrado o un contrato ya vencido) nunca la dispara.</translation>
     </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text could not be kept aside.</source>
+        <translation>Algunas reglas de alerta guardadas contienen valores del tipo equivocado (%1). Cada regla se leyó hasta donde se sostiene; una regla de precio sin su precio queda desarmada. El texto guardado no se pudo apartar.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
+        <translation>Algunas reglas de alerta guardadas contienen valores del tipo equivocado (%1). Cada regla se leyó hasta donde se sostiene; una regla de precio sin su precio queda desarmada. El texto guardado se conservó sin cambios como %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

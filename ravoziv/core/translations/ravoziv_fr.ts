@@ -33221,6 +33221,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
         <translation>Aucune transaction ni aucune clôture de %1 n&apos;est parvenue au terminal, cette alerte n&apos;est donc PAS évaluée. Un symbole qui ne se traite jamais ici (mal saisi, renommé ou un contrat arrivé à échéance) ne la déclenche jamais.</translation>
     </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text could not be kept aside.</source>
+        <translation>Certaines règles d&apos;alerte enregistrées contiennent des valeurs du mauvais type (%1). Chaque règle a été lue aussi loin que possible ; une règle de prix sans son prix reste désarmée. Le texte enregistré n&apos;a pas pu être mis de côté.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
+        <translation>Certaines règles d&apos;alerte enregistrées contiennent des valeurs du mauvais type (%1). Chaque règle a été lue aussi loin que possible ; une règle de prix sans son prix reste désarmée. Le texte enregistré a été conservé tel quel sous %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

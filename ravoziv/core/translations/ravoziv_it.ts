@@ -33181,6 +33181,14 @@ copre società quotate — solo azioni</translation>
         <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
         <translation>Nessuno scambio e nessuna chiusura di %1 ha raggiunto il terminale, quindi questo avviso NON viene valutato. Un simbolo che qui non scambia mai (scritto male, rinominato o un contratto scaduto) non lo fa mai scattare.</translation>
     </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text could not be kept aside.</source>
+        <translation>Alcune regole di avviso salvate contengono valori del tipo sbagliato (%1). Ogni regola è stata letta per quanto regge; una regola di prezzo senza il suo prezzo resta disattivata. Non è stato possibile mettere da parte il testo salvato.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
+        <translation>Alcune regole di avviso salvate contengono valori del tipo sbagliato (%1). Ogni regola è stata letta per quanto regge; una regola di prezzo senza il suo prezzo resta disattivata. Il testo salvato è stato conservato invariato come %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33200,6 +33200,14 @@ covers listed companies — equities only</source>
         <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
         <translation>%1 の約定も終値も端末に届いていないため、このアラートは評価されていません。ここで一度も取引されない銘柄（入力ミス、名称変更、満期を迎えた限月）では発火しません。</translation>
     </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text could not be kept aside.</source>
+        <translation>保存されたアラートルールの一部に種類の違う値があります（%1）。各ルールは読める範囲で読み込み、価格のない価格ルールは無効のままにしました。保存されたテキストを別に保管できませんでした。</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
+        <translation>保存されたアラートルールの一部に種類の違う値があります（%1）。各ルールは読める範囲で読み込み、価格のない価格ルールは無効のままにしました。保存されたテキストはそのまま %2 として保管しました。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

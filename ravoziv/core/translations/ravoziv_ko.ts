@@ -33052,6 +33052,14 @@ covers listed companies — equities only</source>
         <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
         <translation>%1의 체결도 종가도 터미널에 도달하지 않아 이 알림은 평가되지 않고 있습니다. 여기서 거래되지 않는 심볼(오타, 이름 변경, 만기된 계약)은 이 알림을 절대 발생시키지 않습니다.</translation>
     </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text could not be kept aside.</source>
+        <translation>저장된 일부 알림 규칙에 잘못된 종류의 값이 있습니다(%1). 각 규칙은 읽을 수 있는 만큼 읽었으며, 가격이 없는 가격 규칙은 해제된 상태로 둡니다. 저장된 텍스트를 따로 보관하지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
+        <translation>저장된 일부 알림 규칙에 잘못된 종류의 값이 있습니다(%1). 각 규칙은 읽을 수 있는 만큼 읽었으며, 가격이 없는 가격 규칙은 해제된 상태로 둡니다. 저장된 텍스트는 %2(으)로 그대로 보관했습니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33217,6 +33217,14 @@ cobre empresas listadas — apenas ações</translation>
         <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
         <translation>Nenhum negócio e nenhum fechamento de %1 chegou ao terminal, então este alerta NÃO está sendo avaliado. Um símbolo que nunca negocia aqui (digitado errado, renomeado ou um contrato vencido) nunca o dispara.</translation>
     </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text could not be kept aside.</source>
+        <translation>Algumas regras de alerta salvas contêm valores do tipo errado (%1). Cada regra foi lida até onde se sustenta; uma regra de preço sem o seu preço fica desarmada. Não foi possível guardar à parte o texto salvo.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
+        <translation>Algumas regras de alerta salvas contêm valores do tipo errado (%1). Cada regra foi lida até onde se sustenta; uma regra de preço sem o seu preço fica desarmada. O texto salvo foi guardado sem alterações como %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

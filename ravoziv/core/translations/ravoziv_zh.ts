@@ -33056,6 +33056,14 @@ covers listed companies — equities only</source>
         <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
         <translation>%1 的成交和收盘价都未到达终端，因此此警报未被评估。一个在这里从不成交的代码（拼写错误、已更名或已到期的合约）永远不会触发它。</translation>
     </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text could not be kept aside.</source>
+        <translation>部分已保存的警报规则含有类型错误的值（%1）。每条规则都已尽可能读取；缺少价格的价格规则保持未启用。无法另行保存原始文本。</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
+        <translation>部分已保存的警报规则含有类型错误的值（%1）。每条规则都已尽可能读取；缺少价格的价格规则保持未启用。原始文本已原样另存为 %2。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

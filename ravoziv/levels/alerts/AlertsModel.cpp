@@ -3,6 +3,7 @@
 
 #include "core/DisplayClock.h"
 #include "core/LiveSettings.h"
+#include "core/Logging.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -145,6 +146,22 @@ QJsonObject ruleToJson(const AlertEntry& e) {
     return o;
 }
 
+namespace {
+
+// A price rule whose stored threshold is gone or is no number (a hand edit, another tool's
+// write) would read as "above 0" and fire at the first print: it comes back disarmed, as the
+// dialogs refuse to arm a rule without a price, and is kept for the trader to mend. True when
+// this disarmed it.
+bool disarmIfThresholdLost(AlertEntry& e, const QJsonObject& o) {
+    if (!e.armed || e.bookMetric != AlertEntry::None || !e.conditions.isEmpty() ||
+        o.value(QStringLiteral("threshold")).isDouble())
+        return false;
+    e.armed = false;
+    return true;
+}
+
+} // namespace
+
 AlertEntry ruleFromJson(const QJsonObject& o, bool* hadId) {
     AlertEntry e;
     e.id = o.value(QStringLiteral("id")).toString();
@@ -171,6 +188,7 @@ AlertEntry ruleFromJson(const QJsonObject& o, bool* hadId) {
     e.nextEligibleMs = exactMs(o.value(QStringLiteral("next_eligible_ms")));
     if (o.contains(QStringLiteral("conditions")))
         e.conditions = amConditionsFromJson(o.value(QStringLiteral("conditions")).toArray());
+    disarmIfThresholdLost(e, o);
     // A rule stored before its arming time was kept has been armed at least since it was made.
     e.armedSinceMs = exactMs(o.value(QStringLiteral("armed_ms")));
     if (e.armedSinceMs < 1)
@@ -793,6 +811,9 @@ void AlertsModel::setRowsFromWorkspace(const AlertsV2Workspace& workspace, const
             e.fired = false;
             break;
         }
+        if (!o.isEmpty() && alerts_json::disarmIfThresholdLost(e, o))
+            logFormatted(LogLevel::Warn, "Alerts: rule {} on {} has no stored threshold — kept, disarmed",
+                         e.id.toStdString(), e.symbol.toStdString());
         m_entries.append(e);
     }
     endResetModel();

@@ -122,6 +122,9 @@ public slots:
 
 signals:
     void modelReloaded();
+    // The engine refused the stored rules and the model read them itself, each as far as it
+    // stands; `why` is the engine's message.
+    void storedRulesReadAsTheyStand(const QString& why);
 
 private:
     int64_t now() const;

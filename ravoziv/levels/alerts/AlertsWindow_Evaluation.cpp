@@ -471,7 +471,20 @@ void AlertsWindow::rebuildFromWorkspace() {
     AlertsV2Workspace workspace;
     try {
         workspace = AlertsV2Workspace::computeFromJson(bytes);
-    } catch (const EngineError&) {
+    } catch (const EngineError& error) {
+        // The engine takes the stored form strictly (a quoted number, a null): refused, the panel
+        // would start empty and its first save would write the trader's rules away. The model's
+        // own reader takes each rule as far as it stands; the caller keeps the bytes aside.
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+        const QJsonValue rules = doc.isObject() ? doc.object().value(QStringLiteral("alerts")) : QJsonValue();
+        if (!rules.isArray())
+            return;
+        m_model->loadFromJsonBytes(QJsonDocument(rules.toArray()).toJson(QJsonDocument::Compact));
+        logFormatted(LogLevel::Warn, "AlertsWindow::rebuildFromWorkspace — the engine refused the stored rules ({}); {} "
+                     "read as they stand",
+                     error.message.toStdString(), m_model->count());
+        emit modelReloaded();
+        emit storedRulesReadAsTheyStand(error.message);
         return;
     }
     m_model->setRowsFromWorkspace(workspace, bytes);

@@ -214,6 +214,29 @@ void AlertsWiring::attach(AlertsWindow* window, ads::CDockWidget* dock) {
     connect(&LevelsStore::instance(), &LevelsStore::levelsChanged, this,
             [this](const QString&) { reconcileLevelAlerts(m_window); });
     const QByteArray stored = QSettings().value(QStringLiteral("alerts/entries")).toByteArray();
+    // Rules that parse but that the engine refuses (a quoted number, a null) are read by the
+    // panel itself; the stored text goes aside first, as unreadable rules do, since the panel's
+    // save writes its own reading over the key.
+    connect(
+        window, &AlertsWindow::storedRulesReadAsTheyStand, this,
+        [stored](const QString& why) {
+            const QString kept = awKeepUnreadableRules(stored);
+            logFormatted(LogLevel::Warn, "Alerts: the stored rules were read as they stand ({}) — {}", why.toStdString(),
+                         kept.isEmpty() ? std::string("they could not be kept aside")
+                                        : "kept unchanged as " + kept.toStdString());
+            ToastManager::instance().push(
+                ToastManager::Warn, tr_("Alerts"),
+                kept.isEmpty()
+                    ? tr_("Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as "
+                          "it stands; a price rule without its price is left disarmed. The stored text could not be "
+                          "kept aside.")
+                          .arg(why)
+                    : tr_("Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as "
+                          "it stands; a price rule without its price is left disarmed. The stored text was kept "
+                          "unchanged as %2.")
+                          .arg(why, QDir::toNativeSeparators(kept)));
+        },
+        Qt::SingleShotConnection);
     if (!stored.isEmpty()) {
         QJsonParseError error{};
         const QJsonDocument doc = QJsonDocument::fromJson(stored, &error);

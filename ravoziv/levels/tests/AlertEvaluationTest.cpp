@@ -5,7 +5,10 @@
 #include "HttpService.h"
 #include "LocaleScope.h"
 #include "Sandbox.h"
+#include "WsGateway.h"
+#include "data/SnapshotStore.h"
 #include "engine_bridge/AlertsV2Workspace.h"
+#include "engine_bridge/EngineError.h"
 #include "core/fnv1a.h"
 #include "engine_bridge/EngineHandle.h"
 #include "levels/alerts/AlertsModel.h"
@@ -32,6 +35,7 @@
 
 using namespace quorvane;
 using quorvane::testkit::Sandbox;
+using quorvane::testkit::WsGateway;
 
 namespace {
 
@@ -623,6 +627,53 @@ TEST(AlertPersistenceTest, TheStoredRulesComeBackWholeThroughTheWorkspace) {
         EXPECT_EQ(b.created.toMSecsSinceEpoch(), a.created.toMSecsSinceEpoch());
         EXPECT_EQ(b.armedSinceMs, a.armedSinceMs);
     }
+}
+
+// Stored rules that parse but hold a value of the wrong kind (a quoted threshold, a null) were
+// refused whole by the engine: the panel started empty and its first save wrote every rule
+// away. They are read by the panel as far as each stands; a price rule that lost its threshold
+// would read as "above 0" and fire at the first print, so it comes back kept and disarmed, while
+// rules that need no threshold (a regime flip, indicator conditions) and whole rules stay armed.
+TEST(AlertPersistenceTest, APriceRuleWithoutAStoredThresholdComesBackDisarmed) {
+    const QByteArray stored = R"json({"alerts":[
+        {"id":"gone","symbol":"ES","op":"above","armed":true,"fired":false,"created_ms":1765800000000},
+        {"id":"text","symbol":"ES","op":"above","threshold":"5000","armed":true,"fired":false,"created_ms":1765800000000},
+        {"id":"null","symbol":"ES","op":"below","threshold":null,"armed":true,"fired":false,"created_ms":1765800000000},
+        {"id":"flip","symbol":"ES","op":"above","armed":true,"fired":false,"book_metric":"gamma_regime","created_ms":1765800000000},
+        {"id":"rsi","symbol":"ES","op":"above","armed":true,"fired":false,"created_ms":1765800000000,
+         "conditions":[{"field":"RSI(14)","op":"above","value":70,"comb":"AND"}]},
+        {"id":"whole","symbol":"ES","op":"above","threshold":5000,"armed":true,"fired":false,"created_ms":1765800000000}
+    ]})json";
+    // The engine takes the stored form strictly and refuses the quoted number and the null; the
+    // panel reads the rules itself rather than start empty and save that over them.
+    EXPECT_THROW(AlertsV2Workspace::computeFromJson(stored), EngineError);
+    SnapshotStore::instance().clear();
+    Desk desk;
+    QSignalSpy readAsTheyStand(&desk.window, &AlertsWindow::storedRulesReadAsTheyStand);
+    SnapshotStore::instance().ingestAlertsJson(stored);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return readAsTheyStand.count() == 1; }, 5000));
+    SnapshotStore::instance().clear();
+    ASSERT_EQ(desk.model().count(), 6);
+    QStringList armed;
+    for (const AlertEntry& e : desk.model().entries())
+        if (e.armed)
+            armed << e.id;
+    EXPECT_EQ(armed, (QStringList{"flip", "rsi", "whole"}));
+    QSignalSpy fired(&desk.model(), &AlertsModel::alertFired);
+    desk.window.onLiveTrade(QStringLiteral("ES"), 4990);
+    EXPECT_EQ(fired.count(), 0) << "a rule without its threshold fired at the first print";
+    desk.window.onLiveTrade(QStringLiteral("ES"), 5001);
+    ASSERT_EQ(fired.count(), 1);
+    EXPECT_EQ(fired.at(0).at(0).value<AlertEntry>().id, "whole");
+
+    // The same through the plain reader the morning packet uses.
+    AlertsModel plain;
+    plain.loadFromJsonBytes(QJsonDocument(QJsonDocument::fromJson(stored).object().value("alerts").toArray()).toJson());
+    QStringList plainArmed;
+    for (const AlertEntry& e : plain.entries())
+        if (e.armed)
+            plainArmed << e.id;
+    EXPECT_EQ(plainArmed, armed);
 }
 
 TEST(AlertPersistenceTest, StoredTimesThatNameNoInstantAreDropped) {
