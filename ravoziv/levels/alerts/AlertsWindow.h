@@ -148,6 +148,7 @@ private:
     // before a reconnect hands over prints older than it.
     QHash<QString, int64_t> m_lastPrintUs;
     QHash<QString, double> m_lastPolled;
+    QHash<QString, int64_t> m_lastPolledBarTime;
     QSet<QString> m_printedRuleSymbols;
     QHash<QString, PanelDataFetcher*> m_barFetchers;
     QHash<QString, int64_t> m_barFetchRequestedMs;

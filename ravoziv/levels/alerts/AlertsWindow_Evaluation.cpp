@@ -205,14 +205,22 @@ void AlertsWindow::evaluateAlerts() {
     m_model->setBarBasisCounts(counts);
     // Polled closes: only for symbols that have had no live print.
     QHash<QString, double> polled;
+    // A series replaced by one whose newest bar is older (a history fetch that ends at the last
+    // full session) is the past read again, not a move: it sets the reading and fires nothing.
+    QSet<QString> wentBack;
     for (const QString& symbol : symbols) {
         if (m_printedRuleSymbols.contains(symbol))
             continue;
         try {
             const QByteArray u = symbol.toUtf8();
             const std::vector<QuorvaneBar> bar = m_engine->getRecentBars(1, fnv1a64(u.constData(), size_t(u.size())));
-            if (!bar.empty())
+            if (!bar.empty()) {
                 polled.insert(symbol, bar.back().close);
+                const auto seen = m_lastPolledBarTime.constFind(symbol);
+                if (seen != m_lastPolledBarTime.constEnd() && bar.back().time < *seen)
+                    wentBack.insert(symbol);
+                m_lastPolledBarTime.insert(symbol, bar.back().time);
+            }
         } catch (const EngineError&) {
         }
     }
@@ -253,7 +261,7 @@ void AlertsWindow::evaluateAlerts() {
             // compared with the previous polled close, never with a print: yesterday's close that
             // stands still, or a cross between a close and a print, is not a traded crossing.
             const auto q = m_lastPolled.constFind(e.symbol);
-            if (q == m_lastPolled.constEnd() || *q == *p)
+            if (q == m_lastPolled.constEnd() || *q == *p || wentBack.contains(e.symbol))
                 continue;
             const double prev = *q;
             if (alerteval::priceRuleFires(e, *p, &prev)) {

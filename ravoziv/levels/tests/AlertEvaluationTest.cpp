@@ -402,6 +402,28 @@ TEST(AlertEvaluationTest, PolledClosesAndLivePrintsStayApart) {
     EXPECT_EQ(fired.at(1).at(0).value<AlertEntry>().id, "mixed-cross");
 }
 
+// A quiet symbol's daily series is replaced by a history that ends at the last full session:
+// its newest bar is older than the one read before, and its close is yesterday's. That is the
+// past read again, not a move of the market: a rule whose line lies between the two closes does
+// not fire on it, and a real move after it does.
+TEST(AlertEvaluationTest, AHistoryThatEndsEarlierThanTheLastReadingFiresNothing) {
+    EngineHandle engine;
+    AlertsWindow window(&engine, nullptr);
+    window.evaluationTimer()->stop();
+    window.model()->setCommitHook([] {});
+    const QString quiet = QStringLiteral("ZQBACK");
+    window.model()->addAlert(rule("ZQBACK", AlertEntry::Below, 5000, "below"));
+    QSignalSpy fired(window.model(), &AlertsModel::alertFired);
+    ingestClose(engine, quiet, 1765900800, 5010); // today's bar from the quotes
+    window.evaluateAlerts();
+    ingestClose(engine, quiet, 1765814400, 4990); // the history, ending yesterday
+    window.evaluateAlerts();
+    EXPECT_EQ(fired.count(), 0) << "yesterday's close read again fired the rule";
+    ingestClose(engine, quiet, 1765900800, 4995); // today's bar again, below the line
+    window.evaluateAlerts();
+    EXPECT_EQ(fired.count(), 1);
+}
+
 // A price alert on a symbol that never trades here (mistyped, renamed, a contract past its
 // expiry) cannot fire. The panel says so in its Basis cell, in amber, until a print or a close
 // of the symbol arrives; a symbol with a close is priced, and a disarmed rule is not flagged.
