@@ -677,9 +677,7 @@ void AlertsModel::setBarBasisCounts(const QHash<QString, int32_t>& counts) {
     if (counts == m_barBasisCounts)
         return;
     m_barBasisCounts = counts;
-    if (!m_entries.isEmpty())
-        emit dataChanged(index(0, ColBasis), index(int(m_entries.size()) - 1, ColBasis),
-                         {Qt::DisplayRole, Qt::ForegroundRole, Qt::ToolTipRole});
+    repaintFeedState(ColBasis, ColBasis);
 }
 
 void AlertsModel::setBookState(const QHash<QString, BookFeed>& feeds, const QHash<QString, int32_t>& holds) {
@@ -687,17 +685,19 @@ void AlertsModel::setBookState(const QHash<QString, BookFeed>& feeds, const QHas
         return;
     m_bookFeeds = feeds;
     m_bookHolds = holds;
-    if (!m_entries.isEmpty())
-        emit dataChanged(index(0, ColBasis), index(int(m_entries.size()) - 1, ColStatus),
-                         {Qt::DisplayRole, Qt::ForegroundRole, Qt::ToolTipRole});
+    repaintFeedState(ColBasis, ColStatus);
 }
 
 void AlertsModel::setUnpricedSymbols(const QSet<QString>& symbols) {
     if (symbols == m_unpriced)
         return;
     m_unpriced = symbols;
+    repaintFeedState(ColBasis, ColBasis);
+}
+
+void AlertsModel::repaintFeedState(int firstColumn, int lastColumn) {
     if (!m_entries.isEmpty())
-        emit dataChanged(index(0, ColBasis), index(int(m_entries.size()) - 1, ColBasis),
+        emit dataChanged(index(0, firstColumn), index(int(m_entries.size()) - 1, lastColumn),
                          {Qt::DisplayRole, Qt::ForegroundRole, Qt::ToolTipRole});
 }
 

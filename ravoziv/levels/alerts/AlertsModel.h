@@ -137,6 +137,8 @@ private:
     QString basisTooltip(const AlertEntry& e) const;
     void repaintRow(int row, int firstColumn = 0, int lastColumn = ColumnCount - 1, const QList<int>& roles = {});
     void appendFire(const AlertFireRecord& record);
+    // Every row's cells of the columns that show what the feeds hand in (Basis, Status).
+    void repaintFeedState(int firstColumn, int lastColumn);
 
     QVector<AlertEntry> m_entries;
     QList<AlertFireRecord> m_fireLog;
