@@ -33909,6 +33909,38 @@ covers listed companies — equities only</source>
         <source>Unlimited</source>
         <translation>غير محدود</translation>
     </message>
+    <message>
+        <source>Alert webhook</source>
+        <translation>خطاف التنبيهات</translation>
+    </message>
+    <message>
+        <source>Fired alerts are not reaching your receiver: %1 They still fire here as usual.</source>
+        <translation>التنبيهات المنطلقة لا تصل إلى مستقبِلك: %1 ما زالت تنطلق هنا كالمعتاد.</translation>
+    </message>
+    <message>
+        <source>Fired alerts reach your receiver again. Not delivered in the meantime: %1.</source>
+        <translation>التنبيهات المنطلقة تصل إلى مستقبِلك من جديد. لم يُسلَّم في الأثناء: %1.</translation>
+    </message>
+    <message>
+        <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
+        <translation>انطلقت تنبيهات دفعة واحدة أكثر من %1 إرسالاً يحتفظ بها الخطاف، ولم تُرسَل أقدمها.</translation>
+    </message>
+    <message>
+        <source>%1 · no prints</source>
+        <translation>%1 · لا صفقات</translation>
+    </message>
+    <message>
+        <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
+        <translation>لم تصل إلى المنصة أي صفقة ولا أي إغلاق لـ %1، لذا لا يُقيَّم هذا التنبيه. الرمز الذي لا يُتداول هنا أبداً (مكتوب خطأً، أو أُعيدت تسميته، أو عقد انتهت صلاحيته) لا يطلقه أبداً.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text could not be kept aside.</source>
+        <translation>بعض قواعد التنبيه المحفوظة تحمل قيماً من نوع خاطئ (%1). قُرئت كل قاعدة بقدر ما تصمد؛ وتبقى قاعدة السعر التي فقدت سعرها غير مفعّلة. تعذّر الاحتفاظ بالنص المحفوظ جانباً.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
+        <translation>بعض قواعد التنبيه المحفوظة تحمل قيماً من نوع خاطئ (%1). قُرئت كل قاعدة بقدر ما تصمد؛ وتبقى قاعدة السعر التي فقدت سعرها غير مفعّلة. حُفظ النص المحفوظ دون تغيير باسم %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

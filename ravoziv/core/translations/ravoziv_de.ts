@@ -33185,6 +33185,38 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Unlimited</source>
         <translation>Unbegrenzt</translation>
     </message>
+    <message>
+        <source>Alert webhook</source>
+        <translation>Alarm-Webhook</translation>
+    </message>
+    <message>
+        <source>Fired alerts are not reaching your receiver: %1 They still fire here as usual.</source>
+        <translation>Ausgelöste Alarme erreichen deinen Empfänger nicht: %1 Hier lösen sie weiter wie gewohnt aus.</translation>
+    </message>
+    <message>
+        <source>Fired alerts reach your receiver again. Not delivered in the meantime: %1.</source>
+        <translation>Ausgelöste Alarme erreichen deinen Empfänger wieder. In der Zwischenzeit nicht zugestellt: %1.</translation>
+    </message>
+    <message>
+        <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
+        <translation>auf einmal lösten mehr Alarme aus als die %1 Sendungen, die der Webhook hält, und die ältesten wurden nicht gesendet.</translation>
+    </message>
+    <message>
+        <source>%1 · no prints</source>
+        <translation>%1 · keine Trades</translation>
+    </message>
+    <message>
+        <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
+        <translation>Kein Trade und kein Schlusskurs von %1 hat das Terminal erreicht, daher wird dieser Alarm NICHT ausgewertet. Ein Symbol, das hier nie handelt (vertippt, umbenannt oder ein abgelaufener Kontrakt), löst ihn nie aus.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text could not be kept aside.</source>
+        <translation>Einige gespeicherte Alarmregeln enthalten Werte der falschen Art (%1). Jede Regel wurde gelesen, so weit sie trägt; eine Preisregel ohne ihren Preis bleibt deaktiviert. Der gespeicherte Text konnte nicht beiseitegelegt werden.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
+        <translation>Einige gespeicherte Alarmregeln enthalten Werte der falschen Art (%1). Jede Regel wurde gelesen, so weit sie trägt; eine Preisregel ohne ihren Preis bleibt deaktiviert. Der gespeicherte Text wurde unverändert als %2 aufbewahrt.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

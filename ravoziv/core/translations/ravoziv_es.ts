@@ -33045,6 +33045,38 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Unlimited</source>
         <translation>Ilimitada</translation>
     </message>
+    <message>
+        <source>Alert webhook</source>
+        <translation>Webhook de alertas</translation>
+    </message>
+    <message>
+        <source>Fired alerts are not reaching your receiver: %1 They still fire here as usual.</source>
+        <translation>Las alertas disparadas no llegan a tu receptor: %1 Aquí siguen disparándose como siempre.</translation>
+    </message>
+    <message>
+        <source>Fired alerts reach your receiver again. Not delivered in the meantime: %1.</source>
+        <translation>Las alertas disparadas vuelven a llegar a tu receptor. No entregadas mientras tanto: %1.</translation>
+    </message>
+    <message>
+        <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
+        <translation>se dispararon a la vez más alertas que los %1 envíos que guarda el webhook, y las más antiguas no se enviaron.</translation>
+    </message>
+    <message>
+        <source>%1 · no prints</source>
+        <translation>%1 · sin operaciones</translation>
+    </message>
+    <message>
+        <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
+        <translation>Ninguna operación ni ningún cierre de %1 ha llegado al terminal, así que esta alerta NO se está evaluando. Un símbolo que nunca cotiza aquí (mal escrito, renombrado o un contrato ya vencido) nunca la dispara.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text could not be kept aside.</source>
+        <translation>Algunas reglas de alerta guardadas contienen valores del tipo equivocado (%1). Cada regla se leyó hasta donde se sostiene; una regla de precio sin su precio queda desarmada. El texto guardado no se pudo apartar.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
+        <translation>Algunas reglas de alerta guardadas contienen valores del tipo equivocado (%1). Cada regla se leyó hasta donde se sostiene; una regla de precio sin su precio queda desarmada. El texto guardado se conservó sin cambios como %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33237,6 +33237,38 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Unlimited</source>
         <translation>Illimité</translation>
     </message>
+    <message>
+        <source>Alert webhook</source>
+        <translation>Webhook d&apos;alertes</translation>
+    </message>
+    <message>
+        <source>Fired alerts are not reaching your receiver: %1 They still fire here as usual.</source>
+        <translation>Les alertes déclenchées n&apos;atteignent pas votre récepteur : %1 Elles se déclenchent toujours ici comme d&apos;habitude.</translation>
+    </message>
+    <message>
+        <source>Fired alerts reach your receiver again. Not delivered in the meantime: %1.</source>
+        <translation>Les alertes déclenchées atteignent de nouveau votre récepteur. Non livrées entre-temps : %1.</translation>
+    </message>
+    <message>
+        <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
+        <translation>plus d&apos;alertes se sont déclenchées à la fois que les %1 envois que le webhook conserve, et les plus anciennes n&apos;ont pas été envoyées.</translation>
+    </message>
+    <message>
+        <source>%1 · no prints</source>
+        <translation>%1 · aucune transaction</translation>
+    </message>
+    <message>
+        <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
+        <translation>Aucune transaction ni aucune clôture de %1 n&apos;est parvenue au terminal, cette alerte n&apos;est donc PAS évaluée. Un symbole qui ne se traite jamais ici (mal saisi, renommé ou un contrat arrivé à échéance) ne la déclenche jamais.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text could not be kept aside.</source>
+        <translation>Certaines règles d&apos;alerte enregistrées contiennent des valeurs du mauvais type (%1). Chaque règle a été lue aussi loin que possible ; une règle de prix sans son prix reste désarmée. Le texte enregistré n&apos;a pas pu être mis de côté.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
+        <translation>Certaines règles d&apos;alerte enregistrées contiennent des valeurs du mauvais type (%1). Chaque règle a été lue aussi loin que possible ; une règle de prix sans son prix reste désarmée. Le texte enregistré a été conservé tel quel sous %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33197,6 +33197,38 @@ copre società quotate — solo azioni</translation>
         <source>Unlimited</source>
         <translation>Illimitato</translation>
     </message>
+    <message>
+        <source>Alert webhook</source>
+        <translation>Webhook degli avvisi</translation>
+    </message>
+    <message>
+        <source>Fired alerts are not reaching your receiver: %1 They still fire here as usual.</source>
+        <translation>Gli avvisi scattati non raggiungono il tuo ricevitore: %1 Qui continuano a scattare come sempre.</translation>
+    </message>
+    <message>
+        <source>Fired alerts reach your receiver again. Not delivered in the meantime: %1.</source>
+        <translation>Gli avvisi scattati raggiungono di nuovo il tuo ricevitore. Non consegnati nel frattempo: %1.</translation>
+    </message>
+    <message>
+        <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
+        <translation>sono scattati insieme più avvisi dei %1 invii che il webhook conserva, e i più vecchi non sono stati inviati.</translation>
+    </message>
+    <message>
+        <source>%1 · no prints</source>
+        <translation>%1 · nessuno scambio</translation>
+    </message>
+    <message>
+        <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
+        <translation>Nessuno scambio e nessuna chiusura di %1 ha raggiunto il terminale, quindi questo avviso NON viene valutato. Un simbolo che qui non scambia mai (scritto male, rinominato o un contratto scaduto) non lo fa mai scattare.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text could not be kept aside.</source>
+        <translation>Alcune regole di avviso salvate contengono valori del tipo sbagliato (%1). Ogni regola è stata letta per quanto regge; una regola di prezzo senza il suo prezzo resta disattivata. Non è stato possibile mettere da parte il testo salvato.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
+        <translation>Alcune regole di avviso salvate contengono valori del tipo sbagliato (%1). Ogni regola è stata letta per quanto regge; una regola di prezzo senza il suo prezzo resta disattivata. Il testo salvato è stato conservato invariato come %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

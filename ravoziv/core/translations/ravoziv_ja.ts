@@ -33216,6 +33216,38 @@ covers listed companies — equities only</source>
         <source>Unlimited</source>
         <translation>無制限</translation>
     </message>
+    <message>
+        <source>Alert webhook</source>
+        <translation>アラートのWebhook</translation>
+    </message>
+    <message>
+        <source>Fired alerts are not reaching your receiver: %1 They still fire here as usual.</source>
+        <translation>発火したアラートが受信側に届いていません：%1 ここでは通常どおり発火しています。</translation>
+    </message>
+    <message>
+        <source>Fired alerts reach your receiver again. Not delivered in the meantime: %1.</source>
+        <translation>発火したアラートが再び受信側に届いています。その間に届かなかった件数：%1。</translation>
+    </message>
+    <message>
+        <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
+        <translation>Webhookが保持できる%1件の送信より多くのアラートが一度に発火し、古いものは送信されませんでした。</translation>
+    </message>
+    <message>
+        <source>%1 · no prints</source>
+        <translation>%1 · 約定なし</translation>
+    </message>
+    <message>
+        <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
+        <translation>%1 の約定も終値も端末に届いていないため、このアラートは評価されていません。ここで一度も取引されない銘柄（入力ミス、名称変更、満期を迎えた限月）では発火しません。</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text could not be kept aside.</source>
+        <translation>保存されたアラートルールの一部に種類の違う値があります（%1）。各ルールは読める範囲で読み込み、価格のない価格ルールは無効のままにしました。保存されたテキストを別に保管できませんでした。</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
+        <translation>保存されたアラートルールの一部に種類の違う値があります（%1）。各ルールは読める範囲で読み込み、価格のない価格ルールは無効のままにしました。保存されたテキストはそのまま %2 として保管しました。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33068,6 +33068,38 @@ covers listed companies — equities only</source>
         <source>Unlimited</source>
         <translation>무제한</translation>
     </message>
+    <message>
+        <source>Alert webhook</source>
+        <translation>알림 웹훅</translation>
+    </message>
+    <message>
+        <source>Fired alerts are not reaching your receiver: %1 They still fire here as usual.</source>
+        <translation>발생한 알림이 수신기에 도달하지 않습니다: %1 여기서는 평소처럼 계속 발생합니다.</translation>
+    </message>
+    <message>
+        <source>Fired alerts reach your receiver again. Not delivered in the meantime: %1.</source>
+        <translation>발생한 알림이 다시 수신기에 도달합니다. 그동안 전달되지 않음: %1.</translation>
+    </message>
+    <message>
+        <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
+        <translation>웹훅이 보관하는 %1개의 전송보다 많은 알림이 한꺼번에 발생해 가장 오래된 것은 전송되지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>%1 · no prints</source>
+        <translation>%1 · 체결 없음</translation>
+    </message>
+    <message>
+        <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
+        <translation>%1의 체결도 종가도 터미널에 도달하지 않아 이 알림은 평가되지 않고 있습니다. 여기서 거래되지 않는 심볼(오타, 이름 변경, 만기된 계약)은 이 알림을 절대 발생시키지 않습니다.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text could not be kept aside.</source>
+        <translation>저장된 일부 알림 규칙에 잘못된 종류의 값이 있습니다(%1). 각 규칙은 읽을 수 있는 만큼 읽었으며, 가격이 없는 가격 규칙은 해제된 상태로 둡니다. 저장된 텍스트를 따로 보관하지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
+        <translation>저장된 일부 알림 규칙에 잘못된 종류의 값이 있습니다(%1). 각 규칙은 읽을 수 있는 만큼 읽었으며, 가격이 없는 가격 규칙은 해제된 상태로 둡니다. 저장된 텍스트는 %2(으)로 그대로 보관했습니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

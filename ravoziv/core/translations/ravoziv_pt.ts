@@ -33233,6 +33233,38 @@ cobre empresas listadas — apenas ações</translation>
         <source>Unlimited</source>
         <translation>Ilimitado</translation>
     </message>
+    <message>
+        <source>Alert webhook</source>
+        <translation>Webhook de alertas</translation>
+    </message>
+    <message>
+        <source>Fired alerts are not reaching your receiver: %1 They still fire here as usual.</source>
+        <translation>Os alertas disparados não estão chegando ao seu receptor: %1 Aqui eles continuam disparando normalmente.</translation>
+    </message>
+    <message>
+        <source>Fired alerts reach your receiver again. Not delivered in the meantime: %1.</source>
+        <translation>Os alertas disparados voltaram a chegar ao seu receptor. Não entregues nesse intervalo: %1.</translation>
+    </message>
+    <message>
+        <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
+        <translation>dispararam de uma vez mais alertas do que os %1 envios que o webhook guarda, e os mais antigos não foram enviados.</translation>
+    </message>
+    <message>
+        <source>%1 · no prints</source>
+        <translation>%1 · sem negócios</translation>
+    </message>
+    <message>
+        <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
+        <translation>Nenhum negócio e nenhum fechamento de %1 chegou ao terminal, então este alerta NÃO está sendo avaliado. Um símbolo que nunca negocia aqui (digitado errado, renomeado ou um contrato vencido) nunca o dispara.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text could not be kept aside.</source>
+        <translation>Algumas regras de alerta salvas contêm valores do tipo errado (%1). Cada regra foi lida até onde se sustenta; uma regra de preço sem o seu preço fica desarmada. Não foi possível guardar à parte o texto salvo.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
+        <translation>Algumas regras de alerta salvas contêm valores do tipo errado (%1). Cada regra foi lida até onde se sustenta; uma regra de preço sem o seu preço fica desarmada. O texto salvo foi guardado sem alterações como %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

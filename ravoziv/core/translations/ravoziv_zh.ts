@@ -33072,6 +33072,38 @@ covers listed companies — equities only</source>
         <source>Unlimited</source>
         <translation>无限</translation>
     </message>
+    <message>
+        <source>Alert webhook</source>
+        <translation>警报 Webhook</translation>
+    </message>
+    <message>
+        <source>Fired alerts are not reaching your receiver: %1 They still fire here as usual.</source>
+        <translation>已触发的警报未送达你的接收程序：%1 它们在这里仍照常触发。</translation>
+    </message>
+    <message>
+        <source>Fired alerts reach your receiver again. Not delivered in the meantime: %1.</source>
+        <translation>已触发的警报重新送达你的接收程序。期间未送达：%1。</translation>
+    </message>
+    <message>
+        <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
+        <translation>同时触发的警报多于 Webhook 可容纳的 %1 条待发送请求，最早的几条未发送。</translation>
+    </message>
+    <message>
+        <source>%1 · no prints</source>
+        <translation>%1 · 无成交</translation>
+    </message>
+    <message>
+        <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
+        <translation>%1 的成交和收盘价都未到达终端，因此此警报未被评估。一个在这里从不成交的代码（拼写错误、已更名或已到期的合约）永远不会触发它。</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text could not be kept aside.</source>
+        <translation>部分已保存的警报规则含有类型错误的值（%1）。每条规则都已尽可能读取；缺少价格的价格规则保持未启用。无法另行保存原始文本。</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
+        <translation>部分已保存的警报规则含有类型错误的值（%1）。每条规则都已尽可能读取；缺少价格的价格规则保持未启用。原始文本已原样另存为 %2。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
