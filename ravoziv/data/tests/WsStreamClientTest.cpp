@@ -17,6 +17,7 @@
 #include "EventTally.h"
 #include "Sandbox.h"
 #include "WsGateway.h"
+#include "data/MarketFeed.h"
 #include "data/QuietWake.h"
 #include "data/TickCoalescer.h"
 #include "data/TradeBus.h"
@@ -386,6 +387,45 @@ TEST_F(StreamClientTest, QuietDepthIsGatedWhileFuturesAreClosed) {
     now = closed + 80000;
     ASSERT_TRUE(WsGateway::waitFor([&] { return stale.count() >= 1; }, 3000)) << "a crypto book is never closed";
     EXPECT_TRUE(WsGateway::waitFor([&] { return gateway.connectionCount() >= 2; }, 3000));
+}
+
+// A coin's book rests in fractions (0.00000001 BTC at a level) and a low-priced share's in
+// billions: both arrive over the socket as the gateway sent them, and the top of book the order
+// context keeps adds them up as they are.
+TEST_F(StreamClientTest, BookSizesArriveAsTheGatewaySentThem) {
+    QSignalSpy books(&client, &WsStreamClient::depthBookReceived);
+    client.subscribeDepth(QStringLiteral("BTC-USD"));
+    client.subscribeDepth(QStringLiteral("SNDL"));
+    startAndConnect();
+    gateway.sendToAll(QStringLiteral(R"({"channel":"depth:BTC-USD","data":{"symbol":"BTC-USD","seq":1,)"
+                                     R"("bids":[{"price":97000.5,"size":0.00000001},{"price":97000,"size":1.25}],)"
+                                     R"("asks":[{"price":97001,"size":0.5}]}})"));
+    gateway.sendToAll(QStringLiteral(R"({"channel":"depth:SNDL","data":{"symbol":"SNDL","seq":2,)"
+                                     R"("bids":[{"price":1.52,"size":5000000000},{"price":1.51,"size":700}],)"
+                                     R"("asks":[{"price":1.53,"size":6000000000}]}})"));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return books.count() >= 2; }, testkit::kMustHappenMs));
+
+    const auto coin = books.at(0).at(1).value<DepthBookPtr>();
+    ASSERT_TRUE(coin);
+    ASSERT_EQ(coin->bids.size(), 2);
+    EXPECT_EQ(coin->bids[0].second, 0.00000001);
+    EXPECT_EQ(coin->bids[1].second, 1.25);
+    ASSERT_EQ(coin->asks.size(), 1);
+    EXPECT_EQ(coin->asks[0].second, 0.5);
+    BookImbalanceSnap snap;
+    ASSERT_TRUE(MarketFeed::snapFromBook(*coin, 1, &snap));
+    EXPECT_DOUBLE_EQ(snap.bidSize, 1.25000001);
+    EXPECT_DOUBLE_EQ(snap.askSize, 0.5);
+
+    const auto shares = books.at(1).at(1).value<DepthBookPtr>();
+    ASSERT_TRUE(shares);
+    ASSERT_EQ(shares->bids.size(), 2) << "the five-billion-share bid is a level of the book";
+    EXPECT_EQ(shares->bids[0].second, 5e9);
+    ASSERT_EQ(shares->asks.size(), 1);
+    EXPECT_EQ(shares->asks[0].second, 6e9);
+    EXPECT_EQ(shares->bestBid, 1.52);
+    EXPECT_EQ(shares->bestAsk, 1.53);
+    EXPECT_EQ(client.rejectedSizes(), 0u);
 }
 
 TEST(StreamClientUrl, TokenTravelsOnlyOverTlsOrLoopback) {
