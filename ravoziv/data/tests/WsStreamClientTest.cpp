@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
+#include <QFile>
+#include <QScopeGuard>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -17,6 +19,7 @@
 #include "EventTally.h"
 #include "Sandbox.h"
 #include "WsGateway.h"
+#include "core/Logging.h"
 #include "data/MarketFeed.h"
 #include "data/QuietWake.h"
 #include "data/TickCoalescer.h"
@@ -426,6 +429,41 @@ TEST_F(StreamClientTest, BookSizesArriveAsTheGatewaySentThem) {
     EXPECT_EQ(shares->bestBid, 1.52);
     EXPECT_EQ(shares->bestAsk, 1.53);
     EXPECT_EQ(client.rejectedSizes(), 0u);
+}
+
+// A gateway that refuses a channel, or ends the stream with a code and its words, is heard: the
+// log names the refusal (once a connection, however often the gateway repeats it, its line
+// breaks made blanks) and the code and reason the stream was closed with.
+TEST_F(StreamClientTest, RefusalsAndTheGatewaysCloseAreSaidInTheLog) {
+    initLogging();
+    const auto closeLog = qScopeGuard([] { shutdownLogging(); }); // the log lives in this test's sandbox
+    const auto logged = [] {
+        QFile f(QString::fromStdString(logFilePath()));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    gateway.setScript([](const QString& frame) -> QStringList {
+        if (frame.contains(QLatin1String("depth:NQZ6")) && frame.contains(QLatin1String("\"subscribe\"")))
+            return {QStringLiteral(R"x({"type":"error","message":"channel limit reached\n(50 per connection)"})x"),
+                    QStringLiteral(R"x({"type":"error","message":"channel limit reached\n(50 per connection)"})x")};
+        return {};
+    });
+    client.subscribeDepth(QStringLiteral("NQZ6"));
+    startAndConnect();
+    const QString refusal =
+        QStringLiteral("WsStreamClient: the gateway refused a request — channel limit reached (50 per connection)");
+    ASSERT_TRUE(WsGateway::waitFor([&] { return logged().contains(refusal); }, testkit::kMustHappenMs));
+    ASSERT_TRUE(probeThrough(client, gateway)); // both refusals have reached the client
+    gateway.sendToAll(QStringLiteral(R"({"type":"pong"})"));
+    gateway.dropAll(false);
+    const QString closed = QStringLiteral("WsStreamClient: the gateway closed the stream (1001: test drop)");
+    ASSERT_TRUE(WsGateway::waitFor([&] { return logged().contains(closed); }, testkit::kMustHappenMs));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.connectionCount() == 2 && client.isConnected(); },
+                                   testkit::kMustHappenMs));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return logged().count(refusal) == 2; }, testkit::kMustHappenMs))
+        << "said again on the next connection, which asks for the channel again";
+    client.stop();
+    EXPECT_EQ(logged().count(refusal), 2);
+    EXPECT_EQ(logged().count(closed), 1);
 }
 
 TEST(StreamClientUrl, TokenTravelsOnlyOverTlsOrLoopback) {
