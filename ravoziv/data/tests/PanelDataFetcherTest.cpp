@@ -20,6 +20,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -217,6 +218,54 @@ TEST_F(PanelDataFetcherTest, AuthFailureRetriedOnceWithAFreshToken) {
     service.queueReplies("/api/panels/y", {HttpReply::withStatus(403), HttpReply::json("ok")});
     fetcher.fetch("/api/panels/y");
     ASSERT_TRUE(fetched.wait(5000));
+}
+
+// A token that lapsed mid-session (the machine slept through its refresh) is refused for every
+// panel at once: the refusals ask the account service for a fresh token once, not once a panel,
+// and each panel's one retry carries the fresh token and gets its answer. Refusals within the
+// next 30 s ask nothing more; one after that asks again.
+TEST_F(PanelDataFetcherTest, AnExpiredTokenIsRefreshedOnceForADeskOfPanels) {
+    service.setHandler("/api/panels/flow", [](const testkit::HttpRequestRecord& r) {
+        return r.header("authorization") == "Bearer fresh" ? HttpReply::json(R"({"rows":[]})")
+                                                           : HttpReply::withStatus(401);
+    });
+    int64_t now = 1'700'000'000'000;
+    int asked = 0;
+    setTokenRefusedHandler(
+        [&] {
+            ++asked;
+            setCurrentAuthToken("fresh"); // what the account service's refresh leaves behind
+        },
+        [&] { return now; });
+    const auto noHandler = qScopeGuard([] { setTokenRefusedHandler({}); });
+    setCurrentAuthToken("lapsed");
+    constexpr int kPanels = 12;
+    std::vector<std::unique_ptr<PanelDataFetcher>> panels;
+    std::vector<std::unique_ptr<QSignalSpy>> got;
+    for (int i = 0; i < kPanels; ++i) {
+        panels.push_back(std::make_unique<PanelDataFetcher>());
+        panels.back()->setRetryPolicy(fetcher.retryPolicy());
+        got.push_back(std::make_unique<QSignalSpy>(panels.back().get(), &PanelDataFetcher::fetched));
+        panels.back()->fetch("/api/panels/flow");
+    }
+    const auto allAnswered = [&] {
+        return std::all_of(got.begin(), got.end(), [](const auto& spy) { return spy->count() == 1; });
+    };
+    ASSERT_TRUE(QTest::qWaitFor(allAnswered, testkit::kMustHappenMs));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(service.requestsFor("/api/panels/flow").size(), 2 * kPanels);
+
+    setCurrentAuthToken("revoked");
+    now += 10'000;
+    QSignalSpy refused(panels[0].get(), &PanelDataFetcher::failed);
+    panels[0]->fetch("/api/panels/flow");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.count() == 1; }, testkit::kMustHappenMs));
+    EXPECT_EQ(asked, 1) << "within 30 s of the last ask";
+    setCurrentAuthToken("revoked");
+    now += 21'000;
+    panels[1]->fetch("/api/panels/flow");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return got[1]->count() == 2; }, testkit::kMustHappenMs));
+    EXPECT_EQ(asked, 2);
 }
 
 TEST_F(PanelDataFetcherTest, EmptyBodyFailsWithoutRetryAndErrorBodyIsKept) {
