@@ -268,6 +268,43 @@ TEST_F(PanelDataFetcherTest, AnExpiredTokenIsRefreshedOnceForADeskOfPanels) {
     EXPECT_EQ(asked, 2);
 }
 
+// The sign-in goes only to the service: a redirect within the service is followed with it, one
+// to another host is not followed (Qt sent the token along to whatever host the redirect
+// named) and fails once with the reason; a request without a token follows it as before.
+TEST_F(PanelDataFetcherTest, ARedirectToAnotherHostIsNotFollowedWithTheSignIn) {
+    HttpService other;
+    ASSERT_TRUE(other.start());
+    other.setReply("/elsewhere", HttpReply::json(R"({"from":"elsewhere"})"));
+    const auto movedTo = [](int status, const QString& where) {
+        HttpReply r = HttpReply::withStatus(status);
+        r.headers.append({"Location", where.toUtf8()});
+        return r;
+    };
+    service.setReply("/api/panels/away", movedTo(302, other.baseUrl() + "/elsewhere"));
+    service.setReply("/api/panels/old", movedTo(301, service.baseUrl() + "/api/panels/new"));
+    service.setReply("/api/panels/new", HttpReply::json(R"({"from":"new"})"));
+
+    setCurrentAuthToken("secret");
+    fetcher.fetch("/api/panels/old");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetched.count() == 1; }, testkit::kMustHappenMs));
+    EXPECT_EQ(fetched.first().at(0).toByteArray(), R"({"from":"new"})");
+    ASSERT_EQ(service.requestsFor("/api/panels/new").size(), 1);
+    EXPECT_EQ(service.requestsFor("/api/panels/new").first().header("authorization"), "Bearer secret");
+
+    fetcher.fetch("/api/panels/away");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.count() == 1; }, testkit::kMustHappenMs));
+    EXPECT_TRUE(failed.first().at(0).toString().contains(other.baseUrl()))
+        << failed.first().at(0).toString().toStdString();
+    EXPECT_EQ(other.requestCount(), 0) << "the other host heard nothing, the token least of all";
+
+    setCurrentAuthToken({});
+    fetcher.fetch("/api/panels/away");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetched.count() == 2; }, testkit::kMustHappenMs));
+    EXPECT_EQ(fetched.last().at(0).toByteArray(), R"({"from":"elsewhere"})");
+    ASSERT_EQ(other.requestCount(), 1);
+    EXPECT_FALSE(other.requests().first().hasHeader("authorization"));
+}
+
 TEST_F(PanelDataFetcherTest, EmptyBodyFailsWithoutRetryAndErrorBodyIsKept) {
     service.setReply("/api/panels/e", HttpReply::json({}));
     fetcher.fetch("/api/panels/e");
