@@ -83,6 +83,19 @@ struct PlayedBrowser {
     }
 };
 
+// A core with the sign-in gate and the account service registered, as the entry builds them;
+// the shared token is cleared when it goes, so the next test starts signed out.
+struct AccountCore {
+    EngineHandle engine;
+    EventDispatcher dispatcher;
+    AppCore core{&engine, &dispatcher};
+    AccountCore() {
+        registerSignInGate(core);
+        registerAccount(core);
+    }
+    ~AccountCore() { setCurrentAuthToken(QString()); }
+};
+
 TEST(AccountEndToEnd, SignInThroughTheStandinCarryTheTokenAndSignOutAfterTwoRefusals) {
     Sandbox sandbox;
     EmptyKeychain keys;
@@ -183,16 +196,8 @@ TEST(AccountEndToEnd, PanelsTheServiceRefusesGetTheirAnswersWithOneRefreshedToke
         return r.header("authorization") == "Bearer " + fresh.toUtf8() ? testkit::HttpReply::json(R"({"rows":[]})")
                                                                        : testkit::HttpReply::withStatus(401);
     });
-    struct Reset {
-        ~Reset() { setCurrentAuthToken(QString()); }
-    } reset;
-
-    EngineHandle engine;
-    EventDispatcher dispatcher;
-    AppCore core(&engine, &dispatcher);
-    registerSignInGate(core);
-    registerAccount(core);
-    AuthManager* auth = authManagerOf(&core);
+    AccountCore account;
+    AuthManager* auth = authManagerOf(&account.core);
     ASSERT_NE(auth, nullptr);
     // Signed in an hour ago; the token's refresh was due while the machine slept.
     auth->setClockForTesting([] { return QDateTime::currentMSecsSinceEpoch() + 3600 * 1000; });
@@ -220,14 +225,8 @@ TEST(AccountEndToEnd, TheMenuSignsOutAndAPastedCodeFromTheStandinSignsIn) {
     ASSERT_NE(server, nullptr);
     sandbox.setEnv("QUORVANE_WS_URL", server->gatewayUrl().toUtf8());
     sandbox.setEnv("QUORVANE_NO_LIVE_REFRESH", "1");
-    struct Reset {
-        ~Reset() { setCurrentAuthToken(QString()); }
-    } reset;
-    EngineHandle engine;
-    EventDispatcher dispatcher;
-    AppCore core(&engine, &dispatcher);
-    registerSignInGate(core);
-    registerAccount(core);
+    AccountCore account;
+    AppCore& core = account.core;
     menus::registerMenus(core);
     auto window = testkit::makeShellWindow(&core, nullptr, false);
     window->show();
