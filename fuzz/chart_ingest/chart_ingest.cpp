@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 
 #include "data/ChartHistoryReader.h"
 #include "data/ChartIngestWorker.h"
@@ -59,14 +60,31 @@ bool isPlainFileName(const QString& name) {
 
 QJsonObject parse(const QByteArray& bytes) { return QJsonDocument::fromJson(bytes).object(); }
 
-// The chart's document when the whole answer is read as JSON, trimmed to its newest bars, each
-// cut to the members a stored bar keeps, and written compact.
+// Whether a chart can draw the bar: a whole time after the epoch, its prices and volume numbers,
+// a high not below its low.
+bool drawable(const QJsonObject& bar) {
+    bool sound = bar.value(QLatin1String("time")).toInteger(0) > 0 &&
+                 bar.value(QLatin1String("high")).toDouble() >= bar.value(QLatin1String("low")).toDouble();
+    for (const char* field : {"open", "high", "low", "close", "volume"})
+        sound = sound && bar.value(QLatin1String(field)).isDouble();
+    return sound;
+}
+
+// The chart's document when the whole answer is read as JSON: its drawable bars one per time
+// (the last the answer holds for it) in time order, trimmed to the newest, each cut to the
+// members a stored bar keeps, and written compact.
 QByteArray wholeAnswerWay(const QByteArray& answer) {
     QJsonObject root = parse(answer);
-    const QJsonArray all = root.value(QLatin1String("ohlc")).toArray();
+    std::map<qint64, QJsonObject> byTime;
+    for (const QJsonValue& v : root.value(QLatin1String("ohlc")).toArray())
+        if (const QJsonObject bar = v.toObject(); drawable(bar))
+            byTime[bar.value(QLatin1String("time")).toInteger(0)] = ChartHistoryReader::normalised(bar);
     QJsonArray kept;
-    for (qsizetype i = std::max<qsizetype>(0, all.size() - ChartIngestWorker::kKeptBars); i < all.size(); ++i)
-        kept.append(ChartHistoryReader::normalised(all.at(i).toObject()));
+    const qsizetype first = std::max<qsizetype>(0, qsizetype(byTime.size()) - ChartIngestWorker::kKeptBars);
+    qsizetype i = 0;
+    for (const auto& [time, bar] : byTime)
+        if (i++ >= first)
+            kept.append(bar);
     root.insert(QLatin1String("ohlc"), kept);
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
@@ -180,6 +198,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (in.timeframe != QLatin1String("tpo")) {
             const QJsonArray bars = parse(kept).value(QLatin1String("ohlc")).toArray();
             check(!bars.isEmpty() && bars.size() <= ChartIngestWorker::kKeptBars);
+            qint64 lastTime = 0;
+            for (const QJsonValue& bar : bars) {
+                check(drawable(bar.toObject()) && bar.toObject().value(QLatin1String("time")).toInteger() > lastTime);
+                lastTime = bar.toObject().value(QLatin1String("time")).toInteger();
+            }
             for (const QJsonValue& bar : bars)
                 for (const QString& key : bar.toObject().keys())
                     check(key == QLatin1String("time") || key == QLatin1String("open") ||

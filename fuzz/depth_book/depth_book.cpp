@@ -78,6 +78,11 @@ void checkBook(const QJsonObject& data) {
     check(isOrderedSubset(book.bids, bidSource) && isOrderedSubset(book.asks, askSource));
     check(std::size_t(book.bids.size() + book.asks.size()) + book.rejectedLevels == bidsIn.size() + asksIn.size());
 
+    // A kept size is what was sent: a count that is neither negative nor too large to be exact.
+    for (const auto* side : {&book.bids, &book.asks})
+        for (const auto& level : *side)
+            check(level.second >= 0.0 && level.second < kMaxDepthLevelSize);
+
     double maxBid = 0.0, minAsk = 0.0;
     for (const auto& level : book.bids)
         maxBid = std::max(maxBid, level.first);

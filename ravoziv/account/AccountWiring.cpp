@@ -9,6 +9,7 @@
 #include "data/LiveChartFetcher.h"
 #include "data/WsStreamClient.h"
 #include "services/AuthManager.h"
+#include "services/AuthToken.h"
 #include "services/RavozivSignIn.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
@@ -83,6 +84,14 @@ void registerAccount(AppCore& core) {
     service->authSettled = [auth] { return auth->authSettled(); };
     QObject::connect(auth, &AuthManager::signedInChanged, service, &SignInService::signedInChanged);
     QObject::connect(auth, &AuthManager::tokenChanged, service, &SignInService::tokenChanged);
+    // A panel the service refused asks for a fresh token before its one retry (once for a desk of them).
+    // The newest account service answers; one that is gone asks nothing.
+    static QPointer<AuthManager> refusedBy;
+    refusedBy = auth;
+    setTokenRefusedHandler([] {
+        if (AuthManager* a = refusedBy.data())
+            a->refreshNow();
+    });
     // A chart served the delayed form where the live one was due: its token went stale.
     if (LiveChartFetcher* charts = core.chartFetcher())
         QObject::connect(charts, &LiveChartFetcher::authStale, auth, &AuthManager::refreshNow);

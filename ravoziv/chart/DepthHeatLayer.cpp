@@ -128,7 +128,7 @@ bool DepthHeatLayer::ingestBook(const DepthBook& book, int64_t now) {
     for (const QVector<DepthBook::Level>* side : {&book.bids, &book.asks})
         for (const DepthBook::Level& level : *side)
             if (level.first > 0 && level.second > 0)
-                accumulateHeatAt(heatPriceKey(level.first), level.second, now, changed);
+                accumulateHeatAt(heatPriceKey(level.first), depthLevelUnits(level.second), now, changed);
     return finishHeatIngest(changed, now);
 }
 

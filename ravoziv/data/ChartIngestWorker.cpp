@@ -21,6 +21,8 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <map>
 
 namespace quorvane {
@@ -50,6 +52,55 @@ QByteArray identityLine(const QString& symbol, const QString& timeframe) {
     id.insert(QLatin1String("symbol"), symbol.toUpper());
     id.insert(QLatin1String("timeframe"), timeframe);
     return compact(id) + '\n';
+}
+
+// A bar the chart can draw: a whole time after the epoch, its four prices and its volume
+// numbers, and a high not below its low. One bar without them (a null where a service had no
+// value, a high below the low) made the chart's build refuse the whole history.
+bool barSound(const QJsonObject& bar) {
+    if (ChartIngestWorker::barTimeOf(bar) <= 0)
+        return false;
+    static const QLatin1String kNumbers[] = {QLatin1String("open"), QLatin1String("high"), QLatin1String("low"),
+                                             QLatin1String("close"), QLatin1String("volume")};
+    for (const QLatin1String& name : kNumbers)
+        if (!bar.value(name).isDouble())
+            return false;
+    return bar.value(QLatin1String("high")).toDouble() >= bar.value(QLatin1String("low")).toDouble();
+}
+
+// The number a bar's key holds for one member (the reader's kinds: 1 signed, 2 unsigned, 3 double).
+bool keyNumber(const ChartHistoryReader::BarKey& key, int member, double* out) {
+    switch (key.kinds[member]) {
+    case 1:
+        *out = double(int64_t(key.bits[member]));
+        return true;
+    case 2:
+        *out = double(key.bits[member]);
+        return true;
+    case 3:
+        std::memcpy(out, &key.bits[member], sizeof *out);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the bars of these keys are sound and each later than the one before, as barSound
+// and the screen would leave them. Members by the reader's order: time, open, high, low,
+// close, volume.
+bool keysInOrderAndSound(const std::vector<ChartHistoryReader::BarKey>& keys) {
+    double lastTime = 0.0;
+    for (const ChartHistoryReader::BarKey& key : keys) {
+        double v[6];
+        for (int m = 0; m < 6; ++m)
+            if (!keyNumber(key, m, &v[m]))
+                return false;
+        // A time that is no whole number reads as none.
+        if (!(v[0] > lastTime) || v[0] != std::trunc(v[0]) || !(v[2] >= v[3]))
+            return false;
+        lastTime = v[0];
+    }
+    return true;
 }
 
 std::string threadName() {
@@ -105,6 +156,67 @@ QString ChartIngestWorker::chartCachePath(const QString& symbol, const QString& 
 }
 
 int64_t ChartIngestWorker::barTimeOf(const QJsonObject& bar) { return bar.value(QLatin1String("time")).toInteger(0); }
+
+QJsonArray ChartIngestWorker::screenBars(const QJsonArray& bars, BarScreen* found) {
+    BarScreen seen;
+    std::vector<std::pair<int64_t, int>> order; // time, place in the answer
+    order.reserve(size_t(bars.size()));
+    int64_t last = 0;
+    for (int i = 0; i < bars.size(); ++i) {
+        const QJsonObject bar = bars.at(i).toObject();
+        if (!barSound(bar)) {
+            ++seen.broken;
+            continue;
+        }
+        const int64_t time = barTimeOf(bar);
+        if (time < last)
+            ++seen.unordered;
+        last = std::max(last, time);
+        order.emplace_back(time, i);
+    }
+    if (found)
+        *found = seen;
+    if (seen.broken == 0 && seen.unordered == 0) {
+        bool repeated = false;
+        for (size_t k = 1; k < order.size() && !repeated; ++k)
+            repeated = order[k].first == order[k - 1].first;
+        if (!repeated)
+            return bars;
+    }
+    // In time order; of the answers for one time, the last the service wrote (a correction).
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QJsonArray out;
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k + 1 < order.size() && order[k + 1].first == order[k].first) {
+            ++seen.repeated;
+            continue;
+        }
+        out.append(bars.at(order[k].second));
+    }
+    if (found)
+        *found = seen;
+    return out;
+}
+
+void ChartIngestWorker::noteScreen(const QString& symbol, const QString& timeframe, const BarScreen& found) {
+    const QString key = keyFor(symbol, timeframe);
+    const auto said = m_saidScreens.constFind(key);
+    if (!found.any()) {
+        if (said != m_saidScreens.cend())
+            m_saidScreens.erase(said);
+        return;
+    }
+    // A chart polled every few seconds says it again only when what was wrong changes.
+    if (said != m_saidScreens.cend() && *said == found)
+        return;
+    if (said == m_saidScreens.cend() && m_saidScreens.size() >= kScreenedCap)
+        m_saidScreens.clear();
+    m_saidScreens.insert(key, found);
+    logFormatted(LogLevel::Warn,
+                 "chart ingest: {}|{} history mended - {} bars out of order put in order, {} sent again "
+                 "(the later kept), {} that cannot be drawn left out",
+                 symbol.toStdString(), timeframe.toStdString(), found.unordered, found.repeated, found.broken);
+}
 
 bool ChartIngestWorker::readAnswer(const QByteArray& bytes, QJsonObject* out) {
     ++m_documentsRead;
@@ -204,10 +316,25 @@ void ChartIngestWorker::ingestRead(const QString& symbol, const QString& timefra
         // an older prefix takes them.
         root = m_reader.members();
         const int n = m_reader.barCount();
-        const int t = n > kKeptBars ? n - kKeptBars : 0;
-        if (t > 0 && m_older.contains(key))
-            absorbTrimmedBars(key, m_reader.bars(0, t));
-        const QJsonArray kept = m_reader.bars(t, n);
+        int t = n > kKeptBars ? n - kKeptBars : 0;
+        BarScreen found;
+        QJsonArray kept = screenBars(m_reader.bars(t, n), &found);
+        QJsonArray trimmed;
+        if (found.any() && t > 0) {
+            // The newest bars are the newest by time only once the whole answer is in order.
+            const QJsonArray all = screenBars(m_reader.bars(0, n), &found);
+            t = std::max<int>(0, int(all.size()) - kKeptBars);
+            for (int i = 0; i < all.size(); ++i)
+                (i < t ? trimmed : kept).append(all.at(i));
+            kept = QJsonArray();
+            for (int i = t; i < all.size(); ++i)
+                kept.append(all.at(i));
+        } else if (t > 0 && m_older.contains(key)) {
+            trimmed = m_reader.bars(0, t);
+        }
+        noteScreen(symbol, timeframe, found);
+        if (!trimmed.isEmpty() && m_older.contains(key))
+            absorbTrimmedBars(key, trimmed);
         root.insert(QLatin1String("ohlc"), kept);
         payload = compact(root);
         const QJsonArray full = composeWithOlder(key, kept);
@@ -331,6 +458,9 @@ bool ChartIngestWorker::writeKeptBars(const QString& key, const QByteArray& byte
     } else if (!m_reader.barKeys(from, to, &m_keys)) {
         return false;
     }
+    // A history with a bar out of order, sent twice or that cannot be drawn is mended the general way.
+    if (!keysInOrderAndSound(m_keys))
+        return false;
     // The members are written as the general way writes them, around an empty "ohlc" that
     // the bars then fill.
     static const QByteArray kEmptyBars = QByteArrayLiteral("\"ohlc\":[]");
@@ -424,9 +554,8 @@ void ChartIngestWorker::absorbTrimmedBars(const QString& key, const QJsonArray& 
     }
     for (const QJsonValue& v : trimmed) {
         const QJsonObject bar = v.toObject();
-        const int64_t time = barTimeOf(bar);
-        if (time > 0)
-            byTime[time] = bar;
+        if (barSound(bar))
+            byTime[barTimeOf(bar)] = bar;
     }
     while (byTime.size() > size_t(kOlderBarsCap))
         byTime.erase(byTime.begin());
@@ -474,7 +603,7 @@ void ChartIngestWorker::ingestPage(const QString& symbol, const QString& timefra
         for (const QJsonValue& v : page.value(QLatin1String("ohlc")).toArray()) {
             const QJsonObject bar = v.toObject();
             const int64_t time = barTimeOf(bar);
-            if (time >= 1 && time <= before - 1)
+            if (time >= 1 && time <= before - 1 && barSound(bar))
                 byTime[time] = ChartHistoryReader::normalised(bar);
         }
         for (const QJsonValue& v : m_older.value(key)) {

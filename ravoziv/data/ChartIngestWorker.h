@@ -41,6 +41,18 @@ public:
     static QString chartCachePath(const QString& symbol, const QString& timeframe);
     static int64_t barTimeOf(const QJsonObject& bar);
 
+    // What the screen of a history's bars found wrong with them.
+    struct BarScreen {
+        int unordered = 0; // bars earlier than a bar before them
+        int repeated = 0;  // bars of a time that comes again later in the answer
+        int broken = 0;    // bars without a time, a price or the volume, or with a high below the low
+        bool any() const { return unordered || repeated || broken; }
+        bool operator==(const BarScreen&) const = default;
+    };
+    // The bars a chart can draw, in time order, one per time (the last the answer holds for it);
+    // `bars` itself when nothing is wrong with them.
+    static QJsonArray screenBars(const QJsonArray& bars, BarScreen* found);
+
     // Shortest gap between two cache writes of one chart (60 s; tests shorten it).
     void setPersistIntervalMs(int64_t ms) { m_persistIntervalMs = ms; }
     int olderBarCount(const QString& symbol, const QString& timeframe) const;
@@ -85,6 +97,8 @@ private:
     bool readAnswer(const QByteArray& bytes, QJsonObject* out);
     bool readHistory(const QByteArray& bytes);
     void persistPayload(const QString& symbol, const QString& timeframe, const QByteArray& payload);
+    // Logs what the screen mended in a chart's answer, once for as long as it stays the same.
+    void noteScreen(const QString& symbol, const QString& timeframe, const BarScreen& found);
     void absorbTrimmedBars(const QString& key, const QJsonArray& trimmed);
     QJsonArray composeWithOlder(const QString& key, const QJsonArray& bars) const;
     void touchOlderKey(const QString& key);
@@ -118,6 +132,7 @@ private:
     QHash<QString, KeptText> m_keptText;
     std::vector<ChartHistoryReader::BarKey> m_keys; // the answer's, reused
     QHash<QString, int64_t> m_lastWrite;
+    QHash<QString, BarScreen> m_saidScreens; // per chart, what the log last said was mended
     QHash<QString, QJsonArray> m_older;
     QStringList m_olderKeys;
     int64_t m_persistIntervalMs = 60000;

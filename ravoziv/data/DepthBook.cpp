@@ -21,7 +21,7 @@ void readLevels(const QJsonArray& arr, QVector<DepthBook::Level>& out, uint32_t&
         if (!(price > 0.0) || !std::isfinite(price))
             continue;
         const QJsonValue sizeValue = level.value(QLatin1String("size"));
-        uint32_t size = 0;
+        double size = 0.0;
         if (!depthLevelSize(sizeValue.isDouble(), sizeValue.toDouble(), size)) {
             ++rejected;
             continue;

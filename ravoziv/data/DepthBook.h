@@ -14,7 +14,9 @@ class QJsonObject;
 namespace quorvane {
 
 struct DepthBook {
-    using Level = std::pair<double, uint32_t>; // price, size
+    // Price and size as the gateway sent them: a crypto level of 0.00000001 coins and a level of
+    // billions of shares are both sizes a trader reads.
+    using Level = std::pair<double, double>;
 
     enum OrderKeyKind : uint8_t { KeyNone = 0, KeyTimestampMs = 1, KeySequence = 2 };
 
@@ -28,7 +30,7 @@ struct DepthBook {
     int64_t orderKey = 0;
     QVector<Level> bids;
     QVector<Level> asks;
-    // Levels left out because their size was negative, not finite or beyond 32 bits.
+    // Levels left out because their size was negative, not finite or too large to be a count.
     uint32_t rejectedLevels = 0;
 };
 
@@ -36,24 +38,39 @@ using DepthBookPtr = std::shared_ptr<const DepthBook>;
 
 DepthBook parseDepthBookFromJson(const QJsonObject& data);
 
+// The largest size a level may have: from 2^53 up a double no longer holds every whole count.
+inline constexpr double kMaxDepthLevelSize = 9007199254740992.0;
+
 // The rules every depth reader shares, so that a book read from text by another JSON reader
 // is the same book. A level's size: false when the level is broken and left out; otherwise
 // `size` holds what is stored (0 when the size is absent, not a number, or not above 0).
 // Inline: a frame of 100 levels a side asks it 200 times.
-inline bool depthLevelSize(bool isNumber, double s, uint32_t& size) noexcept {
-    size = 0;
+inline bool depthLevelSize(bool isNumber, double s, double& size) noexcept {
+    size = 0.0;
     if (!isNumber)
         return true;
-    // A negative, infinite, not-a-number or over-wide size is a broken level, not an empty one;
-    // from 4294967295.5 up the size rounded to the nearest whole number no longer fits 32 bits.
-    if (!(s >= 0.0 && s < 4294967295.5))
+    // A negative, infinite, not-a-number or absurdly large size is a broken level, not an empty one.
+    if (!(s >= 0.0 && s < kMaxDepthLevelSize))
         return false;
-    // Halves away from zero: below 2^52, s + 0.5 truncated is that rounding, except just
-    // under 0.5, where both give at least 1.
     if (s > 0.0)
-        size = std::max<uint32_t>(1, static_cast<uint32_t>(static_cast<uint64_t>(s + 0.5)));
+        size = s;
     return true;
 }
+
+// A level's size in the whole units a ladder row or a heat cell counts: the nearest whole
+// number (halves away from zero), at least 1 for any size above 0, and at most 2^31 - 1, which
+// the ladder's signed changes between books still hold, so a level of five billion shares is
+// the fullest row rather than no row.
+inline constexpr uint32_t kMaxDepthLevelUnits = 2147483647u;
+inline uint32_t depthLevelUnits(double size) noexcept {
+    if (!(size > 0.0))
+        return 0;
+    if (size >= double(kMaxDepthLevelUnits))
+        return kMaxDepthLevelUnits;
+    // Below 2^31, size + 0.5 truncated is that rounding, except just under 0.5, where both give at least 1.
+    return std::max<uint32_t>(1, static_cast<uint32_t>(size + 0.5));
+}
+
 // A numeric "seq" that can be an ordering key; false when it counts as absent.
 bool depthSequenceKey(double seq, int64_t& key) noexcept;
 // The side swap, best prices, tick, crossed flag and mid, from the levels as read.

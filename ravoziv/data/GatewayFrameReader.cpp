@@ -234,7 +234,7 @@ template <typename Levels>
                                                uint32_t& rejected) {
     if (!(price > 0.0) || !std::isfinite(price))
         return;
-    uint32_t stored = 0;
+    double stored = 0.0;
     if (!depthLevelSize(sizeIsNumber, size, stored)) {
         ++rejected;
         return;

@@ -10,6 +10,7 @@
 
 #include "data/ServiceRequest.h"
 #include "data/WorkspaceBuildService.h"
+#include "services/AuthToken.h"
 #include "services/ReplyReader.h"
 #include "services/SharedNetworkAccess.h"
 
@@ -225,6 +226,9 @@ void PanelDataFetcher::onReplyEnded(const ReplyEnd& end) {
     } else if (status == 401 || status == 403) {
         if (m_authRetryCount < 1 && !m_currentPath.isEmpty()) {
             m_authRetryCount = 1;
+            // The retry reads the token afresh: the refusal asks for a fresh one to be there by then
+            // (a token that lapsed while the machine slept was otherwise sent again and refused again).
+            reportTokenRefused();
             scheduleRetry(m_policy.authDelayMs, Qt::CoarseTimer);
             return;
         }

@@ -66,6 +66,10 @@ bool attachBearer(QNetworkRequest& request) {
         return false;
     }
     request.setRawHeader("Authorization", QByteArray("Bearer ") + token.toUtf8());
+    // A redirect is followed only where the token may go: the reply reader lets one within the
+    // service's own origin go on and refuses one to another host, which Qt would have sent the
+    // token to as well.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     return true;
 }
 

@@ -72,6 +72,14 @@ QWebSocket* StreamSocket::secureSocket() {
         // Before the forwarders: a slot they reach may open again, which starts the limit anew.
         connect(m_secure, &QWebSocket::connected, this, &StreamSocket::stopOpenTimer);
         connect(m_secure, &QWebSocket::disconnected, this, &StreamSocket::stopOpenTimer);
+        connect(m_secure, &QWebSocket::disconnected, this, [this] {
+            // Qt reports a link that just ended as an abnormal close of its own: no word of the far end.
+            const quint16 code = quint16(m_secure->closeCode());
+            if (!m_closingHere && code != 0 && code != 1005 && code != 1006 && code != 1015) {
+                m_peerCloseCode = code;
+                m_peerCloseReason = m_secure->closeReason();
+            }
+        });
         connect(m_secure, &QWebSocket::connected, this, &StreamSocket::connected);
         connect(m_secure, &QWebSocket::disconnected, this, &StreamSocket::disconnected);
         connect(m_secure, &QWebSocket::textMessageReceived, this,
@@ -96,6 +104,9 @@ void StreamSocket::dropPlain() {
 void StreamSocket::open(const QUrl& url) {
     dropPlain();
     m_url = url;
+    m_peerCloseCode = 0;
+    m_peerCloseReason.clear();
+    m_closingHere = false;
     stopOpenTimer();
     if (url.scheme() != QLatin1String("ws")) {
         // wss:// (and whatever else QWebSocket makes of an address) stays Qt's.
@@ -139,8 +150,10 @@ void StreamSocket::armOpenTimer() {
 
 void StreamSocket::close(quint16 code, const QString& reason) {
     if (m_url.scheme() != QLatin1String("ws")) {
-        if (m_secure)
+        if (m_secure) {
+            m_closingHere = true;
             m_secure->close(QWebSocketProtocol::CloseCode(code), reason);
+        }
         return;
     }
     if (!m_tcp)
@@ -371,6 +384,11 @@ bool StreamSocket::onFrame(int opcode, bool fin, QByteArray payload) {
         return m_state == State::Open || m_state == State::Closing;
     case kOpClose: {
         const quint16 code = payload.size() >= 2 ? quint16((uchar(payload[0]) << 8) | uchar(payload[1])) : 1000;
+        if (m_state == State::Open && payload.size() >= 2) {
+            // The far end's own words on why it ended the stream (its close answering ours says nothing new).
+            m_peerCloseCode = code;
+            m_peerCloseReason = QString::fromUtf8(payload.mid(2));
+        }
         if (m_state == State::Open)
             close(code == 1005 || code == 1006 || code == 1015 ? quint16(1000) : code, QString());
         else if (m_tcp)

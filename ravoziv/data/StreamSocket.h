@@ -45,6 +45,10 @@ public:
     void setOpenTimeout(int ms) { m_openTimeoutMs = ms; }
 
     bool isOpen() const;
+    // The code and reason of the close the far end sent on the last connection (0 and empty when
+    // it sent none: a dropped link, a refused attempt, or a close this side began).
+    quint16 peerCloseCode() const { return m_peerCloseCode; }
+    const QString& peerCloseReason() const { return m_peerCloseReason; }
     // Whether this socket ever made its QWebSocket (only a wss:// address does).
     bool madeTlsSocket() const { return m_secure != nullptr; }
 
@@ -91,6 +95,9 @@ private:
     QElapsedTimer m_pingClock;
     QTimer* m_openTimer = nullptr;
     int m_openTimeoutMs = kDefaultOpenTimeoutMs;
+    quint16 m_peerCloseCode = 0;
+    QString m_peerCloseReason;
+    bool m_closingHere = false; // the secure socket's close was this side's
 };
 
 } // namespace quorvane

@@ -1,6 +1,8 @@
 // Single-producer trade ring with interned symbol texts on the consuming side.
 #include "data/TradeBus.h"
 
+#include "core/Logging.h"
+
 #include "core/fnv1a.h"
 
 #include <QMutex>
@@ -249,6 +251,8 @@ void TradeBus::drain() {
         return;
     m_delivered.store(m_delivered.load(std::memory_order_relaxed) + static_cast<uint64_t>(batch.size()),
                       std::memory_order_relaxed);
+    if (m_dropped.load(std::memory_order_relaxed) != m_droppedSaid) [[unlikely]]
+        sayLosses();
     m_lastBatchNs = m_clock.nsecsElapsed();
     // A few prints and nothing left behind: the window keeps up, so the next print is handed on
     // as it comes. A flood waits for the timer, which coalesces it into one batch a period.
@@ -259,6 +263,18 @@ void TradeBus::drain() {
         startPeriod();
     emit tradesReceived(batch);
     m_spare = std::move(batch);
+}
+
+void TradeBus::sayLosses() {
+    const qint64 now = m_clock.elapsed();
+    if (m_lossSaidAtMs >= 0 && now - m_lossSaidAtMs < kLossQuietMs)
+        return;
+    const uint64_t dropped = m_dropped.load(std::memory_order_relaxed);
+    logFormatted(LogLevel::Warn,
+                 "TradeBus: {} trades lost — the window fell behind the stream and its queue of {} was full",
+                 dropped - m_droppedSaid, capacity());
+    m_droppedSaid = dropped;
+    m_lossSaidAtMs = now;
 }
 
 const QString& TradeBus::symbolText(const Pod& pod) {

@@ -125,6 +125,14 @@ private:
     // the bus to sleep.
     bool m_freshPeriod = false;
     uint64_t m_periodStarts = 0;
+
+    // Trades refused while the window thread fell behind are said in the log, at most once in
+    // kLossQuietMs for as many as were lost since the last word: every tape, chart volume, trade
+    // store and paper fill missed them.
+    static constexpr qint64 kLossQuietMs = 10000;
+    void sayLosses();
+    uint64_t m_droppedSaid = 0;
+    qint64 m_lossSaidAtMs = -1;
 };
 
 static_assert(sizeof(TradeBus::Pod) <= 64, "a trade record fits one slot");

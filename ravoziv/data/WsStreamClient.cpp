@@ -39,6 +39,16 @@
 namespace quorvane {
 namespace {
 
+// A text the gateway wrote, fit for one log line: controls become blanks and it is cut short.
+std::string peerWords(const QString& text, qsizetype most) {
+    QString out = text.left(most);
+    for (QChar& c : out)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+            c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph)
+            c = u' ';
+    return out.trimmed().toStdString();
+}
+
 const char kDefaultGateway[] = "wss://stream.quorvane.com";
 
 QJsonObject jwtPayload(const QString& token) {
@@ -310,6 +320,7 @@ void WsStreamClient::onConnected() {
     m_lastRecvMs = nowMs();
     m_connectedAtMs = m_lastRecvMs;
     m_connectionCarriedData = false;
+    m_refusalsSaid.clear();
     m_pingTimer->start();
     if (m_timings.wsPingMs > 0)
         m_wsPingTimer->start();
@@ -351,6 +362,10 @@ void WsStreamClient::onDisconnected() {
     if (wasConnected && !m_connectionCarriedData && nowMs() - m_connectedAtMs < m_timings.reconnectMaxMs)
         m_reconnectDelayMs = std::max(m_reconnectDelayMs, m_delayBeforeConnect);
     if (wasConnected) {
+        if (const quint16 code = m_socket ? m_socket->peerCloseCode() : 0; code != 0)
+            logFormatted(LogLevel::Warn, "WsStreamClient: the gateway closed the stream ({}{}{})", code,
+                         m_socket->peerCloseReason().isEmpty() ? "" : ": ",
+                         peerWords(m_socket->peerCloseReason(), 123));
         logFormatted(LogLevel::Info, "WsStreamClient: disconnected — reconnecting in {}ms", m_reconnectDelayMs);
         emit connectionStateChanged(false);
     }
@@ -601,6 +616,8 @@ void WsStreamClient::handleFrame(QAnyStringView text) {
         m_sessionExpiredSeen = false;
         break;
     case FrameClass::Other:
+        if (frame.route == GatewayFrame::Route::None)
+            noteRefusal(text);
         break;
     }
     switch (frame.route) {
@@ -667,6 +684,25 @@ void WsStreamClient::handleDepth(GatewayFrame& frame, QAnyStringView text) {
     if (book->rejectedLevels)
         m_rejectedSizes.fetch_add(book->rejectedLevels, std::memory_order_relaxed);
     emit depthBookReceived(symbol, book);
+}
+
+void WsStreamClient::noteRefusal(QAnyStringView text) {
+    // Error frames are rare and read no further than the classification needs; only one that
+    // can be an error is read again here, for its message.
+    const QString whole = text.toString();
+    if (!whole.contains(QLatin1String("\"error\"")))
+        return;
+    const QJsonObject o = QJsonDocument::fromJson(whole.toUtf8()).object();
+    if (o.value(QLatin1String("type")).toString() != QLatin1String("error"))
+        return;
+    const QString message = o.value(QLatin1String("message")).toString();
+    if (m_refusalsSaid.contains(message))
+        return;
+    if (m_refusalsSaid.size() >= 16)
+        return; // a gateway answering every frame with a new text is said sixteen times a connection
+    m_refusalsSaid.append(message);
+    logFormatted(LogLevel::Warn, "WsStreamClient: the gateway refused a request — {}",
+                 message.isEmpty() ? std::string("(no message)") : peerWords(message, 200));
 }
 
 void WsStreamClient::handleUser(const GatewayFrame& frame) {

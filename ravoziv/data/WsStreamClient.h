@@ -138,6 +138,9 @@ private:
     void handleFrame(QAnyStringView text);
     void handleDepth(GatewayFrame& frame, QAnyStringView text);
     void handleUser(const GatewayFrame& frame);
+    // An error frame that is no expired session: a channel refused, too many of them, a bad
+    // request. Said in the log, once per connection for each message.
+    void noteRefusal(QAnyStringView text);
     void handleTrade(const GatewayFrame& frame);
 
     // A symbol read from frames, kept as the text every signal carries and as the tag the
@@ -186,6 +189,9 @@ private:
     int32_t m_delayBeforeConnect = 1000;
     int64_t m_connectedAtMs = 0;
     bool m_connectionCarriedData = false;
+    // The gateway's refusals said on this connection, each once (a refused channel is asked
+    // again at every connect, and a gateway may answer each frame the same).
+    QStringList m_refusalsSaid;
 
     int32_t m_recoverAttempts = 0;
     int64_t m_lastRecoverMs = 0;

@@ -9,6 +9,13 @@
 #include "orderflow/DomClock.h"
 
 namespace quorvane {
+namespace {
+
+// Sizes that share a row (grouped ticks, a price sent twice) add up to the fullest row at most,
+// never round to a small one.
+uint32_t addUnits(uint32_t a, uint32_t b) { return uint32_t(std::min<uint64_t>(uint64_t(a) + b, kMaxDepthLevelUnits)); }
+
+} // namespace
 
 bool LadderBookLevels::RowGrid::rowOf(double price, int& row) const {
     const double v = rowCount * 0.5 + scrollTicks - (price - centerPrice) / step;
@@ -33,18 +40,19 @@ void LadderBookLevels::take(const DepthBook& book, const Take& t, const RowGrid&
             if (!grid.rowOf(level.first, row))
                 continue;
             const qint64 key = domPriceKey(level.first);
+            const uint32_t units = depthLevelUnits(level.second);
             LadderRow& lr = rows[size_t(row)];
             uint32_t& peak = peaks[key];
-            peak = std::max(peak, level.second);
-            const int32_t d = t.rebase ? 0 : int32_t(level.second) - prev.value(key, 0);
+            peak = std::max(peak, units);
+            const int32_t d = t.rebase ? 0 : int32_t(units) - prev.value(key, 0);
             if (bid) {
-                lr.bidSize += level.second;
+                lr.bidSize = addUnits(lr.bidSize, units);
                 lr.bidPeak = std::max(lr.bidPeak, peak);
                 lr.bidChange = std::clamp(lr.bidChange + d, -999, 999);
                 if (d > 0)
                     lr.bidAdded += d;
             } else {
-                lr.askSize += level.second;
+                lr.askSize = addUnits(lr.askSize, units);
                 lr.askPeak = std::max(lr.askPeak, peak);
                 lr.askChange = std::clamp(lr.askChange + d, -999, 999);
                 if (d > 0)
@@ -82,16 +90,20 @@ void LadderBookLevels::take(const DepthBook& book, const Take& t, const RowGrid&
     for (const DepthBook::Level& level : book.bids)
         if (level.second > 0 && level.first > 0) {
             const qint64 key = domPriceKey(level.first);
-            curBids[key] += int32_t(level.second);
+            const uint32_t units = depthLevelUnits(level.second);
+            int32_t& atBid = curBids[key];
+            atBid = int32_t(addUnits(uint32_t(atBid), units));
             uint32_t& peak = m_bidPeaks[key];
-            peak = std::max(peak, level.second);
+            peak = std::max(peak, units);
         }
     for (const DepthBook::Level& level : book.asks)
         if (level.second > 0 && level.first > 0) {
             const qint64 key = domPriceKey(level.first);
-            curAsks[key] += int32_t(level.second);
+            const uint32_t units = depthLevelUnits(level.second);
+            int32_t& atAsk = curAsks[key];
+            atAsk = int32_t(addUnits(uint32_t(atAsk), units));
             uint32_t& peak = m_askPeaks[key];
-            peak = std::max(peak, level.second);
+            peak = std::max(peak, units);
         }
 
     // The peaks are kept within 500 rows of the market once they pass 4000 prices a side.

@@ -157,6 +157,7 @@ public:
                 m_reply->setReadBufferSize(kReadAheadBytes);
             checkAnnounced();
         });
+        connect(m_reply, &QNetworkReply::redirected, this, [this](const QUrl& to) { onRedirected(to); });
         connect(m_reply, &QNetworkReply::readyRead, this, [this] { take(); });
         connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64, qint64 total) {
             if (total > m_cap)
@@ -278,6 +279,28 @@ private:
     void releaseShared() {
         if (m_sharedCounted > 0)
             sharedHeld().fetch_sub(std::exchange(m_sharedCounted, 0), std::memory_order_relaxed);
+    }
+
+    // A request that carries the sign-in asks before it follows a redirect (ServiceRequest's
+    // attachBearer): within the service's own origin it goes on; to another host the token
+    // would go with it, so the reply is refused instead.
+    void onRedirected(const QUrl& to) {
+        const QNetworkRequest asked = m_reply->request();
+        if (asked.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt() !=
+            QNetworkRequest::UserVerifiedRedirectPolicy)
+            return;
+        const QUrl from = asked.url();
+        const auto port = [](const QUrl& u) {
+            return u.port(u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
+        };
+        if (from.scheme().compare(to.scheme(), Qt::CaseInsensitive) == 0 &&
+            from.host().compare(to.host(), Qt::CaseInsensitive) == 0 && port(from) == port(to)) {
+            emit m_reply->redirectAllowed();
+            return;
+        }
+        refuse(QStringLiteral("sent on to another host (%1), where the sign-in is not taken")
+                   .arg(to.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+                            .toString()));
     }
 
     void refuse(const QString& reason) {

@@ -3,6 +3,9 @@
 // in through the stand-in's page; the token then rides every request and the stream; the menu
 // signs out and in; and two refused refreshes end the session and bring the gate back.
 #include <QAction>
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -15,12 +18,15 @@
 
 #include <memory>
 
+#include "Deadlines.h"
+#include "HttpService.h"
 #include "Sandbox.h"
 #include "ShellWindows.h"
 #include "StandinServer.h"
 #include "StandinService.h"
 #include "WsGateway.h"
 #include "account/AccountWiring.h"
+#include "data/PanelDataFetcher.h"
 #include "data/ServiceRequest.h"
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/EventDispatcher.h"
@@ -75,6 +81,19 @@ struct PlayedBrowser {
         });
         return true;
     }
+};
+
+// A core with the sign-in gate and the account service registered, as the entry builds them;
+// the shared token is cleared when it goes, so the next test starts signed out.
+struct AccountCore {
+    EngineHandle engine;
+    EventDispatcher dispatcher;
+    AppCore core{&engine, &dispatcher};
+    AccountCore() {
+        registerSignInGate(core);
+        registerAccount(core);
+    }
+    ~AccountCore() { setCurrentAuthToken(QString()); }
 };
 
 TEST(AccountEndToEnd, SignInThroughTheStandinCarryTheTokenAndSignOutAfterTwoRefusals) {
@@ -152,6 +171,53 @@ TEST(AccountEndToEnd, SignInThroughTheStandinCarryTheTokenAndSignOutAfterTwoRefu
     EXPECT_TRUE(keys.entries.isEmpty());
 }
 
+// A session whose token lapsed while the machine slept, its refresh not yet run: the panels the
+// service refuses ask the session for a fresh token, once for all of them, and their one retry
+// each carries it and gets the answer.
+TEST(AccountEndToEnd, PanelsTheServiceRefusesGetTheirAnswersWithOneRefreshedToken) {
+    Sandbox sandbox;
+    EmptyKeychain keys;
+    testkit::HttpService service;
+    ASSERT_TRUE(service.start());
+    for (const char* name : {"QUORVANE_BACKEND_URL", "QUORVANE_API_URL"})
+        sandbox.setEnv(name, service.baseUrl().toUtf8());
+    sandbox.setEnv("QUORVANE_NO_LIVE_REFRESH", QByteArray());
+    const auto token = [](const char* name, qint64 expiry) {
+        const QByteArray claims = QJsonDocument(QJsonObject{{"sub", name}, {"exp", expiry}})
+                                      .toJson(QJsonDocument::Compact)
+                                      .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+        return QStringLiteral("eyJhbGciOiJIUzI1NiJ9.") + QString::fromLatin1(claims) + QStringLiteral(".c2ln");
+    };
+    const qint64 nowSec = QDateTime::currentSecsSinceEpoch();
+    const QString lapsed = token("u1", nowSec - 60), fresh = token("u1", nowSec + 900);
+    service.setReply("/api/auth/refresh",
+                     testkit::HttpReply::json(QJsonDocument(QJsonObject{{"access_token", fresh}}).toJson()));
+    service.setHandler("/api/panels/flow", [fresh](const testkit::HttpRequestRecord& r) {
+        return r.header("authorization") == "Bearer " + fresh.toUtf8() ? testkit::HttpReply::json(R"({"rows":[]})")
+                                                                       : testkit::HttpReply::withStatus(401);
+    });
+    AccountCore account;
+    AuthManager* auth = authManagerOf(&account.core);
+    ASSERT_NE(auth, nullptr);
+    // Signed in an hour ago; the token's refresh was due while the machine slept.
+    auth->setClockForTesting([] { return QDateTime::currentMSecsSinceEpoch() + 3600 * 1000; });
+    auth->signInWithTokens(lapsed, QStringLiteral("refresh-one"), 900);
+    auth->setClockForTesting([] { return QDateTime::currentMSecsSinceEpoch() + 2 * 3600 * 1000; });
+    ASSERT_EQ(currentAuthToken(), lapsed);
+
+    std::vector<std::unique_ptr<PanelDataFetcher>> panels;
+    int answered = 0;
+    for (int i = 0; i < 8; ++i) {
+        panels.push_back(std::make_unique<PanelDataFetcher>());
+        QObject::connect(panels.back().get(), &PanelDataFetcher::fetched, [&answered] { ++answered; });
+        panels.back()->fetch(QStringLiteral("/api/panels/flow"));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered == 8; }, testkit::kMustHappenMs));
+    EXPECT_EQ(currentAuthToken(), fresh);
+    EXPECT_EQ(service.requestsFor("/api/auth/refresh").size(), 1);
+    EXPECT_EQ(service.requestsFor("/api/panels/flow").size(), 16);
+}
+
 TEST(AccountEndToEnd, TheMenuSignsOutAndAPastedCodeFromTheStandinSignsIn) {
     Sandbox sandbox;
     EmptyKeychain keys;
@@ -159,14 +225,8 @@ TEST(AccountEndToEnd, TheMenuSignsOutAndAPastedCodeFromTheStandinSignsIn) {
     ASSERT_NE(server, nullptr);
     sandbox.setEnv("QUORVANE_WS_URL", server->gatewayUrl().toUtf8());
     sandbox.setEnv("QUORVANE_NO_LIVE_REFRESH", "1");
-    struct Reset {
-        ~Reset() { setCurrentAuthToken(QString()); }
-    } reset;
-    EngineHandle engine;
-    EventDispatcher dispatcher;
-    AppCore core(&engine, &dispatcher);
-    registerSignInGate(core);
-    registerAccount(core);
+    AccountCore account;
+    AppCore& core = account.core;
     menus::registerMenus(core);
     auto window = testkit::makeShellWindow(&core, nullptr, false);
     window->show();

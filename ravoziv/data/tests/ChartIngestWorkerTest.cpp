@@ -19,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <sys/resource.h>
@@ -66,6 +67,39 @@ TEST_F(ChartIngestWorkerTest, LongAnswerTrimmedToNewest1500AndCached) {
     const QJsonObject file = QJsonDocument::fromJson(cachePayload("ES", "1m")).object();
     EXPECT_EQ(file.value("ohlc").toArray().size(), 1500);
     EXPECT_EQ(file.value("bar_mode").toString(), "x");
+}
+
+// An answer of 2000 bars written newest first keeps the newest 1500 by time, not the 1500 it
+// happened to write last; the bars a page later brings behind them lie before them in order.
+TEST_F(ChartIngestWorkerTest, ALongAnswerOutOfOrderKeepsItsNewestBarsByTime) {
+    const QJsonArray ascending = bars(2000, kNow);
+    QJsonArray newestFirst;
+    for (qsizetype i = ascending.size() - 1; i >= 0; --i)
+        newestFirst.append(ascending.at(i));
+    worker.ingest("ES", "1m", payload(newestFirst));
+    ASSERT_EQ(done.count(), 1);
+    EXPECT_TRUE(done.first().at(2).toBool());
+    const QJsonArray stored = storedBars(store().rawChartJson("ES", "1m"));
+    ASSERT_EQ(stored.size(), 1500);
+    EXPECT_EQ(stored.first().toObject().value("time").toInteger(), kNow - 1499 * 60);
+    EXPECT_EQ(stored.last().toObject().value("time").toInteger(), kNow);
+
+    QJsonArray page;
+    for (int i = 0; i < 10; ++i) // older bars, also newest first, one of them broken
+        page.append(QJsonObject{{"time", kNow - (1500 + i) * 60},
+                                {"open", 1.0},
+                                {"high", i == 3 ? 0.1 : 2.0},
+                                {"low", 0.5},
+                                {"close", 1.0},
+                                {"volume", 5.0}});
+    worker.ingestPage("ES", "1m", payload(page), kNow - 1499 * 60);
+    ASSERT_EQ(pageDone.count(), 1);
+    EXPECT_EQ(pageDone.first().at(2).toInt(), 9);
+    const QJsonArray paged = storedBars(store().rawChartJson("ES", "1m"));
+    ASSERT_EQ(paged.size(), 1509);
+    for (int i = 1; i < paged.size(); ++i)
+        ASSERT_LT(paged.at(i - 1).toObject().value("time").toInteger(),
+                  paged.at(i).toObject().value("time").toInteger());
 }
 
 TEST_F(ChartIngestWorkerTest, TrimmedBarsJoinAnExistingPrefix) {
@@ -552,15 +586,30 @@ QByteArray wholeDocumentWay(const QByteArray& answer) {
     const QJsonArray all = root.value("ohlc").toArray();
     if (error.error != QJsonParseError::NoError || all.isEmpty())
         return {};
-    QJsonArray kept;
-    for (qsizetype i = std::max<qsizetype>(0, all.size() - ChartIngestWorker::kKeptBars); i < all.size(); ++i) {
+    // The bars a chart can draw, one per time (the last the answer holds for it), in time order.
+    std::map<qint64, QJsonObject> byTime;
+    for (const QJsonValue& v : all) {
+        const QJsonObject source = v.toObject();
+        const qint64 time = source.value("time").toInteger(0);
+        bool sound = time > 0 && source.value("high").toDouble() >= source.value("low").toDouble();
+        for (const char* field : {"open", "high", "low", "close", "volume"})
+            sound = sound && source.value(field).isDouble();
+        if (!sound)
+            continue;
         QJsonObject bar;
-        const QJsonObject source = all.at(i).toObject();
         for (const char* field : {"time", "open", "high", "low", "close", "volume"})
             if (source.contains(field))
                 bar.insert(field, source.value(field));
-        kept.append(bar);
+        byTime[time] = bar;
     }
+    if (byTime.empty())
+        return {};
+    QJsonArray kept;
+    const qsizetype first = std::max<qsizetype>(0, qsizetype(byTime.size()) - ChartIngestWorker::kKeptBars);
+    qsizetype i = 0;
+    for (const auto& [time, bar] : byTime)
+        if (i++ >= first)
+            kept.append(bar);
     root.insert("ohlc", kept);
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }

@@ -558,7 +558,7 @@ TEST(GatewayFrameReader, DepthBooksInARowCarryExactlyTheirOwnLevels) {
         double bestBid, bestAsk, tick;
     };
     const Levels deepBids = ladder(5000.0, -0.25, 150, 1), deepAsks = ladder(5000.25, 0.25, 150, 7);
-    const Levels fractionBids = {{4999.1234567, 3}, {4999.12345, 1}, {0.5, 2}};
+    const Levels fractionBids = {{4999.1234567, 2.5}, {4999.12345, 0.4}, {0.5, 1.5}}; // sizes as sent
     const QVector<Case> cases = {
         {"more levels than the reader first has room for",
          QStringLiteral(R"({"channel":"depth:ESZ6","data":{"symbol":"ESZ6","seq":1,"bids":%1,"asks":%2}})")
@@ -591,7 +591,7 @@ TEST(GatewayFrameReader, DepthBooksInARowCarryExactlyTheirOwnLevels) {
          4999.5,
          5000.0,
          0.25},
-        {"prices with seven fraction digits, sizes with fractions",
+        {"prices with seven fraction digits, sizes with fractions kept",
          QStringLiteral(
              R"({"channel":"depth:NQ","data":{"symbol":"NQ","seq":5,"bids":[{"price":4999.1234567,"size":2.5},{"price":4999.12345,"size":0.4},{"price":0.5,"size":1.5}],"asks":[]}})"),
          "NQ",

@@ -238,16 +238,30 @@ TEST(DepthBook, ParsesSidesTickMidAndFlags) {
     EXPECT_EQ(swapped.asks[0].first, 101);
 }
 
-TEST(DepthBook, LevelSizesRoundAndBrokenSizesAreRejected) {
+// A level keeps the size the gateway sent: a coin's 0.00000001 and a level of five billion
+// shares are both read as they are; a ladder row counts them in whole units, the largest row full.
+TEST(DepthBook, LevelSizesAreKeptAsSentAndBrokenSizesAreRejected) {
     struct Case {
         const char* size;
         bool kept;
-        uint32_t stored;
+        double stored;
+        uint32_t units;
     };
     const Case cases[] = {
-        {"0.4", true, 1}, {"2.5", true, 3},         {"0", true, 0},
-        {"7", true, 7},   {"\"x\"", true, 0},       {"4294967295", true, 4294967295u},
-        {"-1", false, 0}, {"4294967296", false, 0}, {"1e300", false, 0},
+        {"0.4", true, 0.4, 1},
+        {"2.5", true, 2.5, 3},
+        {"0", true, 0, 0},
+        {"7", true, 7, 7},
+        {"\"x\"", true, 0, 0},
+        {"1e-8", true, 1e-8, 1},
+        {"0.00012345", true, 0.00012345, 1},
+        {"4294967295", true, 4294967295.0, kMaxDepthLevelUnits},
+        {"5000000000", true, 5e9, kMaxDepthLevelUnits},
+        {"2147483646.4", true, 2147483646.4, 2147483646u},
+        {"9007199254740991", true, 9007199254740991.0, kMaxDepthLevelUnits},
+        {"-1", false, 0, 0},
+        {"9007199254740992", false, 0, 0},
+        {"1e300", false, 0, 0},
     };
     for (const Case& c : cases) {
         const QByteArray json = QByteArray(R"({"bids":[{"price":100,"size":)") + c.size + "}]}";
@@ -256,6 +270,7 @@ TEST(DepthBook, LevelSizesRoundAndBrokenSizesAreRejected) {
         EXPECT_EQ(b.rejectedLevels, c.kept ? 0u : 1u) << c.size;
         if (c.kept) {
             EXPECT_EQ(b.bids[0].second, c.stored) << c.size;
+            EXPECT_EQ(depthLevelUnits(b.bids[0].second), c.units) << c.size;
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "data/ChartIngestWorker.h"
 #include "data/LiveChartFetcher.h"
 #include "data/SnapshotStore.h"
+#include "engine_bridge/ChartV2Workspace.h"
 #include "services/AuthToken.h"
 
 #include "ChartTestData.h"
@@ -220,4 +221,63 @@ TEST_F(LiveChartFetcherTest, CachedHistoryShowsBeforeTheNetworkAnswers) {
     EXPECT_EQ(storedBars(SnapshotStore::instance().rawChartJson("ES", "1m")).size(), 8);
     ASSERT_TRUE(arrived.wait(5000)); // then the network
     EXPECT_EQ(storedBars(SnapshotStore::instance().rawChartJson("ES", "1m")).size(), 9);
+}
+
+// A history the service got wrong in places still charts: bars it sent out of order are put in
+// order, a bar sent twice is the later one, and a bar that cannot be drawn (no high, a high
+// below its low, no time) is left out, where it had the chart's build refuse the whole history
+// and the chart stay empty. The answer after a repair keeps being read by its newest bars.
+TEST_F(LiveChartFetcherTest, AHistoryWithBrokenBarsChartsItsSoundOnesInOrder) {
+    QJsonArray ohlc = bars(12, kNow);
+    const auto barAt = [&](int i) { return ohlc.at(i).toObject(); };
+    QJsonObject swapped = barAt(4);
+    ohlc.replace(4, barAt(5));
+    ohlc.replace(5, swapped);
+    QJsonObject noHigh = barAt(7);
+    noHigh.insert("high", QJsonValue::Null); // a service's missing value written as null
+    ohlc.replace(7, noHigh);
+    QJsonObject inverted = barAt(8);
+    inverted.insert("high", 0.25); // below its low of 0.5
+    ohlc.replace(8, inverted);
+    QJsonObject corrected = barAt(10);
+    corrected.insert("close", 99.0);
+    ohlc.insert(11, corrected); // bar 10 again, corrected, before bar 11
+    QJsonObject timeless = barAt(2);
+    timeless.remove("time");
+    ohlc.insert(3, timeless);
+    service.setReply("/api/chart", HttpReply::json(payload(ohlc)));
+
+    LiveChartFetcher fetcher;
+    QSignalSpy arrived(&fetcher, &LiveChartFetcher::historyArrived);
+    fetcher.fetchHistory("ES", "1m");
+    ASSERT_TRUE(arrived.wait(testkit::kMustHappenMs));
+    const QByteArray stored = SnapshotStore::instance().rawChartJson("ES", "1m");
+    const QJsonArray kept = storedBars(stored);
+    std::vector<qint64> times;
+    for (const QJsonValue& v : kept)
+        times.push_back(v.toObject().value("time").toInteger());
+    std::vector<qint64> want;
+    for (int i = 0; i < 12; ++i)
+        if (i != 7 && i != 8)
+            want.push_back(kNow - (11 - i) * 60);
+    EXPECT_EQ(times, want);
+    ASSERT_EQ(kept.size(), 10);
+    EXPECT_EQ(kept.at(8).toObject().value("close").toDouble(), 99.0) << "the later of the two answers for one minute";
+    const ChartV2Workspace chart = ChartV2Workspace::computeFromJson("ES", stored, 0.25);
+    EXPECT_EQ(chart.bars().size(), 10u);
+
+    // The next poll: the same history with one more minute. It is stored in order as well.
+    QJsonArray next = ohlc;
+    QJsonObject newest = barAt(11);
+    newest.insert("time", kNow + 60);
+    next.append(newest);
+    service.setReply("/api/chart", HttpReply::json(payload(next)));
+    fetcher.fetchHistory("ES", "1m");
+    ASSERT_TRUE(arrived.wait(testkit::kMustHappenMs));
+    const QJsonArray polled = storedBars(SnapshotStore::instance().rawChartJson("ES", "1m"));
+    ASSERT_EQ(polled.size(), 11);
+    EXPECT_EQ(polled.last().toObject().value("time").toInteger(), kNow + 60);
+    for (int i = 1; i < polled.size(); ++i)
+        EXPECT_LT(polled.at(i - 1).toObject().value("time").toInteger(),
+                  polled.at(i).toObject().value("time").toInteger());
 }

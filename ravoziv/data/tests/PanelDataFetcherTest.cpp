@@ -20,6 +20,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -217,6 +218,91 @@ TEST_F(PanelDataFetcherTest, AuthFailureRetriedOnceWithAFreshToken) {
     service.queueReplies("/api/panels/y", {HttpReply::withStatus(403), HttpReply::json("ok")});
     fetcher.fetch("/api/panels/y");
     ASSERT_TRUE(fetched.wait(5000));
+}
+
+// A token that lapsed mid-session (the machine slept through its refresh) is refused for every
+// panel at once: the refusals ask the account service for a fresh token once, not once a panel,
+// and each panel's one retry carries the fresh token and gets its answer. Refusals within the
+// next 30 s ask nothing more; one after that asks again.
+TEST_F(PanelDataFetcherTest, AnExpiredTokenIsRefreshedOnceForADeskOfPanels) {
+    service.setHandler("/api/panels/flow", [](const testkit::HttpRequestRecord& r) {
+        return r.header("authorization") == "Bearer fresh" ? HttpReply::json(R"({"rows":[]})")
+                                                           : HttpReply::withStatus(401);
+    });
+    int64_t now = 1'700'000'000'000;
+    int asked = 0;
+    setTokenRefusedHandler(
+        [&] {
+            ++asked;
+            setCurrentAuthToken("fresh"); // what the account service's refresh leaves behind
+        },
+        [&] { return now; });
+    const auto noHandler = qScopeGuard([] { setTokenRefusedHandler({}); });
+    setCurrentAuthToken("lapsed");
+    constexpr int kPanels = 12;
+    std::vector<std::unique_ptr<PanelDataFetcher>> panels;
+    std::vector<std::unique_ptr<QSignalSpy>> got;
+    for (int i = 0; i < kPanels; ++i) {
+        panels.push_back(std::make_unique<PanelDataFetcher>());
+        panels.back()->setRetryPolicy(fetcher.retryPolicy());
+        got.push_back(std::make_unique<QSignalSpy>(panels.back().get(), &PanelDataFetcher::fetched));
+        panels.back()->fetch("/api/panels/flow");
+    }
+    const auto allAnswered = [&] {
+        return std::all_of(got.begin(), got.end(), [](const auto& spy) { return spy->count() == 1; });
+    };
+    ASSERT_TRUE(QTest::qWaitFor(allAnswered, testkit::kMustHappenMs));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(service.requestsFor("/api/panels/flow").size(), 2 * kPanels);
+
+    setCurrentAuthToken("revoked");
+    now += 10'000;
+    QSignalSpy refused(panels[0].get(), &PanelDataFetcher::failed);
+    panels[0]->fetch("/api/panels/flow");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.count() == 1; }, testkit::kMustHappenMs));
+    EXPECT_EQ(asked, 1) << "within 30 s of the last ask";
+    setCurrentAuthToken("revoked");
+    now += 21'000;
+    panels[1]->fetch("/api/panels/flow");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return got[1]->count() == 2; }, testkit::kMustHappenMs));
+    EXPECT_EQ(asked, 2);
+}
+
+// The sign-in goes only to the service: a redirect within the service is followed with it, one
+// to another host is not followed (Qt sent the token along to whatever host the redirect
+// named) and fails once with the reason; a request without a token follows it as before.
+TEST_F(PanelDataFetcherTest, ARedirectToAnotherHostIsNotFollowedWithTheSignIn) {
+    HttpService other;
+    ASSERT_TRUE(other.start());
+    other.setReply("/elsewhere", HttpReply::json(R"({"from":"elsewhere"})"));
+    const auto movedTo = [](int status, const QString& where) {
+        HttpReply r = HttpReply::withStatus(status);
+        r.headers.append({"Location", where.toUtf8()});
+        return r;
+    };
+    service.setReply("/api/panels/away", movedTo(302, other.baseUrl() + "/elsewhere"));
+    service.setReply("/api/panels/old", movedTo(301, service.baseUrl() + "/api/panels/new"));
+    service.setReply("/api/panels/new", HttpReply::json(R"({"from":"new"})"));
+
+    setCurrentAuthToken("secret");
+    fetcher.fetch("/api/panels/old");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetched.count() == 1; }, testkit::kMustHappenMs));
+    EXPECT_EQ(fetched.first().at(0).toByteArray(), R"({"from":"new"})");
+    ASSERT_EQ(service.requestsFor("/api/panels/new").size(), 1);
+    EXPECT_EQ(service.requestsFor("/api/panels/new").first().header("authorization"), "Bearer secret");
+
+    fetcher.fetch("/api/panels/away");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.count() == 1; }, testkit::kMustHappenMs));
+    EXPECT_TRUE(failed.first().at(0).toString().contains(other.baseUrl()))
+        << failed.first().at(0).toString().toStdString();
+    EXPECT_EQ(other.requestCount(), 0) << "the other host heard nothing, the token least of all";
+
+    setCurrentAuthToken({});
+    fetcher.fetch("/api/panels/away");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetched.count() == 2; }, testkit::kMustHappenMs));
+    EXPECT_EQ(fetched.last().at(0).toByteArray(), R"({"from":"elsewhere"})");
+    ASSERT_EQ(other.requestCount(), 1);
+    EXPECT_FALSE(other.requests().first().hasHeader("authorization"));
 }
 
 TEST_F(PanelDataFetcherTest, EmptyBodyFailsWithoutRetryAndErrorBodyIsKept) {

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QThread>
 #include <algorithm>
@@ -24,6 +26,8 @@
 #include <vector>
 
 #include "EventTally.h"
+#include "Sandbox.h"
+#include "core/Logging.h"
 #include "data/DropOldestRing.h"
 #include "data/MpmcDropRing.h"
 #include "data/QuietWake.h"
@@ -620,6 +624,31 @@ TEST(TradeBus, FullRingRefusesNewTradesAndKeepsQueuedOnes) {
         EXPECT_EQ(all[i].timeUs, 1000 + i);
     }
     EXPECT_EQ(bus.pushed(), bus.delivered());
+}
+
+// Trades the bus had to refuse while the window fell behind are said, with how many: the first
+// drain after the loss says it, a further loss within ten seconds is said with the next word.
+TEST(TradeBus, TradesLostToAFullQueueAreSaidInTheLog) {
+    testkit::Sandbox sandbox;
+    initLogging();
+    const auto closeLog = qScopeGuard([] { shutdownLogging(); });
+    const auto logged = [] {
+        QFile f(QString::fromStdString(logFilePath()));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    TradeBus bus(60, 256);
+    for (int i = 0; i < 300; ++i)
+        bus.pushTrade(QStringLiteral("NQ"), 100.0 + i, 1, true, 1000 + i);
+    bus.drain();
+    EXPECT_EQ(logged().count(QStringLiteral("TradeBus: 44 trades lost — the window fell behind the stream and its "
+                                            "queue of 256 was full")),
+              1);
+    for (int i = 0; i < 260; ++i)
+        bus.pushTrade(QStringLiteral("NQ"), 100.0, 1, true, 0);
+    bus.drain();
+    EXPECT_EQ(logged().count(QStringLiteral("TradeBus:")), 1) << "the next word waits ten seconds";
+    bus.drain();
+    EXPECT_EQ(bus.dropped(), 48u);
 }
 
 TEST(TradeBus, BatchesAreCappedAt4096) {

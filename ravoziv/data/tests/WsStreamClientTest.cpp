@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
+#include <QFile>
+#include <QScopeGuard>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -17,6 +19,8 @@
 #include "EventTally.h"
 #include "Sandbox.h"
 #include "WsGateway.h"
+#include "core/Logging.h"
+#include "data/MarketFeed.h"
 #include "data/QuietWake.h"
 #include "data/TickCoalescer.h"
 #include "data/TradeBus.h"
@@ -386,6 +390,80 @@ TEST_F(StreamClientTest, QuietDepthIsGatedWhileFuturesAreClosed) {
     now = closed + 80000;
     ASSERT_TRUE(WsGateway::waitFor([&] { return stale.count() >= 1; }, 3000)) << "a crypto book is never closed";
     EXPECT_TRUE(WsGateway::waitFor([&] { return gateway.connectionCount() >= 2; }, 3000));
+}
+
+// A coin's book rests in fractions (0.00000001 BTC at a level) and a low-priced share's in
+// billions: both arrive over the socket as the gateway sent them, and the top of book the order
+// context keeps adds them up as they are.
+TEST_F(StreamClientTest, BookSizesArriveAsTheGatewaySentThem) {
+    QSignalSpy books(&client, &WsStreamClient::depthBookReceived);
+    client.subscribeDepth(QStringLiteral("BTC-USD"));
+    client.subscribeDepth(QStringLiteral("SNDL"));
+    startAndConnect();
+    gateway.sendToAll(QStringLiteral(R"({"channel":"depth:BTC-USD","data":{"symbol":"BTC-USD","seq":1,)"
+                                     R"("bids":[{"price":97000.5,"size":0.00000001},{"price":97000,"size":1.25}],)"
+                                     R"("asks":[{"price":97001,"size":0.5}]}})"));
+    gateway.sendToAll(QStringLiteral(R"({"channel":"depth:SNDL","data":{"symbol":"SNDL","seq":2,)"
+                                     R"("bids":[{"price":1.52,"size":5000000000},{"price":1.51,"size":700}],)"
+                                     R"("asks":[{"price":1.53,"size":6000000000}]}})"));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return books.count() >= 2; }, testkit::kMustHappenMs));
+
+    const auto coin = books.at(0).at(1).value<DepthBookPtr>();
+    ASSERT_TRUE(coin);
+    ASSERT_EQ(coin->bids.size(), 2);
+    EXPECT_EQ(coin->bids[0].second, 0.00000001);
+    EXPECT_EQ(coin->bids[1].second, 1.25);
+    ASSERT_EQ(coin->asks.size(), 1);
+    EXPECT_EQ(coin->asks[0].second, 0.5);
+    BookImbalanceSnap snap;
+    ASSERT_TRUE(MarketFeed::snapFromBook(*coin, 1, &snap));
+    EXPECT_DOUBLE_EQ(snap.bidSize, 1.25000001);
+    EXPECT_DOUBLE_EQ(snap.askSize, 0.5);
+
+    const auto shares = books.at(1).at(1).value<DepthBookPtr>();
+    ASSERT_TRUE(shares);
+    ASSERT_EQ(shares->bids.size(), 2) << "the five-billion-share bid is a level of the book";
+    EXPECT_EQ(shares->bids[0].second, 5e9);
+    ASSERT_EQ(shares->asks.size(), 1);
+    EXPECT_EQ(shares->asks[0].second, 6e9);
+    EXPECT_EQ(shares->bestBid, 1.52);
+    EXPECT_EQ(shares->bestAsk, 1.53);
+    EXPECT_EQ(client.rejectedSizes(), 0u);
+}
+
+// A gateway that refuses a channel, or ends the stream with a code and its words, is heard: the
+// log names the refusal (once a connection, however often the gateway repeats it, its line
+// breaks made blanks) and the code and reason the stream was closed with.
+TEST_F(StreamClientTest, RefusalsAndTheGatewaysCloseAreSaidInTheLog) {
+    initLogging();
+    const auto closeLog = qScopeGuard([] { shutdownLogging(); }); // the log lives in this test's sandbox
+    const auto logged = [] {
+        QFile f(QString::fromStdString(logFilePath()));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    gateway.setScript([](const QString& frame) -> QStringList {
+        if (frame.contains(QLatin1String("depth:NQZ6")) && frame.contains(QLatin1String("\"subscribe\"")))
+            return {QStringLiteral(R"x({"type":"error","message":"channel limit reached\n(50 per connection)"})x"),
+                    QStringLiteral(R"x({"type":"error","message":"channel limit reached\n(50 per connection)"})x")};
+        return {};
+    });
+    client.subscribeDepth(QStringLiteral("NQZ6"));
+    startAndConnect();
+    const QString refusal =
+        QStringLiteral("WsStreamClient: the gateway refused a request — channel limit reached (50 per connection)");
+    ASSERT_TRUE(WsGateway::waitFor([&] { return logged().contains(refusal); }, testkit::kMustHappenMs));
+    ASSERT_TRUE(probeThrough(client, gateway)); // both refusals have reached the client
+    gateway.sendToAll(QStringLiteral(R"({"type":"pong"})"));
+    gateway.dropAll(false);
+    const QString closed = QStringLiteral("WsStreamClient: the gateway closed the stream (1001: test drop)");
+    ASSERT_TRUE(WsGateway::waitFor([&] { return logged().contains(closed); }, testkit::kMustHappenMs));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.connectionCount() == 2 && client.isConnected(); },
+                                   testkit::kMustHappenMs));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return logged().count(refusal) == 2; }, testkit::kMustHappenMs))
+        << "said again on the next connection, which asks for the channel again";
+    client.stop();
+    EXPECT_EQ(logged().count(refusal), 2);
+    EXPECT_EQ(logged().count(closed), 1);
 }
 
 TEST(StreamClientUrl, TokenTravelsOnlyOverTlsOrLoopback) {

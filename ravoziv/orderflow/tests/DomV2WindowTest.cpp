@@ -218,6 +218,21 @@ TEST_F(DomLadderTest, SizesPeaksAndPullsFollowTheBook) {
     EXPECT_EQ(ladder->bidPeakAt(4999.75), 400u);
 }
 
+// A level of billions (a low-priced share, a meme coin) is the fullest row, not a gap in the
+// book; the next book that shrinks it is a pull down from there, not a jump from nothing.
+TEST_F(DomLadderTest, ALevelOfBillionsIsTheFullestRow) {
+    ladder->ingestDepthSnapshot("ES", domBook({{5000.00, 5e9}, {4999.75, 20}}, {{5000.25, 6e9}, {5000.50, 8}}));
+    EXPECT_EQ(rowAt(5000.00).bidSize, kMaxDepthLevelUnits);
+    EXPECT_EQ(rowAt(5000.25).askSize, kMaxDepthLevelUnits);
+    EXPECT_EQ(rowAt(4999.75).bidSize, 20u);
+    EXPECT_EQ(ladder->bidPeakAt(5000.00), kMaxDepthLevelUnits);
+    fixedNowMsRef() = kT0 + 100;
+    ladder->ingestDepthSnapshot("ES", domBook({{5000.00, 10}, {4999.75, 20}}, {{5000.25, 6e9}, {5000.50, 8}}));
+    EXPECT_EQ(rowAt(5000.00).bidSize, 10u);
+    EXPECT_EQ(rowAt(5000.00).bidChange, -999) << "a pull of billions, clamped";
+    EXPECT_EQ(rowAt(5000.00).bidPeak, kMaxDepthLevelUnits);
+}
+
 TEST_F(DomLadderTest, RowWindowMapsPricesAroundTheCentre) {
     ladder->ingestDepthSnapshot("ES", domBook({{5000.00, 4}, {4999.75, 10}}, {{5000.25, 3}, {5000.50, 3}}));
     // The first book centres on the best bid; one tick per row, row 0 the highest price.

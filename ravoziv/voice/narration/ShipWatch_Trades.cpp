@@ -190,9 +190,9 @@ QString ShipWatch::feedDepthBookPure(const QString& symbol, const DepthBook& boo
     std::vector<uint32_t> sizes;
     sizes.reserve(size_t(book.bids.size() + book.asks.size()));
     for (const auto& l : book.bids)
-        sizes.push_back(l.second);
+        sizes.push_back(depthLevelUnits(l.second));
     for (const auto& l : book.asks)
-        sizes.push_back(l.second);
+        sizes.push_back(depthLevelUnits(l.second));
     std::sort(sizes.begin(), sizes.end());
     const double median = sizes[sizes.size() / 2];
     const double threshold = std::max(5.0 * median, 50.0);
@@ -203,7 +203,8 @@ QString ShipWatch::feedDepthBookPure(const QString& symbol, const DepthBook& boo
     double bestPrice = 0;
     uint32_t bestSize = 0;
     auto walk = [&](const QVector<DepthBook::Level>& side, bool bid) {
-        for (const auto& [price, size] : side) {
+        for (const auto& [price, levelSize] : side) {
+            const uint32_t size = depthLevelUnits(levelSize);
             if (!(price > 0) || !std::isfinite(price) || double(size) < threshold)
                 continue;
             const qint64 key = tape::roundAway(price / tick);
@@ -232,8 +233,8 @@ QString ShipWatch::feedImbalancePure(const QString& symbol, const DepthBook& boo
         return QString();
     double b = 0, a = 0;
     for (int i = 0; i < 6; ++i) {
-        b += book.bids[i].second;
-        a += book.asks[i].second;
+        b += depthLevelUnits(book.bids[i].second);
+        a += depthLevelUnits(book.asks[i].second);
     }
     if (b < 40 || a < 40)
         return QString();
