@@ -3,6 +3,8 @@
 // sell limit is moved and cancelled; the positions row and its P&L follow the tape (checked in
 // pixels, in both themes); "Close 100%" flattens. A future of a root the contract table does
 // not hold is refused from the ladder with its reason, never booked at a guessed multiplier.
+// Working orders and open positions keep their symbol's stream with no panel on it, across a
+// quit and a new start.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -10,10 +12,12 @@
 #include <QStatusBar>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
+#include <DockManager.h>
 #include <DockWidget.h>
 
 #include <gtest/gtest.h>
@@ -32,6 +36,7 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/ShellHost.h"
+#include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/PanelDocks.h"
 #include "trading/panels/PositionsModel.h"
@@ -146,7 +151,8 @@ TEST_F(PaperEndToEndTest, LadderOrdersFillFromTheTapeAndThePositionsPanelFollows
     // The price flash fades first: the tone is read from the cell once it no longer flashes.
     const auto flashFaded = [&] {
         return WsGateway::waitFor(
-            [&] { return !positions->model()->rows().isEmpty() && positions->model()->rows()[0].flashDir == 0; }, 10000);
+            [&] { return !positions->model()->rows().isEmpty() && positions->model()->rows()[0].flashDir == 0; },
+            10000);
     };
     ASSERT_TRUE(flashFaded());
     const auto pnlTone = [&] {
@@ -236,6 +242,123 @@ TEST_F(PaperEndToEndTest, AnUnknownContractIsRefusedFromTheLadderNeverBookedAtAG
     EXPECT_TRUE(desk->submitMarketOrder(QStringLiteral("BUY"), 10, QStringLiteral("AAPL"), false));
     EXPECT_EQ(desk->engine()->ordersFor(QStringLiteral("AAPL")).size(), 1) << "a share is priced at its cent";
 
+    core.feed()->shutdown();
+    delete positions;
+}
+
+// Whether the stream last asked the gateway for `channel` on connection `connection` (a venue
+// sends a channel's prints from its subscribe to its unsubscribe, and nothing else).
+bool channelOpen(const WsGateway& gateway, int connection, const QString& channel) {
+    bool open = false;
+    const QString named = QStringLiteral("\"channel\":\"%1\"").arg(channel);
+    for (const QString& f : gateway.frameTexts(connection)) {
+        if (!f.contains(named))
+            continue;
+        if (f.contains(QLatin1String("\"type\":\"subscribe\"")))
+            open = true;
+        else if (f.contains(QLatin1String("\"type\":\"unsubscribe\"")))
+            open = false;
+    }
+    return open;
+}
+
+// Everything the window asked of the stream before this call has reached the gateway: one more
+// subscription, asked last, is seen to arrive.
+bool streamSettled(AppCore& core, const WsGateway& gateway, int connection, const QString& marker) {
+    core.feed()->invokeOnStream("subscribeSymbol", marker);
+    return WsGateway::waitFor([&] { return channelOpen(gateway, connection, QStringLiteral("trades:") + marker); },
+                              5000);
+}
+
+// A resting NQ buy placed from a ladder on NQ, the only panel showing NQ: closing that ladder
+// leaves the order's prints coming, so a venue's next print at its price fills it; the position
+// holds the stream for its mark and, after a quit and a new start on the same book file, so do
+// the restored position and its working sell. When the book is flat with nothing working in NQ,
+// the stream is let go.
+TEST_F(PaperEndToEndTest, WorkingOrdersAndOpenPositionsHoldTheirSymbolsStreamWithNoPanelOnIt) {
+    const QString stateId = QStringLiteral("e2e-held");
+    QFile::remove(PaperTradingEngine::stateFilePathFor(stateId));
+    const QString nq = QStringLiteral("trades:NQ");
+    const auto printNq = [&](double price) {
+        gateway.sendToAll(
+            QStringLiteral(R"({"channel":"trades:NQ","data":{"symbol":"NQ","price":%1,"size":1,"side":"buy"}})")
+                .arg(price, 0, 'f', 2));
+    };
+    {
+        AppCore core(&engine, &dispatcher);
+        registerLadderDocks(core);
+        registerPaper(core);
+        const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+        ShellHost& window = *windowOwner;
+        OwnedDocks docks;
+        PaperDesk* desk = PaperDesk::of(window);
+        ASSERT_NE(desk, nullptr);
+        desk->setStateId(stateId);
+        auto* positions = qobject_cast<PositionsWindow*>(build(core, window, docks, "positions", "positions-panel"));
+        ASSERT_NE(positions, nullptr);
+        core.symbolBus()->setSymbol(QStringLiteral("ES"));
+        core.startHeadlessFeed();
+        ASSERT_TRUE(gateway.waitForConnections(1));
+        core.tables().connected.call(window);
+
+        ads::CDockWidget* ladderDock = makeDomV2Instance(window, QStringLiteral("NQ"), QString(), false);
+        ASSERT_NE(ladderDock, nullptr);
+        window.dockManager()->addDockWidget(ads::RightDockWidgetArea, ladderDock);
+        ladderDock->toggleView(true);
+        auto* ladder = qobject_cast<LadderWidget*>(ladderDock->widget());
+        ASSERT_NE(ladder, nullptr);
+        ASSERT_TRUE(WsGateway::waitFor([&] { return channelOpen(gateway, 0, nq); }, 5000));
+        emit ladder->orderClickRequested(QStringLiteral("NQ"), true, 1, 21000.00, 0, 0, 0.25, 0);
+        ASSERT_EQ(desk->engine()->ordersFor(QStringLiteral("NQ")).size(), 1);
+
+        // The trader closes the ladder: its depth goes, the order's prints stay.
+        const QPointer<ads::CDockWidget> closing(ladderDock);
+        ladderDock->closeDockWidget();
+        // The closed dock goes at its deferred delete, which only a test wait delivers here.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, 5000));
+        ASSERT_TRUE(WsGateway::waitFor([&] { return !channelOpen(gateway, 0, QStringLiteral("depth:NQ")); }, 5000));
+        ASSERT_TRUE(streamSettled(core, gateway, 0, QStringLiteral("SYNCA")));
+        ASSERT_TRUE(channelOpen(gateway, 0, nq)) << gateway.frameTexts(0).join('\n').toStdString();
+        printNq(20999.75);
+        ASSERT_TRUE(
+            WsGateway::waitFor([&] { return desk->engine()->positionFor(QStringLiteral("NQ")).quantity == 1; }, 5000));
+        EXPECT_TRUE(desk->engine()->ordersFor(QStringLiteral("NQ")).isEmpty());
+        EXPECT_EQ(positions->model()->positionQtyFor(QStringLiteral("NQ")), 1);
+
+        // Long 1 with a working sell at 21010: both outlive the quit.
+        EXPECT_NE(desk->ladderLimit(QStringLiteral("NQ"), false, 1, 21010.00, 0, 0, 0.25, 0), 0u);
+        ASSERT_TRUE(streamSettled(core, gateway, 0, QStringLiteral("SYNCB")));
+        EXPECT_TRUE(channelOpen(gateway, 0, nq));
+        core.feed()->shutdown();
+        delete positions;
+    }
+
+    AppCore core(&engine, &dispatcher);
+    registerLadderDocks(core);
+    registerPaper(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    OwnedDocks docks;
+    PaperDesk* desk = PaperDesk::of(window);
+    ASSERT_NE(desk, nullptr);
+    desk->setStateId(stateId);
+    auto* positions = qobject_cast<PositionsWindow*>(build(core, window, docks, "positions", "positions-panel"));
+    ASSERT_NE(positions, nullptr);
+    ASSERT_EQ(desk->engine()->positionFor(QStringLiteral("NQ")).quantity, 1) << "the book came back";
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    core.startHeadlessFeed();
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.connectionCount() == 2; }, 10000));
+    core.tables().connected.call(window);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return channelOpen(gateway, 1, nq); }, 5000))
+        << "no panel shows NQ after the new start; the restored book asks for it";
+
+    // The working sell fills at its price; flat with nothing working, NQ is let go.
+    printNq(21010.00);
+    ASSERT_TRUE(
+        WsGateway::waitFor([&] { return desk->engine()->positionFor(QStringLiteral("NQ")).quantity == 0; }, 5000));
+    EXPECT_TRUE(desk->engine()->ordersFor(QStringLiteral("NQ")).isEmpty());
+    EXPECT_TRUE(WsGateway::waitFor([&] { return !channelOpen(gateway, 1, nq); }, 5000));
+    EXPECT_TRUE(channelOpen(gateway, 1, QStringLiteral("trades:ES"))) << "the followed symbol keeps its own stream";
     core.feed()->shutdown();
     delete positions;
 }
