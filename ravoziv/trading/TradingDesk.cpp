@@ -76,6 +76,7 @@ TradingDesk::TradingDesk(ShellHost& window, JournalDb& db, TradeStore& store)
     RiskLockout::Hooks hooks;
     hooks.applyToLadders = [this](bool locked) { applyRiskLockoutToLadders(locked); };
     hooks.flattenAll = [this] { return flattenAllPositions(); };
+    hooks.cancelPaperRiskIncreasing = [this] { return cancelPaperRiskIncreasingOrders(); };
     hooks.showOverlay = [this](double dayPnl, double limit) { showOverlay(dayPnl, limit); };
     hooks.hideOverlay = [this] {
         if (lockButton_)
@@ -615,6 +616,25 @@ void TradingDesk::restoreRiskLockout() {
     lockout_->restoreAtStart(RiskLockout::realizedThisSession(store_, lockout_->nowMs()));
 }
 
+int TradingDesk::cancelPaperRiskIncreasingOrders() {
+    PaperDesk* paper = PaperDesk::of(window_);
+    PaperTradingEngine* engine = paper ? paper->engine() : nullptr;
+    if (!engine)
+        return 0;
+    int cancelled = 0;
+    for (const QString& symbol : engine->symbolsWithExposure()) {
+        const int position = engine->positionFor(symbol).quantity;
+        for (const PaperOrder& o : engine->ordersFor(symbol)) {
+            // A bracket's legs protect the position; an order on the reducing side closes it. On a
+            // flat symbol either side opens a position, a sell as much as a buy.
+            if (o.bracketChild || (position > 0 && !o.buy) || (position < 0 && o.buy))
+                continue;
+            cancelled += engine->cancel(o.id) ? 1 : 0;
+        }
+    }
+    return cancelled;
+}
+
 int TradingDesk::flattenAllPositions() {
     // Only the paper book is flattened here; live broker positions are never closed by it.
     const bool brokerLive = liveBrokerRoutingOnline();
@@ -643,14 +663,13 @@ int TradingDesk::flattenAllPositions() {
         return 0;
     }
     const QString body =
-        closes == 0
-            ? trCountArg("working orders cancelled on %1 symbol — no open positions",
-                         "working orders cancelled on %1 symbols — no open positions", cancelOnly)
-            : tr_("close orders submitted %1%2; fills confirm on tape")
-                  .arg(trCountArg("for %1 position", "for %1 positions", closes),
-                       cancelOnly >= 1 ? trCountArg(", working orders cancelled on %1 more",
-                                                    ", working orders cancelled on %1 more", cancelOnly)
-                                       : QString());
+        closes == 0 ? trCountArg("working orders cancelled on %1 symbol — no open positions",
+                                 "working orders cancelled on %1 symbols — no open positions", cancelOnly)
+                    : tr_("close orders submitted %1%2; fills confirm on tape")
+                          .arg(trCountArg("for %1 position", "for %1 positions", closes),
+                               cancelOnly >= 1 ? trCountArg(", working orders cancelled on %1 more",
+                                                            ", working orders cancelled on %1 more", cancelOnly)
+                                               : QString());
     statusMessage(tr_("Flatten All — %1%2").arg(body, suffix), brokerLive ? 8000 : 5000);
     logFormatted(LogLevel::Info,
                  "Flatten All — {} position close(s), {} cancel-only symbol(s) off the engine book (brokerLive={})",

@@ -31,6 +31,7 @@
 #include "journal/JournalFillQueue.h"
 #include "journal/TradeStore.h"
 #include "journal/commission.h"
+#include "trading/TradingDesk.h"
 #include "trading/autodesk/AutoDeskWindow.h"
 #include "trading/paper/PaperTradingEngine.h"
 #include "voice/CalloutLog.h"
@@ -64,9 +65,8 @@ void journalDeskFill(PaperTradingEngine* book, const PaperFill& f) {
     if (!queue)
         queue = new JournalFillQueue(store, book);
     const ResolvedFee fee = resolveFillFee(f.symbol, f.qty, false, 0.0, loadCommissionSchedule());
-    queue->submit({f.symbol, f.buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), f.qty, f.price, fee.fee,
-                   QString(), 0.0, QStringLiteral("PAPER"), f.ms, QString(), key, fee.source,
-                   QLatin1String(kAutoDeskScope)});
+    queue->submit({f.symbol, f.buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), f.qty, f.price, fee.fee, QString(),
+                   0.0, QStringLiteral("PAPER"), f.ms, QString(), key, fee.source, QLatin1String(kAutoDeskScope)});
 }
 
 } // namespace
@@ -97,9 +97,8 @@ void annotateAutoDeskTrade(const DeskTrade& t) {
     const QDate date = QDate::fromString(t.date, Qt::ISODate);
     if (!date.isValid())
         return;
-    const QString line = QStringLiteral("%1 — %2")
-                             .arg(QDateTime::fromMSecsSinceEpoch(t.exitAt).toLocalTime().toString(QStringLiteral("HH:mm")),
-                                  t.note);
+    const QString line = QStringLiteral("%1 — %2").arg(
+        QDateTime::fromMSecsSinceEpoch(t.exitAt).toLocalTime().toString(QStringLiteral("HH:mm")), t.note);
     const QString old = store.day(date).note;
     store.setDayNote(date, old.isEmpty() ? line : old + QLatin1Char('\n') + line);
 }
@@ -242,6 +241,18 @@ AutoDesk& ensureAutoDesk(ShellHost& window) {
             journalDeskFill(book, f);
     }
     desk->attach(book);
+    // The daily loss lockout stops the desk as it stops the trader: no new entry while it holds,
+    // also for a desk that resumes armed after a start on a locked trade day.
+    if (TradingDesk* trading = TradingDesk::of(window)) {
+        QPointer<TradingDesk> guard(trading);
+        desk->riskLocked = [guard] { return guard && guard->riskLocked(); };
+        QObject::connect(trading, &TradingDesk::riskLockChanged, desk, [desk](bool locked) {
+            if (locked)
+                desk->standDownForLockout();
+        });
+        if (trading->riskLocked())
+            desk->standDownForLockout();
+    }
     return *desk;
 }
 
