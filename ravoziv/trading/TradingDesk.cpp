@@ -663,13 +663,14 @@ int TradingDesk::flattenAllPositions() {
         return 0;
     }
     const QString body =
-        closes == 0 ? trCountArg("working orders cancelled on %1 symbol — no open positions",
-                                 "working orders cancelled on %1 symbols — no open positions", cancelOnly)
-                    : tr_("close orders submitted %1%2; fills confirm on tape")
-                          .arg(trCountArg("for %1 position", "for %1 positions", closes),
-                               cancelOnly >= 1 ? trCountArg(", working orders cancelled on %1 more",
-                                                            ", working orders cancelled on %1 more", cancelOnly)
-                                               : QString());
+        closes == 0
+            ? trCountArg("working orders cancelled on %1 symbol — no open positions",
+                         "working orders cancelled on %1 symbols — no open positions", cancelOnly)
+            : tr_("close orders submitted %1%2; fills confirm on tape")
+                  .arg(trCountArg("for %1 position", "for %1 positions", closes),
+                       cancelOnly >= 1 ? trCountArg(", working orders cancelled on %1 more",
+                                                    ", working orders cancelled on %1 more", cancelOnly)
+                                       : QString());
     statusMessage(tr_("Flatten All — %1%2").arg(body, suffix), brokerLive ? 8000 : 5000);
     logFormatted(LogLevel::Info,
                  "Flatten All — {} position close(s), {} cancel-only symbol(s) off the engine book (brokerLive={})",

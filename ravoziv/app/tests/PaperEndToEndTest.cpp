@@ -151,8 +151,7 @@ TEST_F(PaperEndToEndTest, LadderOrdersFillFromTheTapeAndThePositionsPanelFollows
     // The price flash fades first: the tone is read from the cell once it no longer flashes.
     const auto flashFaded = [&] {
         return WsGateway::waitFor(
-            [&] { return !positions->model()->rows().isEmpty() && positions->model()->rows()[0].flashDir == 0; },
-            10000);
+            [&] { return !positions->model()->rows().isEmpty() && positions->model()->rows()[0].flashDir == 0; }, 10000);
     };
     ASSERT_TRUE(flashFaded());
     const auto pnlTone = [&] {

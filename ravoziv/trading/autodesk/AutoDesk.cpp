@@ -177,14 +177,12 @@ void AutoDesk::tick() {
                 flatten = flatten || o.kind == AutoDeskCore::Order::Flatten;
             const char* const format = "%1 — the %2 session is done: resting orders cancelled%3.";
             const char* const flattened = ", the open trade flattened";
-            say(QString::fromUtf8(format).arg(desk::hhmm(minute), id,
-                                              flatten ? QString::fromUtf8(flattened) : QString()),
+            say(QString::fromUtf8(format).arg(desk::hhmm(minute), id, flatten ? QString::fromUtf8(flattened) : QString()),
                 tr_(format).arg(desk::hhmm(minute), id, flatten ? tr_(flattened) : QString()));
         } else {
             const QString count = QString::number(orders.size());
             say(QStringLiteral("%1 — %2 cutoff: %3 resting entr%4 pulled, no new entries today.")
-                    .arg(desk::hhmm(minute), id, count,
-                         orders.size() == 1 ? QStringLiteral("y") : QStringLiteral("ies")),
+                    .arg(desk::hhmm(minute), id, count, orders.size() == 1 ? QStringLiteral("y") : QStringLiteral("ies")),
                 trCount("%1 — %2 cutoff: %3 resting entry pulled, no new entries today.",
                         "%1 — %2 cutoff: %3 resting entries pulled, no new entries today.", orders.size())
                     .arg(desk::hhmm(minute), id, count));
@@ -347,10 +345,9 @@ void AutoDesk::bookFill(const QString&, bool buy, int qty, double price, const Q
                 losses += x.pts < 0 ? 1 : 0;
             }
             // Each way out is its own line: the word opens the sentence and its grammar differs.
-            const char* const format =
-                t.result == QLatin1String("stop")     ? "Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L."
-                : t.result == QLatin1String("target") ? "Target at %1: %2 pts (%3) · today %4 pts, %5W %6L."
-                                                      : "Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.";
+            const char* const format = t.result == QLatin1String("stop")     ? "Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L."
+                                       : t.result == QLatin1String("target") ? "Target at %1: %2 pts (%3) · today %4 pts, %5W %6L."
+                                                                             : "Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.";
             sayLine(format, deskPx(t.exitPx), desk::pts(t.pts), deskUsd(t.usd), desk::pts(sum), QString::number(wins),
                     QString::number(losses));
             emit tradeClosed(t);

@@ -130,8 +130,7 @@ private:
     // A line whose arguments read the same in every language (prices, symbols, session ids):
     // its English and its shown form come from the one format.
     void sayLine(const char* format) { say(QString::fromUtf8(format), shownFormat(format)); }
-    template <typename... Args>
-    void sayLine(const char* format, const Args&... args) {
+    template <typename... Args> void sayLine(const char* format, const Args&... args) {
         say(QString::fromUtf8(format).arg(args...), shownFormat(format).arg(args...));
     }
     static QString shownFormat(const char* format);

@@ -65,8 +65,9 @@ void journalDeskFill(PaperTradingEngine* book, const PaperFill& f) {
     if (!queue)
         queue = new JournalFillQueue(store, book);
     const ResolvedFee fee = resolveFillFee(f.symbol, f.qty, false, 0.0, loadCommissionSchedule());
-    queue->submit({f.symbol, f.buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), f.qty, f.price, fee.fee, QString(),
-                   0.0, QStringLiteral("PAPER"), f.ms, QString(), key, fee.source, QLatin1String(kAutoDeskScope)});
+    queue->submit({f.symbol, f.buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), f.qty, f.price, fee.fee,
+                   QString(), 0.0, QStringLiteral("PAPER"), f.ms, QString(), key, fee.source,
+                   QLatin1String(kAutoDeskScope)});
 }
 
 } // namespace
@@ -97,8 +98,9 @@ void annotateAutoDeskTrade(const DeskTrade& t) {
     const QDate date = QDate::fromString(t.date, Qt::ISODate);
     if (!date.isValid())
         return;
-    const QString line = QStringLiteral("%1 — %2").arg(
-        QDateTime::fromMSecsSinceEpoch(t.exitAt).toLocalTime().toString(QStringLiteral("HH:mm")), t.note);
+    const QString line = QStringLiteral("%1 — %2")
+                             .arg(QDateTime::fromMSecsSinceEpoch(t.exitAt).toLocalTime().toString(QStringLiteral("HH:mm")),
+                                  t.note);
     const QString old = store.day(date).note;
     store.setDayNote(date, old.isEmpty() ? line : old + QLatin1Char('\n') + line);
 }

@@ -25,9 +25,9 @@ const char* const kOrdersTypeTexts[] = {QT_TR_NOOP("MKT"), QT_TR_NOOP("LMT"), QT
 const char* const kOrdersTifTexts[] = {QT_TR_NOOP("DAY"), QT_TR_NOOP("GTC"), QT_TR_NOOP("IOC"), QT_TR_NOOP("FOK")};
 // Unknown is written apart from the states a broker reports, so it never reads as one of them.
 const char* const kOrdersStatusTexts[] = {
-    QT_TR_NOOP("WORKING"),     QT_TR_NOOP("PARTIAL"),     QT_TR_NOOP("FILLED"),
-    QT_TR_NOOP("CANCELLED"),   QT_TR_NOOP("REJECTED"),    QT_TR_NOOP("PENDING NEW"),
-    QT_TR_NOOP("PENDING CXL"), QT_TR_NOOP("PENDING MOD"), QT_TR_NOOP("Unknown")};
+    QT_TR_NOOP("WORKING"),  QT_TR_NOOP("PARTIAL"),     QT_TR_NOOP("FILLED"),      QT_TR_NOOP("CANCELLED"),
+    QT_TR_NOOP("REJECTED"), QT_TR_NOOP("PENDING NEW"), QT_TR_NOOP("PENDING CXL"), QT_TR_NOOP("PENDING MOD"),
+    QT_TR_NOOP("Unknown")};
 static_assert(std::size(kOrdersStatusTexts) == static_cast<std::size_t>(OrderStatus::Unknown) + 1,
               "every order status has its text");
 const char* const kOrdersHeaders[] = {QT_TR_NOOP("Time"),  QT_TR_NOOP("Symbol"), QT_TR_NOOP("Side"),
