@@ -176,6 +176,10 @@
         <translation>Desk désarmé — ordres en attente annulés ; une position ouverte garde son bracket.</translation>
     </message>
     <message>
+        <source>Restart: entries of an earlier day that no level rests any more were cancelled.</source>
+        <translation>Redémarrage : les entrées d’un jour précédent qu’aucun niveau ne porte plus ont été annulées.</translation>
+    </message>
+    <message>
         <source>Desk not armed — the daily loss limit is hit; trading unlocks at the 18:00 ET session.</source>
         <translation>Desk non armé — limite de perte journalière atteinte ; le trading se débloque à la séance de 18:00 ET.</translation>
     </message>

@@ -176,6 +176,10 @@
         <translation>데스크 해제 — 대기 주문 취소. 보유 포지션은 브래킷을 유지합니다.</translation>
     </message>
     <message>
+        <source>Restart: entries of an earlier day that no level rests any more were cancelled.</source>
+        <translation>재시작: 더 이상 어떤 레벨에도 걸려 있지 않은 이전 날의 진입 주문을 취소했습니다.</translation>
+    </message>
+    <message>
         <source>Desk not armed — the daily loss limit is hit; trading unlocks at the 18:00 ET session.</source>
         <translation>데스크 미가동 — 일일 손실 한도에 도달했습니다. 거래는 18:00 ET 세션에 잠금 해제됩니다.</translation>
     </message>

@@ -176,6 +176,10 @@
         <translation>Mesa desarmada — ordens pendentes canceladas; uma operação aberta mantém seu bracket.</translation>
     </message>
     <message>
+        <source>Restart: entries of an earlier day that no level rests any more were cancelled.</source>
+        <translation>Reinício: as entradas de um dia anterior que nenhum nível mantém mais foram canceladas.</translation>
+    </message>
+    <message>
         <source>Desk not armed — the daily loss limit is hit; trading unlocks at the 18:00 ET session.</source>
         <translation>Mesa não armada — o limite de perda diária foi atingido; o trading é desbloqueado na sessão das 18:00 ET.</translation>
     </message>
