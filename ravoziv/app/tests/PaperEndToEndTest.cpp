@@ -245,27 +245,11 @@ TEST_F(PaperEndToEndTest, AnUnknownContractIsRefusedFromTheLadderNeverBookedAtAG
     delete positions;
 }
 
-// Whether the stream last asked the gateway for `channel` on connection `connection` (a venue
-// sends a channel's prints from its subscribe to its unsubscribe, and nothing else).
-bool channelOpen(const WsGateway& gateway, int connection, const QString& channel) {
-    bool open = false;
-    const QString named = QStringLiteral("\"channel\":\"%1\"").arg(channel);
-    for (const QString& f : gateway.frameTexts(connection)) {
-        if (!f.contains(named))
-            continue;
-        if (f.contains(QLatin1String("\"type\":\"subscribe\"")))
-            open = true;
-        else if (f.contains(QLatin1String("\"type\":\"unsubscribe\"")))
-            open = false;
-    }
-    return open;
-}
-
 // Everything the window asked of the stream before this call has reached the gateway: one more
 // subscription, asked last, is seen to arrive.
 bool streamSettled(AppCore& core, const WsGateway& gateway, int connection, const QString& marker) {
     core.feed()->invokeOnStream("subscribeSymbol", marker);
-    return WsGateway::waitFor([&] { return channelOpen(gateway, connection, QStringLiteral("trades:") + marker); },
+    return WsGateway::waitFor([&] { return gateway.channelOpen(connection, QStringLiteral("trades:") + marker); },
                               5000);
 }
 
@@ -306,7 +290,7 @@ TEST_F(PaperEndToEndTest, WorkingOrdersAndOpenPositionsHoldTheirSymbolsStreamWit
         ladderDock->toggleView(true);
         auto* ladder = qobject_cast<LadderWidget*>(ladderDock->widget());
         ASSERT_NE(ladder, nullptr);
-        ASSERT_TRUE(WsGateway::waitFor([&] { return channelOpen(gateway, 0, nq); }, 5000));
+        ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.channelOpen(0, nq); }, 5000));
         emit ladder->orderClickRequested(QStringLiteral("NQ"), true, 1, 21000.00, 0, 0, 0.25, 0);
         ASSERT_EQ(desk->engine()->ordersFor(QStringLiteral("NQ")).size(), 1);
 
@@ -315,9 +299,9 @@ TEST_F(PaperEndToEndTest, WorkingOrdersAndOpenPositionsHoldTheirSymbolsStreamWit
         ladderDock->closeDockWidget();
         // The closed dock goes at its deferred delete, which only a test wait delivers here.
         ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, 5000));
-        ASSERT_TRUE(WsGateway::waitFor([&] { return !channelOpen(gateway, 0, QStringLiteral("depth:NQ")); }, 5000));
+        ASSERT_TRUE(WsGateway::waitFor([&] { return !gateway.channelOpen(0, QStringLiteral("depth:NQ")); }, 5000));
         ASSERT_TRUE(streamSettled(core, gateway, 0, QStringLiteral("SYNCA")));
-        ASSERT_TRUE(channelOpen(gateway, 0, nq)) << gateway.frameTexts(0).join('\n').toStdString();
+        ASSERT_TRUE(gateway.channelOpen(0, nq)) << gateway.frameTexts(0).join('\n').toStdString();
         printNq(20999.75);
         ASSERT_TRUE(
             WsGateway::waitFor([&] { return desk->engine()->positionFor(QStringLiteral("NQ")).quantity == 1; }, 5000));
@@ -327,7 +311,7 @@ TEST_F(PaperEndToEndTest, WorkingOrdersAndOpenPositionsHoldTheirSymbolsStreamWit
         // Long 1 with a working sell at 21010: both outlive the quit.
         EXPECT_NE(desk->ladderLimit(QStringLiteral("NQ"), false, 1, 21010.00, 0, 0, 0.25, 0), 0u);
         ASSERT_TRUE(streamSettled(core, gateway, 0, QStringLiteral("SYNCB")));
-        EXPECT_TRUE(channelOpen(gateway, 0, nq));
+        EXPECT_TRUE(gateway.channelOpen(0, nq));
         core.feed()->shutdown();
         delete positions;
     }
@@ -348,7 +332,7 @@ TEST_F(PaperEndToEndTest, WorkingOrdersAndOpenPositionsHoldTheirSymbolsStreamWit
     core.startHeadlessFeed();
     ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.connectionCount() == 2; }, 10000));
     core.tables().connected.call(window);
-    ASSERT_TRUE(WsGateway::waitFor([&] { return channelOpen(gateway, 1, nq); }, 5000))
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.channelOpen(1, nq); }, 5000))
         << "no panel shows NQ after the new start; the restored book asks for it";
 
     // The working sell fills at its price; flat with nothing working, NQ is let go.
@@ -356,8 +340,8 @@ TEST_F(PaperEndToEndTest, WorkingOrdersAndOpenPositionsHoldTheirSymbolsStreamWit
     ASSERT_TRUE(
         WsGateway::waitFor([&] { return desk->engine()->positionFor(QStringLiteral("NQ")).quantity == 0; }, 5000));
     EXPECT_TRUE(desk->engine()->ordersFor(QStringLiteral("NQ")).isEmpty());
-    EXPECT_TRUE(WsGateway::waitFor([&] { return !channelOpen(gateway, 1, nq); }, 5000));
-    EXPECT_TRUE(channelOpen(gateway, 1, QStringLiteral("trades:ES"))) << "the followed symbol keeps its own stream";
+    EXPECT_TRUE(WsGateway::waitFor([&] { return !gateway.channelOpen(1, nq); }, 5000));
+    EXPECT_TRUE(gateway.channelOpen(1, QStringLiteral("trades:ES"))) << "the followed symbol keeps its own stream";
     core.feed()->shutdown();
     delete positions;
 }
