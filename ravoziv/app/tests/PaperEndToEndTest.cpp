@@ -245,6 +245,40 @@ TEST_F(PaperEndToEndTest, AnUnknownContractIsRefusedFromTheLadderNeverBookedAtAG
     delete positions;
 }
 
+// Long 2 ES from 5000, the last print 4990: a positions panel opened now reads Last 4990.00 and
+// -$1000.00 (2 x -10 x 50), not its average and $0.00 until the next print; the close that
+// follows brings the total to $0.00 with no print after it.
+TEST_F(PaperEndToEndTest, APositionsPanelOpenedLaterShowsTheBooksLastPrint) {
+    QFile::remove(PaperTradingEngine::stateFilePathFor(QStringLiteral("e2e-later")));
+    AppCore core(&engine, &dispatcher);
+    registerPaper(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    OwnedDocks docks;
+    PaperDesk* desk = PaperDesk::of(window);
+    ASSERT_NE(desk, nullptr);
+    desk->setStateId(QStringLiteral("e2e-later"));
+    PaperTradingEngine& book = desk->ensurePaperEngine();
+    book.submit(QStringLiteral("ES"), true, 2, 0, true, 0, 0, 0.25);
+    book.onLiveTrade(QStringLiteral("ES"), 5000.0);
+    book.onLiveTrade(QStringLiteral("ES"), 4990.0);
+    ASSERT_EQ(book.positionFor(QStringLiteral("ES")).quantity, 2);
+
+    auto* positions = qobject_cast<PositionsWindow*>(build(core, window, docks, "positions", "positions-panel"));
+    ASSERT_NE(positions, nullptr);
+    const PositionsModel* m = positions->model();
+    ASSERT_EQ(m->rowCount(), 1);
+    EXPECT_EQ(m->data(m->index(0, 3)).toString(), QStringLiteral("4990.00"));
+    EXPECT_DOUBLE_EQ(m->aggregatePnl(), -1000.0);
+    EXPECT_EQ(positions->portfolioLabel()->text(), QStringLiteral("Portfolio PnL: -$1000.00"));
+    // Closed at market on the quiet tape: the total reads the closed book at once.
+    desk->submitMarketOrder(QStringLiteral("SELL"), 2, QStringLiteral("ES"), true);
+    ASSERT_EQ(book.positionFor(QStringLiteral("ES")).quantity, 0);
+    EXPECT_EQ(m->rowCount(), 0);
+    EXPECT_EQ(positions->portfolioLabel()->text(), QStringLiteral("Portfolio PnL: $0.00"));
+    delete positions;
+}
+
 // Everything the window asked of the stream before this call has reached the gateway: one more
 // subscription, asked last, is seen to arrive.
 bool streamSettled(AppCore& core, const WsGateway& gateway, int connection, const QString& marker) {

@@ -426,9 +426,15 @@ void registerPaper(AppCore& core) {
         PaperTradingEngine& engine = desk.ensurePaperEngine();
         for (const QString& s : engine.symbolsWithExposure()) {
             const PaperPosition p = engine.positionFor(s);
-            if (p.quantity != 0)
+            if (p.quantity == 0)
+                continue;
+            const int row =
                 positions->model()->applyFill(s, p.quantity > 0 ? QStringLiteral("BUY") : QStringLiteral("SELL"),
                                               std::abs(p.quantity), p.averagePrice, contractMultiplier(s));
+            // Valued at the book's last print, not at its own average: a panel opened while the
+            // tape is quiet would read an open loss as $0.00 until the next print.
+            if (row >= 0 && p.markPrice > 0)
+                positions->model()->setLast(row, p.markPrice);
         }
         return positions;
     });
