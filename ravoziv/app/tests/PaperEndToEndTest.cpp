@@ -88,6 +88,44 @@ protected:
         seedAppPalette(qApp);
         qApp->setStyleSheet(globalStyleSheet());
     }
+    // One start of the terminal's paper side on a book file: its window, paper route and
+    // positions panel, the feed following ES and connected as the window's own wiring has it.
+    struct PaperStart {
+        AppCore core;
+        std::unique_ptr<ShellHost> window;
+        OwnedDocks docks;
+        PaperDesk* desk = nullptr;
+        PositionsWindow* positions = nullptr;
+        PaperStart(EngineHandle* engine, EventDispatcher* dispatcher) : core(engine, dispatcher) {}
+        ~PaperStart() {
+            core.feed()->shutdown();
+            delete positions;
+        }
+    };
+    // The start, or null (with the failure said) when a part of it did not come up.
+    std::unique_ptr<PaperStart> startPaper(const QString& stateId, int connectionsBefore) {
+        auto s = std::make_unique<PaperStart>(&engine, &dispatcher);
+        registerLadderDocks(s->core);
+        registerPaper(s->core);
+        s->window = testkit::makeShellWindow(&s->core, nullptr, true);
+        s->desk = PaperDesk::of(*s->window);
+        if (!s->desk) {
+            ADD_FAILURE() << "the window's construction made no paper route";
+            return nullptr;
+        }
+        s->desk->setStateId(stateId);
+        s->positions =
+            qobject_cast<PositionsWindow*>(build(s->core, *s->window, s->docks, "positions", "positions-panel"));
+        s->core.symbolBus()->setSymbol(QStringLiteral("ES"));
+        s->core.startHeadlessFeed();
+        if (!s->positions ||
+            !WsGateway::waitFor([&] { return gateway.connectionCount() == connectionsBefore + 1; }, 10000)) {
+            ADD_FAILURE() << "no positions panel or no connection";
+            return nullptr;
+        }
+        s->core.tables().connected.call(*s->window);
+        return s;
+    }
     // The round trip the tape closes leaves the journal with the test: a later window's status
     // bar starts from a new trader's empty day.
     testkit::ClosedTripsLeave trips;
@@ -302,21 +340,12 @@ TEST_F(PaperEndToEndTest, WorkingOrdersAndOpenPositionsHoldTheirSymbolsStreamWit
                 .arg(price, 0, 'f', 2));
     };
     {
-        AppCore core(&engine, &dispatcher);
-        registerLadderDocks(core);
-        registerPaper(core);
-        const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
-        ShellHost& window = *windowOwner;
-        OwnedDocks docks;
-        PaperDesk* desk = PaperDesk::of(window);
-        ASSERT_NE(desk, nullptr);
-        desk->setStateId(stateId);
-        auto* positions = qobject_cast<PositionsWindow*>(build(core, window, docks, "positions", "positions-panel"));
-        ASSERT_NE(positions, nullptr);
-        core.symbolBus()->setSymbol(QStringLiteral("ES"));
-        core.startHeadlessFeed();
-        ASSERT_TRUE(gateway.waitForConnections(1));
-        core.tables().connected.call(window);
+        const std::unique_ptr<PaperStart> first = startPaper(stateId, 0);
+        ASSERT_NE(first, nullptr);
+        AppCore& core = first->core;
+        ShellHost& window = *first->window;
+        PaperDesk* desk = first->desk;
+        PositionsWindow* positions = first->positions;
 
         ads::CDockWidget* ladderDock = makeDomV2Instance(window, QStringLiteral("NQ"), QString(), false);
         ASSERT_NE(ladderDock, nullptr);
@@ -346,26 +375,12 @@ TEST_F(PaperEndToEndTest, WorkingOrdersAndOpenPositionsHoldTheirSymbolsStreamWit
         EXPECT_NE(desk->ladderLimit(QStringLiteral("NQ"), false, 1, 21010.00, 0, 0, 0.25, 0), 0u);
         ASSERT_TRUE(streamSettled(core, gateway, 0, QStringLiteral("SYNCB")));
         EXPECT_TRUE(gateway.channelOpen(0, nq));
-        core.feed()->shutdown();
-        delete positions;
     }
 
-    AppCore core(&engine, &dispatcher);
-    registerLadderDocks(core);
-    registerPaper(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
-    ShellHost& window = *windowOwner;
-    OwnedDocks docks;
-    PaperDesk* desk = PaperDesk::of(window);
-    ASSERT_NE(desk, nullptr);
-    desk->setStateId(stateId);
-    auto* positions = qobject_cast<PositionsWindow*>(build(core, window, docks, "positions", "positions-panel"));
-    ASSERT_NE(positions, nullptr);
+    const std::unique_ptr<PaperStart> second = startPaper(stateId, 1);
+    ASSERT_NE(second, nullptr);
+    PaperDesk* desk = second->desk;
     ASSERT_EQ(desk->engine()->positionFor(QStringLiteral("NQ")).quantity, 1) << "the book came back";
-    core.symbolBus()->setSymbol(QStringLiteral("ES"));
-    core.startHeadlessFeed();
-    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.connectionCount() == 2; }, 10000));
-    core.tables().connected.call(window);
     ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.channelOpen(1, nq); }, 5000))
         << "no panel shows NQ after the new start; the restored book asks for it";
 
@@ -376,8 +391,6 @@ TEST_F(PaperEndToEndTest, WorkingOrdersAndOpenPositionsHoldTheirSymbolsStreamWit
     EXPECT_TRUE(desk->engine()->ordersFor(QStringLiteral("NQ")).isEmpty());
     EXPECT_TRUE(WsGateway::waitFor([&] { return !gateway.channelOpen(1, nq); }, 5000));
     EXPECT_TRUE(gateway.channelOpen(1, QStringLiteral("trades:ES"))) << "the followed symbol keeps its own stream";
-    core.feed()->shutdown();
-    delete positions;
 }
 
 } // namespace

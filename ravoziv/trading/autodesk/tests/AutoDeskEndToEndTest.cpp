@@ -2,6 +2,7 @@
 // start-up wiring; its cash session begins on the stored walls, an entry rests on the desk's
 // own book, fills from the tape and its target closes it; the desk window shows the day.
 #include "ShellWindows.h"
+#include "DeskTapeFixture.h"
 #include "TerminalWorld.h"
 
 #include <QImage>
@@ -30,38 +31,17 @@
 
 using namespace quorvane;
 using namespace quorvane::testkit;
+using namespace quorvane::autodesktest;
 
 namespace {
 
-class AutoDeskEndToEndTest : public TerminalFixture {
-protected:
-    void SetUp() override {
-        TerminalFixture::SetUp();
-        fixedNowMsRef() = 1788874860000; // 2026-09-08 09:41 New York
-    }
-    void TearDown() override {
-        autoDeskGammaSource() = nullptr;
-        fixedNowMsRef() = 0;
-    }
-    void print(double price) {
-        gateway.sendToAll(
-            QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":1,"side":"buy"}})")
-                .arg(price, 0, 'f', 2));
-    }
-};
+class AutoDeskEndToEndTest : public DeskTapeFixture {};
 
 } // namespace
 
 TEST_F(AutoDeskEndToEndTest, ArmedDeskResumesAndTradesTheTape) {
     QSettings().setValue(QStringLiteral("autodesk/armed"), true);
-    static GexCache gamma;
-    GexSummary summary;
-    summary.regime = QStringLiteral("positive");
-    gamma.gexSummaryCache.insert(gexSymbolFor(QStringLiteral("ES")), summary);
-    gamma.gexLevelCache.insert(
-        gexSymbolFor(QStringLiteral("ES")),
-        {RavozivGexLevel{6540, QStringLiteral("CALL WALL"), 0}, RavozivGexLevel{6500, QStringLiteral("PUT WALL"), 1}});
-    autoDeskGammaSource() = [](ShellHost&) { return &gamma; };
+    seedWalls();
 
     AppCore core(&engine, &dispatcher);
     registerAutoDesk(core);
@@ -84,11 +64,7 @@ TEST_F(AutoDeskEndToEndTest, ArmedDeskResumesAndTradesTheTape) {
 
     desk.tick();
     ASSERT_EQ(desk.core.states[2].day.date, QStringLiteral("2026-09-08"));
-    core.symbolBus()->setSymbol(QStringLiteral("ES"));
-    core.startHeadlessFeed();
-    ASSERT_TRUE(gateway.waitForConnections(1));
-    ASSERT_TRUE(
-        WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("trades:ES")); }, 5000));
+    ASSERT_TRUE(followEs(core));
 
     print(6520);
     ASSERT_TRUE(WsGateway::waitFor([&] { return book->ordersFor(QStringLiteral("ES")).size() == 2; }, 5000));
@@ -138,14 +114,7 @@ TEST_F(AutoDeskEndToEndTest, ArmedDeskResumesAndTradesTheTape) {
 // fills from it); flat, disarmed and with nothing working, it lets the tape go.
 TEST_F(AutoDeskEndToEndTest, TheDeskHoldsItsTapeWithNoPanelOnItsSymbol) {
     QSettings().setValue(QStringLiteral("autodesk/armed"), true);
-    static GexCache gamma;
-    GexSummary summary;
-    summary.regime = QStringLiteral("positive");
-    gamma.gexSummaryCache.insert(gexSymbolFor(QStringLiteral("ES")), summary);
-    gamma.gexLevelCache.insert(
-        gexSymbolFor(QStringLiteral("ES")),
-        {RavozivGexLevel{6540, QStringLiteral("CALL WALL"), 0}, RavozivGexLevel{6500, QStringLiteral("PUT WALL"), 1}});
-    autoDeskGammaSource() = [](ShellHost&) { return &gamma; };
+    seedWalls();
 
     AppCore core(&engine, &dispatcher);
     registerAutoDesk(core);

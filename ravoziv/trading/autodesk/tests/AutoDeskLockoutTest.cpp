@@ -4,6 +4,7 @@
 // trader's own paper book loses the working orders that would open or grow a position and keeps
 // its exits.
 #include "ShellWindows.h"
+#include "DeskTapeFixture.h"
 #include "TerminalWorld.h"
 
 #include <QSettings>
@@ -28,37 +29,16 @@
 
 using namespace quorvane;
 using namespace quorvane::testkit;
+using namespace quorvane::autodesktest;
 
 namespace {
 
-class DeskLockoutTest : public TerminalFixture {
-protected:
-    void SetUp() override {
-        TerminalFixture::SetUp();
-        fixedNowMsRef() = 1788874860000; // 2026-09-08 09:41 New York
-    }
-    void TearDown() override {
-        autoDeskGammaSource() = nullptr;
-        fixedNowMsRef() = 0;
-    }
-    void print(double price) {
-        gateway.sendToAll(
-            QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":1,"side":"buy"}})")
-                .arg(price, 0, 'f', 2));
-    }
-};
+class DeskLockoutTest : public DeskTapeFixture {};
 
 } // namespace
 
 TEST_F(DeskLockoutTest, TheLockReachedMidTradeStandsTheDeskDownAndKeepsOnlyExits) {
-    static GexCache gamma;
-    GexSummary summary;
-    summary.regime = QStringLiteral("positive");
-    gamma.gexSummaryCache.insert(gexSymbolFor(QStringLiteral("ES")), summary);
-    gamma.gexLevelCache.insert(
-        gexSymbolFor(QStringLiteral("ES")),
-        {RavozivGexLevel{6540, QStringLiteral("CALL WALL"), 0}, RavozivGexLevel{6500, QStringLiteral("PUT WALL"), 1}});
-    autoDeskGammaSource() = [](ShellHost&) { return &gamma; };
+    seedWalls();
 
     AppCore core(&engine, &dispatcher);
     registerTrading(core);
@@ -79,11 +59,7 @@ TEST_F(DeskLockoutTest, TheLockReachedMidTradeStandsTheDeskDownAndKeepsOnlyExits
     desk.setArmed(true);
     desk.tick();
     ASSERT_EQ(desk.core.states[2].day.date, QStringLiteral("2026-09-08"));
-    core.symbolBus()->setSymbol(QStringLiteral("ES"));
-    core.startHeadlessFeed();
-    ASSERT_TRUE(gateway.waitForConnections(1));
-    ASSERT_TRUE(
-        WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("trades:ES")); }, 5000));
+    ASSERT_TRUE(followEs(core));
 
     // The desk's put-wall long: entry 6501, target 6507, stop 6488. The trader buys 2 ES at
     // market on the same print.
