@@ -37,7 +37,7 @@ protected:
         core.symbolBus()->setSymbol(QStringLiteral("ES"));
         core.startHeadlessFeed();
         return gateway.waitForConnections(1) &&
-               WsGateway::waitFor([&] { return gateway.channelOpen(0, QStringLiteral("trades:ES")); }, 5000);
+               testkit::WsGateway::waitFor([&] { return gateway.channelOpen(0, QStringLiteral("trades:ES")); }, 5000);
     }
     // The day's walls, read by every desk the test makes.
     void seedWalls() {
