@@ -104,6 +104,20 @@ QStringList WsGateway::frameTexts(int connection) const {
     return out;
 }
 
+bool WsGateway::channelOpen(int connection, const QString& channel) const {
+    bool open = false;
+    const QString named = QStringLiteral("\"channel\":\"%1\"").arg(channel);
+    for (const Frame& f : m_frames) {
+        if (f.connection != connection || !f.text.contains(named))
+            continue;
+        if (f.text.contains(QLatin1String("\"type\":\"subscribe\"")))
+            open = true;
+        else if (f.text.contains(QLatin1String("\"type\":\"unsubscribe\"")))
+            open = false;
+    }
+    return open;
+}
+
 int WsGateway::openConnections() const {
     int n = 0;
     for (QWebSocket* s : m_sockets)

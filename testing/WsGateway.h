@@ -49,6 +49,9 @@ public:
     const QList<Frame>& frames() const { return m_frames; }
     QStringList frameTexts() const;
     QStringList frameTexts(int connection) const;
+    // Whether connection `connection` last asked for `channel` ("trades:ES") with a subscribe,
+    // not an unsubscribe: a venue sends a channel's prints from the one to the other only.
+    bool channelOpen(int connection, const QString& channel) const;
     void clearFrames() { m_frames.clear(); }
     // A long-running gateway turns this off so that its memory stays flat; frameReceived
     // is still emitted.

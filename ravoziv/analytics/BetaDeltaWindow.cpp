@@ -13,6 +13,7 @@
 #include "analytics/AnalyticsPaint.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/UiPreferences.h"
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
 #include "market/Instruments.h"
@@ -187,7 +188,7 @@ void BetaDeltaWindow::paintEvent(QPaintEvent*) {
         p.drawText(span(12, 115, y, 17), Qt::AlignLeft | Qt::AlignVCenter, l.label);
         p.setFont(body);
         p.setPen(kTextMuted);
-        p.drawText(span(120, c + 115, y, 17), Qt::AlignRight | Qt::AlignVCenter, QString::number(l.qty));
+        p.drawText(span(120, c + 115, y, 17), Qt::AlignRight | Qt::AlignVCenter, sizeStr(l.qty));
         dense::heatCellSigned(p, span(c + 120, 2 * c + 119, y, 17), l.beta - 1.0, 1.5);
         // A beta taken as 1 for want of history says so.
         p.setPen(l.betaEstimated ? kTextPrimary : kWarning);

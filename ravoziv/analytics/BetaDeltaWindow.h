@@ -28,7 +28,7 @@ public:
     struct Leg {
         QString label;
         QString underlying; // whose bars gave the beta
-        int qty = 0;
+        double qty = 0;
         double beta = 1.0;
         bool betaEstimated = false;
         double dollarDelta = 0.0;

@@ -28,7 +28,7 @@ public:
     struct Leg {
         QString label;
         bool isOption = false;
-        int qty = 0;
+        double qty = 0;
         double delta = 0.0;
         double gamma = 0.0;
         double underlying = 0.0;

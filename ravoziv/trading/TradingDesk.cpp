@@ -76,6 +76,7 @@ TradingDesk::TradingDesk(ShellHost& window, JournalDb& db, TradeStore& store)
     RiskLockout::Hooks hooks;
     hooks.applyToLadders = [this](bool locked) { applyRiskLockoutToLadders(locked); };
     hooks.flattenAll = [this] { return flattenAllPositions(); };
+    hooks.cancelPaperRiskIncreasing = [this] { return cancelPaperRiskIncreasingOrders(); };
     hooks.showOverlay = [this](double dayPnl, double limit) { showOverlay(dayPnl, limit); };
     hooks.hideOverlay = [this] {
         if (lockButton_)
@@ -613,6 +614,25 @@ void TradingDesk::evaluateRiskLockout() {
 
 void TradingDesk::restoreRiskLockout() {
     lockout_->restoreAtStart(RiskLockout::realizedThisSession(store_, lockout_->nowMs()));
+}
+
+int TradingDesk::cancelPaperRiskIncreasingOrders() {
+    PaperDesk* paper = PaperDesk::of(window_);
+    PaperTradingEngine* engine = paper ? paper->engine() : nullptr;
+    if (!engine)
+        return 0;
+    int cancelled = 0;
+    for (const QString& symbol : engine->symbolsWithExposure()) {
+        const int position = engine->positionFor(symbol).quantity;
+        for (const PaperOrder& o : engine->ordersFor(symbol)) {
+            // A bracket's legs protect the position; an order on the reducing side closes it. On a
+            // flat symbol either side opens a position, a sell as much as a buy.
+            if (o.bracketChild || (position > 0 && !o.buy) || (position < 0 && o.buy))
+                continue;
+            cancelled += engine->cancel(o.id) ? 1 : 0;
+        }
+    }
+    return cancelled;
 }
 
 int TradingDesk::flattenAllPositions() {

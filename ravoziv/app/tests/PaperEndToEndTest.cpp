@@ -3,6 +3,8 @@
 // sell limit is moved and cancelled; the positions row and its P&L follow the tape (checked in
 // pixels, in both themes); "Close 100%" flattens. A future of a root the contract table does
 // not hold is refused from the ladder with its reason, never booked at a guessed multiplier.
+// Working orders and open positions keep their symbol's stream with no panel on it, across a
+// quit and a new start.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -10,10 +12,12 @@
 #include <QStatusBar>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
+#include <DockManager.h>
 #include <DockWidget.h>
 
 #include <gtest/gtest.h>
@@ -32,6 +36,7 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/ShellHost.h"
+#include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/PanelDocks.h"
 #include "trading/panels/PositionsModel.h"
@@ -82,6 +87,44 @@ protected:
         applyTheme(theme);
         seedAppPalette(qApp);
         qApp->setStyleSheet(globalStyleSheet());
+    }
+    // One start of the terminal's paper side on a book file: its window, paper route and
+    // positions panel, the feed following ES and connected as the window's own wiring has it.
+    struct PaperStart {
+        AppCore core;
+        std::unique_ptr<ShellHost> window;
+        OwnedDocks docks;
+        PaperDesk* desk = nullptr;
+        PositionsWindow* positions = nullptr;
+        PaperStart(EngineHandle* engine, EventDispatcher* dispatcher) : core(engine, dispatcher) {}
+        ~PaperStart() {
+            core.feed()->shutdown();
+            delete positions;
+        }
+    };
+    // The start, or null (with the failure said) when a part of it did not come up.
+    std::unique_ptr<PaperStart> startPaper(const QString& stateId, int connectionsBefore) {
+        auto s = std::make_unique<PaperStart>(&engine, &dispatcher);
+        registerLadderDocks(s->core);
+        registerPaper(s->core);
+        s->window = testkit::makeShellWindow(&s->core, nullptr, true);
+        s->desk = PaperDesk::of(*s->window);
+        if (!s->desk) {
+            ADD_FAILURE() << "the window's construction made no paper route";
+            return nullptr;
+        }
+        s->desk->setStateId(stateId);
+        s->positions =
+            qobject_cast<PositionsWindow*>(build(s->core, *s->window, s->docks, "positions", "positions-panel"));
+        s->core.symbolBus()->setSymbol(QStringLiteral("ES"));
+        s->core.startHeadlessFeed();
+        if (!s->positions ||
+            !WsGateway::waitFor([&] { return gateway.connectionCount() == connectionsBefore + 1; }, 10000)) {
+            ADD_FAILURE() << "no positions panel or no connection";
+            return nullptr;
+        }
+        s->core.tables().connected.call(*s->window);
+        return s;
     }
     // The round trip the tape closes leaves the journal with the test: a later window's status
     // bar starts from a new trader's empty day.
@@ -238,6 +281,116 @@ TEST_F(PaperEndToEndTest, AnUnknownContractIsRefusedFromTheLadderNeverBookedAtAG
 
     core.feed()->shutdown();
     delete positions;
+}
+
+// Long 2 ES from 5000, the last print 4990: a positions panel opened now reads Last 4990.00 and
+// -$1000.00 (2 x -10 x 50), not its average and $0.00 until the next print; the close that
+// follows brings the total to $0.00 with no print after it.
+TEST_F(PaperEndToEndTest, APositionsPanelOpenedLaterShowsTheBooksLastPrint) {
+    QFile::remove(PaperTradingEngine::stateFilePathFor(QStringLiteral("e2e-later")));
+    AppCore core(&engine, &dispatcher);
+    registerPaper(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    OwnedDocks docks;
+    PaperDesk* desk = PaperDesk::of(window);
+    ASSERT_NE(desk, nullptr);
+    desk->setStateId(QStringLiteral("e2e-later"));
+    PaperTradingEngine& book = desk->ensurePaperEngine();
+    book.submit(QStringLiteral("ES"), true, 2, 0, true, 0, 0, 0.25);
+    book.onLiveTrade(QStringLiteral("ES"), 5000.0);
+    book.onLiveTrade(QStringLiteral("ES"), 4990.0);
+    ASSERT_EQ(book.positionFor(QStringLiteral("ES")).quantity, 2);
+
+    auto* positions = qobject_cast<PositionsWindow*>(build(core, window, docks, "positions", "positions-panel"));
+    ASSERT_NE(positions, nullptr);
+    const PositionsModel* m = positions->model();
+    ASSERT_EQ(m->rowCount(), 1);
+    EXPECT_EQ(m->data(m->index(0, 3)).toString(), QStringLiteral("4990.00"));
+    EXPECT_DOUBLE_EQ(m->aggregatePnl(), -1000.0);
+    EXPECT_EQ(positions->portfolioLabel()->text(), QStringLiteral("Portfolio PnL: -$1000.00"));
+    // Closed at market on the quiet tape: the total reads the closed book at once.
+    desk->submitMarketOrder(QStringLiteral("SELL"), 2, QStringLiteral("ES"), true);
+    ASSERT_EQ(book.positionFor(QStringLiteral("ES")).quantity, 0);
+    EXPECT_EQ(m->rowCount(), 0);
+    EXPECT_EQ(positions->portfolioLabel()->text(), QStringLiteral("Portfolio PnL: $0.00"));
+    delete positions;
+}
+
+// Everything the window asked of the stream before this call has reached the gateway: one more
+// subscription, asked last, is seen to arrive.
+bool streamSettled(AppCore& core, const WsGateway& gateway, int connection, const QString& marker) {
+    core.feed()->invokeOnStream("subscribeSymbol", marker);
+    return WsGateway::waitFor([&] { return gateway.channelOpen(connection, QStringLiteral("trades:") + marker); },
+                              5000);
+}
+
+// A resting NQ buy placed from a ladder on NQ, the only panel showing NQ: closing that ladder
+// leaves the order's prints coming, so a venue's next print at its price fills it; the position
+// holds the stream for its mark and, after a quit and a new start on the same book file, so do
+// the restored position and its working sell. When the book is flat with nothing working in NQ,
+// the stream is let go.
+TEST_F(PaperEndToEndTest, WorkingOrdersAndOpenPositionsHoldTheirSymbolsStreamWithNoPanelOnIt) {
+    const QString stateId = QStringLiteral("e2e-held");
+    QFile::remove(PaperTradingEngine::stateFilePathFor(stateId));
+    const QString nq = QStringLiteral("trades:NQ");
+    const auto printNq = [&](double price) {
+        gateway.sendToAll(
+            QStringLiteral(R"({"channel":"trades:NQ","data":{"symbol":"NQ","price":%1,"size":1,"side":"buy"}})")
+                .arg(price, 0, 'f', 2));
+    };
+    {
+        const std::unique_ptr<PaperStart> first = startPaper(stateId, 0);
+        ASSERT_NE(first, nullptr);
+        AppCore& core = first->core;
+        ShellHost& window = *first->window;
+        PaperDesk* desk = first->desk;
+        PositionsWindow* positions = first->positions;
+
+        ads::CDockWidget* ladderDock = makeDomV2Instance(window, QStringLiteral("NQ"), QString(), false);
+        ASSERT_NE(ladderDock, nullptr);
+        window.dockManager()->addDockWidget(ads::RightDockWidgetArea, ladderDock);
+        ladderDock->toggleView(true);
+        auto* ladder = qobject_cast<LadderWidget*>(ladderDock->widget());
+        ASSERT_NE(ladder, nullptr);
+        ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.channelOpen(0, nq); }, 5000));
+        emit ladder->orderClickRequested(QStringLiteral("NQ"), true, 1, 21000.00, 0, 0, 0.25, 0);
+        ASSERT_EQ(desk->engine()->ordersFor(QStringLiteral("NQ")).size(), 1);
+
+        // The trader closes the ladder: its depth goes, the order's prints stay.
+        const QPointer<ads::CDockWidget> closing(ladderDock);
+        ladderDock->closeDockWidget();
+        // The closed dock goes at its deferred delete, which only a test wait delivers here.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, 5000));
+        ASSERT_TRUE(WsGateway::waitFor([&] { return !gateway.channelOpen(0, QStringLiteral("depth:NQ")); }, 5000));
+        ASSERT_TRUE(streamSettled(core, gateway, 0, QStringLiteral("SYNCA")));
+        ASSERT_TRUE(gateway.channelOpen(0, nq)) << gateway.frameTexts(0).join('\n').toStdString();
+        printNq(20999.75);
+        ASSERT_TRUE(
+            WsGateway::waitFor([&] { return desk->engine()->positionFor(QStringLiteral("NQ")).quantity == 1; }, 5000));
+        EXPECT_TRUE(desk->engine()->ordersFor(QStringLiteral("NQ")).isEmpty());
+        EXPECT_EQ(positions->model()->positionQtyFor(QStringLiteral("NQ")), 1);
+
+        // Long 1 with a working sell at 21010: both outlive the quit.
+        EXPECT_NE(desk->ladderLimit(QStringLiteral("NQ"), false, 1, 21010.00, 0, 0, 0.25, 0), 0u);
+        ASSERT_TRUE(streamSettled(core, gateway, 0, QStringLiteral("SYNCB")));
+        EXPECT_TRUE(gateway.channelOpen(0, nq));
+    }
+
+    const std::unique_ptr<PaperStart> second = startPaper(stateId, 1);
+    ASSERT_NE(second, nullptr);
+    PaperDesk* desk = second->desk;
+    ASSERT_EQ(desk->engine()->positionFor(QStringLiteral("NQ")).quantity, 1) << "the book came back";
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.channelOpen(1, nq); }, 5000))
+        << "no panel shows NQ after the new start; the restored book asks for it";
+
+    // The working sell fills at its price; flat with nothing working, NQ is let go.
+    printNq(21010.00);
+    ASSERT_TRUE(
+        WsGateway::waitFor([&] { return desk->engine()->positionFor(QStringLiteral("NQ")).quantity == 0; }, 5000));
+    EXPECT_TRUE(desk->engine()->ordersFor(QStringLiteral("NQ")).isEmpty());
+    EXPECT_TRUE(WsGateway::waitFor([&] { return !gateway.channelOpen(1, nq); }, 5000));
+    EXPECT_TRUE(gateway.channelOpen(1, QStringLiteral("trades:ES"))) << "the followed symbol keeps its own stream";
 }
 
 } // namespace

@@ -176,6 +176,18 @@
         <translation>أُلغي تفعيل المكتب — أُلغيت الأوامر المعلّقة؛ تحتفظ الصفقة المفتوحة بأمرها المركّب.</translation>
     </message>
     <message>
+        <source>Restart: entries of an earlier day that no level rests any more were cancelled.</source>
+        <translation>إعادة تشغيل: أُلغيت أوامر دخول من يوم سابق لم يعد أي مستوى يحملها.</translation>
+    </message>
+    <message>
+        <source>Desk not armed — the daily loss limit is hit; trading unlocks at the 18:00 ET session.</source>
+        <translation>لم يُفعَّل المكتب — بلغ حد الخسارة اليومي؛ يُفتح التداول مع جلسة 18:00 بتوقيت نيويورك.</translation>
+    </message>
+    <message>
+        <source>Daily loss limit hit — the desk stands down until trading unlocks at the 18:00 ET session.</source>
+        <translation>بلغ حد الخسارة اليومي — يتوقف المكتب حتى يُفتح التداول مع جلسة 18:00 بتوقيت نيويورك.</translation>
+    </message>
+    <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
         <translation type="vanished">وصلتني مستوياتك. سأعلن عن الاختراقات.</translation>
     </message>

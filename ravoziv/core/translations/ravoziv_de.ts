@@ -180,6 +180,18 @@
         <translation>Desk entschärft — ruhende Orders storniert; ein offener Trade behält seine Bracket-Order.</translation>
     </message>
     <message>
+        <source>Restart: entries of an earlier day that no level rests any more were cancelled.</source>
+        <translation>Neustart: Einstiege eines früheren Tages, die kein Level mehr hält, wurden storniert.</translation>
+    </message>
+    <message>
+        <source>Desk not armed — the daily loss limit is hit; trading unlocks at the 18:00 ET session.</source>
+        <translation>Desk nicht scharf geschaltet — das tägliche Verlustlimit ist erreicht; der Handel wird mit der Session um 18:00 ET freigegeben.</translation>
+    </message>
+    <message>
+        <source>Daily loss limit hit — the desk stands down until trading unlocks at the 18:00 ET session.</source>
+        <translation>Tägliches Verlustlimit erreicht — der Desk pausiert, bis der Handel mit der Session um 18:00 ET freigegeben wird.</translation>
+    </message>
+    <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
         <translation type="vanished">Ich habe Ihre Levels. Ich sage die Kreuzungen an.</translation>
     </message>

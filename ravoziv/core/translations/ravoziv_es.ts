@@ -180,6 +180,18 @@
         <translation>Mesa desarmada — órdenes en espera canceladas; una operación abierta conserva su bracket.</translation>
     </message>
     <message>
+        <source>Restart: entries of an earlier day that no level rests any more were cancelled.</source>
+        <translation>Reinicio: se cancelaron las entradas de un día anterior que ya no mantiene ningún nivel.</translation>
+    </message>
+    <message>
+        <source>Desk not armed — the daily loss limit is hit; trading unlocks at the 18:00 ET session.</source>
+        <translation>Mesa no armada — se alcanzó el límite de pérdida diaria; el trading se desbloquea en la sesión de las 18:00 ET.</translation>
+    </message>
+    <message>
+        <source>Daily loss limit hit — the desk stands down until trading unlocks at the 18:00 ET session.</source>
+        <translation>Límite de pérdida diaria alcanzado — la mesa se detiene hasta que el trading se desbloquee en la sesión de las 18:00 ET.</translation>
+    </message>
+    <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
         <translation type="vanished">Tengo sus niveles. Anunciaré los cruces.</translation>
     </message>

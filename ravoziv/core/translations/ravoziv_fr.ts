@@ -176,6 +176,18 @@
         <translation>Desk désarmé — ordres en attente annulés ; une position ouverte garde son bracket.</translation>
     </message>
     <message>
+        <source>Restart: entries of an earlier day that no level rests any more were cancelled.</source>
+        <translation>Redémarrage : les entrées d’un jour précédent qu’aucun niveau ne porte plus ont été annulées.</translation>
+    </message>
+    <message>
+        <source>Desk not armed — the daily loss limit is hit; trading unlocks at the 18:00 ET session.</source>
+        <translation>Desk non armé — limite de perte journalière atteinte ; le trading se débloque à la séance de 18:00 ET.</translation>
+    </message>
+    <message>
+        <source>Daily loss limit hit — the desk stands down until trading unlocks at the 18:00 ET session.</source>
+        <translation>Limite de perte journalière atteinte — le desk se retire jusqu’au déblocage du trading à la séance de 18:00 ET.</translation>
+    </message>
+    <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
         <translation type="vanished">J&apos;ai vos niveaux. J&apos;annoncerai les franchissements.</translation>
     </message>

@@ -176,6 +176,18 @@
         <translation>Desk disarmato — ordini in attesa cancellati; un&apos;operazione aperta mantiene il suo bracket.</translation>
     </message>
     <message>
+        <source>Restart: entries of an earlier day that no level rests any more were cancelled.</source>
+        <translation>Riavvio: gli ingressi di un giorno precedente che nessun livello mantiene più sono stati cancellati.</translation>
+    </message>
+    <message>
+        <source>Desk not armed — the daily loss limit is hit; trading unlocks at the 18:00 ET session.</source>
+        <translation>Desk non armato — raggiunto il limite di perdita giornaliero; il trading si sblocca con la sessione delle 18:00 ET.</translation>
+    </message>
+    <message>
+        <source>Daily loss limit hit — the desk stands down until trading unlocks at the 18:00 ET session.</source>
+        <translation>Limite di perdita giornaliero raggiunto — il desk si ferma finché il trading non si sblocca con la sessione delle 18:00 ET.</translation>
+    </message>
+    <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
         <translation type="vanished">Ho i tuoi livelli. Segnalerò gli incroci.</translation>
     </message>

@@ -176,6 +176,18 @@
         <translation>デスクを停止 — 待機注文を取消。建玉はブラケットを維持します。</translation>
     </message>
     <message>
+        <source>Restart: entries of an earlier day that no level rests any more were cancelled.</source>
+        <translation>再起動：どのレベルにも属さなくなった前日のエントリー注文を取り消しました。</translation>
+    </message>
+    <message>
+        <source>Desk not armed — the daily loss limit is hit; trading unlocks at the 18:00 ET session.</source>
+        <translation>デスクは起動しません — 日次損失上限に達しました。取引は 18:00 ET のセッションで解除されます。</translation>
+    </message>
+    <message>
+        <source>Daily loss limit hit — the desk stands down until trading unlocks at the 18:00 ET session.</source>
+        <translation>日次損失上限に達しました — 取引が 18:00 ET のセッションで解除されるまでデスクは停止します。</translation>
+    </message>
+    <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
         <translation type="vanished">水準を受け取りました。クロスしたらコールします。</translation>
     </message>

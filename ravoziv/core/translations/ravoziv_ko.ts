@@ -176,6 +176,18 @@
         <translation>데스크 해제 — 대기 주문 취소. 보유 포지션은 브래킷을 유지합니다.</translation>
     </message>
     <message>
+        <source>Restart: entries of an earlier day that no level rests any more were cancelled.</source>
+        <translation>재시작: 더 이상 어떤 레벨에도 걸려 있지 않은 이전 날의 진입 주문을 취소했습니다.</translation>
+    </message>
+    <message>
+        <source>Desk not armed — the daily loss limit is hit; trading unlocks at the 18:00 ET session.</source>
+        <translation>데스크 미가동 — 일일 손실 한도에 도달했습니다. 거래는 18:00 ET 세션에 잠금 해제됩니다.</translation>
+    </message>
+    <message>
+        <source>Daily loss limit hit — the desk stands down until trading unlocks at the 18:00 ET session.</source>
+        <translation>일일 손실 한도 도달 — 거래가 18:00 ET 세션에 잠금 해제될 때까지 데스크가 멈춥니다.</translation>
+    </message>
+    <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
         <translation type="vanished">레벨을 받았습니다. 돌파하면 알려드리겠습니다.</translation>
     </message>

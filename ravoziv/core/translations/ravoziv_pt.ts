@@ -176,6 +176,18 @@
         <translation>Mesa desarmada — ordens pendentes canceladas; uma operação aberta mantém seu bracket.</translation>
     </message>
     <message>
+        <source>Restart: entries of an earlier day that no level rests any more were cancelled.</source>
+        <translation>Reinício: as entradas de um dia anterior que nenhum nível mantém mais foram canceladas.</translation>
+    </message>
+    <message>
+        <source>Desk not armed — the daily loss limit is hit; trading unlocks at the 18:00 ET session.</source>
+        <translation>Mesa não armada — o limite de perda diária foi atingido; o trading é desbloqueado na sessão das 18:00 ET.</translation>
+    </message>
+    <message>
+        <source>Daily loss limit hit — the desk stands down until trading unlocks at the 18:00 ET session.</source>
+        <translation>Limite de perda diária atingido — a mesa para até o trading ser desbloqueado na sessão das 18:00 ET.</translation>
+    </message>
+    <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
         <translation type="vanished">Tenho seus níveis. Vou anunciar os cruzamentos.</translation>
     </message>

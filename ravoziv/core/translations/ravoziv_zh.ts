@@ -180,6 +180,18 @@
         <translation>本台已停用 — 挂单已撤销；持仓保留其括号单。</translation>
     </message>
     <message>
+        <source>Restart: entries of an earlier day that no level rests any more were cancelled.</source>
+        <translation>重启：已撤销前一交易日中已无价位挂出的入场单。</translation>
+    </message>
+    <message>
+        <source>Desk not armed — the daily loss limit is hit; trading unlocks at the 18:00 ET session.</source>
+        <translation>本台未启用 — 已触及每日亏损限额；交易将在美东时间 18:00 的时段解锁。</translation>
+    </message>
+    <message>
+        <source>Daily loss limit hit — the desk stands down until trading unlocks at the 18:00 ET session.</source>
+        <translation>已触及每日亏损限额 — 本台暂停，直到交易在美东时间 18:00 的时段解锁。</translation>
+    </message>
+    <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
         <translation type="vanished">我已收到你的价位。穿越时我会喊出来。</translation>
     </message>

@@ -10,6 +10,7 @@
 #include "core/WinShellIntegration.h"
 #include "core/numtext.h"
 #include "data/FeedReceivers.h"
+#include "data/HeldTradeStreams.h"
 #include "data/MarketFeed.h"
 #include "levels/LevelsBoardProvider.h"
 #include "data/SnapshotStore.h"
@@ -134,7 +135,7 @@ AlertsWiring::AlertsWiring(ShellHost& window) : QObject(&window), m_window(windo
     awRegistry().append(this);
     // The symbols the rules watch: their last print is kept whatever else a feed names.
     if (AppCore* core = window.core(); core && core->feed()) {
-        m_feed = core->feed();
+        m_streams = std::make_unique<HeldTradeStreams>(core->feed());
         core->feed()->symbolsInUse().add(this, [this](QSet<QString>& out) {
             if (const AlertsModel* rules = model())
                 for (const AlertEntry& rule : rules->entries())
@@ -144,32 +145,21 @@ AlertsWiring::AlertsWiring(ShellHost& window) : QObject(&window), m_window(windo
     connect(this, &AlertsWiring::alertsChanged, this, &AlertsWiring::holdRuleStreams);
 }
 
-AlertsWiring::~AlertsWiring() {
-    if (MarketFeed* feed = m_feed.data())
-        for (const QString& symbol : std::as_const(m_streamed))
-            feed->invokeOnStream("releaseTradeRef", symbol);
-}
+AlertsWiring::~AlertsWiring() = default;
 
 void AlertsWiring::holdRuleStreams() {
     // A rule on a symbol no chart, ladder or watchlist shows had no prints and never fired: each
     // armed price or indicator rule holds its symbol's stream until it is removed, disarmed or
     // has fired for good. Book rules read the dealer book, not prints. Before the stream exists
     // nothing can be held; its connection calls this again.
-    MarketFeed* feed = m_feed.data();
-    if (!feed || !feed->streamClient())
+    if (!m_streams)
         return;
     QSet<QString> wanted;
     if (const AlertsModel* rules = model())
         for (const AlertEntry& rule : rules->entries())
             if (rule.armed && !rule.fired && !AlertEntry::isBookAlert(rule) && !rule.symbol.isEmpty())
                 wanted.insert(rule.symbol);
-    for (const QString& symbol : std::as_const(m_streamed))
-        if (!wanted.contains(symbol))
-            feed->invokeOnStream("releaseTradeRef", symbol);
-    for (const QString& symbol : std::as_const(wanted))
-        if (!m_streamed.contains(symbol))
-            feed->invokeOnStream("acquireTradeRef", symbol);
-    m_streamed = std::move(wanted);
+    m_streams->hold(std::move(wanted));
 }
 
 AlertsWiring* AlertsWiring::of(ShellHost& window) {

@@ -21,12 +21,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace quorvane {
 
 class AlertsModel;
 class AppCore;
-class MarketFeed;
+class HeldTradeStreams;
 class ShellHost;
 
 class AlertsWiring : public QObject {
@@ -78,9 +79,8 @@ private:
     int m_cueRequests = 0;
     QString m_lastCueKey;
     int m_commits = 0;
-    QPointer<MarketFeed> m_feed;
-    // The symbols this window's armed rules hold a stream reference on.
-    QSet<QString> m_streamed;
+    // The streams this window's armed rules hold (none without a feed).
+    std::unique_ptr<HeldTradeStreams> m_streams;
     // Fires heard in this turn of the event loop after its first one (-1: none yet).
     int m_burstMore = -1;
     QString m_burstLastLine;

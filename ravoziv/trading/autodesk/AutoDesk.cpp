@@ -426,6 +426,22 @@ void AutoDesk::attach(PaperTradingEngine* engine) {
                 ls.orderId = 0;
             }
         }
+    // An entry that no level state rests any more (one of an earlier trade date, whose sessions
+    // are not put back) would fill with no level to trade it and no desk trade to book it. The
+    // book is the desk's own, so it goes, armed or not; a close at market is left to fill.
+    bool staleGone = false;
+    for (const PaperOrder& o : engine->ordersFor(sym)) {
+        if (o.bracketChild || o.kind == QLatin1String("MKT"))
+            continue;
+        bool claimed = false;
+        for (const AutoDeskCore::SessionState& st : core.states)
+            for (const AutoDeskCore::LevelState& ls : st.levelStates)
+                claimed = claimed || (ls.resting && ls.orderId == o.id);
+        if (!claimed && engine->cancel(o.id))
+            staleGone = true;
+    }
+    if (staleGone)
+        sayLine("Restart: entries of an earlier day that no level rests any more were cancelled.");
     if (cancelled > 0)
         say(QStringLiteral("Restart: %1 resting order(s) at the desk's entries cancelled before re-arming.")
                 .arg(cancelled),
@@ -462,7 +478,7 @@ void AutoDesk::attach(PaperTradingEngine* engine) {
         }
     }
     m_position = engine->positionFor(sym).quantity;
-    if (changedNow || cancelled > 0 || !missed.isEmpty()) {
+    if (changedNow || cancelled > 0 || staleGone || !missed.isEmpty()) {
         persist();
         exportDirty = true;
     }
@@ -471,6 +487,11 @@ void AutoDesk::attach(PaperTradingEngine* engine) {
 void AutoDesk::setArmed(bool on) {
     if (on == core.armed)
         return;
+    if (on && riskLocked && riskLocked()) {
+        sayLine("Desk not armed — the daily loss limit is hit; trading unlocks at the 18:00 ET session.");
+        emit changed();
+        return;
+    }
     core.armed = on;
     QSettings().setValue(QStringLiteral("autodesk/armed"), on);
     if (!on) {
@@ -497,6 +518,13 @@ void AutoDesk::setArmed(bool on) {
     persist();
     exportDirty = true;
     emit changed();
+}
+
+void AutoDesk::standDownForLockout() {
+    if (!core.armed)
+        return;
+    sayLine("Daily loss limit hit — the desk stands down until trading unlocks at the 18:00 ET session.");
+    setArmed(false);
 }
 
 QString AutoDesk::statusLine() const { return composeStatusLine(false); }

@@ -52,6 +52,8 @@ public:
     AutoDeskCore core;
     std::function<DaySnapshot(const QString& symbol)> snapshotProvider;
     std::function<void(const QString& symbol, const QString& tradeDate)> rangeRequester;
+    // Whether the trader's daily loss lockout holds: the desk is not armed while it does.
+    std::function<bool()> riskLocked;
     int lastSnapshotMinute = -1;
     QTimer timer;
     QString exportPath;
@@ -68,6 +70,9 @@ public:
     void attach(PaperTradingEngine* engine);
     PaperTradingEngine* engine() const;
     void setArmed(bool on);
+    // The daily loss limit was hit: an armed desk disarms (its resting entries go, an open
+    // trade keeps its bracket) and stays so until the trader arms it after the lock lifts.
+    void standDownForLockout();
     void onPrint(const QString& symbol, double price);
     void supplyRange(const QString& date, const Ranges& ranges);
     QString statusLine() const;

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSet>
 #include <QSettings>
 #include <QTimer>
 #include <QUrl>
@@ -18,6 +19,7 @@
 
 #include "core/Logging.h"
 #include "data/FeedReceivers.h"
+#include "data/HeldTradeStreams.h"
 #include "data/PanelDataFetcher.h"
 #include "data/gamma/GexPayload.h"
 #include "data/gamma/GexSymbol.h"
@@ -31,6 +33,7 @@
 #include "journal/JournalFillQueue.h"
 #include "journal/TradeStore.h"
 #include "journal/commission.h"
+#include "trading/TradingDesk.h"
 #include "trading/autodesk/AutoDeskWindow.h"
 #include "trading/paper/PaperTradingEngine.h"
 #include "voice/CalloutLog.h"
@@ -44,6 +47,7 @@ constexpr const char* kAutoDeskName = "autoDesk";
 constexpr const char* kAutoDeskBookName = "autoDeskBook";
 constexpr const char* kAutoDeskRangeFetcher = "autoDeskRangeFetcher";
 constexpr const char* kAutoDeskProperty = "quorvaneAutoDesk";
+constexpr const char* kDeskStreamHoldName = "autoDeskStreamHold";
 
 std::string wiringStd(const QString& s) { return s.toStdString(); }
 
@@ -68,6 +72,35 @@ void journalDeskFill(PaperTradingEngine* book, const PaperFill& f) {
                    QString(), 0.0, QStringLiteral("PAPER"), f.ms, QString(), key, fee.source,
                    QLatin1String(kAutoDeskScope)});
 }
+
+// The desk's tape, held while the desk is armed or its book has working orders or a position:
+// with no chart or ladder on the desk's symbol its entries would never fill and an open trade's
+// stop never trigger. A child of the desk, so the hold goes with it.
+class DeskStreamHold : public QObject {
+public:
+    DeskStreamHold(AutoDesk& desk, PaperTradingEngine& book, MarketFeed* feed)
+        : QObject(&desk), m_desk(desk), m_book(&book), m_streams(feed) {
+        setObjectName(QLatin1String(kDeskStreamHoldName));
+        connect(&desk, &AutoDesk::changed, this, &DeskStreamHold::refresh);
+        connect(&book, &PaperTradingEngine::orderBookChanged, this, &DeskStreamHold::refresh);
+        connect(&book, &PaperTradingEngine::filled, this, &DeskStreamHold::refresh);
+        refresh();
+    }
+    void refresh() {
+        QSet<QString> wanted;
+        if (m_desk.core.armed)
+            wanted.insert(m_desk.core.config.symbol.toUpper());
+        if (m_book)
+            for (const QString& symbol : m_book->symbolsWithExposure())
+                wanted.insert(symbol);
+        m_streams.hold(std::move(wanted));
+    }
+
+private:
+    AutoDesk& m_desk;
+    QPointer<PaperTradingEngine> m_book;
+    HeldTradeStreams m_streams;
+};
 
 } // namespace
 
@@ -242,6 +275,20 @@ AutoDesk& ensureAutoDesk(ShellHost& window) {
             journalDeskFill(book, f);
     }
     desk->attach(book);
+    if (AppCore* core = window.core(); core && core->feed())
+        new DeskStreamHold(*desk, *book, core->feed());
+    // The daily loss lockout stops the desk as it stops the trader: no new entry while it holds,
+    // also for a desk that resumes armed after a start on a locked trade day.
+    if (TradingDesk* trading = TradingDesk::of(window)) {
+        QPointer<TradingDesk> guard(trading);
+        desk->riskLocked = [guard] { return guard && guard->riskLocked(); };
+        QObject::connect(trading, &TradingDesk::riskLockChanged, desk, [desk](bool locked) {
+            if (locked)
+                desk->standDownForLockout();
+        });
+        if (trading->riskLocked())
+            desk->standDownForLockout();
+    }
     return *desk;
 }
 
@@ -259,6 +306,11 @@ void registerAutoDesk(AppCore& core) {
                 book->onLiveTrade(t.symbol, t.price);
             desk->onPrint(t.symbol, t.price);
         }
+    });
+    core.tables().connected.fill(ConnectedReceiver::AutoDeskSymbol, [](ShellHost& w) {
+        if (AutoDesk* desk = autoDeskOf(w))
+            if (QObject* hold = desk->findChild<QObject*>(QLatin1String(kDeskStreamHoldName), Qt::FindDirectChildrenOnly))
+                static_cast<DeskStreamHold*>(hold)->refresh();
     });
     core.tables().wire.fill(WireStep::AutoDesk, [](ShellHost& w) {
         if (!livesettings::value(QStringLiteral("autodesk/armed"), false).toBool())

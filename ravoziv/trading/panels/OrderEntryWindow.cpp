@@ -67,14 +67,15 @@ QString ticketPlaceQss(bool buy) {
         .arg(QLatin1String(bg), QLatin1String(hover), QLatin1String(pressed));
 }
 
-// What a trader may type on the way to a number: digits, a sign, points, commas and blanks.
+// What a trader may type on the way to a number: digits, a sign, points, commas, blanks and the
+// exponent of a figure copied from elsewhere ("1e-4").
 bool ticketNumberLike(const QString& text) {
     bool digit = false;
     for (const QChar c : text) {
         if (c.isDigit())
             digit = true;
         else if (c != QLatin1Char('-') && c != QLatin1Char('+') && c != QLatin1Char('.') && c != QLatin1Char(',') &&
-                 !c.isSpace())
+                 c != QLatin1Char('e') && c != QLatin1Char('E') && !c.isSpace())
             return false;
     }
     return digit || text.contains(QLatin1Char('-'));
@@ -128,6 +129,12 @@ class TicketQtyBox final : public TicketBox<QSpinBox> {
 public:
     using TicketBox::TicketBox;
     QValidator::State validate(QString& input, int& pos) const override {
+        // Whole contracts are digits alone. The spin box reads past a separator as a thousands
+        // mark ("0,25" would go as 25 contracts); a fraction, a grouped or an exponent figure
+        // stays as typed and is refused by name.
+        for (const QChar c : input)
+            if (!c.isDigit() && !c.isSpace() && c != QLatin1Char('+') && c != QLatin1Char('-'))
+                return ticketNumberLike(input) ? QValidator::Intermediate : QValidator::Invalid;
         const QValidator::State s = QSpinBox::validate(input, pos);
         return s == QValidator::Invalid && ticketNumberLike(input) ? QValidator::Intermediate : s;
     }

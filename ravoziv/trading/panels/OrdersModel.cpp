@@ -5,11 +5,13 @@
 #include <QFont>
 #include <QTimeZone>
 
+#include <cmath>
 #include <iterator>
 
 #include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/UiPreferences.h"
 #include "core/numtext.h"
 #include "engine_bridge/OrdersV2Workspace.h"
 #include "market/PriceText.h"
@@ -32,6 +34,10 @@ const char* const kOrdersHeaders[] = {QT_TR_NOOP("Time"),  QT_TR_NOOP("Symbol"),
                                       QT_TR_NOOP("Type"),  QT_TR_NOOP("Qty"),    QT_TR_NOOP("Filled"),
                                       QT_TR_NOOP("Limit"), QT_TR_NOOP("Stop"),   QT_TR_NOOP("Status"),
                                       QT_TR_NOOP("TIF"),   QT_TR_NOOP("Actions")};
+
+// A quantity as ordered: whole contracts as they always read, a coin's fraction kept (an order
+// of 0.25 BTC is no order of 0).
+QString ordersQtyText(double qty) { return std::isfinite(qty) ? sizeStr(qty) : numtext::missing(); }
 
 QString ordersPriceText(double price, const QString& symbol) {
     return price > 0 ? priceStrForSymbol(price, symbol) : QStringLiteral("\u2014");
@@ -167,9 +173,9 @@ QVariant OrdersModel::data(const QModelIndex& index, int role) const {
         case ColType:
             return tr_(ordersTableText(kOrdersTypeTexts, 4, r.type));
         case ColQty:
-            return numtext::number(r.qty, 'f', 0);
+            return ordersQtyText(r.qty);
         case ColFilled:
-            return numtext::number(r.filledQty, 'f', 0);
+            return ordersQtyText(r.filledQty);
         case ColLimit:
             return ordersPriceText(r.limitPrice, r.symbol);
         case ColStop:

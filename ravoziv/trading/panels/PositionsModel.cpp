@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFont>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <tuple>
@@ -18,6 +19,7 @@
 #include "engine_bridge/PositionsV2Workspace.h"
 #include "market/Instruments.h"
 #include "market/PriceText.h"
+#include "core/UiPreferences.h"
 #include "core/numtext.h"
 
 namespace quorvane {
@@ -49,7 +51,11 @@ PositionsModel::PositionsModel(EngineHandle* engine, QObject* parent)
     connect(m_flashTimer, &FrameTimer::timeout, this, &PositionsModel::onFlashDecay);
 }
 
-QString PositionsModel::fmtQty(int32_t qty) { return qty >= 1 ? QStringLiteral("+%1").arg(qty) : QString::number(qty); }
+// Whole quantities as they always read (+3, 0, -2); a coin's fraction as it stands (+0.00012).
+QString PositionsModel::fmtQty(double qty) {
+    const QString text = sizeStr(qty);
+    return qty > 0 && text != QLatin1String("0") ? QLatin1Char('+') + text : text;
+}
 
 QString PositionsModel::fmtPnlDollars(double v) {
     const QString a = numtext::number(std::fabs(v), 'f', 2);
@@ -136,7 +142,8 @@ void PositionsModel::setRowsFromWorkspace(const PositionsV2Workspace& ws) {
             const QuorvanePositionsV2Row& in = w->rows[i];
             PositionRow r;
             r.symbol = posCString(in.symbol, sizeof(in.symbol));
-            r.qty = static_cast<int32_t>(std::round(in.qty));
+            // Taken as the service states it: a coin position is seldom a whole number of coins.
+            r.qty = std::isfinite(in.qty) ? in.qty : 0.0;
             r.avgPrice = in.avg;
             r.last = in.mark;
             r.multiplier = in.mult;
@@ -152,10 +159,10 @@ void PositionsModel::setRowsFromWorkspace(const PositionsV2Workspace& ws) {
     setRows(std::move(rows));
 }
 
-int PositionsModel::applyFill(const QString& symbol, const QString& side, int32_t q, double price, double multiplier) {
-    if (q < 1 || !(price > 0) || symbol.isEmpty())
+int PositionsModel::applyFill(const QString& symbol, const QString& side, double q, double price, double multiplier) {
+    if (!(q > 0) || !std::isfinite(q) || !(price > 0) || !std::isfinite(price) || symbol.isEmpty())
         return -1;
-    const int32_t s = side.compare(QLatin1String("SELL"), Qt::CaseInsensitive) == 0 ? -q : q;
+    const double s = side.compare(QLatin1String("SELL"), Qt::CaseInsensitive) == 0 ? -q : q;
     const int idx = rowForSymbol(symbol);
     if (idx < 0) {
         PositionRow r;
@@ -168,20 +175,23 @@ int PositionsModel::applyFill(const QString& symbol, const QString& side, int32_
         return appendRow(r);
     }
     PositionRow& r = m_rows[idx];
-    const int32_t o = r.qty;
-    const int32_t n = o + s;
+    const double o = r.qty;
+    double n = o + s;
+    // Fractions that net out leave a rounding residue (0.1 + 0.2 - 0.3); that is flat.
+    if (std::fabs(n) <= kFlatQty * std::max(1.0, std::fabs(o)))
+        n = 0;
     if (n == 0) {
         beginRemoveRows({}, idx, idx);
         m_rows.removeAt(idx);
         endRemoveRows();
         return -1;
     }
-    const bool oLong = o >= 1;
-    const bool nLong = n >= 1;
+    const bool oLong = o > 0;
+    const bool nLong = n > 0;
     if (oLong != nLong)
         r.avgPrice = price;
     else if ((s > 0) == oLong)
-        r.avgPrice = (std::abs(o) * r.avgPrice + q * price) / std::abs(n);
+        r.avgPrice = (std::fabs(o) * r.avgPrice + q * price) / std::fabs(n);
     r.qty = n;
     r.last = price;
     if (r.optionKind == 0)
@@ -220,9 +230,9 @@ void PositionsModel::setLast(int32_t row, double price) {
     reportRow(row, 1, 1, {kFlashRole});
 }
 
-int PositionsModel::applyBrokerPosition(const QString& symbol, int32_t q, double avg, double multiplier, bool pnlKnown,
+int PositionsModel::applyBrokerPosition(const QString& symbol, double q, double avg, double multiplier, bool pnlKnown,
                                         double unrealized) {
-    if (symbol.isEmpty())
+    if (symbol.isEmpty() || !std::isfinite(q))
         return -1;
     const int idx = rowForSymbol(symbol);
     if (idx >= 0) {
@@ -295,7 +305,7 @@ int PositionsModel::rowForSymbol(const QString& symbol) const {
     return -1;
 }
 
-int32_t PositionsModel::positionQtyFor(const QString& symbol) const {
+double PositionsModel::positionQtyFor(const QString& symbol) const {
     const int i = rowForSymbol(symbol);
     return i < 0 ? 0 : m_rows[i].qty;
 }

@@ -18,7 +18,9 @@ class PositionsV2Workspace;
 
 struct PositionRow {
     QString symbol;
-    int32_t qty = 0;
+    // Net quantity, long above 0. A coin position keeps its fraction: 0.00012 BTC is no flat
+    // row and 0.5 ETH no whole coin.
+    double qty = 0;
     double avgPrice = 0.0;
     double last = 0.0;
     double multiplier = 1.0;
@@ -47,7 +49,7 @@ struct PositionRow {
 
 struct PositionLegSnapshot {
     QString symbol;
-    int32_t qty = 0;
+    double qty = 0;
     uint8_t optionKind = 0;
     bool isOption = false;
     double delta = 0.0;
@@ -61,7 +63,7 @@ struct PositionLegSnapshot {
 
 struct PositionPnl {
     bool hasPosition = false;
-    int32_t qty = 0;
+    double qty = 0;
     bool pnlValid = false;
     double openPnl = 0.0;
     double avgPrice = 0.0;
@@ -76,19 +78,22 @@ public:
     static constexpr int kRawRole = Qt::UserRole + 1;
     static constexpr int kFlashRole = Qt::UserRole + 2;
     static constexpr int kColumnCount = 9;
+    // A quantity this close to zero, relative to the one before it, is flat: what fractions
+    // that net out leave behind.
+    static constexpr double kFlatQty = 1e-9;
 
     explicit PositionsModel(EngineHandle* engine, QObject* parent = nullptr);
 
     void setRows(QVector<PositionRow> rows);
     void setRowsFromWorkspace(const PositionsV2Workspace& ws);
 
-    int applyFill(const QString& symbol, const QString& side, int32_t qty, double price, double multiplier);
+    int applyFill(const QString& symbol, const QString& side, double qty, double price, double multiplier);
     void setLast(int32_t row, double price);
-    int applyBrokerPosition(const QString& symbol, int32_t qty, double avg, double multiplier, bool pnlKnown,
+    int applyBrokerPosition(const QString& symbol, double qty, double avg, double multiplier, bool pnlKnown,
                             double unrealized);
 
     int rowForSymbol(const QString& symbol) const;
-    int32_t positionQtyFor(const QString& symbol) const;
+    double positionQtyFor(const QString& symbol) const;
     double lastFor(const QString& symbol) const;
     bool isBrokerOwned(const QString& symbol) const;
     PositionPnl openPnlFor(const QString& symbol) const;
@@ -105,7 +110,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     // The texts of the cells, shared with tests.
-    static QString fmtQty(int32_t qty);
+    static QString fmtQty(double qty);
     static QString fmtPnlDollars(double v);
     static QString fmtPnlPct(double v);
 

@@ -142,6 +142,17 @@ PositionsWindow::PositionsWindow(EngineHandle* engine, QWidget* parent)
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &PositionsWindow::syncEmptyState);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &PositionsWindow::syncEmptyState);
     connect(m_model, &QAbstractItemModel::modelReset, this, &PositionsWindow::syncEmptyState);
+    // The total follows every change of a row's figures, whoever makes it (a print, a fill, a
+    // broker push, a row added or removed), not only the panel's own ticks: a close reads its
+    // result at once, a panel opened on a quiet tape its open result. A wash step changes no figure.
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_model, signal, this, &PositionsWindow::updatePortfolioTotal);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &PositionsWindow::updatePortfolioTotal);
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (!m_inTick && (roles.isEmpty() || roles.contains(Qt::DisplayRole)))
+                    updatePortfolioTotal();
+            });
     connect(&SnapshotStore::instance(), &SnapshotStore::positionsIngested, this, &PositionsWindow::onPositionsIngested);
     rebuildWorkspace();
     updatePortfolioTotal();
@@ -221,7 +232,10 @@ bool PositionsWindow::applyTick(const QString& symbol, double price) {
     const int row = m_model->rowForSymbol(symbol);
     if (row < 0)
         return false;
+    // The tick's own count goes with its total, once.
+    m_inTick = true;
     m_model->setLast(row, price);
+    m_inTick = false;
     ++m_ticks;
     updatePortfolioTotal();
     syncEmptyState();

@@ -53,6 +53,7 @@ private:
     QLabel* m_empty = nullptr;
     QStackedLayout* m_stack = nullptr;
     int m_ticks = 0;
+    bool m_inTick = false; // applyTick is revaluing a row; it updates the total itself
     // The colour the portfolio label was last given.
     QColor m_portfolioColour;
 };

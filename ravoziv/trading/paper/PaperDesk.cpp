@@ -18,6 +18,7 @@
 #include "core/UiPreferences.h"
 #include "core/numtext.h"
 #include "data/FeedReceivers.h"
+#include "data/HeldTradeStreams.h"
 #include "market/Instruments.h"
 #include "market/SymbolMatch.h"
 #include "shell/AppCore.h"
@@ -75,6 +76,8 @@ PaperDesk::PaperDesk(ShellHost& window) : QObject(&window), m_window(window) {
     m_core = window.core();
     if (m_core)
         m_core->setProperty(kPaperDeskProperty, QVariant::fromValue<QObject*>(this));
+    if (m_core && m_core->feed())
+        m_streams = std::make_unique<HeldTradeStreams>(m_core->feed());
 }
 
 PaperDesk::~PaperDesk() {
@@ -95,6 +98,10 @@ PaperTradingEngine& PaperDesk::ensurePaperEngine() {
         TradeStore::instance().recordBracket(symbol, stop, target, QStringLiteral("PAPER"), QString());
     });
     connect(engine, &PaperTradingEngine::orderBookChanged, this, &PaperDesk::pushToLadders);
+    // A working order or an open position keeps its prints coming whatever the trader closes;
+    // the restore below reports each symbol it brings back through orderBookChanged.
+    connect(engine, &PaperTradingEngine::orderBookChanged, this, &PaperDesk::holdBookStreams);
+    connect(engine, &PaperTradingEngine::filled, this, &PaperDesk::holdBookStreams);
     connect(engine, &PaperTradingEngine::positionChanged, this, &PaperDesk::pushToLadders);
     connect(engine, &PaperTradingEngine::hedgingChanged, this, [this](bool) {
         for (const QPointer<QWidget>& l : m_ladders)
@@ -129,6 +136,13 @@ void PaperDesk::onLivePrints(const QList<QString>& symbols, const QList<double>&
         return;
     for (qsizetype i = 0; i < symbols.size() && i < prices.size(); ++i)
         m_engine->onLiveTrade(symbols[i], prices[i]);
+}
+
+void PaperDesk::holdBookStreams() {
+    if (!m_streams || !m_engine)
+        return;
+    const QStringList exposed = m_engine->symbolsWithExposure();
+    m_streams->hold(QSet<QString>(exposed.cbegin(), exposed.cend()));
 }
 
 void PaperDesk::journal(const PaperFill& f) {
@@ -363,6 +377,10 @@ void registerPaper(AppCore& core) {
         for (const TradeTick& t : batch)
             desk->engine()->onLiveTrade(t.symbol, t.price);
     });
+    core.tables().connected.fill(ConnectedReceiver::PaperSymbols, [](ShellHost& w) {
+        if (PaperDesk* desk = PaperDesk::of(w))
+            desk->holdBookStreams();
+    });
     core.receivers().ticks.fill(TickReceiver::Positions, [keptDesk](const QString& symbol, double price) {
         if (PaperDesk* desk = keptDesk->get())
             if (desk->positionsWindow())
@@ -408,9 +426,15 @@ void registerPaper(AppCore& core) {
         PaperTradingEngine& engine = desk.ensurePaperEngine();
         for (const QString& s : engine.symbolsWithExposure()) {
             const PaperPosition p = engine.positionFor(s);
-            if (p.quantity != 0)
+            if (p.quantity == 0)
+                continue;
+            const int row =
                 positions->model()->applyFill(s, p.quantity > 0 ? QStringLiteral("BUY") : QStringLiteral("SELL"),
                                               std::abs(p.quantity), p.averagePrice, contractMultiplier(s));
+            // Valued at the book's last print, not at its own average: a panel opened while the
+            // tape is quiet would read an open loss as $0.00 until the next print.
+            if (row >= 0 && p.markPrice > 0)
+                positions->model()->setLast(row, p.markPrice);
         }
         return positions;
     });

@@ -9,11 +9,14 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class QWidget;
 
 namespace quorvane {
 
 class AppCore;
+class HeldTradeStreams;
 class JournalFillQueue;
 class ShellHost;
 class PaperBookPublisher;
@@ -71,6 +74,9 @@ public:
 
     // Live prints of one trade batch, in order.
     void onLivePrints(const QList<QString>& symbols, const QList<double>& prices);
+    // Holds the trade stream of every symbol the book has working orders or an open position
+    // in, so that they fill and stay marked with no chart, ladder or watchlist on the symbol.
+    void holdBookStreams();
 
 private:
     void onFilled(const QString& symbol, bool buy, int qty, double price, const QString& kind, bool child);
@@ -90,6 +96,7 @@ private:
     QPointer<PositionsWindow> m_positions;
     QPointer<JournalFillQueue> m_journalFills;
     QList<QPointer<QWidget>> m_ladders;
+    std::unique_ptr<HeldTradeStreams> m_streams;
     QString m_stateId = QStringLiteral("paper");
     double m_lastFillRealized = 0.0;
 };

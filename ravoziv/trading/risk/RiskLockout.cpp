@@ -107,6 +107,10 @@ void RiskLockout::enter(double dayPnl, double limit, bool fromBoot) {
     }
     if (hooks_.applyToLadders)
         hooks_.applyToLadders(true);
+    // A paper entry resting from before the lock would fill after it: an entry the lock refuses.
+    if (hooks_.cancelPaperRiskIncreasing)
+        if (const int paper = hooks_.cancelPaperRiskIncreasing(); paper > 0)
+            logFormatted(LogLevel::Warn, "RISK LOCKOUT — cancelled {} paper risk-increasing working order(s)", paper);
     const int n = cancelLiveRiskIncreasingOrders();
     if (n > 0) {
         logFormatted(LogLevel::Warn, "RISK LOCKOUT — cancelled {} live risk-increasing resting order(s)", n);

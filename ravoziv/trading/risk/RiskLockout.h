@@ -29,6 +29,8 @@ public:
         std::function<void(int severity, const QString& title, const QString& text)> toast;
         // Signed paper position of a symbol (0 while no paper book exists).
         std::function<int(const QString& symbol)> paperPosition;
+        // Cancels the paper books' working orders that would add risk; returns how many.
+        std::function<int()> cancelPaperRiskIncreasing;
     };
 
     explicit RiskLockout(QObject* parent = nullptr);

@@ -7,10 +7,12 @@
 #include "trading/panels/OrderEntryWindow.h"
 
 #include <QAbstractSpinBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QImage>
@@ -443,6 +445,7 @@ TEST_F(OrderEntryTest, WhatTheTraderTypesIsSentOrTheFieldIsRefusedByName) {
             bool qty; // typed into the quantity, else into the limit price of a buy limit
             const char* typed;
             double sends; // the quantity or limit price that goes; 0 when nothing may go
+            bool pasted = false; // pasted whole from the clipboard, else typed key by key
         } cases[] = {
             {true, "3", 3},
             {true, "0", 0},
@@ -456,6 +459,10 @@ TEST_F(OrderEntryTest, WhatTheTraderTypesIsSentOrTheFieldIsRefusedByName) {
             {false, "4990.125", 0},
             {false, "-4990", 0},
             {false, "4990.10", 0},
+            {true, "0,25", 0},
+            {true, "1e-4", 0},
+            {true, "1e-4", 0, true},
+            {true, "0.00012", 0, true},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.typed);
@@ -465,7 +472,12 @@ TEST_F(OrderEntryTest, WhatTheTraderTypesIsSentOrTheFieldIsRefusedByName) {
             QAbstractSpinBox* box = c.qty ? static_cast<QAbstractSpinBox*>(t->qtyBox()) : t->limitBox();
             box->setFocus();
             box->selectAll();
-            QTest::keyClicks(box, QString::fromLatin1(c.typed));
+            if (c.pasted) {
+                QGuiApplication::clipboard()->setText(QString::fromLatin1(c.typed));
+                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QTest::keyClicks(box, QString::fromLatin1(c.typed));
+            }
             const qsizetype before = book.ordersFor(QStringLiteral("ES")).size() + book.fillsOfTradeDay().size();
             sent.clear();
             QTest::mouseClick(t->placeButton(), Qt::LeftButton);

@@ -149,6 +149,26 @@ TEST(OrdersWindow, SnapshotSummaryAndEmptyState) {
     EXPECT_TRUE(fresh.emptyLabel()->isHidden()) << "a ticket's row hides the empty state";
 }
 
+// An order of 0.25 BTC with 0.1 filled reads 0.25 and 0.1, not 0 and 0; whole contracts read
+// as they always did.
+TEST(OrdersWindow, CoinQuantitiesReadWithTheirFraction) {
+    SnapshotStore::instance().clear();
+    ASSERT_TRUE(SnapshotStore::instance().ingestOrdersJson(R"({"orders":[
+        {"id":"1","symbol":"BTC-PERP","side":"BUY","qty":0.25,"filled":0.1,"type":"LMT","limit":60000,"status":"PARTIAL","tif":"GTC"},
+        {"id":"2","symbol":"ES","side":"SELL","qty":2,"filled":0,"type":"LMT","limit":5000,"status":"WORKING","tif":"DAY"},
+        {"id":"3","symbol":"ETH-PERP","side":"SELL","qty":0.00012,"type":"MKT","status":"WORKING"}]})"));
+    OrdersWindow w;
+    const OrdersModel* m = w.model();
+    ASSERT_EQ(m->rowCount(), 3);
+    const char* want[][2] = {{"0.25", "0.1"}, {"2", "0"}, {"0.00012", "0"}};
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(m->data(m->index(row, OrdersModel::ColQty)).toString(), want[row][0]);
+        EXPECT_EQ(m->data(m->index(row, OrdersModel::ColFilled)).toString(), want[row][1]);
+    }
+    SnapshotStore::instance().clear();
+}
+
 // At the narrowest the panel opens, every status reads whole, Unknown (bold italic) too.
 TEST(OrdersWindow, EveryStatusReadsWholeAtThePanelsNarrowest) {
     SnapshotStore::instance().clear();

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/Theme.h"
 #include "data/SnapshotStore.h"
 
@@ -87,6 +89,36 @@ TEST(PositionsModel, FillArithmetic) {
     EXPECT_EQ(m.applyFill("ES", "BUY", 1, 0, 50), -1);
     EXPECT_EQ(m.applyFill("", "BUY", 1, 100, 50), -1);
     EXPECT_EQ(m.rowCount(), 0);
+}
+
+// Coins trade in fractions. Worked by hand: long 0.1 at 100 and 0.2 at 110 is 0.3 at
+// (10 + 22) / 0.3 = 106.6667; selling the 0.3 leaves nothing, however the fractions round. Long
+// 0.5 at 3000, sold 0.75 at 3100, is short 0.25 at 3100. A broker's 0.75 is 0.75.
+TEST(PositionsModel, CoinFractionsAreHeldAndNettedAsTheyStand) {
+    PositionsModel m(nullptr);
+    EXPECT_EQ(m.applyFill("BTC-PERP", "BUY", 0.1, 100.0, 1.0), 0);
+    EXPECT_EQ(m.applyFill("BTC-PERP", "BUY", 0.2, 110.0, 1.0), 0);
+    EXPECT_DOUBLE_EQ(m.positionQtyFor("BTC-PERP"), 0.1 + 0.2);
+    EXPECT_NEAR(m.rows()[0].avgPrice, 32.0 / 0.3, 1e-9);
+    EXPECT_EQ(m.data(m.index(0, 1)).toString(), "+0.3");
+    m.setLast(0, 120.0);
+    EXPECT_NEAR(m.aggregatePnl(), (120.0 - 32.0 / 0.3) * 0.3, 1e-9);
+    EXPECT_EQ(m.applyFill("BTC-PERP", "SELL", 0.3, 120.0, 1.0), -1) << "0.1 + 0.2 - 0.3 is flat";
+    EXPECT_EQ(m.rowCount(), 0);
+
+    EXPECT_EQ(m.applyFill("ETH-PERP", "BUY", 0.5, 3000.0, 1.0), 0);
+    EXPECT_EQ(m.applyFill("ETH-PERP", "SELL", 0.75, 3100.0, 1.0), 0);
+    EXPECT_DOUBLE_EQ(m.positionQtyFor("ETH-PERP"), -0.25);
+    EXPECT_DOUBLE_EQ(m.rows()[0].avgPrice, 3100.0);
+    EXPECT_EQ(m.data(m.index(0, 1)).toString(), "-0.25");
+    EXPECT_EQ(m.data(m.index(0, 1), Qt::ForegroundRole).value<QColor>(), kShort);
+    EXPECT_EQ(m.applyFill("ETH-PERP", "BUY", 0.0, 3100.0, 1.0), -1) << "no quantity";
+    EXPECT_EQ(m.applyFill("ETH-PERP", "BUY", std::nan(""), 3100.0, 1.0), -1);
+
+    EXPECT_EQ(m.applyBrokerPosition("SOL-PERP", 0.75, 150.0, 1.0, false, 0.0), 1);
+    EXPECT_DOUBLE_EQ(m.positionQtyFor("SOL-PERP"), 0.75);
+    EXPECT_DOUBLE_EQ(m.legSnapshot()[1].qty, 0.75);
+    EXPECT_DOUBLE_EQ(m.legSnapshot()[1].delta, 0.75);
 }
 
 TEST(PositionsModel, UnpricedRowsShowADashAndAddNothing) {
@@ -329,6 +361,39 @@ TEST(PositionsWindow, EmptyStateStatusAndScaleRequests) {
 
     w.model()->applyFill("ES", "SELL", 1, 5000, 50);
     EXPECT_FALSE(w.emptyLabel()->isHidden());
+}
+
+// The service's snapshot of coin positions, worked by hand at multiplier 1: 0.00012 BTC from
+// 60000 marked 61000 is +$0.12; 0.5 ETH from 3000 marked 2900 is -$50.00; short 1.25 SOL from
+// 150 marked 140 is +$12.50; the portfolio reads -$37.38. Rounded to whole coins the first row
+// was flat, the second a whole coin (-$100.00) and the third one coin (+$10.00).
+TEST(PositionsWindow, CoinPositionsFromTheServiceKeepTheirFraction) {
+    applyTheme(Theme::Dark);
+    SnapshotStore::instance().clear();
+    ASSERT_TRUE(SnapshotStore::instance().ingestPositionsJson(R"({"positions":[
+        {"symbol":"BTC-PERP","qty":0.00012,"avg":60000,"mark":61000,"mult":1},
+        {"symbol":"ETH-PERP","qty":0.5,"avg":3000,"mark":2900,"mult":1},
+        {"symbol":"SOL-PERP","qty":-1.25,"avg":150,"mark":140,"mult":1}]})"));
+    PositionsWindow w(nullptr);
+    w.resize(700, 320);
+    w.show();
+    const PositionsModel* m = w.model();
+    ASSERT_EQ(m->rowCount(), 3);
+    const struct {
+        const char* qty;
+        const char* pnl;
+    } want[] = {{"+0.00012", "+$0.12"}, {"+0.5", "-$50.00"}, {"-1.25", "+$12.50"}};
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(m->data(m->index(row, 1)).toString(), want[row].qty);
+        EXPECT_EQ(m->data(m->index(row, 4)).toString(), want[row].pnl);
+    }
+    EXPECT_DOUBLE_EQ(m->positionQtyFor("BTC-PERP"), 0.00012);
+    EXPECT_EQ(w.portfolioLabel()->text(), "Portfolio PnL: -$37.38");
+    EXPECT_TRUE(w.emptyLabel()->isHidden());
+    if (const QString dir = qEnvironmentVariable("QUORVANE_POSITIONS_SHOT_DIR"); !dir.isEmpty())
+        w.grab().save(dir + QStringLiteral("/coin-positions.png"));
+    SnapshotStore::instance().clear();
 }
 
 TEST(PositionsWindow, OptionRowsSendTheirSymbolNotTheirText) {

@@ -2,6 +2,7 @@
 // start-up wiring; its cash session begins on the stored walls, an entry rests on the desk's
 // own book, fills from the tape and its target closes it; the desk window shows the day.
 #include "ShellWindows.h"
+#include "DeskTapeFixture.h"
 #include "TerminalWorld.h"
 
 #include <QImage>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/MarketFeed.h"
 #include "data/gamma/GexPayload.h"
 #include "data/gamma/GexSymbol.h"
 #include "market/SessionClock.h"
@@ -29,38 +31,17 @@
 
 using namespace quorvane;
 using namespace quorvane::testkit;
+using namespace quorvane::autodesktest;
 
 namespace {
 
-class AutoDeskEndToEndTest : public TerminalFixture {
-protected:
-    void SetUp() override {
-        TerminalFixture::SetUp();
-        fixedNowMsRef() = 1788874860000; // 2026-09-08 09:41 New York
-    }
-    void TearDown() override {
-        autoDeskGammaSource() = nullptr;
-        fixedNowMsRef() = 0;
-    }
-    void print(double price) {
-        gateway.sendToAll(
-            QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":1,"side":"buy"}})")
-                .arg(price, 0, 'f', 2));
-    }
-};
+class AutoDeskEndToEndTest : public DeskTapeFixture {};
 
 } // namespace
 
 TEST_F(AutoDeskEndToEndTest, ArmedDeskResumesAndTradesTheTape) {
     QSettings().setValue(QStringLiteral("autodesk/armed"), true);
-    static GexCache gamma;
-    GexSummary summary;
-    summary.regime = QStringLiteral("positive");
-    gamma.gexSummaryCache.insert(gexSymbolFor(QStringLiteral("ES")), summary);
-    gamma.gexLevelCache.insert(
-        gexSymbolFor(QStringLiteral("ES")),
-        {RavozivGexLevel{6540, QStringLiteral("CALL WALL"), 0}, RavozivGexLevel{6500, QStringLiteral("PUT WALL"), 1}});
-    autoDeskGammaSource() = [](ShellHost&) { return &gamma; };
+    seedWalls();
 
     AppCore core(&engine, &dispatcher);
     registerAutoDesk(core);
@@ -83,11 +64,7 @@ TEST_F(AutoDeskEndToEndTest, ArmedDeskResumesAndTradesTheTape) {
 
     desk.tick();
     ASSERT_EQ(desk.core.states[2].day.date, QStringLiteral("2026-09-08"));
-    core.symbolBus()->setSymbol(QStringLiteral("ES"));
-    core.startHeadlessFeed();
-    ASSERT_TRUE(gateway.waitForConnections(1));
-    ASSERT_TRUE(
-        WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("trades:ES")); }, 5000));
+    ASSERT_TRUE(followEs(core));
 
     print(6520);
     ASSERT_TRUE(WsGateway::waitFor([&] { return book->ordersFor(QStringLiteral("ES")).size() == 2; }, 5000));
@@ -130,4 +107,47 @@ TEST_F(AutoDeskEndToEndTest, ArmedDeskResumesAndTradesTheTape) {
             colours.insert(shot.pixel(x, y));
     EXPECT_GT(colours.size(), 3);
     view->setParent(dock);
+}
+
+// The trader follows NQ and no panel shows ES: the armed desk still asks the gateway for the ES
+// tape, trades it, and keeps it while its trade is open after it is disarmed (the bracket's exit
+// fills from it); flat, disarmed and with nothing working, it lets the tape go.
+TEST_F(AutoDeskEndToEndTest, TheDeskHoldsItsTapeWithNoPanelOnItsSymbol) {
+    QSettings().setValue(QStringLiteral("autodesk/armed"), true);
+    seedWalls();
+
+    AppCore core(&engine, &dispatcher);
+    registerAutoDesk(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    core.symbolBus()->setSymbol(QStringLiteral("NQ"));
+    core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    core.tables().connected.call(window);
+    core.tables().wire.callRange(WireStep::AutoDesk, WireStep::BusSubscription, window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return autoDeskOf(window) != nullptr; }, 6000)) << "resumed after 4 s";
+    AutoDesk& desk = *autoDeskOf(window);
+    PaperTradingEngine* book = autoDeskBookOf(window);
+    ASSERT_NE(book, nullptr);
+    desk.tick();
+    ASSERT_EQ(desk.core.states[2].day.date, QStringLiteral("2026-09-08"));
+    const QString es = QStringLiteral("trades:ES");
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.channelOpen(0, es); }, 5000))
+        << gateway.frameTexts(0).join('\n').toStdString();
+
+    print(6520);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return book->ordersFor(QStringLiteral("ES")).size() == 2; }, 5000));
+    print(6501);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return desk.core.openTradeIdx() == 0; }, 5000));
+    desk.setArmed(false);
+    ASSERT_EQ(book->ordersFor(QStringLiteral("ES")).size(), 2) << "the open trade's target and stop";
+    print(6502);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return window.lastTradePrice(QStringLiteral("ES")) == 6502; }, 5000));
+    EXPECT_TRUE(gateway.channelOpen(0, es)) << "the open trade keeps the tape";
+    print(6507);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return desk.core.trades.value(0).exitAt != 0; }, 5000));
+    EXPECT_EQ(desk.core.trades[0].result, QStringLiteral("target"));
+    EXPECT_TRUE(WsGateway::waitFor([&] { return !gateway.channelOpen(0, es); }, 5000));
+    EXPECT_TRUE(gateway.channelOpen(0, QStringLiteral("trades:NQ")));
+    core.feed()->shutdown();
 }

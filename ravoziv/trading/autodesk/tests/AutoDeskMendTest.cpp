@@ -104,6 +104,37 @@ TEST_F(DeskMendTest, AnOpenTradeWithoutItsLevelStateStillExits) {
     EXPECT_TRUE(d.resetRecord());
 }
 
+// The terminal quit with the put-wall entry resting at 6501 and came back the next trade day.
+// That entry belongs to no level of the new day: left working it would fill at yesterday's
+// price with no desk trade to book it, and beside the new day's own entry the desk would be
+// long 2. It is cancelled at the start; the new day's entry is the only one, and its fill is
+// the desk's one contract.
+TEST_F(DeskMendTest, AnEntryOfAnEarlierDayIsCancelledAtTheNextStart) {
+    armedDesk();
+    print(6520);
+    ASSERT_EQ(book->ordersFor("ES").size(), 1);
+    desk.reset();
+    PaperTradingEngine& b = makeBook();
+    ASSERT_EQ(b.ordersFor("ES").size(), 1) << "the book file kept the entry";
+
+    setNow(nyMs(2026, 9, 9, 9, 31));
+    AutoDesk& d = makeDesk();
+    ASSERT_TRUE(d.core.armed);
+    d.snapshotProvider = [](const QString&) { return putWallDay(); };
+    d.attach(&b);
+    EXPECT_TRUE(b.ordersFor("ES").isEmpty());
+    EXPECT_TRUE(logged("Restart: entries of an earlier day that no level rests any more were cancelled."))
+        << log.join('\n').toStdString();
+    d.tick();
+    ASSERT_EQ(d.core.states[2].day.date, QStringLiteral("2026-09-09"));
+    setNow(nyMs(2026, 9, 9, 9, 41));
+    print(6520);
+    ASSERT_EQ(b.ordersFor("ES").size(), 1);
+    print(6501);
+    EXPECT_EQ(b.positionFor("ES").quantity, 1);
+    EXPECT_EQ(d.core.openTradeIdx(), 0);
+}
+
 TEST_F(DeskMendTest, FillsBookedWhileTheDeskWasDownAreBookedOnceAtAttach) {
     AutoDesk& d = armedDesk();
     print(6520);

@@ -6,6 +6,7 @@
 #include "FixAcceptor.h"
 #include "PostedAfter.h"
 #include "ShellWindows.h"
+#include "DeskTapeFixture.h"
 #include "TerminalWorld.h"
 
 #include <QSettings>
@@ -31,37 +32,16 @@
 
 using namespace quorvane;
 using namespace quorvane::testkit;
+using namespace quorvane::autodesktest;
 
 namespace {
 
-class DeskNoLiveOrderTest : public TerminalFixture {
-protected:
-    void SetUp() override {
-        TerminalFixture::SetUp();
-        fixedNowMsRef() = 1788874860000; // 2026-09-08 09:41 New York
-    }
-    void TearDown() override {
-        autoDeskGammaSource() = nullptr;
-        fixedNowMsRef() = 0;
-    }
-    void print(double price) {
-        gateway.sendToAll(
-            QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":1,"side":"buy"}})")
-                .arg(price, 0, 'f', 2));
-    }
-};
+class DeskNoLiveOrderTest : public DeskTapeFixture {};
 
 } // namespace
 
 TEST_F(DeskNoLiveOrderTest, AWholeArmedSessionWithALiveRouteOnlineSendsTheBrokerNoOrder) {
-    static GexCache gamma;
-    GexSummary summary;
-    summary.regime = QStringLiteral("positive");
-    gamma.gexSummaryCache.insert(gexSymbolFor(QStringLiteral("ES")), summary);
-    gamma.gexLevelCache.insert(
-        gexSymbolFor(QStringLiteral("ES")),
-        {RavozivGexLevel{6540, QStringLiteral("CALL WALL"), 0}, RavozivGexLevel{6500, QStringLiteral("PUT WALL"), 1}});
-    autoDeskGammaSource() = [](ShellHost&) { return &gamma; };
+    seedWalls();
 
     AppCore core(&engine, &dispatcher);
     registerTrading(core);
@@ -90,11 +70,7 @@ TEST_F(DeskNoLiveOrderTest, AWholeArmedSessionWithALiveRouteOnlineSendsTheBroker
     desk.setArmed(true);
     desk.tick();
     ASSERT_EQ(desk.core.states[2].day.date, QStringLiteral("2026-09-08"));
-    core.symbolBus()->setSymbol(QStringLiteral("ES"));
-    core.startHeadlessFeed();
-    ASSERT_TRUE(gateway.waitForConnections(1));
-    ASSERT_TRUE(
-        WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("trades:ES")); }, 5000));
+    ASSERT_TRUE(followEs(core));
 
     print(6520);
     ASSERT_TRUE(WsGateway::waitFor([&] { return book->ordersFor(QStringLiteral("ES")).size() == 2; }, 5000));
