@@ -111,16 +111,25 @@ TEST_F(DeskFramesTest, ALadderFrameAndAWashStepDueInOneFrameRunInOneTurn) {
     std::vector<uint64_t> ladderRan, washRan;
     QObject::connect(ladderTimer, &FrameTimer::timeout, &host, [&] { ladderRan.push_back(loop.count); });
     QObject::connect(washTimer, &FrameTimer::timeout, &host, [&] { washRan.push_back(loop.count); });
-    for (int round = 1; round <= 3; ++round) {
+    // A ladder frame the loop ran more than a frame late counts its next from when it ran, so on a
+    // loaded machine the two are not always due in one frame: only the rounds where they are
+    // judge the wake, and there must be three.
+    int judged = 0;
+    for (int round = 1; round <= 40 && judged < 3; ++round) {
         SCOPED_TRACE(round);
         const size_t ladderBefore = ladderRan.size();
         ASSERT_TRUE(QTest::qWaitFor([&] { return ladderRan.size() > ladderBefore; }, 5000)) << "a ladder frame";
         const size_t ladderFrom = ladderRan.size(), washFrom = washRan.size();
-        ASSERT_TRUE(watch->applyTick(QStringLiteral("ES"), 5000.0 + 0.25 * round));
+        ASSERT_TRUE(watch->applyTick(QStringLiteral("ES"), 5000.0 + 0.25 * (round % 8 + 1)));
         ladder->ingestDepthSnapshot(QStringLiteral("ES"), esBook(10 + round));
+        const bool dueTogether = ladderTimer->isActive() && ladderTimer->dueMs() == washTimer->dueMs();
         ASSERT_TRUE(QTest::qWaitFor([&] { return ladderRan.size() > ladderFrom && washRan.size() > washFrom; }, 5000));
+        if (!dueTogether)
+            continue;
+        ++judged;
         EXPECT_EQ(ladderRan[ladderFrom], washRan[washFrom]) << "the ladder's frame and the wash's step in one wake";
     }
+    EXPECT_EQ(judged, 3) << "rounds whose ladder frame and wash step were due in one frame";
 }
 
 // A ladder fed a change on every frame paints every 33 ms: each frame counts from the frame the
