@@ -17,6 +17,7 @@
 #include "chart/ChartParts.h"
 #include "chart/ChartStudies.h"
 #include "chart/StudyLabelText.h"
+#include "core/FigureSpinBox.h"
 #include "core/Translation.h"
 #include "core/prompt.h"
 #include "studies/StudyManager.h"
@@ -81,7 +82,7 @@ StudyConfigDialog::StudyConfigDialog(ChartParts* canvas, std::uint64_t studyId, 
             break;
         }
         case studies::InputKind::Real: {
-            auto* spin = new QDoubleSpinBox(this);
+            auto* spin = new FigureSpinBox(this);
             spin->setDecimals(studyInputDecimals(spec.step));
             spin->setRange(spec.min, spec.max);
             spin->setSingleStep(spec.step);

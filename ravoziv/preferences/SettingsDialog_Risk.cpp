@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QSpinBox>
 
+#include "core/FigureSpinBox.h"
 #include "core/PreferenceReaders.h"
 #include "core/workspace.h"
 
@@ -38,7 +39,7 @@ QWidget* SettingsDialog::buildRiskTab() {
     auto* page = new QWidget;
     auto* form = new QFormLayout(page);
 
-    m_dailyLoss = new QDoubleSpinBox(page);
+    m_dailyLoss = new FigureSpinBox(page);
     m_dailyLoss->setObjectName(QStringLiteral("riskDailyLoss"));
     m_dailyLoss->setRange(0.0, 1000000.0);
     m_dailyLoss->setDecimals(2);

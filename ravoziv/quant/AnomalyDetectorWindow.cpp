@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/FigureSpinBox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -43,7 +44,7 @@ void AnomalyDetectorWindow::buildUi() {
     m_windowBox->setValue(m_window);
     row->addWidget(m_windowBox);
     quantstrip::addLabel(row, QStringLiteral("|z| >="));
-    m_thresholdBox = new QDoubleSpinBox(strip);
+    m_thresholdBox = new FigureSpinBox(strip);
     m_thresholdBox->setRange(1, 10);
     m_thresholdBox->setDecimals(2);
     m_thresholdBox->setSingleStep(0.25);

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/FigureSpinBox.h"
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -56,7 +57,7 @@ void RegressionChannelWindow::buildUi() {
     m_lookbackBox->setFixedWidth(56);
     row->addWidget(m_lookbackBox);
     quantstrip::addLabel(row, tr_("K·σ"));
-    m_widthBox = new QDoubleSpinBox(strip);
+    m_widthBox = new FigureSpinBox(strip);
     m_widthBox->setDecimals(2);
     m_widthBox->setRange(0.5, 5);
     m_widthBox->setValue(m_k);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/FigureSpinBox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -41,7 +42,7 @@ void RiskOfRuinWindow::buildUi() {
     QWidget* strip = row->parentWidget();
     const auto dspin = [&](const QString& label, double lo, double hi, double value) {
         quantstrip::addLabel(row, label);
-        auto* s = new QDoubleSpinBox(strip);
+        auto* s = new FigureSpinBox(strip);
         s->setDecimals(2);
         s->setRange(lo, hi);
         s->setSingleStep(1);

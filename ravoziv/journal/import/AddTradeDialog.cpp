@@ -1,6 +1,7 @@
 // See AddTradeDialog.h.
 #include "journal/import/AddTradeDialog.h"
 
+#include "core/FigureSpinBox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
@@ -32,7 +33,7 @@ namespace {
 const char kManual[] = "MANUAL";
 
 QDoubleSpinBox* makePriceBox(QWidget* parent) {
-    auto* box = new QDoubleSpinBox(parent);
+    auto* box = new FigureSpinBox(parent);
     box->setRange(0, 100000000);
     box->setDecimals(2);
     box->setSingleStep(0.01);
@@ -113,7 +114,7 @@ void AddTradeDialog::build() {
     exitTime_ = makeTimeEdit(this);
     exitTime_->setObjectName(QStringLiteral("exitTime"));
     form->addRow(tr_("EXIT TIME"), exitTime_);
-    fees_ = new QDoubleSpinBox(this);
+    fees_ = new FigureSpinBox(this);
     fees_->setObjectName(QStringLiteral("fees"));
     fees_->setPrefix(QStringLiteral("$ "));
     fees_->setDecimals(2);

@@ -1,6 +1,7 @@
 // The dealer-book rule form; see BookAlertDialog.h.
 #include "levels/alerts/BookAlertDialog.h"
 
+#include "core/FigureSpinBox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "levels/alerts/AddAlertDialog.h"
@@ -44,7 +45,7 @@ BookAlertDialog::BookAlertDialog(QWidget* parent, const AlertEntry* editing, con
         m_direction->setCurrentIndex(1);
     m_directionLabel = new QLabel(QStringLiteral("Direction:"), this);
     form->addRow(m_directionLabel, m_direction);
-    m_threshold = new QDoubleSpinBox(this);
+    m_threshold = new FigureSpinBox(this);
     m_threshold->setRange(0, 1000000);
     m_threshold->setDecimals(2);
     m_threshold->setValue(editing ? editing->threshold : 0);

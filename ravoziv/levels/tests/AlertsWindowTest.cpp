@@ -433,6 +433,44 @@ TEST(AlertDialogsTest, TheBookDialogShowsWhatEachMetricNeeds) {
     EXPECT_EQ(dialog.result().threshold, 0);
 }
 
+// On a German desk a price typed the way the desk writes it, with a decimal comma, is the alert's
+// figure in each alert dialog, typed into the shown dialog and taken with its OK button:
+// a plain spin box read "5046,25" as 504625, so the alert sat a hundred times above the market.
+TEST(AlertDialogsTest, OnAGermanDeskAFigureTypedWithADecimalCommaIsTheAlertsFigure) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_LOCALE", {});
+    const i18n_testing::EnglishAfterScope english;
+    setCurrentLocale(QStringLiteral("de"));
+    const auto typeAndOk = [](QDialog& dialog, QDoubleSpinBox* field, const char* typed) {
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(typed));
+        auto* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        ASSERT_TRUE(ok->isEnabled());
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    };
+    {
+        AddAlertDialog dialog(nullptr, nullptr, QStringLiteral("ES"), 5000);
+        typeAndOk(dialog, dialog.thresholdSpin(), "5046,25");
+        EXPECT_DOUBLE_EQ(dialog.resultEntry().threshold, 5046.25);
+    }
+    {
+        AddAlertDialog dialog(nullptr, nullptr, QStringLiteral("EURUSD"), 1.08);
+        typeAndOk(dialog, dialog.thresholdSpin(), "1,08765");
+        EXPECT_DOUBLE_EQ(dialog.resultEntry().threshold, 1.08765);
+    }
+    {
+        ConditionalAlertDialog dialog;
+        ASSERT_FALSE(dialog.rows().empty());
+        typeAndOk(dialog, dialog.rows()[0].value, "5.046,25");
+        ASSERT_FALSE(dialog.resultEntry().conditions.isEmpty());
+        EXPECT_DOUBLE_EQ(dialog.resultEntry().conditions.front().value, 5046.25);
+    }
+}
+
 TEST(AlertDialogsTest, ASymbolWithoutIntradayBarsAllowsOnlyTheDailySeries) {
     ConditionalAlertDialog dialog;
     ASSERT_FALSE(dialog.rows().empty());

@@ -1,6 +1,7 @@
 // The indicator window frame; see IndicatorWindow.h.
 #include "panels/indicators/IndicatorWindow.h"
 
+#include "core/FigureSpinBox.h"
 #include "core/MonoFont.h"
 #include "core/ShownWords.h"
 #include "core/Theme.h"
@@ -97,7 +98,7 @@ void IndicatorWindow::buildUi() {
             connect(box, &QComboBox::currentIndexChanged, this, &IndicatorWindow::onParamsChanged);
             input = box;
         } else if (p.kind == ParamKind::Decimal) {
-            auto* box = new QDoubleSpinBox(strip);
+            auto* box = new FigureSpinBox(strip);
             box->setDecimals(p.decimals);
             box->setRange(p.minimum, p.maximum);
             box->setSingleStep(p.step);

@@ -1,6 +1,7 @@
 // The pattern recognition window; see PatternRecognitionWindow.h.
 #include "panels/indicators/PatternRecognitionWindow.h"
 
+#include "core/FigureSpinBox.h"
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -102,7 +103,7 @@ void PatternRecognitionWindow::buildUi() {
     m_pivotBox->setRange(2, 20);
     m_pivotBox->setValue(m_pivotLen);
     m_pivotBox->setFixedWidth(60);
-    m_proxBox = new QDoubleSpinBox(this);
+    m_proxBox = new FigureSpinBox(this);
     m_proxBox->setDecimals(2);
     m_proxBox->setRange(0.10, 10.00);
     m_proxBox->setValue(m_proxPct);

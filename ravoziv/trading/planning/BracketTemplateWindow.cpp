@@ -1,6 +1,7 @@
 // The bracket templates' list, form and stored records.
 #include "trading/planning/BracketTemplateWindow.h"
 
+#include "core/FigureSpinBox.h"
 #include "core/Translation.h"
 #include "core/WidgetRetranslation.h"
 #include "core/prompt.h"
@@ -39,7 +40,7 @@ constexpr Starter kStarters[] = {
 };
 
 QDoubleSpinBox* decimalBox(QWidget* parent, double lo, double hi, const char* suffix, double value) {
-    auto* box = new QDoubleSpinBox(parent);
+    auto* box = new FigureSpinBox(parent);
     box->setRange(lo, hi);
     box->setDecimals(2);
     box->setSuffix(QString::fromLatin1(suffix));

@@ -1,6 +1,7 @@
 // The trade plan's validation, commit and history.
 #include "trading/planning/TradePlanWindow.h"
 
+#include "core/FigureSpinBox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/WidgetRetranslation.h"
@@ -43,7 +44,7 @@ constexpr const char* kSetups[] = {
 QString colourName(const QColor& c) { return c.name(QColor::HexRgb).toLower(); }
 
 QDoubleSpinBox* priceBox(QWidget* parent, double lo, double hi, double step, double value, const char* suffix = "") {
-    auto* box = new QDoubleSpinBox(parent);
+    auto* box = new FigureSpinBox(parent);
     box->setRange(lo, hi);
     box->setDecimals(2);
     box->setSingleStep(step);

@@ -1,6 +1,7 @@
 // The trailing stop window's state, inputs and modify cycle; its painting is beside it.
 #include "trading/planning/TrailStopWindow.h"
 
+#include "core/FigureSpinBox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/fnv1a.h"
@@ -102,7 +103,7 @@ void TrailStopWindow::buildUi() {
         addWordChoice(m_methodCombo, method);
     row1->addWidget(m_methodCombo);
     row1->addWidget(mutedLabel(QStringLiteral("K / r / N"), this));
-    m_kSpin = new QDoubleSpinBox(this);
+    m_kSpin = new FigureSpinBox(this);
     m_kSpin->setRange(0.1, 20);
     m_kSpin->setDecimals(2);
     m_kSpin->setValue(3.0);
