@@ -433,6 +433,25 @@ TEST(AlertDialogsTest, TheBookDialogShowsWhatEachMetricNeeds) {
     EXPECT_EQ(dialog.result().threshold, 0);
 }
 
+// The book dialog's threshold typed key by key as a trader types it: "42.5" is 42.5. The form
+// follows each value typed and set the field's suffix and step again each time, which rewrote the
+// field mid-figure ("4.00 %" after the first key), so the point landed in the decimals and the
+// rule went in at 425.
+TEST(AlertDialogsTest, TheBookDialogTakesAThresholdTypedKeyByKey) {
+    BookAlertDialog dialog(nullptr, nullptr, QStringLiteral("ES"));
+    dialog.metricCombo()->setCurrentIndex(dialog.metricCombo()->findData(int(AlertEntry::ZeroDteShare)));
+    dialog.syncForm();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.thresholdSpin()->setFocus();
+    dialog.thresholdSpin()->selectAll();
+    QTest::keyClicks(dialog.thresholdSpin(), QStringLiteral("42.5"));
+    EXPECT_EQ(dialog.thresholdSpin()->text(), QStringLiteral("42.5 %"));
+    QTest::mouseClick(dialog.buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    EXPECT_EQ(static_cast<QDialog&>(dialog).result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(dialog.result().threshold, 42.5);
+}
+
 // On a German desk a price typed the way the desk writes it, with a decimal comma, is the alert's
 // figure in each alert dialog, typed into the shown dialog and taken with its OK button:
 // a plain spin box read "5046,25" as 504625, so the alert sat a hundred times above the market.
@@ -461,6 +480,13 @@ TEST(AlertDialogsTest, OnAGermanDeskAFigureTypedWithADecimalCommaIsTheAlertsFigu
         AddAlertDialog dialog(nullptr, nullptr, QStringLiteral("EURUSD"), 1.08);
         typeAndOk(dialog, dialog.thresholdSpin(), "1,08765");
         EXPECT_DOUBLE_EQ(dialog.resultEntry().threshold, 1.08765);
+    }
+    {
+        BookAlertDialog dialog(nullptr, nullptr, QStringLiteral("ES"));
+        dialog.metricCombo()->setCurrentIndex(dialog.metricCombo()->findData(int(AlertEntry::ZeroDteShare)));
+        dialog.syncForm();
+        typeAndOk(dialog, dialog.thresholdSpin(), "42,5");
+        EXPECT_DOUBLE_EQ(dialog.result().threshold, 42.5);
     }
     {
         ConditionalAlertDialog dialog;
