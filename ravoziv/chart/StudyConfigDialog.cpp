@@ -72,7 +72,7 @@ StudyConfigDialog::StudyConfigDialog(ChartParts* canvas, std::uint64_t studyId, 
         Row row{kind, nullptr, name};
         switch (input.value.kind) {
         case studies::InputKind::Int: {
-            auto* spin = new QSpinBox(this);
+            auto* spin = new CountSpinBox(this);
             spin->setRange(clampToInt(spec.min), clampToInt(spec.max));
             spin->setSingleStep(std::max(1, clampToInt(spec.step)));
             spin->setValue(clampToInt(double(input.value.intValue)));

@@ -94,7 +94,7 @@ double getDouble(QWidget* parent, const QString& title, const QString& label, do
 
 int getInt(QWidget* parent, const QString& title, const QString& label, int value, int min, int max, int step, bool* ok,
            Qt::WindowFlags flags) {
-    auto* box = new QSpinBox;
+    auto* box = new CountSpinBox;
     box->setRange(min, max);
     box->setSingleStep(step);
     box->setValue(value);

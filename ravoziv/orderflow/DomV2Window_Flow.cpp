@@ -74,7 +74,7 @@ void DomV2Window::openFlowDetectorEditor() {
 
     auto* form = new QFormLayout;
     const auto spin = [&](int lo, int hi, int value, const QString& suffix) {
-        auto* box = new QSpinBox(&dialog);
+        auto* box = new CountSpinBox(&dialog);
         box->setRange(lo, hi);
         box->setValue(value);
         box->setSuffix(suffix);

@@ -19,7 +19,7 @@ namespace quorvane {
 namespace {
 
 QSpinBox* riskCap(QWidget* parent, const char* name, const char* tip) {
-    auto* box = new QSpinBox(parent);
+    auto* box = new CountSpinBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setRange(0, 10000);
     box->setSpecialValueText(QStringLiteral("off"));

@@ -39,7 +39,7 @@ void AnomalyDetectorWindow::buildUi() {
     quantstrip::addLabel(row, tr_("SYM"));
     m_symbolField = quantstrip::addSymbolField(row, m_symbol, 60);
     quantstrip::addLabel(row, tr_("WINDOW"));
-    m_windowBox = new QSpinBox(strip);
+    m_windowBox = new CountSpinBox(strip);
     m_windowBox->setRange(10, 100);
     m_windowBox->setValue(m_window);
     row->addWidget(m_windowBox);

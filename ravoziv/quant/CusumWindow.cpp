@@ -47,7 +47,7 @@ CusumWindow::CusumWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent) 
     m_kBox = doubleBox(QStringLiteral("K"), 0, 3, 0.05, m_k);
     m_hBox = doubleBox(QStringLiteral("H"), 1, 20, 0.5, m_h);
     quantstrip::addLabel(row, tr_("WIN"));
-    m_windowBox = new QSpinBox(strip);
+    m_windowBox = new CountSpinBox(strip);
     m_windowBox->setRange(20, 250);
     m_windowBox->setValue(m_window);
     m_windowBox->setFixedWidth(56);

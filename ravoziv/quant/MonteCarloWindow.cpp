@@ -62,7 +62,7 @@ void MonteCarloWindow::buildUi() {
     };
     const auto ispin = [&](const QString& label, int lo, int hi, int value) {
         quantstrip::addLabel(row, label);
-        auto* s = new QSpinBox(strip);
+        auto* s = new CountSpinBox(strip);
         s->setRange(lo, hi);
         s->setValue(value);
         row->addWidget(s);

@@ -50,7 +50,7 @@ void RegressionChannelWindow::buildUi() {
     quantstrip::addLabel(row, tr_("SYM"));
     m_symbolField = quantstrip::addSymbolField(row, m_symbol, 60);
     quantstrip::addLabel(row, tr_("LOOKBACK"));
-    m_lookbackBox = new QSpinBox(strip);
+    m_lookbackBox = new CountSpinBox(strip);
     m_lookbackBox->setRange(20, 240);
     m_lookbackBox->setSingleStep(10);
     m_lookbackBox->setValue(m_lookback);

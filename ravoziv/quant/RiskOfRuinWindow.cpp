@@ -57,7 +57,7 @@ void RiskOfRuinWindow::buildUi() {
     m_risk = dspin(tr_("RISK%"), 0.05, 10, 0.5);
     m_target = dspin(tr_("TGT-R"), 1, 1000, 50);
     quantstrip::addLabel(row, tr_("HORIZON"));
-    m_horizon = new QSpinBox(strip);
+    m_horizon = new CountSpinBox(strip);
     m_horizon->setRange(50, 10000);
     m_horizon->setSingleStep(100);
     m_horizon->setValue(1000);

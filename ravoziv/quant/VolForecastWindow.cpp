@@ -57,7 +57,7 @@ void VolForecastWindow::buildUi() {
     m_decayBox->setFixedWidth(72);
     row->addWidget(m_decayBox);
     quantstrip::addLabel(row, tr_("HORIZON"));
-    m_horizonBox = new QSpinBox(strip);
+    m_horizonBox = new CountSpinBox(strip);
     m_horizonBox->setRange(1, 252);
     m_horizonBox->setValue(m_horizon);
     m_horizonBox->setFixedWidth(56);

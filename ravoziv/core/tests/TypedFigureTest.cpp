@@ -122,6 +122,37 @@ TEST(TypedFigure, TheFieldTakesWhatTheTraderTypes) {
     }
 }
 
+// A count typed key by key, then Enter: thousands written either way count, a figure with a
+// decimal part is no count and the field goes back to the count it held before the typing (a
+// plain spin box dropped the mark and took 15 or 25).
+TEST(TypedFigure, ACountTakesOnlyAWholeNumber) {
+    testsupport::TranslationScope scope;
+    i18n_testing::EnglishAfterScope english;
+    const struct {
+        const char* desk;
+        const char* typed;
+        int value;
+    } rows[] = {
+        {"de", "12", 12},   {"de", "1.000", 1000}, {"de", "1,5", 7}, {"de", "2.5", 7},
+        {"en", "1,000", 1000}, {"en", "2.5", 7},   {"en", "1,5", 7},
+        {"fr", "1 000", 1000},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.desk) + " " + r.typed);
+        setCurrentLocale(QLatin1String(r.desk));
+        CountSpinBox box;
+        box.setRange(0, 100000);
+        box.setValue(7);
+        box.show();
+        box.setFocus();
+        box.selectAll();
+        QTest::keyClicks(&box, QString::fromUtf8(r.typed));
+        QTest::keyClick(&box, Qt::Key_Return);
+        EXPECT_EQ(box.value(), r.value);
+        EXPECT_EQ(box.text(), QString::number(r.value));
+    }
+}
+
 // A paste is one text: the whole European figure goes in at once, and leaving the field for the
 // next one shows it in the terminal's form.
 TEST(TypedFigure, APastedFigureReadsWhole) {

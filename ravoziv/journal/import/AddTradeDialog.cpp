@@ -90,7 +90,7 @@ void AddTradeDialog::build() {
     direction_->setObjectName(QStringLiteral("direction"));
     addWordChoice(direction_, "LONG");
     addWordChoice(direction_, "SHORT");
-    qty_ = new QSpinBox(this);
+    qty_ = new CountSpinBox(this);
     qty_->setObjectName(QStringLiteral("qty"));
     qty_->setRange(1, 1000000);
     qty_->setValue(1);

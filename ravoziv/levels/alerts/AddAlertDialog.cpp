@@ -26,7 +26,7 @@ namespace quorvane {
 namespace alertdialogs {
 
 QSpinBox* makeRearmSpin(QWidget* parent, const QString& tooltip) {
-    auto* spin = new QSpinBox(parent);
+    auto* spin = new CountSpinBox(parent);
     spin->setRange(0, 86400);
     spin->setSuffix(QStringLiteral(" s"));
     spin->setSpecialValueText(tr_("off \u2014 fire once"));

@@ -174,7 +174,7 @@ void StrategyBuilderWindow::buildUi() {
         return b;
     };
     auto intBox = [this](const char* name, int lo, int hi, int value) {
-        auto* b = new QSpinBox(this);
+        auto* b = new CountSpinBox(this);
         b->setObjectName(QString::fromLatin1(name));
         b->setRange(lo, hi);
         b->setValue(value);

@@ -106,7 +106,7 @@ void IndicatorWindow::buildUi() {
             connect(box, &QDoubleSpinBox::valueChanged, this, &IndicatorWindow::onParamsChanged);
             input = box;
         } else {
-            auto* box = new QSpinBox(strip);
+            auto* box = new CountSpinBox(strip);
             box->setRange(int(p.minimum), int(p.maximum));
             box->setSingleStep(int(p.step));
             box->setValue(int(p.value));

@@ -97,7 +97,7 @@ void BracketTemplateWindow::buildUi() {
     auto* form = new QFormLayout;
     m_name = new QLineEdit(this);
     m_name->setMaxLength(40);
-    m_qty = new QSpinBox(this);
+    m_qty = new CountSpinBox(this);
     m_qty->setRange(1, 1000000);
     m_qty->setValue(100);
     m_offset = decimalBox(this, -10, 10, " %", 0);

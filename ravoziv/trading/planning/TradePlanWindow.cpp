@@ -105,11 +105,11 @@ void TradePlanWindow::buildUi() {
     m_entry = priceBox(this, 0.01, 1e6, 1, 100);
     m_stop = priceBox(this, 0.01, 1e6, 1, 98);
     m_target = priceBox(this, 0.01, 1e6, 1, 106);
-    m_qty = new QSpinBox(this);
+    m_qty = new CountSpinBox(this);
     m_qty->setRange(1, 1000000);
     m_qty->setValue(100);
     m_account = priceBox(this, 100, 1e9, 1000, 100000, " USD");
-    m_confidence = new QSpinBox(this);
+    m_confidence = new CountSpinBox(this);
     m_confidence->setRange(1, 5);
     m_confidence->setValue(3);
     m_notes = new QPlainTextEdit(this);

@@ -110,7 +110,7 @@ void TrailStopWindow::buildUi() {
     m_kSpin->setFixedWidth(70);
     row1->addWidget(m_kSpin);
     row1->addWidget(mutedLabel(QStringLiteral("Lookback"), this));
-    m_lookbackSpin = new QSpinBox(this);
+    m_lookbackSpin = new CountSpinBox(this);
     m_lookbackSpin->setRange(2, 100);
     m_lookbackSpin->setValue(14);
     m_lookbackSpin->setFixedWidth(60);

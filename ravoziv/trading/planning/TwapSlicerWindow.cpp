@@ -88,7 +88,7 @@ TwapSlicerWindow::TwapSlicerWindow(QWidget* parent) : QWidget(parent) {
     h->setSpacing(6);
     auto label = [&](const char* text) { h->addWidget(new QLabel(QString::fromLatin1(text), strip)); };
     auto spin = [&](int lo, int hi, int value, int step, int width) {
-        auto* s = new QSpinBox(strip);
+        auto* s = new CountSpinBox(strip);
         s->setRange(lo, hi);
         s->setValue(value);
         s->setSingleStep(step);
