@@ -62,6 +62,23 @@ TypedFigure readTypedFigure(const QString& figure, QChar deskMark, int decimals)
                                                     : deskMark == QLatin1Char(',') && decimals < 3);
         decimalAt = groups ? -1 : at;
     }
+    // Thousands group in threes: a grouping mark with other than three digits up to the next mark
+    // ("2,5,0", "1.2,5") is no figure, and is left for the field to refuse as it stands.
+    qsizetype run = 0;
+    bool grouped = false;
+    for (qsizetype i = 0; i <= body.size(); ++i) {
+        const bool end = i == body.size();
+        if (!end && body.at(i).isDigit()) {
+            ++run;
+            continue;
+        }
+        if ((grouped && run != 3) || (!grouped && !end && i != decimalAt && (run < 1 || run > 3)))
+            return out;
+        if (end || i == decimalAt)
+            break;
+        grouped = true;
+        run = 0;
+    }
     QString read = s.left(start);
     for (qsizetype i = 0; i < body.size(); ++i) {
         const QChar c = body.at(i);

@@ -54,6 +54,9 @@ TEST(TypedFigure, EachFormReadsAsTheDeskWritesIt) {
         {"-", comma, 2, "-", false},
         {"abc", comma, 2, "abc", false},
         {"1,2,3.4,5", point, 2, "1,2,3.4,5", false}, // no reading: left for the field to refuse
+        {"2,5,0", point, 2, "2,5,0", false},          // thousands group in threes
+        {"1.2,5", comma, 2, "1.2,5", false},
+        {"12345.678,9", comma, 2, "12345.678,9", false},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::string(r.typed) + " desk " + char(r.desk.unicode()));
