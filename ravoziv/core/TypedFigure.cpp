@@ -58,8 +58,8 @@ TypedFigure readTypedFigure(const QString& figure, QChar deskMark, int decimals)
         const qsizetype after = body.size() - at - 1;
         out.eitherWay = after == 3 && at >= 1 && at <= 3 && body.front() != QLatin1Char('0');
         const bool comma = commas == 1;
-        const bool groups = out.eitherWay && (comma ? deskMark != QLatin1Char(',')
-                                                    : deskMark == QLatin1Char(',') && decimals < 3);
+        const bool groups =
+            out.eitherWay && (comma ? deskMark != QLatin1Char(',') : deskMark == QLatin1Char(',') && decimals < 3);
         decimalAt = groups ? -1 : at;
     }
     // Thousands group in threes: a grouping mark with other than three digits up to the next mark

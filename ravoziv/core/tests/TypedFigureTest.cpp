@@ -54,7 +54,7 @@ TEST(TypedFigure, EachFormReadsAsTheDeskWritesIt) {
         {"-", comma, 2, "-", false},
         {"abc", comma, 2, "abc", false},
         {"1,2,3.4,5", point, 2, "1,2,3.4,5", false}, // no reading: left for the field to refuse
-        {"2,5,0", point, 2, "2,5,0", false},          // thousands group in threes
+        {"2,5,0", point, 2, "2,5,0", false},         // thousands group in threes
         {"1.2,5", comma, 2, "1.2,5", false},
         {"12345.678,9", comma, 2, "12345.678,9", false},
     };
@@ -72,8 +72,8 @@ TEST(TypedFigure, TheDeskMarkIsTheInterfaceLanguages) {
     const struct {
         const char* code;
         char mark;
-    } rows[] = {{"en", '.'}, {"de", ','}, {"fr", ','}, {"es", ','}, {"pt", ','}, {"it", ','},
-                {"ja", '.'}, {"zh", '.'}, {"ko", '.'}, {"ar", '.'}};
+    } rows[] = {{"en", '.'}, {"de", ','}, {"fr", ','}, {"es", ','}, {"pt", ','},
+                {"it", ','}, {"ja", '.'}, {"zh", '.'}, {"ko", '.'}, {"ar", '.'}};
     for (const auto& r : rows) {
         setCurrentLocale(QLatin1String(r.code));
         EXPECT_EQ(deskDecimalMark(), QLatin1Char(r.mark)) << r.code;
@@ -94,16 +94,11 @@ TEST(TypedFigure, TheFieldTakesWhatTheTraderTypes) {
         double value;
         const char* shows;
     } rows[] = {
-        {"de", "4512,25", 2, "", 4512.25, "4512.25"},
-        {"de", "0,5", 2, "", 0.5, "0.50"},
-        {"de", "4.512,25", 2, "", 4512.25, "4512.25"},
-        {"de", "4,990", 2, "", 4.99, "4.99"},
-        {"de", "1.500,50", 2, "$ ", 1500.5, "$ 1500.50"},
-        {"fr", "1,08765", 5, "", 1.08765, "1.08765"},
-        {"en", "4512,25", 2, "", 4512.25, "4512.25"},
-        {"en", "12,5", 2, "", 12.5, "12.50"},
-        {"en", "4,512.25", 2, "", 4512.25, "4512.25"},
-        {"en", "4,990", 2, "", 4990, "4990.00"},
+        {"de", "4512,25", 2, "", 4512.25, "4512.25"},     {"de", "0,5", 2, "", 0.5, "0.50"},
+        {"de", "4.512,25", 2, "", 4512.25, "4512.25"},    {"de", "4,990", 2, "", 4.99, "4.99"},
+        {"de", "1.500,50", 2, "$ ", 1500.5, "$ 1500.50"}, {"fr", "1,08765", 5, "", 1.08765, "1.08765"},
+        {"en", "4512,25", 2, "", 4512.25, "4512.25"},     {"en", "12,5", 2, "", 12.5, "12.50"},
+        {"en", "4,512.25", 2, "", 4512.25, "4512.25"},    {"en", "4,990", 2, "", 4990, "4990.00"},
         {"en", "4512.25", 2, "$ ", 4512.25, "$ 4512.25"},
     };
     for (const auto& r : rows) {
@@ -136,9 +131,8 @@ TEST(TypedFigure, ACountTakesOnlyAWholeNumber) {
         const char* typed;
         int value;
     } rows[] = {
-        {"de", "12", 12},   {"de", "1.000", 1000}, {"de", "1,5", 7}, {"de", "2.5", 7},
-        {"en", "1,000", 1000}, {"en", "2.5", 7},   {"en", "1,5", 7},
-        {"fr", "1 000", 1000},
+        {"de", "12", 12},      {"de", "1.000", 1000}, {"de", "1,5", 7}, {"de", "2.5", 7},
+        {"en", "1,000", 1000}, {"en", "2.5", 7},      {"en", "1,5", 7}, {"fr", "1 000", 1000},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::string(r.desk) + " " + r.typed);

@@ -115,12 +115,19 @@ TEST(Commission, AFeeWithADecimalCommaIsThatFee) {
         const char* line;
         double fee; // -1: no entry
     } rows[] = {
-        {"ES = 2,50", 2.5},   {"NQ: 1,250", 1.25}, {"CL = 1.250", 1.25}, {"GC = 1.000,5", 1000.5},
-        {"ZN = 0,85 # per side", 0.85}, {"ZB = -1,5", -1},  {"YM = 2,5,0", -1},  {"RTY = abc", -1},
+        {"ES = 2,50", 2.5},
+        {"NQ: 1,250", 1.25},
+        {"CL = 1.250", 1.25},
+        {"GC = 1.000,5", 1000.5},
+        {"ZN = 0,85 # per side", 0.85},
+        {"ZB = -1,5", -1},
+        {"YM = 2,5,0", -1},
+        {"RTY = abc", -1},
     };
     for (const auto& r : rows) {
         const auto s = parseCommissionSchedule(QString::fromLatin1(r.line));
-        const QString root = QString::fromLatin1(r.line).section(QRegularExpression(QStringLiteral("[=:]")), 0, 0).trimmed();
+        const QString root =
+            QString::fromLatin1(r.line).section(QRegularExpression(QStringLiteral("[=:]")), 0, 0).trimmed();
         if (r.fee < 0)
             EXPECT_FALSE(s.contains(root)) << r.line;
         else

@@ -198,7 +198,9 @@ TEST_F(ToolsWindowTest, OnAGermanDeskTheCommandLinesAlertTakesADecimalComma) {
     const struct {
         const char* line;
         double armed; // 0: refused
-    } cases[] = {{"alert es 5046,25", 5046.25}, {"alert nq 21.354,5", 21354.5}, {"alert cl 72.05", 72.05},
+    } cases[] = {{"alert es 5046,25", 5046.25},
+                 {"alert nq 21.354,5", 21354.5},
+                 {"alert cl 72.05", 72.05},
                  {"alert gc 2,6,6", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
