@@ -2,11 +2,14 @@
 // deleting, duplicating, snoozing and clearing rows, the Clear All question, the filter box and
 // the numeric sort; the price, conditional and book dialogs' own rules; and the panel rendered
 // in both themes, checked by pixels.
+#include "KeptPictures.h"
 #include "LocaleScope.h"
 #include "Sandbox.h"
 #include "TraderLook.h"
+#include "WidgetCaptionFit.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/WidgetRetranslation.h"
 #include "levels/alerts/AddAlertDialog.h"
 #include "levels/alerts/AlertsModel.h"
 #include "levels/alerts/AlertsWindow.h"
@@ -715,6 +718,37 @@ TEST(AlertDialogsTest, TheirFieldCaptionsReadInTheTradersLanguage) {
                     << caption << " in " << shown.join(" | ").toStdString();
         }
         setCurrentLocale(QStringLiteral("en"));
+    }
+}
+
+// The three alert dialogs in every interface language, with the trader's look, as the terminal
+// shows them: the translator that re-expresses every dialog on its show (installed on the
+// application by the main window; here on each dialog) puts the translated texts in, and every
+// caption then shows whole. The price dialog kept the width of its English rows, so the Spanish
+// "último precio — verificado en cada operación" ran out of the dialog at "cada".
+TEST(AlertDialogsTest, EveryCaptionShowsWholeInEveryLanguage) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_LOCALE", {});
+    const i18n_testing::EnglishAfterScope english;
+    for (const LocaleInfo& locale : kLocales) {
+        const QString code = QString::fromLatin1(locale.code);
+        SCOPED_TRACE(code.toStdString());
+        setCurrentLocale(code);
+        const testkit::TraderLook look;
+        AddAlertDialog price(nullptr, nullptr, QStringLiteral("ES"), 5000);
+        BookAlertDialog book(nullptr, nullptr, QStringLiteral("ES"));
+        ConditionalAlertDialog conditional;
+        for (QDialog* dialog : {static_cast<QDialog*>(&price), static_cast<QDialog*>(&book),
+                                static_cast<QDialog*>(&conditional)}) {
+            installPopupMenuTranslator(dialog);
+            dialog->show();
+            QApplication::processEvents();
+            testkit::keepPicture(dialog->grab().toImage(),
+                                 QStringLiteral("%1-%2.png").arg(QLatin1String(dialog->metaObject()->className()), code));
+            for (const QString& cut : testkit::captionsCutShort(*dialog))
+                ADD_FAILURE() << dialog->metaObject()->className() << ": " << cut.toStdString();
+            dialog->hide();
+        }
     }
 }
 

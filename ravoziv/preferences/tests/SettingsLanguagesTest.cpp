@@ -3,13 +3,9 @@
 // shows whole. The dialog was as wide as its pages in English, so a German, French or Italian
 // page ran past its right edge (the chart theme's Import, the MIDI Rescan and Clear all cut off,
 // a sideways scroll bar under the page).
-#include <QAbstractButton>
 #include <QApplication>
-#include <QCheckBox>
-#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -19,6 +15,7 @@
 #include "LocaleScope.h"
 #include "PrefsTestKit.h"
 #include "TraderLook.h"
+#include "WidgetCaptionFit.h"
 #include "core/Translation.h"
 #include "preferences/SettingsDialog.h"
 
@@ -51,24 +48,8 @@ TEST(SettingsLanguages, EveryPageAndCaptionFitsInEveryLanguage) {
                 << scroll->viewport()->width();
             testkit::keepPicture(dialog.grab().toImage(),
                                  QStringLiteral("prefs-%1-%2.png").arg(code, QLatin1String(names[tab])));
-            for (QWidget* w : scroll->widget()->findChildren<QWidget*>()) {
-                if (!w->isVisible())
-                    continue;
-                const QFontMetrics fm(w->font());
-                if (auto* label = qobject_cast<QLabel*>(w);
-                    label && !label->wordWrap() && !label->text().contains(QLatin1Char('<'))) {
-                    const int need = fm.horizontalAdvance(label->text()) + 2 * label->margin();
-                    EXPECT_LE(need, label->contentsRect().width() + 1)
-                        << names[tab] << " label \"" << label->text().toStdString() << "\"";
-                } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
-                    const QSize want = box->sizeHint();
-                    EXPECT_LE(want.width(), box->width() + 1)
-                        << names[tab] << " check box \"" << box->text().toStdString() << "\"";
-                } else if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty()) {
-                    EXPECT_LE(button->sizeHint().width(), button->width() + 1)
-                        << names[tab] << " button \"" << button->text().toStdString() << "\"";
-                }
-            }
+            for (const QString& cut : testkit::captionsCutShort(*scroll->widget()))
+                ADD_FAILURE() << names[tab] << ": " << cut.toStdString();
         }
         QTabBar* bar = dialog.tabs()->tabBar();
         for (int i = 0; i < bar->count(); ++i)
