@@ -28,6 +28,22 @@ QString readField(const QAbstractSpinBox& box, const QString& input, const QStri
     return (hasPre ? pre : QString()) + read.text + (hasPost ? post : QString());
 }
 
+// The base box's verdict on the text as read; a text read as no value is on its way to one.
+template <typename BaseValidate>
+QValidator::State validateRead(QString read, int pos, BaseValidate base) {
+    if (read.isNull())
+        return QValidator::Intermediate;
+    int at = std::min<int>(pos, int(read.size()));
+    return base(read, at);
+}
+
+template <typename BaseFixup>
+void fixupRead(const QString& read, QString& input, BaseFixup base) {
+    if (!read.isNull())
+        input = read;
+    base(input);
+}
+
 } // namespace
 
 QString FigureSpinBox::readable(const QString& input) const {
@@ -37,11 +53,8 @@ QString FigureSpinBox::readable(const QString& input) const {
 }
 
 QValidator::State FigureSpinBox::validate(QString& input, int& pos) const {
-    QString read = readable(input);
-    if (read.isNull())
-        return QValidator::Intermediate;
-    int at = std::min<int>(pos, int(read.size()));
-    return QDoubleSpinBox::validate(read, at);
+    return validateRead(readable(input), pos,
+                        [this](QString& text, int& at) { return QDoubleSpinBox::validate(text, at); });
 }
 
 double FigureSpinBox::valueFromText(const QString& text) const {
@@ -51,10 +64,7 @@ double FigureSpinBox::valueFromText(const QString& text) const {
 
 void FigureSpinBox::fixup(QString& input) const {
     // The base drops every comma as a thousands separator, which is how "4512,25" became 451225.
-    const QString read = readable(input);
-    if (!read.isNull())
-        input = read;
-    QDoubleSpinBox::fixup(input);
+    fixupRead(readable(input), input, [this](QString& text) { QDoubleSpinBox::fixup(text); });
 }
 
 QString CountSpinBox::readable(const QString& input) const {
@@ -64,11 +74,7 @@ QString CountSpinBox::readable(const QString& input) const {
 }
 
 QValidator::State CountSpinBox::validate(QString& input, int& pos) const {
-    QString read = readable(input);
-    if (read.isNull())
-        return QValidator::Intermediate;
-    int at = std::min<int>(pos, int(read.size()));
-    return QSpinBox::validate(read, at);
+    return validateRead(readable(input), pos, [this](QString& text, int& at) { return QSpinBox::validate(text, at); });
 }
 
 int CountSpinBox::valueFromText(const QString& text) const {
@@ -114,10 +120,7 @@ void CountSpinBox::keyPressEvent(QKeyEvent* e) {
 
 void CountSpinBox::fixup(QString& input) const {
     // The base drops the mark of "2.5" and would take 25.
-    const QString read = readable(input);
-    if (!read.isNull())
-        input = read;
-    QSpinBox::fixup(input);
+    fixupRead(readable(input), input, [this](QString& text) { QSpinBox::fixup(text); });
 }
 
 } // namespace quorvane
