@@ -82,7 +82,7 @@ TEST(TypedFigure, TheDeskMarkIsTheInterfaceLanguages) {
 
 // Typed key by key into the field as a trader does, then Enter: the value while typing is the
 // figure so far, the value after Enter is the figure meant, and the field then shows it in the
-// terminal's form. A prefix and a suffix stay out of the reading.
+// terminal's form. A prefix stays out of the reading.
 TEST(TypedFigure, TheFieldTakesWhatTheTraderTypes) {
     testsupport::TranslationScope scope;
     i18n_testing::EnglishAfterScope english;
