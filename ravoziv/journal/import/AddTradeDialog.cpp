@@ -122,11 +122,11 @@ void AddTradeDialog::build() {
     form->addRow(tr_("FEES (TOTAL)"), fees_);
     stop_ = makePriceBox(this);
     stop_->setObjectName(QStringLiteral("stop"));
-    stop_->setSpecialValueText(QStringLiteral("none"));
+    stop_->setSpecialValueText(tr_("none"));
     form->addRow(tr_("STOP (→ R)"), stop_);
     target_ = makePriceBox(this);
     target_->setObjectName(QStringLiteral("target"));
-    target_->setSpecialValueText(QStringLiteral("none"));
+    target_->setSpecialValueText(tr_("none"));
     form->addRow(tr_("TARGET"), target_);
     account_ = new QLineEdit(QString::fromLatin1(kManual), this);
     account_->setObjectName(QStringLiteral("account"));
