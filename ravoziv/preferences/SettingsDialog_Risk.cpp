@@ -13,6 +13,7 @@
 
 #include "core/FigureSpinBox.h"
 #include "core/PreferenceReaders.h"
+#include "core/Translation.h"
 #include "core/workspace.h"
 
 namespace quorvane {
@@ -22,7 +23,9 @@ QSpinBox* riskCap(QWidget* parent, const char* name, const char* tip) {
     auto* box = new CountSpinBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setRange(0, 10000);
-    box->setSpecialValueText(QStringLiteral("off"));
+    // The cap's "off" in the trader's language (the walk that translates the dialog's captions
+    // does not reach a spin box's special text).
+    box->setSpecialValueText(trSense(QStringLiteral("off"), QStringLiteral("off/no cap")));
     box->setToolTip(QString::fromUtf8(tip));
     return box;
 }

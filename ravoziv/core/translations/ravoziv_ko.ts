@@ -69,7 +69,7 @@
     </message>
     <message>
         <source>off</source>
-        <translation type="vanished">하락</translation>
+        <translation>하락</translation>
     </message>
     <message>
         <source>is leading,</source>
@@ -35520,6 +35520,11 @@ covers listed companies — equities only</source>
         <source>Crude oil</source>
         <comment>Crude oil (a macro sheet&apos;s row)</comment>
         <translation>원유</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <comment>off/no cap</comment>
+        <translation>끔</translation>
     </message>
 </context>
 <context>

@@ -109,6 +109,23 @@ TEST(RiskTab, TheDailyLossLimitTypedAsTheDeskWritesMoneyIsStoredAsThatAmount) {
     }
 }
 
+// The order and position caps read "off" in the trader's language when no cap is set: the German
+// Risk tab said "off" under captions that were all German.
+TEST(RiskTab, AnUnsetCapSaysOffInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    const std::pair<const char*, const char*> rows[] = {{"en", "off"}, {"de", "aus"}, {"fr", "désactivé"},
+                                                        {"ja", "オフ"}};
+    for (const auto& [code, off] : rows) {
+        SCOPED_TRACE(code);
+        PrefsWorld world;
+        world.sandbox.setEnv("QUORVANE_LOCALE", {});
+        setCurrentLocale(QLatin1String(code));
+        SettingsDialog dialog;
+        EXPECT_EQ(child<QSpinBox>(dialog, "riskMaxOrder")->text(), QString::fromUtf8(off));
+        EXPECT_EQ(child<QSpinBox>(dialog, "riskMaxPosition")->text(), QString::fromUtf8(off));
+    }
+}
+
 TEST(RiskTab, TheScheduleIsStoredAsTypedAndOnlyItsValidLinesCost) {
     PrefsWorld world;
     const QString typed = QStringLiteral("# my broker, per side\n\nes: 2.1 # micro later\nNQ = -3\nZN = abc\n");
