@@ -14,6 +14,7 @@
 #include "analytics/BookFollow.h"
 #include "analytics/AnalyticsPaint.h"
 #include "analytics/BookLegs.h"
+#include "core/FigureSpinBox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
@@ -60,7 +61,7 @@ void GreeksSlideWindow::buildUi() {
     auto* shockLabel = new QLabel(QStringLiteral("View shock"), this);
     shockLabel->setStyleSheet(QStringLiteral("color:#A0A5AA;"));
     shockRow->addWidget(shockLabel);
-    m_shock = new QDoubleSpinBox(this);
+    m_shock = new FigureSpinBox(this);
     m_shock->setRange(-10.0, 10.0);
     m_shock->setSuffix(QStringLiteral("%"));
     m_shock->setSingleStep(0.5);

@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "analytics/AnalyticsPaint.h"
+#include "core/FigureSpinBox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -82,7 +83,7 @@ void OptionsPayoffWindow::buildUi() {
     auto* spotLabel = new QLabel(tr_("Spot"), this);
     spotLabel->setStyleSheet(QStringLiteral("color:%1;").arg(kTextMuted.name()));
     top->addWidget(spotLabel);
-    m_spotBox = new QDoubleSpinBox(this);
+    m_spotBox = new FigureSpinBox(this);
     m_spotBox->setRange(0.01, 1000000.0);
     m_spotBox->setDecimals(2);
     m_spotBox->setValue(100.0);

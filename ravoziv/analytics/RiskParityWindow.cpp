@@ -16,6 +16,7 @@
 
 #include "analytics/barstats.h"
 #include "analytics/AnalyticsPaint.h"
+#include "core/FigureSpinBox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -75,7 +76,7 @@ void RiskParityWindow::buildUi() {
     auto* totalKey = new QLabel(QStringLiteral("Total $:"), this);
     totalKey->setObjectName(QStringLiteral("statKey"));
     inputs->addWidget(totalKey);
-    m_total = new QDoubleSpinBox(this);
+    m_total = new FigureSpinBox(this);
     m_total->setRange(1000, 1000000000);
     m_total->setDecimals(0);
     m_total->setValue(100000);

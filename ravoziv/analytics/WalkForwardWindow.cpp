@@ -15,6 +15,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/FigureSpinBox.h"
 #include "core/MonoFont.h"
 #include "analytics/AnalyticsPaint.h"
 #include "core/Theme.h"
@@ -312,7 +313,7 @@ void WalkForwardWindow::buildUi() {
     auto* windowsKey = new QLabel(QStringLiteral("WINDOWS"), strip);
     windowsKey->setObjectName(QStringLiteral("inputKey"));
     row->addWidget(windowsKey);
-    m_windows = new QSpinBox(strip);
+    m_windows = new CountSpinBox(strip);
     m_windows->setRange(3, 12);
     m_windows->setValue(6);
     m_windows->setFixedWidth(52);
@@ -321,7 +322,7 @@ void WalkForwardWindow::buildUi() {
     auto* barsKey = new QLabel(QStringLiteral("TOTAL BARS"), strip);
     barsKey->setObjectName(QStringLiteral("inputKey"));
     row->addWidget(barsKey);
-    m_totalBars = new QSpinBox(strip);
+    m_totalBars = new CountSpinBox(strip);
     m_totalBars->setRange(120, 2000);
     m_totalBars->setValue(600);
     m_totalBars->setFixedWidth(64);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/FigureSpinBox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -133,7 +134,7 @@ void WatchlistFilterWindow::buildUi() {
     m_comparison = new QComboBox(this);
     m_comparison->setFixedWidth(60);
     m_comparison->addItems({QStringLiteral("<"), QStringLiteral(">")});
-    m_threshold = new QDoubleSpinBox(this);
+    m_threshold = new FigureSpinBox(this);
     m_threshold->setRange(-1000, 1000);
     m_threshold->setDecimals(2);
     m_threshold->setValue(30);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "core/FigureSpinBox.h"
 #include "core/Translation.h"
 #include "core/ShownWords.h"
 
@@ -94,7 +95,7 @@ ChartThemeEditor::ChartThemeEditor(QWidget* parent) : QWidget(parent) {
     // The wash box sits one grid row below the last colour pair, leaving that row empty.
     const int washRow = (int(m_rows.size()) - 9) / 2 + 1;
     advanced->addWidget(new QLabel(QStringLiteral("Session wash alpha"), m_advancedPanel), washRow, 0);
-    m_washAlpha = new QSpinBox(m_advancedPanel);
+    m_washAlpha = new CountSpinBox(m_advancedPanel);
     m_washAlpha->setObjectName(QStringLiteral("chartThemeWashAlpha"));
     m_washAlpha->setRange(0, 255);
     m_washAlpha->setToolTip(tr_("Overnight-session wash alpha (0 = off, default 16)"));

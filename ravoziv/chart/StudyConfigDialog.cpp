@@ -20,6 +20,7 @@
 #include "chart/ChartParts.h"
 #include "chart/ChartStudies.h"
 #include "chart/StudyLabelText.h"
+#include "core/FigureSpinBox.h"
 #include "core/Translation.h"
 #include "core/prompt.h"
 #include "studies/StudyManager.h"
@@ -78,7 +79,7 @@ StudyConfigDialog::StudyConfigDialog(ChartParts* canvas, std::uint64_t studyId, 
         Row row{kind, nullptr, name};
         switch (input.value.kind) {
         case studies::InputKind::Int: {
-            auto* spin = new QSpinBox(this);
+            auto* spin = new CountSpinBox(this);
             // The bounds are advice: a value stored outside them (a template from elsewhere, a
             // plug-in's own default) is what the study computes with, so the editor shows it
             // rather than the bound it would be clamped to.
@@ -93,7 +94,7 @@ StudyConfigDialog::StudyConfigDialog(ChartParts* canvas, std::uint64_t studyId, 
             break;
         }
         case studies::InputKind::Real: {
-            auto* spin = new QDoubleSpinBox(this);
+            auto* spin = new FigureSpinBox(this);
             spin->setDecimals(studyInputDecimals(spec.step));
             const double value = input.value.realValue;
             const double lo = std::isnan(spec.min) ? std::numeric_limits<double>::lowest() : spec.min;

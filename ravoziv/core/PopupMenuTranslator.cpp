@@ -8,7 +8,9 @@
 #include <QAction>
 #include <QDialog>
 #include <QEvent>
+#include <QLayout>
 #include <QMenu>
+#include <QScreen>
 
 namespace quorvane {
 
@@ -56,6 +58,21 @@ void relocaliseMenu(QMenu* menu) {
     }
 }
 
+// The dialog was sized for its English texts before it was shown; a longer translation set now
+// would be cut at its edge (a dialog with a minimum width of its own is not widened by its
+// layout). It grows to the least its translated rows need, never shrinks, and stays on its screen.
+void growToFit(QDialog* dialog) {
+    if (!dialog->layout() || dialog->isMaximized() || dialog->isFullScreen())
+        return;
+    dialog->layout()->activate();
+    QSize want = dialog->size().expandedTo(dialog->layout()->totalMinimumSize());
+    want = want.boundedTo(dialog->maximumSize());
+    if (const QScreen* screen = dialog->screen())
+        want = want.boundedTo(screen->availableGeometry().size());
+    if (want != dialog->size())
+        dialog->resize(want);
+}
+
 } // namespace
 
 PopupMenuTranslator::PopupMenuTranslator(QObject* watched) : QObject(watched) {}
@@ -73,6 +90,7 @@ bool PopupMenuTranslator::eventFilter(QObject* watched, QEvent* event) {
             const auto children = dialog->findChildren<QWidget*>();
             for (QWidget* child : children)
                 relocaliseWidget(child);
+            growToFit(dialog);
         }
     }
     return false;

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "core/FigureSpinBox.h"
 #include "core/style.h"
 
 namespace quorvane::prompt {
@@ -78,7 +79,7 @@ QString getText(QWidget* parent, const QString& title, const QString& label, QLi
 
 double getDouble(QWidget* parent, const QString& title, const QString& label, double value, double min, double max,
                  int decimals, bool* ok, Qt::WindowFlags flags, double step) {
-    auto* box = new QDoubleSpinBox;
+    auto* box = new FigureSpinBox;
     box->setRange(min, max);
     box->setDecimals(decimals);
     box->setSingleStep(step);
@@ -93,7 +94,7 @@ double getDouble(QWidget* parent, const QString& title, const QString& label, do
 
 int getInt(QWidget* parent, const QString& title, const QString& label, int value, int min, int max, int step, bool* ok,
            Qt::WindowFlags flags) {
-    auto* box = new QSpinBox;
+    auto* box = new CountSpinBox;
     box->setRange(min, max);
     box->setSingleStep(step);
     box->setValue(value);

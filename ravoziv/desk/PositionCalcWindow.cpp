@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "core/FigureSpinBox.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
@@ -61,7 +62,7 @@ PositionSizing sizePosition(double account, double riskPct, double entry, double
 
 QDoubleSpinBox* PositionCalcWindow::makeSpin(int decimals, const QString& suffix, double minimum, double maximum,
                                              double step) {
-    auto* spin = new QDoubleSpinBox;
+    auto* spin = new FigureSpinBox;
     spin->setDecimals(decimals);
     spin->setRange(minimum, maximum);
     spin->setSingleStep(step);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/DisplayClock.h"
+#include "core/FigureSpinBox.h"
 #include "core/ShownWords.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -138,7 +139,7 @@ ReconTapeWindow::ReconTapeWindow(EngineHandle* engine, SymbolBus* bus, QWidget* 
     auto* controls = new QHBoxLayout;
     controls->setContentsMargins(0, 0, 0, 0);
     controls->addWidget(new QLabel(QStringLiteral("Min size:"), this));
-    m_minSize = new QSpinBox(this);
+    m_minSize = new CountSpinBox(this);
     m_minSize->setRange(0, 999999);
     m_minSize->setSingleStep(10);
     m_minSize->setFixedWidth(80);

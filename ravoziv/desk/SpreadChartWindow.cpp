@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/FigureSpinBox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "desk/DeskBars.h"
@@ -269,7 +270,7 @@ SpreadChartWindow::SpreadChartWindow(EngineHandle* engine, QWidget* parent) : QW
     auto* inputs = new QHBoxLayout;
     m_a = symbolEdit(QStringLiteral("ES"));
     m_b = symbolEdit(QStringLiteral("NQ"));
-    m_ratio = new QDoubleSpinBox(this);
+    m_ratio = new FigureSpinBox(this);
     m_ratio->setRange(0.0001, 1000);
     m_ratio->setDecimals(4);
     m_ratio->setSingleStep(0.01);

@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "core/FigureSpinBox.h"
 #include "core/Translation.h"
 #include "market/NewYorkClock.h"
 #include "selftest/FixedClock.h"
@@ -28,7 +29,7 @@ QLabel* mutedNote(const QString& text, QWidget* parent) {
 }
 
 QSpinBox* dollars(QWidget* parent) {
-    auto* spin = new QSpinBox(parent);
+    auto* spin = new CountSpinBox(parent);
     spin->setRange(0, 1000000);
     spin->setSingleStep(250);
     spin->setPrefix(QStringLiteral("$"));
@@ -68,11 +69,11 @@ EvalGymDialog::EvalGymDialog(QWidget* parent) : QDialog(parent), m_presets(evalP
     m_trailingKind = new QComboBox(this);
     addWordChoice(m_trailingKind, "Trails intraday (open P&L counts)");
     addWordChoice(m_trailingKind, "Trails at the end of each day");
-    m_contracts = new QSpinBox(this);
+    m_contracts = new CountSpinBox(this);
     m_contracts->setRange(1, 100);
-    m_minDays = new QSpinBox(this);
+    m_minDays = new CountSpinBox(this);
     m_minDays->setRange(1, 20);
-    m_sessions = new QSpinBox(this);
+    m_sessions = new CountSpinBox(this);
     m_sessions->setRange(1, 10);
     m_window = new QComboBox(this);
     addWordChoice(m_window, "Full cash session, 09:30-16:00 ET");

@@ -30,6 +30,7 @@
 #include "chart/ChartSeries.h"
 #include "chart/ChartTheme.h"
 #include "core/DisplayClock.h"
+#include "core/FigureSpinBox.h"
 #include "core/ShownWords.h"
 #include "core/Translation.h"
 #include "film/FilmBook.h"
@@ -372,7 +373,7 @@ void GameFilmWindow::buildDrillControls(QHBoxLayout* bar) {
     bar->addWidget(m_setupChip);
     divider();
 
-    m_qtySpin = new QSpinBox(transport);
+    m_qtySpin = new CountSpinBox(transport);
     m_qtySpin->setRange(1, 10);
     m_qtySpin->setValue(1);
     m_qtySpin->setPrefix(QStringLiteral("QTY "));

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "core/DisplayClock.h"
+#include "core/FigureSpinBox.h"
 #include "core/ShownWords.h"
 #include "core/Translation.h"
 #include "core/prompt.h"
@@ -127,7 +128,7 @@ SimGymDialog::SimGymDialog(QWidget* parent) : QDialog(parent) {
     const QTime start = QDateTime::fromMSecsSinceEpoch(fixedOrWallNowMs() - 30 * kMinuteMs).time();
     m_timeEdit = new QTimeEdit(QTime(start.hour(), start.minute()), this);
     m_timeEdit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    m_durationSpin = new QSpinBox(this);
+    m_durationSpin = new CountSpinBox(this);
     m_durationSpin->setRange(1, kMaxDrillMinutes);
     m_durationSpin->setValue(10);
     m_durationSpin->setSuffix(QStringLiteral(" ") + tr_("min"));

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "core/TypedFigure.h"
 #include "market/FuturesMonthCodes.h"
 
 namespace quorvane {
@@ -28,8 +29,10 @@ QHash<QString, double> parseCommissionSchedule(const QString& text) {
         if (sep <= 0)
             continue;
         const QString root = line.left(sep).trimmed().toUpper();
+        // A fee typed with a decimal comma ("2,50") is that fee. Read the same in every interface
+        // language, since the text is read at each fill: a lone mark is the decimal mark.
         bool ok = false;
-        const double rate = line.mid(sep + 1).trimmed().toDouble(&ok);
+        const double rate = readTypedFigure(line.mid(sep + 1), QLatin1Char(','), 6).text.toDouble(&ok);
         if (root.isEmpty() || !ok || !std::isfinite(rate) || rate < 0)
             continue;
         out.insert(root, rate == 0 ? 0.0 : rate);

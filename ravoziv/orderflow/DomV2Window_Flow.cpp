@@ -14,6 +14,7 @@
 
 #include <cmath>
 
+#include "core/FigureSpinBox.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
 #include "orderflow/DomV2Window.h"
@@ -73,20 +74,20 @@ void DomV2Window::openFlowDetectorEditor() {
 
     auto* form = new QFormLayout;
     const auto spin = [&](int lo, int hi, int value, const QString& suffix) {
-        auto* box = new QSpinBox(&dialog);
+        auto* box = new CountSpinBox(&dialog);
         box->setRange(lo, hi);
         box->setValue(value);
         box->setSuffix(suffix);
         return box;
     };
     auto* refills = spin(2, 20, cfg.ibMinRefills, QString());
-    auto* consumed = new QDoubleSpinBox(&dialog);
+    auto* consumed = new FigureSpinBox(&dialog);
     consumed->setRange(1.5, 20.0);
     consumed->setSingleStep(0.5);
     consumed->setDecimals(2);
     consumed->setValue(cfg.ibConsumedMult);
     auto* window = spin(2, 300, cfg.ibWindowMs / 1000, QStringLiteral(" s"));
-    auto* minShow = new QDoubleSpinBox(&dialog);
+    auto* minShow = new FigureSpinBox(&dialog);
     minShow->setRange(1.0, 100000.0);
     minShow->setSingleStep(1.0);
     minShow->setDecimals(2);

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -141,10 +142,6 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidget(page);
-        // ...but never sideways: the dialog is at least as wide as its widest page (with room for
-        // the vertical bar), so nothing at a page's right edge opens out of sight.
-        scroll->setMinimumWidth(page->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() +
-                                2 * scroll->frameWidth());
         m_pages << page;
         m_tabs->addTab(scroll, QString::fromLatin1(kDialogTabTitles[tab]));
     };
@@ -199,6 +196,20 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
     loadAppearanceTab();
     refreshTabChangeDots();
     translateWidgetTree(this);
+    // A page scrolls when taller than the dialog, but never sideways: the dialog is at least as
+    // wide as its widest page (with room for the vertical bar), so nothing at a page's right edge
+    // opens out of sight. Measured in the trader's language, once the texts are translated: the
+    // English widths left a German, French or Italian page cut at its right edge. A text set on a
+    // widget not yet shown leaves its layouts' sums as they were, so they are summed afresh.
+    for (int i = 0; i < m_tabs->count(); ++i) {
+        auto* scroll = qobject_cast<QScrollArea*>(m_tabs->widget(i));
+        if (!scroll || !scroll->widget())
+            continue;
+        for (QLayout* layout : scroll->widget()->findChildren<QLayout*>())
+            layout->invalidate();
+        scroll->setMinimumWidth(scroll->widget()->minimumSizeHint().width() +
+                                scroll->verticalScrollBar()->sizeHint().width() + 2 * scroll->frameWidth());
+    }
 }
 
 SettingsDialog::~SettingsDialog() = default;

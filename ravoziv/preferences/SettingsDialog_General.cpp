@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTimeZone>
 
+#include "core/FigureSpinBox.h"
 #include "core/PreferenceReaders.h"
 #include "core/ShownWords.h"
 #include "core/Translation.h"
@@ -65,7 +66,7 @@ QWidget* SettingsDialog::buildGeneralTab() {
             .arg(tr_(kGeneralRestoreLast)));
     form->addRow(QStringLiteral("Opening layout:"), m_openingLayout);
 
-    m_newsInterval = new QSpinBox(page);
+    m_newsInterval = new CountSpinBox(page);
     m_newsInterval->setObjectName(QStringLiteral("prefNewsInterval"));
     m_newsInterval->setRange(15, 600);
     m_newsInterval->setSingleStep(15);
@@ -138,7 +139,7 @@ QWidget* SettingsDialog::buildGeneralTab() {
         "and no payload ever carries a token or a password. While it is on, any program of any account on this "
         "computer can read it, not only yours.");
     form->addRow(m_localFeed);
-    m_localFeedPort = new QSpinBox(page);
+    m_localFeedPort = new CountSpinBox(page);
     m_localFeedPort->setObjectName(QStringLiteral("prefLocalFeedPort"));
     m_localFeedPort->setRange(LocalDataServer::kMinPort, LocalDataServer::kMaxPort);
     m_localFeedPort->setToolTip(QStringLiteral("The port I listen on. Change it if something else already has this "

@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "core/FigureSpinBox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/prompt.h"
@@ -66,7 +67,7 @@ QWidget* SettingsDialog::buildHardwareTab() {
     rescan->setObjectName(QStringLiteral("midiRescan"));
     deviceRow->addWidget(rescan);
     form->addRow(QStringLiteral("Device"), deviceRow);
-    m_midiHold = new QSpinBox(page);
+    m_midiHold = new CountSpinBox(page);
     m_midiHold->setObjectName(QStringLiteral("midiHold"));
     m_midiHold->setRange(2, 300);
     m_midiHold->setSuffix(QStringLiteral(" s"));

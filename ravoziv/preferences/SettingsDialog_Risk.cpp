@@ -11,17 +11,21 @@
 #include <QSettings>
 #include <QSpinBox>
 
+#include "core/FigureSpinBox.h"
 #include "core/PreferenceReaders.h"
+#include "core/Translation.h"
 #include "core/workspace.h"
 
 namespace quorvane {
 namespace {
 
 QSpinBox* riskCap(QWidget* parent, const char* name, const char* tip) {
-    auto* box = new QSpinBox(parent);
+    auto* box = new CountSpinBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setRange(0, 10000);
-    box->setSpecialValueText(QStringLiteral("off"));
+    // The cap's "off" in the trader's language (the walk that translates the dialog's captions
+    // does not reach a spin box's special text).
+    box->setSpecialValueText(trSense(QStringLiteral("off"), QStringLiteral("off/no cap")));
     box->setToolTip(QString::fromUtf8(tip));
     return box;
 }
@@ -38,7 +42,7 @@ QWidget* SettingsDialog::buildRiskTab() {
     auto* page = new QWidget;
     auto* form = new QFormLayout(page);
 
-    m_dailyLoss = new QDoubleSpinBox(page);
+    m_dailyLoss = new FigureSpinBox(page);
     m_dailyLoss->setObjectName(QStringLiteral("riskDailyLoss"));
     m_dailyLoss->setRange(0.0, 1000000.0);
     m_dailyLoss->setDecimals(2);

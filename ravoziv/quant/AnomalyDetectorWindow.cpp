@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/FigureSpinBox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -38,12 +39,12 @@ void AnomalyDetectorWindow::buildUi() {
     quantstrip::addLabel(row, tr_("SYM"));
     m_symbolField = quantstrip::addSymbolField(row, m_symbol, 60);
     quantstrip::addLabel(row, tr_("WINDOW"));
-    m_windowBox = new QSpinBox(strip);
+    m_windowBox = new CountSpinBox(strip);
     m_windowBox->setRange(10, 100);
     m_windowBox->setValue(m_window);
     row->addWidget(m_windowBox);
     quantstrip::addLabel(row, QStringLiteral("|z| >="));
-    m_thresholdBox = new QDoubleSpinBox(strip);
+    m_thresholdBox = new FigureSpinBox(strip);
     m_thresholdBox->setRange(1, 10);
     m_thresholdBox->setDecimals(2);
     m_thresholdBox->setSingleStep(0.25);

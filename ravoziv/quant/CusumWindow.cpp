@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/FigureSpinBox.h"
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -33,7 +34,7 @@ CusumWindow::CusumWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent) 
     m_symbolField = quantstrip::addSymbolField(row, m_symbol, 60);
     const auto doubleBox = [&](const QString& label, double lo, double hi, double step, double value) {
         quantstrip::addLabel(row, label);
-        auto* box = new QDoubleSpinBox(strip);
+        auto* box = new FigureSpinBox(strip);
         box->setRange(lo, hi);
         box->setSingleStep(step);
         box->setDecimals(2);
@@ -46,7 +47,7 @@ CusumWindow::CusumWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent) 
     m_kBox = doubleBox(QStringLiteral("K"), 0, 3, 0.05, m_k);
     m_hBox = doubleBox(QStringLiteral("H"), 1, 20, 0.5, m_h);
     quantstrip::addLabel(row, tr_("WIN"));
-    m_windowBox = new QSpinBox(strip);
+    m_windowBox = new CountSpinBox(strip);
     m_windowBox->setRange(20, 250);
     m_windowBox->setValue(m_window);
     m_windowBox->setFixedWidth(56);

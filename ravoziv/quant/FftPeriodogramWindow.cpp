@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "core/FigureSpinBox.h"
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -40,7 +41,7 @@ void FftPeriodogramWindow::buildUi() {
     quantstrip::addLabel(row, tr_("SYM"));
     m_symbolField = quantstrip::addSymbolField(row, m_symbol, 60);
     quantstrip::addLabel(row, tr_("N (BARS)"));
-    m_lengthBox = new QSpinBox(row->parentWidget());
+    m_lengthBox = new CountSpinBox(row->parentWidget());
     m_lengthBox->setRange(16, 256);
     m_lengthBox->setSingleStep(16);
     m_lengthBox->setValue(m_length);

@@ -16,6 +16,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/FigureSpinBox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
@@ -59,7 +60,7 @@ void GrangerCausalityWindow::buildUi() {
                                QStringLiteral("color:%1;font-weight:600;").arg(kShort.name()));
     m_fieldY = quantstrip::addSymbolField(row, m_y, 64);
     quantstrip::addStyledLabel(row, tr_("LAG p"), QStringLiteral("color:%1;").arg(kTextMuted.name()));
-    m_lagBox = new QSpinBox(strip);
+    m_lagBox = new CountSpinBox(strip);
     m_lagBox->setRange(1, 10);
     m_lagBox->setValue(m_p);
     m_lagBox->setFixedWidth(52);

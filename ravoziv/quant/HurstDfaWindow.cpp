@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "core/FigureSpinBox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
@@ -52,7 +53,7 @@ void HurstDfaWindow::buildUi() {
     m_symbolField->setFixedWidth(80);
     row->addWidget(m_symbolField);
     quantstrip::addStyledLabel(row, tr_("Lookback"), muted);
-    m_lookbackBox = new QSpinBox(this);
+    m_lookbackBox = new CountSpinBox(this);
     m_lookbackBox->setRange(100, 1000);
     m_lookbackBox->setSingleStep(50);
     m_lookbackBox->setValue(m_lookback);

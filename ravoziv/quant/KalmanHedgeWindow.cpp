@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/FigureSpinBox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -50,7 +51,7 @@ void KalmanHedgeWindow::buildUi() {
         quantstrip::addStyledLabel(row, text, QStringLiteral("color:%1;font-weight:600;").arg(colour.name()));
     };
     const auto spin = [this, strip, row](double lo, double hi, int decimals, double step, double value, int width) {
-        auto* s = new QDoubleSpinBox(strip);
+        auto* s = new FigureSpinBox(strip);
         s->setRange(lo, hi);
         s->setDecimals(decimals);
         s->setSingleStep(step);

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "core/FigureSpinBox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -52,7 +53,7 @@ void MonteCarloWindow::buildUi() {
     QWidget* strip = row->parentWidget();
     const auto dspin = [&](const QString& label, double lo, double hi, double value) {
         quantstrip::addLabel(row, label);
-        auto* s = new QDoubleSpinBox(strip);
+        auto* s = new FigureSpinBox(strip);
         s->setDecimals(2);
         s->setRange(lo, hi);
         s->setValue(value);
@@ -61,7 +62,7 @@ void MonteCarloWindow::buildUi() {
     };
     const auto ispin = [&](const QString& label, int lo, int hi, int value) {
         quantstrip::addLabel(row, label);
-        auto* s = new QSpinBox(strip);
+        auto* s = new CountSpinBox(strip);
         s->setRange(lo, hi);
         s->setValue(value);
         row->addWidget(s);

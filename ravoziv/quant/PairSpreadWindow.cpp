@@ -13,6 +13,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "core/FigureSpinBox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -81,7 +82,7 @@ void PairSpreadWindow::buildUi() {
     };
     m_longField = field(m_long);
     m_shortField = field(m_short);
-    m_windowBox = new QSpinBox(this);
+    m_windowBox = new CountSpinBox(this);
     m_windowBox->setRange(10, 250);
     m_windowBox->setValue(m_window);
     m_windowBox->setFixedWidth(70);

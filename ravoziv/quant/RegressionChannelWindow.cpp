@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/FigureSpinBox.h"
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -49,14 +50,14 @@ void RegressionChannelWindow::buildUi() {
     quantstrip::addLabel(row, tr_("SYM"));
     m_symbolField = quantstrip::addSymbolField(row, m_symbol, 60);
     quantstrip::addLabel(row, tr_("LOOKBACK"));
-    m_lookbackBox = new QSpinBox(strip);
+    m_lookbackBox = new CountSpinBox(strip);
     m_lookbackBox->setRange(20, 240);
     m_lookbackBox->setSingleStep(10);
     m_lookbackBox->setValue(m_lookback);
     m_lookbackBox->setFixedWidth(56);
     row->addWidget(m_lookbackBox);
     quantstrip::addLabel(row, tr_("K·σ"));
-    m_widthBox = new QDoubleSpinBox(strip);
+    m_widthBox = new FigureSpinBox(strip);
     m_widthBox->setDecimals(2);
     m_widthBox->setRange(0.5, 5);
     m_widthBox->setValue(m_k);

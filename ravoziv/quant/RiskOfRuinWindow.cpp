@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/FigureSpinBox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -41,7 +42,7 @@ void RiskOfRuinWindow::buildUi() {
     QWidget* strip = row->parentWidget();
     const auto dspin = [&](const QString& label, double lo, double hi, double value) {
         quantstrip::addLabel(row, label);
-        auto* s = new QDoubleSpinBox(strip);
+        auto* s = new FigureSpinBox(strip);
         s->setDecimals(2);
         s->setRange(lo, hi);
         s->setSingleStep(1);
@@ -56,7 +57,7 @@ void RiskOfRuinWindow::buildUi() {
     m_risk = dspin(tr_("RISK%"), 0.05, 10, 0.5);
     m_target = dspin(tr_("TGT-R"), 1, 1000, 50);
     quantstrip::addLabel(row, tr_("HORIZON"));
-    m_horizon = new QSpinBox(strip);
+    m_horizon = new CountSpinBox(strip);
     m_horizon->setRange(50, 10000);
     m_horizon->setSingleStep(100);
     m_horizon->setValue(1000);

@@ -14,6 +14,7 @@
 #include <numeric>
 #include <utility>
 
+#include "core/FigureSpinBox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -57,7 +58,7 @@ SymbolCompareWindow::SymbolCompareWindow(EngineHandle* engine, QWidget* parent) 
         connect(m_edits[std::size_t(s)], &QLineEdit::editingFinished, this, &SymbolCompareWindow::onInputsChanged);
     }
     quantstrip::addLabel(row, tr_("BARS"));
-    m_barsBox = new QSpinBox(strip);
+    m_barsBox = new CountSpinBox(strip);
     m_barsBox->setRange(20, 480);
     m_barsBox->setValue(60);
     m_barsBox->setFixedWidth(64);

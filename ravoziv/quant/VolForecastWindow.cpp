@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/FigureSpinBox.h"
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -48,7 +49,7 @@ void VolForecastWindow::buildUi() {
     quantstrip::addLabel(row, tr_("SYM"));
     m_symbolField = quantstrip::addSymbolField(row, m_symbol, 60);
     quantstrip::addLabel(row, QStringLiteral("λ"));
-    m_decayBox = new QDoubleSpinBox(strip);
+    m_decayBox = new FigureSpinBox(strip);
     m_decayBox->setDecimals(3);
     m_decayBox->setRange(0.5, 0.999);
     m_decayBox->setSingleStep(0.005);
@@ -56,7 +57,7 @@ void VolForecastWindow::buildUi() {
     m_decayBox->setFixedWidth(72);
     row->addWidget(m_decayBox);
     quantstrip::addLabel(row, tr_("HORIZON"));
-    m_horizonBox = new QSpinBox(strip);
+    m_horizonBox = new CountSpinBox(strip);
     m_horizonBox->setRange(1, 252);
     m_horizonBox->setValue(m_horizon);
     m_horizonBox->setFixedWidth(56);

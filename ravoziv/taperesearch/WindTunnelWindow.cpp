@@ -21,6 +21,7 @@
 #include "chart/ChartParts.h"
 #include "chart/ChartStudies.h"
 #include "core/DisplayClock.h"
+#include "core/FigureSpinBox.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "data/PanelDataFetcher.h"
@@ -138,7 +139,7 @@ void WindTunnelWindow::buildUi() {
     for (int i = 0; i < int(std::size(kTriggerTexts)); ++i)
         m_triggerChooser->addItem(QString());
     row1->addWidget(m_triggerChooser);
-    m_valueBox = new QDoubleSpinBox(strip);
+    m_valueBox = new FigureSpinBox(strip);
     m_valueBox->setRange(-1e9, 1e9);
     m_valueBox->setDecimals(4);
     m_valueBox->setFixedWidth(96);

@@ -20,6 +20,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TypedFigure.h"
 #include "data/PanelDataFetcher.h"
 #include "levels/alerts/AlertsWiring.h"
 #include "orderflow/DomLadderRules.h"
@@ -192,8 +193,9 @@ bool MnemonicBar::tryExecute(const QString& line) {
     if ((head == QLatin1String("BUY") || head == QLatin1String("SELL")) && words.size() >= 3)
         return runOrder(head, words.at(1), words.at(2));
     if (head == QLatin1String("ALERT") && words.size() >= 3) {
+        // The price as the desk writes it: "alert es 5046,25" on a desk of decimal commas.
         bool ok = false;
-        const double price = words.at(2).toDouble(&ok);
+        const double price = readTypedFigure(words.at(2), deskDecimalMark(), 6).text.toDouble(&ok);
         if (!ok || !(price > 0) || !w)
             return false;
         return addAboveAlert(*w, words.at(1).toUpper(), price);

@@ -69,7 +69,7 @@
     </message>
     <message>
         <source>off</source>
-        <translation type="vanished">منخفض</translation>
+        <translation>منخفض</translation>
     </message>
     <message>
         <source>is leading,</source>
@@ -36450,6 +36450,11 @@ covers listed companies — equities only</source>
         <source>Nonfarm payrolls</source>
         <comment>Nonfarm payrolls (a macro sheet&apos;s row)</comment>
         <translation>وظائف غير زراعية</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <comment>off/no cap</comment>
+        <translation>معطّل</translation>
     </message>
 </context>
 <context>

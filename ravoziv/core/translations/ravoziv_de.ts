@@ -73,7 +73,7 @@
     </message>
     <message>
         <source>off</source>
-        <translation type="vanished">aus</translation>
+        <translation>aus</translation>
     </message>
     <message>
         <source>is leading,</source>
@@ -35726,6 +35726,11 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Crude oil</source>
         <comment>Crude oil (a macro sheet&apos;s row)</comment>
         <translation>Rohöl</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <comment>off/no cap</comment>
+        <translation>aus</translation>
     </message>
 </context>
 <context>

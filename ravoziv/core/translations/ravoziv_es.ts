@@ -73,7 +73,7 @@
     </message>
     <message>
         <source>off</source>
-        <translation type="vanished">cedió</translation>
+        <translation>cedió</translation>
     </message>
     <message>
         <source>is leading,</source>
@@ -35581,6 +35581,11 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Crude oil</source>
         <comment>Crude oil (a macro sheet&apos;s row)</comment>
         <translation>Petróleo crudo</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <comment>off/no cap</comment>
+        <translation>desactivado</translation>
     </message>
 </context>
 <context>

@@ -69,7 +69,7 @@
     </message>
     <message>
         <source>off</source>
-        <translation type="vanished">en repli</translation>
+        <translation>en repli</translation>
     </message>
     <message>
         <source>is leading,</source>
@@ -35773,6 +35773,11 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Crude oil</source>
         <comment>Crude oil (a macro sheet&apos;s row)</comment>
         <translation>Pétrole brut</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <comment>off/no cap</comment>
+        <translation>désactivé</translation>
     </message>
 </context>
 <context>

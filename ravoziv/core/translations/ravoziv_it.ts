@@ -69,7 +69,7 @@
     </message>
     <message>
         <source>off</source>
-        <translation type="vanished">in calo</translation>
+        <translation>in calo</translation>
     </message>
     <message>
         <source>is leading,</source>
@@ -35733,6 +35733,11 @@ copre società quotate — solo azioni</translation>
         <source>Crude oil</source>
         <comment>Crude oil (a macro sheet&apos;s row)</comment>
         <translation>Petrolio greggio</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <comment>off/no cap</comment>
+        <translation>disattivato</translation>
     </message>
 </context>
 <context>

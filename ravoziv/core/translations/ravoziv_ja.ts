@@ -69,7 +69,7 @@
     </message>
     <message>
         <source>off</source>
-        <translation type="vanished">下落</translation>
+        <translation>下落</translation>
     </message>
     <message>
         <source>is leading,</source>
@@ -35752,6 +35752,11 @@ covers listed companies — equities only</source>
         <source>Crude oil</source>
         <comment>Crude oil (a macro sheet&apos;s row)</comment>
         <translation>原油</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <comment>off/no cap</comment>
+        <translation>オフ</translation>
     </message>
 </context>
 <context>

@@ -69,7 +69,7 @@
     </message>
     <message>
         <source>off</source>
-        <translation type="vanished">하락</translation>
+        <translation>하락</translation>
     </message>
     <message>
         <source>is leading,</source>
@@ -35604,6 +35604,11 @@ covers listed companies — equities only</source>
         <source>Crude oil</source>
         <comment>Crude oil (a macro sheet&apos;s row)</comment>
         <translation>원유</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <comment>off/no cap</comment>
+        <translation>끔</translation>
     </message>
 </context>
 <context>

@@ -69,7 +69,7 @@
     </message>
     <message>
         <source>off</source>
-        <translation type="vanished">em queda</translation>
+        <translation>em queda</translation>
     </message>
     <message>
         <source>is leading,</source>
@@ -35769,6 +35769,11 @@ cobre empresas listadas — apenas ações</translation>
         <source>Crude oil</source>
         <comment>Crude oil (a macro sheet&apos;s row)</comment>
         <translation>Petróleo bruto</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <comment>off/no cap</comment>
+        <translation>desativado</translation>
     </message>
 </context>
 <context>

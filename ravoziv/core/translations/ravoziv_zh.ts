@@ -73,7 +73,7 @@
     </message>
     <message>
         <source>off</source>
-        <translation type="vanished">回落</translation>
+        <translation>回落</translation>
     </message>
     <message>
         <source>is leading,</source>
@@ -35608,6 +35608,11 @@ covers listed companies — equities only</source>
         <source>C&amp;I small firms</source>
         <comment>C&amp;I small firms (a macro sheet&apos;s row)</comment>
         <translation>C&amp;I 小型企业</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <comment>off/no cap</comment>
+        <translation>关闭</translation>
     </message>
 </context>
 <context>

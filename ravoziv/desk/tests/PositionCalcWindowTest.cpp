@@ -8,6 +8,10 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTest>
+
+#include "LocaleScope.h"
+#include "core/Translation.h"
 
 using namespace quorvane;
 using namespace quorvane::desktest;
@@ -84,4 +88,36 @@ TEST_F(PositionCalc, TheFormComputesSendsAndKeepsItsInputs) {
     EXPECT_DOUBLE_EQ(again.input(1)->value(), 2.0);
     EXPECT_DOUBLE_EQ(again.input(4)->value(), 0.5);
     EXPECT_DOUBLE_EQ(again.input(5)->value(), 10000.0);
+}
+
+// A German desk types its figures as it writes them: the account with a thousands point, the
+// risk, entry and stop with a decimal comma. The form sizes the trade on those figures and sends
+// them to the ticket; a plain spin box read 50, 25 %, 582725 and 58205.
+TEST_F(PositionCalc, OnAGermanDeskFiguresTypedAsTheDeskWritesThemSizeTheTrade) {
+    sandbox.setEnv("QUORVANE_LOCALE", {});
+    const i18n_testing::EnglishAfterScope english;
+    setCurrentLocale(QStringLiteral("de"));
+    QSettings().remove(QStringLiteral("poscalc"));
+    PositionCalcWindow calc;
+    calc.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&calc));
+    const std::pair<int, const char*> typed[] = {{0, "50.000"}, {1, "2,5"}, {2, "5827,25"}, {3, "5820,5"}};
+    for (const auto& [row, text] : typed) {
+        QDoubleSpinBox* field = calc.input(row);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(text));
+        QTest::keyClick(field, Qt::Key_Tab);
+    }
+    EXPECT_DOUBLE_EQ(calc.input(0)->value(), 50000.0);
+    EXPECT_DOUBLE_EQ(calc.input(1)->value(), 2.5);
+    EXPECT_DOUBLE_EQ(calc.input(2)->value(), 5827.25);
+    EXPECT_DOUBLE_EQ(calc.input(3)->value(), 5820.5);
+    EXPECT_EQ(calc.output(0)->text(), QStringLiteral("3 Ktr."));
+    QSignalSpy sent(&calc, &PositionCalcWindow::sendToOrderEntry);
+    QTest::mouseClick(calc.sendButton(), Qt::LeftButton);
+    ASSERT_EQ(sent.count(), 1);
+    EXPECT_EQ(sent[0][0].toInt(), 3);
+    EXPECT_DOUBLE_EQ(sent[0][1].toDouble(), 5827.25);
+    EXPECT_DOUBLE_EQ(sent[0][2].toDouble(), 5820.5);
 }

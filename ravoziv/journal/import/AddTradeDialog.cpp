@@ -1,6 +1,7 @@
 // See AddTradeDialog.h.
 #include "journal/import/AddTradeDialog.h"
 
+#include "core/FigureSpinBox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
@@ -32,7 +33,7 @@ namespace {
 const char kManual[] = "MANUAL";
 
 QDoubleSpinBox* makePriceBox(QWidget* parent) {
-    auto* box = new QDoubleSpinBox(parent);
+    auto* box = new FigureSpinBox(parent);
     box->setRange(0, 100000000);
     box->setDecimals(2);
     box->setSingleStep(0.01);
@@ -89,7 +90,7 @@ void AddTradeDialog::build() {
     direction_->setObjectName(QStringLiteral("direction"));
     addWordChoice(direction_, "LONG");
     addWordChoice(direction_, "SHORT");
-    qty_ = new QSpinBox(this);
+    qty_ = new CountSpinBox(this);
     qty_->setObjectName(QStringLiteral("qty"));
     qty_->setRange(1, 1000000);
     qty_->setValue(1);
@@ -113,7 +114,7 @@ void AddTradeDialog::build() {
     exitTime_ = makeTimeEdit(this);
     exitTime_->setObjectName(QStringLiteral("exitTime"));
     form->addRow(tr_("EXIT TIME"), exitTime_);
-    fees_ = new QDoubleSpinBox(this);
+    fees_ = new FigureSpinBox(this);
     fees_->setObjectName(QStringLiteral("fees"));
     fees_->setPrefix(QStringLiteral("$ "));
     fees_->setDecimals(2);
@@ -121,11 +122,11 @@ void AddTradeDialog::build() {
     form->addRow(tr_("FEES (TOTAL)"), fees_);
     stop_ = makePriceBox(this);
     stop_->setObjectName(QStringLiteral("stop"));
-    stop_->setSpecialValueText(QStringLiteral("none"));
+    stop_->setSpecialValueText(tr_("none"));
     form->addRow(tr_("STOP (→ R)"), stop_);
     target_ = makePriceBox(this);
     target_->setObjectName(QStringLiteral("target"));
-    target_->setSpecialValueText(QStringLiteral("none"));
+    target_->setSpecialValueText(tr_("none"));
     form->addRow(tr_("TARGET"), target_);
     account_ = new QLineEdit(QString::fromLatin1(kManual), this);
     account_->setObjectName(QStringLiteral("account"));

@@ -7,6 +7,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,35 @@ TEST(JournalRecords, EntryGammaReadsOnlyTheEntrysGammaNumbers) {
     const EntryGamma top =
         parseEntryGammaFromContext(QJsonDocument::fromJson(R"({"gamma":{"regime":"negative"}})").object());
     EXPECT_EQ(top.gammaSign, 0) << "a gamma object outside \"entry\" is not read";
+}
+
+// A fee written the way a European desk writes it is that fee: "2,50" was no number, so the line
+// was ignored and every ES fill booked without its commission (nets overstated by $2.50 a
+// contract). A point and a comma read the same in every interface language: the schedule is read
+// at every fill, whatever language the trader has switched to since typing it.
+TEST(Commission, AFeeWithADecimalCommaIsThatFee) {
+    const struct {
+        const char* line;
+        double fee; // -1: no entry
+    } rows[] = {
+        {"ES = 2,50", 2.5},
+        {"NQ: 1,250", 1.25},
+        {"CL = 1.250", 1.25},
+        {"GC = 1.000,5", 1000.5},
+        {"ZN = 0,85 # per side", 0.85},
+        {"ZB = -1,5", -1},
+        {"YM = 2,5,0", -1},
+        {"RTY = abc", -1},
+    };
+    for (const auto& r : rows) {
+        const auto s = parseCommissionSchedule(QString::fromLatin1(r.line));
+        const QString root =
+            QString::fromLatin1(r.line).section(QRegularExpression(QStringLiteral("[=:]")), 0, 0).trimmed();
+        if (r.fee < 0)
+            EXPECT_FALSE(s.contains(root)) << r.line;
+        else
+            EXPECT_DOUBLE_EQ(s.value(root, -1), r.fee) << r.line;
+    }
 }
 
 TEST(Commission, ScheduleRootsAndFees) {

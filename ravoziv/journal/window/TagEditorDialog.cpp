@@ -1,6 +1,7 @@
 // See TagEditorDialog.h.
 #include "journal/window/TagEditorDialog.h"
 
+#include "core/FigureSpinBox.h"
 #include "core/Translation.h"
 #include "journal/JournalTagNames.h"
 #include "journal/JournalTagPalette.h"
@@ -43,7 +44,7 @@ TagEditorDialog::TagEditorDialog(QWidget* parent, TradeStore* store)
         setWordChoice(colour_, colour_->count() - 1, LocaleText::fromEnglish(kJournalTagPaletteName[i]));
     }
     row->addWidget(colour_);
-    score_ = new QSpinBox(this);
+    score_ = new CountSpinBox(this);
     score_->setRange(-2, 2);
     score_->setToolTip(tr_("Discipline score (mistakes negative)"));
     row->addWidget(score_);

@@ -1,6 +1,7 @@
 // The price-rule form; see AddAlertDialog.h.
 #include "levels/alerts/AddAlertDialog.h"
 
+#include "core/FigureSpinBox.h"
 #include "core/ShownWords.h"
 #include "core/Translation.h"
 #include "levels/alerts/AlertConditions.h"
@@ -25,7 +26,7 @@ namespace quorvane {
 namespace alertdialogs {
 
 QSpinBox* makeRearmSpin(QWidget* parent, const QString& tooltip) {
-    auto* spin = new QSpinBox(parent);
+    auto* spin = new CountSpinBox(parent);
     spin->setRange(0, 86400);
     spin->setSuffix(QStringLiteral(" s"));
     spin->setSpecialValueText(tr_("off \u2014 fire once"));
@@ -53,7 +54,7 @@ AddAlertDialog::AddAlertDialog(QWidget* parent, const AlertEntry* editing, const
     if (editing && editing->op >= 0 && editing->op < m_op->count())
         m_op->setCurrentIndex(editing->op);
     form->addRow(tr_("Condition:"), m_op);
-    m_threshold = new QDoubleSpinBox(this);
+    m_threshold = new FigureSpinBox(this);
     m_threshold->setRange(0, 1000000000);
     // A future or a spread trades below zero (CL printed -37.63, a calendar spread sits there for
     // weeks): its threshold may too. A share or a coin stays at zero and above.

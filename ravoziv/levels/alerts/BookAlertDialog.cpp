@@ -1,6 +1,7 @@
 // The dealer-book rule form; see BookAlertDialog.h.
 #include "levels/alerts/BookAlertDialog.h"
 
+#include "core/FigureSpinBox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "levels/alerts/AddAlertDialog.h"
@@ -44,7 +45,7 @@ BookAlertDialog::BookAlertDialog(QWidget* parent, const AlertEntry* editing, con
         m_direction->setCurrentIndex(1);
     m_directionLabel = new QLabel(QStringLiteral("Direction:"), this);
     form->addRow(m_directionLabel, m_direction);
-    m_threshold = new QDoubleSpinBox(this);
+    m_threshold = new FigureSpinBox(this);
     m_threshold->setRange(0, 1000000);
     m_threshold->setDecimals(2);
     m_threshold->setValue(editing ? editing->threshold : 0);
@@ -99,10 +100,15 @@ void BookAlertDialog::syncForm() {
     m_thresholdLabel->setVisible(!regime);
     m_direction->setVisible(direction);
     m_directionLabel->setVisible(direction);
-    m_threshold->setSuffix(kind && kind->change == alertconditions::BookChange::Crosses
+    // Set only when the metric changes them: the form follows every value the trader types, and a
+    // suffix or step set again rewrites the field mid-figure, so "42.5" typed key by key read 425.
+    const QString suffix = kind && kind->change == alertconditions::BookChange::Crosses
                                ? QStringLiteral(" %")
-                               : QStringLiteral(" ") + tr_("pts"));
-    m_threshold->setSingleStep(1);
+                               : QStringLiteral(" ") + tr_("pts");
+    if (m_threshold->suffix() != suffix)
+        m_threshold->setSuffix(suffix);
+    if (m_threshold->singleStep() != 1)
+        m_threshold->setSingleStep(1);
     AlertEntry provisional;
     provisional.symbol = m_symbol->text().trimmed().toUpper();
     provisional.bookMetric = static_cast<AlertEntry::BookMetric>(m);

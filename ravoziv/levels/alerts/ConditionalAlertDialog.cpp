@@ -1,6 +1,7 @@
 // The indicator-rule form; see ConditionalAlertDialog.h.
 #include "levels/alerts/ConditionalAlertDialog.h"
 
+#include "core/FigureSpinBox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "levels/alerts/AddAlertDialog.h"
@@ -166,7 +167,7 @@ ConditionalAlertDialog::RowWidgets ConditionalAlertDialog::buildRow(int index) {
     r.op = new QComboBox(r.row);
     for (AlertEntry::Op op : {AlertEntry::Above, AlertEntry::Below})
         addWordChoice(r.op, LocaleText([op] { return AlertEntry::opLabel(op); }), int(op));
-    r.value = new QDoubleSpinBox(r.row);
+    r.value = new FigureSpinBox(r.row);
     r.value->setRange(-1000000000, 1000000000);
     r.value->setDecimals(4);
     r.value->setValue(0);

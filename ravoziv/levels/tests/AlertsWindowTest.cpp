@@ -2,11 +2,14 @@
 // deleting, duplicating, snoozing and clearing rows, the Clear All question, the filter box and
 // the numeric sort; the price, conditional and book dialogs' own rules; and the panel rendered
 // in both themes, checked by pixels.
+#include "KeptPictures.h"
 #include "LocaleScope.h"
 #include "Sandbox.h"
 #include "TraderLook.h"
+#include "WidgetCaptionFit.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/WidgetRetranslation.h"
 #include "levels/alerts/AddAlertDialog.h"
 #include "levels/alerts/AlertsModel.h"
 #include "levels/alerts/AlertsWindow.h"
@@ -433,6 +436,70 @@ TEST(AlertDialogsTest, TheBookDialogShowsWhatEachMetricNeeds) {
     EXPECT_EQ(dialog.result().threshold, 0);
 }
 
+// The book dialog's threshold typed key by key as a trader types it: "42.5" is 42.5. The form
+// follows each value typed and set the field's suffix and step again each time, which rewrote the
+// field mid-figure ("4.00 %" after the first key), so the point landed in the decimals and the
+// rule went in at 425.
+TEST(AlertDialogsTest, TheBookDialogTakesAThresholdTypedKeyByKey) {
+    BookAlertDialog dialog(nullptr, nullptr, QStringLiteral("ES"));
+    dialog.metricCombo()->setCurrentIndex(dialog.metricCombo()->findData(int(AlertEntry::ZeroDteShare)));
+    dialog.syncForm();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.thresholdSpin()->setFocus();
+    dialog.thresholdSpin()->selectAll();
+    QTest::keyClicks(dialog.thresholdSpin(), QStringLiteral("42.5"));
+    EXPECT_EQ(dialog.thresholdSpin()->text(), QStringLiteral("42.5 %"));
+    QTest::mouseClick(dialog.buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    EXPECT_EQ(static_cast<QDialog&>(dialog).result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(dialog.result().threshold, 42.5);
+}
+
+// On a German desk a price typed the way the desk writes it, with a decimal comma, is the alert's
+// figure in each alert dialog, typed into the shown dialog and taken with its OK button:
+// a plain spin box read "5046,25" as 504625, so the alert sat a hundred times above the market.
+TEST(AlertDialogsTest, OnAGermanDeskAFigureTypedWithADecimalCommaIsTheAlertsFigure) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_LOCALE", {});
+    const i18n_testing::EnglishAfterScope english;
+    setCurrentLocale(QStringLiteral("de"));
+    const auto typeAndOk = [](QDialog& dialog, QDoubleSpinBox* field, const char* typed) {
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(typed));
+        auto* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        ASSERT_TRUE(ok->isEnabled());
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    };
+    {
+        AddAlertDialog dialog(nullptr, nullptr, QStringLiteral("ES"), 5000);
+        typeAndOk(dialog, dialog.thresholdSpin(), "5046,25");
+        EXPECT_DOUBLE_EQ(dialog.resultEntry().threshold, 5046.25);
+    }
+    {
+        AddAlertDialog dialog(nullptr, nullptr, QStringLiteral("EURUSD"), 1.08);
+        typeAndOk(dialog, dialog.thresholdSpin(), "1,08765");
+        EXPECT_DOUBLE_EQ(dialog.resultEntry().threshold, 1.08765);
+    }
+    {
+        BookAlertDialog dialog(nullptr, nullptr, QStringLiteral("ES"));
+        dialog.metricCombo()->setCurrentIndex(dialog.metricCombo()->findData(int(AlertEntry::ZeroDteShare)));
+        dialog.syncForm();
+        typeAndOk(dialog, dialog.thresholdSpin(), "42,5");
+        EXPECT_DOUBLE_EQ(dialog.result().threshold, 42.5);
+    }
+    {
+        ConditionalAlertDialog dialog;
+        ASSERT_FALSE(dialog.rows().empty());
+        typeAndOk(dialog, dialog.rows()[0].value, "5.046,25");
+        ASSERT_FALSE(dialog.resultEntry().conditions.isEmpty());
+        EXPECT_DOUBLE_EQ(dialog.resultEntry().conditions.front().value, 5046.25);
+    }
+}
+
 TEST(AlertDialogsTest, ASymbolWithoutIntradayBarsAllowsOnlyTheDailySeries) {
     ConditionalAlertDialog dialog;
     ASSERT_FALSE(dialog.rows().empty());
@@ -651,6 +718,37 @@ TEST(AlertDialogsTest, TheirFieldCaptionsReadInTheTradersLanguage) {
                     << caption << " in " << shown.join(" | ").toStdString();
         }
         setCurrentLocale(QStringLiteral("en"));
+    }
+}
+
+// The three alert dialogs in every interface language, with the trader's look, as the terminal
+// shows them: the translator that re-expresses every dialog on its show (installed on the
+// application by the main window; here on each dialog) puts the translated texts in, and every
+// caption then shows whole. The price dialog kept the width of its English rows, so the Spanish
+// "último precio — verificado en cada operación" ran out of the dialog at "cada".
+TEST(AlertDialogsTest, EveryCaptionShowsWholeInEveryLanguage) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_LOCALE", {});
+    const i18n_testing::EnglishAfterScope english;
+    for (const LocaleInfo& locale : kLocales) {
+        const QString code = QString::fromLatin1(locale.code);
+        SCOPED_TRACE(code.toStdString());
+        setCurrentLocale(code);
+        const testkit::TraderLook look;
+        AddAlertDialog price(nullptr, nullptr, QStringLiteral("ES"), 5000);
+        BookAlertDialog book(nullptr, nullptr, QStringLiteral("ES"));
+        ConditionalAlertDialog conditional;
+        for (QDialog* dialog : {static_cast<QDialog*>(&price), static_cast<QDialog*>(&book),
+                                static_cast<QDialog*>(&conditional)}) {
+            installPopupMenuTranslator(dialog);
+            dialog->show();
+            QApplication::processEvents();
+            testkit::keepPicture(dialog->grab().toImage(),
+                                 QStringLiteral("%1-%2.png").arg(QLatin1String(dialog->metaObject()->className()), code));
+            for (const QString& cut : testkit::captionsCutShort(*dialog))
+                ADD_FAILURE() << dialog->metaObject()->className() << ": " << cut.toStdString();
+            dialog->hide();
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include "options/windows/StrategyBuilderWindow.h"
 
 #include "chart/ChartOptionsChain.h"
+#include "core/FigureSpinBox.h"
 #include "core/Logging.h"
 #include "core/ShownWords.h"
 #include "core/Theme.h"
@@ -167,7 +168,7 @@ void StrategyBuilderWindow::buildUi() {
     addWordChoice(m_strategy, "Long Straddle");
     addWordChoice(m_strategy, "Long Strangle");
     auto doubleBox = [this](const char* name, double lo, double hi, int decimals, double value) {
-        auto* b = new QDoubleSpinBox(this);
+        auto* b = new FigureSpinBox(this);
         b->setObjectName(QString::fromLatin1(name));
         b->setRange(lo, hi);
         b->setDecimals(decimals);
@@ -175,7 +176,7 @@ void StrategyBuilderWindow::buildUi() {
         return b;
     };
     auto intBox = [this](const char* name, int lo, int hi, int value) {
-        auto* b = new QSpinBox(this);
+        auto* b = new CountSpinBox(this);
         b->setObjectName(QString::fromLatin1(name));
         b->setRange(lo, hi);
         b->setValue(value);

@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "core/FigureSpinBox.h"
 #include "core/InlineStyleSheets.h"
 #include "core/ShownWords.h"
 #include "core/Theme.h"
@@ -109,7 +110,7 @@ void BacktestWindow::buildUi() {
     auto* second = new QHBoxLayout;
     second->setContentsMargins(0, 0, 0, 0);
     auto spin = [this](const char* name, int low, int high, int value) {
-        auto* s = new QSpinBox(this);
+        auto* s = new CountSpinBox(this);
         s->setObjectName(QLatin1String(name));
         s->setRange(low, high);
         s->setValue(value);

@@ -1,6 +1,7 @@
 // The indicator window frame; see IndicatorWindow.h.
 #include "panels/indicators/IndicatorWindow.h"
 
+#include "core/FigureSpinBox.h"
 #include "core/MonoFont.h"
 #include "core/ShownWords.h"
 #include "core/Theme.h"
@@ -97,7 +98,7 @@ void IndicatorWindow::buildUi() {
             connect(box, &QComboBox::currentIndexChanged, this, &IndicatorWindow::onParamsChanged);
             input = box;
         } else if (p.kind == ParamKind::Decimal) {
-            auto* box = new QDoubleSpinBox(strip);
+            auto* box = new FigureSpinBox(strip);
             box->setDecimals(p.decimals);
             box->setRange(p.minimum, p.maximum);
             box->setSingleStep(p.step);
@@ -105,7 +106,7 @@ void IndicatorWindow::buildUi() {
             connect(box, &QDoubleSpinBox::valueChanged, this, &IndicatorWindow::onParamsChanged);
             input = box;
         } else {
-            auto* box = new QSpinBox(strip);
+            auto* box = new CountSpinBox(strip);
             box->setRange(int(p.minimum), int(p.maximum));
             box->setSingleStep(int(p.step));
             box->setValue(int(p.value));

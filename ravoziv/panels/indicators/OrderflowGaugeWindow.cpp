@@ -1,6 +1,7 @@
 // The order-flow gauge window; see OrderflowGaugeWindow.h.
 #include "panels/indicators/OrderflowGaugeWindow.h"
 
+#include "core/FigureSpinBox.h"
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -49,7 +50,7 @@ void OrderflowGaugeWindow::buildUi() {
     row->setContentsMargins(8, 2, 8, 2);
     row->setSpacing(6);
     row->addWidget(new QLabel(QStringLiteral("WINDOW"), strip));
-    m_windowSpin = new QSpinBox(strip);
+    m_windowSpin = new CountSpinBox(strip);
     m_windowSpin->setRange(5, 300);
     m_windowSpin->setSuffix(QLatin1Char(' ') + tr_("sec"));
     m_windowSpin->setValue(m_windowSec);

@@ -1,6 +1,7 @@
 // The pattern recognition window; see PatternRecognitionWindow.h.
 #include "panels/indicators/PatternRecognitionWindow.h"
 
+#include "core/FigureSpinBox.h"
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -98,16 +99,16 @@ void PatternRecognitionWindow::buildUi() {
     m_symbolEdit = new QLineEdit(m_symbol, this);
     m_symbolEdit->setMaxLength(8);
     m_symbolEdit->setFixedWidth(70);
-    m_pivotBox = new QSpinBox(this);
+    m_pivotBox = new CountSpinBox(this);
     m_pivotBox->setRange(2, 20);
     m_pivotBox->setValue(m_pivotLen);
     m_pivotBox->setFixedWidth(60);
-    m_proxBox = new QDoubleSpinBox(this);
+    m_proxBox = new FigureSpinBox(this);
     m_proxBox->setDecimals(2);
     m_proxBox->setRange(0.10, 10.00);
     m_proxBox->setValue(m_proxPct);
     m_proxBox->setFixedWidth(70);
-    m_windowBox = new QSpinBox(this);
+    m_windowBox = new CountSpinBox(this);
     m_windowBox->setRange(5, 200);
     m_windowBox->setValue(m_windowBars);
     m_windowBox->setFixedWidth(70);

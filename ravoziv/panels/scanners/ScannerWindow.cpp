@@ -24,6 +24,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/FigureSpinBox.h"
 #include "core/Logging.h"
 #include "core/PreferenceReaders.h"
 #include "core/ShownWords.h"
@@ -137,7 +138,7 @@ ScannerWindow::ScannerWindow(SymbolBus* bus, QWidget* parent) : QWidget(parent),
     m_universeBox = new QComboBox(this);
     addWordChoice(m_universeBox, "Top movers", 0);
     addWordChoice(m_universeBox, "My watchlist", 1);
-    m_minChangeBox = new QDoubleSpinBox(this);
+    m_minChangeBox = new FigureSpinBox(this);
     m_minChangeBox->setRange(0, 50);
     m_minChangeBox->setDecimals(1);
     m_minChangeBox->setSingleStep(0.5);
@@ -532,7 +533,7 @@ void ScannerWindow::addConditionRow(int field, int op, double value) {
     r.op->addItem(QStringLiteral(">="), int(ScanCondition::AtLeast));
     r.op->addItem(QStringLiteral("<="), int(ScanCondition::AtMost));
     r.op->addItem(QStringLiteral("|x| >="), int(ScanCondition::AbsAtLeast));
-    r.value = new QDoubleSpinBox(r.row);
+    r.value = new FigureSpinBox(r.row);
     r.value->setFixedWidth(104);
     r.remove = new QPushButton(QStringLiteral("\u00d7"), r.row);
     r.remove->setFixedWidth(22);

@@ -3,16 +3,20 @@
 // Defaults that a Cancel does not undo.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "LocaleScope.h"
 #include "PrefsTestKit.h"
+#include "core/Translation.h"
 #include "journal/commission.h"
 #include "preferences/SettingsDialog.h"
 
@@ -70,6 +74,55 @@ TEST(RiskTab, ValuesOutsideTheRangesShowAndStoreAsTheNearerBound) {
         dialog.onAccept();
         ASSERT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_DOUBLE_EQ(QSettings().value(QLatin1String(row.key)).toDouble(), row.written.toDouble()) << row.key;
+    }
+}
+
+// The daily loss limit typed as the trader's desk writes money and taken with OK: a German
+// "1.500,50" and a French "750,25" are stored as those amounts, an English "1,500.50" as well. A
+// plain spin box let the lockout trip at $1.50 and at $75,025.
+TEST(RiskTab, TheDailyLossLimitTypedAsTheDeskWritesMoneyIsStoredAsThatAmount) {
+    const i18n_testing::EnglishAfterScope english;
+    const struct {
+        const char* desk;
+        const char* typed;
+        double stored;
+    } rows[] = {{"de", "1.500,50", 1500.5}, {"fr", "750,25", 750.25}, {"en", "1,500.50", 1500.5}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.desk);
+        PrefsWorld world;
+        world.sandbox.setEnv("QUORVANE_LOCALE", {});
+        setCurrentLocale(QLatin1String(row.desk));
+        {
+            SettingsDialog dialog;
+            dialog.tabs()->setCurrentIndex(SettingsDialog::Risk);
+            dialog.show();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            auto* loss = child<QDoubleSpinBox>(dialog, "riskDailyLoss");
+            loss->setFocus();
+            loss->selectAll();
+            QTest::keyClicks(loss, QString::fromLatin1(row.typed));
+            QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        }
+        setCurrentLocale(QStringLiteral("en"));
+        EXPECT_DOUBLE_EQ(QSettings().value(QStringLiteral("risk/daily_loss_limit")).toDouble(), row.stored);
+    }
+}
+
+// The order and position caps read "off" in the trader's language when no cap is set: the German
+// Risk tab said "off" under captions that were all German.
+TEST(RiskTab, AnUnsetCapSaysOffInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    const std::pair<const char*, const char*> rows[] = {{"en", "off"}, {"de", "aus"}, {"fr", "désactivé"},
+                                                        {"ja", "オフ"}};
+    for (const auto& [code, off] : rows) {
+        SCOPED_TRACE(code);
+        PrefsWorld world;
+        world.sandbox.setEnv("QUORVANE_LOCALE", {});
+        setCurrentLocale(QLatin1String(code));
+        SettingsDialog dialog;
+        EXPECT_EQ(child<QSpinBox>(dialog, "riskMaxOrder")->text(), QString::fromUtf8(off));
+        EXPECT_EQ(child<QSpinBox>(dialog, "riskMaxPosition")->text(), QString::fromUtf8(off));
     }
 }
 

@@ -52,6 +52,8 @@
 #include "chart/StudyConfigDialog.h"
 #include "studies/StudyManager.h"
 #include "levels/LevelsStore.h"
+#include "levels/alerts/AlertsModel.h"
+#include "levels/alerts/AlertsWiring.h"
 #include "services/AuthManager.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
@@ -179,6 +181,42 @@ TEST_F(ToolsWindowTest, TheCommandLineListsTheServicesSymbolsAndAKeyTakesOne) {
     EXPECT_EQ(bar->text(), QStringLiteral("QXAB "));
     EXPECT_FALSE(shown->isVisible());
     qunsetenv("QUORVANE_BACKEND_URL");
+}
+
+// On a German desk the command line's alert takes its price as the desk writes it: "5046,25" was
+// no number and the line was refused. Thousands in threes and the terminal's own point read too;
+// a figure that is none still refuses the line.
+TEST_F(ToolsWindowTest, OnAGermanDeskTheCommandLinesAlertTakesADecimalComma) {
+    sandbox.setEnv("QUORVANE_LOCALE", {});
+    const i18n_testing::EnglishAfterScope english;
+    setCurrentLocale(QStringLiteral("de"));
+    ShellHost& w = launch();
+    auto* bar = w.findChild<MnemonicBar*>(QStringLiteral("mnemonicBar"));
+    ASSERT_NE(bar, nullptr);
+    AlertsModel* model = AlertsWiring::of(w)->ensureModel();
+    ASSERT_NE(model, nullptr);
+    const struct {
+        const char* line;
+        double armed; // 0: refused
+    } cases[] = {{"alert es 5046,25", 5046.25},
+                 {"alert nq 21.354,5", 21354.5},
+                 {"alert cl 72.05", 72.05},
+                 {"alert gc 2,6,6", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const qsizetype before = model->entries().size();
+        EXPECT_EQ(bar->tryExecute(QString::fromLatin1(c.line)), c.armed > 0);
+        if (c.armed == 0) {
+            EXPECT_EQ(model->entries().size(), before);
+            continue;
+        }
+        ASSERT_EQ(model->entries().size(), before + 1);
+        const QString symbol = QString::fromLatin1(c.line).section(QLatin1Char(' '), 1, 1).toUpper();
+        const auto rule = std::find_if(model->entries().cbegin(), model->entries().cend(),
+                                       [&](const AlertEntry& e) { return e.symbol == symbol; });
+        ASSERT_NE(rule, model->entries().cend());
+        EXPECT_DOUBLE_EQ(rule->threshold, c.armed);
+    }
 }
 
 TEST_F(ToolsWindowTest, CommandLineRunsWhatItCanAndNeverTurnsCommandWordsIntoSymbols) {

@@ -1,5 +1,6 @@
 #include "trading/connections/BackfillWindow.h"
 
+#include "core/FigureSpinBox.h"
 #include "core/Logging.h"
 #include "core/ShownWords.h"
 #include "core/Translation.h"
@@ -69,12 +70,12 @@ void BackfillWindow::buildLayout() {
     for (const char* type : {QT_TR_NOOP("minute"), QT_TR_NOOP("second"), QT_TR_NOOP("daily"), QT_TR_NOOP("weekly")})
         addWordChoice(barType_, type, QString::fromLatin1(type));
     l->addWidget(style::makeFormRow(tr_("Bar Type"), barType_));
-    period_ = new QSpinBox;
+    period_ = new CountSpinBox;
     period_->setObjectName(QStringLiteral("backfillPeriod"));
     period_->setRange(1, 1440);
     period_->setValue(1);
     l->addWidget(style::makeFormRow(tr_("Period"), period_));
-    count_ = new QSpinBox;
+    count_ = new CountSpinBox;
     count_->setObjectName(QStringLiteral("backfillCount"));
     count_->setRange(1, 50000);
     count_->setValue(500);

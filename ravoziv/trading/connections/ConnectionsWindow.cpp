@@ -1,5 +1,6 @@
 #include "trading/connections/ConnectionsWindow.h"
 
+#include "core/FigureSpinBox.h"
 #include "core/Logging.h"
 #include "core/ShownWords.h"
 #include "core/Theme.h"
@@ -93,7 +94,7 @@ QLineEdit* cwEdit(const QString& text = {}, const QString& placeholder = {}, boo
 }
 
 QSpinBox* cwSpin(int lo, int hi, const char* unit) {
-    auto* s = new QSpinBox;
+    auto* s = new CountSpinBox;
     s->setRange(lo, hi);
     if (unit)
         s->setSuffix(QLatin1Char(' ') + tr_(unit));

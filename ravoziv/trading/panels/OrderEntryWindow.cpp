@@ -25,6 +25,7 @@
 
 #include <cmath>
 
+#include "core/FigureSpinBox.h"
 #include "core/MonoFont.h"
 #include "core/ShownWords.h"
 #include "core/Theme.h"
@@ -81,22 +82,6 @@ bool ticketNumberLike(const QString& text) {
     return digit || text.contains(QLatin1Char('-'));
 }
 
-// A price as the box reads it: a lone comma with no point is a decimal comma ("5000,25" is
-// 5000.25, not the 500025 a thousands separator would make of it). With exactly three digits
-// after it, it may be either ("1,085"), so the text is no price (a null text); anything else
-// is left as typed.
-QString ticketDecimalPoint(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.count(QLatin1Char(',')) != 1 || t.contains(QLatin1Char('.')))
-        return text;
-    const qsizetype comma = t.indexOf(QLatin1Char(','));
-    if (t.size() - comma - 1 == 3)
-        return QString();
-    QString read = t;
-    read[comma] = QLatin1Char('.');
-    return read;
-}
-
 // A box that keeps in view what the trader typed when it is no value the box takes. A plain
 // spin box drops the keystroke that makes the text unreadable and shows another value ("2.5"
 // reads 25, "12000" 1200, "-3" 3), or puts its last value back when the field is left, and
@@ -140,20 +125,15 @@ public:
     }
 };
 
-class TicketPriceBox final : public TicketBox<QDoubleSpinBox> {
+// A price reads a decimal comma as the desk means it ("5000,25" is 5000.25, not the 500025 a
+// thousands separator would make of it); one that reads either way ("4,990") is refused by name
+// rather than guessed.
+class TicketPriceBox final : public TicketBox<FigureSpinBox> {
 public:
-    using TicketBox::TicketBox;
+    explicit TicketPriceBox(QWidget* parent) : TicketBox(parent) { setEitherWayRefused(true); }
     QValidator::State validate(QString& input, int& pos) const override {
-        QString read = ticketDecimalPoint(input);
-        if (read.isNull())
-            return QValidator::Intermediate;
-        int at = pos;
-        const QValidator::State s = QDoubleSpinBox::validate(read, at);
+        const QValidator::State s = FigureSpinBox::validate(input, pos);
         return s == QValidator::Invalid && ticketNumberLike(input) ? QValidator::Intermediate : s;
-    }
-    double valueFromText(const QString& text) const override {
-        const QString read = ticketDecimalPoint(text);
-        return QDoubleSpinBox::valueFromText(read.isNull() ? text : read);
     }
 };
 

@@ -21,6 +21,7 @@
 
 #include <utility>
 
+#include "core/FigureSpinBox.h"
 #include "core/Logging.h"
 #include "core/ShownWords.h"
 #include "core/Theme.h"
@@ -105,7 +106,7 @@ void TimeSalesWindow::buildUi() {
     auto* minLabel = new QLabel(QStringLiteral("min"), this);
     minLabel->setStyleSheet(small);
     head->addWidget(minLabel);
-    m_spin = new QSpinBox(this);
+    m_spin = new CountSpinBox(this);
     m_spin->setRange(0, 100000);
     m_spin->setValue(0);
     m_spin->setFixedWidth(64);

@@ -1,6 +1,7 @@
 // The bracket templates' list, form and stored records.
 #include "trading/planning/BracketTemplateWindow.h"
 
+#include "core/FigureSpinBox.h"
 #include "core/Translation.h"
 #include "core/WidgetRetranslation.h"
 #include "core/prompt.h"
@@ -39,7 +40,7 @@ constexpr Starter kStarters[] = {
 };
 
 QDoubleSpinBox* decimalBox(QWidget* parent, double lo, double hi, const char* suffix, double value) {
-    auto* box = new QDoubleSpinBox(parent);
+    auto* box = new FigureSpinBox(parent);
     box->setRange(lo, hi);
     box->setDecimals(2);
     box->setSuffix(QString::fromLatin1(suffix));
@@ -96,7 +97,7 @@ void BracketTemplateWindow::buildUi() {
     auto* form = new QFormLayout;
     m_name = new QLineEdit(this);
     m_name->setMaxLength(40);
-    m_qty = new QSpinBox(this);
+    m_qty = new CountSpinBox(this);
     m_qty->setRange(1, 1000000);
     m_qty->setValue(100);
     m_offset = decimalBox(this, -10, 10, " %", 0);

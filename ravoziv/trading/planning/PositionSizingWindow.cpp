@@ -1,6 +1,7 @@
 // The position-size calculator's arithmetic, form and stored inputs.
 #include "trading/planning/PositionSizingWindow.h"
 
+#include "core/FigureSpinBox.h"
 #include "core/Translation.h"
 #include "core/WidgetRetranslation.h"
 #include "core/numtext.h"
@@ -174,7 +175,7 @@ void PositionSizingWindow::buildUi() {
     }
     for (int i = 0; i < 9; ++i) {
         const InputRow& row = kInputRows[i];
-        auto* spin = new QDoubleSpinBox(this);
+        auto* spin = new FigureSpinBox(this);
         spin->setDecimals(2);
         spin->setRange(row.minimum, row.maximum);
         spin->setSingleStep(row.step);

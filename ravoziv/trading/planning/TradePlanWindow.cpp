@@ -1,6 +1,7 @@
 // The trade plan's validation, commit and history.
 #include "trading/planning/TradePlanWindow.h"
 
+#include "core/FigureSpinBox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/WidgetRetranslation.h"
@@ -43,7 +44,7 @@ constexpr const char* kSetups[] = {
 QString colourName(const QColor& c) { return c.name(QColor::HexRgb).toLower(); }
 
 QDoubleSpinBox* priceBox(QWidget* parent, double lo, double hi, double step, double value, const char* suffix = "") {
-    auto* box = new QDoubleSpinBox(parent);
+    auto* box = new FigureSpinBox(parent);
     box->setRange(lo, hi);
     box->setDecimals(2);
     box->setSingleStep(step);
@@ -104,11 +105,11 @@ void TradePlanWindow::buildUi() {
     m_entry = priceBox(this, 0.01, 1e6, 1, 100);
     m_stop = priceBox(this, 0.01, 1e6, 1, 98);
     m_target = priceBox(this, 0.01, 1e6, 1, 106);
-    m_qty = new QSpinBox(this);
+    m_qty = new CountSpinBox(this);
     m_qty->setRange(1, 1000000);
     m_qty->setValue(100);
     m_account = priceBox(this, 100, 1e9, 1000, 100000, " USD");
-    m_confidence = new QSpinBox(this);
+    m_confidence = new CountSpinBox(this);
     m_confidence->setRange(1, 5);
     m_confidence->setValue(3);
     m_notes = new QPlainTextEdit(this);

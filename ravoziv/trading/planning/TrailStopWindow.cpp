@@ -1,6 +1,7 @@
 // The trailing stop window's state, inputs and modify cycle; its painting is beside it.
 #include "trading/planning/TrailStopWindow.h"
 
+#include "core/FigureSpinBox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/fnv1a.h"
@@ -102,14 +103,14 @@ void TrailStopWindow::buildUi() {
         addWordChoice(m_methodCombo, method);
     row1->addWidget(m_methodCombo);
     row1->addWidget(mutedLabel(QStringLiteral("K / r / N"), this));
-    m_kSpin = new QDoubleSpinBox(this);
+    m_kSpin = new FigureSpinBox(this);
     m_kSpin->setRange(0.1, 20);
     m_kSpin->setDecimals(2);
     m_kSpin->setValue(3.0);
     m_kSpin->setFixedWidth(70);
     row1->addWidget(m_kSpin);
     row1->addWidget(mutedLabel(QStringLiteral("Lookback"), this));
-    m_lookbackSpin = new QSpinBox(this);
+    m_lookbackSpin = new CountSpinBox(this);
     m_lookbackSpin->setRange(2, 100);
     m_lookbackSpin->setValue(14);
     m_lookbackSpin->setFixedWidth(60);

@@ -1,6 +1,7 @@
 // The slicer's schedule, run states and picture.
 #include "trading/planning/TwapSlicerWindow.h"
 
+#include "core/FigureSpinBox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -87,7 +88,7 @@ TwapSlicerWindow::TwapSlicerWindow(QWidget* parent) : QWidget(parent) {
     h->setSpacing(6);
     auto label = [&](const char* text) { h->addWidget(new QLabel(QString::fromLatin1(text), strip)); };
     auto spin = [&](int lo, int hi, int value, int step, int width) {
-        auto* s = new QSpinBox(strip);
+        auto* s = new CountSpinBox(strip);
         s->setRange(lo, hi);
         s->setValue(value);
         s->setSingleStep(step);
@@ -120,7 +121,7 @@ TwapSlicerWindow::TwapSlicerWindow(QWidget* parent) : QWidget(parent) {
     m_algo->setFixedWidth(66);
     h->addWidget(m_algo);
     label("POV%");
-    m_pov = new QDoubleSpinBox(strip);
+    m_pov = new FigureSpinBox(strip);
     m_pov->setRange(1, 50);
     m_pov->setValue(10);
     m_pov->setSuffix(QStringLiteral("%"));

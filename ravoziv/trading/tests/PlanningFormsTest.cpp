@@ -21,6 +21,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTest>
 
 #include "LocaleScope.h"
 #include "ReadingOrder.h"
@@ -349,6 +350,46 @@ TEST(BracketTemplates, StartersNamesAndApply) {
     EXPECT_EQ(w.allTemplateNames(), (QStringList{QStringLiteral("Breakout_3R"), QStringLiteral("Scalp_1R")}));
     EXPECT_EQ(w.list()->currentRow(), -1);
     EXPECT_TRUE(w.nameEdit()->text().isEmpty());
+}
+
+// A bracket template typed on a German desk and applied to the ticket with its button: the count
+// with a thousands point is that count, the offsets and multiples with a decimal comma are those
+// figures, and a count with a decimal part ("2,5") is no count: the field goes back to the count
+// it held instead of the 25 a plain spin box ran the digits into.
+TEST(BracketTemplates, OnAGermanDeskTheFiguresTypedAreTheTemplatesFigures) {
+    testkit::Sandbox box;
+    box.setEnv("QUORVANE_LOCALE", {});
+    const i18n_testing::EnglishAfterScope english;
+    setCurrentLocale(QStringLiteral("de"));
+    clearGroup("brackets");
+    BracketTemplateWindow w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const auto type = [](QAbstractSpinBox* field, const char* text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(text));
+        QTest::keyClick(field, Qt::Key_Tab);
+    };
+    type(w.quantityBox(), "2,5");
+    EXPECT_EQ(w.quantityBox()->value(), 100) << "the count it held, never 25";
+    EXPECT_EQ(w.quantityBox()->text(), QStringLiteral("100"));
+    type(w.quantityBox(), "1.000");
+    type(w.offsetBox(), "0,25");
+    type(w.targetBox(), "4,5");
+    type(w.stopBox(), "1,5");
+    QSignalSpy applied(&w, &BracketTemplateWindow::templateApplied);
+    QPushButton* apply = nullptr;
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        if (b->text().contains(QStringLiteral("\u2192")))
+            apply = b;
+    ASSERT_NE(apply, nullptr);
+    QTest::mouseClick(apply, Qt::LeftButton);
+    ASSERT_EQ(applied.count(), 1);
+    EXPECT_EQ(applied.at(0).at(1).toInt(), 1000);
+    EXPECT_DOUBLE_EQ(applied.at(0).at(2).toDouble(), 0.25);
+    EXPECT_DOUBLE_EQ(applied.at(0).at(3).toDouble(), 4.5);
+    EXPECT_DOUBLE_EQ(applied.at(0).at(4).toDouble(), 1.5);
 }
 
 TEST(TradePlan, ValidationCommitsAndMarks) {

@@ -3,7 +3,9 @@
 // or one while still open; both or neither) read back after a restart on the same file.
 #include <gtest/gtest.h>
 
+#include "LocaleScope.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "core/UiPreferences.h"
 #include "journal/import/AddTradeDialog.h"
 #include "journal/tests/JournalTestKit.h"
@@ -280,4 +282,30 @@ TEST(AddTradeDialog, AClosedTradeIsBookedWholeOrNotAtAll) {
     w.reopen();
     EXPECT_TRUE(w.store->trades(TradeFilter{}).isEmpty());
     EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM fills")), 0);
+}
+
+// The stop and target a trade was booked without read "none" in the trader's language, as every
+// other caption of the form does: the German form said "none" beside "STOP (→ R)" and "ZIEL". A
+// stop typed with the desk's decimal comma is the stop.
+TEST(AddTradeDialog, AnEmptyStopAndTargetSayNoneInTheTradersLanguage) {
+    journaltest::StoreWorld w;
+    w.box.setEnv("QUORVANE_LOCALE", {});
+    const i18n_testing::EnglishAfterScope english;
+    const std::pair<const char*, const char*> rows[] = {
+        {"en", "none"}, {"de", "keine"}, {"fr", "aucun"}, {"es", "ninguno"}};
+    for (const auto& [code, none] : rows) {
+        SCOPED_TRACE(code);
+        setCurrentLocale(QLatin1String(code));
+        AddTradeDialog d(*w.store, nullptr);
+        d.show();
+        auto* stop = d.findChild<QDoubleSpinBox*>(QStringLiteral("stop"));
+        auto* target = d.findChild<QDoubleSpinBox*>(QStringLiteral("target"));
+        EXPECT_EQ(stop->text(), QString::fromUtf8(none));
+        EXPECT_EQ(target->text(), QString::fromUtf8(none));
+        stop->setFocus();
+        stop->selectAll();
+        QTest::keyClicks(stop, QStringLiteral("4995,25"));
+        QTest::keyClick(stop, Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(stop->value(), 4995.25);
+    }
 }
