@@ -330,6 +330,8 @@ TEST_F(PortfolioViews, AZeroDayCallCountsInTheBookUntilTheCloseAndLeavesItThen) 
     EXPECT_NEAR(w.rows()[0].delta, 2 * 100 * 0.5 * std::erfc(-d1 / std::sqrt(2.0)), 1e-3)
         << "two deep calls are 200 shares of SPY on expiry morning";
     EXPECT_GT(w.rows()[0].delta, 199.9);
+    w.resize(900, 420);
+    testkit::keepPicture(w.grab().toImage(), QStringLiteral("aggregateGreeks-0dte-morning.png"));
 
     // The next snapshot comes a tenth of a second before the close; the clock then runs on.
     pinned = QDateTime(QDate(2027, 1, 15), QTime(21, 0), QTimeZone::utc()).toMSecsSinceEpoch() - 100;
