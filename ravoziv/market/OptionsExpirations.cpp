@@ -6,6 +6,8 @@
 #include "market/SessionClock.h"
 #include "market/UsMarketCalendar.h"
 
+#include <cmath>
+
 namespace quorvane {
 namespace {
 
@@ -59,6 +61,15 @@ int optionDaysToExpiry(int64_t expiryDateSec, int64_t nowMs) {
     if (expiryDateSec <= 0 || floorDiv(nowMs, 1000) >= optionExpiryCloseSec(expiryDateSec))
         return -1;
     return newYorkDaysUntil(expiryDateSec, nowMs);
+}
+
+double optionDaysLeftToClose(double daysToExpiry, int64_t nowMs) {
+    // No listed option runs past a few years; a count beyond a century is a broken document.
+    if (!(daysToExpiry >= 0.0) || daysToExpiry > 36500.0)
+        return 0.0;
+    // A count carried as 0.9999999 through a float still names tomorrow's date.
+    const int64_t date = newYorkDayNumber(floorDiv(nowMs, 1000)) + int64_t(std::floor(daysToExpiry + 1e-9));
+    return double(optionExpiryCloseSec(date * 86400) * 1000 - nowMs) / 86'400'000.0;
 }
 
 } // namespace quorvane

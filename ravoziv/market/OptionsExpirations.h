@@ -32,5 +32,12 @@ int newYorkDaysUntil(int64_t dateSec, int64_t nowMs);
 // (ms since the epoch) to the expiry date, so 0 on the expiry day until its close and 1 all the
 // evening and night before; -1 once the close has passed, or without a date.
 int optionDaysToExpiry(int64_t expiryDateSec, int64_t nowMs);
+// The days an option has left to trade (fractional) when its source names the expiry only by a
+// count of days, as a positions snapshot does: the count's whole part is the expiry date in days
+// after today's date in New York (0 on the expiry day itself), and the time runs from nowMs to
+// that date's close. A count that already holds the time to the close (2.25 at 10:00 for the day
+// after tomorrow) reads the same. 0 or less once the close has passed; 0 for a count below 0,
+// beyond any listed contract or not a number.
+double optionDaysLeftToClose(double daysToExpiry, int64_t nowMs);
 
 } // namespace quorvane

@@ -3,6 +3,12 @@
 // beta-weighted delta over the engine's bars and the book's concentration; each painted and
 // saved for a look.
 #include <QComboBox>
+#include <QDate>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTime>
+#include <QTimeZone>
 #include <QDoubleSpinBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,6 +26,8 @@
 #include "analytics/GreeksSlideWindow.h"
 #include "analytics/OptionsPayoffWindow.h"
 #include "analytics/portfolio.h"
+#include "data/SnapshotStore.h"
+#include "trading/panels/PositionsWindow.h"
 #include "engine_bridge/EngineError.h"
 #include "KeptPictures.h"
 
@@ -297,6 +305,52 @@ TEST_F(PortfolioViews, GreeksNetPerUnderlyingFromTheUnroundedSnapshot) {
     for (const dense::HeaderField& f : w.headerFields())
         EXPECT_FALSE(f.label.contains(QLatin1String("GAMMA"))) << "gamma is never summed across underlyings";
     shoot(w, QStringLiteral("aggregateGreeks"), QSize(900, 420));
+}
+
+// A call the service's snapshot lists at 0 days to expiry counts in the book all its last day,
+// from the minutes left to the 16:00 close, and leaves it when the bell goes, with no new tick
+// or snapshot to prompt it. Its delta is the textbook Black–Scholes N(d1) worked out here.
+TEST_F(PortfolioViews, AZeroDayCallCountsInTheBookUntilTheCloseAndLeavesItThen) {
+    SnapshotStore::instance().clear();
+    PositionsWindow positions(&engine);
+    PositionsModel* model = positions.model();
+    // The test's clock: pinned until it is let run.
+    int64_t pinned = QDateTime(QDate(2027, 1, 15), QTime(14, 30), QTimeZone::utc()).toMSecsSinceEpoch();
+    QElapsedTimer running;
+    model->setClock([&] { return pinned + (running.isValid() ? running.elapsed() : 0); });
+    const QByteArray snapshot = R"({"positions":[{"symbol":"SPY","qty":2,"avg":48,"mark":50,"mult":100,"kind":"call",
+        "strike":450,"dte":0,"iv":0.2,"spot":500,"rate":0.05}]})";
+    ASSERT_TRUE(SnapshotStore::instance().ingestPositionsJson(snapshot));
+    ASSERT_EQ(model->rowCount(), 1);
+    AggregateGreeksWindow w(model);
+    ASSERT_EQ(w.rows().size(), 1);
+    // 09:30 New York: 390 minutes to the close.
+    const double years = 390.0 / (365.0 * 1440.0), sd = 0.2 * std::sqrt(years);
+    const double d1 = (std::log(500.0 / 450.0) + (0.05 + 0.5 * 0.2 * 0.2) * years) / sd;
+    EXPECT_NEAR(w.rows()[0].delta, 2 * 100 * 0.5 * std::erfc(-d1 / std::sqrt(2.0)), 1e-3)
+        << "two deep calls are 200 shares of SPY on expiry morning";
+    EXPECT_GT(w.rows()[0].delta, 199.9);
+    w.resize(900, 420);
+    testkit::keepPicture(w.grab().toImage(), QStringLiteral("aggregateGreeks-0dte-morning.png"));
+
+    // The next snapshot comes a tenth of a second before the close; the clock then runs on.
+    pinned = QDateTime(QDate(2027, 1, 15), QTime(21, 0), QTimeZone::utc()).toMSecsSinceEpoch() - 100;
+    ASSERT_TRUE(SnapshotStore::instance().ingestPositionsJson(snapshot));
+    w.recompute();
+    EXPECT_GT(w.rows()[0].delta, 199.9) << "still alive a moment before the bell";
+    EXPECT_TRUE(model->expiryTimer()->isActive()) << "waiting for the close";
+    EXPECT_LE(model->expiryTimer()->remainingTime(), 200);
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    running.start();
+    while (model->rows()[0].delta != 0.0 && changed.wait(5000)) {
+    }
+    EXPECT_EQ(model->rows()[0].delta, 0.0) << "expired at the close";
+    EXPECT_EQ(model->data(model->index(0, 6)).toString(), QStringLiteral("0.000"));
+    EXPECT_TRUE(w.follow()->dirty()) << "the book's view is told";
+    w.recompute();
+    EXPECT_EQ(w.rows()[0].delta, 0.0);
+    EXPECT_FALSE(model->expiryTimer()->isActive()) << "nothing left to wait for";
+    SnapshotStore::instance().clear();
 }
 
 TEST_F(PortfolioViews, GreeksRowFlashesWhenItsNetDeltaMoves) {

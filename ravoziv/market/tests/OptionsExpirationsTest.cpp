@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 
 #include "market/OptionsExpirations.h"
@@ -97,4 +98,31 @@ TEST(OptionsExpirations, TheCloseAndTheDaysToExpiryFollowNewYorksClockAndCalenda
     }
     EXPECT_EQ(optionExpiryCloseSec(0), 0) << "no date";
     EXPECT_EQ(optionDaysToExpiry(0, utcSec(2027, 1, 15) * 1000), -1);
+}
+
+TEST(OptionsExpirations, ADayCountRunsToTheCloseOfTheDateItNames) {
+    // The count names a New York date (0 today); the time left runs to that date's close, so it
+    // is whole days only at 16:00, and the spring clock change takes an hour from it.
+    const struct Case {
+        const char* what;
+        double count;
+        int64_t now;
+        double hoursLeft;
+    } cases[] = {
+        {"expiry morning", 0, utcSec(2027, 1, 15, 14, 30), 6.5},
+        {"a minute before the close", 0, utcSec(2027, 1, 15, 20, 59), 1.0 / 60},
+        {"a minute after it", 0, utcSec(2027, 1, 15, 21, 1), -1.0 / 60},
+        {"a half day, a minute before its 13:00", 0, utcSec(2027, 11, 26, 17, 59), 1.0 / 60},
+        {"the evening before, past UTC midnight", 1, utcSec(2027, 1, 15, 0, 30), 20.5},
+        {"a count carried as a hair under one", 0.9999999999, utcSec(2027, 1, 14, 21), 24},
+        {"a count holding the time left already", 2.25, utcSec(2027, 1, 13, 15), 54},
+        {"Friday's close to Monday's across the spring change", 3, utcSec(2027, 3, 12, 21), 71},
+        {"Thanksgiving morning, the half day after it", 1, utcSec(2027, 11, 25, 15), 27},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NEAR(optionDaysLeftToClose(c.count, c.now * 1000) * 24, c.hoursLeft, 1e-9);
+    }
+    for (double broken : {-1.0, std::nan(""), 1e9, HUGE_VAL})
+        EXPECT_EQ(optionDaysLeftToClose(broken, utcSec(2027, 1, 15, 14, 30) * 1000), 0.0) << broken;
 }

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QFont>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/PositionsV2Workspace.h"
 #include "market/Instruments.h"
+#include "market/OptionsExpirations.h"
 #include "market/PriceText.h"
 #include "core/UiPreferences.h"
 #include "core/numtext.h"
@@ -49,6 +51,11 @@ PositionsModel::PositionsModel(EngineHandle* engine, QObject* parent)
     // As the watchlist's: the timer wakes for the next step of a wash in sight and a quiet table
     // sleeps.
     connect(m_flashTimer, &FrameTimer::timeout, this, &PositionsModel::onFlashDecay);
+    m_expiryTimer = new QTimer(this);
+    m_expiryTimer->setSingleShot(true);
+    // A coarse timer may run 5 % late: half an hour on a morning's wait for the close.
+    m_expiryTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_expiryTimer, &QTimer::timeout, this, &PositionsModel::onExpiryClose);
 }
 
 // Whole quantities as they always read (+3, 0, -2); a coin's fraction as it stands (+0.00012).
@@ -80,10 +87,13 @@ void PositionsModel::recomputeGreeks(PositionRow& r) const {
         return;
     }
     r.delta = r.gamma = r.thetaPerDay = 0.0;
-    if (!m_engine || r.strike <= 0 || r.daysToExpiry <= 0 || r.impliedVol <= 0 || r.underlying <= 0)
+    // The row names its expiry by a day count; the option lives to that date's close, so a 0DTE
+    // position carries its greeks all its last morning and none once the bell has gone.
+    const double daysLeft = optionDaysLeftToClose(r.daysToExpiry, m_nowMs());
+    if (!m_engine || r.strike <= 0 || daysLeft <= 0 || r.impliedVol <= 0 || r.underlying <= 0)
         return;
     try {
-        const QuorvaneGreeks g = m_engine->computeGreeks(r.underlying, r.strike, r.daysToExpiry / 365.0, r.impliedVol,
+        const QuorvaneGreeks g = m_engine->computeGreeks(r.underlying, r.strike, daysLeft / 365.0, r.impliedVol,
                                                          r.rate, r.optionKind == 1);
         r.delta = g.delta * r.qty;
         r.gamma = g.gamma * r.qty;
@@ -132,6 +142,36 @@ void PositionsModel::setRows(QVector<PositionRow> rows) {
     for (PositionRow& r : m_rows)
         revalue(r);
     endResetModel();
+    armExpiryTimer();
+}
+
+void PositionsModel::armExpiryTimer() {
+    const int64_t now = m_nowMs();
+    int64_t nextMs = -1;
+    for (const PositionRow& r : m_rows)
+        if (const double left = r.optionKind != 0 ? optionDaysLeftToClose(r.daysToExpiry, now) : 0.0; left > 0) {
+            const int64_t ms = int64_t(std::ceil(left * 86'400'000.0)) + 1;
+            nextMs = nextMs < 0 ? ms : std::min(nextMs, ms);
+        }
+    if (nextMs < 0) {
+        m_expiryTimer->stop();
+        return;
+    }
+    // Hourly at the least, so a clock that jumped (a machine asleep) is read again soon.
+    m_expiryTimer->start(int(std::min<int64_t>(nextMs, 3'600'000)));
+}
+
+void PositionsModel::onExpiryClose() {
+    for (int i = 0; i < m_rows.size(); ++i) {
+        PositionRow& r = m_rows[i];
+        if (r.optionKind == 0)
+            continue;
+        const auto before = std::make_tuple(r.delta, r.gamma, r.thetaPerDay);
+        recomputeGreeks(r);
+        if (std::make_tuple(r.delta, r.gamma, r.thetaPerDay) != before)
+            reportRow(i, 6, 8, {Qt::DisplayRole, Qt::ForegroundRole, kRawRole});
+    }
+    armExpiryTimer();
 }
 
 void PositionsModel::setRowsFromWorkspace(const PositionsV2Workspace& ws) {

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 
+class QTimer;
+
 namespace quorvane {
 
 class EngineHandle;
@@ -120,12 +122,19 @@ public:
     void setFlashInSight(std::function<bool(int row)> inSight);
     // The rows in sight changed: a flash now in sight fades on from where it stands.
     void flashSightChanged();
-    // The clock the flash is timed by (the wall clock unless set); the cells' painter reads it too.
+    // The clock the flash and an option's time to its close are read from (the wall clock unless
+    // set); the cells' painter reads it too.
     void setClock(std::function<int64_t()> nowMs) { m_nowMs = std::move(nowMs); }
     int64_t nowMs() const { return m_nowMs(); }
 
+    // Wakes at the next close among the option rows (at least hourly): an option whose last day
+    // has closed leaves the book's greeks then, tick or no tick.
+    QTimer* expiryTimer() const { return m_expiryTimer; }
+
 public slots:
     void onFlashDecay();
+    // Recomputes the option rows' greeks from the time left now and reports the rows they moved.
+    void onExpiryClose();
 
 private:
     void revalue(PositionRow& row) const;
@@ -133,10 +142,12 @@ private:
     int appendRow(PositionRow row);
     void recomputeGreeks(PositionRow& row) const;
     void reportRow(int row, int firstCol, int lastCol, const QList<int>& roles);
+    void armExpiryTimer();
 
     EngineHandle* m_engine = nullptr;
     QVector<PositionRow> m_rows;
     WashSteps* m_flashTimer = nullptr;
+    QTimer* m_expiryTimer = nullptr;
     std::function<int64_t()> m_nowMs;
 };
 
