@@ -33,6 +33,7 @@
 #include "core/prompt.h"
 #include "preferences/SettingsSnapshot.h"
 #include "shell/commands/MidiDeck.h"
+#include "shell/commands/WindowCommands.h"
 
 namespace quorvane {
 namespace {
@@ -52,7 +53,7 @@ QString dialogRowText(const QString& prefix, QLayoutItem* label, QLayoutItem* fi
         // A check box is named only by its caption: without it "sound" could not find "Play
         // sound on alert fire". A line edit's content stays out (it is the trader's, not a name).
         if (auto* box = qobject_cast<QCheckBox*>(field->widget()))
-            text += QLatin1Char(' ') + box->text().remove(QLatin1Char('&'));
+            text += QLatin1Char(' ') + resolveMnemonics(box->text());
     }
     return text;
 }

@@ -61,8 +61,12 @@ protected:
             }
             return floating != nullptr;
         };
+        // Two more on the desk screen reaching over onto the wide one: a ladder stretched a
+        // little past the edge, a chart stretched over most of both.
         if (!floatAt("chartV3", "GC", "chartV3extra#2", QRect(2400, 200, 900, 600)) ||
-            !floatAt("domV2", "ES", "domV2#3", QRect(200, 150, 420, 700)))
+            !floatAt("domV2", "ES", "domV2#3", QRect(200, 150, 420, 700)) ||
+            !floatAt("domV2", "NQ", "domV2#4", QRect(1500, 300, 800, 500)) ||
+            !floatAt("chartV3", "CL", "chartV3extra#5", QRect(100, 100, 3000, 900)))
             return false;
         QCoreApplication::processEvents();
         if (!workspace::persistWorkspace(w, true))
@@ -90,13 +94,19 @@ TEST_F(ScreenLossRestart, ADeskOfTwoMonitorsComesUpOnTheOneLeft) {
     struct Case {
         const char* screenFile;
         QRect screen;
-        QRect ladder; // where the ladder of the desk screen floats now
+        QRect ladder;    // where the ladder of the desk screen floats now
+        // The windows that reached over, wholly on the screen with their frame (the platform
+        // draws 2 px around a window): the ladder at its size, the chart no wider than the screen.
+        QRect reaching;
+        QRect stretched;
     };
     const Case cases[] = {
         // The wide monitor unplugged.
-        {"desktop", QRect(0, 0, 1920, 1080), QRect(200, 150, 420, 700)},
+        {"desktop", QRect(0, 0, 1920, 1080), QRect(200, 150, 420, 700), QRect(1118, 300, 800, 500),
+         QRect(2, 100, 1916, 900)},
         // The desk screen alone, at a larger scale factor: fewer points, the ladder scaled with it.
-        {"desk-scaled", QRect(0, 0, 1280, 720), QRect(133, 100, 280, 467)},
+        {"desk-scaled", QRect(0, 0, 1280, 720), QRect(133, 100, 280, 467), QRect(745, 200, 533, 333),
+         QRect(2, 67, 1276, 600)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screenFile);
@@ -119,9 +129,15 @@ TEST_F(ScreenLossRestart, ADeskOfTwoMonitorsComesUpOnTheOneLeft) {
         EXPECT_TRUE(c.screen.contains(main)) << main.x() << "," << main.y() << " " << main.width() << "x" << main.height();
         const QList<WallFloatRecord> floats =
             workspace::parseFloatScreens(store.value(QStringLiteral("shell/floatScreens")).toString());
-        ASSERT_EQ(floats.size(), 1) << "the chart of the lost monitor is docked, the ladder still floats";
-        EXPECT_EQ(floats[0].docks, QStringList{QStringLiteral("domV2#3")});
-        EXPECT_EQ(floats[0].geometry, c.ladder);
+        QMap<QString, QRect> floating;
+        for (const WallFloatRecord& f : floats)
+            floating.insert(f.docks.join(QLatin1Char(',')), f.geometry);
+        EXPECT_EQ(floating.keys(), (QStringList{QStringLiteral("chartV3extra#5"), QStringLiteral("domV2#3"),
+                                                QStringLiteral("domV2#4")}))
+            << "the chart of the lost monitor is docked, the desk screen's windows still float";
+        EXPECT_EQ(floating.value(QStringLiteral("domV2#3")), c.ladder);
+        EXPECT_EQ(floating.value(QStringLiteral("domV2#4")), c.reaching);
+        EXPECT_EQ(floating.value(QStringLiteral("chartV3extra#5")), c.stretched);
         EXPECT_TRUE(store.value(QStringLiteral("workspace/extra_panels")).toString().contains(
             QStringLiteral("chartV3extra#2")))
             << "the docked chart is still open";

@@ -2053,8 +2053,8 @@
         <translation>هيكل آجال التقلب</translation>
     </message>
     <message>
-        <source>Funding  Repo Monitor</source>
-        <translation>مراقب التمويل  الريبو</translation>
+        <source>Funding &amp; Repo Monitor</source>
+        <translation>مراقب التمويل &amp; الريبو</translation>
     </message>
     <message>
         <source>Money Market Funds</source>
@@ -2065,8 +2065,8 @@
         <translation>إعادة الشراء العكسي / RRP</translation>
     </message>
     <message>
-        <source>TIPS Breakeven  Real Yield</source>
-        <translation>تعادل TIPS  العائد الحقيقي</translation>
+        <source>TIPS Breakeven &amp; Real Yield</source>
+        <translation>تعادل TIPS &amp; العائد الحقيقي</translation>
     </message>
     <message>
         <source>Time-of-Day Heatmap</source>
@@ -2093,8 +2093,8 @@
         <translation>ضغط FTD</translation>
     </message>
     <message>
-        <source>IPO / MA Pipeline</source>
-        <translation>IPO / مسار MA</translation>
+        <source>IPO / M&amp;A Pipeline</source>
+        <translation>IPO / مسار M&amp;A</translation>
     </message>
     <message>
         <source>Institutional Ownership</source>

@@ -1985,8 +1985,8 @@
         <translation>Volatilitäts-Laufzeitstruktur</translation>
     </message>
     <message>
-        <source>Funding  Repo Monitor</source>
-        <translation>Funding-  Repo-Monitor</translation>
+        <source>Funding &amp; Repo Monitor</source>
+        <translation>Funding- &amp; Repo-Monitor</translation>
     </message>
     <message>
         <source>Money Market Funds</source>
@@ -1997,8 +1997,8 @@
         <translation>Reverse Repo / RRP</translation>
     </message>
     <message>
-        <source>TIPS Breakeven  Real Yield</source>
-        <translation>TIPS-Breakeven  Realrendite</translation>
+        <source>TIPS Breakeven &amp; Real Yield</source>
+        <translation>TIPS-Breakeven &amp; Realrendite</translation>
     </message>
     <message>
         <source>Time-of-Day Heatmap</source>
@@ -2025,8 +2025,8 @@
         <translation>FTD-Druck</translation>
     </message>
     <message>
-        <source>IPO / MA Pipeline</source>
-        <translation>IPO- / MA-Pipeline</translation>
+        <source>IPO / M&amp;A Pipeline</source>
+        <translation>IPO- / M&amp;A-Pipeline</translation>
     </message>
     <message>
         <source>Institutional Ownership</source>

@@ -1985,8 +1985,8 @@
         <translation>Estructura temporal de la volatilidad</translation>
     </message>
     <message>
-        <source>Funding  Repo Monitor</source>
-        <translation>Monitor de financiamiento  repo</translation>
+        <source>Funding &amp; Repo Monitor</source>
+        <translation>Monitor de financiamiento &amp; repo</translation>
     </message>
     <message>
         <source>Money Market Funds</source>
@@ -1997,8 +1997,8 @@
         <translation>Reverse repo / RRP</translation>
     </message>
     <message>
-        <source>TIPS Breakeven  Real Yield</source>
-        <translation>Breakeven TIPS  rendimiento real</translation>
+        <source>TIPS Breakeven &amp; Real Yield</source>
+        <translation>Breakeven TIPS &amp; rendimiento real</translation>
     </message>
     <message>
         <source>Time-of-Day Heatmap</source>
@@ -2025,8 +2025,8 @@
         <translation>Presión FTD</translation>
     </message>
     <message>
-        <source>IPO / MA Pipeline</source>
-        <translation>Pipeline de IPO / MA</translation>
+        <source>IPO / M&amp;A Pipeline</source>
+        <translation>Pipeline de IPO / M&amp;A</translation>
     </message>
     <message>
         <source>Institutional Ownership</source>

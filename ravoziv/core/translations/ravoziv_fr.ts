@@ -1989,8 +1989,8 @@
         <translation>Structure par terme de la volatilité</translation>
     </message>
     <message>
-        <source>Funding  Repo Monitor</source>
-        <translation>Moniteur de financement  repo</translation>
+        <source>Funding &amp; Repo Monitor</source>
+        <translation>Moniteur de financement &amp; repo</translation>
     </message>
     <message>
         <source>Money Market Funds</source>
@@ -2001,8 +2001,8 @@
         <translation>Reverse repo / RRP</translation>
     </message>
     <message>
-        <source>TIPS Breakeven  Real Yield</source>
-        <translation>Point mort TIPS  rendement réel</translation>
+        <source>TIPS Breakeven &amp; Real Yield</source>
+        <translation>Point mort TIPS &amp; rendement réel</translation>
     </message>
     <message>
         <source>Time-of-Day Heatmap</source>
@@ -2029,8 +2029,8 @@
         <translation>Pression FTD</translation>
     </message>
     <message>
-        <source>IPO / MA Pipeline</source>
-        <translation>Pipeline IPO / MA</translation>
+        <source>IPO / M&amp;A Pipeline</source>
+        <translation>Pipeline IPO / M&amp;A</translation>
     </message>
     <message>
         <source>Institutional Ownership</source>

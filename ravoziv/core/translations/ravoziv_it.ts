@@ -1985,8 +1985,8 @@
         <translation>Struttura a termine della volatilità</translation>
     </message>
     <message>
-        <source>Funding  Repo Monitor</source>
-        <translation>Monitor funding  repo</translation>
+        <source>Funding &amp; Repo Monitor</source>
+        <translation>Monitor funding &amp; repo</translation>
     </message>
     <message>
         <source>Money Market Funds</source>
@@ -1997,8 +1997,8 @@
         <translation>Reverse repo / RRP</translation>
     </message>
     <message>
-        <source>TIPS Breakeven  Real Yield</source>
-        <translation>Breakeven TIPS  rendimento reale</translation>
+        <source>TIPS Breakeven &amp; Real Yield</source>
+        <translation>Breakeven TIPS &amp; rendimento reale</translation>
     </message>
     <message>
         <source>Time-of-Day Heatmap</source>
@@ -2025,8 +2025,8 @@
         <translation>Pressione FTD</translation>
     </message>
     <message>
-        <source>IPO / MA Pipeline</source>
-        <translation>IPO / Pipeline MA</translation>
+        <source>IPO / M&amp;A Pipeline</source>
+        <translation>IPO / Pipeline M&amp;A</translation>
     </message>
     <message>
         <source>Institutional Ownership</source>

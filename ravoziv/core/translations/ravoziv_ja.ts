@@ -1968,8 +1968,8 @@
         <translation>ボラティリティ期間構造</translation>
     </message>
     <message>
-        <source>Funding  Repo Monitor</source>
-        <translation>資金調達とレポ モニター</translation>
+        <source>Funding &amp; Repo Monitor</source>
+        <translation>資金調達 &amp; レポ モニター</translation>
     </message>
     <message>
         <source>Money Market Funds</source>
@@ -1980,8 +1980,8 @@
         <translation>リバースレポ / RRP</translation>
     </message>
     <message>
-        <source>TIPS Breakeven  Real Yield</source>
-        <translation>TIPS ブレークイーブンと実質利回り</translation>
+        <source>TIPS Breakeven &amp; Real Yield</source>
+        <translation>TIPS ブレークイーブン &amp; 実質利回り</translation>
     </message>
     <message>
         <source>Time-of-Day Heatmap</source>
@@ -2008,8 +2008,8 @@
         <translation>FTD プレッシャー</translation>
     </message>
     <message>
-        <source>IPO / MA Pipeline</source>
-        <translation>IPO / MA パイプライン</translation>
+        <source>IPO / M&amp;A Pipeline</source>
+        <translation>IPO / M&amp;A パイプライン</translation>
     </message>
     <message>
         <source>Institutional Ownership</source>

@@ -1968,8 +1968,8 @@
         <translation>변동성 기간 구조</translation>
     </message>
     <message>
-        <source>Funding  Repo Monitor</source>
-        <translation>자금조달 및 레포 모니터</translation>
+        <source>Funding &amp; Repo Monitor</source>
+        <translation>자금조달 &amp; 레포 모니터</translation>
     </message>
     <message>
         <source>Money Market Funds</source>
@@ -1980,8 +1980,8 @@
         <translation>역레포 / RRP</translation>
     </message>
     <message>
-        <source>TIPS Breakeven  Real Yield</source>
-        <translation>TIPS 손익분기 및 실질금리</translation>
+        <source>TIPS Breakeven &amp; Real Yield</source>
+        <translation>TIPS 손익분기 &amp; 실질금리</translation>
     </message>
     <message>
         <source>Time-of-Day Heatmap</source>
@@ -2008,8 +2008,8 @@
         <translation>FTD 압력</translation>
     </message>
     <message>
-        <source>IPO / MA Pipeline</source>
-        <translation>IPO / MA 파이프라인</translation>
+        <source>IPO / M&amp;A Pipeline</source>
+        <translation>IPO / M&amp;A 파이프라인</translation>
     </message>
     <message>
         <source>Institutional Ownership</source>

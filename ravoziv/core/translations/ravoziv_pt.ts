@@ -1989,8 +1989,8 @@
         <translation>Estrutura a termo da volatilidade</translation>
     </message>
     <message>
-        <source>Funding  Repo Monitor</source>
-        <translation>Monitor de funding  repo</translation>
+        <source>Funding &amp; Repo Monitor</source>
+        <translation>Monitor de funding &amp; repo</translation>
     </message>
     <message>
         <source>Money Market Funds</source>
@@ -2001,8 +2001,8 @@
         <translation>Reverse repo / RRP</translation>
     </message>
     <message>
-        <source>TIPS Breakeven  Real Yield</source>
-        <translation>Breakeven TIPS  juro real</translation>
+        <source>TIPS Breakeven &amp; Real Yield</source>
+        <translation>Breakeven TIPS &amp; juro real</translation>
     </message>
     <message>
         <source>Time-of-Day Heatmap</source>
@@ -2029,8 +2029,8 @@
         <translation>Pressão de FTD</translation>
     </message>
     <message>
-        <source>IPO / MA Pipeline</source>
-        <translation>IPO / Pipeline de MA</translation>
+        <source>IPO / M&amp;A Pipeline</source>
+        <translation>IPO / Pipeline de M&amp;A</translation>
     </message>
     <message>
         <source>Institutional Ownership</source>

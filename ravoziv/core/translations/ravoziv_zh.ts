@@ -1972,8 +1972,8 @@
         <translation>波动率期限结构</translation>
     </message>
     <message>
-        <source>Funding  Repo Monitor</source>
-        <translation>融资与回购监视器</translation>
+        <source>Funding &amp; Repo Monitor</source>
+        <translation>融资 &amp; 回购监视器</translation>
     </message>
     <message>
         <source>Money Market Funds</source>
@@ -1984,8 +1984,8 @@
         <translation>逆回购 / RRP</translation>
     </message>
     <message>
-        <source>TIPS Breakeven  Real Yield</source>
-        <translation>TIPS 盈亏平衡与实际收益率</translation>
+        <source>TIPS Breakeven &amp; Real Yield</source>
+        <translation>TIPS 盈亏平衡 &amp; 实际收益率</translation>
     </message>
     <message>
         <source>Time-of-Day Heatmap</source>
@@ -2012,8 +2012,8 @@
         <translation>FTD 压力</translation>
     </message>
     <message>
-        <source>IPO / MA Pipeline</source>
-        <translation>IPO / MA 管道</translation>
+        <source>IPO / M&amp;A Pipeline</source>
+        <translation>IPO / M&amp;A 管道</translation>
     </message>
     <message>
         <source>Institutional Ownership</source>

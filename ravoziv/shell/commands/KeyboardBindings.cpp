@@ -21,6 +21,7 @@
 #include "shell/ShownText.h"
 #include "shell/commands/ActionTargets.h"
 #include "shell/commands/CommandRegistry.h"
+#include "shell/commands/WindowCommands.h"
 
 namespace quorvane {
 
@@ -149,8 +150,7 @@ void KeyboardBindings::noteMouseMenuUse(QAction* action) {
         return;
     if (action->shortcut().isEmpty())
         return;
-    QString name = action->text();
-    name.remove(u'&');
+    QString name = resolveMnemonics(action->text());
     name.remove(QStringLiteral("..."));
     name = name.trimmed();
     if (name.isEmpty())

@@ -2,8 +2,10 @@
 #include "shell/commands/WallScreenRecord.h"
 
 #include <QJsonArray>
+#include <QRegion>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -82,6 +84,7 @@ WallScreenRecord WallScreenRecord::fromScreen(const QScreen* screen) {
     r.serialNumber = screen->serialNumber();
     r.geometry = screen->geometry();
     r.devicePixelRatio = screen->devicePixelRatio();
+    r.available = screen->availableGeometry();
     return r;
 }
 
@@ -156,6 +159,23 @@ QRect wallMapRect(const QRect& r, const QRect& from, const QRect& to) {
     const int width = std::max(roundAway(sx * r.width()), 120);
     const int height = std::max(roundAway(sy * r.height()), 90);
     return QRect(left, top, width, height);
+}
+
+QRect wallKeepOnScreens(const QRect& rect, const QMargins& frame, const WallScreenRecord& onto,
+                        const QList<WallScreenRecord>& screens) {
+    const QRect outer = rect.marginsAdded(frame);
+    QRegion usable;
+    for (const WallScreenRecord& s : screens)
+        usable += s.usable();
+    const QRect area = onto.usable();
+    if (area.isEmpty() || rect.isEmpty() || (QRegion(outer) - usable).isEmpty())
+        return rect;
+    // The frame's own size is kept; only the window's part shrinks.
+    const int width = std::min(outer.width(), area.width());
+    const int height = std::min(outer.height(), area.height());
+    const int left = std::clamp(outer.left(), area.left(), area.left() + area.width() - width);
+    const int top = std::clamp(outer.top(), area.top(), area.top() + area.height() - height);
+    return QRect(left, top, width, height).marginsRemoved(frame);
 }
 
 } // namespace quorvane

@@ -275,9 +275,9 @@ int harvestPanelMenuCommands(QMenuBar* bar) {
                               path.isEmpty() ? title : path + QLatin1String(kWcPathJoin) + title});
                 continue;
             }
-            QString label = action->text();
-            label.remove(QLatin1Char('&'));
-            label = label.trimmed();
+            // "&&" is the entry's own ampersand ("Funding && Repo Monitor"): kept, only the
+            // access-key marks go.
+            const QString label = resolveMnemonics(action->text()).trimmed();
             if (label.isEmpty())
                 continue;
             const QString slug = menuSlug(label);

@@ -72,6 +72,37 @@ TEST(WallMapRect, ScalesRoundsAndKeepsAMinimum) {
         EXPECT_EQ(wallMapRect(row.r, row.from, row.to), row.expected) << row.r.x() << "," << row.r.width();
 }
 
+TEST(WallKeepOnScreens, AWindowOffTheScreensComesWhollyOntoOneTitleBarFirst) {
+    WallScreenRecord left = screen("DP-1", "Dell", "U2720Q", "S1", kLeft);
+    WallScreenRecord laptop = screen("eDP-1", "BOE", "0x095f", "", QRect(0, 0, 1920, 1080));
+    laptop.available = QRect(0, 0, 1920, 1040); // a task bar along the bottom
+    const QMargins none;
+    const QMargins titled(4, 30, 4, 4);
+    const struct {
+        const char* what;
+        QRect rect;
+        QMargins frame;
+        WallScreenRecord onto;
+        QList<WallScreenRecord> screens;
+        QRect expected;
+    } rows[] = {
+        {"over both connected monitors: kept", QRect(2000, 100, 1200, 800), none, left,
+         {left, screen("DP-2", "Dell", "U2720Q", "S2", kRight)}, QRect(2000, 100, 1200, 800)},
+        {"past the right edge: moved in, its size kept", QRect(1500, 300, 800, 500), none, laptop, {laptop},
+         QRect(1120, 300, 800, 500)},
+        {"its frame counts: the title bar and the borders stay on", QRect(1500, 10, 800, 500), titled, laptop,
+         {laptop}, QRect(1116, 30, 800, 500)},
+        {"over the task bar: lifted above it", QRect(100, 700, 600, 400), none, laptop, {laptop},
+         QRect(100, 640, 600, 400)},
+        {"above the top: down, the title bar reachable", QRect(100, -200, 600, 400), titled, laptop, {laptop},
+         QRect(100, 30, 600, 400)},
+        {"wider and taller than the screen: shrunk to it", QRect(-50, 0, 3000, 1200), titled, laptop, {laptop},
+         QRect(4, 30, 1912, 1006)},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(wallKeepOnScreens(row.rect, row.frame, row.onto, row.screens), row.expected) << row.what;
+}
+
 TEST(WallRecords, JsonRoundTripAndLenientReading) {
     WallFloatRecord f;
     f.docks = QStringList{"chartCanvasV3", "domV2#2"};
