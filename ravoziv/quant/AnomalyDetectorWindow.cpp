@@ -73,8 +73,11 @@ void AnomalyDetectorWindow::recompute() {
         markContentDirty();
         return;
     }
+    // The newest 250 bars as held: each bar is scored against the bars before it, and thinning a
+    // longer history to 250 sums two or three sessions into a bar, so a bar's volume and return
+    // would stand against sums of another size.
     const std::vector<QuorvaneBar> bars =
-        BarCache::instance().get(m_engine, 250, EngineHandle::seedForKey(m_symbol), 2000);
+        BarCache::instance().getRecent(m_engine, 250, EngineHandle::seedForKey(m_symbol), 2000);
     m_received = int(bars.size());
     std::vector<double> volumes;
     for (const QuorvaneBar& b : bars) {

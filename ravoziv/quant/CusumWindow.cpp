@@ -77,8 +77,11 @@ void CusumWindow::recompute() {
         markContentDirty();
         return;
     }
+    // The newest 250 bars as held: a change point is dated in bars ago and each return is
+    // compared with one sigma, and thinning a longer history to 250 makes a return span two or
+    // three sessions.
     const std::vector<QuorvaneBar> bars =
-        BarCache::instance().get(m_engine, 250, EngineHandle::seedForKey(m_symbol), 2000);
+        BarCache::instance().getRecent(m_engine, 250, EngineHandle::seedForKey(m_symbol), 2000);
     if (bars.size() < std::size_t(m_window) + 5) {
         markContentDirty();
         return;

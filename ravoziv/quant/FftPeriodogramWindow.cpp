@@ -69,8 +69,10 @@ void FftPeriodogramWindow::recompute() {
         markContentDirty();
         return;
     }
+    // The newest bars as held: a cycle is told in bars, and thinning a longer history to the
+    // length wanted would stretch a bar over several sessions.
     const std::vector<QuorvaneBar> bars =
-        BarCache::instance().get(m_engine, m_length + 5, EngineHandle::seedForKey(m_symbol), 2000);
+        BarCache::instance().getRecent(m_engine, m_length + 5, EngineHandle::seedForKey(m_symbol), 2000);
     std::vector<double> closes;
     closes.reserve(bars.size());
     for (const QuorvaneBar& b : bars)

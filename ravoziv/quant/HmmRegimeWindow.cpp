@@ -71,7 +71,9 @@ void HmmRegimeWindow::recompute() {
     }
     std::vector<QuorvaneBar> bars;
     try {
-        bars = BarCache::instance().get(m_engine, 250, EngineHandle::seedForKey(m_symbol), 2000);
+        // The newest 250 bars as held: thinning a longer history to 250 makes a return span two
+        // or three sessions, and the fit would split the returns by their span, not the market.
+        bars = BarCache::instance().getRecent(m_engine, 250, EngineHandle::seedForKey(m_symbol), 2000);
     } catch (const EngineError&) {
         markContentDirty();
         return;

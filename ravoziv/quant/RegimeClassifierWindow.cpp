@@ -54,8 +54,11 @@ void RegimeClassifierWindow::recompute() {
         markContentDirty();
         return;
     }
+    // The newest 250 bars as held: thinning a longer history to 250 merges two or three sessions
+    // into a bar, so the true range and with it the ATR, its rank and the ADX would measure spans
+    // of another size from bar to bar.
     const std::vector<QuorvaneBar> bars =
-        BarCache::instance().get(m_engine, 250, EngineHandle::seedForKey(m_symbol), 2000);
+        BarCache::instance().getRecent(m_engine, 250, EngineHandle::seedForKey(m_symbol), 2000);
     // The guard is the first bar count that classifies anything, so the waiting note's number
     // is the one that ends the wait.
     if (int(bars.size()) < regime::kMinBars) {

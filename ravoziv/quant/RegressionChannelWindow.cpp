@@ -84,8 +84,10 @@ void RegressionChannelWindow::recompute() {
         markContentDirty();
         return;
     }
+    // The newest 250 bars as held: the lookback counts bars and the slope is per bar, and
+    // thinning a longer history to 250 would stretch a bar over two or three sessions.
     const std::vector<QuorvaneBar> bars =
-        BarCache::instance().get(m_engine, 250, EngineHandle::seedForKey(m_symbol), 2000);
+        BarCache::instance().getRecent(m_engine, 250, EngineHandle::seedForKey(m_symbol), 2000);
     if (bars.size() <= std::size_t(m_lookback)) {
         markContentDirty();
         return;

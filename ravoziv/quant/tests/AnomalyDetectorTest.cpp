@@ -156,3 +156,36 @@ TEST(AnomalyDetectorWindowTest, RowsPastTheCutoffAreDropped) {
     }
     BarCache::instance().clearForTest();
 }
+
+// Two years of daily bars at a standing price, the volume 900 and 1100 in turn, and 2000 on the
+// newest day: against the 30 days before it (mean 1000, deviation 100) that day is a volume spike
+// of z 10 and the only flag. The window reads the newest 250 days as held; thinned to 250, each
+// bar summed two or three days, so the flag read a volume of 4000 at z 3.2 against sums of 2000
+// and 3000.
+TEST(AnomalyDetectorWindowTest, TwoYearsOfDailyBarsAreScannedAsDays) {
+    EngineHandle engine;
+    BarCache::instance().clearForTest();
+    std::vector<QuorvaneBar> days;
+    for (int i = 0; i < 600; ++i) {
+        QuorvaneBar b{};
+        b.time = 1700006400 + int64_t(i) * 86400;
+        b.open = b.high = b.low = b.close = 100.0;
+        b.volume = i == 599 ? 2000.0 : i % 2 ? 1100.0 : 900.0;
+        days.push_back(b);
+    }
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("ADDAYS")), days);
+    SymbolBus bus;
+    AnomalyDetectorWindow w(&engine, &bus);
+    bus.setSymbol(QStringLiteral("ADDAYS"));
+    ASSERT_TRUE(w.scan().hasData);
+    EXPECT_EQ(w.barsReceived(), 250);
+    EXPECT_EQ(w.scan().scanned, 250 - 30 - 1);
+    ASSERT_EQ(w.scan().flags.size(), 1u);
+    const anomaly::Flag& spike = w.scan().flags.front();
+    EXPECT_EQ(spike.index, 249);
+    EXPECT_EQ(spike.kind, anomaly::Volume);
+    EXPECT_NEAR(spike.peak, 10.0, 1e-9);
+    EXPECT_EQ(spike.volume, 2000.0);
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("ADDAYS")), {});
+    BarCache::instance().clearForTest();
+}

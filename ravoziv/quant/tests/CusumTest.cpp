@@ -222,3 +222,26 @@ TEST(CusumWindowTest, TheChangePointsAreNamedInArabic) {
         EXPECT_TRUE(words.says(QString::fromUtf8(c.words))) << words.all().join('|').toStdString();
     }
 }
+
+// Two years of daily closes stepping up and down 0.5 % in turn (σ of the 60 reference returns
+// 0.005), lifted 10 % on day 560 of 600: the one change point is that day, the 210th of the
+// newest 250 and 39 days ago. The window reads the newest 250 days as held; thinned to 250, a
+// bar stood for two or three days, σ read 0.0032 and the change 16 bars ago.
+TEST(CusumWindowTest, TwoYearsOfDailyBarsDateTheChangeInDays) {
+    EngineHandle engine;
+    BarCache::instance().clearForTest();
+    const double a = 0.005;
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("CSDAYS")), dayBars(0, 600, [&](int d) {
+                          return (d >= 560 ? 110.0 : 100.0) * std::exp(d % 2 ? a : 0.0);
+                      }));
+    SymbolBus bus;
+    CusumWindow w(&engine, &bus);
+    bus.setSymbol(QStringLiteral("CSDAYS"));
+    ASSERT_EQ(w.closes().size(), 250u);
+    EXPECT_NEAR(w.run().sigma, a, 1e-12);
+    EXPECT_EQ(w.run().points, std::vector<int>{210});
+    QColor colour;
+    EXPECT_TRUE(w.status(&colour).endsWith(QStringLiteral(" · CP 1 (39 ago)"))) << w.status(&colour).toStdString();
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("CSDAYS")), {});
+    BarCache::instance().clearForTest();
+}

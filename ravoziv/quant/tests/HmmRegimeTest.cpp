@@ -204,3 +204,25 @@ TEST(HmmRegimeWindowTest, TheFooterIsPaintedAsItsTranslationsWereComposed) {
     EXPECT_FALSE(missed.contains(tr_("STRESSED"))) << missed.toStdString();
     BarCache::instance().clearForTest();
 }
+
+// Two years of daily closes, creeping up for the older 300 days and stepping 3 % up and down in
+// turn for the newest 300: the model is fitted to the newest 250 days' closes and their 249
+// returns. The window reads them as held; thinned to 250, a bar stood for two or three days, its
+// close was another day's and the older, calm days came into the fit.
+TEST(HmmRegimeWindowTest, TwoYearsOfDailyBarsFitTheNewestDays) {
+    EngineHandle engine;
+    BarCache::instance().clearForTest();
+    std::vector<QuorvaneBar> days = dayBars(0, 600, [](int d) { return 100.0 + 0.01 * d; });
+    for (int d = 300; d < 600; ++d)
+        days[std::size_t(d)].close = 100.0 * std::exp(d % 2 ? 0.03 : 0.0);
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("HMDAYS")), days);
+    SymbolBus bus;
+    HmmRegimeWindow w(&engine, &bus);
+    bus.setSymbol(QStringLiteral("HMDAYS"));
+    ASSERT_EQ(w.closes().size(), 250u);
+    for (std::size_t i = 0; i < 250; ++i)
+        ASSERT_EQ(w.closes()[i], days[350 + i].close) << i;
+    EXPECT_EQ(w.returns(), 249);
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("HMDAYS")), {});
+    BarCache::instance().clearForTest();
+}

@@ -104,3 +104,22 @@ TEST(FftPeriodogramWindowTest, TheEnginesCycleAndTheEmptyState) {
     engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("AAPL")), {});
     BarCache::instance().clearForTest();
 }
+
+// Two years of daily closes on an eight-day cycle: the newest 128 returns peak at bin 16, eight
+// days. The window reads the newest 133 days as held; thinned to 133, a bar stood for four or
+// five days and the peak read a cycle of 2.3 bars (k=56).
+TEST(FftPeriodogramWindowTest, TwoYearsOfDailyBarsTellTheCycleInDays) {
+    EngineHandle engine;
+    BarCache::instance().clearForTest();
+    const std::vector<double> closes = cycleCloses(600, 8);
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("FTDAYS")),
+                      dayBars(0, 600, [&](int d) { return closes[std::size_t(d)]; }));
+    SymbolBus bus;
+    FftPeriodogramWindow w(&engine, &bus);
+    bus.setSymbol(QStringLiteral("FTDAYS"));
+    EXPECT_EQ(w.spectrum().n, 128);
+    EXPECT_EQ(w.spectrum().peak, 16);
+    EXPECT_DOUBLE_EQ(periodogram::period(w.spectrum().n, w.spectrum().peak), 8.0);
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("FTDAYS")), {});
+    BarCache::instance().clearForTest();
+}

@@ -108,3 +108,27 @@ TEST(RegimeClassifierWindowTest, NinetyBarsStartTheTapeAndTheNoteSaysSo) {
     engine.ingestBars(id, {});
     BarCache::instance().clearForTest();
 }
+
+// Two years of daily bars climbing 1 a day, each bar's high and low half a point either side of
+// its close: every true range is 1.5 (the high against the close before), so Wilder's ATR is 1.5
+// on each bar it is defined. The window reads the newest 250 days as held; thinned to 250, a bar
+// spanned two or three days and the ATR read 2.9.
+TEST(RegimeClassifierWindowTest, TwoYearsOfDailyBarsMeasureTheDaysRange) {
+    EngineHandle engine;
+    BarCache::instance().clearForTest();
+    std::vector<QuorvaneBar> days = dayBars(0, 600, [](int d) { return 100.0 + d; });
+    for (QuorvaneBar& b : days) {
+        b.high = b.close + 0.5;
+        b.low = b.close - 0.5;
+    }
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("RCDAYS")), days);
+    SymbolBus bus;
+    RegimeClassifierWindow w(&engine, &bus);
+    bus.setSymbol(QStringLiteral("RCDAYS"));
+    const std::vector<double>& atr = w.classification().atr;
+    ASSERT_EQ(atr.size(), 250u);
+    for (std::size_t i = 14; i < atr.size(); ++i)
+        ASSERT_NEAR(atr[i], 1.5, 1e-9) << i;
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("RCDAYS")), {});
+    BarCache::instance().clearForTest();
+}

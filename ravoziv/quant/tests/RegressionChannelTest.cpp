@@ -102,3 +102,22 @@ TEST(RegressionChannelWindowTest, NoEngineWaitsForBars) {
     const QImage img = painted(w, "quant-regression-channel-empty.png");
     EXPECT_EQ(pixelsLike(img, QRect(QPoint(10, 90), QPoint(890, 620)), kLong, kBgCard), 0);
 }
+
+// Two years of daily closes climbing 1 a day: over its lookback the channel's line climbs 1 a
+// bar and fits exactly. The window reads the newest 250 days as held; thinned to 250, a bar
+// stood for two or three days and the line climbed 2.4 a bar.
+TEST(RegressionChannelWindowTest, TwoYearsOfDailyBarsSlopePerDay) {
+    EngineHandle engine;
+    BarCache::instance().clearForTest();
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("RGDAYS")),
+                      dayBars(0, 600, [](int d) { return 100.0 + d; }));
+    SymbolBus bus;
+    RegressionChannelWindow w(&engine, &bus);
+    bus.setSymbol(QStringLiteral("RGDAYS"));
+    ASSERT_FALSE(w.closes().empty());
+    EXPECT_EQ(w.closes().back(), 699.0);
+    EXPECT_NEAR(w.fitted().b, 1.0, 1e-9);
+    EXPECT_NEAR(w.fitted().a, 700.0 - double(w.closes().size()), 1e-6);
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("RGDAYS")), {});
+    BarCache::instance().clearForTest();
+}
