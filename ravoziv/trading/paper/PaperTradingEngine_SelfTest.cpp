@@ -108,8 +108,8 @@ int PaperTradingEngine::runBracketRecordSelftest() {
         p.market(true, 2, 8, 8);
         c.check("market-entry-arms-once", p.armed.size() == 1);
         c.check("market-entry-stop-is-measured-from-the-fill",
-                p.armed.size() == 1 && p.armed[0].symbol == QLatin1String("ES") &&
-                    paperNear(p.armed[0].stop, 7498.0) && paperNear(p.armed[0].target, 7502.25));
+                p.armed.size() == 1 && p.armed[0].symbol == QLatin1String("ES") && paperNear(p.armed[0].stop, 7498.0) &&
+                    paperNear(p.armed[0].target, 7502.25));
     }
     {
         PaperProbe p;
@@ -222,7 +222,8 @@ int PaperTradingEngine::runHedgingSelftest() {
         c.check("off-fifo-one-stop-survives", p.legs(false, "STP") == 1);
         bool newerSurvives = false;
         for (const PaperOrder& o : p->ordersFor(QStringLiteral("ES")))
-            newerSurvives = newerSurvives || (o.kind == QLatin1String("STP") && paperNear(o.price, newer - 12 * t - t / 2));
+            newerSurvives =
+                newerSurvives || (o.kind == QLatin1String("STP") && paperNear(o.price, newer - 12 * t - t / 2));
         c.check("off-fifo-survivor-is-the-newer-group", newerSurvives);
     }
     {
