@@ -15,6 +15,20 @@ namespace {
 
 bool paperIsStop(const PaperOrder& o) { return o.kind == QLatin1String("STP"); }
 
+// A leg rests where an exchange would take it: on the tick grid. A price the trader gave is
+// taken to its nearest grid price (halves away from zero, as a modified order's is).
+double legOnGrid(double px, double tick) { return tick > 0 ? tick * std::round(px / tick) : px; }
+
+// A leg measured in ticks from a fill half a tick through the print lands between two grid
+// prices; it goes to the one farther from the entry, so the distance is never less than asked.
+// `up` is the side away from the entry. A price already on the grid stays where it is.
+double legAwayOnGrid(double px, double tick, bool up) {
+    if (tick <= 0)
+        return px;
+    const double n = px / tick;
+    return tick * (up ? std::ceil(n - 1e-9) : std::floor(n + 1e-9));
+}
+
 } // namespace
 
 void PaperTradingEngine::spawnBracket(const QString& key, bool buy, int qty, double entryPrice,
@@ -49,22 +63,24 @@ void PaperTradingEngine::spawnBracket(const QString& key, bool buy, int qty, dou
             targetPx = px;
         ++placed;
     };
+    const auto target = [&](int ticks) { return legAwayOnGrid(entryPrice + s * ticks * tick, tick, buy); };
+    const auto stopAt = [&](int ticks) { return legAwayOnGrid(entryPrice - s * ticks * tick, tick, !buy); };
     if (absolute) {
         if (spec.tpAbs > 0)
-            leg(qty, spec.tpAbs, false);
+            leg(qty, legOnGrid(spec.tpAbs, tick), false);
         if (spec.slAbs > 0)
-            leg(qty, spec.slAbs, true);
+            leg(qty, legOnGrid(spec.slAbs, tick), true);
     } else if (twoTargets) {
         const int first = (qty + 1) / 2;
-        leg(first, entryPrice + s * spec.tpTicks * tick, false);
-        leg(qty - first, entryPrice + s * 2 * spec.tpTicks * tick, false);
+        leg(first, target(spec.tpTicks), false);
+        leg(qty - first, target(2 * spec.tpTicks), false);
         if (spec.slTicks >= 1)
-            leg(qty, entryPrice - s * spec.slTicks * tick, true);
+            leg(qty, stopAt(spec.slTicks), true);
     } else {
         if (spec.tpTicks >= 1)
-            leg(qty, entryPrice + s * spec.tpTicks * tick, false);
+            leg(qty, target(spec.tpTicks), false);
         if (spec.slTicks >= 1)
-            leg(qty, entryPrice - s * spec.slTicks * tick, true);
+            leg(qty, stopAt(spec.slTicks), true);
     }
     if (placed == 0)
         return;
@@ -105,9 +121,11 @@ void PaperTradingEngine::handleBracketLegFill(const QString& key, const PaperOrd
         } else {
             auto g = m_groups.find(gid);
             if (g != m_groups.end() && g->be && !g->moved) {
-                stop.price = g->entry;
+                // The entry itself may sit half a tick off the grid; the stop goes to the grid
+                // price on the entry's winning side, so break-even never books a loss.
+                stop.price = legAwayOnGrid(g->entry, stop.tick, !stop.buy);
                 g->moved = true;
-                logFormatted(LogLevel::Info, "paper: bracket stop -> break-even @ {}", g->entry);
+                logFormatted(LogLevel::Info, "paper: bracket stop -> break-even @ {}", stop.price);
             }
         }
     }

@@ -108,8 +108,8 @@ int PaperTradingEngine::runBracketRecordSelftest() {
         p.market(true, 2, 8, 8);
         c.check("market-entry-arms-once", p.armed.size() == 1);
         c.check("market-entry-stop-is-measured-from-the-fill",
-                p.armed.size() == 1 && p.armed[0].symbol == QLatin1String("ES") &&
-                    paperNear(p.armed[0].stop, 7498.125) && paperNear(p.armed[0].target, 7502.125));
+                p.armed.size() == 1 && p.armed[0].symbol == QLatin1String("ES") && paperNear(p.armed[0].stop, 7498.0) &&
+                    paperNear(p.armed[0].target, 7502.25));
     }
     {
         PaperProbe p;
@@ -155,11 +155,11 @@ int PaperTradingEngine::runBracketRecordSelftest() {
         p.prime(false);
         p.market(true, 2, 4, 8, BracketMode::TwoTargetsBreakEven);
         c.check("two-target-arms-once-with-t1-and-the-full-stop",
-                p.armed.size() == 1 && paperNear(p.armed[0].stop, 7498.125) && paperNear(p.armed[0].target, 7501.125));
-        p->onLiveTrade(QStringLiteral("ES"), 7501.125);
+                p.armed.size() == 1 && paperNear(p.armed[0].stop, 7498.0) && paperNear(p.armed[0].target, 7501.25));
+        p->onLiveTrade(QStringLiteral("ES"), 7501.25);
         bool moved = false;
         for (const PaperOrder& o : p->ordersFor(QStringLiteral("ES")))
-            moved = moved || (o.kind == QLatin1String("STP") && paperNear(o.price, 7500.125));
+            moved = moved || (o.kind == QLatin1String("STP") && paperNear(o.price, 7500.25));
         c.check("be-stop-actually-moved", moved);
         c.check("moved-stop-does-not-rewrite-initial-risk", p.armed.size() == 1);
     }
@@ -169,7 +169,7 @@ int PaperTradingEngine::runBracketRecordSelftest() {
         p.market(true, 1, 8, 8);
         p->onLiveTrade(QStringLiteral("ES"), 7502.0);
         p.market(true, 1, 8, 8);
-        c.check("scale-in-arms-its-own-bracket", p.armed.size() == 2 && paperNear(p.armed[1].stop, 7500.125));
+        c.check("scale-in-arms-its-own-bracket", p.armed.size() == 2 && paperNear(p.armed[1].stop, 7500.0));
     }
     return c.finish();
 }
@@ -196,8 +196,9 @@ int PaperTradingEngine::runHedgingSelftest() {
         c.check("off-flip-old-long-protection-gone", p.legs(false) == 0);
         c.check("off-flip-new-protection-covers-the-3-lot-remainder", p.legs(true) == 2 && p.legQty(true) == 6);
         const double flipFill = p.fillPrices.empty() ? 0.0 : p.fillPrices.back();
+        // The fill sits half a tick through the print; its stop goes out to the grid beyond.
         c.check("off-flip-arms-R-for-the-remainder-off-the-flip-fill",
-                p.armed.size() == 2 && paperNear(p.armed[1].stop, flipFill + 8 * t));
+                p.armed.size() == 2 && paperNear(p.armed[1].stop, flipFill + 8 * t + t / 2));
     }
     {
         PaperProbe p;
@@ -221,7 +222,8 @@ int PaperTradingEngine::runHedgingSelftest() {
         c.check("off-fifo-one-stop-survives", p.legs(false, "STP") == 1);
         bool newerSurvives = false;
         for (const PaperOrder& o : p->ordersFor(QStringLiteral("ES")))
-            newerSurvives = newerSurvives || (o.kind == QLatin1String("STP") && paperNear(o.price, newer - 12 * t));
+            newerSurvives =
+                newerSurvives || (o.kind == QLatin1String("STP") && paperNear(o.price, newer - 12 * t - t / 2));
         c.check("off-fifo-survivor-is-the-newer-group", newerSurvives);
     }
     {

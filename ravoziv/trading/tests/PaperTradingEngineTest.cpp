@@ -374,7 +374,7 @@ const EdgeCase kPaperEdgeCases[] = {
          b.known();
          // A plain exit stop rests first; then an entry of 3 arms its own 3-lot stop behind it.
          b.engine.submitAbs("ES", false, 2, 7498.125, false, true, 0, 0, 0.25);
-         b.engine.submit("ES", true, 3, 0, true, 0, 8, 0.25); // leg: sell stop 3 at 7498.125
+         b.engine.submit("ES", true, 3, 0, true, 0, 8, 0.25); // leg: sell stop 3 at 7498.00
          // One print reaches both: the exit nets the leg down to 1 before the leg's own turn.
          b.engine.onLiveTrade("ES", 7498.0);
          EXPECT_EQ(b.pos().quantity, 0);
@@ -437,12 +437,12 @@ TEST(PaperBrackets, LegShapesAndLegFills) {
         Book b;
         b.known();
         b.engine.submit("ES", true, 2, 0, true, 4, 8, 0.25, BracketMode::TwoTargetsCommonStop);
-        b.engine.onLiveTrade("ES", 7501.125);
+        b.engine.onLiveTrade("ES", 7501.25);
         ASSERT_EQ(b.orders().size(), 2);
         const PaperOrder stop = b.orders()[1];
         EXPECT_EQ(stop.kind, "STP");
         EXPECT_EQ(stop.quantity, 1);
-        EXPECT_DOUBLE_EQ(stop.price, 7498.125);
+        EXPECT_DOUBLE_EQ(stop.price, 7498.0);
     }
     {
         SCOPED_TRACE("cancelling one leg leaves the others working");
@@ -453,6 +453,89 @@ TEST(PaperBrackets, LegShapesAndLegFills) {
         EXPECT_TRUE(b.engine.cancel(b.orders()[0].id));
         EXPECT_EQ(b.orders().size(), 1);
         EXPECT_EQ(b.engine.groups().size(), 1);
+    }
+}
+
+// A market entry fills half a tick through the print, off the tick grid; its legs still rest
+// where an exchange takes orders, the distance in ticks never shorter than the trader asked.
+// Each row is worked out by hand from a last print of 7500 on ES (tick 0.25) or 190 on AAPL
+// (tick 0.01).
+TEST(PaperBrackets, EveryLegRestsOnTheTickGrid) {
+    PinnedClock clock;
+    struct Row {
+        const char* name;
+        std::function<void(PaperTradingEngine&)> enter;
+        const char* symbol;
+        double fill;
+        std::vector<double> legs; // in placement order
+    };
+    const Row rows[] = {
+        {"market buy 8/4: 7502.125 and 7499.125 go out to 7502.25 and 7499.00",
+         [](PaperTradingEngine& e) { e.submit("ES", true, 1, 0, true, 8, 4, 0.25); },
+         "ES",
+         7500.125,
+         {7502.25, 7499.0}},
+        {"market sell 8/4: 7497.875 and 7500.875 go out to 7497.75 and 7501.00",
+         [](PaperTradingEngine& e) { e.submit("ES", false, 1, 0, true, 8, 4, 0.25); },
+         "ES",
+         7499.875,
+         {7497.75, 7501.0}},
+        {"a buy limit above the market fills like a market buy",
+         [](PaperTradingEngine& e) { e.submit("ES", true, 1, 7501.0, false, 8, 4, 0.25); },
+         "ES",
+         7500.125,
+         {7502.25, 7499.0}},
+        {"two targets of 2 at 4 and 8 ticks, stop 8: 7501.25, 7502.25, 7498.00",
+         [](PaperTradingEngine& e) { e.submit("ES", true, 2, 0, true, 4, 8, 0.25, BracketMode::TwoTargetsBreakEven); },
+         "ES",
+         7500.125,
+         {7501.25, 7502.25, 7498.0}},
+        {"typed prices off the grid go to the nearest grid price: 7530.10 and 7488.13",
+         [](PaperTradingEngine& e) { e.submitAbs("ES", true, 1, 0, true, false, 7530.10, 7488.13, 0.25); },
+         "ES",
+         7500.125,
+         {7530.0, 7488.25}},
+        {"a stock at 190.005, 10 ticks each way: 190.11 and 189.90",
+         [](PaperTradingEngine& e) { e.submit("AAPL", true, 1, 0, true, 10, 10, 0.01); },
+         "AAPL",
+         190.005,
+         {190.11, 189.90}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Book b;
+        b.known();
+        b.engine.submit("AAPL", true, 1, 0, true, 0, 0, 0.01);
+        b.engine.onLiveTrade("AAPL", 190.0);
+        b.engine.submit("AAPL", false, 1, 190.0, false, 0, 0, 0.01);
+        b.fills.clear();
+        r.enter(b.engine);
+        ASSERT_EQ(b.fills.size(), 1u);
+        EXPECT_DOUBLE_EQ(b.fills[0].price, r.fill);
+        std::vector<double> got;
+        for (const PaperOrder& o : b.orders(r.symbol))
+            got.push_back(o.price);
+        ASSERT_EQ(got.size(), r.legs.size());
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_NEAR(got[i], r.legs[i], 1e-9) << "leg " << i;
+    }
+    {
+        SCOPED_TRACE("the target fills at its grid price and break-even moves the stop to 7500.25, not 7500.125");
+        Book b;
+        b.known();
+        b.engine.submit("ES", true, 2, 0, true, 4, 8, 0.25, BracketMode::TwoTargetsBreakEven);
+        b.fills.clear();
+        b.engine.onLiveTrade("ES", 7501.25);
+        ASSERT_EQ(b.fills.size(), 1u);
+        EXPECT_DOUBLE_EQ(b.fills[0].price, 7501.25);
+        ASSERT_EQ(b.orders().size(), 2);
+        EXPECT_EQ(b.orders()[1].kind, "STP");
+        EXPECT_DOUBLE_EQ(b.orders()[1].price, 7500.25);
+        // The stop then fills at the print that reaches it, a profit of 0.125 on the last contract.
+        b.engine.onLiveTrade("ES", 7500.25);
+        EXPECT_EQ(b.pos().quantity, 0);
+        ASSERT_EQ(b.fills.size(), 2u);
+        EXPECT_DOUBLE_EQ(b.fills[1].price, 7500.25);
     }
 }
 
@@ -494,7 +577,7 @@ TEST(PaperState, RoundTripKeepsTheBookAndTheFillLog) {
         Book b;
         b.engine.enablePersistenceAt(d.file());
         b.known();
-        b.engine.submit("ES", true, 2, 0, true, 8, 8, 0.25); // 7500.125, legs 7502.125 / 7498.125
+        b.engine.submit("ES", true, 2, 0, true, 8, 8, 0.25); // 7500.125, legs 7502.25 / 7498.00
         b.engine.submit("NQ", true, 1, 0, true, 4, 4, 0.25); // rests: saved with its bracket
         nextId = b.engine.nextId();
         nextGid = b.engine.nextGroupId();
