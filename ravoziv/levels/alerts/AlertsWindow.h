@@ -66,6 +66,8 @@ bool priceConditionsHold(const QVector<AlertEntry::Condition>& conditions, doubl
 // traded before the rule was armed, nor before the end of the re-arm wait of its last fire.
 // The exchange's clock and this machine's may differ by this much without a print being lost.
 inline constexpr int64_t kPrintClockSlackMs = 1000;
+// This machine's time from which the rule takes prints: its arming or the end of its re-arm wait.
+int64_t armedFromMs(const AlertEntry& e);
 bool printAfterArming(const AlertEntry& e, int64_t printMs);
 
 // How far this machine's clock runs ahead of the exchange's (negative: behind), read off the live
@@ -182,7 +184,16 @@ private:
     // The newest trade time judged per printed symbol: a stream that sends again what it sent
     // before a reconnect hands over prints older than it.
     QHash<QString, int64_t> m_lastPrintUs;
+    // The lead to add to a print's trade time for this rule: the one in force when it was armed.
+    int64_t armingLead(const AlertEntry& e, std::optional<int64_t> lead);
     alerteval::PrintClockLead m_printClockLead;
+    // The lead in force when each rule was armed, by rule id: its arming time is on the clock of
+    // that moment, also after a sync stepped the clock since.
+    struct ArmingLead {
+        int64_t sinceMs;
+        int64_t leadMs;
+    };
+    QHash<QString, ArmingLead> m_armingLead;
     QHash<QString, double> m_lastPolled;
     QHash<QString, int64_t> m_lastPolledBarTime;
     QSet<QString> m_printedRuleSymbols;

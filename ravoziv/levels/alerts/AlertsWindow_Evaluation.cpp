@@ -75,12 +75,14 @@ bool priceConditionsHold(const QVector<AlertEntry::Condition>& conditions, doubl
     return result;
 }
 
-bool printAfterArming(const AlertEntry& e, int64_t printMs) {
+int64_t armedFromMs(const AlertEntry& e) {
     int64_t since = e.armedSinceMs;
     if (e.firedAtMs > 0)
         since = std::max(since, e.firedAtMs + int64_t(std::max(e.cooldownSecs, 0)) * 1000);
-    return printMs + kPrintClockSlackMs >= since;
+    return since;
 }
+
+bool printAfterArming(const AlertEntry& e, int64_t printMs) { return printMs + kPrintClockSlackMs >= armedFromMs(e); }
 
 void PrintClockLead::forget() {
     m_buckets.clear();
@@ -200,6 +202,18 @@ void AlertsWindow::fireRow(int row, double price, const QString& detail) {
 void AlertsWindow::evaluateAlerts() {
     m_model->refreshTransientStatus();
     publishBookState();
+    // Each armed rule takes the lead of this moment, the moment of its arming, also before its
+    // symbol's first print; the lead of a rule gone is dropped.
+    const std::optional<int64_t> lead = m_printClockLead.leadMs(now());
+    for (const AlertEntry& e : m_model->entries())
+        if (e.armed && !e.fired)
+            armingLead(e, lead);
+    if (m_armingLead.size() > m_model->count()) {
+        QSet<QString> ids;
+        for (const AlertEntry& e : m_model->entries())
+            ids.insert(e.id);
+        m_armingLead.removeIf([&](const auto& it) { return !ids.contains(it.key()); });
+    }
     if (!m_engine || m_model->count() == 0)
         return;
     const int64_t t = now();
@@ -314,6 +328,17 @@ void AlertsWindow::evaluateAlerts() {
         m_indicatorSlot.submit([jobs = std::move(batch)] { return alerteval::evaluateIndicatorJobs(jobs); });
 }
 
+int64_t AlertsWindow::armingLead(const AlertEntry& e, std::optional<int64_t> lead) {
+    const int64_t since = alerteval::armedFromMs(e);
+    const auto pinned = m_armingLead.constFind(e.id);
+    if (pinned != m_armingLead.constEnd() && pinned->sinceMs == since)
+        return pinned->leadMs;
+    if (!lead)
+        return 0;
+    m_armingLead.insert(e.id, {since, *lead});
+    return *lead;
+}
+
 void AlertsWindow::onLiveTrade(const QString& symbol, double price, int64_t timeUs) {
     if (symbol.isEmpty() || !std::isfinite(price))
         return;
@@ -327,7 +352,8 @@ void AlertsWindow::onLiveTrade(const QString& symbol, double price, int64_t time
     // The print's trade time on this machine's clock, the arming's. The print itself is read into
     // the lead only after it was judged: alone it cannot tell a fast clock from an old print. Every
     // symbol's prints read it, also while no rule is set, so the first rule set finds it known.
-    const int64_t printMs = timeUs / 1000 + m_printClockLead.leadMs(t).value_or(0);
+    const std::optional<int64_t> lead = m_printClockLead.leadMs(t);
+    const int64_t tradedMs = timeUs / 1000;
     if (timeUs > 0)
         m_printClockLead.note(t, timeUs / 1000);
     if (m_model->count() == 0)
@@ -361,7 +387,7 @@ void AlertsWindow::onLiveTrade(const QString& symbol, double price, int64_t time
             continue;
         if (!aeEligible(*e, t) || AlertEntry::usesBarSeries(*e))
             continue;
-        if (timeUs > 0 && !alerteval::printAfterArming(*e, printMs))
+        if (timeUs > 0 && !alerteval::printAfterArming(*e, tradedMs + armingLead(*e, lead)))
             continue;
         const bool fires = e->conditions.isEmpty() ? alerteval::priceRuleFires(*e, price, hasQ ? &q : nullptr)
                                                    : alerteval::priceConditionsHold(e->conditions, price);

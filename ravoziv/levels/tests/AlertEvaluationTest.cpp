@@ -363,6 +363,20 @@ TEST(AlertEvaluationTest, APrintAfterTheArmingFiresWhateverTheLeadOfThisMachines
         EXPECT_EQ(fired.count(), 1);
     }
     {
+        // A rule armed while the PC ran five minutes fast keeps that clock's lead after the sync
+        // stepped it back: the next print traded after its arming fires it.
+        Desk desk;
+        liveTape(desk, 5 * 60000);
+        const int64_t armedAt = desk.clockMs;
+        desk.model().addAlert(rule("NQ", AlertEntry::Above, 20000, "before the sync"));
+        QSignalSpy fired(&desk.model(), &AlertsModel::alertFired);
+        desk.window.onLiveTrade(QStringLiteral("NQ"), 19990, us(armedAt - 5 * 60000 + 10));
+        desk.clockMs -= 5 * 60000;
+        liveTape(desk, 0);
+        desk.window.onLiveTrade(QStringLiteral("NQ"), 20010, us(desk.clockMs));
+        EXPECT_EQ(fired.count(), 1) << "the rule armed before the sync stayed silent";
+    }
+    {
         // Nothing else streams and the first subscription hands over a burst of earlier prints at
         // once: a burst is no clock, and none of them fires.
         Desk desk;
