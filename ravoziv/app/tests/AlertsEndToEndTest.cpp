@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QThread>
+#include <QTimeZone>
 
 #include <DockWidget.h>
 
@@ -37,6 +38,7 @@
 #include "levels/alerts/AddAlertDialog.h"
 #include "levels/alerts/AlertEntry.h"
 #include "levels/alerts/AlertsModel.h"
+#include "levels/alerts/AlertsWindow.h"
 #include "levels/alerts/AlertsWiring.h"
 #include "orderflow/DomDocks.h"
 #include "orderflow/LadderWidget.h"
@@ -98,6 +100,22 @@ struct AlertsDesk {
         registerAlertsAndLevels(core);
         window = testkit::makeShellWindow(&core, nullptr, true);
         model = AlertsWiring::of(*window)->ensureModel();
+    }
+    void addPriceRule(const char* symbol, AlertEntry::Op op, double threshold, int cooldownSecs = 0) {
+        AlertEntry rule;
+        rule.symbol = QString::fromLatin1(symbol);
+        rule.op = op;
+        rule.threshold = threshold;
+        rule.cooldownSecs = cooldownSecs;
+        model->addAlert(rule);
+    }
+    // Starts the feed and tells the window it is connected, as the stream does.
+    bool connectTo(WsGateway& gateway) {
+        core.startHeadlessFeed();
+        if (!gateway.waitForConnections(1))
+            return false;
+        core.tables().connected.call(*window);
+        return true;
     }
     AppCore core;
     std::unique_ptr<ShellHost> window;
@@ -444,6 +462,72 @@ TEST_F(AlertsEndToEndTest, AnArmedAlertHoldsItsSymbolsStreamUntilItFiresIsDisarm
     QCoreApplication::processEvents();
 }
 
+// The prints' trade times run five minutes behind this machine's clock (a desk PC running fast),
+// or ahead of it. An ES rule armed while NQ streams takes the next ES print traded after the arming
+// and not one traded five seconds before it.
+static void armOnAClockOff(EngineHandle& engine, EventDispatcher& dispatcher, WsGateway& gateway, int64_t leadMs) {
+    AlertsDesk desk(engine, dispatcher);
+    ShellHost& window = *desk.window;
+    AlertsModel* model = desk.model;
+    ASSERT_NE(model, nullptr);
+    desk.addPriceRule("NQ", AlertEntry::Above, 99999);
+    desk.addPriceRule("ES", AlertEntry::Above, 5000);
+    ASSERT_TRUE(desk.connectTo(gateway));
+    ASSERT_TRUE(WsGateway::waitFor(
+        [&] {
+            const QString sent = gateway.frameTexts(0).join(' ');
+            return sent.contains(QLatin1String("trades:ES")) && sent.contains(QLatin1String("trades:NQ"));
+        },
+        5000));
+    const auto frame = [&](const char* symbol, double price, int64_t tradedMs) {
+        return QStringLiteral(
+                   R"({"channel":"trades:%1","data":{"symbol":"%1","price":%2,"size":1,"side":"buy","timestamp":"%3"}})")
+            .arg(QLatin1String(symbol))
+            .arg(price, 0, 'f', 2)
+            .arg(QDateTime::fromMSecsSinceEpoch(tradedMs, QTimeZone::utc()).toString(Qt::ISODateWithMs));
+    };
+    const auto exchangeNow = [&] { return QDateTime::currentMSecsSinceEpoch() - leadMs; };
+    AlertsWindow* alerts = AlertsWiring::of(window)->alertsWindow();
+    ASSERT_NE(alerts, nullptr);
+    // NQ trades on until its prints tell the lead.
+    double nq = 20000;
+    ASSERT_TRUE(WsGateway::waitFor(
+        [&] {
+            nq += 0.25;
+            gateway.sendToAll(frame("NQ", nq, exchangeNow()));
+            return WsGateway::waitFor([&] { return window.lastTradePrice(QStringLiteral("NQ")) == nq; }, 5000) &&
+                   alerts->printClockLeadMs().has_value();
+        },
+        10000));
+    // The trader arms the ES rule now.
+    int es = -1;
+    for (int row = 0; row < model->count(); ++row)
+        if (model->entryAt(row)->symbol == QLatin1String("ES"))
+            es = row;
+    ASSERT_GE(es, 0);
+    model->setArmed(es, false);
+    model->setArmed(es, true);
+    const int64_t armedExchangeMs = exchangeNow();
+    gateway.sendToAll(frame("ES", 5010, armedExchangeMs - 5000));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return window.lastTradePrice(QStringLiteral("ES")) == 5010.0; }, 5000));
+    EXPECT_EQ(model->fireLog().size(), 0) << "a print traded before the arming fired";
+    gateway.sendToAll(frame("ES", 5020, exchangeNow()));
+    EXPECT_TRUE(WsGateway::waitFor([&] { return model->fireLog().size() == 1; }, 5000))
+        << "the print after the arming did not fire";
+    if (model->fireLog().size() == 1) {
+        EXPECT_EQ(model->fireLog().last().symbol, QStringLiteral("ES"));
+        EXPECT_EQ(model->fireLog().last().price, 5020.0);
+    }
+}
+
+TEST_F(AlertsEndToEndTest, AnAlertArmedOnAPcFiveMinutesFastFiresOnTheNextPrint) {
+    armOnAClockOff(engine, dispatcher, gateway, 5 * 60000);
+}
+
+TEST_F(AlertsEndToEndTest, AnAlertArmedOnAPcFiveMinutesSlowTakesNoPrintFromBeforeTheArming) {
+    armOnAClockOff(engine, dispatcher, gateway, -5 * 60000);
+}
+
 // The gateway drops the connection and, once the terminal is back, sends the tape it had sent
 // before. A re-arming ES alert that fired on those prints does not fire on them again, though its
 // wait is over and they cross its line once more; the live tape after the reconnect fires it.
@@ -452,15 +536,8 @@ TEST_F(AlertsEndToEndTest, AReconnectThatSendsTheTapeAgainFiresNoAlertTwice) {
     ShellHost& window = *desk.window;
     AlertsModel* model = desk.model;
     ASSERT_NE(model, nullptr);
-    AlertEntry rule;
-    rule.symbol = QStringLiteral("ES");
-    rule.op = AlertEntry::CrossesUp;
-    rule.threshold = 5000;
-    rule.cooldownSecs = 1;
-    model->addAlert(rule);
-    desk.core.startHeadlessFeed();
-    ASSERT_TRUE(gateway.waitForConnections(1));
-    desk.core.tables().connected.call(window);
+    desk.addPriceRule("ES", AlertEntry::CrossesUp, 5000, 1);
+    ASSERT_TRUE(desk.connectTo(gateway));
     const auto subscribed = [&](int connection) {
         return WsGateway::waitFor(
             [&] { return gateway.frameTexts(connection).join(' ').contains(QLatin1String("trades:ES")); }, 5000);

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -65,7 +66,41 @@ bool priceConditionsHold(const QVector<AlertEntry::Condition>& conditions, doubl
 // traded before the rule was armed, nor before the end of the re-arm wait of its last fire.
 // The exchange's clock and this machine's may differ by this much without a print being lost.
 inline constexpr int64_t kPrintClockSlackMs = 1000;
+// This machine's time from which the rule takes prints: its arming or the end of its re-arm wait.
+int64_t armedFromMs(const AlertEntry& e);
 bool printAfterArming(const AlertEntry& e, int64_t printMs);
+
+// How far this machine's clock runs ahead of the exchange's (negative: behind), read off the live
+// prints. A print arrives no earlier than it was traded, so arrival minus trade time is the lead
+// plus the wire's delay, and the smallest over the last two minutes is the lead. A print sent again
+// after a reconnect, or reported late, only looks older and never lowers it. Arming times are this
+// machine's, so a print's trade time plus the lead says whether it came after the arming; a PC a few
+// minutes fast would otherwise take no print for those minutes after each arming.
+class PrintClockLead {
+public:
+    static constexpr int64_t kBucketMs = 10000;
+    static constexpr int64_t kWindowMs = 120000;
+    // A backfill that arrives in one go reads as old prints, not as a clock: the lead is trusted
+    // once its prints came over at least this long.
+    static constexpr int64_t kSpreadMs = 1000;
+    // Beyond this a trade time is a print from the past (history, a stale cache), not a clock.
+    static constexpr int64_t kMostLeadMs = 30 * 60000;
+
+    void note(int64_t localMs, int64_t tradeMs);
+    // None until trusted, and after this machine's clock went back (a sync stepping it).
+    std::optional<int64_t> leadMs(int64_t localMs) const;
+
+private:
+    struct Bucket {
+        int64_t startMs;
+        int64_t firstMs;
+        int64_t leastLeadMs;
+    };
+    void forget();
+    std::vector<Bucket> m_buckets;
+    int64_t m_lastLocalMs = 0;
+    std::optional<int64_t> m_lead;
+};
 
 } // namespace alerteval
 
@@ -87,6 +122,8 @@ public:
     int barFetchCount() const { return int(m_barFetchers.size()); }
     // Symbols whose last print the crossing rules remember (only those a rule watches).
     int lastPrintEntries() const { return int(m_lastPrint.size()); }
+    // How far this machine's clock runs ahead of the prints' trade times, once the prints tell.
+    std::optional<int64_t> printClockLeadMs() const { return m_printClockLead.leadMs(now()); }
 
     static uint64_t alertBarSeed(const QString& symbol, const QString& timeframe);
     void setClock(std::function<int64_t()> clock);
@@ -147,6 +184,16 @@ private:
     // The newest trade time judged per printed symbol: a stream that sends again what it sent
     // before a reconnect hands over prints older than it.
     QHash<QString, int64_t> m_lastPrintUs;
+    // The lead to add to a print's trade time for this rule: the one in force when it was armed.
+    int64_t armingLead(const AlertEntry& e, std::optional<int64_t> lead);
+    alerteval::PrintClockLead m_printClockLead;
+    // The lead in force when each rule was armed, by rule id: its arming time is on the clock of
+    // that moment, also after a sync stepped the clock since.
+    struct ArmingLead {
+        int64_t sinceMs;
+        int64_t leadMs;
+    };
+    QHash<QString, ArmingLead> m_armingLead;
     QHash<QString, double> m_lastPolled;
     QHash<QString, int64_t> m_lastPolledBarTime;
     QSet<QString> m_printedRuleSymbols;

@@ -75,11 +75,49 @@ bool priceConditionsHold(const QVector<AlertEntry::Condition>& conditions, doubl
     return result;
 }
 
-bool printAfterArming(const AlertEntry& e, int64_t printMs) {
+int64_t armedFromMs(const AlertEntry& e) {
     int64_t since = e.armedSinceMs;
     if (e.firedAtMs > 0)
         since = std::max(since, e.firedAtMs + int64_t(std::max(e.cooldownSecs, 0)) * 1000);
-    return printMs + kPrintClockSlackMs >= since;
+    return since;
+}
+
+bool printAfterArming(const AlertEntry& e, int64_t printMs) { return printMs + kPrintClockSlackMs >= armedFromMs(e); }
+
+void PrintClockLead::forget() {
+    m_buckets.clear();
+    m_lead.reset();
+}
+
+void PrintClockLead::note(int64_t localMs, int64_t tradeMs) {
+    // This machine's clock went back: what was read against the old clock no longer holds.
+    if (localMs + kSpreadMs < m_lastLocalMs) {
+        forget();
+        m_lastLocalMs = localMs;
+    }
+    m_lastLocalMs = std::max(m_lastLocalMs, localMs);
+    const int64_t lead = localMs - tradeMs;
+    if (lead > kMostLeadMs || lead < -kMostLeadMs)
+        return;
+    while (!m_buckets.empty() && m_buckets.front().startMs + kBucketMs <= localMs - kWindowMs)
+        m_buckets.erase(m_buckets.begin());
+    if (m_buckets.empty() || localMs >= m_buckets.back().startMs + kBucketMs)
+        m_buckets.push_back({localMs - localMs % kBucketMs, localMs, lead});
+    else
+        m_buckets.back().leastLeadMs = std::min(m_buckets.back().leastLeadMs, lead);
+    if (localMs - m_buckets.front().firstMs < kSpreadMs)
+        return;
+    int64_t least = lead;
+    for (const Bucket& b : m_buckets)
+        least = std::min(least, b.leastLeadMs);
+    // Kept through a quiet spell: the clock does not wander in minutes.
+    m_lead = least;
+}
+
+std::optional<int64_t> PrintClockLead::leadMs(int64_t localMs) const {
+    if (localMs + kSpreadMs < m_lastLocalMs)
+        return std::nullopt;
+    return m_lead;
 }
 
 std::vector<IndicatorVerdict> evaluateIndicatorJobs(const std::vector<IndicatorJob>& jobs) {
@@ -164,6 +202,18 @@ void AlertsWindow::fireRow(int row, double price, const QString& detail) {
 void AlertsWindow::evaluateAlerts() {
     m_model->refreshTransientStatus();
     publishBookState();
+    // Each armed rule takes the lead of this moment, the moment of its arming, also before its
+    // symbol's first print; the lead of a rule gone is dropped.
+    const std::optional<int64_t> lead = m_printClockLead.leadMs(now());
+    for (const AlertEntry& e : m_model->entries())
+        if (e.armed && !e.fired)
+            armingLead(e, lead);
+    if (m_armingLead.size() > m_model->count()) {
+        QSet<QString> ids;
+        for (const AlertEntry& e : m_model->entries())
+            ids.insert(e.id);
+        m_armingLead.removeIf([&](const auto& it) { return !ids.contains(it.key()); });
+    }
     if (!m_engine || m_model->count() == 0)
         return;
     const int64_t t = now();
@@ -278,8 +328,19 @@ void AlertsWindow::evaluateAlerts() {
         m_indicatorSlot.submit([jobs = std::move(batch)] { return alerteval::evaluateIndicatorJobs(jobs); });
 }
 
+int64_t AlertsWindow::armingLead(const AlertEntry& e, std::optional<int64_t> lead) {
+    const int64_t since = alerteval::armedFromMs(e);
+    const auto pinned = m_armingLead.constFind(e.id);
+    if (pinned != m_armingLead.constEnd() && pinned->sinceMs == since)
+        return pinned->leadMs;
+    if (!lead)
+        return 0;
+    m_armingLead.insert(e.id, {since, *lead});
+    return *lead;
+}
+
 void AlertsWindow::onLiveTrade(const QString& symbol, double price, int64_t timeUs) {
-    if (symbol.isEmpty() || m_model->count() == 0 || !std::isfinite(price))
+    if (symbol.isEmpty() || !std::isfinite(price))
         return;
     // A print older than one already judged is the stream sending its past again (after a
     // reconnect) or a late report: it is no move of the market now, so it neither fires a rule
@@ -287,11 +348,20 @@ void AlertsWindow::onLiveTrade(const QString& symbol, double price, int64_t time
     const auto judged = m_lastPrintUs.constFind(symbol);
     if (timeUs > 0 && judged != m_lastPrintUs.constEnd() && timeUs < *judged)
         return;
+    const int64_t t = now();
+    // The print's trade time on this machine's clock, the arming's. The print itself is read into
+    // the lead only after it was judged: alone it cannot tell a fast clock from an old print. Every
+    // symbol's prints read it, also while no rule is set, so the first rule set finds it known.
+    const std::optional<int64_t> lead = m_printClockLead.leadMs(t);
+    const int64_t tradedMs = timeUs / 1000;
+    if (timeUs > 0)
+        m_printClockLead.note(t, timeUs / 1000);
+    if (m_model->count() == 0)
+        return;
     // A print at or below zero is a fault of the feed for a share or a coin, but a future trades
     // there (CL at -37.63): a rule on it must see that print cross its line.
     if (!(price > 0) && !canTradeBelowZero(symbol))
         return;
-    const int64_t t = now();
     const auto last = m_lastPrint.constFind(symbol);
     const bool hasQ = last != m_lastPrint.constEnd();
     const double q = hasQ ? *last : 0;
@@ -317,7 +387,7 @@ void AlertsWindow::onLiveTrade(const QString& symbol, double price, int64_t time
             continue;
         if (!aeEligible(*e, t) || AlertEntry::usesBarSeries(*e))
             continue;
-        if (timeUs > 0 && !alerteval::printAfterArming(*e, timeUs / 1000))
+        if (timeUs > 0 && !alerteval::printAfterArming(*e, tradedMs + armingLead(*e, lead)))
             continue;
         const bool fires = e->conditions.isEmpty() ? alerteval::priceRuleFires(*e, price, hasQ ? &q : nullptr)
                                                    : alerteval::priceConditionsHold(e->conditions, price);

@@ -304,6 +304,92 @@ TEST(AlertEvaluationTest, APrintSentAgainOrTradedBeforeTheRuleWasArmedFiresNothi
     }
 }
 
+// A desk PC's clock that runs minutes ahead of the exchange, or behind it: whether a print came
+// after the arming is judged in the exchange's time, read off the live prints of another symbol.
+TEST(AlertEvaluationTest, APrintAfterTheArmingFiresWhateverTheLeadOfThisMachinesClock) {
+    const auto us = [](int64_t ms) { return ms * 1000; };
+    constexpr int64_t kWireMs = 40;
+    // Live prints of YM over three seconds, each arriving kWireMs after it traded.
+    const auto liveTape = [&](Desk& desk, int64_t leadMs) {
+        for (int i = 0; i < 30; ++i) {
+            desk.clockMs += 100;
+            desk.window.onLiveTrade(QStringLiteral("YM"), 40000 + i, us(desk.clockMs - leadMs - kWireMs));
+        }
+    };
+    struct Case {
+        const char* what;
+        int64_t tradedAfterArmingMs; // in the exchange's time
+        bool fires;
+    };
+    const Case cases[] = {
+        {"an hour before", -3600000, false},
+        {"five seconds before", -5000, false},
+        {"a few milliseconds before", -20, true},
+        {"just after", 300, true},
+        {"a minute after", 60000, true},
+    };
+    for (const int64_t leadMs : {int64_t(5 * 60000), int64_t(-5 * 60000), int64_t(0)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", clock lead " + std::to_string(leadMs) + " ms");
+            Desk desk;
+            liveTape(desk, leadMs);
+            // The stream sends YM's past again after a reconnect: it reads as old, not as a clock.
+            for (int i = 0; i < 5; ++i)
+                desk.window.onLiveTrade(QStringLiteral("YM"), 39000, us(desk.clockMs - leadMs - 600000 + i));
+            desk.clockMs += 2000;
+            const int64_t armedAt = desk.clockMs;
+            desk.model().addAlert(rule("NQ", AlertEntry::Above, 20000, "fresh"));
+            QSignalSpy fired(&desk.model(), &AlertsModel::alertFired);
+            const int64_t traded = armedAt - leadMs + c.tradedAfterArmingMs;
+            desk.clockMs = std::max(armedAt, traded + leadMs + kWireMs);
+            desk.window.onLiveTrade(QStringLiteral("NQ"), 20010, us(traded));
+            EXPECT_EQ(fired.count(), c.fires ? 1 : 0);
+        }
+    }
+    {
+        // The PC ran five minutes fast until its time sync stepped it back: the old lead leaves with
+        // the step, and a print traded before a later arming does not fire.
+        Desk desk;
+        liveTape(desk, 5 * 60000);
+        desk.clockMs -= 5 * 60000;
+        liveTape(desk, 0);
+        const int64_t armedAt = desk.clockMs;
+        desk.model().addAlert(rule("NQ", AlertEntry::Above, 20000, "after the sync"));
+        QSignalSpy fired(&desk.model(), &AlertsModel::alertFired);
+        desk.clockMs += 100;
+        desk.window.onLiveTrade(QStringLiteral("NQ"), 20010, us(armedAt - 5000));
+        EXPECT_EQ(fired.count(), 0) << "the lead from before the sync was still in force";
+        desk.window.onLiveTrade(QStringLiteral("NQ"), 20020, us(armedAt + 50));
+        EXPECT_EQ(fired.count(), 1);
+    }
+    {
+        // A rule armed while the PC ran five minutes fast keeps that clock's lead after the sync
+        // stepped it back: the next print traded after its arming fires it.
+        Desk desk;
+        liveTape(desk, 5 * 60000);
+        const int64_t armedAt = desk.clockMs;
+        desk.model().addAlert(rule("NQ", AlertEntry::Above, 20000, "before the sync"));
+        QSignalSpy fired(&desk.model(), &AlertsModel::alertFired);
+        desk.window.onLiveTrade(QStringLiteral("NQ"), 19990, us(armedAt - 5 * 60000 + 10));
+        desk.clockMs -= 5 * 60000;
+        liveTape(desk, 0);
+        desk.window.onLiveTrade(QStringLiteral("NQ"), 20010, us(desk.clockMs));
+        EXPECT_EQ(fired.count(), 1) << "the rule armed before the sync stayed silent";
+    }
+    {
+        // Nothing else streams and the first subscription hands over a burst of earlier prints at
+        // once: a burst is no clock, and none of them fires.
+        Desk desk;
+        const int64_t armedAt = desk.clockMs;
+        desk.model().addAlert(rule("NQ", AlertEntry::Above, 20000, "backfill"));
+        QSignalSpy fired(&desk.model(), &AlertsModel::alertFired);
+        desk.clockMs += 50;
+        for (const int64_t ago : {600000, 300000, 60000, 5000, 2000})
+            desk.window.onLiveTrade(QStringLiteral("NQ"), 20010, us(armedAt - ago));
+        EXPECT_EQ(fired.count(), 0);
+    }
+}
+
 // Whoever hears of a fire can rely on the rule's new state and the fire record being committed:
 // the commit carries both, and nothing of the fire reaches the stored settings ahead of it (a
 // fire log written alone, then a kill, would let the one-shot fire again after the restart).
