@@ -9,7 +9,8 @@
 namespace quorvane::testkit {
 
 // "offscreen:configfile=..." for the named screen file ("desktop", "laptop-1280x720",
-// "small-1024x640").
+// "small-1024x640", "two-desks": the desk screen and a wide one right of it, "desk-scaled": the
+// desk screen alone at scale 1.5).
 inline QString offscreenPlatform(const char* screen = "desktop") {
     return QStringLiteral("offscreen:configfile=%1/%2.json")
         .arg(QStringLiteral(QUORVANE_TESTKIT_SCREENS_DIR), QString::fromLatin1(screen));

@@ -10,6 +10,9 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include <DockManager.h>
+#include <DockWidget.h>
+
 #include "chart/ChartParts.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartStudies.h"
@@ -133,6 +136,15 @@ bool removeStudyWithItsLegendCross(ChartParts& chart, const QString& typeId) {
         }
     }
     return false;
+}
+
+void putAwayTheGreetingsAndKeepMyDesk(QWidget* window) {
+    auto* shell = qobject_cast<ShellHost*>(window);
+    if (ads::CDockManager* manager = shell ? shell->dockManager() : nullptr)
+        for (const char* greeting : {"morning-packet-panel", "voice-dock"})
+            if (ads::CDockWidget* dock = manager->findDockWidget(QLatin1String(greeting)); dock && !dock->isClosed())
+                dock->closeDockWidget();
+    chooseRestoreLastLayout(window);
 }
 
 } // namespace quorvane::testkit

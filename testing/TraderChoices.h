@@ -31,6 +31,10 @@ bool choosePreferences(QWidget* window, const QString& tab, std::initializer_lis
 // on the terminal restores the desk it last left instead of the opening one.
 void chooseRestoreLastLayout(QWidget* window);
 
+// A new trader's first start, put away to arrange a desk of their own: a weekday's morning packet
+// and the voice dock's introduction closed, and their own desk chosen back at each start.
+void putAwayTheGreetingsAndKeepMyDesk(QWidget* window);
+
 // The chart's study of this type taken off with the × of its legend row: the pointer goes down
 // the rows over the plot until that row shows its buttons, then clicks the cross. The chart needs
 // bars (the legend reads its values at the bar under the pointer). False when no row offered it.

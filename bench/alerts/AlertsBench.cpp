@@ -12,9 +12,11 @@
 #include "voice/SoundEngine.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -124,6 +126,38 @@ void BM_PrintsThrough500RulesAnd50Levels(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(tape.size()));
 }
 BENCHMARK(BM_PrintsThrough500RulesAnd50Levels)->Unit(benchmark::kMicrosecond);
+
+// The same with each print's own trade time, as the stream hands them: every print is also
+// judged against the newest one already taken and each rule's arming.
+void BM_TimedPrintsThrough500RulesAnd50Levels(benchmark::State& state) {
+    AlertsWindow window(nullptr, nullptr);
+    window.evaluationTimer()->stop();
+    window.model()->setCommitHook([] {});
+    const QString symbols[] = {QStringLiteral("ES"), QStringLiteral("NQ"), QStringLiteral("CL"), QStringLiteral("GC")};
+    for (int i = 0; i < 500; ++i)
+        window.model()->addAlert(benchRule(symbols[i % 4], AlertEntry::CrossesUp, 9000.0 + i));
+    LevelsStore store(nullptr);
+    LevelTouchEngine engine(&store);
+    QList<LevelObject> levels;
+    for (int i = 0; i < 50; ++i) {
+        LevelObject o;
+        o.symbol = QStringLiteral("ES");
+        o.price1 = 4990.0 + i * 0.5;
+        o.id = store.upsert(o);
+        levels.append(o);
+    }
+    engine.setActiveLevels(QStringLiteral("ES"), levels);
+    const auto tape = benchTape(1000);
+    int64_t timeUs = QDateTime::currentMSecsSinceEpoch() * 1000;
+    for (auto _ : state)
+        for (const auto& [symbol, price] : tape) {
+            timeUs += 50;
+            window.onLiveTrade(symbol, price, timeUs);
+            engine.onTick(symbol, price, timeUs);
+        }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(tape.size()));
+}
+BENCHMARK(BM_TimedPrintsThrough500RulesAnd50Levels)->Unit(benchmark::kMicrosecond);
 
 // The peer: the same batch handed to a receiver that does nothing with it.
 void BM_BareFanOut(benchmark::State& state) {

@@ -68,83 +68,57 @@ std::vector<PayoffLeg> presetLegs(int preset, double spot) {
 
 namespace {
 
-double perShare(const PayoffLeg& leg, double x) {
+// A preset leg per share, signed: what the exact payoff of market/ reads.
+payoff::ExpiryLeg perShareLeg(const PayoffLeg& leg) {
+    payoff::ExpiryLeg out;
+    out.strike = leg.strike;
+    out.premium = leg.premium;
     switch (leg.kind) {
     case LongCall:
-        return std::max(x - leg.strike, 0.0) - leg.premium;
     case ShortCall:
-        return leg.premium - std::max(x - leg.strike, 0.0);
+        out.kind = payoff::LegKind::Call;
+        break;
     case LongPut:
-        return std::max(leg.strike - x, 0.0) - leg.premium;
     case ShortPut:
-        return leg.premium - std::max(leg.strike - x, 0.0);
+        out.kind = payoff::LegKind::Put;
+        break;
     case LongStock:
-        return x - leg.strike;
+        out.kind = payoff::LegKind::Underlying;
+        break;
     default:
-        return 0.0;
+        out.qty = 0.0; // an unknown kind is worth nothing
+        return out;
     }
+    const bool sold = leg.kind == ShortCall || leg.kind == ShortPut;
+    out.qty = sold ? -double(leg.qty) : double(leg.qty);
+    return out;
 }
 
-bool isOption(const PayoffLeg& leg) { return leg.kind >= LongCall && leg.kind <= ShortPut; }
+std::vector<payoff::ExpiryLeg> perShareLegs(const std::vector<PayoffLeg>& legs) {
+    std::vector<payoff::ExpiryLeg> out;
+    out.reserve(legs.size());
+    for (const PayoffLeg& leg : legs)
+        out.push_back(perShareLeg(leg));
+    return out;
+}
 
-// The Part-wide crossing rule, shared by the exact summary and the sampled diagram.
+// One crossing rule for the exact summary and the sampled diagram.
 bool crosses(double prev, double v) { return (prev < 0 && v >= 0) || (prev > 0 && v <= 0); }
 
 } // namespace
 
 double payoffAt(const std::vector<PayoffLeg>& legs, double price) {
-    double sum = 0.0;
-    for (const PayoffLeg& leg : legs)
-        sum += perShare(leg, price) * leg.qty;
-    return sum * kSharesPerContract;
+    return payoff::valueAt(perShareLegs(legs), price) * kSharesPerContract;
 }
 
 double payoffSlopeAbove(const std::vector<PayoffLeg>& legs) {
-    double slope = 0.0;
-    for (const PayoffLeg& leg : legs) {
-        if (leg.kind == LongCall || leg.kind == LongStock)
-            slope += leg.qty;
-        else if (leg.kind == ShortCall)
-            slope -= leg.qty;
-    }
-    return slope * kSharesPerContract;
+    return payoff::slopeAbove(perShareLegs(legs)) * kSharesPerContract;
 }
 
 PayoffSummary summarisePayoff(const std::vector<PayoffLeg>& legs) {
-    PayoffSummary out;
-    if (legs.empty())
-        return out;
-    // Between two neighbouring kinks (0 and the positive strikes) the payoff is a line, so its
-    // extremes and roots there follow from the ends.
-    std::vector<double> kinks{0.0};
-    for (const PayoffLeg& leg : legs)
-        if (isOption(leg) && leg.strike > 0.0)
-            kinks.push_back(leg.strike);
-    std::sort(kinks.begin(), kinks.end());
-    kinks.erase(std::unique(kinks.begin(), kinks.end()), kinks.end());
-
-    std::vector<double> values;
-    values.reserve(kinks.size());
-    for (double k : kinks)
-        values.push_back(payoffAt(legs, k));
-    out.maxProfit = *std::max_element(values.begin(), values.end());
-    out.maxLoss = *std::min_element(values.begin(), values.end());
-    const double slope = payoffSlopeAbove(legs);
-    out.profitUnlimited = slope > 0.0;
-    out.lossUnlimited = slope < 0.0;
-
-    for (std::size_t j = 0; j + 1 < kinks.size(); ++j) {
-        const double prev = values[j];
-        const double v = values[j + 1];
-        if (crosses(prev, v)) {
-            const double t = prev == v ? 0.0 : prev / (prev - v);
-            out.breakevens.push_back(kinks[j] + t * (kinks[j + 1] - kinks[j]));
-        }
-    }
-    // Past the last kink the line runs on with the slope.
-    const double last = values.back();
-    if (slope != 0.0 && ((last < 0 && slope > 0) || (last > 0 && slope < 0)))
-        out.breakevens.push_back(kinks.back() - last / slope);
+    PayoffSummary out = payoff::summarise(perShareLegs(legs));
+    out.maxProfit *= kSharesPerContract;
+    out.maxLoss *= kSharesPerContract;
     return out;
 }
 

@@ -4,6 +4,8 @@
 // concentration of a book. Plain C++; the windows hand in numbers and paint what comes back.
 #pragma once
 
+#include "market/OptionPayoff.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,15 +57,10 @@ double payoffAt(const std::vector<PayoffLeg>& legs, double price);
 // Dollars per dollar of the underlying above the highest strike.
 double payoffSlopeAbove(const std::vector<PayoffLeg>& legs);
 
-// The extremes and breakevens over every price from 0 up, exact for the piecewise-linear
-// payoff: a side that grows without bound is flagged rather than read at a grid edge.
-struct PayoffSummary {
-    bool profitUnlimited = false;
-    bool lossUnlimited = false;
-    double maxProfit = 0.0; // meaningful when not unlimited
-    double maxLoss = 0.0;
-    std::vector<double> breakevens; // ascending
-};
+// The extremes (in dollars) and breakevens over every price from 0 up, exact for the
+// piecewise-linear payoff: a side that grows without bound is flagged rather than read at a
+// grid edge.
+using PayoffSummary = payoff::Summary;
 PayoffSummary summarisePayoff(const std::vector<PayoffLeg>& legs);
 
 // The diagram's price grid of the spot: lo = 0.6 S, hi = 1.4 S.

@@ -8,6 +8,7 @@
 #include "studies/PluginLoader.h"
 #include "studies/StudyCompiler.h"
 #include "studies/StudyRegistry.h"
+#include "studies/StudyTrust.h"
 
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -169,6 +170,11 @@ void StudyEditorWindow::onCompileFinished(const studies::CompileResult& result) 
         return;
     }
     appendLog(tr_("\u2713 Loaded study '%1' \u2014 added to Add Study.").arg(r.typeId), false);
+    if (r.trustUnsaved)
+        appendLog(tr_("\u2717 The trust list (%1) couldn't be written: this build will be blocked at the next start "
+                      "until it is trusted again.")
+                      .arg(studies::StudyTrust::instance().manifestPath()),
+                  true);
     m_lastTypeId = r.typeId;
     m_tunnel->setEnabled(true);
     emit studyLoaded(r.typeId);

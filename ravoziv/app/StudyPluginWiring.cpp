@@ -56,6 +56,11 @@ void pluginWiringReport(ShellHost& w, const std::vector<studies::LoadedPlugin>& 
                          r.displayName.toStdString(), r.path.toStdString());
         } else if (r.quarantined) {
             logFormatted(LogLevel::Info, "study plugin QUARANTINED (untrusted): {}", r.path.toStdString());
+            // The plain case says it all; a file held for another reason (a folder others can
+            // change, a load that never finished, a trust list that could not be read) says why.
+            if (r.message != QStringLiteral("untrusted (not built by you) \u2014 blocked"))
+                logFormatted(LogLevel::Info, "study plugin held back: {} \u2014 {}", r.path.toStdString(),
+                             r.message.toStdString());
             held.append(r.path);
         } else {
             logFormatted(LogLevel::Info, "study plugin REJECTED: {} \u2014 {}", r.path.toStdString(),
@@ -198,6 +203,9 @@ void pluginWiringMenu(ShellHost& w, QMenu* menu) {
     QObject::connect(manage, &QAction::triggered, &w, [&w] {
         StudyPluginsDialog dialog(quarantinedStudyPlugins(w), &w);
         dialog.exec();
+        // A chart that kept a study whose plug-in was just trusted shows it again now.
+        for (ChartParts* chart : PrimaryChartRegistry::chartsOf(w.core()))
+            chart->studies().restoreHeldStudies();
         StudyPresetsMenu::ensure(w).rebuildStudiesMenu(); // a plug-in may have come or gone
     });
 }
@@ -216,6 +224,13 @@ void registerStudyPlugins(AppCore& core) {
         const QString user = studies::defaultPluginDir();
         // The trust list lives in the application's data folder, not beside the libraries.
         studies::StudyTrust::instance().setManifestDir(studies::StudyTrust::defaultManifestDir());
+        const studies::StudyTrust& trust = studies::StudyTrust::instance();
+        if (!trust.unreadableReason().isEmpty())
+            logFormatted(LogLevel::Warn,
+                         "Study trust: {} could not be read ({}); every custom study waits to be trusted again, and "
+                         "its bytes are kept in {}",
+                         trust.manifestPath().toStdString(), trust.unreadableReason().toStdString(),
+                         trust.unreadableCopyPath().toStdString());
         const QString system = studies::systemPluginDir(appResourceDir());
         pluginWiringReport(w, studies::loadStudyPlugins(registry, system, false));
         studies::cleanStudySessionCache(user);

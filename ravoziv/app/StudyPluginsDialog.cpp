@@ -6,6 +6,7 @@
 #include "core/prompt.h"
 #include "studies/PluginLoader.h"
 #include "studies/StudyRegistry.h"
+#include "studies/StudyTrust.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -101,6 +102,22 @@ void StudyPluginsDialog::trustAndLoad(const QString& path, QPushButton* button, 
         return;
     // The digest joins the trust list only after the library loaded.
     const studies::LoadedPlugin r = studies::admitStudyPluginFile(studies::StudyRegistry::instance(), path);
+    if (r.loaded && r.trustUnsaved) {
+        // It runs now, but the list that lets it in at the next start could not be written.
+        status->setText(tr_("loaded \u00b7 trust not saved"));
+        button->setEnabled(false);
+        emit pluginsChanged();
+        const QString unsavedTitle = tr_("Trust not saved");
+        const QString unsavedText =
+            tr_("%1 is loaded, but the trust list (%2) couldn't be written, so it will be blocked again at the next "
+                "start. Check that the folder is writable and has free space, then trust it again.")
+                .arg(file, studies::StudyTrust::instance().manifestPath());
+        if (pluginsDialogAlert())
+            pluginsDialogAlert()(unsavedTitle, unsavedText);
+        else
+            prompt::alert(this, unsavedTitle, unsavedText);
+        return;
+    }
     if (r.loaded) {
         status->setText(tr_("trusted \u00b7 loaded \u2713"));
         button->setEnabled(false);

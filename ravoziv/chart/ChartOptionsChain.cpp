@@ -8,9 +8,8 @@
 #include "data/SnapshotStore.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/OptionsChainV2Workspace.h"
-#include "market/FloorDiv.h"
 #include "market/OptionLegMark.h"
-#include "market/SessionClock.h"
+#include "market/OptionsExpirations.h"
 
 #include <QHash>
 #include <QJsonDocument>
@@ -59,11 +58,7 @@ QString chainSymbolFor(const QString& chartSymbol) {
     return chainMap().value(upper, upper);
 }
 
-int64_t chainExpiryCloseFor(int64_t expiryDateSec) {
-    if (expiryDateSec <= 0)
-        return expiryDateSec;
-    return newYorkInstant(floorDiv(expiryDateSec, 86400), kRegularCloseMinute);
-}
+int64_t chainExpiryCloseFor(int64_t expiryDateSec) { return optionExpiryCloseSec(expiryDateSec); }
 
 // The request path with the symbol percent-encoded, so "&", "#" or a blank in it cannot add
 // parameters or cut the request short.

@@ -20,8 +20,8 @@ class PanelDataFetcher;
 // The options underlying whose chain serves a chart symbol's option studies (futures and
 // indices map to a listed fund; anything else to its upper-cased self).
 QString chainSymbolFor(const QString& chartSymbol);
-// The instant an expiry date closes: the cash close in New York on the date given as epoch
-// seconds at 00:00 UTC; values not above 0 come back unchanged.
+// The instant an expiry date closes: the cash close in New York (13:00 on a half day) on the
+// date given as epoch seconds at 00:00 UTC; values not above 0 come back unchanged.
 int64_t chainExpiryCloseFor(int64_t expiryDateSec);
 // The service path that asks for an underlying's chain, the symbol percent-encoded.
 QString chainRequestPath(const QString& chainSymbol);

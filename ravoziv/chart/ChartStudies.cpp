@@ -20,6 +20,7 @@
 #include "chart/StudyLegendLayer.h"
 #include "chart/StudyListFormat.h"
 #include "core/LiveSettings.h"
+#include "core/Logging.h"
 #include "core/Translation.h"
 #include "data/WorkspaceBuildService.h"
 #include "engine_bridge/ChartV2Workspace.h"
@@ -37,6 +38,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace quorvane {
 namespace {
@@ -184,6 +186,9 @@ bool ChartStudies::hasStudyType(const QString& typeId) const {
 }
 
 uint64_t ChartStudies::reloadStudyType(const QString& typeId) {
+    // A study of this type that the chart held since its plug-in was missing comes back with its
+    // inputs and is reloaded below, rather than a second one with the defaults beside it.
+    restoreHeldStudies();
     if (!m_studyManager || !hasStudyType(typeId))
         return addStudy(typeId);
     const std::string t = typeId.toStdString();
@@ -274,6 +279,7 @@ int ChartStudies::subpaneDividerAt(float x, float y) const {
 }
 
 void ChartStudies::clearStudies() {
+    m_heldStudies = QJsonArray();
     if (!m_studyManager || m_studyManager->instances.empty())
         return;
     m_studyManager->clear();
@@ -715,7 +721,10 @@ bool ChartStudies::trendArchitectActive() {
 // ---------------------------------------------------------------- saved forms
 
 QByteArray ChartStudies::serializeStudies() const {
-    return m_studyManager ? serializeStudyList(*m_studyManager) : QByteArrayLiteral("[]");
+    if (!m_studyManager)
+        return m_heldStudies.isEmpty() ? QByteArrayLiteral("[]")
+                                       : QJsonDocument(m_heldStudies).toJson(QJsonDocument::Compact);
+    return serializeStudyList(*m_studyManager, m_heldStudies);
 }
 
 QByteArray ChartStudies::exportStudyTemplate() const {
@@ -754,11 +763,22 @@ bool ChartStudies::importStudyTemplate(const QByteArray& bytes, QString& error) 
     return true;
 }
 
+void ChartStudies::restoreHeldStudies() {
+    if (m_heldStudies.isEmpty())
+        return;
+    const QJsonArray held = std::exchange(m_heldStudies, QJsonArray());
+    restoreStudies(QJsonDocument(held).toJson(QJsonDocument::Compact));
+}
+
 void ChartStudies::restoreStudies(const QByteArray& bytes) {
     if (bytes.isEmpty() || !QJsonDocument::fromJson(bytes).isArray())
         return;
     ensureStudyManager();
-    restoreStudyList(*m_studyManager, bytes);
+    const qsizetype heldBefore = m_heldStudies.size();
+    restoreStudyList(*m_studyManager, bytes, &m_heldStudies);
+    for (qsizetype i = heldBefore; i < m_heldStudies.size(); ++i)
+        logFormatted(LogLevel::Warn, "Chart: study type {} is not available in this run; it stays in the saved layout",
+                     m_heldStudies.at(i).toObject().value(QStringLiteral("type")).toString().toStdString());
     if (m_optionsChain->chainConsumerActive())
         m_optionsChain->consumerAdded();
     m_chart.series().noteDataChanged();

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QJsonArray>
 #include <QList>
 #include <QPair>
 #include <QPoint>
@@ -183,6 +184,9 @@ public:
     QByteArray exportStudyTemplate() const;
     bool importStudyTemplate(const QByteArray& bytes, QString& error);
     void restoreStudies(const QByteArray& bytes);
+    // Brings back the saved studies whose type has come since they were read (a plug-in trusted
+    // or built in this run); the ones still missing stay held.
+    void restoreHeldStudies();
 
 private:
     // What the table keeps clear of: the statistics box and the gamma levels' plates.
@@ -195,6 +199,9 @@ private:
 
     ChartCanvasV3& m_chart;
     std::unique_ptr<studies::StudyManager> m_studyManager;
+    // Saved entries whose type this run could not create (a plug-in that did not load): written
+    // back with the list so the study, its inputs and pane return once the type is there again.
+    QJsonArray m_heldStudies;
     ChartOptionsChain* m_optionsChain = nullptr; // a child of the chart
     std::unique_ptr<OptionOverlaysPainter> m_optionOverlays;
     std::unique_ptr<VolConesPainter> m_volCones;

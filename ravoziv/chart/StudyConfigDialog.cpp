@@ -12,7 +12,10 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <limits>
 
 #include "chart/ChartParts.h"
 #include "chart/ChartStudies.h"
@@ -32,7 +35,11 @@ constexpr const char* kSourceNames[] = {QT_TR_NOOP("Close"),   QT_TR_NOOP("Open"
                                         QT_TR_NOOP("OHLC4"),   QT_TR_NOOP("Volume"), QT_TR_NOOP("BuyVol"),
                                         QT_TR_NOOP("SellVol"), QT_TR_NOOP("Delta")};
 
-int clampToInt(double v) { return int(std::clamp(v, double(INT_MIN), double(INT_MAX))); }
+// A NaN (a plug-in's bound its author left undefined) reads as `otherwise` rather than converting
+// undefined: no bound for a range's end, 0 for anything else.
+int clampToInt(double v, int otherwise = 0) {
+    return std::isnan(v) ? otherwise : int(std::clamp(v, double(INT_MIN), double(INT_MAX)));
+}
 
 } // namespace
 
@@ -72,9 +79,14 @@ StudyConfigDialog::StudyConfigDialog(ChartParts* canvas, std::uint64_t studyId, 
         switch (input.value.kind) {
         case studies::InputKind::Int: {
             auto* spin = new QSpinBox(this);
-            spin->setRange(clampToInt(spec.min), clampToInt(spec.max));
+            // The bounds are advice: a value stored outside them (a template from elsewhere, a
+            // plug-in's own default) is what the study computes with, so the editor shows it
+            // rather than the bound it would be clamped to.
+            const int value = clampToInt(double(input.value.intValue));
+            spin->setRange(std::min(clampToInt(spec.min, INT_MIN), value),
+                           std::max(clampToInt(spec.max, INT_MAX), value));
             spin->setSingleStep(std::max(1, clampToInt(spec.step)));
-            spin->setValue(clampToInt(double(input.value.intValue)));
+            spin->setValue(value);
             row.editor = spin;
             form->addRow(label, spin);
             connect(spin, &QSpinBox::valueChanged, this, [this, row] { applyRow(row); });
@@ -83,9 +95,13 @@ StudyConfigDialog::StudyConfigDialog(ChartParts* canvas, std::uint64_t studyId, 
         case studies::InputKind::Real: {
             auto* spin = new QDoubleSpinBox(this);
             spin->setDecimals(studyInputDecimals(spec.step));
-            spin->setRange(spec.min, spec.max);
-            spin->setSingleStep(spec.step);
-            spin->setValue(input.value.realValue);
+            const double value = input.value.realValue;
+            const double lo = std::isnan(spec.min) ? std::numeric_limits<double>::lowest() : spec.min;
+            const double hi = std::isnan(spec.max) ? std::numeric_limits<double>::max() : spec.max;
+            spin->setRange(std::isfinite(value) ? std::min(lo, value) : lo,
+                           std::isfinite(value) ? std::max(hi, value) : hi);
+            spin->setSingleStep(std::isnan(spec.step) ? 1.0 : spec.step);
+            spin->setValue(value);
             row.editor = spin;
             form->addRow(label, spin);
             connect(spin, &QDoubleSpinBox::valueChanged, this, [this, row] { applyRow(row); });

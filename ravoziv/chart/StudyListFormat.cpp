@@ -74,7 +74,7 @@ bool slfKnownKind(studies::InputKind k) { return uint8_t(k) <= uint8_t(studies::
 
 } // namespace
 
-QByteArray serializeStudyList(const studies::StudyManager& manager) {
+QByteArray serializeStudyList(const studies::StudyManager& manager, const QJsonArray& held) {
     QJsonArray list;
     for (const studies::StudyInstance& inst : manager.instances) {
         if (!inst.study)
@@ -95,6 +95,8 @@ QByteArray serializeStudyList(const studies::StudyManager& manager) {
         o.insert(QStringLiteral("inputs"), inputs);
         list.append(o);
     }
+    for (const QJsonValue& entry : held)
+        list.append(entry);
     return QJsonDocument(list).toJson(QJsonDocument::Compact);
 }
 
@@ -139,7 +141,7 @@ int usableStudyTypes(const QJsonArray& list, QStringList& unusable) {
     return usable;
 }
 
-std::vector<uint64_t> restoreStudyList(studies::StudyManager& manager, const QByteArray& bytes) {
+std::vector<uint64_t> restoreStudyList(studies::StudyManager& manager, const QByteArray& bytes, QJsonArray* held) {
     std::vector<uint64_t> ids;
     if (bytes.isEmpty())
         return ids;
@@ -155,8 +157,11 @@ std::vector<uint64_t> restoreStudyList(studies::StudyManager& manager, const QBy
         if (type.isEmpty())
             continue;
         const uint64_t id = manager.add(type.toStdString());
-        if (id == 0)
+        if (id == 0) {
+            if (held)
+                held->append(o);
             continue;
+        }
         positions[size_t(i)] = int64_t(manager.instances.size());
         ids.push_back(id);
         const QJsonObject inputs = o.value(QStringLiteral("inputs")).toObject();

@@ -102,6 +102,13 @@ std::vector<StudyPaneLayer::PaneScale> StudyPaneLayer::scales(const ChartLayerVi
             if (!found) {
                 mn = -1;
                 mx = 1;
+            } else if (mx == mn && s.histograms == 0) {
+                // A line that does not move over the shown bars (CCI of a market standing still,
+                // OBV without volume) gets a range around its value, so it runs across the middle
+                // of its pane as its labels read it, not along the pane's top edge.
+                const double pad = std::max(std::abs(mn) * 0.1, 1.0);
+                mn -= pad;
+                mx += pad;
             }
             if (s.histograms == 0) {
                 s.lo = mn - 0.1 * (mx - mn);

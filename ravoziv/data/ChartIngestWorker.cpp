@@ -136,9 +136,17 @@ QString ChartIngestWorker::chartCacheFileName(const QString& symbol, const QStri
     return name + QStringLiteral(".json");
 }
 
+namespace {
+
+QString cacheFolder() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("chart_cache"));
+}
+
+} // namespace
+
 QString ChartIngestWorker::chartCacheDir() {
-    const QString dir =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("chart_cache"));
+    const QString dir = cacheFolder();
     QDir().mkpath(dir);
     return dir;
 }
@@ -658,7 +666,9 @@ void ChartIngestWorker::persistPayload(const QString& symbol, const QString& tim
 void ChartIngestWorker::seedFromCache(const QString& symbol, const QString& timeframe) {
     if (SnapshotStore::instance().chartFeedMeta(symbol, timeframe))
         return;
-    const QString path = chartCachePath(symbol, timeframe);
+    // A read makes no folder: the profile's data folder may be gone by the time a queued seed
+    // runs (a profile moved away, a home torn down), and a read must not make it again.
+    const QString path = QDir(cacheFolder()).filePath(chartCacheFileName(symbol, timeframe));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;

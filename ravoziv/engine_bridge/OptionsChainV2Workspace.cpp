@@ -33,4 +33,14 @@ int OptionsChainV2Workspace::atmRowIndex() const {
     return int(best);
 }
 
+bool callSideEmpty(const QuorvaneOptionsChainV2Row& r) {
+    return r.call_bid == 0 && r.call_ask == 0 && r.call_last == 0 && r.call_iv == 0 && r.call_delta == 0 &&
+           r.call_gamma == 0 && r.call_theta == 0 && r.call_vega == 0 && r.call_oi == 0 && r.call_volume == 0;
+}
+
+bool putSideEmpty(const QuorvaneOptionsChainV2Row& r) {
+    return r.put_bid == 0 && r.put_ask == 0 && r.put_last == 0 && r.put_iv == 0 && r.put_delta == 0 &&
+           r.put_gamma == 0 && r.put_theta == 0 && r.put_vega == 0 && r.put_oi == 0 && r.put_volume == 0;
+}
+
 } // namespace quorvane

@@ -28,4 +28,10 @@ public:
     int atmRowIndex() const;
 };
 
+// A strike may be listed with one side only: the chain then carries nothing at all for the other
+// (no quote, no volatility, no greeks, no open interest or volume), which reads as missing, not
+// as a contract worth 0.00 at 0.0 %.
+bool callSideEmpty(const QuorvaneOptionsChainV2Row& row);
+bool putSideEmpty(const QuorvaneOptionsChainV2Row& row);
+
 } // namespace quorvane

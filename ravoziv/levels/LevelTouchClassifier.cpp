@@ -113,7 +113,9 @@ void LevelTouchClassifier::onTick(int64_t t, double p, TouchSource source,
         reactionNow = (deepest - p) / L;
     }
     peakReactionTicks = std::max(peakReactionTicks, reactionNow);
-    const bool broke = fromAbove ? p <= bottom - 2 * L : p >= top + 2 * L;
+    // The break lines take the band's tolerance: a print two ticks beyond is the break even
+    // where the level less two ticks is a hair past that print in binary (50.01 - 0.02).
+    const bool broke = fromAbove ? p <= bottom - 2 * L + eps : p >= top + 2 * L - eps;
     const bool rejected = fromAbove ? p > top + 2 * L + eps : p < bottom - 2 * L - eps;
     if (broke || rejected) {
         LevelTouchRow row;

@@ -24,6 +24,8 @@ void LevelTouchEngine::setActiveLevels(const QString& symbol, const QList<LevelO
     SymbolState next;
     next.tickSize = tickSizeForSymbol(key);
     const auto current = m_states.constFind(key);
+    if (current != m_states.constEnd())
+        next.lastTimeUs = current->lastTimeUs;
     for (const LevelObject& level : levels) {
         if (level.id == 0)
             continue;
@@ -50,11 +52,16 @@ void LevelTouchEngine::setActiveLevels(const QString& symbol, const QList<LevelO
         m_states.insert(key, next);
 }
 
-void LevelTouchEngine::onTick(const QString& symbol, double price) {
+void LevelTouchEngine::onTick(const QString& symbol, double price, int64_t timeUs) {
     const QString key = symbol.toUpper();
     auto it = m_states.find(key);
     if (it == m_states.end())
         return;
+    if (timeUs > 0) {
+        if (timeUs < it->lastTimeUs)
+            return;
+        it->lastTimeUs = timeUs;
+    }
     const int64_t now = m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
     LevelsStore* s = store();
     bool changed = false;

@@ -26,6 +26,9 @@ public:
         QHash<int64_t, LevelTouchClassifier> classifiers;
         QHash<int64_t, bool> mutedById;
         QHash<int64_t, QString> symbolById;
+        // The newest trade time taken (µs): a print older than it is the stream's past sent
+        // again after a reconnect, no new visit of a level.
+        int64_t lastTimeUs = 0;
     };
 
     static LevelTouchEngine& instance();
@@ -34,8 +37,8 @@ public:
 
     // Replaces the active levels of one symbol, keeping the state of unchanged levels.
     void setActiveLevels(const QString& symbol, const QList<LevelObject>& levels);
-    // One live print.
-    void onTick(const QString& symbol, double price);
+    // One live print; `timeUs` is its own trade time, 0 when it has none.
+    void onTick(const QString& symbol, double price, int64_t timeUs = 0);
     // Feeds a recorded tick to a classifier of the backfill (source Backfill).
     static void classifyHistoricalTick(LevelTouchClassifier& classifier, int64_t tMs, double price,
                                        QList<LevelTouchRow>& rows);

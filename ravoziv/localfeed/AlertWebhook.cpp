@@ -27,6 +27,7 @@ namespace {
 
 const char* const kAwhEnabledKey = "localfeed/webhook_enabled";
 const char* const kAwhUrlKey = "localfeed/webhook_url";
+const char* const kAwhTimedOut = "quorvaneWebhookTimedOut";
 
 QJsonObject awhUnavailable(const QString& reason) {
     return QJsonObject{{QStringLiteral("available"), false}, {QStringLiteral("reason"), reason}};
@@ -279,7 +280,11 @@ void AlertWebhook::dispatch(const QByteArray& body, const QString& url) {
     m_inFlight.insert(reply);
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, reply, &QNetworkReply::abort);
+    connect(timer, &QTimer::timeout, reply, [reply] {
+        // The abort reads as a cancel; the trader is told the receiver took too long.
+        reply->setProperty(kAwhTimedOut, true);
+        reply->abort();
+    });
     timer->start(kPostTimeoutMs);
     // Only the answer's status counts: past a few kilobytes the reader ends the post, and the
     // status it came with stands as the answer. An endless body costs neither memory nor time.
@@ -294,7 +299,9 @@ void AlertWebhook::onReplyEnded(const ReplyEnd& end) {
     const int status = end.httpStatus;
     if ((!end.ok() && !answered) || status < 200 || status > 299) {
         ++m_failed;
-        m_lastError = status < 1 ? QStringLiteral("Couldn't reach your receiver — %1.").arg(end.errorText)
+        const bool timedOut = end.reply && end.reply->property(kAwhTimedOut).toBool();
+        const QString why = timedOut ? QStringLiteral("no answer within %1 s").arg(kPostTimeoutMs / 1000) : end.errorText;
+        m_lastError = status < 1 ? QStringLiteral("Couldn't reach your receiver — %1.").arg(why)
                                  : QStringLiteral("Your receiver answered %1.").arg(status);
     } else {
         ++m_sent;

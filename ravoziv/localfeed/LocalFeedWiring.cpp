@@ -8,6 +8,7 @@
 #include "localfeed/LocalDataServer.h"
 #include "localfeed/LocalFeeds.h"
 #include "localfeed/LocalMarketCache.h"
+#include "localfeed/WebhookDeliveryNotice.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
@@ -19,13 +20,15 @@ namespace quorvane {
 
 void registerLocalFeed(AppCore& core) {
     ShellTables& t = core.tables();
-    t.construction.fill(ConstructionStep::RegisterFillsFeed, [](ShellHost&) {
+    t.construction.fill(ConstructionStep::RegisterFillsFeed, [](ShellHost& w) {
         LocalDataServer& server = LocalDataServer::instance();
         server.registerFeed(
             QStringLiteral("fills"),
             [] { return produceFillsFeed(TradeStore::instance(), QDateTime::currentMSecsSinceEpoch()); }, 0);
         server.applyPreferences();
         AlertWebhook::instance().applyPreferences();
+        // Fired alerts that stop reaching the trader's receiver are told in this window.
+        new WebhookDeliveryNotice(AlertWebhook::instance(), &w);
     });
     // Accepted preferences may switch either service on or off, or move the port or the URL.
     t.preferencesApplied.fill(PreferencesAppliedStep::LocalServices, [](ShellHost&) {
@@ -43,7 +46,7 @@ void registerLocalFeed(AppCore& core) {
         if (!cache.enabled())
             return;
         for (const TradeTick& trade : trades)
-            cache.noteTrade(trade.symbol, trade.price, trade.size, trade.buy, 0);
+            cache.noteTrade(trade.symbol, trade.price, trade.size, trade.buy, 0, trade.timeUs);
     });
     core.receivers().depth.fill(DepthReceiver::LocalFeedCache, [](const QString& symbol, const DepthBookPtr& book) {
         if (book)

@@ -75,11 +75,20 @@ LocalMarketCache::Entry& LocalMarketCache::touch(const QString& key) {
     return e;
 }
 
-void LocalMarketCache::noteTrade(const QString& symbol, double price, double size, bool buy, int64_t timeMs) {
+void LocalMarketCache::noteTrade(const QString& symbol, double price, double size, bool buy, int64_t timeMs,
+                                 int64_t tradeTimeUs) {
     if (!m_enabled || symbol.isEmpty() || !(price > 0) || !(size > 0))
         return;
+    const QString key = symbol.toUpper();
+    if (tradeTimeUs > 0) {
+        const auto known = m_entries.constFind(key);
+        if (known != m_entries.constEnd() && tradeTimeUs < known->newestTradeUs)
+            return;
+    }
     const int64_t t = lmcStamp(timeMs);
-    Entry& e = touch(symbol.toUpper());
+    Entry& e = touch(key);
+    if (tradeTimeUs > 0)
+        e.newestTradeUs = tradeTimeUs;
     e.hasTrade = true;
     e.lastPrice = price;
     e.lastSize = size;

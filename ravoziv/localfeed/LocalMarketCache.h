@@ -52,11 +52,18 @@ public:
         QList<Level> asks;
         double tick = 0;
         uint64_t touchSeq = 0;
+        // The newest exchange time of a noted print (µs since the epoch; 0 when none had one).
+        int64_t newestTradeUs = 0;
     };
 
     static LocalMarketCache& instance();
 
-    void noteTrade(const QString& symbol, double price, double size, bool buy, int64_t timeMs);
+    // `tradeTimeUs` is the print's own exchange time (0 when it has none): a print older than
+    // the newest already noted for the symbol is the stream sending its past again after a
+    // reconnect, and is not noted, so neither the last print nor the tape tally counts it twice.
+    // The times the cache keeps stay the wall clock's.
+    void noteTrade(const QString& symbol, double price, double size, bool buy, int64_t timeMs,
+                   int64_t tradeTimeUs = 0);
     void noteDepth(const QString& symbol, const DepthBook& book, int64_t timeMs);
 
     QStringList symbols() const;

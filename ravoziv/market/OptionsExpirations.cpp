@@ -2,6 +2,8 @@
 // dates.
 #include "market/OptionsExpirations.h"
 
+#include "market/FloorDiv.h"
+#include "market/SessionClock.h"
 #include "market/UsMarketCalendar.h"
 
 namespace quorvane {
@@ -37,6 +39,26 @@ bool isQuarterlyExpirationMonth(std::chrono::month month) {
 year_month_day vixExpiration(year_month month) {
     const sys_days reference = sys_days{monthlyOptionsExpiration(month + months{1})};
     return year_month_day{onOrBeforeBusinessDay(reference - days{30})};
+}
+
+int64_t optionExpiryCloseSec(int64_t expiryDateSec) {
+    if (expiryDateSec <= 0)
+        return expiryDateSec;
+    const int64_t day = floorDiv(expiryDateSec, 86400);
+    const year_month_day date{sys_days{days{day}}};
+    const int early =
+        usMarketEarlyCloseMinute(int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())));
+    return newYorkInstant(day, early >= 0 ? early : kRegularCloseMinute);
+}
+
+int newYorkDaysUntil(int64_t dateSec, int64_t nowMs) {
+    return int(floorDiv(dateSec, 86400) - newYorkDayNumber(floorDiv(nowMs, 1000)));
+}
+
+int optionDaysToExpiry(int64_t expiryDateSec, int64_t nowMs) {
+    if (expiryDateSec <= 0 || floorDiv(nowMs, 1000) >= optionExpiryCloseSec(expiryDateSec))
+        return -1;
+    return newYorkDaysUntil(expiryDateSec, nowMs);
 }
 
 } // namespace quorvane

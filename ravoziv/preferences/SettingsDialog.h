@@ -138,6 +138,7 @@ private:
     void previewAudioEvent(int event);
     void useBuiltInSounds();
     void onHotkeyCellChanged(QTableWidgetItem* item);
+    void refreshHotkeyClashes();
     void onMidiLearnClicked();
     void onMidiLearned(const QString& token, const QString& display);
     void onMidiUnmap();
@@ -222,6 +223,8 @@ private:
     // Hotkeys: the table, and each row's text as it was shown when the dialog opened.
     QTableWidget* m_hotkeys = nullptr;
     QStringList m_hotkeysShown;
+    // Says which keys the trader gave to a command that another one already runs on.
+    QLabel* m_hotkeyClashes = nullptr;
 
     // Hardware.
     QCheckBox* m_midiEnabled = nullptr;

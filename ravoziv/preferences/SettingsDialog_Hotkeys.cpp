@@ -16,12 +16,17 @@
 #include "core/Translation.h"
 #include "shell/commands/CommandPalette.h"
 #include "shell/commands/CommandRegistry.h"
+#include "shell/commands/KeyboardBindings.h"
 #include "core/ShownWords.h"
 
 namespace quorvane {
 namespace {
 
 constexpr int kHotkeyShortcutColumn = 2;
+constexpr int kHotkeyDefaultRole = Qt::UserRole + 1;
+constexpr int kHotkeyStoredRole = Qt::UserRole + 2;
+// A key bound twice is named, with the commands on it, for this many keys; the cells say the rest.
+constexpr int kHotkeyClashLines = 3;
 
 QString hotkeyKey(const QString& commandId) { return QStringLiteral("hotkeys/%1").arg(commandId); }
 
@@ -65,6 +70,8 @@ QWidget* SettingsDialog::buildHotkeysTab() {
         const QString shown = store.contains(key) ? store.value(key).toString() : command.shortcut;
         auto* shortcut = new QTableWidgetItem(shown);
         shortcut->setData(Qt::UserRole, shown);
+        shortcut->setData(kHotkeyDefaultRole, command.shortcut.trimmed());
+        shortcut->setData(kHotkeyStoredRole, store.contains(key));
         m_hotkeys->setItem(row, 0, title);
         m_hotkeys->setItem(row, 1, category);
         m_hotkeys->setItem(row, kHotkeyShortcutColumn, shortcut);
@@ -72,7 +79,50 @@ QWidget* SettingsDialog::buildHotkeysTab() {
     }
     connect(m_hotkeys, &QTableWidget::itemChanged, this, &SettingsDialog::onHotkeyCellChanged);
     col->addWidget(m_hotkeys, 1);
+    m_hotkeyClashes = new QLabel(page);
+    m_hotkeyClashes->setObjectName(QStringLiteral("hotkeyClashes"));
+    m_hotkeyClashes->setWordWrap(true);
+    m_hotkeyClashes->setStyleSheet(QStringLiteral("color:%1").arg(kWarning.name()));
+    col->addWidget(m_hotkeyClashes);
+    refreshHotkeyClashes();
     return page;
+}
+
+void SettingsDialog::refreshHotkeyClashes() {
+    const QSignalBlocker quiet(m_hotkeys);
+    QList<HotkeyBinding> bindings;
+    for (int row = 0; row < m_hotkeys->rowCount(); ++row) {
+        QTableWidgetItem* cell = m_hotkeys->item(row, kHotkeyShortcutColumn);
+        cell->setData(Qt::ForegroundRole, QVariant());
+        cell->setToolTip(QString());
+        const QString text = cell->text().trimmed();
+        const QString id = m_hotkeys->item(row, 0)->data(Qt::UserRole).toString();
+        // The trader's own key: typed here, or an override stored earlier.
+        const bool chosen =
+            text != cell->data(kHotkeyDefaultRole).toString() || cell->data(kHotkeyStoredRole).toBool();
+        bindings.append(
+            {id, QKeySequence::fromString(text, QKeySequence::NativeText).toString(QKeySequence::PortableText), chosen});
+    }
+    const auto quoted = [this](int row) { return QStringLiteral("\u201c%1\u201d").arg(m_hotkeys->item(row, 0)->text()); };
+    QStringList lines;
+    for (const HotkeyClash& clash : hotkeyClashes(bindings)) {
+        QStringList titles;
+        for (const int row : clash.rows)
+            titles << quoted(row);
+        const QString line = tr_("%1 is bound to more than one command: %2. Only %3 runs on it.")
+                                 .arg(clash.keys, titles.join(QStringLiteral(", ")), quoted(clash.rows.first()));
+        for (const int row : clash.rows) {
+            QTableWidgetItem* cell = m_hotkeys->item(row, kHotkeyShortcutColumn);
+            cell->setForeground(kWarning);
+            cell->setToolTip(line);
+        }
+        if (lines.size() < kHotkeyClashLines)
+            lines << line;
+        else if (lines.size() == kHotkeyClashLines)
+            lines << QStringLiteral("\u2026");
+    }
+    m_hotkeyClashes->setText(lines.join(QLatin1Char('\n')));
+    m_hotkeyClashes->setVisible(!lines.isEmpty());
 }
 
 void SettingsDialog::onHotkeyCellChanged(QTableWidgetItem* item) {
@@ -83,6 +133,7 @@ void SettingsDialog::onHotkeyCellChanged(QTableWidgetItem* item) {
     if (typed.isEmpty()) {
         item->setText(QString());
         item->setData(Qt::UserRole, QString());
+        refreshHotkeyClashes();
         return;
     }
     const QString portable =
@@ -95,6 +146,7 @@ void SettingsDialog::onHotkeyCellChanged(QTableWidgetItem* item) {
     }
     item->setText(portable);
     item->setData(Qt::UserRole, portable);
+    refreshHotkeyClashes();
 }
 
 void SettingsDialog::writeHotkeysTab() {

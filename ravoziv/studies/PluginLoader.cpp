@@ -31,6 +31,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quorvane::studies {
@@ -435,6 +436,42 @@ LoadedPlugin pluginLoadSealed(StudyRegistry& registry, const QString& path, bool
     return r;
 }
 
+// The application's own folder is loaded without the trust list because only whoever installed
+// the terminal can change it. Where that does not hold (the file, its folder or a folder above
+// them owned by another account or writable by others; a link followed to where it leads) anyone
+// could drop or change a library there, so it is asked of the trust list like the trader's own
+// folder. Returns the first such path, or an empty string. A folder above may be shared when it
+// is sticky (as /tmp is): only the owner of what lies in it can then move or replace it.
+QString pluginOpenToOthers(const QString& path) {
+    const auto exposed = [](const QString& p, bool above) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(p).constData(), &st) != 0)
+            return true;
+        if (st.st_uid != 0 && st.st_uid != ::geteuid())
+            return true;
+        if ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+            return false;
+        return !(above && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX));
+    };
+    const auto chain = [&exposed](const QString& folder) -> QString {
+        if (exposed(folder, false))
+            return folder;
+        for (QDir up(folder); !up.isRoot() && up.cdUp();)
+            if (exposed(up.absolutePath(), true))
+                return up.absolutePath();
+        return {};
+    };
+    const QFileInfo info(path);
+    const QString real = info.canonicalFilePath();
+    const QString listed = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (real.isEmpty() || listed.isEmpty())
+        return path;
+    if (exposed(real, false))
+        return real;
+    const QString where = chain(QFileInfo(real).absolutePath());
+    return where.isEmpty() ? chain(listed) : where;
+}
+
 } // namespace
 
 void setPluginLoadHookForTest(std::function<void(const QString& path)> hook) { pluginLoadHook() = std::move(hook); }
@@ -483,7 +520,7 @@ LoadedPlugin admitStudyPluginFile(StudyRegistry& registry, const QString& path) 
         trust.clearQuarantine(digest);
     LoadedPlugin r = loadStudyPluginFile(registry, path, true);
     if (r.loaded)
-        trust.trustDigest(r.digest);
+        r.trustUnsaved = !trust.trustDigest(r.digest).written;
     return r;
 }
 
@@ -495,17 +532,24 @@ std::vector<LoadedPlugin> loadStudyPlugins(StudyRegistry& registry, const QStrin
     StudyTrust& trust = StudyTrust::instance();
     for (const QFileInfo& fi : files) {
         const QString path = fi.absoluteFilePath();
-        if (!enforceTrust) {
+        const QString openTo = enforceTrust ? QString() : pluginOpenToOthers(path);
+        if (!enforceTrust && openTo.isEmpty()) {
             out.push_back(loadStudyPluginFile(registry, path, false));
             continue;
         }
+        QString untrusted = QStringLiteral("untrusted (not built by you) \u2014 blocked");
+        if (!openTo.isEmpty())
+            untrusted = QStringLiteral("untrusted (%1 can be changed by other users) \u2014 blocked").arg(openTo);
+        else if (!trust.unreadableReason().isEmpty())
+            untrusted = QStringLiteral("untrusted (the trust list %1 could not be read: %2) \u2014 blocked")
+                            .arg(trust.manifestPath(), trust.unreadableReason());
         LoadedPlugin r;
         r.path = path;
         if (xq_guard_has_seh() == 0) {
             // The trust check still comes first, so an untrusted file is reported as such.
             if (!trust.isTrusted(path)) {
                 r.quarantined = true;
-                r.message = QStringLiteral("untrusted (not built by you) \u2014 blocked");
+                r.message = untrusted;
             } else {
                 r.message = QString::fromUtf8(kPluginPlatformRefusal);
             }
@@ -523,8 +567,7 @@ std::vector<LoadedPlugin> loadStudyPlugins(StudyRegistry& registry, const QStrin
         if (!held.isEmpty() || !trust.isDigestTrusted(sealed.digest)) {
             ::close(sealed.fd);
             r.quarantined = true;
-            r.message = held.isEmpty() ? QStringLiteral("untrusted (not built by you) \u2014 blocked")
-                                       : QStringLiteral("quarantined: %1").arg(held);
+            r.message = held.isEmpty() ? untrusted : QStringLiteral("quarantined: %1").arg(held);
             out.push_back(r);
             continue;
         }

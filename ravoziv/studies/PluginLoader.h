@@ -26,6 +26,9 @@ struct LoadedPlugin {
     bool quarantined = false;
     QString message;
     QString digest; // SHA-256 of the exact bytes that were (or would have been) loaded
+    // An admitted file whose trust the list on disk could not take: it runs now and is blocked
+    // again at the next start.
+    bool trustUnsaved = false;
 };
 
 // Shared by a loaded study type and every study made from it.

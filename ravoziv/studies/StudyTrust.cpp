@@ -71,6 +71,10 @@ void StudyTrust::setManifestDir(const QString& dir) {
     load();
 }
 
+QString StudyTrust::unreadableCopyPath() const {
+    return m_manifestPath.isEmpty() ? QString() : m_manifestPath + QStringLiteral(".unreadable");
+}
+
 QString StudyTrust::sidePath(const char* name) const {
     if (m_manifestPath.isEmpty())
         return {};
@@ -79,12 +83,33 @@ QString StudyTrust::sidePath(const char* name) const {
 
 void StudyTrust::load() {
     m_trusted.clear();
+    m_lastSaveFailed = false; // what memory holds is what the file holds
     loadQuarantine();
+    m_unreadable.clear();
     if (m_manifestPath.isEmpty())
         return;
-    const QJsonArray list = trustReadJson(m_manifestPath).value(QStringLiteral("trusted")).toArray();
-    for (const QJsonValue& v : list)
-        m_trusted.insert(v.toString());
+    // A list that is there but cannot be read trusts nothing, as a missing one; the trader is told
+    // why every custom study waits again, and its bytes are kept before a new trust rewrites it.
+    if (QFileInfo::exists(m_manifestPath)) {
+        QFile file(m_manifestPath);
+        QJsonParseError parse{};
+        const QJsonDocument doc =
+            file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll(), &parse) : QJsonDocument();
+        const QJsonValue list = doc.object().value(QStringLiteral("trusted"));
+        if (!file.isOpen())
+            m_unreadable = file.errorString();
+        else if (parse.error != QJsonParseError::NoError)
+            m_unreadable = parse.errorString();
+        else if (!list.isArray())
+            m_unreadable = QStringLiteral("no \"trusted\" list in it");
+        for (const QJsonValue& v : list.toArray())
+            m_trusted.insert(v.toString());
+        file.close();
+        if (!m_unreadable.isEmpty()) {
+            QFile::remove(unreadableCopyPath());
+            QFile::copy(m_manifestPath, unreadableCopyPath());
+        }
+    }
 
     // A sentinel still present means the process ended inside a load: hold that file back.
     const QString sentinel = sidePath("plugin-load.sentinel");
@@ -123,7 +148,9 @@ bool StudyTrust::save() const {
         list.append(d);
     QJsonObject object;
     object.insert(QStringLiteral("trusted"), list);
-    return trustWriteJson(m_manifestPath, object);
+    const bool written = trustWriteJson(m_manifestPath, object);
+    m_lastSaveFailed = !written;
+    return written;
 }
 
 bool StudyTrust::isDigestTrusted(const QString& digest) const {
@@ -140,11 +167,13 @@ TrustResult StudyTrust::trustDigest(const QString& digest) {
     // Trusting by hand is how a user lets a quarantined file back in.
     if (m_quarantine.remove(digest) > 0)
         saveQuarantine();
-    if (m_trusted.contains(digest))
+    if (m_trusted.contains(digest)) {
+        r.written = !m_manifestPath.isEmpty() && !m_lastSaveFailed;
         return r;
+    }
     m_trusted.insert(digest);
     r.added = true;
-    save();
+    r.written = save();
     return r;
 }
 
@@ -183,6 +212,8 @@ void StudyTrust::resetForTest() {
     m_manifestPath.clear();
     m_trusted.clear();
     m_quarantine.clear();
+    m_unreadable.clear();
+    m_lastSaveFailed = false;
 }
 
 } // namespace quorvane::studies

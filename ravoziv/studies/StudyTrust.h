@@ -16,6 +16,9 @@ namespace quorvane::studies {
 struct TrustResult {
     QString digest; // empty when the file could not be read
     bool added = false;
+    // The list on disk holds the digest: false when it could not be written (a full disk, a
+    // folder that is not writable), so the trust lasts only until the terminal quits.
+    bool written = false;
 };
 
 class StudyTrust {
@@ -31,6 +34,11 @@ public:
     void setManifestDir(const QString& dir);
     QString manifestPath() const { return m_manifestPath; }
     void load();
+    // Why the manifest that is there could not be read as a trust list (torn, edited into
+    // something else), empty when it was read or is absent. Its bytes are kept beside it as
+    // unreadableCopyPath() before anything can write over them.
+    QString unreadableReason() const { return m_unreadable; }
+    QString unreadableCopyPath() const;
     bool save() const;
 
     bool isTrusted(const QString& path) const;
@@ -62,6 +70,8 @@ private:
     QString m_manifestPath;
     QSet<QString> m_trusted;
     QHash<QString, QString> m_quarantine; // digest -> reason
+    QString m_unreadable;
+    mutable bool m_lastSaveFailed = false;
 };
 
 } // namespace quorvane::studies

@@ -239,7 +239,9 @@ void ObjectTreeWindow::refreshStudies() {
     // -1 unknown, 0 hidden, 1 shown.
     QList<int> visibility(studies.size(), -1);
     const QJsonDocument doc = QJsonDocument::fromJson(m_studiesJson);
-    if (doc.isArray() && doc.array().size() == studies.size()) {
+    // The saved list holds the chart's studies in order, then any it keeps for a plug-in that did
+    // not load, which have no row.
+    if (doc.isArray() && doc.array().size() >= studies.size()) {
         const QJsonArray array = doc.array();
         for (qsizetype i = 0; i < array.size(); ++i) {
             const QJsonValue vis = array.at(i).toObject().value(QStringLiteral("vis"));

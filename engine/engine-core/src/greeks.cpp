@@ -97,8 +97,14 @@ std::optional<IvSolution> solve_iv_detailed(double S, double K, double T, double
         if (g.vega < 1e-10)
             break;
         const double next = clamp_vol(sigma - (g.price - P) / g.vega);
-        if (std::fabs(next - sigma) < 1e-10)
+        if (std::fabs(next - sigma) < 1e-10) {
+            // A step held at the top of the range by the clamp has not found the premium: it
+            // needs more than 500 % (a 0DTE quote left wide, say), and 5.0 would read as solved
+            // while it reprices far below. Bisection then ends without a solution.
+            if (next == kMaxVol && std::fabs(g.price - P) >= 1e-7)
+                break;
             return IvSolution{next, IvPath::Newton, step + 1};
+        }
         sigma = next;
     }
     double lo = kMinVol, hi = kMaxVol;

@@ -80,6 +80,37 @@ TEST(Greeks, KnownContract) {
     EXPECT_NEAR(p.price, 120.32, 5e-3);
 }
 
+TEST(Greeks, PutsAndCallsKeepParityIntoTheLastMinutes) {
+    // C - P = S - K e^(-rT) and delta(C) - delta(P) = 1, from a month out down to the last
+    // minute of an expiry day, deep in and out of the money, at a zero and a negative rate;
+    // every figure finite, and the prices at least the discounted intrinsic value.
+    const double minute = 1.0 / (365 * 24 * 60);
+    for (double T : {30.0 / 365, 1.0 / 365, 60 * minute, 5 * minute, minute})
+        for (double m : {0.5, 0.97, 1.0, 1.03, 2.0})
+            for (double r : {0.05, 0.0, -0.01}) {
+                const double S = 100, K = S * m, v = 0.25;
+                const auto c = compute(S, K, T, v, r, true);
+                const auto p = compute(S, K, T, v, r, false);
+                const double D = K * std::exp(-r * T);
+                for (double f : {c.delta, c.gamma, c.theta, c.vega, c.rho, c.price, p.delta, p.gamma, p.theta, p.vega,
+                                 p.rho, p.price})
+                    ASSERT_TRUE(std::isfinite(f)) << T << " " << m << " " << r;
+                EXPECT_NEAR(c.price - p.price, S - D, 1e-6 * S) << T << " " << m << " " << r;
+                EXPECT_NEAR(c.delta - p.delta, 1.0, 1e-9) << T << " " << m << " " << r;
+                EXPECT_DOUBLE_EQ(c.gamma, p.gamma);
+                EXPECT_GE(c.price, std::max(S - D, 0.0) - 1e-6 * S);
+                EXPECT_GE(p.price, std::max(D - S, 0.0) - 1e-6 * S);
+                // Against the textbook model from the formula (exact normal).
+                EXPECT_NEAR(c.price, reference(S, K, T, v, r, true).price, 2e-6 * S);
+                EXPECT_NEAR(p.price, reference(S, K, T, v, r, false).price, 2e-6 * S);
+            }
+    // The last minute at the money: gamma peaks (phi(d1) / (S sigma sqrt T)), theta is the
+    // whole remaining time value per day.
+    const auto atm = compute(100, 100, minute, 0.25, 0.0, true);
+    EXPECT_NEAR(atm.gamma, 0.3989422804 / (100 * 0.25 * std::sqrt(minute)), 1e-6 * atm.gamma);
+    EXPECT_NEAR(atm.price, 100 * 0.25 * std::sqrt(minute) * 0.3989422804, 1e-4);
+}
+
 TEST(Greeks, ExpiredZeroVolAndDegenerateInputs) {
     struct Row {
         double S, K, T, v;
@@ -147,6 +178,27 @@ TEST(ImpliedVol, ZeroPriceFarOutOfTheMoneyReturnsTheStartingValue) {
     double iv = 0;
     ASSERT_EQ(quorvane_solve_iv(5827.25, 7000, 30.0 / 365, 0.05, true, 0.0, &iv), QUORVANE_OK);
     EXPECT_EQ(iv, 0.05);
+}
+
+TEST(ImpliedVol, APremiumBeyondTheTopOfTheRangeHasNoSolution) {
+    // Premiums below the spot but above the price at 500 % volatility (from the reference
+    // model): a month's at-the-money call at 80 against 52.7 there, and an hour's 0DTE call a
+    // point out of the money quoted at 3.00 against about 1.7. The solver's range ends at 5.0,
+    // which must not come back as if it repriced the premium.
+    const struct {
+        double S, K, T, r, P;
+    } rows[] = {{100, 100, 30.0 / 365, 0.05, 80}, {100, 101, 1.0 / (365 * 24), 0.05, 3}};
+    for (const auto& r : rows) {
+        ASSERT_LT(reference(r.S, r.K, r.T, 5.0, r.r, true).price, r.P - 1) << r.P;
+        double iv = 0;
+        EXPECT_EQ(quorvane_solve_iv(r.S, r.K, r.T, r.r, true, r.P, &iv), QUORVANE_NOT_FOUND) << iv;
+        EXPECT_TRUE(std::isnan(iv));
+    }
+    // Just inside the range a premium still solves, and reprices.
+    const double P = reference(100, 100, 30.0 / 365, 4.9, 0.05, true).price;
+    double iv = 0;
+    ASSERT_EQ(quorvane_solve_iv(100, 100, 30.0 / 365, 0.05, true, P, &iv), QUORVANE_OK);
+    EXPECT_NEAR(iv, 4.9, 1e-5);
 }
 
 TEST(ImpliedVol, NoSolutionWritesNaN) {

@@ -25,6 +25,20 @@ struct CoLoop {
         }
         return f.get();
     }
+    // Waits, bounded, for something the peer sees while this loop keeps running: a pong, for
+    // one, is written by the connection's reader on this loop, so a wait that only slept would
+    // leave a late ping unanswered for as long as it waits.
+    template <class Pred>
+    bool runUntil(Pred seen, std::chrono::milliseconds bound) {
+        const auto end = std::chrono::steady_clock::now() + bound;
+        while (!seen()) {
+            if (std::chrono::steady_clock::now() >= end)
+                return seen();
+            io.restart();
+            io.run_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
 };
 
 template <class T>

@@ -88,8 +88,7 @@ TEST(IbkrWsClient, PingsAloneDoNotMoveTheIdleDeadlineAndAreEachAnswered) {
     // The peer counts a pong only once it has read it, and on a loaded machine the last pings and
     // pongs may still be on their way: every ping sent has its pong by now or shortly after (the
     // bound is generous: the peer's reading thread may wait for a core for seconds under load).
-    for (int i = 0; i < 3000 && fb.pongs() < pinged; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    loop.runUntil([&] { return fb.pongs() >= pinged; }, std::chrono::seconds(30));
     EXPECT_EQ(fb.pongs(), pinged.load());
 
     // Texts sent reach the peer; a close frame from the peer gives nothing.

@@ -137,7 +137,8 @@ TEST(DxLinkClient, HandshakeAuthorisesForEveryUnauthorisedStateThenStreams) {
     const auto ev = dx_events(loop, *c);
     ASSERT_EQ(ev.size(), 1u);
     EXPECT_EQ(std::get<Quote>(ev[0]).ask_price, 1.75);
-    EXPECT_TRUE(eventually_true([&] { return peer.broker().pongs() == 1; }));
+    EXPECT_TRUE(loop.runUntil([&] { return peer.broker().pongs() >= 1; }, std::chrono::seconds(30)));
+    EXPECT_EQ(peer.broker().pongs(), 1);
 
     // Nothing within the wait is no error and loses nothing.
     auto idle = loop.run(c->next_event(dx_in(50)));

@@ -4,6 +4,7 @@
 // and that cue renders sound through the engine's mix without an output device. Later prints
 // across the line fire nothing more.
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -89,6 +90,19 @@ public:
 };
 
 } // namespace
+
+// A window with the alerts registered and its alerts panel open, as the three tests below
+// start from.
+struct AlertsDesk {
+    AlertsDesk(EngineHandle& engine, EventDispatcher& dispatcher) : core(&engine, &dispatcher) {
+        registerAlertsAndLevels(core);
+        window = testkit::makeShellWindow(&core, nullptr, true);
+        model = AlertsWiring::of(*window)->ensureModel();
+    }
+    AppCore core;
+    std::unique_ptr<ShellHost> window;
+    AlertsModel* model = nullptr;
+};
 
 class AlertsEndToEndTest : public testkit::TerminalFixture {
 protected:
@@ -243,11 +257,9 @@ TEST_F(AlertsEndToEndTest, ALadderAlertFiresOnGatewayPrintsOnceWithLineReadoutTo
 // cleared it arms nothing and says why in the status line (a rule "above 0" fired at the
 // first print); with a symbol and a price it arms that alert.
 TEST_F(AlertsEndToEndTest, APrefilledAlertArmsOnlyWithASymbolAndAPriceAboveZero) {
-    AppCore core(&engine, &dispatcher);
-    registerAlertsAndLevels(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
-    ShellHost& window = *windowOwner;
-    AlertsModel* model = AlertsWiring::of(window)->ensureModel();
+    AlertsDesk desk(engine, dispatcher);
+    ShellHost& window = *desk.window;
+    AlertsModel* model = desk.model;
     ASSERT_NE(model, nullptr);
     const struct {
         const char* what;
@@ -369,15 +381,13 @@ TEST_F(AlertsEndToEndTest, FortyAlertsFiringOnOnePrintFireInOrderOnTheGuiThreadW
 // stream, so the gateway's print fires it; a rule that fired for good, was disarmed or was
 // removed lets the stream go. Before, no subscription was made and the alert never fired.
 TEST_F(AlertsEndToEndTest, AnArmedAlertHoldsItsSymbolsStreamUntilItFiresIsDisarmedOrIsRemoved) {
-    AppCore core(&engine, &dispatcher);
-    registerAlertsAndLevels(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
-    ShellHost& window = *windowOwner;
-    AlertsModel* model = AlertsWiring::of(window)->ensureModel();
+    AlertsDesk desk(engine, dispatcher);
+    ShellHost& window = *desk.window;
+    AlertsModel* model = desk.model;
     ASSERT_NE(model, nullptr);
-    core.startHeadlessFeed();
+    desk.core.startHeadlessFeed();
     ASSERT_TRUE(gateway.waitForConnections(1));
-    core.tables().connected.call(window);
+    desk.core.tables().connected.call(window);
     const auto frames = [&](const char* type, const QString& symbol) {
         const QString channel = QStringLiteral("\"trades:%1\"").arg(symbol);
         int n = 0;
@@ -432,4 +442,54 @@ TEST_F(AlertsEndToEndTest, AnArmedAlertHoldsItsSymbolsStreamUntilItFiresIsDisarm
     EXPECT_TRUE(WsGateway::waitFor([&] { return frames("unsubscribe", QStringLiteral("SI")) == 1; }, 5000));
     EXPECT_EQ(frames("subscribe", QStringLiteral("SI")), 1);
     QCoreApplication::processEvents();
+}
+
+// The gateway drops the connection and, once the terminal is back, sends the tape it had sent
+// before. A re-arming ES alert that fired on those prints does not fire on them again, though its
+// wait is over and they cross its line once more; the live tape after the reconnect fires it.
+TEST_F(AlertsEndToEndTest, AReconnectThatSendsTheTapeAgainFiresNoAlertTwice) {
+    AlertsDesk desk(engine, dispatcher);
+    ShellHost& window = *desk.window;
+    AlertsModel* model = desk.model;
+    ASSERT_NE(model, nullptr);
+    AlertEntry rule;
+    rule.symbol = QStringLiteral("ES");
+    rule.op = AlertEntry::CrossesUp;
+    rule.threshold = 5000;
+    rule.cooldownSecs = 1;
+    model->addAlert(rule);
+    desk.core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    desk.core.tables().connected.call(window);
+    const auto subscribed = [&](int connection) {
+        return WsGateway::waitFor(
+            [&] { return gateway.frameTexts(connection).join(' ').contains(QLatin1String("trades:ES")); }, 5000);
+    };
+    ASSERT_TRUE(subscribed(0));
+    const auto frame = [](double price, const QDateTime& at) {
+        return QStringLiteral(
+                   R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":1,"side":"buy","timestamp":"%2"}})")
+            .arg(price, 0, 'f', 2)
+            .arg(at.toUTC().toString(Qt::ISODateWithMs));
+    };
+    const QDateTime first = QDateTime::currentDateTimeUtc();
+    const QStringList tape = {frame(4999.0, first), frame(5001.0, first.addMSecs(200))};
+    for (const QString& f : tape)
+        gateway.sendToAll(f);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return model->fireLog().size() == 1; }, 5000));
+    // The window clears the re-arm wait once it is over.
+    ASSERT_TRUE(WsGateway::waitFor([&] { return model->entryAt(0)->nextEligibleMs == 0; }, 5000));
+
+    gateway.dropAll();
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.connectionCount() == 2; }, 10000));
+    ASSERT_TRUE(subscribed(1));
+    for (const QString& f : tape)
+        gateway.sendToAll(f);
+    gateway.sendToAll(frame(4990.0, QDateTime::currentDateTimeUtc()));
+    ASSERT_TRUE(printTaken(window, 4990.0));
+    EXPECT_EQ(model->fireLog().size(), 1) << "a print sent again fired the alert again";
+
+    gateway.sendToAll(frame(5002.0, QDateTime::currentDateTimeUtc()));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return model->fireLog().size() == 2; }, 5000));
+    EXPECT_EQ(model->entryAt(0)->firedPrice, 5002.0);
 }

@@ -217,3 +217,36 @@ TEST_F(AlertsRestart, StoredRulesThatCannotBeReadAreKeptAsideBeforeTheyAreWritte
         << "a readable list is not set aside again";
     EXPECT_EQ(kept(), first);
 }
+
+// Stored rules that parse but hold a value of the wrong kind (another tool wrote the threshold
+// as text): the engine refused the whole list, the panel started empty, and the quit's save
+// wrote every rule away. The start reads each rule as far as it stands, keeps the stored text
+// aside unchanged, leaves the rule that lost its price disarmed, and the quit keeps them all.
+TEST_F(AlertsRestart, StoredRulesWithAValueOfTheWrongKindAreReadAsTheyStandAndKeptAside) {
+    const QByteArray stored(
+        R"([{"id":"whole-1","symbol":"ES","op":"above","threshold":5000,"armed":true,"fired":false,"created_ms":1765800000000},)"
+        R"({"id":"quoted","symbol":"NQ","op":"below","threshold":"21000","armed":true,"fired":false,"created_ms":1765800000000},)"
+        R"({"id":"whole-2","symbol":"CL","op":"below","threshold":60.5,"armed":true,"fired":false,"created_ms":1765800000000}])");
+    {
+        QSettings theirs(terminalSettingsPath(), QSettings::IniFormat);
+        workspace::forgetSecondCopy(theirs);
+        theirs.setValue(QStringLiteral("alerts/entries"), stored);
+        theirs.sync();
+    }
+    ASSERT_EQ(runTerminalUntilLogged(env()).exitCode, 0) << terminalLog().constData();
+    EXPECT_TRUE(terminalLog().contains("Alerts: the stored rules were read as they stand")) << terminalLog().constData();
+    const QDir data(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Quorvane Trading/Quorvane Ravoziv"));
+    const QFileInfoList kept = data.entryInfoList({QStringLiteral("alerts.unreadable-*.json")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    QFile in(kept.first().absoluteFilePath());
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), stored) << "byte for byte";
+
+    const Stored after = storedAlerts();
+    ASSERT_EQ(after.rules.size(), 3) << "the quit wrote the rules away";
+    EXPECT_TRUE(after.rules.value("whole-1").armed);
+    EXPECT_EQ(after.rules.value("whole-1").threshold, 5000);
+    EXPECT_TRUE(after.rules.value("whole-2").armed);
+    EXPECT_FALSE(after.rules.value("quoted").armed) << "a rule without its price would fire at the first print";
+    EXPECT_EQ(after.rules.value("quoted").symbol, QStringLiteral("NQ"));
+}

@@ -125,11 +125,7 @@ protected:
         w.show();
         QCoreApplication::processEvents();
         ads::CDockManager* manager = w.dockManager();
-        // A weekday's morning packet and the voice dock's introduction.
-        for (const char* greeting : {"morning-packet-panel", "voice-dock"})
-            if (ads::CDockWidget* dock = manager->findDockWidget(QLatin1String(greeting)); dock && !dock->isClosed())
-                dock->closeDockWidget();
-        testkit::chooseRestoreLastLayout(&w);
+        testkit::putAwayTheGreetingsAndKeepMyDesk(&w);
         w.dispatchOpenPanel(QStringLiteral("domV2"));
         w.dispatchOpenPanel(QStringLiteral("sessionStats"));
         w.dispatchOpenPanel(QStringLiteral("journal"));

@@ -1,6 +1,7 @@
 // The study editor offscreen: the banner and log without a compiler, find and replace with
 // their case rules and one undo step, the code editor's gutter and colouring, and a build by
-// the real compiler that loads and announces the template study.
+// the real compiler that loads and announces the template study, and a build whose trust the
+// list cannot keep.
 #include "app/StudyEditorWindow.h"
 #include "studies/CodeEditor.h"
 #include "studies/PluginGuard.h"
@@ -9,6 +10,7 @@
 
 #include "Sandbox.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -125,6 +127,32 @@ TEST_F(StudyEditorWindowTest, TheTemplateBuildsLoadsAndIsAnnounced) {
     w.windTunnelButton()->click();
     ASSERT_EQ(tunnel.size(), 1);
     EXPECT_EQ(tunnel.at(0).at(0).toString(), "my_sma");
+}
+
+// A build loads and is trusted in the same step; when the trust list cannot be written (a folder
+// sits where it belongs) the log says the build will be blocked at the next start, as it is.
+TEST_F(StudyEditorWindowTest, ABuildWhoseTrustTheListCannotKeepSaysSo) {
+    box.setEnv("QUORVANE_FORCE_NO_TOOLCHAIN", QByteArray());
+    box.setEnv("QUORVANE_STUDY_TOOLCHAIN", QByteArray());
+    StudyEditorWindow w;
+    if (!w.compiler()->toolchainReady())
+        GTEST_SKIP() << "no C++ compiler on this machine";
+    const QString manifest = studies::StudyTrust::instance().manifestPath();
+    ASSERT_TRUE(QDir().mkpath(manifest));
+    QSignalSpy loaded(&w, &StudyEditorWindow::studyLoaded);
+    w.onCompileClicked();
+    ASSERT_TRUE(loaded.wait(60000)) << w.logView()->toPlainText().toStdString();
+    const QString log = w.logView()->toPlainText();
+    EXPECT_TRUE(log.contains(QString::fromUtf8("\u2713 Loaded study 'my_sma'")));
+    EXPECT_TRUE(log.contains(QString::fromUtf8("\u2717 The trust list (%1) couldn't be written: this build will be "
+                                               "blocked at the next start until it is trusted again.")
+                                 .arg(manifest)))
+        << log.toStdString();
+    const QStringList builds = QDir(box.path("studies/_session")).entryList({QStringLiteral("*.so")}, QDir::Files);
+    ASSERT_FALSE(builds.isEmpty());
+    studies::StudyTrust::instance().resetForTest();
+    studies::StudyTrust::instance().setManifestDir(box.path("appdata"));
+    EXPECT_FALSE(studies::StudyTrust::instance().isTrusted(box.path("studies/_session/" + builds.first())));
 }
 
 } // namespace

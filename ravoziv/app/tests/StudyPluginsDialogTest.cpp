@@ -1,5 +1,6 @@
 // The plug-in trust dialog offscreen: its rows, a declined confirmation, a failed load that
-// leaves nothing trusted, a load that trusts, and two byte-identical files.
+// leaves nothing trusted, a load that trusts, two byte-identical files, and a trust the full
+// disk cannot keep.
 #include "app/StudyPluginsDialog.h"
 #include "studies/PluginGuard.h"
 #include "studies/StudyTrust.h"
@@ -7,6 +8,7 @@
 #include "Sandbox.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -108,6 +110,39 @@ TEST_F(StudyPluginsDialogTest, RowsMoveFromBlockedToLoadedOrFailed) {
     // The twin shares the digest, so it is trusted too, but its row still waits for its button.
     EXPECT_TRUE(studies::StudyTrust::instance().isTrusted(twin));
     EXPECT_EQ(statusOf(d, 1)->text(), "blocked");
+}
+
+// Trusting a file while the trust list cannot be written (here a folder sits where the list
+// belongs) loads it now, but the next start blocks it again: the row and an alert say so rather
+// than "trusted", and once the list can be written the same button trusts it for good.
+TEST_F(StudyPluginsDialogTest, ATrustTheListCannotKeepIsSaidAndTheNextStartBlocksTheFile) {
+    const QString good = copy(QUORVANE_TEST_PLUGIN_V1, "good.so");
+    const QString manifest = studies::StudyTrust::instance().manifestPath();
+    const auto nextStart = [this] {
+        studies::StudyTrust::instance().resetForTest();
+        studies::StudyTrust::instance().setManifestDir(box.path("appdata"));
+    };
+    {
+        StudyPluginsDialog d({good});
+        ASSERT_TRUE(QDir().mkpath(manifest));
+        trustButtons(d).at(0)->click();
+        EXPECT_EQ(statusOf(d, 0)->text(), QString::fromUtf8("loaded \u00b7 trust not saved"));
+        ASSERT_EQ(alerts.size(), 1);
+        EXPECT_EQ(alerts[0], QStringLiteral("Trust not saved|good.so is loaded, but the trust list (%1) couldn't be "
+                                            "written, so it will be blocked again at the next start. Check that the "
+                                            "folder is writable and has free space, then trust it again.")
+                                 .arg(manifest));
+    }
+    nextStart();
+    EXPECT_FALSE(studies::StudyTrust::instance().isTrusted(good)) << "the alert said it would be blocked";
+
+    ASSERT_TRUE(QDir(manifest).removeRecursively());
+    StudyPluginsDialog again({good});
+    trustButtons(again).at(0)->click();
+    EXPECT_EQ(statusOf(again, 0)->text(), QString::fromUtf8("trusted \u00b7 loaded \u2713"));
+    EXPECT_EQ(alerts.size(), 1);
+    nextStart();
+    EXPECT_TRUE(studies::StudyTrust::instance().isTrusted(good));
 }
 
 } // namespace

@@ -38,6 +38,10 @@
 #include "chart/ChartWorkspaceKeys.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/KeyedDocks.h"
+#include "studies/Study.h"
+#include "studies/StudyKit.h"
+#include "studies/StudyManager.h"
+#include "studies/StudyRegistry.h"
 
 #include <DockWidget.h>
 
@@ -46,6 +50,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMouseEvent>
@@ -485,4 +490,142 @@ TEST_F(ChartDockTest, SavedDeskCarriesThePrimaryChartsStudies) {
     EXPECT_EQ(restored->studies().studyCount(), 2);
     EXPECT_EQ(restored->studies().serializeStudies(), saved);
     delete again;
+}
+
+namespace {
+
+// A custom study as a plug-in registers it: one integer input, a line of the closes.
+class BreadthStudy : public studies::Study {
+public:
+    explicit BreadthStudy(const char* type = "dock_test_breadth") : m_type(type) {}
+    const char* typeId() const override { return m_type; }
+    const char* displayName() const override { return "Breadth"; }
+    int defaultTarget() const override { return 1; }
+    std::vector<studies::InputSpec> inputs() const override {
+        return {studies::kit::intInput("len", "Length", 14, 2, 200)};
+    }
+    void compute(const studies::BarSeries& series, size_t, studies::StudyOutput& out) override {
+        out.clear();
+        out.target = 1;
+        studies::Subgraph g;
+        g.name = "Breadth";
+        for (size_t i = 0; i < series.count; ++i)
+            g.values.push_back(series.bars[i].close);
+        out.subgraphs.push_back(std::move(g));
+    }
+
+private:
+    const char* m_type;
+};
+
+} // namespace
+
+// A chart saved with a custom study whose plug-in does not load at the next start (changed and
+// not trusted again yet, quarantined) keeps that study in the saved desk: once the plug-in is back
+// (trusted in that run, or at a later start) the chart shows it with the inputs the trader gave
+// it, once.
+TEST_F(ChartDockTest, AStudyWhosePluginDidNotLoadStaysInTheSavedDeskUntilItLoadsAgain) {
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    ShellHost& window = *windowOwner;
+    registerChartWorkspaceKeys(*window.core());
+    const auto start = [this, &window] {
+        auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
+        dock->setObjectName(QStringLiteral("chartCanvasV3"));
+        ChartParts* chart = buildChart(window, dock);
+        EXPECT_NE(chart, nullptr);
+        return std::make_pair(dock, chart);
+    };
+    const auto saveDesk = [&window] {
+        QSettings().setValue(QStringLiteral("studies/chartV3"),
+                             workspace::buildWorkspaceMap(window).value(QStringLiteral("studies/chartV3")));
+    };
+    const auto savedList = [] {
+        return QJsonDocument::fromJson(QSettings().value(QStringLiteral("studies/chartV3")).toByteArray()).array();
+    };
+    const auto expectTheThree = [](const ChartParts& chart) {
+        const studies::StudyManager* manager = chart.studies().studyManager();
+        ASSERT_NE(manager, nullptr);
+        ASSERT_EQ(manager->instances.size(), 3u);
+        EXPECT_STREQ(manager->instances[0].study->typeId(), "rsi");
+        EXPECT_EQ(manager->instances[0].study->input("period").intValue, 9);
+        EXPECT_STREQ(manager->instances[2].study->typeId(), "dock_test_breadth");
+        EXPECT_EQ(manager->instances[2].study->input("len").intValue, 21);
+        EXPECT_EQ(manager->instances[2].pane, 2);
+    };
+
+    // The run that saved it: RSI(9), the custom study with a length of 21 in its own pane, an EMA.
+    auto [firstDock, first] = start();
+    ASSERT_NE(first, nullptr);
+    const uint64_t rsi = first->studies().addStudy(QStringLiteral("rsi"));
+    first->studies().setStudyInput(rsi, "period", studies::InputValue::ofInt(9));
+    first->studies().addStudy(QStringLiteral("ema"));
+    QJsonArray list = QJsonDocument::fromJson(first->studies().serializeStudies()).array();
+    QJsonObject custom;
+    custom.insert(QStringLiteral("type"), QStringLiteral("dock_test_breadth"));
+    custom.insert(QStringLiteral("pane"), 2);
+    custom.insert(QStringLiteral("vis"), true);
+    custom.insert(QStringLiteral("inputs"), QJsonObject{{QStringLiteral("len"), 21}});
+    list.insert(1, custom);
+    QSettings().setValue(QStringLiteral("studies/chartV3"), QJsonDocument(list).toJson(QJsonDocument::Compact));
+    delete firstDock;
+
+    // A start without the plug-in: the two built-ins show, and the desk saved now still names it.
+    ASSERT_FALSE(studies::createStudy("dock_test_breadth"));
+    auto [secondDock, second] = start();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->studies().studyCount(), 2);
+    saveDesk();
+    ASSERT_EQ(savedList().size(), 3);
+    EXPECT_EQ(savedList().at(2).toObject(), custom);
+
+    // The trader trusts the plug-in in this run: the chart shows the study at once, and the desk
+    // names it once.
+    studies::StudyMeta meta;
+    meta.typeId = "dock_test_breadth";
+    meta.displayName = "Breadth";
+    meta.category = "Plugin";
+    meta.factory = [] { return std::make_unique<BreadthStudy>(); };
+    meta.replaceable = true;
+    ASSERT_TRUE(studies::StudyRegistry::instance().registerStudy(meta, false));
+    second->studies().restoreHeldStudies();
+    expectTheThree(*second);
+    saveDesk();
+    EXPECT_EQ(savedList().size(), 3);
+    delete secondDock;
+
+    // The next start shows the three as they were.
+    auto [thirdDock, third] = start();
+    ASSERT_NE(third, nullptr);
+    expectTheThree(*third);
+    delete thirdDock;
+}
+
+// The study editor builds a study the chart kept while its plug-in was missing: the chart takes
+// the new build for that study, with its inputs, and has it once, not beside a default copy.
+TEST_F(ChartDockTest, ABuildOfAStudyTheChartKeptReloadsThatStudyOnce) {
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    ShellHost& window = *windowOwner;
+    registerChartWorkspaceKeys(*window.core());
+    QSettings().setValue(QStringLiteral("studies/chartV3"),
+                         QByteArray(R"([{"type":"dock_test_built","pane":1,"vis":true,"inputs":{"len":33}}])"));
+    auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
+    dock->setObjectName(QStringLiteral("chartCanvasV3"));
+    ChartParts* chart = buildChart(window, dock);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->studies().studyCount(), 0);
+
+    studies::StudyMeta meta;
+    meta.typeId = "dock_test_built";
+    meta.displayName = "Built";
+    meta.category = "Plugin";
+    meta.factory = [] { return std::make_unique<BreadthStudy>("dock_test_built"); };
+    meta.replaceable = true;
+    ASSERT_TRUE(studies::StudyRegistry::instance().registerStudy(meta, false));
+    EXPECT_NE(chart->studies().reloadStudyType(QStringLiteral("dock_test_built")), 0u);
+    const studies::StudyManager* manager = chart->studies().studyManager();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(manager->instances.size(), 1u);
+    EXPECT_EQ(manager->instances[0].study->input("len").intValue, 33);
+    EXPECT_EQ(QJsonDocument::fromJson(chart->studies().serializeStudies()).array().size(), 1);
+    delete dock;
 }

@@ -660,3 +660,53 @@ TEST_F(OverlayPixels, TheSessionBoxKeepsToItsCornerFoldsWithAClickAndClearsTheTr
 }
 
 } // namespace
+
+// A pane study whose values are all the same over the shown bars (CCI over a market that did
+// not move, on-balance volume without volume) draws its line across the middle of its pane,
+// where its labels say the value is, not along the pane's top edge.
+TEST_F(OverlayPixels, AFlatPaneLineIsDrawnAcrossTheMiddleOfItsPane) {
+    for (const char* type : {"cci", "obv"}) {
+        SCOPED_TRACE(type);
+        SnapshotStore::instance().clear();
+        auto chart = std::make_unique<ChartCanvasV3>(&engine);
+        chart->series().setNowForTest(kStudyNowMs);
+        chart->resize(QSize(900, 600));
+        chart->setSymbol(QStringLiteral("ES"));
+        chart->setTimeframe(QStringLiteral("1m"));
+        QJsonArray bars;
+        for (int i = 0; i < 200; ++i)
+            bars.append(QJsonObject{{"time", qint64(kStudyLastStartSec - (199 - i) * 60)},
+                                    {"open", 5000.0},
+                                    {"high", 5000.0},
+                                    {"low", 5000.0},
+                                    {"close", 5000.0},
+                                    {"volume", 0.0}});
+        ASSERT_TRUE(SnapshotStore::instance().ingestChartJson(
+            "ES", "1m", QJsonDocument(QJsonObject{{"symbol", "ES"}, {"ohlc", bars}}).toJson(QJsonDocument::Compact)));
+        ASSERT_TRUE(waitFor([&] { return chart->series().barCountForTest() == 200u; }));
+        chart->studies().addStudy(QString::fromLatin1(type));
+        chart->scene().prepareFrame();
+        const QImage img = frame(*chart);
+        ASSERT_EQ(chart->studies().studyPanes().size(), 1u);
+        const StudyPane pane = chart->studies().studyPanes()[0];
+        // Over the pane's right half (clear of its legend), from just above its top edge, the row
+        // that holds the most of the line's colour (the pane's edge and grid are grey).
+        const int x0 = int(chart->view().layout().plotLeft + 0.5f * chart->view().layout().plotWidth);
+        const int x1 = int(chart->view().layout().plotLeft + 0.9f * chart->view().layout().plotWidth);
+        int lineRow = -1, most = 0;
+        for (int y = int(pane.top) - 3; y < int(pane.top + pane.height) - 2; ++y) {
+            int ink = 0;
+            for (int x = x0; x < x1; ++x) {
+                const QColor px = img.pixelColor(x, y);
+                ink += std::max({px.red(), px.green(), px.blue()}) - std::min({px.red(), px.green(), px.blue()}) > 50;
+            }
+            if (ink > most) {
+                most = ink;
+                lineRow = y;
+            }
+        }
+        ASSERT_GT(most, (x1 - x0) / 2) << "no line across the pane";
+        EXPECT_NEAR(lineRow, pane.top + pane.height / 2, 3.0)
+            << "pane from " << pane.top << ", " << pane.height << " high";
+    }
+}

@@ -6382,6 +6382,22 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>فشل التحميل</translation>
     </message>
     <message>
+        <source>loaded · trust not saved</source>
+        <translation>تم التحميل · لم تُحفظ الثقة</translation>
+    </message>
+    <message>
+        <source>Trust not saved</source>
+        <translation>لم تُحفظ الثقة</translation>
+    </message>
+    <message>
+        <source>%1 is loaded, but the trust list (%2) couldn&apos;t be written, so it will be blocked again at the next start. Check that the folder is writable and has free space, then trust it again.</source>
+        <translation>تم تحميل %1، لكن تعذّرت كتابة قائمة الثقة (%2)، لذا سيُحظر مجددًا عند التشغيل التالي. تحقّق من أن المجلد قابل للكتابة وفيه مساحة فارغة، ثم امنحه الثقة مرة أخرى.</translation>
+    </message>
+    <message>
+        <source>✗ The trust list (%1) couldn&apos;t be written: this build will be blocked at the next start until it is trusted again.</source>
+        <translation>✗ تعذّرت كتابة قائمة الثقة (%1): سيُحظر هذا الإصدار عند التشغيل التالي إلى أن تمنحه الثقة مجددًا.</translation>
+    </message>
+    <message>
         <source>Couldn&apos;t load %1: %2</source>
         <translation>تعذر تحميل %1: %2</translation>
     </message>
@@ -6522,6 +6538,14 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>لا يمكن أن تحتوي أسماء التخطيطات على &quot;/&quot; أو &quot;\&quot;.</translation>
     </message>
     <message>
+        <source>Layout names cannot contain tabs or line breaks.</source>
+        <translation>لا يمكن أن تحتوي أسماء التخطيطات على علامات جدولة أو فواصل أسطر.</translation>
+    </message>
+    <message>
+        <source>Layout names can be at most %1 characters long.</source>
+        <translation>يمكن أن يتكون اسم التخطيط من %1 حرفًا على الأكثر.</translation>
+    </message>
+    <message>
         <source>Layout &quot;%1&quot; saved</source>
         <translation>تم حفظ التخطيط &quot;%1&quot;</translation>
     </message>
@@ -6572,6 +6596,14 @@ A study plugin is native code that runs with FULL access to your computer — th
     <message>
         <source>The file holds no workspace settings - nothing was changed.</source>
         <translation>لا يحتوي الملف على إعدادات مساحة عمل - لم يتغير شيء.</translation>
+    </message>
+    <message>
+        <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
+        <translation>يحتوي الملف على %1 إعدادًا، أكثر مما يحمله مكتب (%2 على الأكثر) - لم يتغير شيء.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s settings come to %1 MB, more than a desk holds (at most %2 MB) - nothing was changed.</source>
+        <translation>تبلغ إعدادات الملف %1 ميغابايت، أكثر مما يحمله مكتب (%2 ميغابايت على الأكثر) - لم يتغير شيء.</translation>
     </message>
     <message>
         <source>The panel layout under %1 in the file is damaged (%2) - nothing was changed.</source>
@@ -14598,6 +14630,10 @@ I never fill this in with a sample run.</source>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Clear a cell to unbind. Changes apply immediately on OK.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;انقر نقرًا مزدوجًا على خلية الاختصار لتعديلها. التنسيق: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;، &lt;code&gt;Alt+F4&lt;/code&gt;، &lt;code&gt;F12&lt;/code&gt;. امسح الخلية لإلغاء الربط. تُطبَّق التغييرات فور الضغط على موافق.&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>
+        <translation>%1 مرتبط بأكثر من أمر واحد: %2. يُنفَّذ %3 فقط به.</translation>
     </message>
     <message>
         <source>Fitted from your own closed trades before today; nothing is stated until there are 5 sessions and 30 trades. A run of entries far faster than your median gap, a size right after a loss well above your size after past losses, or more order moves on one trade than 9 in 10 of yours is shown on the status bar, and what is stated at an entry is kept on that trade. Nothing is blocked.</source>
@@ -33868,6 +33904,42 @@ covers listed companies — equities only</source>
     <message>
         <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
         <translation>أبلغ وسيطك عن تنفيذ للأمر %1 الذي لم يرسله هذا الطرف: بيع %2 من %3 بسعر %4. التنفيذ مُدرج في مركزك؛ راجع الأمر على شاشة الوسيط نفسه.</translation>
+    </message>
+    <message>
+        <source>Unlimited</source>
+        <translation>غير محدود</translation>
+    </message>
+    <message>
+        <source>Alert webhook</source>
+        <translation>خطاف التنبيهات</translation>
+    </message>
+    <message>
+        <source>Fired alerts are not reaching your receiver: %1 They still fire here as usual.</source>
+        <translation>التنبيهات المنطلقة لا تصل إلى مستقبِلك: %1 ما زالت تنطلق هنا كالمعتاد.</translation>
+    </message>
+    <message>
+        <source>Fired alerts reach your receiver again. Not delivered in the meantime: %1.</source>
+        <translation>التنبيهات المنطلقة تصل إلى مستقبِلك من جديد. لم يُسلَّم في الأثناء: %1.</translation>
+    </message>
+    <message>
+        <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
+        <translation>انطلقت تنبيهات دفعة واحدة أكثر من %1 إرسالاً يحتفظ بها الخطاف، ولم تُرسَل أقدمها.</translation>
+    </message>
+    <message>
+        <source>%1 · no prints</source>
+        <translation>%1 · لا صفقات</translation>
+    </message>
+    <message>
+        <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
+        <translation>لم تصل إلى المنصة أي صفقة ولا أي إغلاق لـ %1، لذا لا يُقيَّم هذا التنبيه. الرمز الذي لا يُتداول هنا أبداً (مكتوب خطأً، أو أُعيدت تسميته، أو عقد انتهت صلاحيته) لا يطلقه أبداً.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text could not be kept aside.</source>
+        <translation>بعض قواعد التنبيه المحفوظة تحمل قيماً من نوع خاطئ (%1). قُرئت كل قاعدة بقدر ما تصمد؛ وتبقى قاعدة السعر التي فقدت سعرها غير مفعّلة. تعذّر الاحتفاظ بالنص المحفوظ جانباً.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
+        <translation>بعض قواعد التنبيه المحفوظة تحمل قيماً من نوع خاطئ (%1). قُرئت كل قاعدة بقدر ما تصمد؛ وتبقى قاعدة السعر التي فقدت سعرها غير مفعّلة. حُفظ النص المحفوظ دون تغيير باسم %2.</translation>
     </message>
 </context>
 <context>

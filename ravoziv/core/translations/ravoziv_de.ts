@@ -6330,6 +6330,22 @@ Ein Studien-Plugin ist nativer Code, der mit VOLLEM Zugriff auf Ihren Computer l
         <translation>Laden fehlgeschlagen</translation>
     </message>
     <message>
+        <source>loaded · trust not saved</source>
+        <translation>geladen · Vertrauen nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>Trust not saved</source>
+        <translation>Vertrauen nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>%1 is loaded, but the trust list (%2) couldn&apos;t be written, so it will be blocked again at the next start. Check that the folder is writable and has free space, then trust it again.</source>
+        <translation>%1 ist geladen, aber die Vertrauensliste (%2) konnte nicht geschrieben werden; beim nächsten Start wird es daher wieder blockiert. Prüfen Sie, ob der Ordner beschreibbar ist und freien Speicher hat, und vertrauen Sie ihm dann erneut.</translation>
+    </message>
+    <message>
+        <source>✗ The trust list (%1) couldn&apos;t be written: this build will be blocked at the next start until it is trusted again.</source>
+        <translation>✗ Die Vertrauensliste (%1) konnte nicht geschrieben werden: Dieser Build wird beim nächsten Start blockiert, bis ihm erneut vertraut wird.</translation>
+    </message>
+    <message>
         <source>Couldn&apos;t load %1: %2</source>
         <translation>%1 konnte nicht geladen werden: %2</translation>
     </message>
@@ -6470,6 +6486,14 @@ Ein Studien-Plugin ist nativer Code, der mit VOLLEM Zugriff auf Ihren Computer l
         <translation>Layoutnamen dürfen kein &quot;/&quot; oder &quot;\&quot; enthalten.</translation>
     </message>
     <message>
+        <source>Layout names cannot contain tabs or line breaks.</source>
+        <translation>Layoutnamen dürfen keine Tabulatoren oder Zeilenumbrüche enthalten.</translation>
+    </message>
+    <message>
+        <source>Layout names can be at most %1 characters long.</source>
+        <translation>Layoutnamen dürfen höchstens %1 Zeichen lang sein.</translation>
+    </message>
+    <message>
         <source>Layout &quot;%1&quot; saved</source>
         <translation>Layout „%1&quot; gespeichert</translation>
     </message>
@@ -6520,6 +6544,14 @@ Ein Studien-Plugin ist nativer Code, der mit VOLLEM Zugriff auf Ihren Computer l
     <message>
         <source>The file holds no workspace settings - nothing was changed.</source>
         <translation>Die Datei enthält keine Arbeitsbereichseinstellungen - nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
+        <translation>Die Datei enthält %1 Einstellungen, mehr als ein Arbeitsplatz hat (höchstens %2) – nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s settings come to %1 MB, more than a desk holds (at most %2 MB) - nothing was changed.</source>
+        <translation>Die Einstellungen der Datei umfassen %1 MB, mehr als ein Arbeitsplatz hat (höchstens %2 MB) – nichts wurde geändert.</translation>
     </message>
     <message>
         <source>The panel layout under %1 in the file is damaged (%2) - nothing was changed.</source>
@@ -14522,6 +14554,10 @@ Ich fülle das nie mit einem Beispiellauf.</translation>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Clear a cell to unbind. Changes apply immediately on OK.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;Doppelklick auf eine Tastenkürzel-Zelle zum Bearbeiten. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Zelle leeren, um die Belegung aufzuheben. Änderungen gelten sofort bei OK.&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>
+        <translation>%1 ist mehr als einem Befehl zugewiesen: %2. Nur %3 wird damit ausgeführt.</translation>
     </message>
     <message>
         <source>Fitted from your own closed trades before today; nothing is stated until there are 5 sessions and 30 trades. A run of entries far faster than your median gap, a size right after a loss well above your size after past losses, or more order moves on one trade than 9 in 10 of yours is shown on the status bar, and what is stated at an entry is kept on that trade. Nothing is blocked.</source>
@@ -33144,6 +33180,42 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message>
         <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
         <translation>Ihr Broker hat eine Ausführung der Order %1 gemeldet, die dieses Terminal nicht gesendet hat: %2 %3 zu %4 verkauft. Sie ist in Ihrer Position enthalten; prüfen Sie die Order in der Oberfläche Ihres Brokers.</translation>
+    </message>
+    <message>
+        <source>Unlimited</source>
+        <translation>Unbegrenzt</translation>
+    </message>
+    <message>
+        <source>Alert webhook</source>
+        <translation>Alarm-Webhook</translation>
+    </message>
+    <message>
+        <source>Fired alerts are not reaching your receiver: %1 They still fire here as usual.</source>
+        <translation>Ausgelöste Alarme erreichen deinen Empfänger nicht: %1 Hier lösen sie weiter wie gewohnt aus.</translation>
+    </message>
+    <message>
+        <source>Fired alerts reach your receiver again. Not delivered in the meantime: %1.</source>
+        <translation>Ausgelöste Alarme erreichen deinen Empfänger wieder. In der Zwischenzeit nicht zugestellt: %1.</translation>
+    </message>
+    <message>
+        <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
+        <translation>auf einmal lösten mehr Alarme aus als die %1 Sendungen, die der Webhook hält, und die ältesten wurden nicht gesendet.</translation>
+    </message>
+    <message>
+        <source>%1 · no prints</source>
+        <translation>%1 · keine Trades</translation>
+    </message>
+    <message>
+        <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
+        <translation>Kein Trade und kein Schlusskurs von %1 hat das Terminal erreicht, daher wird dieser Alarm NICHT ausgewertet. Ein Symbol, das hier nie handelt (vertippt, umbenannt oder ein abgelaufener Kontrakt), löst ihn nie aus.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text could not be kept aside.</source>
+        <translation>Einige gespeicherte Alarmregeln enthalten Werte der falschen Art (%1). Jede Regel wurde gelesen, so weit sie trägt; eine Preisregel ohne ihren Preis bleibt deaktiviert. Der gespeicherte Text konnte nicht beiseitegelegt werden.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
+        <translation>Einige gespeicherte Alarmregeln enthalten Werte der falschen Art (%1). Jede Regel wurde gelesen, so weit sie trägt; eine Preisregel ohne ihren Preis bleibt deaktiviert. Der gespeicherte Text wurde unverändert als %2 aufbewahrt.</translation>
     </message>
 </context>
 <context>

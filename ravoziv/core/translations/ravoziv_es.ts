@@ -6322,6 +6322,22 @@ Un plugin de estudio es código nativo que se ejecuta con acceso TOTAL a su equi
         <translation>Falló la carga</translation>
     </message>
     <message>
+        <source>loaded · trust not saved</source>
+        <translation>cargado · confianza no guardada</translation>
+    </message>
+    <message>
+        <source>Trust not saved</source>
+        <translation>Confianza no guardada</translation>
+    </message>
+    <message>
+        <source>%1 is loaded, but the trust list (%2) couldn&apos;t be written, so it will be blocked again at the next start. Check that the folder is writable and has free space, then trust it again.</source>
+        <translation>%1 está cargado, pero no se pudo escribir la lista de confianza (%2), así que se bloqueará de nuevo en el próximo inicio. Comprueba que la carpeta admite escritura y tiene espacio libre, y vuelve a confiar en él.</translation>
+    </message>
+    <message>
+        <source>✗ The trust list (%1) couldn&apos;t be written: this build will be blocked at the next start until it is trusted again.</source>
+        <translation>✗ No se pudo escribir la lista de confianza (%1): esta compilación se bloqueará en el próximo inicio hasta que vuelvas a confiar en ella.</translation>
+    </message>
+    <message>
         <source>Couldn&apos;t load %1: %2</source>
         <translation>No se pudo cargar %1: %2</translation>
     </message>
@@ -6458,6 +6474,14 @@ Un plugin de estudio es código nativo que se ejecuta con acceso TOTAL a su equi
         <translation>Los nombres de diseño no pueden contener &quot;/&quot; ni &quot;\&quot;.</translation>
     </message>
     <message>
+        <source>Layout names cannot contain tabs or line breaks.</source>
+        <translation>Los nombres de diseño no pueden contener tabulaciones ni saltos de línea.</translation>
+    </message>
+    <message>
+        <source>Layout names can be at most %1 characters long.</source>
+        <translation>Los nombres de diseño pueden tener como máximo %1 caracteres.</translation>
+    </message>
+    <message>
         <source>Layout &quot;%1&quot; saved</source>
         <translation>Diseño &quot;%1&quot; guardado</translation>
     </message>
@@ -6508,6 +6532,14 @@ Un plugin de estudio es código nativo que se ejecuta con acceso TOTAL a su equi
     <message>
         <source>The file holds no workspace settings - nothing was changed.</source>
         <translation>El archivo no contiene ajustes de espacio de trabajo - no se cambió nada.</translation>
+    </message>
+    <message>
+        <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
+        <translation>El archivo contiene %1 ajustes, más de los que tiene un escritorio (como máximo %2): no se ha cambiado nada.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s settings come to %1 MB, more than a desk holds (at most %2 MB) - nothing was changed.</source>
+        <translation>Los ajustes del archivo suman %1 MB, más de lo que tiene un escritorio (como máximo %2 MB): no se ha cambiado nada.</translation>
     </message>
     <message>
         <source>The panel layout under %1 in the file is damaged (%2) - nothing was changed.</source>
@@ -14442,6 +14474,10 @@ Nunca relleno esto con una ejecución de ejemplo.</translation>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Clear a cell to unbind. Changes apply immediately on OK.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;Doble clic en una celda de Atajo para editarla. Formato: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Vacíe una celda para desasignarla. Los cambios se aplican de inmediato al pulsar Aceptar.&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>
+        <translation>%1 está asignado a más de un comando: %2. Solo %3 se ejecuta con él.</translation>
     </message>
     <message>
         <source>Fitted from your own closed trades before today; nothing is stated until there are 5 sessions and 30 trades. A run of entries far faster than your median gap, a size right after a loss well above your size after past losses, or more order moves on one trade than 9 in 10 of yours is shown on the status bar, and what is stated at an entry is kept on that trade. Nothing is blocked.</source>
@@ -33004,6 +33040,42 @@ cubre empresas cotizadas — solo acciones</translation>
     <message>
         <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
         <translation>Su bróker ha comunicado una ejecución de la orden %1, que este terminal no envió: venta de %2 %3 a %4. Ya está en su posición; compruebe la orden en la pantalla de su bróker.</translation>
+    </message>
+    <message>
+        <source>Unlimited</source>
+        <translation>Ilimitada</translation>
+    </message>
+    <message>
+        <source>Alert webhook</source>
+        <translation>Webhook de alertas</translation>
+    </message>
+    <message>
+        <source>Fired alerts are not reaching your receiver: %1 They still fire here as usual.</source>
+        <translation>Las alertas disparadas no llegan a tu receptor: %1 Aquí siguen disparándose como siempre.</translation>
+    </message>
+    <message>
+        <source>Fired alerts reach your receiver again. Not delivered in the meantime: %1.</source>
+        <translation>Las alertas disparadas vuelven a llegar a tu receptor. No entregadas mientras tanto: %1.</translation>
+    </message>
+    <message>
+        <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
+        <translation>se dispararon a la vez más alertas que los %1 envíos que guarda el webhook, y las más antiguas no se enviaron.</translation>
+    </message>
+    <message>
+        <source>%1 · no prints</source>
+        <translation>%1 · sin operaciones</translation>
+    </message>
+    <message>
+        <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
+        <translation>Ninguna operación ni ningún cierre de %1 ha llegado al terminal, así que esta alerta NO se está evaluando. Un símbolo que nunca cotiza aquí (mal escrito, renombrado o un contrato ya vencido) nunca la dispara.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text could not be kept aside.</source>
+        <translation>Algunas reglas de alerta guardadas contienen valores del tipo equivocado (%1). Cada regla se leyó hasta donde se sostiene; una regla de precio sin su precio queda desarmada. El texto guardado no se pudo apartar.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
+        <translation>Algunas reglas de alerta guardadas contienen valores del tipo equivocado (%1). Cada regla se leyó hasta donde se sostiene; una regla de precio sin su precio queda desarmada. El texto guardado se conservó sin cambios como %2.</translation>
     </message>
 </context>
 <context>

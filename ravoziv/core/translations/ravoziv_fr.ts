@@ -6318,6 +6318,22 @@ Un plugin d&apos;étude est du code natif qui s&apos;exécute avec un accès COM
         <translation>Échec du chargement</translation>
     </message>
     <message>
+        <source>loaded · trust not saved</source>
+        <translation>chargé · confiance non enregistrée</translation>
+    </message>
+    <message>
+        <source>Trust not saved</source>
+        <translation>Confiance non enregistrée</translation>
+    </message>
+    <message>
+        <source>%1 is loaded, but the trust list (%2) couldn&apos;t be written, so it will be blocked again at the next start. Check that the folder is writable and has free space, then trust it again.</source>
+        <translation>%1 est chargé, mais la liste de confiance (%2) n&apos;a pas pu être écrite : il sera de nouveau bloqué au prochain démarrage. Vérifiez que le dossier est accessible en écriture et qu&apos;il reste de l&apos;espace libre, puis accordez-lui à nouveau votre confiance.</translation>
+    </message>
+    <message>
+        <source>✗ The trust list (%1) couldn&apos;t be written: this build will be blocked at the next start until it is trusted again.</source>
+        <translation>✗ La liste de confiance (%1) n&apos;a pas pu être écrite : cette version sera bloquée au prochain démarrage jusqu&apos;à ce que vous lui accordiez de nouveau votre confiance.</translation>
+    </message>
+    <message>
         <source>Couldn&apos;t load %1: %2</source>
         <translation>Impossible de charger %1 : %2</translation>
     </message>
@@ -6458,6 +6474,14 @@ Un plugin d&apos;étude est du code natif qui s&apos;exécute avec un accès COM
         <translation>Les noms de disposition ne peuvent pas contenir &quot;/&quot; ou &quot;\&quot;.</translation>
     </message>
     <message>
+        <source>Layout names cannot contain tabs or line breaks.</source>
+        <translation>Les noms de disposition ne peuvent pas contenir de tabulations ni de sauts de ligne.</translation>
+    </message>
+    <message>
+        <source>Layout names can be at most %1 characters long.</source>
+        <translation>Les noms de disposition peuvent compter au plus %1 caractères.</translation>
+    </message>
+    <message>
         <source>Layout &quot;%1&quot; saved</source>
         <translation>Disposition « %1 » enregistrée</translation>
     </message>
@@ -6508,6 +6532,14 @@ Un plugin d&apos;étude est du code natif qui s&apos;exécute avec un accès COM
     <message>
         <source>The file holds no workspace settings - nothing was changed.</source>
         <translation>Le fichier ne contient aucun paramètre d&apos;espace de travail - rien n&apos;a été modifié.</translation>
+    </message>
+    <message>
+        <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
+        <translation>Le fichier contient %1 réglages, plus qu&apos;un bureau n&apos;en contient (au plus %2) - rien n&apos;a été modifié.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s settings come to %1 MB, more than a desk holds (at most %2 MB) - nothing was changed.</source>
+        <translation>Les réglages du fichier font %1 Mo, plus qu&apos;un bureau n&apos;en contient (au plus %2 Mo) - rien n&apos;a été modifié.</translation>
     </message>
     <message>
         <source>The panel layout under %1 in the file is damaged (%2) - nothing was changed.</source>
@@ -14518,6 +14550,10 @@ Je ne remplis jamais ceci avec un test d&apos;exemple.</translation>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Clear a cell to unbind. Changes apply immediately on OK.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;Double-cliquez sur une cellule Raccourci pour la modifier. Format : &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Videz une cellule pour supprimer l&apos;affectation. Les changements s&apos;appliquent immédiatement sur OK.&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>
+        <translation>%1 est attribué à plusieurs commandes : %2. Seule %3 s&apos;exécute avec.</translation>
     </message>
     <message>
         <source>Fitted from your own closed trades before today; nothing is stated until there are 5 sessions and 30 trades. A run of entries far faster than your median gap, a size right after a loss well above your size after past losses, or more order moves on one trade than 9 in 10 of yours is shown on the status bar, and what is stated at an entry is kept on that trade. Nothing is blocked.</source>
@@ -33196,6 +33232,42 @@ couvre les sociétés cotées — actions uniquement</translation>
     <message>
         <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
         <translation>Votre courtier a signalé une exécution sur l&apos;ordre %1, que ce terminal n&apos;a pas envoyé : vente de %2 %3 à %4. Elle figure dans votre position ; vérifiez l&apos;ordre sur l&apos;écran de votre courtier.</translation>
+    </message>
+    <message>
+        <source>Unlimited</source>
+        <translation>Illimité</translation>
+    </message>
+    <message>
+        <source>Alert webhook</source>
+        <translation>Webhook d&apos;alertes</translation>
+    </message>
+    <message>
+        <source>Fired alerts are not reaching your receiver: %1 They still fire here as usual.</source>
+        <translation>Les alertes déclenchées n&apos;atteignent pas votre récepteur : %1 Elles se déclenchent toujours ici comme d&apos;habitude.</translation>
+    </message>
+    <message>
+        <source>Fired alerts reach your receiver again. Not delivered in the meantime: %1.</source>
+        <translation>Les alertes déclenchées atteignent de nouveau votre récepteur. Non livrées entre-temps : %1.</translation>
+    </message>
+    <message>
+        <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
+        <translation>plus d&apos;alertes se sont déclenchées à la fois que les %1 envois que le webhook conserve, et les plus anciennes n&apos;ont pas été envoyées.</translation>
+    </message>
+    <message>
+        <source>%1 · no prints</source>
+        <translation>%1 · aucune transaction</translation>
+    </message>
+    <message>
+        <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
+        <translation>Aucune transaction ni aucune clôture de %1 n&apos;est parvenue au terminal, cette alerte n&apos;est donc PAS évaluée. Un symbole qui ne se traite jamais ici (mal saisi, renommé ou un contrat arrivé à échéance) ne la déclenche jamais.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text could not be kept aside.</source>
+        <translation>Certaines règles d&apos;alerte enregistrées contiennent des valeurs du mauvais type (%1). Chaque règle a été lue aussi loin que possible ; une règle de prix sans son prix reste désarmée. Le texte enregistré n&apos;a pas pu être mis de côté.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
+        <translation>Certaines règles d&apos;alerte enregistrées contiennent des valeurs du mauvais type (%1). Chaque règle a été lue aussi loin que possible ; une règle de prix sans son prix reste désarmée. Le texte enregistré a été conservé tel quel sous %2.</translation>
     </message>
 </context>
 <context>

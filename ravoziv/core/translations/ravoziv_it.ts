@@ -6314,6 +6314,22 @@ Un plugin di studi è codice nativo che gira con PIENO accesso al tuo computer �
         <translation>Caricamento non riuscito</translation>
     </message>
     <message>
+        <source>loaded · trust not saved</source>
+        <translation>caricato · fiducia non salvata</translation>
+    </message>
+    <message>
+        <source>Trust not saved</source>
+        <translation>Fiducia non salvata</translation>
+    </message>
+    <message>
+        <source>%1 is loaded, but the trust list (%2) couldn&apos;t be written, so it will be blocked again at the next start. Check that the folder is writable and has free space, then trust it again.</source>
+        <translation>%1 è caricato, ma non è stato possibile scrivere l&apos;elenco di fiducia (%2), quindi verrà bloccato di nuovo al prossimo avvio. Verifica che la cartella sia scrivibile e abbia spazio libero, poi concedigli di nuovo la fiducia.</translation>
+    </message>
+    <message>
+        <source>✗ The trust list (%1) couldn&apos;t be written: this build will be blocked at the next start until it is trusted again.</source>
+        <translation>✗ Non è stato possibile scrivere l&apos;elenco di fiducia (%1): questa build verrà bloccata al prossimo avvio finché non le concederai di nuovo la fiducia.</translation>
+    </message>
+    <message>
         <source>Couldn&apos;t load %1: %2</source>
         <translation>Impossibile caricare %1: %2</translation>
     </message>
@@ -6454,6 +6470,14 @@ Un plugin di studi è codice nativo che gira con PIENO accesso al tuo computer �
         <translation>I nomi dei layout non possono contenere &quot;/&quot; o &quot;\&quot;.</translation>
     </message>
     <message>
+        <source>Layout names cannot contain tabs or line breaks.</source>
+        <translation>I nomi dei layout non possono contenere tabulazioni o interruzioni di riga.</translation>
+    </message>
+    <message>
+        <source>Layout names can be at most %1 characters long.</source>
+        <translation>I nomi dei layout possono avere al massimo %1 caratteri.</translation>
+    </message>
+    <message>
         <source>Layout &quot;%1&quot; saved</source>
         <translation>Layout &quot;%1&quot; salvato</translation>
     </message>
@@ -6504,6 +6528,14 @@ Un plugin di studi è codice nativo che gira con PIENO accesso al tuo computer �
     <message>
         <source>The file holds no workspace settings - nothing was changed.</source>
         <translation>Il file non contiene impostazioni di workspace - nulla è stato modificato.</translation>
+    </message>
+    <message>
+        <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
+        <translation>Il file contiene %1 impostazioni, più di quante ne abbia una postazione (al massimo %2) - non è stato modificato nulla.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s settings come to %1 MB, more than a desk holds (at most %2 MB) - nothing was changed.</source>
+        <translation>Le impostazioni del file ammontano a %1 MB, più di quanto abbia una postazione (al massimo %2 MB) - non è stato modificato nulla.</translation>
     </message>
     <message>
         <source>The panel layout under %1 in the file is damaged (%2) - nothing was changed.</source>
@@ -14510,6 +14542,10 @@ Non lo riempio mai con un run di esempio.</translation>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Clear a cell to unbind. Changes apply immediately on OK.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;Doppio clic su una cella Scorciatoia per modificarla. Formato: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Svuota una cella per rimuovere l&apos;associazione. Le modifiche si applicano subito con OK.&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>
+        <translation>%1 è assegnato a più di un comando: %2. Solo %3 viene eseguito con esso.</translation>
     </message>
     <message>
         <source>Fitted from your own closed trades before today; nothing is stated until there are 5 sessions and 30 trades. A run of entries far faster than your median gap, a size right after a loss well above your size after past losses, or more order moves on one trade than 9 in 10 of yours is shown on the status bar, and what is stated at an entry is kept on that trade. Nothing is blocked.</source>
@@ -33156,6 +33192,42 @@ copre società quotate — solo azioni</translation>
     <message>
         <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
         <translation>Il tuo broker ha segnalato un eseguito sull&apos;ordine %1, che questo terminale non ha inviato: vendita di %2 %3 a %4. È già nella tua posizione; controlla l&apos;ordine sulla schermata del broker.</translation>
+    </message>
+    <message>
+        <source>Unlimited</source>
+        <translation>Illimitato</translation>
+    </message>
+    <message>
+        <source>Alert webhook</source>
+        <translation>Webhook degli avvisi</translation>
+    </message>
+    <message>
+        <source>Fired alerts are not reaching your receiver: %1 They still fire here as usual.</source>
+        <translation>Gli avvisi scattati non raggiungono il tuo ricevitore: %1 Qui continuano a scattare come sempre.</translation>
+    </message>
+    <message>
+        <source>Fired alerts reach your receiver again. Not delivered in the meantime: %1.</source>
+        <translation>Gli avvisi scattati raggiungono di nuovo il tuo ricevitore. Non consegnati nel frattempo: %1.</translation>
+    </message>
+    <message>
+        <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
+        <translation>sono scattati insieme più avvisi dei %1 invii che il webhook conserva, e i più vecchi non sono stati inviati.</translation>
+    </message>
+    <message>
+        <source>%1 · no prints</source>
+        <translation>%1 · nessuno scambio</translation>
+    </message>
+    <message>
+        <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
+        <translation>Nessuno scambio e nessuna chiusura di %1 ha raggiunto il terminale, quindi questo avviso NON viene valutato. Un simbolo che qui non scambia mai (scritto male, rinominato o un contratto scaduto) non lo fa mai scattare.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text could not be kept aside.</source>
+        <translation>Alcune regole di avviso salvate contengono valori del tipo sbagliato (%1). Ogni regola è stata letta per quanto regge; una regola di prezzo senza il suo prezzo resta disattivata. Non è stato possibile mettere da parte il testo salvato.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
+        <translation>Alcune regole di avviso salvate contengono valori del tipo sbagliato (%1). Ogni regola è stata letta per quanto regge; una regola di prezzo senza il suo prezzo resta disattivata. Il testo salvato è stato conservato invariato come %2.</translation>
     </message>
 </context>
 <context>

@@ -6297,6 +6297,22 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>読み込み失敗</translation>
     </message>
     <message>
+        <source>loaded · trust not saved</source>
+        <translation>読み込み済み · 信頼は未保存</translation>
+    </message>
+    <message>
+        <source>Trust not saved</source>
+        <translation>信頼は保存されていません</translation>
+    </message>
+    <message>
+        <source>%1 is loaded, but the trust list (%2) couldn&apos;t be written, so it will be blocked again at the next start. Check that the folder is writable and has free space, then trust it again.</source>
+        <translation>%1 は読み込まれましたが、信頼リスト（%2）を書き込めなかったため、次回起動時に再びブロックされます。フォルダーが書き込み可能で空き容量があることを確認してから、もう一度信頼してください。</translation>
+    </message>
+    <message>
+        <source>✗ The trust list (%1) couldn&apos;t be written: this build will be blocked at the next start until it is trusted again.</source>
+        <translation>✗ 信頼リスト（%1）を書き込めませんでした: このビルドは、もう一度信頼するまで次回起動時にブロックされます。</translation>
+    </message>
+    <message>
         <source>Couldn&apos;t load %1: %2</source>
         <translation>%1 を読み込めませんでした: %2</translation>
     </message>
@@ -6437,6 +6453,14 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>レイアウト名に &quot;/&quot; や &quot;\&quot; は使えません。</translation>
     </message>
     <message>
+        <source>Layout names cannot contain tabs or line breaks.</source>
+        <translation>レイアウト名にタブや改行は使えません。</translation>
+    </message>
+    <message>
+        <source>Layout names can be at most %1 characters long.</source>
+        <translation>レイアウト名は最大 %1 文字までです。</translation>
+    </message>
+    <message>
         <source>Layout &quot;%1&quot; saved</source>
         <translation>レイアウト &quot;%1&quot; を保存しました</translation>
     </message>
@@ -6487,6 +6511,14 @@ A study plugin is native code that runs with FULL access to your computer — th
     <message>
         <source>The file holds no workspace settings - nothing was changed.</source>
         <translation>ファイルにワークスペース設定がありません - 何も変更されていません。</translation>
+    </message>
+    <message>
+        <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
+        <translation>ファイルには %1 個の設定があり、デスクが持てる数（最大 %2 個）を超えています - 何も変更されていません。</translation>
+    </message>
+    <message>
+        <source>The file&apos;s settings come to %1 MB, more than a desk holds (at most %2 MB) - nothing was changed.</source>
+        <translation>ファイルの設定は %1 MB で、デスクが持てる量（最大 %2 MB）を超えています - 何も変更されていません。</translation>
     </message>
     <message>
         <source>The panel layout under %1 in the file is damaged (%2) - nothing was changed.</source>
@@ -14505,6 +14537,10 @@ I never fill this in with a sample run.</source>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Clear a cell to unbind. Changes apply immediately on OK.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;ショートカットのセルをダブルクリックして編集。形式: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;、&lt;code&gt;Alt+F4&lt;/code&gt;、&lt;code&gt;F12&lt;/code&gt;。セルを空にすると割り当て解除。OK で即時適用。&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>
+        <translation>%1 は複数のコマンドに割り当てられています: %2。実行されるのは %3 だけです。</translation>
     </message>
     <message>
         <source>Fitted from your own closed trades before today; nothing is stated until there are 5 sessions and 30 trades. A run of entries far faster than your median gap, a size right after a loss well above your size after past losses, or more order moves on one trade than 9 in 10 of yours is shown on the status bar, and what is stated at an entry is kept on that trade. Nothing is blocked.</source>
@@ -33175,6 +33211,42 @@ covers listed companies — equities only</source>
     <message>
         <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
         <translation>この端末が送信していない注文 %1 の約定がブローカーから報告されました：%3 を %2 枚、%4 で売り。ポジションに反映済みです。ブローカー側の画面で注文を確認してください。</translation>
+    </message>
+    <message>
+        <source>Unlimited</source>
+        <translation>無制限</translation>
+    </message>
+    <message>
+        <source>Alert webhook</source>
+        <translation>アラートのWebhook</translation>
+    </message>
+    <message>
+        <source>Fired alerts are not reaching your receiver: %1 They still fire here as usual.</source>
+        <translation>発火したアラートが受信側に届いていません：%1 ここでは通常どおり発火しています。</translation>
+    </message>
+    <message>
+        <source>Fired alerts reach your receiver again. Not delivered in the meantime: %1.</source>
+        <translation>発火したアラートが再び受信側に届いています。その間に届かなかった件数：%1。</translation>
+    </message>
+    <message>
+        <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
+        <translation>Webhookが保持できる%1件の送信より多くのアラートが一度に発火し、古いものは送信されませんでした。</translation>
+    </message>
+    <message>
+        <source>%1 · no prints</source>
+        <translation>%1 · 約定なし</translation>
+    </message>
+    <message>
+        <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
+        <translation>%1 の約定も終値も端末に届いていないため、このアラートは評価されていません。ここで一度も取引されない銘柄（入力ミス、名称変更、満期を迎えた限月）では発火しません。</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text could not be kept aside.</source>
+        <translation>保存されたアラートルールの一部に種類の違う値があります（%1）。各ルールは読める範囲で読み込み、価格のない価格ルールは無効のままにしました。保存されたテキストを別に保管できませんでした。</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
+        <translation>保存されたアラートルールの一部に種類の違う値があります（%1）。各ルールは読める範囲で読み込み、価格のない価格ルールは無効のままにしました。保存されたテキストはそのまま %2 として保管しました。</translation>
     </message>
 </context>
 <context>

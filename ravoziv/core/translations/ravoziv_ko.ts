@@ -6289,6 +6289,22 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>불러오기 실패</translation>
     </message>
     <message>
+        <source>loaded · trust not saved</source>
+        <translation>로드됨 · 신뢰 저장 안 됨</translation>
+    </message>
+    <message>
+        <source>Trust not saved</source>
+        <translation>신뢰가 저장되지 않음</translation>
+    </message>
+    <message>
+        <source>%1 is loaded, but the trust list (%2) couldn&apos;t be written, so it will be blocked again at the next start. Check that the folder is writable and has free space, then trust it again.</source>
+        <translation>%1이(가) 로드되었지만 신뢰 목록(%2)을 쓸 수 없어 다음 시작 시 다시 차단됩니다. 폴더에 쓰기 권한과 여유 공간이 있는지 확인한 후 다시 신뢰하세요.</translation>
+    </message>
+    <message>
+        <source>✗ The trust list (%1) couldn&apos;t be written: this build will be blocked at the next start until it is trusted again.</source>
+        <translation>✗ 신뢰 목록(%1)을 쓸 수 없습니다: 이 빌드는 다시 신뢰할 때까지 다음 시작 시 차단됩니다.</translation>
+    </message>
+    <message>
         <source>Couldn&apos;t load %1: %2</source>
         <translation>%1을(를) 불러올 수 없음: %2</translation>
     </message>
@@ -6425,6 +6441,14 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>레이아웃 이름에는 &quot;/&quot; 또는 &quot;\&quot;를 사용할 수 없습니다.</translation>
     </message>
     <message>
+        <source>Layout names cannot contain tabs or line breaks.</source>
+        <translation>레이아웃 이름에는 탭이나 줄 바꿈을 넣을 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Layout names can be at most %1 characters long.</source>
+        <translation>레이아웃 이름은 최대 %1자까지 가능합니다.</translation>
+    </message>
+    <message>
         <source>Layout &quot;%1&quot; saved</source>
         <translation>레이아웃 &quot;%1&quot; 저장됨</translation>
     </message>
@@ -6475,6 +6499,14 @@ A study plugin is native code that runs with FULL access to your computer — th
     <message>
         <source>The file holds no workspace settings - nothing was changed.</source>
         <translation>파일에 작업공간 설정이 없습니다 - 아무것도 변경되지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
+        <translation>파일에 설정이 %1개 있어 데스크 하나가 담을 수 있는 양(최대 %2개)을 넘습니다 - 아무것도 바뀌지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s settings come to %1 MB, more than a desk holds (at most %2 MB) - nothing was changed.</source>
+        <translation>파일의 설정이 %1 MB로 데스크 하나가 담을 수 있는 양(최대 %2 MB)을 넘습니다 - 아무것도 바뀌지 않았습니다.</translation>
     </message>
     <message>
         <source>The panel layout under %1 in the file is damaged (%2) - nothing was changed.</source>
@@ -14433,6 +14465,10 @@ I never fill this in with a sample run.</source>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Clear a cell to unbind. Changes apply immediately on OK.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;단축키 셀을 더블클릭하여 편집하세요. 형식: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. 셀을 비우면 바인딩 해제. 확인 시 즉시 적용됩니다.&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>
+        <translation>%1 키가 여러 명령에 지정되어 있습니다: %2. %3만 실행됩니다.</translation>
     </message>
     <message>
         <source>Fitted from your own closed trades before today; nothing is stated until there are 5 sessions and 30 trades. A run of entries far faster than your median gap, a size right after a loss well above your size after past losses, or more order moves on one trade than 9 in 10 of yours is shown on the status bar, and what is stated at an entry is kept on that trade. Nothing is blocked.</source>
@@ -33027,6 +33063,42 @@ covers listed companies — equities only</source>
     <message>
         <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
         <translation>이 단말기가 보내지 않은 주문 %1의 체결을 브로커가 알려 왔습니다: %3 %2계약을 %4에 매도. 포지션에 반영되었습니다. 브로커 화면에서 주문을 확인하세요.</translation>
+    </message>
+    <message>
+        <source>Unlimited</source>
+        <translation>무제한</translation>
+    </message>
+    <message>
+        <source>Alert webhook</source>
+        <translation>알림 웹훅</translation>
+    </message>
+    <message>
+        <source>Fired alerts are not reaching your receiver: %1 They still fire here as usual.</source>
+        <translation>발생한 알림이 수신기에 도달하지 않습니다: %1 여기서는 평소처럼 계속 발생합니다.</translation>
+    </message>
+    <message>
+        <source>Fired alerts reach your receiver again. Not delivered in the meantime: %1.</source>
+        <translation>발생한 알림이 다시 수신기에 도달합니다. 그동안 전달되지 않음: %1.</translation>
+    </message>
+    <message>
+        <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
+        <translation>웹훅이 보관하는 %1개의 전송보다 많은 알림이 한꺼번에 발생해 가장 오래된 것은 전송되지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>%1 · no prints</source>
+        <translation>%1 · 체결 없음</translation>
+    </message>
+    <message>
+        <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
+        <translation>%1의 체결도 종가도 터미널에 도달하지 않아 이 알림은 평가되지 않고 있습니다. 여기서 거래되지 않는 심볼(오타, 이름 변경, 만기된 계약)은 이 알림을 절대 발생시키지 않습니다.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text could not be kept aside.</source>
+        <translation>저장된 일부 알림 규칙에 잘못된 종류의 값이 있습니다(%1). 각 규칙은 읽을 수 있는 만큼 읽었으며, 가격이 없는 가격 규칙은 해제된 상태로 둡니다. 저장된 텍스트를 따로 보관하지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
+        <translation>저장된 일부 알림 규칙에 잘못된 종류의 값이 있습니다(%1). 각 규칙은 읽을 수 있는 만큼 읽었으며, 가격이 없는 가격 규칙은 해제된 상태로 둡니다. 저장된 텍스트는 %2(으)로 그대로 보관했습니다.</translation>
     </message>
 </context>
 <context>

@@ -6318,6 +6318,22 @@ Um plugin de estudo é código nativo que roda com acesso TOTAL ao seu computado
         <translation>Falha ao carregar</translation>
     </message>
     <message>
+        <source>loaded · trust not saved</source>
+        <translation>carregado · confiança não salva</translation>
+    </message>
+    <message>
+        <source>Trust not saved</source>
+        <translation>Confiança não salva</translation>
+    </message>
+    <message>
+        <source>%1 is loaded, but the trust list (%2) couldn&apos;t be written, so it will be blocked again at the next start. Check that the folder is writable and has free space, then trust it again.</source>
+        <translation>%1 está carregado, mas não foi possível gravar a lista de confiança (%2), então ele será bloqueado de novo na próxima inicialização. Verifique se a pasta permite gravação e tem espaço livre e confie nele novamente.</translation>
+    </message>
+    <message>
+        <source>✗ The trust list (%1) couldn&apos;t be written: this build will be blocked at the next start until it is trusted again.</source>
+        <translation>✗ Não foi possível gravar a lista de confiança (%1): esta compilação será bloqueada na próxima inicialização até que você confie nela novamente.</translation>
+    </message>
+    <message>
         <source>Couldn&apos;t load %1: %2</source>
         <translation>Não foi possível carregar %1: %2</translation>
     </message>
@@ -6458,6 +6474,14 @@ Um plugin de estudo é código nativo que roda com acesso TOTAL ao seu computado
         <translation>Nomes de layout não podem conter &quot;/&quot; ou &quot;\&quot;.</translation>
     </message>
     <message>
+        <source>Layout names cannot contain tabs or line breaks.</source>
+        <translation>Os nomes de layout não podem conter tabulações nem quebras de linha.</translation>
+    </message>
+    <message>
+        <source>Layout names can be at most %1 characters long.</source>
+        <translation>Os nomes de layout podem ter no máximo %1 caracteres.</translation>
+    </message>
+    <message>
         <source>Layout &quot;%1&quot; saved</source>
         <translation>Layout &quot;%1&quot; salvo</translation>
     </message>
@@ -6508,6 +6532,14 @@ Um plugin de estudo é código nativo que roda com acesso TOTAL ao seu computado
     <message>
         <source>The file holds no workspace settings - nothing was changed.</source>
         <translation>O arquivo não contém configurações de workspace - nada foi alterado.</translation>
+    </message>
+    <message>
+        <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
+        <translation>O arquivo contém %1 configurações, mais do que uma mesa tem (no máximo %2) - nada foi alterado.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s settings come to %1 MB, more than a desk holds (at most %2 MB) - nothing was changed.</source>
+        <translation>As configurações do arquivo somam %1 MB, mais do que uma mesa tem (no máximo %2 MB) - nada foi alterado.</translation>
     </message>
     <message>
         <source>The panel layout under %1 in the file is damaged (%2) - nothing was changed.</source>
@@ -14518,6 +14550,10 @@ Eu nunca preencho isto com uma execução de exemplo.</translation>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Clear a cell to unbind. Changes apply immediately on OK.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;Clique duas vezes numa célula de Atalho para editar. Formato: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Limpe uma célula para remover o atalho. As alterações valem na hora ao clicar em OK.&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>
+        <translation>%1 está atribuído a mais de um comando: %2. Só %3 é executado com ele.</translation>
     </message>
     <message>
         <source>Fitted from your own closed trades before today; nothing is stated until there are 5 sessions and 30 trades. A run of entries far faster than your median gap, a size right after a loss well above your size after past losses, or more order moves on one trade than 9 in 10 of yours is shown on the status bar, and what is stated at an entry is kept on that trade. Nothing is blocked.</source>
@@ -33192,6 +33228,42 @@ cobre empresas listadas — apenas ações</translation>
     <message>
         <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
         <translation>Sua corretora informou uma execução na ordem %1, que este terminal não enviou: venda de %2 %3 a %4. Ela já está na sua posição; confira a ordem na tela da corretora.</translation>
+    </message>
+    <message>
+        <source>Unlimited</source>
+        <translation>Ilimitado</translation>
+    </message>
+    <message>
+        <source>Alert webhook</source>
+        <translation>Webhook de alertas</translation>
+    </message>
+    <message>
+        <source>Fired alerts are not reaching your receiver: %1 They still fire here as usual.</source>
+        <translation>Os alertas disparados não estão chegando ao seu receptor: %1 Aqui eles continuam disparando normalmente.</translation>
+    </message>
+    <message>
+        <source>Fired alerts reach your receiver again. Not delivered in the meantime: %1.</source>
+        <translation>Os alertas disparados voltaram a chegar ao seu receptor. Não entregues nesse intervalo: %1.</translation>
+    </message>
+    <message>
+        <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
+        <translation>dispararam de uma vez mais alertas do que os %1 envios que o webhook guarda, e os mais antigos não foram enviados.</translation>
+    </message>
+    <message>
+        <source>%1 · no prints</source>
+        <translation>%1 · sem negócios</translation>
+    </message>
+    <message>
+        <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
+        <translation>Nenhum negócio e nenhum fechamento de %1 chegou ao terminal, então este alerta NÃO está sendo avaliado. Um símbolo que nunca negocia aqui (digitado errado, renomeado ou um contrato vencido) nunca o dispara.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text could not be kept aside.</source>
+        <translation>Algumas regras de alerta salvas contêm valores do tipo errado (%1). Cada regra foi lida até onde se sustenta; uma regra de preço sem o seu preço fica desarmada. Não foi possível guardar à parte o texto salvo.</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
+        <translation>Algumas regras de alerta salvas contêm valores do tipo errado (%1). Cada regra foi lida até onde se sustenta; uma regra de preço sem o seu preço fica desarmada. O texto salvo foi guardado sem alterações como %2.</translation>
     </message>
 </context>
 <context>

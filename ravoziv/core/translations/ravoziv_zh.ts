@@ -6297,6 +6297,22 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>加载失败</translation>
     </message>
     <message>
+        <source>loaded · trust not saved</source>
+        <translation>已加载 · 信任未保存</translation>
+    </message>
+    <message>
+        <source>Trust not saved</source>
+        <translation>信任未保存</translation>
+    </message>
+    <message>
+        <source>%1 is loaded, but the trust list (%2) couldn&apos;t be written, so it will be blocked again at the next start. Check that the folder is writable and has free space, then trust it again.</source>
+        <translation>%1 已加载，但无法写入信任列表（%2），因此下次启动时将再次被阻止。请检查该文件夹可写且有可用空间，然后再次信任它。</translation>
+    </message>
+    <message>
+        <source>✗ The trust list (%1) couldn&apos;t be written: this build will be blocked at the next start until it is trusted again.</source>
+        <translation>✗ 无法写入信任列表（%1）：在再次信任之前，此构建将在下次启动时被阻止。</translation>
+    </message>
+    <message>
         <source>Couldn&apos;t load %1: %2</source>
         <translation>无法加载 %1: %2</translation>
     </message>
@@ -6433,6 +6449,14 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>布局名称不能包含 &quot;/&quot; 或 &quot;\&quot;。</translation>
     </message>
     <message>
+        <source>Layout names cannot contain tabs or line breaks.</source>
+        <translation>布局名称不能包含制表符或换行符。</translation>
+    </message>
+    <message>
+        <source>Layout names can be at most %1 characters long.</source>
+        <translation>布局名称最多 %1 个字符。</translation>
+    </message>
+    <message>
         <source>Layout &quot;%1&quot; saved</source>
         <translation>布局 &quot;%1&quot; 已保存</translation>
     </message>
@@ -6483,6 +6507,14 @@ A study plugin is native code that runs with FULL access to your computer — th
     <message>
         <source>The file holds no workspace settings - nothing was changed.</source>
         <translation>文件不包含工作区设置 - 未做任何更改。</translation>
+    </message>
+    <message>
+        <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
+        <translation>该文件包含 %1 项设置，超过一个工作台所能容纳的数量（最多 %2 项）- 未做任何更改。</translation>
+    </message>
+    <message>
+        <source>The file&apos;s settings come to %1 MB, more than a desk holds (at most %2 MB) - nothing was changed.</source>
+        <translation>该文件的设置共 %1 MB，超过一个工作台所能容纳的大小（最多 %2 MB）- 未做任何更改。</translation>
     </message>
     <message>
         <source>The panel layout under %1 in the file is damaged (%2) - nothing was changed.</source>
@@ -14437,6 +14469,10 @@ I never fill this in with a sample run.</source>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Clear a cell to unbind. Changes apply immediately on OK.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;双击快捷键单元格进行编辑。格式: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;、&lt;code&gt;Alt+F4&lt;/code&gt;、&lt;code&gt;F12&lt;/code&gt;。清空单元格即解除绑定。点击确定后立即生效。&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>
+        <translation>%1 绑定了多个命令：%2。只有 %3 会执行。</translation>
     </message>
     <message>
         <source>Fitted from your own closed trades before today; nothing is stated until there are 5 sessions and 30 trades. A run of entries far faster than your median gap, a size right after a loss well above your size after past losses, or more order moves on one trade than 9 in 10 of yours is shown on the status bar, and what is stated at an entry is kept on that trade. Nothing is blocked.</source>
@@ -33031,6 +33067,42 @@ covers listed companies — equities only</source>
     <message>
         <source>Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at %4. It is in your position; check the order on the broker&apos;s own screen.</source>
         <translation>您的经纪商报告了订单 %1 的成交，但该订单并非本终端发出：以 %4 卖出 %2 手 %3。该成交已计入您的持仓；请在经纪商自己的界面上核对该订单。</translation>
+    </message>
+    <message>
+        <source>Unlimited</source>
+        <translation>无限</translation>
+    </message>
+    <message>
+        <source>Alert webhook</source>
+        <translation>警报 Webhook</translation>
+    </message>
+    <message>
+        <source>Fired alerts are not reaching your receiver: %1 They still fire here as usual.</source>
+        <translation>已触发的警报未送达你的接收程序：%1 它们在这里仍照常触发。</translation>
+    </message>
+    <message>
+        <source>Fired alerts reach your receiver again. Not delivered in the meantime: %1.</source>
+        <translation>已触发的警报重新送达你的接收程序。期间未送达：%1。</translation>
+    </message>
+    <message>
+        <source>more alerts fired at once than the %1 posts the webhook holds, and the oldest were not sent.</source>
+        <translation>同时触发的警报多于 Webhook 可容纳的 %1 条待发送请求，最早的几条未发送。</translation>
+    </message>
+    <message>
+        <source>%1 · no prints</source>
+        <translation>%1 · 无成交</translation>
+    </message>
+    <message>
+        <source>No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. A symbol that never trades here (mistyped, renamed, or a contract that has expired) never fires it.</source>
+        <translation>%1 的成交和收盘价都未到达终端，因此此警报未被评估。一个在这里从不成交的代码（拼写错误、已更名或已到期的合约）永远不会触发它。</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text could not be kept aside.</source>
+        <translation>部分已保存的警报规则含有类型错误的值（%1）。每条规则都已尽可能读取；缺少价格的价格规则保持未启用。无法另行保存原始文本。</translation>
+    </message>
+    <message>
+        <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
+        <translation>部分已保存的警报规则含有类型错误的值（%1）。每条规则都已尽可能读取；缺少价格的价格规则保持未启用。原始文本已原样另存为 %2。</translation>
     </message>
 </context>
 <context>

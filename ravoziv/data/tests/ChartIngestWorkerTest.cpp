@@ -7,10 +7,12 @@
 #include "ChartTestData.h"
 #include "Sandbox.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonParseError>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -257,6 +259,18 @@ TEST_F(ChartIngestWorkerTest, UnchangedAnswersRefusedUntilAStoreFails) {
     worker.preScreen("NQ", "1m", noBars, {}, false); // screened again, not "unchanged"
     EXPECT_EQ(done.count(), 3);
     EXPECT_FALSE(QFile::exists(ChartIngestWorker::chartCachePath("NQ", "1m")));
+}
+
+// A seed queued for a chart may run after its profile's data folder went (the TPO windows'
+// shared fetcher outlives any one window): reading finds nothing and makes nothing.
+TEST_F(ChartIngestWorkerTest, ASeedFromACacheThatIsNotThereMakesNoFolder) {
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    ASSERT_FALSE(data.isEmpty());
+    ASSERT_TRUE(QDir(data).removeRecursively() || !QDir(data).exists());
+    QSignalSpy seeded(&worker, &ChartIngestWorker::seeded);
+    worker.seedFromCache("CL", "tpo");
+    EXPECT_EQ(seeded.count(), 0);
+    EXPECT_FALSE(QDir(data).exists()) << "a read made the data folder again";
 }
 
 // A chart asks for its history again every few seconds: the answer it screened is known again

@@ -8,7 +8,10 @@
 #include "chart/ChartParts.h"
 #include "chart/ChartStudies.h"
 #include "engine_bridge/EngineHandle.h"
+#include "studies/Study.h"
+#include "studies/StudyKit.h"
 #include "studies/StudyManager.h"
+#include "studies/StudyRegistry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +19,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+
+#include <cmath>
 
 using namespace quorvane;
 using namespace quorvane::desktest;
@@ -29,6 +34,20 @@ studies::InputValue inputOf(const ChartParts& chart, std::uint64_t id, const cha
     ADD_FAILURE() << "no input " << key;
     return {};
 }
+
+// A custom study whose author left its length's bounds undefined.
+class UnboundedStudy final : public studies::Study {
+public:
+    const char* typeId() const override { return "dialog_test_unbounded"; }
+    const char* displayName() const override { return "Unbounded"; }
+    int defaultTarget() const override { return 1; }
+    std::vector<studies::InputSpec> inputs() const override {
+        const double undefined = std::nan("");
+        return {studies::kit::intInput("len", "Length", 30, undefined, undefined),
+                studies::kit::realInput("mult", "Multiplier", 1.5, undefined, undefined, undefined)};
+    }
+    void compute(const studies::BarSeries&, size_t, studies::StudyOutput& out) override { out.clear(); }
+};
 
 class StudyDialog : public DeskTest {
 protected:
@@ -98,6 +117,54 @@ TEST_F(StudyDialog, EachKindReachesTheChartsStudy) {
     ASSERT_EQ(before.size(), after.size());
     for (std::size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(before[i].value.intValue, after[i].value.intValue);
+}
+
+// A value stored outside the editor's bounds (a template written elsewhere) is what the study
+// computes with, and the dialog shows it as it is rather than the bound: opened and closed it
+// changes nothing, and a step moves from it.
+TEST_F(StudyDialog, AValueStoredOutsideTheBoundsIsShownAsStored) {
+    const std::uint64_t cci = chart.studies().addStudy(QStringLiteral("cci"));
+    const std::uint64_t rr = chart.studies().addStudy(QStringLiteral("rr"));
+    ASSERT_NE(cci, 0u);
+    chart.studies().setStudyInput(cci, "period", studies::InputValue::ofInt(500));
+    chart.studies().setStudyInput(rr, "ratio", studies::InputValue::ofReal(250.0));
+    {
+        StudyConfigDialog dialog(&chart, cci, nullptr);
+        const QList<QSpinBox*> ints = dialog.findChildren<QSpinBox*>();
+        ASSERT_EQ(ints.size(), 1);
+        EXPECT_EQ(ints[0]->value(), 500);
+        EXPECT_EQ(inputOf(chart, cci, "period").intValue, 500);
+        ints[0]->stepBy(-1);
+        EXPECT_EQ(inputOf(chart, cci, "period").intValue, 499);
+    }
+    {
+        StudyConfigDialog dialog(&chart, rr, nullptr);
+        const QList<QDoubleSpinBox*> reals = dialog.findChildren<QDoubleSpinBox*>();
+        ASSERT_EQ(reals.size(), 1);
+        EXPECT_DOUBLE_EQ(reals[0]->value(), 250.0);
+    }
+    EXPECT_DOUBLE_EQ(inputOf(chart, rr, "ratio").realValue, 250.0);
+}
+
+// Undefined bounds from a plug-in give an editor that holds the stored value and steps by one.
+TEST_F(StudyDialog, UndefinedBoundsFromAPluginStillEditTheValue) {
+    studies::StudyRegistry::instance().registerStudy(
+        {"dialog_test_unbounded", "Unbounded", "Plugin", [] { return std::make_unique<UnboundedStudy>(); }, true},
+        false);
+    const std::uint64_t id = chart.studies().addStudy(QStringLiteral("dialog_test_unbounded"));
+    ASSERT_NE(id, 0u);
+    StudyConfigDialog dialog(&chart, id, nullptr);
+    const QList<QSpinBox*> ints = dialog.findChildren<QSpinBox*>();
+    ASSERT_EQ(ints.size(), 1);
+    EXPECT_EQ(ints[0]->value(), 30);
+    EXPECT_EQ(ints[0]->singleStep(), 1);
+    ints[0]->stepBy(1);
+    EXPECT_EQ(inputOf(chart, id, "len").intValue, 31);
+    const QList<QDoubleSpinBox*> reals = dialog.findChildren<QDoubleSpinBox*>();
+    ASSERT_EQ(reals.size(), 1);
+    EXPECT_DOUBLE_EQ(reals[0]->value(), 1.5);
+    reals[0]->stepBy(1);
+    EXPECT_DOUBLE_EQ(inputOf(chart, id, "mult").realValue, 2.5);
 }
 
 TEST_F(StudyDialog, NoInputsNoCanvasAndTheColourAnswer) {

@@ -57,6 +57,9 @@ struct AlertEntry {
     int64_t nextEligibleMs = 0;
     QVector<Condition> conditions;
     QString timeframe = QStringLiteral("1D");
+    // When the rule last became able to fire (added, armed, reset, edited, the end of a snooze),
+    // in ms since the epoch; 0 when unknown. A print traded before it never fires the rule.
+    int64_t armedSinceMs = 0;
 
     bool operator==(const AlertEntry&) const = default;
 

@@ -3,6 +3,7 @@
 
 #include "core/DisplayClock.h"
 #include "core/LiveSettings.h"
+#include "core/Logging.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -140,8 +141,26 @@ QJsonObject ruleToJson(const AlertEntry& e) {
         o.insert(QStringLiteral("next_eligible_ms"), qint64(e.nextEligibleMs));
     if (!e.conditions.isEmpty())
         o.insert(QStringLiteral("conditions"), amConditionsToJson(e.conditions));
+    if (e.armedSinceMs > 0)
+        o.insert(QStringLiteral("armed_ms"), qint64(e.armedSinceMs));
     return o;
 }
+
+namespace {
+
+// A price rule whose stored threshold is gone or is no number (a hand edit, another tool's
+// write) would read as "above 0" and fire at the first print: it comes back disarmed, as the
+// dialogs refuse to arm a rule without a price, and is kept for the trader to mend. True when
+// this disarmed it.
+bool disarmIfThresholdLost(AlertEntry& e, const QJsonObject& o) {
+    if (!e.armed || e.bookMetric != AlertEntry::None || !e.conditions.isEmpty() ||
+        o.value(QStringLiteral("threshold")).isDouble())
+        return false;
+    e.armed = false;
+    return true;
+}
+
+} // namespace
 
 AlertEntry ruleFromJson(const QJsonObject& o, bool* hadId) {
     AlertEntry e;
@@ -169,6 +188,11 @@ AlertEntry ruleFromJson(const QJsonObject& o, bool* hadId) {
     e.nextEligibleMs = exactMs(o.value(QStringLiteral("next_eligible_ms")));
     if (o.contains(QStringLiteral("conditions")))
         e.conditions = amConditionsFromJson(o.value(QStringLiteral("conditions")).toArray());
+    disarmIfThresholdLost(e, o);
+    // A rule stored before its arming time was kept has been armed at least since it was made.
+    e.armedSinceMs = exactMs(o.value(QStringLiteral("armed_ms")));
+    if (e.armedSinceMs < 1)
+        e.armedSinceMs = e.created.toMSecsSinceEpoch();
     return e;
 }
 
@@ -262,7 +286,10 @@ QString AlertsModel::basisText(const AlertEntry& e) const {
             return tr_("%1 \u00b7 unavailable").arg(b);
         if (c == 0)
             return tr_("%1 \u00b7 no bars").arg(b);
+        return b;
     }
+    if (m_unpriced.contains(e.symbol))
+        return tr_("%1 \u00b7 no prints").arg(b);
     return b;
 }
 
@@ -272,6 +299,8 @@ QVariant AlertsModel::basisForeground(const AlertEntry& e) const {
             m_barBasisCounts.value(barBasisKey(e.symbol, e.timeframe)) < 1)
             return kLedReconnecting;
         if (AlertEntry::isBookAlert(e) && m_bookFeeds.value(e.symbol).state != 1)
+            return kLedReconnecting;
+        if (!AlertEntry::isBookAlert(e) && !AlertEntry::usesBarSeries(e) && m_unpriced.contains(e.symbol))
             return kLedReconnecting;
     }
     return kTextMuted;
@@ -312,6 +341,11 @@ QString AlertsModel::basisTooltip(const AlertEntry& e) const {
             return QString();
         }
     }
+    if (!AlertEntry::usesBarSeries(e) && e.armed && !e.fired && m_unpriced.contains(e.symbol))
+        return tr_("No print and no close of %1 has reached the terminal, so this alert is NOT being evaluated. "
+                   "A symbol that never trades here (mistyped, renamed, or a contract that has expired) never "
+                   "fires it.")
+            .arg(e.symbol);
     if (!AlertEntry::usesBarSeries(e))
         return tr_("Compared against the last trade price \u2014 on every live print, and once a second "
                    "from the last known price when no print has arrived. No bar timeframe applies to a "
@@ -446,6 +480,8 @@ void AlertsModel::addAlert(AlertEntry entry) {
         entry.id = amNewId();
     if (!entry.created.isValid())
         entry.created = QDateTime::currentDateTimeUtc();
+    if (entry.armedSinceMs < 1)
+        entry.armedSinceMs = nowMs();
     beginInsertRows(QModelIndex(), 0, 0);
     m_entries.prepend(entry);
     endInsertRows();
@@ -465,6 +501,8 @@ bool AlertsModel::updateById(const AlertEntry& edited) {
             e.fired = false;
             e.nextEligibleMs = 0;
         }
+        // What the rule watches may have changed: it judges the market from now on.
+        e.armedSinceMs = nowMs();
         repaintRow(row);
         commitNow();
         return true;
@@ -507,7 +545,10 @@ void AlertsModel::clearAll() {
 void AlertsModel::setArmed(int row, bool armed) {
     if (row < 0 || row >= m_entries.size())
         return;
-    m_entries[row].armed = armed;
+    AlertEntry& e = m_entries[row];
+    if (armed && !e.armed)
+        e.armedSinceMs = nowMs();
+    e.armed = armed;
     repaintRow(row, 0, ColumnCount - 1, {Qt::DisplayRole, Qt::CheckStateRole});
     commitNow();
 }
@@ -521,6 +562,7 @@ void AlertsModel::setThreshold(int row, double value) {
         return;
     e.threshold = value;
     e.fired = false;
+    e.armedSinceMs = nowMs();
     repaintRow(row, 0, ColumnCount - 1, {Qt::DisplayRole});
     commitNow();
 }
@@ -594,6 +636,7 @@ void AlertsModel::setUnfired(int row) {
         return;
     e.fired = false;
     e.nextEligibleMs = 0;
+    e.armedSinceMs = nowMs();
     repaintRow(row);
     commitNow();
 }
@@ -604,6 +647,7 @@ void AlertsModel::snooze(int row, int seconds) {
     AlertEntry& e = m_entries[row];
     e.fired = false;
     e.nextEligibleMs = nowMs() + int64_t(seconds) * 1000;
+    e.armedSinceMs = e.nextEligibleMs;
     repaintRow(row);
     commitNow();
 }
@@ -633,9 +677,7 @@ void AlertsModel::setBarBasisCounts(const QHash<QString, int32_t>& counts) {
     if (counts == m_barBasisCounts)
         return;
     m_barBasisCounts = counts;
-    if (!m_entries.isEmpty())
-        emit dataChanged(index(0, ColBasis), index(int(m_entries.size()) - 1, ColBasis),
-                         {Qt::DisplayRole, Qt::ForegroundRole, Qt::ToolTipRole});
+    repaintFeedState(ColBasis, ColBasis);
 }
 
 void AlertsModel::setBookState(const QHash<QString, BookFeed>& feeds, const QHash<QString, int32_t>& holds) {
@@ -643,8 +685,19 @@ void AlertsModel::setBookState(const QHash<QString, BookFeed>& feeds, const QHas
         return;
     m_bookFeeds = feeds;
     m_bookHolds = holds;
+    repaintFeedState(ColBasis, ColStatus);
+}
+
+void AlertsModel::setUnpricedSymbols(const QSet<QString>& symbols) {
+    if (symbols == m_unpriced)
+        return;
+    m_unpriced = symbols;
+    repaintFeedState(ColBasis, ColBasis);
+}
+
+void AlertsModel::repaintFeedState(int firstColumn, int lastColumn) {
     if (!m_entries.isEmpty())
-        emit dataChanged(index(0, ColBasis), index(int(m_entries.size()) - 1, ColStatus),
+        emit dataChanged(index(0, firstColumn), index(int(m_entries.size()) - 1, lastColumn),
                          {Qt::DisplayRole, Qt::ForegroundRole, Qt::ToolTipRole});
 }
 
@@ -739,6 +792,7 @@ void AlertsModel::setRowsFromWorkspace(const AlertsV2Workspace& workspace, const
             e.threshold = row.threshold;
             e.created = row.createdMs < 1 ? QDateTime::currentDateTimeUtc()
                                           : QDateTime::fromMSecsSinceEpoch(row.createdMs, Qt::UTC);
+            e.armedSinceMs = e.created.toMSecsSinceEpoch();
         }
         // Armed and fired come from the state the engine read.
         switch (row.state) {
@@ -757,6 +811,9 @@ void AlertsModel::setRowsFromWorkspace(const AlertsV2Workspace& workspace, const
             e.fired = false;
             break;
         }
+        if (!o.isEmpty() && alerts_json::disarmIfThresholdLost(e, o))
+            logFormatted(LogLevel::Warn, "Alerts: rule {} on {} has no stored threshold — kept, disarmed",
+                         e.id.toStdString(), e.symbol.toStdString());
         m_entries.append(e);
     }
     endResetModel();

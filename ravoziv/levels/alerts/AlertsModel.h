@@ -71,6 +71,10 @@ public:
     static QString barBasisKey(const QString& symbol, const QString& timeframe);
     void setBarBasisCounts(const QHash<QString, int32_t>& counts);
     void setBookState(const QHash<QString, BookFeed>& feeds, const QHash<QString, int32_t>& holds);
+    // The symbols of armed price rules that no print and no close has reached: those rules
+    // cannot fire, and the Basis column says so.
+    void setUnpricedSymbols(const QSet<QString>& symbols);
+    const QSet<QString>& unpricedSymbols() const { return m_unpriced; }
     QSet<QString> armedBookSymbols() const;
     const AlertEntry* entryAt(int row) const;
     int count() const { return int(m_entries.size()); }
@@ -133,12 +137,15 @@ private:
     QString basisTooltip(const AlertEntry& e) const;
     void repaintRow(int row, int firstColumn = 0, int lastColumn = ColumnCount - 1, const QList<int>& roles = {});
     void appendFire(const AlertFireRecord& record);
+    // Every row's cells of the columns that show what the feeds hand in (Basis, Status).
+    void repaintFeedState(int firstColumn, int lastColumn);
 
     QVector<AlertEntry> m_entries;
     QList<AlertFireRecord> m_fireLog;
     QHash<QString, int32_t> m_barBasisCounts;
     QHash<QString, BookFeed> m_bookFeeds;
     QHash<QString, int32_t> m_bookHolds;
+    QSet<QString> m_unpriced;
     std::function<void()> m_commitHook;
     std::function<int64_t()> m_clock;
     int m_fireBatchDepth = 0;

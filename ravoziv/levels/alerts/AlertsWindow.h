@@ -61,6 +61,11 @@ std::vector<IndicatorVerdict> evaluateIndicatorJobs(const std::vector<IndicatorJ
 bool priceRuleFires(const AlertEntry& e, double p, const double* q);
 // A rule whose conditions all watch the price, against one print.
 bool priceConditionsHold(const QVector<AlertEntry::Condition>& conditions, double price);
+// Whether a print traded at `printMs` (ms since the epoch) may fire the rule: not when it was
+// traded before the rule was armed, nor before the end of the re-arm wait of its last fire.
+// The exchange's clock and this machine's may differ by this much without a print being lost.
+inline constexpr int64_t kPrintClockSlackMs = 1000;
+bool printAfterArming(const AlertEntry& e, int64_t printMs);
 
 } // namespace alerteval
 
@@ -104,7 +109,9 @@ public slots:
     void refreshFireLogLabel();
 
     void evaluateAlerts();
-    void onLiveTrade(const QString& symbol, double price);
+    // `timeUs` is the print's own trade time (0 when it has none): a print older than one
+    // already judged for its symbol, or traded before a rule was armed, fires nothing.
+    void onLiveTrade(const QString& symbol, double price, int64_t timeUs = 0);
     void onGammaBook(const quorvane::BookSnapshot& snapshot);
     void publishBookState();
     void ensureBarSeries(const QString& symbol, const QString& timeframe);
@@ -115,6 +122,9 @@ public slots:
 
 signals:
     void modelReloaded();
+    // The engine refused the stored rules and the model read them itself, each as far as it
+    // stands; `why` is the engine's message.
+    void storedRulesReadAsTheyStand(const QString& why);
 
 private:
     int64_t now() const;
@@ -134,7 +144,11 @@ private:
     // Live prints and polled closes are kept apart: a crossing compares two prices of one
     // source, and the poll prices only symbols that have had no print.
     QHash<QString, double> m_lastPrint;
+    // The newest trade time judged per printed symbol: a stream that sends again what it sent
+    // before a reconnect hands over prints older than it.
+    QHash<QString, int64_t> m_lastPrintUs;
     QHash<QString, double> m_lastPolled;
+    QHash<QString, int64_t> m_lastPolledBarTime;
     QSet<QString> m_printedRuleSymbols;
     QHash<QString, PanelDataFetcher*> m_barFetchers;
     QHash<QString, int64_t> m_barFetchRequestedMs;

@@ -75,6 +75,13 @@ bool priceConditionsHold(const QVector<AlertEntry::Condition>& conditions, doubl
     return result;
 }
 
+bool printAfterArming(const AlertEntry& e, int64_t printMs) {
+    int64_t since = e.armedSinceMs;
+    if (e.firedAtMs > 0)
+        since = std::max(since, e.firedAtMs + int64_t(std::max(e.cooldownSecs, 0)) * 1000);
+    return printMs + kPrintClockSlackMs >= since;
+}
+
 std::vector<IndicatorVerdict> evaluateIndicatorJobs(const std::vector<IndicatorJob>& jobs) {
     std::vector<IndicatorVerdict> out;
     for (const IndicatorJob& job : jobs) {
@@ -198,17 +205,33 @@ void AlertsWindow::evaluateAlerts() {
     m_model->setBarBasisCounts(counts);
     // Polled closes: only for symbols that have had no live print.
     QHash<QString, double> polled;
+    // A series replaced by one whose newest bar is older (a history fetch that ends at the last
+    // full session) is the past read again, not a move: it sets the reading and fires nothing.
+    QSet<QString> wentBack;
     for (const QString& symbol : symbols) {
         if (m_printedRuleSymbols.contains(symbol))
             continue;
         try {
             const QByteArray u = symbol.toUtf8();
             const std::vector<QuorvaneBar> bar = m_engine->getRecentBars(1, fnv1a64(u.constData(), size_t(u.size())));
-            if (!bar.empty())
+            if (!bar.empty()) {
                 polled.insert(symbol, bar.back().close);
+                const auto seen = m_lastPolledBarTime.constFind(symbol);
+                if (seen != m_lastPolledBarTime.constEnd() && bar.back().time < *seen)
+                    wentBack.insert(symbol);
+                m_lastPolledBarTime.insert(symbol, bar.back().time);
+            }
         } catch (const EngineError&) {
         }
     }
+    // A price rule whose symbol has had neither cannot fire: the panel says so in amber.
+    QSet<QString> unpriced;
+    for (const AlertEntry& e : m_model->entries())
+        if (!AlertEntry::isBookAlert(e) && !AlertEntry::usesBarSeries(e) && e.armed && !e.fired &&
+            !e.symbol.isEmpty() && !m_printedRuleSymbols.contains(e.symbol) && !polled.contains(e.symbol) &&
+            !m_lastPolled.contains(e.symbol))
+            unpriced.insert(e.symbol);
+    m_model->setUnpricedSymbols(unpriced);
     std::vector<alerteval::IndicatorJob> batch;
     {
         const AlertsModel::FireBatch fires(*m_model);
@@ -238,7 +261,7 @@ void AlertsWindow::evaluateAlerts() {
             // compared with the previous polled close, never with a print: yesterday's close that
             // stands still, or a cross between a close and a print, is not a traded crossing.
             const auto q = m_lastPolled.constFind(e.symbol);
-            if (q == m_lastPolled.constEnd() || *q == *p)
+            if (q == m_lastPolled.constEnd() || *q == *p || wentBack.contains(e.symbol))
                 continue;
             const double prev = *q;
             if (alerteval::priceRuleFires(e, *p, &prev)) {
@@ -255,8 +278,14 @@ void AlertsWindow::evaluateAlerts() {
         m_indicatorSlot.submit([jobs = std::move(batch)] { return alerteval::evaluateIndicatorJobs(jobs); });
 }
 
-void AlertsWindow::onLiveTrade(const QString& symbol, double price) {
+void AlertsWindow::onLiveTrade(const QString& symbol, double price, int64_t timeUs) {
     if (symbol.isEmpty() || m_model->count() == 0 || !std::isfinite(price))
+        return;
+    // A print older than one already judged is the stream sending its past again (after a
+    // reconnect) or a late report: it is no move of the market now, so it neither fires a rule
+    // nor becomes the previous price of a crossing.
+    const auto judged = m_lastPrintUs.constFind(symbol);
+    if (timeUs > 0 && judged != m_lastPrintUs.constEnd() && timeUs < *judged)
         return;
     // A print at or below zero is a fault of the feed for a share or a coin, but a future trades
     // there (CL at -37.63): a rule on it must see that print cross its line.
@@ -288,6 +317,8 @@ void AlertsWindow::onLiveTrade(const QString& symbol, double price) {
             continue;
         if (!aeEligible(*e, t) || AlertEntry::usesBarSeries(*e))
             continue;
+        if (timeUs > 0 && !alerteval::printAfterArming(*e, timeUs / 1000))
+            continue;
         const bool fires = e->conditions.isEmpty() ? alerteval::priceRuleFires(*e, price, hasQ ? &q : nullptr)
                                                    : alerteval::priceConditionsHold(e->conditions, price);
         if (!fires)
@@ -298,8 +329,11 @@ void AlertsWindow::onLiveTrade(const QString& symbol, double price) {
     }
     // The crossing memory is kept only for symbols a rule watches: a feed of ever-new symbols
     // would otherwise leave one entry per symbol it ever printed.
-    if (std::any_of(matched.begin(), matched.end(), [](const auto& m) { return m.second; }))
+    if (std::any_of(matched.begin(), matched.end(), [](const auto& m) { return m.second; })) {
         m_lastPrint.insert(symbol, price);
+        if (timeUs > 0)
+            m_lastPrintUs.insert(symbol, timeUs);
+    }
 }
 
 void AlertsWindow::applyIndicatorVerdicts(const std::vector<alerteval::IndicatorVerdict>& verdicts) {
@@ -445,7 +479,20 @@ void AlertsWindow::rebuildFromWorkspace() {
     AlertsV2Workspace workspace;
     try {
         workspace = AlertsV2Workspace::computeFromJson(bytes);
-    } catch (const EngineError&) {
+    } catch (const EngineError& error) {
+        // The engine takes the stored form strictly (a quoted number, a null): refused, the panel
+        // would start empty and its first save would write the trader's rules away. The model's
+        // own reader takes each rule as far as it stands; the caller keeps the bytes aside.
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+        const QJsonValue rules = doc.isObject() ? doc.object().value(QStringLiteral("alerts")) : QJsonValue();
+        if (!rules.isArray())
+            return;
+        m_model->loadFromJsonBytes(QJsonDocument(rules.toArray()).toJson(QJsonDocument::Compact));
+        logFormatted(LogLevel::Warn, "AlertsWindow::rebuildFromWorkspace — the engine refused the stored rules ({}); {} "
+                     "read as they stand",
+                     error.message.toStdString(), m_model->count());
+        emit modelReloaded();
+        emit storedRulesReadAsTheyStand(error.message);
         return;
     }
     m_model->setRowsFromWorkspace(workspace, bytes);

@@ -74,6 +74,17 @@ QString awKeepUnreadableRules(const QByteArray& stored) {
     return name;
 }
 
+// Stored rules set aside before the panel writes its own over them: the log says where, and the
+// trader is told with one of the two sentences (%1 the reason, %2 the kept file).
+void awKeepAsideAndTell(const QByteArray& stored, const char* what, const QString& why,
+                        ToastManager::Severity severity, const QString& notKept, const QString& keptAs) {
+    const QString kept = awKeepUnreadableRules(stored);
+    logFormatted(LogLevel::Warn, "Alerts: the stored rules {} ({}) — {}", what, why.toStdString(),
+                 kept.isEmpty() ? std::string("they could not be kept aside") : "kept unchanged as " + kept.toStdString());
+    ToastManager::instance().push(severity, tr_("Alerts"),
+                                  kept.isEmpty() ? notKept.arg(why) : keptAs.arg(why, QDir::toNativeSeparators(kept)));
+}
+
 QList<QPointer<AlertsWiring>>& awRegistry() {
     static QList<QPointer<AlertsWiring>> list;
     return list;
@@ -214,6 +225,22 @@ void AlertsWiring::attach(AlertsWindow* window, ads::CDockWidget* dock) {
     connect(&LevelsStore::instance(), &LevelsStore::levelsChanged, this,
             [this](const QString&) { reconcileLevelAlerts(m_window); });
     const QByteArray stored = QSettings().value(QStringLiteral("alerts/entries")).toByteArray();
+    // Rules that parse but that the engine refuses (a quoted number, a null) are read by the
+    // panel itself; the stored text goes aside first, as unreadable rules do, since the panel's
+    // save writes its own reading over the key.
+    connect(
+        window, &AlertsWindow::storedRulesReadAsTheyStand, this,
+        [stored](const QString& why) {
+            awKeepAsideAndTell(
+                stored, "were read as they stand", why, ToastManager::Warn,
+                tr_("Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it "
+                    "stands; a price rule without its price is left disarmed. The stored text could not be kept "
+                    "aside."),
+                tr_("Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it "
+                    "stands; a price rule without its price is left disarmed. The stored text was kept unchanged "
+                    "as %2."));
+        },
+        Qt::SingleShotConnection);
     if (!stored.isEmpty()) {
         QJsonParseError error{};
         const QJsonDocument doc = QJsonDocument::fromJson(stored, &error);
@@ -227,19 +254,11 @@ void AlertsWiring::attach(AlertsWindow* window, ads::CDockWidget* dock) {
             const QString why = error.error != QJsonParseError::NoError
                                     ? QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset)
                                     : QStringLiteral("not a list of rules");
-            const QString kept = awKeepUnreadableRules(stored);
-            logFormatted(LogLevel::Warn, "Alerts: the stored rules could not be read ({}) — {}", why.toStdString(),
-                         kept.isEmpty() ? std::string("they could not be kept aside")
-                                        : "kept unchanged as " + kept.toStdString());
-            ToastManager::instance().push(
-                ToastManager::Error, tr_("Alerts"),
-                kept.isEmpty()
-                    ? tr_("The stored alert rules could not be read (%1) and could not be kept aside; the alerts "
-                          "start empty.")
-                          .arg(why)
-                    : tr_("The stored alert rules could not be read (%1). They were kept unchanged as %2 and the "
-                          "alerts start empty.")
-                          .arg(why, QDir::toNativeSeparators(kept)));
+            awKeepAsideAndTell(stored, "could not be read", why, ToastManager::Error,
+                               tr_("The stored alert rules could not be read (%1) and could not be kept aside; the "
+                                   "alerts start empty."),
+                               tr_("The stored alert rules could not be read (%1). They were kept unchanged as %2 and "
+                                   "the alerts start empty."));
         }
     }
     for (auto signal : {&AlertsModel::rowsInserted, &AlertsModel::rowsRemoved})
@@ -518,13 +537,13 @@ void registerAlertsAndLevels(AppCore& core) {
                 AlertsWindow* window = wiring->alertsWindow();
                 if (!window)
                     break;
-                window->onLiveTrade(t.symbol, t.price);
+                window->onLiveTrade(t.symbol, t.price, t.timeUs);
             }
     });
     core.receivers().trades.fill(TradeReceiver::LevelTouches, [](const TradeTickList& trades) {
         LevelTouchEngine& engine = LevelTouchEngine::instance();
         for (const TradeTick& t : trades)
-            engine.onTick(t.symbol, t.price);
+            engine.onTick(t.symbol, t.price, t.timeUs);
     });
     core.tables().tray.fill(TrayEntry::OpenAlertsPanel, [](ShellHost& w, QMenu* menu) {
         QObject::connect(menu->addAction(QStringLiteral("Open Alerts Panel")), &QAction::triggered, &w,

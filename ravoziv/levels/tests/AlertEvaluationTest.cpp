@@ -5,14 +5,19 @@
 #include "HttpService.h"
 #include "LocaleScope.h"
 #include "Sandbox.h"
+#include "WsGateway.h"
+#include "data/SnapshotStore.h"
 #include "engine_bridge/AlertsV2Workspace.h"
+#include "engine_bridge/EngineError.h"
 #include "core/fnv1a.h"
 #include "engine_bridge/EngineHandle.h"
 #include "levels/alerts/AlertsModel.h"
 #include "levels/alerts/AlertsWindow.h"
 #include "levels/alerts/BookAlertTracker.h"
+#include "core/Theme.h"
 #include "core/Translation.h"
 
+#include <QColor>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,6 +35,7 @@
 
 using namespace quorvane;
 using quorvane::testkit::Sandbox;
+using quorvane::testkit::WsGateway;
 
 namespace {
 
@@ -220,6 +226,84 @@ TEST(AlertEvaluationTest, ARearmingRuleWaitsItsIntervalAndNeedsANewCrossing) {
     EXPECT_EQ(fired.count(), 2);
 }
 
+// The stream sends its past again after a reconnect, and a symbol's first subscription may come
+// with prints traded before the rule existed. Neither is the market moving now: a re-arming rule
+// does not fire twice on the print it already fired on, a replayed print is no previous price of
+// a crossing, and a print traded before a rule was added, reset or re-armed fires nothing.
+TEST(AlertEvaluationTest, APrintSentAgainOrTradedBeforeTheRuleWasArmedFiresNothing) {
+    const auto us = [](int64_t ms) { return ms * 1000; };
+    {
+        Desk desk;
+        const int64_t t0 = desk.clockMs;
+        AlertEntry e = rule("ES", AlertEntry::CrossesUp, 5000, "rearm");
+        e.cooldownSecs = 60;
+        desk.model().addAlert(e);
+        QSignalSpy fired(&desk.model(), &AlertsModel::alertFired);
+        desk.clockMs = t0 + 2000;
+        desk.window.onLiveTrade(QStringLiteral("ES"), 4999, us(t0 + 1000));
+        desk.window.onLiveTrade(QStringLiteral("ES"), 5001, us(t0 + 2000));
+        ASSERT_EQ(fired.count(), 1);
+        // Two minutes on the wait is over; the stream reconnects and sends those prints again.
+        desk.clockMs = t0 + 120000;
+        desk.window.onLiveTrade(QStringLiteral("ES"), 4999, us(t0 + 1000));
+        desk.window.onLiveTrade(QStringLiteral("ES"), 5001, us(t0 + 2000));
+        EXPECT_EQ(fired.count(), 1) << "a replayed print fired the rule again";
+        // The live tape after them crosses anew and fires.
+        desk.window.onLiveTrade(QStringLiteral("ES"), 4998, us(t0 + 119000));
+        desk.window.onLiveTrade(QStringLiteral("ES"), 5002, us(t0 + 120000));
+        ASSERT_EQ(fired.count(), 2);
+        EXPECT_EQ(fired.at(1).at(1).toDouble(), 5002.0);
+        // A print without a time of its own (an injected one) is judged as it comes.
+        desk.clockMs = t0 + 240000;
+        desk.window.onLiveTrade(QStringLiteral("ES"), 4990, 0);
+        desk.window.onLiveTrade(QStringLiteral("ES"), 5010, 0);
+        EXPECT_EQ(fired.count(), 3);
+    }
+    struct Case {
+        const char* what;
+        int64_t tradedAfterArmingMs; // the print's trade time against the rule's arming
+        bool fires;
+    };
+    const Case cases[] = {
+        {"an hour before", -3600000, false},
+        {"five seconds before", -5000, false},
+        {"a few milliseconds before, as clocks differ", -20, true},
+        {"just after", 300, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Desk desk;
+        const int64_t armedAt = desk.clockMs + 3600000;
+        desk.clockMs = armedAt;
+        desk.model().addAlert(rule("NQ", AlertEntry::Above, 20000, "fresh"));
+        QSignalSpy fired(&desk.model(), &AlertsModel::alertFired);
+        desk.clockMs = armedAt + 500;
+        desk.window.onLiveTrade(QStringLiteral("NQ"), 20010, us(armedAt + c.tradedAfterArmingMs));
+        EXPECT_EQ(fired.count(), c.fires ? 1 : 0);
+    }
+    {
+        // A one-shot reset an hour after it fired takes no print from before the reset, also
+        // after its rules went through the stored form.
+        Desk desk;
+        const int64_t t0 = desk.clockMs;
+        desk.model().addAlert(rule("CL", AlertEntry::Below, 70, "reset"));
+        desk.window.onLiveTrade(QStringLiteral("CL"), 69.5, us(t0 + 100));
+        ASSERT_TRUE(desk.model().entryAt(0)->fired);
+        desk.clockMs = t0 + 3600000;
+        desk.model().setUnfired(0);
+        Desk restarted;
+        restarted.clockMs = t0 + 3700000;
+        restarted.model().loadFromJsonBytes(desk.model().toJsonBytes());
+        ASSERT_EQ(restarted.model().count(), 1);
+        EXPECT_EQ(restarted.model().entryAt(0)->armedSinceMs, t0 + 3600000);
+        QSignalSpy fired(&restarted.model(), &AlertsModel::alertFired);
+        restarted.window.onLiveTrade(QStringLiteral("CL"), 69.4, us(t0 + 1800000));
+        EXPECT_EQ(fired.count(), 0);
+        restarted.window.onLiveTrade(QStringLiteral("CL"), 69.3, us(t0 + 3650000));
+        EXPECT_EQ(fired.count(), 1);
+    }
+}
+
 // Whoever hears of a fire can rely on the rule's new state and the fire record being committed:
 // the commit carries both, and nothing of the fire reaches the stored settings ahead of it (a
 // fire log written alone, then a kill, would let the one-shot fire again after the restart).
@@ -316,6 +400,65 @@ TEST(AlertEvaluationTest, PolledClosesAndLivePrintsStayApart) {
     window.onLiveTrade(traded, 5000);
     ASSERT_EQ(fired.count(), 2);
     EXPECT_EQ(fired.at(1).at(0).value<AlertEntry>().id, "mixed-cross");
+}
+
+// A quiet symbol's daily series is replaced by a history that ends at the last full session:
+// its newest bar is older than the one read before, and its close is yesterday's. That is the
+// past read again, not a move of the market: a rule whose line lies between the two closes does
+// not fire on it, and a real move after it does.
+TEST(AlertEvaluationTest, AHistoryThatEndsEarlierThanTheLastReadingFiresNothing) {
+    EngineHandle engine;
+    AlertsWindow window(&engine, nullptr);
+    window.evaluationTimer()->stop();
+    window.model()->setCommitHook([] {});
+    const QString quiet = QStringLiteral("ZQBACK");
+    window.model()->addAlert(rule("ZQBACK", AlertEntry::Below, 5000, "below"));
+    QSignalSpy fired(window.model(), &AlertsModel::alertFired);
+    ingestClose(engine, quiet, 1765900800, 5010); // today's bar from the quotes
+    window.evaluateAlerts();
+    ingestClose(engine, quiet, 1765814400, 4990); // the history, ending yesterday
+    window.evaluateAlerts();
+    EXPECT_EQ(fired.count(), 0) << "yesterday's close read again fired the rule";
+    ingestClose(engine, quiet, 1765900800, 4995); // today's bar again, below the line
+    window.evaluateAlerts();
+    EXPECT_EQ(fired.count(), 1);
+}
+
+// A price alert on a symbol that never trades here (mistyped, renamed, a contract past its
+// expiry) cannot fire. The panel says so in its Basis cell, in amber, until a print or a close
+// of the symbol arrives; a symbol with a close is priced, and a disarmed rule is not flagged.
+TEST(AlertEvaluationTest, APriceAlertOnASymbolWithNoPrintAndNoCloseSaysItIsNotEvaluated) {
+    EngineHandle engine;
+    AlertsWindow window(&engine, nullptr);
+    window.evaluationTimer()->stop();
+    window.model()->setCommitHook([] {});
+    AlertsModel& m = *window.model();
+    m.addAlert(rule("ZQQUIET", AlertEntry::Above, 50, "closed"));
+    m.addAlert(rule("ZQNONE", AlertEntry::Below, 50, "disarmed"));
+    m.setArmed(0, false);
+    m.addAlert(rule("ZQNONE", AlertEntry::Above, 100, "never"));
+    ingestClose(engine, QStringLiteral("ZQQUIET"), 1765800000, 40);
+    window.evaluateAlerts();
+    const auto cell = [&](const char* id, int role) {
+        for (int row = 0; row < m.count(); ++row)
+            if (m.entryAt(row)->id == QLatin1String(id))
+                return m.data(m.index(row, AlertsModel::ColBasis), role);
+        return QVariant();
+    };
+    EXPECT_EQ(cell("never", Qt::DisplayRole).toString(), QStringLiteral("last price \u00b7 no prints"));
+    EXPECT_EQ(cell("never", Qt::ForegroundRole).value<QColor>(), kLedReconnecting);
+    EXPECT_TRUE(cell("never", Qt::ToolTipRole).toString().startsWith(
+        QStringLiteral("No print and no close of ZQNONE has reached the terminal, so this alert is NOT being evaluated.")))
+        << cell("never", Qt::ToolTipRole).toString().toStdString();
+    EXPECT_EQ(cell("disarmed", Qt::DisplayRole).toString(), QStringLiteral("last price"));
+    EXPECT_EQ(cell("closed", Qt::DisplayRole).toString(), QStringLiteral("last price"));
+    EXPECT_NE(cell("closed", Qt::ForegroundRole).value<QColor>(), kLedReconnecting);
+
+    // The first print of the symbol clears it at the next pass.
+    window.onLiveTrade(QStringLiteral("ZQNONE"), 90);
+    window.evaluateAlerts();
+    EXPECT_EQ(cell("never", Qt::DisplayRole).toString(), QStringLiteral("last price"));
+    EXPECT_TRUE(m.unpricedSymbols().isEmpty());
 }
 
 // An indicator rule edited while its batch job runs on the pool does not fire from that job's
@@ -504,7 +647,55 @@ TEST(AlertPersistenceTest, TheStoredRulesComeBackWholeThroughTheWorkspace) {
         EXPECT_EQ(b.cooldownSecs, a.cooldownSecs);
         EXPECT_EQ(b.nextEligibleMs, a.nextEligibleMs);
         EXPECT_EQ(b.created.toMSecsSinceEpoch(), a.created.toMSecsSinceEpoch());
+        EXPECT_EQ(b.armedSinceMs, a.armedSinceMs);
     }
+}
+
+// Stored rules that parse but hold a value of the wrong kind (a quoted threshold, a null) were
+// refused whole by the engine: the panel started empty and its first save wrote every rule
+// away. They are read by the panel as far as each stands; a price rule that lost its threshold
+// would read as "above 0" and fire at the first print, so it comes back kept and disarmed, while
+// rules that need no threshold (a regime flip, indicator conditions) and whole rules stay armed.
+TEST(AlertPersistenceTest, APriceRuleWithoutAStoredThresholdComesBackDisarmed) {
+    const QByteArray stored = R"json({"alerts":[
+        {"id":"gone","symbol":"ES","op":"above","armed":true,"fired":false,"created_ms":1765800000000},
+        {"id":"text","symbol":"ES","op":"above","threshold":"5000","armed":true,"fired":false,"created_ms":1765800000000},
+        {"id":"null","symbol":"ES","op":"below","threshold":null,"armed":true,"fired":false,"created_ms":1765800000000},
+        {"id":"flip","symbol":"ES","op":"above","armed":true,"fired":false,"book_metric":"gamma_regime","created_ms":1765800000000},
+        {"id":"rsi","symbol":"ES","op":"above","armed":true,"fired":false,"created_ms":1765800000000,
+         "conditions":[{"field":"RSI(14)","op":"above","value":70,"comb":"AND"}]},
+        {"id":"whole","symbol":"ES","op":"above","threshold":5000,"armed":true,"fired":false,"created_ms":1765800000000}
+    ]})json";
+    // The engine takes the stored form strictly and refuses the quoted number and the null; the
+    // panel reads the rules itself rather than start empty and save that over them.
+    EXPECT_THROW(AlertsV2Workspace::computeFromJson(stored), EngineError);
+    SnapshotStore::instance().clear();
+    Desk desk;
+    QSignalSpy readAsTheyStand(&desk.window, &AlertsWindow::storedRulesReadAsTheyStand);
+    SnapshotStore::instance().ingestAlertsJson(stored);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return readAsTheyStand.count() == 1; }, 5000));
+    SnapshotStore::instance().clear();
+    ASSERT_EQ(desk.model().count(), 6);
+    QStringList armed;
+    for (const AlertEntry& e : desk.model().entries())
+        if (e.armed)
+            armed << e.id;
+    EXPECT_EQ(armed, (QStringList{"flip", "rsi", "whole"}));
+    QSignalSpy fired(&desk.model(), &AlertsModel::alertFired);
+    desk.window.onLiveTrade(QStringLiteral("ES"), 4990);
+    EXPECT_EQ(fired.count(), 0) << "a rule without its threshold fired at the first print";
+    desk.window.onLiveTrade(QStringLiteral("ES"), 5001);
+    ASSERT_EQ(fired.count(), 1);
+    EXPECT_EQ(fired.at(0).at(0).value<AlertEntry>().id, "whole");
+
+    // The same through the plain reader the morning packet uses.
+    AlertsModel plain;
+    plain.loadFromJsonBytes(QJsonDocument(QJsonDocument::fromJson(stored).object().value("alerts").toArray()).toJson());
+    QStringList plainArmed;
+    for (const AlertEntry& e : plain.entries())
+        if (e.armed)
+            plainArmed << e.id;
+    EXPECT_EQ(plainArmed, armed);
 }
 
 TEST(AlertPersistenceTest, StoredTimesThatNameNoInstantAreDropped) {

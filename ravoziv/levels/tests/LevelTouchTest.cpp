@@ -128,6 +128,43 @@ TEST(LevelTouchClassifierTest, VisitsResolveAsTheTableSays) {
     EXPECT_EQ(zeroTick.tickSize, 0.01);
 }
 
+// A print exactly two ticks beyond the level is its break, whatever the level's price and
+// tick: in binary, 50.01 - 2 x 0.01 lies a hair under 49.99, and a break line read without
+// tolerance left a visit to 49.99 open (no row, or a break one print late at a worse price).
+TEST(LevelTouchClassifierTest, APrintExactlyTwoTicksBeyondBreaksTheLevel) {
+    struct Case {
+        const char* what;
+        double level;
+        double tick;
+        std::vector<double> prices;
+        double breakPrice;
+    };
+    const Case cases[] = {
+        {"crude at 50.01 from above", 50.01, 0.01, {50.05, 50.02, 49.99}, 49.99},
+        {"crude at 50.02 from below", 50.02, 0.01, {49.98, 50.01, 50.04}, 50.04},
+        {"a 0.1 tick at 1000.3 from above", 1000.3, 0.1, {1000.6, 1000.2, 1000.1}, 1000.1},
+        {"a 0.1 tick at 1000.1 from below", 1000.1, 0.1, {999.8, 1000.0, 1000.3}, 1000.3},
+        {"crude at 50.01, straight to two ticks under", 50.01, 0.01, {50.05, 49.99}, 49.99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelTouchClassifier classifier(makeLevel(LevelKind::Horizontal, c.level), c.tick);
+        std::vector<LevelTouchRow> rows;
+        int64_t t = 1000;
+        for (const double p : c.prices) {
+            classifier.onTick(t, p, TouchSource::Live, [&rows](const LevelTouchRow& r) { rows.push_back(r); });
+            t += 100;
+        }
+        EXPECT_EQ(rows.size(), 1u);
+        if (rows.size() != 1)
+            continue;
+        EXPECT_EQ(rows[0].kind, TouchKind::Broken);
+        EXPECT_EQ(rows[0].price, c.breakPrice);
+        EXPECT_EQ(rows[0].tsMs, t - 100);
+        EXPECT_EQ(classifier.state, LevelTouchClassifier::AfterBreak);
+    }
+}
+
 class LevelTouchStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -191,6 +228,32 @@ TEST_F(LevelTouchStoreTest, TheLiveEngineStoresVisitsAndKeepsStateAcrossUnchange
     EXPECT_EQ(store->summariesForSymbol(QStringLiteral("ES"))[41].touchCount, 1);
     engine.setActiveLevels(QStringLiteral("ES"), {});
     EXPECT_FALSE(engine.states().contains("ES"));
+}
+
+// After a reconnect the stream sends again the prints it had sent: the visit they made is stored
+// once, and the live prints after them are classified as ever.
+TEST_F(LevelTouchStoreTest, PrintsSentAgainAfterAReconnectStoreNoSecondVisit) {
+    LevelTouchEngine engine(store.get());
+    int64_t now = 1765900800000;
+    engine.setClock([&now] { return now; });
+    engine.setActiveLevels(QStringLiteral("ES"), {drawn(5300, now, 3600000, 51)});
+    const int64_t t0 = now;
+    const double visit[] = {5302.0, 5300.25, 5299.75, 5301.0};
+    const auto tape = [&] {
+        for (int i = 0; i < 4; ++i)
+            engine.onTick(QStringLiteral("ES"), visit[i], (t0 + 100 * i) * 1000);
+    };
+    tape();
+    now += 1000;
+    ASSERT_EQ(store->summariesForSymbol(QStringLiteral("ES"))[51].touchCount, 1);
+    now += 60000;
+    tape();
+    EXPECT_EQ(store->summariesForSymbol(QStringLiteral("ES"))[51].touchCount, 1) << "a replayed visit was stored";
+    for (const double p : {5302.0, 5300.25, 5299.75, 5301.0}) {
+        engine.onTick(QStringLiteral("ES"), p, now * 1000);
+        now += 100;
+    }
+    EXPECT_EQ(store->summariesForSymbol(QStringLiteral("ES"))[51].touchCount, 2);
 }
 
 namespace {

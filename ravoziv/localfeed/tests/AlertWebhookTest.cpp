@@ -11,11 +11,15 @@
 #include "localfeed/AlertWebhook.h"
 #include "localfeed/LocalFeedRails.h"
 #include "localfeed/LocalMarketCache.h"
+#include "localfeed/WebhookDeliveryNotice.h"
+#include "shell/ToastManager.h"
+#include "shell/ToastWidget.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -158,8 +162,7 @@ TEST_F(AlertWebhookTest, ARedirectIsNotFollowedAndAHangIsCutAt2s) {
     hook.postAlertFired(priceAlert("hang", 5000), 5000);
     ASSERT_TRUE(settle()) << "the post waits for a receiver that never answers";
     EXPECT_EQ(hook.failedCount(), failed + 2);
-    EXPECT_TRUE(hook.lastError().startsWith(QStringLiteral("Couldn't reach your receiver — ")))
-        << hook.lastError().toStdString();
+    EXPECT_EQ(hook.lastError(), QStringLiteral("Couldn't reach your receiver — no answer within 2 s."));
 
     receiver.stop();
     hook.postAlertFired(priceAlert("gone", 5000), 5000);
@@ -233,6 +236,71 @@ TEST_F(AlertWebhookTest, ThirtyThreeFiresInOneTurnDropTheOldestAndNoMoreThanTwoA
     EXPECT_EQ(ids.first(), QStringLiteral("1"));
     EXPECT_EQ(ids.last(), QStringLiteral("32"));
     EXPECT_FALSE(ids.contains(QStringLiteral("0")));
+}
+
+namespace {
+
+// The texts of the live notices titled "Alert webhook", oldest first.
+QStringList webhookCards() {
+    QStringList out;
+    for (ToastWidget* card : ToastManager::instance().cards()) {
+        QStringList texts;
+        bool ours = false;
+        for (const QLabel* label : card->findChildren<QLabel*>()) {
+            ours = ours || label->text() == QLatin1String("Alert webhook");
+            texts << label->text();
+        }
+        if (ours)
+            out << texts.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+} // namespace
+
+// The trader armed alerts for a receiver and left the desk. The receiver fails: one card that
+// stays says why, however many alerts fire into the failure; the first post that arrives again
+// says how many did not. A burst larger than the queue is told the same way.
+TEST_F(AlertWebhookTest, FiredAlertsThatStopReachingTheReceiverAreToldOnceAndCountedWhenTheyArriveAgain) {
+    QWidget desk;
+    desk.resize(1200, 800);
+    ToastManager::instance().setAnchor(&desk);
+    WebhookDeliveryNotice notice(hook);
+    const QStringList before = webhookCards();
+    receiver.setReply(QStringLiteral("/hook"), HttpReply::withStatus(500));
+    for (const char* id : {"a", "b", "c"}) {
+        hook.postAlertFired(priceAlert(id, 5000), 5000);
+        ASSERT_TRUE(settle());
+    }
+    EXPECT_TRUE(notice.failing());
+    QStringList cards = webhookCards();
+    ASSERT_EQ(cards.size(), before.size() + 1) << cards.join('\n').toStdString();
+    EXPECT_TRUE(cards.last().contains(QStringLiteral(
+        "Fired alerts are not reaching your receiver: Your receiver answered 500. They still fire here as usual.")))
+        << cards.last().toStdString();
+
+    receiver.setReply(QStringLiteral("/hook"), HttpReply::withStatus(204));
+    hook.postAlertFired(priceAlert("d", 5000), 5000);
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(notice.failing());
+    cards = webhookCards();
+    ASSERT_EQ(cards.size(), before.size() + 2);
+    EXPECT_TRUE(cards.last().contains(QStringLiteral("Fired alerts reach your receiver again. Not delivered in the meantime: 3.")))
+        << cards.last().toStdString();
+    // The failure's card is still up: it waits to be read.
+    EXPECT_TRUE(cards.at(cards.size() - 2).contains(QStringLiteral("Your receiver answered 500.")));
+
+    // Thirty-four at once against a healthy receiver: two are pushed out of the queue.
+    for (int i = 0; i < 34; ++i)
+        hook.postAlertFired(priceAlert(QByteArray::number(i).constData(), 5000), 5000);
+    ASSERT_TRUE(settle());
+    cards = webhookCards();
+    ASSERT_EQ(cards.size(), before.size() + 4) << cards.join('\n').toStdString();
+    EXPECT_TRUE(cards.at(cards.size() - 2).contains(QStringLiteral("more alerts fired at once than the 32 posts")))
+        << cards.at(cards.size() - 2).toStdString();
+    EXPECT_TRUE(cards.last().contains(QStringLiteral("Fired alerts reach your receiver again. Not delivered in the meantime: 2.")))
+        << cards.last().toStdString();
+    ToastManager::instance().setAnchor(nullptr);
 }
 
 TEST_F(AlertWebhookTest, TheAddressIsReadWhenThePostLeaves) {

@@ -103,6 +103,31 @@ TEST_F(LocalMarketCacheTest, RefusedPrintsAndOneEntryPerSymbolInAnyCase) {
     EXPECT_GT(cache.entry(es)->lastTradeMs, 1700000000000);
 }
 
+// After a reconnect the stream sends again the prints it had sent: the tape tally that the
+// webhook reports as the terminal's delta and the last print the quotes feed shows count each
+// print once; a print without a time of its own is noted as ever.
+TEST_F(LocalMarketCacheTest, PrintsSentAgainAfterAReconnectAreNotCountedTwice) {
+    const int64_t t0 = 1765900800000000;
+    cache.noteTrade(es, 5000.00, 4, true, 100, t0);
+    cache.noteTrade(es, 5000.25, 1, false, 200, t0 + 1000);
+    cache.noteTrade(es, 5000.50, 2, true, 300, t0 + 2000);
+    // The replay of the first two.
+    cache.noteTrade(es, 5000.00, 4, true, 400, t0);
+    cache.noteTrade(es, 5000.25, 1, false, 500, t0 + 1000);
+    const LocalMarketCache::Entry* e = cache.entry(es);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->prints, 3);
+    EXPECT_EQ(e->buyVolume, 6);
+    EXPECT_EQ(e->sellVolume, 1);
+    EXPECT_EQ(e->lastPrice, 5000.50);
+    EXPECT_EQ(e->lastTradeMs, 300);
+    // A print at the newest time already noted (two prints of one instant) counts.
+    cache.noteTrade(es, 5000.75, 1, true, 600, t0 + 2000);
+    cache.noteTrade(es, 5001.00, 1, true, 700, 0);
+    EXPECT_EQ(cache.entry(es)->prints, 5);
+    EXPECT_EQ(cache.entry(es)->lastPrice, 5001.00);
+}
+
 TEST_F(LocalMarketCacheTest, The129thSymbolEvictsTheLeastRecentlyNotedAndARenoteProtects) {
     for (int i = 0; i < LocalMarketCache::kMaxEntries; ++i)
         cache.noteTrade(QStringLiteral("S%1").arg(i), 100, 1, true, 10 + i);

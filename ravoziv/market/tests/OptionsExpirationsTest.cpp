@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 
 #include "market/OptionsExpirations.h"
 
@@ -48,4 +49,52 @@ TEST(OptionsExpirations, TwoYearsAgainstDatesWorkedOutBeforehand) {
 TEST(OptionsExpirations, TheDecemberVixContractLooksAtJanuaryOfTheNextYear) {
     EXPECT_EQ(vixExpiration(year{2026} / December), year{2026} / December / day{16});
     EXPECT_EQ(vixExpiration(year{2027} / December), year{2027} / December / day{22});
+}
+
+namespace {
+
+// Seconds since the epoch of a UTC date and time, from <chrono>: an independent path to the
+// instants the table below states in UTC.
+int64_t utcSec(int y, unsigned m, unsigned d, int hour = 0, int minute = 0) {
+    return duration_cast<seconds>(sys_days{year{y} / month{m} / day{d}}.time_since_epoch()).count() + hour * 3600 +
+           minute * 60;
+}
+
+} // namespace
+
+TEST(OptionsExpirations, TheCloseAndTheDaysToExpiryFollowNewYorksClockAndCalendar) {
+    // An option trades to 16:00 New York on its date (21:00 UTC in winter, 20:00 in summer),
+    // 13:00 on a half day (the Friday after Thanksgiving 2027, the 26th); DTE counts New
+    // York's dates, so the Thursday evening before a Friday expiry is 1 DTE, never 0.
+    const struct Case {
+        const char* what;
+        int64_t expiryDate;
+        int64_t now;
+        int64_t close;
+        int dte;
+        int daysUntil;
+    } cases[] = {
+        {"expiry morning", utcSec(2027, 1, 15), utcSec(2027, 1, 15, 14, 30), utcSec(2027, 1, 15, 21), 0, 0},
+        {"a minute before the close", utcSec(2027, 1, 15), utcSec(2027, 1, 15, 20, 59), utcSec(2027, 1, 15, 21), 0, 0},
+        {"at the close", utcSec(2027, 1, 15), utcSec(2027, 1, 15, 21), utcSec(2027, 1, 15, 21), -1, 0},
+        {"the evening before, past UTC midnight", utcSec(2027, 1, 15), utcSec(2027, 1, 15, 0, 30),
+         utcSec(2027, 1, 15, 21), 1, 1},
+        {"the morning before", utcSec(2027, 1, 15), utcSec(2027, 1, 14, 12), utcSec(2027, 1, 15, 21), 1, 1},
+        {"two evenings before", utcSec(2027, 1, 15), utcSec(2027, 1, 13, 23), utcSec(2027, 1, 15, 21), 2, 2},
+        {"summer time, a minute before", utcSec(2027, 7, 16), utcSec(2027, 7, 16, 19, 59), utcSec(2027, 7, 16, 20), 0,
+         0},
+        {"summer time, at the close", utcSec(2027, 7, 16), utcSec(2027, 7, 16, 20), utcSec(2027, 7, 16, 20), -1, 0},
+        {"half day, a minute before", utcSec(2027, 11, 26), utcSec(2027, 11, 26, 17, 59), utcSec(2027, 11, 26, 18), 0,
+         0},
+        {"half day, at its close", utcSec(2027, 11, 26), utcSec(2027, 11, 26, 18), utcSec(2027, 11, 26, 18), -1, 0},
+        {"gone by three days", utcSec(2027, 1, 15), utcSec(2027, 1, 18, 15), utcSec(2027, 1, 15, 21), -1, -3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(optionExpiryCloseSec(c.expiryDate), c.close);
+        EXPECT_EQ(optionDaysToExpiry(c.expiryDate, c.now * 1000), c.dte);
+        EXPECT_EQ(newYorkDaysUntil(c.expiryDate, c.now * 1000), c.daysUntil);
+    }
+    EXPECT_EQ(optionExpiryCloseSec(0), 0) << "no date";
+    EXPECT_EQ(optionDaysToExpiry(0, utcSec(2027, 1, 15) * 1000), -1);
 }

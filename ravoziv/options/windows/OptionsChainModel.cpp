@@ -103,7 +103,13 @@ QVariant OptionsChainModel::data(const QModelIndex& index, int role) const {
     const QuorvaneOptionsChainV2Row& r = m_workspace->get()->rows[index.row()];
     const ChainColumn& col = kChainColumns[index.column()];
     switch (role) {
-    case Qt::DisplayRole: return chainDisplay(chainRawValue(r, index.column()), col.format);
+    case Qt::DisplayRole:
+        // A side the strike is not listed with, and a volatility the chain does not give, are
+        // missing: 0.00 and 0.0 % would read as a contract quoted at nothing.
+        if ((col.side < 0 && callSideEmpty(r)) || (col.side > 0 && putSideEmpty(r)) ||
+            (col.format == ChainCellFormat::Iv && !(chainRawValue(r, index.column()).toDouble() > 0)))
+            return numtext::missing();
+        return chainDisplay(chainRawValue(r, index.column()), col.format);
     case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
     case Qt::BackgroundRole:
         if (index.row() == m_atmRow)

@@ -9,6 +9,7 @@
 #include "data/PanelDataFetcher.h"
 #include "data/SnapshotStore.h"
 #include "engine_bridge/EngineError.h"
+#include "market/OptionsExpirations.h"
 #include "options/windows/OptionsChainModel.h"
 
 #include <QAction>
@@ -59,12 +60,14 @@ int64_t isoToUnixS(const QString& iso) {
     return QDateTime(d, QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
 }
 
-QString formatExpiry(int64_t seconds) {
+QString formatExpiry(int64_t seconds, int64_t nowMs) {
     if (seconds < 1)
         return QStringLiteral("--");
     const QDateTime when = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
-    const int64_t today = QDateTime(QDateTime::currentDateTimeUtc().date(), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
-    const int64_t days = (seconds - today) / 86400;
+    // Counted on New York's calendar: from midnight UTC (19:00 there in winter, 20:00 in summer)
+    // today's UTC date is already tomorrow's, and Friday's expiry read 0 days out all Thursday
+    // evening.
+    const int days = newYorkDaysUntil(seconds, nowMs);
     return QStringLiteral("%1 (%2d)").arg(when.date().toString(Qt::ISODate)).arg(days);
 }
 
@@ -402,9 +405,9 @@ void OptionsChainWindow::chooseExpiry(const QString& expiry) {
 QString OptionsChainWindow::expiryPickerText(const QString& expiry) const {
     QString text;
     if (!expiry.isEmpty())
-        text = formatExpiry(isoToUnixS(expiry));
+        text = formatExpiry(isoToUnixS(expiry), m_nowMs());
     else if (m_model->hasWorkspace())
-        text = formatExpiry(m_model->workspace()->get()->expiry);
+        text = formatExpiry(m_model->workspace()->get()->expiry, m_nowMs());
     else
         text = QStringLiteral("--");
     if (m_expiries.size() > 1)
@@ -472,7 +475,7 @@ void OptionsChainWindow::showExpiryMenu() {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const QString& expiry : m_expiries) {
-        QAction* a = menu->addAction(formatExpiry(isoToUnixS(expiry)));
+        QAction* a = menu->addAction(formatExpiry(isoToUnixS(expiry), m_nowMs()));
         a->setCheckable(true);
         a->setChecked(expiry == m_selectedExpiry);
         connect(a, &QAction::triggered, this, [this, expiry] { chooseExpiry(expiry); });

@@ -9,11 +9,13 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -80,6 +82,8 @@ public:
     uint64_t latestComputeId() const { return m_latestId; }
     // The engine's refusal of the latest chain while the previous rows stay on display.
     QString lastError() const { return m_lastError; }
+    // The wall clock the days to expiry are counted from (ms since the epoch); a test pins it.
+    void setClockForTest(std::function<int64_t()> nowMs) { m_nowMs = std::move(nowMs); }
 
 signals:
     void openBrokerConnectionsRequested();
@@ -124,6 +128,7 @@ private:
     QLabel* m_overlayTitle = nullptr;
     QLabel* m_overlayBody = nullptr;
     QPushButton* m_overlayButton = nullptr;
+    std::function<int64_t()> m_nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
 };
 
 } // namespace quorvane

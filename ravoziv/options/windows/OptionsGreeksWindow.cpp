@@ -10,6 +10,7 @@
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/OptionsChainV2Workspace.h"
 #include "market/OptionLegMark.h"
+#include "market/OptionsExpirations.h"
 #include "market/PriceText.h"
 #include "render/dense.h"
 #include "shell/SymbolBus.h"
@@ -131,7 +132,7 @@ void OptionsGreeksWindow::onFetchFailed(const QString& error) {
 void OptionsGreeksWindow::recompute() {
     m_rows.clear();
     m_spot = 0;
-    m_daysToExpiry = 0;
+    m_daysToExpiry = -1;
     m_hasData = false;
     m_engineError.clear();
     const QByteArray json = SnapshotStore::instance().rawOptionsChainJson(m_symbol);
@@ -151,8 +152,10 @@ void OptionsGreeksWindow::recompute() {
     if (!w || w->row_count == 0)
         return;
     m_spot = w->underlying_price;
-    if (w->expiry > 0)
-        m_daysToExpiry = std::max(double(w->expiry - QDateTime::currentSecsSinceEpoch()) / 86400.0, 0.0);
+    // The chain names its expiry by the date's midnight UTC, hours before New York's day even
+    // starts: counted from there, a chain expiring this afternoon read as expired all day and
+    // tomorrow's as 0 DTE. The options trade to the date's close in New York.
+    m_daysToExpiry = optionDaysToExpiry(w->expiry, m_nowMs());
     const int atm = ws.atmRowIndex();
     const double reference = atm >= 0 ? w->rows[atm].strike : m_spot;
     int index = 0;
@@ -170,6 +173,7 @@ void OptionsGreeksWindow::recompute() {
         row.theta = row.isCall ? r.call_theta : r.put_theta;
         row.vega = row.isCall ? r.call_vega : r.put_vega;
         row.isAtm = index == atm;
+        row.listed = !(row.isCall ? callSideEmpty(r) : putSideEmpty(r));
         m_rows.append(row);
         ++index;
     }
@@ -180,8 +184,8 @@ QString OptionsGreeksWindow::titleText() const {
     QString title = tr_("GREEKS  %1").arg(m_symbol);
     if (m_hasData && m_spot > 0) {
         title += QStringLiteral("   \u00b7   ") + tr_("S=%1").arg(numtext::number(m_spot, 'f', 2));
-        if (m_daysToExpiry > 0)
-            title += QStringLiteral("   \u00b7   ") + tr_("%1 DTE").arg(int(m_daysToExpiry));
+        if (m_daysToExpiry >= 0)
+            title += QStringLiteral("   \u00b7   ") + tr_("%1 DTE").arg(m_daysToExpiry);
     }
     return title;
 }
@@ -250,6 +254,11 @@ void OptionsGreeksWindow::paintEvent(QPaintEvent*) {
         // at its right on an Arabic one (the strike laid right to left, its figure held whole).
         const QString mark = r.isAtm ? QStringLiteral("\u2605 ") : QStringLiteral("  ");
         const QString strike = strikeText(r.strike);
+        // A leg the strike is not listed with reads missing throughout, and a volatility the
+        // chain does not give reads missing: 0.00 at 0.0 % would be a contract quoted at nothing.
+        const auto figure = [&r](double v, int decimals) {
+            return r.listed ? greeksFigure(v, decimals) : numtext::missing();
+        };
         const struct {
             QString text;
             QColor colour;
@@ -257,13 +266,14 @@ void OptionsGreeksWindow::paintEvent(QPaintEvent*) {
             {side.mirrored ? mark + QChar(0x2066) + strike + QChar(0x2069) : mark + strike,
              r.isAtm ? kAccent : greeksShade(kTextSecondary, "#d8dce2")},
             {r.isCall ? tr_("Call") : tr_("Put"), r.isCall ? kLong : kShort},
-            {greeksFigure(r.mark, 2), greeksShade(kTextSecondary, "#e0e4ea")},
-            {numtext::number(r.iv * 100, 'f', 1) + QLatin1Char('%'), kTextMuted},
-            {greeksFigure(r.delta, 3), r.delta >= 0 ? kLong : kShort},
-            {greeksFigure(r.gamma, 4), greeksShade(kTextSecondary, "#c8ccd2")},
-            {greeksFigure(r.theta, 3),
+            {figure(r.mark, 2), greeksShade(kTextSecondary, "#e0e4ea")},
+            {r.listed && r.iv > 0 ? numtext::number(r.iv * 100, 'f', 1) + QLatin1Char('%') : numtext::missing(),
+             kTextMuted},
+            {figure(r.delta, 3), r.delta >= 0 ? kLong : kShort},
+            {figure(r.gamma, 4), greeksShade(kTextSecondary, "#c8ccd2")},
+            {figure(r.theta, 3),
              currentThemeRef() == Theme::Light ? QColor(0xa8, 0x5a, 0x28) : QColor(0xe0, 0x9a, 0x6f)},
-            {greeksFigure(r.vega, 3),
+            {figure(r.vega, 3),
              currentThemeRef() == Theme::Light ? QColor(0x2c, 0x6e, 0x8e) : QColor(0x9a, 0xc8, 0xe0)},
         };
         for (int i = 0; i < 8; ++i) {

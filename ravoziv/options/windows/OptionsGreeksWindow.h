@@ -5,10 +5,12 @@
 #pragma once
 
 #include <QList>
+#include <QDateTime>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
 class QTimer;
 
@@ -28,6 +30,7 @@ public:
         double iv = 0; // a fraction
         double delta = 0, gamma = 0, theta = 0, vega = 0;
         bool isAtm = false;
+        bool listed = true; // false: the chain carries nothing for this leg, its figures read missing
     };
 
     static constexpr int kRefreshMs = 30000;
@@ -40,7 +43,9 @@ public:
 
     QString symbol() const { return m_symbol; }
     double spot() const { return m_spot; }
-    double daysToExpiry() const { return m_daysToExpiry; }
+    // Whole New York days to the chain's expiry (0 on its day until the close); -1 without an
+    // expiry ahead.
+    int daysToExpiry() const { return m_daysToExpiry; }
     bool hasData() const { return m_hasData; }
     const QList<GreekRow>& rows() const { return m_rows; }
     QString lastFetchSymbol() const { return m_lastFetchSymbol; }
@@ -48,6 +53,8 @@ public:
     QString engineError() const { return m_engineError; }
     // The title line as painted.
     QString titleText() const;
+    // The wall clock the days to expiry are counted from (ms since the epoch); a test pins it.
+    void setClockForTest(std::function<int64_t()> nowMs) { m_nowMs = std::move(nowMs); }
 
 public slots:
     void onSymbolChanged(const QString& symbol);
@@ -65,13 +72,14 @@ private:
     SymbolBus* m_bus = nullptr;
     QString m_symbol;
     double m_spot = 0;
-    double m_daysToExpiry = 0;
+    int m_daysToExpiry = -1;
     PanelDataFetcher* m_fetcher = nullptr;
     QString m_lastFetchSymbol;
     QTimer* m_timer = nullptr;
     bool m_hasData = false;
     QList<GreekRow> m_rows;
     QString m_engineError;
+    std::function<int64_t()> m_nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
 };
 
 } // namespace quorvane

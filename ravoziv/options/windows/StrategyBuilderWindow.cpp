@@ -13,7 +13,8 @@
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/OptionsChainV2Workspace.h"
-#include "market/NewYorkClock.h"
+#include "market/OptionsExpirations.h"
+#include "market/OptionPayoff.h"
 #include "options/windows/PnlCurveWidget.h"
 #include "shell/SymbolBus.h"
 
@@ -51,10 +52,11 @@ uint64_t builderSymbolId(const QString& symbol) {
 
 QString builderMoney(double v) { return numtext::asprintf("%s$%.2f", v < 0 ? "-" : "", std::fabs(v)); }
 
-void builderStat(QLabel* label, double v) {
+// A figure, or "Unlimited" for a side that grows without bound (v then gives its sign).
+void builderStat(QLabel* label, double v, bool unlimited) {
     if (!label)
         return;
-    label->setText(builderMoney(v));
+    label->setText(unlimited ? tr_("Unlimited") : builderMoney(v));
     const bool pos = v >= 0;
     label->setObjectName(pos ? QStringLiteral("statValPos") : QStringLiteral("statValNeg"));
     label->setStyleSheet(pos ? QStringLiteral("color:#3B82F6;font-size:12pt;font-weight:600;")
@@ -389,31 +391,33 @@ void StrategyBuilderWindow::recompute() {
     const double step = (hi - lo) / 119;
     m_prices.assign(120, 0);
     m_pnl.assign(120, 0);
-    m_maximum = -1e18;
-    m_minimum = 1e18;
+    // The curve is drawn from the grid; the figures come from the legs themselves, so a
+    // straddle's worst case at its strike (which the grid steps over) and a breakeven past the
+    // grid's edge are read as they are, and a call wing's gain is said to be unlimited.
+    std::vector<payoff::ExpiryLeg> lines;
+    lines.reserve(m_legs.size());
+    for (const Leg& leg : m_legs) {
+        payoff::ExpiryLeg line;
+        line.kind = leg.type == QLatin1String("Call") ? payoff::LegKind::Call : payoff::LegKind::Put;
+        line.strike = leg.strike;
+        line.premium = leg.premium;
+        line.qty = leg.side == QLatin1String("Long") ? double(leg.qty) : -double(leg.qty);
+        lines.push_back(line);
+    }
     for (int i = 0; i < 120; ++i) {
         const double s = lo + step * i;
-        double pl = 0;
-        for (const Leg& leg : m_legs) {
-            const double intrinsic =
-                leg.type == QLatin1String("Call") ? std::max(s - leg.strike, 0.0) : std::max(leg.strike - s, 0.0);
-            const double sign = leg.side == QLatin1String("Long") ? 1.0 : -1.0;
-            pl += sign * (intrinsic - leg.premium) * leg.qty;
-        }
         m_prices[size_t(i)] = s;
-        m_pnl[size_t(i)] = pl;
-        m_maximum = std::max(m_maximum, pl);
-        m_minimum = std::min(m_minimum, pl);
+        m_pnl[size_t(i)] = payoff::valueAt(lines, s);
     }
-    m_breakevens.clear();
-    for (size_t i = 0; i + 1 < m_prices.size(); ++i) {
-        const double a = m_pnl[i], b = m_pnl[i + 1];
-        if ((a < 0 && b >= 0) || (a > 0 && b <= 0))
-            m_breakevens.push_back(m_prices[i] + (m_prices[i + 1] - m_prices[i]) * a / (a - b));
-    }
-    builderStat(m_maxProfitValue, m_maximum);
-    builderStat(m_maxLossValue, m_minimum);
-    builderStat(m_netDebitValue, m_netDebit);
+    const payoff::Summary summary = payoff::summarise(lines);
+    m_maximum = summary.maxProfit;
+    m_minimum = summary.maxLoss;
+    m_profitUnlimited = summary.profitUnlimited;
+    m_lossUnlimited = summary.lossUnlimited;
+    m_breakevens = summary.breakevens;
+    builderStat(m_maxProfitValue, m_profitUnlimited ? 1.0 : m_maximum, m_profitUnlimited);
+    builderStat(m_maxLossValue, m_lossUnlimited ? -1.0 : m_minimum, m_lossUnlimited);
+    builderStat(m_netDebitValue, m_netDebit, false);
     if (m_breakevenValue) {
         if (m_breakevens.empty())
             m_breakevenValue->setText(QStringLiteral("\u2014"));
@@ -472,6 +476,7 @@ void StrategyBuilderWindow::onSymbolChanged(const QString& symbol) {
     m_reparseMisses = 0;
     m_atmVol = 0;
     m_expiry = 0;
+    m_expiryDateSec = 0;
     m_quoteTimeMs = 0;
     m_quoteTimeKnown = false;
     refreshSymbolLabel();
@@ -557,11 +562,10 @@ void StrategyBuilderWindow::reparseChain() {
         m_atmVol = w->atm_iv;
         // The engine names the expiry date by its midnight UTC; the options stop at that date's
         // cash close, whose hour in UTC follows New York's clock.
-        m_expiry = w->expiry > 0
-                       ? regularSessionOn(QDateTime::fromSecsSinceEpoch(w->expiry, Qt::UTC).date()).closeMs / 1000
-                       : w->expiry;
+        m_expiryDateSec = w->expiry;
+        m_expiry = optionExpiryCloseSec(w->expiry);
         m_quoteTimeKnown = w->last_updated_ms > 0;
-        m_quoteTimeMs = m_quoteTimeKnown ? w->last_updated_ms : QDateTime::currentMSecsSinceEpoch();
+        m_quoteTimeMs = m_quoteTimeKnown ? w->last_updated_ms : m_nowMs();
         m_chainPresent = !m_chainRows.empty();
     }();
     if (m_chainPresent && m_atmVol > 0 && !m_volSeeded && m_iv) {
@@ -574,7 +578,7 @@ void StrategyBuilderWindow::reparseChain() {
     emit chainMidsRefreshed();
 }
 
-int64_t StrategyBuilderWindow::chainAgeMs() const { return QDateTime::currentMSecsSinceEpoch() - m_quoteTimeMs; }
+int64_t StrategyBuilderWindow::chainAgeMs() const { return m_nowMs() - m_quoteTimeMs; }
 
 bool StrategyBuilderWindow::chainIsStale() const { return m_quoteTimeMs >= 1 && chainAgeMs() > kStaleChainMs; }
 
@@ -589,11 +593,14 @@ void StrategyBuilderWindow::updatePricingUi() {
         tip = tr_("AWAITING OPTIONS DATA \u2014 submitting needs live chain pricing; theoretical premiums are never "
                   "sent as orders.");
     } else {
-        const int64_t nowS = QDateTime::currentSecsSinceEpoch();
+        const int64_t nowMs = m_nowMs();
         const QString proxy = chainProxyFor(m_symbol);
         QString dte, age;
-        if (m_expiry >= 1 && m_expiry - nowS >= 1)
-            dte = tr_(" \u00b7 %1 DTE").arg((m_expiry - nowS) / 86400);
+        // Days as a trader counts them, New York's dates: a Friday expiry is 1 DTE all Thursday
+        // evening, where whole days of hours to its close read 0.
+        const int days = optionDaysToExpiry(m_expiryDateSec, nowMs);
+        if (m_expiry >= 1 && days >= 0)
+            dte = tr_(" \u00b7 %1 DTE").arg(days);
         const int64_t ageMs = chainAgeMs();
         if (m_quoteTimeKnown && m_quoteTimeMs >= 1 && ageMs >= -999)
             age = tr_(" \u00b7 %1s").arg(ageMs / 1000);

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <QHash>
+#include <QDateTime>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QComboBox;
@@ -74,13 +76,18 @@ public:
     bool strikeCollision() const { return m_strikeCollision; }
     double maxProfit() const { return m_maximum; }
     double maxLoss() const { return m_minimum; }
+    // A long call wing grows without bound: its maximum is no figure of the grid's edge.
+    bool profitUnlimited() const { return m_profitUnlimited; }
+    bool lossUnlimited() const { return m_lossUnlimited; }
     double netDebit() const { return m_netDebit; }
     const std::vector<double>& breakevens() const { return m_breakevens; }
     const QHash<QString, LegRef>& legRefs() const { return m_legRefs; }
     // The chain's expiry as the instant (seconds) its options stop trading: the cash close of
-    // the expiry date; 0 or less without one.
+    // the expiry date (13:00 New York on a half day); 0 or less without one.
     int64_t expiryCloseSec() const { return m_expiry; }
     PnlCurveWidget* curve() const { return m_curve; }
+    // The wall clock the days to expiry are counted from (ms since the epoch); a test pins it.
+    void setClockForTest(std::function<int64_t()> nowMs) { m_nowMs = std::move(nowMs); }
 
     // The centre strike follows the first spot of a process run once; tests start over.
     static void resetCentreSnapForTest();
@@ -125,6 +132,7 @@ private:
     bool m_volSeeded = false;
     double m_atmVol = 0;
     int64_t m_expiry = 0;
+    int64_t m_expiryDateSec = 0; // the chain's expiry date, its 00:00 UTC
     int64_t m_quoteTimeMs = 0;
     bool m_quoteTimeKnown = false;
     bool m_livePricing = false;
@@ -133,6 +141,7 @@ private:
     std::vector<Leg> m_legs;
     std::vector<double> m_prices, m_pnl, m_breakevens;
     double m_maximum = 0, m_minimum = 0, m_netDebit = 0;
+    bool m_profitUnlimited = false, m_lossUnlimited = false;
 
     PanelDataFetcher* m_fetcher = nullptr;
     QTimer* m_chainTimer = nullptr;
@@ -152,6 +161,7 @@ private:
     QLabel* m_breakevenValue = nullptr;
     QLabel* m_netDebitValue = nullptr;
     QTableWidget* m_legsTable = nullptr;
+    std::function<int64_t()> m_nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
 };
 
 } // namespace quorvane

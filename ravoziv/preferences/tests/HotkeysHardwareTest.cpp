@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "KeptPictures.h"
 #include "LocaleScope.h"
 #include "PrefsTestKit.h"
 #include "core/Translation.h"
@@ -95,6 +96,54 @@ TEST(HotkeysTab, OkWritesOnlyChangedRowsAndAClearedRowStaysUnbound) {
     SettingsDialog again;
     auto* t = child<QTableWidget>(again, "hotkeysTable");
     EXPECT_TRUE(t->item(rowOf(t, "app.palette"), 2)->text().isEmpty());
+}
+
+// A key the trader gives a command that another command already runs on would never run the
+// later one of the two (the first in the list keeps the key): the tab says so on both rows and
+// below the table, and stops saying it once the clash is gone. Defaults that share a key, and
+// a panel's own key beside a window-wide one, are no clash.
+TEST(HotkeysTab, AKeyGivenToASecondCommandIsSaidOnBothRows) {
+    PrefsWorld world;
+    Commands commands;
+    {
+        SettingsDialog dialog;
+        auto* t = child<QTableWidget>(dialog, "hotkeysTable");
+        auto* note = child<QLabel>(dialog, "hotkeyClashes");
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->isHidden());
+        QTableWidgetItem* palette = t->item(rowOf(t, "app.palette"), 2);
+        QTableWidgetItem* snap = t->item(rowOf(t, "chart.snap"), 2);
+        snap->setText(QStringLiteral("ctrl+p"));
+        EXPECT_FALSE(note->isHidden());
+        const QString said = note->text();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Ctrl+P is bound to more than one command: "))) << said.toStdString();
+        EXPECT_TRUE(said.contains(t->item(rowOf(t, "app.palette"), 0)->text()));
+        EXPECT_TRUE(said.contains(t->item(rowOf(t, "chart.snap"), 0)->text()));
+        EXPECT_TRUE(said.endsWith(QStringLiteral("Only \u201c%1\u201d runs on it.")
+                                      .arg(t->item(rowOf(t, "app.palette"), 0)->text())))
+            << said.toStdString();
+        for (QTableWidgetItem* cell : {palette, snap}) {
+            EXPECT_EQ(cell->foreground().color(), kWarning);
+            EXPECT_EQ(cell->toolTip(), said);
+        }
+        EXPECT_TRUE(t->item(rowOf(t, "chart.reset"), 2)->toolTip().isEmpty());
+        dialog.tabs()->setCurrentIndex(5);
+        dialog.resize(900, 560);
+        testkit::keepPicture(dialog.grab().toImage(), QStringLiteral("hotkeys-clash.png"));
+        palette->setText(QString());
+        EXPECT_TRUE(note->isHidden()) << "the palette's key cleared: Ctrl+P is the snapshot's alone";
+        EXPECT_TRUE(snap->toolTip().isEmpty());
+        EXPECT_NE(snap->foreground().color(), kWarning);
+    }
+    CommandRegistry& r = CommandRegistry::instance();
+    r.registerCommand({QStringLiteral("chart.resetAll"), QStringLiteral("Chart: Reset Everything"),
+                       QStringLiteral("Chart"), QStringLiteral("Ctrl+R"), {}});
+    r.registerCommand({QStringLiteral("panel.tpo.toggleGex"), QStringLiteral("TPO: Toggle gamma"),
+                       QStringLiteral("Panel"), QStringLiteral("G"), {}});
+    QSettings().setValue(QStringLiteral("hotkeys/trade.armLadder"), QStringLiteral("G"));
+    SettingsDialog dialog;
+    EXPECT_TRUE(child<QLabel>(dialog, "hotkeyClashes")->isHidden())
+        << child<QLabel>(dialog, "hotkeyClashes")->text().toStdString();
 }
 
 TEST(HotkeysTab, AnUntouchedOkFreezesNoDefaultIntoAnOverride) {

@@ -3,7 +3,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,6 +13,7 @@
 #include <cmath>
 
 #include "core/Logging.h"
+#include "core/StoredFile.h"
 #include "shell/commands/CommandRegistry.h"
 
 namespace quorvane {
@@ -21,6 +21,13 @@ namespace quorvane {
 namespace {
 
 constexpr double kMsPerDay = 86400000.0;
+
+// Oldest first: the entry an over-full store gives up.
+bool usedEarlier(const QString& aId, const FrecencyEntry& a, const QString& bId, const FrecencyEntry& b) {
+    if (a.lastUsedMs != b.lastUsedMs)
+        return a.lastUsedMs < b.lastUsedMs;
+    return QString::compare(aId, bId, Qt::CaseSensitive) > 0;
+}
 
 } // namespace
 
@@ -43,10 +50,16 @@ QString CommandFrecency::filePath() const {
 
 void CommandFrecency::load() {
     m_entries.clear();
-    QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly))
+    // Read bounded: a damaged or foreign file (a link to a device, a pipe, a blob of many
+    // megabytes) is refused unread, and the next use writes a fresh history over it.
+    QByteArray bytes;
+    QString error;
+    const StoredFileRead read = readStoredFile(filePath(), kMaxFrecencyFileBytes, &bytes, &error);
+    if (read == StoredFileRead::Refused || read == StoredFileRead::Unreadable)
+        logFormatted(LogLevel::Warn, "CommandFrecency: {} - the use history starts afresh", error.toStdString());
+    if (read != StoredFileRead::Ok)
         return;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
     if (!doc.isObject())
         return;
     const QJsonObject commands = doc.object().value(QStringLiteral("commands")).toObject();
@@ -61,6 +74,24 @@ void CommandFrecency::load() {
         e.lastUsedMs = (std::isfinite(last) && std::fabs(last) < 9.2e18) ? static_cast<int64_t>(last) : 0;
         m_entries.insert(it.key(), e);
     }
+    trimToLimit();
+}
+
+void CommandFrecency::trimToLimit() {
+    if (m_entries.size() <= kMaxFrecencyEntries)
+        return;
+    // Only the oldest go: the most recent kMaxFrecencyEntries carry every boost that still
+    // counts and the whole Recent list.
+    QList<QPair<QString, FrecencyEntry>> all;
+    all.reserve(m_entries.size());
+    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
+        all.append({it.key(), it.value()});
+    const qsizetype drop = all.size() - kMaxFrecencyEntries;
+    std::nth_element(all.begin(), all.begin() + (drop - 1), all.end(), [](const auto& a, const auto& b) {
+        return usedEarlier(a.first, a.second, b.first, b.second);
+    });
+    for (qsizetype i = 0; i < drop; ++i)
+        m_entries.remove(all[i].first);
 }
 
 bool CommandFrecency::save() {
@@ -99,6 +130,16 @@ void CommandFrecency::recordUse(const QString& id) {
     FrecencyEntry& e = m_entries[id];
     ++e.count;
     e.lastUsedMs = nowMs();
+    // A new id beyond the limit pushes out the oldest, so the file rewritten after every use
+    // stays small.
+    if (m_entries.size() > kMaxFrecencyEntries) {
+        auto oldest = m_entries.cend();
+        for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
+            if (it.key() != id &&
+                (oldest == m_entries.cend() || usedEarlier(it.key(), it.value(), oldest.key(), oldest.value())))
+                oldest = it;
+        m_entries.erase(oldest);
+    }
     save();
 }
 

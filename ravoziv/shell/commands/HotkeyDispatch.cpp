@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QtGui/private/qkeymapper_p.h>
 
 #include "shell/ShellHost.h"
 #include "shell/commands/ActionCommands.h"
@@ -41,6 +42,38 @@ bool hdModifierOnly(int key) {
     return key == 0 || key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Meta || key == Qt::Key_Alt ||
            key == Qt::Key_AltGr || key == Qt::Key_unknown;
 }
+
+// The key as pressed names the character it typed: Ctrl+Shift+1 arrives as Ctrl+Shift+! on a US
+// keyboard and as Ctrl+Shift+" on a German one, and a key of a Cyrillic layout as its Cyrillic
+// letter. The platform's key mapper also names the same key by its unshifted and Latin-layout
+// faces, which is how the trader wrote the binding; the key as pressed is tried first.
+QStringList hdBoundCommands(const KeyboardBindings& bindings, QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    QStringList tried;
+    const auto lookup = [&](QKeyCombination combination) {
+        const QString text = QKeySequence(combination).toString(QKeySequence::PortableText);
+        if (text.isEmpty() || tried.contains(text))
+            return QStringList();
+        tried.append(text);
+        return bindings.commandsForKey(text);
+    };
+    QStringList ids = lookup(QKeyCombination(mods, Qt::Key(event->key())));
+    if (ids.isEmpty() && (mods & Qt::KeypadModifier))
+        ids = lookup(QKeyCombination(mods & ~Qt::KeypadModifier, Qt::Key(event->key())));
+    if (!ids.isEmpty())
+        return ids;
+    for (const int combined : QKeyMapper::possibleKeys(event)) {
+        const QKeyCombination face = QKeyCombination::fromCombined(combined);
+        if (face.key() == Qt::Key_unknown || hdModifierOnly(face.key()))
+            continue;
+        ids = lookup(face);
+        if (ids.isEmpty() && (face.keyboardModifiers() & Qt::KeypadModifier))
+            ids = lookup(QKeyCombination(face.keyboardModifiers() & ~Qt::KeypadModifier, face.key()));
+        if (!ids.isEmpty())
+            return ids;
+    }
+    return ids;
+}
 } // namespace
 
 HotkeyDispatch::HotkeyDispatch(ShellHost& window) : QObject(&window), m_window(window) {
@@ -66,14 +99,7 @@ QString HotkeyDispatch::commandFor(QKeyEvent* event) const {
     const bool modal = QApplication::activeModalWidget() != nullptr;
     if (!modal && hdTextFocus())
         return QString();
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    const auto lookup = [&](Qt::KeyboardModifiers m) {
-        return bindings->commandsForKey(
-            QKeySequence(QKeyCombination(m, Qt::Key(event->key()))).toString(QKeySequence::PortableText));
-    };
-    QStringList ids = lookup(mods);
-    if (ids.isEmpty() && (mods & Qt::KeypadModifier))
-        ids = lookup(mods & ~Qt::KeypadModifier);
+    const QStringList ids = hdBoundCommands(*bindings, event);
     // A modal dialog keeps every key but Quit: the trader can always leave the terminal.
     if (modal)
         return ids.contains(QLatin1String(kQuitCommand)) ? QString::fromLatin1(kQuitCommand) : QString();

@@ -12,11 +12,14 @@
 #include <QSettings>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <limits>
 
 #include "core/LiveSettings.h"
+#include "core/Logging.h"
 #include "core/Translation.h"
 #include "shell/ShownText.h"
+#include "shell/commands/ActionTargets.h"
 #include "shell/commands/CommandRegistry.h"
 
 namespace quorvane {
@@ -45,7 +48,37 @@ bool bindable(const QKeySequence& seq) {
     return true;
 }
 
+// Where a command's key acts: the window, or only while a panel of one kind has the focus.
+QString reachOf(const QString& id) {
+    if (id.startsWith(QLatin1String("trade.dom.")))
+        return QStringLiteral("ladder");
+    return QString::fromLatin1(ActionTargets::panelClassFor(id));
+}
+
 } // namespace
+
+QList<HotkeyClash> hotkeyClashes(const QList<HotkeyBinding>& inDisplayOrder) {
+    QList<HotkeyClash> clashes;
+    QHash<QString, int> byKeyAndReach;
+    for (int row = 0; row < inDisplayOrder.size(); ++row) {
+        const HotkeyBinding& b = inDisplayOrder[row];
+        if (b.keys.isEmpty())
+            continue;
+        const QString slot = b.keys + QLatin1Char('\n') + reachOf(b.id);
+        const auto it = byKeyAndReach.constFind(slot);
+        if (it == byKeyAndReach.cend()) {
+            byKeyAndReach.insert(slot, int(clashes.size()));
+            clashes.append({b.keys, {row}});
+        } else {
+            clashes[*it].rows.append(row);
+        }
+    }
+    clashes.removeIf([&](const HotkeyClash& c) {
+        return c.rows.size() < 2 ||
+               std::none_of(c.rows.cbegin(), c.rows.cend(), [&](int row) { return inDisplayOrder[row].chosen; });
+    });
+    return clashes;
+}
 
 KeyboardBindings::KeyboardBindings(QMainWindow* window) : QObject(window), m_window(window) {}
 
@@ -57,6 +90,7 @@ void KeyboardBindings::applyHotkeyOverrides(bool* filterInstalled) {
     m_hotkeyMap.clear();
     m_keyCommands.clear();
     QSet<QString> bound;
+    QList<HotkeyBinding> bindings;
     for (const Command& c : commands) {
         const QString key = QStringLiteral("hotkeys/") + c.id;
         const QString text = settings.contains(key) ? settings.value(key).toString().trimmed() : c.shortcut.trimmed();
@@ -68,6 +102,14 @@ void KeyboardBindings::applyHotkeyOverrides(bool* filterInstalled) {
             m_hotkeyMap.insert(portable, c.id);
         m_keyCommands[portable].append(c.id);
         bound.insert(portable);
+        bindings.append({c.id, portable, settings.contains(key)});
+    }
+    for (const HotkeyClash& clash : hotkeyClashes(bindings)) {
+        QStringList ids;
+        for (const int row : clash.rows)
+            ids << bindings[row].id;
+        logFormatted(LogLevel::Warn, "hotkeys: {} is bound to {} - only {} runs on it", clash.keys.toStdString(),
+                     ids.join(QStringLiteral(", ")).toStdString(), ids.first().toStdString());
     }
     if (m_window) {
         for (QAction* action : m_window->findChildren<QAction*>()) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,25 @@ class QAction;
 class QMainWindow;
 
 namespace quorvane {
+
+// One row of the bindings, in display order: the command and its key in portable text.
+struct HotkeyBinding {
+    QString id;
+    QString keys;
+    bool chosen = false; // the trader's own key (an override), not the command's default
+};
+// Rows (indices into the bindings) bound to one key with the same reach: the first runs on the
+// key and the others never do.
+struct HotkeyClash {
+    QString keys;
+    QList<int> rows;
+};
+// Commands that act on a focused panel (a ladder's, a TPO's keys) share keys with the commands
+// of other panels and with window-wide ones by design: the focused panel decides. Two commands
+// of the same reach on one key clash, and a clash is the trader's to know of when one of its
+// keys is theirs: defaults that share a key do the same thing (a panel's command and the Add
+// Panel entry harvested beside it open the same panel).
+QList<HotkeyClash> hotkeyClashes(const QList<HotkeyBinding>& inDisplayOrder);
 
 class KeyboardBindings : public QObject {
     Q_OBJECT

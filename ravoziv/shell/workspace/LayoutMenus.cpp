@@ -48,6 +48,8 @@ bool lmRefused(const LayoutPrompts& prompts, const QString& name) {
 
 } // namespace
 
+QString layoutMenuText(QString name) { return name.replace(QLatin1Char('&'), QLatin1String("&&")); }
+
 LayoutPrompts modalLayoutPrompts(ShellHost& window) {
     LayoutPrompts p;
     QWidget* parent = &window;
@@ -88,7 +90,8 @@ void rebuildLayoutsMenu(ShellHost& window) {
             // The desk's key is shown, not bound: the application-wide desk shortcut owns the
             // key, and a second binding of the same sequence would make Qt fire neither.
             const int desk = deskSlotFor(name);
-            const QString text = desk > 0 ? name + QLatin1Char('\t') + QStringLiteral("Ctrl+%1").arg(desk) : name;
+            const QString text =
+                desk > 0 ? layoutMenuText(name) + QLatin1Char('\t') + QStringLiteral("Ctrl+%1").arg(desk) : layoutMenuText(name);
             QAction* action = menu->addAction(text);
             action->setData(name);
             action->setIcon(wireframe::pixmapForDockState(state, QSize(16, 10), window.devicePixelRatioF()));
@@ -100,7 +103,7 @@ void rebuildLayoutsMenu(ShellHost& window) {
     for (int desk = 1; desk <= 9; ++desk) {
         const QString held = deskLayoutName(desk);
         const QString text = held.isEmpty() ? tr_("Desk %1  (Ctrl+%1) — empty").arg(desk)
-                                            : tr_("Desk %1  (Ctrl+%1) — %2").arg(desk).arg(held);
+                                            : tr_("Desk %1  (Ctrl+%1) — %2").arg(desk).arg(layoutMenuText(held));
         QAction* action = desks->addAction(text);
         // Built translated, with the desk's name in it: the retranslation walk has no English
         // source to take it back to, so it leaves the entry to this rebuild.

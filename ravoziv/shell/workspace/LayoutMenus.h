@@ -29,6 +29,10 @@ struct LayoutPrompts {
 LayoutPrompts modalLayoutPrompts(ShellHost& window);
 
 // The menu the layouts fill; rebuilt at once when set.
+// A trader's name as a menu entry's text: an "&" in it ("R&D") is a character, not the mark of
+// the entry's access key.
+QString layoutMenuText(QString name);
+
 void setLayoutsMenu(ShellHost& window, QMenu* menu);
 void rebuildLayoutsMenu(ShellHost& window);
 

@@ -9,6 +9,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <DockManager.h>
 #include <DockWidget.h>
 
@@ -88,6 +90,11 @@ void nlMakeCurrent(ads::CDockWidget* dock) {
         dock->setAsCurrentTab();
 }
 
+// A separator makes the settings store read the name as nested groups.
+bool nlNestsGroups(const QString& name) {
+    return name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'));
+}
+
 QString nlCompactJson(const QJsonObject& o) {
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
@@ -104,8 +111,12 @@ bool isBuiltinLayoutName(const QString& name) { return builtinLayoutNames().cont
 QString layoutNameRefusal(const QString& name) {
     if (name.trimmed().isEmpty())
         return tr_("A layout needs a name.");
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+    if (nlNestsGroups(name))
         return tr_("Layout names cannot contain \"/\" or \"\\\".");
+    if (std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return tr_("Layout names cannot contain tabs or line breaks.");
+    if (name.size() > kMaxLayoutNameLength)
+        return tr_("Layout names can be at most %1 characters long.").arg(kMaxLayoutNameLength);
     return QString();
 }
 
@@ -223,7 +234,9 @@ bool loadLayout(ShellHost& window, const QString& name) {
 void deleteLayout(ShellHost& window, const QString& name) {
     {
         QSettings store;
-        if (!name.isEmpty() && layoutNameRefusal(name).isEmpty()) {
+        // Only a separator stops a delete: a stored name that a new layout could no longer take
+        // (too long, a tab from an older version or an imported desk) can still be removed.
+        if (!name.isEmpty() && !nlNestsGroups(name)) {
             store.beginGroup(QLatin1String(kNlLayoutsGroup));
             store.remove(name);
             store.endGroup();

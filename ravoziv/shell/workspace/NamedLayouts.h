@@ -16,8 +16,13 @@ namespace workspace {
 const QStringList& builtinLayoutNames();
 bool isBuiltinLayoutName(const QString& name);
 
-// Why a name cannot be a layout name, or empty when it can. A "/" or "\" would make the settings
-// store nest groups, so the layout would be written but never listed again.
+// A layout name is shown whole in the menu, the dialogs and the desk label.
+inline constexpr int kMaxLayoutNameLength = 64;
+
+// Why a name cannot be a new layout's name, or empty when it can. A "/" or "\" would make the
+// settings store nest groups, so the layout would be written but never listed again; a tab
+// would split the menu entry into a name and a key, a line break would break the menu and the
+// desk label, and a name longer than kMaxLayoutNameLength would stretch both off the screen.
 QString layoutNameRefusal(const QString& name);
 
 // The stored layout names, in the order the settings store lists them.

@@ -175,7 +175,7 @@ void rebuildWallLayoutsMenu(ShellHost& window) {
         return;
     menu->addSeparator();
     for (const QString& name : names) {
-        QAction* apply = menu->addAction(name);
+        QAction* apply = menu->addAction(layoutMenuText(name));
         QObject::connect(apply, &QAction::triggered, &window,
                          [w = &window, name] { applyWallLayoutFromMenu(*w, name); });
     }

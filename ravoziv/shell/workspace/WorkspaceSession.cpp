@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDataStream>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileDialog>
@@ -75,6 +76,20 @@ void wsStatus(ShellHost& w, const QString& text, int ms) {
 QString wsCompactJson(const QJsonDocument& doc) { return QString::fromUtf8(doc.toJson(QJsonDocument::Compact)); }
 
 bool wsEnvSet(const char* name) { return qEnvironmentVariableIsSet(name); }
+
+// The bytes the values would take in the store, before its own escaping: each value as the
+// desk document carries it, whatever its type (a list or map holds its items whole).
+qint64 wsValueBytes(const QMap<QString, QVariant>& keys) {
+    qint64 total = 0;
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_0);
+        out << it.value();
+        total += it.key().size() + bytes.size();
+    }
+    return total;
+}
 
 bool wsIsExtraKind(const QString& kind) {
     return kind == QLatin1String("gexProfile") || kind == QLatin1String("chartV3") || kind == QLatin1String("domV2");
@@ -746,6 +761,21 @@ ImportCheck checkImportDocument(const QByteArray& bytes) {
         it = it.key().startsWith(QLatin1String("workspacebak/")) ? check.keys.erase(it) : std::next(it);
     if (check.keys.isEmpty()) {
         check.error = tr_("The file holds no workspace settings - nothing was changed.");
+        return check;
+    }
+    if (check.keys.size() > kMaxImportedSettings) {
+        check.error = tr_("The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.")
+                          .arg(check.keys.size())
+                          .arg(kMaxImportedSettings);
+        check.keys.clear();
+        return check;
+    }
+    if (const qint64 bytes = wsValueBytes(check.keys); bytes > kMaxImportedValueBytes) {
+        check.error =
+            tr_("The file's settings come to %1 MB, more than a desk holds (at most %2 MB) - nothing was changed.")
+                .arg((bytes + (1 << 20) - 1) >> 20)
+                .arg(kMaxImportedValueBytes >> 20);
+        check.keys.clear();
         return check;
     }
     // A panel layout in the file meets the same check as one read at start-up, before it is

@@ -38,6 +38,12 @@ inline constexpr int kWorkspaceVersion = 3;
 // A desk document holds the settings, layouts and wall layouts of one trader; a file larger
 // than this is not one (a link to a device, a blob) and is refused unread.
 inline constexpr qint64 kMaxWorkspaceFileBytes = 64 * 1024 * 1024;
+// What an imported desk may write into the store: far above the largest desk (a few thousand
+// settings, a few megabytes of panel layouts), and low enough that the store still opens at the
+// next start, where a file above kMaxSettingsFileBytes is set aside (binary values take up to
+// four times their size in it) and each settings write rewrites the whole file.
+inline constexpr qsizetype kMaxImportedSettings = 20000;
+inline constexpr qint64 kMaxImportedValueBytes = 12 * 1024 * 1024;
 
 class WorkspaceSession : public QObject {
     Q_OBJECT

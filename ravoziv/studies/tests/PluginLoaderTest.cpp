@@ -175,6 +175,81 @@ TEST_F(PluginLoaderTest, ScanTakesLibrariesInNameOrderAndTheFirstOfAnIdWins) {
     EXPECT_EQ(reports[1].typeId, "test_plugin_scan");
 }
 
+// The application's own folder loads without the trust list only while no other account can
+// change what is in it: a folder or file others may write, or a link into such a folder, is
+// asked of the trust list like the trader's own folder, and the report names the open path.
+TEST_F(PluginLoaderTest, TheApplicationsFolderIsAskedOfTheTrustListWhereOthersCanChangeIt) {
+    using P = QFileDevice::Permission;
+    const QFileDevice::Permissions closed = P::ReadOwner | P::WriteOwner | P::ExeOwner | P::ReadGroup | P::ExeGroup |
+                                            P::ReadOther | P::ExeOther;
+    const QFileDevice::Permissions open = closed | P::WriteGroup | P::WriteOther;
+    struct Case {
+        const char* name;
+        QFileDevice::Permissions folder;
+        QFileDevice::Permissions file;
+        bool linkIntoSharedFolder;
+        bool trusted;
+        const char* openPath; // relative to the sandbox; null when it loads without asking
+    };
+    const Case cases[] = {
+        {"installed", closed, closed, false, false, nullptr},
+        {"folder others write", open, closed, false, false, "sys-folder others write"},
+        {"file others write", closed, open, false, false, "sys-file others write/a.so"},
+        {"link into a shared folder", closed, closed, true, false, "shared"},
+        {"folder others write, file trusted", open, closed, false, true, nullptr},
+    };
+    QDir().mkpath(box.path("shared"));
+    QFile::setPermissions(box.path("shared"), open);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = QStringLiteral("sys-%1").arg(QString::fromLatin1(c.name));
+        QString file;
+        if (c.linkIntoSharedFolder) {
+            const QString target = copyTo(QUORVANE_TEST_PLUGIN_SCAN, QStringLiteral("shared/%1.so").arg(c.name));
+            QFile::setPermissions(target, c.file);
+            QDir().mkpath(box.path(folder));
+            file = box.path(folder + "/a.so");
+            ASSERT_TRUE(QFile::link(target, file));
+        } else {
+            file = copyTo(QUORVANE_TEST_PLUGIN_SCAN, folder + "/a.so");
+            QFile::setPermissions(file, c.file);
+        }
+        QFile::setPermissions(box.path(folder), c.folder);
+        if (c.trusted)
+            StudyTrust::instance().trust(file);
+        const auto reports = loadStudyPlugins(StudyRegistry::instance(), box.path(folder), false);
+        ASSERT_EQ(reports.size(), 1u);
+        const LoadedPlugin& r = reports[0];
+        if (!c.openPath) {
+            // Opened and described (its id may already be registered by an earlier case).
+            EXPECT_FALSE(r.quarantined) << r.message.toStdString();
+            EXPECT_EQ(r.typeId, "test_plugin_scan") << r.message.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(r.quarantined);
+        EXPECT_FALSE(r.loaded);
+        EXPECT_TRUE(r.typeId.isEmpty()) << "the library was opened";
+        EXPECT_EQ(r.message, QStringLiteral("untrusted (%1 can be changed by other users) \u2014 blocked")
+                                 .arg(QFileInfo(box.path(c.openPath)).canonicalFilePath()));
+    }
+}
+
+// A trust list that cannot be read blocks the trader's own builds like strangers' files, and the
+// report says it was the list, not the file.
+TEST_F(PluginLoaderTest, AScanWithAnUnreadableTrustListSaysSo) {
+    copyTo(QUORVANE_TEST_PLUGIN_V1, "user/a.so");
+    box.writeFile("appdata/trusted.json", "{\"trusted\": [\"0123");
+    StudyTrust::instance().setManifestDir(box.path("appdata"));
+    const auto reports = loadStudyPlugins(StudyRegistry::instance(), box.path("user"), true);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].quarantined);
+    EXPECT_TRUE(reports[0].typeId.isEmpty());
+    EXPECT_EQ(reports[0].message,
+              QStringLiteral("untrusted (the trust list %1 could not be read: %2) \u2014 blocked")
+                  .arg(StudyTrust::instance().manifestPath(), StudyTrust::instance().unreadableReason()));
+    EXPECT_FALSE(StudyTrust::instance().unreadableReason().isEmpty());
+}
+
 TEST_F(PluginLoaderTest, EnforcedScanLoadsOnlyTrustedBytesAndTheBytesItHashed) {
     const QString dir = box.path("user");
     const QString a = copyTo(QUORVANE_TEST_PLUGIN_V1, "user/a.so");

@@ -106,11 +106,48 @@ TEST_F(StudyTrustTest, ManifestReadingIsStrictAboutCaseAndDropsForeignMembers) {
     EXPECT_TRUE(list.contains(digest));
 }
 
+// A manifest torn or edited into something else trusts nothing, says why, and keeps its bytes
+// beside it, where the next trust (which writes a fresh list) does not reach them.
+TEST_F(StudyTrustTest, AnUnreadableManifestSaysWhyAndKeepsItsBytes) {
+    const QString a = lib("a.so", "abc");
+    const QString digest = StudyTrust::fileSha256(a);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool unreadable;
+    };
+    const Case cases[] = {
+        {"torn mid-write", "{\n    \"trusted\": [\n        \"" + digest.left(20).toLatin1(), true},
+        {"not an object", "[\"" + digest.toLatin1() + "\"]", true},
+        {"no list", "{\"trusted\": \"" + digest.toLatin1() + "\"}", true},
+        {"a good list", "{\"trusted\": [\"" + digest.toLatin1() + "\"]}", false},
+    };
+    StudyTrust& t = StudyTrust::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(dir + "/trusted.json.unreadable");
+        box.writeFile("appdata/trusted.json", c.bytes);
+        t.setManifestDir(dir);
+        EXPECT_EQ(t.isTrusted(a), !c.unreadable);
+        EXPECT_EQ(!t.unreadableReason().isEmpty(), c.unreadable) << t.unreadableReason().toStdString();
+        EXPECT_EQ(QFileInfo::exists(t.unreadableCopyPath()), c.unreadable);
+        if (!c.unreadable)
+            continue;
+        EXPECT_TRUE(t.trust(a).written);
+        EXPECT_TRUE(t.isTrusted(a));
+        EXPECT_EQ(::quorvane::testkit::Sandbox::readFile(t.unreadableCopyPath()), c.bytes);
+    }
+    QFile::remove(dir + "/trusted.json");
+    t.setManifestDir(dir);
+    EXPECT_TRUE(t.unreadableReason().isEmpty()) << "no list at all is the first start, not damage";
+}
+
 TEST_F(StudyTrustTest, ManifestIsOwnerOnlyAndAFailedWriteKeepsTheOldOne) {
     StudyTrust& t = StudyTrust::instance();
     t.setManifestDir(dir);
     const QString a = lib("a.so", "first");
-    t.trust(a);
+    EXPECT_TRUE(t.trust(a).written);
+    EXPECT_TRUE(t.trust(a).written) << "already on the list on disk";
     const QFileDevice::Permissions perms = QFileInfo(dir + "/trusted.json").permissions();
     EXPECT_TRUE(perms & QFileDevice::ReadOwner);
     EXPECT_FALSE(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
@@ -126,8 +163,12 @@ TEST_F(StudyTrustTest, ManifestIsOwnerOnlyAndAFailedWriteKeepsTheOldOne) {
         struct rlimit tight = saved;
         tight.rlim_cur = static_cast<rlim_t>(good.size() + 8);
         setrlimit(RLIMIT_FSIZE, &tight);
-        t.trust(b);
+        const TrustResult first = t.trust(b);
+        const TrustResult again = t.trust(b);
         setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_TRUE(first.added);
+        EXPECT_FALSE(first.written) << "the caller must not call it trusted for good";
+        EXPECT_FALSE(again.written) << "held in memory only, whoever asks again";
         ::signal(SIGXFSZ, oldHandler);
     }
     EXPECT_EQ(::quorvane::testkit::Sandbox::readFile(dir + "/trusted.json"), good);

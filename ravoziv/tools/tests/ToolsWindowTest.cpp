@@ -725,17 +725,46 @@ TEST_F(ToolsWindowTest, ObjectTreeHandsMuteAndDeleteToTheChartsOwnPath) {
     EXPECT_EQ(deletes.count(), 1) << "the first chart is unbound";
 }
 
+// The object tree over the primary chart, whose studies are cleared first; null (with a failure
+// said) when either is missing.
+ObjectTreeWindow* objectTreeOverClearedChart(ShellHost& w, ChartParts*& chart) {
+    chart = partsOf(PrimaryChartRegistry::of(w)->primary());
+    ads::CDockWidget* dock = w.openPanel(QStringLiteral("objectTree"));
+    auto* tree = dock ? qobject_cast<ObjectTreeWindow*>(dock->widget()) : nullptr;
+    if (!chart || !tree) {
+        ADD_FAILURE() << "no chart or no object tree";
+        return nullptr;
+    }
+    chart->studies().clearStudies();
+    return tree;
+}
+
+// A chart that keeps a study whose plug-in did not load still shows its own studies as shown or
+// hidden in the tree; the kept one has no row.
+TEST_F(ToolsWindowTest, ObjectTreeShowsEachStudysStateBesideAStudyTheChartKeepsForItsPlugin) {
+    ShellHost& w = launch();
+    ChartParts* chart = nullptr;
+    ObjectTreeWindow* tree = objectTreeOverClearedChart(w, chart);
+    ASSERT_NE(tree, nullptr);
+    chart->studies().restoreStudies(QByteArray(R"([{"type":"ema","pane":0,"vis":false,"inputs":{}},)"
+                                               R"({"type":"tree_test_absent","pane":1,"vis":true,"inputs":{}},)"
+                                               R"({"type":"rsi","pane":1,"vis":true,"inputs":{}}])"));
+    tree->refreshAll();
+    ASSERT_EQ(tree->studyCount(), 2);
+    QStringList states;
+    for (int i = 0; i < tree->studiesRoot()->childCount(); ++i)
+        if (tree->studiesRoot()->child(i)->data(0, Qt::UserRole).toInt() == ObjectTreeWindow::StudyRow)
+            states.append(tree->studiesRoot()->child(i)->text(1));
+    EXPECT_EQ(states, (QStringList{QStringLiteral("HIDDEN"), QStringLiteral("ON")}));
+}
+
 // Studies go to the bound chart itself: × removes the instance from the chart's list, a double
 // click opens that instance's settings over the tree and an edit there reaches the chart live.
 TEST_F(ToolsWindowTest, ObjectTreeRemovesAndConfiguresStudiesOnTheChart) {
     ShellHost& w = launch();
-    ChartParts* chart = partsOf(PrimaryChartRegistry::of(w)->primary());
-    ASSERT_NE(chart, nullptr);
-    ads::CDockWidget* dock = w.openPanel(QStringLiteral("objectTree"));
-    ASSERT_NE(dock, nullptr);
-    auto* tree = qobject_cast<ObjectTreeWindow*>(dock->widget());
+    ChartParts* chart = nullptr;
+    ObjectTreeWindow* tree = objectTreeOverClearedChart(w, chart);
     ASSERT_NE(tree, nullptr);
-    chart->studies().clearStudies();
     const quint64 ema = chart->studies().addStudy(QStringLiteral("ema"));
     const quint64 rsi = chart->studies().addStudy(QStringLiteral("rsi"));
     ASSERT_NE(ema, 0u);

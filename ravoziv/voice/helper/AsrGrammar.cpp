@@ -155,40 +155,52 @@ std::string nonRhotic(const std::string& phones) {
     return changed ? out : std::string();
 }
 
-// The name said without its W, as one word: "hey core vane" run together. Said so, the sound
-// after the K is the name's own vowel in many voices, and only the W the name has and this lacks
-// tells them apart.
-constexpr const char* kNameWithoutW = "corevane";
+// The name said without one of the two sounds it opens on, each as one word: without its W
+// ("hey core vane" run together), the sound after the K is the name's own vowel in many voices,
+// and only the W the name has and this lacks tells them apart; without its K ("hey war vein"),
+// the W glides into the same vowel, and only the burst before it does. Left out: the name with
+// another sound in place of its onset ("hey torvane"), which is not one form but one for every
+// consonant a speaker may put there.
+struct NameWithoutAnOnsetSound {
+    const char* word;
+    const char* kept; // the onset sound it keeps, in place of the name's "K W"
+};
+constexpr NameWithoutAnOnsetSound kNameWithoutAnOnsetSound[] = {{"corevane", "K"}, {kNameWithoutK, "W"}};
 
-// The name's own pronunciations with the W after its K taken out ("K W OW R V EY N" as "K OW R V
-// EY N").
-std::vector<std::string> withoutTheW() {
+// The name's own pronunciations with one sound of its "K W" onset taken out ("K W OW R V EY N"
+// as "K OW R V EY N", or as "W OW R V EY N").
+std::vector<std::string> withOnsetKept(const std::string& kept) {
     std::vector<std::string> out;
     for (const std::string& phones : ownNames().at(kWakeName))
         if (phones.rfind("K W ", 0) == 0)
-            out.push_back("K " + phones.substr(4));
+            out.push_back(kept + " " + phones.substr(4));
     return out;
 }
 
-// The wake phrases as one alternative; the same phrases with the name said without its W as a
-// second, in the same places and with the same weight, so that the sound alone decides whether
-// the name was said; and a lead word (theirs, or "a") followed by one or more words that sound
-// like them as the other.
+// The wake phrases as one alternative; the same phrases with the name said without its W, and
+// without its K, as the next, in the same places and with the same weight, so that the sound alone
+// decides whether the name was said; and a lead word (theirs, or "a") followed by one or more words
+// that sound like them as the other.
 void wakeBranches(const std::vector<std::vector<std::string>>& wakePhrases, const Lookup& lookup, Grammar& g) {
     std::set<std::string> leads{"a"};
     for (const auto& ws : wakePhrases) {
-        std::string phrase, rival;
-        for (const std::string& w : ws) {
+        std::string phrase;
+        for (const std::string& w : ws)
             phrase += (phrase.empty() ? "" : " ") + w;
-            rival += (rival.empty() ? "" : " ") + (w == kWakeName ? std::string(kNameWithoutW) : w);
-        }
         g.wakePhrases += (g.wakePhrases.empty() ? "" : " | ") + phrase;
-        g.withoutTheW += (g.withoutTheW.empty() ? "" : " | ") + rival;
         if (ws.size() > 1 && ws.front() != kWakeName)
             leads.insert(ws.front());
     }
-    for (const std::string& phones : withoutTheW())
-        g.coined.push_back(Coined{kNameWithoutW, phones, false});
+    for (const NameWithoutAnOnsetSound& form : kNameWithoutAnOnsetSound) {
+        for (const auto& ws : wakePhrases) {
+            std::string rival;
+            for (const std::string& w : ws)
+                rival += (rival.empty() ? "" : " ") + (w == kWakeName ? std::string(form.word) : w);
+            g.withoutAnOnsetSound += (g.withoutAnOnsetSound.empty() ? "" : " | ") + rival;
+        }
+        for (const std::string& phones : withOnsetKept(form.kept))
+            g.coined.push_back(Coined{form.word, phones, false});
+    }
     std::string alikes, lead;
     for (const auto* list : {&soundAlikes(), &nearMisses()})
         for (const std::string& w : *list)
@@ -210,8 +222,8 @@ std::string wakeGrammar(const Grammar& g, const std::string& heardCommand) {
     for (const std::string& w : words(heardCommand))
         heard += (heard.empty() ? "" : " ") + w;
     std::string body = "(" + g.wakePhrases + ")";
-    if (!g.withoutTheW.empty())
-        body += " | (" + g.withoutTheW + ")";
+    if (!g.withoutAnOnsetSound.empty())
+        body += " | (" + g.withoutAnOnsetSound + ")";
     if (!g.soundAlike.empty())
         body += " | " + g.soundAlike;
     if (!heard.empty() && !callsTheTerminal(heard))
@@ -230,6 +242,47 @@ bool heardTheNamesOpening(const std::string& wake) {
         if (w == "core" || w == "quarry" || std::find(spelled.begin(), spelled.end(), w) != spelled.end())
             return true;
     return false;
+}
+
+bool heardTheNameWithoutItsK(const std::string& wake) {
+    const std::vector<std::string> ws = words(wake);
+    return std::find(ws.begin(), ws.end(), kNameWithoutK) != ws.end();
+}
+
+std::string withTheNamesK(const std::string& wake) {
+    std::vector<std::string> ws = words(wake);
+    std::replace(ws.begin(), ws.end(), std::string(kNameWithoutK), std::string(kWakeName));
+    return joined(ws);
+}
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string out;
+    for (const std::string& w : words)
+        out += (out.empty() ? "" : " ") + w;
+    return out;
+}
+
+std::vector<std::string> fromTheNamesK(const std::vector<std::string>& phones) {
+    const auto glides = [&](size_t i) {
+        return phones[i] == "W" || (i > 0 && phones[i] == "UW" && isBurst(phones[i - 1]));
+    };
+    size_t glide = 0;
+    while (glide < phones.size() && !glides(glide))
+        ++glide;
+    if (glide == phones.size())
+        return {};
+    size_t from = glide;
+    bool burstOfBreath = false;
+    while (from > 0) {
+        const std::string& p = phones[from - 1];
+        if (isVowel(p) || p == "Y" || p.empty() || p == "SIL" || p[0] == '+' || p[0] == '<' || p[0] == '[')
+            break;
+        burstOfBreath = burstOfBreath || p == "P" || p == "T" || p == "K" || p == "CH" || p == "JH";
+        --from;
+    }
+    if (!burstOfBreath)
+        return {};
+    return std::vector<std::string>(phones.begin() + long(from), phones.end());
 }
 
 bool opensAsTheName(const std::vector<std::string>& heard) {

@@ -23,15 +23,17 @@ struct Coined {
 
 // The name the wake phrase calls the terminal by.
 inline constexpr const char* kWakeName = "quorvane";
+// The name said without its K ("hey war vein" run together): the wake grammar's rival for it.
+inline constexpr const char* kNameWithoutK = "worvane";
 
 struct Grammar {
     // The wake phrases, and the words that sound like them after a lead word, as JSGF expressions
     // for wakeGrammar(); empty when no phrase calls the terminal by its name.
     std::string wakePhrases;
     std::string soundAlike;
-    // The wake phrases with the name said without its W ("hey core vane" run together), each
-    // where the name stands in its phrase.
-    std::string withoutTheW;
+    // The wake phrases with the name said without its W ("hey core vane" run together), then
+    // without its K ("hey war vein"), each where the name stands in its phrase.
+    std::string withoutAnOnsetSound;
     std::vector<Coined> coined;       // pronunciations to add (a word may come more than once)
     std::vector<std::string> dropped; // phrases left out: a word nothing could pronounce
     int phrases = 0;
@@ -40,13 +42,13 @@ struct Grammar {
 };
 
 // The grammar that tells the wake phrase from what only sounds like it: the wake phrases against
-// the same phrases with the name said without its W, against words that share its sounds ("hey
-// corvette", "a quarter vane", "okay go away"), differ from it only before its W ("hey swore
-// vane") or say its onset and part from it after its vowel ("hey squawk vane"), and against the
-// command the command grammar heard in the same audio. A near miss is better explained by those
-// than by the name, which the grammar of every command cannot tell: there the nearest phrase is
-// the wake phrase, or in some voices the wake phrase is nearest to a command. Empty when no phrase
-// calls the terminal by its name.
+// the same phrases with the name said without its W or without its K, against words that share
+// its sounds ("hey corvette", "a quarter vane", "okay go away"), differ from it only before its W
+// ("hey swore vane") or say its onset and part from it after its vowel ("hey squawk vane"), and
+// against the command the command grammar heard in the same audio. A near miss is better explained
+// by those than by the name, which the grammar of every command cannot tell: there the nearest
+// phrase is the wake phrase, or in some voices the wake phrase is nearest to a command. Empty when
+// no phrase calls the terminal by its name.
 std::string wakeGrammar(const Grammar& g, const std::string& heardCommand);
 
 // Whether a decoded answer calls the terminal by its name.
@@ -56,6 +58,22 @@ bool callsTheTerminal(const std::string& hyp);
 // vowel before its R ("core", "quarry"), or one of the near misses the grammar spells beside the
 // name ("swore", "squawk", "quarts"): the grammar heard what sounds like the name's first half.
 bool heardTheNamesOpening(const std::string& wake);
+
+// Whether the wake grammar's reading holds the name said without its K.
+bool heardTheNameWithoutItsK(const std::string& wake);
+
+// The wake grammar's reading with the name said without its K read as the name.
+std::string withTheNamesK(const std::string& wake);
+
+// The phones a free loop heard from just before the name said without its K (in their order,
+// silence and fillers among them) from the name's own K on, or none when they did not say it. The
+// K is a burst of breath without the voice: the loop hears it as a P, a T or a K, or, rubbed against
+// the lips rounding for the W, as a CH or a JH; the word without it glides into its W from the vowel
+// before, and the end of that word ("hey") is heard as the voiced G or D, as a nasal or as nothing.
+// So the K is said where such a burst stands among the consonants straight before the W (or before
+// a UW straight after a burst, the W heard as the vowel the lips make), after the last vowel or
+// pause before them. Where no W is heard, nothing is.
+std::vector<std::string> fromTheNamesK(const std::vector<std::string>& phones);
 
 // Whether the phones a free loop of the model's phones heard over the name's frames (in their
 // order, silence and fillers among them) open as the name does. After its K the name glides
@@ -91,6 +109,9 @@ bool opensAsTheName(const std::vector<std::string>& phones);
 
 // Lower case, letters, digits and apostrophes; anything else separates words.
 std::vector<std::string> words(const std::string& phrase);
+
+// Words (or phones) in their order, one space between each.
+std::string joined(const std::vector<std::string>& words);
 
 // A pronunciation for a word the dictionary lacks: the terminal's own names, a run of dictionary
 // words ("watchlist" as "watch" "list"), or letters and digits said one by one ("nq", "6e").

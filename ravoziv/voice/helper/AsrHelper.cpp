@@ -266,6 +266,12 @@ int main(int argc, char** argv) {
                                      "utterance %u: the wake phrase (\"%s\"; the command search heard \"%s\"; the "
                                      "name's phones %s)\n",
                                      unsigned(current), r.wake.c_str(), r.heardCommand.c_str(), r.nameSounds.c_str());
+                    if (!r.withoutKSounds.empty())
+                        std::fprintf(stderr,
+                                     "utterance %u: the wake grammar heard the name without its K; the phones "
+                                     "from before it (%s) %s\n",
+                                     unsigned(current), r.withoutKSounds.c_str(),
+                                     r.keptItsK ? "say its K" : "say no K before its W");
                     if (r.nameOpenedOtherwise)
                         std::fprintf(stderr,
                                      "utterance %u: the wake grammar heard \"%s\", but the name's phones (%s) do not "

@@ -12,17 +12,6 @@
 
 namespace quorvane::asrgrammar {
 
-namespace {
-
-std::string joined(const std::vector<std::string>& words) {
-    std::string out;
-    for (const std::string& w : words)
-        out += (out.empty() ? "" : " ") + w;
-    return out;
-}
-
-} // namespace
-
 std::vector<std::string> commonWords(const Lookup& say, ngram_model_t* lm, int count) {
     std::vector<std::pair<int, std::string>> scored;
     if (lm) {

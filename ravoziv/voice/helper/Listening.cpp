@@ -53,6 +53,9 @@ constexpr const char* kNameWarp = "0.88";
 constexpr double kWarpGainFloor = 1.0;
 // The frames of the name the phone loop reads from its first, and the samples of a frame.
 constexpr int kNameOnsetFrames = 60;
+// The frames before the word said without the name's K that its onset is read from: the model's
+// path often gives the K's closure and burst to the end of the word before.
+constexpr int kBeforeTheWordFrames = 20;
 constexpr size_t kSamplesAFrame = 160;
 
 // Beyond this many pronunciations of one word the full dictionary has none.
@@ -83,7 +86,7 @@ std::string hypothesis(ps_decoder_t* ps, int32* score = nullptr) {
 
 // Where the decoder's best path says the name, in frames from the path's first: (-1, -1) where it
 // does not. The name's onset check reads its sounds over those frames.
-std::pair<int, int> nameFrames(ps_decoder_t* ps) {
+std::pair<int, int> nameFrames(ps_decoder_t* ps, const char* name = kWakeName) {
     int from = -1, to = -1, first = -1;
     for (ps_seg_t* seg = ps_seg_iter(ps); seg; seg = ps_seg_next(seg)) {
         const std::vector<std::string> w = words(ps_seg_word(seg) ? ps_seg_word(seg) : "");
@@ -91,7 +94,7 @@ std::pair<int, int> nameFrames(ps_decoder_t* ps) {
         ps_seg_frames(seg, &sf, &ef);
         if (first < 0)
             first = sf;
-        if (!w.empty() && w.front() == kWakeName)
+        if (!w.empty() && w.front() == name)
             from = sf - first, to = ef - first;
     }
     return {from, to};
@@ -767,10 +770,29 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
             ps_end_utt(m_commands);
             r.wake = hypothesis(m_commands);
             r.woke = callsTheTerminal(r.wake);
-            int nameFrom = -1, nameTo = -1;
+            int nameFrom = -1, nameTo = -1, withoutKFrom = -1, withoutKTo = -1;
             if (r.woke)
                 std::tie(nameFrom, nameTo) = nameFrames(m_commands);
+            else if (heardTheNameWithoutItsK(r.wake))
+                std::tie(withoutKFrom, withoutKTo) = nameFrames(m_commands, kNameWithoutK);
             ps_set_search(m_commands, kCommands);
+            // The grammar hears the name against the same phrases without its K, and a voice whose
+            // K the model hears softly loses its name to that word: the K is read in the sounds the
+            // loop hears from a little before the word, the burst being so often given to the word
+            // before it. A K heard there is the name, its phones read by the onset check from the K.
+            if (withoutKTo >= withoutKFrom && withoutKFrom >= 0) {
+                const std::vector<std::string> phones =
+                    phonesOver(*commands, std::max(0, withoutKFrom - kBeforeTheWordFrames), withoutKTo);
+                r.withoutKSounds = joined(phones);
+                const std::vector<std::string> fromTheK = fromTheNamesK(phones);
+                if (!fromTheK.empty() && opensAsTheName(fromTheK)) {
+                    r.keptItsK = r.woke = true;
+                    r.wake = withTheNamesK(r.wake);
+                    r.nameFrom = withoutKFrom;
+                    r.nameTo = withoutKTo;
+                    r.nameSounds = joined(fromTheK);
+                }
+            }
             // The grammar hears the name against the same phrases without its W, but in slower voices
             // and after some histories both score alike and a word without the W wins as the name:
             // how the sound after the K opens tells them apart.
@@ -778,8 +800,7 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
                 r.nameFrom = nameFrom;
                 r.nameTo = nameTo;
                 const std::vector<std::string> phones = phonesOver(*commands, nameFrom, nameTo);
-                for (const std::string& p : phones)
-                    r.nameSounds += (r.nameSounds.empty() ? "" : " ") + p;
+                r.nameSounds = joined(phones);
                 r.nameOpenedOtherwise = !phones.empty() && !opensAsTheName(phones);
                 r.woke = !r.nameOpenedOtherwise;
             }
@@ -840,9 +861,7 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
                             r.woke = true;
                             r.nameFrom = warped.from;
                             r.nameTo = warped.to;
-                            r.nameSounds.clear();
-                            for (const std::string& p : phones)
-                                r.nameSounds += (r.nameSounds.empty() ? "" : " ") + p;
+                            r.nameSounds = joined(phones);
                             r.nameOpenedOtherwise = false;
                         }
                     }

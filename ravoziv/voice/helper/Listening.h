@@ -164,6 +164,10 @@ public:
         std::string nameSounds;
         bool nameOpenedOtherwise = false;
         int nameFrom = -1, nameTo = -1; // the name's frames in the burst, as the wake grammar heard it
+        // When the wake grammar heard the name said without its K: the phones the loop heard from
+        // just before that word on, and whether they said the K after all, so that the name woke.
+        std::string withoutKSounds;
+        bool keptItsK = false;
         // When a refused burst was read again with its frequencies warped and heard as the name
         // (Utterance::finish): what the warped and the unwarped readings heard, and the warped
         // reading's path score over the unwarped one's, a frame (log base 1.0001).

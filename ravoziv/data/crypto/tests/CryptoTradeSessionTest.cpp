@@ -3,6 +3,7 @@
 // credentials that never leave the session.
 #include "CryptoTestTls.h"
 #include "HttpService.h"
+#include "RequestsOut.h"
 #include "Sandbox.h"
 #include "WsGateway.h"
 #include "core/CrashTrace.h"
@@ -258,6 +259,9 @@ TEST(CryptoTradeSession, ARateLimitPausesThePollsForTheWaitTheVenueNames) {
         // The poll timer goes on ticking; no tick sends anything until the wait is over.
         QTimer* poll = w.session.findChild<QTimer*>(QStringLiteral("cryptoTradePoll"));
         ASSERT_NE(poll, nullptr);
+        // The positions went out with the refused balance and may reach the service after the
+        // refusal came back: counted once every answer asked for before the pause is in.
+        ASSERT_TRUE(w.wait([&] { return testkit::requestsOwed(w.session) == 0; }));
         const int asked = w.http.requestCount();
         QSignalSpy ticks(poll, &QTimer::timeout);
         ASSERT_TRUE(w.wait([&] { return ticks.size() >= 5; }));

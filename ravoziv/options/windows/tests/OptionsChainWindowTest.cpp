@@ -194,6 +194,34 @@ TEST_F(OptionsChainWindowTest, ExpiryPickIsKeptPerSymbolAndDroppedWhenNoLongerOf
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.requests().back().target.endsWith("symbol=AAPL"); }, 5000));
 }
 
+TEST_F(OptionsChainWindowTest, TheExpiryReadsItsDaysOnNewYorksCalendar) {
+    // Friday 15 January 2027's expiry. From 19:00 in New York (midnight UTC in winter) the UTC
+    // date is already the next one: counted in UTC, it read 0 days out all Thursday evening.
+    const auto utc = [](int day, int hour, int minute) { return utcMs(2027, 1, day, hour, minute); };
+    const struct {
+        const char* what;
+        qint64 now;
+        const char* days;
+    } cases[] = {{"Thursday 16:30 in New York", utc(14, 21, 30), "(1d)"},
+                 {"Thursday 20:30, past midnight UTC", utc(15, 1, 30), "(1d)"},
+                 {"Friday 10:00", utc(15, 15, 0), "(0d)"},
+                 {"Monday after", utc(18, 15, 0), "(-3d)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SnapshotStore::instance().clear();
+        OptionsChainWindow w(&engine);
+        w.setClockForTest([now = c.now] { return now; });
+        w.resize(900, 500);
+        w.setSymbol("AAPL");
+        w.show();
+        ChainDoc d = aaplChain(5);
+        d.expiries = {QStringLiteral("2027-01-15")};
+        ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("AAPL", chainJson(d)));
+        ASSERT_TRUE(waitRows(w, 5));
+        EXPECT_EQ(w.expiryLabelText(), QStringLiteral("2027-01-15 ") + c.days);
+    }
+}
+
 TEST_F(OptionsChainWindowTest, ForeignUnderlyingGoesToTheStoreAndAFailedSwitchEnds) {
     startService();
     bool refuse = false;
@@ -332,6 +360,37 @@ TEST_F(OptionsChainWindowTest, TableColumnsColoursAndHeader) {
     ASSERT_TRUE(waitRows(light, 12));
     saveChainShot(light, "options_chain_light.png");
     applyTheme(Theme::Dark);
+}
+
+TEST_F(OptionsChainWindowTest, ASideTheStrikeIsNotListedWithReadsMissing) {
+    // 95 is listed with its call only and 100 with its put only; the 97.5 call is bid at
+    // nothing (a real quote, offered at 0.05) with no volatility given.
+    const QByteArray chain =
+        R"({"underlying":"ONE","underlying_price":97,"entries":[)"
+        R"({"strike":95,"call_bid":6,"call_ask":6.5,"call_iv":25,"call_delta":0.8,"call_oi":10},)"
+        R"({"strike":97.5,"call_bid":0,"call_ask":0.05,"call_delta":0.02,"call_oi":3,)"
+        R"("put_bid":1,"put_ask":1.1,"put_iv":30,"put_delta":-0.45},)"
+        R"({"strike":100,"put_bid":3,"put_ask":3.2,"put_iv":28,"put_delta":-0.7,"put_volume":40}]})";
+    OptionsChainModel model;
+    model.setWorkspace(
+        std::make_unique<OptionsChainV2Workspace>(OptionsChainV2Workspace::computeFromJson("ONE", chain)));
+    ASSERT_EQ(model.rowCount(), 3);
+    const QString dash = QString::fromUtf8("\u2014");
+    const auto cell = [&model](int row, int column) { return model.data(model.index(row, column)).toString(); };
+    for (int c = 10; c < 19; ++c)
+        EXPECT_EQ(cell(0, c), dash) << "95 has no put, column " << c;
+    for (int c = 0; c < 9; ++c)
+        EXPECT_EQ(cell(2, c), dash) << "100 has no call, column " << c;
+    const struct {
+        int row, column;
+        const char* text;
+    } shown[] = {{0, 2, "6.00"}, {0, 4, "25.0%"}, {0, 9, "95.00"},  {1, 9, "97.50"}, {1, 2, "0.00"},
+                 {1, 3, "0.05"}, {1, 5, "0.020"}, {1, 14, "30.0%"}, {2, 16, "3.00"}, {2, 18, "40"}};
+    for (const auto& c : shown)
+        EXPECT_EQ(cell(c.row, c.column), QString::fromUtf8(c.text)) << c.row << "," << c.column;
+    EXPECT_EQ(cell(1, 4), dash) << "a volatility the chain does not give is no 0.0 %";
+    EXPECT_DOUBLE_EQ(model.data(model.index(0, 16), OptionsChainModel::RawValueRole).toDouble(), 0)
+        << "the figures underneath stay as the chain gives them";
 }
 
 TEST_F(OptionsChainWindowTest, NoChainShowsTheNoFeedOverlayAndItsButtonAsksForConnections) {

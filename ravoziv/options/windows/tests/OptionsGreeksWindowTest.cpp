@@ -153,6 +153,41 @@ TEST_F(OptionsGreeksWindowTest, NearMoneyLegPerStrikeAroundTheAtmRow) {
     }
 }
 
+// Days to expiry as a trader counts them, for a chain expiring on Friday 15 January 2027: the
+// chain names the date by its midnight UTC, and the options trade to 16:00 New York that day
+// (21:00 UTC in winter). New York's dates count, so Thursday evening is 1 DTE.
+TEST_F(OptionsGreeksWindowTest, DaysToExpiryCountNewYorksDatesUpToTheClose) {
+    const auto utc = [](int day, int hour, int minute) { return utcMs(2027, 1, day, hour, minute); };
+    const struct Case {
+        const char* what;
+        qint64 now;
+        int dte; // -1: expired, no DTE in the title
+    } cases[] = {
+        {"Wednesday 18:00 in New York", utc(13, 23, 0), 2},
+        {"Thursday 16:30, after that day's close", utc(14, 21, 30), 1},
+        {"Thursday 20:30, past midnight UTC", utc(15, 1, 30), 1},
+        {"Friday 10:00, expiry day", utc(15, 15, 0), 0},
+        {"Friday 15:59", utc(15, 20, 59), 0},
+        {"Friday 16:00, expired", utc(15, 21, 0), -1},
+    };
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("ABC"));
+    OptionsGreeksWindow w(&engine, &bus);
+    const QByteArray chain = QByteArray(nearMoneyChain("ABC")).replace("2099-01-16", "2027-01-15");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.setClockForTest([now = c.now] { return now; });
+        ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("ABC", chain));
+        ASSERT_TRUE(w.hasData());
+        EXPECT_EQ(w.daysToExpiry(), c.dte);
+        const QString title = w.titleText();
+        if (c.dte >= 0)
+            EXPECT_TRUE(title.endsWith(QStringLiteral("   \u00b7   %1 DTE").arg(c.dte))) << title.toStdString();
+        else
+            EXPECT_FALSE(title.contains(QLatin1String("DTE"))) << title.toStdString();
+    }
+}
+
 // The mark of each quote shape, worked from the quotes by hand: a two-sided quote marks at its
 // middle, an offer with no bid at half the offer (the middle of 0 and the ask), a bid with no
 // offer at the bid (never below what is bid), and no quote at the last price.
@@ -399,4 +434,39 @@ TEST_F(OptionsGreeksWindowTest, AFigureThatRoundsToNothingHasNoSign) {
         EXPECT_FALSE(QRegularExpression(QStringLiteral("^[-\u2212]0\\.0*$")).match(t).hasMatch()) << t.toStdString();
     for (const char* shown : {"0.000", "0.0000", "0.00", "-0.001", "-0.002"})
         EXPECT_TRUE(texts.contains(QString::fromLatin1(shown))) << shown << " in " << texts.join('|').toStdString();
+}
+
+// Strikes listed with one side only: above the money the 110 strike has no call (only a put),
+// below it the 90 strike has no put; the 105 call is quoted but its volatility is not given.
+// Their figures read as missing, never as a contract quoted at 0.00 and 0.0 %.
+TEST_F(OptionsGreeksWindowTest, ALegTheStrikeIsNotListedWithReadsMissing) {
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("ONE"));
+    const QByteArray chain =
+        R"({"underlying":"ONE","underlying_price":100,"expiries":["2099-01-16"],"selected_expiry":0,"entries":[)"
+        R"({"strike":90,"call_bid":10,"call_ask":11,"call_iv":25,"call_delta":0.9},)"
+        R"({"strike":100,"call_bid":2,"call_ask":3,"call_iv":21,"call_delta":0.55,"call_gamma":0.04,)"
+        R"("call_theta":-0.3,"call_vega":0.4},)"
+        R"({"strike":105,"call_bid":1,"call_ask":1.2,"call_delta":0.3,"call_gamma":0.03},)"
+        R"({"strike":110,"put_bid":9,"put_ask":10,"put_iv":23,"put_delta":-0.8}]})";
+    OptionsGreeksWindow w(&engine, &bus);
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("ONE", chain));
+    ASSERT_EQ(w.rows().size(), 4);
+    const bool listed[] = {false, true, true, false};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(w.rows()[i].listed, listed[i]) << i;
+    w.resize(640, 320);
+    testing_support::TextRecorder recorder(640, 320);
+    {
+        QPainter p(&recorder);
+        w.render(&p);
+    }
+    const QStringList texts = recorder.snapshot().all();
+    const QString dash = QString::fromUtf8("\u2014");
+    // Two unlisted legs of six figures each, and the 105 call's volatility.
+    EXPECT_EQ(texts.count(dash), 2 * 6 + 1) << texts.join('|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("0.0%"))) << texts.join('|').toStdString();
+    for (const char* shown : {"2.50", "21.0%", "0.550", "1.10", "0.300"})
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(shown))) << shown << " in " << texts.join('|').toStdString();
+    renderGreeks(w).save(shotPath("options_greeks_one_sided.png"));
 }

@@ -7,6 +7,9 @@
 #include "KeptPictures.h"
 
 #include <QColor>
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
@@ -78,6 +81,11 @@ inline QByteArray chainJson(const ChainDoc& d) {
     if (d.lastUpdatedMs > 0)
         root.insert("last_updated_ms", d.lastUpdatedMs);
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+// An instant as ms since the epoch, from a UTC date and time: the clock a window's test pins.
+inline qint64 utcMs(int year, int month, int day, int hour, int minute) {
+    return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC).toMSecsSinceEpoch();
 }
 
 inline std::uint64_t barKey(const QString& symbol) {

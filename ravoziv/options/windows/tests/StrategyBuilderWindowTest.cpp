@@ -33,6 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace quorvane;
 using namespace quorvane::optwintest;
 using testkit::HttpReply;
@@ -89,7 +92,8 @@ TEST_F(StrategyBuilderWindowTest, FiveStrategiesPricedFromChainMids) {
     StrategyBuilderWindow w(nullptr, &bus);
     ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson(
         "AAPL", chainJson(hundredChain(QDateTime::currentMSecsSinceEpoch()))));
-    const double straddleLow = -8 + 15.0 / 119; // the grid never lands on the centre itself
+    // A long call wing gains without bound: no figure of the grid's edge is its maximum.
+    const double unlimited = std::numeric_limits<double>::infinity();
     const struct Case {
         int strategy;
         std::vector<LegRow> legs;
@@ -103,10 +107,31 @@ TEST_F(StrategyBuilderWindowTest, FiveStrategiesPricedFromChainMids) {
         {1, {{"Long", "Put", 100, 4}, {"Short", "Put", 95, 2}}, 2, 3, -2, {98}, "$3.00", "-$2.00", "98.00"},
         {2,
          {{"Long", "Put", 90, 1}, {"Short", "Put", 95, 2}, {"Short", "Call", 105, 2}, {"Long", "Call", 110, 1}},
-         -2, 2, -3, {93, 107}, "$2.00", "-$3.00", "93.00 / 107.00"},
-        {3, {{"Long", "Call", 100, 4}, {"Long", "Put", 100, 4}}, 8, 7, straddleLow, {92, 108}, "$7.00", "-$7.87",
+         -2,
+         2,
+         -3,
+         {93, 107},
+         "$2.00",
+         "-$3.00",
+         "93.00 / 107.00"},
+        // The worst case is the whole debit, at the strike the grid steps over.
+        {3,
+         {{"Long", "Call", 100, 4}, {"Long", "Put", 100, 4}},
+         8,
+         unlimited,
+         -8,
+         {92, 108},
+         "Unlimited",
+         "-$8.00",
          "92.00 / 108.00"},
-        {4, {{"Long", "Call", 105, 2}, {"Long", "Put", 95, 2}}, 4, 6, -4, {91, 109}, "$6.00", "-$4.00",
+        {4,
+         {{"Long", "Call", 105, 2}, {"Long", "Put", 95, 2}},
+         4,
+         unlimited,
+         -4,
+         {91, 109},
+         "Unlimited",
+         "-$4.00",
          "91.00 / 109.00"},
     };
     for (const Case& c : cases) {
@@ -124,7 +149,11 @@ TEST_F(StrategyBuilderWindowTest, FiveStrategiesPricedFromChainMids) {
             EXPECT_EQ(leg.qty, 1);
         }
         EXPECT_NEAR(w.netDebit(), c.netDebit, 1e-9);
-        EXPECT_NEAR(w.maxProfit(), c.maxProfit, 1e-6);
+        EXPECT_EQ(w.profitUnlimited(), std::isinf(c.maxProfit));
+        EXPECT_FALSE(w.lossUnlimited());
+        if (!std::isinf(c.maxProfit))
+            EXPECT_NEAR(w.maxProfit(), c.maxProfit, 1e-6);
+        EXPECT_EQ(statValue(w, "Max Profit")->objectName(), "statValPos");
         EXPECT_NEAR(w.maxLoss(), c.maxLoss, 1e-6);
         ASSERT_EQ(w.breakevens().size(), c.breakevens.size());
         for (size_t i = 0; i < c.breakevens.size(); ++i)
@@ -160,6 +189,92 @@ TEST_F(StrategyBuilderWindowTest, FiveStrategiesPricedFromChainMids) {
     applyTheme(Theme::Dark);
 }
 
+TEST_F(StrategyBuilderWindowTest, TheFiguresAreTheLegsOwnWhereThePriceGridStopsShort) {
+    // Payoffs at expiry worked out by hand from the legs: a straddle dearer than the grid's
+    // 15 % either side breaks even at the strike plus and minus its debit; a call spread bought
+    // for its whole width reaches zero at the short strike and stays there; a spread bought for
+    // nothing can only gain.
+    const struct Case {
+        const char* name;
+        int strategy;
+        std::vector<ChainStrike> strikes;
+        double netDebit, maxLoss;
+        bool profitUnlimited;
+        double maxProfit;
+        std::vector<double> breakevens;
+        const char* profitText;
+        const char* lossText;
+        const char* breakevenText;
+    } cases[] = {
+        {"dear straddle",
+         3,
+         {{95, 34, 21}, {100, 30, 25}, {105, 27, 29}},
+         55,
+         -55,
+         true,
+         0,
+         {45, 155},
+         "Unlimited",
+         "-$55.00",
+         "45.00 / 155.00"},
+        {"spread bought for its width",
+         0,
+         {{100, 7, 2}, {105, 2, 7}},
+         5,
+         -5,
+         false,
+         0,
+         {105},
+         "$0.00",
+         "-$5.00",
+         "105.00"},
+        {"spread bought for nothing", 0, {{100, 3, 2}, {105, 3, 7}}, 0, 0, false, 5, {}, "$5.00", "$0.00", "\u2014"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SnapshotStore::instance().clear();
+        SymbolBus bus;
+        bus.setSymbol(QStringLiteral("AAPL"));
+        StrategyBuilderWindow w(nullptr, &bus);
+        ChainDoc d = hundredChain(QDateTime::currentMSecsSinceEpoch());
+        d.strikes = c.strikes;
+        ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("AAPL", chainJson(d)));
+        setInputs(w, c.strategy, 100, 5);
+        ASSERT_TRUE(w.livePricing());
+        EXPECT_NEAR(w.netDebit(), c.netDebit, 1e-9);
+        EXPECT_NEAR(w.maxLoss(), c.maxLoss, 1e-9);
+        EXPECT_EQ(w.profitUnlimited(), c.profitUnlimited);
+        if (!c.profitUnlimited)
+            EXPECT_NEAR(w.maxProfit(), c.maxProfit, 1e-9);
+        ASSERT_EQ(w.breakevens().size(), c.breakevens.size());
+        for (size_t i = 0; i < c.breakevens.size(); ++i)
+            EXPECT_NEAR(w.breakevens()[i], c.breakevens[i], 1e-9);
+        EXPECT_EQ(statValue(w, "Max Profit")->text(), QString::fromUtf8(c.profitText));
+        EXPECT_EQ(statValue(w, "Max Profit")->objectName(), "statValPos");
+        EXPECT_EQ(statValue(w, "Max Loss")->text(), QLatin1String(c.lossText));
+        EXPECT_EQ(statValue(w, "Breakeven")->text(), QString::fromUtf8(c.breakevenText));
+        // The curve still spans its grid and is handed the breakevens it can mark.
+        ASSERT_EQ(w.curve()->prices.size(), 120u);
+        EXPECT_DOUBLE_EQ(w.curve()->prices.front(), 85);
+        EXPECT_DOUBLE_EQ(w.curve()->prices.back(), 115);
+        EXPECT_EQ(w.curve()->breakevens, w.breakevens());
+    }
+
+    // A straddle that costs nothing (no spot yet, so its theoretical premiums are 0) touches
+    // zero at its strike and nowhere else: one breakeven there, and nothing to lose.
+    SnapshotStore::instance().clear();
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("NOCHAIN"));
+    StrategyBuilderWindow free(nullptr, &bus);
+    setInputs(free, 3, 100, 5);
+    ASSERT_FALSE(free.livePricing());
+    EXPECT_EQ(free.netDebit(), 0);
+    EXPECT_EQ(free.breakevens(), std::vector<double>{100});
+    EXPECT_EQ(statValue(free, "Breakeven")->text(), "100.00");
+    EXPECT_EQ(statValue(free, "Max Loss")->text(), "$0.00");
+    EXPECT_TRUE(free.profitUnlimited());
+}
+
 TEST_F(StrategyBuilderWindowTest, TheExpiryIsTheCashCloseOfItsDateSummerAndWinter) {
     // An option stops at 16:00 New York on its expiry date: 21:00 UTC in winter, 20:00 UTC in
     // summer time.
@@ -179,6 +294,37 @@ TEST_F(StrategyBuilderWindowTest, TheExpiryIsTheCashCloseOfItsDateSummerAndWinte
         setInputs(w, 0, 100, 5);
         ASSERT_TRUE(w.livePricing()) << c.expiry;
         EXPECT_EQ(w.expiryCloseSec(), c.close.toSecsSinceEpoch()) << c.expiry;
+    }
+}
+
+TEST_F(StrategyBuilderWindowTest, TheStatusCountsDaysToExpiryOnNewYorksCalendar) {
+    // Friday 15 January 2027's chain, which trades to 21:00 UTC that day. Whole days of hours
+    // to the close read 0 from Thursday's close on and 1 on Wednesday evening; a trader counts
+    // New York's dates.
+    const auto utc = [](int day, int hour, int minute) { return utcMs(2027, 1, day, hour, minute); };
+    const struct {
+        const char* what;
+        qint64 now;
+        const char* dte; // "": no DTE part
+    } cases[] = {{"Wednesday 18:00 in New York", utc(13, 23, 0), " \u00b7 2 DTE"},
+                 {"Thursday 16:30", utc(14, 21, 30), " \u00b7 1 DTE"},
+                 {"Thursday 20:30", utc(15, 1, 30), " \u00b7 1 DTE"},
+                 {"Friday 10:00", utc(15, 15, 0), " \u00b7 0 DTE"},
+                 {"Friday 16:00", utc(15, 21, 0), ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SnapshotStore::instance().clear();
+        SymbolBus bus;
+        bus.setSymbol(QStringLiteral("AAPL"));
+        StrategyBuilderWindow w(nullptr, &bus);
+        w.setClockForTest([now = c.now] { return now; });
+        ChainDoc d = hundredChain(c.now);
+        d.expiries = {QStringLiteral("2027-01-15")};
+        ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("AAPL", chainJson(d)));
+        setInputs(w, 0, 100, 5);
+        ASSERT_TRUE(w.livePricing());
+        EXPECT_EQ(w.findChild<QLabel*>("pricingStatus")->text(),
+                  QString::fromUtf8("PRICING: LIVE CHAIN MID \u00b7 AAPL%1 \u00b7 0s").arg(QString::fromUtf8(c.dte)));
     }
 }
 

@@ -38,6 +38,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -294,6 +296,56 @@ TEST_F(ActionCommandsTest, CtrlQQuitsWithAModalDialogOpen) {
     EXPECT_FALSE(dialog.isVisible()) << "the dialog is dismissed";
     EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
     EXPECT_FALSE(w.isVisible()) << "and the window closed";
+}
+
+// A binding is written by the key's face ("Ctrl+Shift+1", "Ctrl+K"), while the key press names
+// the character the layout typed: Ctrl+Shift+1 arrives as Ctrl+Shift+! and a Cyrillic layout's
+// Ctrl+K as its Cyrillic letter. The events are the platform's own (its scan codes and native
+// modifiers), so this runs on the X platform of a virtual display, where the key mapper reads
+// the keyboard's map; elsewhere it skips.
+TEST_F(ActionCommandsTest, ABindingRunsWhenTheLayoutTypesAnotherCharacterOnItsKey) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs the X platform's key map (the xvfb case runs it)";
+    ShellHost& w = launch();
+    int shifted = 0, latin = 0;
+    CommandRegistry::instance().registerCommand(
+        {QStringLiteral("test.shiftedDigit"), QStringLiteral("Test: Shifted digit"), QStringLiteral("Test"),
+         QStringLiteral("Ctrl+Shift+1"), [&] { ++shifted; }});
+    CommandRegistry::instance().registerCommand({QStringLiteral("test.latinFace"), QStringLiteral("Test: Latin face"),
+                                                 QStringLiteral("Test"), QStringLiteral("Ctrl+Alt+K"),
+                                                 [&] { ++latin; }});
+    ASSERT_NE(w.keyboardBindings(), nullptr);
+    w.keyboardBindings()->applyHotkeyOverrides(nullptr);
+    // A virtual display has no window manager to make the window active; the press is sent to
+    // a widget inside it and travels up to the window as any unused key does.
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QWidget target(&w);
+    target.show();
+    acSettle();
+    struct Press {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        quint32 scanCode, keysym, nativeModifiers;
+        const char* text;
+        int* runs;
+    };
+    // X key codes 10 and 45 are the 1 and K keys; native modifiers 0x1 Shift, 0x4 Control, 0x8 Alt.
+    const Press presses[] = {
+        {"Ctrl+Shift+1 typing !", Qt::Key_Exclam, Qt::ControlModifier | Qt::ShiftModifier, 10, 0x21, 0x5, "!",
+         &shifted},
+        {"Ctrl+Alt+K typing a Cyrillic letter", 0x41a, Qt::ControlModifier | Qt::AltModifier, 45, 0x6cb, 0xc,
+         "\xd0\xba", &latin},
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.name);
+        const int before = *p.runs;
+        QKeyEvent press(QEvent::KeyPress, p.key, p.modifiers, p.scanCode, p.keysym, p.nativeModifiers,
+                        QString::fromUtf8(p.text));
+        QApplication::sendEvent(&target, &press);
+        EXPECT_EQ(*p.runs, before + 1);
+    }
 }
 
 TEST_F(ActionCommandsTest, ChartCommandsActOnTheMainChartAndRenkoRemembersTheTimeframeItLeft) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
 
@@ -190,6 +191,43 @@ TEST_F(CommandRegistryTest, TornOrForeignFilesLoadEmptyAndNextWriteWins) {
     EXPECT_EQ(freq().topRecent(10), (QStringList{"late", "nolast"}));
     EXPECT_EQ(freq().entry(QStringLiteral("nolast")).lastUsedMs, 0);
     EXPECT_EQ(freq().entry(QStringLiteral("neg")).count, 0u);
+}
+
+// A store grown without end (ids of commands long gone, a foreign file) is rewritten after every
+// use, inside the run of each command: the store keeps the most recent ids up to its limit and
+// reads a file only up to its size limit, so a hotkey never waits on megabytes being written.
+TEST_F(CommandRegistryTest, AGrownOrOversizedHistoryIsBoundedAndOnlyTheOldestGo) {
+    const qsizetype over = kMaxFrecencyEntries + 904;
+    const auto idOf = [](qsizetype i) { return QStringLiteral("c%1").arg(i, 5, 10, QLatin1Char('0')); };
+    QByteArray body = "{\"version\":1,\"commands\":{";
+    for (qsizetype i = 0; i < over; ++i)
+        body += (i ? "," : "") + QStringLiteral("\"%1\":{\"count\":3,\"lastUsedMs\":%2}").arg(idOf(i)).arg(kNow - over + i).toUtf8();
+    body += "}}";
+    ASSERT_LT(body.size(), kMaxFrecencyFileBytes);
+    sandbox.writeFile(QStringLiteral("data/command_frecency.json"), body);
+    freq().load();
+    EXPECT_EQ(freq().topRecent(int(over)).size(), kMaxFrecencyEntries);
+    EXPECT_EQ(freq().entry(idOf(903)).count, 0u) << "the oldest went";
+    EXPECT_EQ(freq().entry(idOf(904)).count, 3u);
+    EXPECT_EQ(freq().topRecent(2), (QStringList{idOf(over - 1), idOf(over - 2)}));
+
+    // A new id takes the place of the one used longest ago; the file holds the limit.
+    freq().recordUse(QStringLiteral("fresh"));
+    EXPECT_EQ(freq().entry(idOf(904)).count, 0u);
+    EXPECT_EQ(freq().entry(QStringLiteral("fresh")).count, 1u);
+    freq().clear();
+    freq().load();
+    EXPECT_EQ(freq().topRecent(int(over)).size(), kMaxFrecencyEntries);
+    EXPECT_EQ(freq().topRecent(1), QStringList{QStringLiteral("fresh")});
+
+    // A file beyond the size limit is not read; the next use starts a small history over it.
+    QByteArray huge = "{\"version\":1,\"commands\":{\"big\":{\"count\":1,\"lastUsedMs\":1}},\"pad\":\"";
+    huge += QByteArray(kMaxFrecencyFileBytes, 'x') + "\"}";
+    sandbox.writeFile(QStringLiteral("data/command_frecency.json"), huge);
+    freq().load();
+    EXPECT_TRUE(freq().topRecent(10).isEmpty());
+    freq().recordUse(QStringLiteral("after"));
+    EXPECT_LT(QFileInfo(freq().filePath()).size(), 1024);
 }
 
 TEST_F(CommandRegistryTest, FailedWriteKeepsMemoryAndPreviousFile) {

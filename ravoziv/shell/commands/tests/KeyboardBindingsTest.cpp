@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,6 +12,7 @@
 #include <QStatusBar>
 
 #include "Sandbox.h"
+#include "core/Logging.h"
 #include "shell/commands/CommandRegistry.h"
 #include "shell/commands/KeyboardBindings.h"
 
@@ -81,6 +83,19 @@ TEST_F(KeyboardBindingsTest, MapTakesTheFirstInDisplayOrderAndOverrides) {
     // A menu action on a bound sequence fires only in its own widget; others keep their context.
     EXPECT_EQ(other->shortcutContext(), Qt::WidgetShortcut);
     EXPECT_EQ(palette->shortcutContext(), Qt::WindowShortcut);
+
+    // Two defaults on one key (app.a and view.b on Ctrl+K) are the terminal's own: not logged.
+    initLogging();
+    const auto logged = [] {
+        QFile f(QString::fromStdString(logFilePath()));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_FALSE(logged().contains("hotkeys: Ctrl+K")) << logged().constData();
+    // The trader's own key onto one a command earlier in display order runs on: said.
+    QSettings().setValue(QStringLiteral("hotkeys/view.b"), QStringLiteral("ctrl+k"));
+    bindings->applyHotkeyOverrides(&filterInstalled);
+    EXPECT_TRUE(logged().contains("hotkeys: Ctrl+K is bound to app.a, view.b - only app.a runs on it"))
+        << logged().constData();
 
     // An override onto a sequence claimed earlier in display order does not take it.
     QSettings().setValue(QStringLiteral("hotkeys/view.b"), QStringLiteral("Ctrl+Shift+O"));

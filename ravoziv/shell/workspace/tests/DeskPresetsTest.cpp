@@ -39,20 +39,15 @@
 
 #include <gtest/gtest.h>
 
+#include "BoardStandIn.h"
+
 #include <memory>
 
 using namespace quorvane;
 
 namespace {
 
-// Stands in for the market board: the board steps reach it through this slot.
-class BoardStandIn : public QWidget {
-    Q_OBJECT
-public:
-    QStringList opened;
-public slots:
-    void openOnPreset(const QString& id) { opened << id; }
-};
+using desktest::BoardStandIn;
 
 bool dpLogged(const QString& text) {
     for (const MessageLog::Entry& e : MessageLog::instance().entries())
@@ -383,6 +378,26 @@ TEST_F(DeskPresetsTest, WallLayoutStatesGoThroughTheDockStateChecks) {
         << w.statusBar()->currentMessage().toStdString();
 }
 
+// A wall layout's name is a menu entry as the trader typed it: the "&" of "R&D Wall" is shown,
+// not taken for the mark of an access key.
+TEST_F(DeskPresetsTest, AWallLayoutsNameIsItsMenuEntryAsTyped) {
+    ShellHost& w = launch();
+    w.show();
+    settle();
+    WallLayoutManager* installed = wallLayoutsOf(w);
+    ASSERT_NE(installed, nullptr);
+    QMenu menu;
+    workspace::setWallLayoutsMenu(w, &menu);
+    ASSERT_TRUE(installed->captureLayout(QStringLiteral("R&D Wall")));
+    workspace::rebuildWallLayoutsMenu(w);
+    QStringList shown;
+    for (QAction* a : menu.actions())
+        if (!a->isSeparator())
+            shown << a->iconText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("R&D Wall"))) << shown.join(QLatin1Char('|')).toStdString();
+    workspace::setWallLayoutsMenu(w, nullptr);
+}
+
 TEST_F(DeskPresetsTest, WallLayoutsAreRefusedWhileStartUpRuns) {
     AppCore skeletonCore(&engine, &dispatcher);
     registerWorkspace(skeletonCore);
@@ -398,4 +413,3 @@ TEST_F(DeskPresetsTest, WallLayoutsAreRefusedWhileStartUpRuns) {
 
 } // namespace
 
-#include "DeskPresetsTest.moc"

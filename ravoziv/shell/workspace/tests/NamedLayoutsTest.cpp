@@ -388,6 +388,57 @@ TEST_F(NamedLayoutsTest, LayoutsMenuShowsThumbnailsDeskKeysAndTheDeskSubMenu) {
     EXPECT_EQ(bound, 0);
 }
 
+// A trader's name is shown as typed: an "&" in "R&D" is a character of the menu entry and of
+// the desk entry, not the mark of an access key ("RD" with the D underlined). A name longer than
+// the menu and the desk label can show is refused for a new layout, and one stored longer (an
+// older version, an imported desk) still loads and deletes.
+TEST_F(NamedLayoutsTest, ANameIsShownAsTypedAndALongOneIsRefusedButStillDeletes) {
+    auto l = launch();
+    ShellHost& w = l->w();
+    QMenu* menu = layoutsMenu(w);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(workspace::saveLayout(w, QStringLiteral("R&D")));
+    ASSERT_TRUE(workspace::saveLayout(w, QStringLiteral("Scalp & Swing")));
+    QSettings().setValue(QStringLiteral("desks/2"), QStringLiteral("R&D"));
+    workspace::rebuildLayoutsMenu(w);
+    QStringList shown;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator())
+            shown << a->iconText();
+    EXPECT_EQ(shown, (QStringList{"Trading", "Research", "Orderflow", "R&D\tCtrl+2", "Scalp & Swing",
+                                  "Assign Current to Desk"}));
+    const QMenu* desks = menu->actions().last()->menu();
+    ASSERT_NE(desks, nullptr);
+    EXPECT_EQ(desks->actions().at(1)->iconText(), QStringLiteral("Desk 2  (Ctrl+2) — R&D"));
+    menu->actions().at(4)->trigger();
+    EXPECT_EQ(workspace::currentLayoutName(w), QStringLiteral("R&D"));
+
+    ScriptedPrompts s;
+    const QString longest(workspace::kMaxLayoutNameLength, QLatin1Char('L'));
+    s.texts = {longest + QLatin1Char('L')};
+    workspace::onSaveLayoutAs(w, s.prompts());
+    EXPECT_EQ(s.asked.value(0), QStringLiteral("Invalid Name|Layout names can be at most 64 characters long."));
+    EXPECT_FALSE(workspace::layoutExists(longest + QLatin1Char('L')));
+    s.texts = {longest};
+    s.asked.clear();
+    workspace::onSaveLayoutAs(w, s.prompts());
+    EXPECT_TRUE(s.asked.isEmpty());
+    EXPECT_TRUE(workspace::layoutExists(longest));
+
+    // A longer name already in the store, as an imported desk brings it.
+    const QString stored(300, QLatin1Char('x'));
+    {
+        QSettings store;
+        store.setValue(QStringLiteral("layouts/%1/openPanels").arg(stored), QStringList{});
+        store.setValue(QStringLiteral("layouts/%1/dockState").arg(stored), QByteArray());
+        store.sync();
+    }
+    ASSERT_TRUE(workspace::layoutExists(stored));
+    EXPECT_TRUE(workspace::loadLayout(w, stored));
+    workspace::deleteLayout(w, stored);
+    EXPECT_FALSE(workspace::layoutExists(stored));
+}
+
 TEST_F(NamedLayoutsTest, SaveAsAndManageAnswerThroughTheirDialogs) {
     auto l = launch();
     ShellHost& w = l->w();
@@ -414,6 +465,8 @@ TEST_F(NamedLayoutsTest, SaveAsAndManageAnswerThroughTheirDialogs) {
          "Overwrite Layout|\"trading\" already exists. Overwrite it with the current arrangement? This cannot be "
          "undone.|OVERWRITE",
          {"trading"}},
+        {"Scalp\tSwing", {}, "Invalid Name|Layout names cannot contain tabs or line breaks.", {"trading"}},
+        {"Scalp\nSwing", {}, "Invalid Name|Layout names cannot contain tabs or line breaks.", {"trading"}},
         {"Scalp", {}, "", {"Scalp", "trading"}},
     };
     for (const SaveRow& row : saves) {

@@ -25,6 +25,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScreen>
@@ -86,6 +87,20 @@ protected:
         testkit::chooseRestoreLastLayout(first->window.get());
     }
 };
+
+namespace {
+
+// A desk document holding these settings, as the export writes one.
+QByteArray deskDocument(const QMap<QString, QVariant>& keys) {
+    QJsonObject encoded;
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+        encoded.insert(it.key(), workspace::encodeVariant(it.value()));
+    return QJsonDocument(QJsonObject{{QStringLiteral("_format"), QStringLiteral("quorvane-workspace-v2")},
+                                     {QStringLiteral("keys"), encoded}})
+        .toJson(QJsonDocument::Compact);
+}
+
+} // namespace
 
 TEST_F(WorkspaceSessionTest, SaveCommitsOnlyWhenTheDeskChanged) {
     {
@@ -585,14 +600,6 @@ TEST_F(WorkspaceSessionTest, ImportedPanelLayoutsAndFilesAreCheckedFirst) {
         "Closed=\"0\"/></Area>"
         "<Area Tabs=\"1\" Current=\"b\"><Widget Name=\"b\" Closed=\"0\"/></Area><Sizes>SIZES</Sizes></Splitter>"
         "</Container></QtAdvancedDockingSystem>";
-    const auto document = [](const QMap<QString, QVariant>& keys) {
-        QJsonObject encoded;
-        for (auto it = keys.cbegin(); it != keys.cend(); ++it)
-            encoded.insert(it.key(), workspace::encodeVariant(it.value()));
-        return QJsonDocument(QJsonObject{{QStringLiteral("_format"), QStringLiteral("quorvane-workspace-v2")},
-                                         {QStringLiteral("keys"), encoded}})
-            .toJson();
-    };
     QByteArray hostile = sound;
     hostile.replace("SIZES", "-2147483648 nan ");
     QByteArray fine = sound;
@@ -601,7 +608,7 @@ TEST_F(WorkspaceSessionTest, ImportedPanelLayoutsAndFilesAreCheckedFirst) {
     QByteArray miscounted = sound;
     miscounted.replace("SIZES", "700 300 200 ").replace("Count=\"2\"", "Count=\"3\"");
     const workspace::ImportCheck repaired =
-        workspace::checkImportDocument(document({{QStringLiteral("shell/dockState"), qCompress(hostile)},
+        workspace::checkImportDocument(deskDocument({{QStringLiteral("shell/dockState"), qCompress(hostile)},
                                                  {QStringLiteral("layouts/Morning/dockState"), fine},
                                                  {QStringLiteral("layouts/Evening/dockState"), miscounted},
                                                  {QStringLiteral("workspace/bus_symbol"), QStringLiteral("ES")}}));
@@ -617,7 +624,7 @@ TEST_F(WorkspaceSessionTest, ImportedPanelLayoutsAndFilesAreCheckedFirst) {
     for (const QByteArray& bad : {QByteArray("<?xml version=\"1.0\"?><QtAdvancedDockingSystem><Container>"),
                                   QByteArray("<?xml version=\"1.0\"?>") + QByteArray(5 * 1024 * 1024, ' ')}) {
         const workspace::ImportCheck refused =
-            workspace::checkImportDocument(document({{QStringLiteral("shell/dockState"), bad},
+            workspace::checkImportDocument(deskDocument({{QStringLiteral("shell/dockState"), bad},
                                                      {QStringLiteral("workspace/bus_symbol"), QStringLiteral("ES")}}));
         EXPECT_TRUE(refused.error.contains(QLatin1String("shell/dockState"))) << refused.error.toStdString();
         EXPECT_TRUE(refused.keys.isEmpty());
@@ -637,8 +644,52 @@ TEST_F(WorkspaceSessionTest, ImportedPanelLayoutsAndFilesAreCheckedFirst) {
         EXPECT_TRUE(check.keys.isEmpty());
     }
     const QString good = sandbox.writeFile(QStringLiteral("good.json"),
-                                           document({{QStringLiteral("workspace/bus_symbol"), QStringLiteral("NQ")}}));
+                                           deskDocument({{QStringLiteral("workspace/bus_symbol"), QStringLiteral("NQ")}}));
     EXPECT_TRUE(workspace::checkImportFile(good).error.isEmpty());
+}
+
+// Someone else's desk document may ask for more than a store holds: each settings write of the
+// terminal rewrites the whole file, and a file grown past its limit is set aside at the next
+// start with the trader's own settings in it. A document asking for more settings, or more
+// bytes of them, than any desk holds is refused with nothing changed; one at the bounds is taken.
+TEST_F(WorkspaceSessionTest, AnImportAskingForMoreThanADeskHoldsIsRefused) {
+    const auto manyKeys = [](qsizetype n) {
+        QMap<QString, QVariant> keys;
+        for (qsizetype i = 0; i < n; ++i)
+            keys.insert(QStringLiteral("watchlist/list/W%1").arg(i), QStringList{QStringLiteral("ES")});
+        return keys;
+    };
+    const QByteArray layout(3 * 1024 * 1024, 'x'); // a value as large as a stored panel layout may be
+    const auto heavy = [&](int layouts) {
+        QMap<QString, QVariant> keys;
+        for (int i = 0; i < layouts; ++i)
+            keys.insert(QStringLiteral("wallLayouts/L%1/blob").arg(i), layout);
+        return keys;
+    };
+    struct Row {
+        const char* name;
+        QMap<QString, QVariant> keys;
+        const char* refusal; // the start of the refusal, or "" when taken
+    };
+    const Row rows[] = {
+        {"more settings than a desk holds", manyKeys(kMaxImportedSettings + 1),
+         "The file holds 20001 settings, more than a desk holds (at most 20000)"},
+        {"as many as a desk may hold", manyKeys(kMaxImportedSettings), ""},
+        {"more bytes than a desk holds", heavy(5), "The file's settings come to 16 MB, more than a desk holds (at most 12 MB)"},
+        {"as many bytes as a desk may hold", heavy(3), ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const workspace::ImportCheck check = workspace::checkImportDocument(deskDocument(row.keys));
+        if (*row.refusal) {
+            EXPECT_TRUE(check.error.startsWith(QString::fromUtf8(row.refusal))) << check.error.toStdString();
+            EXPECT_TRUE(check.error.endsWith(QStringLiteral(" - nothing was changed."))) << check.error.toStdString();
+            EXPECT_TRUE(check.keys.isEmpty());
+        } else {
+            EXPECT_TRUE(check.error.isEmpty()) << check.error.toStdString();
+            EXPECT_EQ(check.keys.size(), row.keys.size());
+        }
+    }
 }
 
 TEST_F(WorkspaceSessionTest, ResetAndRestorePreviousHoldUntilTheRestart) {

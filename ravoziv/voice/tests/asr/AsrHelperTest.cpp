@@ -388,6 +388,19 @@ TEST(AsrAnswerRule, TheGrammarHoldsTheAnswersTheQuestionAndThePhones) {
     EXPECT_FALSE(asrgrammar::isOtherSpeech("close watchlist"));
 }
 
+namespace {
+
+// The phones a loop heard, as a reading gives them ("SIL T N W AO").
+std::vector<std::string> phonesOf(const char* text) {
+    std::vector<std::string> phones;
+    std::istringstream in(text);
+    for (std::string p; in >> p;)
+        phones.push_back(p);
+    return phones;
+}
+
+} // namespace
+
 // The phones a free phone loop heard over the name's frames when the wake grammar had heard the
 // name, through the listener's gate: the name in voices whose K the loop hears as an F, a G or a
 // "K L" before the W, and whose W it hears as the vowel; words that only sound like it, which the
@@ -527,11 +540,38 @@ TEST(AsrWakeOnset, RealPhonesKeepTheNameAndRefuseWhatOnlySoundsLikeIt) {
         {"hey quaff vane (en-us+m2@204, the first words after a command)", "SIL T HH IH IY K L EH L", false},
         {"hey qualm vane (en-us+m2@204, the first words after a command)", "SIL T HH IH IY K L AH AH M", false},
     };
+    for (const auto& c : cases)
+        EXPECT_EQ(asrgrammar::opensAsTheName(phonesOf(c.phones)), c.name) << c.said << ": " << c.phones;
+}
+
+// The phones the loop heard from a little before the name said without its K ("worvane", which the
+// wake grammar heard) to its end: names whose K the model gave that word, read with a burst of
+// breath among the consonants straight before the W, wake; the name said without its K glides
+// into the W from "hey", heard as a voiced G or D, a nasal, or nothing, and a K or T heard earlier
+// is the H of "hey" before its vowel. With no W heard, and no UW after a burst for it, nothing
+// says the name.
+TEST(AsrWakeOnset, TheNameWithoutItsKWakesOnlyWhereItsKWasHeardBeforeTheW) {
+    const struct {
+        const char* said;
+        const char* phones;
+        bool name;
+    } cases[] = {
+        {"Hey Quorvane (en+steph2@113^76)", "NG SIL T N W AO", true},
+        {"Hey Quorvane (en-gb-scotland+m8@118^15)", "IY SIL T G W OW", true},
+        {"Hey Quorvane (en-gb-x-rp+quincy@141^48)", "Y SIL T G W AO", true},
+        {"Hey Quorvane (en-gb-x-gbcwmd+m2@173^31)", "IY K HH G W OW", true},
+        {"Hey Quorvane (en-029+klatt2@152^79)", "EY IH SIL JH W AO +SPN+", true},
+        {"Hey Quorvane (en-gb-x-rp+Alicia@212^21)", "EH IY K UW L AH", true},
+        {"hey war vein (en-us-nyc+Hugo@177^38)", "T IH R EY G W OW", false},
+        {"hey war vein (en-029+edward2@153^27)", "K Y EY AH D W AO", false},
+        {"hey war vein (en-gb-x-rp+Gene@223^39)", "SIL G EH G G W AA B L", false},
+        {"hey war vein (en+f2@199^20)", "HH AE NG W AA L D L", false},
+        {"hey war vein (en-gb-scotland+m5@111^40)", "IY EY IY OW W AA", false},
+        {"hey war vein (en-029+Mike@162^86)", "K Y IH G N W AA L", false},
+        {"Hey Quorvane (en-us+Marco@131^66, no W heard)", "IY K IY N L EH L", false},
+    };
     for (const auto& c : cases) {
-        std::vector<std::string> phones;
-        std::istringstream in(c.phones);
-        for (std::string p; in >> p;)
-            phones.push_back(p);
-        EXPECT_EQ(asrgrammar::opensAsTheName(phones), c.name) << c.said << ": " << c.phones;
+        const std::vector<std::string> fromTheK = asrgrammar::fromTheNamesK(phonesOf(c.phones));
+        EXPECT_EQ(!fromTheK.empty() && asrgrammar::opensAsTheName(fromTheK), c.name) << c.said << ": " << c.phones;
     }
 }

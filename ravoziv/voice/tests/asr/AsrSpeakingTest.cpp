@@ -505,7 +505,8 @@ TEST_F(AsrWakeSpeaking, HeyQuorvaneSaidAloudWakesTheListenerAndNearMissesDoNot) 
         {"Hey Quorvane", {"en-us-nyc", "en-gb-x-rp+m7", "en-us+m5"}, true, 145},
         {"Hey Quorvane", {"en-us-nyc", "en-gb-x-rp+m7"}, true, 160},
         // The name said slowly by a voice whose K is soft: a rival that puts any other sound in
-        // place of the name's "K W" ("morvane", "borvane", "porvane") takes it.
+        // place of the name's "K W" ("morvane", "borvane", "porvane") takes it, and the name
+        // without its K wins the wake grammar's reading, where the burst heard before the W keeps it.
         {"Hey Quorvane", {"en-us+m8"}, true, 145},
         // Words whose consonant goes straight into the name's vowel, which the wake grammar heard
         // as the name ("hay quorvane"): the phones of their onset say otherwise. (After this
@@ -617,6 +618,28 @@ TEST(AsrWakeFirstWords, ASlowerVoicesNameWakesTheTerminalAmongItsFirstWords) {
             << "\"Hey Quorvane\" in " << voice.name.toStdString() << "@" << voice.wpm << " " << after
             << ", heard as \"" << heard.toStdString() << "\"";
     }
+}
+
+// The name said without its K ("hey war vein") in voices the wake grammar was never tuned on: with
+// nothing nearer, the grammar heard the name, its K given by the model where the speaker said
+// none. Against the name without its K as well, the burst before the W decides, and the name said
+// in the same voices still wakes the terminal. Each take through the wake word's gate, after the
+// terminal's first command, to a helper of this test's own.
+TEST(AsrWakeWithoutItsK, TheNameSaidWithoutItsKIsRefusedAndTheNameInTheSameVoiceWakes) {
+    Listener fresh;
+    ASSERT_TRUE(fresh.start()) << "the model loads";
+    fresh.say(QStringLiteral("open watchlist"), {"en-us", 175});
+    QString heard;
+    for (const speechkit::Voice& voice : {speechkit::Voice{"en-gb-scotland", 150}, speechkit::Voice{"en-us-nyc", 150}})
+        for (int take = 0; take < 3; ++take) {
+            const speechkit::Voice said{voice.name, voice.wpm, take};
+            const std::string in = " in " + voice.name.toStdString() + "@" + std::to_string(voice.wpm) + ", take " +
+                                   std::to_string(take) + ", heard as \"";
+            EXPECT_FALSE(fresh.probe(QStringLiteral("hey war vein"), said, &heard))
+                << "\"hey war vein\"" << in << heard.toStdString() << "\"";
+            EXPECT_TRUE(fresh.probe(QStringLiteral("Hey Quorvane"), said, &heard))
+                << "\"Hey Quorvane\"" << in << heard.toStdString() << "\"";
+        }
 }
 
 // A near miss's verdict whatever was said before it: the decoders' running cepstral mean carries
