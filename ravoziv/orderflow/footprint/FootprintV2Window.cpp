@@ -50,6 +50,17 @@ FootprintV2Window::FootprintV2Window(EngineHandle* engine, QWidget* parent) : QW
     loadImbalanceThresholds();
 
     connect(&SnapshotStore::instance(), &SnapshotStore::historyIngested, this, &FootprintV2Window::onHistoryIngested);
+    connect(&SnapshotStore::instance(), &SnapshotStore::historyMissing, this,
+            [this](const QString& symbol, const QString& timeframe, int gap, const QString& detail) {
+                if (timeframe != QLatin1String("tpo") || symbol.compare(m_symbol, Qt::CaseInsensitive) != 0)
+                    return;
+                const QString said = SnapshotStore::historyGapText(gap, m_symbol, detail);
+                if (said != m_historyGap) {
+                    m_historyGap = said;
+                    m_dirty = true;
+                    update();
+                }
+            });
     connect(&WorkspaceBuildService::instance(), &WorkspaceBuildService::built, this,
             &FootprintV2Window::onWorkspaceBuilt);
     rebuildWorkspace(false);
@@ -131,6 +142,7 @@ void FootprintV2Window::onPollFailed(const QString& symbol, const QString& error
 void FootprintV2Window::onHistoryIngested(const QString& symbol, const QString& timeframe) {
     if (symbol.compare(m_symbol, Qt::CaseInsensitive) != 0 || timeframe != QLatin1String("tpo"))
         return;
+    m_historyGap.clear();
     rebuildWorkspace(false);
     m_dirty = true;
 }
@@ -199,6 +211,7 @@ void FootprintV2Window::setSymbol(const QString& symbol) {
     m_hoverCol = -1;
     m_hoverTick = 0;
     m_buildError.clear();
+    m_historyGap.clear();
     loadImbalanceThresholds();
     m_lastPollMs = 0;
     m_pollFailed = false;
