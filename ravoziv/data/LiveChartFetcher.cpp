@@ -315,6 +315,7 @@ void LiveChartFetcher::onScreened(const QString& symbol, const QString& timefram
                                                   "refreshing the sign-in"));
         break;
     case ChartIngestWorker::WrongBarMode:
+        SnapshotStore::instance().reportHistoryMissing(symbol, timeframe, SnapshotStore::NotServed, timeframe);
         emit historyFailed(symbol,
                            QStringLiteral("server does not serve %1 bars (stale API) - dropped").arg(timeframe));
         break;

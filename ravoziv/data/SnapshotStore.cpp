@@ -148,6 +148,8 @@ QString SnapshotStore::historyGapText(int gap, const QString& symbol, const QStr
     case NotAnswered:
         return detail.isEmpty() ? tr_("NO ANSWER FOR THE HISTORY OF %1").arg(shown)
                                 : tr_("NO ANSWER FOR THE HISTORY OF %1 (%2)").arg(shown, detail);
+    case NotServed:
+        return tr_("THE SERVICE DOES NOT SERVE %1 BARS FOR %2").arg(detail.toUpper(), shown);
     default:
         return QString();
     }

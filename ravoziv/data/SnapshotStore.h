@@ -115,7 +115,8 @@ public:
     enum HistoryGap : int {
         NoBars = 1,     // the service has no bars for the symbol (an empty series, a 404)
         Unreadable = 2, // the answer could not be read as a history
-        NotAnswered = 3 // the request failed (the service down, an error status); `detail` says how
+        NotAnswered = 3, // the request failed (the service down, an error status); `detail` says how
+        NotServed = 4    // the service does not serve bars of the kind asked for; `detail` names them
     };
     void reportHistoryMissing(const QString& symbol, const QString& timeframe, int gap, const QString& detail = {});
     // What a view without bars says for a gap, in the trader's language; empty for none.

@@ -4,6 +4,7 @@
 #include "ChartCanvasV3TestAccess.h"
 #include "ChartTestBars.h"
 #include "HttpService.h"
+#include "KeptPictures.h"
 #include "ShellWindows.h"
 #include "WsGateway.h"
 #include "TerminalWorld.h"
@@ -180,6 +181,7 @@ TEST_F(ChartDockTest, AChartWithoutHistorySaysWhyUntilBarsCome) {
     EXPECT_EQ(said(), QStringLiteral("NO BARS FOR ES"));
     EXPECT_FALSE(chart->series().isLoading());
     const int noBarsWidth = messageInk();
+    testkit::keepPicture(chart->scene().renderSceneToImage(), QStringLiteral("chart_no_bars.png"));
 
     askAgain();
     ASSERT_TRUE(dockWaitUntil([&] { return chart->series().historyGap() == SnapshotStore::Unreadable; }));
