@@ -3745,15 +3745,15 @@ Réglage à l&apos;échelle du compte — il s&apos;applique à chaque échelle 
     </message>
     <message>
         <source>THE HISTORY FOR %1 COULD NOT BE READ</source>
-        <translation>L'HISTORIQUE DE %1 N'A PAS PU ÊTRE LU</translation>
+        <translation>L&apos;HISTORIQUE DE %1 N&apos;A PAS PU ÊTRE LU</translation>
     </message>
     <message>
         <source>NO ANSWER FOR THE HISTORY OF %1</source>
-        <translation>AUCUNE RÉPONSE POUR L'HISTORIQUE DE %1</translation>
+        <translation>AUCUNE RÉPONSE POUR L&apos;HISTORIQUE DE %1</translation>
     </message>
     <message>
         <source>NO ANSWER FOR THE HISTORY OF %1 (%2)</source>
-        <translation>AUCUNE RÉPONSE POUR L'HISTORIQUE DE %1 (%2)</translation>
+        <translation>AUCUNE RÉPONSE POUR L&apos;HISTORIQUE DE %1 (%2)</translation>
     </message>
     <message>
         <source>THE SERVICE DOES NOT SERVE %1 BARS FOR %2</source>

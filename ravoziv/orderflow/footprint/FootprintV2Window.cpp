@@ -50,17 +50,7 @@ FootprintV2Window::FootprintV2Window(EngineHandle* engine, QWidget* parent) : QW
     loadImbalanceThresholds();
 
     connect(&SnapshotStore::instance(), &SnapshotStore::historyIngested, this, &FootprintV2Window::onHistoryIngested);
-    connect(&SnapshotStore::instance(), &SnapshotStore::historyMissing, this,
-            [this](const QString& symbol, const QString& timeframe, int gap, const QString& detail) {
-                if (timeframe != QLatin1String("tpo") || symbol.compare(m_symbol, Qt::CaseInsensitive) != 0)
-                    return;
-                const QString said = SnapshotStore::historyGapText(gap, m_symbol, detail);
-                if (said != m_historyGap) {
-                    m_historyGap = said;
-                    m_dirty = true;
-                    update();
-                }
-            });
+    followProfileHistoryGap(this, &m_symbol, &m_historyGap, &m_dirty);
     connect(&WorkspaceBuildService::instance(), &WorkspaceBuildService::built, this,
             &FootprintV2Window::onWorkspaceBuilt);
     rebuildWorkspace(false);

@@ -61,17 +61,7 @@ TpoV2Window::TpoV2Window(EngineHandle* engine, QWidget* parent) : QWidget(parent
     m_compositeSessions = std::clamp(settings.value(QStringLiteral("tpo/compositeSessions"), 1).toInt(), 1, 8);
 
     connect(&SnapshotStore::instance(), &SnapshotStore::historyIngested, this, &TpoV2Window::onHistoryIngested);
-    connect(&SnapshotStore::instance(), &SnapshotStore::historyMissing, this,
-            [this](const QString& symbol, const QString& timeframe, int gap, const QString& detail) {
-                if (timeframe != QLatin1String("tpo") || symbol.compare(m_symbol, Qt::CaseInsensitive) != 0)
-                    return;
-                const QString said = SnapshotStore::historyGapText(gap, m_symbol, detail);
-                if (said != m_historyGap) {
-                    m_historyGap = said;
-                    m_dirty = true;
-                    update();
-                }
-            });
+    followProfileHistoryGap(this, &m_symbol, &m_historyGap, &m_dirty);
 
     auto* coalescer = new QTimer(this);
     coalescer->setInterval(100);
