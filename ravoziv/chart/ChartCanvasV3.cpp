@@ -79,6 +79,11 @@ ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent)
                     m_overlays->compareLayer().rebuild(key);
                 m_series->onHistoryIngested(symbol);
             });
+    connect(&SnapshotStore::instance(), &SnapshotStore::historyMissing, this,
+            [this](const QString& symbol, const QString& timeframe, int gap, const QString& detail) {
+                if (timeframe == m_series->historyKey())
+                    m_series->onHistoryMissing(symbol, gap, detail);
+            });
     // The pool serves the series' workspace, the studies and the compare series alike.
     connect(&WorkspaceBuildService::instance(), &WorkspaceBuildService::built, this,
             [this](quint64 token, std::shared_ptr<void> result) {

@@ -189,6 +189,8 @@ uint64_t ChartScene::chromeKey(bool fixedOnly) const {
         mix(round(1000 * view.layout().percentBase));
     mix(view.layout().visibleCount);
     mix(m_chart.series().rowCount());
+    // A chart without bars says why its history did not come.
+    mix(uint64_t(m_chart.series().historyGap()) << 32 | qHash(m_chart.series().historyGapDetail(), 0));
     mix(round(100 * view.layout().slotWidth));
     if (!fixedOnly) {
         mix(round(1000 * view.priceZoomFactor()));

@@ -24,6 +24,7 @@
 #include "core/numtext.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "core/Logging.h"
+#include "data/SnapshotStore.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
 #include "render/canvas/SkPathEffect.h"
@@ -257,9 +258,17 @@ void ChartScene::drawFixedChrome(SkCanvas* canvas, const ChromeFrame& f) {
         m_headerRightEdge = 0;
         m_chart.drawings().clearToolbarEdges();
         const SkFont font = sceneMono(14);
-        const QByteArray text = tr_("AWAITING TICK DATA").toUtf8();
+        const QString gap = SnapshotStore::historyGapText(m_chart.series().historyGap(), f.symbol,
+                                                           m_chart.series().historyGapDetail());
         SkPaint ink(theme.fgMuted);
         ink.setAntiAlias(true);
+        if (!gap.isEmpty()) {
+            // Why no history came, fitted to the cell: a grid's small cell elides its end.
+            const QByteArray text = gap.toUtf8();
+            drawFittedText(canvas, text.constData(), 12, W - 24, H * 0.5f, font, ink, CaptionAlign::Centre, 0.6f);
+            return;
+        }
+        const QByteArray text = tr_("AWAITING TICK DATA").toUtf8();
         drawCachedText(canvas, text.constData(),
                        W * 0.5f - measureAscii(font, text.constData(), size_t(text.size())) * 0.5f, H * 0.5f, font,
                        ink);

@@ -266,6 +266,8 @@ void ChartSeries::restart(bool newSymbol) {
         m_tape.clear();
     m_loading = true;
     m_loadStartMs = nowMs();
+    m_historyGap = 0;
+    m_historyGapDetail.clear();
     rebuildWorkspace(true);
     ++m_dataGeneration;
 }
@@ -279,8 +281,22 @@ void ChartSeries::onHistoryIngested(const QString& symbol) {
         m_filmHeldPrints.clear();
     }
     m_loading = false;
+    m_historyGap = 0;
+    m_historyGapDetail.clear();
     rebuildWorkspace(false);
     m_chart.markDirty();
+}
+
+void ChartSeries::onHistoryMissing(const QString& symbol, int gap, const QString& detail) {
+    // A replay's bars do not come from the service.
+    if (m_filmMode || symbol.compare(m_chart.symbol(), Qt::CaseInsensitive) != 0)
+        return;
+    m_loading = false;
+    if (gap == m_historyGap && detail == m_historyGapDetail)
+        return;
+    m_historyGap = gap;
+    m_historyGapDetail = detail;
+    invalidateData();
 }
 
 void ChartSeries::rebuildWorkspace(bool force) {

@@ -124,6 +124,12 @@ public:
     // changed), nothing built for the old bars is applied, and the workspace is built anew.
     void restart(bool newSymbol);
     void onHistoryIngested(const QString& symbol);
+    // The history asked for did not come (a `SnapshotStore::HistoryGap` and its detail): the chart
+    // stops loading and, while it has no bars, says why; the next history that is ingested, or a
+    // symbol or timeframe switch, ends it.
+    void onHistoryMissing(const QString& symbol, int gap, const QString& detail);
+    int historyGap() const { return m_historyGap; }
+    const QString& historyGapDetail() const { return m_historyGapDetail; }
     void rebuildWorkspace(bool force);
     void onWorkspaceBuilt(quint64 token, std::shared_ptr<void> result);
     // A build that landed during a pan is applied once the pan ends.
@@ -215,6 +221,8 @@ private:
     PriceRule m_priceRule;
     const SessionTemplate* m_sessionTemplate = nullptr;
     bool m_loading = false;
+    int m_historyGap = 0;
+    QString m_historyGapDetail;
     int64_t m_loadStartMs = 0;
     bool m_filmMode = false;
     int64_t m_nowForTest = 0;

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
@@ -101,6 +102,17 @@ bool keysInOrderAndSound(const std::vector<ChartHistoryReader::BarKey>& keys) {
         lastTime = v[0];
     }
     return true;
+}
+
+// An answer the store refused is read once more, on this rare path, to tell the trader which of
+// two things happened: a history with an empty (or null) bar list is the service saying it has no
+// bars for the symbol; anything else could not be read as a history at all.
+bool answerHasNoBars(const QByteArray& bytes) {
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    if (!doc.isObject())
+        return false;
+    const QJsonValue bars = doc.object().value(QLatin1String("ohlc"));
+    return bars.isNull() || (bars.isArray() && bars.toArray().isEmpty());
 }
 
 std::string threadName() {
@@ -373,6 +385,8 @@ void ChartIngestWorker::ingestRead(const QString& symbol, const QString& timefra
         persistPayload(symbol, timeframe, payload);
     else
         m_lastScreenedPrint.remove(key);
+    if (!stored)
+        emit refused(symbol, timeframe, answerHasNoBars(bytes));
     logFormatted(LogLevel::Info, "chart ingest [{}]: {}|{} {} bytes in {}ms off-thread ({})", stored ? "ok" : "FAIL",
                  symbol.toStdString(), timeframe.toStdString(), bytes.size(), timer.elapsed(), threadName());
     emit done(symbol, timeframe, stored);

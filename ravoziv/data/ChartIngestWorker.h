@@ -70,6 +70,9 @@ public slots:
 
 signals:
     void done(const QString& symbol, const QString& timeframe, bool ok);
+    // Before a `done` that stored nothing: whether the answer was a history without bars (true)
+    // or could not be read as one (false).
+    void refused(const QString& symbol, const QString& timeframe, bool noBars);
     void pageDone(const QString& symbol, const QString& timeframe, int added);
     void seeded(const QString& symbol, const QString& timeframe);
     void screened(const QString& symbol, const QString& timeframe, int code);

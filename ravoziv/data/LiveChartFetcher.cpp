@@ -1,5 +1,7 @@
 // Chart history fetcher; see LiveChartFetcher.h.
 #include "data/LiveChartFetcher.h"
+#include "data/SnapshotStore.h"
+#include "core/Logging.h"
 
 #include "data/ChartIngestWorker.h"
 #include "data/ServiceRequest.h"
@@ -133,6 +135,14 @@ LiveChartFetcher::LiveChartFetcher(QObject* parent)
       m_worker(new ChartIngestWorker), m_nowMs([] { return QDateTime::currentMSecsSinceEpoch(); }) {
     m_thread->setObjectName(QStringLiteral("chart-ingest"));
     m_worker->moveToThread(m_thread);
+    // Queued from the one thread, a refusal comes before its `done`.
+    connect(
+        m_worker, &ChartIngestWorker::refused, this,
+        [this](const QString& symbol, const QString& timeframe, bool noBars) {
+            if (noBars)
+                m_refusedNoBars.insert(pendingKey(symbol, timeframe));
+        },
+        Qt::QueuedConnection);
     connect(m_worker, &ChartIngestWorker::done, this, &LiveChartFetcher::onIngestDone, Qt::QueuedConnection);
     connect(m_worker, &ChartIngestWorker::screened, this, &LiveChartFetcher::onScreened, Qt::QueuedConnection);
     connect(m_worker, &ChartIngestWorker::pageDone, this, &LiveChartFetcher::onPageDone, Qt::QueuedConnection);
@@ -260,6 +270,14 @@ void LiveChartFetcher::onReplyEnded(const ReplyEnd& end) {
             onPageDone(symbol, tf, -1);
         } else {
             m_pending.remove(pendingKey(symbol, tf));
+            // A 404 is the service saying it knows no bars for the symbol (a mistyped one, or one
+            // it does not carry); any other failure is told with its status.
+            if (end.httpStatus == 404)
+                SnapshotStore::instance().reportHistoryMissing(symbol, tf, SnapshotStore::NoBars);
+            else
+                SnapshotStore::instance().reportHistoryMissing(
+                    symbol, tf, SnapshotStore::NotAnswered,
+                    end.httpStatus > 0 ? QStringLiteral("HTTP %1").arg(end.httpStatus) : QString());
             emit historyFailed(symbol, end.errorText);
         }
         return;
@@ -270,6 +288,7 @@ void LiveChartFetcher::onReplyEnded(const ReplyEnd& end) {
             onPageDone(symbol, tf, -1);
         } else {
             m_pending.remove(pendingKey(symbol, tf));
+            SnapshotStore::instance().reportHistoryMissing(symbol, tf, SnapshotStore::Unreadable);
             emit historyFailed(symbol, QStringLiteral("empty body"));
         }
         return;
@@ -296,6 +315,7 @@ void LiveChartFetcher::onScreened(const QString& symbol, const QString& timefram
                                                   "refreshing the sign-in"));
         break;
     case ChartIngestWorker::WrongBarMode:
+        SnapshotStore::instance().reportHistoryMissing(symbol, timeframe, SnapshotStore::NotServed, timeframe);
         emit historyFailed(symbol,
                            QStringLiteral("server does not serve %1 bars (stale API) - dropped").arg(timeframe));
         break;
@@ -306,11 +326,19 @@ void LiveChartFetcher::onScreened(const QString& symbol, const QString& timefram
 }
 
 void LiveChartFetcher::onIngestDone(const QString& symbol, const QString& timeframe, bool ok) {
-    m_pending.remove(pendingKey(symbol, timeframe));
-    if (ok)
+    const QString key = pendingKey(symbol, timeframe);
+    m_pending.remove(key);
+    const bool noBars = m_refusedNoBars.remove(key);
+    if (ok) {
         emit historyArrived(symbol);
-    else
-        emit historyFailed(symbol, QStringLiteral("ingest parse failed"));
+        return;
+    }
+    SnapshotStore::instance().reportHistoryMissing(symbol, timeframe,
+                                                   noBars ? SnapshotStore::NoBars : SnapshotStore::Unreadable);
+    if (noBars)
+        logFormatted(LogLevel::Info, "LiveChartFetcher: the service has no {} bars for {}", timeframe.toStdString(),
+                     symbol.toStdString());
+    emit historyFailed(symbol, QStringLiteral("ingest parse failed"));
 }
 
 void LiveChartFetcher::onPageDone(const QString& symbol, const QString& timeframe, int added) {

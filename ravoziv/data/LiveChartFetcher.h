@@ -74,6 +74,8 @@ private:
     QThread* m_thread = nullptr;
     ChartIngestWorker* m_worker = nullptr;
     QSet<QString> m_pending;
+    // Full requests whose answer the ingest refused as a history without bars, until its `done`.
+    QSet<QString> m_refusedNoBars;
     int64_t m_lastAuthStaleMs = 0;
     std::function<int64_t()> m_nowMs;
 };

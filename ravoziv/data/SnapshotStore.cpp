@@ -2,6 +2,8 @@
 // signals are emitted after it is released, so listeners may call straight back in.
 #include "data/SnapshotStore.h"
 
+#include "core/Translation.h"
+
 #include "data/ChartHistoryReader.h"
 
 #include <QByteArrayView>
@@ -129,6 +131,28 @@ bool SnapshotStore::ingestChartHistory(const QString& symbol, const QString& tim
     if (changed)
         emit historyIngested(key.symbol, timeframe);
     return true;
+}
+
+void SnapshotStore::reportHistoryMissing(const QString& symbol, const QString& timeframe, int gap,
+                                         const QString& detail) {
+    emit historyMissing(symbol, timeframe, gap, detail);
+}
+
+QString SnapshotStore::historyGapText(int gap, const QString& symbol, const QString& detail) {
+    const QString shown = symbol.toUpper();
+    switch (gap) {
+    case NoBars:
+        return tr_("NO BARS FOR %1").arg(shown);
+    case Unreadable:
+        return tr_("THE HISTORY FOR %1 COULD NOT BE READ").arg(shown);
+    case NotAnswered:
+        return detail.isEmpty() ? tr_("NO ANSWER FOR THE HISTORY OF %1").arg(shown)
+                                : tr_("NO ANSWER FOR THE HISTORY OF %1 (%2)").arg(shown, detail);
+    case NotServed:
+        return tr_("THE SERVICE DOES NOT SERVE %1 BARS FOR %2").arg(detail.toUpper(), shown);
+    default:
+        return QString();
+    }
 }
 
 QByteArray SnapshotStore::rawChartJson(const QString& symbol, const QString& timeframe) {

@@ -110,8 +110,21 @@ public:
     // The bytes the stored chart answers hold here, allocated room included (they are kept packed).
     qsizetype chartBytesHeld() const;
 
+    // Why a history asked for did not come: a chart that has no bars of its own says so instead of
+    // waiting for ever. A history that is ingested later replaces what was said.
+    enum HistoryGap : int {
+        NoBars = 1,     // the service has no bars for the symbol (an empty series, a 404)
+        Unreadable = 2, // the answer could not be read as a history
+        NotAnswered = 3, // the request failed (the service down, an error status); `detail` says how
+        NotServed = 4    // the service does not serve bars of the kind asked for; `detail` names them
+    };
+    void reportHistoryMissing(const QString& symbol, const QString& timeframe, int gap, const QString& detail = {});
+    // What a view without bars says for a gap, in the trader's language; empty for none.
+    static QString historyGapText(int gap, const QString& symbol, const QString& detail);
+
 signals:
     void historyIngested(const QString& symbol, const QString& timeframe);
+    void historyMissing(const QString& symbol, const QString& timeframe, int gap, const QString& detail);
     void optionsChainIngested(const QString& symbol);
     void timeSalesIngested(const QString& symbol);
     void positionsIngested();

@@ -4,6 +4,7 @@
 #include "ChartCanvasV3TestAccess.h"
 #include "ChartTestBars.h"
 #include "HttpService.h"
+#include "KeptPictures.h"
 #include "ShellWindows.h"
 #include "WsGateway.h"
 #include "TerminalWorld.h"
@@ -135,6 +136,68 @@ TEST_F(ChartDockTest, OpenedByKeyShowsBarsFromTheService) {
 
     chart->setSymbol("NQ");
     EXPECT_EQ(dock->windowTitle(), QStringLiteral("Chart \u00B7 NQ"));
+}
+
+// A symbol the service has no bars for, or an answer that is not a history, once left the chart
+// on its wait for data for as long as it was open. It says which, and the history that comes on
+// a later ask replaces the message.
+TEST_F(ChartDockTest, AChartWithoutHistorySaysWhyUntilBarsCome) {
+    HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    const int64_t lastStart = QDateTime::currentSecsSinceEpoch() / 60 * 60;
+    // Each ask gets the next answer; the last one is repeated.
+    const QList<HttpReply> answers = {HttpReply::json(R"({"symbol":"ES","ohlc":[]})"),
+                                      HttpReply::json("<html>gateway error</html>"), HttpReply::withStatus(404),
+                                      HttpReply::json(wavePayload(150, lastStart))};
+    int asked = 0;
+    service.setHandler("/api/chart", [&](const auto&) { return answers.at(std::min<int>(asked++, 3)); });
+
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
+    dock->setObjectName(QStringLiteral("chartCanvasV3"));
+    ChartParts* chart = buildChart(*windowOwner, dock);
+    ASSERT_NE(chart, nullptr);
+    chart->widget()->resize(900, 520);
+    dock->show();
+    const auto said = [&] {
+        return SnapshotStore::historyGapText(chart->series().historyGap(), chart->symbol(),
+                                             chart->series().historyGapDetail());
+    };
+    // The ink of the message across the middle of the plot, as the trader sees it.
+    const auto messageInk = [&] {
+        const QImage img = chart->scene().renderSceneToImage();
+        const uint32_t ink = chart->chartTheme().fgMuted | 0xFF000000u;
+        int left = img.width(), right = -1;
+        for (int y = img.height() / 2 - 14; y < img.height() / 2 + 4; ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if ((img.pixel(x, y) | 0xFF000000u) == ink)
+                    left = std::min(left, x), right = std::max(right, x);
+        return right - left;
+    };
+    const auto askAgain = [&] { emit chart->events().historyRequested(chart->symbol(), chart->timeframe()); };
+
+    ASSERT_TRUE(dockWaitUntil([&] { return chart->series().historyGap() != 0; }));
+    EXPECT_EQ(said(), QStringLiteral("NO BARS FOR ES"));
+    EXPECT_FALSE(chart->series().isLoading());
+    const int noBarsWidth = messageInk();
+    testkit::keepPicture(chart->scene().renderSceneToImage(), QStringLiteral("chart_no_bars.png"));
+
+    askAgain();
+    ASSERT_TRUE(dockWaitUntil([&] { return chart->series().historyGap() == SnapshotStore::Unreadable; }));
+    EXPECT_EQ(said(), QStringLiteral("THE HISTORY FOR ES COULD NOT BE READ"));
+    // A longer line is drawn in place of the shorter one.
+    EXPECT_GT(messageInk(), noBarsWidth * 3 / 2);
+
+    askAgain();
+    ASSERT_TRUE(dockWaitUntil([&] { return chart->series().historyGap() == SnapshotStore::NoBars; }));
+    EXPECT_EQ(said(), QStringLiteral("NO BARS FOR ES"));
+
+    askAgain();
+    ASSERT_TRUE(dockWaitUntil([&] { return chart->series().barCountForTest() == 150; }));
+    EXPECT_EQ(chart->series().historyGap(), 0);
+    EXPECT_TRUE(said().isEmpty());
+    EXPECT_EQ(asked, 4);
 }
 
 TEST_F(ChartDockTest, RestoresOverlayAndChartSettings) {

@@ -3820,6 +3820,22 @@ Account-wide switch — it applies to every ladder and ticket.</source>
         <translation>بانتظار بيانات التيك</translation>
     </message>
     <message>
+        <source>THE HISTORY FOR %1 COULD NOT BE READ</source>
+        <translation>تعذرت قراءة سجل %1</translation>
+    </message>
+    <message>
+        <source>NO ANSWER FOR THE HISTORY OF %1</source>
+        <translation>لا رد على سجل %1</translation>
+    </message>
+    <message>
+        <source>NO ANSWER FOR THE HISTORY OF %1 (%2)</source>
+        <translation>لا رد على سجل %1 (%2)</translation>
+    </message>
+    <message>
+        <source>THE SERVICE DOES NOT SERVE %1 BARS FOR %2</source>
+        <translation>الخدمة لا تقدم أشرطة %1 لـ %2</translation>
+    </message>
+    <message>
         <source>Avg Range</source>
         <translation>متوسط النطاق</translation>
     </message>

@@ -3768,6 +3768,22 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
         <translation>WARTE AUF TICKDATEN</translation>
     </message>
     <message>
+        <source>THE HISTORY FOR %1 COULD NOT BE READ</source>
+        <translation>DER VERLAUF FÜR %1 KONNTE NICHT GELESEN WERDEN</translation>
+    </message>
+    <message>
+        <source>NO ANSWER FOR THE HISTORY OF %1</source>
+        <translation>KEINE ANTWORT FÜR DEN VERLAUF VON %1</translation>
+    </message>
+    <message>
+        <source>NO ANSWER FOR THE HISTORY OF %1 (%2)</source>
+        <translation>KEINE ANTWORT FÜR DEN VERLAUF VON %1 (%2)</translation>
+    </message>
+    <message>
+        <source>THE SERVICE DOES NOT SERVE %1 BARS FOR %2</source>
+        <translation>DER DIENST LIEFERT KEINE %1-BALKEN FÜR %2</translation>
+    </message>
+    <message>
         <source>Avg Range</source>
         <translation>Ø Spanne</translation>
     </message>

@@ -3764,6 +3764,22 @@ Interruptor de toda la cuenta — se aplica a cada escalera y cada ticket.</tran
         <translation>ESPERANDO DATOS DE TICKS</translation>
     </message>
     <message>
+        <source>THE HISTORY FOR %1 COULD NOT BE READ</source>
+        <translation>NO SE PUDO LEER EL HISTORIAL DE %1</translation>
+    </message>
+    <message>
+        <source>NO ANSWER FOR THE HISTORY OF %1</source>
+        <translation>SIN RESPUESTA PARA EL HISTORIAL DE %1</translation>
+    </message>
+    <message>
+        <source>NO ANSWER FOR THE HISTORY OF %1 (%2)</source>
+        <translation>SIN RESPUESTA PARA EL HISTORIAL DE %1 (%2)</translation>
+    </message>
+    <message>
+        <source>THE SERVICE DOES NOT SERVE %1 BARS FOR %2</source>
+        <translation>EL SERVICIO NO OFRECE BARRAS %1 PARA %2</translation>
+    </message>
+    <message>
         <source>Avg Range</source>
         <translation>Rango prom.</translation>
     </message>

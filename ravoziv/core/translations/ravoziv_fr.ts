@@ -3756,6 +3756,22 @@ Réglage à l&apos;échelle du compte — il s&apos;applique à chaque échelle 
         <translation>EN ATTENTE DES DONNÉES TICK</translation>
     </message>
     <message>
+        <source>THE HISTORY FOR %1 COULD NOT BE READ</source>
+        <translation>L&apos;HISTORIQUE DE %1 N&apos;A PAS PU ÊTRE LU</translation>
+    </message>
+    <message>
+        <source>NO ANSWER FOR THE HISTORY OF %1</source>
+        <translation>AUCUNE RÉPONSE POUR L&apos;HISTORIQUE DE %1</translation>
+    </message>
+    <message>
+        <source>NO ANSWER FOR THE HISTORY OF %1 (%2)</source>
+        <translation>AUCUNE RÉPONSE POUR L&apos;HISTORIQUE DE %1 (%2)</translation>
+    </message>
+    <message>
+        <source>THE SERVICE DOES NOT SERVE %1 BARS FOR %2</source>
+        <translation>LE SERVICE NE FOURNIT PAS DE BARRES %1 POUR %2</translation>
+    </message>
+    <message>
         <source>Avg Range</source>
         <translation>Range moy.</translation>
     </message>

@@ -3752,6 +3752,22 @@ Interruttore a livello di conto — si applica a ogni ladder e ticket.</translat
         <translation>IN ATTESA DEI DATI TICK</translation>
     </message>
     <message>
+        <source>THE HISTORY FOR %1 COULD NOT BE READ</source>
+        <translation>IMPOSSIBILE LEGGERE LO STORICO DI %1</translation>
+    </message>
+    <message>
+        <source>NO ANSWER FOR THE HISTORY OF %1</source>
+        <translation>NESSUNA RISPOSTA PER LO STORICO DI %1</translation>
+    </message>
+    <message>
+        <source>NO ANSWER FOR THE HISTORY OF %1 (%2)</source>
+        <translation>NESSUNA RISPOSTA PER LO STORICO DI %1 (%2)</translation>
+    </message>
+    <message>
+        <source>THE SERVICE DOES NOT SERVE %1 BARS FOR %2</source>
+        <translation>IL SERVIZIO NON FORNISCE BARRE %1 PER %2</translation>
+    </message>
+    <message>
         <source>Avg Range</source>
         <translation>Range medio</translation>
     </message>

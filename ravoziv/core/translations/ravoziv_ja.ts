@@ -3735,6 +3735,22 @@ Account-wide switch — it applies to every ladder and ticket.</source>
         <translation>ティックデータ待ち</translation>
     </message>
     <message>
+        <source>THE HISTORY FOR %1 COULD NOT BE READ</source>
+        <translation>%1 の履歴を読み取れません</translation>
+    </message>
+    <message>
+        <source>NO ANSWER FOR THE HISTORY OF %1</source>
+        <translation>%1 の履歴に応答がありません</translation>
+    </message>
+    <message>
+        <source>NO ANSWER FOR THE HISTORY OF %1 (%2)</source>
+        <translation>%1 の履歴に応答がありません (%2)</translation>
+    </message>
+    <message>
+        <source>THE SERVICE DOES NOT SERVE %1 BARS FOR %2</source>
+        <translation>サービスは %2 の %1 足を提供していません</translation>
+    </message>
+    <message>
         <source>Avg Range</source>
         <translation>平均レンジ</translation>
     </message>

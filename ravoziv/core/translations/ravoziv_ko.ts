@@ -3731,6 +3731,22 @@ Account-wide switch — it applies to every ladder and ticket.</source>
         <translation>틱 데이터 대기 중</translation>
     </message>
     <message>
+        <source>THE HISTORY FOR %1 COULD NOT BE READ</source>
+        <translation>%1의 기록을 읽을 수 없습니다</translation>
+    </message>
+    <message>
+        <source>NO ANSWER FOR THE HISTORY OF %1</source>
+        <translation>%1의 기록에 대한 응답이 없습니다</translation>
+    </message>
+    <message>
+        <source>NO ANSWER FOR THE HISTORY OF %1 (%2)</source>
+        <translation>%1의 기록에 대한 응답이 없습니다 (%2)</translation>
+    </message>
+    <message>
+        <source>THE SERVICE DOES NOT SERVE %1 BARS FOR %2</source>
+        <translation>서비스가 %2의 %1 봉을 제공하지 않습니다</translation>
+    </message>
+    <message>
         <source>Avg Range</source>
         <translation>평균 범위</translation>
     </message>

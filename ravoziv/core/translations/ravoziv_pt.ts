@@ -3756,6 +3756,22 @@ Chave para a conta inteira — vale para todos os books e boletas.</translation>
         <translation>AGUARDANDO DADOS DE TICK</translation>
     </message>
     <message>
+        <source>THE HISTORY FOR %1 COULD NOT BE READ</source>
+        <translation>NÃO FOI POSSÍVEL LER O HISTÓRICO DE %1</translation>
+    </message>
+    <message>
+        <source>NO ANSWER FOR THE HISTORY OF %1</source>
+        <translation>SEM RESPOSTA PARA O HISTÓRICO DE %1</translation>
+    </message>
+    <message>
+        <source>NO ANSWER FOR THE HISTORY OF %1 (%2)</source>
+        <translation>SEM RESPOSTA PARA O HISTÓRICO DE %1 (%2)</translation>
+    </message>
+    <message>
+        <source>THE SERVICE DOES NOT SERVE %1 BARS FOR %2</source>
+        <translation>O SERVIÇO NÃO FORNECE BARRAS %1 PARA %2</translation>
+    </message>
+    <message>
         <source>Avg Range</source>
         <translation>Faixa média</translation>
     </message>

@@ -3739,6 +3739,22 @@ Account-wide switch — it applies to every ladder and ticket.</source>
         <translation>等待 TICK 数据</translation>
     </message>
     <message>
+        <source>THE HISTORY FOR %1 COULD NOT BE READ</source>
+        <translation>无法读取 %1 的历史数据</translation>
+    </message>
+    <message>
+        <source>NO ANSWER FOR THE HISTORY OF %1</source>
+        <translation>%1 的历史数据无响应</translation>
+    </message>
+    <message>
+        <source>NO ANSWER FOR THE HISTORY OF %1 (%2)</source>
+        <translation>%1 的历史数据无响应 (%2)</translation>
+    </message>
+    <message>
+        <source>THE SERVICE DOES NOT SERVE %1 BARS FOR %2</source>
+        <translation>服务不提供 %2 的 %1 K线</translation>
+    </message>
+    <message>
         <source>Avg Range</source>
         <translation>平均区间</translation>
     </message>

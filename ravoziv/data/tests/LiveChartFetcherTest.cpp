@@ -178,6 +178,71 @@ TEST_F(LiveChartFetcherTest, FailuresReleaseTheirKeys) {
     EXPECT_EQ(service.requestCount(), 5);
 }
 
+// What a full request that brought no history tells the views waiting on it: a chart without
+// bars says it in place of its wait for data. Pages tell nothing of the kind.
+TEST_F(LiveChartFetcherTest, AHistoryThatDidNotComeSaysWhy) {
+    struct Case {
+        const char* what;
+        HttpReply reply;
+        const char* timeframe;
+        int gap;
+        const char* detail;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"an empty series", HttpReply::json(R"({"symbol":"ZZZQ","ohlc":[]})"), "1m", SnapshotStore::NoBars, "",
+         "NO BARS FOR ZZZQ"},
+        {"a null series", HttpReply::json(R"({"symbol":"ZZZQ","ohlc":null})"), "1m", SnapshotStore::NoBars, "",
+         "NO BARS FOR ZZZQ"},
+        {"a 404 with a body", HttpReply::json(R"({"detail":"unknown symbol"})", 404), "1m", SnapshotStore::NoBars,
+         "", "NO BARS FOR ZZZQ"},
+        {"a body that is not JSON", HttpReply::json("<html>upstream timeout</html>"), "1m",
+         SnapshotStore::Unreadable, "", "THE HISTORY FOR ZZZQ COULD NOT BE READ"},
+        {"a JSON array", HttpReply::json("[1,2,3]"), "1m", SnapshotStore::Unreadable, "",
+         "THE HISTORY FOR ZZZQ COULD NOT BE READ"},
+        {"a history cut short", HttpReply::json(R"({"ohlc":[{"time":1700000000,"open":1,"hi)"), "1m",
+         SnapshotStore::Unreadable, "", "THE HISTORY FOR ZZZQ COULD NOT BE READ"},
+        {"an empty body", HttpReply::json({}), "1m", SnapshotStore::Unreadable, "",
+         "THE HISTORY FOR ZZZQ COULD NOT BE READ"},
+        {"a 503", HttpReply::json(R"({"error":"busy"})", 503), "1m", SnapshotStore::NotAnswered, "HTTP 503",
+         "NO ANSWER FOR THE HISTORY OF ZZZQ (HTTP 503)"},
+        {"bars of another kind", HttpReply::json(payload(bars(3, kNow))), "S30", SnapshotStore::NotServed, "S30",
+         "THE SERVICE DOES NOT SERVE S30 BARS FOR ZZZQ"},
+    };
+    LiveChartFetcher fetcher;
+    QSignalSpy failed(&fetcher, &LiveChartFetcher::historyFailed);
+    QSignalSpy missing(&SnapshotStore::instance(), &SnapshotStore::historyMissing);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.setReply("/api/chart", c.reply);
+        missing.clear();
+        failed.clear();
+        fetcher.fetchHistory("ZZZQ", c.timeframe);
+        ASSERT_TRUE(failed.wait(5000));
+        ASSERT_EQ(missing.size(), 1);
+        const QList<QVariant> m = missing.first();
+        EXPECT_EQ(m.at(0).toString(), "ZZZQ");
+        EXPECT_EQ(m.at(1).toString(), c.timeframe);
+        EXPECT_EQ(m.at(2).toInt(), c.gap);
+        EXPECT_EQ(m.at(3).toString(), c.detail);
+        EXPECT_EQ(SnapshotStore::historyGapText(m.at(2).toInt(), "zzzq", m.at(3).toString()), c.said);
+    }
+
+    // An older page that fails leaves the shown bars and says nothing of the kind.
+    service.setReply("/api/chart", HttpReply::withStatus(404));
+    missing.clear();
+    QSignalSpy older(&fetcher, &LiveChartFetcher::olderHistoryDone);
+    fetcher.fetchHistoryPage("ZZZQ", "1m", kNow);
+    ASSERT_TRUE(older.wait(5000));
+    EXPECT_TRUE(missing.isEmpty());
+    // A history that comes says nothing missing either.
+    service.setReply("/api/chart", HttpReply::json(payload(bars(3, kNow))));
+    QSignalSpy arrived(&fetcher, &LiveChartFetcher::historyArrived);
+    fetcher.fetchHistory("ZZZQ", "1m");
+    ASSERT_TRUE(arrived.wait(5000));
+    EXPECT_TRUE(missing.isEmpty());
+}
+
 TEST_F(LiveChartFetcherTest, AuthStaleAtMostOnceIn30Seconds) {
     service.setReply("/api/chart", HttpReply::withStatus(401));
     LiveChartFetcher fetcher;

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <QWidget>
 #include <QString>
 
 #include <algorithm>
@@ -109,6 +110,21 @@ int orderflowPriceDecimals(double t) {
     if (t >= 0.01 && t < 1)
         d = std::max(d, 2);
     return d;
+}
+
+void followProfileHistoryGap(QWidget* window, const QString* symbol, QString* said, bool* dirty) {
+    QObject::connect(&SnapshotStore::instance(), &SnapshotStore::historyMissing, window,
+                     [window, symbol, said, dirty](const QString& of, const QString& timeframe, int gap,
+                                                   const QString& detail) {
+                         if (timeframe != QLatin1String("tpo") || of.compare(*symbol, Qt::CaseInsensitive) != 0)
+                             return;
+                         const QString text = SnapshotStore::historyGapText(gap, *symbol, detail);
+                         if (text == *said)
+                             return;
+                         *said = text;
+                         *dirty = true;
+                         window->update();
+                     });
 }
 
 } // namespace quorvane

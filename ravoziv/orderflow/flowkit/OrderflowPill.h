@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class QString;
+class QWidget;
 
 namespace quorvane {
 
@@ -24,6 +25,11 @@ bool orderflowDataTruthPillAt(qint64 nowMs, const QString& symbol, bool hasData,
 // which then holds the new one (empty while no pill shows).
 bool orderflowPillChanged(const QString& symbol, bool hasData, bool livePollEnabled, qint64 lastPollMs, bool pollFailed,
                           QString& signature);
+
+// Keeps `said` to what the store tells of the missing profile history ("tpo") of the window's
+// `symbol`: the message it shows while it has nothing to draw. A change marks `dirty` and asks
+// the window to paint. The three live as long as the window.
+void followProfileHistoryGap(QWidget* window, const QString* symbol, QString* said, bool* dirty);
 
 uint32_t skShort(int alpha);
 uint32_t skLong(int alpha);

@@ -50,6 +50,7 @@ FootprintV2Window::FootprintV2Window(EngineHandle* engine, QWidget* parent) : QW
     loadImbalanceThresholds();
 
     connect(&SnapshotStore::instance(), &SnapshotStore::historyIngested, this, &FootprintV2Window::onHistoryIngested);
+    followProfileHistoryGap(this, &m_symbol, &m_historyGap, &m_dirty);
     connect(&WorkspaceBuildService::instance(), &WorkspaceBuildService::built, this,
             &FootprintV2Window::onWorkspaceBuilt);
     rebuildWorkspace(false);
@@ -131,6 +132,7 @@ void FootprintV2Window::onPollFailed(const QString& symbol, const QString& error
 void FootprintV2Window::onHistoryIngested(const QString& symbol, const QString& timeframe) {
     if (symbol.compare(m_symbol, Qt::CaseInsensitive) != 0 || timeframe != QLatin1String("tpo"))
         return;
+    m_historyGap.clear();
     rebuildWorkspace(false);
     m_dirty = true;
 }
@@ -199,6 +201,7 @@ void FootprintV2Window::setSymbol(const QString& symbol) {
     m_hoverCol = -1;
     m_hoverTick = 0;
     m_buildError.clear();
+    m_historyGap.clear();
     loadImbalanceThresholds();
     m_lastPollMs = 0;
     m_pollFailed = false;

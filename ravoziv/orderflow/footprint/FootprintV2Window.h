@@ -86,6 +86,7 @@ public:
     qint64 lastPollMs() const { return m_lastPollMs; }
     bool pollFailed() const { return m_pollFailed; }
     const QString& buildError() const { return m_buildError; }
+    const QString& historyGap() const { return m_historyGap; }
     const QRectF& symbolRect() const { return m_symbolRect; }
     const QRectF& numChipRect() const { return m_numChipRect; }
     const QRectF& gexChipRect() const { return m_gexChipRect; }
@@ -179,6 +180,9 @@ private:
     quint64 m_pendingJobId = 0;
     QByteArray m_pendingJson;
     QString m_buildError;
+    // Why the profile's history did not come (no bars for the symbol, an answer not readable):
+    // said while there is nothing to draw, until a history is ingested or the symbol changes.
+    QString m_historyGap;
     FootprintLiveBar m_live;
     bool m_hoverValid = false;
     QPointF m_hoverPos;

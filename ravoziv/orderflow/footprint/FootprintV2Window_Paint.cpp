@@ -220,7 +220,9 @@ void FootprintV2Window::paintScene(SkCanvas* canvas, int w, int h) {
     if (f.visible.empty()) {
         m_layoutValid = false;
         m_hoverValid = false;
-        const QString message = m_buildError.isEmpty() ? tr_("AWAITING TICK DATA") : m_buildError;
+        const QString message = !m_buildError.isEmpty() ? m_buildError
+                                : !m_historyGap.isEmpty() ? m_historyGap
+                                                          : tr_("AWAITING TICK DATA");
         const QByteArray text = message.toUtf8();
         const SkFont font = cjkFontFor(fpMono(14), text.constData());
         SkPaint ink(m_theme.fgMuted);

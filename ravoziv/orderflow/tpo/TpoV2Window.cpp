@@ -61,6 +61,7 @@ TpoV2Window::TpoV2Window(EngineHandle* engine, QWidget* parent) : QWidget(parent
     m_compositeSessions = std::clamp(settings.value(QStringLiteral("tpo/compositeSessions"), 1).toInt(), 1, 8);
 
     connect(&SnapshotStore::instance(), &SnapshotStore::historyIngested, this, &TpoV2Window::onHistoryIngested);
+    followProfileHistoryGap(this, &m_symbol, &m_historyGap, &m_dirty);
 
     auto* coalescer = new QTimer(this);
     coalescer->setInterval(100);
@@ -148,6 +149,7 @@ void TpoV2Window::onPollFailed(const QString& symbol, const QString& error) {
 void TpoV2Window::onHistoryIngested(const QString& symbol, const QString& kind) {
     if (symbol.toUpper() != m_symbol.toUpper() || kind != QLatin1String("tpo"))
         return;
+    m_historyGap.clear();
     rebuildWorkspace();
     m_dirty = true;
 }
@@ -302,6 +304,7 @@ void TpoV2Window::setSymbol(const QString& symbol) {
     m_lastPollMs = 0;
     m_pollFailed = false;
     m_buildError.clear();
+    m_historyGap.clear();
     // The old symbol's profile must not sit under the new symbol's header, and a job still
     // running for the old symbol must never land: drop both before asking for the new one.
     m_workspace.reset();

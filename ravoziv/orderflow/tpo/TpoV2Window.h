@@ -81,6 +81,7 @@ public:
     const TpoV2Workspace* workspace() const { return m_workspace.get(); }
     // The engine's text of the last failed build; empty once a build succeeds.
     const QString& buildError() const { return m_buildError; }
+    const QString& historyGap() const { return m_historyGap; }
     // Runs one repaint-coalescer tick now (tests drive the pill without waiting a second).
     void coalescerTickForTest();
 
@@ -158,6 +159,9 @@ private:
     QByteArray m_builtJson;
     quint64 m_pendingJobId = 0;
     QString m_buildError;
+    // Why the profile's history did not come (no bars for the symbol, an answer not readable):
+    // said while there is nothing to draw, until a history is ingested or the symbol changes.
+    QString m_historyGap;
     QByteArray m_pendingJson;
     int m_pendingSessions = 0;
     float m_pendingHeight = 0;

@@ -245,7 +245,9 @@ void TpoV2Window::paintScene(SkCanvas* canvas, int w, int h) {
     if (!hasSessions || !priceBandForView(band)) {
         m_columnsValid = false;
         m_hovering = false;
-        const QString message = m_buildError.isEmpty() ? tr_("AWAITING TICK DATA") : m_buildError;
+        const QString message = !m_buildError.isEmpty() ? m_buildError
+                                : !m_historyGap.isEmpty() ? m_historyGap
+                                                          : tr_("AWAITING TICK DATA");
         const QByteArray text = message.toUtf8();
         const SkFont font = cjkFontFor(tpoMono(14), text.constData());
         SkPaint ink(m_theme.fgDimmed);

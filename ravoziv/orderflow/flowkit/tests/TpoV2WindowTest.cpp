@@ -4,6 +4,7 @@
 // pixels of the painted profile.
 #include "LocaleScope.h"
 #include "orderflow/tpo/TpoV2Window.h"
+#include "orderflow/footprint/FootprintV2Window.h"
 
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
@@ -100,6 +101,37 @@ TEST_F(TpoWindowTest, BuildsFromTheServiceThroughTheSharedFetcher) {
         asked = asked || (r.path == "/api/chart" && r.queryItem("bar") == "volume" && r.queryItem("n") == "500" &&
                           r.queryItem("days") == "5");
     EXPECT_TRUE(asked);
+}
+
+// A profile's history with no bars once left both order-flow windows on their wait for data for
+// good; they say the service has none for the symbol, until a history comes on a later poll.
+TEST_F(TpoWindowTest, AProfileWithoutHistorySaysSoUntilAPollBringsIt) {
+    HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    service.queueReplies("/api/chart", {HttpReply::json(R"({"symbol":"ES","ohlc":[]})"),
+                                        HttpReply::json(R"({"symbol":"ES","ohlc":[]})"),
+                                        HttpReply::json(buildOrderflowHistoryJson(5, 40))});
+
+    TpoV2Window tpo(nullptr);
+    tpo.resize(900, 500);
+    tpo.show();
+    FootprintV2Window footprint(nullptr);
+    footprint.resize(900, 500);
+    footprint.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tpo.historyGap().isEmpty() && !footprint.historyGap().isEmpty(); },
+                                8000));
+    EXPECT_EQ(tpo.historyGap(), QStringLiteral("NO BARS FOR ES"));
+    EXPECT_EQ(footprint.historyGap(), QStringLiteral("NO BARS FOR ES"));
+    tpo.repaint();
+    const QImage shot = tpo.shotSurfaceImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_GT(countPixels(shot, QRect(0, 230, 900, 30), [](QRgb p) { return qGray(p) > 80; }), 20);
+
+    ASSERT_TRUE(waitBuilt(tpo, 15000)) << "the later poll's history never replaced the message";
+    EXPECT_TRUE(tpo.historyGap().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return footprint.hasWorkspace(); }, 8000));
+    EXPECT_TRUE(footprint.historyGap().isEmpty());
 }
 
 TEST_F(TpoWindowTest, OnlyTheLatestJobInstallsAlsoAcrossASymbolSwitch) {
