@@ -99,29 +99,37 @@ std::vector<std::pair<QString, double>> benchTape(int n) {
     return tape;
 }
 
-void BM_PrintsThrough500RulesAnd50Levels(benchmark::State& state) {
-    AlertsWindow window(nullptr, nullptr);
-    window.evaluationTimer()->stop();
-    window.model()->setCommitHook([] {});
-    const QString symbols[] = {QStringLiteral("ES"), QStringLiteral("NQ"), QStringLiteral("CL"), QStringLiteral("GC")};
-    for (int i = 0; i < 500; ++i)
-        window.model()->addAlert(benchRule(symbols[i % 4], AlertEntry::CrossesUp, 9000.0 + i));
-    LevelsStore store(nullptr); // in memory: the touches a level records are the store's cost, not the print's
-    LevelTouchEngine engine(&store);
-    QList<LevelObject> levels;
-    for (int i = 0; i < 50; ++i) {
-        LevelObject o;
-        o.symbol = QStringLiteral("ES");
-        o.price1 = 4990.0 + i * 0.5;
-        o.id = store.upsert(o);
-        levels.append(o);
+// 500 price rules over four symbols and 50 levels on ES: the desk a busy print passes through.
+struct RulesDesk {
+    RulesDesk() : window(nullptr, nullptr), store(nullptr), engine(&store) {
+        window.evaluationTimer()->stop();
+        window.model()->setCommitHook([] {});
+        const QString symbols[] = {QStringLiteral("ES"), QStringLiteral("NQ"), QStringLiteral("CL"),
+                                   QStringLiteral("GC")};
+        for (int i = 0; i < 500; ++i)
+            window.model()->addAlert(benchRule(symbols[i % 4], AlertEntry::CrossesUp, 9000.0 + i));
+        QList<LevelObject> levels;
+        for (int i = 0; i < 50; ++i) {
+            LevelObject o;
+            o.symbol = QStringLiteral("ES");
+            o.price1 = 4990.0 + i * 0.5;
+            o.id = store.upsert(o);
+            levels.append(o);
+        }
+        engine.setActiveLevels(QStringLiteral("ES"), levels);
     }
-    engine.setActiveLevels(QStringLiteral("ES"), levels);
+    AlertsWindow window;
+    LevelsStore store; // in memory: the touches a level records are the store's cost, not the print's
+    LevelTouchEngine engine;
+};
+
+void BM_PrintsThrough500RulesAnd50Levels(benchmark::State& state) {
+    RulesDesk desk;
     const auto tape = benchTape(1000);
     for (auto _ : state)
         for (const auto& [symbol, price] : tape) {
-            window.onLiveTrade(symbol, price);
-            engine.onTick(symbol, price);
+            desk.window.onLiveTrade(symbol, price);
+            desk.engine.onTick(symbol, price);
         }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(tape.size()));
 }
@@ -130,30 +138,14 @@ BENCHMARK(BM_PrintsThrough500RulesAnd50Levels)->Unit(benchmark::kMicrosecond);
 // The same with each print's own trade time, as the stream hands them: every print is also
 // judged against the newest one already taken and each rule's arming.
 void BM_TimedPrintsThrough500RulesAnd50Levels(benchmark::State& state) {
-    AlertsWindow window(nullptr, nullptr);
-    window.evaluationTimer()->stop();
-    window.model()->setCommitHook([] {});
-    const QString symbols[] = {QStringLiteral("ES"), QStringLiteral("NQ"), QStringLiteral("CL"), QStringLiteral("GC")};
-    for (int i = 0; i < 500; ++i)
-        window.model()->addAlert(benchRule(symbols[i % 4], AlertEntry::CrossesUp, 9000.0 + i));
-    LevelsStore store(nullptr);
-    LevelTouchEngine engine(&store);
-    QList<LevelObject> levels;
-    for (int i = 0; i < 50; ++i) {
-        LevelObject o;
-        o.symbol = QStringLiteral("ES");
-        o.price1 = 4990.0 + i * 0.5;
-        o.id = store.upsert(o);
-        levels.append(o);
-    }
-    engine.setActiveLevels(QStringLiteral("ES"), levels);
+    RulesDesk desk;
     const auto tape = benchTape(1000);
     int64_t timeUs = QDateTime::currentMSecsSinceEpoch() * 1000;
     for (auto _ : state)
         for (const auto& [symbol, price] : tape) {
             timeUs += 50;
-            window.onLiveTrade(symbol, price, timeUs);
-            engine.onTick(symbol, price, timeUs);
+            desk.window.onLiveTrade(symbol, price, timeUs);
+            desk.engine.onTick(symbol, price, timeUs);
         }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(tape.size()));
 }
