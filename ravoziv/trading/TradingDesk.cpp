@@ -623,14 +623,19 @@ int TradingDesk::cancelPaperRiskIncreasingOrders() {
         return 0;
     int cancelled = 0;
     for (const QString& symbol : engine->symbolsWithExposure()) {
-        const int position = engine->positionFor(symbol).quantity;
+        // A bracket's legs protect the position and stay; the rest are weighed as the live
+        // route's are: on a flat symbol either side opens a position, and an exit larger than the
+        // position reverses it.
+        QList<uint64_t> ids;
+        QList<RiskLockout::WorkingOrder> working;
         for (const PaperOrder& o : engine->ordersFor(symbol)) {
-            // A bracket's legs protect the position; an order on the reducing side closes it. On a
-            // flat symbol either side opens a position, a sell as much as a buy.
-            if (o.bracketChild || (position > 0 && !o.buy) || (position < 0 && o.buy))
+            if (o.bracketChild)
                 continue;
-            cancelled += engine->cancel(o.id) ? 1 : 0;
+            ids << o.id;
+            working.append({o.buy, double(o.quantity)});
         }
+        for (const qsizetype i : RiskLockout::ordersAddingRisk(engine->positionFor(symbol).quantity, working))
+            cancelled += engine->cancel(ids[i]) ? 1 : 0;
     }
     return cancelled;
 }

@@ -80,8 +80,8 @@ public:
     void evaluateRiskLockout();
     void restoreRiskLockout();
     int flattenAllPositions();
-    // The paper book's working orders that would open or grow a position, cancelled at the
-    // lockout; bracket legs and exits stay. Returns how many were cancelled.
+    // The paper book's working orders that would open, grow or reverse a position, cancelled at
+    // the lockout; bracket legs and exits up to the position stay. Returns how many were cancelled.
     int cancelPaperRiskIncreasingOrders();
     QWidget* riskLockOverlay() const { return overlay_; }
     QPushButton* riskLockButton() const { return lockButton_; }

@@ -28,12 +28,6 @@ QDate rlDateOf(const std::chrono::year_month_day& ymd) {
                  static_cast<int>(static_cast<unsigned>(ymd.day())));
 }
 
-struct RemainingOrder {
-    QByteArray id;
-    bool buy;
-    double remaining;
-};
-
 } // namespace
 
 RiskLockout::RiskLockout(QObject* parent) : QObject(parent) {}
@@ -212,11 +206,27 @@ int RiskLockout::positionQty(const QString& symbol) const {
     return q;
 }
 
+QList<qsizetype> RiskLockout::ordersAddingRisk(double position, const QList<WorkingOrder>& orders) {
+    QList<qsizetype> adding;
+    double room = std::abs(position);
+    for (qsizetype i = 0; i < orders.size(); ++i) {
+        const WorkingOrder& o = orders[i];
+        const bool reduces = (position > 0 && !o.buy) || (position < 0 && o.buy);
+        if (reduces && o.remaining <= room) {
+            room -= o.remaining;
+            continue;
+        }
+        adding << i;
+    }
+    return adding;
+}
+
 int RiskLockout::cancelLiveRiskIncreasingOrders() {
     if (!route_)
         return 0;
     // Orders per symbol in table order; a cancel already on its way is left alone.
-    QHash<QString, QList<RemainingOrder>> bySymbol;
+    QHash<QString, QList<QByteArray>> idsBySymbol;
+    QHash<QString, QList<WorkingOrder>> bySymbol;
     QStringList symbols;
     for (const RegisteredOrder& o : route_->registry().all()) {
         const bool live = o.status == OrderStatus::Working || o.status == OrderStatus::PartiallyFilled ||
@@ -226,20 +236,14 @@ int RiskLockout::cancelLiveRiskIncreasingOrders() {
             continue;
         if (!bySymbol.contains(o.symbol))
             symbols << o.symbol;
-        bySymbol[o.symbol].append({o.clOrdId, o.side == 0, std::max(0.0, o.qty - o.cumQty)});
+        idsBySymbol[o.symbol].append(o.clOrdId);
+        bySymbol[o.symbol].append({o.side == 0, std::max(0.0, o.qty - o.cumQty)});
     }
     QList<QByteArray> toCancel;
     for (const QString& sym : symbols) {
-        const int pos = positionQty(sym);
-        double room = std::abs(pos);
-        for (const RemainingOrder& o : bySymbol.value(sym)) {
-            const bool reduces = (pos > 0 && !o.buy) || (pos < 0 && o.buy);
-            if (reduces && o.remaining <= room) {
-                room -= o.remaining;
-                continue;
-            }
-            toCancel << o.id;
-        }
+        const QList<QByteArray>& ids = idsBySymbol[sym];
+        for (const qsizetype i : ordersAddingRisk(positionQty(sym), bySymbol.value(sym)))
+            toCancel << ids[i];
     }
     int sent = 0;
     for (const QByteArray& id : toCancel)

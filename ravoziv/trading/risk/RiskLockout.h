@@ -48,6 +48,17 @@ public:
     static TradeFilter sessionRealizedFilter();
     static double realizedThisSession(const TradeStore& store, qint64 nowMs, int* tradeCount = nullptr);
 
+    // A symbol's working order as the lock weighs it: its side and the size it has left.
+    struct WorkingOrder {
+        bool buy = true;
+        double remaining = 0;
+    };
+    // Of a symbol's working orders, in table order, the indices of those that add risk to a
+    // position of `position`: every order that would open or grow it, and the exits past what
+    // the position leaves to close (a sell of 5 against a long 1 reverses the book). The one rule
+    // for the live route and the paper book.
+    static QList<qsizetype> ordersAddingRisk(double position, const QList<WorkingOrder>& orders);
+
     bool locked() const { return locked_; }
     QDate lockTradeDay() const { return lockDay_; }
 

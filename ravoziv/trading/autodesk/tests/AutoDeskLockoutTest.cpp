@@ -1,8 +1,8 @@
 // The daily loss lockout reached while the armed desk is in a trade, on the gateway's tape: the
 // desk stands down (its open trade keeps its bracket, which still closes it), places nothing
 // more however the tape comes back to its levels, and cannot be armed while the lock holds. The
-// trader's own paper book loses the working orders that would open or grow a position and keeps
-// its exits.
+// trader's own paper book loses the working orders that would open, grow or reverse a position
+// and keeps its exits.
 #include "ShellWindows.h"
 #include "DeskTapeFixture.h"
 #include "TerminalWorld.h"
@@ -71,13 +71,15 @@ TEST_F(DeskLockoutTest, TheLockReachedMidTradeStandsTheDeskDownAndKeepsOnlyExits
     ASSERT_EQ(book->positionFor(QStringLiteral("ES")).quantity, 1);
     ASSERT_EQ(traders.positionFor(QStringLiteral("ES")).quantity, 2);
 
-    // The trader's own book: long 2 ES with a sell exit above and a buy to add below; a buy and
-    // a sell entry working on a flat NQ.
+    // The trader's own book: long 2 ES with a sell exit above, a second sell of 2 higher still
+    // (with the first it would turn the book short 2) and a buy to add below; a buy and a sell
+    // entry working on a flat NQ.
     const uint64_t exitSell = traders.submit(QStringLiteral("ES"), false, 2, 6530.0, false, 0, 0, 0.25);
+    const uint64_t reversingSell = traders.submit(QStringLiteral("ES"), false, 2, 6540.0, false, 0, 0, 0.25);
     const uint64_t addBuy = traders.submit(QStringLiteral("ES"), true, 1, 6480.0, false, 0, 0, 0.25);
     const uint64_t nqBuy = traders.submit(QStringLiteral("NQ"), true, 1, 21000.0, false, 0, 0, 0.25);
     const uint64_t nqSell = traders.submit(QStringLiteral("NQ"), false, 1, 21100.0, false, 0, 0, 0.25);
-    ASSERT_TRUE(exitSell && addBuy && nqBuy && nqSell);
+    ASSERT_TRUE(exitSell && reversingSell && addBuy && nqBuy && nqSell);
 
     // The day's losses reach the limit while the desk's trade is open.
     trading.lockout().evaluate(-600.0, 0.0);
