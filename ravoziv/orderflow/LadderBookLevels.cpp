@@ -44,19 +44,21 @@ void LadderBookLevels::take(const DepthBook& book, const Take& t, const RowGrid&
             LadderRow& lr = rows[size_t(row)];
             uint32_t& peak = peaks[key];
             peak = std::max(peak, units);
-            const int32_t d = t.rebase ? 0 : int32_t(units) - prev.value(key, 0);
+            // Counted wide: a level's change may be as large as the fullest row, and a row's sums
+            // of them would wrap a 32-bit count.
+            const int64_t d = t.rebase ? 0 : int64_t(units) - int64_t(prev.value(key, 0));
             if (bid) {
                 lr.bidSize = addUnits(lr.bidSize, units);
                 lr.bidPeak = std::max(lr.bidPeak, peak);
-                lr.bidChange = std::clamp(lr.bidChange + d, -999, 999);
+                lr.bidChange = int32_t(std::clamp<int64_t>(lr.bidChange + d, -999, 999));
                 if (d > 0)
-                    lr.bidAdded += d;
+                    lr.bidAdded = int32_t(std::min<int64_t>(lr.bidAdded + d, kMaxDepthLevelUnits));
             } else {
                 lr.askSize = addUnits(lr.askSize, units);
                 lr.askPeak = std::max(lr.askPeak, peak);
-                lr.askChange = std::clamp(lr.askChange + d, -999, 999);
+                lr.askChange = int32_t(std::clamp<int64_t>(lr.askChange + d, -999, 999));
                 if (d > 0)
-                    lr.askAdded += d;
+                    lr.askAdded = int32_t(std::min<int64_t>(lr.askAdded + d, kMaxDepthLevelUnits));
             }
         }
     };
@@ -179,12 +181,12 @@ void LadderBookLevels::fillRows(const RowGrid& grid, std::vector<LadderRow>& row
     for (auto it = m_bidSizes.cbegin(); it != m_bidSizes.cend(); ++it) {
         int r = 0;
         if (it.value() > 0 && it.key() > 0 && grid.rowOf(domKeyPrice(it.key()), r))
-            rows[size_t(r)].bidSize += uint32_t(it.value());
+            rows[size_t(r)].bidSize = addUnits(rows[size_t(r)].bidSize, uint32_t(it.value()));
     }
     for (auto it = m_askSizes.cbegin(); it != m_askSizes.cend(); ++it) {
         int r = 0;
         if (it.value() > 0 && it.key() > 0 && grid.rowOf(domKeyPrice(it.key()), r))
-            rows[size_t(r)].askSize += uint32_t(it.value());
+            rows[size_t(r)].askSize = addUnits(rows[size_t(r)].askSize, uint32_t(it.value()));
     }
     for (auto it = m_bidPeaks.cbegin(); it != m_bidPeaks.cend(); ++it) {
         int r = 0;

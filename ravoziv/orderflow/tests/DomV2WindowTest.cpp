@@ -231,6 +231,21 @@ TEST_F(DomLadderTest, ALevelOfBillionsIsTheFullestRow) {
     EXPECT_EQ(rowAt(5000.00).bidSize, 10u);
     EXPECT_EQ(rowAt(5000.00).bidChange, -999) << "a pull of billions, clamped";
     EXPECT_EQ(rowAt(5000.00).bidPeak, kMaxDepthLevelUnits);
+
+    // Grouped four ticks a row, three such levels share one row: its size is the fullest row
+    // still, not a sum wrapped past it.
+    ladder->setTickGroup(4);
+    fixedNowMsRef() = kT0 + 200;
+    ladder->ingestDepthSnapshot("ES", domBook({{5000.00, 5e9}, {4999.75, 5e9}, {4999.50, 5e9}}, {{5000.25, 8}}));
+    bool seen = false;
+    for (const auto& row : ladder->rows())
+        if (row.bidSize > 0) {
+            EXPECT_EQ(row.bidSize, kMaxDepthLevelUnits) << row.price;
+            EXPECT_LE(row.bidAdded, int32_t(kMaxDepthLevelUnits)) << row.price;
+            EXPECT_GE(row.bidAdded, 0) << row.price;
+            seen = true;
+        }
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(DomLadderTest, RowWindowMapsPricesAroundTheCentre) {
