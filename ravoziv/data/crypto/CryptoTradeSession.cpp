@@ -120,8 +120,10 @@ void CryptoTradeSession::connectVenue(CryptoVenue venue, const QString& apiKey, 
         m_limitPauseMs = 0;
     }
     m_venue = venue;
-    if (ctsNonceMustRise(venue))
-        m_lastNonce = qMax(m_lastNonce, QSettings().value(ctsNonceKey(venue)).toLongLong());
+    if (ctsNonceMustRise(venue)) {
+        m_nonceMark = QSettings().value(ctsNonceKey(venue)).toLongLong();
+        m_lastNonce = qMax(m_lastNonce, m_nonceMark);
+    }
     m_live = false;
     m_balanceFailures = 0;
     ++m_connectRound;
@@ -323,8 +325,11 @@ void CryptoTradeSession::restSend(const QByteArray& method, const QString& path,
             completion({}, false);
         return;
     }
-    if (ctsNonceMustRise(m_venue))
-        QSettings().setValue(ctsNonceKey(m_venue), nonce);
+    if (ctsNonceMustRise(m_venue) && nonce >= m_nonceMark) {
+        // Ten minutes of nonces ahead: the next start begins above every one sent before it.
+        m_nonceMark = nonce + 10 * 60 * 1000;
+        QSettings().setValue(ctsNonceKey(m_venue), m_nonceMark);
+    }
     QString address = CryptoSigner::restHost(m_venue, m_testnet) + path;
     if (!s.query.isEmpty())
         address += u'?' + QString::fromUtf8(s.query);

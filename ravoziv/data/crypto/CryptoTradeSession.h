@@ -104,6 +104,10 @@ private:
     QTimer* m_poll = nullptr;
     qint64 m_clockOffsetMs = 0;
     qint64 m_lastNonce = 0;
+    // The nonce kept in the settings: a mark ahead of every nonce sent, moved on only when one
+    // reaches it, so a venue whose nonce must rise across a restart costs a settings write every
+    // few minutes rather than one a request.
+    qint64 m_nonceMark = 0;
     qint64 m_pausedUntilMs = 0;
     qint64 m_limitPauseMs = 0; // the last pause a rate limit without a named wait took
     bool m_clockReadOut = false;

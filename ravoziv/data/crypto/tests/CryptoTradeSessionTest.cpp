@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QDateTime>
 #include <QJsonDocument>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTimer>
@@ -392,6 +393,9 @@ TEST(CryptoTradeSession, AKrakenNonceRisesAcrossARestartAfterTheClockWasSetBack)
         lastBefore = first.lastNonce();
     }
     ASSERT_EQ(lastBefore, kNow + 1);
+    // What is kept is a mark ten minutes of nonces ahead of the first, written once for both
+    // requests rather than at each.
+    EXPECT_EQ(QSettings().value(QStringLiteral("cryptoTrade/kraken_last_nonce")).toLongLong(), kNow + 600000);
     // The next start: this computer's clock was a minute fast and has been corrected.
     w.session.setClock([] { return kNow - 60000; });
     w.session.connectVenue(CryptoVenue::Kraken, "key", "c2VjcmV0", {}, false, {});
