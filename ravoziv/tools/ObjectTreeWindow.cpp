@@ -243,7 +243,7 @@ void ObjectTreeWindow::refreshStudies() {
     // not load, which have no row.
     if (doc.isArray() && doc.array().size() >= studies.size()) {
         const QJsonArray array = doc.array();
-        for (qsizetype i = 0; i < array.size(); ++i) {
+        for (qsizetype i = 0; i < studies.size(); ++i) {
             const QJsonValue vis = array.at(i).toObject().value(QStringLiteral("vis"));
             visibility[i] = vis.isUndefined() ? 1 : (vis.toBool(true) ? 1 : 0);
         }
