@@ -168,15 +168,13 @@ QStringList TradeStore::accountsInUse() const {
 TradeStats TradeStore::stats(const TradeFilter& filter) const {
     TradeStats s;
     for (auto it = open_.cbegin(); it != open_.cend(); ++it)
-        if (filter.matches(it->trade) && tripMoneyKnown(it->trade)) {
+        if (filter.matches(it->trade)) {
             RoundTripTrade t = it->trade;
             applyFeeHonesty(&t);
             addToTradeStats(&s, t);
         }
-    // A trip whose money is unknown is no win, loss or scratch of the totals.
     forEachClosed(filter, true, [&s](const RoundTripTrade& t) {
-        if (tripMoneyKnown(t))
-            addToTradeStats(&s, t);
+        addToTradeStats(&s, t);
         return true;
     });
     return s;
@@ -190,6 +188,10 @@ TradeStats tradeStatsOf(const QList<RoundTripTrade>& trades) {
 }
 
 void addToTradeStats(TradeStats* stats, const RoundTripTrade& t) {
+    // A trip whose money is unknown is no win, loss or scratch of any totals: the store's, the
+    // blotter's strip, a board's.
+    if (!tripMoneyKnown(t))
+        return;
     TradeStats& s = *stats;
     {
         ++s.trades;

@@ -758,5 +758,9 @@ TEST(TradeStoreFigures, AContractTheTableCannotPriceIsNoLoss) {
                 << net.data(Qt::ToolTipRole).toString().toStdString();
         }
         EXPECT_EQ(unknown, 2) << "both unpriced trades keep their rows";
+        // The strip above the rows sums what the rows can price.
+        EXPECT_EQ(rows.stats().trades, 1);
+        EXPECT_EQ(rows.stats().losses, 0) << "fees alone are no loss on the strip either";
+        EXPECT_EQ(rows.stats().net, 95.0);
     }
 }
