@@ -102,9 +102,6 @@ std::vector<payoff::ExpiryLeg> perShareLegs(const std::vector<PayoffLeg>& legs) 
     return out;
 }
 
-// One crossing rule for the exact summary and the sampled diagram.
-bool crosses(double prev, double v) { return (prev < 0 && v >= 0) || (prev > 0 && v <= 0); }
-
 } // namespace
 
 double payoffAt(const std::vector<PayoffLeg>& legs, double price) {
@@ -132,7 +129,7 @@ std::vector<double> sampledCrossings(const std::vector<double>& prices, const st
     std::vector<double> out;
     const std::size_t n = std::min(prices.size(), values.size());
     for (std::size_t j = 0; j + 1 < n; ++j) {
-        if (!crosses(values[j], values[j + 1]))
+        if (!payoff::crosses(values[j], values[j + 1]))
             continue;
         const double t = values[j] == values[j + 1] ? 0.0 : values[j] / (values[j] - values[j + 1]);
         out.push_back(prices[j] + t * (prices[j + 1] - prices[j]));

@@ -20,8 +20,6 @@ double perUnit(const ExpiryLeg& leg, double x) {
     return 0.0;
 }
 
-bool crosses(double prev, double v) { return (prev < 0 && v >= 0) || (prev > 0 && v <= 0); }
-
 } // namespace
 
 double valueAt(const std::vector<ExpiryLeg>& legs, double price) {

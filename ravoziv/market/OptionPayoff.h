@@ -37,4 +37,8 @@ struct Summary {
 // there; one that runs along zero over a range breaks even where it reaches it.
 Summary summarise(const std::vector<ExpiryLeg>& legs);
 
+// Whether a payoff passes through zero between two values in turn (touching it counts): one rule
+// for the exact summary and the sampled diagram.
+inline bool crosses(double prev, double v) { return (prev < 0 && v >= 0) || (prev > 0 && v <= 0); }
+
 } // namespace quorvane::payoff
