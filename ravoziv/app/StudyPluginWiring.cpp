@@ -58,7 +58,7 @@ void pluginWiringReport(ShellHost& w, const std::vector<studies::LoadedPlugin>& 
             logFormatted(LogLevel::Info, "study plugin QUARANTINED (untrusted): {}", r.path.toStdString());
             // The plain case says it all; a file held for another reason (a folder others can
             // change, a load that never finished, a trust list that could not be read) says why.
-            if (r.message != QStringLiteral("untrusted (not built by you) \u2014 blocked"))
+            if (r.message != QString::fromUtf8(studies::kPluginUntrusted))
                 logFormatted(LogLevel::Info, "study plugin held back: {} \u2014 {}", r.path.toStdString(),
                              r.message.toStdString());
             held.append(r.path);

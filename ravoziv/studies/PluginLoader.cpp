@@ -537,7 +537,7 @@ std::vector<LoadedPlugin> loadStudyPlugins(StudyRegistry& registry, const QStrin
             out.push_back(loadStudyPluginFile(registry, path, false));
             continue;
         }
-        QString untrusted = QStringLiteral("untrusted (not built by you) \u2014 blocked");
+        QString untrusted = QString::fromUtf8(kPluginUntrusted);
         if (!openTo.isEmpty())
             untrusted = QStringLiteral("untrusted (%1 can be changed by other users) \u2014 blocked").arg(openTo);
         else if (!trust.unreadableReason().isEmpty())

@@ -18,6 +18,10 @@ namespace quorvane::studies {
 
 class StudyRegistry;
 
+// What a file held back only for not being on the trust list reads; a file held for another
+// reason (a folder others can change, a trust list that could not be read) says that instead.
+inline constexpr char kPluginUntrusted[] = "untrusted (not built by you) \u2014 blocked";
+
 struct LoadedPlugin {
     QString path;
     QString typeId;
