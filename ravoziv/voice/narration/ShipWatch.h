@@ -240,7 +240,6 @@ private:
     struct EasternMinute {
         qint64 minute = 0; // since the epoch
         int minuteOfDay = 0;
-        int date = 0;
         // The futures trade day, the next date from the 18:00 reopen: an overnight session's
         // Asia range is one range, not two halves split at midnight.
         int tradeDate = 0;

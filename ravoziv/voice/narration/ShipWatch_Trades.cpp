@@ -41,7 +41,6 @@ ShipWatch::EasternMinute ShipWatch::easternMinuteOf(qint64 wallMs) {
         const auto key = [](std::chrono::year_month_day d) {
             return int(d.year()) * 10000 + int(unsigned(d.month())) * 100 + int(unsigned(d.day()));
         };
-        eastern.date = key(ny.date);
         eastern.tradeDate = key(futuresTradeDay(minute * 60));
         ++eastern.reads;
     }
