@@ -67,6 +67,19 @@ void FigureSpinBox::fixup(QString& input) const {
     fixupRead(readable(input), input, [this](QString& text) { QDoubleSpinBox::fixup(text); });
 }
 
+double FigureSpinBox::heldFigure() const {
+    return m_figureKept && value() == m_shownAfterFit ? m_keptFigure : value();
+}
+
+void FigureSpinBox::fitKeepingFigure(int decimals, double minimum, double maximum) {
+    m_keptFigure = heldFigure();
+    setDecimals(decimals);
+    setRange(minimum, maximum);
+    setValue(m_keptFigure);
+    m_figureKept = true;
+    m_shownAfterFit = value();
+}
+
 QString CountSpinBox::readable(const QString& input) const {
     TypedFigure figure;
     const QString read = readField(*this, input, prefix(), suffix(), 0, &figure);

@@ -22,6 +22,17 @@ public:
     double valueFromText(const QString& text) const override;
     void fixup(QString& input) const override;
 
+    // Fits the field to a symbol the trader is typing beside it: new decimals and range, the
+    // figure the trader set kept whole. A plain setDecimals rounds the value, so retyping
+    // "SHIB-PERP" passed through "S", a share of four decimals, and its 0.00001234 was 0 by the
+    // time the symbol was finished; a range without figures below zero ("C" on the way to "CLK0")
+    // clamped -5.25 to 0 the same way. The figure is shown as the fitted field can, and comes
+    // back whole when a later fit can hold it, unless the trader has changed it in between.
+    void fitKeepingFigure(int decimals, double minimum, double maximum);
+    // The figure the field holds for the trader: the kept one while the field shows it as the
+    // last fit left it, else the value shown.
+    double heldFigure() const;
+
 protected:
     // The typed text as the base box reads it: prefix and suffix kept, the figure between them
     // in the terminal's form. A null text when it reads either way and that is refused.
@@ -29,6 +40,9 @@ protected:
 
 private:
     bool m_eitherWayRefused = false;
+    bool m_figureKept = false;
+    double m_keptFigure = 0; // the trader's figure across fits
+    double m_shownAfterFit = 0; // what the last fit left shown
 };
 
 // A whole-number field: a figure with a decimal part ("1,5" on a desk that writes decimal commas,

@@ -179,3 +179,35 @@ TEST(TypedFigure, APastedFigureReadsWhole) {
 }
 
 } // namespace
+
+// A field fitted to each symbol the trader types keeps the trader's figure whole through the
+// coarser ones on the way, and takes a figure the trader typed in between as the new one.
+TEST(TypedFigure, AFieldFittedToASymbolKeepsTheTradersFigure) {
+    FigureSpinBox box;
+    box.setRange(0, 1000);
+    box.setDecimals(8);
+    box.setValue(0.00001234);
+    box.fitKeepingFigure(2, 0, 1000); // on the way: a cent
+    EXPECT_DOUBLE_EQ(box.value(), 0.0);
+    EXPECT_DOUBLE_EQ(box.heldFigure(), 0.00001234);
+    box.fitKeepingFigure(8, 0, 1000); // finished: the coin's digits
+    EXPECT_DOUBLE_EQ(box.value(), 0.00001234);
+
+    box.setValue(-5.25);
+    EXPECT_DOUBLE_EQ(box.value(), 0.0); // this range has no figures below zero
+    box.fitKeepingFigure(2, -1000, 1000);
+    box.setValue(-5.25);
+    box.fitKeepingFigure(2, 0, 1000);
+    EXPECT_DOUBLE_EQ(box.value(), 0.0);
+    box.fitKeepingFigure(2, -1000, 1000);
+    EXPECT_DOUBLE_EQ(box.value(), -5.25);
+
+    // Typed between two fits: the typed figure is the one kept.
+    box.fitKeepingFigure(0, -1000, 1000);
+    EXPECT_DOUBLE_EQ(box.value(), -5.0);
+    box.selectAll();
+    QTest::keyClicks(&box, QStringLiteral("7"));
+    box.interpretText();
+    box.fitKeepingFigure(2, -1000, 1000);
+    EXPECT_DOUBLE_EQ(box.value(), 7.0);
+}

@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <initializer_list>
 
 namespace quorvane {
 
@@ -32,7 +33,7 @@ namespace {
 
 const char kManual[] = "MANUAL";
 
-QDoubleSpinBox* makePriceBox(QWidget* parent) {
+FigureSpinBox* makePriceBox(QWidget* parent) {
     auto* box = new FigureSpinBox(parent);
     box->setRange(0, 100000000);
     box->setDecimals(2);
@@ -157,7 +158,7 @@ void AddTradeDialog::build() {
     connect(direction_, &QComboBox::currentIndexChanged, this, &AddTradeDialog::updatePreview);
     connect(qty_, &QSpinBox::valueChanged, this, &AddTradeDialog::updatePreview);
     connect(account_, &QLineEdit::textChanged, this, &AddTradeDialog::updatePreview);
-    for (QDoubleSpinBox* box : {entryPx_, exitPx_, fees_, stop_, target_})
+    for (QDoubleSpinBox* box : std::initializer_list<QDoubleSpinBox*>{entryPx_, exitPx_, fees_, stop_, target_})
         connect(box, &QDoubleSpinBox::valueChanged, this, &AddTradeDialog::updatePreview);
 }
 
@@ -173,8 +174,10 @@ bool AddTradeDialog::errorShown() const { return !error_->isHidden(); }
 void AddTradeDialog::onSymbolChanged() {
     const double step = tickStepFor(symbol_->text());
     const int decimals = decimalsForStep(step);
-    for (QDoubleSpinBox* box : {entryPx_, exitPx_, stop_, target_}) {
-        box->setDecimals(decimals);
+    // A price typed before the symbol is finished keeps its digits through the symbols on the
+    // way ("6" before "6J" would round 0.0066455 to 0.01).
+    for (FigureSpinBox* box : {entryPx_, exitPx_, stop_, target_}) {
+        box->fitKeepingFigure(decimals, box->minimum(), box->maximum());
         box->setSingleStep(step);
     }
     updatePreview();

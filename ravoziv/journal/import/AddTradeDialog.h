@@ -18,6 +18,7 @@ class QSpinBox;
 
 namespace quorvane {
 
+class FigureSpinBox;
 class TradeStore;
 
 class AddTradeDialog : public QDialog {
@@ -51,14 +52,14 @@ private:
     QLineEdit* symbol_ = nullptr;
     QComboBox* direction_ = nullptr;
     QSpinBox* qty_ = nullptr;
-    QDoubleSpinBox* entryPx_ = nullptr;
+    FigureSpinBox* entryPx_ = nullptr;
     QDateTimeEdit* entryTime_ = nullptr;
     QCheckBox* stillOpen_ = nullptr;
-    QDoubleSpinBox* exitPx_ = nullptr;
+    FigureSpinBox* exitPx_ = nullptr;
     QDateTimeEdit* exitTime_ = nullptr;
     QDoubleSpinBox* fees_ = nullptr;
-    QDoubleSpinBox* stop_ = nullptr;
-    QDoubleSpinBox* target_ = nullptr;
+    FigureSpinBox* stop_ = nullptr;
+    FigureSpinBox* target_ = nullptr;
     QLineEdit* account_ = nullptr;
     QLabel* preview_ = nullptr;
     QLabel* error_ = nullptr;

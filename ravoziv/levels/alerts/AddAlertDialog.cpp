@@ -55,29 +55,24 @@ AddAlertDialog::AddAlertDialog(QWidget* parent, const AlertEntry* editing, const
         m_op->setCurrentIndex(editing->op);
     form->addRow(tr_("Condition:"), m_op);
     m_threshold = new FigureSpinBox(this);
-    m_threshold->setRange(0, 1000000000);
     // A future or a spread trades below zero (CL printed -37.63, a calendar spread sits there for
-    // weeks): its threshold may too. A share or a coin stays at zero and above.
-    const auto fitRange = [this](const QString& forSymbol) {
-        m_threshold->setMinimum(canTradeBelowZero(forSymbol) ? -1000000000.0 : 0.0);
-    };
-    // Four decimals, or the symbol's own where its tick needs more: at four a SHIB threshold of
-    // 0.00001234 became 0 (and fired on every print), the yen future's 0.0066455 became 0.0066,
-    // and a ZN price in 64ths such as 110.984375 a figure just above it that a print there never
-    // reached. With no price to go by a coin takes the finest digits it may trade in.
-    const auto fitDecimals = [this](const QString& forSymbol, double level) {
+    // weeks): its threshold may too. A share or a coin stays at zero and above. Four decimals,
+    // or the symbol's own where its tick needs more: at four a SHIB threshold of 0.00001234
+    // became 0 (and fired on every print), the yen future's 0.0066455 became 0.0066, and a ZN
+    // price in 64ths such as 110.984375 a figure just above it that a print there never reached.
+    // With no price to go by a coin takes the finest digits it may trade in.
+    const auto fitToSymbol = [this](const QString& forSymbol) {
+        const double level = m_threshold->heldFigure();
         const PriceRule rule = priceRuleForSymbol(forSymbol.trimmed(), level != 0 ? level : 1e-9);
-        m_threshold->setDecimals(std::max(4, decimalsForTick(rule.tick)));
+        m_threshold->fitKeepingFigure(std::max(4, decimalsForTick(rule.tick)),
+                                      canTradeBelowZero(forSymbol) ? -1000000000.0 : 0.0, 1000000000.0);
     };
-    const double shown = editing ? editing->threshold : price;
-    fitRange(m_symbol->text());
-    fitDecimals(m_symbol->text(), shown);
+    m_threshold->setRange(-1000000000.0, 1000000000.0);
+    m_threshold->setDecimals(12);
+    m_threshold->setValue(editing ? editing->threshold : price);
+    fitToSymbol(m_symbol->text());
     m_threshold->setSingleStep(0.25);
-    m_threshold->setValue(shown);
-    connect(m_symbol, &QLineEdit::textEdited, this, [this, fitDecimals, fitRange](const QString& text) {
-        fitRange(text);
-        fitDecimals(text, m_threshold->value());
-    });
+    connect(m_symbol, &QLineEdit::textEdited, this, fitToSymbol);
     form->addRow(tr_("Threshold:"), m_threshold);
     auto* basis = new QLabel(QStringLiteral("last price \u2014 checked on every trade"), this);
     basis->setToolTip(

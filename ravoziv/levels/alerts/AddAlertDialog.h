@@ -2,6 +2,7 @@
 // the rule; storing it, and refusing a threshold of 0, is the caller's job.
 #pragma once
 
+#include "core/FigureSpinBox.h"
 #include "levels/alerts/AlertEntry.h"
 
 #include <QDialog>
@@ -29,7 +30,7 @@ public:
 private:
     QLineEdit* m_symbol = nullptr;
     QComboBox* m_op = nullptr;
-    QDoubleSpinBox* m_threshold = nullptr;
+    FigureSpinBox* m_threshold = nullptr;
     QSpinBox* m_rearm = nullptr;
     QLineEdit* m_note = nullptr;
     QString m_id;

@@ -321,6 +321,31 @@ TEST(AlertDialogsTest, ThePriceDialogKeepsEveryDigitOfTheSymbolsPrice) {
     QTest::keyClicks(dialog.thresholdSpin(), QStringLiteral("-12.5"));
     dialog.thresholdSpin()->interpretText();
     EXPECT_DOUBLE_EQ(dialog.resultEntry().threshold, -12.5);
+
+    // The symbol typed again key by key passes through symbols of coarser digits or no figures
+    // below zero ("S", "C"): the threshold comes out whole, fitted only to the symbol finished.
+    struct Retyped {
+        const char* opened;
+        double price;
+        const char* typed;
+        double kept;
+    };
+    const Retyped retyped[] = {
+        {"SHIB-PERP", 0.00001234, "SHIB-PERP", 0.00001234},
+        {"6J", 0.0066455, "6J", 0.0066455},
+        {"CLK0", -5.25, "CLK0", -5.25},
+        {"CLM6-CLN6", -0.45, "CLM6-CLN6", -0.45},
+        {"AAPL", 150.37, "MSFT", 150.37},
+        // Finished on a symbol that cannot hold the figure: its own rule, as when it opened so.
+        {"CL", -37.63, "AAPL", 0},
+    };
+    for (const Retyped& r : retyped) {
+        SCOPED_TRACE(r.typed);
+        AddAlertDialog again(nullptr, nullptr, QString::fromLatin1(r.opened), r.price);
+        again.symbolEdit()->selectAll();
+        QTest::keyClicks(again.symbolEdit(), QString::fromLatin1(r.typed));
+        EXPECT_DOUBLE_EQ(again.resultEntry().threshold, r.kept);
+    }
 }
 
 TEST(AlertDialogsTest, TheConditionalDialogTakesAnySymbolAndHoldsAtMostSixRows) {

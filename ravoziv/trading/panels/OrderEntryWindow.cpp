@@ -385,8 +385,10 @@ void OrderEntryWindow::applyPricePrecision(const QString& symbol) {
     const bool known = m_contractRefusal.isEmpty();
     const double tick = known ? tickSizeForSymbol(symbol) : 0.0;
     const int decimals = priceDecimalsForTick(tick);
-    for (QDoubleSpinBox* b : {m_limitBox, m_stopBox, m_tpBox, m_slBox}) {
-        b->setDecimals(decimals);
+    // A price set before the symbol is finished keeps its digits through the symbols typed on the
+    // way ("6" before "6J" rounded a limit of 0.0066455 to 0.01).
+    for (FigureSpinBox* b : {m_limitBox, m_stopBox, m_tpBox, m_slBox}) {
+        b->fitKeepingFigure(decimals, b->minimum(), b->maximum());
         b->setSingleStep(tick > 0 ? tick : 0.0);
     }
     refreshPlaceButtonStyle();

@@ -4,6 +4,8 @@
 // preview. It routes nothing itself: the window's routes take the signal.
 #pragma once
 
+#include "core/FigureSpinBox.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -100,10 +102,10 @@ private:
     QRadioButton* m_sell = nullptr;
     QComboBox* m_typeBox = nullptr;
     QSpinBox* m_qtyBox = nullptr;
-    QDoubleSpinBox* m_limitBox = nullptr;
-    QDoubleSpinBox* m_stopBox = nullptr;
-    QDoubleSpinBox* m_tpBox = nullptr;
-    QDoubleSpinBox* m_slBox = nullptr;
+    FigureSpinBox* m_limitBox = nullptr;
+    FigureSpinBox* m_stopBox = nullptr;
+    FigureSpinBox* m_tpBox = nullptr;
+    FigureSpinBox* m_slBox = nullptr;
     QComboBox* m_tifBox = nullptr;
     QPushButton* m_place = nullptr;
     QPushButton* m_cancel = nullptr;

@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -309,6 +310,15 @@ TEST_F(OrderEntryTest, SpecificationFixPreviewAndForm) {
         EXPECT_EQ(OrderEntryWindow::priceDecimalsForTick(c.tick), c.decimals) << c.tick;
     t->symbolBox()->setEditText(QStringLiteral("ZB"));
     EXPECT_EQ(t->limitBox()->decimals(), 5);
+    // A symbol typed again key by key after its price passes through coarser symbols ("6" on the
+    // way to "6J"): the limit comes out whole at the finished symbol's digits.
+    t->symbolBox()->setEditText(QStringLiteral("6J"));
+    t->limitBox()->setValue(0.0066455);
+    t->symbolBox()->lineEdit()->selectAll();
+    QTest::keyClicks(t->symbolBox()->lineEdit(), QStringLiteral("6J"));
+    EXPECT_EQ(t->symbolBox()->currentText(), QStringLiteral("6J"));
+    EXPECT_DOUBLE_EQ(t->limitBox()->value(), 0.0066455);
+    t->symbolBox()->setEditText(QStringLiteral("ZB"));
 
     // Brackets the route cannot carry, then can again; a repeat changes nothing.
     EXPECT_TRUE(t->bracketFieldsEnabled());

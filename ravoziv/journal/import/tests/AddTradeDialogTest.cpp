@@ -167,6 +167,21 @@ TEST(AddTradeDialog, PriceStepsBySymbolRoot) {
         EXPECT_EQ(entry->decimals(), c.decimals);
         EXPECT_EQ(stop->decimals(), c.decimals);
     }
+
+    // A symbol corrected after its prices were typed passes through coarser ones on the way
+    // (nothing, then "6"): the prices come out whole at the finished symbol's digits.
+    auto* symbol = d.findChild<QLineEdit*>(QStringLiteral("symbol"));
+    symbol->clear();
+    QTest::keyClicks(symbol, QStringLiteral("6J"));
+    entry->setValue(0.0066455);
+    stop->selectAll();
+    QTest::keyClicks(stop, QStringLiteral("0.0066405"));
+    stop->interpretText();
+    symbol->selectAll();
+    QTest::keyClick(symbol, Qt::Key_Backspace);
+    QTest::keyClicks(symbol, QStringLiteral("6J"));
+    EXPECT_DOUBLE_EQ(entry->value(), 0.0066455);
+    EXPECT_DOUBLE_EQ(stop->value(), 0.0066405);
 }
 
 TEST(AddTradeDialog, RefusalsSayWhyAndBookNothing) {
