@@ -36,6 +36,12 @@ QSpinBox* makeRearmSpin(QWidget* parent, const QString& tooltip) {
 
 QString newRuleId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
+void fitFigureToSymbol(FigureSpinBox* box, const QString& symbol, double minimum, double maximum) {
+    const double level = box->heldFigure();
+    const PriceRule rule = priceRuleForSymbol(symbol.trimmed(), level != 0 ? level : 1e-9);
+    box->fitKeepingFigure(std::max(4, decimalsForTick(rule.tick)), minimum, maximum);
+}
+
 } // namespace alertdialogs
 
 AddAlertDialog::AddAlertDialog(QWidget* parent, const AlertEntry* editing, const QString& symbol, double price)
@@ -60,12 +66,9 @@ AddAlertDialog::AddAlertDialog(QWidget* parent, const AlertEntry* editing, const
     // or the symbol's own where its tick needs more: at four a SHIB threshold of 0.00001234
     // became 0 (and fired on every print), the yen future's 0.0066455 became 0.0066, and a ZN
     // price in 64ths such as 110.984375 a figure just above it that a print there never reached.
-    // With no price to go by a coin takes the finest digits it may trade in.
     const auto fitToSymbol = [this](const QString& forSymbol) {
-        const double level = m_threshold->heldFigure();
-        const PriceRule rule = priceRuleForSymbol(forSymbol.trimmed(), level != 0 ? level : 1e-9);
-        m_threshold->fitKeepingFigure(std::max(4, decimalsForTick(rule.tick)),
-                                      canTradeBelowZero(forSymbol) ? -1000000000.0 : 0.0, 1000000000.0);
+        alertdialogs::fitFigureToSymbol(m_threshold, forSymbol, canTradeBelowZero(forSymbol) ? -1000000000.0 : 0.0,
+                                        1000000000.0);
     };
     m_threshold->setRange(-1000000000.0, 1000000000.0);
     m_threshold->setDecimals(12);

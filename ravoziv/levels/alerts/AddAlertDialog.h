@@ -45,6 +45,11 @@ namespace alertdialogs {
 // "Re-arm after": 0 to 86 400 s, " s", "off — fire once" at 0.
 QSpinBox* makeRearmSpin(QWidget* parent, const QString& tooltip);
 QString newRuleId();
+// Fits a price figure's field to the symbol as it stands: four decimals, or the symbol's own
+// where its tick at the figure's level needs more, the figure the trader set kept whole
+// (FigureSpinBox::fitKeepingFigure). With no figure to go by a coin takes the finest digits it
+// may trade in.
+void fitFigureToSymbol(FigureSpinBox* box, const QString& symbol, double minimum, double maximum);
 } // namespace alertdialogs
 
 } // namespace quorvane

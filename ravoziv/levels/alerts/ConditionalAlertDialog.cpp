@@ -94,6 +94,12 @@ ConditionalAlertDialog::ConditionalAlertDialog(QWidget* parent, const AlertEntry
     connect(add, &QPushButton::clicked, this, &ConditionalAlertDialog::addRow);
     connect(remove, &QPushButton::clicked, this, &ConditionalAlertDialog::removeLastRow);
     connect(m_symbol, &QLineEdit::textChanged, this, &ConditionalAlertDialog::refreshTimeframeAvailability);
+    // A price condition's figure is written in the symbol's digits: at a fixed four a SHIB price
+    // of 0.00001234 was saved as 0, and an edited one came back as 0.
+    connect(m_symbol, &QLineEdit::textChanged, this, [this](const QString& text) {
+        for (RowWidgets& r : m_rows)
+            alertdialogs::fitFigureToSymbol(r.value, text, r.value->minimum(), r.value->maximum());
+    });
     connect(m_timeframe, &QComboBox::currentIndexChanged, this, &ConditionalAlertDialog::refreshTimeframeAvailability);
     if (editing) {
         m_id = editing->id;
@@ -132,7 +138,9 @@ ConditionalAlertDialog::ConditionalAlertDialog(QWidget* parent, const AlertEntry
             r.field->setCurrentIndex(item);
             r.op->setCurrentIndex(
                 r.op->findData(int(c.op == AlertEntry::Below ? AlertEntry::Below : AlertEntry::Above)));
+            r.value->setDecimals(12);
             r.value->setValue(c.value);
+            alertdialogs::fitFigureToSymbol(r.value, m_symbol->text(), r.value->minimum(), r.value->maximum());
         }
         m_timeframe->setCurrentText(
             AlertEntry::supportedTimeframes().contains(editing->timeframe) ? editing->timeframe : QStringLiteral("1D"));
@@ -171,6 +179,8 @@ ConditionalAlertDialog::RowWidgets ConditionalAlertDialog::buildRow(int index) {
     r.value->setRange(-1000000000, 1000000000);
     r.value->setDecimals(4);
     r.value->setValue(0);
+    if (m_symbol)
+        alertdialogs::fitFigureToSymbol(r.value, m_symbol->text(), r.value->minimum(), r.value->maximum());
     h->addWidget(r.connector);
     h->addWidget(r.field, 1);
     h->addWidget(r.op);

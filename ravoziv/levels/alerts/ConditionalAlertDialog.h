@@ -3,6 +3,7 @@
 // to the daily timeframe.
 #pragma once
 
+#include "core/FigureSpinBox.h"
 #include "levels/alerts/AlertEntry.h"
 #include "levels/alerts/AlertableStudyOutputs.h"
 
@@ -11,7 +12,6 @@
 #include <vector>
 
 class QComboBox;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
@@ -28,7 +28,7 @@ public:
         QComboBox* connector = nullptr;
         QComboBox* field = nullptr;
         QComboBox* op = nullptr;
-        QDoubleSpinBox* value = nullptr;
+        FigureSpinBox* value = nullptr;
         QWidget* row = nullptr;
     };
 

@@ -381,6 +381,42 @@ TEST(AlertDialogsTest, TheConditionalDialogTakesAnySymbolAndHoldsAtMostSixRows) 
     EXPECT_EQ(edit.resultEntry().conditions[0].op, AlertEntry::Above);
 }
 
+// A condition's figure keeps the digits of the symbol it is on, made and edited: at a fixed four
+// decimals a SHIB price of 0.00001234 was saved as 0, and the yen future's 0.0066455 as 0.0066.
+TEST(AlertDialogsTest, TheConditionalDialogKeepsEveryDigitOfTheSymbolsPrice) {
+    struct Case {
+        const char* symbol;
+        const char* typed;
+        double price;
+    };
+    for (const Case& c : {Case{"SHIB-PERP", "0.00001234", 0.00001234}, Case{"6J", "0.0066455", 0.0066455}}) {
+        const char* symbol = c.symbol;
+        const double price = c.price;
+        SCOPED_TRACE(symbol);
+        ConditionalAlertDialog dialog;
+        dialog.symbolEdit()->selectAll();
+        QTest::keyClicks(dialog.symbolEdit(), QString::fromLatin1(symbol));
+        dialog.addRow();
+        ASSERT_EQ(dialog.rows().size(), 2u);
+        for (const ConditionalAlertDialog::RowWidgets& r : dialog.rows()) {
+            r.value->selectAll();
+            QTest::keyClicks(r.value, QString::fromLatin1(c.typed));
+            r.value->interpretText();
+        }
+        dialog.accept();
+        const AlertEntry made = dialog.resultEntry();
+        ASSERT_EQ(made.conditions.size(), 2);
+        EXPECT_DOUBLE_EQ(made.conditions[0].value, price);
+        EXPECT_DOUBLE_EQ(made.conditions[1].value, price);
+
+        ConditionalAlertDialog edit(nullptr, &made);
+        edit.accept();
+        ASSERT_EQ(edit.resultEntry().conditions.size(), 2);
+        EXPECT_DOUBLE_EQ(edit.resultEntry().conditions[0].value, price);
+        EXPECT_DOUBLE_EQ(edit.resultEntry().conditions[1].value, price);
+    }
+}
+
 // The connector shows the trader's word and is read back by its place, so an OR rule written in
 // another language stays an OR rule, and reopens as one.
 TEST(AlertDialogsTest, ATranslatedConnectorKeepsItsMeaning) {
