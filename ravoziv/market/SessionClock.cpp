@@ -109,9 +109,20 @@ int32_t sessionPhaseAt(const NewYorkTime& t, bool futures, HolidayTest holiday) 
             return PhaseClosed;
         if (m >= kPreMarketOpenMinute && m < kRegularOpenMinute)
             return PhasePreMarket;
-        if (isRegularSessionMinute(m))
+        // With the calendar, a half day's cash session closes at 13:00 and its after-hours run to
+        // the usual 20:00: the chart's header, the price-limit bands, the narrator and the
+        // assistant said "open" until 16:00 the day after Thanksgiving.
+        int close = kRegularCloseMinute;
+        if (holiday && t.date.ok()) {
+            const int early = usMarketEarlyCloseMinute(static_cast<int>(t.date.year()),
+                                                       static_cast<int>(static_cast<unsigned>(t.date.month())),
+                                                       static_cast<int>(static_cast<unsigned>(t.date.day())));
+            if (early >= 0)
+                close = early;
+        }
+        if (m >= kRegularOpenMinute && m < close)
             return PhaseRegular;
-        if (m >= kRegularCloseMinute && m < kAfterHoursCloseMinute)
+        if (m >= close && m < kAfterHoursCloseMinute)
             return PhaseAfterHours;
         return PhaseClosed;
     }
@@ -140,7 +151,7 @@ SessionPhase usDayPartAt(int64_t utcSec) {
         return PhaseWeekend;
     if (isUsMarketHoliday(t.date))
         return PhaseHoliday;
-    return SessionPhase(sessionPhaseAt(t, false, nullptr));
+    return SessionPhase(sessionPhaseAt(t, false, isUsMarketHoliday));
 }
 
 bool isStandardTimeWeekend(int64_t utcMs) {

@@ -93,6 +93,9 @@ bool isWeekendClose(int64_t utcSec);
 bool isDailyBreak(int64_t utcSec);
 // Futures closed: the weekend close, the daily break, or (with a test) a holiday.
 bool isFuturesMarketClosed(int64_t utcSec, HolidayTest holiday);
+// The phase of the day. With a holiday test (the US market calendar's) a stock's half day closes
+// its regular session at 13:00 and is after-hours from then; without one every weekday runs the
+// regular session to 16:00.
 int32_t sessionPhaseAt(int64_t utcSec, bool futures, HolidayTest holiday);
 
 // The same rules read on a New York wall clock, for callers that hold one already. A clock
@@ -101,7 +104,8 @@ bool isWeekendClose(const NewYorkTime& t);
 bool isDailyBreak(const NewYorkTime& t);
 int32_t sessionPhaseAt(const NewYorkTime& t, bool futures, HolidayTest holiday);
 // Whether the US cash session trades: a weekday that is no US market holiday, from 09:30 to
-// 16:00 on the New York clock. A wall clock without a valid date is never a holiday.
+// 16:00 on the New York clock (13:00 on a half day). A wall clock without a valid date is never
+// a holiday nor a half day.
 bool isCashSessionAt(int64_t utcSec);
 bool isCashSessionAt(const NewYorkTime& t);
 // Where a day stands for a US equity trader: PhaseWeekend in the futures weekend close,

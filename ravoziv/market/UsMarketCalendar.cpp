@@ -84,7 +84,8 @@ SessionPhase usEquityPhase(int year, int month, int day, int weekday, int hour, 
     const int m = hour * 60 + minute;
     if (m < kRegularOpenMinute)
         return PhasePreMarket;
-    if (m < kRegularCloseMinute)
+    const int early = usMarketEarlyCloseMinute(year, month, day);
+    if (m < (early >= 0 ? early : kRegularCloseMinute))
         return PhaseRegular;
     return PhaseAfterHours;
 }

@@ -14,7 +14,7 @@ bool isUsMarketHoliday(const std::chrono::year_month_day& date);
 int usMarketEarlyCloseMinute(int year, int month, int day);
 // The US stock session's phase of a New York date and time: PhaseWeekend all Saturday and
 // Sunday, PhaseHoliday on a US market holiday, else PhasePreMarket before 09:30, PhaseRegular to
-// 16:00 and PhaseAfterHours from then on. weekday: 1 Monday .. 7 Sunday.
+// 16:00 (13:00 on a half day) and PhaseAfterHours from then on. weekday: 1 Monday .. 7 Sunday.
 SessionPhase usEquityPhase(int year, int month, int day, int weekday, int hour, int minute);
 // Whether the CME futures session trades at this New York time: closed on a US market holiday,
 // all Saturday, Friday from 17:00, Sunday before 18:00 and in the daily halt from 17:00 to 17:59,

@@ -239,6 +239,13 @@ TEST(SessionClock, DayPartsHourlyAgainstTheZoneDatabase) {
         const QDateTime at = QDateTime::fromSecsSinceEpoch(t, QTimeZone::utc()).toTimeZone(zone);
         const int dow = at.date().dayOfWeek();
         const int m = at.time().hour() * 60 + at.time().minute();
+        // A half day closes the cash session at 13:00: the Friday after the fourth Thursday of
+        // November, and 3 July and 24 December from Monday to Thursday.
+        const QDate day = at.date();
+        const bool halfDay = (day.month() == 11 && dow == 5 && day.day() >= 23 && day.day() <= 29) ||
+                             (day.month() == 7 && day.day() == 3 && dow <= 4) ||
+                             (day.month() == 12 && day.day() == 24 && dow <= 4);
+        const int close = halfDay ? 13 * 60 : 16 * 60;
         SessionPhase expected = PhaseClosed;
         if (dow == 6 || (dow == 7 && m < 18 * 60) || (dow == 5 && m >= 17 * 60))
             expected = PhaseWeekend;
@@ -246,9 +253,9 @@ TEST(SessionClock, DayPartsHourlyAgainstTheZoneDatabase) {
             expected = PhaseHoliday;
         else if (dow <= 5 && m >= 4 * 60 && m < 9 * 60 + 30)
             expected = PhasePreMarket;
-        else if (dow <= 5 && m >= 9 * 60 + 30 && m < 16 * 60)
+        else if (dow <= 5 && m >= 9 * 60 + 30 && m < close)
             expected = PhaseRegular;
-        else if (dow <= 5 && m >= 16 * 60 && m < 20 * 60)
+        else if (dow <= 5 && m >= close && m < 20 * 60)
             expected = PhaseAfterHours;
         if (usDayPartAt(t) != expected || isCashSessionAt(t) != (expected == PhaseRegular) ||
             isCashSessionAt(newYorkTime(t)) != (expected == PhaseRegular)) {
@@ -257,6 +264,14 @@ TEST(SessionClock, DayPartsHourlyAgainstTheZoneDatabase) {
         }
     }
     EXPECT_EQ(usDayPartAt(ny(2026, 12, 25, 10, 0)), PhaseHoliday);
+    // The day after Thanksgiving: open at 12:59, after-hours from 13:00 with the calendar; a caller
+    // without one keeps the plain weekday.
+    EXPECT_EQ(sessionPhaseAt(ny(2026, 11, 27, 12, 59), false, isUsMarketHoliday), PhaseRegular);
+    EXPECT_EQ(sessionPhaseAt(ny(2026, 11, 27, 13, 0), false, isUsMarketHoliday), PhaseAfterHours);
+    EXPECT_EQ(sessionPhaseAt(ny(2026, 11, 27, 14, 0), false, nullptr), PhaseRegular);
+    EXPECT_EQ(usEquityPhase(2026, 11, 27, 5, 14, 0), PhaseAfterHours);
+    EXPECT_EQ(usEquityPhase(2026, 11, 27, 5, 12, 0), PhaseRegular);
+    EXPECT_FALSE(isCashSessionAt(ny(2026, 12, 24, 14, 0))) << "Christmas Eve on a Thursday closes at 13:00";
     EXPECT_EQ(usDayPartAt(ny(2026, 12, 13, 19, 0)), PhaseClosed); // Sunday's reopen
     EXPECT_FALSE(isCashSessionAt(ny(2026, 12, 25, 10, 0))) << "a holiday weekday has no cash session";
     EXPECT_TRUE(isCashSessionAt(NewYorkTime{{}, std::chrono::Wednesday, kRegularOpenMinute}))

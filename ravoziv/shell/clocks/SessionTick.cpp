@@ -88,16 +88,9 @@ int stCashCloseMinute(const std::chrono::year_month_day& date) {
 
 } // namespace
 
-int clockPhase(int64_t utcSec, bool futures) {
-    const int phase = sessionPhaseAt(utcSec, futures, isUsMarketHoliday);
-    // A half day's stock market closes at 13:00; its after-hours run to the usual 20:00.
-    if (!futures && phase == PhaseRegular) {
-        const NewYorkTime t = newYorkTime(utcSec);
-        if (t.minute >= stCashCloseMinute(t.date))
-            return PhaseAfterHours;
-    }
-    return phase;
-}
+// A half day's stock market closes at 13:00; its after-hours run to the usual 20:00 (the
+// calendar's phase says so).
+int clockPhase(int64_t utcSec, bool futures) { return sessionPhaseAt(utcSec, futures, isUsMarketHoliday); }
 
 namespace {
 
