@@ -4,6 +4,7 @@
 #include "chart/ChartTheme.h"
 #include "data/DepthBook.h"
 #include "market/FuturesSymbols.h"
+#include "market/PriceKey.h"
 #include "render/canvas/AliasedPathRect.h"
 #include "render/canvas/OnePoolThread.h"
 #include "render/canvas/SkCanvas.h"
@@ -51,7 +52,7 @@ int64_t rowTimeMs(int64_t t) { return t > 1000000000000LL ? t : t * 1000; }
 DepthHeatLayer::DepthHeatLayer() = default;
 DepthHeatLayer::~DepthHeatLayer() = default;
 
-int64_t DepthHeatLayer::heatPriceKey(double price) { return int64_t(std::llround(price * 1000000.0)); }
+int64_t DepthHeatLayer::heatPriceKey(double price) { return priceKey(price); }
 
 // ---------------------------------------------------------------- ingestion
 
@@ -283,7 +284,7 @@ QList<DepthHeatLayer::RestingLevel> DepthHeatLayer::restingNow(double lo, double
     QList<RestingLevel> out;
     for (auto it = m_heatLevels.cbegin(); it != m_heatLevels.cend(); ++it) {
         const HeatLevel& l = it.value();
-        const double price = double(it.key()) / 1e6;
+        const double price = keyPrice(it.key());
         if (l.runStartMs != 0 && now - l.runLastMs <= 5000 && price >= lo && price <= hi)
             out.append({price, l.runSize});
     }
@@ -300,7 +301,7 @@ const QList<DepthHeatLayer::RestingLevel>& DepthHeatLayer::shelvesInView(double 
     int64_t until = std::numeric_limits<int64_t>::max();
     for (auto it = m_heatLevels.cbegin(); it != m_heatLevels.cend(); ++it) {
         const HeatLevel& l = it.value();
-        const double price = double(it.key()) / 1e6;
+        const double price = keyPrice(it.key());
         if (l.runStartMs != 0 && now - l.runLastMs <= 5000 && price >= lo && price <= hi)
             until = std::min(until, l.runLastMs + 5000);
     }
@@ -483,7 +484,7 @@ void DepthHeatLayer::layHeatmap(std::vector<HeatDraw>& out, const CoordinateMapp
     };
     std::vector<std::pair<uint32_t, double>> refs;
     for (auto it = m_heatLevels.cbegin(); it != m_heatLevels.cend(); ++it) {
-        const double price = double(it.key()) / 1e6;
+        const double price = keyPrice(it.key());
         if (price < lo || price > hi)
             continue;
         const HeatLevel& l = it.value();
@@ -663,7 +664,7 @@ QRect DepthHeatLayer::contentRect() const {
         return {};
     float top = std::numeric_limits<float>::max(), bottom = std::numeric_limits<float>::lowest();
     for (auto it = m_heatLevels.cbegin(); it != m_heatLevels.cend(); ++it) {
-        const double price = double(it.key()) / 1e6;
+        const double price = keyPrice(it.key());
         if (price < lo || price > hi)
             continue;
         const float y = m_mapper.priceToY(price);

@@ -23,6 +23,7 @@
 #include "data/replay/ReplayFeed.h"
 #include "film/FilmKit.h"
 #include "market/Instruments.h"
+#include "market/PriceKey.h"
 #include "orderflow/LadderWidget.h"
 #include "services/ReplyReader.h"
 
@@ -197,13 +198,13 @@ QJsonArray FilmBook::episodesOf(const QByteArray& body) {
         return out;
     std::unordered_map<int64_t, Ep> open;
     const auto emitEpisode = [&out](int64_t key, const Ep& e) {
-        out.append(QJsonObject{{QStringLiteral("p"), double(key) / 1000000.0},
+        out.append(QJsonObject{{QStringLiteral("p"), keyPrice(key)},
                                {QStringLiteral("s"), e.size},
                                {QStringLiteral("t0"), double(e.t0)},
                                {QStringLiteral("t1"), double(e.t1)}});
     };
     int64_t lastAccepted = 0;
-    const QLatin1String priceKey("price"), sizeKey("size");
+    const QLatin1String priceField("price"), sizeField("size");
     for (const QJsonValue& sv : doc.object().value(QLatin1String("snapshots")).toArray()) {
         const QJsonObject snap = sv.toObject();
         const double rawT = snap.value(QLatin1String("t")).toDouble();
@@ -215,19 +216,19 @@ QJsonArray FilmBook::episodesOf(const QByteArray& body) {
         for (const QJsonArray* side : {&bids, &asks}) {
             for (const QJsonValue& lv : *side) {
                 const QJsonObject level = lv.toObject();
-                const double price = level.value(priceKey).toDouble();
-                const double size = level.value(sizeKey).toDouble();
+                const double price = level.value(priceField).toDouble();
+                const double size = level.value(sizeField).toDouble();
                 if (!(price > 0) || !(size > 0) || price > 1e12 || size > 2e9)
                     continue;
                 const int q = int(std::llround(size));
-                Ep& e = open[std::llround(price * 1000000.0)];
+                Ep& e = open[priceKey(price)];
                 if (e.t0 == 0) {
                     e = {t, t, q};
                 } else if (t - e.t1 <= kEpisodeGapMs) {
                     e.t1 = t;
                     e.size = std::max(e.size, q);
                 } else {
-                    emitEpisode(std::llround(price * 1000000.0), e);
+                    emitEpisode(priceKey(price), e);
                     e = {t, t, q};
                 }
             }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "market/PriceKey.h"
 #include "selftest/FixedClock.h"
 
 namespace quorvane {
@@ -44,13 +45,11 @@ inline int64_t domResizeClockMs() {
     return duration_cast<milliseconds>(steady_clock::now() - origin).count();
 }
 
-// Price key of every per-price map: the price in hundred-millionths, halves away from zero. Finer
-// than every tick a ladder shows: in millionths two of the yen future's 0.0000005 ticks shared a
-// key, and so a row, and a coin's 0.00000001 ticks a hundred of them.
-inline constexpr double kDomPriceKeyScale = 100000000.0;
-inline int64_t domPriceKey(double price) { return std::llround(price * kDomPriceKeyScale); }
+// Price key of every per-price map of the ladder (market/PriceKey.h).
+inline constexpr double kDomPriceKeyScale = kPriceKeyScale;
+inline int64_t domPriceKey(double price) { return priceKey(price); }
 // The price a key stands for.
-inline double domKeyPrice(int64_t key) { return double(key) / kDomPriceKeyScale; }
+inline double domKeyPrice(int64_t key) { return keyPrice(key); }
 // Round half away from zero of price / step, back to a price, as a price key.
 inline int64_t domBucketKey(double price, double step) {
     if (!(step > 0))

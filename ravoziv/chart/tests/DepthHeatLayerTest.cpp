@@ -3,6 +3,7 @@
 // reference line spans the plot, and the image it rasterises shows exactly what its picture does.
 #include "chart/ChartTheme.h"
 #include "chart/DepthHeatLayer.h"
+#include "market/PriceKey.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
 #include "render/canvas/SkPaint.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace quorvane;
@@ -167,4 +169,26 @@ TEST_F(HeatLayerAlone, TheRasterisedImageShowsWhatThePictureDoes) {
     empty.fill(Qt::transparent);
     EXPECT_TRUE(moving == empty);
     EXPECT_TRUE(byImage.hasPicture());
+}
+
+// Neighbouring ticks of a fine-tick symbol are levels of their own, each at its own price: in
+// millionths two of the yen future's 0.0000005 ticks shared one, and a coin's hundred ticks of
+// 0.00000001 one band drawn at 0.000012.
+TEST_F(HeatLayerAlone, NeighbouringTicksOfAFineTickSymbolAreLevelsOfTheirOwn) {
+    for (const auto& prices : {std::vector<double>{0.0066455, 0.006646, 0.0066465},
+                               std::vector<double>{0.00001234, 0.00001235, 0.00001236}}) {
+        DepthHeatLayer layer;
+        QJsonArray seeds;
+        for (double p : prices)
+            seeds.append(episode(p, 40, 5, 15));
+        ASSERT_TRUE(layer.seedHistory(seeds, in.nowMs));
+        ASSERT_EQ(layer.heatLevels().size(), qsizetype(prices.size())) << prices[0];
+        for (double p : prices) {
+            ASSERT_TRUE(layer.heatLevels().contains(DepthHeatLayer::heatPriceKey(p))) << p;
+            EXPECT_NEAR(keyPrice(DepthHeatLayer::heatPriceKey(p)), p, 1e-12);
+        }
+    }
+    // A figure beyond any price from a damaged frame keys at the end of the range, not past it.
+    EXPECT_EQ(DepthHeatLayer::heatPriceKey(1e300), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(DepthHeatLayer::heatPriceKey(std::nan("")), 0);
 }

@@ -89,6 +89,14 @@ TEST(GameFilmDepth, EpisodesCompactLevelsSeenWithinFiveSeconds) {
                                                          {4600, {{0, 5}, {104, 0}, {105, 1e300}}, {}}}));
     ASSERT_EQ(e.size(), 1);
     EXPECT_DOUBLE_EQ(e[0].toObject()["p"].toDouble(), 102);
+    // Neighbouring ticks of the yen future and of a coin are episodes of their own at their own
+    // prices (in millionths they merged and came back as 0.006646 and 0.000012).
+    for (const auto& [lower, upper] : {std::pair{0.0066455, 0.006646}, std::pair{0.00001234, 0.00001235}}) {
+        e = GameFilmWindow::compactDepthBodyToEpisodes(body({{1000, {{lower, 5}}, {{upper, 7}}}}));
+        ASSERT_EQ(e.size(), 2) << lower;
+        EXPECT_EQ(episodeAt(e, lower, 1000)["s"].toInt(), 5) << lower;
+        EXPECT_EQ(episodeAt(e, upper, 1000)["s"].toInt(), 7) << upper;
+    }
     EXPECT_TRUE(GameFilmWindow::compactDepthBodyToEpisodes(R"({"error":"no book"})").isEmpty());
     EXPECT_TRUE(GameFilmWindow::compactDepthBodyToEpisodes("not json").isEmpty());
 }
