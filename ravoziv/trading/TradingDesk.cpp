@@ -555,8 +555,13 @@ TradingDesk::BookFigures TradingDesk::bookFigures() const {
             if (paper->engine()->positionFor(k).quantity != 0)
                 counted.insert(k.toUpper());
     f.positions = static_cast<int>(counted.size());
-    for (const QString& k : counted)
-        f.openPnl += openExposure(k).value(QStringLiteral("openPnl")).toDouble();
+    for (const QString& k : counted) {
+        const QVariantMap exposure = openExposure(k);
+        if (exposure.value(QStringLiteral("hasPnl")).toBool())
+            f.openPnl += exposure.value(QStringLiteral("openPnl")).toDouble();
+        else
+            ++f.unpriced;
+    }
     const qint64 now = lockout_->nowMs();
     // The session's realised result already holds what open trips realised by partial exits.
     f.dayPnl = RiskLockout::realizedThisSession(store_, now) + f.openPnl;
@@ -594,13 +599,27 @@ void TradingDesk::refreshAccountReadouts() {
         l->setPalette(p);
     };
     showLocaleText(pos, LocaleText([a0 = f.positions] { return tr_("Pos %1").arg(a0); }));
+    // A position without a price yet (a book restored at a new start before its first print)
+    // has no open figure: "+$0.00" read as a flat trade while it could be far under water.
+    const auto unknown = [&](QLabel* l, const char* head) {
+        l->setText(tr_(head) + QStringLiteral(" —"));
+        colour(l, kTextMuted);
+    };
     if (QLabel* open = window_.openPnlReadout()) {
-        open->setText(money(QT_TR_NOOP("OPEN"), f.openPnl));
-        colour(open, f.openPnl >= 0 ? kLong : kShort);
+        if (f.unpriced > 0) {
+            unknown(open, QT_TR_NOOP("OPEN"));
+        } else {
+            open->setText(money(QT_TR_NOOP("OPEN"), f.openPnl));
+            colour(open, f.openPnl >= 0 ? kLong : kShort);
+        }
     }
     if (QLabel* day = window_.dayPnlReadout()) {
-        day->setText(money(QT_TR_NOOP("DAY"), f.dayPnl));
-        colour(day, f.dayPnl >= 0 ? kLong : kShort);
+        if (f.unpriced > 0) {
+            unknown(day, QT_TR_NOOP("DAY"));
+        } else {
+            day->setText(money(QT_TR_NOOP("DAY"), f.dayPnl));
+            colour(day, f.dayPnl >= 0 ? kLong : kShort);
+        }
     }
     if (QLabel* dd = window_.drawdownReadout()) {
         dd->setText(tr_("DD") + QLatin1Char(' ') + numtext::leftToRight(numtext::asprintf("-$%.2f", f.drawdown)));

@@ -71,6 +71,9 @@ public:
     struct BookFigures {
         int positions = 0;  // symbols with a non-zero position, live and paper
         double openPnl = 0; // at the window's last prices
+        // Positions whose open figure is not known (no price yet since a new start, or a
+        // contract the table cannot price): then the open and the day figures are not known.
+        int unpriced = 0;
         double dayPnl = 0;  // realised since the trade-day start plus the open figure
         double drawdown = 0;
     };

@@ -28,6 +28,7 @@
 #include "journal/JournalFillQueue.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QMessageBox>
@@ -43,6 +44,8 @@
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace quorvane;
 
@@ -368,6 +371,41 @@ TEST_F(TradingDeskTest, APaperFillShowsInTheStatusBarAndTheLaddersSessionBoxFrom
     EXPECT_EQ(window->positionReadout()->text(), QStringLiteral("Pos 0"));
     pushDomSessionStats(list, window.get());
     EXPECT_FALSE(ladder.sessionStats().hasOpenPosition);
+}
+
+// A paper position restored at a new start has no price until its first print: the status bar
+// says its open and day figures are not known rather than "+$0.00", and prices them at the
+// print.
+TEST_F(TradingDeskTest, ARestoredPositionWithoutAPriceReadsNoOpenFigureUntilItsFirstPrint) {
+    const QString stateId = QStringLiteral("unpriced-restart");
+    QFile::remove(PaperTradingEngine::stateFilePathFor(stateId));
+    {
+        PaperDesk& paper = PaperDesk::ensure(*window);
+        paper.setStateId(stateId);
+        paper.ensurePaperEngine();
+        paper.engine()->submit(QStringLiteral("ES"), true, 2, 0, true, 0, 0, 0.25);
+        paper.onLivePrints({QStringLiteral("ES")}, {5000.0});
+        ASSERT_EQ(paper.engine()->positionFor(QStringLiteral("ES")).quantity, 2);
+    }
+    // The next start on the same book, before any print of ES.
+    const std::unique_ptr<ShellHost> again = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    auto* restarted = new TradingDesk(*again, *db, *store);
+    PaperDesk& paper = PaperDesk::ensure(*again);
+    paper.setStateId(stateId);
+    paper.ensurePaperEngine();
+    ASSERT_EQ(paper.engine()->positionFor(QStringLiteral("ES")).quantity, 2) << "the book came back";
+    restarted->refreshAccountReadouts();
+    EXPECT_EQ(again->positionReadout()->text(), QStringLiteral("Pos 1"));
+    EXPECT_EQ(again->openPnlReadout()->text(), QStringLiteral("OPEN \u2014"));
+    EXPECT_EQ(again->dayPnlReadout()->text(), QStringLiteral("DAY \u2014"));
+
+    paper.onLivePrints({QStringLiteral("ES")}, {4990.0});
+    restarted->refreshAccountReadouts();
+    const double avg = paper.engine()->positionFor(QStringLiteral("ES")).averagePrice;
+    EXPECT_EQ(again->openPnlReadout()->text(),
+              QStringLiteral("OPEN -$%1").arg(std::fabs(50.0 * (4990.0 - avg) * 2), 0, 'f', 2));
+    EXPECT_TRUE(again->dayPnlReadout()->text().startsWith(QStringLiteral("DAY -$")))
+        << again->dayPnlReadout()->text().toStdString();
 }
 
 // In Arabic the status bar reads right to left and its money still paints as written: the
