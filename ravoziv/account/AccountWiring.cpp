@@ -39,8 +39,22 @@ void awStatus(const QString& text, int ms) {
         w->statusBar()->showMessage(text, ms);
 }
 
+// The browser attempts still waiting end without an outcome. Left listening, an attempt the
+// trader gave up on would sign the session in again, over the newer one, when its tab came
+// back, and report its time-out minutes after the trader had signed in.
+void awAbandonAttempts(AuthManager* auth) {
+    for (RavozivSignIn* earlier : auth->findChildren<RavozivSignIn*>(Qt::FindDirectChildrenOnly)) {
+        if (earlier->isFinished())
+            continue;
+        earlier->abandon();
+        earlier->deleteLater();
+    }
+}
+
 // One browser sign-in attempt; its outcome goes to the session or back to the gate.
 void awStartBrowserSignIn(AuthManager* auth, SignInService* service) {
+    // One attempt at a time: a trader who asks again has given up on the earlier tab.
+    awAbandonAttempts(auth);
     auto* attempt = new RavozivSignIn(auth);
     if (awBrowser())
         attempt->setOpener(awBrowser());
@@ -83,6 +97,11 @@ void registerAccount(AppCore& core) {
     service->refreshNow = [auth] { auth->refreshNow(); };
     service->authSettled = [auth] { return auth->authSettled(); };
     QObject::connect(auth, &AuthManager::signedInChanged, service, &SignInService::signedInChanged);
+    // Signed in with a pasted code while a browser attempt still waits: that attempt is over.
+    QObject::connect(auth, &AuthManager::signedInChanged, auth, [auth](bool signedIn) {
+        if (signedIn)
+            awAbandonAttempts(auth);
+    });
     QObject::connect(auth, &AuthManager::tokenChanged, service, &SignInService::tokenChanged);
     // A panel the service refused asks for a fresh token before its one retry (once for a desk of them).
     // The newest account service answers; one that is gone asks nothing.

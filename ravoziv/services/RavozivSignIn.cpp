@@ -206,6 +206,14 @@ void RavozivSignIn::finishWithError(const QString& reason) {
     cleanup();
 }
 
+void RavozivSignIn::abandon() {
+    if (m_finished)
+        return;
+    m_finished = true;
+    logFormatted(LogLevel::Info, "RavozivSignIn: attempt abandoned for a newer one");
+    cleanup();
+}
+
 void RavozivSignIn::onTimeout() {
     if (!m_finished)
         finishWithError(QStringLiteral(QT_TR_NOOP("Sign-in timed out. Try again.")));

@@ -12,6 +12,7 @@
 #include <QNetworkRequest>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTcpSocket>
 #include <QTest>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@
 #include "engine_bridge/EventDispatcher.h"
 #include "services/AuthManager.h"
 #include "services/AuthToken.h"
+#include "services/RavozivSignIn.h"
 #include "services/keychain.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
@@ -257,6 +259,100 @@ TEST(AccountEndToEnd, TheMenuSignsOutAndAPastedCodeFromTheStandinSignsIn) {
     EXPECT_EQ(window->statusBar()->currentMessage(), "Signed out — sign in to continue");
     EXPECT_TRUE(QTest::qWaitFor([&] { return gate->isVisible(); }, 3000));
     EXPECT_TRUE(menus::findEntry(window->menuBar(), "Sign in to &Quorvane…")->isEnabled());
+}
+
+// The trader gives up on a sign-in tab and signs in another way: through a second attempt from
+// the menu, or with a code pasted into the gate. The tab given up on comes back later with the
+// state it was sent: it finds nobody listening, the session stays the one signed in, and no
+// attempt is left to report a time-out minutes after the trader signed in.
+TEST(AccountEndToEnd, ASignInTabGivenUpOnSignsNothingInWhenItComesBack) {
+    Sandbox sandbox;
+    EmptyKeychain keys;
+    const auto server = standin::startStandinService(sandbox);
+    ASSERT_NE(server, nullptr);
+    sandbox.setEnv("QUORVANE_WEB_URL", server->backendUrl().toUtf8());
+    sandbox.setEnv("QUORVANE_WS_URL", server->gatewayUrl().toUtf8());
+    sandbox.setEnv("QUORVANE_NO_LIVE_REFRESH", "1");
+    PlayedBrowser browser;
+    QList<QUrl> pages;
+    bool follow = false;
+    setSignInBrowserForTesting([&](const QUrl& url) {
+        pages << url;
+        return follow ? browser.open(url) : true; // a tab the trader closes at once
+    });
+    struct Reset {
+        ~Reset() { setSignInBrowserForTesting(nullptr); }
+    } reset;
+    AccountCore account;
+    AppCore& core = account.core;
+    menus::registerMenus(core);
+    auto window = testkit::makeShellWindow(&core, nullptr, false);
+    window->show();
+    AuthManager* auth = authManagerOf(&core);
+    LoginGate* gate = signInGateOf(*window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->isVisible(); }, 3000));
+    QAction* signIn = menus::findEntry(window->menuBar(), "Sign in to &Quorvane…");
+    QAction* signOut = menus::findEntry(window->menuBar(), "Sign &out");
+    ASSERT_NE(signIn, nullptr);
+    ASSERT_NE(signOut, nullptr);
+
+    // The standin's page without a redirect shows a code to paste.
+    const auto pastedCode = [&] {
+        QNetworkAccessManager network;
+        QNetworkReply* page = network.get(QNetworkRequest(QUrl(server->backendUrl() + "/ravoziv-auth")));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page->isFinished(); }, 5000));
+        const QByteArray html = page->readAll();
+        page->deleteLater();
+        const int a = html.indexOf("<pre id=\"code\">") + 15;
+        return QString::fromUtf8(html.mid(a, html.indexOf("</pre>", a) - a));
+    };
+    const std::pair<const char*, std::function<void()>> otherWays[] = {
+        {"a second attempt from the menu",
+         [&] {
+             follow = true;
+             signIn->trigger();
+         }},
+        {"a pasted code",
+         [&] {
+             if (!gate->codeField()->isVisible())
+                 QTest::mouseClick(gate->codeToggleButton(), Qt::LeftButton);
+             gate->codeField()->setText(pastedCode());
+             QTest::mouseClick(gate->useCodeButton(), Qt::LeftButton);
+         }},
+    };
+    for (const auto& [name, signInAnotherWay] : otherWays) {
+        SCOPED_TRACE(name);
+        follow = false;
+        pages.clear();
+        QTest::mouseClick(gate->signInButton(), Qt::LeftButton);
+        ASSERT_EQ(pages.size(), 1);
+        const QUrlQuery givenUp(pages.first());
+        const QUrl listener(givenUp.queryItemValue("redirect", QUrl::FullyDecoded));
+        ASSERT_EQ(listener.host(), "127.0.0.1");
+
+        signInAnotherWay();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return auth->isSignedIn(); }, 10000));
+        const QString session = currentAuthToken();
+        for (const RavozivSignIn* attempt : auth->findChildren<RavozivSignIn*>())
+            EXPECT_TRUE(attempt->isFinished()) << "an attempt still waits, to time out later";
+
+        // The tab comes back with its state and a session of its own.
+        QTcpSocket tab;
+        tab.connectToHost(QHostAddress::LocalHost, quint16(listener.port()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tab.state() != QAbstractSocket::ConnectingState &&
+                                                 tab.state() != QAbstractSocket::HostLookupState; },
+                                    testkit::kMustHappenMs));
+        if (tab.state() == QAbstractSocket::ConnectedState) {
+            tab.write("GET /?access=other.session.token&refresh=other-refresh&state=" +
+                      givenUp.queryItemValue("state").toUtf8() + " HTTP/1.1\r\n\r\n");
+            QTest::qWaitFor([&] { return tab.state() == QAbstractSocket::UnconnectedState; }, testkit::kMustHappenMs);
+        }
+        EXPECT_EQ(tab.error(), QAbstractSocket::ConnectionRefusedError);
+        EXPECT_EQ(currentAuthToken(), session);
+
+        signOut->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate->isVisible(); }, 3000));
+    }
 }
 
 } // namespace
