@@ -26629,7 +26629,7 @@ I messaggi della barra di stato e le notifiche arrivano qui man mano, così un a
     </message>
     <message>
         <source>The download address of this update is not a web page, so it was not opened. Download the update from the website.</source>
-        <translation>L'indirizzo di download di questo aggiornamento non è una pagina web, quindi non è stato aperto. Scarica l'aggiornamento dal sito web.</translation>
+        <translation>L&apos;indirizzo di download di questo aggiornamento non è una pagina web, quindi non è stato aperto. Scarica l&apos;aggiornamento dal sito web.</translation>
     </message>
     <message>
         <source>This is a required update.</source>
