@@ -85,6 +85,31 @@ struct PlayedBrowser {
     }
 };
 
+// A sandbox with an empty keychain and the stand-in as the service and the stream, the live
+// refresh off: what a desk of these tests starts on.
+struct StandinSandbox {
+    Sandbox sandbox;
+    EmptyKeychain keys;
+    std::unique_ptr<standin::StandinServer> server = standin::startStandinService(sandbox);
+    StandinSandbox() {
+        if (!server)
+            return;
+        sandbox.setEnv("QUORVANE_WS_URL", server->gatewayUrl().toUtf8());
+        sandbox.setEnv("QUORVANE_NO_LIVE_REFRESH", "1");
+    }
+};
+
+// The code the stand-in's sign-in page shows when it has no redirect to send the browser to.
+QString codeOnTheStandinsPage(const QString& backendUrl) {
+    QNetworkAccessManager network;
+    QNetworkReply* page = network.get(QNetworkRequest(QUrl(backendUrl + "/ravoziv-auth")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->isFinished(); }, 5000));
+    const QByteArray html = page->readAll();
+    page->deleteLater();
+    const int a = html.indexOf("<pre id=\"code\">") + 15;
+    return QString::fromUtf8(html.mid(a, html.indexOf("</pre>", a) - a));
+}
+
 // A core with the sign-in gate and the account service registered, as the entry builds them;
 // the shared token is cleared when it goes, so the next test starts signed out.
 struct AccountCore {
@@ -96,6 +121,20 @@ struct AccountCore {
         registerAccount(core);
     }
     ~AccountCore() { setCurrentAuthToken(QString()); }
+};
+
+// The window of such a core with its menus, as a trader nobody signed in to meets it: the gate up.
+struct SignedOutDesk {
+    AccountCore account;
+    std::unique_ptr<ShellHost> window;
+    LoginGate* gate = nullptr;
+    SignedOutDesk() {
+        menus::registerMenus(account.core);
+        window = testkit::makeShellWindow(&account.core, nullptr, false);
+        window->show();
+        gate = signInGateOf(*window);
+    }
+    bool gateUp() const { return QTest::qWaitFor([&] { return gate->isVisible(); }, 3000); }
 };
 
 TEST(AccountEndToEnd, SignInThroughTheStandinCarryTheTokenAndSignOutAfterTwoRefusals) {
@@ -221,28 +260,16 @@ TEST(AccountEndToEnd, PanelsTheServiceRefusesGetTheirAnswersWithOneRefreshedToke
 }
 
 TEST(AccountEndToEnd, TheMenuSignsOutAndAPastedCodeFromTheStandinSignsIn) {
-    Sandbox sandbox;
-    EmptyKeychain keys;
-    const auto server = standin::startStandinService(sandbox);
-    ASSERT_NE(server, nullptr);
-    sandbox.setEnv("QUORVANE_WS_URL", server->gatewayUrl().toUtf8());
-    sandbox.setEnv("QUORVANE_NO_LIVE_REFRESH", "1");
-    AccountCore account;
-    AppCore& core = account.core;
-    menus::registerMenus(core);
-    auto window = testkit::makeShellWindow(&core, nullptr, false);
-    window->show();
-    LoginGate* gate = signInGateOf(*window);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->isVisible(); }, 3000));
+    StandinSandbox world;
+    ASSERT_NE(world.server, nullptr);
+    const auto& server = world.server;
+    SignedOutDesk desk;
+    const auto& window = desk.window;
+    LoginGate* gate = desk.gate;
+    ASSERT_TRUE(desk.gateUp());
 
     // The stand-in's page without a redirect shows the code to paste.
-    QNetworkAccessManager network;
-    QNetworkReply* page = network.get(QNetworkRequest(QUrl(server->backendUrl() + "/ravoziv-auth")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isFinished(); }, 5000));
-    const QByteArray html = page->readAll();
-    page->deleteLater();
-    const int a = html.indexOf("<pre id=\"code\">") + 15;
-    const QString code = QString::fromUtf8(html.mid(a, html.indexOf("</pre>", a) - a));
+    const QString code = codeOnTheStandinsPage(server->backendUrl());
     ASSERT_EQ(code.count('.'), 2);
     QTest::mouseClick(gate->codeToggleButton(), Qt::LeftButton);
     gate->codeField()->setText(code);
@@ -266,13 +293,10 @@ TEST(AccountEndToEnd, TheMenuSignsOutAndAPastedCodeFromTheStandinSignsIn) {
 // state it was sent: it finds nobody listening, the session stays the one signed in, and no
 // attempt is left to report a time-out minutes after the trader signed in.
 TEST(AccountEndToEnd, ASignInTabGivenUpOnSignsNothingInWhenItComesBack) {
-    Sandbox sandbox;
-    EmptyKeychain keys;
-    const auto server = standin::startStandinService(sandbox);
-    ASSERT_NE(server, nullptr);
-    sandbox.setEnv("QUORVANE_WEB_URL", server->backendUrl().toUtf8());
-    sandbox.setEnv("QUORVANE_WS_URL", server->gatewayUrl().toUtf8());
-    sandbox.setEnv("QUORVANE_NO_LIVE_REFRESH", "1");
+    StandinSandbox world;
+    ASSERT_NE(world.server, nullptr);
+    const auto& server = world.server;
+    world.sandbox.setEnv("QUORVANE_WEB_URL", server->backendUrl().toUtf8());
     PlayedBrowser browser;
     QList<QUrl> pages;
     bool follow = false;
@@ -283,29 +307,16 @@ TEST(AccountEndToEnd, ASignInTabGivenUpOnSignsNothingInWhenItComesBack) {
     struct Reset {
         ~Reset() { setSignInBrowserForTesting(nullptr); }
     } reset;
-    AccountCore account;
-    AppCore& core = account.core;
-    menus::registerMenus(core);
-    auto window = testkit::makeShellWindow(&core, nullptr, false);
-    window->show();
-    AuthManager* auth = authManagerOf(&core);
-    LoginGate* gate = signInGateOf(*window);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->isVisible(); }, 3000));
+    SignedOutDesk desk;
+    const auto& window = desk.window;
+    LoginGate* gate = desk.gate;
+    AuthManager* auth = authManagerOf(&desk.account.core);
+    ASSERT_TRUE(desk.gateUp());
     QAction* signIn = menus::findEntry(window->menuBar(), "Sign in to &Quorvane…");
     QAction* signOut = menus::findEntry(window->menuBar(), "Sign &out");
     ASSERT_NE(signIn, nullptr);
     ASSERT_NE(signOut, nullptr);
 
-    // The standin's page without a redirect shows a code to paste.
-    const auto pastedCode = [&] {
-        QNetworkAccessManager network;
-        QNetworkReply* page = network.get(QNetworkRequest(QUrl(server->backendUrl() + "/ravoziv-auth")));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return page->isFinished(); }, 5000));
-        const QByteArray html = page->readAll();
-        page->deleteLater();
-        const int a = html.indexOf("<pre id=\"code\">") + 15;
-        return QString::fromUtf8(html.mid(a, html.indexOf("</pre>", a) - a));
-    };
     const std::pair<const char*, std::function<void()>> otherWays[] = {
         {"a second attempt from the menu",
          [&] {
@@ -316,7 +327,7 @@ TEST(AccountEndToEnd, ASignInTabGivenUpOnSignsNothingInWhenItComesBack) {
          [&] {
              if (!gate->codeField()->isVisible())
                  QTest::mouseClick(gate->codeToggleButton(), Qt::LeftButton);
-             gate->codeField()->setText(pastedCode());
+             gate->codeField()->setText(codeOnTheStandinsPage(server->backendUrl()));
              QTest::mouseClick(gate->useCodeButton(), Qt::LeftButton);
          }},
     };
