@@ -91,17 +91,16 @@ void registerAccount(AppCore& core) {
     service->isSignedIn = [auth] { return auth->isSignedIn(); };
     service->signInWithManualCode = [auth](const QString& code) {
         const QString refusal = auth->signInWithManualCode(code);
+        // Signed in with a pasted code while a browser attempt still waits: that attempt is over.
+        // (A refresh of the session is no reason: a trader signing in anew waits for the browser.)
+        if (refusal.isEmpty())
+            awAbandonAttempts(auth);
         return refusal.isEmpty() ? refusal : tr_(refusal);
     };
     service->startBrowserSignIn = [auth, service] { awStartBrowserSignIn(auth, service); };
     service->refreshNow = [auth] { auth->refreshNow(); };
     service->authSettled = [auth] { return auth->authSettled(); };
     QObject::connect(auth, &AuthManager::signedInChanged, service, &SignInService::signedInChanged);
-    // Signed in with a pasted code while a browser attempt still waits: that attempt is over.
-    QObject::connect(auth, &AuthManager::signedInChanged, auth, [auth](bool signedIn) {
-        if (signedIn)
-            awAbandonAttempts(auth);
-    });
     QObject::connect(auth, &AuthManager::tokenChanged, service, &SignInService::tokenChanged);
     // A panel the service refused asks for a fresh token before its one retry (once for a desk of them).
     // The newest account service answers; one that is gone asks nothing.

@@ -11,6 +11,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTcpSocket>
 #include <QTest>
@@ -364,6 +365,49 @@ TEST(AccountEndToEnd, ASignInTabGivenUpOnSignsNothingInWhenItComesBack) {
         signOut->trigger();
         ASSERT_TRUE(QTest::qWaitFor([&] { return gate->isVisible(); }, 3000));
     }
+}
+
+// A signed-in trader starts a browser sign-in (another account, say) and the session's own
+// refresh lands while the browser is still open: the attempt goes on listening, and its tab,
+// when it comes back, signs the new session in.
+TEST(AccountEndToEnd, ARefreshWhileTheBrowserSignInWaitsLeavesTheAttemptListening) {
+    StandinSandbox world;
+    ASSERT_NE(world.server, nullptr);
+    const auto& server = world.server;
+    for (const char* name : {"QUORVANE_API_URL", "QUORVANE_WEB_URL"})
+        world.sandbox.setEnv(name, server->backendUrl().toUtf8());
+    world.sandbox.setEnv("QUORVANE_NO_LIVE_REFRESH", QByteArray());
+    PlayedBrowser browser;
+    QList<QUrl> pages;
+    setSignInBrowserForTesting([&](const QUrl& url) {
+        pages << url;
+        return pages.size() == 1 ? browser.open(url) : true;
+    });
+    struct Reset {
+        ~Reset() { setSignInBrowserForTesting(nullptr); }
+    } reset;
+    SignedOutDesk desk;
+    AuthManager* auth = authManagerOf(&desk.account.core);
+    ASSERT_TRUE(desk.gateUp());
+    QTest::mouseClick(desk.gate->signInButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return auth->isSignedIn(); }, 10000));
+
+    menus::findEntry(desk.window->menuBar(), "Sign in to &Quorvane…")->trigger();
+    ASSERT_EQ(pages.size(), 2);
+    const QUrlQuery waiting(pages.last());
+    const qint64 later = QDateTime::currentMSecsSinceEpoch() + 5 * 60 * 1000;
+    auth->setClockForTesting([later] { return later; }); // past the two minutes after sign-in
+    QSignalSpy refreshed(auth, &AuthManager::accessTokenRefreshed);
+    auth->refreshNow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed.count() == 1; }, 5000)) << "the session was renewed";
+
+    QTcpSocket tab;
+    tab.connectToHost(QHostAddress::LocalHost,
+                      quint16(QUrl(waiting.queryItemValue("redirect", QUrl::FullyDecoded)).port()));
+    ASSERT_TRUE(tab.waitForConnected(testkit::kMustHappenMs)) << "the attempt still listens";
+    tab.write("GET /?access=another.account.token&refresh=another-refresh&state=" +
+              waiting.queryItemValue("state").toUtf8() + " HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return currentAuthToken() == "another.account.token"; }, testkit::kMustHappenMs));
 }
 
 } // namespace
