@@ -39,8 +39,22 @@ void awStatus(const QString& text, int ms) {
         w->statusBar()->showMessage(text, ms);
 }
 
+// The browser attempts still waiting end without an outcome. Left listening, an attempt the
+// trader gave up on would sign the session in again, over the newer one, when its tab came
+// back, and report its time-out minutes after the trader had signed in.
+void awAbandonAttempts(AuthManager* auth) {
+    for (RavozivSignIn* earlier : auth->findChildren<RavozivSignIn*>(Qt::FindDirectChildrenOnly)) {
+        if (earlier->isFinished())
+            continue;
+        earlier->abandon();
+        earlier->deleteLater();
+    }
+}
+
 // One browser sign-in attempt; its outcome goes to the session or back to the gate.
 void awStartBrowserSignIn(AuthManager* auth, SignInService* service) {
+    // One attempt at a time: a trader who asks again has given up on the earlier tab.
+    awAbandonAttempts(auth);
     auto* attempt = new RavozivSignIn(auth);
     if (awBrowser())
         attempt->setOpener(awBrowser());
@@ -77,6 +91,10 @@ void registerAccount(AppCore& core) {
     service->isSignedIn = [auth] { return auth->isSignedIn(); };
     service->signInWithManualCode = [auth](const QString& code) {
         const QString refusal = auth->signInWithManualCode(code);
+        // Signed in with a pasted code while a browser attempt still waits: that attempt is over.
+        // (A refresh of the session is no reason: a trader signing in anew waits for the browser.)
+        if (refusal.isEmpty())
+            awAbandonAttempts(auth);
         return refusal.isEmpty() ? refusal : tr_(refusal);
     };
     service->startBrowserSignIn = [auth, service] { awStartBrowserSignIn(auth, service); };

@@ -27,6 +27,9 @@ namespace {
 constexpr int kMaxRemembered = 64;
 constexpr int kMaxStackLines = 14;
 constexpr int kMaxReasonChars = 400;
+// The system writes a report some seconds after the crash; a start that soon after it may meet
+// the report half written.
+constexpr qint64 kSettlingSecs = 600;
 const char* const kSettingsKey = "telemetry/importedIps";
 
 // Reports carry the executable's name: the shipped bundle's and this build's.
@@ -215,6 +218,7 @@ int importPlatformCrashReports() {
 
     int written = 0;
     const QString target = crashLogDir();
+    const QDateTime settled = QDateTime::currentDateTime().addSecs(-kSettlingSecs);
     for (const QFileInfo& fi : files) {
         if (fi.lastModified() < cutoff)
             break;
@@ -227,6 +231,13 @@ int importPlatformCrashReports() {
             logFormatted(LogLevel::Warn, "imported macOS crash report {} -> {}", fileName.toStdString(),
                          path.toStdString());
             ++written;
+        } else if (fi.lastModified() > settled) {
+            // Remembered now, a report still being written would be lost with its crash.
+            memory.removeLast();
+            logFormatted(LogLevel::Info,
+                         "macOS crash report {} not imported yet (it may still be being written); the next start "
+                         "tries it again",
+                         fileName.toStdString());
         } else {
             logFormatted(LogLevel::Info, "macOS crash report {} not imported (unparseable or already present)",
                          fileName.toStdString());

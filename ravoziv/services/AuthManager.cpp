@@ -10,6 +10,7 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSettings>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -136,21 +137,44 @@ void AuthManager::persistRefreshToken() {
         keychain::storePassword(QLatin1String(kRefreshEntry), m_refresh);
 }
 
-void AuthManager::setToken(const QString& token) {
+void AuthManager::setToken(const QString& token) { installToken(token); }
+
+bool AuthManager::installToken(const QString& token) {
     m_access = token.trimmed();
     setCurrentAuthToken(m_access);
+    bool kept = true;
     if (m_access.isEmpty())
-        keychain::deletePassword(QLatin1String(kAccessEntry));
+        kept = keychain::deletePassword(QLatin1String(kAccessEntry));
     else
         keychain::storePassword(QLatin1String(kAccessEntry), m_access);
     logFormatted(LogLevel::Info, "AuthManager: token {}", m_access.isEmpty() ? "cleared (signed out)" : "set");
     emit tokenChanged(m_access);
+    return kept;
+}
+
+void AuthManager::setSignOutPending(bool pending) {
+    QSettings settings;
+    if (pending == settings.value(QLatin1String(kSignOutPendingKey), false).toBool())
+        return;
+    if (pending)
+        settings.setValue(QLatin1String(kSignOutPendingKey), true);
+    else
+        settings.remove(QLatin1String(kSignOutPendingKey));
+    settings.sync();
+}
+
+bool AuthManager::forgetStoredSession() {
+    const bool refreshGone = keychain::deletePassword(QLatin1String(kRefreshEntry));
+    const bool accessGone = keychain::deletePassword(QLatin1String(kAccessEntry));
+    return refreshGone && accessGone;
 }
 
 void AuthManager::signInWithTokens(const QString& accessToken, const QString& refreshToken, int lifetimeSec) {
     Q_UNUSED(lifetimeSec); // the schedule follows the token's own expiry
     // A refresh still out for the previous session must not overwrite the new one.
     abandonInFlight();
+    // The new session is the one to restore, whatever an earlier sign-out left in the keychain.
+    setSignOutPending(false);
     m_refresh = refreshToken.trimmed();
     m_lastTokenMs = nowMs();
     m_forceNext = false;
@@ -204,6 +228,7 @@ QString AuthManager::signInWithManualCode(const QString& text) {
     // A bare code is a session of its own: the previous refresh token would otherwise renew
     // the old session over it at the next refresh.
     dropRefreshToken();
+    setSignOutPending(false);
     setToken(code);
     emit signedInChanged(true);
     m_settled = true;
@@ -212,19 +237,26 @@ QString AuthManager::signInWithManualCode(const QString& text) {
     return {};
 }
 
-void AuthManager::dropRefreshToken() {
+bool AuthManager::dropRefreshToken() {
     abandonInFlight();
     m_refresh.clear();
     if (m_timer)
         m_timer->stop();
-    keychain::deletePassword(QLatin1String(kRefreshEntry));
+    return keychain::deletePassword(QLatin1String(kRefreshEntry));
 }
 
 void AuthManager::clearToken() {
-    dropRefreshToken();
+    const bool refreshGone = dropRefreshToken();
     m_lastTokenMs = 0;
     m_forceNext = false;
-    setToken(QString());
+    const bool accessGone = installToken(QString());
+    // The keychain may refuse a removal (locked, or not answering): the session would then come
+    // back at the next start, on a desk the trader signed out of. The mark says it must not.
+    if (!refreshGone || !accessGone) {
+        logFormatted(LogLevel::Warn, "AuthManager: the keychain kept the signed-out session; the next start removes "
+                                     "it and does not restore it");
+        setSignOutPending(true);
+    }
     emit signedInChanged(false);
 }
 
@@ -233,6 +265,14 @@ void AuthManager::readStoredSessionAhead() {
 }
 
 void AuthManager::loadFromKeychain() {
+    if (QSettings().value(QLatin1String(kSignOutPendingKey), false).toBool()) {
+        const bool forgotten = forgetStoredSession();
+        logFormatted(LogLevel::Info, "AuthManager: the last sign-out left the session in the keychain — {}",
+                     forgotten ? "removed now, not restored" : "still kept there, not restored");
+        if (forgotten)
+            setSignOutPending(false);
+        return;
+    }
     const std::optional<QString> access = keychain::readPassword(QLatin1String(kAccessEntry));
     const std::optional<QString> refresh = keychain::readPassword(QLatin1String(kRefreshEntry));
     if (refresh && !refresh->trimmed().isEmpty())

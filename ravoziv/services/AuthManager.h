@@ -28,6 +28,9 @@ public:
     // Keychain entries of the session.
     static constexpr char kAccessEntry[] = "quorvane-data-token";
     static constexpr char kRefreshEntry[] = "quorvane-refresh-token";
+    // Set (in the settings, never a secret) when a sign-out could not remove the stored session
+    // from the keychain: the next start removes it then and does not restore it.
+    static constexpr char kSignOutPendingKey[] = "auth/signOutPending";
 
     // Starts reading the stored session's entries on the keychain's own thread, so that
     // loadFromKeychain, later in the start, finds them read.
@@ -76,7 +79,12 @@ private:
     void ensureTimer();
     void armTimer(int ms);
     void abandonInFlight();
-    void dropRefreshToken();
+    // False when the keychain kept the entry it was asked to remove.
+    bool dropRefreshToken();
+    bool forgetStoredSession();
+    // setToken's work; false when the keychain did not take the change.
+    bool installToken(const QString& token);
+    static void setSignOutPending(bool pending);
 
     QString m_access;
     QString m_refresh;

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "core/Logging.h"
+#include "services/LoopbackPeer.h"
 #include "services/ServiceAddress.h"
 
 namespace quorvane {
@@ -111,6 +112,22 @@ void RavozivSignIn::onNewConnection() {
     if (!m_server)
         return;
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        // Any account on this computer can reach the port, and the state travels in the
+        // browser's command line, which every account can read: a process of another account
+        // could sign this trader into an account of its choosing. Only this account's are heard.
+        const LoopbackPeerOwner owner = loopbackPeerOwner(*socket);
+        if (owner.peer == LoopbackPeer::OtherUser || owner.peer == LoopbackPeer::NotListed) {
+            if (owner.peer == LoopbackPeer::OtherUser)
+                logFormatted(LogLevel::Warn,
+                             "RavozivSignIn: refused a connection from a process of another account (uid {})",
+                             owner.uid);
+            else
+                logFormatted(LogLevel::Warn,
+                             "RavozivSignIn: refused a connection whose process the system does not list");
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         // Outlives the listener: a connection accepted before the attempt ended is still answered.
         socket->setParent(this);
         auto buffer = std::make_shared<QByteArray>();
@@ -186,6 +203,14 @@ void RavozivSignIn::finishWithError(const QString& reason) {
     m_finished = true;
     logFormatted(LogLevel::Warn, "RavozivSignIn: {}", reason.toStdString());
     emit failed(reason);
+    cleanup();
+}
+
+void RavozivSignIn::abandon() {
+    if (m_finished)
+        return;
+    m_finished = true;
+    logFormatted(LogLevel::Info, "RavozivSignIn: attempt abandoned for a newer one");
     cleanup();
 }
 

@@ -33,6 +33,9 @@ public:
     }
 
     void start();
+    // Ends the attempt without an outcome (a newer attempt took its place): the listener closes,
+    // nothing is signalled, and a tab that comes back later finds no one there.
+    void abandon();
 
     quint16 port() const;
     QString state() const { return m_state; }

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
+#include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -179,6 +180,7 @@ void UpdateChecker::downloadAndApply(const UpdateInfo& info) {
     }
     m_downloadInFlight = true;
     m_cancelRequested = false;
+    m_writeFailure.clear();
     emit updateStatus(QStringLiteral(QT_TR_NOOP("Downloading update…")));
     // The version names the download file: a version that could leave the folder, or that
     // the sweep would not recognise, is refused.
@@ -207,8 +209,22 @@ void UpdateChecker::downloadAndApply(const UpdateInfo& info) {
     replyreader::stream(
         reply, ReplyKind::Download, this,
         [this](const QByteArray& chunk) {
-            if (m_saveFile)
-                m_saveFile->write(chunk);
+            if (!m_saveFile || !m_writeFailure.isEmpty())
+                return;
+            if (m_saveFile->write(chunk) == chunk.size())
+                return;
+            // A full disk refuses every byte that follows: downloading the rest would only
+            // make the trader wait for the same failure.
+            m_writeFailure = m_saveFile->errorString();
+            if (m_writeFailure.isEmpty())
+                m_writeFailure = QStringLiteral("write refused");
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_download)
+                        m_download->abort();
+                },
+                Qt::QueuedConnection);
         },
         [this, info, target](const ReplyEnd& end) { onDownloadEnded(end, info, target); });
 }
@@ -216,7 +232,11 @@ void UpdateChecker::downloadAndApply(const UpdateInfo& info) {
 void UpdateChecker::onDownloadEnded(const ReplyEnd& end, const UpdateInfo& info, const QString& target) {
     m_download = nullptr;
     QString failure;
-    if (end.refused) {
+    if (!m_writeFailure.isEmpty()) {
+        failure = QStringLiteral("couldn't save the file (%1)").arg(m_writeFailure);
+        logFormatted(LogLevel::Warn, "update: the download of {} could not be written: {}", ucStd(info.version),
+                     ucStd(m_writeFailure));
+    } else if (end.refused) {
         failure = end.errorText;
     } else if (end.error != QNetworkReply::NoError) {
         if (end.error == QNetworkReply::OperationCanceledError && !m_cancelRequested)

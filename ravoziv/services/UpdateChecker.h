@@ -127,6 +127,9 @@ private:
     bool m_installing = false;
     int m_stallMs = 60000;
     QSaveFile* m_saveFile = nullptr;
+    // Why the download could not be written (a full disk): set at the first refused write,
+    // which ends the transfer.
+    QString m_writeFailure;
     QPointer<QNetworkReply> m_download;
 };
 

@@ -11,7 +11,9 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
+#include <QTcpSocket>
 #include <QTest>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -32,6 +34,7 @@
 #include "engine_bridge/EventDispatcher.h"
 #include "services/AuthManager.h"
 #include "services/AuthToken.h"
+#include "services/RavozivSignIn.h"
 #include "services/keychain.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
@@ -83,6 +86,31 @@ struct PlayedBrowser {
     }
 };
 
+// A sandbox with an empty keychain and the stand-in as the service and the stream, the live
+// refresh off: what a desk of these tests starts on.
+struct StandinSandbox {
+    Sandbox sandbox;
+    EmptyKeychain keys;
+    std::unique_ptr<standin::StandinServer> server = standin::startStandinService(sandbox);
+    StandinSandbox() {
+        if (!server)
+            return;
+        sandbox.setEnv("QUORVANE_WS_URL", server->gatewayUrl().toUtf8());
+        sandbox.setEnv("QUORVANE_NO_LIVE_REFRESH", "1");
+    }
+};
+
+// The code the stand-in's sign-in page shows when it has no redirect to send the browser to.
+QString codeOnTheStandinsPage(const QString& backendUrl) {
+    QNetworkAccessManager network;
+    QNetworkReply* page = network.get(QNetworkRequest(QUrl(backendUrl + "/ravoziv-auth")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->isFinished(); }, 5000));
+    const QByteArray html = page->readAll();
+    page->deleteLater();
+    const int a = html.indexOf("<pre id=\"code\">") + 15;
+    return QString::fromUtf8(html.mid(a, html.indexOf("</pre>", a) - a));
+}
+
 // A core with the sign-in gate and the account service registered, as the entry builds them;
 // the shared token is cleared when it goes, so the next test starts signed out.
 struct AccountCore {
@@ -94,6 +122,20 @@ struct AccountCore {
         registerAccount(core);
     }
     ~AccountCore() { setCurrentAuthToken(QString()); }
+};
+
+// The window of such a core with its menus, as a trader nobody signed in to meets it: the gate up.
+struct SignedOutDesk {
+    AccountCore account;
+    std::unique_ptr<ShellHost> window;
+    LoginGate* gate = nullptr;
+    SignedOutDesk() {
+        menus::registerMenus(account.core);
+        window = testkit::makeShellWindow(&account.core, nullptr, false);
+        window->show();
+        gate = signInGateOf(*window);
+    }
+    bool gateUp() const { return QTest::qWaitFor([&] { return gate->isVisible(); }, 3000); }
 };
 
 TEST(AccountEndToEnd, SignInThroughTheStandinCarryTheTokenAndSignOutAfterTwoRefusals) {
@@ -219,28 +261,16 @@ TEST(AccountEndToEnd, PanelsTheServiceRefusesGetTheirAnswersWithOneRefreshedToke
 }
 
 TEST(AccountEndToEnd, TheMenuSignsOutAndAPastedCodeFromTheStandinSignsIn) {
-    Sandbox sandbox;
-    EmptyKeychain keys;
-    const auto server = standin::startStandinService(sandbox);
-    ASSERT_NE(server, nullptr);
-    sandbox.setEnv("QUORVANE_WS_URL", server->gatewayUrl().toUtf8());
-    sandbox.setEnv("QUORVANE_NO_LIVE_REFRESH", "1");
-    AccountCore account;
-    AppCore& core = account.core;
-    menus::registerMenus(core);
-    auto window = testkit::makeShellWindow(&core, nullptr, false);
-    window->show();
-    LoginGate* gate = signInGateOf(*window);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->isVisible(); }, 3000));
+    StandinSandbox world;
+    ASSERT_NE(world.server, nullptr);
+    const auto& server = world.server;
+    SignedOutDesk desk;
+    const auto& window = desk.window;
+    LoginGate* gate = desk.gate;
+    ASSERT_TRUE(desk.gateUp());
 
     // The stand-in's page without a redirect shows the code to paste.
-    QNetworkAccessManager network;
-    QNetworkReply* page = network.get(QNetworkRequest(QUrl(server->backendUrl() + "/ravoziv-auth")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isFinished(); }, 5000));
-    const QByteArray html = page->readAll();
-    page->deleteLater();
-    const int a = html.indexOf("<pre id=\"code\">") + 15;
-    const QString code = QString::fromUtf8(html.mid(a, html.indexOf("</pre>", a) - a));
+    const QString code = codeOnTheStandinsPage(server->backendUrl());
     ASSERT_EQ(code.count('.'), 2);
     QTest::mouseClick(gate->codeToggleButton(), Qt::LeftButton);
     gate->codeField()->setText(code);
@@ -257,6 +287,127 @@ TEST(AccountEndToEnd, TheMenuSignsOutAndAPastedCodeFromTheStandinSignsIn) {
     EXPECT_EQ(window->statusBar()->currentMessage(), "Signed out — sign in to continue");
     EXPECT_TRUE(QTest::qWaitFor([&] { return gate->isVisible(); }, 3000));
     EXPECT_TRUE(menus::findEntry(window->menuBar(), "Sign in to &Quorvane…")->isEnabled());
+}
+
+// The trader gives up on a sign-in tab and signs in another way: through a second attempt from
+// the menu, or with a code pasted into the gate. The tab given up on comes back later with the
+// state it was sent: it finds nobody listening, the session stays the one signed in, and no
+// attempt is left to report a time-out minutes after the trader signed in.
+TEST(AccountEndToEnd, ASignInTabGivenUpOnSignsNothingInWhenItComesBack) {
+    StandinSandbox world;
+    ASSERT_NE(world.server, nullptr);
+    const auto& server = world.server;
+    world.sandbox.setEnv("QUORVANE_WEB_URL", server->backendUrl().toUtf8());
+    PlayedBrowser browser;
+    QList<QUrl> pages;
+    bool follow = false;
+    setSignInBrowserForTesting([&](const QUrl& url) {
+        pages << url;
+        return follow ? browser.open(url) : true; // a tab the trader closes at once
+    });
+    struct Reset {
+        ~Reset() { setSignInBrowserForTesting(nullptr); }
+    } reset;
+    SignedOutDesk desk;
+    const auto& window = desk.window;
+    LoginGate* gate = desk.gate;
+    AuthManager* auth = authManagerOf(&desk.account.core);
+    ASSERT_TRUE(desk.gateUp());
+    QAction* signIn = menus::findEntry(window->menuBar(), "Sign in to &Quorvane…");
+    QAction* signOut = menus::findEntry(window->menuBar(), "Sign &out");
+    ASSERT_NE(signIn, nullptr);
+    ASSERT_NE(signOut, nullptr);
+
+    const std::pair<const char*, std::function<void()>> otherWays[] = {
+        {"a second attempt from the menu",
+         [&] {
+             follow = true;
+             signIn->trigger();
+         }},
+        {"a pasted code",
+         [&] {
+             if (!gate->codeField()->isVisible())
+                 QTest::mouseClick(gate->codeToggleButton(), Qt::LeftButton);
+             gate->codeField()->setText(codeOnTheStandinsPage(server->backendUrl()));
+             QTest::mouseClick(gate->useCodeButton(), Qt::LeftButton);
+         }},
+    };
+    for (const auto& [name, signInAnotherWay] : otherWays) {
+        SCOPED_TRACE(name);
+        follow = false;
+        pages.clear();
+        QTest::mouseClick(gate->signInButton(), Qt::LeftButton);
+        ASSERT_EQ(pages.size(), 1);
+        const QUrlQuery givenUp(pages.first());
+        const QUrl listener(givenUp.queryItemValue("redirect", QUrl::FullyDecoded));
+        ASSERT_EQ(listener.host(), "127.0.0.1");
+
+        signInAnotherWay();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return auth->isSignedIn(); }, 10000));
+        const QString session = currentAuthToken();
+        for (const RavozivSignIn* attempt : auth->findChildren<RavozivSignIn*>())
+            EXPECT_TRUE(attempt->isFinished()) << "an attempt still waits, to time out later";
+
+        // The tab comes back with its state and a session of its own.
+        QTcpSocket tab;
+        tab.connectToHost(QHostAddress::LocalHost, quint16(listener.port()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tab.state() != QAbstractSocket::ConnectingState &&
+                                                 tab.state() != QAbstractSocket::HostLookupState; },
+                                    testkit::kMustHappenMs));
+        if (tab.state() == QAbstractSocket::ConnectedState) {
+            tab.write("GET /?access=other.session.token&refresh=other-refresh&state=" +
+                      givenUp.queryItemValue("state").toUtf8() + " HTTP/1.1\r\n\r\n");
+            QTest::qWaitFor([&] { return tab.state() == QAbstractSocket::UnconnectedState; }, testkit::kMustHappenMs);
+        }
+        EXPECT_EQ(tab.error(), QAbstractSocket::ConnectionRefusedError);
+        EXPECT_EQ(currentAuthToken(), session);
+
+        signOut->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate->isVisible(); }, 3000));
+    }
+}
+
+// A signed-in trader starts a browser sign-in (another account, say) and the session's own
+// refresh lands while the browser is still open: the attempt goes on listening, and its tab,
+// when it comes back, signs the new session in.
+TEST(AccountEndToEnd, ARefreshWhileTheBrowserSignInWaitsLeavesTheAttemptListening) {
+    StandinSandbox world;
+    ASSERT_NE(world.server, nullptr);
+    const auto& server = world.server;
+    for (const char* name : {"QUORVANE_API_URL", "QUORVANE_WEB_URL"})
+        world.sandbox.setEnv(name, server->backendUrl().toUtf8());
+    world.sandbox.setEnv("QUORVANE_NO_LIVE_REFRESH", QByteArray());
+    PlayedBrowser browser;
+    QList<QUrl> pages;
+    setSignInBrowserForTesting([&](const QUrl& url) {
+        pages << url;
+        return pages.size() == 1 ? browser.open(url) : true;
+    });
+    struct Reset {
+        ~Reset() { setSignInBrowserForTesting(nullptr); }
+    } reset;
+    SignedOutDesk desk;
+    AuthManager* auth = authManagerOf(&desk.account.core);
+    ASSERT_TRUE(desk.gateUp());
+    QTest::mouseClick(desk.gate->signInButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return auth->isSignedIn(); }, 10000));
+
+    menus::findEntry(desk.window->menuBar(), "Sign in to &Quorvane…")->trigger();
+    ASSERT_EQ(pages.size(), 2);
+    const QUrlQuery waiting(pages.last());
+    const qint64 later = QDateTime::currentMSecsSinceEpoch() + 5 * 60 * 1000;
+    auth->setClockForTesting([later] { return later; }); // past the two minutes after sign-in
+    QSignalSpy refreshed(auth, &AuthManager::accessTokenRefreshed);
+    auth->refreshNow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed.count() == 1; }, 5000)) << "the session was renewed";
+
+    QTcpSocket tab;
+    tab.connectToHost(QHostAddress::LocalHost,
+                      quint16(QUrl(waiting.queryItemValue("redirect", QUrl::FullyDecoded)).port()));
+    ASSERT_TRUE(tab.waitForConnected(testkit::kMustHappenMs)) << "the attempt still listens";
+    tab.write("GET /?access=another.account.token&refresh=another-refresh&state=" +
+              waiting.queryItemValue("state").toUtf8() + " HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return currentAuthToken() == "another.account.token"; }, testkit::kMustHappenMs));
 }
 
 } // namespace

@@ -315,6 +315,65 @@ TEST(UpdatesWindow, TheSilentCheckOffersANewerBuildAndAFailedChecksumIsReported)
     EXPECT_EQ(service.requestsFor("/builds/q.bin").size(), 1);
 }
 
+// An offer without a checksum sends the trader to its download page in the browser; an address
+// that is not a web page (a file on this computer, another kind of address) is never opened: the
+// desktop would hand it to whatever program handles it.
+TEST(UpdatesWindow, AnUncheckedOfferOpensOnlyAWebPage) {
+    Sandbox sandbox;
+    HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    installAside(sandbox);
+    QList<QUrl> opened;
+    setUpdateBrowserForTesting([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    struct Reset {
+        ~Reset() { setUpdateBrowserForTesting(nullptr); }
+    } reset;
+    UpdatesWindow w;
+    w.open();
+    struct Case {
+        const char* version;
+        const char* url;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"1.10.301", "https://downloads.example.test/quorvane-ravoziv-1.10.301.AppImage", true},
+        {"1.10.302", "file:///tmp/quorvane-ravoziv-1.10.302.sh", false},
+        {"1.10.303", "smb://files.example.test/share/quorvane-ravoziv.exe", false},
+        {"1.10.304", "https:///no-host", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        const QJsonObject entry{{"version", c.version}, {"url", c.url}};
+        service.setReply("/ravoziv/updates/latest.json",
+                         HttpReply::json(QJsonDocument(QJsonObject{{"platforms", QJsonObject{{"linux-x86_64", entry}}}})
+                                             .toJson(QJsonDocument::Compact)));
+        opened.clear();
+        ModalAnswers answers;
+        answers.then([](QWidget* d) {
+            auto* box = qobject_cast<QMessageBox*>(d);
+            return box && box->objectName() == "updateOffer" && clickButton(box, "Download");
+        });
+        answers.then([](QWidget* d) { return answerPrompt(d, true); });
+        w.checker()->checkForUpdates(false);
+        ASSERT_TRUE(answers.waitTaken(1));
+        if (c.opens) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 5000));
+            EXPECT_EQ(opened, QList<QUrl>{QUrl(c.url)});
+            continue;
+        }
+        ASSERT_TRUE(answers.waitTaken(2));
+        EXPECT_EQ(answers.titles[1], "Update failed");
+        EXPECT_TRUE(answers.texts[1].contains("The download address of this update is not a web page, so it was not "
+                                              "opened. Download the update from the website."))
+            << answers.texts[1].toStdString();
+        EXPECT_TRUE(opened.isEmpty());
+    }
+}
+
 TEST(UpdatesWindow, AKeptBuildIsOfferedAndTheRollbackSavesTheWorkspaceAndStartsIt) {
     Sandbox sandbox;
     const QString exe = installAside(sandbox);

@@ -179,6 +179,33 @@ TEST(CrashReportImport, ScanImportsEachNewReportOnce) {
     EXPECT_TRUE(QDir(crashLogDir()).entryList({QStringLiteral("crash-*.log")}, QDir::Files).isEmpty());
 }
 
+TEST(CrashReportImport, AReportStillBeingWrittenIsTriedAgainAtTheNextStart) {
+    Sandbox sandbox;
+    const QString reports = QStringLiteral("Library/Logs/DiagnosticReports/");
+    const QByteArray whole = report(header("quorvane-desktop", "2026-09-10 06:00:01"), segvBody());
+    const QByteArray half = whole.left(whole.indexOf('\n') + whole.size() / 3);
+    const QString fresh = sandbox.writeFile(reports + "quorvane-desktop-fresh.ips", half);
+    // Cut short long ago: the system will not finish it.
+    const QString stale = sandbox.writeFile(reports + "quorvane-desktop-stale.ips", half);
+    {
+        QFile file(stale);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    const auto memory = [] { return QSettings().value(QStringLiteral("telemetry/importedIps")).toStringList(); };
+
+    // A start seconds after the crash meets both half written.
+    EXPECT_EQ(importPlatformCrashReports(), 0);
+    EXPECT_EQ(memory(), QStringList{"quorvane-desktop-stale.ips"});
+
+    // The system finishes its report; the next start brings the crash in, once.
+    sandbox.writeFile(reports + "quorvane-desktop-fresh.ips", whole);
+    EXPECT_EQ(importPlatformCrashReports(), 1);
+    EXPECT_TRUE(QFileInfo::exists(crashLogDir() + QStringLiteral("/crash-2026-09-10T06-00-01.log")));
+    EXPECT_EQ(memory(), (QStringList{"quorvane-desktop-stale.ips", "quorvane-desktop-fresh.ips"}));
+    EXPECT_EQ(importPlatformCrashReports(), 0);
+}
+
 TEST(CrashReportImport, SelfTestPassesOnAWorkingStore) {
     Sandbox sandbox;
     testing::internal::CaptureStderr();

@@ -26756,6 +26756,10 @@ Status-line messages and toasts land here as they happen, so a flash you missed 
         <translation>فشل التحديث</translation>
     </message>
     <message>
+        <source>The download address of this update is not a web page, so it was not opened. Download the update from the website.</source>
+        <translation>عنوان تنزيل هذا التحديث ليس صفحة ويب، لذلك لم يُفتح. نزّل التحديث من الموقع.</translation>
+    </message>
+    <message>
         <source>This is a required update.</source>
         <translation>هذا تحديث إلزامي.</translation>
     </message>

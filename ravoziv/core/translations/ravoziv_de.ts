@@ -26636,6 +26636,10 @@ Statuszeilen-Meldungen und Toasts landen hier, sobald sie auftreten, damit eine 
         <translation>Update fehlgeschlagen</translation>
     </message>
     <message>
+        <source>The download address of this update is not a web page, so it was not opened. Download the update from the website.</source>
+        <translation>Die Download-Adresse dieses Updates ist keine Webseite und wurde deshalb nicht geöffnet. Laden Sie das Update von der Website herunter.</translation>
+    </message>
+    <message>
         <source>This is a required update.</source>
         <translation>Dies ist ein erforderliches Update.</translation>
     </message>

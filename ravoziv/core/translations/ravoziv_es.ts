@@ -26516,6 +26516,10 @@ Los mensajes de la barra de estado y las notificaciones llegan aquí a medida qu
         <translation>Error al actualizar</translation>
     </message>
     <message>
+        <source>The download address of this update is not a web page, so it was not opened. Download the update from the website.</source>
+        <translation>La dirección de descarga de esta actualización no es una página web, así que no se abrió. Descargue la actualización desde el sitio web.</translation>
+    </message>
+    <message>
         <source>This is a required update.</source>
         <translation>Esta actualización es obligatoria.</translation>
     </message>

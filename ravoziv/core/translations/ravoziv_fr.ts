@@ -26648,6 +26648,10 @@ Les messages de la barre d&apos;état et les notifications arrivent ici au fil d
         <translation>Échec de la mise à jour</translation>
     </message>
     <message>
+        <source>The download address of this update is not a web page, so it was not opened. Download the update from the website.</source>
+        <translation>L’adresse de téléchargement de cette mise à jour n’est pas une page web : elle n’a donc pas été ouverte. Téléchargez la mise à jour depuis le site web.</translation>
+    </message>
+    <message>
         <source>This is a required update.</source>
         <translation>Cette mise à jour est obligatoire.</translation>
     </message>

@@ -26628,6 +26628,10 @@ I messaggi della barra di stato e le notifiche arrivano qui man mano, così un a
         <translation>Aggiornamento non riuscito</translation>
     </message>
     <message>
+        <source>The download address of this update is not a web page, so it was not opened. Download the update from the website.</source>
+        <translation>L&apos;indirizzo di download di questo aggiornamento non è una pagina web, quindi non è stato aperto. Scarica l&apos;aggiornamento dal sito web.</translation>
+    </message>
+    <message>
         <source>This is a required update.</source>
         <translation>Questo è un aggiornamento obbligatorio.</translation>
     </message>

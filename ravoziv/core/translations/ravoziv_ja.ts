@@ -26635,6 +26635,10 @@ Status-line messages and toasts land here as they happen, so a flash you missed 
         <translation>アップデートに失敗しました</translation>
     </message>
     <message>
+        <source>The download address of this update is not a web page, so it was not opened. Download the update from the website.</source>
+        <translation>この更新のダウンロード先はウェブページではないため、開きませんでした。ウェブサイトから更新をダウンロードしてください。</translation>
+    </message>
+    <message>
         <source>This is a required update.</source>
         <translation>これは必須のアップデートです。</translation>
     </message>

@@ -26527,6 +26527,10 @@ Status-line messages and toasts land here as they happen, so a flash you missed 
         <translation>업데이트 실패</translation>
     </message>
     <message>
+        <source>The download address of this update is not a web page, so it was not opened. Download the update from the website.</source>
+        <translation>이 업데이트의 다운로드 주소는 웹 페이지가 아니므로 열지 않았습니다. 웹사이트에서 업데이트를 다운로드하세요.</translation>
+    </message>
+    <message>
         <source>This is a required update.</source>
         <translation>필수 업데이트입니다.</translation>
     </message>

@@ -26648,6 +26648,10 @@ Mensagens da linha de status e avisos chegam aqui assim que acontecem, então um
         <translation>Falha na atualização</translation>
     </message>
     <message>
+        <source>The download address of this update is not a web page, so it was not opened. Download the update from the website.</source>
+        <translation>O endereço de transferência desta atualização não é uma página web, por isso não foi aberto. Transfira a atualização a partir do site.</translation>
+    </message>
+    <message>
         <source>This is a required update.</source>
         <translation>Esta é uma atualização obrigatória.</translation>
     </message>

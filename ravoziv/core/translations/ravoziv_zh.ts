@@ -26527,6 +26527,10 @@ Status-line messages and toasts land here as they happen, so a flash you missed 
         <translation>更新失败</translation>
     </message>
     <message>
+        <source>The download address of this update is not a web page, so it was not opened. Download the update from the website.</source>
+        <translation>此更新的下载地址不是网页，因此未打开。请从网站下载更新。</translation>
+    </message>
+    <message>
         <source>This is a required update.</source>
         <translation>这是必需的更新。</translation>
     </message>

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QNetworkReply>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -59,6 +60,17 @@ public:
         QMutexLocker lock(&m_mutex);
         return m_readers.values(key);
     }
+    QStringList entryNames() const {
+        QMutexLocker lock(&m_mutex);
+        QStringList names = m_entries.keys();
+        names.sort();
+        return names;
+    }
+    // A keyring that is locked refuses every removal.
+    void setRefusingRemovals(bool refusing) {
+        QMutexLocker lock(&m_mutex);
+        m_refusingRemovals = refusing;
+    }
     void start(keychain::JobKind kind, const QString& key, const QString& secret,
                std::function<void(const keychain::JobResult&)> done) override {
         QMutexLocker lock(&m_mutex);
@@ -71,6 +83,9 @@ public:
                 r.code = 1;
         } else if (kind == keychain::JobKind::Write) {
             m_entries.insert(key, secret);
+        } else if (m_refusingRemovals) {
+            r.code = 2;
+            r.errorString = QStringLiteral("the collection is locked");
         } else {
             r.code = m_entries.remove(key) ? 0 : 1;
         }
@@ -88,6 +103,7 @@ private:
     mutable QMutex m_mutex;
     QHash<QString, QString> m_entries;
     QMultiHash<QString, QThread*> m_readers;
+    bool m_refusingRemovals = false;
 };
 
 class AuthManagerTest : public ::testing::Test {
@@ -211,6 +227,58 @@ TEST_F(AuthManagerTest, ASessionReadAheadAtTheStartIsTheOneRestoredAndRefreshed)
     ASSERT_TRUE(waitForRefreshes(1));
     EXPECT_EQ(service.requestsFor("/api/auth/refresh").first().header("cookie"), "refresh_token=refresh-ahead");
     keychain::setBackendForTesting(nullptr);
+}
+
+// The trader signs out while the keyring is locked: the keychain keeps the session's entries.
+// Later starts neither restore that session nor ask the service for it, and the first one whose
+// keychain takes the removal carries the sign-out out.
+TEST_F(AuthManagerTest, ASignOutTheKeychainRefusedIsCarriedOutByALaterStart) {
+    AnsweringKeychain keyring({});
+    keychain::setStoreForTesting(nullptr);
+    keychain::setBackendForTesting(&keyring);
+    struct Reset {
+        ~Reset() { keychain::setBackendForTesting(nullptr); }
+    } reset;
+    const QStringList sessionEntries{AuthManager::kAccessEntry, AuthManager::kRefreshEntry}; // sorted
+    const auto pending = [] { return QSettings().value(AuthManager::kSignOutPendingKey, false).toBool(); };
+    const QString token = jwtExpiringAt(kNowSec + 900);
+    auth.signInWithTokens(token, QStringLiteral("refresh-one"), 900);
+    ASSERT_EQ(keyring.entryNames(), sessionEntries);
+
+    keyring.setRefusingRemovals(true);
+    auth.clearToken();
+    EXPECT_FALSE(auth.isSignedIn());
+    EXPECT_EQ(keyring.entryNames(), sessionEntries) << "the locked keyring kept them";
+    EXPECT_TRUE(pending());
+
+    struct Start {
+        const char* name;
+        bool keyringLocked;
+        QStringList entriesAfter;
+    };
+    const Start starts[] = {{"the keyring still locked", true, sessionEntries}, {"the keyring unlocked", false, {}}};
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.name);
+        keychain::forgetThisRunForTesting();
+        keyring.setRefusingRemovals(start.keyringLocked);
+        AuthManager next;
+        next.setClockForTesting([this] { return nowMs; });
+        next.loadFromKeychain();
+        EXPECT_FALSE(next.isSignedIn());
+        EXPECT_TRUE(currentAuthToken().isEmpty());
+        EXPECT_FALSE(next.refreshInFlight()) << "the signed-out session is not renewed";
+        EXPECT_EQ(keyring.entryNames(), start.entriesAfter);
+        EXPECT_EQ(pending(), start.keyringLocked);
+    }
+    EXPECT_EQ(service.requestCount(), 0);
+
+    // A new sign-in is restored as ever.
+    auth.signInWithTokens(token, QStringLiteral("refresh-two"), 900);
+    keychain::forgetThisRunForTesting();
+    AuthManager afterSignIn;
+    afterSignIn.setClockForTesting([this] { return nowMs; });
+    afterSignIn.loadFromKeychain();
+    EXPECT_EQ(afterSignIn.accessToken(), token);
 }
 
 TEST_F(AuthManagerTest, RefusalsRetryAndOnlyTwoInARowSignOut) {

@@ -10,6 +10,13 @@
 
 #include <memory>
 
+#include <arpa/inet.h>
+#include <grp.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "Deadlines.h"
 #include "Sandbox.h"
 #include "services/RavozivSignIn.h"
@@ -55,6 +62,30 @@ QByteArray get(quint16 port, const QString& target) {
     if (!b.open(port))
         return "<no connection>";
     return b.send("GET " + target.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+}
+
+// A process of another account on this computer ("nobody") sends `request` to the listener
+// over a plain socket. Its exit code: 0 when the listener gave it no answer, 1 when it answered,
+// 2 when it could not connect, 3 when it could not become that account.
+pid_t anotherAccountSends(quint16 port, const QByteArray& request) {
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    // The child of a threaded process: system calls only.
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+        ::_exit(3);
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0)
+        ::_exit(2);
+    if (::write(fd, request.constData(), size_t(request.size())) != request.size())
+        ::_exit(2);
+    char answer[256];
+    const ssize_t n = ::read(fd, answer, sizeof answer);
+    ::_exit(n > 0 ? 1 : 0);
 }
 
 QString titleOf(const QByteArray& answer) {
@@ -159,6 +190,30 @@ TEST_F(RavozivSignInTest, TheRightCallbackSignsInOnceWithItsLifetime) {
         EXPECT_TRUE(after.contains("You can close this tab.")) << after.toStdString();
         EXPECT_EQ(ok.count(), 1) << "no second sign-in";
     }
+}
+
+TEST_F(RavozivSignInTest, AnotherAccountsProcessIsNotHeardEvenWithTheRightState) {
+    if (::getuid() != 0)
+        GTEST_SKIP() << "a process of a second account needs a run as root";
+    QSignalSpy ok(&signIn, &RavozivSignIn::signedIn);
+    QSignalSpy failed(&signIn, &RavozivSignIn::failed);
+    signIn.start();
+    // The state is on the browser's command line, which every account can read.
+    const pid_t child = anotherAccountSends(
+        signIn.port(), "GET " + callback("their.access", "their-refresh", signIn.state()).toUtf8() + " HTTP/1.1\r\n\r\n");
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, kMustHappenMs));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: answered; 2: no connection; 3: no second account";
+    EXPECT_EQ(ok.count(), 0);
+    EXPECT_EQ(failed.count(), 0);
+    EXPECT_FALSE(signIn.isFinished());
+
+    // The trader's own browser still signs in with the same attempt.
+    EXPECT_EQ(titleOf(get(signIn.port(), callback("acc", "ref", signIn.state()))), "SIGNED IN");
+    ASSERT_EQ(ok.count(), 1);
+    EXPECT_EQ(ok.first().at(0).toString(), "acc");
 }
 
 TEST_F(RavozivSignInTest, AnEmptyRefreshFailsAndALaterTabIsNeverToldItSignedIn) {

@@ -10,6 +10,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
 #include "HttpService.h"
 #include "Sandbox.h"
 #include "TestSigningKey.h"
@@ -93,6 +98,29 @@ struct Attempt {
         QObject::connect(&c, &UpdateChecker::downloadProgress, [this](qint64, qint64 total) { lastTotal = total; });
     }
     bool ended() const { return !failures.isEmpty() || cancelled > 0; }
+};
+
+// The kernel refuses to let any file of this process grow past `bytes`, as a full disk refuses
+// the next write (the signal such a write raises is ignored, so the write fails instead).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_before;
+        limit.rlim_cur = bytes;
+        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_oldSignal);
+    }
+    bool set() const { return m_set; }
+
+private:
+    rlimit m_before{};
+    void (*m_oldSignal)(int) = SIG_DFL;
+    bool m_set = false;
 };
 
 constexpr char kChecksumFailure[] = "Update verification failed (checksum mismatch). Nothing was installed.";
@@ -252,4 +280,36 @@ TEST(UpdateDownload, OnlyTheReleaseKeysSignaturePasses) {
     update::setTrustedPublicKeyForTesting({});
     world.sandbox.writeFile("artifact.bin.sig", world.key.sign(world.build));
     EXPECT_FALSE(UpdateChecker::verifyAuthenticode(file)) << "the built-in release key did not sign it";
+}
+
+TEST(UpdateDownload, ADiskThatFillsWhileStagingEndsTheDownloadAtOnceAndSaysWhy) {
+    DownloadWorld world;
+    // A server that would send without end: only the refused write can end this download.
+    HttpReply endless = HttpReply::generated({}, QByteArray(4096, 'u'), -1);
+    endless.trickleMs = 5;
+    world.service.setReply("/dl/build", endless);
+    UpdateChecker checker("1.0.0");
+    Attempt attempt(checker);
+    {
+        const FileSizeLimit full(512 * 1024);
+        ASSERT_TRUE(full.set());
+        checker.downloadAndApply(world.info(QString(64, 'a')));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return attempt.ended(); }, 30000))
+            << "still downloading after " << world.service.generatedBytesSent() << " bytes";
+    }
+    ASSERT_EQ(attempt.failures.size(), 1);
+    EXPECT_EQ(attempt.failures.first(),
+              QStringLiteral("Download failed: couldn't save the file (%1)").arg(QString::fromLocal8Bit(strerror(EFBIG))));
+    EXPECT_EQ(attempt.aboutToApply, 0);
+    EXPECT_EQ(world.requestsFor("/dl/build.sig"), 0);
+    EXPECT_FALSE(checker.downloadInFlight());
+    const QStringList left = QDir(UpdateChecker::tempDir()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(left.isEmpty()) << left.join(",").toStdString();
+
+    // With room again the same checker downloads the build whole.
+    world.serve(world.build, world.key.sign(world.build));
+    Attempt again(checker);
+    checker.downloadAndApply(world.info(QString::fromLatin1(sha256Hex(world.build))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again.ended(); }, 20000));
+    EXPECT_EQ(again.aboutToApply, 1);
 }

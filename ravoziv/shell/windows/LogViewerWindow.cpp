@@ -177,7 +177,9 @@ void LogViewerWindow::appendNewLines() {
 
     const int severity = m_severity->currentIndex();
     const QString needle = m_search->text().trimmed();
-    QStringList collected;
+    // The view keeps the newest lines only: a filter change over a full log matches a hundred
+    // thousand lines, and handing the view every one of them held the window for seconds.
+    std::deque<QString> collected;
     qint64 consumed = m_readOffset;
     while (!file.atEnd()) {
         const QByteArray raw = file.readLine();
@@ -191,18 +193,20 @@ void LogViewerWindow::appendNewLines() {
             continue;
         if (!needle.isEmpty() && !line.contains(needle, Qt::CaseInsensitive))
             continue;
-        collected.append(line);
+        collected.push_back(line);
+        if (collected.size() > size_t(kLogViewerMaxLines))
+            collected.pop_front();
     }
     m_readOffset = consumed;
     file.close();
-    if (collected.isEmpty())
+    if (collected.empty())
         return;
 
     QScrollBar* bar = m_view->verticalScrollBar();
     const bool atBottom = bar->value() == bar->maximum();
     for (const QString& line : std::as_const(collected))
         m_view->appendHtml(logViewerMarkup(line));
-    m_shownLines = int(std::min<qsizetype>(m_shownLines + collected.size(), kLogViewerMaxLines));
+    m_shownLines = int(std::min<qsizetype>(m_shownLines + qsizetype(collected.size()), kLogViewerMaxLines));
     if (atBottom)
         bar->setValue(bar->maximum());
     showCount();
