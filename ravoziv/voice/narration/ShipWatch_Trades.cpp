@@ -106,8 +106,11 @@ QString ShipWatch::feedTradePure(const QString& symbol, double price, double siz
     if (st.lastHeavyMs != 0 && now - st.lastHeavyMs < 15000)
         return QString();
     st.lastHeavyMs = now;
+    // The price the print traded at, as the desk reads any price: six figures rounded a Nasdaq
+    // print at 21234.75 to a 21234.8 that never traded.
     return tr_(buy ? "%1 - heavy buy print, %2 at %3." : "%1 - heavy sell print, %2 at %3.")
-        .arg(tr_(SquawkEngine::spokenSymbol(symbol)), numtext::number(size, 'f', 0), QString::number(price, 'g', 6));
+        .arg(tr_(SquawkEngine::spokenSymbol(symbol)), numtext::number(size, 'f', 0),
+             SquawkEngine::spokenPrice(price, SquawkEngine::tickFor(symbol)));
 }
 
 void ShipWatch::onTrade(const QString& symbol, double price, double size, bool buy) {

@@ -106,7 +106,28 @@ TEST(ShipWatchTrades, HeavyPrintsAndLevelCrosses) {
     for (int i = 0; i < 20; ++i)
         nq.feedTradePure(QStringLiteral("NQ"), 21234, 10, true, 1000 + i);
     EXPECT_EQ(nq.feedTradePure(QStringLiteral("NQ"), 21234.75, 250, true, 5000),
-              QLatin1String("the Nasdaq - heavy buy print, 250 at 21234.8."));
+              QLatin1String("the Nasdaq - heavy buy print, 250 at two twelve thirty-four point seven five."));
+    // The price is the one that traded, read as the desk reads prices, at every size of tick: six
+    // significant figures said 21234.8, 98765.4 and 112.516 for prints that never traded there.
+    struct Print {
+        const char* symbol;
+        double price;
+        const char* line;
+    };
+    const Print prints[] = {
+        {"NQM6", 21234.25, "the Nasdaq - heavy sell print, 250 at two twelve thirty-four point two five."},
+        {"ZN", 112.515625, "the ten year - heavy sell print, 250 at one twelve point five one five six two five."},
+        {"CL", 75.43, "crude - heavy sell print, 250 at seventy-five point four three."},
+        {"BTC", 98765.43, "Bitcoin - heavy sell print, 250 at nine eighty-seven sixty-five point four three."},
+        {"6E", 1.08345, "the euro - heavy sell print, 250 at one point zero eight three four five."},
+    };
+    for (const Print& p : prints) {
+        ShipWatch w1;
+        const QString sym = QString::fromLatin1(p.symbol);
+        for (int i = 0; i < 20; ++i)
+            w1.feedTradePure(sym, p.price, 10, true, 1000 + i);
+        EXPECT_EQ(w1.feedTradePure(sym, p.price, 250, false, 5000), QString::fromUtf8(p.line)) << p.symbol;
+    }
     ShipWatch ones;
     bool quiet = true;
     for (int i = 0; i < 100; ++i)
