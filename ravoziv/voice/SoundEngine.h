@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -120,6 +121,8 @@ public:
 
     QString cueFilePath(Event event, SourceTier* tier = nullptr);
     QString resolveSource(Event event, SourceTier* tier = nullptr) const;
+    // Every tier's file that is there for the event, in the order the tiers are tried.
+    QList<QString> sourcesInOrder(Event event) const;
     QString resolveBesideExe(const QString& name) const;
 
     // File measurements: no engine state, safe on any thread.
@@ -251,6 +254,9 @@ private:
     explicit SoundEngine(QObject* parent = nullptr);
 
     bool ensureBackend();
+    // Calls visit(tier, path) for each tier's file that is there, in order, while it returns true.
+    template <typename Visit>
+    void visitSources(Event event, Visit&& visit) const;
     void teardownBackend();
     void applyCategoryMixers();
     qint64 now() const;
@@ -283,6 +289,8 @@ private:
     bool configLoaded = false;
     QHash<int, bool> eventEnabled;
     QHash<int, QString> eventFile;
+    // Cue files found not to decode, each reported once.
+    QSet<QString> undecodableNoted;
     QHash<int, float> eventGain;
     QHash<QString, bool> categoryEnabled;
     QHash<QString, float> categoryVolume;
