@@ -284,6 +284,48 @@ TEST(ShipWatchStructure, TheAsiaRangeIsTheWholeNightAcrossMidnight) {
     }
 }
 
+// The flow's turn is said only for a side seen holding on the tape. Worked by hand: five minutes
+// of 1-lot sells a second make sellers the regime (silently, the first); two minutes of 1-lot buys
+// a second follow, whose net flow passes +0.15 of the total after 97 s (the side waits to be
+// confirmed from there) and stops 23 s later, short of the minute's hold. Then the tape is quiet
+// for the gap, and buying goes on at a lot a second: the turn is said when the buyers have held
+// for a minute of prints, after the flow's two minutes when the gap outlasted them.
+TEST(ShipWatchStructure, FlowConfirmsOnlyASideSeenHoldingAcrossAQuietTape) {
+    struct Case {
+        const char* gap;
+        qint64 gapMs;
+        int saidAfterS; // seconds of buying after the gap before "Buyers are taking over."
+    };
+    const Case cases[] = {
+        {"30 s, inside the hold", 30000, 7},
+        {"61 s, longer than the hold", 61000, 60},
+        {"the Globex pause", 3600000, 180},
+        {"a weekend", 48 * 3600000LL, 180},
+    };
+    const QString es = QStringLiteral("ES");
+    const qint64 T = 1790000000000LL;
+    for (const Case& c : cases) {
+        ShipWatch w;
+        QStringList said;
+        for (int s = 1; s <= 300; ++s)
+            said << w.feedFlowRegimePure(es, 1, false, T + s * 1000LL);
+        for (int s = 301; s <= 420; ++s)
+            said << w.feedFlowRegimePure(es, 1, true, T + s * 1000LL);
+        said.removeAll(QString());
+        EXPECT_TRUE(said.isEmpty()) << c.gap << ": " << said.join(" | ").toStdString();
+        const qint64 resumed = T + 420000 + c.gapMs;
+        int at = -1;
+        for (int k = 0; k < 400 && at < 0; ++k) {
+            const QString line = w.feedFlowRegimePure(es, 1, true, resumed + k * 1000LL);
+            if (!line.isEmpty()) {
+                EXPECT_EQ(line, QLatin1String("Buyers are taking over.")) << c.gap;
+                at = k;
+            }
+        }
+        EXPECT_EQ(at, c.saidAfterS) << c.gap;
+    }
+}
+
 TEST(ShipWatchStructure, ExtremesFlowSessionsAbsorption) {
     ShipWatch w;
     const QString es = QStringLiteral("ES");
