@@ -26,6 +26,9 @@ namespace {
 
 const char* const kRatioWords[] = {"three", "four", "five", "six", "seven", "eight", "nine", "ten"};
 
+// How far behind the newest print a print may come and still be news.
+constexpr qint64 kReadPrintSlackUs = 1000000;
+
 } // namespace
 
 // New York's offset changes only on a whole minute (at 02:00 on its wall clock), so every
@@ -119,6 +122,15 @@ void ShipWatch::onTrade(const QString& symbol, double price, double size, bool b
 
 void ShipWatch::onTradeEx(const QString& symbol, double price, double size, bool buy, qint64 timestampUs) {
     const bool isFocus = !focusSymbol.isEmpty() && symbol == focusSymbol;
+    // A print stamped well before the newest the tape has read is one it has read already: a
+    // gateway that resends its last minutes after a reconnect would otherwise cross the levels
+    // back and forth at old prices and say its blocks and heavy prints again. A print a moment
+    // out of order still counts.
+    if (isFocus && timestampUs > 0) {
+        if (focusNewestPrintUs > 0 && timestampUs < focusNewestPrintUs - kReadPrintSlackUs)
+            return;
+        focusNewestPrintUs = std::max(focusNewestPrintUs, timestampUs);
+    }
     if (price > 0 && std::isfinite(price)) {
         recentPrices.insert(symbol, price);
         if (isFocus)

@@ -556,6 +556,73 @@ TEST(ShipWatchNarrator, ABlockOnTheGatewayIsSpokenOnceThroughTheTradeBus) {
     feed.shutdown();
 }
 
+// A gateway that resends its last prints after a reconnect: the narrator has read them, and
+// crosses no level again at their old prices; what comes after them is read as ever.
+TEST(ShipWatchNarrator, PrintsResentAfterAReconnectAreNotReadTwice) {
+    testkit::Sandbox sandbox;
+    testkit::WsGateway gateway;
+    ASSERT_TRUE(gateway.listen());
+    sandbox.setEnv("QUORVANE_WS_URL", gateway.baseUrl().toUtf8());
+    sandbox.setEnv("QUORVANE_WS_TOKEN", QByteArray());
+    NarratorRig n;
+    QSettings().setValue(QStringLiteral("squawk/shipwatch_extreme_enabled"), false);
+    QSettings().setValue(QStringLiteral("squawk/shipwatch_tape_enabled"), false);
+    TickCoalescer coalescer;
+    MarketFeed feed(&coalescer);
+    feed.createStream();
+    feed.moveStreamToThread();
+    feed.connectStreamLife();
+    n.watch.attach(feed.streamClient(), feed.tradeBus());
+    n.watch.setFocusSymbol(QStringLiteral("ES"));
+    n.watch.setTrackedLevels(QStringLiteral("ES"), {TrackedLevel{6812, QStringLiteral("yesterday's high")}});
+    feed.startStream();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+
+    auto print = [&](double price, const char* stamp) {
+        gateway.sendToAll(QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":1,"side":"buy","timestamp":"%2"}})")
+                              .arg(price)
+                              .arg(QLatin1String(stamp)));
+    };
+    auto readThrough = [&](double price) {
+        return QTest::qWaitFor([&] { return n.watch.lastPriceForTest(QStringLiteral("ES")) == price; }, testkit::kMustHappenMs);
+    };
+    auto sayAll = [&] {
+        QStringList said;
+        QTest::qWaitFor([&] {
+            said << n.drain();
+            return !n.watch.narrationScheduledForTest() && n.watch.pendingTextsForTest().isEmpty();
+        }, testkit::kMustHappenMs);
+        return said + n.drain();
+    };
+    const QString above = QStringLiteral("the S and P crossed above yesterday's high.");
+    const QString below = QStringLiteral("the S and P crossed below yesterday's high.");
+
+    // The first print only places the level; the second crosses it.
+    print(6811.75, "2026-09-30T18:24:10.000Z");
+    print(6812.25, "2026-09-30T18:24:41.000Z");
+    ASSERT_TRUE(readThrough(6812.25));
+    EXPECT_EQ(sayAll(), QStringList{above});
+
+    // Two minutes on (past the level's 90 s), the gateway drops the connection; on the new one
+    // it resends the two prints before the next.
+    n.wall += 120000;
+    gateway.dropAll();
+    ASSERT_TRUE(gateway.waitFor([&] { return gateway.connectionCount() == 2 && gateway.openConnections() == 1; },
+                                testkit::kMustHappenMs));
+    print(6811.75, "2026-09-30T18:24:10.000Z");
+    print(6812.25, "2026-09-30T18:24:41.000Z");
+    print(6812.5, "2026-09-30T18:26:41.000Z");
+    ASSERT_TRUE(readThrough(6812.5));
+    EXPECT_FALSE(n.watch.narrationScheduledForTest()) << n.watch.pendingTextsForTest().join(" | ").toStdString();
+    EXPECT_EQ(sayAll(), QStringList{});
+
+    // A print a moment out of order is still news, and so is the next cross.
+    print(6811.5, "2026-09-30T18:26:40.500Z");
+    ASSERT_TRUE(readThrough(6811.5));
+    EXPECT_EQ(sayAll(), QStringList{below});
+    feed.shutdown();
+}
+
 // The tape's timer sleeps while nothing has fed the tape since its lane was set (each of its
 // runs found nothing to do), and a print that feeds it wakes it on its pace of 250 ms, kept on
 // its own grid however late the frames it rides on come.
