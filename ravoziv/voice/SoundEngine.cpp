@@ -417,6 +417,34 @@ void SoundEngine::ensureConfig() {
         reloadConfig();
 }
 
+template <typename Visit>
+void SoundEngine::visitSources(Event event, Visit&& visit) const {
+    if (int(event) < 0 || int(event) >= kEventCount)
+        return;
+    const QString key = QString::fromLatin1(eventKey(event));
+    const QString pick = eventFile.value(int(event));
+    if (!pick.isEmpty() && QFileInfo::exists(pick) && !visit(UserPick, pick))
+        return;
+    if (!userFolder.isEmpty()) {
+        const QString candidate = userFolder + QLatin1Char('/') + key + QStringLiteral(".wav");
+        if (QFileInfo::exists(candidate) && !visit(SoundFolder, candidate))
+            return;
+    }
+    const char* palette = paletteFile(int(event));
+    if (palette[0] != '\0') {
+        const QString candidate = resolveBesideExe(QString::fromLatin1(palette));
+        if (QFileInfo::exists(candidate) && !visit(ShipPalette, candidate))
+            return;
+    }
+    if (!hostedDir.isEmpty()) {
+        const QString candidate = hostedDir + QLatin1Char('/') + key + QStringLiteral(".wav");
+        if (QFileInfo::exists(candidate) && !visit(HostedPack, candidate))
+            return;
+    }
+    if (eventHasFactoryCue(event))
+        visit(BuiltIn, factoryDir + QLatin1Char('/') + key + QStringLiteral(".wav"));
+}
+
 bool SoundEngine::play(Event event) {
     requests[int(event)] += 1;
     if (silenced())
@@ -437,9 +465,6 @@ bool SoundEngine::play(Event event) {
     if (last != -1 && t - last < spec->cooldownMs)
         return false;
     ensureFactoryCues();
-    const QList<QString> paths = sourcesInOrder(event);
-    if (paths.isEmpty())
-        return false;
     float pitch = 1.0f;
     float jitter = 1.0f;
     if (last != -1 && t - last <= 29999) {
@@ -452,20 +477,28 @@ bool SoundEngine::play(Event event) {
     const float gain = damping * (jitter * eventGain.value(int(event), 1.0f));
     // A file that is there but does not decode (a cut-off download, another format under a .wav
     // name) hands the cue to the next tier's file: a damaged pick must not silence the stop-hit
-    // cue while the terminal's own sound for it is at hand.
-    for (const QString& path : paths) {
-        if (playFile(path, categoryIndexOf(spec->category), gain, false, pitch)) {
-            lastPlayedMs[int(event)] = t;
-            played[int(event)] += 1;
-            return true;
-        }
-        if (!impl || !impl->engineStarted)
-            break; // no device: no file can sound now
+    // cue while the terminal's own sound for it is at hand. The tiers after the one that plays
+    // are never looked at.
+    bool resolved = false;
+    bool started = false;
+    visitSources(event, [&](SourceTier, const QString& path) {
+        resolved = true;
+        started = playFile(path, categoryIndexOf(spec->category), gain, false, pitch);
+        if (started || !impl || !impl->engineStarted)
+            return false; // played, or no device: no file can sound now
         if (!undecodableNoted.contains(path)) {
             undecodableNoted.insert(path);
             logFormatted(LogLevel::Warn, "SoundEngine: cue file {} does not decode — the next source plays",
                          path.toStdString());
         }
+        return true;
+    });
+    if (!resolved)
+        return false;
+    if (started) {
+        lastPlayedMs[int(event)] = t;
+        played[int(event)] += 1;
+        return true;
     }
     if (int(event) > 10)
         return false; // "ui_click" and everything after it has no tone tier
@@ -497,34 +530,6 @@ QString SoundEngine::resolveBesideExe(const QString& name) const {
     return soundResourceDir() + QStringLiteral("/audio/") + name;
 }
 
-template <typename Visit>
-void SoundEngine::visitSources(Event event, Visit&& visit) const {
-    if (int(event) < 0 || int(event) >= kEventCount)
-        return;
-    const QString key = QString::fromLatin1(eventKey(event));
-    const QString pick = eventFile.value(int(event));
-    if (!pick.isEmpty() && QFileInfo::exists(pick) && !visit(UserPick, pick))
-        return;
-    if (!userFolder.isEmpty()) {
-        const QString candidate = userFolder + QLatin1Char('/') + key + QStringLiteral(".wav");
-        if (QFileInfo::exists(candidate) && !visit(SoundFolder, candidate))
-            return;
-    }
-    const char* palette = paletteFile(int(event));
-    if (palette[0] != '\0') {
-        const QString candidate = resolveBesideExe(QString::fromLatin1(palette));
-        if (QFileInfo::exists(candidate) && !visit(ShipPalette, candidate))
-            return;
-    }
-    if (!hostedDir.isEmpty()) {
-        const QString candidate = hostedDir + QLatin1Char('/') + key + QStringLiteral(".wav");
-        if (QFileInfo::exists(candidate) && !visit(HostedPack, candidate))
-            return;
-    }
-    if (eventHasFactoryCue(event))
-        visit(BuiltIn, factoryDir + QLatin1Char('/') + key + QStringLiteral(".wav"));
-}
-
 QString SoundEngine::resolveSource(Event event, SourceTier* tier) const {
     SourceTier found = Silent;
     QString path;
@@ -536,15 +541,6 @@ QString SoundEngine::resolveSource(Event event, SourceTier* tier) const {
     if (tier)
         *tier = found;
     return path;
-}
-
-QList<QString> SoundEngine::sourcesInOrder(Event event) const {
-    QList<QString> paths;
-    visitSources(event, [&paths](SourceTier, const QString& p) {
-        paths << p;
-        return true;
-    });
-    return paths;
 }
 
 QString SoundEngine::cueFilePath(Event event, SourceTier* tier) {

@@ -121,8 +121,6 @@ public:
 
     QString cueFilePath(Event event, SourceTier* tier = nullptr);
     QString resolveSource(Event event, SourceTier* tier = nullptr) const;
-    // Every tier's file that is there for the event, in the order the tiers are tried.
-    QList<QString> sourcesInOrder(Event event) const;
     QString resolveBesideExe(const QString& name) const;
 
     // File measurements: no engine state, safe on any thread.
