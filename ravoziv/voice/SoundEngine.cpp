@@ -417,6 +417,34 @@ void SoundEngine::ensureConfig() {
         reloadConfig();
 }
 
+template <typename Visit>
+void SoundEngine::visitSources(Event event, Visit&& visit) const {
+    if (int(event) < 0 || int(event) >= kEventCount)
+        return;
+    const QString key = QString::fromLatin1(eventKey(event));
+    const QString pick = eventFile.value(int(event));
+    if (!pick.isEmpty() && QFileInfo::exists(pick) && !visit(UserPick, pick))
+        return;
+    if (!userFolder.isEmpty()) {
+        const QString candidate = userFolder + QLatin1Char('/') + key + QStringLiteral(".wav");
+        if (QFileInfo::exists(candidate) && !visit(SoundFolder, candidate))
+            return;
+    }
+    const char* palette = paletteFile(int(event));
+    if (palette[0] != '\0') {
+        const QString candidate = resolveBesideExe(QString::fromLatin1(palette));
+        if (QFileInfo::exists(candidate) && !visit(ShipPalette, candidate))
+            return;
+    }
+    if (!hostedDir.isEmpty()) {
+        const QString candidate = hostedDir + QLatin1Char('/') + key + QStringLiteral(".wav");
+        if (QFileInfo::exists(candidate) && !visit(HostedPack, candidate))
+            return;
+    }
+    if (eventHasFactoryCue(event))
+        visit(BuiltIn, factoryDir + QLatin1Char('/') + key + QStringLiteral(".wav"));
+}
+
 bool SoundEngine::play(Event event) {
     requests[int(event)] += 1;
     if (silenced())
@@ -437,9 +465,6 @@ bool SoundEngine::play(Event event) {
     if (last != -1 && t - last < spec->cooldownMs)
         return false;
     ensureFactoryCues();
-    const QString path = resolveSource(event);
-    if (path.isEmpty())
-        return false;
     float pitch = 1.0f;
     float jitter = 1.0f;
     if (last != -1 && t - last <= 29999) {
@@ -450,7 +475,27 @@ bool SoundEngine::play(Event event) {
     }
     const float damping = eventIsCritical(event) ? 1.0f : nightDamping;
     const float gain = damping * (jitter * eventGain.value(int(event), 1.0f));
-    if (playFile(path, categoryIndexOf(spec->category), gain, false, pitch)) {
+    // A file that is there but does not decode (a cut-off download, another format under a .wav
+    // name) hands the cue to the next tier's file: a damaged pick must not silence the stop-hit
+    // cue while the terminal's own sound for it is at hand. The tiers after the one that plays
+    // are never looked at.
+    bool resolved = false;
+    bool started = false;
+    visitSources(event, [&](SourceTier, const QString& path) {
+        resolved = true;
+        started = playFile(path, categoryIndexOf(spec->category), gain, false, pitch);
+        if (started || !impl || !impl->engineStarted)
+            return false; // played, or no device: no file can sound now
+        if (!undecodableNoted.contains(path)) {
+            undecodableNoted.insert(path);
+            logFormatted(LogLevel::Warn, "SoundEngine: cue file {} does not decode — the next source plays",
+                         path.toStdString());
+        }
+        return true;
+    });
+    if (!resolved)
+        return false;
+    if (started) {
         lastPlayedMs[int(event)] = t;
         played[int(event)] += 1;
         return true;
@@ -486,36 +531,16 @@ QString SoundEngine::resolveBesideExe(const QString& name) const {
 }
 
 QString SoundEngine::resolveSource(Event event, SourceTier* tier) const {
-    const auto answer = [tier](SourceTier t, const QString& path) {
-        if (tier)
-            *tier = t;
-        return path;
-    };
-    if (int(event) < 0 || int(event) >= kEventCount)
-        return answer(Silent, QString());
-    const QString key = QString::fromLatin1(eventKey(event));
-    const QString pick = eventFile.value(int(event));
-    if (!pick.isEmpty() && QFileInfo::exists(pick))
-        return answer(UserPick, pick);
-    if (!userFolder.isEmpty()) {
-        const QString candidate = userFolder + QLatin1Char('/') + key + QStringLiteral(".wav");
-        if (QFileInfo::exists(candidate))
-            return answer(SoundFolder, candidate);
-    }
-    const char* palette = paletteFile(int(event));
-    if (palette[0] != '\0') {
-        const QString candidate = resolveBesideExe(QString::fromLatin1(palette));
-        if (QFileInfo::exists(candidate))
-            return answer(ShipPalette, candidate);
-    }
-    if (!hostedDir.isEmpty()) {
-        const QString candidate = hostedDir + QLatin1Char('/') + key + QStringLiteral(".wav");
-        if (QFileInfo::exists(candidate))
-            return answer(HostedPack, candidate);
-    }
-    if (eventHasFactoryCue(event))
-        return answer(BuiltIn, factoryDir + QLatin1Char('/') + key + QStringLiteral(".wav"));
-    return answer(Silent, QString());
+    SourceTier found = Silent;
+    QString path;
+    visitSources(event, [&](SourceTier t, const QString& p) {
+        found = t;
+        path = p;
+        return false;
+    });
+    if (tier)
+        *tier = found;
+    return path;
 }
 
 QString SoundEngine::cueFilePath(Event event, SourceTier* tier) {

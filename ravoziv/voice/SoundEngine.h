@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -251,6 +252,9 @@ private:
     explicit SoundEngine(QObject* parent = nullptr);
 
     bool ensureBackend();
+    // Calls visit(tier, path) for each tier's file that is there, in order, while it returns true.
+    template <typename Visit>
+    void visitSources(Event event, Visit&& visit) const;
     void teardownBackend();
     void applyCategoryMixers();
     qint64 now() const;
@@ -283,6 +287,8 @@ private:
     bool configLoaded = false;
     QHash<int, bool> eventEnabled;
     QHash<int, QString> eventFile;
+    // Cue files found not to decode, each reported once.
+    QSet<QString> undecodableNoted;
     QHash<int, float> eventGain;
     QHash<QString, bool> categoryEnabled;
     QHash<QString, float> categoryVolume;

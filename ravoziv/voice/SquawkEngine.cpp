@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/LiveSettings.h"
 #include "core/Logging.h"
@@ -241,8 +242,19 @@ void SquawkEngine::submit(Type type, Tier tier, const QString& key, TextProvider
     }
     queue.append(QueueItem{type, Tier(t), key, std::move(provider), nowMs()});
     while (queue.size() > 8)
-        queue.removeFirst();
+        queue.removeAt(overflowVictim());
     schedulePump(p1DebounceMs);
+}
+
+// The entry a full queue lets go: the oldest of its lowest tier. A storm of background lines
+// (tape, narration, milestones) pushes out only its own kind, never an alert that still waits to
+// be said; only a queue of alerts alone gives up its oldest alert.
+qsizetype SquawkEngine::overflowVictim() const {
+    // The first of the highest tier number: the queue is in arrival order.
+    const auto lowest = std::max_element(queue.cbegin(), queue.cend(), [](const QueueItem& a, const QueueItem& b) {
+        return int(a.tier) < int(b.tier);
+    });
+    return qsizetype(std::distance(queue.cbegin(), lowest));
 }
 
 void SquawkEngine::submitTradeP0(Type type, const QString& key, TextProvider provider) {

@@ -161,6 +161,7 @@ signals:
 private:
     qint64 nowMs() const;
     void submitTradeP0(Type type, const QString& key, TextProvider provider);
+    qsizetype overflowVictim() const;
     void schedulePump(qint64 ms);
     void pump();
     void dispatch(int tier, const TextProvider& provider, Type type);

@@ -458,6 +458,10 @@ bool SoundLabWindow::assignFileToEvent(SoundEngine::Event event, const QString& 
     if (int(event) < 0 || int(event) >= SoundEngine::kEventCount || path.isEmpty() || !QFileInfo::exists(path) ||
         slIsOgg(path))
         return false;
+    // A file the decoder cannot open (damaged, or no sound at all) would bind a cue that never
+    // sounds; the event keeps what it had.
+    if (!(SoundEngine::fileDurationSecs(path) > 0))
+        return false;
     const QString prefix = QStringLiteral("audio/event/%1/").arg(QLatin1String(SoundEngine::eventKey(event)));
     QSettings settings;
     settings.setValue(prefix + QStringLiteral("file"), path);

@@ -184,6 +184,7 @@ void ShipWatch::setFocusSymbol(const QString& symbol) {
         return;
     focusSymbol = up;
     focusPrice.reset();
+    focusNewestPrintUs = 0;
     if (const double* recent = recentPrices.find(up))
         focusPrice = *recent;
     lastGateReadMs = 0;

@@ -221,6 +221,8 @@ private:
     // most recently: a feed naming thousands of new symbols a second must not grow a table of
     // every symbol it ever named.
     std::optional<double> focusPrice;
+    // The exchange time of the newest stamped print of the focus read so far (0 for none).
+    qint64 focusNewestPrintUs = 0;
     RecentTable<QString, double> recentPrices{kRecentPrices};
     static constexpr qsizetype kRecentPrices = 256;
     std::optional<double> priceOf(const QString& symbol) const;

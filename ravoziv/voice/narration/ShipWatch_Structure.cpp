@@ -163,6 +163,17 @@ QString ShipWatch::feedFlowRegimePure(const QString& symbol, double size, bool b
     FlowState& st = flowStates[symbol.toUpper()];
     if (st.count == 0)
         st.firstMs = t;
+    // The tape going quiet (a lull, the Globex pause, a weekend) is no side holding: a side waiting
+    // to be confirmed before it must be seen again, and past the flow's own two minutes what was
+    // traded before has all but decayed away, so the flow builds afresh. The first print of the
+    // week confirmed Friday's last side on its own.
+    if (st.lastMs != 0 && t - st.lastMs > 60000)
+        st.candidate = 0;
+    if (st.lastMs != 0 && t - st.lastMs > 120000) {
+        st.netFlow = 0;
+        st.totalFlow = 0;
+        st.firstMs = t;
+    }
     if (st.lastMs != 0 && t > st.lastMs) {
         const double decay = std::exp(-double(t - st.lastMs) / 120000.0);
         st.netFlow *= decay;

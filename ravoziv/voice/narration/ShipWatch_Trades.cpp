@@ -26,6 +26,9 @@ namespace {
 
 const char* const kRatioWords[] = {"three", "four", "five", "six", "seven", "eight", "nine", "ten"};
 
+// How far behind the newest print a print may come and still be news.
+constexpr qint64 kReadPrintSlackUs = 1000000;
+
 } // namespace
 
 // New York's offset changes only on a whole minute (at 02:00 on its wall clock), so every
@@ -106,8 +109,11 @@ QString ShipWatch::feedTradePure(const QString& symbol, double price, double siz
     if (st.lastHeavyMs != 0 && now - st.lastHeavyMs < 15000)
         return QString();
     st.lastHeavyMs = now;
+    // The price the print traded at, as the desk reads any price: six figures rounded a Nasdaq
+    // print at 21234.75 to a 21234.8 that never traded.
     return tr_(buy ? "%1 - heavy buy print, %2 at %3." : "%1 - heavy sell print, %2 at %3.")
-        .arg(tr_(SquawkEngine::spokenSymbol(symbol)), numtext::number(size, 'f', 0), QString::number(price, 'g', 6));
+        .arg(tr_(SquawkEngine::spokenSymbol(symbol)), numtext::number(size, 'f', 0),
+             SquawkEngine::spokenPrice(price, SquawkEngine::tickFor(symbol)));
 }
 
 void ShipWatch::onTrade(const QString& symbol, double price, double size, bool buy) {
@@ -116,6 +122,15 @@ void ShipWatch::onTrade(const QString& symbol, double price, double size, bool b
 
 void ShipWatch::onTradeEx(const QString& symbol, double price, double size, bool buy, qint64 timestampUs) {
     const bool isFocus = !focusSymbol.isEmpty() && symbol == focusSymbol;
+    // A print stamped well before the newest the tape has read is one it has read already: a
+    // gateway that resends its last minutes after a reconnect would otherwise cross the levels
+    // back and forth at old prices and say its blocks and heavy prints again. A print a moment
+    // out of order still counts.
+    if (isFocus && timestampUs > 0) {
+        if (focusNewestPrintUs > 0 && timestampUs < focusNewestPrintUs - kReadPrintSlackUs)
+            return;
+        focusNewestPrintUs = std::max(focusNewestPrintUs, timestampUs);
+    }
     if (price > 0 && std::isfinite(price)) {
         recentPrices.insert(symbol, price);
         if (isFocus)

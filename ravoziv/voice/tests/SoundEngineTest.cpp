@@ -51,6 +51,38 @@ TEST(SoundEngineRender, LevelIsMasterTimesCategoryTimesCueGain) {
     }
 }
 
+// A picked file that is there but does not decode gives the cue to the next tier's file, and the
+// trader still hears the stop hit; the pick stays the trader's (the lab shows it as theirs).
+TEST(SoundEngineRender, ADamagedPickHandsTheCueToTheNextSource) {
+    const QByteArray whole = sineToneWav(1000, 0.1, 400, kRate);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"a download cut off inside its header", whole.left(20)},
+        {"another format under a .wav name", QByteArray("OggS\0\x02") + QByteArray(4000, '\x11')},
+        {"an empty file", QByteArray()},
+    };
+    for (const Case& c : cases) {
+        OfflineEngine t;
+        const QString damaged = t.sandbox.writeFile(QStringLiteral("picks/stop.wav"), c.bytes);
+        t.sandbox.writeFile(QStringLiteral("folder/order_stop_hit.wav"), whole);
+        QSettings().setValue(QStringLiteral("audio/folder"), t.sandbox.path(QStringLiteral("folder")));
+        QSettings().setValue(QStringLiteral("audio/master_volume"), 1.0);
+        pick(SoundEngine::OrderStopHit, damaged);
+        t->reloadConfig();
+        SoundEngine::SourceTier tier = SoundEngine::Silent;
+        EXPECT_EQ(t->cueFilePath(SoundEngine::OrderStopHit, &tier), damaged) << c.name;
+        EXPECT_EQ(tier, SoundEngine::UserPick) << c.name;
+        ASSERT_TRUE(t->play(SoundEngine::OrderStopHit)) << c.name;
+        EXPECT_EQ(t->playedCount(SoundEngine::OrderStopHit), 1) << c.name;
+        const std::vector<float> out = render(*t.engine, kRate / 5);
+        EXPECT_NEAR(leftRms(out, 480) / (0.1 / std::sqrt(2.0)), 1.0, 0.02) << c.name;
+        EXPECT_NEAR(upCrossings(out), 200, 4) << c.name << ": the folder's 1 kHz cue";
+    }
+}
+
 TEST(SoundEngineRender, AuditionGainIsClampedNeverSilenced) {
     OfflineEngine t;
     const QString tone = t.writeTone(QStringLiteral("lib/a.wav"), 1000, 0.1, 400);
@@ -113,9 +145,18 @@ TEST(SoundEngineRender, CooldownRefusesRepeatsAndIsStampedOnlyByARealStart) {
     const QString pickPath = t.sandbox.writeFile(QStringLiteral("cues/broken.wav"), "RIFF not audio at all");
     pick(SoundEngine::OrderFilled, pickPath);
     t->reloadConfig();
+    // The terminal's own cues are damaged as well, so no file of any tier plays.
+    const auto damageFactoryCue = [&t](SoundEngine::Event e) {
+        t->cueFilePath(e);
+        QFile factory(t->probeForTest().factoryDir + QStringLiteral("/%1.wav").arg(QLatin1String(SoundEngine::eventKey(e))));
+        ASSERT_TRUE(factory.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        factory.write("RIFF not audio either");
+    };
+    damageFactoryCue(SoundEngine::OrderFilled);
+    damageFactoryCue(SoundEngine::UiClick);
     const int noticesBefore = SoundManager::instance().playRequests(SoundManager::Notice);
 
-    // The file resolves but cannot play: the tone tier is asked (and plays nothing); no stamp.
+    // The files resolve but cannot play: the tone tier is asked (and plays nothing); no stamp.
     EXPECT_FALSE(t->play(SoundEngine::OrderFilled));
     EXPECT_EQ(SoundManager::instance().playRequests(SoundManager::Notice), noticesBefore + 1);
     t.sandbox.writeFile(QStringLiteral("cues/broken.wav"), sineToneWav(1000, 0.1, 300, kRate));

@@ -258,6 +258,18 @@ TEST(SoundLab, AssignWritesTheFileAndItsNormalisedGainAndClearUndoesIt) {
     EXPECT_EQ(tier, SoundEngine::UserPick);
 
     lib.sandbox.writeFile(QStringLiteral("lib/CAPS.OGG"), "ogg");
+    // Files that are there but hold no sound the decoder can open bind nothing, and the event
+    // keeps the file it had.
+    const QString damagedFiles[] = {
+        lib.sandbox.writeFile(QStringLiteral("other/cut.wav"), sineToneWav(700, 0.1, 100, 44100).left(20)),
+        lib.sandbox.writeFile(QStringLiteral("other/notes.mp3"), "these are my notes, not a sound"),
+        lib.sandbox.writeFile(QStringLiteral("other/empty.flac"), QByteArray()),
+    };
+    for (const QString& damaged : damagedFiles) {
+        EXPECT_FALSE(SoundLabWindow::assignFileToEvent(SoundEngine::OrderFilled, damaged)) << damaged.toStdString();
+        EXPECT_EQ(s.value(QStringLiteral("audio/event/order_fill/file")).toString().toStdString(), quiet.toStdString())
+            << damaged.toStdString();
+    }
     for (const QString& bad : {lib.file("missing.wav"), QString(), lib.file("CAPS.OGG")})
         EXPECT_FALSE(SoundLabWindow::assignFileToEvent(SoundEngine::OrderSubmit, bad)) << bad.toStdString();
     EXPECT_FALSE(SoundLabWindow::assignFileToEvent(SoundEngine::Event(50), quiet));

@@ -106,7 +106,28 @@ TEST(ShipWatchTrades, HeavyPrintsAndLevelCrosses) {
     for (int i = 0; i < 20; ++i)
         nq.feedTradePure(QStringLiteral("NQ"), 21234, 10, true, 1000 + i);
     EXPECT_EQ(nq.feedTradePure(QStringLiteral("NQ"), 21234.75, 250, true, 5000),
-              QLatin1String("the Nasdaq - heavy buy print, 250 at 21234.8."));
+              QLatin1String("the Nasdaq - heavy buy print, 250 at two twelve thirty-four point seven five."));
+    // The price is the one that traded, read as the desk reads prices, at every size of tick: six
+    // significant figures said 21234.8, 98765.4 and 112.516 for prints that never traded there.
+    struct Print {
+        const char* symbol;
+        double price;
+        const char* line;
+    };
+    const Print prints[] = {
+        {"NQM6", 21234.25, "the Nasdaq - heavy sell print, 250 at two twelve thirty-four point two five."},
+        {"ZN", 112.515625, "the ten year - heavy sell print, 250 at one twelve point five one five six two five."},
+        {"CL", 75.43, "crude - heavy sell print, 250 at seventy-five point four three."},
+        {"BTC", 98765.43, "Bitcoin - heavy sell print, 250 at nine eighty-seven sixty-five point four three."},
+        {"6E", 1.08345, "the euro - heavy sell print, 250 at one point zero eight three four five."},
+    };
+    for (const Print& p : prints) {
+        ShipWatch w1;
+        const QString sym = QString::fromLatin1(p.symbol);
+        for (int i = 0; i < 20; ++i)
+            w1.feedTradePure(sym, p.price, 10, true, 1000 + i);
+        EXPECT_EQ(w1.feedTradePure(sym, p.price, 250, false, 5000), QString::fromUtf8(p.line)) << p.symbol;
+    }
     ShipWatch ones;
     bool quiet = true;
     for (int i = 0; i < 100; ++i)
@@ -260,6 +281,48 @@ TEST(ShipWatchStructure, TheAsiaRangeIsTheWholeNightAcrossMidnight) {
         QStringList said = w.pendingTextsForTest().mid(before);
         said.removeIf([](const QString& t) { return !t.startsWith(QLatin1String("Took out")); });
         EXPECT_EQ(said, p.said ? QStringList{QLatin1String(p.said)} : QStringList{}) << p.price;
+    }
+}
+
+// The flow's turn is said only for a side seen holding on the tape. Worked by hand: five minutes
+// of 1-lot sells a second make sellers the regime (silently, the first); two minutes of 1-lot buys
+// a second follow, whose net flow passes +0.15 of the total after 97 s (the side waits to be
+// confirmed from there) and stops 23 s later, short of the minute's hold. Then the tape is quiet
+// for the gap, and buying goes on at a lot a second: the turn is said when the buyers have held
+// for a minute of prints, after the flow's two minutes when the gap outlasted them.
+TEST(ShipWatchStructure, FlowConfirmsOnlyASideSeenHoldingAcrossAQuietTape) {
+    struct Case {
+        const char* gap;
+        qint64 gapMs;
+        int saidAfterS; // seconds of buying after the gap before "Buyers are taking over."
+    };
+    const Case cases[] = {
+        {"30 s, inside the hold", 30000, 7},
+        {"61 s, longer than the hold", 61000, 60},
+        {"the Globex pause", 3600000, 180},
+        {"a weekend", 48 * 3600000LL, 180},
+    };
+    const QString es = QStringLiteral("ES");
+    const qint64 T = 1790000000000LL;
+    for (const Case& c : cases) {
+        ShipWatch w;
+        QStringList said;
+        for (int s = 1; s <= 300; ++s)
+            said << w.feedFlowRegimePure(es, 1, false, T + s * 1000LL);
+        for (int s = 301; s <= 420; ++s)
+            said << w.feedFlowRegimePure(es, 1, true, T + s * 1000LL);
+        said.removeAll(QString());
+        EXPECT_TRUE(said.isEmpty()) << c.gap << ": " << said.join(" | ").toStdString();
+        const qint64 resumed = T + 420000 + c.gapMs;
+        int at = -1;
+        for (int k = 0; k < 400 && at < 0; ++k) {
+            const QString line = w.feedFlowRegimePure(es, 1, true, resumed + k * 1000LL);
+            if (!line.isEmpty()) {
+                EXPECT_EQ(line, QLatin1String("Buyers are taking over.")) << c.gap;
+                at = k;
+            }
+        }
+        EXPECT_EQ(at, c.saidAfterS) << c.gap;
     }
 }
 

@@ -504,30 +504,48 @@ TEST(ShipWatchNarrator, TheSquelchDelaysTheLineButNotTheLog) {
     EXPECT_EQ(said, QStringList{QStringLiteral("G D P in sixty seconds.")});
 }
 
-TEST(ShipWatchNarrator, ABlockOnTheGatewayIsSpokenOnceThroughTheTradeBus) {
+// The narrator on the live road: a gateway on 127.0.0.1, the feed's stream thread and trade bus,
+// and the narrator on both with ES in focus once `start` has run (after the test's settings).
+struct GatewayNarrator {
     testkit::Sandbox sandbox;
     testkit::WsGateway gateway;
-    ASSERT_TRUE(gateway.listen());
-    sandbox.setEnv("QUORVANE_WS_URL", gateway.baseUrl().toUtf8());
-    sandbox.setEnv("QUORVANE_WS_TOKEN", QByteArray());
+    bool listening = pointAtGateway();
     NarratorRig n;
-    QSettings().setValue(QStringLiteral("squawk/shipwatch_extreme_enabled"), false);
     TickCoalescer coalescer;
-    MarketFeed feed(&coalescer);
-    feed.createStream();
-    feed.moveStreamToThread();
-    feed.connectStreamLife();
-    n.watch.attach(feed.streamClient(), feed.tradeBus());
-    n.watch.setFocusSymbol(QStringLiteral("ES"));
-    feed.startStream();
-    ASSERT_TRUE(gateway.waitForConnections(1));
+    MarketFeed feed{&coalescer};
 
-    auto print = [&](double price, int size, const char* side, const char* stamp) {
+    bool pointAtGateway() {
+        if (!gateway.listen())
+            return false;
+        sandbox.setEnv("QUORVANE_WS_URL", gateway.baseUrl().toUtf8());
+        sandbox.setEnv("QUORVANE_WS_TOKEN", QByteArray());
+        return true;
+    }
+    // False when the stream never reached the gateway.
+    bool start() {
+        feed.createStream();
+        feed.moveStreamToThread();
+        feed.connectStreamLife();
+        n.watch.attach(feed.streamClient(), feed.tradeBus());
+        n.watch.setFocusSymbol(QStringLiteral("ES"));
+        feed.startStream();
+        return listening && gateway.waitForConnections(1);
+    }
+    void print(double price, int size, const char* side, const char* stamp) {
         gateway.sendToAll(QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":%2,"side":"%3","timestamp":"%4"}})")
                               .arg(price)
                               .arg(size)
                               .arg(QLatin1String(side), QLatin1String(stamp)));
-    };
+    }
+    ~GatewayNarrator() { feed.shutdown(); }
+};
+
+TEST(ShipWatchNarrator, ABlockOnTheGatewayIsSpokenOnceThroughTheTradeBus) {
+    GatewayNarrator g;
+    NarratorRig& n = g.n;
+    QSettings().setValue(QStringLiteral("squawk/shipwatch_extreme_enabled"), false);
+    ASSERT_TRUE(g.start());
+    auto print = [&g](double price, int size, const char* side, const char* stamp) { g.print(price, size, side, stamp); };
     // A 160-lot seller in one millisecond, closed by the next print; then a second block 5 s
     // later, which the tape lane's floor holds back.
     for (int i = 0; i < 160; ++i)
@@ -553,7 +571,56 @@ TEST(ShipWatchNarrator, ABlockOnTheGatewayIsSpokenOnceThroughTheTradeBus) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return runs > 0 || !tapeTimer->isActive(); }, testkit::kMustHappenMs));
     said << n.drain();
     EXPECT_EQ(said, QStringList{QStringLiteral("One hundred sixty lot seller hit the bid at the twelve point two five.")});
-    feed.shutdown();
+}
+
+// A gateway that resends its last prints after a reconnect: the narrator has read them, and
+// crosses no level again at their old prices; what comes after them is read as ever.
+TEST(ShipWatchNarrator, PrintsResentAfterAReconnectAreNotReadTwice) {
+    GatewayNarrator g;
+    NarratorRig& n = g.n;
+    testkit::WsGateway& gateway = g.gateway;
+    QSettings().setValue(QStringLiteral("squawk/shipwatch_extreme_enabled"), false);
+    QSettings().setValue(QStringLiteral("squawk/shipwatch_tape_enabled"), false);
+    n.watch.setTrackedLevels(QStringLiteral("ES"), {TrackedLevel{6812, QStringLiteral("yesterday's high")}});
+    ASSERT_TRUE(g.start());
+    auto print = [&g](double price, const char* stamp) { g.print(price, 1, "buy", stamp); };
+    auto readThrough = [&](double price) {
+        return QTest::qWaitFor([&] { return n.watch.lastPriceForTest(QStringLiteral("ES")) == price; }, testkit::kMustHappenMs);
+    };
+    auto sayAll = [&] {
+        QStringList said;
+        QTest::qWaitFor([&] {
+            said << n.drain();
+            return !n.watch.narrationScheduledForTest() && n.watch.pendingTextsForTest().isEmpty();
+        }, testkit::kMustHappenMs);
+        return said + n.drain();
+    };
+    const QString above = QStringLiteral("the S and P crossed above yesterday's high.");
+    const QString below = QStringLiteral("the S and P crossed below yesterday's high.");
+
+    // The first print only places the level; the second crosses it.
+    print(6811.75, "2026-09-30T18:24:10.000Z");
+    print(6812.25, "2026-09-30T18:24:41.000Z");
+    ASSERT_TRUE(readThrough(6812.25));
+    EXPECT_EQ(sayAll(), QStringList{above});
+
+    // Two minutes on (past the level's 90 s), the gateway drops the connection; on the new one
+    // it resends the two prints before the next.
+    n.wall += 120000;
+    gateway.dropAll();
+    ASSERT_TRUE(gateway.waitFor([&] { return gateway.connectionCount() == 2 && gateway.openConnections() == 1; },
+                                testkit::kMustHappenMs));
+    print(6811.75, "2026-09-30T18:24:10.000Z");
+    print(6812.25, "2026-09-30T18:24:41.000Z");
+    print(6812.5, "2026-09-30T18:26:41.000Z");
+    ASSERT_TRUE(readThrough(6812.5));
+    EXPECT_FALSE(n.watch.narrationScheduledForTest()) << n.watch.pendingTextsForTest().join(" | ").toStdString();
+    EXPECT_EQ(sayAll(), QStringList{});
+
+    // A print a moment out of order is still news, and so is the next cross.
+    print(6811.5, "2026-09-30T18:26:40.500Z");
+    ASSERT_TRUE(readThrough(6811.5));
+    EXPECT_EQ(sayAll(), QStringList{below});
 }
 
 // The tape's timer sleeps while nothing has fed the tape since its lane was set (each of its

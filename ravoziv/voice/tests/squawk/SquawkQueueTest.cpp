@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,52 @@ TEST(SquawkQueue, NinthEntryPushesOutTheOldestAndOldEntriesAreNeverSpoken) {
     aged.squawk->pumpForTest();
     EXPECT_TRUE(aged.voice->said.empty());
     EXPECT_EQ(aged.squawk->queuedForTest(), 0);
+}
+
+// A full queue lets go of its background lines before any alert: an alert break that waits behind
+// a speaking voice while the narrator, the tape and the milestones queue eight lines of their own
+// is still said, first, and a queue of alerts alone gives up its oldest alert.
+TEST(SquawkQueue, AStormOfBackgroundLinesNeverPushesOutAWaitingAlert) {
+    struct Case {
+        const char* name;
+        const char* arrivals; // in order: 'a' an alert (P1), 'b' a background line (P2)
+        const char* said;     // what the queue still says, in order
+    };
+    const Case cases[] = {
+        {"an alert, then eight background lines", "abbbbbbbb", "a0 b2 b3 b4 b5 b6 b7 b8"},
+        {"eight alerts, then a background line", "aaaaaaaab", "a0 a1 a2 a3 a4 a5 a6 a7"},
+        {"a background line, then eight alerts", "baaaaaaaa", "a1 a2 a3 a4 a5 a6 a7 a8"},
+        {"nine alerts", "aaaaaaaaa", "a1 a2 a3 a4 a5 a6 a7 a8"},
+        {"alerts among background lines", "babbbabbbb", "a1 a5 b3 b4 b6 b7 b8 b9"},
+    };
+    for (const Case& c : cases) {
+        SquawkRig rig;
+        // Every entry stays young and ready for the length of the test: only the bound decides.
+        QSettings().setValue(QStringLiteral("squawk/p1_max_age_ms"), 120000);
+        QSettings().setValue(QStringLiteral("squawk/cooldown_scale"), 0.0);
+        rig.squawk->reloadConfig();
+        // The voice is busy with a line of its own while the storm queues.
+        rig.squawk->announceShipSpeak(QStringLiteral("a long briefing"));
+        ASSERT_TRUE(rig.pumpUntilSaid(1)) << c.name;
+        const QString arrivals = QString::fromLatin1(c.arrivals);
+        for (qsizetype i = 0; i < arrivals.size(); ++i) {
+            const QString label = QStringLiteral("%1%2").arg(arrivals.at(i)).arg(i);
+            if (arrivals.at(i) == QLatin1Char('a'))
+                rig.squawk->announceHit(QStringLiteral("ES"), label);
+            else
+                rig.squawk->announceShipWatch(QStringLiteral("cat%1").arg(i), QStringLiteral("NQ"), label, SquawkEngine::P2);
+        }
+        EXPECT_EQ(rig.squawk->queuedForTest(), 8) << c.name;
+        QStringList said;
+        for (int i = 0; i < 40 && rig.squawk->queuedForTest() > 0; ++i) {
+            rig.voice->finish();
+            const size_t before = rig.voice->said.size();
+            if (!rig.pumpUntilSaid(before + 1))
+                break;
+            said << rig.lastSaid().remove(QStringLiteral("ES — ")).remove(QLatin1Char('.'));
+        }
+        EXPECT_EQ(said.join(QLatin1Char(' ')), QString::fromLatin1(c.said)) << c.name;
+    }
 }
 
 TEST(SquawkQueue, P1BeforeP2AndTheCoolingP1HoldsP2Back) {
