@@ -123,6 +123,13 @@ bool isBurst(const std::string& p) {
     return p == "P" || p == "T" || p == "K" || p == "B" || p == "D" || p == "G";
 }
 
+// A burst of breath without the voice: a P, a T or a K, or one rubbed against the next sound (a CH
+// or a JH).
+bool isVoicelessBurst(const std::string& p) { return p == "P" || p == "T" || p == "K" || p == "CH" || p == "JH"; }
+
+// Silence or a filler in a loop's reading.
+bool isQuiet(const std::string& p) { return p.empty() || p == "SIL" || p[0] == '+' || p[0] == '<' || p[0] == '['; }
+
 bool isVowel(const std::string& p) {
     static const std::set<std::string> vowels{"AA", "AE", "AH", "AO", "AW", "AY", "EH", "ER",
                                               "EY", "IH", "IY", "OW", "OY", "UH", "UW"};
@@ -275,14 +282,57 @@ std::vector<std::string> fromTheNamesK(const std::vector<std::string>& phones) {
     bool burstOfBreath = false;
     while (from > 0) {
         const std::string& p = phones[from - 1];
-        if (isVowel(p) || p == "Y" || p.empty() || p == "SIL" || p[0] == '+' || p[0] == '<' || p[0] == '[')
+        if (isVowel(p) || p == "Y" || isQuiet(p))
             break;
-        burstOfBreath = burstOfBreath || p == "P" || p == "T" || p == "K" || p == "CH" || p == "JH";
+        burstOfBreath = burstOfBreath || isVoicelessBurst(p);
         --from;
     }
     if (!burstOfBreath)
         return {};
     return std::vector<std::string>(phones.begin() + long(from), phones.end());
+}
+
+std::vector<std::string> theNameSaidToItsEnd(const std::vector<std::string>& phones) {
+    static const std::set<std::string> namesVowel{"AA", "AO", "OW", "UW", "UH", "AW", "AY"};
+    size_t end = phones.size();
+    while (end > 0 && isQuiet(phones[end - 1]))
+        --end;
+    for (size_t glide = 1; glide + 1 < end; ++glide) {
+        if (phones[glide] != "W" || !namesVowel.count(phones[glide + 1]))
+            continue;
+        size_t from = glide;
+        while (from > 0 && !isVowel(phones[from - 1]) && phones[from - 1] != "Y" && !isQuiet(phones[from - 1]))
+            --from;
+        const std::string& closing = phones[glide - 1];
+        if (glide - from < 2 || !isVoicelessBurst(phones[from]) || (closing != "M" && closing != "N"))
+            continue;
+        bool voiced = true;
+        int consonants = 0;
+        for (size_t i = glide + 1; voiced && i < end; ++i) {
+            const std::string& p = phones[i];
+            const bool tapped = p == "D" && (isVowel(phones[i - 1]) || phones[i - 1] == "R");
+            voiced = !isVoicelessBurst(p) && !isQuiet(p) && !tapped;
+            consonants += !isVowel(p) && p != "Y";
+        }
+        if (voiced && consonants >= 2)
+            return std::vector<std::string>(phones.begin() + long(from), phones.begin() + long(end));
+    }
+    return {};
+}
+
+std::string asTheWakePhrase(const Grammar& g, const std::string& wake) {
+    std::vector<std::string> phrases;
+    for (size_t at = 0; at < g.wakePhrases.size();) {
+        const size_t bar = std::min(g.wakePhrases.find('|', at), g.wakePhrases.size());
+        if (const std::string phrase = joined(words(g.wakePhrases.substr(at, bar - at))); !phrase.empty())
+            phrases.push_back(phrase);
+        at = bar + 1;
+    }
+    const std::vector<std::string> heard = words(wake);
+    for (const std::string& phrase : phrases)
+        if (!heard.empty() && words(phrase).front() == heard.front())
+            return phrase;
+    return phrases.empty() ? std::string() : phrases.front();
 }
 
 bool opensAsTheName(const std::vector<std::string>& heard) {

@@ -75,6 +75,25 @@ std::string withTheNamesK(const std::string& wake);
 // pause before them. Where no W is heard, nothing is.
 std::vector<std::string> fromTheNamesK(const std::vector<std::string>& phones);
 
+// The phones a free loop heard over a whole burst (in their order, silence and fillers among
+// them) from the name's K on, where they say the name through to its end; none otherwise. Read
+// only to the name's vowel, the names of voices the model never heard sound like the words that
+// share its opening ("hey quarter", "hey quarantine", "hey quarry"), and in those voices the loop
+// hears the name's onset as a burst of breath without the voice (a P, a T, a K, a CH or a JH),
+// then a nasal where the lips close on the K's release, then the W: "T M W", "K N W". After its
+// W the name goes into its own rounded or open vowel (an AA, an AO, an OW, an UW, an UH, an AW or
+// an AY as the loop hears it, never the spread IH or IY of "quiver" or "queen"), and from that
+// vowel to the end of the speech the name's R V EY N is voiced throughout: a stop with a burst of
+// breath (P, T, K, CH, JH), a pause, or the T that American speech taps into a D straight after a
+// vowel or an R ("quarter" as "K N W AO R D AH R"), is no name's. A D after an L is the name's V.
+// And the loop hears at least two of the R, the V and the N there (a Y not counted): "warrior"
+// has its R alone past the vowel ("T N W AY L AY UW EH AH").
+std::vector<std::string> theNameSaidToItsEnd(const std::vector<std::string>& phones);
+
+// The wake phrase the reading `wake` stands for: the one that opens on the same lead word as the
+// reading, else the first; empty when the grammar has none.
+std::string asTheWakePhrase(const Grammar& g, const std::string& wake);
+
 // Whether the phones a free loop of the model's phones heard over the name's frames (in their
 // order, silence and fillers among them) open as the name does. After its K the name glides
 // through a W into its vowel, and the loop hears the glide as a W or as the vowel itself; a word

@@ -272,6 +272,12 @@ int main(int argc, char** argv) {
                                      "from before it (%s) %s\n",
                                      unsigned(current), r.withoutKSounds.c_str(),
                                      r.keptItsK ? "say its K" : "say no K before its W");
+                    if (!r.wholeBurstSounds.empty())
+                        std::fprintf(stderr,
+                                     "utterance %u: the wake grammar heard a word that sounds like the name; the "
+                                     "phones of the whole burst (%s) %s\n",
+                                     unsigned(current), r.wholeBurstSounds.c_str(),
+                                     r.saidToItsEnd ? "say the name to its end" : "do not say the name to its end");
                     if (r.nameOpenedOtherwise)
                         std::fprintf(stderr,
                                      "utterance %u: the wake grammar heard \"%s\", but the name's phones (%s) do not "

@@ -51,11 +51,20 @@ constexpr const char* kNameWarp = "0.88";
 // frame (a fifth, -1.6, is given up), and the near misses the warped reading heard as the name (a
 // "qualm", a "swarm", a "sworn") -1.7 to 0.3.
 constexpr double kWarpGainFloor = 1.0;
-// The frames of the name the phone loop reads from its first, and the samples of a frame.
+// The frames of the name the phone loop reads from its first, and the samples of a frame: the
+// burst up to the name's onset and a margin, for the first two consonants are all the onset's rule
+// reads, and the loop's time grows with every frame it reads.
 constexpr int kNameOnsetFrames = 60;
 // The frames before the word said without the name's K that its onset is read from: the model's
 // path often gives the K's closure and burst to the end of the word before.
 constexpr int kBeforeTheWordFrames = 20;
+// The longest burst the loop reads whole to hear the name to its end: the wake phrase said alone
+// took 1.7 s or less in nineteen of twenty takes of voices speaking 110 to 230 words a minute, and
+// 2.1 s at most. The loop keeps the room it took for its longest burst, and reading every burst of
+// the wake word's probes whole, to 2.6 s, raised the helper's peak by a tenth.
+constexpr int kWholeNameFrames = 190;
+// The frames of features the decoder holds for a reading before it must grow its room for them.
+constexpr size_t kHeldFeatureFrames = 128;
 constexpr size_t kSamplesAFrame = 160;
 
 // Beyond this many pronunciations of one word the full dictionary has none.
@@ -605,7 +614,7 @@ bool Utterance::setAnswerSearch(ps_decoder_t* ps) {
     return true;
 }
 
-std::vector<std::string> Utterance::phonesOver(const CommandDecoder& commands, int from, int to) {
+std::vector<std::string> Utterance::phonesOver(const CommandDecoder& commands, int from, int to, int readFrames) {
     std::vector<std::string> phones;
     ps_decoder_t* ps = commands.ps;
     feat_t* feat = commands.loopFrontEnd ? ps_get_feat(ps) : nullptr;
@@ -614,17 +623,30 @@ std::vector<std::string> Utterance::phonesOver(const CommandDecoder& commands, i
     if (!cmn || own.size() != size_t(cmn->veclen))
         return phones;
     const FeatureStateKept running(ps);
-    fe_t* const commandsFrontEnd = swapFrontEnd(ps, commands.loopFrontEnd);
-    if (!commandsFrontEnd)
+    // The loop's own front end carries what it read of one burst into its reading of the next: a
+    // whole burst read through it left the onset check's later readings changed (a later "hey
+    // torvane" read as "IH K Z L AH L AW" opened as the name and woke the terminal), so a whole
+    // burst is read through a front end of its own.
+    fe_t* const fresh = readFrames < 0 ? fe_init_auto_r(cmd_ln_retain(ps_get_config(ps))) : nullptr;
+    fe_t* const commandsFrontEnd = swapFrontEnd(ps, fresh ? fresh : commands.loopFrontEnd);
+    if (!commandsFrontEnd) {
+        if (fresh)
+            fe_free(fresh);
         return phones;
+    }
     feat->cmn = commands.loopNormalises;
     cmn_live_set(cmn, own.data());
-    // Only the burst up to the name's onset and a margin: the first two consonants are all the
-    // rule reads, and the loop's time grows with every frame it reads.
-    const size_t upTo = std::min(m_heard.size(), size_t(from + kNameOnsetFrames) * kSamplesAFrame);
+    const size_t upTo =
+        readFrames < 0 ? m_heard.size() : std::min(m_heard.size(), size_t(from + readFrames) * kSamplesAFrame);
+    // A burst read whole at once is read to its end from at most the frames the decoder holds
+    // features for until a reading needs more: read longer, the room it grew changed how the
+    // command search read the next utterances (a refused "workspace save" 1.5 s long left the next
+    // "close watchlist" heard as free speech). The name is the burst's end, its onset within them.
+    const size_t since =
+        readFrames < 0 && upTo > kHeldFeatureFrames * kSamplesAFrame ? upTo - kHeldFeatureFrames * kSamplesAFrame : 0;
     if (ps_set_search(ps, kPhoneLoop) == 0) {
         ps_start_utt(ps);
-        ps_process_raw(ps, m_heard.data(), upTo, FALSE, TRUE);
+        ps_process_raw(ps, m_heard.data() + since, upTo - since, FALSE, TRUE);
         ps_end_utt(ps);
         int first = -1;
         for (ps_seg_t* seg = ps_seg_iter(ps); seg; seg = ps_seg_next(seg)) {
@@ -638,6 +660,8 @@ std::vector<std::string> Utterance::phonesOver(const CommandDecoder& commands, i
     }
     ps_set_search(ps, kCommands);
     swapFrontEnd(ps, commandsFrontEnd);
+    if (fresh)
+        fe_free(fresh);
     return phones;
 }
 
@@ -781,8 +805,8 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
             // loop hears from a little before the word, the burst being so often given to the word
             // before it. A K heard there is the name, its phones read by the onset check from the K.
             if (withoutKTo >= withoutKFrom && withoutKFrom >= 0) {
-                const std::vector<std::string> phones =
-                    phonesOver(*commands, std::max(0, withoutKFrom - kBeforeTheWordFrames), withoutKTo);
+                const std::vector<std::string> phones = phonesOver(
+                    *commands, std::max(0, withoutKFrom - kBeforeTheWordFrames), withoutKTo, kNameOnsetFrames);
                 r.withoutKSounds = joined(phones);
                 const std::vector<std::string> fromTheK = fromTheNamesK(phones);
                 if (!fromTheK.empty() && opensAsTheName(fromTheK)) {
@@ -799,7 +823,7 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
             if (nameTo >= nameFrom && nameFrom >= 0) {
                 r.nameFrom = nameFrom;
                 r.nameTo = nameTo;
-                const std::vector<std::string> phones = phonesOver(*commands, nameFrom, nameTo);
+                const std::vector<std::string> phones = phonesOver(*commands, nameFrom, nameTo, kNameOnsetFrames);
                 r.nameSounds = joined(phones);
                 r.nameOpenedOtherwise = !phones.empty() && !opensAsTheName(phones);
                 r.woke = !r.nameOpenedOtherwise;
@@ -848,7 +872,8 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
                 warpedFrontEndRead = true;
                 const Reading warped = readThroughTheWakeGrammar(commands->warpedFrontEnd);
                 if (callsTheTerminal(warped.hyp) && warped.from >= 0 && warped.to >= warped.from) {
-                    const std::vector<std::string> phones = phonesOver(*commands, warped.from, warped.to);
+                    const std::vector<std::string> phones =
+                        phonesOver(*commands, warped.from, warped.to, kNameOnsetFrames);
                     if (phones.empty() || opensAsTheName(phones)) {
                         plainFrontEndRead = true;
                         const Reading plain = readThroughTheWakeGrammar(commands->plainFrontEnd);
@@ -872,6 +897,25 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
                 readThrough(commands->warpedFrontEnd, m_heard);
             if (commands->plainFrontEnd && !plainFrontEndRead)
                 readThrough(commands->plainFrontEnd, m_heard);
+            // Where the grammar took the name for a word that only sounds like it, and the warp gave
+            // it no name, a voice the model never heard may still have said it whole: the loop reads
+            // the whole burst, and the name wakes where its onset, its vowel and the voiced rest of
+            // it are there (theNameSaidToItsEnd), and its phones from the K open as the name does.
+            // Not where the grammar heard the name itself, whose onset the check above refused, nor
+            // the name without its K, whose onset was read more closely above.
+            if (!r.woke && !r.wake.empty() && !callsTheTerminal(r.wake) && !heardTheNameWithoutItsK(r.wake) &&
+                m_heard.size() <= size_t(kWholeNameFrames) * kSamplesAFrame) {
+                const std::vector<std::string> phones = phonesOver(*commands, 0, r.frames, -1);
+                r.wholeBurstSounds = joined(phones);
+                const std::vector<std::string> name = theNameSaidToItsEnd(phones);
+                if (!name.empty() && opensAsTheName(name)) {
+                    if (const std::string phrase = asTheWakePhrase(commands->search.grammar, r.wake); !phrase.empty()) {
+                        r.saidToItsEnd = r.woke = true;
+                        r.wake = phrase;
+                        r.nameSounds = joined(name);
+                    }
+                }
+            }
             r.nearMissOfTheName = calls && !r.woke;
         }
         r.command = r.command && !r.woke && !r.nearMissOfTheName;

@@ -168,6 +168,10 @@ public:
         // just before that word on, and whether they said the K after all, so that the name woke.
         std::string withoutKSounds;
         bool keptItsK = false;
+        // When the wake grammar heard a word that sounds like the name: the phones the loop heard
+        // over the whole burst, and whether they said the name through to its end, so that it woke.
+        std::string wholeBurstSounds;
+        bool saidToItsEnd = false;
         // When a refused burst was read again with its frequencies warped and heard as the name
         // (Utterance::finish): what the warped and the unwarped readings heard, and the warped
         // reading's path score over the unwarped one's, a frame (log base 1.0001).
@@ -219,8 +223,9 @@ private:
     void readAnswer(const CommandDecoder& commands, Result& r);
     // The phones the command decoder's phone loop hears over frames `from` to `to` of the burst,
     // read in the burst's own cepstral mean, so that they are the same whatever was said before
-    // it; the decoder's front end and running mean are left as they were. Empty without a loop.
-    std::vector<std::string> phonesOver(const CommandDecoder& commands, int from, int to);
+    // it; the decoder's front end and running mean are left as they were. The loop reads the burst
+    // only to `readFrames` past `from`, its whole when that is negative. Empty without a loop.
+    std::vector<std::string> phonesOver(const CommandDecoder& commands, int from, int to, int readFrames);
     // Makes the answer search of the waiting question `ps`'s own; false when it cannot be built.
     bool setAnswerSearch(ps_decoder_t* ps);
 

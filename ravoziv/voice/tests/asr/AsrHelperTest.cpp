@@ -575,3 +575,41 @@ TEST(AsrWakeOnset, TheNameWithoutItsKWakesOnlyWhereItsKWasHeardBeforeTheW) {
         EXPECT_EQ(!fromTheK.empty() && asrgrammar::opensAsTheName(fromTheK), c.name) << c.said << ": " << c.phones;
     }
 }
+
+// The loop's readings of whole bursts in voices the model never heard, where the wake grammar
+// heard a word that only sounds like the name: the names said to their end wake, and the words
+// that share the name's onset and part from it after its vowel do not.
+TEST(AsrWakeOnset, AWholeBurstWakesOnlyWhereItSaysTheNameToItsEnd) {
+    const struct {
+        const char* said;
+        const char* phones;
+        bool name;
+    } cases[] = {
+        {"Hey Quorvane (en-us+Michael@130^64)", "SIL P T AH EY IY SIL T M W OW UW OW HH L EH EY AH N SIL", true},
+        {"Hey Quorvane (en-us-nyc+travis@185^14)", "SIL P AY IH ER IY P N M W UW AO UW G R IH NG R SIL", true},
+        {"Hey Quorvane (en+steph2@113^76)", "SIL T IH AY EY NG SIL T N W AO L AH NG S Z R EY N N NG SIL", true},
+        {"Hey Quorvane (en-gb-x-gbcwmd+victor@165^23)", "SIL B AY Y SIL T M W AO OW G L AY Y UW SIL", true},
+        {"Hey Quorvane (en+gustave@142^55)", "SIL T UH T UW SIL T M W UW L UH UW N SIL", true},
+        {"Hey Quorvane (en-gb-x-gbclan+Andy@192^26)", "SIL T IH EY IH SIL T M W AY L D L IH UW SIL", true},
+        {"Hey Quorvane (en-gb-scotland+Alex@164^55)", "SIL HH EY IH K N W AY L D R IH R IY SIL", true},
+        // A T tapped into a D after the vowel or the R.
+        {"hey quarter (en-us-nyc+travis@185^14)", "SIL P AY UW R IY P K N M W UW D R IH SIL", false},
+        {"hey quarter (en-us+sandro@179^63)", "SIL P AE IH EY K N W AO R D AH R SIL", false},
+        {"hey quarantine (en-gb-x-rp+Diogo@217^52)", "SIL K Y IH IH K N W AA R AH D IY R IY SIL", false},
+        // A stop with its burst of breath, or a pause, past the vowel.
+        {"hey quarter (en-us+Michael@130^64)", "SIL P IH R EY IY SIL T M W OW AH D T AH AH UW SIL", false},
+        {"hey quarter (en-gb-x-gbcwmd+victor@165^23)", "SIL B AH AY IY SIL T M W AO OW P T UH SIL", false},
+        {"hey quarter (en-gb-x-gbcwmd+iven4@163^13)", "SIL DH OW Y IY SIL T N W UH L SIL UW SIL", false},
+        {"hey quarantine (en+steph2@113^76)", "SIL T IH AY EY NG SIL T N W AA M M AH N SIL S UW UW EY N N NG SIL",
+         false},
+        // One consonant past the vowel.
+        {"hey warrior (en+RicishayMax@139^40)", "SIL T F AH AY AE T N W AY L AY UW EH AH SIL", false},
+        // No burst of breath before the W, or no nasal between it and the W.
+        {"hey swerve lane (en-gb-x-rp+Andy@171^16)", "SIL K AE NG Z M W EH L D L EY IH UW N N SIL", false},
+        {"hey square vane (en-us-nyc+adam@164^24)", "SIL T EH EY S K HH W AE B V EY AH N +SPN+ SIL", false},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> name = asrgrammar::theNameSaidToItsEnd(phonesOf(c.phones));
+        EXPECT_EQ(!name.empty() && asrgrammar::opensAsTheName(name), c.name) << c.said << ": " << c.phones;
+    }
+}

@@ -642,6 +642,28 @@ TEST(AsrWakeWithoutItsK, TheNameSaidWithoutItsKIsRefusedAndTheNameInTheSameVoice
         }
 }
 
+// The name in voices the model never heard, which the wake grammar took for words that share its
+// opening ("a marvin", "a go marvin"): the loop's reading of the whole burst says the name from its
+// K to its end, and it wakes. "Hey quarter" and "hey warrior" in the same voices say the same
+// opening and part from the name after its vowel, and stay refused. Each phrase through the wake
+// word's gate, after the terminal's first command, to a helper of this test's own.
+TEST(AsrWakeToItsEnd, TheNameInVoicesTheModelNeverHeardWakesAndWordsThatShareItsOpeningDoNot) {
+    Listener fresh;
+    ASSERT_TRUE(fresh.start()) << "the model loads";
+    fresh.say(QStringLiteral("open watchlist"), {"en-us", 175});
+    QString heard;
+    for (const speechkit::Voice& voice :
+         {speechkit::Voice{"en-us-nyc+travis", 185, 0, 14}, speechkit::Voice{"en-gb-x-gbclan+Andy", 192, 0, 26}}) {
+        const std::string in = " in " + voice.name.toStdString() + "@" + std::to_string(voice.wpm) + "^" +
+                               std::to_string(voice.pitch) + ", heard as \"";
+        EXPECT_TRUE(fresh.probe(QStringLiteral("Hey Quorvane"), voice, &heard))
+            << "\"Hey Quorvane\"" << in << heard.toStdString() << "\"";
+        for (const char* nearMiss : {"hey quarter", "hey warrior"})
+            EXPECT_FALSE(fresh.probe(QString::fromUtf8(nearMiss), voice, &heard))
+                << "\"" << nearMiss << "\"" << in << heard.toStdString() << "\"";
+    }
+}
+
 // A near miss's verdict whatever was said before it: the decoders' running cepstral mean carries
 // over from one utterance to the next, and "hey for vane" in the British man's voice, refused said
 // first, came back as "hi quorvane" after the same phrase in the American woman's at three speeds.
