@@ -32358,6 +32358,10 @@ covers listed companies — equities only</source>
         <translation>عقد غير معروف — لا قيمة نقطة لتحديد الحجم.</translation>
     </message>
     <message>
+        <source>Priced in another currency — type its rate in USD to size it.</source>
+        <translation>مسعّر بعملة أخرى — اكتب سعر صرفها بالدولار الأمريكي لتحديد الحجم.</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>المخاطرة: %1</translation>
     </message>

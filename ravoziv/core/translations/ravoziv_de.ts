@@ -31766,6 +31766,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>Kontrakt unbekannt — kein Punktwert zur Größenbestimmung.</translation>
     </message>
     <message>
+        <source>Priced in another currency — type its rate in USD to size it.</source>
+        <translation>In einer anderen Währung notiert — Kurs in USD eingeben, um die Größe zu bestimmen.</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>Risiko: %1</translation>
     </message>

@@ -31626,6 +31626,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>Contrato desconocido — sin valor del punto con que dimensionarlo.</translation>
     </message>
     <message>
+        <source>Priced in another currency — type its rate in USD to size it.</source>
+        <translation>Cotizado en otra moneda — escriba su tipo en USD para dimensionarlo.</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>Riesgo: %1</translation>
     </message>

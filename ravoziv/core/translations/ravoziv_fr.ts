@@ -31814,6 +31814,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>Contrat inconnu — aucune valeur du point pour le dimensionner.</translation>
     </message>
     <message>
+        <source>Priced in another currency — type its rate in USD to size it.</source>
+        <translation>Coté dans une autre devise — saisissez son cours en USD pour le dimensionner.</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>Risque : %1</translation>
     </message>

@@ -31778,6 +31778,10 @@ copre società quotate — solo azioni</translation>
         <translation>Contratto sconosciuto — nessun valore del punto per dimensionarlo.</translation>
     </message>
     <message>
+        <source>Priced in another currency — type its rate in USD to size it.</source>
+        <translation>Quotato in un'altra valuta — inserisci il suo cambio in USD per dimensionarlo.</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>Rischio: %1</translation>
     </message>

@@ -31789,6 +31789,10 @@ covers listed companies — equities only</source>
         <translation>限月不明 — サイズ計算に使うポイント価値がありません。</translation>
     </message>
     <message>
+        <source>Priced in another currency — type its rate in USD to size it.</source>
+        <translation>別の通貨建てです — サイズ計算にはその通貨の USD レートを入力してください。</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>リスク: %1</translation>
     </message>

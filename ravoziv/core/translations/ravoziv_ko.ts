@@ -31641,6 +31641,10 @@ covers listed companies — equities only</source>
         <translation>계약 알 수 없음 — 수량을 정할 포인트 가치 없음.</translation>
     </message>
     <message>
+        <source>Priced in another currency — type its rate in USD to size it.</source>
+        <translation>다른 통화로 가격 표시됨 — 수량을 정하려면 USD 환율을 입력하세요.</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>리스크: %1</translation>
     </message>

@@ -31814,6 +31814,10 @@ cobre empresas listadas — apenas ações</translation>
         <translation>Contrato desconhecido — sem valor do ponto para dimensioná-lo.</translation>
     </message>
     <message>
+        <source>Priced in another currency — type its rate in USD to size it.</source>
+        <translation>Cotado em outra moeda — digite a taxa dela em USD para dimensionar.</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>Risco: %1</translation>
     </message>

@@ -31645,6 +31645,10 @@ covers listed companies — equities only</source>
         <translation>合约未知 — 没有每点价值可用于计算仓位。</translation>
     </message>
     <message>
+        <source>Priced in another currency — type its rate in USD to size it.</source>
+        <translation>以其他货币计价 — 请输入其兑美元汇率以计算仓位。</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>风险：%1</translation>
     </message>

@@ -51,6 +51,9 @@ constexpr InputRow kInputRows[] = {
 };
 
 constexpr const char* kSizingGroup = "position_sizing";
+
+// The stored rate of one unit of a price currency in USD ("usd_per_eur").
+QString rateKey(const QString& currency) { return QStringLiteral("usd_per_") + currency.toLower(); }
 constexpr const char* kUndefinedRisk = QT_TR_NOOP("Stop equals entry — undefined risk.");
 
 } // namespace
@@ -63,8 +66,16 @@ PositionSizingWindow::Result PositionSizingWindow::compute(const Inputs& in) {
         r.warning = QStringLiteral(QT_TR_NOOP("Contract unknown — no point value to size it by."));
         return r;
     }
+    if (!(in.usdPerQuote > 0)) {
+        // Euro points counted as dollars would put the rate's difference more at risk.
+        r.unknown = true;
+        r.warning = QStringLiteral(QT_TR_NOOP("Priced in another currency — type its rate in USD to size it."));
+        return r;
+    }
     const double a = in.account;
-    const double perUnit = std::abs(in.entry - in.stop) * std::max(in.multiplier, 0.0);
+    // One unit's worth in the account's dollars for each point of price.
+    const double pointWorth = std::max(in.multiplier, 0.0) * in.usdPerQuote;
+    const double perUnit = std::abs(in.entry - in.stop) * pointWorth;
     r.riskPerUnit = perUnit;
     const double maxRisk = a * kMaxRiskPct / 100.0;
     double quotient = 0;
@@ -96,7 +107,7 @@ PositionSizingWindow::Result PositionSizingWindow::compute(const Inputs& in) {
         break;
     }
     case 2: {
-        const double v = in.entry * in.atrPct / 100.0 * std::max(in.multiplier, 0.0);
+        const double v = in.entry * in.atrPct / 100.0 * pointWorth;
         if (perUnit <= 0.001) {
             // The count would carry a risk nobody can state.
             modeWarning = QString::fromUtf8(kUndefinedRisk);
@@ -120,7 +131,7 @@ PositionSizingWindow::Result PositionSizingWindow::compute(const Inputs& in) {
     }
     r.dollarRisk = perUnit * r.shares;
     r.riskPctOfAccount = a > 0 ? r.dollarRisk / a * 100.0 : 0;
-    r.notional = in.entry * std::max(in.multiplier, 0.0) * r.shares;
+    r.notional = in.entry * pointWorth * r.shares;
     if (r.notional > 4 * a)
         r.warning = QStringLiteral(QT_TR_NOOP("Notional > 4× account — exceeds Reg-T margin headroom."));
     else if (!modeWarning.isEmpty())
@@ -192,6 +203,16 @@ void PositionSizingWindow::buildUi() {
         }
         connect(spin, &QDoubleSpinBox::valueChanged, this, &PositionSizingWindow::recompute);
     }
+    m_rate = new FigureSpinBox(this);
+    m_rate->setDecimals(4);
+    m_rate->setRange(0, 1000);
+    m_rate->setSingleStep(0.01);
+    m_rate->setSpecialValueText(QStringLiteral("—")); // no rate typed: nothing is sized
+    m_rateLabel = new QLabel(this);
+    accountForm->addRow(m_rateLabel, m_rate);
+    accountForm->setRowVisible(m_rate, false);
+    connect(m_rate, &QDoubleSpinBox::valueChanged, this, &PositionSizingWindow::recompute);
+    m_accountForm = accountForm;
     v->addWidget(account);
     for (QGroupBox* box : m_boxes)
         v->addWidget(box);
@@ -247,6 +268,21 @@ void PositionSizingWindow::persistInputs() const {
     s.setValue(QStringLiteral("mode"), m_mode->currentIndex());
     for (int i = 0; i < 9; ++i)
         s.setValue(QLatin1String(kInputRows[i].key), m_inputs[i]->value());
+    if (!m_rateCurrency.isEmpty())
+        s.setValue(rateKey(m_rateCurrency), m_rate->value());
+}
+
+void PositionSizingWindow::showRateFor(const QString& currency) {
+    m_rateCurrency = currency == QLatin1String("USD") ? QString() : currency;
+    m_accountForm->setRowVisible(m_rate, !m_rateCurrency.isEmpty());
+    if (m_rateCurrency.isEmpty())
+        return;
+    m_rateLabel->setText(QStringLiteral("USD per %1").arg(m_rateCurrency));
+    // Each currency keeps its own rate: a desk that moves from FDAX to ES and back finds it again.
+    QSettings s;
+    s.beginGroup(QLatin1String(kSizingGroup));
+    const QSignalBlocker block(m_rate);
+    m_rate->setValue(s.value(rateKey(m_rateCurrency), 0.0).toDouble());
 }
 
 PositionSizingWindow::Inputs PositionSizingWindow::currentInputs() const {
@@ -258,12 +294,17 @@ PositionSizingWindow::Inputs PositionSizingWindow::currentInputs() const {
         *fields[i] = m_inputs[i]->value();
     in.multiplier = contractMultiplier(m_symbol);
     in.contractKnown = !isUnpricedFuture(m_symbol);
+    if (!m_rateCurrency.isEmpty())
+        in.usdPerQuote = m_rate->value();
     return in;
 }
 
 void PositionSizingWindow::recompute() {
     if (m_loading)
         return;
+    if (const QString currency = priceCurrency(m_symbol);
+        (currency == QLatin1String("USD") ? QString() : currency) != m_rateCurrency)
+        showRateFor(currency);
     const Inputs in = currentInputs();
     const Result r = compute(in);
     m_shares = r.shares;

@@ -34,6 +34,7 @@
 #include "shell/SymbolBus.h"
 #include "trading/panels/OrderEntryWindow.h"
 
+#include <memory>
 #include <numeric>
 
 using namespace quorvane;
@@ -98,6 +99,21 @@ TEST(PositionSizing, TheArithmeticAndItsBounds) {
              i.multiplier = 50;
          }),
          1, 500, false, false, ""},
+        {"FDAX: 100 points of 25 euros at 1.08 dollars a euro risk 2700 dollars: one contract", with([](In& i) {
+             i.account = 1e6;
+             i.entry = 18000;
+             i.stop = 17900;
+             i.multiplier = 25;
+             i.usdPerQuote = 1.08;
+         }),
+         1, 2700, false, false, ""},
+        {"FDAX without a rate: nothing is sized", with([](In& i) {
+             i.entry = 18000;
+             i.stop = 17990;
+             i.multiplier = 25;
+             i.usdPerQuote = 0;
+         }),
+         0, 0, false, false, "Priced in another currency — type its rate in USD to size it."},
         {"beyond 32 bits: held at the integer limit", with([](In& i) {
              i.account = 1e9;
              i.riskPct = 5;
@@ -163,6 +179,52 @@ TEST(PositionSizing, AnUnknownContractIsSizedAsUnknownNeverAtAGuess) {
     bus.setSymbol(QStringLiteral("AAPL"));
     EXPECT_EQ(w.shares(), 250) << "a share keeps its cent and its unit";
     EXPECT_TRUE(w.warningText().isEmpty());
+}
+
+// The account is in dollars; a contract priced in euros is sized only at a rate the trader
+// types, kept for the currency through a symbol change and a restart.
+TEST(PositionSizing, AEuroContractIsSizedInDollarsAtTheTypedRate) {
+    testkit::Sandbox box;
+    clearGroup("position_sizing");
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("FDAX"));
+    auto w = std::make_unique<PositionSizingWindow>(&bus);
+    w->show();
+    QSignalSpy sent(w.get(), &PositionSizingWindow::sendToOrderEntry);
+    w->input("acct")->setValue(1e6);
+    w->input("entry")->setValue(18000);
+    w->input("stop")->setValue(17900);
+    ASSERT_TRUE(w->rateInput()->isVisible()) << "the rate row is shown for a euro contract";
+    EXPECT_EQ(w->rateInput()->text(), QStringLiteral("—"));
+    EXPECT_EQ(w->shares(), 0);
+    EXPECT_TRUE(w->resultText().contains(QStringLiteral("Shares: unknown"))) << w->resultText().toStdString();
+    EXPECT_EQ(w->warningText(), QStringLiteral("Priced in another currency — type its rate in USD to size it."));
+    EXPECT_FALSE(w->sendButton()->isEnabled());
+
+    // 100 points of 25 euros at 1.08: 2700 dollars a contract, one within the 5000 at risk.
+    w->rateInput()->selectAll();
+    QTest::keyClicks(w->rateInput(), QStringLiteral("1.08"));
+    QTest::keyClick(w->rateInput(), Qt::Key_Tab);
+    EXPECT_EQ(w->shares(), 1);
+    EXPECT_TRUE(w->resultText().contains(QStringLiteral("$ risk: 2700.00"))) << w->resultText().toStdString();
+    EXPECT_TRUE(w->resultText().contains(QStringLiteral("1R=$2700.00"))) << w->resultText().toStdString();
+    EXPECT_TRUE(w->resultText().contains(QStringLiteral("Notional: $486000"))) << w->resultText().toStdString();
+    ASSERT_TRUE(w->sendButton()->isEnabled());
+    w->sendButton()->click();
+    ASSERT_EQ(sent.count(), 1);
+    EXPECT_EQ(sent.at(0).at(1).toInt(), 1);
+
+    bus.setSymbol(QStringLiteral("ES"));
+    EXPECT_FALSE(w->rateInput()->isVisible()) << "a dollar contract takes no rate";
+    EXPECT_EQ(w->shares(), 1) << "5000 dollars over 100 points of 50";
+    bus.setSymbol(QStringLiteral("FDAX"));
+    EXPECT_DOUBLE_EQ(w->rateInput()->value(), 1.08);
+    EXPECT_EQ(w->shares(), 1);
+
+    w.reset();
+    PositionSizingWindow again(&bus);
+    EXPECT_DOUBLE_EQ(again.rateInput()->value(), 1.08) << "the rate outlives a restart";
+    EXPECT_EQ(again.shares(), 1);
 }
 
 TEST(PositionSizing, ARestartReadsEveryInputBeforeWritingAny) {
