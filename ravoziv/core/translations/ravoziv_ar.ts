@@ -32362,6 +32362,10 @@ covers listed companies — equities only</source>
         <translation>مسعّر بعملة أخرى — اكتب سعر صرفها بالدولار الأمريكي لتحديد الحجم.</translation>
     </message>
     <message>
+        <source>Less than one whole coin — the ticket takes whole units.</source>
+        <translation>أقل من عملة كاملة واحدة — التذكرة تقبل وحدات كاملة فقط.</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>المخاطرة: %1</translation>
     </message>

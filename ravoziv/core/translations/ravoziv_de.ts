@@ -31770,6 +31770,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>In einer anderen Währung notiert — Kurs in USD eingeben, um die Größe zu bestimmen.</translation>
     </message>
     <message>
+        <source>Less than one whole coin — the ticket takes whole units.</source>
+        <translation>Weniger als eine ganze Münze — das Ticket nimmt nur ganze Einheiten.</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>Risiko: %1</translation>
     </message>

@@ -31630,6 +31630,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>Cotizado en otra moneda — escriba su tipo en USD para dimensionarlo.</translation>
     </message>
     <message>
+        <source>Less than one whole coin — the ticket takes whole units.</source>
+        <translation>Menos de una moneda entera — el ticket solo admite unidades enteras.</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>Riesgo: %1</translation>
     </message>

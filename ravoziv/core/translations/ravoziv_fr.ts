@@ -31818,6 +31818,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>Coté dans une autre devise — saisissez son cours en USD pour le dimensionner.</translation>
     </message>
     <message>
+        <source>Less than one whole coin — the ticket takes whole units.</source>
+        <translation>Moins d’une pièce entière — le ticket ne prend que des unités entières.</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>Risque : %1</translation>
     </message>

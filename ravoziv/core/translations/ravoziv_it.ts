@@ -31782,6 +31782,10 @@ copre società quotate — solo azioni</translation>
         <translation>Quotato in un'altra valuta — inserisci il suo cambio in USD per dimensionarlo.</translation>
     </message>
     <message>
+        <source>Less than one whole coin — the ticket takes whole units.</source>
+        <translation>Meno di una moneta intera — il ticket accetta solo unità intere.</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>Rischio: %1</translation>
     </message>

@@ -31793,6 +31793,10 @@ covers listed companies — equities only</source>
         <translation>別の通貨建てです — サイズ計算にはその通貨の USD レートを入力してください。</translation>
     </message>
     <message>
+        <source>Less than one whole coin — the ticket takes whole units.</source>
+        <translation>1 コイン未満です — チケットは整数単位のみ受け付けます。</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>リスク: %1</translation>
     </message>

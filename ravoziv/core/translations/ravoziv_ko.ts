@@ -31645,6 +31645,10 @@ covers listed companies — equities only</source>
         <translation>다른 통화로 가격 표시됨 — 수량을 정하려면 USD 환율을 입력하세요.</translation>
     </message>
     <message>
+        <source>Less than one whole coin — the ticket takes whole units.</source>
+        <translation>코인 1개 미만 — 주문표는 정수 단위만 받습니다.</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>리스크: %1</translation>
     </message>

@@ -31818,6 +31818,10 @@ cobre empresas listadas — apenas ações</translation>
         <translation>Cotado em outra moeda — digite a taxa dela em USD para dimensionar.</translation>
     </message>
     <message>
+        <source>Less than one whole coin — the ticket takes whole units.</source>
+        <translation>Menos de uma moeda inteira — o bilhete aceita só unidades inteiras.</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>Risco: %1</translation>
     </message>

@@ -31649,6 +31649,10 @@ covers listed companies — equities only</source>
         <translation>以其他货币计价 — 请输入其兑美元汇率以计算仓位。</translation>
     </message>
     <message>
+        <source>Less than one whole coin — the ticket takes whole units.</source>
+        <translation>不足一枚完整的币 — 下单票只接受整数单位。</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>风险：%1</translation>
     </message>

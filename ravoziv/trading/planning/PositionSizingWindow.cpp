@@ -5,6 +5,7 @@
 #include "core/Translation.h"
 #include "core/WidgetRetranslation.h"
 #include "core/numtext.h"
+#include "market/CryptoSymbols.h"
 #include "market/Instruments.h"
 #include "shell/SymbolBus.h"
 #include "core/ShownWords.h"
@@ -129,15 +130,20 @@ PositionSizingWindow::Result PositionSizingWindow::compute(const Inputs& in) {
     } else {
         r.shares = std::max(0, int(std::trunc(quotient)));
     }
-    r.dollarRisk = perUnit * r.shares;
+    // A coin trades in fractions: 500 dollars over a 1200-dollar stop is 0.4166 BTC, not 0.
+    r.quantity = in.fractional && !r.clamped ? std::floor(std::max(quotient, 0.0) * kCoinSteps) / kCoinSteps
+                                             : double(r.shares);
+    r.dollarRisk = perUnit * r.quantity;
     r.riskPctOfAccount = a > 0 ? r.dollarRisk / a * 100.0 : 0;
-    r.notional = in.entry * pointWorth * r.shares;
+    r.notional = in.entry * pointWorth * r.quantity;
     if (r.notional > 4 * a)
         r.warning = QStringLiteral(QT_TR_NOOP("Notional > 4× account — exceeds Reg-T margin headroom."));
     else if (!modeWarning.isEmpty())
         r.warning = modeWarning;
-    else if (r.shares < 1)
+    else if (r.quantity <= 0)
         r.warning = QStringLiteral(QT_TR_NOOP("Inputs resolve to 0 shares."));
+    else if (r.shares < 1)
+        r.warning = QStringLiteral(QT_TR_NOOP("Less than one whole coin — the ticket takes whole units."));
     if (r.clamped && r.warning.isEmpty())
         r.warning = QStringLiteral(QT_TR_NOOP("The count is held at 2147483647 — check the inputs."));
     return r;
@@ -296,6 +302,7 @@ PositionSizingWindow::Inputs PositionSizingWindow::currentInputs() const {
     in.contractKnown = !isUnpricedFuture(m_symbol);
     if (!m_rateCurrency.isEmpty())
         in.usdPerQuote = m_rate->value();
+    in.fractional = isCryptoSymbol(m_symbol);
     return in;
 }
 
@@ -309,7 +316,10 @@ void PositionSizingWindow::recompute() {
     const Result r = compute(in);
     m_shares = r.shares;
     showLocaleText(m_title, LocaleText([a0 = m_symbol] { return tr_("Position Sizing — %1").arg(a0); }));
-    showLocaleText(m_lines[0], LocaleText([a0 = r.shares] { return tr_("Shares: %1").arg(a0); }));
+    showLocaleText(m_lines[0], LocaleText([a0 = in.fractional ? numtext::number(r.quantity, 'f', 4)
+                                                              : QString::number(r.shares)] {
+                       return tr_("Shares: %1").arg(a0);
+                   }));
     showLocaleText(m_lines[1],
                    LocaleText([a0 = numtext::number(r.dollarRisk, 'f', 2)] { return tr_("$ risk: %1").arg(a0); }));
     showLocaleText(m_lines[2], LocaleText([pct = numtext::number(r.riskPctOfAccount, 'f', 2), capped = r.riskCapped] {

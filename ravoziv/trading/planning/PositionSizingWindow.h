@@ -36,9 +36,11 @@ public:
         // account's currency: 1 for a dollar price, the typed rate for a euro contract (FDAX's
         // points are euros), 0 while no rate is typed.
         double usdPerQuote = 1;
+        bool fractional = false; // a coin: counted in ten-thousandths, not whole units
     };
     struct Result {
-        int shares = 0;
+        int shares = 0;       // whole units, what the ticket takes
+        double quantity = 0;  // the count shown: shares, or a coin's count to 1e-4 (never rounded up)
         double riskPerUnit = 0; // |E - S| x multiplier
         double dollarRisk = 0;
         double riskPctOfAccount = 0;
@@ -50,6 +52,8 @@ public:
     };
     // The most of the account any mode risks: the fixed mode's own upper bound.
     static constexpr double kMaxRiskPct = 5.0;
+    // A coin's count is cut down to whole ten-thousandths.
+    static constexpr double kCoinSteps = 1e4;
     static Result compute(const Inputs& in);
 
     explicit PositionSizingWindow(SymbolBus* bus, QWidget* parent = nullptr);

@@ -114,6 +114,19 @@ TEST(PositionSizing, TheArithmeticAndItsBounds) {
              i.usdPerQuote = 0;
          }),
          0, 0, false, false, "Priced in another currency — type its rate in USD to size it."},
+        {"BTC: 500 dollars over a 1200-dollar stop is 0.4166 of a coin, no whole one", with([](In& i) {
+             i.entry = 60000;
+             i.stop = 58800;
+             i.fractional = true;
+         }),
+         0, 1200 * 0.4166, false, false, "Less than one whole coin — the ticket takes whole units."},
+        {"BTC: 5000 dollars over a 2000-dollar stop is 2.5 coins, 2 whole ones for the ticket", with([](In& i) {
+             i.account = 1e6;
+             i.entry = 60000;
+             i.stop = 58000;
+             i.fractional = true;
+         }),
+         2, 5000, false, false, ""},
         {"beyond 32 bits: held at the integer limit", with([](In& i) {
              i.account = 1e9;
              i.riskPct = 5;
@@ -156,6 +169,15 @@ TEST(PositionSizing, TheWindowSizesTheDeskSymbolAndSendsOnlyAWholeCount) {
     EXPECT_FALSE(w.sendButton()->isEnabled()) << "no send while a warning shows";
     w.sendButton()->click();
     EXPECT_EQ(sent.count(), 1);
+
+    // A coin is sized in fractions: 500 dollars over a 1200-dollar stop.
+    bus.setSymbol(QStringLiteral("BTC-PERP"));
+    w.input("entry")->setValue(60000);
+    w.input("stop")->setValue(58800);
+    EXPECT_TRUE(w.resultText().contains(QStringLiteral("Shares: 0.4166"))) << w.resultText().toStdString();
+    EXPECT_TRUE(w.resultText().contains(QStringLiteral("$ risk: 499.92"))) << w.resultText().toStdString();
+    EXPECT_EQ(w.warningText(), QStringLiteral("Less than one whole coin — the ticket takes whole units."));
+    EXPECT_FALSE(w.sendButton()->isEnabled());
 }
 
 // A future of a root the contract table does not hold has no point value to size from: the
