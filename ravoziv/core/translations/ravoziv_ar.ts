@@ -32366,6 +32366,10 @@ covers listed companies — equities only</source>
         <translation>أقل من عملة كاملة واحدة — التذكرة تقبل وحدات كاملة فقط.</translation>
     </message>
     <message>
+        <source>Sizes to %1 of one unit — one unit risks $%2.</source>
+        <translation>يصل الحجم إلى %1 من وحدة واحدة — الوحدة الواحدة تخاطر بـ $%2.</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>المخاطرة: %1</translation>
     </message>

@@ -31774,6 +31774,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>Weniger als eine ganze Münze — das Ticket nimmt nur ganze Einheiten.</translation>
     </message>
     <message>
+        <source>Sizes to %1 of one unit — one unit risks $%2.</source>
+        <translation>Ergibt %1 einer Einheit — eine Einheit riskiert $%2.</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>Risiko: %1</translation>
     </message>

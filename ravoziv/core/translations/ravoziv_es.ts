@@ -31634,6 +31634,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>Menos de una moneda entera — el ticket solo admite unidades enteras.</translation>
     </message>
     <message>
+        <source>Sizes to %1 of one unit — one unit risks $%2.</source>
+        <translation>Da %1 de una unidad — una unidad arriesga $%2.</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>Riesgo: %1</translation>
     </message>

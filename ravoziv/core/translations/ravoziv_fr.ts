@@ -31822,6 +31822,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>Moins d’une pièce entière — le ticket ne prend que des unités entières.</translation>
     </message>
     <message>
+        <source>Sizes to %1 of one unit — one unit risks $%2.</source>
+        <translation>Donne %1 d’une unité — une unité risque $%2.</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>Risque : %1</translation>
     </message>

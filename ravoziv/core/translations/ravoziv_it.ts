@@ -31786,6 +31786,10 @@ copre società quotate — solo azioni</translation>
         <translation>Meno di una moneta intera — il ticket accetta solo unità intere.</translation>
     </message>
     <message>
+        <source>Sizes to %1 of one unit — one unit risks $%2.</source>
+        <translation>Risulta %1 di un’unità — un’unità rischia $%2.</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>Rischio: %1</translation>
     </message>

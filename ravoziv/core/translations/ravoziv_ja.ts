@@ -31797,6 +31797,10 @@ covers listed companies — equities only</source>
         <translation>1 コイン未満です — チケットは整数単位のみ受け付けます。</translation>
     </message>
     <message>
+        <source>Sizes to %1 of one unit — one unit risks $%2.</source>
+        <translation>1 単位の %1 にしかなりません — 1 単位のリスクは $%2 です。</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>リスク: %1</translation>
     </message>

@@ -31649,6 +31649,10 @@ covers listed companies — equities only</source>
         <translation>코인 1개 미만 — 주문표는 정수 단위만 받습니다.</translation>
     </message>
     <message>
+        <source>Sizes to %1 of one unit — one unit risks $%2.</source>
+        <translation>1단위의 %1에 해당 — 1단위의 위험은 $%2입니다.</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>리스크: %1</translation>
     </message>

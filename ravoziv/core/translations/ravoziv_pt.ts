@@ -31822,6 +31822,10 @@ cobre empresas listadas — apenas ações</translation>
         <translation>Menos de uma moeda inteira — o bilhete aceita só unidades inteiras.</translation>
     </message>
     <message>
+        <source>Sizes to %1 of one unit — one unit risks $%2.</source>
+        <translation>Dimensiona para %1 de uma unidade — uma unidade arrisca $%2.</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>Risco: %1</translation>
     </message>

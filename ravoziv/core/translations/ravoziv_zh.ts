@@ -31653,6 +31653,10 @@ covers listed companies — equities only</source>
         <translation>不足一枚完整的币 — 下单票只接受整数单位。</translation>
     </message>
     <message>
+        <source>Sizes to %1 of one unit — one unit risks $%2.</source>
+        <translation>仅为一个单位的 %1 — 一个单位的风险为 $%2。</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>风险：%1</translation>
     </message>

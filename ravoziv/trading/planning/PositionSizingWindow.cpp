@@ -56,6 +56,7 @@ constexpr const char* kSizingGroup = "position_sizing";
 // The stored rate of one unit of a price currency in USD ("usd_per_eur").
 QString rateKey(const QString& currency) { return QStringLiteral("usd_per_") + currency.toLower(); }
 constexpr const char* kUndefinedRisk = QT_TR_NOOP("Stop equals entry — undefined risk.");
+constexpr const char* kZeroCount = QT_TR_NOOP("Inputs resolve to 0 shares.");
 
 } // namespace
 
@@ -133,6 +134,8 @@ PositionSizingWindow::Result PositionSizingWindow::compute(const Inputs& in) {
     // A coin trades in fractions: 500 dollars over a 1200-dollar stop is 0.4166 BTC, not 0.
     r.quantity = in.fractional && !r.clamped ? std::floor(std::max(quotient, 0.0) * kCoinSteps) / kCoinSteps
                                              : double(r.shares);
+    if (r.quantity <= 0 && quotient > 0 && quotient < 1)
+        r.ofOne = quotient;
     r.dollarRisk = perUnit * r.quantity;
     r.riskPctOfAccount = a > 0 ? r.dollarRisk / a * 100.0 : 0;
     r.notional = in.entry * pointWorth * r.quantity;
@@ -141,7 +144,7 @@ PositionSizingWindow::Result PositionSizingWindow::compute(const Inputs& in) {
     else if (!modeWarning.isEmpty())
         r.warning = modeWarning;
     else if (r.quantity <= 0)
-        r.warning = QStringLiteral(QT_TR_NOOP("Inputs resolve to 0 shares."));
+        r.warning = QString::fromUtf8(kZeroCount);
     else if (r.shares < 1)
         r.warning = QStringLiteral(QT_TR_NOOP("Less than one whole coin — the ticket takes whole units."));
     if (r.clamped && r.warning.isEmpty())
@@ -345,7 +348,15 @@ void PositionSizingWindow::recompute() {
         showLocaleText(m_lines[3], LocaleText([a0 = unknown] { return tr_("R-multiples: %1").arg(a0); }));
         showLocaleText(m_lines[4], LocaleText([a0 = unknown] { return tr_("Notional: %1").arg(a0); }));
     }
-    m_warning->setText(tr_(r.warning));
+    // A count under one unit says what one unit would risk: an ES contract over 10 points is
+    // 500 dollars where a 10 000-dollar account at 0.5 % may risk 50.
+    if (r.ofOne > 0 && r.warning == QLatin1String(kZeroCount))
+        showLocaleText(m_warning, LocaleText([of = numtext::number(r.ofOne, 'f', 2),
+                                              one = numtext::number(r.riskPerUnit, 'f', 2)] {
+                           return tr_("Sizes to %1 of one unit — one unit risks $%2.").arg(of, one);
+                       }));
+    else
+        m_warning->setText(tr_(r.warning));
     // A count under a warning or held at the integer limit is not one to hand to a ticket.
     m_send->setEnabled(r.warning.isEmpty() && !r.clamped && r.shares > 0);
     persistInputs();

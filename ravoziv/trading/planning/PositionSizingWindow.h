@@ -41,6 +41,7 @@ public:
     struct Result {
         int shares = 0;       // whole units, what the ticket takes
         double quantity = 0;  // the count shown: shares, or a coin's count to 1e-4 (never rounded up)
+        double ofOne = 0;     // what the inputs size when that is a fraction of one whole unit, else 0
         double riskPerUnit = 0; // |E - S| x multiplier
         double dollarRisk = 0;
         double riskPctOfAccount = 0;

@@ -170,6 +170,14 @@ TEST(PositionSizing, TheWindowSizesTheDeskSymbolAndSendsOnlyAWholeCount) {
     w.sendButton()->click();
     EXPECT_EQ(sent.count(), 1);
 
+    // Too small an account for one contract: it says what one would risk.
+    w.input("acct")->setValue(10000);
+    w.input("stop")->setValue(90);
+    EXPECT_EQ(w.shares(), 0);
+    EXPECT_EQ(w.warningText(), QStringLiteral("Sizes to 0.10 of one unit — one unit risks $500.00."));
+    EXPECT_FALSE(w.sendButton()->isEnabled());
+    w.input("acct")->setValue(100000);
+
     // A coin is sized in fractions: 500 dollars over a 1200-dollar stop.
     bus.setSymbol(QStringLiteral("BTC-PERP"));
     w.input("entry")->setValue(60000);
