@@ -243,10 +243,15 @@ QString priceCurrency(const QString& symbol) {
     return c ? QString::fromLatin1(c->currency) : QStringLiteral("USD");
 }
 
-std::optional<double> dollarValueOfUnit(const QString& symbol, double price) {
+std::optional<double> dollarsPerPoint(const QString& symbol) {
     if (priceCurrency(symbol) != QLatin1String("USD"))
         return std::nullopt;
-    return price * contractMultiplier(symbol);
+    return contractMultiplier(symbol);
+}
+
+std::optional<double> dollarValueOfUnit(const QString& symbol, double price) {
+    const std::optional<double> point = dollarsPerPoint(symbol);
+    return point ? std::optional<double>(price * *point) : std::nullopt;
 }
 
 QString optionUnderlyingSymbol(const QString& symbol) {

@@ -79,6 +79,8 @@ std::optional<double> pricedMultiplier(const QString& symbol);
 // are euros), which no rate here turns into dollars: a count of units from a dollar sum would
 // be off by the rate.
 std::optional<double> dollarValueOfUnit(const QString& symbol, double price);
+// What a whole point of price is worth in dollars for one unit: dollarValueOfUnit at a price of 1.
+std::optional<double> dollarsPerPoint(const QString& symbol);
 // The currency a price of the symbol is counted in: the contract's (an option written on a root
 // takes its root's), "USD" for shares and coins, empty for a future the table cannot price.
 QString priceCurrency(const QString& symbol);

@@ -538,6 +538,36 @@ TEST(TradePlan, ValidationCommitsAndMarks) {
     EXPECT_EQ(w.history()->currentRow(), -1);
 }
 
+// The plan's dollar risk counts a point at what it is worth for the typed symbol: ES 50 dollars a
+// contract, CL 1000, a share 1; a euro contract and a root the table does not hold say unknown.
+TEST(TradePlan, TheDollarRiskCountsThePointOfTheTypedSymbol) {
+    testkit::Sandbox box;
+    clearGroup("plans");
+    TradePlanWindow w;
+    w.show();
+    w.entryBox()->setValue(5000);
+    w.stopBox()->setValue(4990);
+    w.targetBox()->setValue(5030);
+    w.quantityBox()->setValue(2);
+    const struct {
+        const char* typed;
+        const char* risk;
+        const char* share;
+    } cases[] = {
+        {"AAPL", "$ risk: $20", "Risk %: 0.02%"},    {"ES", "$ risk: $1000", "Risk %: 1.00%"},
+        {"mesz5", "$ risk: $100", "Risk %: 0.10%"},  {"CL", "$ risk: $20000", "Risk %: 20.00%"},
+        {"FDAX", "$ risk: unknown", "Risk: unknown"}, {"ZRH6", "$ risk: unknown", "Risk: unknown"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        w.symbolEdit()->selectAll();
+        QTest::keyClicks(w.symbolEdit(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(w.line(1)->text(), QString::fromUtf8(c.risk));
+        EXPECT_EQ(w.line(2)->text(), QString::fromUtf8(c.share));
+        EXPECT_EQ(w.line(0)->text(), QStringLiteral("R-ratio: 3.00 : 1")) << "points over points, whatever their worth";
+    }
+}
+
 // A plan's setup is stored in English whatever language the form shows, so a plan written in one
 // language reads back into the same setup in another; the history shows it translated.
 TEST(TradePlan, TheSetupIsStoredInEnglishAndShownTranslated) {
