@@ -3,9 +3,12 @@
 // flat series, the confidence, and the window's tape and pixels.
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include <cmath>
 
 #include "QuantFixture.h"
+#include "render/tests/TextRecorder.h"
 #include "core/Theme.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
@@ -64,6 +67,28 @@ TEST(RegimeIndicators, AFlatSeriesIsAllVolatileRange) {
     EXPECT_EQ(c.counts[3], 12);
     EXPECT_EQ(c.percentile.back(), 100.0);
     EXPECT_EQ(c.adx.back(), 0.0);
+}
+
+// 6E's range is a few ten-thousandths: its ATR keeps the fifth decimal of the tick ("0.000" said
+// nothing). Closes step 0.0002 a day, so Wilder's ATR of their true ranges is 0.0002 exactly.
+TEST(RegimeClassifierWindowTest, TheAtrOfAEuroFutureKeepsItsFifthDecimal) {
+    EngineHandle engine;
+    BarCache::instance().clearForTest();
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("6E")),
+                      dayBars(0, 120, [](int d) { return 1.08 + (d % 2 ? 0.0002 : 0.0); }));
+    SymbolBus bus;
+    RegimeClassifierWindow w(&engine, &bus);
+    bus.setSymbol(QStringLiteral("6E"));
+    ASSERT_TRUE(w.hasData());
+    w.resize(960, 640);
+    testing_support::TextRecorder recorder(w.width(), w.height());
+    {
+        QPainter p(&recorder);
+        w.paintContentOnto(p);
+    }
+    const testing_support::RecordedTexts texts = recorder.snapshot();
+    EXPECT_TRUE(texts.says(QStringLiteral("0.00020"))) << texts.all().join('|').toStdString();
+    BarCache::instance().clearForTest();
 }
 
 TEST(RegimeClassifierWindowTest, NinetyBarsStartTheTapeAndTheNoteSaysSo) {
