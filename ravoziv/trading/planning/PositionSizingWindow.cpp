@@ -7,6 +7,7 @@
 #include "core/numtext.h"
 #include "market/CryptoSymbols.h"
 #include "market/Instruments.h"
+#include "market/PriceText.h"
 #include "shell/SymbolBus.h"
 #include "core/ShownWords.h"
 
@@ -160,6 +161,7 @@ PositionSizingWindow::PositionSizingWindow(SymbolBus* bus, QWidget* parent) : QW
         // The count is sized for the desk's symbol: its point value decides the risk per unit.
         connect(bus, &SymbolBus::symbolChanged, this, &PositionSizingWindow::setSymbol);
     }
+    applyPriceDecimals();
     loadInputs();
     onModeChanged(m_mode->currentIndex());
 }
@@ -379,7 +381,17 @@ void PositionSizingWindow::setSymbol(const QString& symbol) {
     if (s.isEmpty() || s == m_symbol)
         return;
     m_symbol = s;
+    applyPriceDecimals();
     recompute();
+}
+
+void PositionSizingWindow::applyPriceDecimals() {
+    const int decimals = std::max(2, decimalsForTick(tickSizeForSymbol(m_symbol)));
+    for (QDoubleSpinBox* box : {m_inputs[1], m_inputs[2]}) {
+        const QSignalBlocker block(box);
+        box->setDecimals(decimals);
+        box->setMinimum(std::pow(10.0, -decimals));
+    }
 }
 
 QString PositionSizingWindow::resultText() const {

@@ -83,6 +83,8 @@ private:
     void loadInputs();
     void persistInputs() const;
     Inputs currentInputs() const;
+    // The entry and stop take the decimals of the symbol's tick: 6E's 1.08125 is no "1.08".
+    void applyPriceDecimals();
     // Shows the rate row for the symbol's price currency with that currency's stored rate.
     void showRateFor(const QString& currency);
 

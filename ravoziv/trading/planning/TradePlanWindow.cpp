@@ -7,6 +7,7 @@
 #include "core/WidgetRetranslation.h"
 #include "core/numtext.h"
 #include "market/Instruments.h"
+#include "market/PriceText.h"
 #include "shell/ToastManager.h"
 #include "core/ShownWords.h"
 
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -181,8 +183,17 @@ void TradePlanWindow::buildUi() {
         connect(b, &QDoubleSpinBox::valueChanged, this, &TradePlanWindow::recompute);
     for (QSpinBox* b : {m_qty, m_confidence})
         connect(b, &QSpinBox::valueChanged, this, &TradePlanWindow::recompute);
-    // The symbol decides what a point is worth, so the dollar risk follows it.
-    connect(m_symbol, &QLineEdit::textChanged, this, &TradePlanWindow::recompute);
+    // The symbol decides what a point is worth and how finely its prices are typed (6E to the
+    // fifth decimal), so the price fields and the dollar risk follow it.
+    connect(m_symbol, &QLineEdit::textChanged, this, [this] {
+        const int decimals = std::max(2, decimalsForTick(tickSizeForSymbol(m_symbol->text())));
+        for (QDoubleSpinBox* box : {m_entry, m_stop, m_target}) {
+            const QSignalBlocker block(box);
+            box->setDecimals(decimals);
+            box->setMinimum(std::pow(10.0, -decimals));
+        }
+        recompute();
+    });
     connect(commit, &QPushButton::clicked, this, &TradePlanWindow::onCommit);
     connect(m_history, &QListWidget::currentRowChanged, this, &TradePlanWindow::onSelected);
     connect(taken, &QPushButton::clicked, this, &TradePlanWindow::onMarkTaken);

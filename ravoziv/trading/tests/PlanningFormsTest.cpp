@@ -211,6 +211,32 @@ TEST(PositionSizing, AnUnknownContractIsSizedAsUnknownNeverAtAGuess) {
     EXPECT_TRUE(w.warningText().isEmpty());
 }
 
+// 6E moves in 0.00005 steps: its entry and stop are typed to the fifth decimal. In cents the
+// nearest stop to an entry was 200 ticks away and 1.08125 went in as 1.08.
+TEST(PositionSizing, AContractsPricesAreTypedInItsTicks) {
+    testkit::Sandbox box;
+    clearGroup("position_sizing");
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("6E"));
+    PositionSizingWindow w(&bus);
+    w.show();
+    w.input("acct")->setValue(1e6);
+    const auto type = [&](const char* key, const char* text) {
+        QDoubleSpinBox* field = w.input(key);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(text));
+        QTest::keyClick(field, Qt::Key_Tab);
+    };
+    type("entry", "1.08125");
+    type("stop", "1.075");
+    EXPECT_DOUBLE_EQ(w.input("entry")->value(), 1.08125);
+    EXPECT_DOUBLE_EQ(w.input("stop")->value(), 1.075);
+    // 0.00625 of 125 000 dollars a point: 781.25 a contract, six within 5000.
+    EXPECT_EQ(w.shares(), 6);
+    EXPECT_TRUE(w.resultText().contains(QStringLiteral("$ risk: 4687.50"))) << w.resultText().toStdString();
+}
+
 // The account is in dollars; a contract priced in euros is sized only at a rate the trader
 // types, kept for the currency through a symbol change and a restart.
 TEST(PositionSizing, AEuroContractIsSizedInDollarsAtTheTypedRate) {
@@ -566,6 +592,21 @@ TEST(TradePlan, TheDollarRiskCountsThePointOfTheTypedSymbol) {
         EXPECT_EQ(w.line(2)->text(), QString::fromUtf8(c.share));
         EXPECT_EQ(w.line(0)->text(), QStringLiteral("R-ratio: 3.00 : 1")) << "points over points, whatever their worth";
     }
+
+    // 6E's prices are typed to its fifth decimal: four contracts over 0.00125 of 125 000 dollars.
+    w.symbolEdit()->selectAll();
+    QTest::keyClicks(w.symbolEdit(), QStringLiteral("6E"));
+    w.quantityBox()->setValue(4);
+    for (const auto& [box, text] : {std::pair{w.entryBox(), "1.08125"}, std::pair{w.stopBox(), "1.08"},
+                                    std::pair{w.targetBox(), "1.085"}}) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(text));
+        QTest::keyClick(box, Qt::Key_Tab);
+    }
+    EXPECT_DOUBLE_EQ(w.entryBox()->value(), 1.08125);
+    EXPECT_EQ(w.line(1)->text(), QStringLiteral("$ risk: $625"));
+    EXPECT_EQ(w.line(0)->text(), QStringLiteral("R-ratio: 3.00 : 1"));
 }
 
 // A plan's setup is stored in English whatever language the form shows, so a plan written in one
