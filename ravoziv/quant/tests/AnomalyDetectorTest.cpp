@@ -5,14 +5,12 @@
 
 #include <QDoubleSpinBox>
 #include <QLineEdit>
-#include <QPainter>
 #include <QSpinBox>
 
 #include <algorithm>
 #include <cmath>
 
 #include "QuantFixture.h"
-#include "render/tests/TextRecorder.h"
 #include "core/Theme.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
@@ -133,13 +131,7 @@ TEST(AnomalyDetectorWindowTest, AFlaggedCloseIsWrittenAsTheSymbolsPrice) {
     ASSERT_TRUE(w.scan().hasData);
     ASSERT_TRUE(std::any_of(w.scan().flags.cbegin(), w.scan().flags.cend(),
                             [](const anomaly::Flag& f) { return f.index == 50; }));
-    w.resize(960, 640);
-    testing_support::TextRecorder recorder(w.width(), w.height());
-    {
-        QPainter p(&recorder);
-        w.paintContentOnto(p);
-    }
-    const testing_support::RecordedTexts texts = recorder.snapshot();
+    const testing_support::RecordedTexts texts = paintedWords(w);
     EXPECT_TRUE(texts.says(QStringLiteral("1.09537"))) << texts.all().join('|').toStdString();
     BarCache::instance().clearForTest();
 }

@@ -3,12 +3,9 @@
 // flat series, the confidence, and the window's tape and pixels.
 #include <gtest/gtest.h>
 
-#include <QPainter>
-
 #include <cmath>
 
 #include "QuantFixture.h"
-#include "render/tests/TextRecorder.h"
 #include "core/Theme.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
@@ -80,13 +77,7 @@ TEST(RegimeClassifierWindowTest, TheAtrOfAEuroFutureKeepsItsFifthDecimal) {
     RegimeClassifierWindow w(&engine, &bus);
     bus.setSymbol(QStringLiteral("6E"));
     ASSERT_TRUE(w.hasData());
-    w.resize(960, 640);
-    testing_support::TextRecorder recorder(w.width(), w.height());
-    {
-        QPainter p(&recorder);
-        w.paintContentOnto(p);
-    }
-    const testing_support::RecordedTexts texts = recorder.snapshot();
+    const testing_support::RecordedTexts texts = paintedWords(w);
     EXPECT_TRUE(texts.says(QStringLiteral("0.00020"))) << texts.all().join('|').toStdString();
     BarCache::instance().clearForTest();
 }
