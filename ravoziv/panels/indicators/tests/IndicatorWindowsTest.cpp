@@ -450,6 +450,43 @@ TEST_F(IndicatorWindows, LevelsAreWrittenWithTheDecimalsOfTheSymbolsTick) {
         if (fifth.match(t.trimmed()).hasMatch() && !axis.contains(t.trimmed()))
             axis << t.trimmed();
     EXPECT_GE(axis.size(), 8) << axis.join('|').toStdString();
+
+    // The swing of the Fibonacci window: the highest high and lowest low of its lookback.
+    FibonacciWindow fib(&engine, nullptr);
+    fib.symbolEdit()->setText(QStringLiteral("6E"));
+    fib.onSymbolEdited();
+    ASSERT_TRUE(fib.hasData());
+    double swingHigh = -1e300, swingLow = 1e300;
+    for (std::size_t i = n - std::size_t(fib.lookback()); i < n; ++i)
+        swingHigh = std::max(swingHigh, bars[i].high), swingLow = std::min(swingLow, bars[i].low);
+    for (const double edge : {swingHigh, swingLow})
+        EXPECT_TRUE(fib.headerStatus().text.contains(fifths(edge))) << fib.headerStatus().text.toStdString();
+    EXPECT_TRUE(fib.headerStatus().text.contains(QStringLiteral("range ") + fifths(swingHigh - swingLow)))
+        << fib.headerStatus().text.toStdString();
+
+    // The other price statuses write their prices to the fifth decimal too.
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<IndicatorWindow>()> make;
+        const char* pattern;
+    } statuses[] = {
+        {"ichimoku", [&] { return std::make_unique<IchimokuWindow>(&engine, nullptr); },
+         "T 1\\.0[0-9]{4} K 1\\.0[0-9]{4} A 1\\.0[0-9]{4} B 1\\.0[0-9]{4}"},
+        {"anchored VWAP", [&] { return std::make_unique<AnchoredVwapWindow>(&engine, nullptr); },
+         "AVWAP \\$1\\.0[0-9]{4} · dist -?\\$0\\.[0-9]{5} \\(-?[0-9]+\\.[0-9]{2}σ\\) · ±1σ \\$0\\.[0-9]{5}"},
+        {"auto S/R", [&] { return std::make_unique<SRDetectorWindow>(&engine, nullptr); },
+         "spot 1\\.0[0-9]{4} · ATR 0\\.[0-9]{5} · band ±0\\.[0-9]{5}"},
+        {"squeeze", [&] { return std::make_unique<SqueezeWindow>(&engine, nullptr); }, "mom -?0\\.[0-9]{5} "},
+    };
+    for (const auto& c : statuses) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<IndicatorWindow> w = c.make();
+        w->symbolEdit()->setText(QStringLiteral("6E"));
+        w->onSymbolEdited();
+        ASSERT_TRUE(w->hasData());
+        EXPECT_TRUE(QRegularExpression(QString::fromUtf8(c.pattern)).match(w->headerStatus().text).hasMatch())
+            << w->headerStatus().text.toStdString();
+    }
 }
 
 TEST_F(IndicatorWindows, PivotMethodSwitchRecomputesFromSevenToNineLevels) {
