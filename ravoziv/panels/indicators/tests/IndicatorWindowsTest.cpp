@@ -487,6 +487,20 @@ TEST_F(IndicatorWindows, LevelsAreWrittenWithTheDecimalsOfTheSymbolsTick) {
         EXPECT_TRUE(QRegularExpression(QString::fromUtf8(c.pattern)).match(w->headerStatus().text).hasMatch())
             << w->headerStatus().text.toStdString();
     }
+
+    // The swing map's newest pivot in its table.
+    PatternRecognitionWindow swings(&engine, nullptr);
+    swings.symbolEdit()->setText(QStringLiteral("6E"));
+    swings.onParamsChanged();
+    ASSERT_TRUE(swings.hasData());
+    ASSERT_FALSE(swings.pivots().empty());
+    swings.resize(900, 620);
+    testing_support::TextRecorder recorder(swings.width(), swings.height());
+    swings.render(&recorder);
+    const testing_support::RecordedTexts table = recorder.snapshot();
+    const double newest = swings.pivots().back().price;
+    EXPECT_TRUE(table.says(fifths(newest))) << fifths(newest).toStdString() << " among "
+                                            << table.all().join('|').toStdString();
 }
 
 TEST_F(IndicatorWindows, PivotMethodSwitchRecomputesFromSevenToNineLevels) {
