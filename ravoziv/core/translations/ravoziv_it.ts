@@ -31779,7 +31779,7 @@ copre società quotate — solo azioni</translation>
     </message>
     <message>
         <source>Priced in another currency — type its rate in USD to size it.</source>
-        <translation>Quotato in un'altra valuta — inserisci il suo cambio in USD per dimensionarlo.</translation>
+        <translation>Quotato in un&apos;altra valuta — inserisci il suo cambio in USD per dimensionarlo.</translation>
     </message>
     <message>
         <source>Less than one whole coin — the ticket takes whole units.</source>
