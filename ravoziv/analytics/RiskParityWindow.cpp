@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "analytics/barstats.h"
 #include "analytics/AnalyticsPaint.h"
+#include "market/Instruments.h"
 #include "core/FigureSpinBox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -189,12 +191,16 @@ void RiskParityWindow::recompute() {
     m_oldestBarMs = oldest;
     m_statusText = status;
     std::vector<double> sigmas;
-    std::vector<double> prices;
-    for (const Row& r : m_rows) {
+    std::vector<double> unitValues;
+    for (Row& r : m_rows) {
         sigmas.push_back(r.sigma);
-        prices.push_back(r.price);
+        // A contract's units are its point value in dollars, not its price: the default basket's
+        // ES at 5000 is 250 000 dollars a contract, and $20 000 buys 0.08 of one, not 4.
+        const std::optional<double> unit = dollarValueOfUnit(r.symbol, r.price);
+        r.unitsKnown = unit.has_value();
+        unitValues.push_back(unit.value_or(0.0));
     }
-    const barstats::ParityAllocation a = barstats::riskParity(sigmas, prices, m_total->value());
+    const barstats::ParityAllocation a = barstats::riskParity(sigmas, unitValues, m_total->value());
     for (int i = 0; i < m_rows.size(); ++i) {
         m_rows[i].weight = a.weight[std::size_t(i)];
         m_rows[i].alloc = a.alloc[std::size_t(i)];
@@ -295,7 +301,10 @@ void RiskParityWindow::paintContent(QPainter& p, const QRect& rect) {
         cell(222, 334, numtext::asprintf("%.1f%%", r.weight * 100.0), kTextPrimary, Qt::AlignRight);
         cell(338, 452, dense::fmtCompactDollars(r.alloc), kLong, Qt::AlignRight);
         p.setFont(body);
-        cell(456, 544, r.shares >= 100 ? numtext::asprintf("%.0f", r.shares) : numtext::asprintf("%.2f", r.shares),
+        cell(456, 544,
+             !r.unitsKnown       ? QStringLiteral("—")
+             : r.shares >= 100 ? numtext::asprintf("%.0f", r.shares)
+                               : numtext::asprintf("%.2f", r.shares),
              kTextSecondary, Qt::AlignRight);
     }
     dense::legendFooter(p, rect,

@@ -32,7 +32,8 @@ public:
         double weight = 0.0;
         double alloc = 0.0;
         double price = 0.0;
-        double shares = 0.0;
+        double shares = 0.0; // units: shares, coins or contracts of the leg's point value
+        bool unitsKnown = true; // false where one unit's dollar worth is unknown (a euro contract)
     };
 
     static constexpr std::size_t kBarCount = 60;

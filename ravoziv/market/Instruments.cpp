@@ -232,6 +232,28 @@ std::optional<double> pricedMultiplier(const QString& symbol) {
     return contractMultiplier(symbol);
 }
 
+QString priceCurrency(const QString& symbol) {
+    if (isUnpricedFuture(symbol))
+        return {};
+    const QString s = symbol.trimmed().toUpper();
+    qsizetype marker = s.indexOf(QLatin1String("_CALL_"));
+    if (marker < 0)
+        marker = s.indexOf(QLatin1String("_PUT_"));
+    const FuturesContract* c = marker >= 1 ? exactRoot(s.left(marker)) : rowFor(s);
+    return c ? QString::fromLatin1(c->currency) : QStringLiteral("USD");
+}
+
+std::optional<double> dollarsPerPoint(const QString& symbol) {
+    if (priceCurrency(symbol) != QLatin1String("USD"))
+        return std::nullopt;
+    return contractMultiplier(symbol);
+}
+
+std::optional<double> dollarValueOfUnit(const QString& symbol, double price) {
+    const std::optional<double> point = dollarsPerPoint(symbol);
+    return point ? std::optional<double>(price * *point) : std::nullopt;
+}
+
 QString optionUnderlyingSymbol(const QString& symbol) {
     if (!symbol.contains(QLatin1String("_CALL_")) && !symbol.contains(QLatin1String("_PUT_")))
         return symbol;

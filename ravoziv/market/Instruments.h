@@ -73,6 +73,17 @@ bool isUnpricedFuture(const QString& symbol);
 // The point value a money figure may use: contractMultiplier, or none for a future the table
 // cannot price, which a sum leaves out and a reader shows as unknown.
 std::optional<double> pricedMultiplier(const QString& symbol);
+// What one unit of the symbol (a share, a coin, a contract) is worth in US dollars at a price:
+// the price times the point value, for a symbol whose price is counted in dollars. None for a
+// future the table cannot price and for a contract priced in another currency (FDAX's points
+// are euros), which no rate here turns into dollars: a count of units from a dollar sum would
+// be off by the rate.
+std::optional<double> dollarValueOfUnit(const QString& symbol, double price);
+// What a whole point of price is worth in dollars for one unit: dollarValueOfUnit at a price of 1.
+std::optional<double> dollarsPerPoint(const QString& symbol);
+// The currency a price of the symbol is counted in: the contract's (an option written on a root
+// takes its root's), "USD" for shares and coins, empty for a future the table cannot price.
+QString priceCurrency(const QString& symbol);
 // Whether the symbol's price can go below zero, so a price field of it takes negative figures: a
 // future, tabled or only written as a dated contract (CL printed -37.63), and a spread of two
 // futures written "leg-leg" (CLM6-CLN6). Shares, coins and options stay at zero and above.

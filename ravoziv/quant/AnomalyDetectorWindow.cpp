@@ -15,6 +15,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
+#include "market/PriceText.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
 #include "quant/QuantChart.h"
@@ -196,7 +197,7 @@ void AnomalyDetectorWindow::paintContent(QPainter& p, const QRect& rect) {
         f.setBold(false);
         p.setFont(f);
         p.drawText(QRect(QPoint(250, y), QPoint(329, y + 15)), Qt::AlignRight | Qt::AlignVCenter,
-                   numtext::asprintf("%.2f", it->close));
+                   priceStrForSymbol(it->close, m_symbol));
         p.setPen(kTextMuted);
         p.drawText(QRect(QPoint(334, y), QPoint(width - 15, y + 15)), Qt::AlignRight | Qt::AlignVCenter,
                    dense::fmtCompactCount(it->volume));

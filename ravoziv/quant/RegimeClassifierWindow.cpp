@@ -14,6 +14,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
+#include "market/PriceText.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
 #include "quant/QuantStrip.h"
@@ -141,7 +142,10 @@ void RegimeClassifierWindow::paintContent(QPainter& p, const QRect& rect) {
                                      adx > 25   ? kLong
                                      : adx > 15 ? kAccentMag
                                                 : QColor()}
-               << dense::HeaderField{QStringLiteral("ATR"), numtext::number(atr, 'f', 3), QColor()}
+               // A range of 6E's prices keeps their fifth decimal: 0.0045 is no "0.005".
+               << dense::HeaderField{QStringLiteral("ATR"),
+                                     numtext::number(atr, 'f', std::max(3, priceRuleForSymbol(m_symbol).decimals)),
+                                     QColor()}
                << dense::HeaderField{tr_("ATR %ILE"), numtext::number(pct, 'f', 0) + QStringLiteral("%"),
                                      pct > 80 ? kShort : QColor()};
     }

@@ -719,6 +719,50 @@ TEST_F(BarAnalytics, ParitySplitsTheBasketAndForgetsAnEmptyOne) {
     shoot(w, QStringLiteral("riskParity-empty"), QSize(900, 420));
 }
 
+// A leg's units are what its dollars buy of it: a share at its price, a contract at its price times
+// its point value (the default basket is ES, NQ, GC, CL and BTC), and nothing said for a contract
+// priced in euros, whose dollar worth no rate here gives.
+TEST_F(BarAnalytics, ParityCountsEachLegInUnitsItsDollarsBuy) {
+    ingest(QStringLiteral("ES"), dailyBars(walk(60, 5000, 0.012, 21)));
+    ingest(QStringLiteral("AAPL"), dailyBars(walk(60, 200, 0.015, 24)));
+    ingest(QStringLiteral("CL"), dailyBars(walk(60, 80, 0.02, 25)));
+    ingest(QStringLiteral("FDAX"), dailyBars(walk(60, 18000, 0.011, 26)));
+    RiskParityWindow w(&engine);
+    w.resize(900, 420);
+    w.symbolsEdit()->setText(QStringLiteral("ES, AAPL, CL, FDAX"));
+    ASSERT_EQ(w.rows().size(), 4);
+    const struct {
+        const char* symbol;
+        double dollarsAPoint; // 0: unknown
+    } legs[] = {{"ES", 50}, {"AAPL", 1}, {"CL", 1000}, {"FDAX", 0}};
+    const auto runs = testkit::paintedPage(&w).runs;
+    for (const auto& leg : legs) {
+        SCOPED_TRACE(leg.symbol);
+        const auto row = std::find_if(w.rows().cbegin(), w.rows().cend(),
+                                      [&](const RiskParityWindow::Row& r) { return r.symbol == leg.symbol; });
+        ASSERT_NE(row, w.rows().cend());
+        const double close = engine.getDecimatedBars(60, EngineHandle::seedForKey(leg.symbol)).back().close;
+        EXPECT_DOUBLE_EQ(row->price, close);
+        EXPECT_EQ(row->unitsKnown, leg.dollarsAPoint > 0);
+        const double units = leg.dollarsAPoint > 0 ? row->alloc / (close * leg.dollarsAPoint) : 0.0;
+        if (leg.dollarsAPoint > 0)
+            EXPECT_NEAR(row->shares, units, 1e-9 * units);
+        // The painted cell on the leg's line.
+        const auto name = std::find_if(runs.cbegin(), runs.cend(), [&](const testkit::PaintedRun& r) {
+            return r.text.trimmed() == QLatin1String(leg.symbol);
+        });
+        ASSERT_NE(name, runs.cend());
+        const QString want = leg.dollarsAPoint == 0 ? QStringLiteral("—")
+                             : units >= 100         ? QString::asprintf("%.0f", units)
+                                                    : QString::asprintf("%.2f", units);
+        const bool painted = std::any_of(runs.cbegin(), runs.cend(), [&](const testkit::PaintedRun& r) {
+            return r.text.trimmed() == want && std::abs(r.box.center().y() - name->box.center().y()) <= 2 &&
+                   r.box.left() > name->box.right();
+        });
+        EXPECT_TRUE(painted) << "units " << want.toStdString();
+    }
+}
+
 // The bar feed holds two years of daily bars (about 550 sessions for a future, 800 days for a
 // coin); a leg's σ is that of its last 60 days. Daily closes moving a up and down in turn give 59
 // returns of sample variance a² 60 / 59, annualised with 252 days, whatever history lies behind;

@@ -32362,6 +32362,18 @@ covers listed companies — equities only</source>
         <translation>عقد غير معروف — لا قيمة نقطة لتحديد الحجم.</translation>
     </message>
     <message>
+        <source>Priced in another currency — type its rate in USD to size it.</source>
+        <translation>مسعّر بعملة أخرى — اكتب سعر صرفها بالدولار الأمريكي لتحديد الحجم.</translation>
+    </message>
+    <message>
+        <source>Less than one whole coin — the ticket takes whole units.</source>
+        <translation>أقل من عملة كاملة واحدة — التذكرة تقبل وحدات كاملة فقط.</translation>
+    </message>
+    <message>
+        <source>Sizes to %1 of one unit — one unit risks $%2.</source>
+        <translation>يصل الحجم إلى %1 من وحدة واحدة — الوحدة الواحدة تخاطر بـ $%2.</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>المخاطرة: %1</translation>
     </message>

@@ -31770,6 +31770,18 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>Kontrakt unbekannt — kein Punktwert zur Größenbestimmung.</translation>
     </message>
     <message>
+        <source>Priced in another currency — type its rate in USD to size it.</source>
+        <translation>In einer anderen Währung notiert — Kurs in USD eingeben, um die Größe zu bestimmen.</translation>
+    </message>
+    <message>
+        <source>Less than one whole coin — the ticket takes whole units.</source>
+        <translation>Weniger als eine ganze Münze — das Ticket nimmt nur ganze Einheiten.</translation>
+    </message>
+    <message>
+        <source>Sizes to %1 of one unit — one unit risks $%2.</source>
+        <translation>Ergibt %1 einer Einheit — eine Einheit riskiert $%2.</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>Risiko: %1</translation>
     </message>

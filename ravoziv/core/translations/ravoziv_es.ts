@@ -31630,6 +31630,18 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>Contrato desconocido — sin valor del punto con que dimensionarlo.</translation>
     </message>
     <message>
+        <source>Priced in another currency — type its rate in USD to size it.</source>
+        <translation>Cotizado en otra moneda — escriba su tipo en USD para dimensionarlo.</translation>
+    </message>
+    <message>
+        <source>Less than one whole coin — the ticket takes whole units.</source>
+        <translation>Menos de una moneda entera — el ticket solo admite unidades enteras.</translation>
+    </message>
+    <message>
+        <source>Sizes to %1 of one unit — one unit risks $%2.</source>
+        <translation>Da %1 de una unidad — una unidad arriesga $%2.</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>Riesgo: %1</translation>
     </message>

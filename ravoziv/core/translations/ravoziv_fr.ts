@@ -31818,6 +31818,18 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>Contrat inconnu — aucune valeur du point pour le dimensionner.</translation>
     </message>
     <message>
+        <source>Priced in another currency — type its rate in USD to size it.</source>
+        <translation>Coté dans une autre devise — saisissez son cours en USD pour le dimensionner.</translation>
+    </message>
+    <message>
+        <source>Less than one whole coin — the ticket takes whole units.</source>
+        <translation>Moins d’une pièce entière — le ticket ne prend que des unités entières.</translation>
+    </message>
+    <message>
+        <source>Sizes to %1 of one unit — one unit risks $%2.</source>
+        <translation>Donne %1 d’une unité — une unité risque $%2.</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>Risque : %1</translation>
     </message>

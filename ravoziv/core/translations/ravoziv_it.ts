@@ -31782,6 +31782,18 @@ copre società quotate — solo azioni</translation>
         <translation>Contratto sconosciuto — nessun valore del punto per dimensionarlo.</translation>
     </message>
     <message>
+        <source>Priced in another currency — type its rate in USD to size it.</source>
+        <translation>Quotato in un&apos;altra valuta — inserisci il suo cambio in USD per dimensionarlo.</translation>
+    </message>
+    <message>
+        <source>Less than one whole coin — the ticket takes whole units.</source>
+        <translation>Meno di una moneta intera — il ticket accetta solo unità intere.</translation>
+    </message>
+    <message>
+        <source>Sizes to %1 of one unit — one unit risks $%2.</source>
+        <translation>Risulta %1 di un’unità — un’unità rischia $%2.</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>Rischio: %1</translation>
     </message>

@@ -31793,6 +31793,18 @@ covers listed companies — equities only</source>
         <translation>限月不明 — サイズ計算に使うポイント価値がありません。</translation>
     </message>
     <message>
+        <source>Priced in another currency — type its rate in USD to size it.</source>
+        <translation>別の通貨建てです — サイズ計算にはその通貨の USD レートを入力してください。</translation>
+    </message>
+    <message>
+        <source>Less than one whole coin — the ticket takes whole units.</source>
+        <translation>1 コイン未満です — チケットは整数単位のみ受け付けます。</translation>
+    </message>
+    <message>
+        <source>Sizes to %1 of one unit — one unit risks $%2.</source>
+        <translation>1 単位の %1 にしかなりません — 1 単位のリスクは $%2 です。</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>リスク: %1</translation>
     </message>

@@ -31645,6 +31645,18 @@ covers listed companies — equities only</source>
         <translation>계약 알 수 없음 — 수량을 정할 포인트 가치 없음.</translation>
     </message>
     <message>
+        <source>Priced in another currency — type its rate in USD to size it.</source>
+        <translation>다른 통화로 가격 표시됨 — 수량을 정하려면 USD 환율을 입력하세요.</translation>
+    </message>
+    <message>
+        <source>Less than one whole coin — the ticket takes whole units.</source>
+        <translation>코인 1개 미만 — 주문표는 정수 단위만 받습니다.</translation>
+    </message>
+    <message>
+        <source>Sizes to %1 of one unit — one unit risks $%2.</source>
+        <translation>1단위의 %1에 해당 — 1단위의 위험은 $%2입니다.</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>리스크: %1</translation>
     </message>

@@ -31818,6 +31818,18 @@ cobre empresas listadas — apenas ações</translation>
         <translation>Contrato desconhecido — sem valor do ponto para dimensioná-lo.</translation>
     </message>
     <message>
+        <source>Priced in another currency — type its rate in USD to size it.</source>
+        <translation>Cotado em outra moeda — digite a taxa dela em USD para dimensionar.</translation>
+    </message>
+    <message>
+        <source>Less than one whole coin — the ticket takes whole units.</source>
+        <translation>Menos de uma moeda inteira — o bilhete aceita só unidades inteiras.</translation>
+    </message>
+    <message>
+        <source>Sizes to %1 of one unit — one unit risks $%2.</source>
+        <translation>Dimensiona para %1 de uma unidade — uma unidade arrisca $%2.</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>Risco: %1</translation>
     </message>

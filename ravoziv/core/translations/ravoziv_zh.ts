@@ -31649,6 +31649,18 @@ covers listed companies — equities only</source>
         <translation>合约未知 — 没有每点价值可用于计算仓位。</translation>
     </message>
     <message>
+        <source>Priced in another currency — type its rate in USD to size it.</source>
+        <translation>以其他货币计价 — 请输入其兑美元汇率以计算仓位。</translation>
+    </message>
+    <message>
+        <source>Less than one whole coin — the ticket takes whole units.</source>
+        <translation>不足一枚完整的币 — 下单票只接受整数单位。</translation>
+    </message>
+    <message>
+        <source>Sizes to %1 of one unit — one unit risks $%2.</source>
+        <translation>仅为一个单位的 %1 — 一个单位的风险为 $%2。</translation>
+    </message>
+    <message>
         <source>Risk: %1</source>
         <translation>风险：%1</translation>
     </message>

@@ -121,6 +121,30 @@ TEST(Instruments, Table) {
     }
 }
 
+// A dollar sum becomes units only where one unit's dollar worth is known: a euro contract's
+// points and a root the table does not hold have none.
+TEST(Instruments, OneUnitIsWorthItsPointValueInDollarsOrNothingKnown) {
+    const struct {
+        const char* symbol;
+        double price;
+        double dollars; // < 0: none
+        const char* currency;
+    } cases[] = {
+        {"ES", 5000, 250000, "USD"},     {"esz5", 5000, 250000, "USD"}, {"CL", 80, 80000, "USD"},
+        {"AAPL", 200, 200, "USD"},       {"BTC", 60000, 60000, "USD"},  {"6E", 1.08, 135000, "USD"},
+        {"FDAX", 18000, -1, "EUR"},      {"FESXZ5", 5000, -1, "EUR"},   {"FDAX_CALL_18000", 100, -1, "EUR"},
+        {"ES_CALL_5000", 20, 1000, "USD"}, {"ZRH6", 100, -1, ""},
+    };
+    for (const auto& c : cases) {
+        const QString s = QString::fromLatin1(c.symbol);
+        EXPECT_EQ(priceCurrency(s), QString::fromLatin1(c.currency)) << c.symbol;
+        const std::optional<double> v = dollarValueOfUnit(s, c.price);
+        EXPECT_EQ(v.has_value(), c.dollars >= 0) << c.symbol;
+        if (v && c.dollars >= 0)
+            EXPECT_DOUBLE_EQ(*v, c.dollars) << c.symbol;
+    }
+}
+
 TEST(Instruments, AnOptionSymbolNamesItsUnderlyingByItsRoot) {
     const struct {
         const char* symbol;

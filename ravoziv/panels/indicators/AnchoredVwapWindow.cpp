@@ -33,11 +33,12 @@ dense::StatusText AnchoredVwapWindow::dataStatus() const {
                          : m_z < -1.5 ? tr_("BELOW")
                                       : tr_("AT VWAP");
     const QColor colour = m_z > 1.5 ? kLong : m_z < -1.5 ? kShort : kAccentMag;
-    const auto f = [](double x) { return numtext::number(x, 'f', 2); };
+    // The VWAP as the symbol writes a price, the distances as it writes a difference at that level.
+    const auto f = [this, v](double x) { return differenceText(x, v); };
     // The bars since the anchor are a count of their own, so that their noun takes its plural form.
     // A close under the VWAP reads "dist -$0.42", the sign in front of the currency.
-    const QString filled = tr_("%1 · %2 · AVWAP $%3 · dist $%4 (%5σ) · ±1σ $%6").arg(symbol(), word, f(v));
-    return {numtext::dollarsArg(filled, f(d)).arg(f(m_z), f(sigma)) +
+    const QString filled = tr_("%1 · %2 · AVWAP $%3 · dist $%4 (%5σ) · ±1σ $%6").arg(symbol(), word, priceText(v));
+    return {numtext::dollarsArg(filled, f(d)).arg(numtext::number(m_z, 'f', 2), f(sigma)) +
                 QStringLiteral(" · ") + trCountArg("%1 bar", "%1 bars", int(closes().size()) - m_result.anchorBar),
             colour};
 }
@@ -80,7 +81,7 @@ void AnchoredVwapWindow::paintBody(QPainter& p, const QRect& rect, int h) {
                {4, std::trunc(plot.y + plot.h) - std::trunc(plot.y) - 4},
                {{&closes(), plot, n}, {&m_result.upper2, plot, n}, {&m_result.lower2, plot, n}});
     graph::drawSpine(p, plot);
-    graph::drawValueLabels(p, plot, grid, 2);
+    graph::drawValueLabels(p, plot, grid, priceDecimals(closes().back()));
 }
 
 } // namespace quorvane

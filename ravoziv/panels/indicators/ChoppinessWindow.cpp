@@ -37,7 +37,8 @@ void ChoppinessWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     IndicatorPlots plots;
     if (!plots.split(rect, h, 92, 5, 24, 0, 100) || per >= n)
         return;
-    plots.closePanel(p, closes(), trSense(QStringLiteral("CLOSE"), QStringLiteral("CLOSE PRICE")));
+    plots.closePanel(p, closes(), trSense(QStringLiteral("CLOSE"), QStringLiteral("CLOSE PRICE")),
+                     priceDecimals(closes().back()));
     QColor chop = kShort, trend = kLong;
     chop.setAlpha(30);
     trend.setAlpha(30);

@@ -69,7 +69,7 @@ void CvdWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     IndicatorPlots plots;
     if (!plots.split(rect, h, 92, 3, 24, -peak, peak))
         return;
-    plots.closePanel(p, closes(), QString());
+    plots.closePanel(p, closes(), QString(), priceDecimals(closes().back()));
     graph::Plot cum = plots.upper;
     cum.lo = *std::min_element(m_result.cumulative.begin(), m_result.cumulative.end());
     cum.hi = *std::max_element(m_result.cumulative.begin(), m_result.cumulative.end());

@@ -3,7 +3,6 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
-#include "core/numtext.h"
 
 #include <QPainter>
 
@@ -24,8 +23,8 @@ void DonchianWindow::clearResults() { m_channel = {}; }
 void DonchianWindow::computeFrom(const std::vector<QuorvaneBar>& bars) {
     m_channel = indicators::donchian(bars, entryPeriod(), exitPeriod());
     m_state = indicators::donchianState(bars, m_channel, exitPeriod());
-    m_upperText = numtext::number(m_channel.upper.back(), 'f', 2);
-    m_lowerText = numtext::number(m_channel.lower.back(), 'f', 2);
+    m_upperText = priceText(m_channel.upper.back());
+    m_lowerText = priceText(m_channel.lower.back());
     m_periodsText = QStringLiteral("%1 / %2").arg(entryPeriod()).arg(exitPeriod());
     m_barsText = QString::number(bars.size());
 }
@@ -61,7 +60,7 @@ void DonchianWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     }
     drawLine(p, plot, closes(), 0, n - 1, n, kTextMuted, 1);
     graph::drawSpine(p, plot);
-    graph::drawValueLabels(p, plot, grid, 2);
+    graph::drawValueLabels(p, plot, grid, priceDecimals(closes().back()));
     drawLegend(p, plot, QStringLiteral("entry channel white · mid magenta · exit dotted"), {5, 13},
                {{&m_channel.upper, plot, n}, {&m_channel.lower, plot, n}, {&closes(), plot, n}});
     const int v = (rect.width() - 16) / 4;

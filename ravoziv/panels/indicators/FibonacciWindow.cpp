@@ -31,8 +31,8 @@ dense::StatusText FibonacciWindow::dataStatus() const {
     const double from = up ? m_result.swingLow : m_result.swingHigh;
     const double to = up ? m_result.swingHigh : m_result.swingLow;
     return {tr_("%1 · %2 · swing %3 → %4 · range %5")
-                .arg(symbol(), up ? tr_("UPTREND") : tr_("DOWNTREND"), numtext::number(from, 'f', 2),
-                     numtext::number(to, 'f', 2), numtext::number(m_result.swingHigh - m_result.swingLow, 'f', 2)),
+                .arg(symbol(), up ? tr_("UPTREND") : tr_("DOWNTREND"), priceText(from), priceText(to),
+                     differenceText(m_result.swingHigh - m_result.swingLow, m_result.swingHigh)),
             up ? kLong : kShort};
 }
 
@@ -79,8 +79,8 @@ void FibonacciWindow::paintBody(QPainter& p, const QRect& rect, int h) {
         const Qt::LayoutDirection desk = p.layoutDirection();
         p.setLayoutDirection(Qt::LeftToRight);
         labelAt(y - 2, QStringLiteral("%1% — %2  (%3%4)")
-                           .arg(numtext::number(r * 100.0, 'f', 1), numtext::number(price, 'f', 2),
-                                diff >= 0 ? QStringLiteral("+") : QString(), numtext::number(diff, 'f', 2)));
+                           .arg(numtext::number(r * 100.0, 'f', 1), priceText(price),
+                                diff >= 0 ? QStringLiteral("+") : QString(), differenceText(diff, price)));
         p.setLayoutDirection(desk);
     }
     p.setPen(QPen(kTextMuted, 1.5));

@@ -4,7 +4,6 @@
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
-#include "core/numtext.h"
 #include "render/TextPlace.h"
 
 #include <QFontMetrics>
@@ -36,9 +35,8 @@ dense::StatusText IchimokuWindow::dataStatus() const {
     const double a = m_result.spanA[last], b = m_result.spanB[last];
     // The cloud's side is part of the sentence: a language puts "bull" and "bear" where its grammar wants.
     return {tr_(a > b ? "%1 · %2 · cloud bull · T %3 K %4 A %5 B %6" : "%1 · %2 · cloud bear · T %3 K %4 A %5 B %6")
-                .arg(symbol(), tr_(indicators::ichimokuWord(m_state)), numtext::number(m_result.tenkan[last], 'f', 2),
-                     numtext::number(m_result.kijun[last], 'f', 2), numtext::number(a, 'f', 2),
-                     numtext::number(b, 'f', 2)),
+                .arg(symbol(), tr_(indicators::ichimokuWord(m_state)), priceText(m_result.tenkan[last]),
+                     priceText(m_result.kijun[last]), priceText(a), priceText(b)),
             colour};
 }
 
@@ -119,7 +117,7 @@ void IchimokuWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     p.restore();
     drawLegend(p, plot, legend, legendAt, drawn);
     graph::drawSpine(p, plot);
-    graph::drawValueLabels(p, plot, grid, 2);
+    graph::drawValueLabels(p, plot, grid, priceDecimals(closes().back()));
 }
 
 } // namespace quorvane

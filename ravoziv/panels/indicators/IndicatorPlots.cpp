@@ -27,7 +27,7 @@ bool IndicatorPlots::split(const QRect& rect, int h, int minRoom, int divisor, i
     return upper.w >= 50;
 }
 
-void IndicatorPlots::closePanel(QPainter& p, const std::vector<double>& closes, const QString& caption) {
+void IndicatorPlots::closePanel(QPainter& p, const std::vector<double>& closes, const QString& caption, int decimals) {
     double lo = 1e300, hi = -1e300;
     for (double c : closes)
         lo = std::min(lo, c), hi = std::max(hi, c);
@@ -50,7 +50,7 @@ void IndicatorPlots::closePanel(QPainter& p, const std::vector<double>& closes, 
         p.restore();
     }
     graph::drawSpine(p, upper);
-    graph::drawValueLabels(p, upper, upperGrid, 2);
+    graph::drawValueLabels(p, upper, upperGrid, decimals);
 }
 
 void IndicatorPlots::fillValueBand(QPainter& p, double from, double to, const QColor& colour) const {

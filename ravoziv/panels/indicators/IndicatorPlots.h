@@ -26,8 +26,8 @@ struct IndicatorPlots {
                double lowerHi);
     // Backgrounds of both plots, the grid on the upper one, the close line from the lowest to
     // the highest close, its caption (as written; none when empty), and the upper plot's spine
-    // and value labels.
-    void closePanel(QPainter& painter, const std::vector<double>& closes, const QString& caption);
+    // and value labels, written with `decimals` (the symbol's price decimals).
+    void closePanel(QPainter& painter, const std::vector<double>& closes, const QString& caption, int decimals);
     // The lower plot's full width between two values, at their exact positions.
     void fillValueBand(QPainter& painter, double from, double to, const QColor& colour) const;
 

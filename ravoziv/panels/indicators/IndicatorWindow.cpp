@@ -9,6 +9,7 @@
 #include "core/numtext.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
+#include "market/PriceText.h"
 #include "render/TextPlace.h"
 #include "shell/SymbolBus.h"
 
@@ -202,6 +203,14 @@ void IndicatorWindow::recompute() {
     m_barsTimeMs = t > 1'000'000'000'000LL ? t : t * 1000;
     markContentDirty();
 }
+
+QString IndicatorWindow::priceText(double price) const { return priceStrForSymbol(price, m_symbol); }
+
+QString IndicatorWindow::differenceText(double value, double level) const {
+    return priceDifferenceStr(value, m_symbol, level);
+}
+
+int IndicatorWindow::priceDecimals(double level) const { return priceRuleForSymbol(m_symbol, level).decimals; }
 
 dense::StatusText IndicatorWindow::emptyStatus() const { return {m_symbol + QStringLiteral(" · —"), kTextMuted}; }
 

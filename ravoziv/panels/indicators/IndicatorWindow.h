@@ -76,6 +76,15 @@ public:
 
     void setBarSourceForTest(BarSource source);
 
+    // A price of the window's symbol as every panel writes it (a euro future's fifth decimal, a
+    // bond's 32nds, a coin under a cent), and a difference of its prices at the level it is a
+    // difference of: two decimals would write 6E's whole channel as "1.09" and "1.08".
+    QString priceText(double price) const;
+    QString differenceText(double value, double level) const;
+    // The decimals the symbol's prices take around `level`, for a figure of their size (an ATR)
+    // that keeps more of its own.
+    int priceDecimals(double level) const;
+
     // The windows' one bar fetch: `count` bars of the symbol through the process-wide cache
     // (2000 ms), from the source when one is given, else from the engine. `stale` and `ageMs`
     // tell whether the answer is the cache's stored copy after an engine failure. Nothing

@@ -5,10 +5,10 @@
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "market/PriceText.h"
 #include "render/TextPlace.h"
 #include "render/dense.h"
 #include "shell/SymbolBus.h"
-#include "core/numtext.h"
 
 #include <QDateTime>
 #include <QDoubleSpinBox>
@@ -299,7 +299,7 @@ void PatternRecognitionWindow::paintEvent(QPaintEvent*) {
                        QString::number(pv.bar));
             p.setPen(kTextPrimary);
             p.drawText(side.box(QRect(QPoint(182, y), QPoint(257, y + 15))), side.align(Qt::AlignRight | Qt::AlignVCenter),
-                       numtext::asprintf("%.2f", pv.price));
+                       priceStrForSymbol(pv.price, m_symbol));
             p.restore();
             side.paintTurned(p, QRect(QPoint(262, y + 2), QPoint(w - 19, y + 13)),
                              [&](const QRect& bar) { dense::rangeBar(p, bar, lo, hi, pv.price, 0, tag); });

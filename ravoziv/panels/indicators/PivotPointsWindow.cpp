@@ -57,7 +57,7 @@ dense::StatusText PivotPointsWindow::dataStatus() const {
         word = tr_("ABOVE PIVOT"), colour = kLong;
     else if (spot < pivot - t)
         word = tr_("BELOW PIVOT"), colour = kShort;
-    const auto f = [](double v) { return numtext::number(v, 'f', 2); };
+    const auto f = [this](double v) { return priceText(v); };
     return {tr_("%1 · %2 · spot %3 · pivot %4 · prior H %5 / L %6 / C %7 · %8")
                 .arg(symbol(), tr_(methodWord()), f(spot), f(pivot), f(m_result.priorHigh), f(m_result.priorLow),
                      f(m_result.close), word),
@@ -88,7 +88,7 @@ void PivotPointsWindow::paintBody(QPainter& p, const QRect& rect, int h) {
         const indicators::PivotLevel& l = m_result.levels[std::size_t(r)];
         const QString label = QString::fromStdString(l.label);
         const QColor colour = levelColour(label);
-        rails.append({label + QStringLiteral("  ") + numtext::number(l.price, 'f', 2), l.price, colour});
+        rails.append({label + QStringLiteral("  ") + priceText(l.price), l.price, colour});
         if (yb + 31 + 16 * r > y0 + budget)
             continue;
         const int top = yb + 15 + 16 * r, bottom = yb + 30 + 16 * r;
@@ -102,7 +102,7 @@ void PivotPointsWindow::paintBody(QPainter& p, const QRect& rect, int h) {
         p.drawText(cell(12, 79), side.align(Qt::AlignLeft | Qt::AlignVCenter), label);
         p.setFont(monoFont(8, false));
         p.setPen(kTextPrimary);
-        p.drawText(cell(84, w - 109), side.align(Qt::AlignRight | Qt::AlignVCenter), numtext::asprintf("%.2f", l.price));
+        p.drawText(cell(84, w - 109), side.align(Qt::AlignRight | Qt::AlignVCenter), priceText(l.price));
         p.setPen(d >= 0 ? kShort : kLong);
         p.drawText(cell(w - 100, w - 13), side.align(Qt::AlignRight | Qt::AlignVCenter), numtext::orMissing(d, [&] {
                        return QStringLiteral("%1%2%").arg(d >= 0 ? QStringLiteral("+") : QString(),

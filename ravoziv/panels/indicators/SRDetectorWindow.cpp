@@ -62,8 +62,8 @@ dense::StatusText SRDetectorWindow::dataStatus() const {
     // The level count is its own phrase, so that its noun takes the plural form of the count.
     const QString sep = QStringLiteral(" · ");
     return {tr_("%1 · spot %2 · ATR %3 · band ±%4")
-                    .arg(symbol(), numtext::number(spot, 'f', 2), numtext::number(m_result.atr, 'f', 3),
-                         numtext::number(m_result.band, 'f', 3)) +
+                    .arg(symbol(), priceText(spot), numtext::number(m_result.atr, 'f', std::max(3, priceDecimals(spot))),
+                         numtext::number(m_result.band, 'f', std::max(3, priceDecimals(spot)))) +
                 sep + trCountArg("%1 level", "%1 levels", qint64(m_result.levels.size())) + sep + word,
             colour};
 }
@@ -127,7 +127,7 @@ void SRDetectorWindow::paintBody(QPainter& p, const QRect& rect, int h) {
                    p.fontMetrics().elidedText(l.support ? tr_("SUPPORT") : tr_("RESIST"), Qt::ElideRight, type.width()));
         p.setFont(monoFont(8, false));
         p.setPen(kTextPrimary);
-        p.drawText(cell(kTypeRight + 5, w - 201), side.align(Qt::AlignRight | Qt::AlignVCenter), numtext::asprintf("%.2f", l.price));
+        p.drawText(cell(kTypeRight + 5, w - 201), side.align(Qt::AlignRight | Qt::AlignVCenter), priceText(l.price));
         p.setPen(kTextMuted);
         p.drawText(cell(w - 192, w - 109), side.align(Qt::AlignRight | Qt::AlignVCenter), QString::number(l.touches));
         p.setPen(kTextDimmed);
@@ -136,7 +136,7 @@ void SRDetectorWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     }
     QList<LevelRail> rails;
     for (const indicators::SrLevel& l : m_result.levels)
-        rails.append({tr_(l.support ? "S %1" : "R %1").arg(numtext::number(l.price, 'f', 2)), l.price,
+        rails.append({tr_(l.support ? "S %1" : "R %1").arg(priceText(l.price)), l.price,
                       l.support ? kLong : kShort});
     paintCloseAndRails(p, rect, y0 + budget, closes(), rails, QStringLiteral("pivot-cluster S/R · computed"),
                        {{QStringLiteral("SUPPORT"), kLong}, {QStringLiteral("RESIST"), kShort}});

@@ -50,7 +50,8 @@ dense::StatusText SqueezeWindow::dataStatus() const {
         colour = m >= 0 ? kLong : kShort;
     }
     return {tr_("%1 · %2 · mom %3 %4 · BB 2σ/%5 ⊂ KC 1.5×ATR(%6)")
-                .arg(symbol(), state, numtext::number(m, 'f', 3), tr_(momentumWord(m, before)))
+                .arg(symbol(), state, numtext::number(m, 'f', std::max(3, priceDecimals(closes().back()))),
+                     tr_(momentumWord(m, before)))
                 .arg(period())
                 .arg(period()),
             colour};
@@ -111,7 +112,7 @@ void SqueezeWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     drawHorizontal(p, mom, 0, kTextDimmed, Qt::DashLine, true);
     drawLegend(p, mom, QStringLiteral("momentum · blue up / red down"), {5, 13}, {{&m_result.momentum, mom, n, true}});
     graph::drawSpine(p, price);
-    graph::drawValueLabels(p, price, grid, 2);
+    graph::drawValueLabels(p, price, grid, priceDecimals(closes().back()));
     graph::drawSpine(p, mom);
 }
 

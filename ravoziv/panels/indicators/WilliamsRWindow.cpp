@@ -36,7 +36,8 @@ void WilliamsRWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     IndicatorPlots plots;
     if (!plots.split(rect, h, 100, 5, 40, -100, 0) || per >= n)
         return;
-    plots.closePanel(p, closes(), trSense(QStringLiteral("CLOSE"), QStringLiteral("CLOSE PRICE")));
+    plots.closePanel(p, closes(), trSense(QStringLiteral("CLOSE"), QStringLiteral("CLOSE PRICE")),
+                     priceDecimals(closes().back()));
     QColor over = kShort, under = kLong;
     over.setAlpha(30);
     under.setAlpha(30);

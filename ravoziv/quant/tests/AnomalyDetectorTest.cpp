@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <cmath>
 
 #include "QuantFixture.h"
@@ -114,6 +115,24 @@ TEST(AnomalyDetectorWindowTest, ScansTheEnginesBars) {
     EXPECT_EQ(w.symbol(), QStringLiteral("AAPL"));
     bus.setSymbol(QStringLiteral("SPY"));
     EXPECT_EQ(w.symbolField()->text(), QStringLiteral("SPY"));
+    BarCache::instance().clearForTest();
+}
+
+// A flagged 6E close is written with the fifth decimal of its tick, as the chart writes it: two
+// decimals made every row of a euro future read 1.08 or 1.10.
+TEST(AnomalyDetectorWindowTest, AFlaggedCloseIsWrittenAsTheSymbolsPrice) {
+    EngineHandle engine;
+    BarCache::instance().clearForTest();
+    const auto close = [](int d) { return d == 50 ? 1.09537 : 1.08 + 0.0002 * std::sin(d * 0.9); };
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("6E")), dayBars(0, 60, close));
+    SymbolBus bus;
+    AnomalyDetectorWindow w(&engine, &bus);
+    bus.setSymbol(QStringLiteral("6E"));
+    ASSERT_TRUE(w.scan().hasData);
+    ASSERT_TRUE(std::any_of(w.scan().flags.cbegin(), w.scan().flags.cend(),
+                            [](const anomaly::Flag& f) { return f.index == 50; }));
+    const testing_support::RecordedTexts texts = paintedWords(w);
+    EXPECT_TRUE(texts.says(QStringLiteral("1.09537"))) << texts.all().join('|').toStdString();
     BarCache::instance().clearForTest();
 }
 

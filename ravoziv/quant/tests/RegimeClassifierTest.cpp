@@ -66,6 +66,22 @@ TEST(RegimeIndicators, AFlatSeriesIsAllVolatileRange) {
     EXPECT_EQ(c.adx.back(), 0.0);
 }
 
+// 6E's range is a few ten-thousandths: its ATR keeps the fifth decimal of the tick ("0.000" said
+// nothing). Closes step 0.0002 a day, so Wilder's ATR of their true ranges is 0.0002 exactly.
+TEST(RegimeClassifierWindowTest, TheAtrOfAEuroFutureKeepsItsFifthDecimal) {
+    EngineHandle engine;
+    BarCache::instance().clearForTest();
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("6E")),
+                      dayBars(0, 120, [](int d) { return 1.08 + (d % 2 ? 0.0002 : 0.0); }));
+    SymbolBus bus;
+    RegimeClassifierWindow w(&engine, &bus);
+    bus.setSymbol(QStringLiteral("6E"));
+    ASSERT_TRUE(w.hasData());
+    const testing_support::RecordedTexts texts = paintedWords(w);
+    EXPECT_TRUE(texts.says(QStringLiteral("0.00020"))) << texts.all().join('|').toStdString();
+    BarCache::instance().clearForTest();
+}
+
 TEST(RegimeClassifierWindowTest, NinetyBarsStartTheTapeAndTheNoteSaysSo) {
     EngineHandle engine;
     BarCache::instance().clearForTest();

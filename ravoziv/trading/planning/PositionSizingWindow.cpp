@@ -5,7 +5,9 @@
 #include "core/Translation.h"
 #include "core/WidgetRetranslation.h"
 #include "core/numtext.h"
+#include "market/CryptoSymbols.h"
 #include "market/Instruments.h"
+#include "market/PriceText.h"
 #include "shell/SymbolBus.h"
 #include "core/ShownWords.h"
 
@@ -51,7 +53,11 @@ constexpr InputRow kInputRows[] = {
 };
 
 constexpr const char* kSizingGroup = "position_sizing";
+
+// The stored rate of one unit of a price currency in USD ("usd_per_eur").
+QString rateKey(const QString& currency) { return QStringLiteral("usd_per_") + currency.toLower(); }
 constexpr const char* kUndefinedRisk = QT_TR_NOOP("Stop equals entry — undefined risk.");
+constexpr const char* kZeroCount = QT_TR_NOOP("Inputs resolve to 0 shares.");
 
 } // namespace
 
@@ -63,8 +69,16 @@ PositionSizingWindow::Result PositionSizingWindow::compute(const Inputs& in) {
         r.warning = QStringLiteral(QT_TR_NOOP("Contract unknown — no point value to size it by."));
         return r;
     }
+    if (!(in.usdPerQuote > 0)) {
+        // Euro points counted as dollars would put the rate's difference more at risk.
+        r.unknown = true;
+        r.warning = QStringLiteral(QT_TR_NOOP("Priced in another currency — type its rate in USD to size it."));
+        return r;
+    }
     const double a = in.account;
-    const double perUnit = std::abs(in.entry - in.stop) * std::max(in.multiplier, 0.0);
+    // One unit's worth in the account's dollars for each point of price.
+    const double pointWorth = std::max(in.multiplier, 0.0) * in.usdPerQuote;
+    const double perUnit = std::abs(in.entry - in.stop) * pointWorth;
     r.riskPerUnit = perUnit;
     const double maxRisk = a * kMaxRiskPct / 100.0;
     double quotient = 0;
@@ -96,7 +110,7 @@ PositionSizingWindow::Result PositionSizingWindow::compute(const Inputs& in) {
         break;
     }
     case 2: {
-        const double v = in.entry * in.atrPct / 100.0 * std::max(in.multiplier, 0.0);
+        const double v = in.entry * in.atrPct / 100.0 * pointWorth;
         if (perUnit <= 0.001) {
             // The count would carry a risk nobody can state.
             modeWarning = QString::fromUtf8(kUndefinedRisk);
@@ -118,15 +132,22 @@ PositionSizingWindow::Result PositionSizingWindow::compute(const Inputs& in) {
     } else {
         r.shares = std::max(0, int(std::trunc(quotient)));
     }
-    r.dollarRisk = perUnit * r.shares;
+    // A coin trades in fractions: 500 dollars over a 1200-dollar stop is 0.4166 BTC, not 0.
+    r.quantity = in.fractional && !r.clamped ? std::floor(std::max(quotient, 0.0) * kCoinSteps) / kCoinSteps
+                                             : double(r.shares);
+    if (r.quantity <= 0 && quotient > 0 && quotient < 1)
+        r.ofOne = quotient;
+    r.dollarRisk = perUnit * r.quantity;
     r.riskPctOfAccount = a > 0 ? r.dollarRisk / a * 100.0 : 0;
-    r.notional = in.entry * std::max(in.multiplier, 0.0) * r.shares;
+    r.notional = in.entry * pointWorth * r.quantity;
     if (r.notional > 4 * a)
         r.warning = QStringLiteral(QT_TR_NOOP("Notional > 4× account — exceeds Reg-T margin headroom."));
     else if (!modeWarning.isEmpty())
         r.warning = modeWarning;
+    else if (r.quantity <= 0)
+        r.warning = QString::fromUtf8(kZeroCount);
     else if (r.shares < 1)
-        r.warning = QStringLiteral(QT_TR_NOOP("Inputs resolve to 0 shares."));
+        r.warning = QStringLiteral(QT_TR_NOOP("Less than one whole coin — the ticket takes whole units."));
     if (r.clamped && r.warning.isEmpty())
         r.warning = QStringLiteral(QT_TR_NOOP("The count is held at 2147483647 — check the inputs."));
     return r;
@@ -140,6 +161,7 @@ PositionSizingWindow::PositionSizingWindow(SymbolBus* bus, QWidget* parent) : QW
         // The count is sized for the desk's symbol: its point value decides the risk per unit.
         connect(bus, &SymbolBus::symbolChanged, this, &PositionSizingWindow::setSymbol);
     }
+    applyPriceDecimals();
     loadInputs();
     onModeChanged(m_mode->currentIndex());
 }
@@ -192,6 +214,16 @@ void PositionSizingWindow::buildUi() {
         }
         connect(spin, &QDoubleSpinBox::valueChanged, this, &PositionSizingWindow::recompute);
     }
+    m_rate = new FigureSpinBox(this);
+    m_rate->setDecimals(4);
+    m_rate->setRange(0, 1000);
+    m_rate->setSingleStep(0.01);
+    m_rate->setSpecialValueText(QStringLiteral("—")); // no rate typed: nothing is sized
+    m_rateLabel = new QLabel(this);
+    accountForm->addRow(m_rateLabel, m_rate);
+    accountForm->setRowVisible(m_rate, false);
+    connect(m_rate, &QDoubleSpinBox::valueChanged, this, &PositionSizingWindow::recompute);
+    m_accountForm = accountForm;
     v->addWidget(account);
     for (QGroupBox* box : m_boxes)
         v->addWidget(box);
@@ -247,6 +279,21 @@ void PositionSizingWindow::persistInputs() const {
     s.setValue(QStringLiteral("mode"), m_mode->currentIndex());
     for (int i = 0; i < 9; ++i)
         s.setValue(QLatin1String(kInputRows[i].key), m_inputs[i]->value());
+    if (!m_rateCurrency.isEmpty())
+        s.setValue(rateKey(m_rateCurrency), m_rate->value());
+}
+
+void PositionSizingWindow::showRateFor(const QString& currency) {
+    m_rateCurrency = currency == QLatin1String("USD") ? QString() : currency;
+    m_accountForm->setRowVisible(m_rate, !m_rateCurrency.isEmpty());
+    if (m_rateCurrency.isEmpty())
+        return;
+    m_rateLabel->setText(QStringLiteral("USD per %1").arg(m_rateCurrency));
+    // Each currency keeps its own rate: a desk that moves from FDAX to ES and back finds it again.
+    QSettings s;
+    s.beginGroup(QLatin1String(kSizingGroup));
+    const QSignalBlocker block(m_rate);
+    m_rate->setValue(s.value(rateKey(m_rateCurrency), 0.0).toDouble());
 }
 
 PositionSizingWindow::Inputs PositionSizingWindow::currentInputs() const {
@@ -258,17 +305,26 @@ PositionSizingWindow::Inputs PositionSizingWindow::currentInputs() const {
         *fields[i] = m_inputs[i]->value();
     in.multiplier = contractMultiplier(m_symbol);
     in.contractKnown = !isUnpricedFuture(m_symbol);
+    if (!m_rateCurrency.isEmpty())
+        in.usdPerQuote = m_rate->value();
+    in.fractional = isCryptoSymbol(m_symbol);
     return in;
 }
 
 void PositionSizingWindow::recompute() {
     if (m_loading)
         return;
+    if (const QString currency = priceCurrency(m_symbol);
+        (currency == QLatin1String("USD") ? QString() : currency) != m_rateCurrency)
+        showRateFor(currency);
     const Inputs in = currentInputs();
     const Result r = compute(in);
     m_shares = r.shares;
     showLocaleText(m_title, LocaleText([a0 = m_symbol] { return tr_("Position Sizing — %1").arg(a0); }));
-    showLocaleText(m_lines[0], LocaleText([a0 = r.shares] { return tr_("Shares: %1").arg(a0); }));
+    showLocaleText(m_lines[0], LocaleText([a0 = in.fractional ? numtext::number(r.quantity, 'f', 4)
+                                                              : QString::number(r.shares)] {
+                       return tr_("Shares: %1").arg(a0);
+                   }));
     showLocaleText(m_lines[1],
                    LocaleText([a0 = numtext::number(r.dollarRisk, 'f', 2)] { return tr_("$ risk: %1").arg(a0); }));
     showLocaleText(m_lines[2], LocaleText([pct = numtext::number(r.riskPctOfAccount, 'f', 2), capped = r.riskCapped] {
@@ -294,7 +350,15 @@ void PositionSizingWindow::recompute() {
         showLocaleText(m_lines[3], LocaleText([a0 = unknown] { return tr_("R-multiples: %1").arg(a0); }));
         showLocaleText(m_lines[4], LocaleText([a0 = unknown] { return tr_("Notional: %1").arg(a0); }));
     }
-    m_warning->setText(tr_(r.warning));
+    // A count under one unit says what one unit would risk: an ES contract over 10 points is
+    // 500 dollars where a 10 000-dollar account at 0.5 % may risk 50.
+    if (r.ofOne > 0 && r.warning == QLatin1String(kZeroCount))
+        showLocaleText(m_warning, LocaleText([of = numtext::number(r.ofOne, 'f', 2),
+                                              one = numtext::number(r.riskPerUnit, 'f', 2)] {
+                           return tr_("Sizes to %1 of one unit — one unit risks $%2.").arg(of, one);
+                       }));
+    else
+        m_warning->setText(tr_(r.warning));
     // A count under a warning or held at the integer limit is not one to hand to a ticket.
     m_send->setEnabled(r.warning.isEmpty() && !r.clamped && r.shares > 0);
     persistInputs();
@@ -317,7 +381,17 @@ void PositionSizingWindow::setSymbol(const QString& symbol) {
     if (s.isEmpty() || s == m_symbol)
         return;
     m_symbol = s;
+    applyPriceDecimals();
     recompute();
+}
+
+void PositionSizingWindow::applyPriceDecimals() {
+    const int decimals = std::max(2, decimalsForTick(tickSizeForSymbol(m_symbol)));
+    for (QDoubleSpinBox* box : {m_inputs[1], m_inputs[2]}) {
+        const QSignalBlocker block(box);
+        box->setDecimals(decimals);
+        box->setMinimum(std::pow(10.0, -decimals));
+    }
 }
 
 QString PositionSizingWindow::resultText() const {

@@ -1,7 +1,8 @@
 // The position-size calculator: account, entry and stop of the desk's symbol become a whole
 // count under a fixed risk, half Kelly or a daily volatility target, the risk never above 5 %
 // of the account in any mode. The count goes to the ticket with its symbol; this window places
-// nothing. Its inputs are kept in the settings group "position_sizing".
+// nothing. A contract priced in another currency than the account's dollars is sized at the
+// rate typed for that currency. Its inputs are kept in the settings group "position_sizing".
 #pragma once
 
 #include <QString>
@@ -11,6 +12,7 @@
 
 class QComboBox;
 class QDoubleSpinBox;
+class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -30,9 +32,16 @@ public:
         double atrPct = 1.5, targetVol = 500;
         double multiplier = 1; // point value of one unit of the symbol
         bool contractKnown = true; // false for a future the contract table does not hold
+        // What one unit of the currency the symbol's price is counted in is worth in USD, the
+        // account's currency: 1 for a dollar price, the typed rate for a euro contract (FDAX's
+        // points are euros), 0 while no rate is typed.
+        double usdPerQuote = 1;
+        bool fractional = false; // a coin: counted in ten-thousandths, not whole units
     };
     struct Result {
-        int shares = 0;
+        int shares = 0;       // whole units, what the ticket takes
+        double quantity = 0;  // the count shown: shares, or a coin's count to 1e-4 (never rounded up)
+        double ofOne = 0;     // what the inputs size when that is a fraction of one whole unit, else 0
         double riskPerUnit = 0; // |E - S| x multiplier
         double dollarRisk = 0;
         double riskPctOfAccount = 0;
@@ -44,6 +53,8 @@ public:
     };
     // The most of the account any mode risks: the fixed mode's own upper bound.
     static constexpr double kMaxRiskPct = 5.0;
+    // A coin's count is cut down to whole ten-thousandths.
+    static constexpr double kCoinSteps = 1e4;
     static Result compute(const Inputs& in);
 
     explicit PositionSizingWindow(SymbolBus* bus, QWidget* parent = nullptr);
@@ -52,6 +63,8 @@ public:
     int shares() const { return m_shares; }
     QComboBox* modeBox() const { return m_mode; }
     QDoubleSpinBox* input(const char* key) const;
+    // The rate of the symbol's price currency in USD, shown only for a symbol priced in another.
+    QDoubleSpinBox* rateInput() const { return m_rate; }
     QPushButton* sendButton() const { return m_send; }
     QString resultText() const;
     QString warningText() const;
@@ -70,6 +83,10 @@ private:
     void loadInputs();
     void persistInputs() const;
     Inputs currentInputs() const;
+    // The entry and stop take the decimals of the symbol's tick: 6E's 1.08125 is no "1.08".
+    void applyPriceDecimals();
+    // Shows the rate row for the symbol's price currency with that currency's stored rate.
+    void showRateFor(const QString& currency);
 
     QString m_symbol = QStringLiteral("AAPL");
     int m_shares = 0;
@@ -77,6 +94,10 @@ private:
     QLabel* m_title = nullptr;
     QGroupBox* m_boxes[3] = {};
     QDoubleSpinBox* m_inputs[9] = {};
+    QDoubleSpinBox* m_rate = nullptr;
+    QLabel* m_rateLabel = nullptr;
+    QFormLayout* m_accountForm = nullptr;
+    QString m_rateCurrency; // the currency m_rate holds a rate for, empty for a dollar price
     QLabel* m_lines[6] = {};
     QLabel* m_warning = nullptr;
     QPushButton* m_send = nullptr;

@@ -6,6 +6,8 @@
 #include "core/Translation.h"
 #include "core/WidgetRetranslation.h"
 #include "core/numtext.h"
+#include "market/Instruments.h"
+#include "market/PriceText.h"
 #include "shell/ToastManager.h"
 #include "core/ShownWords.h"
 
@@ -21,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -56,7 +59,7 @@ QDoubleSpinBox* priceBox(QWidget* parent, double lo, double hi, double step, dou
 } // namespace
 
 TradePlanWindow::Validation TradePlanWindow::validate(double entry, double stop, double target, int qty, double account,
-                                                      int confidence) {
+                                                      int confidence, std::optional<double> dollarsPerPoint) {
     Validation v;
     const double d = std::abs(entry - stop);
     // The reward lies on the far side of the entry from the stop; a target on the stop's side
@@ -67,7 +70,8 @@ TradePlanWindow::Validation TradePlanWindow::validate(double entry, double stop,
         v.rr = std::abs((target - entry) / (entry - stop));
     else if (d > 0.000001)
         v.warning = QStringLiteral(QT_TR_NOOP("Target is on the stop's side of the entry — no reward."));
-    v.dollarRisk = d * qty;
+    v.riskKnown = dollarsPerPoint.has_value();
+    v.dollarRisk = d * qty * dollarsPerPoint.value_or(0.0);
     v.riskPct = account > 0.000001 ? v.dollarRisk / account * 100 : 0;
     v.winProbability = 0.4 + 0.05 * confidence;
     v.expectedR = v.winProbability * v.rr - (1 - v.winProbability);
@@ -179,6 +183,17 @@ void TradePlanWindow::buildUi() {
         connect(b, &QDoubleSpinBox::valueChanged, this, &TradePlanWindow::recompute);
     for (QSpinBox* b : {m_qty, m_confidence})
         connect(b, &QSpinBox::valueChanged, this, &TradePlanWindow::recompute);
+    // The symbol decides what a point is worth and how finely its prices are typed (6E to the
+    // fifth decimal), so the price fields and the dollar risk follow it.
+    connect(m_symbol, &QLineEdit::textChanged, this, [this] {
+        const int decimals = std::max(2, decimalsForTick(tickSizeForSymbol(m_symbol->text())));
+        for (QDoubleSpinBox* box : {m_entry, m_stop, m_target}) {
+            const QSignalBlocker block(box);
+            box->setDecimals(decimals);
+            box->setMinimum(std::pow(10.0, -decimals));
+        }
+        recompute();
+    });
     connect(commit, &QPushButton::clicked, this, &TradePlanWindow::onCommit);
     connect(m_history, &QListWidget::currentRowChanged, this, &TradePlanWindow::onSelected);
     connect(taken, &QPushButton::clicked, this, &TradePlanWindow::onMarkTaken);
@@ -186,8 +201,10 @@ void TradePlanWindow::buildUi() {
 }
 
 void TradePlanWindow::recompute() {
+    // A plan for ES risks 50 dollars a point a contract: two contracts over 10 points are 1000
+    // dollars, not 20.
     const Validation v = validate(m_entry->value(), m_stop->value(), m_target->value(), m_qty->value(),
-                                  m_account->value(), m_confidence->value());
+                                  m_account->value(), m_confidence->value(), dollarsPerPoint(m_symbol->text()));
     const QString rrColour = v.rr >= 2 ? colourName(kLong) : v.rr >= 1 ? QStringLiteral("#FF6B35") : colourName(kShort);
     showLocaleText(m_lines[0],
                    LocaleText([a0 = numtext::number(v.rr, 'f', 2)] { return tr_("R-ratio: %1 : 1").arg(a0); }));
@@ -200,6 +217,12 @@ void TradePlanWindow::recompute() {
     showLocaleText(m_lines[2],
                    LocaleText([a0 = numtext::number(v.riskPct, 'f', 2)] { return tr_("Risk %: %1%").arg(a0); }));
     m_lines[2]->setStyleSheet(QStringLiteral("color:%1; font-weight:bold;").arg(pctColour));
+    if (!v.riskKnown) {
+        // A euro contract's points or a root the contract table does not hold: no dollar figure.
+        showLocaleText(m_lines[1], LocaleText([] { return tr_("$ risk: %1").arg(tr_("unknown")); }));
+        showLocaleText(m_lines[2], LocaleText([] { return tr_("Risk: %1").arg(tr_("unknown")); }));
+        m_lines[2]->setStyleSheet(QStringLiteral("color:#A0A5AA; font-weight:bold;"));
+    }
     const QString xColour = v.expectedR > 0   ? colourName(kLong)
                             : v.expectedR < 0 ? colourName(kShort)
                                               : QStringLiteral("#A0A5AA");

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -28,9 +30,12 @@ public:
         double expectedR = 0;
         double score = 0;
         QString warning; // the target is not on the reward side of the entry
+        bool riskKnown = true; // false where a point of the symbol has no known dollar worth
     };
     // Reward to risk of a plan: 0, and a warning, for a target on the stop's side of the entry.
-    static Validation validate(double entry, double stop, double target, int qty, double account, int confidence);
+    // The dollar risk counts each point at `dollarsPerPoint` a unit (ES 50); none known, none said.
+    static Validation validate(double entry, double stop, double target, int qty, double account, int confidence,
+                               std::optional<double> dollarsPerPoint = 1.0);
 
     explicit TradePlanWindow(QWidget* parent = nullptr);
 

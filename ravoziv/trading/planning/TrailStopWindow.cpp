@@ -6,6 +6,7 @@
 #include "core/Translation.h"
 #include "core/fnv1a.h"
 #include "core/numtext.h"
+#include "market/PriceText.h"
 #include "data/BarCache.h"
 #include "market/Instruments.h"
 #include "shell/SymbolBus.h"
@@ -279,7 +280,7 @@ void TrailStopWindow::recompute() {
         m_trailLevel = t.level;
         m_distance = t.distance;
         m_distancePct = t.distancePercent;
-        showLocaleText(m_distanceLabel, LocaleText([a0 = numtext::number(m_distance, 'f', 2),
+        showLocaleText(m_distanceLabel, LocaleText([a0 = priceDifferenceStr(m_distance, barsSymbol(), m_lastClose),
                                                     a1 = numtext::number(m_distancePct, 'f', 2)] {
                            return tr_("Distance: $%1 (%2%)").arg(a0, a1);
                        }));

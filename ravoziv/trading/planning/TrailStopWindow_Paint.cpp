@@ -7,6 +7,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
+#include "market/PriceText.h"
 #include "render/TextPlace.h"
 #include "render/dense.h"
 
@@ -20,8 +21,6 @@
 namespace quorvane {
 
 namespace {
-
-QString money(double v) { return numtext::number(v, 'f', 2); }
 
 QString methodName(int m) {
     static const char* const kNames[] = {QT_TR_NOOP("ATR × K"), QT_TR_NOOP("Chandelier"), QT_TR_NOOP("Parabolic SAR"),
@@ -111,6 +110,10 @@ void TrailStopWindow::paintContent(QPainter& p, const QRect& rect) {
     if (W < 100)
         return;
     const int64_t nowMs = now();
+    // Prices as the chart writes the traded symbol: a 6E stop at 1.08125 and a trail at 1.08190
+    // both read $1.08 in two decimals.
+    const QString priced = barsSymbol();
+    const auto money = [&priced](double v) { return priceStrForSymbol(v, priced); };
 
     QList<dense::HeaderField> facts;
     dense::StatusText status{tr_("NO DATA"), kTextMuted};
@@ -144,7 +147,9 @@ void TrailStopWindow::paintContent(QPainter& p, const QRect& rect) {
     rows.row(QStringLiteral("Method"), method, methodColour(m_method));
     rows.row(QStringLiteral("Side"), m_long ? tr_("LONG") : tr_("SHORT"), side);
     rows.row(QStringLiteral("Distance to stop"),
-             m_levelValid ? QStringLiteral("$%1  (%2%)").arg(money(m_distance), money(m_distancePct))
+             m_levelValid ? QStringLiteral("$%1  (%2%)")
+                                .arg(priceDifferenceStr(m_distance, priced, m_lastClose),
+                                     numtext::number(m_distancePct, 'f', 2))
                           : QStringLiteral("-"),
              distColour);
     rows.row(QStringLiteral("Bars analysed"), dense::fmtCompactCount(double(m_closes.size())), kTextMuted);
@@ -201,13 +206,13 @@ void TrailStopWindow::paintContent(QPainter& p, const QRect& rect) {
         const QRect line(12, bottom + 2, W - 25, 14);
         p.setFont(f);
         p.setPen(kShort);
-        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, numtext::asprintf("%.2f", lo));
+        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, priceStrForSymbol(lo, priced));
         p.setPen(kLong);
-        p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%.2f", hi));
+        p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, priceStrForSymbol(hi, priced));
         f.setBold(true);
         p.setFont(f);
         p.setPen(kTextPrimary);
-        p.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, numtext::asprintf("%.2f", m_lastClose));
+        p.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, priceStrForSymbol(m_lastClose, priced));
         p.restore();
         if (lo < hi)
             dense::rangeBar(p, QRect(12, bottom + 16, W - 25, 10), lo, hi, m_lastClose,

@@ -34,6 +34,7 @@
 #include "shell/SymbolBus.h"
 #include "trading/panels/OrderEntryWindow.h"
 
+#include <memory>
 #include <numeric>
 
 using namespace quorvane;
@@ -98,6 +99,34 @@ TEST(PositionSizing, TheArithmeticAndItsBounds) {
              i.multiplier = 50;
          }),
          1, 500, false, false, ""},
+        {"FDAX: 100 points of 25 euros at 1.08 dollars a euro risk 2700 dollars: one contract", with([](In& i) {
+             i.account = 1e6;
+             i.entry = 18000;
+             i.stop = 17900;
+             i.multiplier = 25;
+             i.usdPerQuote = 1.08;
+         }),
+         1, 2700, false, false, ""},
+        {"FDAX without a rate: nothing is sized", with([](In& i) {
+             i.entry = 18000;
+             i.stop = 17990;
+             i.multiplier = 25;
+             i.usdPerQuote = 0;
+         }),
+         0, 0, false, false, "Priced in another currency — type its rate in USD to size it."},
+        {"BTC: 500 dollars over a 1200-dollar stop is 0.4166 of a coin, no whole one", with([](In& i) {
+             i.entry = 60000;
+             i.stop = 58800;
+             i.fractional = true;
+         }),
+         0, 1200 * 0.4166, false, false, "Less than one whole coin — the ticket takes whole units."},
+        {"BTC: 5000 dollars over a 2000-dollar stop is 2.5 coins, 2 whole ones for the ticket", with([](In& i) {
+             i.account = 1e6;
+             i.entry = 60000;
+             i.stop = 58000;
+             i.fractional = true;
+         }),
+         2, 5000, false, false, ""},
         {"beyond 32 bits: held at the integer limit", with([](In& i) {
              i.account = 1e9;
              i.riskPct = 5;
@@ -140,6 +169,23 @@ TEST(PositionSizing, TheWindowSizesTheDeskSymbolAndSendsOnlyAWholeCount) {
     EXPECT_FALSE(w.sendButton()->isEnabled()) << "no send while a warning shows";
     w.sendButton()->click();
     EXPECT_EQ(sent.count(), 1);
+
+    // Too small an account for one contract: it says what one would risk.
+    w.input("acct")->setValue(10000);
+    w.input("stop")->setValue(90);
+    EXPECT_EQ(w.shares(), 0);
+    EXPECT_EQ(w.warningText(), QStringLiteral("Sizes to 0.10 of one unit — one unit risks $500.00."));
+    EXPECT_FALSE(w.sendButton()->isEnabled());
+    w.input("acct")->setValue(100000);
+
+    // A coin is sized in fractions: 500 dollars over a 1200-dollar stop.
+    bus.setSymbol(QStringLiteral("BTC-PERP"));
+    w.input("entry")->setValue(60000);
+    w.input("stop")->setValue(58800);
+    EXPECT_TRUE(w.resultText().contains(QStringLiteral("Shares: 0.4166"))) << w.resultText().toStdString();
+    EXPECT_TRUE(w.resultText().contains(QStringLiteral("$ risk: 499.92"))) << w.resultText().toStdString();
+    EXPECT_EQ(w.warningText(), QStringLiteral("Less than one whole coin — the ticket takes whole units."));
+    EXPECT_FALSE(w.sendButton()->isEnabled());
 }
 
 // A future of a root the contract table does not hold has no point value to size from: the
@@ -163,6 +209,78 @@ TEST(PositionSizing, AnUnknownContractIsSizedAsUnknownNeverAtAGuess) {
     bus.setSymbol(QStringLiteral("AAPL"));
     EXPECT_EQ(w.shares(), 250) << "a share keeps its cent and its unit";
     EXPECT_TRUE(w.warningText().isEmpty());
+}
+
+// 6E moves in 0.00005 steps: its entry and stop are typed to the fifth decimal. In cents the
+// nearest stop to an entry was 200 ticks away and 1.08125 went in as 1.08.
+TEST(PositionSizing, AContractsPricesAreTypedInItsTicks) {
+    testkit::Sandbox box;
+    clearGroup("position_sizing");
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("6E"));
+    PositionSizingWindow w(&bus);
+    w.show();
+    w.input("acct")->setValue(1e6);
+    const auto type = [&](const char* key, const char* text) {
+        QDoubleSpinBox* field = w.input(key);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(text));
+        QTest::keyClick(field, Qt::Key_Tab);
+    };
+    type("entry", "1.08125");
+    type("stop", "1.075");
+    EXPECT_DOUBLE_EQ(w.input("entry")->value(), 1.08125);
+    EXPECT_DOUBLE_EQ(w.input("stop")->value(), 1.075);
+    // 0.00625 of 125 000 dollars a point: 781.25 a contract, six within 5000.
+    EXPECT_EQ(w.shares(), 6);
+    EXPECT_TRUE(w.resultText().contains(QStringLiteral("$ risk: 4687.50"))) << w.resultText().toStdString();
+}
+
+// The account is in dollars; a contract priced in euros is sized only at a rate the trader
+// types, kept for the currency through a symbol change and a restart.
+TEST(PositionSizing, AEuroContractIsSizedInDollarsAtTheTypedRate) {
+    testkit::Sandbox box;
+    clearGroup("position_sizing");
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("FDAX"));
+    auto w = std::make_unique<PositionSizingWindow>(&bus);
+    w->show();
+    QSignalSpy sent(w.get(), &PositionSizingWindow::sendToOrderEntry);
+    w->input("acct")->setValue(1e6);
+    w->input("entry")->setValue(18000);
+    w->input("stop")->setValue(17900);
+    ASSERT_TRUE(w->rateInput()->isVisible()) << "the rate row is shown for a euro contract";
+    EXPECT_EQ(w->rateInput()->text(), QStringLiteral("—"));
+    EXPECT_EQ(w->shares(), 0);
+    EXPECT_TRUE(w->resultText().contains(QStringLiteral("Shares: unknown"))) << w->resultText().toStdString();
+    EXPECT_EQ(w->warningText(), QStringLiteral("Priced in another currency — type its rate in USD to size it."));
+    EXPECT_FALSE(w->sendButton()->isEnabled());
+
+    // 100 points of 25 euros at 1.08: 2700 dollars a contract, one within the 5000 at risk.
+    w->rateInput()->selectAll();
+    QTest::keyClicks(w->rateInput(), QStringLiteral("1.08"));
+    QTest::keyClick(w->rateInput(), Qt::Key_Tab);
+    EXPECT_EQ(w->shares(), 1);
+    EXPECT_TRUE(w->resultText().contains(QStringLiteral("$ risk: 2700.00"))) << w->resultText().toStdString();
+    EXPECT_TRUE(w->resultText().contains(QStringLiteral("1R=$2700.00"))) << w->resultText().toStdString();
+    EXPECT_TRUE(w->resultText().contains(QStringLiteral("Notional: $486000"))) << w->resultText().toStdString();
+    ASSERT_TRUE(w->sendButton()->isEnabled());
+    w->sendButton()->click();
+    ASSERT_EQ(sent.count(), 1);
+    EXPECT_EQ(sent.at(0).at(1).toInt(), 1);
+
+    bus.setSymbol(QStringLiteral("ES"));
+    EXPECT_FALSE(w->rateInput()->isVisible()) << "a dollar contract takes no rate";
+    EXPECT_EQ(w->shares(), 1) << "5000 dollars over 100 points of 50";
+    bus.setSymbol(QStringLiteral("FDAX"));
+    EXPECT_DOUBLE_EQ(w->rateInput()->value(), 1.08);
+    EXPECT_EQ(w->shares(), 1);
+
+    w.reset();
+    PositionSizingWindow again(&bus);
+    EXPECT_DOUBLE_EQ(again.rateInput()->value(), 1.08) << "the rate outlives a restart";
+    EXPECT_EQ(again.shares(), 1);
 }
 
 TEST(PositionSizing, ARestartReadsEveryInputBeforeWritingAny) {
@@ -444,6 +562,51 @@ TEST(TradePlan, ValidationCommitsAndMarks) {
     EXPECT_EQ(QSettings().value(QStringLiteral("plans/0001/status")).toString(), QStringLiteral("TAKEN"));
     EXPECT_EQ(w.history()->item(0)->foreground().color(), kLong);
     EXPECT_EQ(w.history()->currentRow(), -1);
+}
+
+// The plan's dollar risk counts a point at what it is worth for the typed symbol: ES 50 dollars a
+// contract, CL 1000, a share 1; a euro contract and a root the table does not hold say unknown.
+TEST(TradePlan, TheDollarRiskCountsThePointOfTheTypedSymbol) {
+    testkit::Sandbox box;
+    clearGroup("plans");
+    TradePlanWindow w;
+    w.show();
+    w.entryBox()->setValue(5000);
+    w.stopBox()->setValue(4990);
+    w.targetBox()->setValue(5030);
+    w.quantityBox()->setValue(2);
+    const struct {
+        const char* typed;
+        const char* risk;
+        const char* share;
+    } cases[] = {
+        {"AAPL", "$ risk: $20", "Risk %: 0.02%"},    {"ES", "$ risk: $1000", "Risk %: 1.00%"},
+        {"mesz5", "$ risk: $100", "Risk %: 0.10%"},  {"CL", "$ risk: $20000", "Risk %: 20.00%"},
+        {"FDAX", "$ risk: unknown", "Risk: unknown"}, {"ZRH6", "$ risk: unknown", "Risk: unknown"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        w.symbolEdit()->selectAll();
+        QTest::keyClicks(w.symbolEdit(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(w.line(1)->text(), QString::fromUtf8(c.risk));
+        EXPECT_EQ(w.line(2)->text(), QString::fromUtf8(c.share));
+        EXPECT_EQ(w.line(0)->text(), QStringLiteral("R-ratio: 3.00 : 1")) << "points over points, whatever their worth";
+    }
+
+    // 6E's prices are typed to its fifth decimal: four contracts over 0.00125 of 125 000 dollars.
+    w.symbolEdit()->selectAll();
+    QTest::keyClicks(w.symbolEdit(), QStringLiteral("6E"));
+    w.quantityBox()->setValue(4);
+    for (const auto& [box, text] : {std::pair{w.entryBox(), "1.08125"}, std::pair{w.stopBox(), "1.08"},
+                                    std::pair{w.targetBox(), "1.085"}}) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(text));
+        QTest::keyClick(box, Qt::Key_Tab);
+    }
+    EXPECT_DOUBLE_EQ(w.entryBox()->value(), 1.08125);
+    EXPECT_EQ(w.line(1)->text(), QStringLiteral("$ risk: $625"));
+    EXPECT_EQ(w.line(0)->text(), QStringLiteral("R-ratio: 3.00 : 1"));
 }
 
 // A plan's setup is stored in English whatever language the form shows, so a plan written in one

@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include "core/Theme.h"
+#include "render/tests/TextRecorder.h"
 #include "data/BarCache.h"
 
 #include <algorithm>
@@ -570,6 +571,47 @@ TEST(TrailStopWindow, TheRangeBarsPricesAreMarkedAsItsScale) {
         EXPECT_EQ(r[5].toStdString(), "axis") << r[6].toStdString() << " at " << r[0].toStdString();
     }
     EXPECT_EQ(prices, 3) << "the low end, the close and the high end on one line";
+}
+
+// A 6E position trails in its 0.00005 steps: the level, the working stop and the close read with
+// their fifth decimal, where two decimals wrote a trail at 1.08125 and a stop at 1.08050 alike as
+// $1.08.
+TEST(TrailStopWindow, PricesReadWithTheDecimalsOfTheTradedContract) {
+    BarCache::instance().clearForTest();
+    TrailStopWindow window{nullptr, nullptr};
+    window.setClockForTest([] { return kTrailNow; });
+    window.setBarSourceForTest([](int, uint64_t) {
+        std::vector<QuorvaneBar> bars;
+        for (int i = 0; i < 30; ++i) {
+            QuorvaneBar b{};
+            b.time = kTrailNow / 1000 - 60 * (29 - i);
+            b.low = 1.08125;
+            b.open = b.close = 1.083;
+            b.high = 1.0835;
+            bars.push_back(b);
+        }
+        return bars;
+    });
+    window.symbolEdit()->setText(QStringLiteral("6e"));
+    emit window.symbolEdit()->editingFinished();
+    window.methodCombo()->setCurrentIndex(3); // the swing low: the lows' 1.08125
+    PaperOrder stop = stopOrder(11, false, 1.0805);
+    stop.tick = 0.00005;
+    window.setPosition(QStringLiteral("6EM6"), position(1, 1.083, kTrailNow));
+    window.setWorkingOrders(QStringLiteral("6EM6"), {stop});
+    window.recompute();
+    ASSERT_TRUE(window.levelValid());
+    EXPECT_DOUBLE_EQ(window.trailLevel(), 1.08125);
+    window.resize(640, 700);
+    testing_support::TextRecorder recorder(window.width(), window.height());
+    {
+        QPainter p(&recorder);
+        window.paintContentOnto(p);
+    }
+    const testing_support::RecordedTexts texts = recorder.snapshot();
+    for (const char* price : {"$1.08125", "$1.08300", "$1.08050", "$0.00175"})
+        EXPECT_TRUE(texts.says(QString::fromLatin1(price))) << price << " among " << texts.all().join('|').toStdString();
+    BarCache::instance().clearForTest();
 }
 
 TEST(TrailStopWindow, PaintingByPixels) {

@@ -394,6 +394,115 @@ TEST_F(IndicatorWindows, ThePricePanesCloseCaptionIsTheClosePriceNotACloseButton
     }
 }
 
+// A euro future moves in 0.00005 steps around 1.08: its levels are written with the five decimals
+// of its tick, as on its chart and ladder, not as "1.08" and "1.09" for the whole ledger.
+TEST_F(IndicatorWindows, LevelsAreWrittenWithTheDecimalsOfTheSymbolsTick) {
+    std::vector<QuorvaneBar> bars = walkBars(120);
+    for (QuorvaneBar& b : bars)
+        for (double* v : {&b.open, &b.high, &b.low, &b.close})
+            *v = 1.08 + (*v - 100.0) * 0.0005;
+    store(QStringLiteral("6E"), bars);
+    const std::size_t n = bars.size();
+    const auto painted = [](IndicatorWindow& w) {
+        w.resize(900, 620);
+        testing_support::TextRecorder recorder(w.width(), w.height());
+        {
+            QPainter p(&recorder);
+            w.paintContentOnto(p);
+        }
+        return recorder.snapshot();
+    };
+    const auto fifths = [](double v) { return QString::number(v, 'f', 5); };
+
+    // Floor pivots from the prior twenty bars' high and low and the last close.
+    PivotPointsWindow pivots(&engine, nullptr);
+    pivots.symbolEdit()->setText(QStringLiteral("6E"));
+    pivots.onSymbolEdited();
+    ASSERT_TRUE(pivots.hasData());
+    double high = -1e300, low = 1e300;
+    for (std::size_t i = n - 21; i <= n - 2; ++i)
+        high = std::max(high, bars[i].high), low = std::min(low, bars[i].low);
+    const double close = bars.back().close, pivot = (high + low + close) / 3.0, range = high - low;
+    const testing_support::RecordedTexts ledger = painted(pivots);
+    for (const double level : {pivot + 2 * range, pivot + range, 2 * pivot - low, pivot, 2 * pivot - high,
+                               pivot - range, pivot - 2 * range})
+        EXPECT_TRUE(ledger.says(fifths(level))) << fifths(level).toStdString() << " among "
+                                                << ledger.all().join('|').toStdString();
+    EXPECT_TRUE(pivots.headerStatus().text.contains(QStringLiteral("pivot ") + fifths(pivot)))
+        << pivots.headerStatus().text.toStdString();
+
+    // The channel's edges: the highest high and lowest low of the entry window.
+    DonchianWindow channel(&engine, nullptr);
+    channel.symbolEdit()->setText(QStringLiteral("6E"));
+    channel.onSymbolEdited();
+    ASSERT_TRUE(channel.hasData());
+    const std::size_t entry = std::size_t(channel.paramValue(0));
+    double top = -1e300, bottom = 1e300;
+    for (std::size_t i = n - entry; i < n; ++i)
+        top = std::max(top, bars[i].high), bottom = std::min(bottom, bars[i].low);
+    const testing_support::RecordedTexts edges = painted(channel);
+    EXPECT_TRUE(edges.says(fifths(top))) << edges.all().join('|').toStdString();
+    EXPECT_TRUE(edges.says(fifths(bottom))) << edges.all().join('|').toStdString();
+    // Its price axis: a label a grid line, each of its own, not "1.08" ten times.
+    QStringList axis;
+    const QRegularExpression fifth(QStringLiteral("^1\\.0[0-9]{4}$"));
+    for (const QString& t : edges.all())
+        if (fifth.match(t.trimmed()).hasMatch() && !axis.contains(t.trimmed()))
+            axis << t.trimmed();
+    EXPECT_GE(axis.size(), 8) << axis.join('|').toStdString();
+
+    // The swing of the Fibonacci window: the highest high and lowest low of its lookback.
+    FibonacciWindow fib(&engine, nullptr);
+    fib.symbolEdit()->setText(QStringLiteral("6E"));
+    fib.onSymbolEdited();
+    ASSERT_TRUE(fib.hasData());
+    double swingHigh = -1e300, swingLow = 1e300;
+    for (std::size_t i = n - std::size_t(fib.lookback()); i < n; ++i)
+        swingHigh = std::max(swingHigh, bars[i].high), swingLow = std::min(swingLow, bars[i].low);
+    for (const double edge : {swingHigh, swingLow})
+        EXPECT_TRUE(fib.headerStatus().text.contains(fifths(edge))) << fib.headerStatus().text.toStdString();
+    EXPECT_TRUE(fib.headerStatus().text.contains(QStringLiteral("range ") + fifths(swingHigh - swingLow)))
+        << fib.headerStatus().text.toStdString();
+
+    // The other price statuses write their prices to the fifth decimal too.
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<IndicatorWindow>()> make;
+        const char* pattern;
+    } statuses[] = {
+        {"ichimoku", [&] { return std::make_unique<IchimokuWindow>(&engine, nullptr); },
+         "T 1\\.0[0-9]{4} K 1\\.0[0-9]{4} A 1\\.0[0-9]{4} B 1\\.0[0-9]{4}"},
+        {"anchored VWAP", [&] { return std::make_unique<AnchoredVwapWindow>(&engine, nullptr); },
+         "AVWAP \\$1\\.0[0-9]{4} · dist -?\\$0\\.[0-9]{5} \\(-?[0-9]+\\.[0-9]{2}σ\\) · ±1σ \\$0\\.[0-9]{5}"},
+        {"auto S/R", [&] { return std::make_unique<SRDetectorWindow>(&engine, nullptr); },
+         "spot 1\\.0[0-9]{4} · ATR 0\\.[0-9]{5} · band ±0\\.[0-9]{5}"},
+        {"squeeze", [&] { return std::make_unique<SqueezeWindow>(&engine, nullptr); }, "mom -?0\\.[0-9]{5} "},
+    };
+    for (const auto& c : statuses) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<IndicatorWindow> w = c.make();
+        w->symbolEdit()->setText(QStringLiteral("6E"));
+        w->onSymbolEdited();
+        ASSERT_TRUE(w->hasData());
+        EXPECT_TRUE(QRegularExpression(QString::fromUtf8(c.pattern)).match(w->headerStatus().text).hasMatch())
+            << w->headerStatus().text.toStdString();
+    }
+
+    // The swing map's newest pivot in its table.
+    PatternRecognitionWindow swings(&engine, nullptr);
+    swings.symbolEdit()->setText(QStringLiteral("6E"));
+    swings.onParamsChanged();
+    ASSERT_TRUE(swings.hasData());
+    ASSERT_FALSE(swings.pivots().empty());
+    swings.resize(900, 620);
+    testing_support::TextRecorder recorder(swings.width(), swings.height());
+    swings.render(&recorder);
+    const testing_support::RecordedTexts table = recorder.snapshot();
+    const double newest = swings.pivots().back().price;
+    EXPECT_TRUE(table.says(fifths(newest))) << fifths(newest).toStdString() << " among "
+                                            << table.all().join('|').toStdString();
+}
+
 TEST_F(IndicatorWindows, PivotMethodSwitchRecomputesFromSevenToNineLevels) {
     store(QStringLiteral("PIV"), walkBars(100));
     PivotPointsWindow w(&engine, nullptr);
