@@ -760,6 +760,7 @@ void DomV2Window::paintEvent(QPaintEvent* e) {
             painter.drawImage(r.topLeft(), image, r);
         }
         painter.setClipping(false);
+        m_d->rowsShown = m_d->rowsDrawn;
     } else {
         painter.drawImage(QRectF(canvas), m_d->surface.image());
     }
@@ -775,6 +776,7 @@ bool DomV2Window::renderRasterFrame() {
         return false;
     renderScene(m_d->surface.canvas());
     m_d->surface.endPainting();
+    m_d->rowsShown = m_d->rowsDrawn; // a paint would copy it to the screen whole
     return true;
 }
 

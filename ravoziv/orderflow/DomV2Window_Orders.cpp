@@ -322,10 +322,8 @@ void DomV2Window::mousePressEvent(QMouseEvent* e) {
         const bool inAsk = hit(Hit::AskColumn);
         if (m_d->ticket.uiEnabled() && m_d->market.hasBook && m_d->rowWin.rowHeight > 0 && (inBid || inAsk)) {
             if (m_d->ticket.armed()) {
-                const int r = rowAtY(pt.y());
-                if (resizeSettled() && r >= 0 && size_t(r) < m_d->rowWin.rows.size() &&
-                    m_d->rowWin.rows[size_t(r)].price > 0) {
-                    const double price = m_d->rowWin.rows[size_t(r)].price;
+                // The price the trader saw under the pointer: the rows may have moved since.
+                if (const double price = shownPriceAtY(pt.y()); resizeSettled() && price > 0) {
                     flash(price, inBid);
                     requestOrder(OrderRequest::Limit, inBid, price);
                     update();
@@ -351,8 +349,7 @@ void DomV2Window::mouseMoveEvent(QMouseEvent* e) {
     const QPointF pt = e->position();
     const bool left = e->buttons() & Qt::LeftButton;
     if (m_d->orders.holding() && left && m_d->rowWin.rowHeight > 0) {
-        const int r = rowAtY(pt.y());
-        const double price = (r >= 0 && size_t(r) < m_d->rowWin.rows.size()) ? m_d->rowWin.rows[size_t(r)].price : 0.0;
+        const double price = shownPriceAtY(pt.y());
         bool changed = false;
         if (!m_d->orders.dragTo(pt, price, changed)) {
             QWidget::mouseMoveEvent(e);

@@ -279,6 +279,80 @@ TEST_F(DomOrderEntryTest, TickGroupSnapsTheCentreAndClicksUseTheGroupedRows) {
     EXPECT_DOUBLE_EQ(spies.click.at(0).at(3).toDouble(), dom->centerPrice() - 2.0);
 }
 
+// The rows move before the next frame shows them (a book that recentres a following ladder, a
+// wheel notch, the row-group chip): a click, a dragged tag and the right-click stop land on the
+// price drawn under the pointer, never on the one the rows hold there now.
+TEST_F(DomOrderEntryTest, AClickLandsOnThePriceDrawnUnderItWhileTheRowsMoveOn) {
+    arm();
+    const auto wheel = [&](QPointF at, int dy) {
+        QWheelEvent e(at, dom->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(dom.get(), &e);
+    };
+    struct Mover {
+        const char* what;
+        std::function<void()> move;
+    };
+    const Mover movers[] = {
+        {"a book 24 ticks higher recentres the rows",
+         [&] {
+             fixedNowMsRef() += 100;
+             dom->ingestDepthSnapshot("ES", oeBook(5006.00, 5006.25));
+         }},
+        {"a wheel notch scrolls three rows", [&] { wheel(dom->hitRect(DomV2Window::Hit::BidColumn).center(), 120); }},
+        {"the row-group chip groups two ticks a row",
+         [&] { click(dom->hitRect(DomV2Window::Hit::TickGroup).center()); }},
+    };
+    for (const Mover& m : movers) {
+        dom->setTickGroup(1);
+        dom->domshotApplyScroll(0);
+        fixedNowMsRef() += 100;
+        dom->ingestDepthSnapshot("ES", oeBook());
+        dom->setFollowMode(true, false);
+        ASSERT_TRUE(dom->renderRasterFrame());
+        const double drawn = dom->rows()[size_t(dom->rowCount() - 5)].price; // below the bid
+        const QPointF p = rowPoint(drawn, true);
+        m.move();
+        const int r = int((p.y() - dom->rowsTop()) / dom->rowHeight());
+        ASSERT_NE(dom->rows()[size_t(r)].price, drawn) << m.what << ": the rows moved under the pointer";
+        OeSpies spies(dom.get());
+        QSignalSpy stops(dom.get(), &DomV2Window::stopOrderRequested);
+        click(p);
+        ASSERT_EQ(spies.click.count(), 1) << m.what;
+        EXPECT_DOUBLE_EQ(spies.click.at(0).at(3).toDouble(), drawn) << m.what;
+        // Below the bid in the ask column: a sell stop at the drawn price.
+        ASSERT_TRUE(dom->tryRightClickStop(QPointF(dom->hitRect(DomV2Window::Hit::AskColumn).center().x(), p.y())))
+            << m.what;
+        EXPECT_DOUBLE_EQ(stops.at(0).at(3).toDouble(), drawn) << m.what;
+        // Once the next frame shows the moved rows, a click there takes their price.
+        ASSERT_TRUE(dom->renderRasterFrame());
+        click(p);
+        ASSERT_EQ(spies.click.count(), 2) << m.what;
+        EXPECT_DOUBLE_EQ(spies.click.at(1).at(3).toDouble(), dom->rows()[size_t(r)].price) << m.what;
+    }
+
+    // A tag dragged while a book recentres the rows goes to the price drawn where it is let go.
+    dom->setTickGroup(1);
+    dom->domshotApplyScroll(0);
+    dom->ingestDepthSnapshot("ES", oeBook());
+    dom->setFollowMode(true, false);
+    dom->setWorkingOrders({order(21, true, 4999.00)});
+    ASSERT_TRUE(dom->renderRasterFrame());
+    ASSERT_EQ(dom->orderChipRects().size(), 1);
+    const QPointF tag = dom->orderChipRects().at(0).first.center();
+    const QPointF to = tag + QPointF(0, 2 * dom->rowHeight());
+    const double centre = dom->centerPrice();
+    OeSpies spies(dom.get());
+    mouse(QEvent::MouseButtonPress, tag, Qt::LeftButton);
+    fixedNowMsRef() += 100;
+    dom->ingestDepthSnapshot("ES", oeBook(5006.00, 5006.25));
+    ASSERT_NE(dom->centerPrice(), centre) << "the rows moved under the tag";
+    mouse(QEvent::MouseMove, to, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    ASSERT_EQ(spies.modify.count(), 1);
+    EXPECT_DOUBLE_EQ(spies.modify.at(0).at(1).toDouble(), 4998.50);
+}
+
 TEST_F(DomOrderEntryTest, NoClickLandsWhileAResizeIsStillDeferred) {
     arm();
     // A resize of a painted surface right after another one waits for the gesture to settle
