@@ -381,6 +381,8 @@ private:
     // here, whatever gesture asked (click, key, button, right-click stop).
     enum class OrderRequest { Limit, Market, Stop };
     void requestOrder(OrderRequest kind, bool buy, double price);
+    // Why a working order dragged to `price` is not moved (empty: it may be).
+    QString crossingMoveRefusal(bool buy, bool limit, double price) const;
     void setTradeQty(int qty);
     bool emitBookLimit(bool buy);
     void recenterOnBestBid();

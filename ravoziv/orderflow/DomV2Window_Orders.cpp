@@ -236,6 +236,24 @@ void DomV2Window::setPaperPosition(const PaperPosition& pos) {
     m_d->pacing.needsRepaint = true;
 }
 
+// A resting limit dragged to or across the other side of the inside market would fill at once
+// as a marketable order, the move a slip of the hand: it is said and not sent. A click that
+// places a new limit there is the trader's deliberate choice and goes to the router.
+QString DomV2Window::crossingMoveRefusal(bool buy, bool limit, double price) const {
+    if (!limit || !m_d->market.hasBook || !(price > 0))
+        return {};
+    const double bid = m_d->market.bestBid;
+    const double ask = m_d->market.bestAsk;
+    const double halfTick = m_d->effectiveTick() * 0.5;
+    if (buy && ask > 0 && price > ask - halfTick)
+        return tr_("A buy limit at %1 is at or above the ask (%2) and would fill at once: the order was not moved.")
+            .arg(alertPriceText(price), alertPriceText(ask));
+    if (!buy && bid > 0 && price < bid + halfTick)
+        return tr_("A sell limit at %1 is at or below the bid (%2) and would fill at once: the order was not moved.")
+            .arg(alertPriceText(price), alertPriceText(bid));
+    return {};
+}
+
 void DomV2Window::recenterOnBestBid() {
     if (m_d->market.bestBid > 0) {
         double p = m_d->market.bestBid;
@@ -398,10 +416,16 @@ void DomV2Window::leaveEvent(QEvent* e) {
 void DomV2Window::mouseReleaseEvent(QMouseEvent* e) {
     if (m_d->orders.holding()) {
         const LadderWorkingOrders::Release let = m_d->orders.release();
-        if (let.cancel)
+        if (let.cancel) {
             emit cancelOrderRequested(let.id);
-        else if (let.modify)
-            emit modifyOrderRequested(let.id, let.price);
+        } else if (let.modify) {
+            if (const QString why = crossingMoveRefusal(let.buy, let.limit, let.price); !why.isEmpty()) {
+                nudge(true);
+                emit orderMoveRefused(why);
+            } else {
+                emit modifyOrderRequested(let.id, let.price);
+            }
+        }
         m_d->pacing.needsRepaint = true;
         update();
         e->accept();

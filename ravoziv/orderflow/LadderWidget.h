@@ -116,6 +116,9 @@ signals:
     // An order gesture (BUY/SELL, an order key) did nothing because the ladder is not armed
     // (lockedOut false) or the daily-loss lockout holds it (true); the routing seam says why.
     void orderGestureRefused(bool lockedOut);
+    // A dragged order was not moved, for the reason given (a limit dropped across the inside
+    // market, which would fill at once); the routing seam shows it.
+    void orderMoveRefused(QString reason);
 
 public slots:
     virtual void ingestTrade(const QString& symbol, double price, double size, bool buy, bool fromBroker = false) = 0;

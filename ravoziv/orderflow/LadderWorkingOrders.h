@@ -57,6 +57,8 @@ public:
         bool cancel = false;
         bool modify = false;
         double price = 0;
+        bool buy = true;    // the order's side
+        bool limit = false; // a limit order (its fill price is its own)
     };
     Release release();
     void drop(); // let the tag go without a request

@@ -10526,6 +10526,18 @@ OUVREZ-LE POUR ARMER</translation>
         <translation>Ordre non envoyé</translation>
     </message>
     <message>
+        <source>Order not moved</source>
+        <translation>Ordre non déplacé</translation>
+    </message>
+    <message>
+        <source>A buy limit at %1 is at or above the ask (%2) and would fill at once: the order was not moved.</source>
+        <translation>Une limite d'achat à %1 est au niveau de l'ask (%2) ou au-dessus et serait exécutée aussitôt : l'ordre n'a pas été déplacé.</translation>
+    </message>
+    <message>
+        <source>A sell limit at %1 is at or below the bid (%2) and would fill at once: the order was not moved.</source>
+        <translation>Une limite de vente à %1 est au niveau du bid (%2) ou en dessous et serait exécutée aussitôt : l'ordre n'a pas été déplacé.</translation>
+    </message>
+    <message>
         <source>No broker connected — nothing was sent.</source>
         <translation>Aucun courtier connecté — rien n&apos;a été envoyé.</translation>
     </message>

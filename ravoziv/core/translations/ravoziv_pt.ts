@@ -10526,6 +10526,18 @@ ABRA-O PARA ATIVAR</translation>
         <translation>Ordem não enviada</translation>
     </message>
     <message>
+        <source>Order not moved</source>
+        <translation>Ordem não movida</translation>
+    </message>
+    <message>
+        <source>A buy limit at %1 is at or above the ask (%2) and would fill at once: the order was not moved.</source>
+        <translation>Um limite de compra a %1 está no ask (%2) ou acima e seria executado na hora: a ordem não foi movida.</translation>
+    </message>
+    <message>
+        <source>A sell limit at %1 is at or below the bid (%2) and would fill at once: the order was not moved.</source>
+        <translation>Um limite de venda a %1 está no bid (%2) ou abaixo e seria executado na hora: a ordem não foi movida.</translation>
+    </message>
+    <message>
         <source>No broker connected — nothing was sent.</source>
         <translation>Nenhuma corretora conectada — nada foi enviado.</translation>
     </message>

@@ -44,6 +44,17 @@ QJsonObject oeBook(double bidTop = 5000.00, double askTop = 5000.25) {
     return QJsonObject{{"bids", b}, {"asks", a}};
 }
 
+PaperOrder oeOrder(quint64 id, bool buy, double price, const char* kind = "LMT", bool child = false) {
+    PaperOrder o;
+    o.id = id;
+    o.buy = buy;
+    o.quantity = 1;
+    o.price = price;
+    o.kind = QString::fromLatin1(kind);
+    o.bracketChild = child;
+    return o;
+}
+
 // Every signal through which the ladder asks for an order action, counted together.
 struct OeSpies {
     explicit OeSpies(DomV2Window* d)
@@ -95,14 +106,7 @@ protected:
         return {};
     }
     static PaperOrder order(quint64 id, bool buy, double price, const char* kind = "LMT", bool child = false) {
-        PaperOrder o;
-        o.id = id;
-        o.buy = buy;
-        o.quantity = 1;
-        o.price = price;
-        o.kind = QString::fromLatin1(kind);
-        o.bracketChild = child;
-        return o;
+        return oeOrder(id, buy, price, kind, child);
     }
 
     testkit::Sandbox sandbox;
@@ -572,6 +576,79 @@ TEST_F(DomNoRouteTest, EveryOrderRequestGetsOneWarningAndAFlashAndNothingElse) {
         EXPECT_TRUE(dom.workingOrders().isEmpty()) << r.what;
         EXPECT_EQ(dom.paperPosition().quantity, 0) << r.what;
         EXPECT_TRUE(dom.orderEndMarks().empty()) << r.what << ": no fill appears";
+    }
+    fixedNowMsRef() = 0;
+}
+
+// A working limit dragged onto or across the other side of the inside market would fill at once:
+// the move is said and not sent. A limit that stays on its side, or a stop, moves.
+TEST_F(DomNoRouteTest, ALimitDraggedAcrossTheInsideMarketIsSaidAndNotSent) {
+    fixedNowMsRef() = kOeT0;
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    ShellHost& window = *windowOwner;
+    DomV2Window dom(nullptr, nullptr); // a window of its own, shown at the size a dock gives it
+    wireDomTrading(window, &dom);
+    dom.resize(800, 1000);
+    dom.show();
+    QCoreApplication::processEvents();
+    dom.ingestDepthSnapshot("ES", oeBook()); // 5000.00 bid, 5000.25 ask
+    ASSERT_TRUE(dom.renderRasterFrame());
+    const auto mouse = [&](QEvent::Type type, QPointF pos, Qt::MouseButtons held) {
+        QMouseEvent e(type, pos, dom.mapToGlobal(pos), Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(&dom, &e);
+    };
+    mouse(QEvent::MouseButtonPress, dom.hitRect(DomV2Window::Hit::Arm).center(), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, dom.hitRect(DomV2Window::Hit::Arm).center(), Qt::NoButton);
+    ASSERT_TRUE(dom.armed());
+    const auto rowY = [&](double price) {
+        for (size_t i = 0; i < dom.rows().size(); ++i)
+            if (std::abs(dom.rows()[i].price - price) < 1e-9)
+                return dom.rowsTop() + (double(i) + 0.5) * dom.rowHeight();
+        ADD_FAILURE() << "no row at " << price;
+        return 0.0;
+    };
+    struct Case {
+        const char* what;
+        PaperOrder order;
+        double to;
+        const char* said; // the warning, empty when the move is sent
+    };
+    const Case cases[] = {
+        {"a buy limit onto the ask", oeOrder(31, true, 4999.00), 5000.25,
+         "A buy limit at 5000.25 is at or above the ask (5000.25) and would fill at once: the order was not moved."},
+        {"a buy limit through the ask", oeOrder(31, true, 4999.00), 5001.00,
+         "A buy limit at 5001.00 is at or above the ask (5000.25) and would fill at once: the order was not moved."},
+        {"a sell limit onto the bid", oeOrder(32, false, 5001.00), 5000.00,
+         "A sell limit at 5000.00 is at or below the bid (5000.00) and would fill at once: the order was not moved."},
+        {"a buy limit up to the bid", oeOrder(31, true, 4999.00), 5000.00, ""},
+        {"a sell limit down to the ask", oeOrder(32, false, 5001.00), 5000.25, ""},
+        {"a buy stop down to the ask", oeOrder(33, true, 5001.00, "STP"), 5000.25, ""},
+    };
+    const QString noRoute = domNoRouteMessage();
+    for (const Case& c : cases) {
+        fixedNowMsRef() += 10;
+        dom.setWorkingOrders({c.order});
+        ASSERT_TRUE(dom.renderRasterFrame());
+        ASSERT_EQ(dom.orderChipRects().size(), 1) << c.what;
+        const QPointF tag = dom.orderChipRects().at(0).first.center();
+        const QPointF to(tag.x(), rowY(c.to));
+        QSignalSpy modify(&dom, &DomV2Window::modifyOrderRequested);
+        MessageLog::instance().clear();
+        mouse(QEvent::MouseButtonPress, tag, Qt::LeftButton);
+        mouse(QEvent::MouseMove, to, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        QStringList toasts;
+        for (const MessageLog::Entry& e : MessageLog::instance().entries())
+            toasts << e.text;
+        if (*c.said) {
+            EXPECT_EQ(modify.count(), 0) << c.what;
+            EXPECT_EQ(toasts.filter(QString::fromUtf8(c.said)).size(), 1) << c.what << ": " << toasts.join(" | ").toStdString();
+            EXPECT_EQ(dom.armNudgeMs(), fixedNowMsRef()) << c.what << ": the arm chip flashes";
+        } else {
+            ASSERT_EQ(modify.count(), 1) << c.what;
+            EXPECT_DOUBLE_EQ(modify.at(0).at(1).toDouble(), c.to) << c.what;
+            EXPECT_EQ(toasts.filter(noRoute).size(), 1) << c.what << ": the routing's own answer";
+        }
     }
     fixedNowMsRef() = 0;
 }
