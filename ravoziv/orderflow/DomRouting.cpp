@@ -140,6 +140,12 @@ void wireDomTrading(ShellHost& window, LadderWidget* dom) {
     if (QObject* paper = domPaperDesk(window)) {
         QPointer<QObject> desk(paper);
         QMetaObject::invokeMethod(paper, "attachLadder", Q_ARG(QWidget*, dom));
+        // The new symbol's working orders and position, at once: the book would otherwise push
+        // them only when one of them next changed, and the ladder showed none meanwhile.
+        QObject::connect(dom, &LadderWidget::symbolChanged, dom, [desk, guard] {
+            if (desk && guard)
+                QMetaObject::invokeMethod(desk, "refreshLadder", Q_ARG(QWidget*, guard.data()));
+        });
         QObject::connect(dom, &LadderWidget::flattenRequested, dom, [desk](const QString& symbol) {
             if (desk)
                 QMetaObject::invokeMethod(desk, "ladderFlatten", Q_ARG(QString, symbol));

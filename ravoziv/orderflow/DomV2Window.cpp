@@ -363,6 +363,7 @@ void DomV2Window::setSymbol(const QString& symbol) {
         resetSessionState();
         if (!m_d->minimalMode)
             backfillFootprintHistory();
+        emit symbolChanged(s);
     } else if (!m_d->minimalMode && m_d->footprint.backfillSymbol() != m_d->symbol) {
         backfillFootprintHistory();
     }

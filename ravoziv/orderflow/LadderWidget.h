@@ -112,6 +112,9 @@ signals:
     void modifyOrderRequested(qulonglong orderId, double newPrice);
     void alertAtPriceRequested(QString symbol, double price, bool above);
     void symbolChangeRequested();
+    // The ladder now shows another symbol; its working orders and position were let go, and
+    // the router hands it the new symbol's.
+    void symbolChanged(QString symbol);
     void sessionFlipRequested();
     // An order gesture (BUY/SELL, an order key) did nothing because the ladder is not armed
     // (lockedOut false) or the daily-loss lockout holds it (true); the routing seam says why.

@@ -283,6 +283,48 @@ TEST_F(PaperEndToEndTest, AnUnknownContractIsRefusedFromTheLadderNeverBookedAtAG
     delete positions;
 }
 
+// The ladder on ES with a resting ES sell limit; the book also holds an NQ buy limit and a long
+// NQ position made elsewhere (a ticket, a second ladder). Turned to NQ, the ladder shows NQ's
+// order and position at once, before anything in NQ's book changes, and back on ES its own again.
+TEST_F(PaperEndToEndTest, ALadderTurnedToAnotherSymbolShowsThatSymbolsOrdersAndPositionAtOnce) {
+    QFile::remove(PaperTradingEngine::stateFilePathFor(QStringLiteral("e2e-turn")));
+    AppCore core(&engine, &dispatcher);
+    registerLadderDocks(core);
+    registerPaper(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    OwnedDocks docks;
+    PaperDesk* desk = PaperDesk::of(window);
+    ASSERT_NE(desk, nullptr);
+    desk->setStateId(QStringLiteral("e2e-turn"));
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    auto* dom = qobject_cast<LadderWidget*>(build(core, window, docks, "domV2", "dom-v2-panel"));
+    ASSERT_NE(dom, nullptr);
+    ASSERT_EQ(dom->symbol(), QStringLiteral("ES"));
+
+    emit dom->orderClickRequested(QStringLiteral("ES"), false, 1, 5004.00, 0, 0, 0.25, 0);
+    PaperTradingEngine& book = desk->ensurePaperEngine();
+    book.submit(QStringLiteral("NQ"), true, 3, 0, true, 0, 0, 0.25);
+    desk->onLivePrints({QStringLiteral("NQ")}, {21000.00});
+    ASSERT_EQ(book.positionFor(QStringLiteral("NQ")).quantity, 3);
+    book.submit(QStringLiteral("NQ"), true, 1, 20990.00, false, 0, 0, 0.25);
+    ASSERT_EQ(book.ordersFor(QStringLiteral("NQ")).size(), 1);
+    ASSERT_EQ(dom->workingOrders().size(), 1);
+
+    struct Turn {
+        const char* symbol;
+        double orderPrice;
+        int position;
+    };
+    for (const Turn& t : {Turn{"NQ", 20990.00, 3}, Turn{"ES", 5004.00, 0}}) {
+        core.symbolBus()->setSymbol(QString::fromLatin1(t.symbol));
+        ASSERT_EQ(dom->symbol(), QString::fromLatin1(t.symbol));
+        ASSERT_EQ(dom->workingOrders().size(), 1) << t.symbol;
+        EXPECT_DOUBLE_EQ(dom->workingOrders().front().price, t.orderPrice) << t.symbol;
+        EXPECT_EQ(dom->paperPosition().quantity, t.position) << t.symbol;
+    }
+}
+
 // Long 2 ES from 5000, the last print 4990: a positions panel opened now reads Last 4990.00 and
 // -$1000.00 (2 x -10 x 50), not its average and $0.00 until the next print; the close that
 // follows brings the total to $0.00 with no print after it.
