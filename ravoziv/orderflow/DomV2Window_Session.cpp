@@ -89,6 +89,8 @@ void DomV2Window::resetSessionState() {
 
     m_d->rowWin.rows.assign(static_cast<size_t>(m_d->rowWin.rowCount), LadderRow{});
     m_d->rowWin.layoutValid = false;
+    // No row on screen is the new symbol's: nothing is placed until a frame of its own shows.
+    m_d->rowsDrawn = m_d->rowsShown = {};
     m_d->market.bookMid = 0.0;
     m_d->pacing.needsRepaint = true;
     update();

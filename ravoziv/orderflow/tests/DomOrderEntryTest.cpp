@@ -355,6 +355,26 @@ TEST_F(DomOrderEntryTest, AClickLandsOnThePriceDrawnUnderItWhileTheRowsMoveOn) {
     mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
     ASSERT_EQ(spies.modify.count(), 1);
     EXPECT_DOUBLE_EQ(spies.modify.at(0).at(1).toDouble(), 4998.50);
+
+    // Turned to another symbol whose book comes before a frame of it shows: the rows on screen are
+    // the old symbol's, and a click on them places nothing.
+    const QPointF p = rowPoint(dom->rows()[size_t(dom->rowCount() - 5)].price, true);
+    dom->setSymbol("NQ");
+    QJsonArray b, a;
+    for (int i = 0; i < 10; ++i) {
+        b.append(QJsonObject{{"price", 21000.00 - 0.25 * i}, {"size", 5}});
+        a.append(QJsonObject{{"price", 21000.25 + 0.25 * i}, {"size", 5}});
+    }
+    fixedNowMsRef() += 100;
+    dom->ingestDepthSnapshot("NQ", QJsonObject{{"bids", b}, {"asks", a}});
+    ASSERT_TRUE(dom->hasBook());
+    spies.click.clear();
+    click(p);
+    EXPECT_EQ(spies.click.count(), 0) << "no NQ order at an ES row's price";
+    ASSERT_TRUE(dom->renderRasterFrame());
+    click(p);
+    ASSERT_EQ(spies.click.count(), 1);
+    EXPECT_GT(spies.click.at(0).at(3).toDouble(), 20990.0);
 }
 
 TEST_F(DomOrderEntryTest, NoClickLandsWhileAResizeIsStillDeferred) {
