@@ -138,7 +138,9 @@ bool DomV2Window::emitBookLimit(bool buy) {
     const double price = buy ? m_d->market.bestBid : m_d->market.bestAsk;
     if (!m_d->market.hasBook || price <= 0)
         return false;
-    if (m_d->market.lastDepthMs >= 1 && domNowMs() - m_d->market.lastDepthMs > 4000)
+    // The prices' own age: a book with no levels keeps the depth counted as arriving, yet the
+    // bid and ask on screen are the last book's, as old as it is.
+    if (m_d->market.insideAtMs >= 1 && domNowMs() - m_d->market.insideAtMs > 4000)
         return false;
     // A crossed book on screen is as untrustworthy as a stale one: its inside prices are wrong.
     if (m_d->market.bestBid > 0 && m_d->market.bestAsk > 0 && m_d->market.bestAsk <= m_d->market.bestBid)

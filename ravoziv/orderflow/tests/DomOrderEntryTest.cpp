@@ -189,6 +189,13 @@ TEST_F(DomOrderEntryTest, ArmedClicksAndKeysSendLimitsAtTheRightPrices) {
     EXPECT_FALSE(dom->kbSellAsk());
     EXPECT_EQ(dom->armNudgeMs(), nudgedBefore) << "a stale book refuses without a flash";
     EXPECT_EQ(spies.click.count(), 3);
+    // A book with no levels on either side arrives: the bid and ask on screen stay the last
+    // book's, 4 001 ms old, and the keys do not trade on them.
+    dom->ingestDepthSnapshot("ES", QJsonObject{{"bids", QJsonArray{}}, {"asks", QJsonArray{}}});
+    EXPECT_DOUBLE_EQ(dom->bestBid(), 5000.00);
+    EXPECT_FALSE(dom->kbBuyBid());
+    EXPECT_FALSE(dom->kbSellAsk());
+    EXPECT_EQ(spies.click.count(), 3);
 
     // A double click in a price column: one order, and the rows stay where they are.
     fixedNowMsRef() = kOeT0 + 5000;
