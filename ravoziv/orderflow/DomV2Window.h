@@ -382,7 +382,7 @@ private:
     enum class OrderRequest { Limit, Market, Stop };
     void requestOrder(OrderRequest kind, bool buy, double price);
     // Why a working order dragged to `price` is not moved (empty: it may be).
-    QString crossingMoveRefusal(bool buy, bool limit, double price) const;
+    QString crossingMoveRefusal(bool buy, const QString& kind, double price) const;
     void setTradeQty(int qty);
     bool emitBookLimit(bool buy);
     void recenterOnBestBid();

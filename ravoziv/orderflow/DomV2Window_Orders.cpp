@@ -239,19 +239,31 @@ void DomV2Window::setPaperPosition(const PaperPosition& pos) {
 }
 
 // A resting limit dragged to or across the other side of the inside market would fill at once
-// as a marketable order, the move a slip of the hand: it is said and not sent. A click that
-// places a new limit there is the trader's deliberate choice and goes to the router.
-QString DomV2Window::crossingMoveRefusal(bool buy, bool limit, double price) const {
-    if (!limit || !m_d->market.hasBook || !(price > 0))
+// as a marketable order, and a stop dragged to or through its own side would trigger at once
+// (the ladder places a stop only beyond the market, too): the move is a slip of the hand, said
+// and not sent. A click that places a new limit there is the trader's deliberate choice and
+// goes to the router.
+QString DomV2Window::crossingMoveRefusal(bool buy, const QString& kind, double price) const {
+    const bool limit = kind == QLatin1String("LMT");
+    const bool stop = kind == QLatin1String("STP");
+    if ((!limit && !stop) || !m_d->market.hasBook || !(price > 0))
         return {};
     const double bid = m_d->market.bestBid;
     const double ask = m_d->market.bestAsk;
     const double halfTick = m_d->effectiveTick() * 0.5;
-    if (buy && ask > 0 && price > ask - halfTick)
+    const bool atOrAboveAsk = ask > 0 && price > ask - halfTick;
+    const bool atOrBelowBid = bid > 0 && price < bid + halfTick;
+    if (limit && buy && atOrAboveAsk)
         return tr_("A buy limit at %1 is at or above the ask (%2) and would fill at once: the order was not moved.")
             .arg(alertPriceText(price), alertPriceText(ask));
-    if (!buy && bid > 0 && price < bid + halfTick)
+    if (limit && !buy && atOrBelowBid)
         return tr_("A sell limit at %1 is at or below the bid (%2) and would fill at once: the order was not moved.")
+            .arg(alertPriceText(price), alertPriceText(bid));
+    if (stop && buy && ask > 0 && price < ask + halfTick)
+        return tr_("A buy stop at %1 is at or below the ask (%2) and would trigger at once: the order was not moved.")
+            .arg(alertPriceText(price), alertPriceText(ask));
+    if (stop && !buy && bid > 0 && price > bid - halfTick)
+        return tr_("A sell stop at %1 is at or above the bid (%2) and would trigger at once: the order was not moved.")
             .arg(alertPriceText(price), alertPriceText(bid));
     return {};
 }
@@ -421,7 +433,7 @@ void DomV2Window::mouseReleaseEvent(QMouseEvent* e) {
         if (let.cancel) {
             emit cancelOrderRequested(let.id);
         } else if (let.modify) {
-            if (const QString why = crossingMoveRefusal(let.buy, let.limit, let.price); !why.isEmpty()) {
+            if (const QString why = crossingMoveRefusal(let.buy, let.kind, let.price); !why.isEmpty()) {
                 nudge(true);
                 emit orderMoveRefused(why);
             } else {

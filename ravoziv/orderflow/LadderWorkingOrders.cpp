@@ -130,7 +130,7 @@ LadderWorkingOrders::Release LadderWorkingOrders::release() {
         if (o.id == out.id) {
             known = true;
             out.buy = o.buy;
-            out.limit = o.kind == QLatin1String("LMT");
+            out.kind = o.kind;
         }
     if (!moved) {
         out.cancel = true;

@@ -10614,6 +10614,14 @@ OPEN IT TO ARM</source>
         <translation>حد البيع عند %1 يساوي سعر العرض (%2) أو يقل عنه وسيُنفَّذ فورًا: لم يتم نقل الأمر.</translation>
     </message>
     <message>
+        <source>A buy stop at %1 is at or below the ask (%2) and would trigger at once: the order was not moved.</source>
+        <translation>إيقاف الشراء عند %1 يساوي سعر الطلب (%2) أو يقل عنه وسيُفعَّل فورًا: لم يتم نقل الأمر.</translation>
+    </message>
+    <message>
+        <source>A sell stop at %1 is at or above the bid (%2) and would trigger at once: the order was not moved.</source>
+        <translation>إيقاف البيع عند %1 يساوي سعر العرض (%2) أو يزيد عنه وسيُفعَّل فورًا: لم يتم نقل الأمر.</translation>
+    </message>
+    <message>
         <source>No broker connected — nothing was sent.</source>
         <translation>لا وسيط متصل — لم يُرسل شيء.</translation>
     </message>

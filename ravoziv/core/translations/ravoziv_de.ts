@@ -10542,6 +10542,14 @@ OPEN IT TO ARM</source>
         <translation>Ein Verkaufslimit bei %1 liegt auf oder unter dem Bid (%2) und würde sofort ausgeführt: Die Order wurde nicht verschoben.</translation>
     </message>
     <message>
+        <source>A buy stop at %1 is at or below the ask (%2) and would trigger at once: the order was not moved.</source>
+        <translation>Ein Kauf-Stop bei %1 liegt auf oder unter dem Ask (%2) und würde sofort auslösen: Die Order wurde nicht verschoben.</translation>
+    </message>
+    <message>
+        <source>A sell stop at %1 is at or above the bid (%2) and would trigger at once: the order was not moved.</source>
+        <translation>Ein Verkaufs-Stop bei %1 liegt auf oder über dem Bid (%2) und würde sofort auslösen: Die Order wurde nicht verschoben.</translation>
+    </message>
+    <message>
         <source>No broker connected — nothing was sent.</source>
         <translation>Kein Broker verbunden — nichts wurde gesendet.</translation>
     </message>

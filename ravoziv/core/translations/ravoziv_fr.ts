@@ -10538,6 +10538,14 @@ OUVREZ-LE POUR ARMER</translation>
         <translation>Une limite de vente à %1 est au niveau du bid (%2) ou en dessous et serait exécutée aussitôt : l'ordre n'a pas été déplacé.</translation>
     </message>
     <message>
+        <source>A buy stop at %1 is at or below the ask (%2) and would trigger at once: the order was not moved.</source>
+        <translation>Un stop d'achat à %1 est au niveau de l'ask (%2) ou en dessous et se déclencherait aussitôt : l'ordre n'a pas été déplacé.</translation>
+    </message>
+    <message>
+        <source>A sell stop at %1 is at or above the bid (%2) and would trigger at once: the order was not moved.</source>
+        <translation>Un stop de vente à %1 est au niveau du bid (%2) ou au-dessus et se déclencherait aussitôt : l'ordre n'a pas été déplacé.</translation>
+    </message>
+    <message>
         <source>No broker connected — nothing was sent.</source>
         <translation>Aucun courtier connecté — rien n&apos;a été envoyé.</translation>
     </message>

@@ -10538,6 +10538,14 @@ ABRA-O PARA ATIVAR</translation>
         <translation>Um limite de venda a %1 está no bid (%2) ou abaixo e seria executado na hora: a ordem não foi movida.</translation>
     </message>
     <message>
+        <source>A buy stop at %1 is at or below the ask (%2) and would trigger at once: the order was not moved.</source>
+        <translation>Um stop de compra a %1 está no ask (%2) ou abaixo e seria acionado na hora: a ordem não foi movida.</translation>
+    </message>
+    <message>
+        <source>A sell stop at %1 is at or above the bid (%2) and would trigger at once: the order was not moved.</source>
+        <translation>Um stop de venda a %1 está no bid (%2) ou acima e seria acionado na hora: a ordem não foi movida.</translation>
+    </message>
+    <message>
         <source>No broker connected — nothing was sent.</source>
         <translation>Nenhuma corretora conectada — nada foi enviado.</translation>
     </message>

@@ -607,8 +607,9 @@ TEST_F(DomNoRouteTest, EveryOrderRequestGetsOneWarningAndAFlashAndNothingElse) {
     fixedNowMsRef() = 0;
 }
 
-// A working limit dragged onto or across the other side of the inside market would fill at once:
-// the move is said and not sent. A limit that stays on its side, or a stop, moves.
+// A working limit dragged onto or across the other side of the inside market would fill at once,
+// a stop dragged to or through its own side would trigger at once: the move is said and not sent.
+// An order that stays on its side moves.
 TEST_F(DomNoRouteTest, ALimitDraggedAcrossTheInsideMarketIsSaidAndNotSent) {
     fixedNowMsRef() = kOeT0;
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
@@ -647,9 +648,14 @@ TEST_F(DomNoRouteTest, ALimitDraggedAcrossTheInsideMarketIsSaidAndNotSent) {
          "A buy limit at 5001.00 is at or above the ask (5000.25) and would fill at once: the order was not moved."},
         {"a sell limit onto the bid", oeOrder(32, false, 5001.00), 5000.00,
          "A sell limit at 5000.00 is at or below the bid (5000.00) and would fill at once: the order was not moved."},
+        {"a buy stop down to the ask", oeOrder(33, true, 5001.00, "STP"), 5000.25,
+         "A buy stop at 5000.25 is at or below the ask (5000.25) and would trigger at once: the order was not moved."},
+        {"a sell stop up through the bid", oeOrder(34, false, 4999.00, "STP"), 5000.25,
+         "A sell stop at 5000.25 is at or above the bid (5000.00) and would trigger at once: the order was not moved."},
         {"a buy limit up to the bid", oeOrder(31, true, 4999.00), 5000.00, ""},
         {"a sell limit down to the ask", oeOrder(32, false, 5001.00), 5000.25, ""},
-        {"a buy stop down to the ask", oeOrder(33, true, 5001.00, "STP"), 5000.25, ""},
+        {"a buy stop down to a tick above the ask", oeOrder(33, true, 5001.00, "STP"), 5000.50, ""},
+        {"a sell stop up to a tick below the bid", oeOrder(34, false, 4999.00, "STP"), 4999.75, ""},
     };
     const QString noRoute = domNoRouteMessage();
     for (const Case& c : cases) {
