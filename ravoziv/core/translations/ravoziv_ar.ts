@@ -10607,11 +10607,11 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>A buy limit at %1 is at or above the ask (%2) and would fill at once: the order was not moved.</source>
-        <translation>حد الشراء عند %1 يساوي سعر الطلب (%2) أو يزيد عنه وسيُنفَّذ فورًا: لم يتم نقل الأمر.</translation>
+        <translation>أمر شراء محدد عند %1 يساوي سعر الطلب (%2) أو يزيد عنه وسيُنفَّذ فورًا: لم يتم نقل الأمر.</translation>
     </message>
     <message>
         <source>A sell limit at %1 is at or below the bid (%2) and would fill at once: the order was not moved.</source>
-        <translation>حد البيع عند %1 يساوي سعر العرض (%2) أو يقل عنه وسيُنفَّذ فورًا: لم يتم نقل الأمر.</translation>
+        <translation>أمر بيع محدد عند %1 يساوي سعر العرض (%2) أو يقل عنه وسيُنفَّذ فورًا: لم يتم نقل الأمر.</translation>
     </message>
     <message>
         <source>A buy stop at %1 is at or below the ask (%2) and would trigger at once: the order was not moved.</source>

@@ -10535,11 +10535,11 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>A buy limit at %1 is at or above the ask (%2) and would fill at once: the order was not moved.</source>
-        <translation>Ein Kauflimit bei %1 liegt auf oder über dem Ask (%2) und würde sofort ausgeführt: Die Order wurde nicht verschoben.</translation>
+        <translation>Ein Buy Limit bei %1 liegt auf oder über dem Ask (%2) und würde sofort ausgeführt: Die Order wurde nicht verschoben.</translation>
     </message>
     <message>
         <source>A sell limit at %1 is at or below the bid (%2) and would fill at once: the order was not moved.</source>
-        <translation>Ein Verkaufslimit bei %1 liegt auf oder unter dem Bid (%2) und würde sofort ausgeführt: Die Order wurde nicht verschoben.</translation>
+        <translation>Ein Sell Limit bei %1 liegt auf oder unter dem Bid (%2) und würde sofort ausgeführt: Die Order wurde nicht verschoben.</translation>
     </message>
     <message>
         <source>A buy stop at %1 is at or below the ask (%2) and would trigger at once: the order was not moved.</source>

@@ -10515,11 +10515,11 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>A buy limit at %1 is at or above the ask (%2) and would fill at once: the order was not moved.</source>
-        <translation>Un límite de compra a %1 está en el ask (%2) o por encima y se ejecutaría al instante: la orden no se movió.</translation>
+        <translation>Una compra limitada a %1 está en el ask (%2) o por encima y se ejecutaría al instante: la orden no se movió.</translation>
     </message>
     <message>
         <source>A sell limit at %1 is at or below the bid (%2) and would fill at once: the order was not moved.</source>
-        <translation>Un límite de venta a %1 está en el bid (%2) o por debajo y se ejecutaría al instante: la orden no se movió.</translation>
+        <translation>Una venta limitada a %1 está en el bid (%2) o por debajo y se ejecutaría al instante: la orden no se movió.</translation>
     </message>
     <message>
         <source>A buy stop at %1 is at or below the ask (%2) and would trigger at once: the order was not moved.</source>

@@ -10523,19 +10523,19 @@ APRILO PER ATTIVARE</translation>
     </message>
     <message>
         <source>A buy limit at %1 is at or above the ask (%2) and would fill at once: the order was not moved.</source>
-        <translation>Un limite di acquisto a %1 è pari o superiore all'ask (%2) e verrebbe eseguito subito: l'ordine non è stato spostato.</translation>
+        <translation>Un acquisto limite a %1 è pari o superiore all&apos;ask (%2) e verrebbe eseguito subito: l&apos;ordine non è stato spostato.</translation>
     </message>
     <message>
         <source>A sell limit at %1 is at or below the bid (%2) and would fill at once: the order was not moved.</source>
-        <translation>Un limite di vendita a %1 è pari o inferiore al bid (%2) e verrebbe eseguito subito: l'ordine non è stato spostato.</translation>
+        <translation>Una vendita limite a %1 è pari o inferiore al bid (%2) e verrebbe eseguita subito: l&apos;ordine non è stato spostato.</translation>
     </message>
     <message>
         <source>A buy stop at %1 is at or below the ask (%2) and would trigger at once: the order was not moved.</source>
-        <translation>Uno stop di acquisto a %1 è pari o inferiore all'ask (%2) e scatterebbe subito: l'ordine non è stato spostato.</translation>
+        <translation>Uno stop di acquisto a %1 è pari o inferiore all&apos;ask (%2) e scatterebbe subito: l&apos;ordine non è stato spostato.</translation>
     </message>
     <message>
         <source>A sell stop at %1 is at or above the bid (%2) and would trigger at once: the order was not moved.</source>
-        <translation>Uno stop di vendita a %1 è pari o superiore al bid (%2) e scatterebbe subito: l'ordine non è stato spostato.</translation>
+        <translation>Uno stop di vendita a %1 è pari o superiore al bid (%2) e scatterebbe subito: l&apos;ordine non è stato spostato.</translation>
     </message>
     <message>
         <source>No broker connected — nothing was sent.</source>

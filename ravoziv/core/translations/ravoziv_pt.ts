@@ -10531,11 +10531,11 @@ ABRA-O PARA ATIVAR</translation>
     </message>
     <message>
         <source>A buy limit at %1 is at or above the ask (%2) and would fill at once: the order was not moved.</source>
-        <translation>Um limite de compra a %1 está no ask (%2) ou acima e seria executado na hora: a ordem não foi movida.</translation>
+        <translation>Uma compra limitada a %1 está no ask (%2) ou acima e seria executada na hora: a ordem não foi movida.</translation>
     </message>
     <message>
         <source>A sell limit at %1 is at or below the bid (%2) and would fill at once: the order was not moved.</source>
-        <translation>Um limite de venda a %1 está no bid (%2) ou abaixo e seria executado na hora: a ordem não foi movida.</translation>
+        <translation>Uma venda limitada a %1 está no bid (%2) ou abaixo e seria executada na hora: a ordem não foi movida.</translation>
     </message>
     <message>
         <source>A buy stop at %1 is at or below the ask (%2) and would trigger at once: the order was not moved.</source>
