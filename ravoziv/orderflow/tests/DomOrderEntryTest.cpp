@@ -382,6 +382,24 @@ TEST_F(DomOrderEntryTest, AClickLandsOnThePriceDrawnUnderItWhileTheRowsMoveOn) {
     click(p);
     ASSERT_EQ(spies.click.count(), 1);
     EXPECT_GT(spies.click.at(0).at(3).toDouble(), 20990.0);
+
+    // The same through the window's own paint: the frame a paint event draws and copies to the
+    // screen is the one a click reads.
+    dom->setSymbol("ES");
+    fixedNowMsRef() += 100;
+    dom->ingestDepthSnapshot("ES", oeBook());
+    const size_t r = size_t(dom->rowCount() - 5);
+    const double y = dom->rowsTop() + (double(r) + 0.5) * dom->rowHeight();
+    dom->repaint();
+    const double seen = dom->rows()[r].price;
+    ASSERT_EQ(dom->shownPriceAtY(y), seen) << "the window shows the ES rows";
+    fixedNowMsRef() += 100;
+    dom->ingestDepthSnapshot("ES", oeBook(5006.00, 5006.25));
+    ASSERT_NE(dom->rows()[r].price, seen);
+    spies.click.clear();
+    click(QPointF(p.x(), y));
+    ASSERT_EQ(spies.click.count(), 1);
+    EXPECT_DOUBLE_EQ(spies.click.at(0).at(3).toDouble(), seen);
 }
 
 TEST_F(DomOrderEntryTest, NoClickLandsWhileAResizeIsStillDeferred) {
