@@ -91,6 +91,11 @@ protected:
         mouse(QEvent::MouseButtonPress, pos, Qt::LeftButton);
         mouse(QEvent::MouseButtonRelease, pos, Qt::NoButton);
     }
+    void wheel(QPointF at, int dy) {
+        QWheelEvent e(at, dom->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(dom.get(), &e);
+    }
     void arm() {
         if (!dom->armed())
             click(dom->hitRect(DomV2Window::Hit::Arm).center());
@@ -295,11 +300,6 @@ TEST_F(DomOrderEntryTest, TickGroupSnapsTheCentreAndClicksUseTheGroupedRows) {
 // price drawn under the pointer, never on the one the rows hold there now.
 TEST_F(DomOrderEntryTest, AClickLandsOnThePriceDrawnUnderItWhileTheRowsMoveOn) {
     arm();
-    const auto wheel = [&](QPointF at, int dy) {
-        QWheelEvent e(at, dom->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(dom.get(), &e);
-    };
     struct Mover {
         const char* what;
         std::function<void()> move;
@@ -516,11 +516,6 @@ TEST_F(DomOrderEntryTest, OrdersAndPositionAreDrawnOnTheirRows) {
 
 TEST_F(DomOrderEntryTest, WheelScrollsByAccumulatedNotchesAndSetsChipValues) {
     const QPointF body(dom->hitRect(DomV2Window::Hit::BidColumn).center());
-    const auto wheel = [&](QPointF at, int dy) {
-        QWheelEvent e(at, dom->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(dom.get(), &e);
-    };
     struct Case {
         const char* what;
         int gapMs;
