@@ -514,6 +514,41 @@ TEST_F(DomOrderEntryTest, OrdersAndPositionAreDrawnOnTheirRows) {
                  isLong(dom->rasterImage().pixel(int(ask.left()) + 20, y - 1)));
 }
 
+// A thin book with a gap at every level on both sides (ES quoted every half point) reads a
+// coarser tick than the contract's: the rows keep the contract's quarter point, so the rows do
+// not change scale as gaps open and close, every price has its row, and a resting order at a
+// quarter sits on its own row. A coin, which has no contract tick, keeps the book's own.
+TEST_F(DomOrderEntryTest, AThinBookKeepsTheContractsTickAndOrdersStayOnTheirRows) {
+    const auto halfPointBook = [](double bidTop) {
+        QJsonArray b, a;
+        for (int i = 0; i < 8; ++i) {
+            b.append(QJsonObject{{"price", bidTop - 0.5 * i}, {"size", 3}});
+            a.append(QJsonObject{{"price", bidTop + 0.5 + 0.5 * i}, {"size", 4}});
+        }
+        return QJsonObject{{"bids", b}, {"asks", a}};
+    };
+    dom->setWorkingOrders({order(41, true, 4999.75)});
+    for (int frame = 0; frame < 4; ++frame) {
+        fixedNowMsRef() += 100;
+        dom->ingestDepthSnapshot("ES", frame % 2 ? oeBook() : halfPointBook(5000.00));
+        ASSERT_TRUE(dom->renderRasterFrame());
+        EXPECT_DOUBLE_EQ(dom->tickSize(), 0.25) << "frame " << frame;
+        EXPECT_DOUBLE_EQ(dom->rows()[0].price - dom->rows()[1].price, 0.25) << "frame " << frame;
+        ASSERT_EQ(dom->orderChipRects().size(), 1);
+        EXPECT_NEAR(dom->orderChipRects()[0].first.center().y(), rowPoint(4999.75, true).y(), 1.0)
+            << "frame " << frame << ": the order on its own row";
+    }
+    dom->setSymbol("BTC-USD");
+    QJsonArray b, a;
+    for (int i = 0; i < 8; ++i) {
+        b.append(QJsonObject{{"price", 104000.0 - 0.5 * i}, {"size", 2}});
+        a.append(QJsonObject{{"price", 104000.5 + 0.5 * i}, {"size", 2}});
+    }
+    fixedNowMsRef() += 100;
+    dom->ingestDepthSnapshot("BTC-USD", QJsonObject{{"bids", b}, {"asks", a}});
+    EXPECT_DOUBLE_EQ(dom->tickSize(), 0.5);
+}
+
 TEST_F(DomOrderEntryTest, WheelScrollsByAccumulatedNotchesAndSetsChipValues) {
     const QPointF body(dom->hitRect(DomV2Window::Hit::BidColumn).center());
     struct Case {
