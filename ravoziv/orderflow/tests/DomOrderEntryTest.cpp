@@ -44,6 +44,16 @@ QJsonObject oeBook(double bidTop = 5000.00, double askTop = 5000.25) {
     return QJsonObject{{"bids", b}, {"asks", a}};
 }
 
+// `levels` levels a side, `step` apart from the inside prices, each of `size`.
+QJsonObject evenBook(double bidTop, double askTop, double step, int levels, double size) {
+    QJsonArray b, a;
+    for (int i = 0; i < levels; ++i) {
+        b.append(QJsonObject{{"price", bidTop - step * i}, {"size", size}});
+        a.append(QJsonObject{{"price", askTop + step * i}, {"size", size}});
+    }
+    return QJsonObject{{"bids", b}, {"asks", a}};
+}
+
 PaperOrder oeOrder(quint64 id, bool buy, double price, const char* kind = "LMT", bool child = false) {
     PaperOrder o;
     o.id = id;
@@ -367,13 +377,8 @@ TEST_F(DomOrderEntryTest, AClickLandsOnThePriceDrawnUnderItWhileTheRowsMoveOn) {
     // the old symbol's, and a click on them places nothing.
     const QPointF p = rowPoint(dom->rows()[size_t(dom->rowCount() - 5)].price, true);
     dom->setSymbol("NQ");
-    QJsonArray b, a;
-    for (int i = 0; i < 10; ++i) {
-        b.append(QJsonObject{{"price", 21000.00 - 0.25 * i}, {"size", 5}});
-        a.append(QJsonObject{{"price", 21000.25 + 0.25 * i}, {"size", 5}});
-    }
     fixedNowMsRef() += 100;
-    dom->ingestDepthSnapshot("NQ", QJsonObject{{"bids", b}, {"asks", a}});
+    dom->ingestDepthSnapshot("NQ", evenBook(21000.00, 21000.25, 0.25, 10, 5));
     ASSERT_TRUE(dom->hasBook());
     spies.click.clear();
     click(p);
@@ -519,18 +524,10 @@ TEST_F(DomOrderEntryTest, OrdersAndPositionAreDrawnOnTheirRows) {
 // not change scale as gaps open and close, every price has its row, and a resting order at a
 // quarter sits on its own row. A coin, which has no contract tick, keeps the book's own.
 TEST_F(DomOrderEntryTest, AThinBookKeepsTheContractsTickAndOrdersStayOnTheirRows) {
-    const auto halfPointBook = [](double bidTop) {
-        QJsonArray b, a;
-        for (int i = 0; i < 8; ++i) {
-            b.append(QJsonObject{{"price", bidTop - 0.5 * i}, {"size", 3}});
-            a.append(QJsonObject{{"price", bidTop + 0.5 + 0.5 * i}, {"size", 4}});
-        }
-        return QJsonObject{{"bids", b}, {"asks", a}};
-    };
     dom->setWorkingOrders({order(41, true, 4999.75)});
     for (int frame = 0; frame < 4; ++frame) {
         fixedNowMsRef() += 100;
-        dom->ingestDepthSnapshot("ES", frame % 2 ? oeBook() : halfPointBook(5000.00));
+        dom->ingestDepthSnapshot("ES", frame % 2 ? oeBook() : evenBook(5000.00, 5000.50, 0.5, 8, 3));
         ASSERT_TRUE(dom->renderRasterFrame());
         EXPECT_DOUBLE_EQ(dom->tickSize(), 0.25) << "frame " << frame;
         EXPECT_DOUBLE_EQ(dom->rows()[0].price - dom->rows()[1].price, 0.25) << "frame " << frame;
@@ -539,13 +536,8 @@ TEST_F(DomOrderEntryTest, AThinBookKeepsTheContractsTickAndOrdersStayOnTheirRows
             << "frame " << frame << ": the order on its own row";
     }
     dom->setSymbol("BTC-USD");
-    QJsonArray b, a;
-    for (int i = 0; i < 8; ++i) {
-        b.append(QJsonObject{{"price", 104000.0 - 0.5 * i}, {"size", 2}});
-        a.append(QJsonObject{{"price", 104000.5 + 0.5 * i}, {"size", 2}});
-    }
     fixedNowMsRef() += 100;
-    dom->ingestDepthSnapshot("BTC-USD", QJsonObject{{"bids", b}, {"asks", a}});
+    dom->ingestDepthSnapshot("BTC-USD", evenBook(104000.0, 104000.5, 0.5, 8, 2));
     EXPECT_DOUBLE_EQ(dom->tickSize(), 0.5);
 }
 
