@@ -140,6 +140,12 @@ void wireDomTrading(ShellHost& window, LadderWidget* dom) {
     if (QObject* paper = domPaperDesk(window)) {
         QPointer<QObject> desk(paper);
         QMetaObject::invokeMethod(paper, "attachLadder", Q_ARG(QWidget*, dom));
+        // The new symbol's working orders and position, at once: the book would otherwise push
+        // them only when one of them next changed, and the ladder showed none meanwhile.
+        QObject::connect(dom, &LadderWidget::symbolChanged, dom, [desk, guard] {
+            if (desk && guard)
+                QMetaObject::invokeMethod(desk, "refreshLadder", Q_ARG(QWidget*, guard.data()));
+        });
         QObject::connect(dom, &LadderWidget::flattenRequested, dom, [desk](const QString& symbol) {
             if (desk)
                 QMetaObject::invokeMethod(desk, "ladderFlatten", Q_ARG(QString, symbol));
@@ -191,6 +197,9 @@ void wireDomTrading(ShellHost& window, LadderWidget* dom) {
                          if (win)
                              addPriceAlert(*win, symbol, price, above);
                      });
+    QObject::connect(dom, &LadderWidget::orderMoveRefused, dom, [](const QString& reason) {
+        ToastManager::instance().push(ToastManager::Warn, tr_("Order not moved"), reason);
+    });
     // A BUY on a ladder that cannot send never does nothing without a word: it says why.
     QObject::connect(dom, &LadderWidget::orderGestureRefused, dom, [guard, win](bool lockedOut) {
         if (!guard || !win)

@@ -363,6 +363,7 @@ void DomV2Window::setSymbol(const QString& symbol) {
         resetSessionState();
         if (!m_d->minimalMode)
             backfillFootprintHistory();
+        emit symbolChanged(s);
     } else if (!m_d->minimalMode && m_d->footprint.backfillSymbol() != m_d->symbol) {
         backfillFootprintHistory();
     }
@@ -760,6 +761,7 @@ void DomV2Window::paintEvent(QPaintEvent* e) {
             painter.drawImage(r.topLeft(), image, r);
         }
         painter.setClipping(false);
+        m_d->rowsShown = m_d->rowsDrawn;
     } else {
         painter.drawImage(QRectF(canvas), m_d->surface.image());
     }
@@ -775,6 +777,7 @@ bool DomV2Window::renderRasterFrame() {
         return false;
     renderScene(m_d->surface.canvas());
     m_d->surface.endPainting();
+    m_d->rowsShown = m_d->rowsDrawn; // a paint would copy it to the screen whole
     return true;
 }
 

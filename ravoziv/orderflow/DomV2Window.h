@@ -173,6 +173,9 @@ public:
     // the book's mid) for the current row count; leaves a ladder the trader scrolled or locked.
     void centreOnMarketForRowCount();
     int rowAtY(double y) const;
+    // The price of the row the frame on screen drew under y (0 for none): where a click or a
+    // dragged tag lands, whatever the rows did since that frame.
+    double shownPriceAtY(double y) const;
     void domshotPumpFollowInvariant();
     // Runs one timeout of the frame timer now (tests drive pacing through it).
     void frameTick() override;
@@ -378,6 +381,8 @@ private:
     // here, whatever gesture asked (click, key, button, right-click stop).
     enum class OrderRequest { Limit, Market, Stop };
     void requestOrder(OrderRequest kind, bool buy, double price);
+    // Why a working order dragged to `price` is not moved (empty: it may be).
+    QString crossingMoveRefusal(bool buy, const QString& kind, double price) const;
     void setTradeQty(int qty);
     bool emitBookLimit(bool buy);
     void recenterOnBestBid();

@@ -148,6 +148,8 @@ struct DomV2Window::State {
     // Identity and view geometry.
     QString symbol = QStringLiteral("ES");
     LadderRowWindow rowWin; // the rows shown and how they map to prices
+    LadderRowsPlaced rowsDrawn; // where the last frame drawn put the rows
+    LadderRowsPlaced rowsShown; // where the frame on screen put them
 
     // Book and prices.
     LadderInsideMarket market;   // the inside market of the last book

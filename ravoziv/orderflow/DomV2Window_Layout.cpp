@@ -40,8 +40,10 @@ void DomV2Window::State::repaintCanvas() {
         pacing.needsRepaint = false;
         owner->scheduleFrame();
         const QRegion changed = lastDrawnRegion();
-        if (changed.isEmpty())
+        if (changed.isEmpty()) {
+            rowsShown = rowsDrawn; // nothing on screen differs from the frame drawn
             return;
+        }
         pendingShow += changed;
         showPending = true;
         owner->update(changed);
@@ -270,18 +272,9 @@ void DomV2Window::rebuildLadderWindow() {
     update();
 }
 
-int DomV2Window::rowAtY(double y) const {
-    const double h = m_d->rowWin.rowHeight;
-    // A row too thin to show its price is never the target of a click.
-    if (h <= 0 || !domRowReadable(m_d->rowWin.rowHeight))
-        return -1;
-    const double off = std::fabs(m_d->rowWin.scrollFrac * h) > 0.01 ? m_d->rowWin.scrollFrac * h : 0.0;
-    const double yy = y - m_d->rowWin.rowsTop - off;
-    if (yy < 0)
-        return -1;
-    const int r = int(yy / h);
-    return (r >= 0 && r < m_d->rowWin.rowCount) ? r : -1;
-}
+int DomV2Window::rowAtY(double y) const { return m_d->rowWin.placed(m_d->rowStep()).rowAt(y); }
+
+double DomV2Window::shownPriceAtY(double y) const { return m_d->rowsShown.priceAt(y); }
 
 void DomV2Window::domshotApplyScroll(int absoluteTicks) {
     m_d->rowWin.followPrice = false;

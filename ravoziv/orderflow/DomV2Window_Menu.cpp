@@ -65,10 +65,7 @@ bool DomV2Window::tryRightClickStop(const QPointF& pos) {
     const bool inAsk = hitRect(Hit::AskColumn).contains(pos);
     if (!inBid && !inAsk)
         return false;
-    const int row = rowAtY(pos.y());
-    if (row < 0 || row >= int(m_d->rowWin.rows.size()))
-        return false;
-    const double p = m_d->rowWin.rows[size_t(row)].price;
+    const double p = shownPriceAtY(pos.y());
     if (!(p > 0))
         return false;
     bool buy = false;
@@ -86,11 +83,8 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
     auto* menu = new QMenu(parent);
 
     double rowPrice = 0.0;
-    if (m_d->market.hasBook && m_d->rowWin.rowHeight > 0) {
-        const int row = rowAtY(pos.y());
-        if (row >= 0 && row < int(m_d->rowWin.rows.size()))
-            rowPrice = m_d->rowWin.rows[size_t(row)].price;
-    }
+    if (m_d->market.hasBook && m_d->rowWin.rowHeight > 0)
+        rowPrice = shownPriceAtY(pos.y());
     if (rowPrice > 0) {
         QAction* alert = menu->addAction(tr_("Alert at %1").arg(alertPriceText(rowPrice)));
         // The window's routing hands the request to the price alerts.

@@ -138,7 +138,9 @@ bool DomV2Window::emitBookLimit(bool buy) {
     const double price = buy ? m_d->market.bestBid : m_d->market.bestAsk;
     if (!m_d->market.hasBook || price <= 0)
         return false;
-    if (m_d->market.lastDepthMs >= 1 && domNowMs() - m_d->market.lastDepthMs > 4000)
+    // The prices' own age: a book with no levels keeps the depth counted as arriving, yet the
+    // bid and ask on screen are the last book's, as old as it is.
+    if (m_d->market.insideAtMs >= 1 && domNowMs() - m_d->market.insideAtMs > 4000)
         return false;
     // A crossed book on screen is as untrustworthy as a stale one: its inside prices are wrong.
     if (m_d->market.bestBid > 0 && m_d->market.bestAsk > 0 && m_d->market.bestAsk <= m_d->market.bestBid)
@@ -236,6 +238,36 @@ void DomV2Window::setPaperPosition(const PaperPosition& pos) {
     m_d->pacing.needsRepaint = true;
 }
 
+// A resting limit dragged to or across the other side of the inside market would fill at once
+// as a marketable order, and a stop dragged to or through its own side would trigger at once
+// (the ladder places a stop only beyond the market, too): the move is a slip of the hand, said
+// and not sent. A click that places a new limit there is the trader's deliberate choice and
+// goes to the router.
+QString DomV2Window::crossingMoveRefusal(bool buy, const QString& kind, double price) const {
+    const bool limit = kind == QLatin1String("LMT");
+    const bool stop = kind == QLatin1String("STP");
+    if ((!limit && !stop) || !m_d->market.hasBook || !(price > 0))
+        return {};
+    const double bid = m_d->market.bestBid;
+    const double ask = m_d->market.bestAsk;
+    const double halfTick = m_d->effectiveTick() * 0.5;
+    const bool atOrAboveAsk = ask > 0 && price > ask - halfTick;
+    const bool atOrBelowBid = bid > 0 && price < bid + halfTick;
+    if (limit && buy && atOrAboveAsk)
+        return tr_("A buy limit at %1 is at or above the ask (%2) and would fill at once: the order was not moved.")
+            .arg(alertPriceText(price), alertPriceText(ask));
+    if (limit && !buy && atOrBelowBid)
+        return tr_("A sell limit at %1 is at or below the bid (%2) and would fill at once: the order was not moved.")
+            .arg(alertPriceText(price), alertPriceText(bid));
+    if (stop && buy && ask > 0 && price < ask + halfTick)
+        return tr_("A buy stop at %1 is at or below the ask (%2) and would trigger at once: the order was not moved.")
+            .arg(alertPriceText(price), alertPriceText(ask));
+    if (stop && !buy && bid > 0 && price > bid - halfTick)
+        return tr_("A sell stop at %1 is at or above the bid (%2) and would trigger at once: the order was not moved.")
+            .arg(alertPriceText(price), alertPriceText(bid));
+    return {};
+}
+
 void DomV2Window::recenterOnBestBid() {
     if (m_d->market.bestBid > 0) {
         double p = m_d->market.bestBid;
@@ -322,10 +354,8 @@ void DomV2Window::mousePressEvent(QMouseEvent* e) {
         const bool inAsk = hit(Hit::AskColumn);
         if (m_d->ticket.uiEnabled() && m_d->market.hasBook && m_d->rowWin.rowHeight > 0 && (inBid || inAsk)) {
             if (m_d->ticket.armed()) {
-                const int r = rowAtY(pt.y());
-                if (resizeSettled() && r >= 0 && size_t(r) < m_d->rowWin.rows.size() &&
-                    m_d->rowWin.rows[size_t(r)].price > 0) {
-                    const double price = m_d->rowWin.rows[size_t(r)].price;
+                // The price the trader saw under the pointer: the rows may have moved since.
+                if (const double price = shownPriceAtY(pt.y()); resizeSettled() && price > 0) {
                     flash(price, inBid);
                     requestOrder(OrderRequest::Limit, inBid, price);
                     update();
@@ -351,8 +381,7 @@ void DomV2Window::mouseMoveEvent(QMouseEvent* e) {
     const QPointF pt = e->position();
     const bool left = e->buttons() & Qt::LeftButton;
     if (m_d->orders.holding() && left && m_d->rowWin.rowHeight > 0) {
-        const int r = rowAtY(pt.y());
-        const double price = (r >= 0 && size_t(r) < m_d->rowWin.rows.size()) ? m_d->rowWin.rows[size_t(r)].price : 0.0;
+        const double price = shownPriceAtY(pt.y());
         bool changed = false;
         if (!m_d->orders.dragTo(pt, price, changed)) {
             QWidget::mouseMoveEvent(e);
@@ -401,10 +430,16 @@ void DomV2Window::leaveEvent(QEvent* e) {
 void DomV2Window::mouseReleaseEvent(QMouseEvent* e) {
     if (m_d->orders.holding()) {
         const LadderWorkingOrders::Release let = m_d->orders.release();
-        if (let.cancel)
+        if (let.cancel) {
             emit cancelOrderRequested(let.id);
-        else if (let.modify)
-            emit modifyOrderRequested(let.id, let.price);
+        } else if (let.modify) {
+            if (const QString why = crossingMoveRefusal(let.buy, let.kind, let.price); !why.isEmpty()) {
+                nudge(true);
+                emit orderMoveRefused(why);
+            } else {
+                emit modifyOrderRequested(let.id, let.price);
+            }
+        }
         m_d->pacing.needsRepaint = true;
         update();
         e->accept();

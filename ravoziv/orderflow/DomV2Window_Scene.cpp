@@ -99,8 +99,13 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     ++m_d->pacing.frameCount;
     f.now = domNowMs();
     refreshAggregateLatch(f.now);
+    // A frame on the raster surface is on screen once a paint copies it; any other is presented.
+    const bool onSurface = m_d->surface.has() && canvas == m_d->surface.canvas();
 
     if (!m_d->market.hasBook) {
+        m_d->rowsDrawn = {};
+        if (!onSurface)
+            m_d->rowsShown = {};
         m_d->frameKeep.forget();
         canvas->drawColor(pal(7), SkBlendMode::kSrc);
         m_d->paintHeaderStrip(canvas, f);
@@ -139,6 +144,9 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
         m_d->drawParts(canvas, f);
     while (m_d->frameKeep.end(canvas));
     m_d->pacing.clockDueMs = m_d->clockDueAfter(f);
+    m_d->rowsDrawn = {f.centerPrice, f.rowStep, f.scrollTicks, f.rowCount, f.rowsTop, f.rowHeight, f.scrollFrac};
+    if (!onSurface)
+        m_d->rowsShown = m_d->rowsDrawn;
 }
 
 void DomV2Window::State::drawParts(SkCanvas* canvas, Frame& f) {

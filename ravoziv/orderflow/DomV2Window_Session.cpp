@@ -41,6 +41,7 @@ void DomV2Window::resetSessionState() {
     m_d->market.hasBook = false;
     m_d->depthGate.reset();
     m_d->market.lastDepthMs = 0;
+    m_d->market.insideAtMs = 0;
     m_d->market.lastBookChangeMs = 0;
 
     m_d->lastTrade.atMs = 0;
@@ -89,6 +90,8 @@ void DomV2Window::resetSessionState() {
 
     m_d->rowWin.rows.assign(static_cast<size_t>(m_d->rowWin.rowCount), LadderRow{});
     m_d->rowWin.layoutValid = false;
+    // No row on screen is the new symbol's: nothing is placed until a frame of its own shows.
+    m_d->rowsDrawn = m_d->rowsShown = {};
     m_d->market.bookMid = 0.0;
     m_d->pacing.needsRepaint = true;
     update();

@@ -4,12 +4,48 @@
 // current. The host's viewport; the columns read it through the frame view, by value.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "orderflow/DomLadderTypes.h"
+#include "orderflow/DomRowGeometry.h"
 
 namespace quorvane {
+
+// Where a frame put the rows: the row and price a point meets. A click is read against the rows
+// the trader saw, so a book that recentred the ladder, or a wheel that scrolled it, since the
+// last frame cannot move the order onto the neighbouring price the next frame would show there.
+struct LadderRowsPlaced {
+    double centerPrice = 0.0;
+    double step = 0.0;
+    int scrollTicks = 0;
+    int rowCount = 0;
+    float rowsTop = 0.0f;
+    float rowHeight = 0.0f;
+    double scrollFrac = 0.0;
+
+    // The row under y, -1 for none; a row too thin to show its price is never the target of a click.
+    int rowAt(double y) const {
+        const double h = rowHeight;
+        if (h <= 0 || !domRowReadable(rowHeight))
+            return -1;
+        const double off = std::fabs(scrollFrac * h) > 0.01 ? scrollFrac * h : 0.0;
+        const double yy = y - rowsTop - off;
+        if (yy < 0)
+            return -1;
+        const int r = int(yy / h);
+        return (r >= 0 && r < rowCount) ? r : -1;
+    }
+    // The price of row r as the rows are built (the top row the highest), 0 for none.
+    double priceOf(int r) const {
+        if (r < 0 || r >= rowCount || !(step > 0) || !(centerPrice > 0))
+            return 0.0;
+        const double p = centerPrice + double(rowCount / 2 + scrollTicks - r) * step;
+        return p > 0 ? p : 0.0;
+    }
+    double priceAt(double y) const { return priceOf(rowAt(y)); }
+};
 
 struct LadderRowWindow {
     int rowCount = 60;
@@ -26,6 +62,10 @@ struct LadderRowWindow {
     float rowsTop = 0.0f;
     float rowHeight = 0.0f;
     bool layoutValid = false;
+
+    LadderRowsPlaced placed(double step) const {
+        return {centerPrice, step, scrollTicks, rowCount, rowsTop, rowHeight, scrollFrac};
+    }
 };
 
 } // namespace quorvane

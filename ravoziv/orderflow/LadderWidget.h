@@ -112,10 +112,16 @@ signals:
     void modifyOrderRequested(qulonglong orderId, double newPrice);
     void alertAtPriceRequested(QString symbol, double price, bool above);
     void symbolChangeRequested();
+    // The ladder now shows another symbol; its working orders and position were let go, and
+    // the router hands it the new symbol's.
+    void symbolChanged(QString symbol);
     void sessionFlipRequested();
     // An order gesture (BUY/SELL, an order key) did nothing because the ladder is not armed
     // (lockedOut false) or the daily-loss lockout holds it (true); the routing seam says why.
     void orderGestureRefused(bool lockedOut);
+    // A dragged order was not moved, for the reason given (a limit dropped across the inside
+    // market, which would fill at once); the routing seam shows it.
+    void orderMoveRefused(QString reason);
 
 public slots:
     virtual void ingestTrade(const QString& symbol, double price, double size, bool buy, bool fromBroker = false) = 0;

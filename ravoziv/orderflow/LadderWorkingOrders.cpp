@@ -127,7 +127,11 @@ LadderWorkingOrders::Release LadderWorkingOrders::release() {
     drop();
     bool known = false;
     for (const PaperOrder& o : m_orders)
-        known = known || o.id == out.id;
+        if (o.id == out.id) {
+            known = true;
+            out.buy = o.buy;
+            out.kind = o.kind;
+        }
     if (!moved) {
         out.cancel = true;
     } else if (known && m_dragPrice > 0 && m_dragPrice != m_dragOrigPrice) {

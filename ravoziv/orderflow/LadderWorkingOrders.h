@@ -57,6 +57,8 @@ public:
         bool cancel = false;
         bool modify = false;
         double price = 0;
+        bool buy = true; // the order's side
+        QString kind;    // the order's kind ("LMT", "STP"), empty when the order is gone
     };
     Release release();
     void drop(); // let the tag go without a request

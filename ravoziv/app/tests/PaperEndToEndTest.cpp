@@ -88,15 +88,39 @@ protected:
         seedAppPalette(qApp);
         qApp->setStyleSheet(globalStyleSheet());
     }
-    // One start of the terminal's paper side on a book file: its window, paper route and
-    // positions panel, the feed following ES and connected as the window's own wiring has it.
-    struct PaperStart {
+    // The window with the ladder's docks and the paper route on a book file.
+    struct LadderPaper {
         AppCore core;
         std::unique_ptr<ShellHost> window;
         OwnedDocks docks;
         PaperDesk* desk = nullptr;
+        LadderPaper(EngineHandle* engine, EventDispatcher* dispatcher) : core(engine, dispatcher) {}
+    };
+    // Opens the start's window and paper route on the book file of `stateId`; false (with the
+    // failure said) when the window made no route.
+    static bool openPaper(LadderPaper& s, const QString& stateId) {
+        registerLadderDocks(s.core);
+        registerPaper(s.core);
+        s.window = testkit::makeShellWindow(&s.core, nullptr, true);
+        s.desk = PaperDesk::of(*s.window);
+        if (!s.desk) {
+            ADD_FAILURE() << "the window's construction made no paper route";
+            return false;
+        }
+        s.desk->setStateId(stateId);
+        return true;
+    }
+    // A first start on a new book file.
+    std::unique_ptr<LadderPaper> ladderPaper(const QString& stateId) {
+        QFile::remove(PaperTradingEngine::stateFilePathFor(stateId));
+        auto s = std::make_unique<LadderPaper>(&engine, &dispatcher);
+        return openPaper(*s, stateId) ? std::move(s) : nullptr;
+    }
+    // One start of the terminal's paper side on a book file: its window, paper route and
+    // positions panel, the feed following ES and connected as the window's own wiring has it.
+    struct PaperStart : LadderPaper {
         PositionsWindow* positions = nullptr;
-        PaperStart(EngineHandle* engine, EventDispatcher* dispatcher) : core(engine, dispatcher) {}
+        using LadderPaper::LadderPaper;
         ~PaperStart() {
             core.feed()->shutdown();
             delete positions;
@@ -105,15 +129,8 @@ protected:
     // The start, or null (with the failure said) when a part of it did not come up.
     std::unique_ptr<PaperStart> startPaper(const QString& stateId, int connectionsBefore) {
         auto s = std::make_unique<PaperStart>(&engine, &dispatcher);
-        registerLadderDocks(s->core);
-        registerPaper(s->core);
-        s->window = testkit::makeShellWindow(&s->core, nullptr, true);
-        s->desk = PaperDesk::of(*s->window);
-        if (!s->desk) {
-            ADD_FAILURE() << "the window's construction made no paper route";
+        if (!openPaper(*s, stateId))
             return nullptr;
-        }
-        s->desk->setStateId(stateId);
         s->positions =
             qobject_cast<PositionsWindow*>(build(s->core, *s->window, s->docks, "positions", "positions-panel"));
         s->core.symbolBus()->setSymbol(QStringLiteral("ES"));
@@ -231,16 +248,12 @@ TEST_F(PaperEndToEndTest, LadderOrdersFillFromTheTapeAndThePositionsPanelFollows
 // market buy and a limit click are refused with the reason on the status bar, and nothing rests,
 // fills or reaches the positions panel; a share still trades at its cent and unit.
 TEST_F(PaperEndToEndTest, AnUnknownContractIsRefusedFromTheLadderNeverBookedAtAGuess) {
-    QFile::remove(PaperTradingEngine::stateFilePathFor(QStringLiteral("e2e-unknown")));
-    AppCore core(&engine, &dispatcher);
-    registerLadderDocks(core);
-    registerPaper(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
-    ShellHost& window = *windowOwner;
-    OwnedDocks docks;
-    PaperDesk* desk = PaperDesk::of(window);
-    ASSERT_NE(desk, nullptr);
-    desk->setStateId(QStringLiteral("e2e-unknown"));
+    const std::unique_ptr<LadderPaper> start = ladderPaper(QStringLiteral("e2e-unknown"));
+    ASSERT_NE(start, nullptr);
+    AppCore& core = start->core;
+    ShellHost& window = *start->window;
+    OwnedDocks& docks = start->docks;
+    PaperDesk* desk = start->desk;
     auto* positions = qobject_cast<PositionsWindow*>(build(core, window, docks, "positions", "positions-panel"));
     ASSERT_NE(positions, nullptr);
     auto* dom = qobject_cast<LadderWidget*>(build(core, window, docks, "domV2", "dom-v2-panel"));
@@ -281,6 +294,42 @@ TEST_F(PaperEndToEndTest, AnUnknownContractIsRefusedFromTheLadderNeverBookedAtAG
 
     core.feed()->shutdown();
     delete positions;
+}
+
+// The ladder on ES with a resting ES sell limit; the book also holds an NQ buy limit and a long
+// NQ position made elsewhere (a ticket, a second ladder). Turned to NQ, the ladder shows NQ's
+// order and position at once, before anything in NQ's book changes, and back on ES its own again.
+TEST_F(PaperEndToEndTest, ALadderTurnedToAnotherSymbolShowsThatSymbolsOrdersAndPositionAtOnce) {
+    const std::unique_ptr<LadderPaper> start = ladderPaper(QStringLiteral("e2e-turn"));
+    ASSERT_NE(start, nullptr);
+    AppCore& core = start->core;
+    PaperDesk* desk = start->desk;
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    auto* dom = qobject_cast<LadderWidget*>(build(core, *start->window, start->docks, "domV2", "dom-v2-panel"));
+    ASSERT_NE(dom, nullptr);
+    ASSERT_EQ(dom->symbol(), QStringLiteral("ES"));
+
+    emit dom->orderClickRequested(QStringLiteral("ES"), false, 1, 5004.00, 0, 0, 0.25, 0);
+    PaperTradingEngine& book = desk->ensurePaperEngine();
+    book.submit(QStringLiteral("NQ"), true, 3, 0, true, 0, 0, 0.25);
+    desk->onLivePrints({QStringLiteral("NQ")}, {21000.00});
+    ASSERT_EQ(book.positionFor(QStringLiteral("NQ")).quantity, 3);
+    book.submit(QStringLiteral("NQ"), true, 1, 20990.00, false, 0, 0, 0.25);
+    ASSERT_EQ(book.ordersFor(QStringLiteral("NQ")).size(), 1);
+    ASSERT_EQ(dom->workingOrders().size(), 1);
+
+    struct Turn {
+        const char* symbol;
+        double orderPrice;
+        int position;
+    };
+    for (const Turn& t : {Turn{"NQ", 20990.00, 3}, Turn{"ES", 5004.00, 0}}) {
+        core.symbolBus()->setSymbol(QString::fromLatin1(t.symbol));
+        ASSERT_EQ(dom->symbol(), QString::fromLatin1(t.symbol));
+        ASSERT_EQ(dom->workingOrders().size(), 1) << t.symbol;
+        EXPECT_DOUBLE_EQ(dom->workingOrders().front().price, t.orderPrice) << t.symbol;
+        EXPECT_EQ(dom->paperPosition().quantity, t.position) << t.symbol;
+    }
 }
 
 // Long 2 ES from 5000, the last print 4990: a positions panel opened now reads Last 4990.00 and

@@ -10602,6 +10602,26 @@ OPEN IT TO ARM</source>
         <translation>لم يُرسل الأمر</translation>
     </message>
     <message>
+        <source>Order not moved</source>
+        <translation>لم يتم نقل الأمر</translation>
+    </message>
+    <message>
+        <source>A buy limit at %1 is at or above the ask (%2) and would fill at once: the order was not moved.</source>
+        <translation>أمر شراء محدد عند %1 يساوي سعر الطلب (%2) أو يزيد عنه وسيُنفَّذ فورًا: لم يتم نقل الأمر.</translation>
+    </message>
+    <message>
+        <source>A sell limit at %1 is at or below the bid (%2) and would fill at once: the order was not moved.</source>
+        <translation>أمر بيع محدد عند %1 يساوي سعر العرض (%2) أو يقل عنه وسيُنفَّذ فورًا: لم يتم نقل الأمر.</translation>
+    </message>
+    <message>
+        <source>A buy stop at %1 is at or below the ask (%2) and would trigger at once: the order was not moved.</source>
+        <translation>إيقاف الشراء عند %1 يساوي سعر الطلب (%2) أو يقل عنه وسيُفعَّل فورًا: لم يتم نقل الأمر.</translation>
+    </message>
+    <message>
+        <source>A sell stop at %1 is at or above the bid (%2) and would trigger at once: the order was not moved.</source>
+        <translation>إيقاف البيع عند %1 يساوي سعر العرض (%2) أو يزيد عنه وسيُفعَّل فورًا: لم يتم نقل الأمر.</translation>
+    </message>
+    <message>
         <source>No broker connected — nothing was sent.</source>
         <translation>لا وسيط متصل — لم يُرسل شيء.</translation>
     </message>

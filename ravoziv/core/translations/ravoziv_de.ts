@@ -10530,6 +10530,26 @@ OPEN IT TO ARM</source>
         <translation>Order nicht gesendet</translation>
     </message>
     <message>
+        <source>Order not moved</source>
+        <translation>Order nicht verschoben</translation>
+    </message>
+    <message>
+        <source>A buy limit at %1 is at or above the ask (%2) and would fill at once: the order was not moved.</source>
+        <translation>Ein Buy Limit bei %1 liegt auf oder über dem Ask (%2) und würde sofort ausgeführt: Die Order wurde nicht verschoben.</translation>
+    </message>
+    <message>
+        <source>A sell limit at %1 is at or below the bid (%2) and would fill at once: the order was not moved.</source>
+        <translation>Ein Sell Limit bei %1 liegt auf oder unter dem Bid (%2) und würde sofort ausgeführt: Die Order wurde nicht verschoben.</translation>
+    </message>
+    <message>
+        <source>A buy stop at %1 is at or below the ask (%2) and would trigger at once: the order was not moved.</source>
+        <translation>Ein Kauf-Stop bei %1 liegt auf oder unter dem Ask (%2) und würde sofort auslösen: Die Order wurde nicht verschoben.</translation>
+    </message>
+    <message>
+        <source>A sell stop at %1 is at or above the bid (%2) and would trigger at once: the order was not moved.</source>
+        <translation>Ein Verkaufs-Stop bei %1 liegt auf oder über dem Bid (%2) und würde sofort auslösen: Die Order wurde nicht verschoben.</translation>
+    </message>
+    <message>
         <source>No broker connected — nothing was sent.</source>
         <translation>Kein Broker verbunden — nichts wurde gesendet.</translation>
     </message>

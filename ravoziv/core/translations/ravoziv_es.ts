@@ -10510,6 +10510,26 @@ OPEN IT TO ARM</source>
         <translation>Orden no enviada</translation>
     </message>
     <message>
+        <source>Order not moved</source>
+        <translation>Orden no movida</translation>
+    </message>
+    <message>
+        <source>A buy limit at %1 is at or above the ask (%2) and would fill at once: the order was not moved.</source>
+        <translation>Una compra limitada a %1 está en el ask (%2) o por encima y se ejecutaría al instante: la orden no se movió.</translation>
+    </message>
+    <message>
+        <source>A sell limit at %1 is at or below the bid (%2) and would fill at once: the order was not moved.</source>
+        <translation>Una venta limitada a %1 está en el bid (%2) o por debajo y se ejecutaría al instante: la orden no se movió.</translation>
+    </message>
+    <message>
+        <source>A buy stop at %1 is at or below the ask (%2) and would trigger at once: the order was not moved.</source>
+        <translation>Un stop de compra a %1 está en el ask (%2) o por debajo y se activaría al instante: la orden no se movió.</translation>
+    </message>
+    <message>
+        <source>A sell stop at %1 is at or above the bid (%2) and would trigger at once: the order was not moved.</source>
+        <translation>Un stop de venta a %1 está en el bid (%2) o por encima y se activaría al instante: la orden no se movió.</translation>
+    </message>
+    <message>
         <source>No broker connected — nothing was sent.</source>
         <translation>No hay bróker conectado — no se envió nada.</translation>
     </message>

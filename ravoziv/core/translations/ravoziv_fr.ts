@@ -10526,6 +10526,26 @@ OUVREZ-LE POUR ARMER</translation>
         <translation>Ordre non envoyé</translation>
     </message>
     <message>
+        <source>Order not moved</source>
+        <translation>Ordre non déplacé</translation>
+    </message>
+    <message>
+        <source>A buy limit at %1 is at or above the ask (%2) and would fill at once: the order was not moved.</source>
+        <translation>Un achat à cours limité à %1 est au niveau de l&apos;ask (%2) ou au-dessus et serait exécuté aussitôt : l&apos;ordre n&apos;a pas été déplacé.</translation>
+    </message>
+    <message>
+        <source>A sell limit at %1 is at or below the bid (%2) and would fill at once: the order was not moved.</source>
+        <translation>Une vente à cours limité à %1 est au niveau du bid (%2) ou en dessous et serait exécutée aussitôt : l&apos;ordre n&apos;a pas été déplacé.</translation>
+    </message>
+    <message>
+        <source>A buy stop at %1 is at or below the ask (%2) and would trigger at once: the order was not moved.</source>
+        <translation>Un stop d&apos;achat à %1 est au niveau de l&apos;ask (%2) ou en dessous et se déclencherait aussitôt : l&apos;ordre n&apos;a pas été déplacé.</translation>
+    </message>
+    <message>
+        <source>A sell stop at %1 is at or above the bid (%2) and would trigger at once: the order was not moved.</source>
+        <translation>Un stop de vente à %1 est au niveau du bid (%2) ou au-dessus et se déclencherait aussitôt : l&apos;ordre n&apos;a pas été déplacé.</translation>
+    </message>
+    <message>
         <source>No broker connected — nothing was sent.</source>
         <translation>Aucun courtier connecté — rien n&apos;a été envoyé.</translation>
     </message>

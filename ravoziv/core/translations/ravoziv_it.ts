@@ -10518,6 +10518,26 @@ APRILO PER ATTIVARE</translation>
         <translation>Ordine non inviato</translation>
     </message>
     <message>
+        <source>Order not moved</source>
+        <translation>Ordine non spostato</translation>
+    </message>
+    <message>
+        <source>A buy limit at %1 is at or above the ask (%2) and would fill at once: the order was not moved.</source>
+        <translation>Un acquisto limite a %1 è pari o superiore all&apos;ask (%2) e verrebbe eseguito subito: l&apos;ordine non è stato spostato.</translation>
+    </message>
+    <message>
+        <source>A sell limit at %1 is at or below the bid (%2) and would fill at once: the order was not moved.</source>
+        <translation>Una vendita limite a %1 è pari o inferiore al bid (%2) e verrebbe eseguita subito: l&apos;ordine non è stato spostato.</translation>
+    </message>
+    <message>
+        <source>A buy stop at %1 is at or below the ask (%2) and would trigger at once: the order was not moved.</source>
+        <translation>Uno stop di acquisto a %1 è pari o inferiore all&apos;ask (%2) e scatterebbe subito: l&apos;ordine non è stato spostato.</translation>
+    </message>
+    <message>
+        <source>A sell stop at %1 is at or above the bid (%2) and would trigger at once: the order was not moved.</source>
+        <translation>Uno stop di vendita a %1 è pari o superiore al bid (%2) e scatterebbe subito: l&apos;ordine non è stato spostato.</translation>
+    </message>
+    <message>
         <source>No broker connected — nothing was sent.</source>
         <translation>Nessun broker collegato — nulla è stato inviato.</translation>
     </message>

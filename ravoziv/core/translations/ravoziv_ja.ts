@@ -10505,6 +10505,26 @@ OPEN IT TO ARM</source>
         <translation>注文は送信されていません</translation>
     </message>
     <message>
+        <source>Order not moved</source>
+        <translation>注文は移動されませんでした</translation>
+    </message>
+    <message>
+        <source>A buy limit at %1 is at or above the ask (%2) and would fill at once: the order was not moved.</source>
+        <translation>%1 の買い指値は売り気配（%2）以上のため即座に約定します: 注文は移動されませんでした。</translation>
+    </message>
+    <message>
+        <source>A sell limit at %1 is at or below the bid (%2) and would fill at once: the order was not moved.</source>
+        <translation>%1 の売り指値は買い気配（%2）以下のため即座に約定します: 注文は移動されませんでした。</translation>
+    </message>
+    <message>
+        <source>A buy stop at %1 is at or below the ask (%2) and would trigger at once: the order was not moved.</source>
+        <translation>%1 の買いストップは売り気配（%2）以下のため即座に発動します: 注文は移動されませんでした。</translation>
+    </message>
+    <message>
+        <source>A sell stop at %1 is at or above the bid (%2) and would trigger at once: the order was not moved.</source>
+        <translation>%1 の売りストップは買い気配（%2）以上のため即座に発動します: 注文は移動されませんでした。</translation>
+    </message>
+    <message>
         <source>No broker connected — nothing was sent.</source>
         <translation>ブローカー未接続 — 何も送信されていません。</translation>
     </message>

@@ -10489,6 +10489,26 @@ OPEN IT TO ARM</source>
         <translation>주문이 전송되지 않음</translation>
     </message>
     <message>
+        <source>Order not moved</source>
+        <translation>주문이 이동되지 않음</translation>
+    </message>
+    <message>
+        <source>A buy limit at %1 is at or above the ask (%2) and would fill at once: the order was not moved.</source>
+        <translation>%1의 매수 지정가는 매도호가(%2) 이상이라 즉시 체결됩니다: 주문을 이동하지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>A sell limit at %1 is at or below the bid (%2) and would fill at once: the order was not moved.</source>
+        <translation>%1의 매도 지정가는 매수호가(%2) 이하라 즉시 체결됩니다: 주문을 이동하지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>A buy stop at %1 is at or below the ask (%2) and would trigger at once: the order was not moved.</source>
+        <translation>%1의 매수 스톱은 매도호가(%2) 이하라 즉시 발동됩니다: 주문을 이동하지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>A sell stop at %1 is at or above the bid (%2) and would trigger at once: the order was not moved.</source>
+        <translation>%1의 매도 스톱은 매수호가(%2) 이상이라 즉시 발동됩니다: 주문을 이동하지 않았습니다.</translation>
+    </message>
+    <message>
         <source>No broker connected — nothing was sent.</source>
         <translation>연결된 브로커 없음 — 아무것도 전송되지 않았습니다.</translation>
     </message>

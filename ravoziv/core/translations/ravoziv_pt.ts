@@ -10526,6 +10526,26 @@ ABRA-O PARA ATIVAR</translation>
         <translation>Ordem não enviada</translation>
     </message>
     <message>
+        <source>Order not moved</source>
+        <translation>Ordem não movida</translation>
+    </message>
+    <message>
+        <source>A buy limit at %1 is at or above the ask (%2) and would fill at once: the order was not moved.</source>
+        <translation>Uma compra limitada a %1 está no ask (%2) ou acima e seria executada na hora: a ordem não foi movida.</translation>
+    </message>
+    <message>
+        <source>A sell limit at %1 is at or below the bid (%2) and would fill at once: the order was not moved.</source>
+        <translation>Uma venda limitada a %1 está no bid (%2) ou abaixo e seria executada na hora: a ordem não foi movida.</translation>
+    </message>
+    <message>
+        <source>A buy stop at %1 is at or below the ask (%2) and would trigger at once: the order was not moved.</source>
+        <translation>Um stop de compra a %1 está no ask (%2) ou abaixo e seria acionado na hora: a ordem não foi movida.</translation>
+    </message>
+    <message>
+        <source>A sell stop at %1 is at or above the bid (%2) and would trigger at once: the order was not moved.</source>
+        <translation>Um stop de venda a %1 está no bid (%2) ou acima e seria acionado na hora: a ordem não foi movida.</translation>
+    </message>
+    <message>
         <source>No broker connected — nothing was sent.</source>
         <translation>Nenhuma corretora conectada — nada foi enviado.</translation>
     </message>

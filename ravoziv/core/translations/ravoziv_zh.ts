@@ -10493,6 +10493,26 @@ OPEN IT TO ARM</source>
         <translation>订单未发送</translation>
     </message>
     <message>
+        <source>Order not moved</source>
+        <translation>订单未移动</translation>
+    </message>
+    <message>
+        <source>A buy limit at %1 is at or above the ask (%2) and would fill at once: the order was not moved.</source>
+        <translation>买入限价 %1 等于或高于卖价（%2），会立即成交：订单未移动。</translation>
+    </message>
+    <message>
+        <source>A sell limit at %1 is at or below the bid (%2) and would fill at once: the order was not moved.</source>
+        <translation>卖出限价 %1 等于或低于买价（%2），会立即成交：订单未移动。</translation>
+    </message>
+    <message>
+        <source>A buy stop at %1 is at or below the ask (%2) and would trigger at once: the order was not moved.</source>
+        <translation>买入止损 %1 等于或低于卖价（%2），会立即触发：订单未移动。</translation>
+    </message>
+    <message>
+        <source>A sell stop at %1 is at or above the bid (%2) and would trigger at once: the order was not moved.</source>
+        <translation>卖出止损 %1 等于或高于买价（%2），会立即触发：订单未移动。</translation>
+    </message>
+    <message>
         <source>No broker connected — nothing was sent.</source>
         <translation>未连接经纪商 — 未发送任何内容。</translation>
     </message>

@@ -44,6 +44,27 @@ QJsonObject oeBook(double bidTop = 5000.00, double askTop = 5000.25) {
     return QJsonObject{{"bids", b}, {"asks", a}};
 }
 
+// `levels` levels a side, `step` apart from the inside prices, each of `size`.
+QJsonObject evenBook(double bidTop, double askTop, double step, int levels, double size) {
+    QJsonArray b, a;
+    for (int i = 0; i < levels; ++i) {
+        b.append(QJsonObject{{"price", bidTop - step * i}, {"size", size}});
+        a.append(QJsonObject{{"price", askTop + step * i}, {"size", size}});
+    }
+    return QJsonObject{{"bids", b}, {"asks", a}};
+}
+
+PaperOrder oeOrder(quint64 id, bool buy, double price, const char* kind = "LMT", bool child = false) {
+    PaperOrder o;
+    o.id = id;
+    o.buy = buy;
+    o.quantity = 1;
+    o.price = price;
+    o.kind = QString::fromLatin1(kind);
+    o.bracketChild = child;
+    return o;
+}
+
 // Every signal through which the ladder asks for an order action, counted together.
 struct OeSpies {
     explicit OeSpies(DomV2Window* d)
@@ -80,6 +101,11 @@ protected:
         mouse(QEvent::MouseButtonPress, pos, Qt::LeftButton);
         mouse(QEvent::MouseButtonRelease, pos, Qt::NoButton);
     }
+    void wheel(QPointF at, int dy) {
+        QWheelEvent e(at, dom->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(dom.get(), &e);
+    }
     void arm() {
         if (!dom->armed())
             click(dom->hitRect(DomV2Window::Hit::Arm).center());
@@ -95,14 +121,7 @@ protected:
         return {};
     }
     static PaperOrder order(quint64 id, bool buy, double price, const char* kind = "LMT", bool child = false) {
-        PaperOrder o;
-        o.id = id;
-        o.buy = buy;
-        o.quantity = 1;
-        o.price = price;
-        o.kind = QString::fromLatin1(kind);
-        o.bracketChild = child;
-        return o;
+        return oeOrder(id, buy, price, kind, child);
     }
 
     testkit::Sandbox sandbox;
@@ -184,6 +203,13 @@ TEST_F(DomOrderEntryTest, ArmedClicksAndKeysSendLimitsAtTheRightPrices) {
     const int64_t nudgedBefore = dom->armNudgeMs();
     EXPECT_FALSE(dom->kbSellAsk());
     EXPECT_EQ(dom->armNudgeMs(), nudgedBefore) << "a stale book refuses without a flash";
+    EXPECT_EQ(spies.click.count(), 3);
+    // A book with no levels on either side arrives: the bid and ask on screen stay the last
+    // book's, 4 001 ms old, and the keys do not trade on them.
+    dom->ingestDepthSnapshot("ES", QJsonObject{{"bids", QJsonArray{}}, {"asks", QJsonArray{}}});
+    EXPECT_DOUBLE_EQ(dom->bestBid(), 5000.00);
+    EXPECT_FALSE(dom->kbBuyBid());
+    EXPECT_FALSE(dom->kbSellAsk());
     EXPECT_EQ(spies.click.count(), 3);
 
     // A double click in a price column: one order, and the rows stay where they are.
@@ -277,6 +303,108 @@ TEST_F(DomOrderEntryTest, TickGroupSnapsTheCentreAndClicksUseTheGroupedRows) {
     click(rowPoint(dom->centerPrice() - 2.0, true));
     ASSERT_EQ(spies.click.count(), 1);
     EXPECT_DOUBLE_EQ(spies.click.at(0).at(3).toDouble(), dom->centerPrice() - 2.0);
+}
+
+// The rows move before the next frame shows them (a book that recentres a following ladder, a
+// wheel notch, the row-group chip): a click, a dragged tag and the right-click stop land on the
+// price drawn under the pointer, never on the one the rows hold there now.
+TEST_F(DomOrderEntryTest, AClickLandsOnThePriceDrawnUnderItWhileTheRowsMoveOn) {
+    arm();
+    struct Mover {
+        const char* what;
+        std::function<void()> move;
+    };
+    const Mover movers[] = {
+        {"a book 24 ticks higher recentres the rows",
+         [&] {
+             fixedNowMsRef() += 100;
+             dom->ingestDepthSnapshot("ES", oeBook(5006.00, 5006.25));
+         }},
+        {"a wheel notch scrolls three rows", [&] { wheel(dom->hitRect(DomV2Window::Hit::BidColumn).center(), 120); }},
+        {"the row-group chip groups two ticks a row",
+         [&] { click(dom->hitRect(DomV2Window::Hit::TickGroup).center()); }},
+    };
+    for (const Mover& m : movers) {
+        dom->setTickGroup(1);
+        dom->domshotApplyScroll(0);
+        fixedNowMsRef() += 100;
+        dom->ingestDepthSnapshot("ES", oeBook());
+        dom->setFollowMode(true, false);
+        ASSERT_TRUE(dom->renderRasterFrame());
+        const double drawn = dom->rows()[size_t(dom->rowCount() - 5)].price; // below the bid
+        const QPointF p = rowPoint(drawn, true);
+        m.move();
+        const int r = int((p.y() - dom->rowsTop()) / dom->rowHeight());
+        ASSERT_NE(dom->rows()[size_t(r)].price, drawn) << m.what << ": the rows moved under the pointer";
+        OeSpies spies(dom.get());
+        QSignalSpy stops(dom.get(), &DomV2Window::stopOrderRequested);
+        click(p);
+        ASSERT_EQ(spies.click.count(), 1) << m.what;
+        EXPECT_DOUBLE_EQ(spies.click.at(0).at(3).toDouble(), drawn) << m.what;
+        // Below the bid in the ask column: a sell stop at the drawn price.
+        ASSERT_TRUE(dom->tryRightClickStop(QPointF(dom->hitRect(DomV2Window::Hit::AskColumn).center().x(), p.y())))
+            << m.what;
+        EXPECT_DOUBLE_EQ(stops.at(0).at(3).toDouble(), drawn) << m.what;
+        // Once the next frame shows the moved rows, a click there takes their price.
+        ASSERT_TRUE(dom->renderRasterFrame());
+        click(p);
+        ASSERT_EQ(spies.click.count(), 2) << m.what;
+        EXPECT_DOUBLE_EQ(spies.click.at(1).at(3).toDouble(), dom->rows()[size_t(r)].price) << m.what;
+    }
+
+    // A tag dragged while a book recentres the rows goes to the price drawn where it is let go.
+    dom->setTickGroup(1);
+    dom->domshotApplyScroll(0);
+    dom->ingestDepthSnapshot("ES", oeBook());
+    dom->setFollowMode(true, false);
+    dom->setWorkingOrders({order(21, true, 4999.00)});
+    ASSERT_TRUE(dom->renderRasterFrame());
+    ASSERT_EQ(dom->orderChipRects().size(), 1);
+    const QPointF tag = dom->orderChipRects().at(0).first.center();
+    const QPointF to = tag + QPointF(0, 2 * dom->rowHeight());
+    const double centre = dom->centerPrice();
+    OeSpies spies(dom.get());
+    mouse(QEvent::MouseButtonPress, tag, Qt::LeftButton);
+    fixedNowMsRef() += 100;
+    dom->ingestDepthSnapshot("ES", oeBook(5006.00, 5006.25));
+    ASSERT_NE(dom->centerPrice(), centre) << "the rows moved under the tag";
+    mouse(QEvent::MouseMove, to, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    ASSERT_EQ(spies.modify.count(), 1);
+    EXPECT_DOUBLE_EQ(spies.modify.at(0).at(1).toDouble(), 4998.50);
+
+    // Turned to another symbol whose book comes before a frame of it shows: the rows on screen are
+    // the old symbol's, and a click on them places nothing.
+    const QPointF p = rowPoint(dom->rows()[size_t(dom->rowCount() - 5)].price, true);
+    dom->setSymbol("NQ");
+    fixedNowMsRef() += 100;
+    dom->ingestDepthSnapshot("NQ", evenBook(21000.00, 21000.25, 0.25, 10, 5));
+    ASSERT_TRUE(dom->hasBook());
+    spies.click.clear();
+    click(p);
+    EXPECT_EQ(spies.click.count(), 0) << "no NQ order at an ES row's price";
+    ASSERT_TRUE(dom->renderRasterFrame());
+    click(p);
+    ASSERT_EQ(spies.click.count(), 1);
+    EXPECT_GT(spies.click.at(0).at(3).toDouble(), 20990.0);
+
+    // The same through the window's own paint: the frame a paint event draws and copies to the
+    // screen is the one a click reads.
+    dom->setSymbol("ES");
+    fixedNowMsRef() += 100;
+    dom->ingestDepthSnapshot("ES", oeBook());
+    const size_t r = size_t(dom->rowCount() - 5);
+    const double y = dom->rowsTop() + (double(r) + 0.5) * dom->rowHeight();
+    dom->repaint();
+    const double seen = dom->rows()[r].price;
+    ASSERT_EQ(dom->shownPriceAtY(y), seen) << "the window shows the ES rows";
+    fixedNowMsRef() += 100;
+    dom->ingestDepthSnapshot("ES", oeBook(5006.00, 5006.25));
+    ASSERT_NE(dom->rows()[r].price, seen);
+    spies.click.clear();
+    click(QPointF(p.x(), y));
+    ASSERT_EQ(spies.click.count(), 1);
+    EXPECT_DOUBLE_EQ(spies.click.at(0).at(3).toDouble(), seen);
 }
 
 TEST_F(DomOrderEntryTest, NoClickLandsWhileAResizeIsStillDeferred) {
@@ -391,13 +519,30 @@ TEST_F(DomOrderEntryTest, OrdersAndPositionAreDrawnOnTheirRows) {
                  isLong(dom->rasterImage().pixel(int(ask.left()) + 20, y - 1)));
 }
 
+// A thin book with a gap at every level on both sides (ES quoted every half point) reads a
+// coarser tick than the contract's: the rows keep the contract's quarter point, so the rows do
+// not change scale as gaps open and close, every price has its row, and a resting order at a
+// quarter sits on its own row. A coin, which has no contract tick, keeps the book's own.
+TEST_F(DomOrderEntryTest, AThinBookKeepsTheContractsTickAndOrdersStayOnTheirRows) {
+    dom->setWorkingOrders({order(41, true, 4999.75)});
+    for (int frame = 0; frame < 4; ++frame) {
+        fixedNowMsRef() += 100;
+        dom->ingestDepthSnapshot("ES", frame % 2 ? oeBook() : evenBook(5000.00, 5000.50, 0.5, 8, 3));
+        ASSERT_TRUE(dom->renderRasterFrame());
+        EXPECT_DOUBLE_EQ(dom->tickSize(), 0.25) << "frame " << frame;
+        EXPECT_DOUBLE_EQ(dom->rows()[0].price - dom->rows()[1].price, 0.25) << "frame " << frame;
+        ASSERT_EQ(dom->orderChipRects().size(), 1);
+        EXPECT_NEAR(dom->orderChipRects()[0].first.center().y(), rowPoint(4999.75, true).y(), 1.0)
+            << "frame " << frame << ": the order on its own row";
+    }
+    dom->setSymbol("BTC-USD");
+    fixedNowMsRef() += 100;
+    dom->ingestDepthSnapshot("BTC-USD", evenBook(104000.0, 104000.5, 0.5, 8, 2));
+    EXPECT_DOUBLE_EQ(dom->tickSize(), 0.5);
+}
+
 TEST_F(DomOrderEntryTest, WheelScrollsByAccumulatedNotchesAndSetsChipValues) {
     const QPointF body(dom->hitRect(DomV2Window::Hit::BidColumn).center());
-    const auto wheel = [&](QPointF at, int dy) {
-        QWheelEvent e(at, dom->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(dom.get(), &e);
-    };
     struct Case {
         const char* what;
         int gapMs;
@@ -498,6 +643,85 @@ TEST_F(DomNoRouteTest, EveryOrderRequestGetsOneWarningAndAFlashAndNothingElse) {
         EXPECT_TRUE(dom.workingOrders().isEmpty()) << r.what;
         EXPECT_EQ(dom.paperPosition().quantity, 0) << r.what;
         EXPECT_TRUE(dom.orderEndMarks().empty()) << r.what << ": no fill appears";
+    }
+    fixedNowMsRef() = 0;
+}
+
+// A working limit dragged onto or across the other side of the inside market would fill at once,
+// a stop dragged to or through its own side would trigger at once: the move is said and not sent.
+// An order that stays on its side moves.
+TEST_F(DomNoRouteTest, ALimitDraggedAcrossTheInsideMarketIsSaidAndNotSent) {
+    fixedNowMsRef() = kOeT0;
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    ShellHost& window = *windowOwner;
+    DomV2Window dom(nullptr, nullptr); // a window of its own, shown at the size a dock gives it
+    wireDomTrading(window, &dom);
+    dom.resize(800, 1000);
+    dom.show();
+    QCoreApplication::processEvents();
+    dom.ingestDepthSnapshot("ES", oeBook()); // 5000.00 bid, 5000.25 ask
+    ASSERT_TRUE(dom.renderRasterFrame());
+    const auto mouse = [&](QEvent::Type type, QPointF pos, Qt::MouseButtons held) {
+        QMouseEvent e(type, pos, dom.mapToGlobal(pos), Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(&dom, &e);
+    };
+    mouse(QEvent::MouseButtonPress, dom.hitRect(DomV2Window::Hit::Arm).center(), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, dom.hitRect(DomV2Window::Hit::Arm).center(), Qt::NoButton);
+    ASSERT_TRUE(dom.armed());
+    const auto rowY = [&](double price) {
+        for (size_t i = 0; i < dom.rows().size(); ++i)
+            if (std::abs(dom.rows()[i].price - price) < 1e-9)
+                return dom.rowsTop() + (double(i) + 0.5) * dom.rowHeight();
+        ADD_FAILURE() << "no row at " << price;
+        return 0.0;
+    };
+    struct Case {
+        const char* what;
+        PaperOrder order;
+        double to;
+        const char* said; // the warning, empty when the move is sent
+    };
+    const Case cases[] = {
+        {"a buy limit onto the ask", oeOrder(31, true, 4999.00), 5000.25,
+         "A buy limit at 5000.25 is at or above the ask (5000.25) and would fill at once: the order was not moved."},
+        {"a buy limit through the ask", oeOrder(31, true, 4999.00), 5001.00,
+         "A buy limit at 5001.00 is at or above the ask (5000.25) and would fill at once: the order was not moved."},
+        {"a sell limit onto the bid", oeOrder(32, false, 5001.00), 5000.00,
+         "A sell limit at 5000.00 is at or below the bid (5000.00) and would fill at once: the order was not moved."},
+        {"a buy stop down to the ask", oeOrder(33, true, 5001.00, "STP"), 5000.25,
+         "A buy stop at 5000.25 is at or below the ask (5000.25) and would trigger at once: the order was not moved."},
+        {"a sell stop up through the bid", oeOrder(34, false, 4999.00, "STP"), 5000.25,
+         "A sell stop at 5000.25 is at or above the bid (5000.00) and would trigger at once: the order was not moved."},
+        {"a buy limit up to the bid", oeOrder(31, true, 4999.00), 5000.00, ""},
+        {"a sell limit down to the ask", oeOrder(32, false, 5001.00), 5000.25, ""},
+        {"a buy stop down to a tick above the ask", oeOrder(33, true, 5001.00, "STP"), 5000.50, ""},
+        {"a sell stop up to a tick below the bid", oeOrder(34, false, 4999.00, "STP"), 4999.75, ""},
+    };
+    const QString noRoute = domNoRouteMessage();
+    for (const Case& c : cases) {
+        fixedNowMsRef() += 10;
+        dom.setWorkingOrders({c.order});
+        ASSERT_TRUE(dom.renderRasterFrame());
+        ASSERT_EQ(dom.orderChipRects().size(), 1) << c.what;
+        const QPointF tag = dom.orderChipRects().at(0).first.center();
+        const QPointF to(tag.x(), rowY(c.to));
+        QSignalSpy modify(&dom, &DomV2Window::modifyOrderRequested);
+        MessageLog::instance().clear();
+        mouse(QEvent::MouseButtonPress, tag, Qt::LeftButton);
+        mouse(QEvent::MouseMove, to, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        QStringList toasts;
+        for (const MessageLog::Entry& e : MessageLog::instance().entries())
+            toasts << e.text;
+        if (*c.said) {
+            EXPECT_EQ(modify.count(), 0) << c.what;
+            EXPECT_EQ(toasts.filter(QString::fromUtf8(c.said)).size(), 1) << c.what << ": " << toasts.join(" | ").toStdString();
+            EXPECT_EQ(dom.armNudgeMs(), fixedNowMsRef()) << c.what << ": the arm chip flashes";
+        } else {
+            ASSERT_EQ(modify.count(), 1) << c.what;
+            EXPECT_DOUBLE_EQ(modify.at(0).at(1).toDouble(), c.to) << c.what;
+            EXPECT_EQ(toasts.filter(noRoute).size(), 1) << c.what << ": the routing's own answer";
+        }
     }
     fixedNowMsRef() = 0;
 }

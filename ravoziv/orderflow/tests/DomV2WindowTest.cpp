@@ -257,9 +257,11 @@ TEST_F(DomLadderTest, RowWindowMapsPricesAroundTheCentre) {
     EXPECT_DOUBLE_EQ(ladder->rows()[0].price, 5007.50);
     EXPECT_DOUBLE_EQ(ladder->rows()[59].price, 4992.75);
     EXPECT_EQ(ladder->rows()[31].bidSize, 10u);
-    // Without a tick in the book the spread is the tick.
+    // Without a tick in the book the spread is the tick, for a symbol without a contract tick of
+    // its own (a contract's book at a multiple of its tick keeps the contract's).
     DomV2Window lone(nullptr, nullptr);
-    lone.ingestDepthSnapshot("ES", domBook({{4999.75, 10}}, {{5000.25, 3}}));
+    lone.setSymbol("AAPL");
+    lone.ingestDepthSnapshot("AAPL", domBook({{4999.75, 10}}, {{5000.25, 3}}));
     EXPECT_EQ(lone.tickSize(), 0.5);
     EXPECT_EQ(DomV2Window::snapPriceToRowGrid(5003.60, 0.25, 4), 5003.00);
     EXPECT_EQ(DomV2Window::snapPriceToRowGrid(5003.60, 0.25, 1), 5003.60);
