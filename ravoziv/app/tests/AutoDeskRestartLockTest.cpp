@@ -28,36 +28,37 @@ using quorvane::testkit::TerminalFixture;
 
 namespace {
 
+// One start of the terminal as it starts: every subsystem, what the desk does not show waits.
+struct Start {
+    AppCore core;
+    std::unique_ptr<ShellHost> window;
+    Start(EngineHandle* engine, EventDispatcher* dispatcher) : core(engine, dispatcher) {
+        installSubsystems(core);
+        core.setDeferUnshownPanels(true);
+        window = testkit::makeShellWindow(&core, nullptr, false);
+        window->show();
+        QCoreApplication::processEvents();
+    }
+    ~Start() { window->hide(); }
+};
+
 class AutoDeskRestartLockTest : public TerminalFixture {};
 
 TEST_F(AutoDeskRestartLockTest, TheDeskRestoredWithTheLayoutIsStoppedByTheLossLockout) {
     // First start: the trader opens the Auto Desk panel and the terminal keeps the desk.
     {
-        AppCore core(&engine, &dispatcher);
-        installSubsystems(core);
-        core.setDeferUnshownPanels(true); // as the terminal starts
-        const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
-        ShellHost& window = *windowOwner;
-        window.show();
-        QCoreApplication::processEvents();
-        testkit::putAwayTheGreetingsAndKeepMyDesk(&window);
-        window.dispatchOpenPanel(QStringLiteral("autoDesk"));
-        ASSERT_NE(autoDeskOf(window), nullptr);
-        ASSERT_TRUE(workspace::persistWorkspace(window, true));
-        window.hide();
+        const Start first(&engine, &dispatcher);
+        testkit::putAwayTheGreetingsAndKeepMyDesk(first.window.get());
+        first.window->dispatchOpenPanel(QStringLiteral("autoDesk"));
+        ASSERT_NE(autoDeskOf(*first.window), nullptr);
+        ASSERT_TRUE(workspace::persistWorkspace(*first.window, true));
     }
 
     // The next start on the same files: the restore opens the panel, and with it the desk.
-    AppCore core(&engine, &dispatcher);
-    installSubsystems(core);
-    core.setDeferUnshownPanels(true);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
-    ShellHost& window = *windowOwner;
-    window.show();
-    QCoreApplication::processEvents();
-    AutoDesk* desk = autoDeskOf(window);
+    const Start next(&engine, &dispatcher);
+    AutoDesk* desk = autoDeskOf(*next.window);
     ASSERT_NE(desk, nullptr) << "the restored layout built the desk";
-    TradingDesk* trading = TradingDesk::of(window);
+    TradingDesk* trading = TradingDesk::of(*next.window);
     ASSERT_NE(trading, nullptr);
 
     desk->setArmed(true);
@@ -68,7 +69,6 @@ TEST_F(AutoDeskRestartLockTest, TheDeskRestoredWithTheLayoutIsStoppedByTheLossLo
     desk->setArmed(true);
     EXPECT_FALSE(desk->core.armed) << "arming is refused while the lock holds";
     EXPECT_FALSE(QSettings().value(QStringLiteral("autodesk/armed")).toBool());
-    window.hide();
 }
 
 } // namespace
