@@ -33969,6 +33969,10 @@ covers listed companies — equities only</source>
         <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
         <translation>بعض قواعد التنبيه المحفوظة تحمل قيماً من نوع خاطئ (%1). قُرئت كل قاعدة بقدر ما تصمد؛ وتبقى قاعدة السعر التي فقدت سعرها غير مفعّلة. حُفظ النص المحفوظ دون تغيير باسم %2.</translation>
     </message>
+    <message>
+        <source>Target reached but too few trading days: %1 of %2</source>
+        <translation>بُلغ الهدف لكن أيام التداول غير كافية: %1 من %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

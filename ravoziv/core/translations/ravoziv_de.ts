@@ -33245,6 +33245,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
         <translation>Einige gespeicherte Alarmregeln enthalten Werte der falschen Art (%1). Jede Regel wurde gelesen, so weit sie trägt; eine Preisregel ohne ihren Preis bleibt deaktiviert. Der gespeicherte Text wurde unverändert als %2 aufbewahrt.</translation>
     </message>
+    <message>
+        <source>Target reached but too few trading days: %1 of %2</source>
+        <translation>Ziel erreicht, aber zu wenige Handelstage: %1 von %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

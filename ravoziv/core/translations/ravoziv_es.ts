@@ -33105,6 +33105,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
         <translation>Algunas reglas de alerta guardadas contienen valores del tipo equivocado (%1). Cada regla se leyó hasta donde se sostiene; una regla de precio sin su precio queda desarmada. El texto guardado se conservó sin cambios como %2.</translation>
     </message>
+    <message>
+        <source>Target reached but too few trading days: %1 of %2</source>
+        <translation>Objetivo alcanzado, pero con pocos días de trading: %1 de %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

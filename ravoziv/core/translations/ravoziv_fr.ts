@@ -33297,6 +33297,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
         <translation>Certaines règles d&apos;alerte enregistrées contiennent des valeurs du mauvais type (%1). Chaque règle a été lue aussi loin que possible ; une règle de prix sans son prix reste désarmée. Le texte enregistré a été conservé tel quel sous %2.</translation>
     </message>
+    <message>
+        <source>Target reached but too few trading days: %1 of %2</source>
+        <translation>Objectif atteint, mais trop peu de jours de trading : %1 sur %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33257,6 +33257,10 @@ copre società quotate — solo azioni</translation>
         <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
         <translation>Alcune regole di avviso salvate contengono valori del tipo sbagliato (%1). Ogni regola è stata letta per quanto regge; una regola di prezzo senza il suo prezzo resta disattivata. Il testo salvato è stato conservato invariato come %2.</translation>
     </message>
+    <message>
+        <source>Target reached but too few trading days: %1 of %2</source>
+        <translation>Target raggiunto, ma troppo pochi giorni di trading: %1 di %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

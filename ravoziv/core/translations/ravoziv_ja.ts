@@ -33276,6 +33276,10 @@ covers listed companies — equities only</source>
         <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
         <translation>保存されたアラートルールの一部に種類の違う値があります（%1）。各ルールは読める範囲で読み込み、価格のない価格ルールは無効のままにしました。保存されたテキストはそのまま %2 として保管しました。</translation>
     </message>
+    <message>
+        <source>Target reached but too few trading days: %1 of %2</source>
+        <translation>目標到達、ただし取引日数不足: %1 / %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33128,6 +33128,10 @@ covers listed companies — equities only</source>
         <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
         <translation>저장된 일부 알림 규칙에 잘못된 종류의 값이 있습니다(%1). 각 규칙은 읽을 수 있는 만큼 읽었으며, 가격이 없는 가격 규칙은 해제된 상태로 둡니다. 저장된 텍스트는 %2(으)로 그대로 보관했습니다.</translation>
     </message>
+    <message>
+        <source>Target reached but too few trading days: %1 of %2</source>
+        <translation>목표 달성, 그러나 거래일 부족: %1 / %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

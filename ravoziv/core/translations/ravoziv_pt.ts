@@ -33293,6 +33293,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
         <translation>Algumas regras de alerta salvas contêm valores do tipo errado (%1). Cada regra foi lida até onde se sustenta; uma regra de preço sem o seu preço fica desarmada. O texto salvo foi guardado sem alterações como %2.</translation>
     </message>
+    <message>
+        <source>Target reached but too few trading days: %1 of %2</source>
+        <translation>Meta atingida, mas com poucos dias operados: %1 de %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

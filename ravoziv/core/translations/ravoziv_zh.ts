@@ -33132,6 +33132,10 @@ covers listed companies — equities only</source>
         <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
         <translation>部分已保存的警报规则含有类型错误的值（%1）。每条规则都已尽可能读取；缺少价格的价格规则保持未启用。原始文本已原样另存为 %2。</translation>
     </message>
+    <message>
+        <source>Target reached but too few trading days: %1 of %2</source>
+        <translation>已达目标，但交易天数不足: %1 / %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
