@@ -207,6 +207,16 @@ void FilmEvaluation::loadFailed() {
     m_host.next->show();
 }
 
+// The day closes when the prints it holds have played, as any session does at its tape's end;
+// the log says why it ended early.
+void FilmEvaluation::tapeCutShort() {
+    if (!m_run || !m_sessionOpen)
+        return;
+    m_run->event(fixedOrWallNowMs(),
+                 tr_("The tape of %1 was cut short: the session ends at its last loaded print").arg(labelAt(m_index)),
+                 false);
+}
+
 void FilmEvaluation::onPrint(double price, qint64 tMs) {
     if (!m_run || !m_sessionOpen || !(price > 0))
         return;

@@ -61,10 +61,12 @@ public:
     QString reportText() const;
 
     // The window's paths: a load without tape (true when the evaluation skips the day), a load
-    // with tape, a failed load, a print, a fill, and whether an order may go.
+    // with tape, a failed load, a tape cut short, a print, a fill, and whether an order may go.
     bool loadedEmpty();
     void loadedTape(int tickCount);
     void loadFailed();
+    // The session's later tape could not be had: it ends where its loaded tape ends.
+    void tapeCutShort();
     void onPrint(double price, qint64 tMs);
     void onFill(bool buy, int qty, double price);
     bool allows(const QString& symbol, bool buy, int qty);

@@ -59,6 +59,8 @@ const char* const kSimBannerText = "●  SIM GYM — SIMULATED HISTORICAL SESSIO
 const char* const kPartialTapeText = "PARTIAL TAPE";
 const char* const kPartialTapeTip = "The server clamped the window (15-min cap) or cut the tape at the tick cap — this "
                                     "film covers part of the requested range.";
+const char* const kCutShortTip = "The rest of this session's tape could not be loaded: the film ends at the last "
+                                 "print it holds.";
 const char* const kTapeStripText = "TAPE REPLAY — no historical book · executed flow only";
 const char* const kNoTapeText = "NO TAPE FOR THIS WINDOW\nnothing was recorded — nothing to replay";
 constexpr double kSpeeds[5] = {1, 2, 4, 8, 16};
@@ -441,6 +443,13 @@ void GameFilmWindow::wireFeed() {
     connect(m_feed, &ReplayFeed::error, this, &GameFilmWindow::onFeedError);
     connect(m_feed, &ReplayFeed::depthSnapshot, this, &GameFilmWindow::onDepthSnapshot);
     connect(m_feed, &ReplayFeed::depthLoaded, this, &GameFilmWindow::onDepthLoaded);
+    // The rest of a long session could not be had: the film says so and plays out what it holds.
+    connect(m_feed, &ReplayFeed::cutShort, this, [this] {
+        m_partialBadge->setText(tr_(kPartialTapeText));
+        m_partialBadge->setToolTip(tr_(kCutShortTip));
+        m_partialBadge->show();
+        m_eval->tapeCutShort();
+    });
 }
 
 // ---------------------------------------------------------------------------- set-up

@@ -33973,6 +33973,14 @@ covers listed companies — equities only</source>
         <source>Target reached but too few trading days: %1 of %2</source>
         <translation>بُلغ الهدف لكن أيام التداول غير كافية: %1 من %2</translation>
     </message>
+    <message>
+        <source>The rest of this session&apos;s tape could not be loaded: the film ends at the last print it holds.</source>
+        <translation>تعذّر تحميل بقية شريط هذه الجلسة: ينتهي الفيلم عند آخر صفقة لديه.</translation>
+    </message>
+    <message>
+        <source>The tape of %1 was cut short: the session ends at its last loaded print</source>
+        <translation>انقطع شريط %1 مبكراً: تنتهي الجلسة عند آخر صفقة محمّلة</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33249,6 +33249,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Target reached but too few trading days: %1 of %2</source>
         <translation>Ziel erreicht, aber zu wenige Handelstage: %1 von %2</translation>
     </message>
+    <message>
+        <source>The rest of this session&apos;s tape could not be loaded: the film ends at the last print it holds.</source>
+        <translation>Der Rest des Tapes dieser Session ließ sich nicht laden: Der Film endet beim letzten Print, den er hat.</translation>
+    </message>
+    <message>
+        <source>The tape of %1 was cut short: the session ends at its last loaded print</source>
+        <translation>Das Tape von %1 brach vorzeitig ab: Die Session endet beim letzten geladenen Print</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

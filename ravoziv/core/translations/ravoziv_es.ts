@@ -33109,6 +33109,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Target reached but too few trading days: %1 of %2</source>
         <translation>Objetivo alcanzado, pero con pocos días de trading: %1 de %2</translation>
     </message>
+    <message>
+        <source>The rest of this session&apos;s tape could not be loaded: the film ends at the last print it holds.</source>
+        <translation>No se pudo cargar el resto de la cinta de esta sesión: la película termina en la última operación que contiene.</translation>
+    </message>
+    <message>
+        <source>The tape of %1 was cut short: the session ends at its last loaded print</source>
+        <translation>La cinta de %1 quedó incompleta: la sesión termina en su última operación cargada</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33301,6 +33301,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Target reached but too few trading days: %1 of %2</source>
         <translation>Objectif atteint, mais trop peu de jours de trading : %1 sur %2</translation>
     </message>
+    <message>
+        <source>The rest of this session&apos;s tape could not be loaded: the film ends at the last print it holds.</source>
+        <translation>Le reste du tape de cette séance n&apos;a pas pu être chargé : le film s&apos;arrête à la dernière transaction qu&apos;il contient.</translation>
+    </message>
+    <message>
+        <source>The tape of %1 was cut short: the session ends at its last loaded print</source>
+        <translation>Le tape du %1 a été interrompu : la séance s&apos;arrête à sa dernière transaction chargée</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

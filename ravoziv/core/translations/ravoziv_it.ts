@@ -33261,6 +33261,14 @@ copre società quotate — solo azioni</translation>
         <source>Target reached but too few trading days: %1 of %2</source>
         <translation>Target raggiunto, ma troppo pochi giorni di trading: %1 di %2</translation>
     </message>
+    <message>
+        <source>The rest of this session&apos;s tape could not be loaded: the film ends at the last print it holds.</source>
+        <translation>Il resto del tape di questa sessione non è stato caricato: il film finisce all&apos;ultimo eseguito che contiene.</translation>
+    </message>
+    <message>
+        <source>The tape of %1 was cut short: the session ends at its last loaded print</source>
+        <translation>Il tape del %1 si è interrotto: la sessione finisce all&apos;ultimo eseguito caricato</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33280,6 +33280,14 @@ covers listed companies — equities only</source>
         <source>Target reached but too few trading days: %1 of %2</source>
         <translation>目標到達、ただし取引日数不足: %1 / %2</translation>
     </message>
+    <message>
+        <source>The rest of this session&apos;s tape could not be loaded: the film ends at the last print it holds.</source>
+        <translation>このセッションの残りのテープを読み込めませんでした: フィルムは手元の最後の約定で終わります。</translation>
+    </message>
+    <message>
+        <source>The tape of %1 was cut short: the session ends at its last loaded print</source>
+        <translation>%1 のテープが途中で途切れました: セッションは読み込んだ最後の約定で終わります</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33132,6 +33132,14 @@ covers listed companies — equities only</source>
         <source>Target reached but too few trading days: %1 of %2</source>
         <translation>목표 달성, 그러나 거래일 부족: %1 / %2</translation>
     </message>
+    <message>
+        <source>The rest of this session&apos;s tape could not be loaded: the film ends at the last print it holds.</source>
+        <translation>이 세션의 나머지 테이프를 불러오지 못했습니다: 필름은 보유한 마지막 체결에서 끝납니다.</translation>
+    </message>
+    <message>
+        <source>The tape of %1 was cut short: the session ends at its last loaded print</source>
+        <translation>%1의 테이프가 중간에 끊겼습니다: 세션은 불러온 마지막 체결에서 끝납니다</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

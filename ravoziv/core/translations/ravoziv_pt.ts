@@ -33297,6 +33297,14 @@ cobre empresas listadas — apenas ações</translation>
         <source>Target reached but too few trading days: %1 of %2</source>
         <translation>Meta atingida, mas com poucos dias operados: %1 de %2</translation>
     </message>
+    <message>
+        <source>The rest of this session&apos;s tape could not be loaded: the film ends at the last print it holds.</source>
+        <translation>O restante do tape desta sessão não pôde ser carregado: o filme termina no último negócio que contém.</translation>
+    </message>
+    <message>
+        <source>The tape of %1 was cut short: the session ends at its last loaded print</source>
+        <translation>O tape de %1 foi interrompido: a sessão termina no último negócio carregado</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

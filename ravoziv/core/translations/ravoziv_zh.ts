@@ -33136,6 +33136,14 @@ covers listed companies — equities only</source>
         <source>Target reached but too few trading days: %1 of %2</source>
         <translation>已达目标，但交易天数不足: %1 / %2</translation>
     </message>
+    <message>
+        <source>The rest of this session&apos;s tape could not be loaded: the film ends at the last print it holds.</source>
+        <translation>本时段其余的逐笔未能加载: 回放在已载入的最后一笔成交处结束。</translation>
+    </message>
+    <message>
+        <source>The tape of %1 was cut short: the session ends at its last loaded print</source>
+        <translation>%1 的逐笔提前中断: 该时段在已载入的最后一笔成交处结束</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -107,6 +107,7 @@ void ReplayFeed::reset(const QString& symbol) {
     m_droppedSides = 0;
     m_chunkFailures = 0;
     m_chunkRetryAtMs = 0;
+    m_cutShort = false;
     m_symbol = symbol.toUpper();
 }
 
@@ -216,7 +217,10 @@ void ReplayFeed::onBuilt(quint64 id, const std::shared_ptr<void>& result) {
 
 // A session chunk could not be had. While the first chunk loads this ends the load; later
 // failures leave the loaded tape playable and are asked for again after a growing pause, so
-// a dead service is not hit every 120 ms; after the last retry the feed gives up with Error.
+// a dead service is not hit every 120 ms. After the last retry the feed stops asking: the
+// prints it holds still play (a drill's open trade, an evaluation's session, run on to the
+// last of them) and playback finishes there, as at the end of a tape the service cut short.
+// Stopping at once would throw away the loaded minutes and leave the session with no end.
 void ReplayFeed::chunkFailed(const QString& loadingMessage) {
     if (m_state == Loading) {
         enterState(Error);
@@ -225,8 +229,13 @@ void ReplayFeed::chunkFailed(const QString& loadingMessage) {
     }
     ++m_chunkFailures;
     if (m_chunkFailures > m_chunkRetry.maxRetries) {
-        enterState(Error);
-        emit error(QStringLiteral("replay: chunk load failed"));
+        m_cutShort = true;
+        m_truncated = true;
+        m_chunkRetryAtMs = 0;
+        const uint64_t gen = m_generation;
+        emit cutShort(m_ticks.isEmpty() ? m_sessionFromMs : m_ticks.last().tUs / 1000);
+        if (m_generation == gen && m_state == Playing)
+            scheduleNext();
         return;
     }
     m_chunkRetryAtMs = nowMs() + int64_t(m_chunkRetry.baseMs) * (int64_t(1) << (m_chunkFailures - 1));

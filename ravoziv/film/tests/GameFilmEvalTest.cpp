@@ -259,6 +259,53 @@ TEST(GameFilmEval, ADayWithoutTapeIsSkippedAndARetryLoadsTheSameDay) {
     EXPECT_TRUE(w->evalReportText().contains(" 1  2026-09-22  ")) << w->evalReportText().toStdString();
 }
 
+TEST(GameFilmEval, ASessionWhoseLaterTapeCannotBeHadEndsFlatAtItsLastPrintAndTheRunGoesOn) {
+    FilmWorld world;
+    TapeService service(world.box);
+    // Half-hour sessions load in two chunks: the first holds twelve seconds of prints, the
+    // second never comes.
+    service.tapeFor = [](int64_t from, int64_t to, int) {
+        if ((from - kOpen) % 86400000 == 0)
+            return testkit::HttpReply::json(tapeJson(from, to, riseThenFall(from + 1000)));
+        return testkit::HttpReply::withStatus(503);
+    };
+    EvalRules rules = smallRules(2);
+    rules.dailyLossLimit = 0;
+    EvalWindowUnderTest w(world, rules);
+    w->feed()->setChunkRetry({5, 1});
+    const QList<GameFilmWindow::EvalWindow> windows = {{kOpen, kOpen + 1800000},
+                                                       {kOpen + 86400000, kOpen + 86400000 + 1800000}};
+    w->startEval("ES", w.run, windows, {"2026-09-21", "2026-09-22"});
+    ASSERT_TRUE(pumpUntil([&] { return w->evalSessionOpen(); }, 10000));
+    buy(*w, 1);
+    w->feed()->setSpeed(16);
+    w->feed()->play();
+    ASSERT_TRUE(pumpUntil(
+        [&] { return w->feed()->state() == ReplayFeed::Finished || w->feed()->state() == ReplayFeed::Error; }, 30000));
+    passes(10);
+    EXPECT_EQ(w->feed()->state(), ReplayFeed::Finished) << "the prints it holds played out";
+    EXPECT_GE(w->feed()->cursorUs() / 1000, kOpen + 1000 + 20 * 599) << "past the last loaded print";
+    const EvalRun& run = *w.run;
+    EXPECT_FALSE(run.inSession);
+    ASSERT_EQ(run.days.size(), 1);
+    EXPECT_EQ(run.days.first().fills, 2) << "the buy and the close at the last print";
+    EXPECT_EQ(run.position, 0);
+    EXPECT_EQ(w->simEngine()->positionFor("ES").quantity, 0);
+    EXPECT_EQ(run.outcome, EvalRun::Running);
+    EXPECT_TRUE(w->evalNextVisibleForTest());
+    EXPECT_EQ(w->evalNextTextForTest(), QStringLiteral("NEXT SESSION ▶ 2 of 2"));
+    EXPECT_TRUE(w->evalReportText().contains(
+        "· The tape of 2026-09-21 was cut short: the session ends at its last loaded print"))
+        << w->evalReportText().toStdString();
+    bool badge = false;
+    for (const QLabel* l : w->findChildren<QLabel*>())
+        badge = badge || (l->text() == "PARTIAL TAPE" && l->isVisibleTo(w.window.get()) &&
+                          l->toolTip().startsWith("The rest of this session's tape could not be loaded"));
+    EXPECT_TRUE(badge);
+    EXPECT_EQ(world.simTrades().size(), 1) << "the day's trip closed";
+    EXPECT_EQ(world.simTrades(true).size(), 1) << "no SIM trip left open";
+}
+
 TEST(GameFilmEval, RunningOutOfRecordedSessionsEndsTheRunWithTheReport) {
     FilmWorld world;
     TapeService service(world.box);
