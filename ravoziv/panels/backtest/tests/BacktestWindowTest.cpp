@@ -126,6 +126,20 @@ TEST(BacktestWindow, PositiveRunDrawsABlueCurveAndTheTable) {
     EXPECT_GT(canvasPixelsNear(window, kCurveRed), 50);
     EXPECT_EQ(canvasPixelsNear(window, kCurveBlue, 20), 0);
 
+    // A runner that writes the warm-up bars' equity as null (as NaN leaves a data frame) or
+    // as text draws and publishes only the equities it sent: a null read as 0 would be a
+    // -$100,000 plunge before the first trade.
+    service.answer = [](const QJsonObject&) {
+        const QJsonObject body{{"summary", QJsonObject{{"initial_equity", 100000}, {"final_equity", 101000}}},
+                               {"equity_curve", QJsonObject{{"values", QJsonArray{QJsonValue(), QJsonValue(), "n/a",
+                                                                                  100000, 100500, 101000}}}}};
+        return testkit::HttpReply::json(QJsonDocument(body).toJson());
+    };
+    QTest::mouseClick(child<QPushButton>(window, "runButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitIdle(window));
+    EXPECT_EQ(window.equityCurve(), (std::vector<double>{0, 500, 1000}));
+    EXPECT_EQ(BacktestResultBus::instance().last.equity, (std::vector<double>{0, 500, 1000}));
+
     // Clear empties the display and keeps the editor and the bus.
     const QString script = child<QPlainTextEdit>(window, "editor")->toPlainText();
     child<QPushButton>(window, "clearButton")->click();
