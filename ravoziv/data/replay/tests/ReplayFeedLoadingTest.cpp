@@ -512,9 +512,9 @@ TEST_F(ReplayLoadingTest, ASessionCutShortPlaysTheMinutesItHolds) {
     feed->seek(kT0 + 879'000);
     feed->setSpeed(16);
     feed->play();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return feed->state() == ReplayFeed::Finished || feed->state() == ReplayFeed::Error; },
-        testkit::kMustHappenMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return feed->state() == ReplayFeed::Finished || feed->state() == ReplayFeed::Error; },
+                        testkit::kMustHappenMs));
     ASSERT_EQ(feed->state(), ReplayFeed::Finished) << events.join(", ").toStdString();
     ASSERT_EQ(cutAt.size(), 1);
     EXPECT_EQ(cutAt.first(), kT0 + 880'000 + 39 * 500);
