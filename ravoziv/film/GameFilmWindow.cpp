@@ -661,6 +661,7 @@ void GameFilmWindow::onTick(const QString& symbol, double price, double size, bo
         m_revealedMinute = -1;
     revealChartThrough(tMs, price, true);
     ensureDomGrid(price, false);
+    m_book->takePrint(tMs);
     m_ladderFed = true;
     m_ladder->ingestTrade(symbol, price, size, isBuy, false);
     // The chart is fed under its private key: the print belongs to that key's forming bar.

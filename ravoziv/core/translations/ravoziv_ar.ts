@@ -33981,6 +33981,10 @@ covers listed companies — equities only</source>
         <source>The tape of %1 was cut short: the session ends at its last loaded print</source>
         <translation>انقطع شريط %1 مبكراً: تنتهي الجلسة عند آخر صفقة محمّلة</translation>
     </message>
+    <message>
+        <source>BOOK GAP · nothing recorded since %1 · the ladder holds that book</source>
+        <translation>فجوة الدفتر · لا تسجيل منذ %1 · السلّم يعرض ذلك الدفتر</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33257,6 +33257,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>The tape of %1 was cut short: the session ends at its last loaded print</source>
         <translation>Das Tape von %1 brach vorzeitig ab: Die Session endet beim letzten geladenen Print</translation>
     </message>
+    <message>
+        <source>BOOK GAP · nothing recorded since %1 · the ladder holds that book</source>
+        <translation>BUCHLÜCKE · seit %1 nichts aufgezeichnet · die Ladder zeigt dieses Buch</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

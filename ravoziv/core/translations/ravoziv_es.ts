@@ -33117,6 +33117,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>The tape of %1 was cut short: the session ends at its last loaded print</source>
         <translation>La cinta de %1 quedó incompleta: la sesión termina en su última operación cargada</translation>
     </message>
+    <message>
+        <source>BOOK GAP · nothing recorded since %1 · the ladder holds that book</source>
+        <translation>HUECO DEL LIBRO · nada grabado desde %1 · la escalera muestra ese libro</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33309,6 +33309,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>The tape of %1 was cut short: the session ends at its last loaded print</source>
         <translation>Le tape du %1 a été interrompu : la séance s&apos;arrête à sa dernière transaction chargée</translation>
     </message>
+    <message>
+        <source>BOOK GAP · nothing recorded since %1 · the ladder holds that book</source>
+        <translation>TROU DU BOOK · rien d&apos;enregistré depuis %1 · l&apos;échelle garde ce book</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

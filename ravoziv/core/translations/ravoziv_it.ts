@@ -33269,6 +33269,10 @@ copre società quotate — solo azioni</translation>
         <source>The tape of %1 was cut short: the session ends at its last loaded print</source>
         <translation>Il tape del %1 si è interrotto: la sessione finisce all&apos;ultimo eseguito caricato</translation>
     </message>
+    <message>
+        <source>BOOK GAP · nothing recorded since %1 · the ladder holds that book</source>
+        <translation>BUCO NEL BOOK · niente registrato dalle %1 · il ladder mostra quel book</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

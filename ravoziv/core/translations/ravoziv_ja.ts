@@ -33288,6 +33288,10 @@ covers listed companies — equities only</source>
         <source>The tape of %1 was cut short: the session ends at its last loaded print</source>
         <translation>%1 のテープが途中で途切れました: セッションは読み込んだ最後の約定で終わります</translation>
     </message>
+    <message>
+        <source>BOOK GAP · nothing recorded since %1 · the ladder holds that book</source>
+        <translation>板の欠落 · %1 以降記録なし · 板はその時点のまま</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

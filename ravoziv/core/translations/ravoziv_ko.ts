@@ -33140,6 +33140,10 @@ covers listed companies — equities only</source>
         <source>The tape of %1 was cut short: the session ends at its last loaded print</source>
         <translation>%1의 테이프가 중간에 끊겼습니다: 세션은 불러온 마지막 체결에서 끝납니다</translation>
     </message>
+    <message>
+        <source>BOOK GAP · nothing recorded since %1 · the ladder holds that book</source>
+        <translation>호가 공백 · %1 이후 기록 없음 · 래더는 그 호가를 유지</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

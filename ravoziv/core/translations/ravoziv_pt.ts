@@ -33305,6 +33305,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>The tape of %1 was cut short: the session ends at its last loaded print</source>
         <translation>O tape de %1 foi interrompido: a sessão termina no último negócio carregado</translation>
     </message>
+    <message>
+        <source>BOOK GAP · nothing recorded since %1 · the ladder holds that book</source>
+        <translation>LACUNA DO BOOK · nada gravado desde %1 · a escada mostra esse book</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33144,6 +33144,10 @@ covers listed companies — equities only</source>
         <source>The tape of %1 was cut short: the session ends at its last loaded print</source>
         <translation>%1 的逐笔提前中断: 该时段在已载入的最后一笔成交处结束</translation>
     </message>
+    <message>
+        <source>BOOK GAP · nothing recorded since %1 · the ladder holds that book</source>
+        <translation>盘口缺口 · 自 %1 起无记录 · 阶梯显示的是那时的盘口</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
