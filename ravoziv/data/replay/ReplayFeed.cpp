@@ -393,6 +393,7 @@ void ReplayFeed::loadSession(const QString& symbol, int64_t fromMs, int64_t toMs
 void ReplayFeed::fetchChunk(int64_t startMs) {
     if (m_chunkReply || m_chunkJobId != 0 || !m_sessionMode || startMs >= m_sessionToMs)
         return;
+    m_chunkRequestFromMs = startMs;
     m_chunkRequestToMs = std::min(m_sessionToMs, startMs + kMaxPlainWindowMs);
     QNetworkReply* reply = sendReplayRequest(QStringLiteral("/replay/ticks"), startMs, m_chunkRequestToMs);
     m_chunkReply = reply;
@@ -416,9 +417,19 @@ void ReplayFeed::onChunkEnded(const ReplyEnd& end) {
 }
 
 void ReplayFeed::onSessionChunkParsed(const ParsedTape& tape, bool first) {
-    // A chunk whose window does not reach past the requested end still covers it: without
-    // this the same empty chunk would be asked for again and again.
-    m_nextChunkFromMs = std::max({m_nextChunkFromMs, tape.toMs, m_chunkRequestToMs});
+    // A chunk the service cut at its tick cap (a busy open easily prints more in 15 minutes)
+    // goes on from its last print: moving on to the requested end would skip the rest of the
+    // busiest minutes in silence. The next chunk repeats that millisecond, whose prints already
+    // held are not taken twice.
+    const int64_t lastMs = tape.ticks.isEmpty() ? 0 : tape.ticks.last().tUs / 1000;
+    const bool continued = tape.truncated && lastMs > m_chunkRequestFromMs && lastMs < m_chunkRequestToMs;
+    if (continued)
+        m_nextChunkFromMs = std::max(m_nextChunkFromMs, lastMs);
+    else
+        // A chunk whose window does not reach past the requested end still covers it: without
+        // this the same empty chunk would be asked for again and again.
+        m_nextChunkFromMs = std::max({m_nextChunkFromMs, tape.toMs, m_chunkRequestToMs});
+    const bool cut = tape.truncated && !continued;
     if (first) {
         if (tape.ticks.isEmpty() && m_nextChunkFromMs < m_sessionToMs) {
             fetchChunk(m_nextChunkFromMs);
@@ -426,7 +437,7 @@ void ReplayFeed::onSessionChunkParsed(const ParsedTape& tape, bool first) {
         }
         m_ticks = tape.ticks;
         m_tickIndex = 0;
-        m_truncated = tape.truncated;
+        m_truncated = cut;
         m_clamped = false;
         m_droppedSides += tape.droppedSides;
         m_cursorUs = m_sessionFromMs * 1000;
@@ -440,7 +451,7 @@ void ReplayFeed::onSessionChunkParsed(const ParsedTape& tape, bool first) {
         if (t.tUs > t0)
             m_ticks.append(t);
     m_droppedSides += tape.droppedSides;
-    if (tape.truncated)
+    if (cut)
         m_truncated = true;
 }
 

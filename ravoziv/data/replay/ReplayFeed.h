@@ -187,6 +187,7 @@ private:
     int64_t m_sessionFromMs = 0;
     int64_t m_sessionToMs = 0;
     int64_t m_nextChunkFromMs = 0;
+    int64_t m_chunkRequestFromMs = 0;
     int64_t m_chunkRequestToMs = 0;
     QNetworkReply* m_chunkReply = nullptr;
     uint64_t m_tapeJobId = 0;

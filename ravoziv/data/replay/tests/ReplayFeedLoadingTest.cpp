@@ -522,6 +522,39 @@ TEST_F(ReplayLoadingTest, ASessionCutShortPlaysTheMinutesItHolds) {
     EXPECT_TRUE(events.filter(QStringLiteral("error")).isEmpty()) << events.join(", ").toStdString();
 }
 
+TEST_F(ReplayLoadingTest, AChunkCutAtTheTickCapGoesOnFromItsLastPrint) {
+    // Half an hour printing every second; the service answers at most 100 prints at a time,
+    // as a busy open outruns the real service's cap.
+    const int64_t to = kT0 + 1'800'000;
+    QList<int64_t> asked;
+    serveChunks([&asked](int64_t from, int64_t to) {
+        asked << from - kT0;
+        QList<Print> prints;
+        for (int64_t t = (from + 999) / 1000 * 1000; t < to && prints.size() <= 100; t += 1000)
+            prints.append({t * 1000, 5000.0 + 0.25 * ((t / 1000) % 8)});
+        const bool cut = prints.size() > 100;
+        if (cut)
+            prints.removeLast();
+        return HttpReply::json(tapeJson(from, to, prints, cut));
+    });
+    QList<qint64> played;
+    QObject::connect(feed.get(), &ReplayFeed::tick, feed.get(),
+                     [&played](const QString&, double, double, bool, qint64 ms) { played << ms; });
+    feed->loadSession(QStringLiteral("ES"), kT0, to);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (feed->state()) == (ReplayFeed::Ready); }, 5000));
+    EXPECT_FALSE(feed->isTruncated()) << "a cut the feed goes on from is no hole in the session";
+    for (int64_t at = kT0; at <= to; at += 30'000) {
+        feed->advanceTo(at);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !feed->isChunkPending(); }, testkit::kMustHappenMs));
+    }
+    feed->advanceTo(to);
+    ASSERT_EQ(played.size(), 1800) << "every second of the half hour, once";
+    for (int i = 0; i < played.size(); ++i)
+        ASSERT_EQ(played.at(i), kT0 + 1000 * i) << i;
+    EXPECT_FALSE(feed->isTruncated());
+    EXPECT_EQ(asked.mid(0, 3), (QList<int64_t>{0, 99'000, 198'000})) << "each chunk from the last print before";
+}
+
 TEST_F(ReplayLoadingTest, LaterChunksAppendOnlyNewPrints) {
     const int64_t to = kT0 + 1'800'000;
     serveChunks([](int64_t from, int64_t to) {
