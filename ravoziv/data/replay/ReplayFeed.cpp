@@ -193,7 +193,20 @@ void ReplayFeed::onBuilt(quint64 id, const std::shared_ptr<void>& result) {
             emit error(tape ? tape->error : QStringLiteral("replay: malformed payload"));
             return;
         }
-        applyParsedTape(*tape);
+        // A window the service cut at its tick cap is read on from its last print, chunk by
+        // chunk as a long session is, rather than played as part of itself.
+        const int64_t lastMs = tape->ticks.isEmpty() ? 0 : tape->ticks.last().tUs / 1000;
+        if (tape->truncated && lastMs > tape->fromMs && lastMs < tape->toMs) {
+            m_sessionMode = true;
+            m_sessionFromMs = m_chunkRequestFromMs = tape->fromMs;
+            m_sessionToMs = m_chunkRequestToMs = tape->toMs;
+            m_nextChunkFromMs = lastMs;
+            ParsedTape whole = *tape;
+            whole.truncated = false;
+            applyParsedTape(whole);
+        } else {
+            applyParsedTape(*tape);
+        }
         if (!m_pendingDepthBody.isEmpty()) {
             const QByteArray body = std::exchange(m_pendingDepthBody, QByteArray());
             loadDepthFromJson(m_symbol, body);

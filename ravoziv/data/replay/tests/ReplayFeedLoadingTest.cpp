@@ -64,6 +64,8 @@ protected:
         return true;
     }
 
+    void checkTickCapWindow(int64_t span);
+
     // Answers /replay/ticks from a tape per requested "from".
     void serveChunks(std::function<HttpReply(int64_t from, int64_t to)> answer) {
         service.setHandler(kTicks, [answer](const HttpRequestRecord& r) {
@@ -522,10 +524,17 @@ TEST_F(ReplayLoadingTest, ASessionCutShortPlaysTheMinutesItHolds) {
     EXPECT_TRUE(events.filter(QStringLiteral("error")).isEmpty()) << events.join(", ").toStdString();
 }
 
-TEST_F(ReplayLoadingTest, AChunkCutAtTheTickCapGoesOnFromItsLastPrint) {
-    // Half an hour printing every second; the service answers at most 100 prints at a time,
-    // as a busy open outruns the real service's cap.
-    const int64_t to = kT0 + 1'800'000;
+TEST_F(ReplayLoadingTest, ATapeCutAtTheTickCapGoesOnFromItsLastPrint) {
+    // Printing every second; the service answers at most 100 prints at a time, as a busy open
+    // outruns the real service's cap. A window of one request and a session of chunks alike.
+    for (const int64_t span : {int64_t(600'000), int64_t(1'800'000)})
+        checkTickCapWindow(span);
+}
+
+void ReplayLoadingTest::checkTickCapWindow(int64_t span) {
+    SCOPED_TRACE(span);
+    feed = std::make_unique<ReplayFeed>();
+    const int64_t to = kT0 + span;
     QList<int64_t> asked;
     serveChunks([&asked](int64_t from, int64_t to) {
         asked << from - kT0;
@@ -548,7 +557,7 @@ TEST_F(ReplayLoadingTest, AChunkCutAtTheTickCapGoesOnFromItsLastPrint) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !feed->isChunkPending(); }, testkit::kMustHappenMs));
     }
     feed->advanceTo(to);
-    ASSERT_EQ(played.size(), 1800) << "every second of the half hour, once";
+    ASSERT_EQ(played.size(), span / 1000) << "every second of the window, once";
     for (int i = 0; i < played.size(); ++i)
         ASSERT_EQ(played.at(i), kT0 + 1000 * i) << i;
     EXPECT_FALSE(feed->isTruncated());
