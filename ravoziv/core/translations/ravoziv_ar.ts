@@ -33985,6 +33985,18 @@ covers listed companies — equities only</source>
         <source>BOOK GAP · nothing recorded since %1 · the ladder holds that book</source>
         <translation>فجوة الدفتر · لا تسجيل منذ %1 · السلّم يعرض ذلك الدفتر</translation>
     </message>
+    <message>
+        <source>END SESSION</source>
+        <translation>إنهاء الجلسة</translation>
+    </message>
+    <message>
+        <source>Close the day now: flat at the last print, and the rest of the session is not played.</source>
+        <translation>أغلق اليوم الآن: مستوٍ عند آخر صفقة، ولا يُعرض باقي الجلسة.</translation>
+    </message>
+    <message>
+        <source>%1 ended early: the day closed at the last print</source>
+        <translation>انتهت %1 مبكراً: أُغلق اليوم عند آخر صفقة</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33261,6 +33261,18 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>BOOK GAP · nothing recorded since %1 · the ladder holds that book</source>
         <translation>BUCHLÜCKE · seit %1 nichts aufgezeichnet · die Ladder zeigt dieses Buch</translation>
     </message>
+    <message>
+        <source>END SESSION</source>
+        <translation>SESSION BEENDEN</translation>
+    </message>
+    <message>
+        <source>Close the day now: flat at the last print, and the rest of the session is not played.</source>
+        <translation>Den Tag jetzt schließen: flat zum letzten Print, der Rest der Session wird nicht abgespielt.</translation>
+    </message>
+    <message>
+        <source>%1 ended early: the day closed at the last print</source>
+        <translation>%1 vorzeitig beendet: der Tag schloss beim letzten Print</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

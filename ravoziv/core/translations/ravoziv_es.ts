@@ -33121,6 +33121,18 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>BOOK GAP · nothing recorded since %1 · the ladder holds that book</source>
         <translation>HUECO DEL LIBRO · nada grabado desde %1 · la escalera muestra ese libro</translation>
     </message>
+    <message>
+        <source>END SESSION</source>
+        <translation>TERMINAR SESIÓN</translation>
+    </message>
+    <message>
+        <source>Close the day now: flat at the last print, and the rest of the session is not played.</source>
+        <translation>Cerrar el día ahora: plano a la última operación, y el resto de la sesión no se reproduce.</translation>
+    </message>
+    <message>
+        <source>%1 ended early: the day closed at the last print</source>
+        <translation>%1 terminó antes: el día cerró en la última operación</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33313,6 +33313,18 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>BOOK GAP · nothing recorded since %1 · the ladder holds that book</source>
         <translation>TROU DU BOOK · rien d&apos;enregistré depuis %1 · l&apos;échelle garde ce book</translation>
     </message>
+    <message>
+        <source>END SESSION</source>
+        <translation>TERMINER LA SÉANCE</translation>
+    </message>
+    <message>
+        <source>Close the day now: flat at the last print, and the rest of the session is not played.</source>
+        <translation>Clore la journée maintenant : à plat à la dernière transaction, et le reste de la séance n&apos;est pas joué.</translation>
+    </message>
+    <message>
+        <source>%1 ended early: the day closed at the last print</source>
+        <translation>%1 terminée plus tôt : la journée a clos à la dernière transaction</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

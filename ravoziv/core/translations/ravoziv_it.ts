@@ -33273,6 +33273,18 @@ copre società quotate — solo azioni</translation>
         <source>BOOK GAP · nothing recorded since %1 · the ladder holds that book</source>
         <translation>BUCO NEL BOOK · niente registrato dalle %1 · il ladder mostra quel book</translation>
     </message>
+    <message>
+        <source>END SESSION</source>
+        <translation>CHIUDI SESSIONE</translation>
+    </message>
+    <message>
+        <source>Close the day now: flat at the last print, and the rest of the session is not played.</source>
+        <translation>Chiudi la giornata ora: flat all&apos;ultimo eseguito, e il resto della sessione non viene riprodotto.</translation>
+    </message>
+    <message>
+        <source>%1 ended early: the day closed at the last print</source>
+        <translation>%1 chiusa in anticipo: la giornata ha chiuso all&apos;ultimo eseguito</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33292,6 +33292,18 @@ covers listed companies — equities only</source>
         <source>BOOK GAP · nothing recorded since %1 · the ladder holds that book</source>
         <translation>板の欠落 · %1 以降記録なし · 板はその時点のまま</translation>
     </message>
+    <message>
+        <source>END SESSION</source>
+        <translation>セッション終了</translation>
+    </message>
+    <message>
+        <source>Close the day now: flat at the last print, and the rest of the session is not played.</source>
+        <translation>今すぐ一日を締める: 最後の約定でフラットにし、セッションの残りは再生しません。</translation>
+    </message>
+    <message>
+        <source>%1 ended early: the day closed at the last print</source>
+        <translation>%1 を早めに終了: 最後の約定で一日を締めました</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33144,6 +33144,18 @@ covers listed companies — equities only</source>
         <source>BOOK GAP · nothing recorded since %1 · the ladder holds that book</source>
         <translation>호가 공백 · %1 이후 기록 없음 · 래더는 그 호가를 유지</translation>
     </message>
+    <message>
+        <source>END SESSION</source>
+        <translation>세션 종료</translation>
+    </message>
+    <message>
+        <source>Close the day now: flat at the last print, and the rest of the session is not played.</source>
+        <translation>지금 하루를 마감: 마지막 체결가에 청산하고, 세션의 나머지는 재생하지 않습니다.</translation>
+    </message>
+    <message>
+        <source>%1 ended early: the day closed at the last print</source>
+        <translation>%1 조기 종료: 마지막 체결에서 하루를 마감</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

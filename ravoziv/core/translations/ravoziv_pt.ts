@@ -33309,6 +33309,18 @@ cobre empresas listadas — apenas ações</translation>
         <source>BOOK GAP · nothing recorded since %1 · the ladder holds that book</source>
         <translation>LACUNA DO BOOK · nada gravado desde %1 · a escada mostra esse book</translation>
     </message>
+    <message>
+        <source>END SESSION</source>
+        <translation>ENCERRAR SESSÃO</translation>
+    </message>
+    <message>
+        <source>Close the day now: flat at the last print, and the rest of the session is not played.</source>
+        <translation>Fechar o dia agora: zerado no último negócio, e o restante da sessão não é reproduzido.</translation>
+    </message>
+    <message>
+        <source>%1 ended early: the day closed at the last print</source>
+        <translation>%1 encerrada antes: o dia fechou no último negócio</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33148,6 +33148,18 @@ covers listed companies — equities only</source>
         <source>BOOK GAP · nothing recorded since %1 · the ladder holds that book</source>
         <translation>盘口缺口 · 自 %1 起无记录 · 阶梯显示的是那时的盘口</translation>
     </message>
+    <message>
+        <source>END SESSION</source>
+        <translation>结束时段</translation>
+    </message>
+    <message>
+        <source>Close the day now: flat at the last print, and the rest of the session is not played.</source>
+        <translation>现在收盘：以最后一笔成交价平仓，本时段其余部分不再播放。</translation>
+    </message>
+    <message>
+        <source>%1 ended early: the day closed at the last print</source>
+        <translation>%1 提前结束：当日在最后一笔成交处收盘</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

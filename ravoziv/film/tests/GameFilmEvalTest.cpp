@@ -247,7 +247,8 @@ TEST(GameFilmEval, ADayWithoutTapeIsSkippedAndARetryLoadsTheSameDay) {
     EXPECT_EQ(w->evalIndex(), 1);
     EXPECT_EQ(w.run->session, 1);
     EXPECT_EQ(w.run->today.label, QStringLiteral("2026-09-22"));
-    EXPECT_FALSE(w->evalNextVisibleForTest());
+    EXPECT_TRUE(w->evalNextVisibleForTest());
+    EXPECT_EQ(w->evalNextTextForTest(), QStringLiteral("END SESSION")) << "no next session while this one runs";
     EXPECT_TRUE(w->evalBarTextForTest().startsWith("EVAL 50K · session 1 of 2 · "))
         << w->evalBarTextForTest().toStdString();
     ASSERT_TRUE(playToEnd(*w));
@@ -304,6 +305,54 @@ TEST(GameFilmEval, ASessionWhoseLaterTapeCannotBeHadEndsFlatAtItsLastPrintAndThe
     EXPECT_TRUE(badge);
     EXPECT_EQ(world.simTrades().size(), 1) << "the day's trip closed";
     EXPECT_EQ(world.simTrades(true).size(), 1) << "no SIM trip left open";
+}
+
+TEST(GameFilmEval, EndSessionClosesTheDayFlatAtTheLastPrintAndOffersTheNext) {
+    FilmWorld world;
+    TapeService service(world.box);
+    service.tapeFor = [](int64_t from, int64_t to, int) {
+        return testkit::HttpReply::json(tapeJson(from, to, riseThenFall(from + 1000)));
+    };
+    EvalRules rules = smallRules(2);
+    rules.dailyLossLimit = 0;
+    EvalWindowUnderTest w(world, rules);
+    w->startEval("ES", w.run, tenMinuteWindows(2), {"2026-09-21", "2026-09-22"});
+    ASSERT_TRUE(pumpUntil([&] { return w->evalSessionOpen(); }, 10000));
+    QPushButton* chip = nullptr;
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b->text() == "END SESSION")
+            chip = b;
+    ASSERT_TRUE(chip) << "offered while the session runs";
+    EXPECT_TRUE(w->evalNextVisibleForTest());
+    buy(*w, 1);
+    // Three seconds in: 150 prints of the climb, the last at 7003.00.
+    w->feed()->advanceTo(kOpen + 1000 + 20 * 149);
+    ASSERT_EQ(w->simEngine()->positionFor("ES").quantity, 1);
+    w->feed()->play();
+    chip->click();
+    EXPECT_NE(w->feed()->state(), ReplayFeed::Playing) << "the rest of the day is not played";
+    const EvalRun& run = *w.run;
+    EXPECT_FALSE(run.inSession);
+    ASSERT_EQ(run.days.size(), 1);
+    EXPECT_EQ(run.days.first().fills, 2);
+    EXPECT_EQ(run.position, 0);
+    EXPECT_EQ(w->simEngine()->positionFor("ES").quantity, 0);
+    EXPECT_EQ(world.simTrades().size(), 1) << "the day's trip closed in the journal";
+    EXPECT_EQ(world.simTrades(true).size(), 1);
+    // The resting buy filled at the first print, 7000.00; the close sold at the last print,
+    // 7003.00, less half a tick: 2.875 points of ES at $50.
+    EXPECT_DOUBLE_EQ(run.days.first().pnl, 143.75);
+    EXPECT_EQ(run.events.last().text, QStringLiteral("2026-09-21 ended early: the day closed at the last print"));
+    EXPECT_EQ(w->evalNextTextForTest(), QStringLiteral("NEXT SESSION ▶ 2 of 2"));
+    EXPECT_EQ(run.outcome, EvalRun::Running);
+    buy(*w, 1);
+    EXPECT_EQ(w->evalRefusal(), QStringLiteral("Between sessions")) << "the closed day takes no orders";
+
+    chip->click();
+    ASSERT_TRUE(pumpUntil([&] { return w->evalSessionOpen(); }, 10000));
+    EXPECT_EQ(run.session, 2);
+    EXPECT_EQ(run.today.label, QStringLiteral("2026-09-22"));
+    EXPECT_EQ(w->evalNextTextForTest(), QStringLiteral("END SESSION"));
 }
 
 TEST(GameFilmEval, RunningOutOfRecordedSessionsEndsTheRunWithTheReport) {
