@@ -57,10 +57,6 @@ int takeSimOwnerNumber() {
 const char* const kSimBannerText = "●  SIM GYM — SIMULATED HISTORICAL SESSION  ·  recorded tape, not a live market  ·  "
                                    "fills journal to account SIM";
 const char* const kPartialTapeText = "PARTIAL TAPE";
-const char* const kPartialTapeTip = "The server clamped the window (15-min cap) or cut the tape at the tick cap — this "
-                                    "film covers part of the requested range.";
-const char* const kCutShortTip = "The rest of this session's tape could not be loaded: the film ends at the last "
-                                 "print it holds.";
 const char* const kTapeStripText = "TAPE REPLAY — no historical book · executed flow only";
 const char* const kNoTapeText = "NO TAPE FOR THIS WINDOW\nnothing was recorded — nothing to replay";
 constexpr double kSpeeds[5] = {1, 2, 4, 8, 16};
@@ -142,7 +138,7 @@ void GameFilmWindow::buildUi() {
     m_contextLabel->setStyleSheet(QStringLiteral("color:%1; font-size:9px;").arg(QLatin1String(kGrey)));
     m_partialBadge = new QLabel(tr_(kPartialTapeText), header);
     m_partialBadge->setStyleSheet(badgeQss(QLatin1String(kOrange)));
-    m_partialBadge->setToolTip(tr_(kPartialTapeTip));
+    m_partialBadge->setToolTip(film::partialTapeTip(false));
     m_partialBadge->hide();
     m_noTapeBadge = new QLabel(tr_("NO TAPE"), header);
     m_noTapeBadge->setStyleSheet(badgeQss(QLatin1String(kRed)));
@@ -446,7 +442,7 @@ void GameFilmWindow::wireFeed() {
     // The rest of a long session could not be had: the film says so and plays out what it holds.
     connect(m_feed, &ReplayFeed::cutShort, this, [this] {
         m_partialBadge->setText(tr_(kPartialTapeText));
-        m_partialBadge->setToolTip(tr_(kCutShortTip));
+        m_partialBadge->setToolTip(film::partialTapeTip(true));
         m_partialBadge->show();
         m_eval->tapeCutShort();
     });
@@ -564,7 +560,7 @@ void GameFilmWindow::setSession(const QString& symbol, int64_t fromMs, int64_t t
     m_tickSize = tickSizeForSymbol(m_symbol);
 
     m_partialBadge->setText(tr_(kPartialTapeText));
-    m_partialBadge->setToolTip(tr_(kPartialTapeTip));
+    m_partialBadge->setToolTip(film::partialTapeTip(false));
     m_partialBadge->hide();
     m_noTapeBadge->hide();
 

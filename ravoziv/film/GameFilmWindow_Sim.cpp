@@ -254,6 +254,7 @@ void GameFilmWindow::runItAgain() {
     m_attemptFills.clear();
     pushGhostsToChart();
     setSession(m_symbol, m_fromMs, m_toMs, m_sessionLabel);
+    m_partialBadge->setToolTip(film::partialTapeTip(m_feed->isCutShort()));
     m_partialBadge->setVisible(m_feed->isTruncated() || m_feed->isClamped());
     m_noTapeBadge->setVisible(m_feed->ticks().isEmpty());
     onDepthLoaded(int(m_feed->depthSnaps().size()), false);

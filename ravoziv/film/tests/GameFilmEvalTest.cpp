@@ -298,13 +298,29 @@ TEST(GameFilmEval, ASessionWhoseLaterTapeCannotBeHadEndsFlatAtItsLastPrintAndThe
     EXPECT_TRUE(w->evalReportText().contains(
         "· The tape of 2026-09-21 was cut short: the session ends at its last loaded print"))
         << w->evalReportText().toStdString();
-    bool badge = false;
-    for (const QLabel* l : w->findChildren<QLabel*>())
-        badge = badge || (l->text() == "PARTIAL TAPE" && l->isVisibleTo(w.window.get()) &&
-                          l->toolTip().startsWith("The rest of this session's tape could not be loaded"));
-    EXPECT_TRUE(badge);
+    const auto saysCutShort = [](const GameFilmWindow& film) {
+        for (const QLabel* l : film.findChildren<QLabel*>())
+            if (l->text() == "PARTIAL TAPE" && l->isVisibleTo(&film) &&
+                l->toolTip().startsWith("The rest of this session's tape could not be loaded"))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(saysCutShort(*w));
     EXPECT_EQ(world.simTrades().size(), 1) << "the day's trip closed";
     EXPECT_EQ(world.simTrades(true).size(), 1) << "no SIM trip left open";
+
+    // A drill of the same day: RUN IT AGAIN plays what was loaded and still says why it stops.
+    GameFilmWindow drill(&world.engine, GameFilmWindow::Mode::Drill, *world.store);
+    drill.feed()->setChunkRetry({5, 1});
+    drill.start("ES", kOpen, kOpen + 1800000, "cut");
+    ASSERT_TRUE(pumpUntil([&] { return drill.feed()->state() == ReplayFeed::Ready; }, 10000));
+    drill.feed()->setSpeed(16);
+    drill.feed()->play();
+    ASSERT_TRUE(pumpUntil([&] { return drill.feed()->state() == ReplayFeed::Finished; }, 30000));
+    EXPECT_TRUE(saysCutShort(drill));
+    drill.runItAgain();
+    EXPECT_EQ(drill.feed()->state(), ReplayFeed::Playing);
+    EXPECT_TRUE(saysCutShort(drill)) << "the second attempt's badge tells the same";
 }
 
 TEST(GameFilmEval, EndSessionClosesTheDayFlatAtTheLastPrintAndOffersTheNext) {
