@@ -3,6 +3,7 @@
 // trader watches, and the chart's depth heat seeded from the window's resting liquidity.
 #include "film/FilmBook.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/DisplayClock.h"
 #include "core/Translation.h"
 #include "chart/ChartParts.h"
 #include "chart/DepthHeatLayer.h"
@@ -35,6 +37,9 @@ constexpr int kGridLevels = 40;
 constexpr int kGridRecentreTicks = 12;
 constexpr qsizetype kMaxCadenceSamples = 256;
 constexpr int64_t kEpisodeGapMs = 5000;
+// A print this long after the last recorded book, and three of the book's own steps, finds the
+// book stale: the market moved and the recording did not.
+constexpr int64_t kBookGapMs = 5000;
 
 struct Ep {
     int64_t t0 = 0;
@@ -60,6 +65,7 @@ void FilmBook::resetBook() {
     m_stepSamples.clear();
     m_skipNextStep = true;
     m_stepMs = 0;
+    m_stale = false;
     showStrip();
 }
 
@@ -95,6 +101,18 @@ void FilmBook::takeSnapshot(const QString& symbol, const QJsonObject& payload, q
         }
     }
     m_lastSnapshotMs = tMs;
+    if (std::exchange(m_stale, false))
+        showStrip();
+}
+
+void FilmBook::takePrint(qint64 tMs) {
+    if (!m_loaded || m_lastSnapshotMs < 1)
+        return;
+    const bool stale = tMs - m_lastSnapshotMs > std::max(kBookGapMs, 3 * m_stepMs);
+    if (stale == m_stale)
+        return;
+    m_stale = stale;
+    showStrip();
 }
 
 int64_t FilmBook::cadenceOf(QList<int64_t> samples) {
@@ -124,6 +142,13 @@ void FilmBook::takeLoaded(int snapCount, const QString& symbol) {
 void FilmBook::showStrip() {
     if (!m_loaded) {
         m_parts.strip->setText(tr_("TAPE REPLAY — no historical book · executed flow only"));
+        return;
+    }
+    if (m_stale) {
+        // The sizes on the ladder are that book's, not the market the prints trade in.
+        const QString since =
+            displayDateTime(QDateTime::fromMSecsSinceEpoch(m_lastSnapshotMs)).toString(QStringLiteral("HH:mm:ss"));
+        m_parts.strip->setText(tr_("BOOK GAP · nothing recorded since %1 · the ladder holds that book").arg(since));
         return;
     }
     QString cadence;

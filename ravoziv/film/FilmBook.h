@@ -1,7 +1,7 @@
 // The replay ladder's book in the film room: recorded snapshots as they play and their
 // measured cadence, an empty price grid while no recorded book applies, the strip that says
-// which of the two the trader watches, and the chart's depth heat seeded from the window's
-// resting liquidity.
+// which of the two the trader watches (and when the recorded book has gone quiet while prints
+// go on), and the chart's depth heat seeded from the window's resting liquidity.
 #pragma once
 
 #include <QByteArray>
@@ -51,9 +51,12 @@ public:
     // was laid in and is set to the symbol's when a grid is laid.
     void ensureGrid(double price, bool force, const QString& symbol, double& tick);
     void takeSnapshot(const QString& symbol, const QJsonObject& payload, qint64 tMs);
+    // A print at `tMs`: a recorded book that has not stepped for a while is said to be stale.
+    void takePrint(qint64 tMs);
     void takeLoaded(int snapCount, const QString& symbol);
 
     bool loaded() const { return m_loaded; }
+    bool stale() const { return m_stale; }
     int snapshotsApplied() const { return m_snapshotsApplied; }
     int64_t lastSnapshotMs() const { return m_lastSnapshotMs; }
     int heatEpisodesSeeded() const { return m_heatEpisodesSeeded; }
@@ -77,6 +80,7 @@ private:
     QList<int64_t> m_stepSamples;
     bool m_skipNextStep = true;
     int64_t m_stepMs = 0;
+    bool m_stale = false;
     QString m_heatKey;
     int64_t m_heatGen = 0;
     int m_heatEpisodesSeeded = 0;

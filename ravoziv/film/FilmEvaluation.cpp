@@ -122,6 +122,21 @@ void FilmEvaluation::startSession(int index) {
     refreshBar();
 }
 
+void FilmEvaluation::startNext() {
+    if (!m_sessionOpen) {
+        startSession(m_index + (m_retryPending ? 0 : 1));
+        return;
+    }
+    // The trader is done for the day: it closes now, flat at the last print, as the bell would
+    // close it; a flat book has nothing left for the rest of the tape to change.
+    if (m_host.feed)
+        m_host.feed->pause();
+    if (m_run)
+        m_run->event(fixedOrWallNowMs(), tr_("%1 ended early: the day closed at the last print").arg(labelAt(m_index)),
+                     false);
+    endSession();
+}
+
 void FilmEvaluation::endSession() {
     if (!m_run || !m_sessionOpen)
         return;
@@ -136,6 +151,7 @@ void FilmEvaluation::endSession() {
     showLocaleText(m_host.next, LocaleText([a0 = run.session + 1, a1 = run.rules.sessions] {
                        return tr_("NEXT SESSION ▶ %1 of %2").arg(a0).arg(a1);
                    }));
+    m_host.next->setToolTip(QString());
     m_host.next->setVisible(run.outcome == EvalRun::Running);
     if (run.outcome != EvalRun::Running)
         showReport();
@@ -190,6 +206,10 @@ void FilmEvaluation::loadedTape(int tickCount) {
     if (tickCount > 0 && !m_sessionOpen && m_index >= 0 && m_index < m_labels.size()) {
         m_run->beginSession(labelAt(m_index), fixedOrWallNowMs());
         m_sessionOpen = true;
+        showLocaleText(m_host.next, LocaleText([] { return tr_("END SESSION"); }));
+        m_host.next->setToolTip(
+            tr_("Close the day now: flat at the last print, and the rest of the session is not played."));
+        m_host.next->show();
         refreshBar();
     }
     // An evaluation plays its sessions straight through, once.
@@ -205,6 +225,16 @@ void FilmEvaluation::loadFailed() {
     showLocaleText(m_host.next,
                    LocaleText([a0 = labelAt(m_index)] { return tr_("RETRY SESSION ▶ %1").arg(a0); }));
     m_host.next->show();
+}
+
+// The day closes when the prints it holds have played, as any session does at its tape's end;
+// the log says why it ended early.
+void FilmEvaluation::tapeCutShort() {
+    if (!m_run || !m_sessionOpen)
+        return;
+    m_run->event(fixedOrWallNowMs(),
+                 tr_("The tape of %1 was cut short: the session ends at its last loaded print").arg(labelAt(m_index)),
+                 false);
 }
 
 void FilmEvaluation::onPrint(double price, qint64 tMs) {

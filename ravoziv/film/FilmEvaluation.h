@@ -1,7 +1,8 @@
 // The evaluation rehearsal the film room runs: past sessions replayed one after another and
 // traded on the drill's paper book under an account's rules, every rule applied at the print or
-// fill that breaks it, the one-line evaluation bar, NEXT SESSION (or RETRY SESSION after a
-// failed load), days without tape skipped, and the report card at the end, saved as a picture.
+// fill that breaks it, the one-line evaluation bar, END SESSION, NEXT SESSION (or RETRY SESSION
+// after a failed load), days without tape skipped, and the report card at the end, saved as a
+// picture.
 #pragma once
 
 #include <QList>
@@ -51,8 +52,9 @@ public:
     void start(std::shared_ptr<EvalRun> run, const QList<Window>& windows, const QStringList& labels);
     void attachForTest(std::shared_ptr<EvalRun> run, const QStringList& labels);
     void startSession(int index);
-    // NEXT SESSION, or RETRY SESSION after a failed load.
-    void startNext() { startSession(m_index + (m_retryPending ? 0 : 1)); }
+    // The chip beside RUN IT AGAIN: END SESSION while a session runs, then NEXT SESSION (or
+    // RETRY SESSION after a failed load).
+    void startNext();
     void endSession();
     void enforce();
     void refreshBar();
@@ -61,10 +63,12 @@ public:
     QString reportText() const;
 
     // The window's paths: a load without tape (true when the evaluation skips the day), a load
-    // with tape, a failed load, a print, a fill, and whether an order may go.
+    // with tape, a failed load, a tape cut short, a print, a fill, and whether an order may go.
     bool loadedEmpty();
     void loadedTape(int tickCount);
     void loadFailed();
+    // The session's later tape could not be had: it ends where its loaded tape ends.
+    void tapeCutShort();
     void onPrint(double price, qint64 tMs);
     void onFill(bool buy, int qty, double price);
     bool allows(const QString& symbol, bool buy, int qty);

@@ -4,6 +4,7 @@
 #include <QNetworkRequest>
 #include <QPushButton>
 
+#include "core/Translation.h"
 #include "data/ServiceRequest.h"
 
 namespace quorvane::film {
@@ -28,6 +29,13 @@ QPushButton* makeChip(const QString& text, QWidget* parent, const QString& textC
 QString badgeQss(const QString& colour) {
     return QStringLiteral("QLabel { color:#000000; background:%1; padding:1px 6px; font-size:9px; font-weight:700; }")
         .arg(colour);
+}
+
+QString partialTapeTip(bool cutShort) {
+    return cutShort ? tr_("The rest of this session's tape could not be loaded: the film ends at the last print it "
+                          "holds.")
+                    : tr_("The server clamped the window (15-min cap) or cut the tape at the tick cap — this film "
+                          "covers part of the requested range.");
 }
 
 QString fmtMmSs(int64_t ms) {

@@ -25,6 +25,9 @@ inline constexpr const char* kBlue = "#3b82f6";
 // The flat push-button chip of the transport bar.
 QPushButton* makeChip(const QString& text, QWidget* parent, const QString& textColour, const QString& background);
 QString badgeQss(const QString& colour);
+// The PARTIAL TAPE badge's tip: the service cut or clamped the window, or (`cutShort`) the rest
+// of a session's tape could not be loaded.
+QString partialTapeTip(bool cutShort);
 // "m:ss" of whole seconds, a negative time as 0.
 QString fmtMmSs(int64_t ms);
 // A GET of the service for the film: its User-Agent, JSON, the bearer where it may travel and

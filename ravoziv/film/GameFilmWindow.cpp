@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 
 #include "chart/ChartParts.h"
@@ -57,11 +58,22 @@ int takeSimOwnerNumber() {
 const char* const kSimBannerText = "●  SIM GYM — SIMULATED HISTORICAL SESSION  ·  recorded tape, not a live market  ·  "
                                    "fills journal to account SIM";
 const char* const kPartialTapeText = "PARTIAL TAPE";
-const char* const kPartialTapeTip = "The server clamped the window (15-min cap) or cut the tape at the tick cap — this "
-                                    "film covers part of the requested range.";
 const char* const kTapeStripText = "TAPE REPLAY — no historical book · executed flow only";
 const char* const kNoTapeText = "NO TAPE FOR THIS WINDOW\nnothing was recorded — nothing to replay";
 constexpr double kSpeeds[5] = {1, 2, 4, 8, 16};
+
+// How far the shown wall time of the instant `ms` is from UTC, whatever zone the display clock
+// shows it in (the exchange clock hands back shifted UTC fields, not a zoned time).
+int shownOffsetSec(const QDateTime& shown, int64_t ms) {
+    return int(QDateTime(shown.date(), shown.time(), Qt::UTC).toSecsSinceEpoch() - ms / 1000);
+}
+
+// "UTC-4", "UTC+5:30".
+QString utcOffsetText(int seconds) {
+    const int s = std::abs(seconds);
+    const QString hours = QStringLiteral("UTC%1%2").arg(QLatin1Char(seconds < 0 ? '-' : '+')).arg(s / 3600);
+    return s % 3600 == 0 ? hours : hours + QStringLiteral(":%1").arg((s % 3600) / 60, 2, 10, QLatin1Char('0'));
+}
 
 QString statusStyle(const char* colour) {
     return QStringLiteral("color:%1; font-size:9px; font-weight:600;").arg(QLatin1String(colour));
@@ -140,7 +152,7 @@ void GameFilmWindow::buildUi() {
     m_contextLabel->setStyleSheet(QStringLiteral("color:%1; font-size:9px;").arg(QLatin1String(kGrey)));
     m_partialBadge = new QLabel(tr_(kPartialTapeText), header);
     m_partialBadge->setStyleSheet(badgeQss(QLatin1String(kOrange)));
-    m_partialBadge->setToolTip(tr_(kPartialTapeTip));
+    m_partialBadge->setToolTip(film::partialTapeTip(false));
     m_partialBadge->hide();
     m_noTapeBadge = new QLabel(tr_("NO TAPE"), header);
     m_noTapeBadge->setStyleSheet(badgeQss(QLatin1String(kRed)));
@@ -441,6 +453,13 @@ void GameFilmWindow::wireFeed() {
     connect(m_feed, &ReplayFeed::error, this, &GameFilmWindow::onFeedError);
     connect(m_feed, &ReplayFeed::depthSnapshot, this, &GameFilmWindow::onDepthSnapshot);
     connect(m_feed, &ReplayFeed::depthLoaded, this, &GameFilmWindow::onDepthLoaded);
+    // The rest of a long session could not be had: the film says so and plays out what it holds.
+    connect(m_feed, &ReplayFeed::cutShort, this, [this] {
+        m_partialBadge->setText(tr_(kPartialTapeText));
+        m_partialBadge->setToolTip(film::partialTapeTip(true));
+        m_partialBadge->show();
+        m_eval->tapeCutShort();
+    });
 }
 
 // ---------------------------------------------------------------------------- set-up
@@ -555,7 +574,7 @@ void GameFilmWindow::setSession(const QString& symbol, int64_t fromMs, int64_t t
     m_tickSize = tickSizeForSymbol(m_symbol);
 
     m_partialBadge->setText(tr_(kPartialTapeText));
-    m_partialBadge->setToolTip(tr_(kPartialTapeTip));
+    m_partialBadge->setToolTip(film::partialTapeTip(false));
     m_partialBadge->hide();
     m_noTapeBadge->hide();
 
@@ -652,6 +671,7 @@ void GameFilmWindow::onTick(const QString& symbol, double price, double size, bo
         m_revealedMinute = -1;
     revealChartThrough(tMs, price, true);
     ensureDomGrid(price, false);
+    m_book->takePrint(tMs);
     m_ladderFed = true;
     m_ladder->ingestTrade(symbol, price, size, isBuy, false);
     // The chart is fed under its private key: the print belongs to that key's forming bar.
@@ -777,9 +797,18 @@ void GameFilmWindow::rebuildContextLabel() {
         m_contextLabel->clear();
         return;
     }
-    const QString from =
-        displayDateTime(QDateTime::fromMSecsSinceEpoch(m_fromMs)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QString to = displayDateTime(QDateTime::fromMSecsSinceEpoch(m_toMs)).toString(QStringLiteral("HH:mm:ss"));
+    const QDateTime start = displayDateTime(QDateTime::fromMSecsSinceEpoch(m_fromMs));
+    const QDateTime end = displayDateTime(QDateTime::fromMSecsSinceEpoch(m_toMs));
+    QString from = start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // A window over midnight names the day it ends on, and one over a clock change both offsets:
+    // "01:30:00 → 01:15:00" alone would read as a window that ends before it starts.
+    QString to =
+        end.toString(end.date() == start.date() ? QStringLiteral("HH:mm:ss") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const int startOffset = shownOffsetSec(start, m_fromMs), endOffset = shownOffsetSec(end, m_toMs);
+    if (startOffset != endOffset) {
+        from += QLatin1Char(' ') + utcOffsetText(startOffset);
+        to += QLatin1Char(' ') + utcOffsetText(endOffset);
+    }
     QString text = QStringLiteral("%1 · %2 → %3").arg(m_symbol, from, to);
     if (!m_sessionLabel.isEmpty())
         text += QStringLiteral("  ·  ") + m_sessionLabel;

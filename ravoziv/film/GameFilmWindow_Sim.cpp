@@ -39,6 +39,16 @@ const QString& simAccount() {
     return account;
 }
 
+// A finished tape prints nothing more: a closing market order would rest there for ever (and
+// fill at the window's first print if the film were played again), so the close is at the
+// last print, as the session's end closes.
+void flattenOnTape(PaperTradingEngine* engine, const ReplayFeed* feed, const QString& symbol, double tick) {
+    if (feed->state() == ReplayFeed::Finished)
+        engine->closeAtLastPrint(symbol, tick);
+    else
+        engine->flatten(symbol, tick);
+}
+
 } // namespace
 
 void GameFilmWindow::wireSim() {
@@ -72,7 +82,7 @@ void GameFilmWindow::wireSim() {
     connect(m_ladder, &LadderWidget::flattenRequested, this, [this](const QString& symbol) {
         SoundEngine::instance().play(SoundEngine::Flatten);
         // The session's own tick prices the closing order, not a fixed quarter point.
-        m_simEngine->flatten(symbol, tickSizeForSymbol(symbol));
+        flattenOnTape(m_simEngine, m_feed, symbol, tickSizeForSymbol(symbol));
     });
     connect(m_ladder, &LadderWidget::cancelOrderRequested, engine, [engine](qulonglong id) { engine->cancel(id); });
     connect(&m_chart->events(), &ChartEvents::cancelOrderRequested, engine,
@@ -103,7 +113,7 @@ void GameFilmWindow::simFlattenAll() {
     if (m_mode != Mode::Drill || !m_simEngine)
         return;
     SoundEngine::instance().play(SoundEngine::Flatten);
-    m_simEngine->flatten(m_symbol, m_tickSize);
+    flattenOnTape(m_simEngine, m_feed, m_symbol, m_tickSize);
 }
 
 void GameFilmWindow::bookSimFill(const QString& symbol, bool buy, int qty, double price, const QString& kind,
@@ -244,6 +254,7 @@ void GameFilmWindow::runItAgain() {
     m_attemptFills.clear();
     pushGhostsToChart();
     setSession(m_symbol, m_fromMs, m_toMs, m_sessionLabel);
+    m_partialBadge->setToolTip(film::partialTapeTip(m_feed->isCutShort()));
     m_partialBadge->setVisible(m_feed->isTruncated() || m_feed->isClamped());
     m_noTapeBadge->setVisible(m_feed->ticks().isEmpty());
     onDepthLoaded(int(m_feed->depthSnaps().size()), false);

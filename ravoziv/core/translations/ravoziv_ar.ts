@@ -34005,6 +34005,34 @@ covers listed companies — equities only</source>
         <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
         <translation>بعض قواعد التنبيه المحفوظة تحمل قيماً من نوع خاطئ (%1). قُرئت كل قاعدة بقدر ما تصمد؛ وتبقى قاعدة السعر التي فقدت سعرها غير مفعّلة. حُفظ النص المحفوظ دون تغيير باسم %2.</translation>
     </message>
+    <message>
+        <source>Target reached but too few trading days: %1 of %2</source>
+        <translation>بُلغ الهدف لكن أيام التداول غير كافية: %1 من %2</translation>
+    </message>
+    <message>
+        <source>The rest of this session&apos;s tape could not be loaded: the film ends at the last print it holds.</source>
+        <translation>تعذّر تحميل بقية شريط هذه الجلسة: ينتهي الفيلم عند آخر صفقة لديه.</translation>
+    </message>
+    <message>
+        <source>The tape of %1 was cut short: the session ends at its last loaded print</source>
+        <translation>انقطع شريط %1 مبكراً: تنتهي الجلسة عند آخر صفقة محمّلة</translation>
+    </message>
+    <message>
+        <source>BOOK GAP · nothing recorded since %1 · the ladder holds that book</source>
+        <translation>فجوة الدفتر · لا تسجيل منذ %1 · السلّم يعرض ذلك الدفتر</translation>
+    </message>
+    <message>
+        <source>END SESSION</source>
+        <translation>إنهاء الجلسة</translation>
+    </message>
+    <message>
+        <source>Close the day now: flat at the last print, and the rest of the session is not played.</source>
+        <translation>أغلق اليوم الآن: مستوٍ عند آخر صفقة، ولا يُعرض باقي الجلسة.</translation>
+    </message>
+    <message>
+        <source>%1 ended early: the day closed at the last print</source>
+        <translation>انتهت %1 مبكراً: أُغلق اليوم عند آخر صفقة</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

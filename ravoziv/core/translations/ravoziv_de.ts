@@ -33281,6 +33281,34 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
         <translation>Einige gespeicherte Alarmregeln enthalten Werte der falschen Art (%1). Jede Regel wurde gelesen, so weit sie trägt; eine Preisregel ohne ihren Preis bleibt deaktiviert. Der gespeicherte Text wurde unverändert als %2 aufbewahrt.</translation>
     </message>
+    <message>
+        <source>Target reached but too few trading days: %1 of %2</source>
+        <translation>Ziel erreicht, aber zu wenige Handelstage: %1 von %2</translation>
+    </message>
+    <message>
+        <source>The rest of this session&apos;s tape could not be loaded: the film ends at the last print it holds.</source>
+        <translation>Der Rest des Tapes dieser Session ließ sich nicht laden: Der Film endet beim letzten Print, den er hat.</translation>
+    </message>
+    <message>
+        <source>The tape of %1 was cut short: the session ends at its last loaded print</source>
+        <translation>Das Tape von %1 brach vorzeitig ab: Die Session endet beim letzten geladenen Print</translation>
+    </message>
+    <message>
+        <source>BOOK GAP · nothing recorded since %1 · the ladder holds that book</source>
+        <translation>BUCHLÜCKE · seit %1 nichts aufgezeichnet · die Ladder zeigt dieses Buch</translation>
+    </message>
+    <message>
+        <source>END SESSION</source>
+        <translation>SESSION BEENDEN</translation>
+    </message>
+    <message>
+        <source>Close the day now: flat at the last print, and the rest of the session is not played.</source>
+        <translation>Den Tag jetzt schließen: flat zum letzten Print, der Rest der Session wird nicht abgespielt.</translation>
+    </message>
+    <message>
+        <source>%1 ended early: the day closed at the last print</source>
+        <translation>%1 vorzeitig beendet: der Tag schloss beim letzten Print</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

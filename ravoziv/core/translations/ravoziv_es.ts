@@ -33141,6 +33141,34 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
         <translation>Algunas reglas de alerta guardadas contienen valores del tipo equivocado (%1). Cada regla se leyó hasta donde se sostiene; una regla de precio sin su precio queda desarmada. El texto guardado se conservó sin cambios como %2.</translation>
     </message>
+    <message>
+        <source>Target reached but too few trading days: %1 of %2</source>
+        <translation>Objetivo alcanzado, pero con pocos días de trading: %1 de %2</translation>
+    </message>
+    <message>
+        <source>The rest of this session&apos;s tape could not be loaded: the film ends at the last print it holds.</source>
+        <translation>No se pudo cargar el resto de la cinta de esta sesión: la película termina en la última operación que contiene.</translation>
+    </message>
+    <message>
+        <source>The tape of %1 was cut short: the session ends at its last loaded print</source>
+        <translation>La cinta de %1 quedó incompleta: la sesión termina en su última operación cargada</translation>
+    </message>
+    <message>
+        <source>BOOK GAP · nothing recorded since %1 · the ladder holds that book</source>
+        <translation>HUECO DEL LIBRO · nada grabado desde %1 · la escalera muestra ese libro</translation>
+    </message>
+    <message>
+        <source>END SESSION</source>
+        <translation>TERMINAR SESIÓN</translation>
+    </message>
+    <message>
+        <source>Close the day now: flat at the last print, and the rest of the session is not played.</source>
+        <translation>Cerrar el día ahora: plano a la última operación, y el resto de la sesión no se reproduce.</translation>
+    </message>
+    <message>
+        <source>%1 ended early: the day closed at the last print</source>
+        <translation>%1 terminó antes: el día cerró en la última operación</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

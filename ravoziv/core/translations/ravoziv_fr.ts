@@ -33333,6 +33333,34 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
         <translation>Certaines règles d&apos;alerte enregistrées contiennent des valeurs du mauvais type (%1). Chaque règle a été lue aussi loin que possible ; une règle de prix sans son prix reste désarmée. Le texte enregistré a été conservé tel quel sous %2.</translation>
     </message>
+    <message>
+        <source>Target reached but too few trading days: %1 of %2</source>
+        <translation>Objectif atteint, mais trop peu de jours de trading : %1 sur %2</translation>
+    </message>
+    <message>
+        <source>The rest of this session&apos;s tape could not be loaded: the film ends at the last print it holds.</source>
+        <translation>Le reste du tape de cette séance n&apos;a pas pu être chargé : le film s&apos;arrête à la dernière transaction qu&apos;il contient.</translation>
+    </message>
+    <message>
+        <source>The tape of %1 was cut short: the session ends at its last loaded print</source>
+        <translation>Le tape du %1 a été interrompu : la séance s&apos;arrête à sa dernière transaction chargée</translation>
+    </message>
+    <message>
+        <source>BOOK GAP · nothing recorded since %1 · the ladder holds that book</source>
+        <translation>TROU DU BOOK · rien d&apos;enregistré depuis %1 · l&apos;échelle garde ce book</translation>
+    </message>
+    <message>
+        <source>END SESSION</source>
+        <translation>TERMINER LA SÉANCE</translation>
+    </message>
+    <message>
+        <source>Close the day now: flat at the last print, and the rest of the session is not played.</source>
+        <translation>Clore la journée maintenant : à plat à la dernière transaction, et le reste de la séance n&apos;est pas joué.</translation>
+    </message>
+    <message>
+        <source>%1 ended early: the day closed at the last print</source>
+        <translation>%1 terminée plus tôt : la journée a clos à la dernière transaction</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33293,6 +33293,34 @@ copre società quotate — solo azioni</translation>
         <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
         <translation>Alcune regole di avviso salvate contengono valori del tipo sbagliato (%1). Ogni regola è stata letta per quanto regge; una regola di prezzo senza il suo prezzo resta disattivata. Il testo salvato è stato conservato invariato come %2.</translation>
     </message>
+    <message>
+        <source>Target reached but too few trading days: %1 of %2</source>
+        <translation>Target raggiunto, ma troppo pochi giorni di trading: %1 di %2</translation>
+    </message>
+    <message>
+        <source>The rest of this session&apos;s tape could not be loaded: the film ends at the last print it holds.</source>
+        <translation>Il resto del tape di questa sessione non è stato caricato: il film finisce all&apos;ultimo eseguito che contiene.</translation>
+    </message>
+    <message>
+        <source>The tape of %1 was cut short: the session ends at its last loaded print</source>
+        <translation>Il tape del %1 si è interrotto: la sessione finisce all&apos;ultimo eseguito caricato</translation>
+    </message>
+    <message>
+        <source>BOOK GAP · nothing recorded since %1 · the ladder holds that book</source>
+        <translation>BUCO NEL BOOK · niente registrato dalle %1 · il ladder mostra quel book</translation>
+    </message>
+    <message>
+        <source>END SESSION</source>
+        <translation>CHIUDI SESSIONE</translation>
+    </message>
+    <message>
+        <source>Close the day now: flat at the last print, and the rest of the session is not played.</source>
+        <translation>Chiudi la giornata ora: flat all&apos;ultimo eseguito, e il resto della sessione non viene riprodotto.</translation>
+    </message>
+    <message>
+        <source>%1 ended early: the day closed at the last print</source>
+        <translation>%1 chiusa in anticipo: la giornata ha chiuso all&apos;ultimo eseguito</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33312,6 +33312,34 @@ covers listed companies — equities only</source>
         <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
         <translation>保存されたアラートルールの一部に種類の違う値があります（%1）。各ルールは読める範囲で読み込み、価格のない価格ルールは無効のままにしました。保存されたテキストはそのまま %2 として保管しました。</translation>
     </message>
+    <message>
+        <source>Target reached but too few trading days: %1 of %2</source>
+        <translation>目標到達、ただし取引日数不足: %1 / %2</translation>
+    </message>
+    <message>
+        <source>The rest of this session&apos;s tape could not be loaded: the film ends at the last print it holds.</source>
+        <translation>このセッションの残りのテープを読み込めませんでした: フィルムは手元の最後の約定で終わります。</translation>
+    </message>
+    <message>
+        <source>The tape of %1 was cut short: the session ends at its last loaded print</source>
+        <translation>%1 のテープが途中で途切れました: セッションは読み込んだ最後の約定で終わります</translation>
+    </message>
+    <message>
+        <source>BOOK GAP · nothing recorded since %1 · the ladder holds that book</source>
+        <translation>板の欠落 · %1 以降記録なし · 板はその時点のまま</translation>
+    </message>
+    <message>
+        <source>END SESSION</source>
+        <translation>セッション終了</translation>
+    </message>
+    <message>
+        <source>Close the day now: flat at the last print, and the rest of the session is not played.</source>
+        <translation>今すぐ一日を締める: 最後の約定でフラットにし、セッションの残りは再生しません。</translation>
+    </message>
+    <message>
+        <source>%1 ended early: the day closed at the last print</source>
+        <translation>%1 を早めに終了: 最後の約定で一日を締めました</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

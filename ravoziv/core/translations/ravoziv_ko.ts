@@ -33164,6 +33164,34 @@ covers listed companies — equities only</source>
         <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
         <translation>저장된 일부 알림 규칙에 잘못된 종류의 값이 있습니다(%1). 각 규칙은 읽을 수 있는 만큼 읽었으며, 가격이 없는 가격 규칙은 해제된 상태로 둡니다. 저장된 텍스트는 %2(으)로 그대로 보관했습니다.</translation>
     </message>
+    <message>
+        <source>Target reached but too few trading days: %1 of %2</source>
+        <translation>목표 달성, 그러나 거래일 부족: %1 / %2</translation>
+    </message>
+    <message>
+        <source>The rest of this session&apos;s tape could not be loaded: the film ends at the last print it holds.</source>
+        <translation>이 세션의 나머지 테이프를 불러오지 못했습니다: 필름은 보유한 마지막 체결에서 끝납니다.</translation>
+    </message>
+    <message>
+        <source>The tape of %1 was cut short: the session ends at its last loaded print</source>
+        <translation>%1의 테이프가 중간에 끊겼습니다: 세션은 불러온 마지막 체결에서 끝납니다</translation>
+    </message>
+    <message>
+        <source>BOOK GAP · nothing recorded since %1 · the ladder holds that book</source>
+        <translation>호가 공백 · %1 이후 기록 없음 · 래더는 그 호가를 유지</translation>
+    </message>
+    <message>
+        <source>END SESSION</source>
+        <translation>세션 종료</translation>
+    </message>
+    <message>
+        <source>Close the day now: flat at the last print, and the rest of the session is not played.</source>
+        <translation>지금 하루를 마감: 마지막 체결가에 청산하고, 세션의 나머지는 재생하지 않습니다.</translation>
+    </message>
+    <message>
+        <source>%1 ended early: the day closed at the last print</source>
+        <translation>%1 조기 종료: 마지막 체결에서 하루를 마감</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

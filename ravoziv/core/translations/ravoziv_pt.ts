@@ -33329,6 +33329,34 @@ cobre empresas listadas — apenas ações</translation>
         <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
         <translation>Algumas regras de alerta salvas contêm valores do tipo errado (%1). Cada regra foi lida até onde se sustenta; uma regra de preço sem o seu preço fica desarmada. O texto salvo foi guardado sem alterações como %2.</translation>
     </message>
+    <message>
+        <source>Target reached but too few trading days: %1 of %2</source>
+        <translation>Meta atingida, mas com poucos dias operados: %1 de %2</translation>
+    </message>
+    <message>
+        <source>The rest of this session&apos;s tape could not be loaded: the film ends at the last print it holds.</source>
+        <translation>O restante do tape desta sessão não pôde ser carregado: o filme termina no último negócio que contém.</translation>
+    </message>
+    <message>
+        <source>The tape of %1 was cut short: the session ends at its last loaded print</source>
+        <translation>O tape de %1 foi interrompido: a sessão termina no último negócio carregado</translation>
+    </message>
+    <message>
+        <source>BOOK GAP · nothing recorded since %1 · the ladder holds that book</source>
+        <translation>LACUNA DO BOOK · nada gravado desde %1 · a escada mostra esse book</translation>
+    </message>
+    <message>
+        <source>END SESSION</source>
+        <translation>ENCERRAR SESSÃO</translation>
+    </message>
+    <message>
+        <source>Close the day now: flat at the last print, and the rest of the session is not played.</source>
+        <translation>Fechar o dia agora: zerado no último negócio, e o restante da sessão não é reproduzido.</translation>
+    </message>
+    <message>
+        <source>%1 ended early: the day closed at the last print</source>
+        <translation>%1 encerrada antes: o dia fechou no último negócio</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

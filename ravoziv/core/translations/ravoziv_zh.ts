@@ -33168,6 +33168,34 @@ covers listed companies — equities only</source>
         <source>Some stored alert rules hold values of the wrong kind (%1). Each rule was read as far as it stands; a price rule without its price is left disarmed. The stored text was kept unchanged as %2.</source>
         <translation>部分已保存的警报规则含有类型错误的值（%1）。每条规则都已尽可能读取；缺少价格的价格规则保持未启用。原始文本已原样另存为 %2。</translation>
     </message>
+    <message>
+        <source>Target reached but too few trading days: %1 of %2</source>
+        <translation>已达目标，但交易天数不足: %1 / %2</translation>
+    </message>
+    <message>
+        <source>The rest of this session&apos;s tape could not be loaded: the film ends at the last print it holds.</source>
+        <translation>本时段其余的逐笔未能加载: 回放在已载入的最后一笔成交处结束。</translation>
+    </message>
+    <message>
+        <source>The tape of %1 was cut short: the session ends at its last loaded print</source>
+        <translation>%1 的逐笔提前中断: 该时段在已载入的最后一笔成交处结束</translation>
+    </message>
+    <message>
+        <source>BOOK GAP · nothing recorded since %1 · the ladder holds that book</source>
+        <translation>盘口缺口 · 自 %1 起无记录 · 阶梯显示的是那时的盘口</translation>
+    </message>
+    <message>
+        <source>END SESSION</source>
+        <translation>结束时段</translation>
+    </message>
+    <message>
+        <source>Close the day now: flat at the last print, and the rest of the session is not played.</source>
+        <translation>现在收盘：以最后一笔成交价平仓，本时段其余部分不再播放。</translation>
+    </message>
+    <message>
+        <source>%1 ended early: the day closed at the last print</source>
+        <translation>%1 提前结束：当日在最后一笔成交处收盘</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -107,6 +107,7 @@ void ReplayFeed::reset(const QString& symbol) {
     m_droppedSides = 0;
     m_chunkFailures = 0;
     m_chunkRetryAtMs = 0;
+    m_cutShort = false;
     m_symbol = symbol.toUpper();
 }
 
@@ -192,7 +193,20 @@ void ReplayFeed::onBuilt(quint64 id, const std::shared_ptr<void>& result) {
             emit error(tape ? tape->error : QStringLiteral("replay: malformed payload"));
             return;
         }
-        applyParsedTape(*tape);
+        // A window the service cut at its tick cap is read on from its last print, chunk by
+        // chunk as a long session is, rather than played as part of itself.
+        const int64_t lastMs = tape->ticks.isEmpty() ? 0 : tape->ticks.last().tUs / 1000;
+        if (tape->truncated && lastMs > tape->fromMs && lastMs < tape->toMs) {
+            m_sessionMode = true;
+            m_sessionFromMs = m_chunkRequestFromMs = tape->fromMs;
+            m_sessionToMs = m_chunkRequestToMs = tape->toMs;
+            m_nextChunkFromMs = lastMs;
+            ParsedTape whole = *tape;
+            whole.truncated = false;
+            applyParsedTape(whole);
+        } else {
+            applyParsedTape(*tape);
+        }
         if (!m_pendingDepthBody.isEmpty()) {
             const QByteArray body = std::exchange(m_pendingDepthBody, QByteArray());
             loadDepthFromJson(m_symbol, body);
@@ -216,7 +230,10 @@ void ReplayFeed::onBuilt(quint64 id, const std::shared_ptr<void>& result) {
 
 // A session chunk could not be had. While the first chunk loads this ends the load; later
 // failures leave the loaded tape playable and are asked for again after a growing pause, so
-// a dead service is not hit every 120 ms; after the last retry the feed gives up with Error.
+// a dead service is not hit every 120 ms. After the last retry the feed stops asking: the
+// prints it holds still play (a drill's open trade, an evaluation's session, run on to the
+// last of them) and playback finishes there, as at the end of a tape the service cut short.
+// Stopping at once would throw away the loaded minutes and leave the session with no end.
 void ReplayFeed::chunkFailed(const QString& loadingMessage) {
     if (m_state == Loading) {
         enterState(Error);
@@ -225,8 +242,13 @@ void ReplayFeed::chunkFailed(const QString& loadingMessage) {
     }
     ++m_chunkFailures;
     if (m_chunkFailures > m_chunkRetry.maxRetries) {
-        enterState(Error);
-        emit error(QStringLiteral("replay: chunk load failed"));
+        m_cutShort = true;
+        m_truncated = true;
+        m_chunkRetryAtMs = 0;
+        const uint64_t gen = m_generation;
+        emit cutShort(m_ticks.isEmpty() ? m_sessionFromMs : m_ticks.last().tUs / 1000);
+        if (m_generation == gen && m_state == Playing)
+            scheduleNext();
         return;
     }
     m_chunkRetryAtMs = nowMs() + int64_t(m_chunkRetry.baseMs) * (int64_t(1) << (m_chunkFailures - 1));
@@ -384,6 +406,7 @@ void ReplayFeed::loadSession(const QString& symbol, int64_t fromMs, int64_t toMs
 void ReplayFeed::fetchChunk(int64_t startMs) {
     if (m_chunkReply || m_chunkJobId != 0 || !m_sessionMode || startMs >= m_sessionToMs)
         return;
+    m_chunkRequestFromMs = startMs;
     m_chunkRequestToMs = std::min(m_sessionToMs, startMs + kMaxPlainWindowMs);
     QNetworkReply* reply = sendReplayRequest(QStringLiteral("/replay/ticks"), startMs, m_chunkRequestToMs);
     m_chunkReply = reply;
@@ -407,9 +430,19 @@ void ReplayFeed::onChunkEnded(const ReplyEnd& end) {
 }
 
 void ReplayFeed::onSessionChunkParsed(const ParsedTape& tape, bool first) {
-    // A chunk whose window does not reach past the requested end still covers it: without
-    // this the same empty chunk would be asked for again and again.
-    m_nextChunkFromMs = std::max({m_nextChunkFromMs, tape.toMs, m_chunkRequestToMs});
+    // A chunk the service cut at its tick cap (a busy open easily prints more in 15 minutes)
+    // goes on from its last print: moving on to the requested end would skip the rest of the
+    // busiest minutes in silence. The next chunk repeats that millisecond, whose prints already
+    // held are not taken twice.
+    const int64_t lastMs = tape.ticks.isEmpty() ? 0 : tape.ticks.last().tUs / 1000;
+    const bool continued = tape.truncated && lastMs > m_chunkRequestFromMs && lastMs < m_chunkRequestToMs;
+    if (continued)
+        m_nextChunkFromMs = std::max(m_nextChunkFromMs, lastMs);
+    else
+        // A chunk whose window does not reach past the requested end still covers it: without
+        // this the same empty chunk would be asked for again and again.
+        m_nextChunkFromMs = std::max({m_nextChunkFromMs, tape.toMs, m_chunkRequestToMs});
+    const bool cut = tape.truncated && !continued;
     if (first) {
         if (tape.ticks.isEmpty() && m_nextChunkFromMs < m_sessionToMs) {
             fetchChunk(m_nextChunkFromMs);
@@ -417,7 +450,7 @@ void ReplayFeed::onSessionChunkParsed(const ParsedTape& tape, bool first) {
         }
         m_ticks = tape.ticks;
         m_tickIndex = 0;
-        m_truncated = tape.truncated;
+        m_truncated = cut;
         m_clamped = false;
         m_droppedSides += tape.droppedSides;
         m_cursorUs = m_sessionFromMs * 1000;
@@ -431,7 +464,7 @@ void ReplayFeed::onSessionChunkParsed(const ParsedTape& tape, bool first) {
         if (t.tUs > t0)
             m_ticks.append(t);
     m_droppedSides += tape.droppedSides;
-    if (tape.truncated)
+    if (cut)
         m_truncated = true;
 }
 

@@ -70,7 +70,8 @@ public:
     }
 
     // How a failed session chunk is asked for again: the n-th consecutive failure waits
-    // baseMs * 2^(n-1) before the next request; after maxRetries the feed gives up.
+    // baseMs * 2^(n-1) before the next request; after maxRetries the feed stops asking and
+    // the session ends at the last print it has (`cutShort`).
     struct ChunkRetry {
         int baseMs = 500;
         int maxRetries = 3;
@@ -122,6 +123,8 @@ public:
     bool isSessionMode() const { return m_sessionMode; }
     int64_t nextChunkFromMs() const { return m_nextChunkFromMs; }
     bool isChunkPending() const { return m_chunkReply != nullptr || m_chunkJobId != 0; }
+    // The rest of the session could not be had: the loaded tape plays out and then finishes.
+    bool isCutShort() const { return m_cutShort; }
     uint64_t generation() const { return m_generation; }
     int droppedSideCount() const { return m_droppedSides; }
     QTimer* paceTimer() const { return m_paceTimer; }
@@ -139,6 +142,9 @@ signals:
     void stateChanged(quorvane::ReplayFeed::State state);
     void finished();
     void error(const QString& message);
+    // A later chunk of a session failed past its retries: what is loaded still plays, up to
+    // `lastPrintMs`, and the session finishes there.
+    void cutShort(qint64 lastPrintMs);
 
 private slots:
     void onPaceTimer();
@@ -181,6 +187,7 @@ private:
     int64_t m_sessionFromMs = 0;
     int64_t m_sessionToMs = 0;
     int64_t m_nextChunkFromMs = 0;
+    int64_t m_chunkRequestFromMs = 0;
     int64_t m_chunkRequestToMs = 0;
     QNetworkReply* m_chunkReply = nullptr;
     uint64_t m_tapeJobId = 0;
@@ -192,6 +199,7 @@ private:
     QTimer* m_paceTimer;
     int m_droppedSides = 0;
     int m_chunkFailures = 0;
+    bool m_cutShort = false;
     int64_t m_chunkRetryAtMs = 0;
     ChunkRetry m_chunkRetry;
     std::function<int64_t()> m_clock;

@@ -24,7 +24,7 @@ bool ReplayFeed::emitBooksUpTo(int64_t tUs, uint64_t gen) {
 void ReplayFeed::drainDepthUpTo(int64_t tUs) { emitBooksUpTo(tUs, m_generation); }
 
 void ReplayFeed::lookAhead() {
-    if (!m_sessionMode || m_chunkReply || m_chunkJobId != 0 || m_nextChunkFromMs >= m_sessionToMs)
+    if (!m_sessionMode || m_cutShort || m_chunkReply || m_chunkJobId != 0 || m_nextChunkFromMs >= m_sessionToMs)
         return;
     if (m_chunkRetryAtMs != 0 && nowMs() < m_chunkRetryAtMs)
         return;
@@ -36,7 +36,7 @@ void ReplayFeed::lookAhead() {
 bool ReplayFeed::outOfPrints() {
     if (m_tickIndex < m_ticks.size())
         return false;
-    if (m_sessionMode && m_nextChunkFromMs < m_sessionToMs) {
+    if (m_sessionMode && !m_cutShort && m_nextChunkFromMs < m_sessionToMs) {
         m_paceTimer->start(kChunkWaitMs);
         return true;
     }

@@ -4,6 +4,7 @@
 // episodes compacted from the depth body or fetched once per window.
 #include "film/tests/FilmTestKit.h"
 
+#include "core/DisplayClock.h"
 #include "film/GameFilmWindow.h"
 #include "HttpService.h"
 #include "RequestsOut.h"
@@ -142,6 +143,44 @@ TEST(GameFilmDepth, ARecordedBookIsSaidAndABackwardScrubReSeedsFromTheOneBefore)
     partial.feed()->advanceTo(kFrom + 6000);
     EXPECT_EQ(partial.stripTextForTest(),
               QStringLiteral("HISTORICAL BOOK · book steps ~500 ms · executed flow live · PARTIAL"));
+}
+
+TEST(GameFilmDepth, ABookThatStopsRecordingWhileTheTapePrintsIsSaidUntilItStepsAgain) {
+    FilmWorld world;
+    GameFilmWindow film(&world.engine, GameFilmWindow::Mode::Film, *world.store);
+    // A book each second to 11.5 s, none from there to 30.5 s, then each second again; prints
+    // every 100 ms for 40 s.
+    std::vector<Snapshot> book = steadyBook(12, 1000);
+    for (const Snapshot& s : steadyBook(6, 1000)) {
+        book.push_back(s);
+        book.back().ms += 30000;
+    }
+    ASSERT_TRUE(film.startFromFixture("ES", tapeJson(kFrom, kTo, steadyTape(400, 100)), QByteArray(),
+                                      depthJson(kFrom, kTo, book)));
+    const QString live = QStringLiteral("HISTORICAL BOOK · book steps ~1.0 s · executed flow live");
+    const QString gap = QStringLiteral("BOOK GAP · nothing recorded since %1 · the ladder holds that book")
+                            .arg(displayDateTime(QDateTime::fromMSecsSinceEpoch(kFrom + 11500)).toString("HH:mm:ss"));
+    const struct {
+        int64_t atMs;
+        const QString& strip;
+        const char* why;
+    } steps[] = {
+        {8000, live, "the book steps with the tape"},
+        {16400, live, "4.9 s after the last book: a quiet second or two is no gap"},
+        {16600, gap, "5.1 s after it with prints going on: the ladder shows an old book"},
+        {29000, gap, "still nothing recorded"},
+        {31000, live, "the recording steps again"},
+    };
+    for (const auto& step : steps) {
+        film.feed()->advanceTo(kFrom + step.atMs);
+        EXPECT_EQ(film.stripTextForTest(), step.strip) << step.why;
+    }
+    film.scrubTo(kFrom + 20000);
+    film.feed()->advanceTo(kFrom + 20100);
+    EXPECT_EQ(film.stripTextForTest(), gap) << "a scrub back into the gap finds it again";
+    film.scrubTo(kFrom + 5000);
+    film.feed()->advanceTo(kFrom + 5100);
+    EXPECT_EQ(film.stripTextForTest(), live) << "and one before it does not";
 }
 
 TEST(GameFilmDepth, TheHeatOfOneWindowIsFetchedOnceAndOnlyWhatOverlapsIt) {

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace quorvane;
 using namespace quorvane::filmtest;
 
@@ -242,6 +244,31 @@ TEST(GameFilmDrill, EveryFlattenIsPricedOnTheSessionsTick) {
     emit drill->ladder()->flattenRequested("CL");
     ASSERT_EQ(drill.fills.size(), 4u);
     EXPECT_NEAR(drill.fills.back(), 80.000, 1e-9) << "the ladder's flatten too";
+}
+
+TEST(GameFilmDrill, AFlattenAfterTheTapeFinishedClosesAtItsLastPrint) {
+    FilmWorld world;
+    // Both ways of flattening: the FLATTEN chip and the ladder's.
+    const std::function<void(GameFilmWindow&)> flattens[] = {
+        [](GameFilmWindow& w) { w.simFlattenAll(); },
+        [](GameFilmWindow& w) { emit w.ladder()->flattenRequested(w.symbol()); },
+    };
+    for (const auto& flatten : flattens) {
+        Drill drill(world);
+        drill->feed()->advanceTo(kFrom + 5000);
+        drill->simMarket(false);
+        ASSERT_EQ(drill.position(), -1);
+        drill->feed()->advanceTo(kFrom + 139000);
+        drill->feed()->play();
+        ASSERT_TRUE(pumpUntil([&] { return drill->feed()->state() == ReplayFeed::Finished; }, 10000));
+        const double last = 5000 + 0.25 * (479 % 5);
+        flatten(*drill.window);
+        EXPECT_EQ(drill.position(), 0) << "no print comes after the end to fill a market order";
+        EXPECT_TRUE(drill->simEngine()->ordersFor("ES").isEmpty()) << "nothing rests on the finished tape";
+        ASSERT_EQ(drill.fills.size(), 2u);
+        EXPECT_DOUBLE_EQ(drill.fills.back(), last + 0.125) << "the buy back at the last print, half a tick up";
+    }
+    EXPECT_EQ(world.simTrades().size(), 2) << "both trips closed in the journal";
 }
 
 TEST(GameFilmDrill, ClosingTheWindowClosesItsTripAndNoSimTripCrossesALaunch) {

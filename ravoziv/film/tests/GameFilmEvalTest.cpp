@@ -247,7 +247,8 @@ TEST(GameFilmEval, ADayWithoutTapeIsSkippedAndARetryLoadsTheSameDay) {
     EXPECT_EQ(w->evalIndex(), 1);
     EXPECT_EQ(w.run->session, 1);
     EXPECT_EQ(w.run->today.label, QStringLiteral("2026-09-22"));
-    EXPECT_FALSE(w->evalNextVisibleForTest());
+    EXPECT_TRUE(w->evalNextVisibleForTest());
+    EXPECT_EQ(w->evalNextTextForTest(), QStringLiteral("END SESSION")) << "no next session while this one runs";
     EXPECT_TRUE(w->evalBarTextForTest().startsWith("EVAL 50K · session 1 of 2 · "))
         << w->evalBarTextForTest().toStdString();
     ASSERT_TRUE(playToEnd(*w));
@@ -257,6 +258,117 @@ TEST(GameFilmEval, ADayWithoutTapeIsSkippedAndARetryLoadsTheSameDay) {
     EXPECT_EQ(w->evalNextTextForTest(), QStringLiteral("NEXT SESSION ▶ 2 of 2"));
     EXPECT_TRUE(w->evalReportText().contains("· No recorded tape for 2026-09-21, skipped"));
     EXPECT_TRUE(w->evalReportText().contains(" 1  2026-09-22  ")) << w->evalReportText().toStdString();
+}
+
+TEST(GameFilmEval, ASessionWhoseLaterTapeCannotBeHadEndsFlatAtItsLastPrintAndTheRunGoesOn) {
+    FilmWorld world;
+    TapeService service(world.box);
+    // Half-hour sessions load in two chunks: the first holds twelve seconds of prints, the
+    // second never comes.
+    service.tapeFor = [](int64_t from, int64_t to, int) {
+        if ((from - kOpen) % 86400000 == 0)
+            return testkit::HttpReply::json(tapeJson(from, to, riseThenFall(from + 1000)));
+        return testkit::HttpReply::withStatus(503);
+    };
+    EvalRules rules = smallRules(2);
+    rules.dailyLossLimit = 0;
+    EvalWindowUnderTest w(world, rules);
+    w->feed()->setChunkRetry({5, 1});
+    const QList<GameFilmWindow::EvalWindow> windows = {{kOpen, kOpen + 1800000},
+                                                       {kOpen + 86400000, kOpen + 86400000 + 1800000}};
+    w->startEval("ES", w.run, windows, {"2026-09-21", "2026-09-22"});
+    ASSERT_TRUE(pumpUntil([&] { return w->evalSessionOpen(); }, 10000));
+    buy(*w, 1);
+    w->feed()->setSpeed(16);
+    w->feed()->play();
+    ASSERT_TRUE(pumpUntil(
+        [&] { return w->feed()->state() == ReplayFeed::Finished || w->feed()->state() == ReplayFeed::Error; }, 30000));
+    passes(10);
+    EXPECT_EQ(w->feed()->state(), ReplayFeed::Finished) << "the prints it holds played out";
+    EXPECT_GE(w->feed()->cursorUs() / 1000, kOpen + 1000 + 20 * 599) << "past the last loaded print";
+    const EvalRun& run = *w.run;
+    EXPECT_FALSE(run.inSession);
+    ASSERT_EQ(run.days.size(), 1);
+    EXPECT_EQ(run.days.first().fills, 2) << "the buy and the close at the last print";
+    EXPECT_EQ(run.position, 0);
+    EXPECT_EQ(w->simEngine()->positionFor("ES").quantity, 0);
+    EXPECT_EQ(run.outcome, EvalRun::Running);
+    EXPECT_TRUE(w->evalNextVisibleForTest());
+    EXPECT_EQ(w->evalNextTextForTest(), QStringLiteral("NEXT SESSION ▶ 2 of 2"));
+    EXPECT_TRUE(w->evalReportText().contains(
+        "· The tape of 2026-09-21 was cut short: the session ends at its last loaded print"))
+        << w->evalReportText().toStdString();
+    const auto saysCutShort = [](const GameFilmWindow& film) {
+        for (const QLabel* l : film.findChildren<QLabel*>())
+            if (l->text() == "PARTIAL TAPE" && l->isVisibleTo(&film) &&
+                l->toolTip().startsWith("The rest of this session's tape could not be loaded"))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(saysCutShort(*w));
+    EXPECT_EQ(world.simTrades().size(), 1) << "the day's trip closed";
+    EXPECT_EQ(world.simTrades(true).size(), 1) << "no SIM trip left open";
+
+    // A drill of the same day: RUN IT AGAIN plays what was loaded and still says why it stops.
+    GameFilmWindow drill(&world.engine, GameFilmWindow::Mode::Drill, *world.store);
+    drill.feed()->setChunkRetry({5, 1});
+    drill.start("ES", kOpen, kOpen + 1800000, "cut");
+    ASSERT_TRUE(pumpUntil([&] { return drill.feed()->state() == ReplayFeed::Ready; }, 10000));
+    drill.feed()->setSpeed(16);
+    drill.feed()->play();
+    ASSERT_TRUE(pumpUntil([&] { return drill.feed()->state() == ReplayFeed::Finished; }, 30000));
+    EXPECT_TRUE(saysCutShort(drill));
+    drill.runItAgain();
+    EXPECT_EQ(drill.feed()->state(), ReplayFeed::Playing);
+    EXPECT_TRUE(saysCutShort(drill)) << "the second attempt's badge tells the same";
+}
+
+TEST(GameFilmEval, EndSessionClosesTheDayFlatAtTheLastPrintAndOffersTheNext) {
+    FilmWorld world;
+    TapeService service(world.box);
+    service.tapeFor = [](int64_t from, int64_t to, int) {
+        return testkit::HttpReply::json(tapeJson(from, to, riseThenFall(from + 1000)));
+    };
+    EvalRules rules = smallRules(2);
+    rules.dailyLossLimit = 0;
+    EvalWindowUnderTest w(world, rules);
+    w->startEval("ES", w.run, tenMinuteWindows(2), {"2026-09-21", "2026-09-22"});
+    ASSERT_TRUE(pumpUntil([&] { return w->evalSessionOpen(); }, 10000));
+    QPushButton* chip = nullptr;
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b->text() == "END SESSION")
+            chip = b;
+    ASSERT_TRUE(chip) << "offered while the session runs";
+    EXPECT_TRUE(w->evalNextVisibleForTest());
+    buy(*w, 1);
+    // Three seconds in: 150 prints of the climb, the last at 7003.00.
+    w->feed()->advanceTo(kOpen + 1000 + 20 * 149);
+    ASSERT_EQ(w->simEngine()->positionFor("ES").quantity, 1);
+    w->feed()->play();
+    chip->click();
+    EXPECT_NE(w->feed()->state(), ReplayFeed::Playing) << "the rest of the day is not played";
+    const EvalRun& run = *w.run;
+    EXPECT_FALSE(run.inSession);
+    ASSERT_EQ(run.days.size(), 1);
+    EXPECT_EQ(run.days.first().fills, 2);
+    EXPECT_EQ(run.position, 0);
+    EXPECT_EQ(w->simEngine()->positionFor("ES").quantity, 0);
+    EXPECT_EQ(world.simTrades().size(), 1) << "the day's trip closed in the journal";
+    EXPECT_EQ(world.simTrades(true).size(), 1);
+    // The resting buy filled at the first print, 7000.00; the close sold at the last print,
+    // 7003.00, less half a tick: 2.875 points of ES at $50.
+    EXPECT_DOUBLE_EQ(run.days.first().pnl, 143.75);
+    EXPECT_EQ(run.events.last().text, QStringLiteral("2026-09-21 ended early: the day closed at the last print"));
+    EXPECT_EQ(w->evalNextTextForTest(), QStringLiteral("NEXT SESSION ▶ 2 of 2"));
+    EXPECT_EQ(run.outcome, EvalRun::Running);
+    buy(*w, 1);
+    EXPECT_EQ(w->evalRefusal(), QStringLiteral("Between sessions")) << "the closed day takes no orders";
+
+    chip->click();
+    ASSERT_TRUE(pumpUntil([&] { return w->evalSessionOpen(); }, 10000));
+    EXPECT_EQ(run.session, 2);
+    EXPECT_EQ(run.today.label, QStringLiteral("2026-09-22"));
+    EXPECT_EQ(w->evalNextTextForTest(), QStringLiteral("END SESSION"));
 }
 
 TEST(GameFilmEval, RunningOutOfRecordedSessionsEndsTheRunWithTheReport) {

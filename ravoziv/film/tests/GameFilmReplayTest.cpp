@@ -449,3 +449,24 @@ TEST(GameFilmReplay, TheClockAndTheSpeedChipsReadAsTheTraderExpects) {
     EXPECT_FALSE(labelText(film, "+0:").isEmpty());
     EXPECT_TRUE(labelText(film, "+0:").endsWith("/ 15:00"));
 }
+
+TEST(GameFilmReplay, TheHeaderNamesTheEndsDayOverMidnightAndBothOffsetsOverAClockChange) {
+    FilmWorld world;
+    // New York, the display clock's exchange zone: 2026-11-01 is the autumn change, 02:00 EDT
+    // falling back to 01:00 EST at 06:00 UTC.
+    const int64_t fallBack = QDateTime(QDate(2026, 11, 1), QTime(6, 0), Qt::UTC).toMSecsSinceEpoch();
+    const struct {
+        int64_t fromMs, toMs;
+        const char* header;
+    } rows[] = {
+        {kFrom, kTo, "ES · 2024-06-27 10:00:00 → 10:15:00"},
+        {nyMs(23, 50), nyMs(23, 50) + 900000, "ES · 2024-06-27 23:50:00 → 2024-06-28 00:05:00"},
+        {fallBack - 1800000, fallBack + 900000, "ES · 2026-11-01 01:30:00 UTC-4 → 01:15:00 UTC-5"},
+    };
+    for (const auto& r : rows) {
+        GameFilmWindow film(&world.engine, GameFilmWindow::Mode::Film, *world.store);
+        ASSERT_TRUE(film.startFromFixture("ES", tapeJson(r.fromMs, r.toMs, {{r.fromMs + 1000, 5000}}), QByteArray(),
+                                          QByteArray()));
+        EXPECT_EQ(labelText(film, "ES · "), QString::fromUtf8(r.header));
+    }
+}

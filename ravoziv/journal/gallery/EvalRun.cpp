@@ -199,6 +199,12 @@ void EvalRun::endSession(qint64 time) {
                          .arg(session)
                          .arg(daysTraded);
         event(time, resultText, false);
+    } else if (session >= rules.sessions && atLeast(realized, rules.profitTarget)) {
+        // The money is there and the days are not: saying the target was missed would send the
+        // trader after profit they already have.
+        outcome = Ended;
+        resultText = tr_("Target reached but too few trading days: %1 of %2").arg(daysTraded).arg(rules.minDays);
+        event(time, resultText, false);
     } else if (session >= rules.sessions) {
         outcome = Ended;
         resultText = (trCount("Target not reached in %1 session: %2 of %3",

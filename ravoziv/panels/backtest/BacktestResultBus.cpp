@@ -33,4 +33,12 @@ void BacktestResultBus::markRunStarted(const QString& symbol) {
     emit runStarted();
 }
 
+void BacktestResultBus::markRunStopped() {
+    if (!running)
+        return;
+    running = false;
+    runningSymbol.clear();
+    emit resultChanged();
+}
+
 } // namespace quorvane

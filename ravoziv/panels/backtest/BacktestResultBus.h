@@ -21,6 +21,8 @@ public:
     void publishFailed(const QString& text);
     // A single run was sent for `symbol`: running, the error cleared, a held result kept.
     void markRunStarted(const QString& symbol);
+    // The trader stopped the run: not running, a held result kept, no failure.
+    void markRunStopped();
 
     BacktestRunSnapshot last;
     bool hasResult = false;

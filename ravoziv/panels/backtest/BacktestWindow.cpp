@@ -20,6 +20,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "core/FigureSpinBox.h"
 #include "core/InlineStyleSheets.h"
 #include "core/ShownWords.h"
@@ -92,6 +94,9 @@ void BacktestWindow::buildUi() {
     runButton->setDefault(true);
     clearButton = new QPushButton(tr_("Clear"), this);
     clearButton->setObjectName(QStringLiteral("clearButton"));
+    stopButton = new QPushButton(tr_("Stop"), this);
+    stopButton->setObjectName(QStringLiteral("stopButton"));
+    stopButton->setEnabled(false);
     top->addWidget(rowLabel(QStringLiteral("Strategy:"), this));
     top->addWidget(strategyBox, 1);
     top->addWidget(rowLabel(QStringLiteral("  Symbol:"), this));
@@ -105,6 +110,7 @@ void BacktestWindow::buildUi() {
     top->addSpacing(8);
     top->addWidget(runButton);
     top->addWidget(clearButton);
+    top->addWidget(stopButton);
     layout->addLayout(top);
 
     auto* second = new QHBoxLayout;
@@ -188,6 +194,7 @@ void BacktestWindow::buildUi() {
         connect(box, &QComboBox::currentIndexChanged, this, &BacktestWindow::loadTemplateForStrategy);
     connect(runButton, &QPushButton::clicked, this, &BacktestWindow::onRun);
     connect(clearButton, &QPushButton::clicked, this, &BacktestWindow::onClear);
+    connect(stopButton, &QPushButton::clicked, this, &BacktestWindow::onStop);
     connect(sweepButton, &QPushButton::clicked, this, &BacktestWindow::onSweep);
     connect(walkForwardButton, &QPushButton::clicked, this, &BacktestWindow::onWalkForward);
 
@@ -213,6 +220,8 @@ void BacktestWindow::setControlsEnabled(bool enabled) {
                                                       timeframeBox, fromDate, toDate})
         if (w)
             w->setEnabled(enabled);
+    if (stopButton)
+        stopButton->setEnabled(!enabled);
 }
 
 void BacktestWindow::showRunError(const QString& text) {
@@ -255,7 +264,10 @@ void BacktestWindow::postSpec(const QString& body,
     attachBearer(request);
     request.setTransferTimeout(90000);
     QNetworkReply* reply = net->post(request, body.toUtf8());
-    replyreader::read(reply, ReplyKind::ServiceDocument, this, [done = std::move(done)](const ReplyEnd& end) {
+    inFlight = reply;
+    replyreader::read(reply, ReplyKind::ServiceDocument, this, [this, done = std::move(done)](const ReplyEnd& end) {
+        if (end.reply == inFlight)
+            inFlight = nullptr;
         if (end.refused) {
             // Said where the service's own failure texts are said.
             const QJsonObject error{
@@ -340,6 +352,19 @@ void BacktestWindow::applyRunResult(const QByteArray& body) {
     snapshot.avgBarsHeld = r.avgBarsHeld;
     snapshot.equity = equityPoints;
     BacktestResultBus::instance().publishResult(snapshot);
+}
+
+void BacktestWindow::onStop() {
+    if (!busy())
+        return;
+    const bool single = runBusy;
+    runBusy = sweepBusy = wfBusy = false;
+    replyreader::drop(std::exchange(inFlight, nullptr));
+    setControlsEnabled(true);
+    // A stop is the trader's, no failure of the runner: the held result stays on the bus.
+    if (single)
+        BacktestResultBus::instance().markRunStopped();
+    statusLabel->setText(tr_("Stopped."));
 }
 
 void BacktestWindow::onClear() {

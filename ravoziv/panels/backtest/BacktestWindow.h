@@ -77,6 +77,9 @@ protected:
 private slots:
     void onRun();
     void onClear();
+    // Ends the run, sweep or walk-forward in flight: its request is dropped and nothing of it
+    // is shown or published.
+    void onStop();
     void onSweep();
     void onWalkForward();
 
@@ -111,6 +114,9 @@ private:
     QPlainTextEdit* editor = nullptr;
     QPushButton* runButton = nullptr;
     QPushButton* clearButton = nullptr;
+    // Enabled only while a request is out: a slow runner never holds the window.
+    QPushButton* stopButton = nullptr;
+    QNetworkReply* inFlight = nullptr;
     QPushButton* sweepButton = nullptr;
     QSpinBox* sweepFrom = nullptr;
     QSpinBox* sweepTo = nullptr;

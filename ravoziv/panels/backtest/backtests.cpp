@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -116,7 +117,11 @@ ReplyRead readReply(const QByteArray& body) {
     r.initialEquity = number("initial_equity", 100000);
     r.finalEquity = number("final_equity", r.initialEquity);
     r.totalReturnPct = number("total_return_pct");
-    r.trades = int(number("n_trades"));
+    // Held to what an int counts: a count past it (or below zero) from a broken runner would
+    // otherwise wrap to -2147483648 trades.
+    const double tradeCount = number("n_trades");
+    r.trades =
+        std::isfinite(tradeCount) ? int(std::clamp(tradeCount, 0.0, double(std::numeric_limits<int>::max()))) : 0;
     r.winRate = number("win_rate");
     r.maxDrawdownPct = number("max_drawdown_pct");
     r.sharpe = number("sharpe");
@@ -126,9 +131,12 @@ ReplyRead readReply(const QByteArray& body) {
     r.expectancy = number("expectancy");
     r.hasCagr = s.contains(QLatin1String("cagr"));
     r.cagr = r.hasCagr ? number("cagr") : 0;
+    // Only the equities sent: a null (a warm-up bar's NaN) or a text read as 0 would draw a
+    // fall of the whole account before the first trade, and shift a walk-forward's stitching.
     for (const QJsonValue v :
          o.value(QLatin1String("equity_curve")).toObject().value(QLatin1String("values")).toArray())
-        r.equity.push_back(v.toDouble() - r.initialEquity);
+        if (v.isDouble())
+            r.equity.push_back(v.toDouble() - r.initialEquity);
     const QJsonArray trades = o.value(QLatin1String("trades")).toArray();
     if (!trades.isEmpty()) {
         r.hasTradeStats = true;

@@ -55,7 +55,7 @@ struct ReplyRead {
     double expectancy = 0;
     bool hasCagr = false;
     double cagr = 0;
-    std::vector<double> equity; // "equity_curve"."values" minus the initial equity
+    std::vector<double> equity; // the numbers of "equity_curve"."values" minus the initial equity
     bool hasTradeStats = false;
     double avgWin = 0;
     double avgLoss = 0;

@@ -64,6 +64,8 @@ protected:
         return true;
     }
 
+    void checkTickCapWindow(int64_t span);
+
     // Answers /replay/ticks from a tape per requested "from".
     void serveChunks(std::function<HttpReply(int64_t from, int64_t to)> answer) {
         service.setHandler(kTicks, [answer](const HttpRequestRecord& r) {
@@ -430,6 +432,8 @@ TEST_F(ReplayLoadingTest, SessionPlaybackWaitsForChunksAndBacksOffFailures) {
             return HttpReply::json(tapeJson(from, to, {{from * 1000 + 1000}}));
         return HttpReply::withStatus(503);
     });
+    QList<qint64> cutAt;
+    QObject::connect(feed.get(), &ReplayFeed::cutShort, feed.get(), [&cutAt](qint64 ms) { cutAt << ms; });
     feed->loadSession(QStringLiteral("ES"), kT0, to);
     ASSERT_TRUE(QTest::qWaitFor([&] { return (feed->state()) == (ReplayFeed::Ready); }, 5000)) << "feed->state()";
 
@@ -470,10 +474,94 @@ TEST_F(ReplayLoadingTest, SessionPlaybackWaitsForChunksAndBacksOffFailures) {
     EXPECT_EQ(served, 3);
     clock += 1;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (served) == (4); }, 5000)) << "served";
-    // Out of retries: the feed stops with an error instead of waiting for ever.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (feed->state()) == (ReplayFeed::Error); }, 5000)) << "feed->state()";
-    EXPECT_EQ(events.last(), QStringLiteral("error replay: chunk load failed"));
+    // Out of retries: the feed stops asking instead of waiting for ever, and the session ends
+    // at the last print it has, with the tape marked cut short; it is no failed load.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (feed->state()) == (ReplayFeed::Finished); }, 5000)) << "feed->state()";
+    EXPECT_EQ(cutAt, QList<qint64>{kT0 + 1});
+    EXPECT_TRUE(feed->isCutShort());
+    EXPECT_TRUE(feed->isTruncated());
+    EXPECT_TRUE(events.filter(QStringLiteral("error")).isEmpty()) << events.join(", ").toStdString();
     EXPECT_FALSE(feed->paceTimer()->isActive());
+    clock += 60000;
+    feed->play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (feed->state()) == (ReplayFeed::Finished); }, 5000));
+    EXPECT_EQ(served, 4) << "a replay of what was loaded asks for nothing more";
+    EXPECT_EQ(testkit::requestsOut(*feed), 0);
+}
+
+TEST_F(ReplayLoadingTest, ASessionCutShortPlaysTheMinutesItHolds) {
+    const int64_t to = kT0 + 1'800'000; // two chunks
+    ReplayFeed::ChunkRetry retry;
+    retry.baseMs = 1;
+    retry.maxRetries = 1;
+    feed->setChunkRetry(retry);
+    // Prints every 500 ms for the chunk's last 20 s: the next chunk is asked for at once, fails
+    // twice, and the feed gives up long before the prints it holds have played.
+    QList<Print> prints;
+    for (int i = 0; i < 40; ++i)
+        prints.append({kT0Us + 880'000'000 + int64_t(i) * 500'000, 5000.0 + 0.25 * (i % 4)});
+    serveChunks([&prints](int64_t from, int64_t to) {
+        if (from == kT0)
+            return HttpReply::json(tapeJson(from, to, prints));
+        return HttpReply::withStatus(503);
+    });
+    QList<qint64> cutAt, ticksAt;
+    QObject::connect(feed.get(), &ReplayFeed::cutShort, feed.get(), [&cutAt](qint64 ms) { cutAt << ms; });
+    QObject::connect(feed.get(), &ReplayFeed::tick, feed.get(),
+                     [&ticksAt](const QString&, double, double, bool, qint64 ms) { ticksAt << ms; });
+    feed->loadSession(QStringLiteral("ES"), kT0, to);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (feed->state()) == (ReplayFeed::Ready); }, 5000));
+    feed->seek(kT0 + 879'000);
+    feed->setSpeed(16);
+    feed->play();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return feed->state() == ReplayFeed::Finished || feed->state() == ReplayFeed::Error; },
+                        testkit::kMustHappenMs));
+    ASSERT_EQ(feed->state(), ReplayFeed::Finished) << events.join(", ").toStdString();
+    ASSERT_EQ(cutAt.size(), 1);
+    EXPECT_EQ(cutAt.first(), kT0 + 880'000 + 39 * 500);
+    EXPECT_EQ(ticksAt.size(), 40) << "every loaded print played after the give-up";
+    EXPECT_TRUE(events.filter(QStringLiteral("error")).isEmpty()) << events.join(", ").toStdString();
+}
+
+TEST_F(ReplayLoadingTest, ATapeCutAtTheTickCapGoesOnFromItsLastPrint) {
+    // Printing every second; the service answers at most 100 prints at a time, as a busy open
+    // outruns the real service's cap. A window of one request and a session of chunks alike.
+    for (const int64_t span : {int64_t(600'000), int64_t(1'800'000)})
+        checkTickCapWindow(span);
+}
+
+void ReplayLoadingTest::checkTickCapWindow(int64_t span) {
+    SCOPED_TRACE(span);
+    feed = std::make_unique<ReplayFeed>();
+    const int64_t to = kT0 + span;
+    QList<int64_t> asked;
+    serveChunks([&asked](int64_t from, int64_t to) {
+        asked << from - kT0;
+        QList<Print> prints;
+        for (int64_t t = (from + 999) / 1000 * 1000; t < to && prints.size() <= 100; t += 1000)
+            prints.append({t * 1000, 5000.0 + 0.25 * ((t / 1000) % 8)});
+        const bool cut = prints.size() > 100;
+        if (cut)
+            prints.removeLast();
+        return HttpReply::json(tapeJson(from, to, prints, cut));
+    });
+    QList<qint64> played;
+    QObject::connect(feed.get(), &ReplayFeed::tick, feed.get(),
+                     [&played](const QString&, double, double, bool, qint64 ms) { played << ms; });
+    feed->loadSession(QStringLiteral("ES"), kT0, to);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (feed->state()) == (ReplayFeed::Ready); }, 5000));
+    EXPECT_FALSE(feed->isTruncated()) << "a cut the feed goes on from is no hole in the session";
+    for (int64_t at = kT0; at <= to; at += 30'000) {
+        feed->advanceTo(at);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !feed->isChunkPending(); }, testkit::kMustHappenMs));
+    }
+    feed->advanceTo(to);
+    ASSERT_EQ(played.size(), span / 1000) << "every second of the window, once";
+    for (int i = 0; i < played.size(); ++i)
+        ASSERT_EQ(played.at(i), kT0 + 1000 * i) << i;
+    EXPECT_FALSE(feed->isTruncated());
+    EXPECT_EQ(asked.mid(0, 3), (QList<int64_t>{0, 99'000, 198'000})) << "each chunk from the last print before";
 }
 
 TEST_F(ReplayLoadingTest, LaterChunksAppendOnlyNewPrints) {

@@ -465,6 +465,17 @@ TEST(EvalRun, TheRulesAtThePrintTheyBreak) {
              EXPECT_EQ(r.resultText, QStringLiteral("Target not reached in 5 sessions: +$1,000 of +$3,000"));
              EXPECT_FALSE(r.events.last().alarm);
          }},
+        {"the target held through the last session on one traded day of two ends on the days, not the money",
+         preset,
+         {begin("1"), buy(5, 7000), sell(5, 7012.25), end(), begin("2"), end(), begin("3"), end(), begin("4"), end(),
+          begin("5"), end()},
+         [](const EvalRun& r) {
+             EXPECT_EQ(r.outcome, EvalRun::Ended);
+             EXPECT_DOUBLE_EQ(r.realized, 3062.5);
+             EXPECT_EQ(r.resultText, QStringLiteral("Target reached but too few trading days: 1 of 2"));
+             EXPECT_EQ(r.events.last().text, r.resultText);
+             EXPECT_FALSE(r.events.last().alarm);
+         }},
         {"with no trailing drawdown the run never fails on a floor",
          [](EvalRules& r) {
              r.trailingDrawdown = 0;

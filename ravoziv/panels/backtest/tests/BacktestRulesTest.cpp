@@ -112,6 +112,15 @@ TEST(BacktestRules, ReadingReplies) {
     EXPECT_DOUBLE_EQ(full.avgWin, 15) << "a zero-profit trade is a win";
     EXPECT_DOUBLE_EQ(full.avgLoss, -12.5);
     EXPECT_DOUBLE_EQ(full.avgBarsHeld, 2);
+    // A count is a count: one past what an int holds, below zero or in pieces reads as the
+    // whole trades it can be, never as a wrapped -2147483648.
+    const struct {
+        const char* count;
+        int trades;
+    } counts[] = {{"1e12", 2147483647}, {"-4", 0}, {"2.9", 2}, {"\"7\"", 0}, {"null", 0}};
+    for (const auto& c : counts)
+        EXPECT_EQ(backtests::readReply(QByteArray(R"({"summary":{"n_trades":)") + c.count + "}}").trades, c.trades)
+            << c.count;
     EXPECT_EQ(backtests::replyErrorText(R"({"error":"runner busy"})"), "runner busy");
     EXPECT_EQ(backtests::replyErrorText("oops"), "");
 }

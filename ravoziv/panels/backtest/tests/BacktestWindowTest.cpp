@@ -8,9 +8,12 @@
 #include <QPainter>
 #include <QTimeZone>
 
+#include <atomic>
 #include <cmath>
 
 #include "BacktestWindowTestKit.h"
+#include "KeptPictures.h"
+#include "RequestsOut.h"
 #include "StandinServer.h"
 #include "panels/backtest/BacktestResultsWindow.h"
 #include "panels/backtest/BacktestStatsPanel.h"
@@ -125,6 +128,20 @@ TEST(BacktestWindow, PositiveRunDrawsABlueCurveAndTheTable) {
     ASSERT_TRUE(waitIdle(window));
     EXPECT_GT(canvasPixelsNear(window, kCurveRed), 50);
     EXPECT_EQ(canvasPixelsNear(window, kCurveBlue, 20), 0);
+
+    // A runner that writes the warm-up bars' equity as null (as NaN leaves a data frame) or
+    // as text draws and publishes only the equities it sent: a null read as 0 would be a
+    // -$100,000 plunge before the first trade.
+    service.answer = [](const QJsonObject&) {
+        const QJsonObject body{{"summary", QJsonObject{{"initial_equity", 100000}, {"final_equity", 101000}}},
+                               {"equity_curve", QJsonObject{{"values", QJsonArray{QJsonValue(), QJsonValue(), "n/a",
+                                                                                  100000, 100500, 101000}}}}};
+        return testkit::HttpReply::json(QJsonDocument(body).toJson());
+    };
+    QTest::mouseClick(child<QPushButton>(window, "runButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitIdle(window));
+    EXPECT_EQ(window.equityCurve(), (std::vector<double>{0, 500, 1000}));
+    EXPECT_EQ(BacktestResultBus::instance().last.equity, (std::vector<double>{0, 500, 1000}));
 
     // Clear empties the display and keeps the editor and the bus.
     const QString script = child<QPlainTextEdit>(window, "editor")->toPlainText();
@@ -271,6 +288,62 @@ TEST(BacktestWindow, ADoubleClickSendsOneRequest) {
     // each run asked has been heard.
     ASSERT_TRUE(waitIdle(window));
     EXPECT_EQ(service.http.requestsFor("/api/backtest/run").size(), 1);
+}
+
+TEST(BacktestWindow, StopEndsASlowRunSweepOrWalkForwardAndKeepsTheHeldResult) {
+    ScriptedService service;
+    std::atomic<int> slowMs{0};
+    service.answer = [&slowMs](const QJsonObject&) {
+        testkit::HttpReply reply = resultReply(2);
+        reply.delayMs = slowMs.load();
+        return reply;
+    };
+    WindowWorld world(service.http.baseUrl());
+    BacktestWindow window(nullptr);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QPushButton* stop = child<QPushButton>(window, "stopButton");
+    EXPECT_FALSE(stop->isEnabled()) << "nothing to stop while idle";
+    child<QPushButton>(window, "runButton")->click();
+    ASSERT_TRUE(waitIdle(window));
+    ASSERT_TRUE(BacktestResultBus::instance().hasResult);
+    const QList<double> held(BacktestResultBus::instance().last.equity.begin(),
+                             BacktestResultBus::instance().last.equity.end());
+
+    // A runner that takes a minute over each answer: every operation stops at once, asks
+    // nothing more, and leaves the window ready.
+    slowMs = 60000;
+    const char* const starts[] = {"runButton", "sweepButton", "walkForwardButton"};
+    for (const char* start : starts) {
+        const qsizetype before = service.http.requestsFor("/api/backtest/run").size();
+        child<QPushButton>(window, start)->click();
+        ASSERT_TRUE(window.busy()) << start;
+        EXPECT_TRUE(stop->isEnabled()) << start;
+        EXPECT_FALSE(child<QPushButton>(window, "clearButton")->isEnabled()) << start;
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return service.http.requestsFor("/api/backtest/run").size() == before + 1; }, 10000))
+            << start;
+        if (QLatin1String(start) == QLatin1String("sweepButton"))
+            testkit::keepPicture(window.grab().toImage(), "backtest-sweep-stoppable.png");
+        stop->click();
+        EXPECT_FALSE(window.busy()) << start;
+        EXPECT_EQ(window.statusText(), "Stopped.") << start;
+        EXPECT_FALSE(stop->isEnabled()) << start;
+        EXPECT_TRUE(child<QPushButton>(window, "runButton")->isEnabled()) << start;
+        EXPECT_EQ(testkit::requestsOut(window), 0) << start;
+        EXPECT_EQ(service.http.requestsFor("/api/backtest/run").size(), before + 1) << start << ": nothing more asked";
+    }
+    // The stopped run was no failure: the results view keeps the run it held.
+    const BacktestResultBus& bus = BacktestResultBus::instance();
+    EXPECT_FALSE(bus.running);
+    EXPECT_TRUE(bus.hasResult);
+    EXPECT_TRUE(bus.lastError.isEmpty());
+    EXPECT_EQ(QList<double>(bus.last.equity.begin(), bus.last.equity.end()), held);
+
+    slowMs = 0;
+    child<QPushButton>(window, "runButton")->click();
+    ASSERT_TRUE(waitIdle(window));
+    EXPECT_TRUE(window.statusText().startsWith("Done")) << window.statusText().toStdString();
 }
 
 TEST(BacktestWindow, FailureTextsAndNothingPublishedAsAResult) {
