@@ -1,0 +1,149 @@
+// The chart at the edges a trader meets: a listing with a handful of bars. The real engine builds the bars from the service's answer.
+#include "ChartTestBars.h"
+#include "Sandbox.h"
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartNavigation.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartTheme.h"
+#include "chart/ChartView.h"
+#include "data/SnapshotStore.h"
+#include "engine_bridge/EngineHandle.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QThreadPool>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace quorvane;
+using namespace quorvane::charttest;
+
+namespace {
+
+// A Wednesday, 2025-06-11 14:00 UTC: a regular-session minute.
+constexpr int64_t kEdgeLastStartSec = 1749650400;
+
+bool edgeWaitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThreadPool::globalInstance()->waitForDone(5);
+    }
+    return done();
+}
+
+// The widest run of candle colour along any row of the plot: the widest candle body drawn.
+int widestCandleRun(const QImage& img, const ChartView::Layout& lay, const ChartTheme& t) {
+    const auto candle = [&](QRgb c) {
+        c |= 0xFF000000u;
+        return c == (t.up | 0xFF000000u) || c == (t.down | 0xFF000000u) || c == (t.upBorder | 0xFF000000u) ||
+               c == (t.downBorder | 0xFF000000u);
+    };
+    int widest = 0;
+    for (int y = int(lay.plotTop); y < int(lay.plotTop + lay.plotHeight); ++y) {
+        int run = 0;
+        for (int x = int(lay.plotLeft); x < int(lay.plotLeft + lay.plotWidth); ++x) {
+            run = candle(img.pixel(x, y)) ? run + 1 : 0;
+            widest = std::max(widest, run);
+        }
+    }
+    return widest;
+}
+
+void edgeKey(ChartCanvasV3& c, int key) {
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(&c, &e);
+}
+
+void edgeMouse(ChartCanvasV3& c, QEvent::Type type, QPoint at) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent e(type, QPointF(at), QPointF(c.mapToGlobal(at)), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                  held, Qt::NoModifier);
+    QCoreApplication::sendEvent(&c, &e);
+}
+
+class ChartEdgesTest : public ::testing::Test {
+protected:
+    void SetUp() override { SnapshotStore::instance().clear(); }
+    void TearDown() override { SnapshotStore::instance().clear(); }
+
+    // A chart of the ES one-minute bars the service answered with, `n` of them ending at the
+    // test's minute, at the size the tests of the chart open it.
+    std::unique_ptr<ChartCanvasV3> chartOf(int n) {
+        auto chart = std::make_unique<ChartCanvasV3>(&engine);
+        chart->series().setNowForTest(kEdgeLastStartSec * 1000 + 30000);
+        chart->resize(900, 520);
+        chart->setTimeframe(QStringLiteral("1m"));
+        EXPECT_TRUE(SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(n, kEdgeLastStartSec)));
+        EXPECT_TRUE(edgeWaitUntil([&] { return chart->series().barCountForTest() == uint64_t(n); }));
+        return chart;
+    }
+
+    testkit::Sandbox sandbox;
+    EngineHandle engine;
+};
+
+} // namespace
+
+// A new listing's first minutes: the fitted view drew its one bar as a block across the whole
+// plot (a body 825 px wide at this size) and two bars as halves of it. A few bars stand at the
+// widest slot a zoom reaches, and keep it when a key or a drag takes the view over, while the
+// bars still to come get their slots to the right.
+TEST_F(ChartEdgesTest, AFewBarsStandAtTheWidestSlotWhateverTakesTheViewOver) {
+    struct Row {
+        const char* how;
+        std::function<void(ChartCanvasV3&)> takeOver;
+    };
+    const Row rows[] = {
+        {"fitted", [](ChartCanvasV3&) {}},
+        {"a key", [](ChartCanvasV3& c) { edgeKey(c, Qt::Key_Left); }},
+        {"a drag",
+         [](ChartCanvasV3& c) {
+             edgeMouse(c, QEvent::MouseButtonPress, {300, 300});
+             edgeMouse(c, QEvent::MouseMove, {340, 300});
+             edgeMouse(c, QEvent::MouseButtonRelease, {340, 300});
+         }},
+    };
+    for (const int n : {1, 3}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::to_string(n) + " bars, " + row.how);
+            SnapshotStore::instance().clear();
+            auto chart = chartOf(n);
+            chart->scene().renderSceneToImage();
+            row.takeOver(*chart);
+            const QImage shot = chart->scene().renderSceneToImage();
+            const ChartView::Layout& lay = chart->view().layout();
+            EXPECT_EQ(lay.visibleCount, uint64_t(n)) << "every bar in view";
+            EXPECT_LE(lay.slotWidth, Viewport::kMaxBarWidth);
+            const int body = widestCandleRun(shot, lay, chart->chartTheme());
+            EXPECT_GT(body, 40) << "a candle, not a hairline";
+            EXPECT_LE(body, int(Viewport::kMaxBarWidth)) << "a candle, not a block across the plot";
+            // The newest bar stands in the plot where the mapper puts it.
+            const float x = chart->view().timeMapper().xForRow(double(n - 1));
+            EXPECT_GT(x, lay.plotLeft);
+            EXPECT_LT(x, lay.plotLeft + lay.plotWidth);
+
+            // The next minute's bar comes with the next answer and is shown beside them.
+            chart->series().setNowForTest((kEdgeLastStartSec + 60) * 1000 + 30000);
+            ASSERT_TRUE(SnapshotStore::instance().ingestChartJson("ES", "1m",
+                                                                  wavePayload(n + 1, kEdgeLastStartSec + 60)));
+            ASSERT_TRUE(edgeWaitUntil([&] { return chart->series().barCountForTest() == uint64_t(n + 1); }));
+            chart->scene().renderSceneToImage();
+            EXPECT_EQ(chart->view().layout().visibleCount, uint64_t(n + 1)) << "the new bar in view too";
+            EXPECT_LE(chart->view().layout().slotWidth, Viewport::kMaxBarWidth);
+        }
+    }
+    // A series that fills the plot keeps its fitted view as before: 50 bars in 50 slots.
+    SnapshotStore::instance().clear();
+    auto chart = chartOf(50);
+    chart->scene().renderSceneToImage();
+    EXPECT_EQ(chart->view().layout().viewport.visibleBars, 50u);
+    EXPECT_FLOAT_EQ(chart->view().layout().slotWidth, 828.0f / 50);
+}
