@@ -1,13 +1,17 @@
-// The chart at the edges a trader meets: a listing with a handful of bars. The real engine builds the bars from the service's answer.
+// The chart at the edges a trader meets: a listing with a handful of bars, and prints that come
+// in older than the bars already drawn. The real engine builds the bars from the service's answer.
 #include "ChartTestBars.h"
 #include "Sandbox.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartLiveBar.h"
 #include "chart/ChartNavigation.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartSeries.h"
+#include "chart/ChartTape.h"
 #include "chart/ChartTheme.h"
 #include "chart/ChartView.h"
 #include "data/SnapshotStore.h"
+#include "data/TradeTick.h"
 #include "engine_bridge/EngineHandle.h"
 
 #include <QCoreApplication>
@@ -146,4 +150,34 @@ TEST_F(ChartEdgesTest, AFewBarsStandAtTheWidestSlotWhateverTakesTheViewOver) {
     chart->scene().renderSceneToImage();
     EXPECT_EQ(chart->view().layout().viewport.visibleBars, 50u);
     EXPECT_FLOAT_EQ(chart->view().layout().slotWidth, 828.0f / 50);
+}
+
+// A print stamped before the newest bar (a late report, a reconnect's backlog) is history the bars
+// already hold: it goes on the tape at its time, but the price line, the header and every overlay
+// that follows the last price keep the market's price instead of jumping to a stale trade's.
+TEST_F(ChartEdgesTest, APrintOlderThanTheNewestBarGoesOnTheTapeAndLeavesTheLastPrice) {
+    auto chart = chartOf(40);
+    const int64_t start = kEdgeLastStartSec * 1000;
+    const double seedHigh = chart->series().liveBar().formingBar().realHigh;
+    const double now = seedHigh + 1;
+    chart->setLastTrades({TradeTick{"ES", now, 2, true, (start + 10000) * 1000}});
+    ASSERT_DOUBLE_EQ(chart->series().lastTradePrice(), now);
+
+    struct Row {
+        const char* what;
+        int64_t ageMs; // before the newest bar's start
+    };
+    for (const Row& row : {Row{"a second before the bar", 1000}, Row{"five minutes late", 300000}}) {
+        SCOPED_TRACE(row.what);
+        const size_t taped = chart->series().tape().tapePrints().size();
+        const double low = chart->series().liveBar().formingBar().realLow;
+        chart->setLastTrades({TradeTick{"ES", seedHigh - 40, 5, false, (start - row.ageMs) * 1000}});
+        EXPECT_DOUBLE_EQ(chart->series().lastTradePrice(), now) << "the last price is the market's";
+        EXPECT_DOUBLE_EQ(chart->series().liveBar().formingBar().realLow, low) << "the bar did not take it";
+        ASSERT_EQ(chart->series().tape().tapePrints().size(), taped + 1) << "the tape holds it";
+        EXPECT_EQ(chart->series().tape().tapePrints().back().time, start - row.ageMs);
+    }
+    // The next print of the bar trading now moves the price again.
+    chart->setLastTrades({TradeTick{"ES", now + 0.25, 1, true, (start + 20000) * 1000}});
+    EXPECT_DOUBLE_EQ(chart->series().lastTradePrice(), now + 0.25);
 }
