@@ -1,8 +1,10 @@
 // The chart at the edges a trader meets: a listing with a handful of bars, and prints that come
 // in older than the bars already drawn. The real engine builds the bars from the service's answer.
 #include "ChartTestBars.h"
+#include "GlyphRuns.h"
 #include "Sandbox.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartGridLayer.h"
 #include "chart/ChartLiveBar.h"
 #include "chart/ChartNavigation.h"
 #include "chart/ChartScene.h"
@@ -180,4 +182,40 @@ TEST_F(ChartEdgesTest, APrintOlderThanTheNewestBarGoesOnTheTapeAndLeavesTheLastP
     // The next print of the bar trading now moves the price again.
     chart->setLastTrades({TradeTick{"ES", now + 0.25, 1, true, (start + 20000) * 1000}});
     EXPECT_DOUBLE_EQ(chart->series().lastTradePrice(), now + 0.25);
+}
+
+// The percent scale reads 0 at its base: the axis summed its step up from the lowest line, and
+// the line through the base came out a hair below zero, labelled "-0.00%" on the default chart.
+// The label there is "+0.00%": its sign has a stroke across, not a dash.
+TEST_F(ChartEdgesTest, ThePercentScaleReadsPlusZeroAtItsBase) {
+    auto chart = chartOf(200);
+    chart->view().setPriceScaleMode(PriceScaleMode::Percent);
+    chart->scene().renderSceneToImage();
+    const QImage shot = chart->scene().renderSceneToImage();
+    const ChartView::Layout& lay = chart->view().layout();
+    ASSERT_GT(lay.percentBase, 0);
+    const int y = int(std::lround(chart->view().priceMapper().priceToY(lay.percentBase)));
+    const int W = shot.width();
+    const QImage label = shot.copy(QRect(W - 62, y - 8, 60, 16));
+    const std::vector<QRect> glyphs = testkit::glyphRuns(label, chart->chartTheme().bg);
+    ASSERT_GE(glyphs.size(), 5u) << "a label at the base";
+    const QRect sign = glyphs.front();
+    EXPECT_GE(sign.height(), 4) << "a plus, not a minus: " << sign.height();
+
+    // Every line the grid and the axis share is the step's multiple itself, zero as zero.
+    struct Row {
+        double lo, hi, step;
+    };
+    for (const Row& r : {Row{-0.97, 0.3, 0.1}, Row{-1.234, 0.3, 0.2}, Row{-0.57, 0.3, 0.05}, Row{-0.3, 0.3, 0.1}}) {
+        int zeros = 0;
+        ChartGridLayer::forEachStep(r.lo, r.hi, r.step, [&](double v) {
+            EXPECT_DOUBLE_EQ(v, std::round(v / r.step) * r.step);
+            if (std::abs(v) < r.step / 2) {
+                ++zeros;
+                EXPECT_FALSE(std::signbit(v)) << r.lo;
+                EXPECT_EQ(v, 0.0) << r.lo;
+            }
+        });
+        EXPECT_EQ(zeros, 1) << r.lo;
+    }
 }
