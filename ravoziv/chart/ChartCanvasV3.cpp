@@ -180,6 +180,9 @@ void ChartCanvasV3::setSymbol(const QString& symbol) {
     m_displaySymbol.clear();
     m_view->resetViewState();
     m_overlays->clearDepth();
+    // The period levels were the old symbol's: none until the new symbol's answer lands.
+    if (!m_periodLevels.isEmpty())
+        setPeriodLevels({});
     m_series->restart(true);
     m_frameCaches->dropChartLayer();
     markDirty();
