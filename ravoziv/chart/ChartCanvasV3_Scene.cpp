@@ -359,10 +359,14 @@ void ChartScene::drawMovingChrome(SkCanvas* canvas, const ChromeFrame& f) {
         return;
     }
     const int d = f.decimals;
-    ChartGridLayer::forEachStep(lo, hi, ChartGridLayer::priceStep(lo, hi, f.tickSize, n), [&](double v) {
+    const auto text = [&](double v) {
         numtext::format(buf, sizeof buf, "%.*f", d, v);
         put(v);
-    });
+    };
+    if (m.logScale)
+        ChartGridLayer::forEachLogStep(lo, hi, n, f.tickSize, text);
+    else
+        ChartGridLayer::forEachStep(lo, hi, ChartGridLayer::priceStep(lo, hi, f.tickSize, n), text);
 }
 
 

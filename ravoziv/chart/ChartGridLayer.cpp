@@ -50,6 +50,16 @@ double ChartGridLayer::priceStep(double lo, double hi, double tick, int lines) {
     return step;
 }
 
+double ChartGridLayer::logStepAbove(double at, double from, double ratio, double tick) {
+    double step = niceStep(at * (ratio - 1));
+    if (tick > 0)
+        step = std::max(tick, tick * std::round(step / tick));
+    double v = std::ceil(from / step) * step;
+    if (!(v > at) && at != from)
+        v += step;
+    return v;
+}
+
 double ChartGridLayer::scaleStep(double lo, double hi, int lines, bool pct) {
     const double raw = (hi - lo) / lines;
     return std::max(raw > 0 ? niceStep(raw) : 0, pct ? 0.01 : 0.1);
@@ -162,8 +172,11 @@ void ChartGridLayer::paint(SkCanvas* canvas, const ChartLayerView& view) {
             chartHorizontalLine(canvas, view.plotLeft, right, gridSnap(m.priceToY(price)), grid);
         });
     } else {
-        forEachStep(lo, hi, priceStep(lo, hi, view.tickSize, n),
-                    [&](double v) { chartHorizontalLine(canvas, view.plotLeft, right, gridSnap(m.priceToY(v)), grid); });
+        const auto line = [&](double v) { chartHorizontalLine(canvas, view.plotLeft, right, gridSnap(m.priceToY(v)), grid); };
+        if (m.logScale)
+            forEachLogStep(lo, hi, n, view.tickSize, line);
+        else
+            forEachStep(lo, hi, priceStep(lo, hi, view.tickSize, n), line);
     }
     if (view.visibleCount > 1 && spacing > 0) {
         const uint64_t k = uint64_t(std::max(1L, std::lround(92.0f / std::max(spacing, 1.0f))));

@@ -36,6 +36,24 @@ public:
     static double priceStep(double lo, double hi, double tick, int lines);
     // A nice step (1, 2, 2.5 or 5 times a power of ten) at or above `q`.
     static double niceStep(double q);
+    // Hands `visit` the lines of a logarithmic scale from `lo` up to `hi`, at most 400: nice prices
+    // about one line's height apart wherever they fall, so the step grows with the price. A linear
+    // step over a coin's years laid the top labels over one another a few pixels apart and left
+    // the lower half of the axis bare.
+    template <typename Visit>
+    static void forEachLogStep(double lo, double hi, int lines, double tick, Visit&& visit) {
+        if (!(lo > 0) || !(hi > lo) || lines < 1)
+            return;
+        const double ratio = std::exp(std::log(hi / lo) / lines);
+        double v = logStepAbove(lo, lo, ratio, tick);
+        for (int i = 0; i < 400 && v <= hi; ++i) {
+            visit(v);
+            v = logStepAbove(v, v * std::sqrt(ratio), ratio, tick);
+        }
+    }
+    // The first line of a logarithmic scale at or above `from` (past `at` by a whole step when it
+    // lands on it), on the step nice at the price `at` for lines `ratio` apart.
+    static double logStepAbove(double at, double from, double ratio, double tick);
     // The step of the percent (`pct`) or indexed scale's lines between two of its values.
     static double scaleStep(double lo, double hi, int lines, bool pct);
     // Hands `visit` each multiple of `step` from `lo` up to `hi`, at most 400: the grid's lines

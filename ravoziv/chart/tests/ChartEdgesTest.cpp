@@ -4,6 +4,7 @@
 #include "GlyphRuns.h"
 #include "Sandbox.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartFramePacing.h"
 #include "chart/ChartGridLayer.h"
 #include "chart/ChartLiveBar.h"
 #include "chart/ChartNavigation.h"
@@ -19,6 +20,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QThreadPool>
@@ -218,4 +222,87 @@ TEST_F(ChartEdgesTest, ThePercentScaleReadsPlusZeroAtItsBase) {
         });
         EXPECT_EQ(zeros, 1) << r.lo;
     }
+}
+
+// A coin's long climb, 200 to 100 000, on the logarithmic scale. Its linear headroom reached
+// below zero, so the chart stayed linear: the first half of the history lay flat along the
+// bottom. It is drawn logarithmic, the climb's middle price in the middle of its bars, and the
+// axis labels its lower half too without crowding two labels into one at the top.
+TEST_F(ChartEdgesTest, ALogScaleOverAWideRangeIsLogarithmicAndItsLabelsStandApart) {
+    constexpr int n = 300;
+    QJsonArray bars;
+    for (int i = 0; i < n; ++i) {
+        const double mid = 200 * std::pow(500.0, double(i) / (n - 1));
+        bars.append(QJsonObject{{"time", qint64(kEdgeLastStartSec - int64_t(n - 1 - i) * 86400)},
+                                {"open", mid * 0.99},
+                                {"high", mid * 1.02},
+                                {"low", mid * 0.98},
+                                {"close", mid * 1.01},
+                                {"volume", 1000.0}});
+    }
+    auto chart = std::make_unique<ChartCanvasV3>(&engine);
+    chart->series().setNowForTest(kEdgeLastStartSec * 1000 + 30000);
+    chart->framePacing().setPrepareStepForTest(1000.0 / 60);
+    chart->resize(900, 520);
+    chart->setSymbol(QStringLiteral("BTC-PERP"));
+    chart->setTimeframe(QStringLiteral("1D"));
+    ASSERT_TRUE(SnapshotStore::instance().ingestChartJson(
+        "BTC-PERP", chart->timeframe(), QJsonDocument(QJsonObject{{"symbol", "BTC-PERP"}, {"ohlc", bars}}).toJson()));
+    ASSERT_TRUE(edgeWaitUntil([&] { return chart->series().barCountForTest() == uint64_t(n); }));
+    for (int i = 0; i < 6; ++i)
+        edgeKey(*chart, Qt::Key_PageDown); // every bar in view
+    chart->view().setPriceScaleMode(PriceScaleMode::Logarithmic);
+    const auto settled = [&] {
+        QImage shot;
+        for (int i = 0; i < 400 && (i < 2 || chart->framePacing().isRangeAnimating()); ++i)
+            shot = chart->scene().renderSceneToImage();
+        return shot;
+    };
+    const QImage shot = settled();
+    ASSERT_FALSE(chart->framePacing().isRangeAnimating());
+    const ChartView::Layout& lay = chart->view().layout();
+    ASSERT_EQ(lay.visibleCount, uint64_t(n));
+    const CoordinateMapper m = chart->view().priceMapper();
+    ASSERT_TRUE(m.logScale) << "shown " << lay.shownPriceLo << " to " << lay.shownPriceHi;
+    const float yLow = m.priceToY(200 * 0.98), yHigh = m.priceToY(100000 * 1.02);
+    EXPECT_GT(yLow, lay.plotTop + lay.plotHeight * 0.8f) << "the first bar at the foot of the plot";
+    EXPECT_LT(yHigh, lay.plotTop + lay.plotHeight * 0.2f) << "the last at its head";
+
+    // The pixels: the middle bar's candle stands in the middle of the plot.
+    const ChartTheme& t = chart->chartTheme();
+    const int x = int(std::lround(chart->view().timeMapper().xForRow(n / 2)));
+    int top = -1;
+    for (int y = int(lay.plotTop); y < int(lay.plotTop + lay.plotHeight) && top < 0; ++y)
+        for (int dx = -1; dx <= 1 && top < 0; ++dx) {
+            const QRgb c = shot.pixel(x + dx, y) | 0xFF000000u;
+            if (c == (t.up | 0xFF000000u) || c == (t.upBorder | 0xFF000000u))
+                top = y;
+        }
+    const float middle = (yLow + yHigh) / 2;
+    EXPECT_NEAR(top, middle, lay.plotHeight * 0.06f) << "the climb's middle in the middle";
+
+    // The axis: label rows of ink in the gutter, each band one label high, some in the lower half.
+    const QRgb bg = t.bg | 0xFF000000u;
+    const int W = shot.width();
+    std::vector<std::pair<int, int>> bands; // first and last row of each label
+    for (int y = int(lay.plotTop); y < int(lay.plotTop + lay.plotHeight); ++y) {
+        int ink = 0;
+        for (int gx = W - 62; gx < W - 4; ++gx) {
+            const QRgb p = shot.pixel(gx, y);
+            ink += std::abs(qRed(p) - qRed(bg)) > 60 || std::abs(qGreen(p) - qGreen(bg)) > 60 ||
+                   std::abs(qBlue(p) - qBlue(bg)) > 60;
+        }
+        // A pill fills the gutter; a label's glyphs leave most of it dark.
+        if (ink == 0 || ink > 40) {
+            continue;
+        }
+        if (!bands.empty() && bands.back().second == y - 1)
+            bands.back().second = y;
+        else
+            bands.push_back({y, y});
+    }
+    ASSERT_GE(bands.size(), 5u);
+    for (const auto& [first, last] : bands)
+        EXPECT_LE(last - first + 1, 11) << "two labels run together at rows " << first << " to " << last;
+    EXPECT_GT(bands.back().first, int(lay.plotTop + lay.plotHeight / 2)) << "labels down the lower half";
 }
