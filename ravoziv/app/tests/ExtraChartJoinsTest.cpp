@@ -51,6 +51,16 @@ protected:
         for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
             sandbox.setEnv(name, {});
     }
+    // The trader's window on the Nasdaq future, as it opens on a first start.
+    ShellHost& nasdaqWindow() {
+        core = std::make_unique<AppCore>(&engine, &dispatcher);
+        installSubsystems(*core);
+        shell = testkit::makeShellWindow(core.get(), nullptr, false);
+        shell->resize(1400, 900);
+        shell->show();
+        shell->symbolBus()->setSymbol(QStringLiteral("NQ"));
+        return *shell;
+    }
     QStringList askedSymbols(const char* path) const {
         QStringList out;
         for (const auto& r : service.requestsFor(QString::fromLatin1(path)))
@@ -58,6 +68,8 @@ protected:
         return out;
     }
     testkit::HttpService service;
+    std::unique_ptr<AppCore> core;
+    std::unique_ptr<ShellHost> shell;
 };
 
 TEST_F(ExtraChartJoinsTest, AnExtraChartJoinsWhatThePrimaryChartJoins) {
@@ -76,13 +88,7 @@ TEST_F(ExtraChartJoinsTest, AnExtraChartJoinsWhatThePrimaryChartJoins) {
     service.setReply("/api/panels/econ-calendar",
                      HttpReply::json(QJsonDocument(QJsonObject{{"events", events}}).toJson()));
 
-    AppCore core(&engine, &dispatcher);
-    installSubsystems(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
-    ShellHost& window = *windowOwner;
-    window.resize(1400, 900);
-    window.show();
-    window.symbolBus()->setSymbol(QStringLiteral("NQ"));
+    ShellHost& window = nasdaqWindow();
     if (!PrimaryChartRegistry::of(window)->primary())
         window.keyedDocks()->openByStem("ChartCanvasV3");
     ASSERT_NE(PrimaryChartRegistry::of(window)->primary(), nullptr);
@@ -187,13 +193,7 @@ TEST_F(ExtraChartJoinsTest, AnAnswerForTheSymbolTheChartLeftStaysOffIt) {
         return HttpReply::json("{}", 404);
     });
 
-    AppCore core(&engine, &dispatcher);
-    installSubsystems(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
-    ShellHost& window = *windowOwner;
-    window.resize(1400, 900);
-    window.show();
-    window.symbolBus()->setSymbol(QStringLiteral("NQ"));
+    ShellHost& window = nasdaqWindow();
     ads::CDockWidget* dock = addExtraChartV3(window);
     ASSERT_NE(dock, nullptr);
     Chart* chart = dynamic_cast<Chart*>(dock->widget());

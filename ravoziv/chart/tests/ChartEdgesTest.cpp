@@ -1,5 +1,6 @@
 // The chart at the edges a trader meets: a listing with a handful of bars, and prints that come
 // in older than the bars already drawn. The real engine builds the bars from the service's answer.
+#include "ChartStudyFixture.h"
 #include "ChartTestBars.h"
 #include "GlyphRuns.h"
 #include "Sandbox.h"
@@ -20,14 +21,12 @@
 #include "engine_bridge/EngineHandle.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -38,18 +37,8 @@ using namespace quorvane::charttest;
 
 namespace {
 
-// A Wednesday, 2025-06-11 14:00 UTC: a regular-session minute.
-constexpr int64_t kEdgeLastStartSec = 1749650400;
-
-bool edgeWaitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThreadPool::globalInstance()->waitForDone(5);
-    }
-    return done();
-}
+constexpr int64_t kEdgeLastStartSec = studytest::kStudyLastStartSec;
+using studytest::waitFor;
 
 // The widest run of candle colour along any row of the plot: the widest candle body drawn.
 int widestCandleRun(const QImage& img, const ChartView::Layout& lay, const ChartTheme& t) {
@@ -94,7 +83,7 @@ protected:
         chart->resize(900, 520);
         chart->setTimeframe(QStringLiteral("1m"));
         EXPECT_TRUE(SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(n, kEdgeLastStartSec)));
-        EXPECT_TRUE(edgeWaitUntil([&] { return chart->series().barCountForTest() == uint64_t(n); }));
+        EXPECT_TRUE(waitFor([&] { return chart->series().barCountForTest() == uint64_t(n); }));
         return chart;
     }
 
@@ -146,7 +135,7 @@ TEST_F(ChartEdgesTest, AFewBarsStandAtTheWidestSlotWhateverTakesTheViewOver) {
             chart->series().setNowForTest((kEdgeLastStartSec + 60) * 1000 + 30000);
             ASSERT_TRUE(SnapshotStore::instance().ingestChartJson("ES", "1m",
                                                                   wavePayload(n + 1, kEdgeLastStartSec + 60)));
-            ASSERT_TRUE(edgeWaitUntil([&] { return chart->series().barCountForTest() == uint64_t(n + 1); }));
+            ASSERT_TRUE(waitFor([&] { return chart->series().barCountForTest() == uint64_t(n + 1); }));
             chart->scene().renderSceneToImage();
             EXPECT_EQ(chart->view().layout().visibleCount, uint64_t(n + 1)) << "the new bar in view too";
             EXPECT_LE(chart->view().layout().slotWidth, Viewport::kMaxBarWidth);
@@ -250,7 +239,7 @@ TEST_F(ChartEdgesTest, ALogScaleOverAWideRangeIsLogarithmicAndItsLabelsStandApar
     chart->setTimeframe(QStringLiteral("1D"));
     ASSERT_TRUE(SnapshotStore::instance().ingestChartJson(
         "BTC-PERP", chart->timeframe(), QJsonDocument(QJsonObject{{"symbol", "BTC-PERP"}, {"ohlc", bars}}).toJson()));
-    ASSERT_TRUE(edgeWaitUntil([&] { return chart->series().barCountForTest() == uint64_t(n); }));
+    ASSERT_TRUE(waitFor([&] { return chart->series().barCountForTest() == uint64_t(n); }));
     for (int i = 0; i < 6; ++i)
         edgeKey(*chart, Qt::Key_PageDown); // every bar in view
     chart->view().setPriceScaleMode(PriceScaleMode::Logarithmic);
@@ -336,7 +325,7 @@ TEST_F(ChartEdgesTest, AJournalTripShownOnTheChartGoesWithItsSymbol) {
     const auto showsNasdaq = [](ChartCanvasV3& c) {
         return c.series().barCountForTest() == 200 && c.series().rows()[199].close > 10000;
     };
-    ASSERT_TRUE(edgeWaitUntil([&] { return showsNasdaq(*chart) && showsNasdaq(*twin); }));
+    ASSERT_TRUE(waitFor([&] { return showsNasdaq(*chart) && showsNasdaq(*twin); }));
     EXPECT_FALSE(chart->layers().get<TradeMarkLayer>().mark().active);
     const auto settled = [](ChartCanvasV3& c) {
         QImage shot;
