@@ -15,6 +15,7 @@
 #include "chart/ChartTheme.h"
 #include "chart/ChartLayerList.h"
 #include "chart/TradeMarkLayer.h"
+#include "chart/FilingEventsLayer.h"
 #include "chart/ChartView.h"
 #include "data/SnapshotStore.h"
 #include "data/TradeTick.h"
@@ -298,47 +299,74 @@ TEST_F(ChartEdgesTest, ALogScaleOverAWideRangeIsLogarithmicAndItsLabelsStandApar
     EXPECT_GT(bands.back().first, int(lay.plotTop + lay.plotHeight / 2)) << "labels down the lower half";
 }
 
-// A journal trip shown on the ES chart stayed when the chart moved to NQ: its fills, far below
-// NQ's prices, stood pinned along the foot of the new chart at their times, with the trip's
-// result. The trip goes with the symbol: the NQ chart is the NQ chart that never showed it.
-TEST_F(ChartEdgesTest, AJournalTripShownOnTheChartGoesWithItsSymbol) {
-    auto chart = chartOf(200);
-    auto twin = chartOf(200);
-    const auto* r = chart->series().rows();
-    ChartTradeMark mark;
-    mark.tradeId = 7;
-    mark.openMs = ChartSeries::rowTimeMs(r[150].time);
-    mark.closeMs = ChartSeries::rowTimeMs(r[180].time);
-    mark.favourablePrice = r[165].high;
-    mark.adversePrice = r[150].low;
-    mark.netPnl = 250;
-    mark.active = true;
-    mark.fills.append({mark.openMs, r[150].close, 1, true, true});
-    mark.fills.append({mark.closeMs, r[180].close, 1, false, false});
-    chart->layers().get<TradeMarkLayer>().setMark(mark);
-
-    for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
-        c->framePacing().setPrepareStepForTest(1000.0 / 60);
-        c->setSymbol(QStringLiteral("NQ"));
-    }
-    ASSERT_TRUE(SnapshotStore::instance().ingestChartJson("NQ", "1m", wavePayload(200, kEdgeLastStartSec, 60, 18000.0)));
-    const auto showsNasdaq = [](ChartCanvasV3& c) {
-        return c.series().barCountForTest() == 200 && c.series().rows()[199].close > 10000;
+// What was pushed onto the chart for its symbol stayed when the chart moved on: a journal trip
+// shown on the ES chart stood on the NQ chart, its fills far below NQ's prices pinned along the
+// foot at their times with the trip's result, and a company's insider sales and buyback span
+// marked the next symbol's bars. Each goes with the symbol: the NQ chart is the NQ chart that never
+// showed it.
+TEST_F(ChartEdgesTest, WhatWasShownForTheOldSymbolGoesWithIt) {
+    struct Row {
+        const char* what;
+        std::function<void(ChartCanvasV3&)> show;
+        std::function<bool(ChartCanvasV3&)> held;
     };
-    ASSERT_TRUE(waitFor([&] { return showsNasdaq(*chart) && showsNasdaq(*twin); }));
-    EXPECT_FALSE(chart->layers().get<TradeMarkLayer>().mark().active);
+    const Row rows[] = {
+        {"a journal trip",
+         [](ChartCanvasV3& c) {
+             const auto* r = c.series().rows();
+             ChartTradeMark mark;
+             mark.tradeId = 7;
+             mark.openMs = ChartSeries::rowTimeMs(r[150].time);
+             mark.closeMs = ChartSeries::rowTimeMs(r[180].time);
+             mark.favourablePrice = r[165].high;
+             mark.adversePrice = r[150].low;
+             mark.netPnl = 250;
+             mark.active = true;
+             mark.fills.append({mark.openMs, r[150].close, 1, true, true});
+             mark.fills.append({mark.closeMs, r[180].close, 1, false, false});
+             c.layers().get<TradeMarkLayer>().setMark(mark);
+         },
+         [](ChartCanvasV3& c) { return c.layers().get<TradeMarkLayer>().mark().active; }},
+        {"a company's filings",
+         [](ChartCanvasV3& c) {
+             const auto* r = c.series().rows();
+             const int64_t t = ChartSeries::rowTimeMs(r[170].time);
+             c.layers().get<FilingEventsLayer>().setSource("insider", {ChartFilingEvent{t, 0, 1}});
+             c.layers().get<FilingEventsLayer>().setSource("buyback", {ChartFilingEvent{t - 1800000, t, 2}});
+         },
+         [](ChartCanvasV3& c) { return !c.layers().get<FilingEventsLayer>().events().isEmpty(); }},
+    };
     const auto settled = [](ChartCanvasV3& c) {
         QImage shot;
         for (int i = 0; i < 400 && (i < 2 || c.framePacing().isRangeAnimating()); ++i)
             shot = c.scene().renderSceneToImage();
         return shot;
     };
-    const QImage shown = settled(*chart), plain = settled(*twin);
-    const ChartView::Layout& lay = chart->view().layout();
-    const QRect plot(int(lay.plotLeft), int(lay.plotTop), int(lay.plotWidth), int(lay.plotHeight));
-    int differing = 0;
-    for (int y = plot.top(); y <= plot.bottom(); ++y)
-        for (int x = plot.left(); x <= plot.right(); ++x)
-            differing += shown.pixel(x, y) != plain.pixel(x, y);
-    EXPECT_EQ(differing, 0) << "nothing of the ES trip on the NQ chart";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SnapshotStore::instance().clear();
+        auto chart = chartOf(200);
+        auto twin = chartOf(200);
+        row.show(*chart);
+        ASSERT_TRUE(row.held(*chart));
+        for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+            c->framePacing().setPrepareStepForTest(1000.0 / 60);
+            c->setSymbol(QStringLiteral("NQ"));
+        }
+        ASSERT_TRUE(
+            SnapshotStore::instance().ingestChartJson("NQ", "1m", wavePayload(200, kEdgeLastStartSec, 60, 18000.0)));
+        const auto showsNasdaq = [](ChartCanvasV3& c) {
+            return c.series().barCountForTest() == 200 && c.series().rows()[199].close > 10000;
+        };
+        ASSERT_TRUE(waitFor([&] { return showsNasdaq(*chart) && showsNasdaq(*twin); }));
+        EXPECT_FALSE(row.held(*chart));
+        const QImage shown = settled(*chart), plain = settled(*twin);
+        const ChartView::Layout& lay = chart->view().layout();
+        const QRect plot(int(lay.plotLeft), int(lay.plotTop), int(lay.plotWidth), int(lay.plotHeight));
+        int differing = 0;
+        for (int y = plot.top(); y <= plot.bottom(); ++y)
+            for (int x = plot.left(); x <= plot.right(); ++x)
+                differing += shown.pixel(x, y) != plain.pixel(x, y);
+        EXPECT_EQ(differing, 0) << "nothing of the ES chart's on the NQ chart";
+    }
 }
