@@ -44,6 +44,12 @@ public:
     static void forEachLogStep(double lo, double hi, int lines, double tick, Visit&& visit) {
         if (!(lo > 0) || !(hi > lo) || lines < 1)
             return;
+        // Within a doubling the linear step's lines stay apart on the log scale too: a day's
+        // chart keeps the lines it has on the linear scale.
+        if (hi <= 2 * lo) {
+            forEachStep(lo, hi, priceStep(lo, hi, tick, lines), visit);
+            return;
+        }
         const double ratio = std::exp(std::log(hi / lo) / lines);
         double v = logStepAbove(lo, lo, ratio, tick);
         for (int i = 0; i < 400 && v <= hi; ++i) {

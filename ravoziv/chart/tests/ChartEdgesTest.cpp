@@ -297,6 +297,20 @@ TEST_F(ChartEdgesTest, ALogScaleOverAWideRangeIsLogarithmicAndItsLabelsStandApar
     for (const auto& [first, last] : bands)
         EXPECT_LE(last - first + 1, 11) << "two labels run together at rows " << first << " to " << last;
     EXPECT_GT(bands.back().first, int(lay.plotTop + lay.plotHeight / 2)) << "labels down the lower half";
+
+    // A day's range on the log scale keeps the lines of the linear one, even where the step sits
+    // on a nice step's edge (a raw step of exactly 1 at 4990 and a little over it at 5010).
+    struct Range {
+        double lo, hi, tick;
+        int lines;
+    };
+    for (const Range& g : {Range{4990, 5010, 0.25, 20}, Range{18000, 18100, 0.25, 20}, Range{70.1, 72.9, 0.01, 11}}) {
+        std::vector<double> linear, log;
+        ChartGridLayer::forEachStep(g.lo, g.hi, ChartGridLayer::priceStep(g.lo, g.hi, g.tick, g.lines),
+                                    [&](double v) { linear.push_back(v); });
+        ChartGridLayer::forEachLogStep(g.lo, g.hi, g.lines, g.tick, [&](double v) { log.push_back(v); });
+        EXPECT_EQ(log, linear) << g.lo << " to " << g.hi;
+    }
 }
 
 // What was pushed onto the chart for its symbol stayed when the chart moved on: a journal trip
