@@ -179,7 +179,10 @@ void ChartCanvasV3::setSymbol(const QString& symbol) {
     m_series->adoptMarket(m_symbol);
     m_displaySymbol.clear();
     m_view->resetViewState();
-    m_overlays->clearDepth();
+    m_overlays->leaveSymbol();
+    // The period levels were the old symbol's: none until the new symbol's answer lands.
+    if (!m_periodLevels.isEmpty())
+        setPeriodLevels({});
     m_series->restart(true);
     m_frameCaches->dropChartLayer();
     markDirty();

@@ -220,8 +220,7 @@ int64_t ChartDrawingTools::levelTimeAtX(float x) const {
     const uint64_t count = m_chart.series().rowCount();
     if (!r || count == 0 || lay.visibleCount == 0)
         return 0;
-    const float s = lay.viewport.barWidth > 0 ? lay.viewport.barWidth
-                                              : lay.plotWidth / float(std::max<uint64_t>(lay.visibleCount, 1));
+    const float s = lay.viewport.slotWidth(lay.plotWidth);
     const double p = lay.viewport.position() + (x - lay.plotLeft) / std::max(double(s), 1e-4);
     uint64_t idx = uint64_t(std::floor(std::max(p, 0.0)));
     idx = std::min({idx, lay.visibleFirst + lay.visibleCount - 1, count - 1});

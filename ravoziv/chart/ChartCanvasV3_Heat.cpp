@@ -10,6 +10,9 @@
 #include "chart/ChartOverlays.h"
 
 #include "chart/DepthHeatLayer.h"
+#include "chart/ChartLayerList.h"
+#include "chart/FilingEventsLayer.h"
+#include "chart/TradeMarkLayer.h"
 #include "data/DepthBook.h"
 #include "market/FuturesSymbols.h"
 #include "render/canvas/SkCanvas.h"
@@ -27,8 +30,13 @@ namespace quorvane {
 
 void ChartCanvasV3::setHeatmapEnabled(bool on) { m_overlays->heatLayer().setEnabled(on); }
 
-// The newest book goes with the table.
-void ChartOverlays::clearDepth() { m_heatLayer->clear(); }
+// The newest book goes with the table, and the journal trip and the company's filings with the
+// bars they were shown over.
+void ChartOverlays::leaveSymbol() {
+    m_heatLayer->clear();
+    m_layers->get<TradeMarkLayer>().clear();
+    m_layers->get<FilingEventsLayer>().clear();
+}
 
 // ---------------------------------------------------------------- the frame of the bands
 

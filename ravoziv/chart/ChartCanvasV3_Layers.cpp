@@ -81,9 +81,7 @@ public:
     float barCentreX(int64_t bar) const override {
         const ChartCanvasV3& c = m_chart;
         const float spacing =
-            c.view().layout().viewport.barWidth > 0
-                ? c.view().layout().viewport.barWidth
-                : c.view().layout().plotWidth / float(std::max<uint64_t>(c.view().layout().visibleCount, 1));
+            c.view().layout().viewport.slotWidth(c.view().layout().plotWidth);
         return float(c.view().layout().plotLeft +
                      (double(bar) - c.view().layout().viewport.position() + 0.5) * spacing);
     }
@@ -614,9 +612,7 @@ float ChartOverlays::tradeTimeToX(int64_t timeMs) const {
     const int64_t duration = bar + 1 < n && ms(bar + 1) > start ? ms(bar + 1) - start : 60000;
     const double fraction = std::clamp(double(timeMs - start) / double(duration), 0.0, 1.0);
     const float spacing =
-        c.view().layout().viewport.barWidth > 0
-            ? c.view().layout().viewport.barWidth
-            : c.view().layout().plotWidth / float(std::max<uint64_t>(c.view().layout().visibleCount, 1));
+        c.view().layout().viewport.slotWidth(c.view().layout().plotWidth);
     const float body = m_timeAxis->bodyWidth();
     return float(c.view().layout().plotLeft + (double(bar) - c.view().layout().viewport.position() + 0.5) * spacing +
                  (fraction - 0.5) * body);

@@ -855,6 +855,14 @@ void ChartDrawingTools::drawPlacementPreview(SkCanvas* canvas) {
         bool inside = false;
         return SkPoint::Make(levelTimeToXUnclamped(ms, m, inside), m.priceToY(p));
     };
+    // The ghost ends where the click's anchor is drawn once placed: on the bar it anchors to (the
+    // newest one for a pointer in the empty slots past it) and at the tick its price rounds to. At
+    // the pointer itself, a line aimed past the newest bar was shown flatter than the one placed.
+    if (t >= 1 && price > 0) {
+        const SkPoint at = pointOf(price, t);
+        sx = at.fX;
+        sy = at.fY;
+    }
     const auto dot = [&](SkPoint at) {
         canvas->drawCircle(at, 3.2f, lvFill(lvA(a, 0xF0)));
         canvas->drawCircle(at, 3.2f, lvStroke(0x66FFFFFFu, 1));

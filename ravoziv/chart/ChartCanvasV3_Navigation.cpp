@@ -280,10 +280,7 @@ void ChartCanvasV3::keyPressEvent(QKeyEvent* event) {
     }
     const float plotW = float(width() - 72);
     Viewport& vp = m_view->viewportToMove();
-    const auto leaveFit = [&] {
-        if (vp.barWidth <= 0)
-            vp.barWidth = plotW / float(std::max<uint64_t>(vp.visibleBars, 1));
-    };
+    const auto leaveFit = [&] { m_navigation->freezeFit(); };
     const auto zoom = [&](float factor) { vp.zoomTimeAxis(factor, kNavLeft + plotW / 2, kNavLeft, plotW, count); };
     const bool wide = mods & Qt::ShiftModifier;
     switch (key) {

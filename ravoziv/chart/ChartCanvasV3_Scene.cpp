@@ -349,29 +349,24 @@ void ChartScene::drawMovingChrome(SkCanvas* canvas, const ChromeFrame& f) {
         base > 0) {
         const bool pct = view.priceScaleMode == PriceScaleMode::Percent;
         const double lo2 = (lo / base - (pct ? 1 : 0)) * 100, hi2 = (hi / base - (pct ? 1 : 0)) * 100;
-        const double raw = (hi2 - lo2) / n;
-        double step = raw > 0 ? ChartGridLayer::niceStep(raw) : 0;
-        step = std::max(step, pct ? 0.01 : 0.1);
-        // Counted, as below: far from the base a step under the value's precision never moves it.
-        int guard = 0;
-        for (double v = std::ceil(lo2 / step) * step; v <= hi2 && guard < 400; v += step, ++guard) {
+        ChartGridLayer::forEachStep(lo2, hi2, ChartGridLayer::scaleStep(lo2, hi2, n, pct), [&](double v) {
             if (pct)
                 numtext::format(buf, sizeof buf, "%+.2f%%", v);
             else
                 numtext::format(buf, sizeof buf, "%.1f", v);
             put(pct ? base * (v / 100 + 1) : base * v / 100);
-        }
+        });
         return;
     }
-    const double step = ChartGridLayer::priceStep(lo, hi, f.tickSize, n);
     const int d = f.decimals;
-    if (step > 0) {
-        int guard = 0;
-        for (double v = std::ceil(lo / step) * step; v <= hi && guard < 400; v += step, ++guard) {
-            numtext::format(buf, sizeof buf, "%.*f", d, v);
-            put(v);
-        }
-    }
+    const auto text = [&](double v) {
+        numtext::format(buf, sizeof buf, "%.*f", d, v);
+        put(v);
+    };
+    if (m.logScale)
+        ChartGridLayer::forEachLogStep(lo, hi, n, f.tickSize, text);
+    else
+        ChartGridLayer::forEachStep(lo, hi, ChartGridLayer::priceStep(lo, hi, f.tickSize, n), text);
 }
 
 

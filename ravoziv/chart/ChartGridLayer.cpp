@@ -50,6 +50,21 @@ double ChartGridLayer::priceStep(double lo, double hi, double tick, int lines) {
     return step;
 }
 
+double ChartGridLayer::logStepAbove(double at, double from, double ratio, double tick) {
+    double step = niceStep(at * (ratio - 1));
+    if (tick > 0)
+        step = std::max(tick, tick * std::round(step / tick));
+    double v = std::ceil(from / step) * step;
+    if (!(v > at) && at != from)
+        v += step;
+    return v;
+}
+
+double ChartGridLayer::scaleStep(double lo, double hi, int lines, bool pct) {
+    const double raw = (hi - lo) / lines;
+    return std::max(raw > 0 ? niceStep(raw) : 0, pct ? 0.01 : 0.1);
+}
+
 int ChartGridLayer::lineCount(float plotHeight) { return std::clamp(int(std::lround(plotHeight / 40.0f)), 3, 24); }
 
 uint64_t ChartGridLayer::contentKey(const ChartLayerView& view) const {
@@ -152,25 +167,16 @@ void ChartGridLayer::paint(SkCanvas* canvas, const ChartLayerView& view) {
     if ((m_in.percentScale || m_in.indexedScale) && base > 0) {
         const bool pct = m_in.percentScale;
         const double lo2 = (lo / base - (pct ? 1 : 0)) * 100, hi2 = (hi / base - (pct ? 1 : 0)) * 100;
-        const double raw = (hi2 - lo2) / n;
-        double step = raw > 0 ? niceStep(raw) : 0;
-        step = std::max(step, pct ? 0.01 : 0.1);
-        // Counted, as below: far from the base a step under the value's precision never moves it.
-        int guard = 0;
-        for (double v = std::ceil(lo2 / step) * step; v <= hi2 && guard < 400; v += step, ++guard) {
+        forEachStep(lo2, hi2, scaleStep(lo2, hi2, n, pct), [&](double v) {
             const double price = pct ? base * (v / 100 + 1) : base * v / 100;
-            const float y = gridSnap(m.priceToY(price));
-            chartHorizontalLine(canvas, view.plotLeft, right, y, grid);
-        }
+            chartHorizontalLine(canvas, view.plotLeft, right, gridSnap(m.priceToY(price)), grid);
+        });
     } else {
-        const double step = priceStep(lo, hi, view.tickSize, n);
-        if (step > 0) {
-            int guard = 0;
-            for (double v = std::ceil(lo / step) * step; v <= hi && guard < 400; v += step, ++guard) {
-                const float y = gridSnap(m.priceToY(v));
-                chartHorizontalLine(canvas, view.plotLeft, right, y, grid);
-            }
-        }
+        const auto line = [&](double v) { chartHorizontalLine(canvas, view.plotLeft, right, gridSnap(m.priceToY(v)), grid); };
+        if (m.logScale)
+            forEachLogStep(lo, hi, n, view.tickSize, line);
+        else
+            forEachStep(lo, hi, priceStep(lo, hi, view.tickSize, n), line);
     }
     if (view.visibleCount > 1 && spacing > 0) {
         const uint64_t k = uint64_t(std::max(1L, std::lround(92.0f / std::max(spacing, 1.0f))));

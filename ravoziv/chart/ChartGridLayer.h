@@ -3,6 +3,8 @@
 // vertical lines every few bars and the line at the previous bar's close.
 #pragma once
 
+#include <cmath>
+
 #include "chart/ChartLayer.h"
 
 #include <cstdint>
@@ -34,6 +36,49 @@ public:
     static double priceStep(double lo, double hi, double tick, int lines);
     // A nice step (1, 2, 2.5 or 5 times a power of ten) at or above `q`.
     static double niceStep(double q);
+    // Hands `visit` the lines of a logarithmic scale from `lo` up to `hi`, at most 400: nice prices
+    // about one line's height apart wherever they fall, so the step grows with the price. A linear
+    // step over a coin's years laid the top labels over one another a few pixels apart and left
+    // the lower half of the axis bare.
+    template <typename Visit>
+    static void forEachLogStep(double lo, double hi, int lines, double tick, Visit&& visit) {
+        if (!(lo > 0) || !(hi > lo) || lines < 1)
+            return;
+        // Within a doubling the linear step's lines stay apart on the log scale too: a day's
+        // chart keeps the lines it has on the linear scale.
+        if (hi <= 2 * lo) {
+            forEachStep(lo, hi, priceStep(lo, hi, tick, lines), visit);
+            return;
+        }
+        const double ratio = std::exp(std::log(hi / lo) / lines);
+        double v = logStepAbove(lo, lo, ratio, tick);
+        for (int i = 0; i < 400 && v <= hi; ++i) {
+            visit(v);
+            v = logStepAbove(v, v * std::sqrt(ratio), ratio, tick);
+        }
+    }
+    // The first line of a logarithmic scale at or above `from` (past `at` by a whole step when it
+    // lands on it), on the step nice at the price `at` for lines `ratio` apart.
+    static double logStepAbove(double at, double from, double ratio, double tick);
+    // The step of the percent (`pct`) or indexed scale's lines between two of its values.
+    static double scaleStep(double lo, double hi, int lines, bool pct);
+    // Hands `visit` each multiple of `step` from `lo` up to `hi`, at most 400: the grid's lines
+    // and the axis labels on them. Each is the multiple itself, k x step, and the one through zero
+    // is zero: a running sum from below left -0.0000000000000001 there, which the percent scale's
+    // label at its base read as "-0.00%".
+    template <typename Visit>
+    static void forEachStep(double lo, double hi, double step, Visit&& visit) {
+        if (!(step > 0))
+            return;
+        const double k0 = std::ceil(lo / step);
+        for (int i = 0; i < 400; ++i) {
+            const double k = k0 + i;
+            const double v = k == 0 ? 0.0 : k * step;
+            if (!(v <= hi))
+                return;
+            visit(v);
+        }
+    }
     // How many horizontal lines a plot of this height holds.
     static int lineCount(float plotHeight);
     // How often the bars in view were sorted into the session's hours anew (for tests and

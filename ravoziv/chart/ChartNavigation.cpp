@@ -99,9 +99,13 @@ void ChartNavigation::freezeFit() {
         return;
     const uint64_t want = vp.visibleBars == 0 ? 120 : vp.visibleBars;
     vp.visibleBars = std::max<uint64_t>(1, std::min(count, want));
+    const float plotW = float(m_chart.width() - 72);
+    vp.barWidth = vp.slotWidth(plotW);
+    // A few bars held at the widest slot leave the rest of the plot as slots for the bars to come.
+    if (plotW / float(vp.visibleBars) > Viewport::kMaxBarWidth)
+        vp.visibleBars = uint64_t(std::clamp(std::floor(plotW / vp.barWidth), 10.0f, 5000.0f));
     vp.first = count > vp.visibleBars ? count - vp.visibleBars : 0;
     vp.frac = 0;
-    vp.barWidth = float(m_chart.width() - 72) / float(vp.visibleBars);
 }
 
 void ChartNavigation::startChartDrag(const QPoint& at) {

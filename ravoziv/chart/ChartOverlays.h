@@ -97,8 +97,10 @@ public:
     // --- depth heat behind the bars (DepthHeatLayer): the table the books build, its bands and
     // its picture
     DepthHeatLayer& heatLayer() const { return *m_heatLayer; }
-    // The symbol changed: the heat and the book of the old one go.
-    void clearDepth();
+    // The symbol changed: what was the old one's goes (its heat and book, the journal trip shown
+    // over its bars, whose fills would stand pinned to the new chart's edges, and the company's
+    // filings, which would mark the new one's bars with another company's insider sales).
+    void leaveSymbol();
 
     // --- volume profiles (VolumeProfileLayer): the passes, their switches and what they found,
     // handed the frame as it stands; `profileSwitches` is the layer as it is, unfed

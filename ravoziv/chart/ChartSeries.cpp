@@ -596,9 +596,14 @@ void ChartSeries::setLastTrades(const TradeTickList& batch) {
         const int64_t ms = t.timeUs > 0 ? t.timeUs / 1000 : arrival;
         m_tape.record(ms, t.price, t.size, t.buy);
         const bool gate = m_live.foldGate();
-        if (t.timeUs > 0 && gate && !m_filmMode && m_tfDurationMs > 0 && m_live.formingBar().seeded) {
+        if (t.timeUs > 0 && !m_filmMode && m_tfDurationMs > 0 && m_live.formingBar().seeded) {
             const int64_t start = newestBarStartMs();
-            if (ms < start || ms >= start + effectiveBarLengthMs(start))
+            // A print older than the newest bar (a late report, a backlog after a reconnect) is
+            // history the bars already hold: it goes on the tape, but the last price stays the
+            // market's, not a minute-old trade's.
+            if (ms < start)
+                continue;
+            if (gate && ms >= start + effectiveBarLengthMs(start))
                 m_live.setFoldGate(false);
         }
         foldLastTrade(t.price, t.size, t.buy);

@@ -160,6 +160,8 @@ public:
     // Opens or shuts the live fold as the newest bar's bucket is current or not.
     void refreshLiveFoldGate();
     void setLastTrade(const QString& symbol, double price, double size, bool isBuy);
+    // A batch from the feed: every print goes on the tape at its own time; one stamped before the
+    // newest bar moves neither the bar nor the last price.
     void setLastTrades(const TradeTickList& batch);
     // A replay that seeks: the forming bar starts over and the last price becomes the tape's at
     // the new position (0 while nothing has printed), so nothing of the moment it left is drawn.

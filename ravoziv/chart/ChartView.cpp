@@ -130,6 +130,15 @@ bool ChartView::computeGeometry() {
     const double tick = m_chart.series().tickSize();
     const double span = std::max(high - low, tick > 0 ? std::min(0.01, 4 * tick) : 0.01);
     double lo = low - 0.08 * span, hi = high + 0.08 * span;
+    // The logarithmic scale takes its headroom in its own terms: 8 % of a range wider than about
+    // thirteen times its low reached below zero, and the chart fell back to the linear scale for
+    // the very charts a trader turns the log scale on for (a coin's years, a share's decade).
+    if (m_layout.priceScaleMode == PriceScaleMode::Logarithmic && low > 0 && high >= low) {
+        const double logLow = std::log(low), logHigh = std::log(high);
+        const double logSpan = std::max(logHigh - logLow, std::log1p(span / low));
+        lo = std::exp(logLow - 0.08 * logSpan);
+        hi = std::exp(logHigh + 0.08 * logSpan);
+    }
     const bool logFit = m_layout.priceScaleMode == PriceScaleMode::Logarithmic && lo > 0 && lo < hi;
     if (logFit) {
         lo = std::log(std::max(lo, 1e-12));

@@ -26,6 +26,16 @@ bool FilingEventsLayer::setSource(const QString& key, const QList<ChartFilingEve
     return true;
 }
 
+bool FilingEventsLayer::clear() {
+    if (m_bySource.isEmpty())
+        return false;
+    m_bySource.clear();
+    m_flat.clear();
+    ++m_generation;
+    changed(ChartLayerChange::Marks);
+    return true;
+}
+
 void FilingEventsLayer::paint(SkCanvas* c, const ChartLayerView& view) {
     if (m_flat.isEmpty() || view.visibleCount == 0 || !(view.plotHeight > 0) || !(view.plotWidth > 1) ||
         view.rowCount == 0 || !view.theme || !view.times)

@@ -20,6 +20,8 @@ public:
 
     // Replaces the source's marks (an empty list removes the source); false when nothing changed.
     bool setSource(const QString& key, const QList<ChartFilingEvent>& marks);
+    // Every source goes (the chart moved to another company); false when none was held.
+    bool clear();
     // Every source's marks, sources in key order.
     const QList<ChartFilingEvent>& events() const { return m_flat; }
 

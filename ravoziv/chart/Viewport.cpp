@@ -21,7 +21,9 @@ float Viewport::minBarWidth(float plotWidth, uint64_t count) {
 }
 
 float Viewport::slotWidth(float plotWidth) const {
-    return barWidth > 0 ? barWidth : plotWidth / float(std::max<uint64_t>(visibleBars, 1));
+    // A fitted view of a handful of bars keeps them at the widest slot a zoom reaches: one bar of
+    // a new listing spread over the whole plot read as a wall, not a candle.
+    return barWidth > 0 ? barWidth : std::min(plotWidth / float(std::max<uint64_t>(visibleBars, 1)), kMaxBarWidth);
 }
 
 void Viewport::setFirstClamped(double pos, uint64_t count) {

@@ -21,7 +21,7 @@ struct Viewport {
     double maxFirst(uint64_t count) const;
     // The narrowest slot a zoom may reach on a plot of `plotWidth`.
     static float minBarWidth(float plotWidth, uint64_t count);
-    // The slot width in use: `barWidth`, or the fitted one.
+    // The slot width in use: `barWidth`, or the fitted one (never wider than `kMaxBarWidth`).
     float slotWidth(float plotWidth) const;
 
     void setFirstClamped(double pos, uint64_t count);

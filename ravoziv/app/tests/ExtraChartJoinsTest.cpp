@@ -14,6 +14,7 @@
 #include "chart/ChartLayerList.h"
 #include "chart/ChartDock.h"
 #include "chart/ExtraCharts.h"
+#include "data/PanelDataFetcher.h"
 #include "desk/EconCalendarWindow.h"
 #include "market/NewYorkClock.h"
 #include "shell/AppCore.h"
@@ -28,7 +29,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTest>
+
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +51,16 @@ protected:
         for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
             sandbox.setEnv(name, {});
     }
+    // The trader's window on the Nasdaq future, as it opens on a first start.
+    ShellHost& nasdaqWindow() {
+        core = std::make_unique<AppCore>(&engine, &dispatcher);
+        installSubsystems(*core);
+        shell = testkit::makeShellWindow(core.get(), nullptr, false);
+        shell->resize(1400, 900);
+        shell->show();
+        shell->symbolBus()->setSymbol(QStringLiteral("NQ"));
+        return *shell;
+    }
     QStringList askedSymbols(const char* path) const {
         QStringList out;
         for (const auto& r : service.requestsFor(QString::fromLatin1(path)))
@@ -53,6 +68,8 @@ protected:
         return out;
     }
     testkit::HttpService service;
+    std::unique_ptr<AppCore> core;
+    std::unique_ptr<ShellHost> shell;
 };
 
 TEST_F(ExtraChartJoinsTest, AnExtraChartJoinsWhatThePrimaryChartJoins) {
@@ -71,13 +88,7 @@ TEST_F(ExtraChartJoinsTest, AnExtraChartJoinsWhatThePrimaryChartJoins) {
     service.setReply("/api/panels/econ-calendar",
                      HttpReply::json(QJsonDocument(QJsonObject{{"events", events}}).toJson()));
 
-    AppCore core(&engine, &dispatcher);
-    installSubsystems(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
-    ShellHost& window = *windowOwner;
-    window.resize(1400, 900);
-    window.show();
-    window.symbolBus()->setSymbol(QStringLiteral("NQ"));
+    ShellHost& window = nasdaqWindow();
     if (!PrimaryChartRegistry::of(window)->primary())
         window.keyedDocks()->openByStem("ChartCanvasV3");
     ASSERT_NE(PrimaryChartRegistry::of(window)->primary(), nullptr);
@@ -141,6 +152,76 @@ TEST_F(ExtraChartJoinsTest, AnExtraChartJoinsWhatThePrimaryChartJoins) {
     apptest::ModalAnswers answers({[](QDialog* d) { d->reject(); }});
     emit chart->events().themeCustomizeRequested();
     EXPECT_EQ(answers.titles.size(), 1) << "the editor came up for the extra chart";
+}
+
+// A chart moved on before the levels and the heat history of its old symbol came back shows the
+// new symbol's: the late answer used to land over them (CL's weekly levels at 71 on a gold chart,
+// the heat marker saying CL), and until the new answer came the old symbol's levels stayed.
+TEST_F(ExtraChartJoinsTest, AnAnswerForTheSymbolTheChartLeftStaysOffIt) {
+    struct Market {
+        const char* symbol;
+        double poc;
+    };
+    static constexpr Market kMarkets[] = {{"NQ", 18010.5}, {"CL", 71.5}, {"GC", 2350.2}};
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    // CL's answers wait until the chart has shown gold's.
+    auto goldShown = std::make_shared<std::atomic<bool>>(false);
+    const auto answer = [goldShown](const QString& symbol, QByteArray body) {
+        HttpReply reply = HttpReply::json(body);
+        if (symbol == QLatin1String("CL"))
+            reply.computed = [goldShown, body] {
+                for (int i = 0; i < 1000 && !goldShown->load(); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return HttpReply::json(body);
+            };
+        return reply;
+    };
+    service.setHandler("/api/chart/levels", [answer](const testkit::HttpRequestRecord& r) {
+        const QString symbol = r.queryItem("symbol");
+        for (const Market& m : kMarkets)
+            if (symbol == QLatin1String(m.symbol))
+                return answer(symbol, QJsonDocument(QJsonObject{{"pw", QJsonObject{{"poc", m.poc}}}}).toJson());
+        return HttpReply::json("{}", 404);
+    });
+    service.setHandler("/replay/depth/episodes", [answer, now](const testkit::HttpRequestRecord& r) {
+        const QString symbol = r.queryItem("symbol");
+        for (const Market& m : kMarkets)
+            if (symbol == QLatin1String(m.symbol)) {
+                const QJsonArray episodes{QJsonObject{{"p", m.poc}, {"s", 40}, {"t0", now - 3600000}, {"t1", now - 1800000}}};
+                return answer(symbol, QJsonDocument(QJsonObject{{"episodes", episodes}}).toJson());
+            }
+        return HttpReply::json("{}", 404);
+    });
+
+    ShellHost& window = nasdaqWindow();
+    ads::CDockWidget* dock = addExtraChartV3(window);
+    ASSERT_NE(dock, nullptr);
+    Chart* chart = dynamic_cast<Chart*>(dock->widget());
+    ASSERT_NE(chart, nullptr);
+    const auto poc = [&] { return chart->periodLevels().isEmpty() ? 0.0 : chart->periodLevels()[0].price; };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return poc() == 18010.5; }, 5000));
+
+    const QList<PanelDataFetcher*> before = chart->widget()->findChildren<PanelDataFetcher*>();
+    chart->setSymbol(QStringLiteral("CL"));
+    EXPECT_TRUE(chart->periodLevels().isEmpty()) << "no Nasdaq levels on the crude chart";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return askedSymbols("/api/chart/levels").contains("CL") && askedSymbols("/replay/depth/episodes").contains("CL"); },
+        5000));
+    // The fetches crude's move made, its two among them.
+    QList<QPointer<PanelDataFetcher>> crude;
+    for (PanelDataFetcher* f : chart->widget()->findChildren<PanelDataFetcher*>())
+        if (!before.contains(f))
+            crude.append(f);
+    chart->setSymbol(QStringLiteral("GC"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return poc() == 2350.2 && chart->widget()->property("_heatSeedSym").toString() == "GC@ok"; }, 5000));
+    goldShown->store(true);
+    // Crude's answers come back and are read.
+    ASSERT_GE(crude.size(), 2);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return std::all_of(crude.begin(), crude.end(), [](const auto& f) { return f.isNull(); }); }, 15000));
+    EXPECT_EQ(poc(), 2350.2) << "gold's levels stay";
+    EXPECT_EQ(chart->widget()->property("_heatSeedSym").toString().toStdString(), "GC@ok");
 }
 
 } // namespace

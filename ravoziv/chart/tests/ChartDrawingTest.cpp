@@ -1155,14 +1155,17 @@ TEST_F(ChartDrawingTest, PreviewShowsTheGhostOfWhatTheNextClickPlaces) {
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x) {
                 const QRgb p = img.pixel(x, y);
-                // The accent (an orange) over the dark plot at the ghost's alpha.
-                n += qRed(p) > 150 && qGreen(p) > 50 && qGreen(p) < 140 && qBlue(p) < 90;
+                // The accent (an orange) over the dark plot at the ghost's alpha, split between two
+                // rows where the tick's price falls between them.
+                n += qRed(p) > 120 && qGreen(p) > 50 && qGreen(p) < 140 && qBlue(p) < 90;
             }
         return n;
     };
     const float y = chart->view().layout().plotTop + 30; // above the bars
     const QPointF a(chart->view().layout().plotLeft + 100, y), b(chart->view().layout().plotLeft + 400, y);
-    const QRect between(int(a.x()) + 60, int(y) - 2, 180, 4);
+    // The ghost runs at the price both clicks place: the tick the pointer's price rounds to.
+    const float placedY = mapper(*chart).priceToY(chart->drawings().levelPriceAtY(y));
+    const QRect between(int(a.x()) + 60, int(std::lround(placedY)) - 2, 180, 4);
     chart->drawings().setDrawTool(Tool::Fib);
     chart->view().setPointerForTest(int(b.x()), int(b.y()));
     EXPECT_EQ(ghostPixels(chart->scene().renderSceneToImage(), between), 0); // nothing placed yet
@@ -1176,6 +1179,64 @@ TEST_F(ChartDrawingTest, PreviewShowsTheGhostOfWhatTheNextClickPlaces) {
     chart->view().setPointerForTest(chart.widget()->width() - 20, int(y));
     EXPECT_EQ(ghostPixels(chart->scene().renderSceneToImage(), between), 0);
     EXPECT_FALSE(chart->drawings().magnetSnapShown());
+}
+
+// A trend line aimed into the empty slots right of the newest bar: the ghost ran to the pointer,
+// 120 px past the bar, and the click anchored the line on the newest bar, a steeper line than the
+// one shown. The ghost ends where the click anchors and the placed line is drawn: on the bar the
+// click lands on (the newest one past it) and the tick the price rounds to.
+TEST_F(ChartDrawingTest, TheGhostEndsWhereTheClickAnchorsEvenPastTheNewestBar) {
+    auto chart = chartOn();
+    for (int i = 0; i < 12; ++i)
+        key(*chart, Qt::Key_Right);
+    chart->scene().renderSceneToImage();
+    const ChartView::Layout& lay = chart->view().layout();
+    const CoordinateMapper m = mapper(*chart);
+    const float newestX = m.xForRow(199), right = lay.plotLeft + lay.plotWidth;
+    ASSERT_LT(newestX + 130, right) << "empty slots right of the newest bar";
+    // In the headroom over the bars.
+    const QPointF a(m.xForRow(150), lay.plotTop + 6), b(newestX + 120, lay.plotTop + 18);
+    // The ghost's rightmost pixel of the accent (an orange, not the red of a falling candle) in
+    // the band the line crosses.
+    const auto ghostEnd = [&](const QImage& img) {
+        int end = -1;
+        for (int y = int(a.y()) - 4; y <= int(b.y()) + 4; ++y)
+            for (int x = int(a.x()) + 20; x < int(right); ++x) {
+                const QRgb p = img.pixel(x, y);
+                if (qRed(p) > 150 && qGreen(p) > 70 && qGreen(p) < 140 && qBlue(p) < 65)
+                    end = std::max(end, x);
+            }
+        return end;
+    };
+    struct Row {
+        const char* where;
+        QPointF to;
+    };
+    for (const Row& row : {Row{"past the newest bar", b}, Row{"between two bars", QPointF(m.xForRow(180) + 3, b.y())}}) {
+        SCOPED_TRACE(row.where);
+        chart->drawings().setDrawTool(Tool::Trendline);
+        click(*chart, a);
+        ASSERT_TRUE(chart->drawings().isPlacing());
+        chart->view().setPointerForTest(int(row.to.x()), int(row.to.y()));
+        const int ghost = ghostEnd(chart->scene().renderSceneToImage());
+        ASSERT_GT(ghost, 0);
+        QSignalSpy created(&chart->events(), &ChartEvents::levelCreateRequested);
+        click(*chart, row.to);
+        ASSERT_EQ(created.count(), 1);
+        LevelObject placed = created.at(0).at(0).value<LevelObject>();
+        placed.id = 41;
+        chart->drawings().setLevels({placed});
+        chart->view().setPointerForTest(-1, -1);
+        chart->scene().renderSceneToImage();
+        float anchorX = -1;
+        for (const ChartDrawingTools::LevelHit& h : chart->drawings().levelHits())
+            if (h.id == 41 && h.part == 2)
+                anchorX = float(h.x + h.w / 2);
+        ASSERT_GT(anchorX, 0);
+        // The ghost's dashes end within the end dot's reach of the anchor.
+        EXPECT_NEAR(ghost, anchorX, 5) << "the placed line ends where its ghost did";
+        chart->drawings().setLevels({});
+    }
 }
 
 // The drawn-level pass paints every drawing; a crosshair move changes none of them, so the frame

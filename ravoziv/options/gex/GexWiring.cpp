@@ -219,9 +219,11 @@ void GexWindowWiring::fetchPeriodLevels(Chart* chart, const QString& symbol) {
     widget->setProperty("_periodLvlSym", *marker);
     auto* fetcher = new PanelDataFetcher(widget);
     QPointer<QWidget> guard(widget);
-    QObject::connect(fetcher, &PanelDataFetcher::fetched, widget, [fetcher, guard, chart](const QByteArray& body) {
+    const QString asked = chart->symbol();
+    QObject::connect(fetcher, &PanelDataFetcher::fetched, widget, [fetcher, guard, chart, asked](const QByteArray& body) {
         fetcher->deleteLater();
-        if (!guard)
+        // The answer for a symbol the chart has left since is that symbol's levels, not these bars'.
+        if (!guard || chart->symbol() != asked)
             return;
         if (const std::optional<QList<ChartPeriodLevel>> levels = parsePeriodLevels(body))
             chart->setPeriodLevels(*levels);
@@ -248,10 +250,12 @@ void GexWindowWiring::fetchHeatHistory(Chart* chart, const QString& symbol) {
     widget->setProperty("_heatSeedSym", request->marker);
     auto* fetcher = new PanelDataFetcher(widget);
     QPointer<QWidget> guard(widget);
+    const QString asked = chart->symbol();
     QObject::connect(fetcher, &PanelDataFetcher::fetched, widget,
-                     [fetcher, guard, chart, symbol](const QByteArray& body) {
+                     [fetcher, guard, chart, symbol, asked](const QByteArray& body) {
                          fetcher->deleteLater();
-                         if (!guard)
+                         // Another symbol's book is not this chart's heat, and its marker not this one's.
+                         if (!guard || chart->symbol() != asked)
                              return;
                          QJsonParseError error;
                          const QJsonDocument doc = QJsonDocument::fromJson(body, &error);

@@ -1,0 +1,386 @@
+// The chart at the edges a trader meets: a listing with a handful of bars, and prints that come
+// in older than the bars already drawn. The real engine builds the bars from the service's answer.
+#include "ChartStudyFixture.h"
+#include "ChartTestBars.h"
+#include "GlyphRuns.h"
+#include "Sandbox.h"
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartFramePacing.h"
+#include "chart/ChartGridLayer.h"
+#include "chart/ChartLiveBar.h"
+#include "chart/ChartNavigation.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartTape.h"
+#include "chart/ChartTheme.h"
+#include "chart/ChartLayerList.h"
+#include "chart/TradeMarkLayer.h"
+#include "chart/FilingEventsLayer.h"
+#include "chart/ChartView.h"
+#include "data/SnapshotStore.h"
+#include "data/TradeTick.h"
+#include "engine_bridge/EngineHandle.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace quorvane;
+using namespace quorvane::charttest;
+
+namespace {
+
+constexpr int64_t kEdgeLastStartSec = studytest::kStudyLastStartSec;
+using studytest::waitFor;
+
+// The widest run of candle colour along any row of the plot: the widest candle body drawn.
+int widestCandleRun(const QImage& img, const ChartView::Layout& lay, const ChartTheme& t) {
+    const auto candle = [&](QRgb c) {
+        c |= 0xFF000000u;
+        return c == (t.up | 0xFF000000u) || c == (t.down | 0xFF000000u) || c == (t.upBorder | 0xFF000000u) ||
+               c == (t.downBorder | 0xFF000000u);
+    };
+    int widest = 0;
+    for (int y = int(lay.plotTop); y < int(lay.plotTop + lay.plotHeight); ++y) {
+        int run = 0;
+        for (int x = int(lay.plotLeft); x < int(lay.plotLeft + lay.plotWidth); ++x) {
+            run = candle(img.pixel(x, y)) ? run + 1 : 0;
+            widest = std::max(widest, run);
+        }
+    }
+    return widest;
+}
+
+void edgeKey(ChartCanvasV3& c, int key) {
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(&c, &e);
+}
+
+void edgeMouse(ChartCanvasV3& c, QEvent::Type type, QPoint at) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent e(type, QPointF(at), QPointF(c.mapToGlobal(at)), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                  held, Qt::NoModifier);
+    QCoreApplication::sendEvent(&c, &e);
+}
+
+class ChartEdgesTest : public ::testing::Test {
+protected:
+    void SetUp() override { SnapshotStore::instance().clear(); }
+    void TearDown() override { SnapshotStore::instance().clear(); }
+
+    // A chart of the ES one-minute bars the service answered with, `n` of them ending at the
+    // test's minute, at the size the tests of the chart open it.
+    std::unique_ptr<ChartCanvasV3> chartOf(int n) {
+        auto chart = std::make_unique<ChartCanvasV3>(&engine);
+        chart->series().setNowForTest(kEdgeLastStartSec * 1000 + 30000);
+        chart->resize(900, 520);
+        chart->setTimeframe(QStringLiteral("1m"));
+        EXPECT_TRUE(SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(n, kEdgeLastStartSec)));
+        EXPECT_TRUE(waitFor([&] { return chart->series().barCountForTest() == uint64_t(n); }));
+        return chart;
+    }
+
+    testkit::Sandbox sandbox;
+    EngineHandle engine;
+};
+
+} // namespace
+
+// A new listing's first minutes: the fitted view drew its one bar as a block across the whole
+// plot (a body 825 px wide at this size) and two bars as halves of it. A few bars stand at the
+// widest slot a zoom reaches, and keep it when a key or a drag takes the view over, while the
+// bars still to come get their slots to the right.
+TEST_F(ChartEdgesTest, AFewBarsStandAtTheWidestSlotWhateverTakesTheViewOver) {
+    struct Row {
+        const char* how;
+        std::function<void(ChartCanvasV3&)> takeOver;
+    };
+    const Row rows[] = {
+        {"fitted", [](ChartCanvasV3&) {}},
+        {"a key", [](ChartCanvasV3& c) { edgeKey(c, Qt::Key_Left); }},
+        {"a drag",
+         [](ChartCanvasV3& c) {
+             edgeMouse(c, QEvent::MouseButtonPress, {300, 300});
+             edgeMouse(c, QEvent::MouseMove, {340, 300});
+             edgeMouse(c, QEvent::MouseButtonRelease, {340, 300});
+         }},
+    };
+    for (const int n : {1, 3}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::to_string(n) + " bars, " + row.how);
+            SnapshotStore::instance().clear();
+            auto chart = chartOf(n);
+            chart->scene().renderSceneToImage();
+            row.takeOver(*chart);
+            const QImage shot = chart->scene().renderSceneToImage();
+            const ChartView::Layout& lay = chart->view().layout();
+            EXPECT_EQ(lay.visibleCount, uint64_t(n)) << "every bar in view";
+            EXPECT_LE(lay.slotWidth, Viewport::kMaxBarWidth);
+            const int body = widestCandleRun(shot, lay, chart->chartTheme());
+            EXPECT_GT(body, 40) << "a candle, not a hairline";
+            EXPECT_LE(body, int(Viewport::kMaxBarWidth)) << "a candle, not a block across the plot";
+            // The newest bar stands in the plot where the mapper puts it.
+            const float x = chart->view().timeMapper().xForRow(double(n - 1));
+            EXPECT_GT(x, lay.plotLeft);
+            EXPECT_LT(x, lay.plotLeft + lay.plotWidth);
+
+            // The next minute's bar comes with the next answer and is shown beside them.
+            chart->series().setNowForTest((kEdgeLastStartSec + 60) * 1000 + 30000);
+            ASSERT_TRUE(SnapshotStore::instance().ingestChartJson("ES", "1m",
+                                                                  wavePayload(n + 1, kEdgeLastStartSec + 60)));
+            ASSERT_TRUE(waitFor([&] { return chart->series().barCountForTest() == uint64_t(n + 1); }));
+            chart->scene().renderSceneToImage();
+            EXPECT_EQ(chart->view().layout().visibleCount, uint64_t(n + 1)) << "the new bar in view too";
+            EXPECT_LE(chart->view().layout().slotWidth, Viewport::kMaxBarWidth);
+        }
+    }
+    // A series that fills the plot keeps its fitted view as before: 50 bars in 50 slots.
+    SnapshotStore::instance().clear();
+    auto chart = chartOf(50);
+    chart->scene().renderSceneToImage();
+    EXPECT_EQ(chart->view().layout().viewport.visibleBars, 50u);
+    EXPECT_FLOAT_EQ(chart->view().layout().slotWidth, 828.0f / 50);
+}
+
+// A print stamped before the newest bar (a late report, a reconnect's backlog) is history the bars
+// already hold: it goes on the tape at its time, but the price line, the header and every overlay
+// that follows the last price keep the market's price instead of jumping to a stale trade's.
+TEST_F(ChartEdgesTest, APrintOlderThanTheNewestBarGoesOnTheTapeAndLeavesTheLastPrice) {
+    auto chart = chartOf(40);
+    const int64_t start = kEdgeLastStartSec * 1000;
+    const double seedHigh = chart->series().liveBar().formingBar().realHigh;
+    const double now = seedHigh + 1;
+    chart->setLastTrades({TradeTick{"ES", now, 2, true, (start + 10000) * 1000}});
+    ASSERT_DOUBLE_EQ(chart->series().lastTradePrice(), now);
+
+    struct Row {
+        const char* what;
+        int64_t ageMs; // before the newest bar's start
+    };
+    for (const Row& row : {Row{"a second before the bar", 1000}, Row{"five minutes late", 300000}}) {
+        SCOPED_TRACE(row.what);
+        const size_t taped = chart->series().tape().tapePrints().size();
+        const double low = chart->series().liveBar().formingBar().realLow;
+        chart->setLastTrades({TradeTick{"ES", seedHigh - 40, 5, false, (start - row.ageMs) * 1000}});
+        EXPECT_DOUBLE_EQ(chart->series().lastTradePrice(), now) << "the last price is the market's";
+        EXPECT_DOUBLE_EQ(chart->series().liveBar().formingBar().realLow, low) << "the bar did not take it";
+        ASSERT_EQ(chart->series().tape().tapePrints().size(), taped + 1) << "the tape holds it";
+        EXPECT_EQ(chart->series().tape().tapePrints().back().time, start - row.ageMs);
+    }
+    // The next print of the bar trading now moves the price again.
+    chart->setLastTrades({TradeTick{"ES", now + 0.25, 1, true, (start + 20000) * 1000}});
+    EXPECT_DOUBLE_EQ(chart->series().lastTradePrice(), now + 0.25);
+}
+
+// The percent scale reads 0 at its base: the axis summed its step up from the lowest line, and
+// the line through the base came out a hair below zero, labelled "-0.00%" on the default chart.
+// The label there is "+0.00%": its sign has a stroke across, not a dash.
+TEST_F(ChartEdgesTest, ThePercentScaleReadsPlusZeroAtItsBase) {
+    auto chart = chartOf(200);
+    chart->view().setPriceScaleMode(PriceScaleMode::Percent);
+    chart->scene().renderSceneToImage();
+    const QImage shot = chart->scene().renderSceneToImage();
+    const ChartView::Layout& lay = chart->view().layout();
+    ASSERT_GT(lay.percentBase, 0);
+    const int y = int(std::lround(chart->view().priceMapper().priceToY(lay.percentBase)));
+    const int W = shot.width();
+    const QImage label = shot.copy(QRect(W - 62, y - 8, 60, 16));
+    const std::vector<QRect> glyphs = testkit::glyphRuns(label, chart->chartTheme().bg);
+    ASSERT_GE(glyphs.size(), 5u) << "a label at the base";
+    const QRect sign = glyphs.front();
+    EXPECT_GE(sign.height(), 4) << "a plus, not a minus: " << sign.height();
+
+    // Every line the grid and the axis share is the step's multiple itself, zero as zero.
+    struct Row {
+        double lo, hi, step;
+    };
+    for (const Row& r : {Row{-0.97, 0.3, 0.1}, Row{-1.234, 0.3, 0.2}, Row{-0.57, 0.3, 0.05}, Row{-0.3, 0.3, 0.1}}) {
+        int zeros = 0;
+        ChartGridLayer::forEachStep(r.lo, r.hi, r.step, [&](double v) {
+            EXPECT_DOUBLE_EQ(v, std::round(v / r.step) * r.step);
+            if (std::abs(v) < r.step / 2) {
+                ++zeros;
+                EXPECT_FALSE(std::signbit(v)) << r.lo;
+                EXPECT_EQ(v, 0.0) << r.lo;
+            }
+        });
+        EXPECT_EQ(zeros, 1) << r.lo;
+    }
+}
+
+// A coin's long climb, 200 to 100 000, on the logarithmic scale. Its linear headroom reached
+// below zero, so the chart stayed linear: the first half of the history lay flat along the
+// bottom. It is drawn logarithmic, the climb's middle price in the middle of its bars, and the
+// axis labels its lower half too without crowding two labels into one at the top.
+TEST_F(ChartEdgesTest, ALogScaleOverAWideRangeIsLogarithmicAndItsLabelsStandApart) {
+    constexpr int n = 300;
+    QJsonArray bars;
+    for (int i = 0; i < n; ++i) {
+        const double mid = 200 * std::pow(500.0, double(i) / (n - 1));
+        bars.append(QJsonObject{{"time", qint64(kEdgeLastStartSec - int64_t(n - 1 - i) * 86400)},
+                                {"open", mid * 0.99},
+                                {"high", mid * 1.02},
+                                {"low", mid * 0.98},
+                                {"close", mid * 1.01},
+                                {"volume", 1000.0}});
+    }
+    auto chart = std::make_unique<ChartCanvasV3>(&engine);
+    chart->series().setNowForTest(kEdgeLastStartSec * 1000 + 30000);
+    chart->framePacing().setPrepareStepForTest(1000.0 / 60);
+    chart->resize(900, 520);
+    chart->setSymbol(QStringLiteral("BTC-PERP"));
+    chart->setTimeframe(QStringLiteral("1D"));
+    ASSERT_TRUE(SnapshotStore::instance().ingestChartJson(
+        "BTC-PERP", chart->timeframe(), QJsonDocument(QJsonObject{{"symbol", "BTC-PERP"}, {"ohlc", bars}}).toJson()));
+    ASSERT_TRUE(waitFor([&] { return chart->series().barCountForTest() == uint64_t(n); }));
+    for (int i = 0; i < 6; ++i)
+        edgeKey(*chart, Qt::Key_PageDown); // every bar in view
+    chart->view().setPriceScaleMode(PriceScaleMode::Logarithmic);
+    const auto settled = [&] {
+        QImage shot;
+        for (int i = 0; i < 400 && (i < 2 || chart->framePacing().isRangeAnimating()); ++i)
+            shot = chart->scene().renderSceneToImage();
+        return shot;
+    };
+    const QImage shot = settled();
+    ASSERT_FALSE(chart->framePacing().isRangeAnimating());
+    const ChartView::Layout& lay = chart->view().layout();
+    ASSERT_EQ(lay.visibleCount, uint64_t(n));
+    const CoordinateMapper m = chart->view().priceMapper();
+    ASSERT_TRUE(m.logScale) << "shown " << lay.shownPriceLo << " to " << lay.shownPriceHi;
+    const float yLow = m.priceToY(200 * 0.98), yHigh = m.priceToY(100000 * 1.02);
+    EXPECT_GT(yLow, lay.plotTop + lay.plotHeight * 0.8f) << "the first bar at the foot of the plot";
+    EXPECT_LT(yHigh, lay.plotTop + lay.plotHeight * 0.2f) << "the last at its head";
+
+    // The pixels: the middle bar's candle stands in the middle of the plot.
+    const ChartTheme& t = chart->chartTheme();
+    const int x = int(std::lround(chart->view().timeMapper().xForRow(n / 2)));
+    int top = -1;
+    for (int y = int(lay.plotTop); y < int(lay.plotTop + lay.plotHeight) && top < 0; ++y)
+        for (int dx = -1; dx <= 1 && top < 0; ++dx) {
+            const QRgb c = shot.pixel(x + dx, y) | 0xFF000000u;
+            if (c == (t.up | 0xFF000000u) || c == (t.upBorder | 0xFF000000u))
+                top = y;
+        }
+    const float middle = (yLow + yHigh) / 2;
+    EXPECT_NEAR(top, middle, lay.plotHeight * 0.06f) << "the climb's middle in the middle";
+
+    // The axis: label rows of ink in the gutter, each band one label high, some in the lower half.
+    const QRgb bg = t.bg | 0xFF000000u;
+    const int W = shot.width();
+    std::vector<std::pair<int, int>> bands; // first and last row of each label
+    for (int y = int(lay.plotTop); y < int(lay.plotTop + lay.plotHeight); ++y) {
+        int ink = 0;
+        for (int gx = W - 62; gx < W - 4; ++gx) {
+            const QRgb p = shot.pixel(gx, y);
+            ink += std::abs(qRed(p) - qRed(bg)) > 60 || std::abs(qGreen(p) - qGreen(bg)) > 60 ||
+                   std::abs(qBlue(p) - qBlue(bg)) > 60;
+        }
+        // A pill fills the gutter; a label's glyphs leave most of it dark.
+        if (ink == 0 || ink > 40) {
+            continue;
+        }
+        if (!bands.empty() && bands.back().second == y - 1)
+            bands.back().second = y;
+        else
+            bands.push_back({y, y});
+    }
+    ASSERT_GE(bands.size(), 5u);
+    for (const auto& [first, last] : bands)
+        EXPECT_LE(last - first + 1, 11) << "two labels run together at rows " << first << " to " << last;
+    EXPECT_GT(bands.back().first, int(lay.plotTop + lay.plotHeight / 2)) << "labels down the lower half";
+
+    // A day's range on the log scale keeps the lines of the linear one, even where the step sits
+    // on a nice step's edge (a raw step of exactly 1 at 4990 and a little over it at 5010).
+    struct Range {
+        double lo, hi, tick;
+        int lines;
+    };
+    for (const Range& g : {Range{4990, 5010, 0.25, 20}, Range{18000, 18100, 0.25, 20}, Range{70.1, 72.9, 0.01, 11}}) {
+        std::vector<double> linear, log;
+        ChartGridLayer::forEachStep(g.lo, g.hi, ChartGridLayer::priceStep(g.lo, g.hi, g.tick, g.lines),
+                                    [&](double v) { linear.push_back(v); });
+        ChartGridLayer::forEachLogStep(g.lo, g.hi, g.lines, g.tick, [&](double v) { log.push_back(v); });
+        EXPECT_EQ(log, linear) << g.lo << " to " << g.hi;
+    }
+}
+
+// What was pushed onto the chart for its symbol stayed when the chart moved on: a journal trip
+// shown on the ES chart stood on the NQ chart, its fills far below NQ's prices pinned along the
+// foot at their times with the trip's result, and a company's insider sales and buyback span
+// marked the next symbol's bars. Each goes with the symbol: the NQ chart is the NQ chart that never
+// showed it.
+TEST_F(ChartEdgesTest, WhatWasShownForTheOldSymbolGoesWithIt) {
+    struct Row {
+        const char* what;
+        std::function<void(ChartCanvasV3&)> show;
+        std::function<bool(ChartCanvasV3&)> held;
+    };
+    const Row rows[] = {
+        {"a journal trip",
+         [](ChartCanvasV3& c) {
+             const auto* r = c.series().rows();
+             ChartTradeMark mark;
+             mark.tradeId = 7;
+             mark.openMs = ChartSeries::rowTimeMs(r[150].time);
+             mark.closeMs = ChartSeries::rowTimeMs(r[180].time);
+             mark.favourablePrice = r[165].high;
+             mark.adversePrice = r[150].low;
+             mark.netPnl = 250;
+             mark.active = true;
+             mark.fills.append({mark.openMs, r[150].close, 1, true, true});
+             mark.fills.append({mark.closeMs, r[180].close, 1, false, false});
+             c.layers().get<TradeMarkLayer>().setMark(mark);
+         },
+         [](ChartCanvasV3& c) { return c.layers().get<TradeMarkLayer>().mark().active; }},
+        {"a company's filings",
+         [](ChartCanvasV3& c) {
+             const auto* r = c.series().rows();
+             const int64_t t = ChartSeries::rowTimeMs(r[170].time);
+             c.layers().get<FilingEventsLayer>().setSource("insider", {ChartFilingEvent{t, 0, 1}});
+             c.layers().get<FilingEventsLayer>().setSource("buyback", {ChartFilingEvent{t - 1800000, t, 2}});
+         },
+         [](ChartCanvasV3& c) { return !c.layers().get<FilingEventsLayer>().events().isEmpty(); }},
+    };
+    const auto settled = [](ChartCanvasV3& c) {
+        QImage shot;
+        for (int i = 0; i < 400 && (i < 2 || c.framePacing().isRangeAnimating()); ++i)
+            shot = c.scene().renderSceneToImage();
+        return shot;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SnapshotStore::instance().clear();
+        auto chart = chartOf(200);
+        auto twin = chartOf(200);
+        row.show(*chart);
+        ASSERT_TRUE(row.held(*chart));
+        for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+            c->framePacing().setPrepareStepForTest(1000.0 / 60);
+            c->setSymbol(QStringLiteral("NQ"));
+        }
+        ASSERT_TRUE(
+            SnapshotStore::instance().ingestChartJson("NQ", "1m", wavePayload(200, kEdgeLastStartSec, 60, 18000.0)));
+        const auto showsNasdaq = [](ChartCanvasV3& c) {
+            return c.series().barCountForTest() == 200 && c.series().rows()[199].close > 10000;
+        };
+        ASSERT_TRUE(waitFor([&] { return showsNasdaq(*chart) && showsNasdaq(*twin); }));
+        EXPECT_FALSE(row.held(*chart));
+        const QImage shown = settled(*chart), plain = settled(*twin);
+        const ChartView::Layout& lay = chart->view().layout();
+        const QRect plot(int(lay.plotLeft), int(lay.plotTop), int(lay.plotWidth), int(lay.plotHeight));
+        int differing = 0;
+        for (int y = plot.top(); y <= plot.bottom(); ++y)
+            for (int x = plot.left(); x <= plot.right(); ++x)
+                differing += shown.pixel(x, y) != plain.pixel(x, y);
+        EXPECT_EQ(differing, 0) << "nothing of the ES chart's on the NQ chart";
+    }
+}
