@@ -11,6 +11,7 @@
 #include "journal/JournalTagPalette.h"
 #include "journal/TradeStore.h"
 #include "journal/playbook/PlaybookCanvas.h"
+#include "journal/playbook/PlaybookDraft.h"
 #include "journal/playbook/PlaybookStore.h"
 
 #include <QComboBox>
@@ -41,6 +42,8 @@ namespace {
 
 // A playbook file is a few kilobytes; anything past this is not one.
 constexpr qint64 kMaxPlaybookFileBytes = 16 * 1024 * 1024;
+// Unsaved edits are written as the draft this long after the last one.
+constexpr int kDraftDelayMs = 1000;
 
 // The authored sheets are the dark look; the light theme recolours them as every window's.
 // The light grey of the title and the connection text is not in the theme's table and would
@@ -106,6 +109,10 @@ QWidget* makePage(const char* name, int spacing) {
 PlaybookTreeWindow::PlaybookTreeWindow(QWidget* parent, TradeStore* trades)
     : QWidget(parent), trades_(trades), journal_(trades ? &trades->database() : nullptr) {
     buildLayout();
+    draftTimer_ = new QTimer(this);
+    draftTimer_->setSingleShot(true);
+    draftTimer_->setInterval(kDraftDelayMs);
+    connect(draftTimer_, &QTimer::timeout, this, &PlaybookTreeWindow::keepDraft);
     storeAvailable_ = PlaybookStore::available(journal_);
     PlaybookModel model;
     qint64 id = -1;
@@ -126,6 +133,7 @@ PlaybookTreeWindow::PlaybookTreeWindow(QWidget* parent, TradeStore* trades)
             PlaybookModel::fromJsonText(json, &model)) {
             model.name = name;
             id = rows.first().id;
+            snapshotUpdatedMs_ = rows.first().updatedMs;
             chosen = true;
         }
     }
@@ -135,13 +143,56 @@ PlaybookTreeWindow::PlaybookTreeWindow(QWidget* parent, TradeStore* trades)
         id = PlaybookStore::save(-1, model.name, model.toJsonText(), journal_);
         if (id < 1)
             id = -1;
+        snapshotUpdatedMs_ = savedMsOf(id);
     }
     snapshotId_ = id;
     dirty_ = false;
     canvas_->setModel(std::move(model));
     canvas_->setStatsSnapshotId(snapshotId_);
+    adoptDraft();
     refreshTitle();
     QTimer::singleShot(0, this, &PlaybookTreeWindow::zoomToFit);
+}
+
+PlaybookTreeWindow::~PlaybookTreeWindow() {
+    if (dirty_)
+        keepDraft();
+}
+
+bool PlaybookTreeWindow::adoptDraft() {
+    PlaybookDraft draft;
+    if (!readPlaybookDraft(&draft))
+        return false;
+    // A row saved since (another journal restored in its place, say) is not the one these edits
+    // started from: the draft opens unattached, so a save asks for a name instead of overwriting.
+    const bool sameRow = draft.snapshotId > 0 && storeAvailable_ && draft.snapshotUpdatedMs > 0 &&
+                         savedMsOf(draft.snapshotId) == draft.snapshotUpdatedMs;
+    snapshotId_ = sameRow ? draft.snapshotId : -1;
+    snapshotUpdatedMs_ = sameRow ? draft.snapshotUpdatedMs : 0;
+    dirty_ = true;
+    canvas_->setModel(std::move(draft.model));
+    canvas_->setStatsSnapshotId(snapshotId_);
+    return true;
+}
+
+void PlaybookTreeWindow::keepDraft() {
+    draftTimer_->stop();
+    if (dirty_)
+        writePlaybookDraft({canvas_->model(), snapshotId_, snapshotId_ > 0 ? snapshotUpdatedMs_ : 0});
+}
+
+void PlaybookTreeWindow::forgetDraft() {
+    draftTimer_->stop();
+    dropPlaybookDraft();
+}
+
+qint64 PlaybookTreeWindow::savedMsOf(qint64 id) const {
+    if (id < 1 || !storeAvailable_)
+        return 0;
+    for (const PlaybookSnapshot& s : PlaybookStore::snapshots(journal_))
+        if (s.id == id)
+            return s.updatedMs;
+    return 0;
 }
 
 void PlaybookTreeWindow::buildLayout() {
@@ -316,6 +367,7 @@ void PlaybookTreeWindow::refreshTitle() {
 }
 
 void PlaybookTreeWindow::setDirty() {
+    draftTimer_->start();
     if (dirty_)
         return;
     dirty_ = true;
@@ -331,7 +383,9 @@ bool PlaybookTreeWindow::confirmDiscard() {
 
 void PlaybookTreeWindow::adoptModel(PlaybookModel model, qint64 id) {
     snapshotId_ = id;
+    snapshotUpdatedMs_ = savedMsOf(id);
     dirty_ = false;
+    forgetDraft();
     canvas_->setModel(std::move(model));
     canvas_->setStatsSnapshotId(id);
     refreshTitle();
@@ -341,7 +395,9 @@ void PlaybookTreeWindow::onNew() {
     if (!confirmDiscard())
         return;
     snapshotId_ = -1;
+    snapshotUpdatedMs_ = 0;
     dirty_ = false;
+    forgetDraft();
     PlaybookModel empty;
     empty.name = QStringLiteral("Untitled");
     empty.nextNodeId = 0;
@@ -367,7 +423,9 @@ void PlaybookTreeWindow::onSave() {
         return;
     }
     snapshotId_ = id;
+    snapshotUpdatedMs_ = savedMsOf(id);
     canvas_->setStatsSnapshotId(id);
+    forgetDraft();
     if (dirty_) {
         dirty_ = false;
         refreshTitle();
@@ -394,8 +452,10 @@ void PlaybookTreeWindow::onSaveAs() {
         return;
     }
     snapshotId_ = id;
+    snapshotUpdatedMs_ = savedMsOf(id);
     canvas_->setStatsSnapshotId(id);
     dirty_ = false;
+    forgetDraft();
     refreshTitle();
 }
 
