@@ -3,6 +3,8 @@
 
 #include "core/FigureSpinBox.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
+#include "core/prompt.h"
 #include "journal/JournalTagNames.h"
 #include "journal/JournalTagPalette.h"
 #include "journal/TradeStore.h"
@@ -89,10 +91,28 @@ void TagEditorDialog::addTag() {
 }
 
 void TagEditorDialog::deleteSelected() {
-    if (QListWidgetItem* item = list_->currentItem()) {
-        store_.removeTag(item->data(Qt::UserRole).toInt());
-        reloadList();
+    // The row the trader picked, never merely the current one: the list takes the focus as the
+    // dialog opens and its first tag becomes current without being shown as chosen.
+    const QList<QListWidgetItem*> chosen = list_->selectedItems();
+    if (chosen.isEmpty())
+        return;
+    const int id = chosen.first()->data(Qt::UserRole).toInt();
+    // Deleting a tag takes it off every trade for good (nothing undoes it): said first.
+    TradeFilter carrying;
+    carrying.tagIds = {id};
+    const int trades = store_.countTrades(carrying);
+    if (trades > 0) {
+        const JournalTag* tag = store_.tagById(id);
+        const QString text =
+            trCount("Delete the tag \"%1\"? %2 trade carries it and loses it; this cannot be undone.",
+                    "Delete the tag \"%1\"? %2 trades carry it and lose it; this cannot be undone.", trades)
+                .arg(tag ? shownTagName(tag->name) : QString())
+                .arg(trades);
+        if (!prompt::confirm(this, tr_("Delete Tag"), text, tr_("DELETE")))
+            return;
     }
+    store_.removeTag(id);
+    reloadList();
 }
 
 } // namespace quorvane
