@@ -436,6 +436,10 @@ void JournalWindow::build() {
     daySplit->addWidget(scrollOf(dayCard_, daySplit));
     daySplit->setStretchFactor(0, 3);
     daySplit->setStretchFactor(1, 2);
+    // The stretch shares out only the room beyond what each side asks; the debrief, which paints
+    // itself, asks for nothing, so the day card took two thirds and the debrief scrolled sideways
+    // at 1500 pixels. Its three fifths are set as the starting shares.
+    daySplit->setSizes({3000, 2000});
     viewStack_->addWidget(daySplit);
     root->addWidget(viewStack_, 1);
 
