@@ -18118,6 +18118,10 @@ Import a CSV or trade to issue a card.</source>
         <translation>لا صفقات مغلقة في النطاق</translation>
     </message>
     <message>
+        <source>no tagged trades in range</source>
+        <translation>لا صفقات موسومة في النطاق</translation>
+    </message>
+    <message>
         <source>no levels scored yet</source>
         <translation>لم تُقيَّم أي مستويات بعد</translation>
     </message>

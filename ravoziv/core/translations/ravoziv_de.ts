@@ -18038,6 +18038,10 @@ Importieren Sie eine CSV oder handeln Sie, um ein Zeugnis zu erstellen.</transla
         <translation>keine geschlossenen Trades im Zeitraum</translation>
     </message>
     <message>
+        <source>no tagged trades in range</source>
+        <translation>keine getaggten Trades im Zeitraum</translation>
+    </message>
+    <message>
         <source>no levels scored yet</source>
         <translation>noch keine Levels bewertet</translation>
     </message>

@@ -17922,6 +17922,10 @@ Importe un CSV u opere para emitir un boletín.</translation>
         <translation>no hay trades cerrados en el rango</translation>
     </message>
     <message>
+        <source>no tagged trades in range</source>
+        <translation>no hay trades etiquetados en el rango</translation>
+    </message>
+    <message>
         <source>no levels scored yet</source>
         <translation>aún no hay niveles calificados</translation>
     </message>

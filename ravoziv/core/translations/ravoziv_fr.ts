@@ -18038,6 +18038,10 @@ Importez un CSV ou tradez pour émettre un bulletin.</translation>
         <translation>aucun trade clôturé sur la période</translation>
     </message>
     <message>
+        <source>no tagged trades in range</source>
+        <translation>aucun trade étiqueté sur la période</translation>
+    </message>
+    <message>
         <source>no levels scored yet</source>
         <translation>aucun niveau noté pour l&apos;instant</translation>
     </message>

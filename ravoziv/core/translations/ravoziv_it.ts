@@ -18030,6 +18030,10 @@ Importa un CSV o fai trading per emettere una scheda.</translation>
         <translation>nessun trade chiuso nel periodo</translation>
     </message>
     <message>
+        <source>no tagged trades in range</source>
+        <translation>nessun trade con tag nel periodo</translation>
+    </message>
+    <message>
         <source>no levels scored yet</source>
         <translation>nessun livello valutato finora</translation>
     </message>

@@ -18025,6 +18025,10 @@ CSV をインポートするかトレードするとカードを発行できま�
         <translation>期間内に決済済みトレードなし</translation>
     </message>
     <message>
+        <source>no tagged trades in range</source>
+        <translation>期間内にタグ付きトレードなし</translation>
+    </message>
+    <message>
         <source>no levels scored yet</source>
         <translation>採点済みの価格帯はまだありません</translation>
     </message>

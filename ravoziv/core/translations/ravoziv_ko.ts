@@ -17917,6 +17917,10 @@ CSV를 가져오거나 매매하면 카드를 발급할 수 있습니다.</trans
         <translation>기간 내 청산된 매매 없음</translation>
     </message>
     <message>
+        <source>no tagged trades in range</source>
+        <translation>기간 내 태그된 매매 없음</translation>
+    </message>
+    <message>
         <source>no levels scored yet</source>
         <translation>아직 채점된 가격대 없음</translation>
     </message>

@@ -18038,6 +18038,10 @@ Importe um CSV ou opere para emitir um cartão.</translation>
         <translation>nenhum trade fechado no período</translation>
     </message>
     <message>
+        <source>no tagged trades in range</source>
+        <translation>nenhum trade com tag no período</translation>
+    </message>
+    <message>
         <source>no levels scored yet</source>
         <translation>nenhum nível pontuado ainda</translation>
     </message>

@@ -17917,6 +17917,10 @@ Import a CSV or trade to issue a card.</source>
         <translation>区间内无已平仓交易</translation>
     </message>
     <message>
+        <source>no tagged trades in range</source>
+        <translation>区间内无带标签的交易</translation>
+    </message>
+    <message>
         <source>no levels scored yet</source>
         <translation>尚无已评分的价位</translation>
     </message>

@@ -312,8 +312,12 @@ void JournalAnalyticsView::drawEdgeTable(QPainter& p, const QRect& r, const QStr
     dense::sectionBanner(p, X, Y, Wd, caption, 15);
     const int B = Y + 15;
     if (rows.isEmpty()) {
+        // Beside a symbol table of the range's trades, "no closed trades" would deny them: the
+        // tag table says that none of them carries a tag.
+        const bool untagged = kind == EdgeByTag && !edgeBySymbol_.isEmpty();
         dense::honestEmpty(p, QRect(X, B, Wd, Yb - B),
                            kind == EdgeByPlaybook ? tr_("no trades linked to a playbook setup yet")
+                           : untagged             ? tr_("no tagged trades in range")
                                                   : tr_("no closed trades in range"));
         p.restore();
         return;

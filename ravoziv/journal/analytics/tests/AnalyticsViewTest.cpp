@@ -429,6 +429,39 @@ TEST(AnalyticsView, EmptyStatesSayWhatIsMissing) {
     EXPECT_EQ(view.calendarMonth(), QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
 }
 
+// A range whose closed trades carry no tag: the tag table says so beside the symbol table that
+// lists them, where it said "no closed trades in range"; a range with no trade says that.
+TEST(AnalyticsView, TheTagTableSaysTheRangesTradesCarryNoTag) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    StoreWorld w;
+    const qint64 at = QDateTime(akDay(0), QTime(10, 0)).toMSecsSinceEpoch();
+    ASSERT_TRUE(w.fill("ES", "BUY", 1, 5000, at) && w.fill("ES", "SELL", 1, 5004, at + 60000));
+    ASSERT_TRUE(w.fill("NQ", "SELL", 1, 20000, at + 120000) && w.fill("NQ", "BUY", 1, 20010, at + 180000));
+    StoreWorld none;
+    const struct {
+        StoreWorld* book;
+        const char* locale;
+        const char* says;
+        const char* never;
+    } cases[] = {
+        {&w, "en", "no tagged trades in range", "no closed trades in range"},
+        {&w, "de", "keine getaggten Trades im Zeitraum", "keine geschlossenen Trades im Zeitraum"},
+        {&none, "en", "no closed trades in range", "no tagged trades in range"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        JournalAnalyticsView view(*c.book->store);
+        view.resize(1100, 700);
+        view.setBoardMode(0);
+        view.grab();
+        const testing_support::RecordedTexts texts = testing_support::renderedTexts(view);
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.says))) << texts.all().join('|').toStdString();
+        EXPECT_FALSE(texts.says(QString::fromUtf8(c.never)));
+        EXPECT_EQ(view.edgeBySymbol().size(), c.book == &w ? 2 : 0);
+    }
+}
+
 // The overview's tag table and curves name the journal's own tags in the trader's language;
 // the table's sort and the book keep the English names.
 TEST(AnalyticsView, TheOverviewNamesSeededTagsInTheTradersLanguage) {
