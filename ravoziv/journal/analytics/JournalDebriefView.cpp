@@ -135,13 +135,16 @@ void JournalDebriefView::recompute() {
     month.to = QDateTime(first.addDays(first.daysInMonth() - 1), QTime(23, 59, 59, 999));
     mirror_ = computeMirrorRead(tripsWithKnownMoney(s.trades(month)), s.tags(), day_);
     dirty_ = false;
+    composedLocale_ = currentLocale();
 }
 
 void JournalDebriefView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.fillRect(rect(), kBg);
-    if (dirty_)
+    // The mirror's sentences and the fee note are written in the desk's language when they are
+    // read: after a language switch they are read again, or they keep the old desk's words.
+    if (dirty_ || composedLocale_ != currentLocale())
         recompute();
     hits_.clear();
     const int w = width(), h = height();

@@ -932,6 +932,29 @@ TEST(JournalWindow, TheEmptyStatesSentencesShowWholeAtEverySize) {
     }
 }
 
+// The journal window open when the trader switches language reads as one opened on that desk:
+// on the blotter, the overview and the DAY board, with the broker offline and connected. The
+// AUTO-JOURNAL strip once kept the old desk's words until the next trade or broker change, and
+// the debrief's mirror its English sentences. A wide window: the splitters keep the trader's
+// sizes across a switch, so only where both windows give the trade pane room for its whole
+// wording do the two paint alike.
+TEST(JournalWindow, AnOpenJournalFollowsALanguageSwitchOnItsBoards) {
+    StoreWorld w;
+    trip(w, "ES", QDateTime(QDate::currentDate().addDays(-1), QTime(10, 0)).toMSecsSinceEpoch(), 5000, 5004);
+    for (const bool broker : {false, true})
+        for (const int board : {0, 1, 5}) {
+            SCOPED_TRACE(testing::Message() << "board " << board << (broker ? " connected" : " offline"));
+            const auto open = [&w, board, broker]() -> std::unique_ptr<QWidget> {
+                auto window = std::make_unique<JournalWindow>(*w.store, nullptr);
+                window->resize(2400, 900);
+                window->setBrokerSessionLive(broker);
+                window->setViewMode(board);
+                return window;
+            };
+            EXPECT_TRUE(testkit::followsEachSwitch(open, {QStringLiteral("de"), QStringLiteral("ja")}, false));
+        }
+}
+
 // The DAY board at the sizes the journal opens at: the debrief takes its three fifths beside the
 // day card and shows whole, never scrolling sideways. The day card once took two thirds, so at
 // 1500 pixels the debrief's fifth tile (EXPECTANCY R), the amounts of its best and worst trade
