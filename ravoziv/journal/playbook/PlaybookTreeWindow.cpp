@@ -2,6 +2,7 @@
 #include "journal/playbook/PlaybookTreeWindow.h"
 
 #include "core/DisplayClock.h"
+#include "core/LocaleText.h"
 #include "core/ShownWords.h"
 #include "core/StoredFile.h"
 #include "core/Theme.h"
@@ -72,8 +73,11 @@ QPushButton* makeToolButton(const QString& text) {
     return b;
 }
 
-QLabel* makeFieldLabel(const QString& text) {
-    auto* l = new QLabel(text);
+// Kept with its English word, so a language switch writes it from that word: read back from
+// German, "NOTE" came up as BEWERTUNG (a rating) and "LABEL" stayed English.
+QLabel* makeFieldLabel(const char* english) {
+    auto* l = new QLabel;
+    showLocaleText(l, LocaleText::fromEnglish(english));
     pbStyle(l, QStringLiteral("color: #a0a5aa; font-size: 8pt; font-weight: 600;"));
     return l;
 }
@@ -275,12 +279,12 @@ void PlaybookTreeWindow::buildLayout() {
 
     QWidget* nodePage = makePage("pbPageNode", 4);
     auto* nodeLayout = static_cast<QVBoxLayout*>(nodePage->layout());
-    nodeLayout->addWidget(makeFieldLabel(tr_("LABEL")));
+    nodeLayout->addWidget(makeFieldLabel("LABEL"));
     labelEdit_ = new QLineEdit(nodePage);
     labelEdit_->setObjectName(QStringLiteral("pbLabelEdit"));
     nodeLayout->addWidget(labelEdit_);
     nodeLayout->addSpacing(6);
-    nodeLayout->addWidget(makeFieldLabel(tr_("KIND")));
+    nodeLayout->addWidget(makeFieldLabel("KIND"));
     kindCombo_ = new QComboBox(nodePage);
     kindCombo_->setObjectName(QStringLiteral("pbKindCombo"));
     addWordChoice(kindCombo_, "Decision");
@@ -289,7 +293,7 @@ void PlaybookTreeWindow::buildLayout() {
     addWordChoice(kindCombo_, "Group");
     nodeLayout->addWidget(kindCombo_);
     nodeLayout->addSpacing(6);
-    nodeLayout->addWidget(makeFieldLabel(tr_("ACCENT")));
+    nodeLayout->addWidget(makeFieldLabel("ACCENT"));
     auto* grid = new QGridLayout;
     grid->setSpacing(4);
     for (int i = 0; i < kJournalTagPaletteSize; ++i) {
@@ -303,7 +307,7 @@ void PlaybookTreeWindow::buildLayout() {
     }
     nodeLayout->addLayout(grid);
     nodeLayout->addSpacing(6);
-    nodeLayout->addWidget(makeFieldLabel(tr_("NOTE")));
+    nodeLayout->addWidget(makeFieldLabel("NOTE"));
     noteEdit_ = new QPlainTextEdit(nodePage);
     noteEdit_->setObjectName(QStringLiteral("pbNoteEdit"));
     noteEdit_->setFixedHeight(110);
@@ -316,7 +320,7 @@ void PlaybookTreeWindow::buildLayout() {
 
     QWidget* edgePage = makePage("pbPageEdge", 8);
     auto* edgeLayout = static_cast<QVBoxLayout*>(edgePage->layout());
-    edgeLayout->addWidget(makeFieldLabel(tr_("CONNECTION")));
+    edgeLayout->addWidget(makeFieldLabel("CONNECTION"));
     edgeLabel_ = new QLabel(edgePage);
     edgeLabel_->setObjectName(QStringLiteral("pbEdgeLabel"));
     edgeLabel_->setWordWrap(true);
@@ -361,9 +365,11 @@ QString PlaybookTreeWindow::titleText() const { return titleLabel_->text(); }
 int PlaybookTreeWindow::propsPage() const { return propsStack_->currentIndex(); }
 
 void PlaybookTreeWindow::refreshTitle() {
-    const QString name =
-        canvas_->model().name.isEmpty() ? tr_("Untitled") : PlaybookModel::shownLabel(canvas_->model().name);
-    titleLabel_->setText(QStringLiteral("· %1%2").arg(name, dirty_ ? QStringLiteral(" •") : QString()));
+    // Composed again on a language switch: the example's name reads in the new language too.
+    showLocaleText(titleLabel_, LocaleText([stored = canvas_->model().name, dirty = dirty_] {
+                       const QString name = stored.isEmpty() ? tr_("Untitled") : PlaybookModel::shownLabel(stored);
+                       return QStringLiteral("· %1%2").arg(name, dirty ? QStringLiteral(" •") : QString());
+                   }));
 }
 
 void PlaybookTreeWindow::setDirty() {
@@ -632,10 +638,17 @@ void PlaybookTreeWindow::refreshProps() {
         propsStack_->setCurrentIndex(2);
         const PlaybookNode* upper = m.node(m.edges[edge].from);
         const PlaybookNode* lower = m.node(m.edges[edge].to);
-        edgeLabel_->setText(
-            QStringLiteral("%1 “%2”\n   ↓\n%3 “%4”")
-                .arg(upper ? PlaybookNode::kindName(upper->kind) : QString(), upper ? upper->label : QString(),
-                     lower ? PlaybookNode::kindName(lower->kind) : QString(), lower ? lower->label : QString()));
+        // Composed again on a language switch (the kinds' names), the example's labels read as
+        // the canvas shows them.
+        const int none = -1;
+        showLocaleText(edgeLabel_, LocaleText([upperKind = upper ? int(upper->kind) : none,
+                                               upperLabel = upper ? upper->label : QString(),
+                                               lowerKind = lower ? int(lower->kind) : none,
+                                               lowerLabel = lower ? lower->label : QString()] {
+                           return QStringLiteral("%1 “%2”\n   ↓\n%3 “%4”")
+                               .arg(PlaybookNode::kindName(upperKind), PlaybookModel::shownLabel(upperLabel),
+                                    PlaybookNode::kindName(lowerKind), PlaybookModel::shownLabel(lowerLabel));
+                       }));
     } else {
         propsStack_->setCurrentIndex(0);
     }

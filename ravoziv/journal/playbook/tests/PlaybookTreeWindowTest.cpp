@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Deadlines.h"
+#include "LanguageSwitch.h"
 #include "PlaybookTestKit.h"
 #include "journal/tests/JournalTestKit.h"
 
@@ -434,5 +435,33 @@ TEST(PlaybookTreeWindow, TheExampleIsFittedIntoViewInArabicAndGerman) {
                                                                    : QStringLiteral("· Ausbruch (Beispiel)"))
             << code;
         EXPECT_EQ(w.canvas().model().name, QStringLiteral("Breakout (example)"));
+    }
+}
+// The editor open when the trader switches language reads as one opened on that desk, with a
+// node or a connection selected: the example's title, the field captions and the connection's
+// kinds. Read back from German, the NOTE caption once came up as BEWERTUNG (a rating), LABEL
+// stayed English and so did the example's title.
+TEST(PlaybookTreeWindow, AnOpenEditorFollowsALanguageSwitch) {
+    WindowWorld w;
+    w.open(); // the example saved as the first start does
+    w.window.reset();
+    for (const bool edge : {false, true}) {
+        SCOPED_TRACE(edge ? "connection" : "node");
+        const auto open = [&w, edge]() -> std::unique_ptr<QWidget> {
+            auto window = std::make_unique<PlaybookTreeWindow>(nullptr, w.store.store.get());
+            window->resize(1280, 800);
+            PlaybookCanvas* canvas = window->canvas();
+            if (edge) {
+                // A click on the middle of the first connection, as the trader selects one.
+                const QPoint mid = (canvas->edgePath(canvas->model().edges[0]).pointAtPercent(0.5) * canvas->zoom())
+                                       .toPoint();
+                QTest::mouseClick(canvas, Qt::LeftButton, {}, mid);
+                EXPECT_EQ(window->propsPage(), 2);
+            } else {
+                canvas->selectNode(2);
+            }
+            return window;
+        };
+        EXPECT_TRUE(testkit::followsEachSwitch(open, {QStringLiteral("de"), QStringLiteral("ja")}, false));
     }
 }

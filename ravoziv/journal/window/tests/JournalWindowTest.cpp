@@ -942,7 +942,7 @@ TEST(JournalWindow, AnOpenJournalFollowsALanguageSwitchOnItsBoards) {
     StoreWorld w;
     trip(w, "ES", QDateTime(QDate::currentDate().addDays(-1), QTime(10, 0)).toMSecsSinceEpoch(), 5000, 5004);
     for (const bool broker : {false, true})
-        for (const int board : {0, 1, 5}) {
+        for (const int board : {0, 1, 2, 3, 4, 5, 6, 7, 8}) {
             SCOPED_TRACE(testing::Message() << "board " << board << (broker ? " connected" : " offline"));
             const auto open = [&w, board, broker]() -> std::unique_ptr<QWidget> {
                 auto window = std::make_unique<JournalWindow>(*w.store, nullptr);
