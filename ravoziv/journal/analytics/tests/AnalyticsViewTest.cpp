@@ -588,6 +588,95 @@ TEST(AnalyticsView, TheNameColumnsSortByTheShownNamesInTheTradersCollation) {
     }
 }
 
+// An Arabic desk reads the edge tables (by tag, by symbol, by playbook setup) from the right:
+// the name column at the table's right edge with its names read from there, the counts to its
+// left, and a click on a head sorts the column painted under it. The painter alone turned each
+// cell's text, so the names stood at the right end of their column, run into the counts.
+TEST(AnalyticsView, AnArabicDeskReadsTheEdgeTablesFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    StoreWorld w;
+    akSeed(w);
+    const auto centre = [](const testing_support::RecordedText& t) { return t.pos.x() + t.width / 2; };
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        JournalAnalyticsView view(*w.store);
+        view.resize(1400, 760);
+        const struct {
+            int board;
+            int hitKind;
+            const char* nameHead;
+        } tables[] = {{0, JournalAnalyticsView::TagSort, "TAG"},
+                      {0, JournalAnalyticsView::SymbolSort, "SYMBOL"},
+                      {1, JournalAnalyticsView::PlaybookSort, "SETUP"}};
+        for (const auto& t : tables) {
+            SCOPED_TRACE(t.nameHead);
+            view.setBoardMode(t.board);
+            view.grab();
+            const JournalAnalyticsView::Hit* name = avHit(view, t.hitKind, 0);
+            const JournalAnalyticsView::Hit* count = avHit(view, t.hitKind, 1);
+            ASSERT_TRUE(name && count);
+            EXPECT_EQ(name->rect.center().x() > count->rect.center().x(), arabic) << "the name column leads";
+            const testing_support::RecordedTexts texts = testing_support::renderedTexts(view);
+            const testing_support::RecordedText* head = nullptr;
+            for (const testing_support::RecordedText& r : texts.texts())
+                if (!head && r.text.startsWith(tr_(t.nameHead)) && name->rect.contains(QPoint(int(centre(r)), name->rect.center().y())))
+                    head = &r;
+            ASSERT_NE(head, nullptr) << texts.all().join('|').toStdString();
+            // Read from the column's leading edge: its right one on an Arabic desk.
+            if (arabic)
+                EXPECT_LT(name->rect.right() - (head->pos.x() + head->width), 6);
+            else
+                EXPECT_LT(head->pos.x() - name->rect.left(), 6);
+            avClick(view, count->rect.center());
+            EXPECT_EQ(view.sortState(t.hitKind).column, 1) << "the click sorts the column under it";
+        }
+    }
+}
+
+// An Arabic desk reads the P&L calendar from the right: Monday's column at the right and the
+// week's at the left, the month arrows at the right edge (back pointing right) and the month's
+// sum at the left, clear of them. Turned by the painter alone, the sum was drawn over the arrows.
+TEST(AnalyticsView, AnArabicDeskReadsTheCalendarFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    StoreWorld w;
+    akSeed(w);
+    const int W = 1400;
+    const auto centre = [](const testing_support::RecordedText& t) { return t.pos.x() + t.width / 2; };
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        JournalAnalyticsView view(*w.store);
+        view.resize(W, 760);
+        view.setBoardMode(0);
+        view.grab();
+        const testing_support::RecordedTexts texts = testing_support::renderedTexts(view);
+        const auto* monday = texts.find(uiDayName(1));
+        const auto* friday = texts.find(uiDayName(5));
+        ASSERT_TRUE(monday && friday) << texts.all().join('|').toStdString();
+        EXPECT_EQ(centre(*monday) > centre(*friday), arabic);
+        const JournalAnalyticsView::Hit* back = avHit(view, JournalAnalyticsView::PrevMonth, 0);
+        const JournalAnalyticsView::Hit* on = avHit(view, JournalAnalyticsView::NextMonth, 0);
+        ASSERT_TRUE(back && on);
+        EXPECT_EQ(back->rect.center().x() > on->rect.center().x(), arabic) << "back lies to the right";
+        const auto* backGlyph = texts.find(arabic ? QStringLiteral(">") : QStringLiteral("<"));
+        ASSERT_NE(backGlyph, nullptr);
+        EXPECT_TRUE(back->rect.contains(QPoint(int(centre(*backGlyph)), back->rect.center().y())));
+        // No other run of the month's line under the arrows.
+        const QRect arrows = back->rect.united(on->rect);
+        for (const testing_support::RecordedText& t : texts.texts()) {
+            if (t.text == QStringLiteral("<") || t.text == QStringLiteral(">") || t.pos.y() < arrows.top() ||
+                t.pos.y() > arrows.bottom() + 2)
+                continue;
+            EXPECT_TRUE(t.pos.x() + t.width <= arrows.left() || t.pos.x() >= arrows.right() + 1)
+                << t.text.toStdString() << " under the month arrows";
+        }
+        const QDate month = view.calendarMonth();
+        avClick(view, back->rect.center());
+        EXPECT_EQ(view.calendarMonth(), month.addMonths(-1));
+    }
+}
+
 // An Arabic desk reads the fill board's two tables and the plan board's table from the right:
 // the hours at the right and the costliest fills at the left, each table's first column at its
 // right edge; an English desk keeps them left to right.
