@@ -173,9 +173,12 @@ void JournalAnalyticsView::drawExitScatter(QPainter& p, const QRect& r) {
     p.setFont(bdFont(p.font(), 8));
     p.setPen(kTextDimmed);
     const int half = pw / 2;
-    p.drawText(bdBox(x0, bottom - 13, x0 + half - 1, bottom - 3), Qt::AlignLeft | Qt::AlignVCenter, tr_("PEAK $0"));
-    p.drawText(bdBox(x0 + half, bottom - 13, x0 + 2 * half - 1, bottom - 3), Qt::AlignRight | Qt::AlignVCenter,
-               dense::fmtCompactDollars(maxPeak));
+    // The axis runs left to right on every desk: its two ends keep their places. Turned by a
+    // right-to-left painter, both labels ran into each other at the middle ("0$الذروة$816").
+    p.drawText(bdBox(x0, bottom - 13, x0 + half - 1, bottom - 3), Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute,
+               tr_("PEAK $0"));
+    p.drawText(bdBox(x0 + half, bottom - 13, x0 + 2 * half - 1, bottom - 3),
+               Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute, dense::fmtCompactDollars(maxPeak));
     p.drawText(bdBox(left + 2, f + 1, right - 38, f + 11), Qt::AlignLeft | Qt::AlignVCenter,
                tr_("NET KEPT ↑   dashed = perfect exit"));
     p.restore();

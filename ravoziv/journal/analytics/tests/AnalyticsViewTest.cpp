@@ -12,6 +12,7 @@
 #include "journal/analytics/JournalAnalyticsView.h"
 #include "render/tests/TextRecorder.h"
 
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -674,6 +675,45 @@ TEST(AnalyticsView, AnArabicDeskReadsTheCalendarFromTheRight) {
         const QDate month = view.calendarMonth();
         avClick(view, back->rect.center());
         EXPECT_EQ(view.calendarMonth(), month.addMonths(-1));
+    }
+}
+
+// The exit board's scatter runs left to right on every desk: on an Arabic desk its axis labels
+// keep the two ends, PEAK $0 at the left and the largest peak at the right, where both once ran
+// into each other at the axis' middle.
+TEST(AnalyticsView, TheExitScattersAxisLabelsKeepTheirEndsOnAnArabicDesk) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    StoreWorld w;
+    akSeed(w);
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        JournalAnalyticsView view(*w.store);
+        view.resize(1400, 760);
+        view.setBoardMode(3); // EXITS
+        ASSERT_EQ(QGuiApplication::isRightToLeft(), arabic);
+        const QImage shot = view.grab().toImage();
+        const testing_support::RecordedTexts texts = testing_support::renderedTexts(view);
+        // Where the two labels' boxes lie: the recorder paints them as placed, unturned. The
+        // PEAK label (one run, or a right-to-left run and its figure) sets the axis' line.
+        const QString peakText = tr_("PEAK $0");
+        const testing_support::RecordedText* peak = nullptr;
+        for (const testing_support::RecordedText& t : texts.texts())
+            if (!peak && t.text.trimmed().size() >= 2 && peakText.contains(t.text.trimmed()))
+                peak = &t;
+        ASSERT_NE(peak, nullptr) << texts.all().join('|').toStdString();
+        double from = peak->pos.x(), to = peak->pos.x() + peak->width;
+        for (const testing_support::RecordedText& t : texts.texts())
+            if (std::abs(t.pos.y() - peak->pos.y()) < 1 && t.pos.x() > shot.width() / 3) {
+                from = std::min(from, t.pos.x());
+                to = std::max(to, t.pos.x() + t.width);
+            }
+        ASSERT_GT(to - from, 200) << "both ends of the axis on its line";
+        const int middle = int((from + to) / 2);
+        const int y = int(peak->pos.y());
+        const int inMiddle = akCount(shot, QRect(middle - 30, y - 9, 60, 11), kTextDimmed, 40);
+        EXPECT_EQ(inMiddle, 0) << "a label at the middle of the axis";
+        EXPECT_GT(akCount(shot, QRect(int(from), y - 9, 40, 11), kTextDimmed, 40), 5) << "PEAK $0 at the axis' left end";
     }
 }
 
