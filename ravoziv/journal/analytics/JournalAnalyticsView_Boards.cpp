@@ -224,11 +224,17 @@ void JournalAnalyticsView::drawRegimeBoard(QPainter& p, const QRect& r) {
         widths << w;
     }
     widths[0] = std::max(W - 7 - fixed, 120);
+    // A right-to-left desk reads the table from the right, the regime's name at the right edge;
+    // turned by the painter alone the names ran into the counts.
+    const dense::TableSpan side = dense::tableSpan(p, L, W + 1);
+    const auto cellAlign = [&side](int column) {
+        return side.align((column == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    };
     p.setFont(headerFont);
     p.setPen(kTextDimmed);
     int x = L + 4;
     for (int i = 0; i < count; ++i) {
-        p.drawText(bdBox(x, H, x + widths[i] - 1, H + 12), (i == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+        p.drawText(side.box(bdBox(x, H, x + widths[i] - 1, H + 12)), cellAlign(i),
                    tr_(QString::fromLatin1(kColumns[i].header)));
         x += widths[i];
     }
@@ -246,7 +252,7 @@ void JournalAnalyticsView::drawRegimeBoard(QPainter& p, const QRect& r) {
         const bool thin = row.trades >= 1 && row.trades <= 4;
         x = L + 4;
         for (int i = 0; i < count; ++i) {
-            const QRect cell = bdBox(x, y, x + widths[i] - 5, y + 16);
+            const QRect cell = side.box(bdBox(x, y, x + widths[i] - 5, y + 16));
             x += widths[i];
             QString text = bdDash();
             QColor colour = kTextDimmed;
@@ -303,7 +309,7 @@ void JournalAnalyticsView::drawRegimeBoard(QPainter& p, const QRect& r) {
                 colour = kTextDimmed;
             }
             p.setPen(colour);
-            p.drawText(cell, (i == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, text);
+            p.drawText(cell, cellAlign(i), text);
         }
         y += 17;
     }

@@ -678,6 +678,31 @@ TEST(AnalyticsView, AnArabicDeskReadsTheCalendarFromTheRight) {
     }
 }
 
+// The regime board's table reads from the right on an Arabic desk as the edge tables do: the
+// regime's name column at the right, its count to the left, where the names ran into the counts.
+TEST(AnalyticsView, AnArabicDeskReadsTheRegimeTableFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    StoreWorld w;
+    akSeed(w);
+    const auto centre = [](const testing_support::RecordedText& t) { return t.pos.x() + t.width / 2; };
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        JournalAnalyticsView view(*w.store);
+        view.resize(1400, 760);
+        view.setBoardMode(4); // REGIME
+        view.grab();
+        const testing_support::RecordedTexts texts = testing_support::renderedTexts(view);
+        const auto* name = texts.find(tr_("REGIME"));
+        const auto* count = texts.find(tr_("TRD"));
+        const auto* last = texts.find(tr_("WALL DIST"));
+        ASSERT_TRUE(name && count && last) << texts.all().join('|').toStdString();
+        EXPECT_EQ(centre(*name) > centre(*count), arabic);
+        EXPECT_EQ(centre(*count) > centre(*last), arabic);
+        EXPECT_GT(std::abs(centre(*name) - centre(*count)), 100) << "the name column's width between them";
+    }
+}
+
 // The exit board's scatter runs left to right on every desk: on an Arabic desk its axis labels
 // keep the two ends, PEAK $0 at the left and the largest peak at the right, where both once ran
 // into each other at the axis' middle.
