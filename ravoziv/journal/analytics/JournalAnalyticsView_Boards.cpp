@@ -401,13 +401,18 @@ int JournalAnalyticsView::drawScorecardTable(QPainter& p, const QRect& r, const 
         widths << w;
     }
     widths[0] = std::max(R - L - 7 - fixed, 54);
+    // Read from the right on a right-to-left desk, as the edge tables are; clicks follow.
+    const dense::TableSpan side = dense::tableSpan(p, L, R - L + 1);
+    const auto cellAlign = [&side](int column) {
+        return side.align((column == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    };
     p.setFont(headerFont);
     int x = L + 4;
     for (int i = 0; i < 6; ++i) {
         const bool isSort = i == sortColumn;
         p.setPen(isSort ? kAccent : kTextDimmed);
-        const QRect cell = bdBox(x, H, x + widths[i] - 1, H + 12);
-        p.drawText(cell, (i == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+        const QRect cell = side.box(bdBox(x, H, x + widths[i] - 1, H + 12));
+        p.drawText(cell, cellAlign(i),
                    isSort ? headers[i] + (descending ? QStringLiteral(" v") : QStringLiteral(" ^")) : headers[i]);
         hits_.append({cell, hitKind, i});
         x += widths[i];
@@ -425,7 +430,7 @@ int JournalAnalyticsView::drawScorecardTable(QPainter& p, const QRect& r, const 
         const bool thin = c.respectedCount + c.brokenCount < 5;
         x = L + 4;
         for (int i = 0; i < 6; ++i) {
-            const QRect cell = bdBox(x, y, x + widths[i] - 5, y + 14);
+            const QRect cell = side.box(bdBox(x, y, x + widths[i] - 5, y + 14));
             x += widths[i];
             QString text = bdDash();
             QColor colour = kTextDimmed;
@@ -462,7 +467,7 @@ int JournalAnalyticsView::drawScorecardTable(QPainter& p, const QRect& r, const 
                 break;
             }
             p.setPen(colour);
-            p.drawText(cell, (i == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, text);
+            p.drawText(cell, cellAlign(i), text);
         }
         y += 15;
         ++shown;
@@ -470,7 +475,7 @@ int JournalAnalyticsView::drawScorecardTable(QPainter& p, const QRect& r, const 
     if (shown < sorted.size()) {
         p.setFont(bdFont(p.font(), 7));
         p.setPen(kTextDimmed);
-        p.drawText(bdBox(L + 4, y, R - 4, y + 11), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(side.box(bdBox(L + 4, y, R - 4, y + 11)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    trCountArg("+%1 MORE", "+%1 MORE", sorted.size() - shown));
         y += 12;
     }

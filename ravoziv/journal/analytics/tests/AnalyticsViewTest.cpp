@@ -592,11 +592,16 @@ TEST(AnalyticsView, TheNameColumnsSortByTheShownNamesInTheTradersCollation) {
 // An Arabic desk reads the edge tables (by tag, by symbol, by playbook setup) from the right:
 // the name column at the table's right edge with its names read from there, the counts to its
 // left, and a click on a head sorts the column painted under it. The painter alone turned each
-// cell's text, so the names stood at the right end of their column, run into the counts.
+// cell's text, so the names stood at the right end of their column, run into the counts. The
+// levels board's two scorecards read the same way.
 TEST(AnalyticsView, AnArabicDeskReadsTheEdgeTablesFromTheRight) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     StoreWorld w;
     akSeed(w);
+    setLevelsBoardSource(avLevels);
+    struct LevelsBack {
+        ~LevelsBack() { setLevelsBoardSource({}); }
+    } levelsBack;
     const auto centre = [](const testing_support::RecordedText& t) { return t.pos.x() + t.width / 2; };
     for (const bool arabic : {false, true}) {
         SCOPED_TRACE(arabic ? "ar" : "en");
@@ -609,7 +614,9 @@ TEST(AnalyticsView, AnArabicDeskReadsTheEdgeTablesFromTheRight) {
             const char* nameHead;
         } tables[] = {{0, JournalAnalyticsView::TagSort, "TAG"},
                       {0, JournalAnalyticsView::SymbolSort, "SYMBOL"},
-                      {1, JournalAnalyticsView::PlaybookSort, "SETUP"}};
+                      {1, JournalAnalyticsView::PlaybookSort, "SETUP"},
+                      {2, JournalAnalyticsView::LevelKindSort, "TYPE"},
+                      {2, JournalAnalyticsView::LevelSymbolSort, "SYMBOL"}};
         for (const auto& t : tables) {
             SCOPED_TRACE(t.nameHead);
             view.setBoardMode(t.board);
