@@ -3,7 +3,6 @@
 
 #include "core/FigureSpinBox.h"
 #include "core/Translation.h"
-#include "core/TranslationPlurals.h"
 #include "core/prompt.h"
 #include "journal/JournalTagNames.h"
 #include "journal/JournalTagPalette.h"
@@ -104,8 +103,7 @@ void TagEditorDialog::deleteSelected() {
     if (trades > 0) {
         const JournalTag* tag = store_.tagById(id);
         const QString text =
-            trCount("Delete the tag \"%1\"? %2 trade carries it and loses it; this cannot be undone.",
-                    "Delete the tag \"%1\"? %2 trades carry it and lose it; this cannot be undone.", trades)
+            tr_("Delete the tag \"%1\"? Every trade that carries it loses it (%2 in all). This cannot be undone.")
                 .arg(tag ? shownTagName(tag->name) : QString())
                 .arg(trades);
         if (!prompt::confirm(this, tr_("Delete Tag"), text, tr_("DELETE")))

@@ -507,7 +507,7 @@ TEST(TagEditor, DeletesOnlyThePickedTagAndAsksWhenTradesCarryIt) {
             [&a](QDialog* d) { playbooktest::pressButton(d, QString::fromLatin1(a.answer)); });
         remove->click();
         EXPECT_EQ(seen->count, 1);
-        EXPECT_TRUE(seen->text.contains(QStringLiteral("2 trades carry it"))) << seen->text.toStdString();
+        EXPECT_TRUE(seen->text.contains(QStringLiteral("loses it (2 in all)"))) << seen->text.toStdString();
         EXPECT_TRUE(seen->text.contains(QStringLiteral("Opening Drive")));
         EXPECT_EQ(w.store->tagById(used) == nullptr, a.gone);
         EXPECT_EQ(tagged(), a.gone ? 0 : 2);
