@@ -602,10 +602,7 @@ TEST(AnalyticsView, AnArabicDeskReadsTheEdgeTablesFromTheRight) {
     struct LevelsBack {
         ~LevelsBack() { setLevelsBoardSource({}); }
     } levelsBack;
-    const auto centre = [](const testing_support::RecordedText& t) { return t.pos.x() + t.width / 2; };
-    for (const bool arabic : {false, true}) {
-        SCOPED_TRACE(arabic ? "ar" : "en");
-        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+    akOnEnglishThenArabic([&](bool arabic) {
         JournalAnalyticsView view(*w.store);
         view.resize(1400, 760);
         const struct {
@@ -628,7 +625,7 @@ TEST(AnalyticsView, AnArabicDeskReadsTheEdgeTablesFromTheRight) {
             const testing_support::RecordedTexts texts = testing_support::renderedTexts(view);
             const testing_support::RecordedText* head = nullptr;
             for (const testing_support::RecordedText& r : texts.texts())
-                if (!head && r.text.startsWith(tr_(t.nameHead)) && name->rect.contains(QPoint(int(centre(r)), name->rect.center().y())))
+                if (!head && r.text.startsWith(tr_(t.nameHead)) && name->rect.contains(QPoint(int(akCentre(r)), name->rect.center().y())))
                     head = &r;
             ASSERT_NE(head, nullptr) << texts.all().join('|').toStdString();
             // Read from the column's leading edge: its right one on an Arabic desk.
@@ -639,7 +636,7 @@ TEST(AnalyticsView, AnArabicDeskReadsTheEdgeTablesFromTheRight) {
             avClick(view, count->rect.center());
             EXPECT_EQ(view.sortState(t.hitKind).column, 1) << "the click sorts the column under it";
         }
-    }
+    });
 }
 
 // An Arabic desk reads the P&L calendar from the right: Monday's column at the right and the
@@ -650,10 +647,7 @@ TEST(AnalyticsView, AnArabicDeskReadsTheCalendarFromTheRight) {
     StoreWorld w;
     akSeed(w);
     const int W = 1400;
-    const auto centre = [](const testing_support::RecordedText& t) { return t.pos.x() + t.width / 2; };
-    for (const bool arabic : {false, true}) {
-        SCOPED_TRACE(arabic ? "ar" : "en");
-        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+    akOnEnglishThenArabic([&](bool arabic) {
         JournalAnalyticsView view(*w.store);
         view.resize(W, 760);
         view.setBoardMode(0);
@@ -662,27 +656,21 @@ TEST(AnalyticsView, AnArabicDeskReadsTheCalendarFromTheRight) {
         const auto* monday = texts.find(uiDayName(1));
         const auto* friday = texts.find(uiDayName(5));
         ASSERT_TRUE(monday && friday) << texts.all().join('|').toStdString();
-        EXPECT_EQ(centre(*monday) > centre(*friday), arabic);
+        EXPECT_EQ(akCentre(*monday) > akCentre(*friday), arabic);
         const JournalAnalyticsView::Hit* back = avHit(view, JournalAnalyticsView::PrevMonth, 0);
         const JournalAnalyticsView::Hit* on = avHit(view, JournalAnalyticsView::NextMonth, 0);
         ASSERT_TRUE(back && on);
         EXPECT_EQ(back->rect.center().x() > on->rect.center().x(), arabic) << "back lies to the right";
         const auto* backGlyph = texts.find(arabic ? QStringLiteral(">") : QStringLiteral("<"));
         ASSERT_NE(backGlyph, nullptr);
-        EXPECT_TRUE(back->rect.contains(QPoint(int(centre(*backGlyph)), back->rect.center().y())));
+        EXPECT_TRUE(back->rect.contains(QPoint(int(akCentre(*backGlyph)), back->rect.center().y())));
         // No other run of the month's line under the arrows.
-        const QRect arrows = back->rect.united(on->rect);
-        for (const testing_support::RecordedText& t : texts.texts()) {
-            if (t.text == QStringLiteral("<") || t.text == QStringLiteral(">") || t.pos.y() < arrows.top() ||
-                t.pos.y() > arrows.bottom() + 2)
-                continue;
-            EXPECT_TRUE(t.pos.x() + t.width <= arrows.left() || t.pos.x() >= arrows.right() + 1)
-                << t.text.toStdString() << " under the month arrows";
-        }
+        EXPECT_EQ(akRunsInto(texts, back->rect.united(on->rect), {QStringLiteral("<"), QStringLiteral(">")}),
+                  QStringList());
         const QDate month = view.calendarMonth();
         avClick(view, back->rect.center());
         EXPECT_EQ(view.calendarMonth(), month.addMonths(-1));
-    }
+    });
 }
 
 // The regime board's table reads from the right on an Arabic desk as the edge tables do: the
@@ -691,10 +679,7 @@ TEST(AnalyticsView, AnArabicDeskReadsTheRegimeTableFromTheRight) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     StoreWorld w;
     akSeed(w);
-    const auto centre = [](const testing_support::RecordedText& t) { return t.pos.x() + t.width / 2; };
-    for (const bool arabic : {false, true}) {
-        SCOPED_TRACE(arabic ? "ar" : "en");
-        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+    akOnEnglishThenArabic([&](bool arabic) {
         JournalAnalyticsView view(*w.store);
         view.resize(1400, 760);
         view.setBoardMode(4); // REGIME
@@ -704,10 +689,10 @@ TEST(AnalyticsView, AnArabicDeskReadsTheRegimeTableFromTheRight) {
         const auto* count = texts.find(tr_("TRD"));
         const auto* last = texts.find(tr_("WALL DIST"));
         ASSERT_TRUE(name && count && last) << texts.all().join('|').toStdString();
-        EXPECT_EQ(centre(*name) > centre(*count), arabic);
-        EXPECT_EQ(centre(*count) > centre(*last), arabic);
-        EXPECT_GT(std::abs(centre(*name) - centre(*count)), 100) << "the name column's width between them";
-    }
+        EXPECT_EQ(akCentre(*name) > akCentre(*count), arabic);
+        EXPECT_EQ(akCentre(*count) > akCentre(*last), arabic);
+        EXPECT_GT(std::abs(akCentre(*name) - akCentre(*count)), 100) << "the name column's width between them";
+    });
 }
 
 // The exit board's scatter runs left to right on every desk: on an Arabic desk its axis labels
@@ -717,9 +702,7 @@ TEST(AnalyticsView, TheExitScattersAxisLabelsKeepTheirEndsOnAnArabicDesk) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     StoreWorld w;
     akSeed(w);
-    for (const bool arabic : {false, true}) {
-        SCOPED_TRACE(arabic ? "ar" : "en");
-        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+    akOnEnglishThenArabic([&](bool arabic) {
         JournalAnalyticsView view(*w.store);
         view.resize(1400, 760);
         view.setBoardMode(3); // EXITS
@@ -746,7 +729,7 @@ TEST(AnalyticsView, TheExitScattersAxisLabelsKeepTheirEndsOnAnArabicDesk) {
         const int inMiddle = akCount(shot, QRect(middle - 30, y - 9, 60, 11), kTextDimmed, 40);
         EXPECT_EQ(inMiddle, 0) << "a label at the middle of the axis";
         EXPECT_GT(akCount(shot, QRect(int(from), y - 9, 40, 11), kTextDimmed, 40), 5) << "PEAK $0 at the axis' left end";
-    }
+    });
 }
 
 // An Arabic desk reads the fill board's two tables and the plan board's table from the right:

@@ -145,10 +145,7 @@ TEST(DebriefView, AnArabicDeskReadsTheTagsRowAndTheDayArrowsFromTheRight) {
     StoreWorld w;
     akSeed(w);
     const int W = 760;
-    const auto centre = [](const testing_support::RecordedText& t) { return t.pos.x() + t.width / 2; };
-    for (const bool arabic : {false, true}) {
-        SCOPED_TRACE(arabic ? "ar" : "en");
-        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+    akOnEnglishThenArabic([&](bool arabic) {
         JournalDebriefView view(*w.store);
         view.resize(W, 560);
         view.setDay(akDay(12));
@@ -164,8 +161,8 @@ TEST(DebriefView, AnArabicDeskReadsTheTagsRowAndTheDayArrowsFromTheRight) {
             if (!tag && t.text.contains(tagName))
                 tag = &t;
         ASSERT_NE(tag, nullptr) << texts.all().join('|').toStdString();
-        EXPECT_EQ(centre(*caption) > centre(*tag), arabic) << "the caption leads the row";
-        EXPECT_EQ(centre(*caption) > W / 2, arabic);
+        EXPECT_EQ(akCentre(*caption) > akCentre(*tag), arabic) << "the caption leads the row";
+        EXPECT_EQ(akCentre(*caption) > W / 2, arabic);
 
         const JournalDebriefView::Hit* back = dvHit(view, 0);
         const JournalDebriefView::Hit* on = dvHit(view, 1);
@@ -174,20 +171,13 @@ TEST(DebriefView, AnArabicDeskReadsTheTagsRowAndTheDayArrowsFromTheRight) {
         EXPECT_EQ(back->rect.center().x() > on->rect.center().x(), arabic) << "back lies to the right";
         const auto* backGlyph = texts.find(arabic ? QStringLiteral("▶") : QStringLiteral("◀"));
         ASSERT_NE(backGlyph, nullptr);
-        EXPECT_TRUE(back->rect.adjusted(-2, 0, 2, 0).contains(QPoint(int(centre(*backGlyph)), back->rect.center().y())));
+        EXPECT_TRUE(back->rect.adjusted(-2, 0, 2, 0).contains(QPoint(int(akCentre(*backGlyph)), back->rect.center().y())));
         // Every run of the banner's line stands clear of the arrows.
-        const QRect arrows = back->rect.united(on->rect);
         int bannerRuns = 0;
-        for (const testing_support::RecordedText& t : texts.texts()) {
-            if (t.text == QStringLiteral("▶") || t.text == QStringLiteral("◀") || t.pos.y() < arrows.top() ||
-                t.pos.y() > arrows.bottom() + 2)
-                continue;
-            ++bannerRuns;
-            EXPECT_TRUE(t.pos.x() + t.width <= arrows.left() || t.pos.x() >= arrows.right() + 1)
-                << t.text.toStdString() << " under the arrows";
-        }
+        EXPECT_EQ(akRunsInto(texts, back->rect.united(on->rect), {QStringLiteral("▶"), QStringLiteral("◀")}, &bannerRuns),
+                  QStringList());
         EXPECT_GT(bannerRuns, 0);
         QTest::mouseClick(&view, Qt::LeftButton, {}, back->rect.center());
         EXPECT_EQ(view.day(), akDay(12).addDays(-1));
-    }
+    });
 }
