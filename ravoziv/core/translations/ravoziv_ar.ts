@@ -18138,6 +18138,18 @@ Import a CSV or trade to issue a card.</source>
         <translation>لا صفقات مغلقة في النطاق</translation>
     </message>
     <message>
+        <source>no tagged trades in range</source>
+        <translation>لا صفقات موسومة في النطاق</translation>
+    </message>
+    <message>
+        <source>Delete Tag</source>
+        <translation>حذف الوسم</translation>
+    </message>
+    <message>
+        <source>Delete the tag &quot;%1&quot;? Every trade that carries it loses it (%2 in all). This cannot be undone.</source>
+        <translation>حذف الوسم &quot;%1&quot;؟ ستفقده كل صفقة تحمله (%2 إجمالًا). لا يمكن التراجع عن ذلك.</translation>
+    </message>
+    <message>
         <source>no levels scored yet</source>
         <translation>لم تُقيَّم أي مستويات بعد</translation>
     </message>

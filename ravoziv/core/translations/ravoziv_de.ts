@@ -18058,6 +18058,18 @@ Importieren Sie eine CSV oder handeln Sie, um ein Zeugnis zu erstellen.</transla
         <translation>keine geschlossenen Trades im Zeitraum</translation>
     </message>
     <message>
+        <source>no tagged trades in range</source>
+        <translation>keine getaggten Trades im Zeitraum</translation>
+    </message>
+    <message>
+        <source>Delete Tag</source>
+        <translation>Tag löschen</translation>
+    </message>
+    <message>
+        <source>Delete the tag &quot;%1&quot;? Every trade that carries it loses it (%2 in all). This cannot be undone.</source>
+        <translation>Tag „%1“ löschen? Jeder Trade, der ihn trägt, verliert ihn (%2 insgesamt). Dies kann nicht rückgängig gemacht werden.</translation>
+    </message>
+    <message>
         <source>no levels scored yet</source>
         <translation>noch keine Levels bewertet</translation>
     </message>

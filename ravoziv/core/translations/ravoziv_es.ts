@@ -17942,6 +17942,18 @@ Importe un CSV u opere para emitir un boletín.</translation>
         <translation>no hay trades cerrados en el rango</translation>
     </message>
     <message>
+        <source>no tagged trades in range</source>
+        <translation>no hay trades etiquetados en el rango</translation>
+    </message>
+    <message>
+        <source>Delete Tag</source>
+        <translation>Eliminar etiqueta</translation>
+    </message>
+    <message>
+        <source>Delete the tag &quot;%1&quot;? Every trade that carries it loses it (%2 in all). This cannot be undone.</source>
+        <translation>¿Eliminar la etiqueta &quot;%1&quot;? Todos los trades que la llevan la pierden (%2 en total). Esto no se puede deshacer.</translation>
+    </message>
+    <message>
         <source>no levels scored yet</source>
         <translation>aún no hay niveles calificados</translation>
     </message>

@@ -18058,6 +18058,18 @@ Importez un CSV ou tradez pour émettre un bulletin.</translation>
         <translation>aucun trade clôturé sur la période</translation>
     </message>
     <message>
+        <source>no tagged trades in range</source>
+        <translation>aucun trade étiqueté sur la période</translation>
+    </message>
+    <message>
+        <source>Delete Tag</source>
+        <translation>Supprimer le tag</translation>
+    </message>
+    <message>
+        <source>Delete the tag &quot;%1&quot;? Every trade that carries it loses it (%2 in all). This cannot be undone.</source>
+        <translation>Supprimer le tag « %1 » ? Chaque trade qui le porte le perd (%2 au total). Cette action est irréversible.</translation>
+    </message>
+    <message>
         <source>no levels scored yet</source>
         <translation>aucun niveau noté pour l&apos;instant</translation>
     </message>

@@ -18050,6 +18050,18 @@ Importa un CSV o fai trading per emettere una scheda.</translation>
         <translation>nessun trade chiuso nel periodo</translation>
     </message>
     <message>
+        <source>no tagged trades in range</source>
+        <translation>nessun trade con tag nel periodo</translation>
+    </message>
+    <message>
+        <source>Delete Tag</source>
+        <translation>Elimina tag</translation>
+    </message>
+    <message>
+        <source>Delete the tag &quot;%1&quot;? Every trade that carries it loses it (%2 in all). This cannot be undone.</source>
+        <translation>Eliminare il tag &quot;%1&quot;? Ogni trade che lo porta lo perde (%2 in tutto). L&apos;operazione non può essere annullata.</translation>
+    </message>
+    <message>
         <source>no levels scored yet</source>
         <translation>nessun livello valutato finora</translation>
     </message>

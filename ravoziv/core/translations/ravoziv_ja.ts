@@ -18045,6 +18045,18 @@ CSV をインポートするかトレードするとカードを発行できま�
         <translation>期間内に決済済みトレードなし</translation>
     </message>
     <message>
+        <source>no tagged trades in range</source>
+        <translation>期間内にタグ付きトレードなし</translation>
+    </message>
+    <message>
+        <source>Delete Tag</source>
+        <translation>タグを削除</translation>
+    </message>
+    <message>
+        <source>Delete the tag &quot;%1&quot;? Every trade that carries it loses it (%2 in all). This cannot be undone.</source>
+        <translation>タグ「%1」を削除しますか？このタグが付いたすべてのトレードから外れます（計%2件）。元に戻せません。</translation>
+    </message>
+    <message>
         <source>no levels scored yet</source>
         <translation>採点済みの価格帯はまだありません</translation>
     </message>

@@ -17937,6 +17937,18 @@ CSV를 가져오거나 매매하면 카드를 발급할 수 있습니다.</trans
         <translation>기간 내 청산된 매매 없음</translation>
     </message>
     <message>
+        <source>no tagged trades in range</source>
+        <translation>기간 내 태그된 매매 없음</translation>
+    </message>
+    <message>
+        <source>Delete Tag</source>
+        <translation>태그 삭제</translation>
+    </message>
+    <message>
+        <source>Delete the tag &quot;%1&quot;? Every trade that carries it loses it (%2 in all). This cannot be undone.</source>
+        <translation>태그 &quot;%1&quot;을(를) 삭제할까요? 이 태그가 붙은 모든 매매에서 제거됩니다(총 %2건). 되돌릴 수 없습니다.</translation>
+    </message>
+    <message>
         <source>no levels scored yet</source>
         <translation>아직 채점된 가격대 없음</translation>
     </message>

@@ -18058,6 +18058,18 @@ Importe um CSV ou opere para emitir um cartão.</translation>
         <translation>nenhum trade fechado no período</translation>
     </message>
     <message>
+        <source>no tagged trades in range</source>
+        <translation>nenhum trade com tag no período</translation>
+    </message>
+    <message>
+        <source>Delete Tag</source>
+        <translation>Excluir tag</translation>
+    </message>
+    <message>
+        <source>Delete the tag &quot;%1&quot;? Every trade that carries it loses it (%2 in all). This cannot be undone.</source>
+        <translation>Excluir a tag &quot;%1&quot;? Todo trade que a possui a perde (%2 no total). Isso não pode ser desfeito.</translation>
+    </message>
+    <message>
         <source>no levels scored yet</source>
         <translation>nenhum nível pontuado ainda</translation>
     </message>

@@ -17937,6 +17937,18 @@ Import a CSV or trade to issue a card.</source>
         <translation>区间内无已平仓交易</translation>
     </message>
     <message>
+        <source>no tagged trades in range</source>
+        <translation>区间内无带标签的交易</translation>
+    </message>
+    <message>
+        <source>Delete Tag</source>
+        <translation>删除标签</translation>
+    </message>
+    <message>
+        <source>Delete the tag &quot;%1&quot;? Every trade that carries it loses it (%2 in all). This cannot be undone.</source>
+        <translation>删除标签&quot;%1&quot;？带有该标签的所有交易都将失去它（共 %2 笔）。此操作无法撤销。</translation>
+    </message>
+    <message>
         <source>no levels scored yet</source>
         <translation>尚无已评分的价位</translation>
     </message>

@@ -135,6 +135,7 @@ public:
     const ExitEfficiency& exitEfficiency() const { return exitEfficiency_; }
     const LevelsLoopExpectancy& loopExpectancy() const { return loopExpectancy_; }
     const QList<EdgeRow>& edgeByTag() const { return edgeByTag_; }
+    const QList<EdgeRow>& edgeBySymbol() const { return edgeBySymbol_; }
 
     // The name column sorts by the names as painted (shownName of each stored label; the label
     // itself without one), in the order the trader's language reads them.

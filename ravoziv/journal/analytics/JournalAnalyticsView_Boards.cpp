@@ -173,9 +173,12 @@ void JournalAnalyticsView::drawExitScatter(QPainter& p, const QRect& r) {
     p.setFont(bdFont(p.font(), 8));
     p.setPen(kTextDimmed);
     const int half = pw / 2;
-    p.drawText(bdBox(x0, bottom - 13, x0 + half - 1, bottom - 3), Qt::AlignLeft | Qt::AlignVCenter, tr_("PEAK $0"));
-    p.drawText(bdBox(x0 + half, bottom - 13, x0 + 2 * half - 1, bottom - 3), Qt::AlignRight | Qt::AlignVCenter,
-               dense::fmtCompactDollars(maxPeak));
+    // The axis runs left to right on every desk: its two ends keep their places. Turned by a
+    // right-to-left painter, both labels ran into each other at the middle ("0$الذروة$816").
+    p.drawText(bdBox(x0, bottom - 13, x0 + half - 1, bottom - 3), Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute,
+               tr_("PEAK $0"));
+    p.drawText(bdBox(x0 + half, bottom - 13, x0 + 2 * half - 1, bottom - 3),
+               Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute, dense::fmtCompactDollars(maxPeak));
     p.drawText(bdBox(left + 2, f + 1, right - 38, f + 11), Qt::AlignLeft | Qt::AlignVCenter,
                tr_("NET KEPT ↑   dashed = perfect exit"));
     p.restore();
@@ -221,11 +224,17 @@ void JournalAnalyticsView::drawRegimeBoard(QPainter& p, const QRect& r) {
         widths << w;
     }
     widths[0] = std::max(W - 7 - fixed, 120);
+    // A right-to-left desk reads the table from the right, the regime's name at the right edge;
+    // turned by the painter alone the names ran into the counts.
+    const dense::TableSpan side = dense::tableSpan(p, L, W + 1);
+    const auto cellAlign = [&side](int column) {
+        return side.align((column == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    };
     p.setFont(headerFont);
     p.setPen(kTextDimmed);
     int x = L + 4;
     for (int i = 0; i < count; ++i) {
-        p.drawText(bdBox(x, H, x + widths[i] - 1, H + 12), (i == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+        p.drawText(side.box(bdBox(x, H, x + widths[i] - 1, H + 12)), cellAlign(i),
                    tr_(QString::fromLatin1(kColumns[i].header)));
         x += widths[i];
     }
@@ -243,7 +252,7 @@ void JournalAnalyticsView::drawRegimeBoard(QPainter& p, const QRect& r) {
         const bool thin = row.trades >= 1 && row.trades <= 4;
         x = L + 4;
         for (int i = 0; i < count; ++i) {
-            const QRect cell = bdBox(x, y, x + widths[i] - 5, y + 16);
+            const QRect cell = side.box(bdBox(x, y, x + widths[i] - 5, y + 16));
             x += widths[i];
             QString text = bdDash();
             QColor colour = kTextDimmed;
@@ -300,7 +309,7 @@ void JournalAnalyticsView::drawRegimeBoard(QPainter& p, const QRect& r) {
                 colour = kTextDimmed;
             }
             p.setPen(colour);
-            p.drawText(cell, (i == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, text);
+            p.drawText(cell, cellAlign(i), text);
         }
         y += 17;
     }
@@ -392,13 +401,18 @@ int JournalAnalyticsView::drawScorecardTable(QPainter& p, const QRect& r, const 
         widths << w;
     }
     widths[0] = std::max(R - L - 7 - fixed, 54);
+    // Read from the right on a right-to-left desk, as the edge tables are; clicks follow.
+    const dense::TableSpan side = dense::tableSpan(p, L, R - L + 1);
+    const auto cellAlign = [&side](int column) {
+        return side.align((column == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    };
     p.setFont(headerFont);
     int x = L + 4;
     for (int i = 0; i < 6; ++i) {
         const bool isSort = i == sortColumn;
         p.setPen(isSort ? kAccent : kTextDimmed);
-        const QRect cell = bdBox(x, H, x + widths[i] - 1, H + 12);
-        p.drawText(cell, (i == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+        const QRect cell = side.box(bdBox(x, H, x + widths[i] - 1, H + 12));
+        p.drawText(cell, cellAlign(i),
                    isSort ? headers[i] + (descending ? QStringLiteral(" v") : QStringLiteral(" ^")) : headers[i]);
         hits_.append({cell, hitKind, i});
         x += widths[i];
@@ -416,7 +430,7 @@ int JournalAnalyticsView::drawScorecardTable(QPainter& p, const QRect& r, const 
         const bool thin = c.respectedCount + c.brokenCount < 5;
         x = L + 4;
         for (int i = 0; i < 6; ++i) {
-            const QRect cell = bdBox(x, y, x + widths[i] - 5, y + 14);
+            const QRect cell = side.box(bdBox(x, y, x + widths[i] - 5, y + 14));
             x += widths[i];
             QString text = bdDash();
             QColor colour = kTextDimmed;
@@ -453,7 +467,7 @@ int JournalAnalyticsView::drawScorecardTable(QPainter& p, const QRect& r, const 
                 break;
             }
             p.setPen(colour);
-            p.drawText(cell, (i == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, text);
+            p.drawText(cell, cellAlign(i), text);
         }
         y += 15;
         ++shown;
@@ -461,7 +475,7 @@ int JournalAnalyticsView::drawScorecardTable(QPainter& p, const QRect& r, const 
     if (shown < sorted.size()) {
         p.setFont(bdFont(p.font(), 7));
         p.setPen(kTextDimmed);
-        p.drawText(bdBox(L + 4, y, R - 4, y + 11), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(side.box(bdBox(L + 4, y, R - 4, y + 11)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    trCountArg("+%1 MORE", "+%1 MORE", sorted.size() - shown));
         y += 12;
     }

@@ -194,14 +194,18 @@ void JournalAnalyticsView::drawCalendarBoard(QPainter& p, const QRect& r) {
     const int B = Y + 15;
     p.setFont(ovFont(p.font(), 8, QFont::Bold));
     p.setPen(kTextMuted);
-    const QRect prev(X + 4, B, 16, 16), next(X + 21, B, 16, 16);
-    p.drawText(prev, Qt::AlignCenter, QStringLiteral("<"));
-    p.drawText(next, Qt::AlignCenter, QStringLiteral(">"));
+    // A right-to-left desk reads the month from the right: the arrows and the month's name at the
+    // right edge, its sum at the left, Monday's column at the right and the week's at the left.
+    // Turned by the painter alone, the sum was drawn over the arrows.
+    const dense::TableSpan side = dense::tableSpan(p, X, Wd);
+    const QRect prev = side.box(QRect(X + 4, B, 16, 16)), next = side.box(QRect(X + 21, B, 16, 16));
+    p.drawText(prev, Qt::AlignCenter, side.mirrored ? QStringLiteral(">") : QStringLiteral("<"));
+    p.drawText(next, Qt::AlignCenter, side.mirrored ? QStringLiteral("<") : QStringLiteral(">"));
     hits_.append({prev, PrevMonth, 0});
     hits_.append({next, NextMonth, 0});
     const QDate first = calendarMonth_.isValid() ? calendarMonth_ : QDate::currentDate();
     p.setPen(kAccent);
-    p.drawText(QRect(X + 42, B, Wd / 2, 16), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(side.box(QRect(X + 42, B, Wd / 2, 16)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                uiDate(first, QStringLiteral("MMMM yyyy")).toUpper());
     int monthTrades = 0;
     double monthNet = 0, scale = 0;
@@ -215,10 +219,10 @@ void JournalAnalyticsView::drawCalendarBoard(QPainter& p, const QRect& r) {
         scale = 1;
     if (monthTrades == 0) {
         p.setPen(kTextDimmed);
-        p.drawText(QRect(X + 4, B, Wd - 8, 16), Qt::AlignRight | Qt::AlignVCenter, tr_("NO TRADES"));
+        p.drawText(side.box(QRect(X + 4, B, Wd - 8, 16)), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("NO TRADES"));
     } else {
         p.setPen(ovSignColour(monthNet));
-        p.drawText(QRect(X + 4, B, Wd - 8, 16), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(side.box(QRect(X + 4, B, Wd - 8, 16)), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    trCount("%1 · %2 TRD", "%1 · %2 TRD", monthTrades).arg(fmtSignedWhole(monthNet)).arg(monthTrades));
     }
     const int K = std::max(Wd * 16 / 100, 56);
@@ -229,8 +233,8 @@ void JournalAnalyticsView::drawCalendarBoard(QPainter& p, const QRect& r) {
     p.setFont(small);
     p.setPen(kTextDimmed);
     for (int j = 0; j < 5; ++j)
-        p.drawText(QRect(X + 4 + j * P, B + 17, J, 12), Qt::AlignCenter, uiDayName(j + 1));
-    p.drawText(QRect(weekX, B + 17, K, 12), Qt::AlignCenter, tr_("WEEK"));
+        p.drawText(side.box(QRect(X + 4 + j * P, B + 17, J, 12)), Qt::AlignCenter, uiDayName(j + 1));
+    p.drawText(side.box(QRect(weekX, B + 17, K, 12)), Qt::AlignCenter, tr_("WEEK"));
     const QDate last = first.addDays(first.daysInMonth() - 1);
     const QDate gridStart = first.addDays(1 - first.dayOfWeek());
     const int S = int(gridStart.daysTo(last) / 7);
@@ -241,12 +245,13 @@ void JournalAnalyticsView::drawCalendarBoard(QPainter& p, const QRect& r) {
     const auto dayNumber = [&](const QRect& cell, const QString& text, const QColor& colour) {
         p.setFont(small);
         p.setPen(colour);
-        p.drawText(cell.adjusted(3, 1, -2, 0), Qt::AlignLeft | Qt::AlignTop, text);
+        p.drawText(cell.adjusted(3, 1, -2, 0), side.align(Qt::AlignLeft | Qt::AlignTop), text);
     };
     const auto tradeCount = [&](const QRect& cell, int n) {
         p.setFont(small);
         p.setPen(kTextMuted);
-        p.drawText(cell.adjusted(0, 0, -3, -1), Qt::AlignRight | Qt::AlignBottom, trCountArg("%1 TRD", "%1 TRD", n));
+        p.drawText(cell.adjusted(3, 0, -3, -1), side.align(Qt::AlignRight | Qt::AlignBottom),
+                   trCountArg("%1 TRD", "%1 TRD", n));
     };
     for (int i = 0; i <= S; ++i) {
         const int top = B + 29 + i * (h + 2);
@@ -255,7 +260,7 @@ void JournalAnalyticsView::drawCalendarBoard(QPainter& p, const QRect& r) {
         const QDate monday = gridStart.addDays(7 * i);
         for (int j = 0; j < 5; ++j) {
             const QDate d = monday.addDays(j);
-            const QRect cell(X + 4 + j * P, top, J, h);
+            const QRect cell = side.box(QRect(X + 4 + j * P, top, J, h));
             if (!inMonth(d)) {
                 p.fillRect(cell, kBg);
                 continue;
@@ -282,7 +287,7 @@ void JournalAnalyticsView::drawCalendarBoard(QPainter& p, const QRect& r) {
                 p.restore();
             }
         }
-        const QRect week(weekX, top, K, h);
+        const QRect week = side.box(QRect(weekX, top, K, h));
         p.fillRect(week, kBgCard);
         dayNumber(week, QStringLiteral("W%1").arg(i + 1), kTextDimmed);
         int weekTrades = 0;
@@ -312,8 +317,12 @@ void JournalAnalyticsView::drawEdgeTable(QPainter& p, const QRect& r, const QStr
     dense::sectionBanner(p, X, Y, Wd, caption, 15);
     const int B = Y + 15;
     if (rows.isEmpty()) {
+        // Beside a symbol table of the range's trades, "no closed trades" would deny them: the
+        // tag table says that none of them carries a tag.
+        const bool untagged = kind == EdgeByTag && !edgeBySymbol_.isEmpty();
         dense::honestEmpty(p, QRect(X, B, Wd, Yb - B),
                            kind == EdgeByPlaybook ? tr_("no trades linked to a playbook setup yet")
+                           : untagged             ? tr_("no tagged trades in range")
                                                   : tr_("no closed trades in range"));
         p.restore();
         return;
@@ -357,6 +366,13 @@ void JournalAnalyticsView::drawEdgeTable(QPainter& p, const QRect& r, const QStr
         columns << c;
     }
     columns[0].width = std::max(Wd - 8 - fixed, 54);
+    // A right-to-left desk reads the table from the right: the name column at the right edge,
+    // each cell's text turned with it. Turned by the painter alone, the names stood at the right
+    // end of their column, run into the counts ("TRDالرمز").
+    const dense::TableSpan side = dense::tableSpan(p, X, Wd);
+    const auto cellAlign = [&side](int key) {
+        return side.align((key == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    };
     p.setFont(headerFont);
     int x = X + 4;
     for (const Column& c : std::as_const(columns)) {
@@ -364,8 +380,8 @@ void JournalAnalyticsView::drawEdgeTable(QPainter& p, const QRect& r, const QStr
         p.setPen(isSort ? kAccent : kTextDimmed);
         const QString text =
             isSort ? c.header + (sort.descending ? QStringLiteral(" v") : QStringLiteral(" ^")) : c.header;
-        const QRect cell(x, B, c.width, 13);
-        p.drawText(cell, (c.key == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, text);
+        const QRect cell = side.box(QRect(x, B, c.width, 13));
+        p.drawText(cell, cellAlign(c.key), text);
         hits_.append({cell, hitKind, c.key});
         x += c.width;
     }
@@ -383,7 +399,7 @@ void JournalAnalyticsView::drawEdgeTable(QPainter& p, const QRect& r, const QStr
         const bool thin = kind == EdgeByPlaybook && row.trades < 5;
         x = X + 4;
         for (const Column& c : std::as_const(columns)) {
-            const QRect cell(x, top, c.width - 4, 15);
+            const QRect cell = side.box(QRect(x, top, c.width - 4, 15));
             x += c.width;
             std::pair<QString, QColor> v;
             switch (c.key) {
@@ -436,7 +452,7 @@ void JournalAnalyticsView::drawEdgeTable(QPainter& p, const QRect& r, const QStr
             if (thin && c.key != 0 && c.key != 1 && c.key != 3)
                 v = dash();
             p.setPen(v.second);
-            p.drawText(cell, (c.key == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, v.first);
+            p.drawText(cell, cellAlign(c.key), v.first);
         }
     }
     if (shown < sorted.size()) {
@@ -444,7 +460,7 @@ void JournalAnalyticsView::drawEdgeTable(QPainter& p, const QRect& r, const QStr
         f.setPointSizeF(7);
         p.setFont(f);
         p.setPen(kTextDimmed);
-        p.drawText(QRect(X + 4, B + 14 + 15 * shown, Wd - 8, 12), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(side.box(QRect(X + 4, B + 14 + 15 * shown, Wd - 8, 12)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    trCountArg("+%1 MORE", "+%1 MORE", sorted.size() - shown));
     }
     p.restore();

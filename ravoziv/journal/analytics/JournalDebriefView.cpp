@@ -135,13 +135,16 @@ void JournalDebriefView::recompute() {
     month.to = QDateTime(first.addDays(first.daysInMonth() - 1), QTime(23, 59, 59, 999));
     mirror_ = computeMirrorRead(tripsWithKnownMoney(s.trades(month)), s.tags(), day_);
     dirty_ = false;
+    composedLocale_ = currentLocale();
 }
 
 void JournalDebriefView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.fillRect(rect(), kBg);
-    if (dirty_)
+    // The mirror's sentences and the fee note are written in the desk's language when they are
+    // read: after a language switch they are read again, or they keep the old desk's words.
+    if (dirty_ || composedLocale_ != currentLocale())
         recompute();
     hits_.clear();
     const int w = width(), h = height();
@@ -158,12 +161,18 @@ int JournalDebriefView::drawSessionBoard(QPainter& p, const QRect& r) {
     const int y0 = T + 15;
     p.setFont(dbFont(p.font(), 9));
     const bool canStepOn = day_ < today();
-    const QRect prev = dbBox(R - 40, T, R - 23, T + 14);
-    const QRect next = dbBox(R - 20, T, R - 3, T + 14);
+    // A right-to-left desk reads the board from the right: the day arrows stand at its left,
+    // clear of the banner's text, and the TAGS row puts its caption at the right.
+    const dense::TableSpan side = dense::tableSpan(p, L, R - L + 1);
+    const QRect prev = side.box(dbBox(R - 40, T, R - 23, T + 14));
+    const QRect next = side.box(dbBox(R - 20, T, R - 3, T + 14));
     p.setPen(kAccent);
-    p.drawText(prev, Qt::AlignCenter, QStringLiteral("◀"));
+    // Each arrow points the way its day lies on the desk: back is to the right when it reads so.
+    const QString back = side.mirrored ? QStringLiteral("▶") : QStringLiteral("◀");
+    const QString on = side.mirrored ? QStringLiteral("◀") : QStringLiteral("▶");
+    p.drawText(prev, Qt::AlignCenter, back);
     p.setPen(canStepOn ? kAccent : kTextDisabled);
-    p.drawText(next, Qt::AlignCenter, QStringLiteral("▶"));
+    p.drawText(next, Qt::AlignCenter, on);
     hits_.append({prev, 0});
     if (canStepOn)
         hits_.append({next, 1});
@@ -242,12 +251,13 @@ int JournalDebriefView::drawSessionBoard(QPainter& p, const QRect& r) {
         dense::zebraRow(p, band, drawn++, 0, 0);
         p.setFont(rowFont);
         p.setPen(kTextMuted);
-        p.drawText(dbBox(L + 4, y, L + 90, y + 16), Qt::AlignLeft | Qt::AlignVCenter, tr_("TAGS"));
+        const Qt::Alignment leading = side.align(Qt::AlignLeft | Qt::AlignVCenter);
+        p.drawText(side.box(dbBox(L + 4, y, L + 90, y + 16)), leading, tr_("TAGS"));
         const QFontMetrics fm(rowFont);
         int x = L + 92;
         if (d.tagCounts.isEmpty()) {
             p.setPen(kTextDimmed);
-            p.drawText(dbBox(x, y, R - 4, y + 16), Qt::AlignLeft | Qt::AlignVCenter, tr_("none applied"));
+            p.drawText(side.box(dbBox(x, y, R - 4, y + 16)), leading, tr_("none applied"));
         }
         for (const DebriefTagCount& c : d.tagCounts) {
             const QString text = QStringLiteral("%1 x%2").arg(shownTagName(c.name)).arg(c.count);
@@ -255,7 +265,7 @@ int JournalDebriefView::drawSessionBoard(QPainter& p, const QRect& r) {
             if (x + adv + 10 > R)
                 break; // a narrow board drops the chips that do not fit rather than wrapping
             p.setPen(c.color);
-            p.drawText(QRect(x, y, adv + 10, 17), Qt::AlignLeft | Qt::AlignVCenter, text);
+            p.drawText(side.box(QRect(x, y, adv + 10, 17)), leading, text);
             x += adv + 10;
         }
         y += 17;

@@ -80,6 +80,7 @@ private:
     bool followsToday_ = true;
     QTimer* midnight_ = nullptr;
     bool dirty_ = true;
+    QString composedLocale_; // the language the read below (mirror lines, fee note) was written in
     QList<RoundTripTrade> dayTrades_;
     SessionDebrief debrief_;
     DebriefLine line_;

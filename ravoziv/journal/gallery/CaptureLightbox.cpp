@@ -4,10 +4,12 @@
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "journal/gallery/CaptureImage.h"
 #include "render/dense.h"
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 
 namespace quorvane {
 
@@ -20,8 +22,12 @@ CaptureLightbox::CaptureLightbox(QWidget* parent, const QList<QPair<QString, QSt
 
 void CaptureLightbox::load() {
     pixmap_ = QPixmap();
-    if (!items_.isEmpty())
-        pixmap_.load(items_.at(index_).first);
+    if (items_.isEmpty())
+        return;
+    // Never more pixels than the screen shows: a capture larger than that is read at its size.
+    const QScreen* shown = screen();
+    const QSize box = shown ? (QSizeF(shown->size()) * shown->devicePixelRatio()).toSize() : QSize(3840, 2160);
+    pixmap_ = QPixmap::fromImage(readCaptureToFit(items_.at(index_).first, box));
 }
 
 QString CaptureLightbox::counterText() const {

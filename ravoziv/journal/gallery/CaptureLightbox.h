@@ -1,5 +1,6 @@
 // The full-size view of the gallery's captures: one at a time, stepped with the arrow keys
-// (wrapping round), closed by a click or Escape. Images are loaded full size and not cached.
+// (wrapping round), closed by a click or Escape. Images are loaded full size (no larger than the
+// screen) and not cached.
 #pragma once
 
 #include <QDialog>

@@ -9,6 +9,7 @@
 #include "core/numtext.h"
 #include "core/prompt.h"
 #include "journal/TradeStore.h"
+#include "journal/gallery/CaptureImage.h"
 #include "journal/gallery/CaptureLightbox.h"
 #include "journal/window/JournalBlotterModel.h"
 #include "journal/window/JournalPeriod.h"
@@ -403,10 +404,9 @@ QPixmap TradeGalleryWindow::thumb(const QString& path) {
         return *cached;
     ++thumbDecodes_;
     QPixmap pm;
-    if (pm.load(path))
-        pm = pm.scaled(192, 102, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    else
-        pm = QPixmap();
+    const QImage image = readCaptureToFit(path, QSize(192, 102));
+    if (!image.isNull())
+        pm = QPixmap::fromImage(image).scaled(192, 102, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     thumbs_.insert(path, pm);
     thumbOrder_.append(path);
     while (thumbOrder_.size() > kThumbCacheSize)

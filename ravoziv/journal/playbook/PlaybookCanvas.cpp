@@ -190,6 +190,8 @@ void PlaybookCanvas::addNodeAt(PlaybookNode::Kind kind, QPointF point) {
     if (kind != PlaybookNode::Group)
         n.group = groupAt(point, 0);
     const int id = model_.addNode(n);
+    if (id == 0)
+        return; // every id of the playbook is spent
     emit modelEdited();
     selectNode(id);
     update();

@@ -64,17 +64,21 @@ const PlaybookNode* PlaybookModel::node(int id) const {
 }
 
 int PlaybookModel::addNode(PlaybookNode n) {
-    int id = 1;
+    // Counted wide: a document's ids may reach the top of the range, and an id that wrapped
+    // would be 0 (no node) or negative. The top id itself stays the mark that none is left.
+    qint64 id = 1;
     if (!nodes.isEmpty()) {
         int highest = 0;
         for (const PlaybookNode& existing : nodes)
             highest = std::max(highest, existing.id);
-        id = std::max(nextNodeId, highest + 1);
+        id = std::max<qint64>(nextNodeId, qint64(highest) + 1);
     }
     // An empty model that was emptied by removals still remembers the ids it handed out.
-    id = std::max(id, nextNodeId);
-    n.id = id;
-    nextNodeId = id + 1;
+    id = std::max<qint64>(id, nextNodeId);
+    if (id >= std::numeric_limits<int>::max())
+        return 0;
+    n.id = int(id);
+    nextNodeId = int(id) + 1;
     if (n.kind == PlaybookNode::Group)
         n.group = 0;
     nodes.append(n);
@@ -192,7 +196,8 @@ bool PlaybookModel::fromJson(const QJsonObject& object, PlaybookModel* out) {
     int highest = 0;
     for (const PlaybookNode& n : m.nodes)
         highest = std::max(highest, n.id);
-    m.nextNodeId = std::max(highest + 1, pbInt(object, "nextNodeId", 0));
+    m.nextNodeId = int(std::min<qint64>(std::max<qint64>(qint64(highest) + 1, pbInt(object, "nextNodeId", 0)),
+                                        std::numeric_limits<int>::max()));
     const QJsonArray edgeArray = object.value(QLatin1String("edges")).toArray();
     for (const QJsonValue& value : edgeArray) {
         const QJsonObject o = value.toObject();

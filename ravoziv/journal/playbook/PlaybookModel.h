@@ -41,7 +41,8 @@ public:
     PlaybookNode* node(int id);
     const PlaybookNode* node(int id) const;
 
-    // The caller's id is ignored: ids of removed nodes are never handed out again.
+    // The caller's id is ignored: ids of removed nodes are never handed out again. 0, and nothing
+    // added, once the ids are spent (a document numbered up to the top of the int range).
     int addNode(PlaybookNode node);
     // The node's edges go with it; a removed group's members stay, unfiled.
     void removeNode(int id);

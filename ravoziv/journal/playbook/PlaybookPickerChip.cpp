@@ -59,6 +59,9 @@ void PlaybookPickerChip::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
     const int top = (height() - 21) / 2;
+    // A right-to-left desk reads the editor column from the right: the chip stands at the
+    // widget's right edge there, beside its caption, not at the far side of the column.
+    const bool fromRight = layoutDirection() == Qt::RightToLeft;
     if (isLinked()) {
         JournalTag tag;
         tag.id = 0;
@@ -68,14 +71,16 @@ void PlaybookPickerChip::paintEvent(QPaintEvent*) {
         tag.groupId = 0;
         tag.score = 0;
         tag.kind = JournalTag::Setup;
-        TagChipDelegate::paintChip(&p, 0, top, 22, tag, false, font());
+        const int x = fromRight ? width() - TagChipDelegate::chipWidth(tag, font()) : 0;
+        TagChipDelegate::paintChip(&p, x, top, 22, tag, false, font());
         return;
     }
     QFont f = font();
     f.setPointSizeF(8);
     p.setFont(f);
     const QString text = isEnabled() ? tr_("+ link a setup…") : tr_("— select a trade —");
-    const QRectF box(0.5, top + 0.5, QFontMetrics(f).horizontalAdvance(text) + 15, 21);
+    const int boxWidth = QFontMetrics(f).horizontalAdvance(text) + 15;
+    const QRectF box(fromRight ? width() - boxWidth - 0.5 : 0.5, top + 0.5, boxWidth, 21);
     p.setPen(QPen(kBorderStrong, 1, Qt::DashLine));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(box, 3, 3);

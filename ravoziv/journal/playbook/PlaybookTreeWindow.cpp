@@ -2,6 +2,7 @@
 #include "journal/playbook/PlaybookTreeWindow.h"
 
 #include "core/DisplayClock.h"
+#include "core/LocaleText.h"
 #include "core/ShownWords.h"
 #include "core/StoredFile.h"
 #include "core/Theme.h"
@@ -11,6 +12,7 @@
 #include "journal/JournalTagPalette.h"
 #include "journal/TradeStore.h"
 #include "journal/playbook/PlaybookCanvas.h"
+#include "journal/playbook/PlaybookDraft.h"
 #include "journal/playbook/PlaybookStore.h"
 
 #include <QComboBox>
@@ -41,6 +43,8 @@ namespace {
 
 // A playbook file is a few kilobytes; anything past this is not one.
 constexpr qint64 kMaxPlaybookFileBytes = 16 * 1024 * 1024;
+// Unsaved edits are written as the draft this long after the last one.
+constexpr int kDraftDelayMs = 1000;
 
 // The authored sheets are the dark look; the light theme recolours them as every window's.
 // The light grey of the title and the connection text is not in the theme's table and would
@@ -69,8 +73,11 @@ QPushButton* makeToolButton(const QString& text) {
     return b;
 }
 
-QLabel* makeFieldLabel(const QString& text) {
-    auto* l = new QLabel(text);
+// Kept with its English word, so a language switch writes it from that word: read back from
+// German, "NOTE" came up as BEWERTUNG (a rating) and "LABEL" stayed English.
+QLabel* makeFieldLabel(const char* english) {
+    auto* l = new QLabel;
+    showLocaleText(l, LocaleText::fromEnglish(english));
     pbStyle(l, QStringLiteral("color: #a0a5aa; font-size: 8pt; font-weight: 600;"));
     return l;
 }
@@ -106,6 +113,10 @@ QWidget* makePage(const char* name, int spacing) {
 PlaybookTreeWindow::PlaybookTreeWindow(QWidget* parent, TradeStore* trades)
     : QWidget(parent), trades_(trades), journal_(trades ? &trades->database() : nullptr) {
     buildLayout();
+    draftTimer_ = new QTimer(this);
+    draftTimer_->setSingleShot(true);
+    draftTimer_->setInterval(kDraftDelayMs);
+    connect(draftTimer_, &QTimer::timeout, this, &PlaybookTreeWindow::keepDraft);
     storeAvailable_ = PlaybookStore::available(journal_);
     PlaybookModel model;
     qint64 id = -1;
@@ -126,6 +137,7 @@ PlaybookTreeWindow::PlaybookTreeWindow(QWidget* parent, TradeStore* trades)
             PlaybookModel::fromJsonText(json, &model)) {
             model.name = name;
             id = rows.first().id;
+            snapshotUpdatedMs_ = rows.first().updatedMs;
             chosen = true;
         }
     }
@@ -135,13 +147,56 @@ PlaybookTreeWindow::PlaybookTreeWindow(QWidget* parent, TradeStore* trades)
         id = PlaybookStore::save(-1, model.name, model.toJsonText(), journal_);
         if (id < 1)
             id = -1;
+        snapshotUpdatedMs_ = savedMsOf(id);
     }
     snapshotId_ = id;
     dirty_ = false;
     canvas_->setModel(std::move(model));
     canvas_->setStatsSnapshotId(snapshotId_);
+    adoptDraft();
     refreshTitle();
     QTimer::singleShot(0, this, &PlaybookTreeWindow::zoomToFit);
+}
+
+PlaybookTreeWindow::~PlaybookTreeWindow() {
+    if (dirty_)
+        keepDraft();
+}
+
+bool PlaybookTreeWindow::adoptDraft() {
+    PlaybookDraft draft;
+    if (!readPlaybookDraft(&draft))
+        return false;
+    // A row saved since (another journal restored in its place, say) is not the one these edits
+    // started from: the draft opens unattached, so a save asks for a name instead of overwriting.
+    const bool sameRow = draft.snapshotId > 0 && storeAvailable_ && draft.snapshotUpdatedMs > 0 &&
+                         savedMsOf(draft.snapshotId) == draft.snapshotUpdatedMs;
+    snapshotId_ = sameRow ? draft.snapshotId : -1;
+    snapshotUpdatedMs_ = sameRow ? draft.snapshotUpdatedMs : 0;
+    dirty_ = true;
+    canvas_->setModel(std::move(draft.model));
+    canvas_->setStatsSnapshotId(snapshotId_);
+    return true;
+}
+
+void PlaybookTreeWindow::keepDraft() {
+    draftTimer_->stop();
+    if (dirty_)
+        writePlaybookDraft({canvas_->model(), snapshotId_, snapshotId_ > 0 ? snapshotUpdatedMs_ : 0});
+}
+
+void PlaybookTreeWindow::forgetDraft() {
+    draftTimer_->stop();
+    dropPlaybookDraft();
+}
+
+qint64 PlaybookTreeWindow::savedMsOf(qint64 id) const {
+    if (id < 1 || !storeAvailable_)
+        return 0;
+    for (const PlaybookSnapshot& s : PlaybookStore::snapshots(journal_))
+        if (s.id == id)
+            return s.updatedMs;
+    return 0;
 }
 
 void PlaybookTreeWindow::buildLayout() {
@@ -224,12 +279,12 @@ void PlaybookTreeWindow::buildLayout() {
 
     QWidget* nodePage = makePage("pbPageNode", 4);
     auto* nodeLayout = static_cast<QVBoxLayout*>(nodePage->layout());
-    nodeLayout->addWidget(makeFieldLabel(tr_("LABEL")));
+    nodeLayout->addWidget(makeFieldLabel("LABEL"));
     labelEdit_ = new QLineEdit(nodePage);
     labelEdit_->setObjectName(QStringLiteral("pbLabelEdit"));
     nodeLayout->addWidget(labelEdit_);
     nodeLayout->addSpacing(6);
-    nodeLayout->addWidget(makeFieldLabel(tr_("KIND")));
+    nodeLayout->addWidget(makeFieldLabel("KIND"));
     kindCombo_ = new QComboBox(nodePage);
     kindCombo_->setObjectName(QStringLiteral("pbKindCombo"));
     addWordChoice(kindCombo_, "Decision");
@@ -238,7 +293,7 @@ void PlaybookTreeWindow::buildLayout() {
     addWordChoice(kindCombo_, "Group");
     nodeLayout->addWidget(kindCombo_);
     nodeLayout->addSpacing(6);
-    nodeLayout->addWidget(makeFieldLabel(tr_("ACCENT")));
+    nodeLayout->addWidget(makeFieldLabel("ACCENT"));
     auto* grid = new QGridLayout;
     grid->setSpacing(4);
     for (int i = 0; i < kJournalTagPaletteSize; ++i) {
@@ -252,7 +307,7 @@ void PlaybookTreeWindow::buildLayout() {
     }
     nodeLayout->addLayout(grid);
     nodeLayout->addSpacing(6);
-    nodeLayout->addWidget(makeFieldLabel(tr_("NOTE")));
+    nodeLayout->addWidget(makeFieldLabel("NOTE"));
     noteEdit_ = new QPlainTextEdit(nodePage);
     noteEdit_->setObjectName(QStringLiteral("pbNoteEdit"));
     noteEdit_->setFixedHeight(110);
@@ -265,7 +320,7 @@ void PlaybookTreeWindow::buildLayout() {
 
     QWidget* edgePage = makePage("pbPageEdge", 8);
     auto* edgeLayout = static_cast<QVBoxLayout*>(edgePage->layout());
-    edgeLayout->addWidget(makeFieldLabel(tr_("CONNECTION")));
+    edgeLayout->addWidget(makeFieldLabel("CONNECTION"));
     edgeLabel_ = new QLabel(edgePage);
     edgeLabel_->setObjectName(QStringLiteral("pbEdgeLabel"));
     edgeLabel_->setWordWrap(true);
@@ -310,12 +365,15 @@ QString PlaybookTreeWindow::titleText() const { return titleLabel_->text(); }
 int PlaybookTreeWindow::propsPage() const { return propsStack_->currentIndex(); }
 
 void PlaybookTreeWindow::refreshTitle() {
-    const QString name =
-        canvas_->model().name.isEmpty() ? tr_("Untitled") : PlaybookModel::shownLabel(canvas_->model().name);
-    titleLabel_->setText(QStringLiteral("· %1%2").arg(name, dirty_ ? QStringLiteral(" •") : QString()));
+    // Composed again on a language switch: the example's name reads in the new language too.
+    showLocaleText(titleLabel_, LocaleText([stored = canvas_->model().name, dirty = dirty_] {
+                       const QString name = stored.isEmpty() ? tr_("Untitled") : PlaybookModel::shownLabel(stored);
+                       return QStringLiteral("· %1%2").arg(name, dirty ? QStringLiteral(" •") : QString());
+                   }));
 }
 
 void PlaybookTreeWindow::setDirty() {
+    draftTimer_->start();
     if (dirty_)
         return;
     dirty_ = true;
@@ -331,7 +389,9 @@ bool PlaybookTreeWindow::confirmDiscard() {
 
 void PlaybookTreeWindow::adoptModel(PlaybookModel model, qint64 id) {
     snapshotId_ = id;
+    snapshotUpdatedMs_ = savedMsOf(id);
     dirty_ = false;
+    forgetDraft();
     canvas_->setModel(std::move(model));
     canvas_->setStatsSnapshotId(id);
     refreshTitle();
@@ -341,7 +401,9 @@ void PlaybookTreeWindow::onNew() {
     if (!confirmDiscard())
         return;
     snapshotId_ = -1;
+    snapshotUpdatedMs_ = 0;
     dirty_ = false;
+    forgetDraft();
     PlaybookModel empty;
     empty.name = QStringLiteral("Untitled");
     empty.nextNodeId = 0;
@@ -367,7 +429,9 @@ void PlaybookTreeWindow::onSave() {
         return;
     }
     snapshotId_ = id;
+    snapshotUpdatedMs_ = savedMsOf(id);
     canvas_->setStatsSnapshotId(id);
+    forgetDraft();
     if (dirty_) {
         dirty_ = false;
         refreshTitle();
@@ -394,8 +458,10 @@ void PlaybookTreeWindow::onSaveAs() {
         return;
     }
     snapshotId_ = id;
+    snapshotUpdatedMs_ = savedMsOf(id);
     canvas_->setStatsSnapshotId(id);
     dirty_ = false;
+    forgetDraft();
     refreshTitle();
 }
 
@@ -572,10 +638,17 @@ void PlaybookTreeWindow::refreshProps() {
         propsStack_->setCurrentIndex(2);
         const PlaybookNode* upper = m.node(m.edges[edge].from);
         const PlaybookNode* lower = m.node(m.edges[edge].to);
-        edgeLabel_->setText(
-            QStringLiteral("%1 “%2”\n   ↓\n%3 “%4”")
-                .arg(upper ? PlaybookNode::kindName(upper->kind) : QString(), upper ? upper->label : QString(),
-                     lower ? PlaybookNode::kindName(lower->kind) : QString(), lower ? lower->label : QString()));
+        // Composed again on a language switch (the kinds' names), the example's labels read as
+        // the canvas shows them.
+        const int none = -1;
+        showLocaleText(edgeLabel_, LocaleText([upperKind = upper ? int(upper->kind) : none,
+                                               upperLabel = upper ? upper->label : QString(),
+                                               lowerKind = lower ? int(lower->kind) : none,
+                                               lowerLabel = lower ? lower->label : QString()] {
+                           return QStringLiteral("%1 “%2”\n   ↓\n%3 “%4”")
+                               .arg(PlaybookNode::kindName(upperKind), PlaybookModel::shownLabel(upperLabel),
+                                    PlaybookNode::kindName(lowerKind), PlaybookModel::shownLabel(lowerLabel));
+                       }));
     } else {
         propsStack_->setCurrentIndex(0);
     }

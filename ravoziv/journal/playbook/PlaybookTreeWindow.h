@@ -16,6 +16,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 
 namespace quorvane {
@@ -30,6 +31,8 @@ public:
     // Snapshots live in `trades`' journal and the canvas counts its trades; null is the
     // process store.
     explicit PlaybookTreeWindow(QWidget* parent = nullptr, TradeStore* trades = nullptr);
+    // Unsaved changes are kept as the draft the next start opens (see PlaybookDraft).
+    ~PlaybookTreeWindow() override;
 
     PlaybookCanvas* canvas() const { return canvas_; }
     QScrollArea* scrollArea() const { return scroll_; }
@@ -70,6 +73,13 @@ private:
     void adoptModel(PlaybookModel model, qint64 id);
     bool confirmDiscard();
     void setDirty();
+    // The unsaved work written as the draft now; and dropped once nothing is unsaved.
+    void keepDraft();
+    void forgetDraft();
+    // Opens the draft a quit left, on its snapshot while that row is as the edits found it.
+    bool adoptDraft();
+    // The save time of a snapshot's row, 0 when there is none.
+    qint64 savedMsOf(qint64 id) const;
     PlaybookNode* selectedNode() const;
 
     TradeStore* trades_ = nullptr;
@@ -87,6 +97,8 @@ private:
     QPlainTextEdit* noteEdit_ = nullptr;
     QLabel* edgeLabel_ = nullptr;
     qint64 snapshotId_ = -1;
+    qint64 snapshotUpdatedMs_ = 0;
+    QTimer* draftTimer_ = nullptr;
     bool dirty_ = false;
     bool refreshing_ = false;
     bool storeAvailable_ = false;

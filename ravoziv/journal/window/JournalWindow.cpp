@@ -25,6 +25,7 @@
 #include "journal/window/JournalPeriod.h"
 #include "journal/window/TagChipDelegate.h"
 #include "voice/SquawkEngine.h"
+#include "core/LocaleText.h"
 #include "core/ShownWords.h"
 
 #include <QAbstractItemView>
@@ -193,7 +194,11 @@ void JournalWindow::build() {
             "tape after the entry: what holding to my\nown plan would have made, trade by trade. A "
             "model: the target needs\na tick through it, a minute that reached both levels is ambiguous.")};
     for (int i = 0; i < 9; ++i) {
-        auto* tab = new ViewTabButton(tr_(kTabs[i]), tabs);
+        auto* tab = new ViewTabButton(tabs);
+        // Kept with its English word: a switch writes it from that word, not by reading the
+        // shown one back (German "TAG" is also the English caption TAG, so a switch on to
+        // Japanese read the DAY tab as one word or another by chance).
+        showLocaleText(tab, LocaleText::fromEnglish(kTabs[i]));
         tab->setObjectName(QStringLiteral("tab%1").arg(QString::fromLatin1(kTabs[i])));
         if (!tips[i].isEmpty())
             tab->setToolTip(tips[i]);
@@ -436,6 +441,10 @@ void JournalWindow::build() {
     daySplit->addWidget(scrollOf(dayCard_, daySplit));
     daySplit->setStretchFactor(0, 3);
     daySplit->setStretchFactor(1, 2);
+    // The stretch shares out only the room beyond what each side asks; the debrief, which paints
+    // itself, asks for nothing, so the day card took two thirds and the debrief scrolled sideways
+    // at 1500 pixels. Its three fifths are set as the starting shares.
+    daySplit->setSizes({3000, 2000});
     viewStack_->addWidget(daySplit);
     root->addWidget(viewStack_, 1);
 
@@ -745,30 +754,34 @@ void JournalWindow::updateAutoJournalStrip() {
     today.from = date.startOfDay();
     TradeFilter week = live;
     week.from = date.addDays(-(date.dayOfWeek() - 1)).startOfDay();
-    const QString twoSpans = QStringLiteral(
-        "<span style=\"color:%1;font-weight:600;letter-spacing:1px;\">%2</span><span style=\"color:%3\"> %4</span>");
-    QString text;
-    if (!brokerSessionLive_) {
-        text = twoSpans.arg(kTextMuted.name(), tr_("AUTO-JOURNAL"), kTextDimmed.name(),
-                            tr_("offline — %1 in Broker Connections")
-                                .arg(store_.countTrades(today) < 1 ? tr_("connect a broker")
-                                                                   : tr_("session dropped; reconnect your broker")));
-    } else if (store_.countTrades(live) == 0) {
-        text = twoSpans.arg(kAccent.name(), tr_("AUTO-JOURNAL"), kTextMuted.name(),
-                            hideTradeModeLabels() ? tr_("armed — waiting for your first fill")
-                                                  : tr_("armed — waiting for your first live fill"));
-    } else {
-        text =
-            QStringLiteral("<span style=\"color:%1;font-weight:600;letter-spacing:1px;\">%4</span><span "
-                           "style=\"color:%2\"> · </span><span style=\"color:%3\">%5%7</span><span "
-                           "style=\"color:%2\"> · </span><span style=\"color:%3\">%6</span>")
-                .arg(kAccent.name(), kTextDimmed.name(), kTextMuted.name(), tr_("AUTO-JOURNAL"),
-                     trCountArg("%1 trade auto-logged today", "%1 trades auto-logged today", store_.countTrades(today)),
-                     tr_("%1 this week").arg(store_.countTrades(week)),
-                     hideTradeModeLabels() ? QString() : QStringLiteral(" (LIVE)"));
-    }
-    if (autoJournal_->text() != text)
-        autoJournal_->setText(text);
+    const bool brokerLive = brokerSessionLive_;
+    const bool masked = hideTradeModeLabels();
+    const int todayCount = store_.countTrades(today);
+    const int liveCount = brokerLive ? store_.countTrades(live) : 0;
+    const int weekCount = brokerLive && liveCount > 0 ? store_.countTrades(week) : 0;
+    // Composed from its counts again on a language switch: the strip stayed in the words of the
+    // desk it was written on until the next trade or broker change.
+    const LocaleText strip([brokerLive, masked, todayCount, liveCount, weekCount] {
+        const QString twoSpans = QStringLiteral(
+            "<span style=\"color:%1;font-weight:600;letter-spacing:1px;\">%2</span><span style=\"color:%3\"> %4</span>");
+        if (!brokerLive)
+            return twoSpans.arg(kTextMuted.name(), tr_("AUTO-JOURNAL"), kTextDimmed.name(),
+                                tr_("offline — %1 in Broker Connections")
+                                    .arg(todayCount < 1 ? tr_("connect a broker")
+                                                        : tr_("session dropped; reconnect your broker")));
+        if (liveCount == 0)
+            return twoSpans.arg(kAccent.name(), tr_("AUTO-JOURNAL"), kTextMuted.name(),
+                                masked ? tr_("armed — waiting for your first fill")
+                                       : tr_("armed — waiting for your first live fill"));
+        return QStringLiteral("<span style=\"color:%1;font-weight:600;letter-spacing:1px;\">%4</span><span "
+                              "style=\"color:%2\"> · </span><span style=\"color:%3\">%5%7</span><span "
+                              "style=\"color:%2\"> · </span><span style=\"color:%3\">%6</span>")
+            .arg(kAccent.name(), kTextDimmed.name(), kTextMuted.name(), tr_("AUTO-JOURNAL"),
+                 trCountArg("%1 trade auto-logged today", "%1 trades auto-logged today", todayCount),
+                 tr_("%1 this week").arg(weekCount), masked ? QString() : QStringLiteral(" (LIVE)"));
+    });
+    if (autoJournal_->text() != strip.text())
+        showLocaleText(autoJournal_, strip);
 }
 
 void JournalWindow::applyStreamMask() {

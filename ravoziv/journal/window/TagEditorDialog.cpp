@@ -3,6 +3,7 @@
 
 #include "core/FigureSpinBox.h"
 #include "core/Translation.h"
+#include "core/prompt.h"
 #include "journal/JournalTagNames.h"
 #include "journal/JournalTagPalette.h"
 #include "journal/TradeStore.h"
@@ -89,10 +90,27 @@ void TagEditorDialog::addTag() {
 }
 
 void TagEditorDialog::deleteSelected() {
-    if (QListWidgetItem* item = list_->currentItem()) {
-        store_.removeTag(item->data(Qt::UserRole).toInt());
-        reloadList();
+    // The row the trader picked, never merely the current one: the list takes the focus as the
+    // dialog opens and its first tag becomes current without being shown as chosen.
+    const QList<QListWidgetItem*> chosen = list_->selectedItems();
+    if (chosen.isEmpty())
+        return;
+    const int id = chosen.first()->data(Qt::UserRole).toInt();
+    // Deleting a tag takes it off every trade for good (nothing undoes it): said first.
+    TradeFilter carrying;
+    carrying.tagIds = {id};
+    const int trades = store_.countTrades(carrying);
+    if (trades > 0) {
+        const JournalTag* tag = store_.tagById(id);
+        const QString text =
+            tr_("Delete the tag \"%1\"? Every trade that carries it loses it (%2 in all). This cannot be undone.")
+                .arg(tag ? shownTagName(tag->name) : QString())
+                .arg(trades);
+        if (!prompt::confirm(this, tr_("Delete Tag"), text, tr_("DELETE")))
+            return;
     }
+    store_.removeTag(id);
+    reloadList();
 }
 
 } // namespace quorvane

@@ -1,10 +1,15 @@
 // What the analytics view tests share: a month of live round trips in a sandboxed journal (three
 // symbols, brackets, setup and mistake tags, playbook links, captured gamma regimes, excursions),
-// pixel counting, and the folder the pictures are saved to when QUORVANE_ANALYTICS_SHOT_DIR is set.
+// pixel counting, the folder the pictures are saved to when QUORVANE_ANALYTICS_SHOT_DIR is set,
+// and the English and Arabic desks a board is read on.
 #pragma once
 
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "journal/tests/JournalTestKit.h"
+#include "render/tests/TextRecorder.h"
+
+#include <gtest/gtest.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -13,6 +18,7 @@
 #include <QTimeZone>
 
 #include <cmath>
+#include <functional>
 
 namespace quorvane::analyticstest {
 
@@ -122,6 +128,37 @@ inline void akSave(const QImage& image, const QString& name) {
     const QString dir = qEnvironmentVariable("QUORVANE_ANALYTICS_SHOT_DIR");
     if (!dir.isEmpty())
         image.save(QDir(dir).filePath(name));
+}
+
+// The middle of a painted run.
+inline double akCentre(const testing_support::RecordedText& t) { return t.pos.x() + t.width / 2; }
+
+// The runs on the line of `box` (their baselines within it) that reach into it, but those in
+// `own` (the box's own glyphs); `onLine` counts the runs on that line apart from those.
+inline QStringList akRunsInto(const testing_support::RecordedTexts& texts, const QRect& box, const QStringList& own,
+                              int* onLine = nullptr) {
+    QStringList into;
+    int line = 0;
+    for (const testing_support::RecordedText& t : texts.texts()) {
+        if (own.contains(t.text) || t.pos.y() < box.top() || t.pos.y() > box.bottom() + 2)
+            continue;
+        ++line;
+        if (t.pos.x() + t.width > box.left() && t.pos.x() < box.right() + 1)
+            into << t.text;
+    }
+    if (onLine)
+        *onLine = line;
+    return into;
+}
+
+// Runs `read` on an English desk, then on an Arabic one (which reads from the right); the caller
+// keeps an i18n_testing::EnglishAfterScope for the desk after it.
+inline void akOnEnglishThenArabic(const std::function<void(bool arabic)>& read) {
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        read(arabic);
+    }
 }
 
 } // namespace quorvane::analyticstest

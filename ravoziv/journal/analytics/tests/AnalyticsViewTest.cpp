@@ -12,6 +12,7 @@
 #include "journal/analytics/JournalAnalyticsView.h"
 #include "render/tests/TextRecorder.h"
 
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -429,6 +430,39 @@ TEST(AnalyticsView, EmptyStatesSayWhatIsMissing) {
     EXPECT_EQ(view.calendarMonth(), QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
 }
 
+// A range whose closed trades carry no tag: the tag table says so beside the symbol table that
+// lists them, where it said "no closed trades in range"; a range with no trade says that.
+TEST(AnalyticsView, TheTagTableSaysTheRangesTradesCarryNoTag) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    StoreWorld w;
+    const qint64 at = QDateTime(akDay(0), QTime(10, 0)).toMSecsSinceEpoch();
+    ASSERT_TRUE(w.fill("ES", "BUY", 1, 5000, at) && w.fill("ES", "SELL", 1, 5004, at + 60000));
+    ASSERT_TRUE(w.fill("NQ", "SELL", 1, 20000, at + 120000) && w.fill("NQ", "BUY", 1, 20010, at + 180000));
+    StoreWorld none;
+    const struct {
+        StoreWorld* book;
+        const char* locale;
+        const char* says;
+        const char* never;
+    } cases[] = {
+        {&w, "en", "no tagged trades in range", "no closed trades in range"},
+        {&w, "de", "keine getaggten Trades im Zeitraum", "keine geschlossenen Trades im Zeitraum"},
+        {&none, "en", "no closed trades in range", "no tagged trades in range"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        JournalAnalyticsView view(*c.book->store);
+        view.resize(1100, 700);
+        view.setBoardMode(0);
+        view.grab();
+        const testing_support::RecordedTexts texts = testing_support::renderedTexts(view);
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.says))) << texts.all().join('|').toStdString();
+        EXPECT_FALSE(texts.says(QString::fromUtf8(c.never)));
+        EXPECT_EQ(view.edgeBySymbol().size(), c.book == &w ? 2 : 0);
+    }
+}
+
 // The overview's tag table and curves name the journal's own tags in the trader's language;
 // the table's sort and the book keep the English names.
 TEST(AnalyticsView, TheOverviewNamesSeededTagsInTheTradersLanguage) {
@@ -553,6 +587,149 @@ TEST(AnalyticsView, TheNameColumnsSortByTheShownNamesInTheTradersCollation) {
         view.grab();
         sortedByName(view, JournalAnalyticsView::PlaybookSort, c.setups);
     }
+}
+
+// An Arabic desk reads the edge tables (by tag, by symbol, by playbook setup) from the right:
+// the name column at the table's right edge with its names read from there, the counts to its
+// left, and a click on a head sorts the column painted under it. The painter alone turned each
+// cell's text, so the names stood at the right end of their column, run into the counts. The
+// levels board's two scorecards read the same way.
+TEST(AnalyticsView, AnArabicDeskReadsTheEdgeTablesFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    StoreWorld w;
+    akSeed(w);
+    setLevelsBoardSource(avLevels);
+    struct LevelsBack {
+        ~LevelsBack() { setLevelsBoardSource({}); }
+    } levelsBack;
+    akOnEnglishThenArabic([&](bool arabic) {
+        JournalAnalyticsView view(*w.store);
+        view.resize(1400, 760);
+        const struct {
+            int board;
+            int hitKind;
+            const char* nameHead;
+        } tables[] = {{0, JournalAnalyticsView::TagSort, "TAG"},
+                      {0, JournalAnalyticsView::SymbolSort, "SYMBOL"},
+                      {1, JournalAnalyticsView::PlaybookSort, "SETUP"},
+                      {2, JournalAnalyticsView::LevelKindSort, "TYPE"},
+                      {2, JournalAnalyticsView::LevelSymbolSort, "SYMBOL"}};
+        for (const auto& t : tables) {
+            SCOPED_TRACE(t.nameHead);
+            view.setBoardMode(t.board);
+            view.grab();
+            const JournalAnalyticsView::Hit* name = avHit(view, t.hitKind, 0);
+            const JournalAnalyticsView::Hit* count = avHit(view, t.hitKind, 1);
+            ASSERT_TRUE(name && count);
+            EXPECT_EQ(name->rect.center().x() > count->rect.center().x(), arabic) << "the name column leads";
+            const testing_support::RecordedTexts texts = testing_support::renderedTexts(view);
+            const testing_support::RecordedText* head = nullptr;
+            for (const testing_support::RecordedText& r : texts.texts())
+                if (!head && r.text.startsWith(tr_(t.nameHead)) && name->rect.contains(QPoint(int(akCentre(r)), name->rect.center().y())))
+                    head = &r;
+            ASSERT_NE(head, nullptr) << texts.all().join('|').toStdString();
+            // Read from the column's leading edge: its right one on an Arabic desk.
+            if (arabic)
+                EXPECT_LT(name->rect.right() - (head->pos.x() + head->width), 6);
+            else
+                EXPECT_LT(head->pos.x() - name->rect.left(), 6);
+            avClick(view, count->rect.center());
+            EXPECT_EQ(view.sortState(t.hitKind).column, 1) << "the click sorts the column under it";
+        }
+    });
+}
+
+// An Arabic desk reads the P&L calendar from the right: Monday's column at the right and the
+// week's at the left, the month arrows at the right edge (back pointing right) and the month's
+// sum at the left, clear of them. Turned by the painter alone, the sum was drawn over the arrows.
+TEST(AnalyticsView, AnArabicDeskReadsTheCalendarFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    StoreWorld w;
+    akSeed(w);
+    const int W = 1400;
+    akOnEnglishThenArabic([&](bool arabic) {
+        JournalAnalyticsView view(*w.store);
+        view.resize(W, 760);
+        view.setBoardMode(0);
+        view.grab();
+        const testing_support::RecordedTexts texts = testing_support::renderedTexts(view);
+        const auto* monday = texts.find(uiDayName(1));
+        const auto* friday = texts.find(uiDayName(5));
+        ASSERT_TRUE(monday && friday) << texts.all().join('|').toStdString();
+        EXPECT_EQ(akCentre(*monday) > akCentre(*friday), arabic);
+        const JournalAnalyticsView::Hit* back = avHit(view, JournalAnalyticsView::PrevMonth, 0);
+        const JournalAnalyticsView::Hit* on = avHit(view, JournalAnalyticsView::NextMonth, 0);
+        ASSERT_TRUE(back && on);
+        EXPECT_EQ(back->rect.center().x() > on->rect.center().x(), arabic) << "back lies to the right";
+        const auto* backGlyph = texts.find(arabic ? QStringLiteral(">") : QStringLiteral("<"));
+        ASSERT_NE(backGlyph, nullptr);
+        EXPECT_TRUE(back->rect.contains(QPoint(int(akCentre(*backGlyph)), back->rect.center().y())));
+        // No other run of the month's line under the arrows.
+        EXPECT_EQ(akRunsInto(texts, back->rect.united(on->rect), {QStringLiteral("<"), QStringLiteral(">")}),
+                  QStringList());
+        const QDate month = view.calendarMonth();
+        avClick(view, back->rect.center());
+        EXPECT_EQ(view.calendarMonth(), month.addMonths(-1));
+    });
+}
+
+// The regime board's table reads from the right on an Arabic desk as the edge tables do: the
+// regime's name column at the right, its count to the left, where the names ran into the counts.
+TEST(AnalyticsView, AnArabicDeskReadsTheRegimeTableFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    StoreWorld w;
+    akSeed(w);
+    akOnEnglishThenArabic([&](bool arabic) {
+        JournalAnalyticsView view(*w.store);
+        view.resize(1400, 760);
+        view.setBoardMode(4); // REGIME
+        view.grab();
+        const testing_support::RecordedTexts texts = testing_support::renderedTexts(view);
+        const auto* name = texts.find(tr_("REGIME"));
+        const auto* count = texts.find(tr_("TRD"));
+        const auto* last = texts.find(tr_("WALL DIST"));
+        ASSERT_TRUE(name && count && last) << texts.all().join('|').toStdString();
+        EXPECT_EQ(akCentre(*name) > akCentre(*count), arabic);
+        EXPECT_EQ(akCentre(*count) > akCentre(*last), arabic);
+        EXPECT_GT(std::abs(akCentre(*name) - akCentre(*count)), 100) << "the name column's width between them";
+    });
+}
+
+// The exit board's scatter runs left to right on every desk: on an Arabic desk its axis labels
+// keep the two ends, PEAK $0 at the left and the largest peak at the right, where both once ran
+// into each other at the axis' middle.
+TEST(AnalyticsView, TheExitScattersAxisLabelsKeepTheirEndsOnAnArabicDesk) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    StoreWorld w;
+    akSeed(w);
+    akOnEnglishThenArabic([&](bool arabic) {
+        JournalAnalyticsView view(*w.store);
+        view.resize(1400, 760);
+        view.setBoardMode(3); // EXITS
+        ASSERT_EQ(QGuiApplication::isRightToLeft(), arabic);
+        const QImage shot = view.grab().toImage();
+        const testing_support::RecordedTexts texts = testing_support::renderedTexts(view);
+        // Where the two labels' boxes lie: the recorder paints them as placed, unturned. The
+        // PEAK label (one run, or a right-to-left run and its figure) sets the axis' line.
+        const QString peakText = tr_("PEAK $0");
+        const testing_support::RecordedText* peak = nullptr;
+        for (const testing_support::RecordedText& t : texts.texts())
+            if (!peak && t.text.trimmed().size() >= 2 && peakText.contains(t.text.trimmed()))
+                peak = &t;
+        ASSERT_NE(peak, nullptr) << texts.all().join('|').toStdString();
+        double from = peak->pos.x(), to = peak->pos.x() + peak->width;
+        for (const testing_support::RecordedText& t : texts.texts())
+            if (std::abs(t.pos.y() - peak->pos.y()) < 1 && t.pos.x() > shot.width() / 3) {
+                from = std::min(from, t.pos.x());
+                to = std::max(to, t.pos.x() + t.width);
+            }
+        ASSERT_GT(to - from, 200) << "both ends of the axis on its line";
+        const int middle = int((from + to) / 2);
+        const int y = int(peak->pos.y());
+        const int inMiddle = akCount(shot, QRect(middle - 30, y - 9, 60, 11), kTextDimmed, 40);
+        EXPECT_EQ(inMiddle, 0) << "a label at the middle of the axis";
+        EXPECT_GT(akCount(shot, QRect(int(from), y - 9, 40, 11), kTextDimmed, 40), 5) << "PEAK $0 at the axis' left end";
+    });
 }
 
 // An Arabic desk reads the fill board's two tables and the plan board's table from the right:

@@ -1,10 +1,14 @@
 // The debrief page on a sandboxed journal: the day arrows, the spoken line's button and what a
 // click says when the voice cannot be heard, and the page by pixels in both themes.
 #include "AnalyticsTestKit.h"
+#include "LocaleScope.h"
 
 #include "core/Theme.h"
 #include "Deadlines.h"
+#include "core/Translation.h"
+#include "journal/JournalTagNames.h"
 #include "journal/analytics/JournalDebriefView.h"
+#include "render/tests/TextRecorder.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -129,4 +133,51 @@ TEST(DebriefView, FollowsTodayAcrossMidnightUntilAnotherDayIsChosen) {
     now = QDateTime(monday.addDays(3), QTime(8, 0)).toMSecsSinceEpoch();
     view.refresh();
     EXPECT_EQ(view.day(), monday.addDays(3)) << "choosing today follows today again";
+}
+
+// An Arabic desk reads the debrief from the right: the TAGS row's caption at the right with the
+// day's tags to its left, as every other row's key, and the day arrows at the board's left, clear
+// of the banner's text, each pointing the way its day lies (back to the right). They stood where
+// an English desk has them, over the end of the right-aligned banner, and the TAGS row read left
+// to right with its caption in the middle of the board.
+TEST(DebriefView, AnArabicDeskReadsTheTagsRowAndTheDayArrowsFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    StoreWorld w;
+    akSeed(w);
+    const int W = 760;
+    akOnEnglishThenArabic([&](bool arabic) {
+        JournalDebriefView view(*w.store);
+        view.resize(W, 560);
+        view.setDay(akDay(12));
+        view.grab();
+        ASSERT_FALSE(view.debrief().tagCounts.isEmpty());
+        const testing_support::RecordedTexts texts = testing_support::renderedTexts(view);
+        const auto* caption = texts.find(tr_("TAGS"));
+        ASSERT_NE(caption, nullptr) << texts.all().join('|').toStdString();
+        // The first tag's name (a right-to-left run apart from its "x1").
+        const QString tagName = shownTagName(view.debrief().tagCounts.first().name);
+        const testing_support::RecordedText* tag = nullptr;
+        for (const testing_support::RecordedText& t : texts.texts())
+            if (!tag && t.text.contains(tagName))
+                tag = &t;
+        ASSERT_NE(tag, nullptr) << texts.all().join('|').toStdString();
+        EXPECT_EQ(akCentre(*caption) > akCentre(*tag), arabic) << "the caption leads the row";
+        EXPECT_EQ(akCentre(*caption) > W / 2, arabic);
+
+        const JournalDebriefView::Hit* back = dvHit(view, 0);
+        const JournalDebriefView::Hit* on = dvHit(view, 1);
+        ASSERT_TRUE(back && on);
+        EXPECT_EQ(back->rect.center().x() < W / 2, arabic);
+        EXPECT_EQ(back->rect.center().x() > on->rect.center().x(), arabic) << "back lies to the right";
+        const auto* backGlyph = texts.find(arabic ? QStringLiteral("▶") : QStringLiteral("◀"));
+        ASSERT_NE(backGlyph, nullptr);
+        EXPECT_TRUE(back->rect.adjusted(-2, 0, 2, 0).contains(QPoint(int(akCentre(*backGlyph)), back->rect.center().y())));
+        // Every run of the banner's line stands clear of the arrows.
+        int bannerRuns = 0;
+        EXPECT_EQ(akRunsInto(texts, back->rect.united(on->rect), {QStringLiteral("▶"), QStringLiteral("◀")}, &bannerRuns),
+                  QStringList());
+        EXPECT_GT(bannerRuns, 0);
+        QTest::mouseClick(&view, Qt::LeftButton, {}, back->rect.center());
+        EXPECT_EQ(view.day(), akDay(12).addDays(-1));
+    });
 }

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QSettings>
 #include <QTest>
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace quorvane;
@@ -419,6 +421,43 @@ TEST_F(GalleryTest, TheLightboxStepsThroughCapturesWithTheArrowKeys) {
     EXPECT_EQ(seen, 1);
     EXPECT_EQ(afterRight, 2);
     EXPECT_TRUE(gallery->findChildren<CaptureLightbox*>().isEmpty()) << "destroyed when it returns";
+}
+
+// The whole desk of six 4K screens (11520 × 4320, 199 MB decoded, more than the image reader
+// takes whole) captured in one picture is a picture like any other: its tile shows it and the
+// lightbox opens on it, in either format a capture is saved in.
+TEST_F(GalleryTest, ACaptureOfSixScreensShowsItsPictureOnItsTileAndInTheLightbox) {
+    const QColor left(230, 0, 230), right(0, 200, 200);
+    const qint64 base = QDateTime::currentMSecsSinceEpoch() - 3600000;
+    int n = 0;
+    for (const char* format : {"PNG", "JPG"}) {
+        SCOPED_TRACE(format);
+        QImage img(11520, 4320, QImage::Format_RGB32);
+        img.fill(left);
+        for (int y = 0; y < img.height(); ++y)
+            std::fill_n(reinterpret_cast<QRgb*>(img.scanLine(y)) + 5760, 5760, right.rgb());
+        const QString path = w.box.path(QStringLiteral("desk/capture.%1").arg(QString::fromLatin1(format).toLower()));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ASSERT_TRUE(img.save(path, format));
+        img = QImage();
+        trip("ES", base + 120000 * n++, 2, {path});
+        gallery->refreshNow();
+        ASSERT_FALSE(gallery->tiles().isEmpty());
+        ASSERT_EQ(gallery->tiles().first().path, path);
+        QImage shot(gallery->size(), QImage::Format_ARGB32_Premultiplied);
+        gallery->render(&shot);
+        const QRect tile = gallery->tileRect(0);
+        const int middle = (tile.left() + tile.right()) / 2, row = tile.top() + 6 + 52;
+        EXPECT_LT(colourDistance(shot.pixelColor(middle - 45, row), left), 12) << "the picture, not 'will not decode'";
+        EXPECT_LT(colourDistance(shot.pixelColor(middle + 45, row), right), 12);
+
+        CaptureLightbox box(nullptr, {{path, QStringLiteral("capture")}}, 0);
+        ASSERT_FALSE(box.pixmap().isNull()) << "not 'capture is on disk but will not decode'";
+        const QImage shown = box.pixmap().toImage();
+        EXPECT_NEAR(double(shown.width()) / shown.height(), 8.0 / 3.0, 0.01);
+        EXPECT_LT(colourDistance(shown.pixelColor(8, shown.height() / 2), left), 12);
+        EXPECT_LT(colourDistance(shown.pixelColor(shown.width() - 8, shown.height() / 2), right), 12);
+    }
 }
 
 TEST_F(GalleryTest, TheThumbnailCacheKeepsTheNewestTwoHundredForty) {

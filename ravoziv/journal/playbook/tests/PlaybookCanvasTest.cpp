@@ -3,6 +3,8 @@
 // by its pixels in both themes.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "LocaleScope.h"
 #include "PlaybookTestKit.h"
 #include "journal/tests/JournalTestKit.h"
@@ -318,6 +320,15 @@ TEST(PlaybookCanvas, AddsNodesFromTheContextMenuIntoTheFrameUnderThePointer) {
     const PlaybookNode* corner = w.canvas->model().node(w.canvas->selectedNodeId());
     EXPECT_DOUBLE_EQ(corner->x, 4080);
     EXPECT_DOUBLE_EQ(corner->y, 2940);
+
+    // A playbook whose ids are spent adds nothing, and says no edit happened.
+    PlaybookModel full = w.canvas->model();
+    full.nextNodeId = std::numeric_limits<int>::max();
+    w.canvas->setModel(full);
+    QSignalSpy edited(w.canvas, &PlaybookCanvas::modelEdited);
+    w.canvas->addNodeAt(PlaybookNode::Decision, QPointF(900, 900));
+    EXPECT_EQ(w.canvas->model().nodes.size(), full.nodes.size());
+    EXPECT_EQ(edited.count(), 0);
 }
 
 TEST(PlaybookCanvas, PansWithTheMiddleButtonOrSpaceAndZoomsAroundThePointer) {

@@ -111,6 +111,41 @@ TEST(PlaybookModel, IdsAreNeverHandedOutTwiceAndRemovalKeepsTheRest) {
     EXPECT_EQ(g.node(g.addNode(group))->group, 0) << "a group is never filed";
 }
 
+// A document whose node ids reach the top of the id range (another tool's numbering): every node
+// added after it still gets an id of its own that a trade can link to and a save keeps, or, with
+// no id left, is not added at all; no id 0 (no node) or negative id is ever handed out.
+TEST(PlaybookModel, IdsAtTheTopOfTheRangeNeverWrapToNoNode) {
+    constexpr int top = std::numeric_limits<int>::max();
+    const struct {
+        int highest;
+        int added; // the id the next node gets; 0 when none is left
+    } cases[] = {{top, 0}, {top - 1, 0}, {top - 2, top - 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.highest);
+        const QString doc = QStringLiteral("{\"nodes\": [{\"id\": 5, \"label\": \"Setup\"}, {\"id\": %1, \"kind\": 3}],"
+                                           " \"edges\": [{\"from\": 5, \"to\": %1}]}")
+                                .arg(c.highest);
+        PlaybookModel m;
+        ASSERT_TRUE(PlaybookModel::fromJsonText(doc, &m));
+        ASSERT_EQ(m.nodes.size(), 2);
+        EXPECT_EQ(edgesText(m), QStringLiteral("5>%1").arg(c.highest));
+        EXPECT_GT(m.nextNodeId, c.highest - 1);
+        const int id = m.addNode(pbNode(PlaybookNode::Outcome, "Scale out"));
+        EXPECT_EQ(id, c.added);
+        EXPECT_EQ(m.nodes.size(), c.added ? 3 : 2);
+        for (const PlaybookNode& n : m.nodes)
+            EXPECT_GT(n.id, 0);
+        if (c.added) {
+            EXPECT_TRUE(m.connect(5, id));
+            PlaybookModel back;
+            ASSERT_TRUE(PlaybookModel::fromJsonText(m.toJsonText(), &back));
+            ASSERT_NE(back.node(id), nullptr) << "the new node is saved and read back";
+            EXPECT_EQ(edgesText(back), edgesText(m));
+        }
+        EXPECT_EQ(m.addNode(pbNode(PlaybookNode::Outcome)), 0) << "and then no id is left";
+    }
+}
+
 TEST(PlaybookModel, WritesSortedIndentedJsonAndReadsItBack) {
     PlaybookModel m = PlaybookModel::seedExample();
     ASSERT_EQ(m.nodes.size(), 11);

@@ -246,3 +246,41 @@ TEST(PlaybookPickerChip, PaintsTheLinkInItsColourAndTheEmptyStatesDashed) {
     EXPECT_GT(count(kTextDimmed), 0) << "disabled: the dimmer text";
     EXPECT_EQ(chip.sizeHint(), QSize(160, 26));
 }
+
+// In the trade editor of an Arabic desk the chip stands at the column's right edge, under its
+// caption, where the whole column reads from; it stood at the far left of the column.
+TEST(PlaybookPickerChip, AnArabicDeskPaintsTheChipAtTheColumnsRightEdge) {
+    const QColor pink = QColor::fromRgb(kJournalTagPalette[11]);
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        PlaybookPickerChip chip;
+        chip.setLayoutDirection(direction);
+        chip.resize(300, 30);
+        const auto columnsWith = [&chip](const QColor& want) {
+            const QImage img = chip.grab().toImage();
+            int first = -1, last = -1;
+            for (int x = 0; x < img.width(); ++x)
+                for (int y = 0; y < img.height(); ++y) {
+                    const QColor c = img.pixelColor(x, y);
+                    if (std::abs(c.red() - want.red()) + std::abs(c.green() - want.green()) +
+                            std::abs(c.blue() - want.blue()) <
+                        30) {
+                        first = first < 0 ? x : first;
+                        last = x;
+                        break;
+                    }
+                }
+            return std::make_pair(first, last);
+        };
+        const bool fromRight = direction == Qt::RightToLeft;
+        chip.setLink(4, 2, QStringLiteral("Opening Drive"), 11);
+        const auto linked = columnsWith(pink);
+        ASSERT_GE(linked.first, 0);
+        EXPECT_EQ(linked.first > 150, fromRight) << linked.first;
+        EXPECT_EQ(linked.second > 280, fromRight) << linked.second;
+        chip.clearLink();
+        const auto empty = columnsWith(kBorderStrong);
+        ASSERT_GE(empty.first, 0);
+        EXPECT_EQ(empty.first > 150, fromRight) << "the dashed outline, " << empty.first;
+    }
+}

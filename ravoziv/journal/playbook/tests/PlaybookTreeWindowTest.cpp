@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Deadlines.h"
+#include "LanguageSwitch.h"
 #include "PlaybookTestKit.h"
 #include "journal/tests/JournalTestKit.h"
 
@@ -16,10 +17,12 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -99,6 +102,81 @@ TEST(PlaybookTreeWindow, FirstStartSavesTheExampleAndShowsItFittedAndTheNextStar
     EXPECT_EQ(w.window->snapshotId(), 1);
     EXPECT_EQ(w.canvas().model().node(2)->label, QStringLiteral("Opening Drive"));
     EXPECT_EQ(w.store.count(QStringLiteral("SELECT COUNT(*) FROM playbook")), 1) << "no second example";
+}
+
+// Work not saved when the terminal quits is the trader's: the next start opens it, still marked
+// unsaved, on the snapshot it was edited from, and a save writes it there. A snapshot row saved
+// since (another journal put in place) is never overwritten by it: it opens unattached.
+TEST(PlaybookTreeWindow, UnsavedEditsComeBackAfterAQuitAndAreSavedOnlyOverTheRowTheyStartedFrom) {
+    WindowWorld w;
+    w.open();
+    QString savedJson;
+    ASSERT_TRUE(PlaybookStore::load(1, nullptr, &savedJson, w.db()));
+    w.canvas().selectNode(2);
+    auto* label = w.window->findChild<QLineEdit*>(QStringLiteral("pbLabelEdit"));
+    label->selectAll();
+    // Typed key by key, the letters outside ASCII as the keyboard sends them (their text).
+    QTest::keyClicks(label, QStringLiteral("Opening Drive "));
+    for (const QChar c : QStringLiteral("↑ افتتاح")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(label, &press);
+    }
+    w.canvas().addNodeAt(PlaybookNode::Outcome, QPointF(1200, 700));
+    const PlaybookModel edited = w.canvas().model();
+    ASSERT_EQ(edited.nodes.size(), 12);
+    // The draft is written while the trader works, not only at the quit: a crash keeps it too.
+    ASSERT_TRUE(QTest::qWaitFor([] { return QSettings().contains(QStringLiteral("playbook/unsavedDraft")); },
+                                testkit::kMustHappenMs));
+
+    w.window.reset(); // the quit
+    w.store.reopen();
+    w.open();
+    EXPECT_EQ(w.window->snapshotId(), 1);
+    EXPECT_TRUE(w.window->isDirty());
+    EXPECT_EQ(w.window->titleText(), QStringLiteral("· Breakout (example) •"));
+    EXPECT_EQ(w.canvas().model().toJsonText(), edited.toJsonText()) << "the edits exactly";
+    QString json;
+    ASSERT_TRUE(PlaybookStore::load(1, nullptr, &json, w.db()));
+    EXPECT_EQ(json, savedJson) << "nothing saved that the trader did not save";
+    button(*w.window, "SAVE")->click();
+    EXPECT_FALSE(w.window->isDirty());
+    ASSERT_TRUE(PlaybookStore::load(1, nullptr, &json, w.db()));
+    PlaybookModel stored;
+    ASSERT_TRUE(PlaybookModel::fromJsonText(json, &stored));
+    EXPECT_EQ(stored.node(2)->label, QStringLiteral("Opening Drive ↑ افتتاح"));
+    EXPECT_EQ(stored.nodes.size(), 12);
+    w.window.reset();
+    w.open();
+    EXPECT_FALSE(w.window->isDirty()) << "a saved playbook leaves no draft";
+    EXPECT_EQ(w.store.count(QStringLiteral("SELECT COUNT(*) FROM playbook")), 1);
+
+    // Edits left on snapshot 1 while that row is written again from elsewhere.
+    w.canvas().addNodeAt(PlaybookNode::Condition, QPointF(1500, 900));
+    const PlaybookModel edited2 = w.canvas().model();
+    w.window.reset();
+    // Written again until its save time differs from the one the edits started from.
+    const qint64 startedMs = PlaybookStore::snapshots(w.db()).first().updatedMs;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            PlaybookStore::save(1, QStringLiteral("Restored"), PlaybookModel::seedExample().toJsonText(), w.db());
+            return PlaybookStore::snapshots(w.db()).first().updatedMs != startedMs;
+        },
+        testkit::kMustHappenMs));
+    w.open();
+    EXPECT_EQ(w.window->snapshotId(), -1);
+    EXPECT_TRUE(w.window->isDirty());
+    EXPECT_EQ(w.canvas().model().toJsonText(), edited2.toJsonText());
+    QString name;
+    ASSERT_TRUE(PlaybookStore::load(1, &name, nullptr, w.db()));
+    EXPECT_EQ(name, QStringLiteral("Restored"));
+
+    // NEW, discarding the draft, leaves nothing for the next start.
+    answerNextModal([](QDialog* d) { pressButton(d, QStringLiteral("DISCARD")); });
+    button(*w.window, "NEW")->click();
+    w.window.reset();
+    w.open();
+    EXPECT_FALSE(w.window->isDirty());
+    EXPECT_EQ(w.window->titleText(), QStringLiteral("· Restored"));
 }
 
 TEST(PlaybookTreeWindow, AnUnreadableNewestSnapshotIsLeftAndANewExampleSavedBesideIt) {
@@ -357,5 +435,33 @@ TEST(PlaybookTreeWindow, TheExampleIsFittedIntoViewInArabicAndGerman) {
                                                                    : QStringLiteral("· Ausbruch (Beispiel)"))
             << code;
         EXPECT_EQ(w.canvas().model().name, QStringLiteral("Breakout (example)"));
+    }
+}
+// The editor open when the trader switches language reads as one opened on that desk, with a
+// node or a connection selected: the example's title, the field captions and the connection's
+// kinds. Read back from German, the NOTE caption once came up as BEWERTUNG (a rating), LABEL
+// stayed English and so did the example's title.
+TEST(PlaybookTreeWindow, AnOpenEditorFollowsALanguageSwitch) {
+    WindowWorld w;
+    w.open(); // the example saved as the first start does
+    w.window.reset();
+    for (const bool edge : {false, true}) {
+        SCOPED_TRACE(edge ? "connection" : "node");
+        const auto open = [&w, edge]() -> std::unique_ptr<QWidget> {
+            auto window = std::make_unique<PlaybookTreeWindow>(nullptr, w.store.store.get());
+            window->resize(1280, 800);
+            PlaybookCanvas* canvas = window->canvas();
+            if (edge) {
+                // A click on the middle of the first connection, as the trader selects one.
+                const QPoint mid = (canvas->edgePath(canvas->model().edges[0]).pointAtPercent(0.5) * canvas->zoom())
+                                       .toPoint();
+                QTest::mouseClick(canvas, Qt::LeftButton, {}, mid);
+                EXPECT_EQ(window->propsPage(), 2);
+            } else {
+                canvas->selectNode(2);
+            }
+            return window;
+        };
+        EXPECT_TRUE(testkit::followsEachSwitch(open, {QStringLiteral("de"), QStringLiteral("ja")}, false));
     }
 }

@@ -3,6 +3,7 @@
 // from a captured context, the day card rendered but never copied offscreen, the day ritual
 // card's saves, the debrief record and the tag editor.
 #include "LocaleScope.h"
+#include "journal/playbook/tests/PlaybookTestKit.h"
 #include "journal/tests/JournalTestKit.h"
 
 #include "core/Theme.h"
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -444,6 +446,78 @@ TEST(TagEditor, AddsKeepsChoicesAndDeletes) {
     dialog.list()->setCurrentItem(nullptr);
     dialog.deleteSelected();
     EXPECT_EQ(dialog.list()->count(), before + 1);
+}
+
+// Opened the trader's way the list has the focus and its first tag is current, shown as chosen
+// by nothing: "Delete Selected" then deletes nothing. A tag the trader picks that trades carry
+// is deleted only once he says so, told how many trades lose it; one on no trade goes at once.
+TEST(TagEditor, DeletesOnlyThePickedTagAndAsksWhenTradesCarryIt) {
+    StoreWorld w;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() - 3600000;
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(w.fill("ES", "BUY", 1, 5000, now + i * 120000) && w.fill("ES", "SELL", 1, 5002, now + i * 120000 + 60000));
+    const QList<RoundTripTrade> trades = w.closed();
+    ASSERT_EQ(trades.size(), 2);
+    const int used = w.store->createTag(QStringLiteral("Opening Drive"), JournalTag::Setup, 2, 1);
+    const int unused = w.store->createTag(QStringLiteral("Spare"), JournalTag::Context, 4, 0);
+    for (const RoundTripTrade& t : trades)
+        w.store->toggleTag(t.id, used);
+    const auto tagged = [&w, used] {
+        int n = 0;
+        for (const RoundTripTrade& t : w.closed())
+            n += t.tagIds.contains(used) ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(tagged(), 2);
+
+    TagEditorDialog dialog(nullptr, w.store.get());
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QPushButton* remove = nullptr;
+    for (QPushButton* b : dialog.findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("Delete Selected"))
+            remove = b;
+    ASSERT_NE(remove, nullptr);
+    const int before = int(w.store->tags().size());
+    ASSERT_NE(dialog.list()->currentItem(), nullptr) << "the focused list's first tag is current";
+    ASSERT_TRUE(dialog.list()->selectedItems().isEmpty());
+    remove->click();
+    EXPECT_EQ(int(w.store->tags().size()), before) << "nothing picked, nothing deleted";
+
+    const auto pick = [&dialog](int tagId) {
+        for (int i = 0; i < dialog.list()->count(); ++i)
+            if (dialog.list()->item(i)->data(Qt::UserRole).toInt() == tagId) {
+                QListWidgetItem* item = dialog.list()->item(i);
+                dialog.list()->scrollToItem(item);
+                QTest::mouseClick(dialog.list()->viewport(), Qt::LeftButton, {},
+                                  dialog.list()->visualItemRect(item).center());
+                return;
+            }
+        ADD_FAILURE() << "no row for tag " << tagId;
+    };
+    const struct {
+        const char* answer;
+        bool gone;
+    } answers[] = {{"Cancel", false}, {"DELETE", true}};
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.answer);
+        pick(used);
+        auto seen = playbooktest::answerNextModal(
+            [&a](QDialog* d) { playbooktest::pressButton(d, QString::fromLatin1(a.answer)); });
+        remove->click();
+        EXPECT_EQ(seen->count, 1);
+        EXPECT_TRUE(seen->text.contains(QStringLiteral("loses it (2 in all)"))) << seen->text.toStdString();
+        EXPECT_TRUE(seen->text.contains(QStringLiteral("Opening Drive")));
+        EXPECT_EQ(w.store->tagById(used) == nullptr, a.gone);
+        EXPECT_EQ(tagged(), a.gone ? 0 : 2);
+    }
+    pick(unused);
+    auto seen = playbooktest::answerNextModal([](QDialog* d) { d->reject(); }, 0);
+    remove->click();
+    QApplication::processEvents();
+    EXPECT_EQ(seen->count, 0) << "a tag on no trade is deleted without a question";
+    EXPECT_EQ(w.store->tagById(unused), nullptr);
 }
 
 // The journal's own tags read in the trader's language on the tag wall, while the book keeps

@@ -40,6 +40,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleFactory>
@@ -928,6 +929,65 @@ TEST(JournalWindow, TheEmptyStatesSentencesShowWholeAtEverySize) {
             EXPECT_TRUE(ww.window->rect().contains(at)) << label->text().toStdString();
         }
         EXPECT_EQ(sentences, 2);
+    }
+}
+
+// The journal window open when the trader switches language reads as one opened on that desk:
+// on the blotter, the overview and the DAY board, with the broker offline and connected. The
+// AUTO-JOURNAL strip once kept the old desk's words until the next trade or broker change, and
+// the debrief's mirror its English sentences. A wide window: the splitters keep the trader's
+// sizes across a switch, so only where both windows give the trade pane room for its whole
+// wording do the two paint alike.
+TEST(JournalWindow, AnOpenJournalFollowsALanguageSwitchOnItsBoards) {
+    StoreWorld w;
+    trip(w, "ES", QDateTime(QDate::currentDate().addDays(-1), QTime(10, 0)).toMSecsSinceEpoch(), 5000, 5004);
+    for (const bool broker : {false, true})
+        for (const int board : {0, 1, 2, 3, 4, 5, 6, 7, 8}) {
+            SCOPED_TRACE(testing::Message() << "board " << board << (broker ? " connected" : " offline"));
+            const auto open = [&w, board, broker]() -> std::unique_ptr<QWidget> {
+                auto window = std::make_unique<JournalWindow>(*w.store, nullptr);
+                window->resize(2400, 900);
+                window->setBrokerSessionLive(broker);
+                window->setViewMode(board);
+                return window;
+            };
+            EXPECT_TRUE(testkit::followsEachSwitch(open, {QStringLiteral("de"), QStringLiteral("ja")}, false));
+        }
+}
+
+// The DAY board at the sizes the journal opens at: the debrief takes its three fifths beside the
+// day card and shows whole, never scrolling sideways. The day card once took two thirds, so at
+// 1500 pixels the debrief's fifth tile (EXPECTANCY R), the amounts of its best and worst trade
+// and the end of every row lay past a sideways scroll bar.
+TEST(JournalWindow, TheDayBoardShowsTheWholeDebriefBesideTheDayCard) {
+    testkit::TraderLook look;
+    for (const QSize size : {QSize(1000, 600), QSize(1200, 700), QSize(1500, 860), QSize(1900, 900)}) {
+        SCOPED_TRACE(size.width());
+        WindowWorld ww;
+        trip(ww.w, "ES", QDateTime(QDate::currentDate(), QTime(0, 5)).toMSecsSinceEpoch(), 5000, 5010);
+        ww.open();
+        JournalWindow& win = *ww.window;
+        win.resize(size);
+        win.show();
+        QPushButton* dayTab = nullptr;
+        for (QPushButton* b : win.findChildren<QPushButton*>())
+            if (b->text() == QLatin1String("DAY"))
+                dayTab = b;
+        ASSERT_NE(dayTab, nullptr);
+        dayTab->click();
+        QApplication::processEvents();
+        JournalDebriefView* debrief = win.debriefView();
+        ASSERT_TRUE(debrief->isVisible());
+        auto* area = qobject_cast<QScrollArea*>(debrief->parentWidget()->parentWidget());
+        ASSERT_NE(area, nullptr);
+        auto* split = qobject_cast<QSplitter*>(area->parentWidget());
+        ASSERT_NE(split, nullptr);
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << "the debrief scrolls sideways";
+        EXPECT_EQ(debrief->width(), area->viewport()->width());
+        const QList<int> shares = split->sizes();
+        ASSERT_EQ(shares.size(), 2);
+        EXPECT_NEAR(double(shares[0]) / (shares[0] + shares[1]), 0.6, 0.02);
+        EXPECT_GE(shares[1], split->widget(1)->minimumSizeHint().width());
     }
 }
 
