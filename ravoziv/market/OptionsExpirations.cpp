@@ -48,9 +48,7 @@ int64_t optionExpiryCloseSec(int64_t expiryDateSec) {
         return expiryDateSec;
     const int64_t day = floorDiv(expiryDateSec, 86400);
     const year_month_day date{sys_days{days{day}}};
-    const int early =
-        usMarketEarlyCloseMinute(int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())));
-    return newYorkInstant(day, early >= 0 ? early : kRegularCloseMinute);
+    return newYorkInstant(day, usCashCloseMinute(date));
 }
 
 int newYorkDaysUntil(int64_t dateSec, int64_t nowMs) {

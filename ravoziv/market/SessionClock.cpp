@@ -112,14 +112,7 @@ int32_t sessionPhaseAt(const NewYorkTime& t, bool futures, HolidayTest holiday) 
         // With the calendar, a half day's cash session closes at 13:00 and its after-hours run to
         // the usual 20:00: the chart's header, the price-limit bands, the narrator and the
         // assistant said "open" until 16:00 the day after Thanksgiving.
-        int close = kRegularCloseMinute;
-        if (holiday && t.date.ok()) {
-            const int early = usMarketEarlyCloseMinute(static_cast<int>(t.date.year()),
-                                                       static_cast<int>(static_cast<unsigned>(t.date.month())),
-                                                       static_cast<int>(static_cast<unsigned>(t.date.day())));
-            if (early >= 0)
-                close = early;
-        }
+        const int close = holiday ? usCashCloseMinute(t.date) : kRegularCloseMinute;
         if (m >= kRegularOpenMinute && m < close)
             return PhaseRegular;
         if (m >= close && m < kAfterHoursCloseMinute)

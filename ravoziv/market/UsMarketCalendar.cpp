@@ -76,6 +76,13 @@ int usMarketEarlyCloseMinute(int yearNumber, int monthNumber, int dayNumber) {
     return -1;
 }
 
+int usCashCloseMinute(const year_month_day& date) {
+    const int early = date.ok() ? usMarketEarlyCloseMinute(int(date.year()), int(unsigned(date.month())),
+                                                           int(unsigned(date.day())))
+                                : -1;
+    return early >= 0 ? early : kRegularCloseMinute;
+}
+
 SessionPhase usEquityPhase(int year, int month, int day, int weekday, int hour, int minute) {
     if (weekday > 5)
         return PhaseWeekend;
@@ -84,8 +91,8 @@ SessionPhase usEquityPhase(int year, int month, int day, int weekday, int hour, 
     const int m = hour * 60 + minute;
     if (m < kRegularOpenMinute)
         return PhasePreMarket;
-    const int early = usMarketEarlyCloseMinute(year, month, day);
-    if (m < (early >= 0 ? early : kRegularCloseMinute))
+    if (m < usCashCloseMinute(std::chrono::year{year} / std::chrono::month{static_cast<unsigned>(month)} /
+                              std::chrono::day{static_cast<unsigned>(day)}))
         return PhaseRegular;
     return PhaseAfterHours;
 }

@@ -12,6 +12,9 @@ bool isUsMarketHoliday(const std::chrono::year_month_day& date);
 // The New York minute of day the US stock markets close at on a half day (13:00 on the day
 // after Thanksgiving, and on 3 July and 24 December when they fall Monday to Thursday), else -1.
 int usMarketEarlyCloseMinute(int year, int month, int day);
+// The New York minute the US cash session closes at on a date: 13:00 on a half day, else 16:00
+// (also for a date that is no date).
+int usCashCloseMinute(const std::chrono::year_month_day& date);
 // The US stock session's phase of a New York date and time: PhaseWeekend all Saturday and
 // Sunday, PhaseHoliday on a US market holiday, else PhasePreMarket before 09:30, PhaseRegular to
 // 16:00 (13:00 on a half day) and PhaseAfterHours from then on. weekday: 1 Monday .. 7 Sunday.

@@ -77,17 +77,6 @@ const char* phaseColour(int phase) { return kStPhases[stPhaseIndex(phase)].colou
 
 bool usesFuturesClock(const QString& chartSymbol) { return !chartSymbol.isEmpty() && isFuturesRootSymbol(chartSymbol); }
 
-namespace {
-
-// The cash session's close on a New York date: 13:00 on a half day, else 16:00.
-int stCashCloseMinute(const std::chrono::year_month_day& date) {
-    const int early =
-        usMarketEarlyCloseMinute(int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())));
-    return early >= 0 ? early : kRegularCloseMinute;
-}
-
-} // namespace
-
 // A half day's stock market closes at 13:00; its after-hours run to the usual 20:00 (the
 // calendar's phase says so).
 int clockPhase(int64_t utcSec, bool futures) { return sessionPhaseAt(utcSec, futures, isUsMarketHoliday); }
@@ -161,7 +150,7 @@ SessionTickInput sessionTickInput(int64_t utcSec, bool futures) {
     in.holiday = isUsMarketHoliday(t.date);
     in.date = t.date;
     in.phase = clockPhase(utcSec, futures);
-    in.arc = dayArc(in.phase, in.minute, stCashCloseMinute(t.date));
+    in.arc = dayArc(in.phase, in.minute, usCashCloseMinute(t.date));
     return in;
 }
 
