@@ -758,7 +758,15 @@ void ConnectionsWindow::buildFixEditorPanel(QVBoxLayout* l) {
     fixPassword_ = cwEdit(
         {}, fix_.password.isEmpty() && !fix_.passwordInKeychain ? QString() : QLatin1String(kStoredPlaceholder), true);
     fixPassword_->setObjectName(QStringLiteral("fixPassword"));
-    connect(fixPassword_, &QLineEdit::textEdited, this, [this] { fixPasswordEdited_ = true; });
+    connect(fixPassword_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        fixPasswordEdited_ = true;
+        // Typed into and emptied again, the field would show "stored in keychain" once more
+        // while Save now removes that password: it says what Save will do instead.
+        const bool stored = fix_.passwordInKeychain || !fix_.password.isEmpty();
+        fixPassword_->setPlaceholderText(text.isEmpty() && stored ? QStringLiteral("none — Save removes the stored password")
+                                         : stored                 ? QLatin1String(kStoredPlaceholder)
+                                                                  : QString());
+    });
     l->addWidget(style::makeFormRow(tr_("Password"), fixPassword_));
     fixShow_ = new QCheckBox(QStringLiteral("Show password"));
     cwBindShow(fixShow_, {fixPassword_});

@@ -515,6 +515,13 @@ TEST(ConnectionsWindow, FixPageKeepsTheStoredPasswordAndRefusesItInClear) {
     EXPECT_TRUE(pw->text().isEmpty()) << "a stored password is never shown back";
     EXPECT_EQ(pw->placeholderText(), QStringLiteral("stored in keychain"));
     EXPECT_EQ(child<QSpinBox>(*w, "fixCircuitWindow")->value(), 10);
+    // A key typed and taken back: the field is empty again, and Save would now remove the stored
+    // password, so it no longer reads "stored in keychain".
+    QTest::keyClicks(pw, QStringLiteral("x"));
+    QTest::keyClick(pw, Qt::Key_Backspace);
+    EXPECT_TRUE(pw->text().isEmpty());
+    EXPECT_EQ(pw->placeholderText(), QStringLiteral("none — Save removes the stored password"));
+    QTest::keyClicks(pw, QStringLiteral("kept-secret"));
 
     Requests r(*w);
     save(*w);
