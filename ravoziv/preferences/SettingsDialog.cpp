@@ -35,6 +35,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/WidgetRetranslation.h"
+#include "core/numtext.h"
 #include "core/prompt.h"
 #include "preferences/SettingsSnapshot.h"
 #include "shell/commands/MidiDeck.h"
@@ -415,8 +416,8 @@ QString fieldRange(const QAbstractSpinBox* box) {
         return tr_("%1 to %2").arg(whole->minimum()).arg(whole->maximum());
     if (auto* figure = qobject_cast<const QDoubleSpinBox*>(box))
         return tr_("%1 to %2")
-            .arg(QLocale().toString(figure->minimum(), 'f', figure->decimals()),
-                 QLocale().toString(figure->maximum(), 'f', figure->decimals()));
+            .arg(numtext::fixed(QLocale(), figure->minimum(), figure->decimals()),
+                 numtext::fixed(QLocale(), figure->maximum(), figure->decimals()));
     return QString();
 }
 
