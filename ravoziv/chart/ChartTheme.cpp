@@ -233,7 +233,12 @@ QJsonObject ChartTheme::toJson() const {
     return o;
 }
 
-std::optional<ChartTheme> ChartTheme::fromJson(const QJsonObject& o) {
+std::optional<ChartTheme> ChartTheme::fromJson(const QJsonObject& o, QString* failedKey) {
+    const auto refuse = [failedKey](const char* key) -> std::optional<ChartTheme> {
+        if (failedKey)
+            *failedKey = QLatin1String(key);
+        return std::nullopt;
+    };
     ChartTheme t;
     if (o.value(QLatin1String("id")).isString())
         t.id = o.value(QLatin1String("id")).toString();
@@ -241,31 +246,31 @@ std::optional<ChartTheme> ChartTheme::fromJson(const QJsonObject& o) {
         t.name = o.value(QLatin1String("name")).toString();
     for (const ThemeColorField& f : kThemeMainColors) {
         if (!readColor(o, f.key, &(t.*(f.member))))
-            return std::nullopt;
+            return refuse(f.key);
     }
     const QJsonValue tiers = o.value(QLatin1String("climax"));
     if (!tiers.isUndefined()) {
         if (!tiers.isArray() || tiers.toArray().size() != 7)
-            return std::nullopt;
+            return refuse("climax");
         const QJsonArray a = tiers.toArray();
         for (int i = 0; i < 7; ++i) {
             if (!a.at(i).isString() || !hexToColor(a.at(i).toString(), &t.climax[size_t(i)]))
-                return std::nullopt;
+                return refuse("climax");
         }
     }
     for (const ThemeColorField& f : kThemeBubbleColors) {
         if (!readColor(o, f.key, &(t.*(f.member))))
-            return std::nullopt;
+            return refuse(f.key);
     }
     for (const ThemeAlphaField& f : kThemeAlphas) {
         if (!readAlpha(o, f.key, &(t.*(f.member))))
-            return std::nullopt;
+            return refuse(f.key);
     }
     const QJsonValue ramp = o.value(QLatin1String("heatRamp"));
     if (!ramp.isUndefined() && !readHeatRamp(ramp, &t.heatRamp))
-        return std::nullopt;
+        return refuse("heatRamp");
     if (!readColor(o, "heatRefLine", &t.heatRefLine))
-        return std::nullopt;
+        return refuse("heatRefLine");
     return t;
 }
 

@@ -65,7 +65,8 @@ struct ChartTheme {
     static std::optional<ChartTheme> preset(const QString& id);
     QJsonObject toJson() const;
     // Empty when any present key is unusable: no partially read theme comes back.
-    static std::optional<ChartTheme> fromJson(const QJsonObject& object);
+    // The member that did not read goes to *failedKey when the theme is refused.
+    static std::optional<ChartTheme> fromJson(const QJsonObject& object, QString* failedKey = nullptr);
     // FNV-1a over the colours, alphas and ramp (not id or name).
     uint64_t signature() const;
 

@@ -51,9 +51,18 @@ ChartThemeFileRead readChartThemeFile(const QByteArray& bytes) {
                         .arg(schema);
         return out;
     }
-    std::optional<ChartTheme> theme = ChartTheme::fromJson(o);
+    QString failedKey;
+    std::optional<ChartTheme> theme = ChartTheme::fromJson(o, &failedKey);
     if (!theme) {
+        // The member by name, and what it holds when that is a text (cut short: a file may hold
+        // anything there), so the trader can find the line to mend.
         out.error = tr_("A color value failed to parse (expected #AARRGGBB)");
+        const QJsonValue bad = o.value(failedKey);
+        QString held = bad.toString();
+        if (held.size() > 40)
+            held = held.left(40) + QChar(0x2026);
+        out.error += bad.isString() ? QStringLiteral(": \"%1\" is \"%2\"").arg(failedKey, held)
+                                    : QStringLiteral(": \"%1\"").arg(failedKey);
         return out;
     }
     // A preset's id is a promise about every colour: a file that changed any of them is custom.

@@ -2,22 +2,27 @@
 // Defaults, OK and Cancel. Each tab's page lives in its SettingsDialog_<Tab>.cpp.
 #include "preferences/SettingsDialog.h"
 
+#include <QAbstractSpinBox>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -30,6 +35,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/WidgetRetranslation.h"
+#include "core/numtext.h"
 #include "core/prompt.h"
 #include "preferences/SettingsSnapshot.h"
 #include "shell/commands/MidiDeck.h"
@@ -189,6 +195,16 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
     root->addWidget(m_tabs, 1);
     root->addWidget(m_saveError);
     root->addWidget(buttons);
+
+    for (QAbstractSpinBox* box : findChildren<QAbstractSpinBox*>()) {
+        box->installEventFilter(this);
+        // Typing again is the trader's answer: the field is theirs until it is left unfinished.
+        if (auto* edit = box->findChild<QLineEdit*>())
+            connect(edit, &QLineEdit::textEdited, this, [this, box] {
+                if (m_unfinishedBox == box)
+                    m_unfinishedBox.clear();
+            });
+    }
 
     loadGeneralTab();
     loadRiskTab();
@@ -364,7 +380,77 @@ void SettingsDialog::applySettingsFilter(const QString& text) {
 
 // ------------------------------------------------------------------------------- OK and Cancel
 
+bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
+    auto* box = qobject_cast<QAbstractSpinBox*>(watched);
+    const bool leaving =
+        event->type() == QEvent::FocusOut ||
+        (event->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                                               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter));
+    if (box && leaving && !box->hasAcceptableInput()) {
+        m_unfinishedBox = box;
+        m_unfinishedText = box->text();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+namespace {
+
+// The caption a form row shows beside the field, as the trader reads it.
+QString fieldCaption(QWidget* field, const QWidget* dialog) {
+    for (QWidget* w = field; w && w != dialog; w = w->parentWidget()) {
+        QWidget* parent = w->parentWidget();
+        auto* form = parent ? qobject_cast<QFormLayout*>(parent->layout()) : nullptr;
+        if (auto* label = form ? qobject_cast<QLabel*>(form->labelForField(w)) : nullptr) {
+            QString caption = label->text().remove(QLatin1Char('&')).trimmed();
+            while (caption.endsWith(QLatin1Char(':')))
+                caption.chop(1);
+            if (!caption.isEmpty())
+                return caption;
+        }
+    }
+    return tr_("A number field");
+}
+
+QString fieldRange(const QAbstractSpinBox* box) {
+    if (auto* whole = qobject_cast<const QSpinBox*>(box))
+        return tr_("%1 to %2").arg(whole->minimum()).arg(whole->maximum());
+    if (auto* figure = qobject_cast<const QDoubleSpinBox*>(box))
+        return tr_("%1 to %2")
+            .arg(numtext::fixed(QLocale(), figure->minimum(), figure->decimals()),
+                 numtext::fixed(QLocale(), figure->maximum(), figure->decimals()));
+    return QString();
+}
+
+} // namespace
+
+bool SettingsDialog::refuseUnfinishedField() {
+    QAbstractSpinBox* box = m_unfinishedBox;
+    if (!box)
+        return false;
+    // The trader sees what they typed again, where they typed it, with what the field takes.
+    for (int i = 0; i < m_pages.size(); ++i)
+        if (m_pages.at(i)->isAncestorOf(box))
+            m_tabs->setCurrentIndex(i);
+    if (auto* edit = box->findChild<QLineEdit*>())
+        edit->setText(m_unfinishedText);
+    box->setFocus();
+    showLocaleText(m_saveError, LocaleText([caption = fieldCaption(box, this), typed = m_unfinishedText,
+                                            range = fieldRange(box)] {
+                       return range.isEmpty()
+                                  ? tr_("Nothing was saved: %1 \"%2\" is not a value the field takes. Finish it, or "
+                                        "press Cancel.")
+                                        .arg(caption, typed)
+                                  : tr_("Nothing was saved: %1 \"%2\" is not a value the field takes (%3). Finish "
+                                        "it, or press Cancel.")
+                                        .arg(caption, typed, range);
+                   }));
+    m_saveError->show();
+    return true;
+}
+
 void SettingsDialog::onAccept() {
+    if (refuseUnfinishedField())
+        return;
     if (!validateGeneralTab())
         return;
     m_saveError->hide();

@@ -18,6 +18,7 @@
 #include "chart/ChartTheme.h"
 #include "preferences/SettingsSnapshot.h"
 
+class QAbstractSpinBox;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -123,6 +124,11 @@ private:
     void addRestoreDefaultsRows();
 
     bool validateGeneralTab();
+    // A number field the trader left unfinished ("1" on the way to "120", "2.5" in a count):
+    // the box puts its last value back as focus leaves it, so OK would keep a value the trader
+    // did not choose. Seen before the box corrects it, named at OK.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool refuseUnfinishedField();
     void writeGeneralPreferences();
     void writeGeneralServices();
     void writeRiskTab();
@@ -149,6 +155,8 @@ private:
     QList<QWidget*> m_pages;
     QLineEdit* m_filter = nullptr;
     QLabel* m_saveError = nullptr;
+    QPointer<QAbstractSpinBox> m_unfinishedBox;
+    QString m_unfinishedText;
     QStringList m_tabTitles;
     QString m_chosenThemeName;
 

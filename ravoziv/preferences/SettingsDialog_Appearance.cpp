@@ -220,7 +220,9 @@ void SettingsDialog::importChartThemeFrom(const QString& path) {
         showImportRefusal(read.error);
         return;
     }
-    // Shown, not stored: a Cancel without an earlier Apply leaves it on the charts.
+    // Shown, not stored: the charts show it as an Apply would, and Cancel takes it back as it
+    // takes back an Apply, so they never keep a theme the settings do not hold.
+    snapshotChartTheme();
     m_themeEditor->setTheme(*read.theme);
     emit chartThemeChanged(*read.theme);
 }

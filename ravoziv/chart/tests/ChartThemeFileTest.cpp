@@ -3,6 +3,7 @@
 #include "chart/ChartThemeFile.h"
 #include "core/Theme.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -55,8 +56,15 @@ TEST(ChartThemeFile, AnImportRefusesWithOneSentenceEach) {
         {fileWith([](QJsonObject& o) { o.insert("schema", 0); }), ""},
         {fileWith([](QJsonObject& o) { o.insert("schema", -3); }), ""},
         {fileWith([](QJsonObject& o) { o.remove("schema"); }), ""},
-        {fileWith([](QJsonObject& o) { o.insert("bg", "#12345"); }), "A color value failed to parse (expected #AARRGGBB)"},
-        {fileWith([](QJsonObject& o) { o.insert("heatRamp", 3); }), "A color value failed to parse (expected #AARRGGBB)"},
+        // The member that did not read is named, with what it holds when that is a text, cut short.
+        {fileWith([](QJsonObject& o) { o.insert("bg", "#12345"); }),
+         "A color value failed to parse (expected #AARRGGBB): \"bg\" is \"#12345\""},
+        {fileWith([](QJsonObject& o) { o.insert("heatRamp", 3); }),
+         "A color value failed to parse (expected #AARRGGBB): \"heatRamp\""},
+        {fileWith([](QJsonObject& o) { o.insert("climax", QJsonArray{"#FF000000"}); }),
+         "A color value failed to parse (expected #AARRGGBB): \"climax\""},
+        {fileWith([](QJsonObject& o) { o.insert("heatRefLine", QString(5000, QLatin1Char('z'))); }),
+         "A color value failed to parse (expected #AARRGGBB): \"heatRefLine\" is \"zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz\u2026\""},
     };
     for (const auto& row : rows) {
         const ChartThemeFileRead read = readChartThemeFile(row.bytes);

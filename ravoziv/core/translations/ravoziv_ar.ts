@@ -27576,6 +27576,38 @@ Your layout and journal are untouched. You can update again whenever you want.</
         <translation>إعدادات FIX غير صالحة — المضيف + المنفذ مطلوبان</translation>
     </message>
     <message>
+        <source>A number field</source>
+        <translation>حقل رقمي</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 إلى %2</translation>
+    </message>
+    <message>
+        <source>Nothing was saved: %1 &quot;%2&quot; is not a value the field takes. Finish it, or press Cancel.</source>
+        <translation>لم يُحفظ شيء: %1 &quot;%2&quot; ليست قيمة يقبلها الحقل. أكملها أو اضغط إلغاء.</translation>
+    </message>
+    <message>
+        <source>Nothing was saved: %1 &quot;%2&quot; is not a value the field takes (%3). Finish it, or press Cancel.</source>
+        <translation>لم يُحفظ شيء: %1 &quot;%2&quot; ليست قيمة يقبلها الحقل (%3). أكملها أو اضغط إلغاء.</translation>
+    </message>
+    <message>
+        <source>Cannot save: FIX host &quot;%1&quot; is not a host — write the name or address only (the port has its own field)</source>
+        <translation>تعذّر الحفظ: مضيف FIX &quot;%1&quot; ليس مضيفًا — اكتب الاسم أو العنوان فقط (للمنفذ حقله الخاص)</translation>
+    </message>
+    <message>
+        <source>Cannot save: FIX Sender + Target Comp ID are required</source>
+        <translation>تعذّر الحفظ: يلزم Sender + Target Comp ID لـ FIX</translation>
+    </message>
+    <message>
+        <source>FIX config invalid — &quot;%1&quot; is not a host: write the name or address only (the port has its own field)</source>
+        <translation>إعداد FIX غير صالح — &quot;%1&quot; ليس مضيفًا: اكتب الاسم أو العنوان فقط (للمنفذ حقله الخاص)</translation>
+    </message>
+    <message>
+        <source>FIX config invalid — Sender + Target Comp ID are required</source>
+        <translation>إعداد FIX غير صالح — يلزم Sender + Target Comp ID</translation>
+    </message>
+    <message>
         <source>FIX config structurally valid. Press Save to apply + reconnect.</source>
         <translation>إعدادات FIX سليمة بنيويًا. اضغط حفظ للتطبيق + إعادة الاتصال.</translation>
     </message>

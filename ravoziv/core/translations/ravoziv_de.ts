@@ -27448,6 +27448,38 @@ Ihr Layout und Ihr Journal bleiben unberührt. Sie können jederzeit erneut aktu
         <translation>FIX-Konfiguration ungültig — Host + Port erforderlich</translation>
     </message>
     <message>
+        <source>A number field</source>
+        <translation>Ein Zahlenfeld</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 bis %2</translation>
+    </message>
+    <message>
+        <source>Nothing was saved: %1 &quot;%2&quot; is not a value the field takes. Finish it, or press Cancel.</source>
+        <translation>Nichts wurde gespeichert: %1 „%2“ ist kein Wert, den das Feld annimmt. Vervollständigen Sie ihn oder drücken Sie Abbrechen.</translation>
+    </message>
+    <message>
+        <source>Nothing was saved: %1 &quot;%2&quot; is not a value the field takes (%3). Finish it, or press Cancel.</source>
+        <translation>Nichts wurde gespeichert: %1 „%2“ ist kein Wert, den das Feld annimmt (%3). Vervollständigen Sie ihn oder drücken Sie Abbrechen.</translation>
+    </message>
+    <message>
+        <source>Cannot save: FIX host &quot;%1&quot; is not a host — write the name or address only (the port has its own field)</source>
+        <translation>Speichern nicht möglich: FIX-Host „%1“ ist kein Host — nur Name oder Adresse eintragen (der Port hat ein eigenes Feld)</translation>
+    </message>
+    <message>
+        <source>Cannot save: FIX Sender + Target Comp ID are required</source>
+        <translation>Speichern nicht möglich: FIX Sender- + Target-Comp-ID erforderlich</translation>
+    </message>
+    <message>
+        <source>FIX config invalid — &quot;%1&quot; is not a host: write the name or address only (the port has its own field)</source>
+        <translation>FIX-Konfiguration ungültig — „%1“ ist kein Host: nur Name oder Adresse eintragen (der Port hat ein eigenes Feld)</translation>
+    </message>
+    <message>
+        <source>FIX config invalid — Sender + Target Comp ID are required</source>
+        <translation>FIX-Konfiguration ungültig — Sender- + Target-Comp-ID erforderlich</translation>
+    </message>
+    <message>
         <source>FIX config structurally valid. Press Save to apply + reconnect.</source>
         <translation>FIX-Konfiguration strukturell gültig. Speichern drücken, um anzuwenden + neu zu verbinden.</translation>
     </message>

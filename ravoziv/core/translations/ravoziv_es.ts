@@ -27328,6 +27328,38 @@ Su diseño y su diario no se modifican. Puede volver a actualizar cuando quiera.
         <translation>Configuración FIX no válida — se requieren host + puerto</translation>
     </message>
     <message>
+        <source>A number field</source>
+        <translation>Un campo numérico</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 a %2</translation>
+    </message>
+    <message>
+        <source>Nothing was saved: %1 &quot;%2&quot; is not a value the field takes. Finish it, or press Cancel.</source>
+        <translation>No se guardó nada: %1 «%2» no es un valor que acepte el campo. Complételo o pulse Cancelar.</translation>
+    </message>
+    <message>
+        <source>Nothing was saved: %1 &quot;%2&quot; is not a value the field takes (%3). Finish it, or press Cancel.</source>
+        <translation>No se guardó nada: %1 «%2» no es un valor que acepte el campo (%3). Complételo o pulse Cancelar.</translation>
+    </message>
+    <message>
+        <source>Cannot save: FIX host &quot;%1&quot; is not a host — write the name or address only (the port has its own field)</source>
+        <translation>No se puede guardar: el host FIX «%1» no es un host — escriba solo el nombre o la dirección (el puerto tiene su propio campo)</translation>
+    </message>
+    <message>
+        <source>Cannot save: FIX Sender + Target Comp ID are required</source>
+        <translation>No se puede guardar: se requieren Sender + Target Comp ID de FIX</translation>
+    </message>
+    <message>
+        <source>FIX config invalid — &quot;%1&quot; is not a host: write the name or address only (the port has its own field)</source>
+        <translation>Configuración FIX no válida — «%1» no es un host: escriba solo el nombre o la dirección (el puerto tiene su propio campo)</translation>
+    </message>
+    <message>
+        <source>FIX config invalid — Sender + Target Comp ID are required</source>
+        <translation>Configuración FIX no válida — se requieren Sender + Target Comp ID</translation>
+    </message>
+    <message>
         <source>FIX config structurally valid. Press Save to apply + reconnect.</source>
         <translation>Configuración FIX estructuralmente válida. Pulse Guardar para aplicar + reconectar.</translation>
     </message>

@@ -27468,6 +27468,38 @@ Votre disposition et votre journal restent intacts. Vous pourrez refaire la mise
         <translation>Configuration FIX invalide — hôte + port requis</translation>
     </message>
     <message>
+        <source>A number field</source>
+        <translation>Un champ numérique</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 à %2</translation>
+    </message>
+    <message>
+        <source>Nothing was saved: %1 &quot;%2&quot; is not a value the field takes. Finish it, or press Cancel.</source>
+        <translation>Rien n’a été enregistré : %1 « %2 » n’est pas une valeur acceptée par le champ. Terminez la saisie ou appuyez sur Annuler.</translation>
+    </message>
+    <message>
+        <source>Nothing was saved: %1 &quot;%2&quot; is not a value the field takes (%3). Finish it, or press Cancel.</source>
+        <translation>Rien n’a été enregistré : %1 « %2 » n’est pas une valeur acceptée par le champ (%3). Terminez la saisie ou appuyez sur Annuler.</translation>
+    </message>
+    <message>
+        <source>Cannot save: FIX host &quot;%1&quot; is not a host — write the name or address only (the port has its own field)</source>
+        <translation>Enregistrement impossible : l’hôte FIX « %1 » n’est pas un hôte — indiquez seulement le nom ou l’adresse (le port a son propre champ)</translation>
+    </message>
+    <message>
+        <source>Cannot save: FIX Sender + Target Comp ID are required</source>
+        <translation>Enregistrement impossible : Sender + Target Comp ID FIX requis</translation>
+    </message>
+    <message>
+        <source>FIX config invalid — &quot;%1&quot; is not a host: write the name or address only (the port has its own field)</source>
+        <translation>Configuration FIX invalide — « %1 » n’est pas un hôte : indiquez seulement le nom ou l’adresse (le port a son propre champ)</translation>
+    </message>
+    <message>
+        <source>FIX config invalid — Sender + Target Comp ID are required</source>
+        <translation>Configuration FIX invalide — Sender + Target Comp ID requis</translation>
+    </message>
+    <message>
         <source>FIX config structurally valid. Press Save to apply + reconnect.</source>
         <translation>Configuration FIX structurellement valide. Appuyez sur Enregistrer pour appliquer + reconnecter.</translation>
     </message>

@@ -27440,6 +27440,38 @@ Layout e diario restano intatti. Puoi aggiornare di nuovo quando vuoi.</translat
         <translation>Configurazione FIX non valida — host + porta obbligatori</translation>
     </message>
     <message>
+        <source>A number field</source>
+        <translation>Un campo numerico</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>da %1 a %2</translation>
+    </message>
+    <message>
+        <source>Nothing was saved: %1 &quot;%2&quot; is not a value the field takes. Finish it, or press Cancel.</source>
+        <translation>Nulla è stato salvato: %1 «%2» non è un valore accettato dal campo. Completalo o premi Annulla.</translation>
+    </message>
+    <message>
+        <source>Nothing was saved: %1 &quot;%2&quot; is not a value the field takes (%3). Finish it, or press Cancel.</source>
+        <translation>Nulla è stato salvato: %1 «%2» non è un valore accettato dal campo (%3). Completalo o premi Annulla.</translation>
+    </message>
+    <message>
+        <source>Cannot save: FIX host &quot;%1&quot; is not a host — write the name or address only (the port has its own field)</source>
+        <translation>Impossibile salvare: l’host FIX «%1» non è un host — scrivi solo il nome o l’indirizzo (la porta ha un campo proprio)</translation>
+    </message>
+    <message>
+        <source>Cannot save: FIX Sender + Target Comp ID are required</source>
+        <translation>Impossibile salvare: Sender + Target Comp ID FIX obbligatori</translation>
+    </message>
+    <message>
+        <source>FIX config invalid — &quot;%1&quot; is not a host: write the name or address only (the port has its own field)</source>
+        <translation>Configurazione FIX non valida — «%1» non è un host: scrivi solo il nome o l’indirizzo (la porta ha un campo proprio)</translation>
+    </message>
+    <message>
+        <source>FIX config invalid — Sender + Target Comp ID are required</source>
+        <translation>Configurazione FIX non valida — Sender + Target Comp ID obbligatori</translation>
+    </message>
+    <message>
         <source>FIX config structurally valid. Press Save to apply + reconnect.</source>
         <translation>Configurazione FIX strutturalmente valida. Premi Salva per applicare + riconnettere.</translation>
     </message>

@@ -27455,6 +27455,38 @@ Your layout and journal are untouched. You can update again whenever you want.</
         <translation>FIX 設定が無効です — ホスト + ポートが必要です</translation>
     </message>
     <message>
+        <source>A number field</source>
+        <translation>数値フィールド</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1～%2</translation>
+    </message>
+    <message>
+        <source>Nothing was saved: %1 &quot;%2&quot; is not a value the field takes. Finish it, or press Cancel.</source>
+        <translation>保存されませんでした: %1「%2」はこのフィールドで使えない値です。入力を完了するか、キャンセルを押してください。</translation>
+    </message>
+    <message>
+        <source>Nothing was saved: %1 &quot;%2&quot; is not a value the field takes (%3). Finish it, or press Cancel.</source>
+        <translation>保存されませんでした: %1「%2」はこのフィールドで使えない値です（%3）。入力を完了するか、キャンセルを押してください。</translation>
+    </message>
+    <message>
+        <source>Cannot save: FIX host &quot;%1&quot; is not a host — write the name or address only (the port has its own field)</source>
+        <translation>保存できません: FIX ホスト「%1」はホストではありません — 名前またはアドレスのみを入力してください（ポートは専用の欄があります）</translation>
+    </message>
+    <message>
+        <source>Cannot save: FIX Sender + Target Comp ID are required</source>
+        <translation>保存できません: FIX の Sender + Target Comp ID が必要です</translation>
+    </message>
+    <message>
+        <source>FIX config invalid — &quot;%1&quot; is not a host: write the name or address only (the port has its own field)</source>
+        <translation>FIX 設定が無効です — 「%1」はホストではありません: 名前またはアドレスのみを入力してください（ポートは専用の欄があります）</translation>
+    </message>
+    <message>
+        <source>FIX config invalid — Sender + Target Comp ID are required</source>
+        <translation>FIX 設定が無効です — Sender + Target Comp ID が必要です</translation>
+    </message>
+    <message>
         <source>FIX config structurally valid. Press Save to apply + reconnect.</source>
         <translation>FIX 設定の構造は有効です。保存を押すと適用 + 再接続します。</translation>
     </message>

@@ -27347,6 +27347,38 @@ Your layout and journal are untouched. You can update again whenever you want.</
         <translation>FIX 설정이 잘못됨 — 호스트 + 포트 필요</translation>
     </message>
     <message>
+        <source>A number field</source>
+        <translation>숫자 필드</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1~%2</translation>
+    </message>
+    <message>
+        <source>Nothing was saved: %1 &quot;%2&quot; is not a value the field takes. Finish it, or press Cancel.</source>
+        <translation>저장되지 않았습니다: %1 &quot;%2&quot;은(는) 이 필드에서 받는 값이 아닙니다. 입력을 마치거나 취소를 누르세요.</translation>
+    </message>
+    <message>
+        <source>Nothing was saved: %1 &quot;%2&quot; is not a value the field takes (%3). Finish it, or press Cancel.</source>
+        <translation>저장되지 않았습니다: %1 &quot;%2&quot;은(는) 이 필드에서 받는 값이 아닙니다(%3). 입력을 마치거나 취소를 누르세요.</translation>
+    </message>
+    <message>
+        <source>Cannot save: FIX host &quot;%1&quot; is not a host — write the name or address only (the port has its own field)</source>
+        <translation>저장할 수 없음: FIX 호스트 &quot;%1&quot;은(는) 호스트가 아닙니다 — 이름이나 주소만 입력하세요(포트는 별도 필드가 있습니다)</translation>
+    </message>
+    <message>
+        <source>Cannot save: FIX Sender + Target Comp ID are required</source>
+        <translation>저장할 수 없음: FIX Sender + Target Comp ID가 필요합니다</translation>
+    </message>
+    <message>
+        <source>FIX config invalid — &quot;%1&quot; is not a host: write the name or address only (the port has its own field)</source>
+        <translation>FIX 설정이 잘못됨 — &quot;%1&quot;은(는) 호스트가 아닙니다: 이름이나 주소만 입력하세요(포트는 별도 필드가 있습니다)</translation>
+    </message>
+    <message>
+        <source>FIX config invalid — Sender + Target Comp ID are required</source>
+        <translation>FIX 설정이 잘못됨 — Sender + Target Comp ID가 필요합니다</translation>
+    </message>
+    <message>
         <source>FIX config structurally valid. Press Save to apply + reconnect.</source>
         <translation>FIX 설정 구조가 유효합니다. 저장을 눌러 적용 + 재연결하세요.</translation>
     </message>

@@ -27468,6 +27468,38 @@ Seu layout e seu diário não são alterados. Você pode atualizar de novo quand
         <translation>Configuração FIX inválida — host + porta são obrigatórios</translation>
     </message>
     <message>
+        <source>A number field</source>
+        <translation>Um campo numérico</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 a %2</translation>
+    </message>
+    <message>
+        <source>Nothing was saved: %1 &quot;%2&quot; is not a value the field takes. Finish it, or press Cancel.</source>
+        <translation>Nada foi salvo: %1 &quot;%2&quot; não é um valor aceito pelo campo. Termine de digitar ou pressione Cancelar.</translation>
+    </message>
+    <message>
+        <source>Nothing was saved: %1 &quot;%2&quot; is not a value the field takes (%3). Finish it, or press Cancel.</source>
+        <translation>Nada foi salvo: %1 &quot;%2&quot; não é um valor aceito pelo campo (%3). Termine de digitar ou pressione Cancelar.</translation>
+    </message>
+    <message>
+        <source>Cannot save: FIX host &quot;%1&quot; is not a host — write the name or address only (the port has its own field)</source>
+        <translation>Não é possível salvar: o host FIX &quot;%1&quot; não é um host — escreva apenas o nome ou o endereço (a porta tem seu próprio campo)</translation>
+    </message>
+    <message>
+        <source>Cannot save: FIX Sender + Target Comp ID are required</source>
+        <translation>Não é possível salvar: Sender + Target Comp ID do FIX são obrigatórios</translation>
+    </message>
+    <message>
+        <source>FIX config invalid — &quot;%1&quot; is not a host: write the name or address only (the port has its own field)</source>
+        <translation>Configuração FIX inválida — &quot;%1&quot; não é um host: escreva apenas o nome ou o endereço (a porta tem seu próprio campo)</translation>
+    </message>
+    <message>
+        <source>FIX config invalid — Sender + Target Comp ID are required</source>
+        <translation>Configuração FIX inválida — Sender + Target Comp ID são obrigatórios</translation>
+    </message>
+    <message>
         <source>FIX config structurally valid. Press Save to apply + reconnect.</source>
         <translation>Configuração FIX estruturalmente válida. Clique em Salvar para aplicar + reconectar.</translation>
     </message>

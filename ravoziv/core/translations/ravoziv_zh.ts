@@ -27347,6 +27347,38 @@ Your layout and journal are untouched. You can update again whenever you want.</
         <translation>FIX 配置无效 — 需要主机 + 端口</translation>
     </message>
     <message>
+        <source>A number field</source>
+        <translation>数字字段</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 至 %2</translation>
+    </message>
+    <message>
+        <source>Nothing was saved: %1 &quot;%2&quot; is not a value the field takes. Finish it, or press Cancel.</source>
+        <translation>未保存任何内容：%1“%2”不是该字段接受的值。请填写完整，或按取消。</translation>
+    </message>
+    <message>
+        <source>Nothing was saved: %1 &quot;%2&quot; is not a value the field takes (%3). Finish it, or press Cancel.</source>
+        <translation>未保存任何内容：%1“%2”不是该字段接受的值（%3）。请填写完整，或按取消。</translation>
+    </message>
+    <message>
+        <source>Cannot save: FIX host &quot;%1&quot; is not a host — write the name or address only (the port has its own field)</source>
+        <translation>无法保存：FIX 主机“%1”不是主机 — 只填写名称或地址（端口有单独的字段）</translation>
+    </message>
+    <message>
+        <source>Cannot save: FIX Sender + Target Comp ID are required</source>
+        <translation>无法保存：需要 FIX Sender + Target Comp ID</translation>
+    </message>
+    <message>
+        <source>FIX config invalid — &quot;%1&quot; is not a host: write the name or address only (the port has its own field)</source>
+        <translation>FIX 配置无效 — “%1”不是主机：只填写名称或地址（端口有单独的字段）</translation>
+    </message>
+    <message>
+        <source>FIX config invalid — Sender + Target Comp ID are required</source>
+        <translation>FIX 配置无效 — 需要 Sender + Target Comp ID</translation>
+    </message>
+    <message>
         <source>FIX config structurally valid. Press Save to apply + reconnect.</source>
         <translation>FIX 配置结构有效。按“保存”应用 + 重新连接。</translation>
     </message>

@@ -179,7 +179,8 @@ TEST(AppearanceTab, AnImportIsShownNotStoredAndARefusalChangesNothing) {
         {R"({"schema":1,"bg":"#FF000000"})", "Missing/kind mismatch \u2014 expected quorvane.chart-theme"},
         {R"({"kind":"quorvane.chart-theme","schema":2})",
          "This theme uses schema 2 \u2014 made by a newer Quorvane. Update the terminal to import it."},
-        {R"({"kind":"quorvane.chart-theme","bg":"red"})", "A color value failed to parse (expected #AARRGGBB)"},
+        {R"({"kind":"quorvane.chart-theme","bg":"red"})",
+         "A color value failed to parse (expected #AARRGGBB): \"bg\" is \"red\""},
     };
     for (const auto& row : refused) {
         const QString path = world.sandbox.writeFile(QStringLiteral("bad.quorvtheme"), row.bytes);
@@ -207,7 +208,10 @@ TEST(AppearanceTab, AnImportIsShownNotStoredAndARefusalChangesNothing) {
     EXPECT_EQ(editorOf(dialog)->theme().down, 0xFF123456u);
     EXPECT_EQ(shownIds(shown), (QStringList{"custom"}));
     dialog.reject();
-    EXPECT_EQ(shown.count(), 1) << "no Apply came before: the import stays on the charts";
+    // Cancel takes the import back: the charts show the stored theme again, not one the next
+    // start would not bring back.
+    EXPECT_EQ(shownIds(shown), (QStringList{"custom", "quorvane"}));
+    EXPECT_EQ(shown.last().at(0).value<ChartTheme>(), SettingsDialog::globalChartTheme());
     EXPECT_FALSE(QSettings().contains(QStringLiteral("chartV3/theme")));
 }
 

@@ -14,6 +14,9 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTabWidget>
+#include <QAbstractSpinBox>
+#include <QDialogButtonBox>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -386,5 +389,77 @@ TEST(SettingsFrame, EveryTabsBuiltCaptionsReadInTheTradersLanguage) {
         ASSERT_NE(keyBox, nullptr);
         EXPECT_EQ(keyBox->placeholderText(), QString::fromUtf8(c.pressShortcut));
         setCurrentLocale(QStringLiteral("en"));
+    }
+}
+
+// A number typed halfway ("1" on the way to "120") or as no count ("2.5" contracts) when OK is
+// pressed, by the mouse or by Enter: the box would put its last value back as focus left it and
+// OK would keep a value the trader never chose. OK refuses it by name and writes nothing; the
+// finished figure is then taken as typed.
+TEST(SettingsFrame, AFieldLeftUnfinishedAtOkIsNamedAndNothingIsWritten) {
+    const struct {
+        const char* name;
+        int tab;
+        const char* field;
+        const char* typed;
+        bool byEnter;
+        const char* message;
+        const char* key;
+        const char* finished;
+        QVariant stored;
+    } cases[] = {
+        {"interval half typed", 0, "prefNewsInterval", "1", false,
+         "Nothing was saved: News refresh interval \"1 sec\" is not a value the field takes (15 to 600). Finish it, "
+         "or press Cancel.",
+         "prefs/news_refresh_secs", "120", 120},
+        {"order cap with a decimal, Enter", 1, "riskMaxOrder", "2.5", true,
+         "Nothing was saved: Max order size \"2.5\" is not a value the field takes (0 to 10000). Finish it, or press "
+         "Cancel.",
+         "risk/max_order_qty", "25", 25},
+        {"loss limit emptied", 1, "riskDailyLoss", "", false,
+         "Nothing was saved: Daily loss limit \"$ \" is not a value the field takes (0.00 to 1,000,000.00). Finish "
+         "it, or press Cancel.",
+         "risk/daily_loss_limit", "750", 750.0},
+    };
+    for (const auto& k : cases) {
+        PrefsWorld world;
+        SettingsDialog dialog;
+        QSignalSpy applied(&dialog, &SettingsDialog::preferencesApplied);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog)) << k.name;
+        dialog.tabs()->setCurrentIndex(k.tab);
+        auto* box = child<QAbstractSpinBox>(dialog, k.field);
+        ASSERT_TRUE(box) << k.name;
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, QString::fromUtf8(k.typed));
+        auto* ok = child<QDialogButtonBox>(dialog, "prefsButtons")->button(QDialogButtonBox::Ok);
+        const auto pressOk = [&] {
+            if (k.byEnter)
+                QTest::keyClick(box, Qt::Key_Return);
+            else
+                QTest::mouseClick(ok, Qt::LeftButton);
+        };
+        dialog.tabs()->setCurrentIndex(k.tab);
+        pressOk();
+        auto* error = child<QLabel>(dialog, "prefsSaveError");
+        EXPECT_FALSE(error->isHidden()) << k.name;
+        EXPECT_EQ(error->text(), QString::fromUtf8(k.message)) << k.name;
+        EXPECT_NE(dialog.result(), QDialog::Accepted) << k.name;
+        EXPECT_TRUE(dialog.isVisible()) << k.name;
+        EXPECT_EQ(applied.count(), 0) << k.name;
+        for (const char* key : {k.key, "prefs/alert_audio", "risk/vitals_enabled", "chartV3/theme"})
+            EXPECT_FALSE(QSettings().contains(QString::fromLatin1(key))) << k.name << ": " << key << " written";
+        EXPECT_EQ(dialog.tabs()->currentIndex(), k.tab) << k.name;
+        EXPECT_TRUE(box->text().contains(QString::fromUtf8(k.typed))) << k.name << ": the typed text is shown back";
+
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, QString::fromUtf8(k.finished));
+        pressOk();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted) << k.name << ": " << error->text().toStdString();
+        EXPECT_EQ(QSettings().value(QString::fromLatin1(k.key)), k.stored) << k.name;
     }
 }

@@ -133,6 +133,20 @@ bool cwLoopbackHost(const QString& host) {
     return a.setAddress(h) && a.isLoopback();
 }
 
+// A FIX host is a name or an address and nothing else: the session hands it to the resolver as
+// it is, so a pasted "tcp://fix.broker.com:9876" or "fix.broker.com/fix" would be saved and then
+// fail at every reconnect with a host that is not found.
+bool cwBareHost(const QString& host) {
+    if (QHostAddress().setAddress(host))
+        return true;
+    static const QString kNotInAName = QStringLiteral(":/\\@?#[] \t");
+    if (std::any_of(host.cbegin(), host.cend(), [](QChar c) { return kNotInAName.contains(c); }))
+        return false;
+    QUrl url;
+    url.setHost(host, QUrl::StrictMode);
+    return url.isValid() && !url.host().isEmpty();
+}
+
 } // namespace
 
 ConnectionsWindow::ConnectionsWindow(RithmicSessionConfig rithmic, FixSessionConfig fix, FixSession* fixSession,
@@ -744,7 +758,15 @@ void ConnectionsWindow::buildFixEditorPanel(QVBoxLayout* l) {
     fixPassword_ = cwEdit(
         {}, fix_.password.isEmpty() && !fix_.passwordInKeychain ? QString() : QLatin1String(kStoredPlaceholder), true);
     fixPassword_->setObjectName(QStringLiteral("fixPassword"));
-    connect(fixPassword_, &QLineEdit::textEdited, this, [this] { fixPasswordEdited_ = true; });
+    connect(fixPassword_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        fixPasswordEdited_ = true;
+        // Typed into and emptied again, the field would show "stored in keychain" once more
+        // while Save now removes that password: it says what Save will do instead.
+        const bool stored = fix_.passwordInKeychain || !fix_.password.isEmpty();
+        fixPassword_->setPlaceholderText(text.isEmpty() && stored ? QStringLiteral("none — Save removes the stored password")
+                                         : stored                 ? QLatin1String(kStoredPlaceholder)
+                                                                  : QString());
+    });
     l->addWidget(style::makeFormRow(tr_("Password"), fixPassword_));
     fixShow_ = new QCheckBox(QStringLiteral("Show password"));
     cwBindShow(fixShow_, {fixPassword_});
@@ -1285,6 +1307,15 @@ void ConnectionsWindow::onSave() {
         pullFixFormIntoConfig();
         if (fix_.host.isEmpty() || fix_.port == 0)
             return fail(tr_("Cannot save: FIX host + port are required"));
+        if (!cwBareHost(fix_.host))
+            return fail(LocaleText([host = fix_.host] {
+                return tr_("Cannot save: FIX host \"%1\" is not a host — write the name or address only (the port "
+                           "has its own field)")
+                    .arg(host);
+            }));
+        // A logon goes out with both ids in its header; a blank one is refused by every counterparty.
+        if (fix_.senderCompId.isEmpty() || fix_.targetCompId.isEmpty())
+            return fail(tr_("Cannot save: FIX Sender + Target Comp ID are required"));
         if (!fix_.password.isEmpty() && !fix_.useTls && !cwLoopbackHost(fix_.host))
             return fail(tr_("Cannot save: the password would cross the network in clear text — tick Use TLS for "
                             "a host off this machine"));
@@ -1416,6 +1447,15 @@ void ConnectionsWindow::onTestConnection() {
         pullFixFormIntoConfig();
         if (fix_.host.isEmpty() || fix_.port == 0)
             return report(tr_("FIX config invalid — host + port are required"), false);
+        if (!cwBareHost(fix_.host))
+            return report(LocaleText([host = fix_.host] {
+                              return tr_("FIX config invalid — \"%1\" is not a host: write the name or address "
+                                         "only (the port has its own field)")
+                                  .arg(host);
+                          }),
+                          false);
+        if (fix_.senderCompId.isEmpty() || fix_.targetCompId.isEmpty())
+            return report(tr_("FIX config invalid — Sender + Target Comp ID are required"), false);
         return report(tr_("FIX config structurally valid. Press Save to apply + reconnect."), true);
     case Tastytrade:
         if (ttLogin_->text().trimmed().isEmpty() || ttPassword_->text().isEmpty())

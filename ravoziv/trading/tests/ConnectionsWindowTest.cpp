@@ -363,6 +363,23 @@ TEST(ConnectionsWindow, SaveChecksStoresAndAsksPageByPage) {
          "",
          {{"alpaca-paper-api-secret", "s"}, {"alpaca-paper-api-key", "k"}}},
         {"fix blank host", 7, {{"fixHost", "   "}}, {}, "Cannot save: FIX host + port are required", {}},
+        // Pasted whole from a broker's sheet, the address would be saved and then never resolve.
+        {"fix host with scheme",
+         7,
+         {{"fixHost", "tcp://fix.broker.example"}},
+         {},
+         "Cannot save: FIX host \"tcp://fix.broker.example\" is not a host — write the name or address only (the "
+         "port has its own field)",
+         {}},
+        {"fix host with port",
+         7,
+         {{"fixHost", "fix.broker.example:9876"}},
+         {},
+         "Cannot save: FIX host \"fix.broker.example:9876\" is not a host — write the name or address only (the "
+         "port has its own field)",
+         {}},
+        {"fix blank sender", 7, {{"fixSender", " "}}, {}, "Cannot save: FIX Sender + Target Comp ID are required", {}},
+        {"fix blank target", 7, {{"fixTarget", ""}}, {}, "Cannot save: FIX Sender + Target Comp ID are required", {}},
         {"tasty none", 9, {{"ttLogin", "me"}}, {}, "Cannot save: login + password required", {}},
         {"tasty",
          9,
@@ -498,6 +515,13 @@ TEST(ConnectionsWindow, FixPageKeepsTheStoredPasswordAndRefusesItInClear) {
     EXPECT_TRUE(pw->text().isEmpty()) << "a stored password is never shown back";
     EXPECT_EQ(pw->placeholderText(), QStringLiteral("stored in keychain"));
     EXPECT_EQ(child<QSpinBox>(*w, "fixCircuitWindow")->value(), 10);
+    // A key typed and taken back: the field is empty again, and Save would now remove the stored
+    // password, so it no longer reads "stored in keychain".
+    QTest::keyClicks(pw, QStringLiteral("x"));
+    QTest::keyClick(pw, Qt::Key_Backspace);
+    EXPECT_TRUE(pw->text().isEmpty());
+    EXPECT_EQ(pw->placeholderText(), QStringLiteral("none — Save removes the stored password"));
+    QTest::keyClicks(pw, QStringLiteral("kept-secret"));
 
     Requests r(*w);
     save(*w);
@@ -604,6 +628,15 @@ TEST(ConnectionsWindow, TestSaysWhatIsMissingPageByPage) {
          true},
         {7, {{"fixHost", " "}}, "FIX config invalid — host + port are required", false},
         {7, {}, "FIX config structurally valid. Press Save to apply + reconnect.", true},
+        {7, {{"fixHost", "::1"}}, "FIX config structurally valid. Press Save to apply + reconnect.", true},
+        {7, {{"fixHost", " fix-gw.broker.example "}}, "FIX config structurally valid. Press Save to apply + reconnect.",
+         true},
+        {7,
+         {{"fixHost", "https://fix-gw.broker.example/fix"}},
+         "FIX config invalid — \"https://fix-gw.broker.example/fix\" is not a host: write the name or address only (the "
+         "port has its own field)",
+         false},
+        {7, {{"fixTarget", "  "}}, "FIX config invalid — Sender + Target Comp ID are required", false},
         {9, {{"ttLogin", "me"}}, "Login + password required", false},
     };
     for (const auto& k : cases) {
