@@ -150,7 +150,6 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
     m_d->rowWin.tickSize = w;
     m_d->market.bestBid = book.bestBid;
     m_d->market.bestAsk = book.bestAsk;
-    m_d->market.insideAtMs = now;
 
     const int n = m_d->rowWin.rowCount;
     const double step = m_d->rowStep();

@@ -44,7 +44,6 @@ void DomV2Window::resetSessionState() {
     m_d->market.hasBook = false;
     m_d->depthGate.reset();
     m_d->market.lastDepthMs = 0;
-    m_d->market.insideAtMs = 0;
     m_d->market.lastBookChangeMs = 0;
 
     m_d->lastTrade.atMs = 0;
