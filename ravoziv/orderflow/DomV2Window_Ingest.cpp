@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "core/Logging.h"
-#include "market/Instruments.h"
 #include "market/PriceText.h"
 #include "market/SymbolMatch.h"
 #include "orderflow/DomClock.h"
@@ -114,11 +113,10 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
     // A thin book with a gap at every level on both sides reads a whole multiple of its contract's
     // tick: the contract's own keeps each of its prices on a row, and the rows from changing scale
     // as the gaps open and close. Only a contract of the table has a tick to trust here.
-    if (const FuturesContract* contract = futuresContractFor(m_d->symbol);
-        contract && contract->tickSize > 0 && w > contract->tickSize * 1.5) {
-        const double steps = w / contract->tickSize;
+    if (const double t = m_d->rowWin.contractTick; t > 0 && w > t * 1.5) {
+        const double steps = w / t;
         if (std::fabs(steps - std::round(steps)) < 1e-6)
-            w = contract->tickSize;
+            w = t;
     }
     const double r = book.bestBid > 0 ? book.bestBid : (book.bestAsk > 0 ? book.bestAsk : book.mid);
 
@@ -152,7 +150,6 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
     m_d->rowWin.tickSize = w;
     m_d->market.bestBid = book.bestBid;
     m_d->market.bestAsk = book.bestAsk;
-    m_d->market.insideAtMs = now;
 
     const int n = m_d->rowWin.rowCount;
     const double step = m_d->rowStep();

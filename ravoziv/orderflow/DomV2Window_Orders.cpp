@@ -140,7 +140,7 @@ bool DomV2Window::emitBookLimit(bool buy) {
         return false;
     // The prices' own age: a book with no levels keeps the depth counted as arriving, yet the
     // bid and ask on screen are the last book's, as old as it is.
-    if (m_d->market.insideAtMs >= 1 && domNowMs() - m_d->market.insideAtMs > 4000)
+    if (m_d->market.lastBookChangeMs >= 1 && domNowMs() - m_d->market.lastBookChangeMs > 4000)
         return false;
     // A crossed book on screen is as untrustworthy as a stale one: its inside prices are wrong.
     if (m_d->market.bestBid > 0 && m_d->market.bestAsk > 0 && m_d->market.bestAsk <= m_d->market.bestBid)

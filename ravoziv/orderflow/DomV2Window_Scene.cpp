@@ -132,7 +132,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     // caption check watching the canvas get the whole frame.
     const bool centred =
         std::fabs(m_d->rowWin.rowHeight * m_d->rowWin.scrollFrac) <= 0.01 && m_d->rowWin.scrollTicks == 0;
-    const bool raster = !f.gpu && m_d->surface.has() && canvas == m_d->surface.canvas();
+    const bool raster = !f.gpu && onSurface;
     m_d->gridChanges(gridPainted, centred && raster, m_d->gridChanged);
     const LadderFrameKeep::Keys keys = m_d->partKeys(f);
     f.keep = &m_d->frameKeep;
@@ -144,7 +144,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
         m_d->drawParts(canvas, f);
     while (m_d->frameKeep.end(canvas));
     m_d->pacing.clockDueMs = m_d->clockDueAfter(f);
-    m_d->rowsDrawn = {f.centerPrice, f.rowStep, f.scrollTicks, f.rowCount, f.rowsTop, f.rowHeight, f.scrollFrac};
+    m_d->rowsDrawn = m_d->rowWin.placed(f.rowStep);
     if (!onSurface)
         m_d->rowsShown = m_d->rowsDrawn;
 }

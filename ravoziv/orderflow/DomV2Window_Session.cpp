@@ -27,6 +27,9 @@ void DomV2Window::State::applySymbolConstants() {
     if (auto* recon = column<LadderReconTapeColumn>("recon"))
         recon->setSymbolRules(es ? 1 : nq ? 4 : crypto ? 1 : 4, es ? 275.0 : nq ? 35.0 : crypto ? 0.0 : 25.0, crypto);
     prints.setFadePrints((es || nq) ? 100 : 200);
+    // Read once per symbol: the depth ingest checks each book's spacing against it.
+    const FuturesContract* contract = futuresContractFor(s);
+    rowWin.contractTick = contract ? contract->tickSize : 0.0;
     if (nq)
         rowWin.baseTick = 0.5;
     else if (s == QLatin1String("FGBL"))
@@ -41,7 +44,6 @@ void DomV2Window::resetSessionState() {
     m_d->market.hasBook = false;
     m_d->depthGate.reset();
     m_d->market.lastDepthMs = 0;
-    m_d->market.insideAtMs = 0;
     m_d->market.lastBookChangeMs = 0;
 
     m_d->lastTrade.atMs = 0;

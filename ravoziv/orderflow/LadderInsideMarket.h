@@ -13,10 +13,9 @@ struct LadderInsideMarket {
     double bestAsk = 0.0;
     double bookMid = 0.0;
     int64_t lastDepthMs = 0;
-    int64_t lastBookChangeMs = 0;
     // When the best bid and ask were last taken from a book with levels: a book with none
     // arrives (and counts as depth) but leaves them as they were.
-    int64_t insideAtMs = 0;
+    int64_t lastBookChangeMs = 0;
 };
 
 } // namespace quorvane

@@ -58,6 +58,7 @@ struct LadderRowWindow {
     int64_t lastFollowStepMs = 0; // the follow step's last move onto the market
     double tickSize = 0.0;
     double baseTick = 0.25;
+    double contractTick = 0.0; // the contract table's tick for the symbol, 0 when it holds none
     int tickGroup = 1;
     float rowsTop = 0.0f;
     float rowHeight = 0.0f;
