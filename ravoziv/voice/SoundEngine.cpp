@@ -445,6 +445,30 @@ void SoundEngine::visitSources(Event event, Visit&& visit) const {
         visit(BuiltIn, factoryDir + QLatin1Char('/') + key + QStringLiteral(".wav"));
 }
 
+// A file that is there but does not decode (a cut-off download, another format under a .wav name)
+// hands the cue to the next tier's file: a damaged pick must not silence the stop-hit cue, live or
+// in a preview, while the terminal's own sound for it is at hand. The tiers after the one that
+// plays are never looked at.
+bool SoundEngine::playFirstDecodable(Event event, int categoryIndex, float gain, float pitch, bool* resolved) {
+    bool any = false;
+    bool started = false;
+    visitSources(event, [&](SourceTier, const QString& path) {
+        any = true;
+        started = playFile(path, categoryIndex, gain, false, pitch);
+        if (started || !impl || !impl->engineStarted)
+            return false; // played, or no device: no file can sound now
+        if (!undecodableNoted.contains(path)) {
+            undecodableNoted.insert(path);
+            logFormatted(LogLevel::Warn, "SoundEngine: cue file {} does not decode — the next source plays",
+                         path.toStdString());
+        }
+        return true;
+    });
+    if (resolved)
+        *resolved = any;
+    return started;
+}
+
 bool SoundEngine::play(Event event) {
     requests[int(event)] += 1;
     if (silenced())
@@ -475,24 +499,8 @@ bool SoundEngine::play(Event event) {
     }
     const float damping = eventIsCritical(event) ? 1.0f : nightDamping;
     const float gain = damping * (jitter * eventGain.value(int(event), 1.0f));
-    // A file that is there but does not decode (a cut-off download, another format under a .wav
-    // name) hands the cue to the next tier's file: a damaged pick must not silence the stop-hit
-    // cue while the terminal's own sound for it is at hand. The tiers after the one that plays
-    // are never looked at.
     bool resolved = false;
-    bool started = false;
-    visitSources(event, [&](SourceTier, const QString& path) {
-        resolved = true;
-        started = playFile(path, categoryIndexOf(spec->category), gain, false, pitch);
-        if (started || !impl || !impl->engineStarted)
-            return false; // played, or no device: no file can sound now
-        if (!undecodableNoted.contains(path)) {
-            undecodableNoted.insert(path);
-            logFormatted(LogLevel::Warn, "SoundEngine: cue file {} does not decode — the next source plays",
-                         path.toStdString());
-        }
-        return true;
-    });
+    const bool started = playFirstDecodable(event, categoryIndexOf(spec->category), gain, pitch, &resolved);
     if (!resolved)
         return false;
     if (started) {
@@ -600,10 +608,8 @@ bool SoundEngine::preview(Event event) {
     if (soundMuted)
         return false;
     ensureFactoryCues();
-    const QString path = resolveSource(event);
-    if (path.isEmpty())
-        return false;
-    return playFile(path, categoryIndexOf(eventCategory(event)), eventGain.value(int(event), 1.0f), false, 1.0f);
+    return playFirstDecodable(event, categoryIndexOf(eventCategory(event)), eventGain.value(int(event), 1.0f), 1.0f,
+                              nullptr);
 }
 
 bool SoundEngine::auditionFile(const QString& path, float gain, const QString& categoryKey) {

@@ -255,6 +255,8 @@ private:
     // Calls visit(tier, path) for each tier's file that is there, in order, while it returns true.
     template <typename Visit>
     void visitSources(Event event, Visit&& visit) const;
+    // Plays the first tier's file that decodes; *resolved tells whether any tier had a file.
+    bool playFirstDecodable(Event event, int categoryIndex, float gain, float pitch, bool* resolved);
     void teardownBackend();
     void applyCategoryMixers();
     qint64 now() const;

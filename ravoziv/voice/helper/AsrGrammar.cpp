@@ -321,18 +321,18 @@ std::vector<std::string> theNameSaidToItsEnd(const std::vector<std::string>& pho
 }
 
 std::string asTheWakePhrase(const Grammar& g, const std::string& wake) {
-    std::vector<std::string> phrases;
-    for (size_t at = 0; at < g.wakePhrases.size();) {
-        const size_t bar = std::min(g.wakePhrases.find('|', at), g.wakePhrases.size());
-        if (const std::string phrase = joined(words(g.wakePhrases.substr(at, bar - at))); !phrase.empty())
-            phrases.push_back(phrase);
-        at = bar + 1;
-    }
+    // The kept phrases that call the terminal by its name are the wake phrases, in their order.
     const std::vector<std::string> heard = words(wake);
-    for (const std::string& phrase : phrases)
-        if (!heard.empty() && words(phrase).front() == heard.front())
-            return phrase;
-    return phrases.empty() ? std::string() : phrases.front();
+    const std::vector<std::string>* first = nullptr;
+    for (const std::vector<std::string>& ws : g.said) {
+        if (std::find(ws.begin(), ws.end(), kWakeName) == ws.end())
+            continue;
+        if (!heard.empty() && ws.front() == heard.front())
+            return joined(ws);
+        if (!first)
+            first = &ws;
+    }
+    return first ? joined(*first) : std::string();
 }
 
 bool opensAsTheName(const std::vector<std::string>& heard) {

@@ -52,7 +52,8 @@ TEST(SoundEngineRender, LevelIsMasterTimesCategoryTimesCueGain) {
 }
 
 // A picked file that is there but does not decode gives the cue to the next tier's file, and the
-// trader still hears the stop hit; the pick stays the trader's (the lab shows it as theirs).
+// trader still hears the stop hit, live and in a preview; the pick stays the trader's (the lab
+// shows it as theirs).
 TEST(SoundEngineRender, ADamagedPickHandsTheCueToTheNextSource) {
     const QByteArray whole = sineToneWav(1000, 0.1, 400, kRate);
     struct Case {
@@ -80,6 +81,12 @@ TEST(SoundEngineRender, ADamagedPickHandsTheCueToTheNextSource) {
         const std::vector<float> out = render(*t.engine, kRate / 5);
         EXPECT_NEAR(leftRms(out, 480) / (0.1 / std::sqrt(2.0)), 1.0, 0.02) << c.name;
         EXPECT_NEAR(upCrossings(out), 200, 4) << c.name << ": the folder's 1 kHz cue";
+        // The lab's "play current cue" and the Settings preview hear what the live cue plays.
+        t->stopAllVoices();
+        ASSERT_TRUE(t->preview(SoundEngine::OrderStopHit)) << c.name << ": the preview stayed silent";
+        const std::vector<float> previewed = render(*t.engine, kRate / 5);
+        EXPECT_NEAR(leftRms(previewed, 480) / (0.1 / std::sqrt(2.0)), 1.0, 0.02) << c.name;
+        EXPECT_NEAR(upCrossings(previewed), 200, 4) << c.name << ": the preview plays the folder's cue";
     }
 }
 
