@@ -607,6 +607,17 @@ TEST(TradePlan, TheDollarRiskCountsThePointOfTheTypedSymbol) {
     EXPECT_DOUBLE_EQ(w.entryBox()->value(), 1.08125);
     EXPECT_EQ(w.line(1)->text(), QStringLiteral("$ risk: $625"));
     EXPECT_EQ(w.line(0)->text(), QStringLiteral("R-ratio: 3.00 : 1"));
+
+    // Retyped key by key, the symbol passes through "6", a share of cents: the typed prices keep
+    // their fifth decimal through it, and so do the risk and the ratio.
+    w.symbolEdit()->setFocus();
+    w.symbolEdit()->selectAll();
+    QTest::keyClicks(w.symbolEdit(), QStringLiteral("6E"));
+    EXPECT_DOUBLE_EQ(w.entryBox()->value(), 1.08125);
+    EXPECT_DOUBLE_EQ(w.stopBox()->value(), 1.08);
+    EXPECT_DOUBLE_EQ(w.targetBox()->value(), 1.085);
+    EXPECT_EQ(w.line(1)->text(), QStringLiteral("$ risk: $625"));
+    EXPECT_EQ(w.line(0)->text(), QStringLiteral("R-ratio: 3.00 : 1"));
 }
 
 // A plan's setup is stored in English whatever language the form shows, so a plan written in one
