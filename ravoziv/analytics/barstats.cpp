@@ -290,7 +290,7 @@ std::optional<double> annualisedSigma(const std::vector<double>& closes) {
     return sigma;
 }
 
-ParityAllocation riskParity(const std::vector<double>& sigmas, const std::vector<double>& prices, double total) {
+ParityAllocation riskParity(const std::vector<double>& sigmas, const std::vector<double>& unitValues, double total) {
     ParityAllocation out;
     const std::size_t n = sigmas.size();
     if (n == 0)
@@ -302,10 +302,10 @@ ParityAllocation riskParity(const std::vector<double>& sigmas, const std::vector
     for (std::size_t i = 0; i < n; ++i) {
         const double w = sumInv > 0 ? (1.0 / sigmas[i]) / sumInv : 0.0;
         const double alloc = total * w;
-        const double price = i < prices.size() ? prices[i] : 0.0;
+        const double unitValue = i < unitValues.size() ? unitValues[i] : 0.0;
         out.weight.push_back(w);
         out.alloc.push_back(alloc);
-        out.shares.push_back(price > 0 ? alloc / price : 0.0);
+        out.shares.push_back(unitValue > 0 ? alloc / unitValue : 0.0);
         var += w * w * sigmas[i] * sigmas[i];
     }
     out.avgLegSigma = meanOf(sigmas);

@@ -136,11 +136,14 @@ std::optional<double> annualisedSigma(const std::vector<double>& closes);
 struct ParityAllocation {
     std::vector<double> weight; // in the order of the sigmas
     std::vector<double> alloc;
-    std::vector<double> shares;
+    std::vector<double> shares; // units of each leg: shares, contracts or coins
     double basketSigma = 0.0; // legs taken as uncorrelated
     double avgLegSigma = 0.0;
     double diversification = 0.0;
 };
-ParityAllocation riskParity(const std::vector<double>& sigmas, const std::vector<double>& prices, double total);
+// `unitValues`: the dollars one unit of each leg is worth (a share at its price, a contract at its
+// price times its point value), never a bare price: ES at 5000 sized by its price bought four
+// contracts for 20 000 dollars. A leg at 0 or less (its worth unknown) gets no unit count.
+ParityAllocation riskParity(const std::vector<double>& sigmas, const std::vector<double>& unitValues, double total);
 
 } // namespace quorvane::barstats

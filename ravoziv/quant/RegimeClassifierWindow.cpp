@@ -142,9 +142,11 @@ void RegimeClassifierWindow::paintContent(QPainter& p, const QRect& rect) {
                                      adx > 25   ? kLong
                                      : adx > 15 ? kAccentMag
                                                 : QColor()}
-               // A range of 6E's prices keeps their fifth decimal: 0.0045 is no "0.005".
+               // A range of 6E's prices keeps their fifth decimal: 0.0045 is no "0.005". A share
+               // under a dollar or a coin is priced finer at its level, and so is its range.
                << dense::HeaderField{QStringLiteral("ATR"),
-                                     numtext::number(atr, 'f', std::max(3, priceRuleForSymbol(m_symbol).decimals)),
+                                     numtext::number(atr, 'f',
+                                                     std::max(3, priceRuleForSymbol(m_symbol, m_closes.back()).decimals)),
                                      QColor()}
                << dense::HeaderField{tr_("ATR %ILE"), numtext::number(pct, 'f', 0) + QStringLiteral("%"),
                                      pct > 80 ? kShort : QColor()};

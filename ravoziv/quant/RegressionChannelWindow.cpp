@@ -25,6 +25,7 @@
 #include "core/numtext.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
+#include "market/PriceText.h"
 #include "quant/QuantChart.h"
 #include "quant/QuantStrip.h"
 #include "render/TextPlace.h"
@@ -178,7 +179,9 @@ void RegressionChannelWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     p.restore();
     graph::drawSpine(p, plot);
-    graph::drawValueLabels(p, plot, ticks, 2);
+    // The axis is written in the symbol's prices at their level: a 6E channel in cents read
+    // "1.08" on every grid line.
+    graph::drawValueLabels(p, plot, ticks, priceRuleForSymbol(m_symbol, m_closes.back()).decimals);
 }
 
 } // namespace quorvane

@@ -67,19 +67,29 @@ TEST(RegimeIndicators, AFlatSeriesIsAllVolatileRange) {
 }
 
 // 6E's range is a few ten-thousandths: its ATR keeps the fifth decimal of the tick ("0.000" said
-// nothing). Closes step 0.0002 a day, so Wilder's ATR of their true ranges is 0.0002 exactly.
+// nothing), and so does a share under a dollar, priced to the fourth at its level. Closes step
+// 0.0002 a day, so Wilder's ATR of their true ranges is 0.0002 exactly.
 TEST(RegimeClassifierWindowTest, TheAtrOfAEuroFutureKeepsItsFifthDecimal) {
-    EngineHandle engine;
-    BarCache::instance().clearForTest();
-    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("6E")),
-                      dayBars(0, 120, [](int d) { return 1.08 + (d % 2 ? 0.0002 : 0.0); }));
-    SymbolBus bus;
-    RegimeClassifierWindow w(&engine, &bus);
-    bus.setSymbol(QStringLiteral("6E"));
-    ASSERT_TRUE(w.hasData());
-    const testing_support::RecordedTexts texts = paintedWords(w);
-    EXPECT_TRUE(texts.says(QStringLiteral("0.00020"))) << texts.all().join('|').toStdString();
-    BarCache::instance().clearForTest();
+    const struct {
+        const char* symbol;
+        double level;
+        const char* atr;
+    } cases[] = {{"6E", 1.08, "0.00020"}, {"PNNY", 0.80, "0.0002"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        EngineHandle engine;
+        BarCache::instance().clearForTest();
+        const double level = c.level;
+        engine.ingestBars(EngineHandle::seedForKey(QString::fromLatin1(c.symbol)),
+                          dayBars(0, 120, [level](int d) { return level + (d % 2 ? 0.0002 : 0.0); }));
+        SymbolBus bus;
+        RegimeClassifierWindow w(&engine, &bus);
+        bus.setSymbol(QString::fromLatin1(c.symbol));
+        ASSERT_TRUE(w.hasData());
+        const testing_support::RecordedTexts texts = paintedWords(w);
+        EXPECT_TRUE(texts.says(QString::fromLatin1(c.atr))) << texts.all().join('|').toStdString();
+        BarCache::instance().clearForTest();
+    }
 }
 
 TEST(RegimeClassifierWindowTest, NinetyBarsStartTheTapeAndTheNoteSaysSo) {

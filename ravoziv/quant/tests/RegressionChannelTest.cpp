@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDoubleSpinBox>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -119,5 +120,27 @@ TEST(RegressionChannelWindowTest, TwoYearsOfDailyBarsSlopePerDay) {
     EXPECT_NEAR(w.fitted().b, 1.0, 1e-9);
     EXPECT_NEAR(w.fitted().a, 700.0 - double(w.closes().size()), 1e-6);
     engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("RGDAYS")), {});
+    BarCache::instance().clearForTest();
+}
+
+// 6E's closes move in ten-thousandths around 1.08: the price axis writes each grid line to the
+// fifth decimal, each of its own, not "1.08" on every line.
+TEST(RegressionChannelWindowTest, AEuroFuturesAxisIsWrittenInItsTicks) {
+    EngineHandle engine;
+    BarCache::instance().clearForTest();
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("6E")),
+                      dayBars(0, 300, [](int d) { return 1.08 + 0.00005 * double(d % 40); }));
+    SymbolBus bus;
+    RegressionChannelWindow w(&engine, &bus);
+    bus.setSymbol(QStringLiteral("6E"));
+    ASSERT_FALSE(w.closes().empty());
+    const testing_support::RecordedTexts texts = paintedWords(w);
+    QStringList axis;
+    const QRegularExpression fifth(QStringLiteral("^1\\.0[0-9]{4}$"));
+    for (const QString& t : texts.all())
+        if (fifth.match(t.trimmed()).hasMatch() && !axis.contains(t.trimmed()))
+            axis << t.trimmed();
+    EXPECT_GE(axis.size(), 8) << texts.all().join('|').toStdString();
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("6E")), {});
     BarCache::instance().clearForTest();
 }

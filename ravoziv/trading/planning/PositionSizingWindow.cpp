@@ -387,10 +387,10 @@ void PositionSizingWindow::setSymbol(const QString& symbol) {
 
 void PositionSizingWindow::applyPriceDecimals() {
     const int decimals = std::max(2, decimalsForTick(tickSizeForSymbol(m_symbol)));
-    for (QDoubleSpinBox* box : {m_inputs[1], m_inputs[2]}) {
+    // A desk that goes 6E, ES, 6E brings the trader's entry back with its fifth decimal.
+    for (FigureSpinBox* box : {m_inputs[1], m_inputs[2]}) {
         const QSignalBlocker block(box);
-        box->setDecimals(decimals);
-        box->setMinimum(std::pow(10.0, -decimals));
+        box->fitKeepingFigure(decimals, std::pow(10.0, -decimals), box->maximum());
     }
 }
 

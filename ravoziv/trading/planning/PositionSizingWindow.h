@@ -19,6 +19,7 @@ class QPushButton;
 
 namespace quorvane {
 
+class FigureSpinBox;
 class SymbolBus;
 
 class PositionSizingWindow : public QWidget {
@@ -93,7 +94,7 @@ private:
     QComboBox* m_mode = nullptr;
     QLabel* m_title = nullptr;
     QGroupBox* m_boxes[3] = {};
-    QDoubleSpinBox* m_inputs[9] = {};
+    FigureSpinBox* m_inputs[9] = {};
     QDoubleSpinBox* m_rate = nullptr;
     QLabel* m_rateLabel = nullptr;
     QFormLayout* m_accountForm = nullptr;

@@ -46,7 +46,7 @@ constexpr const char* kSetups[] = {
 
 QString colourName(const QColor& c) { return c.name(QColor::HexRgb).toLower(); }
 
-QDoubleSpinBox* priceBox(QWidget* parent, double lo, double hi, double step, double value, const char* suffix = "") {
+FigureSpinBox* priceBox(QWidget* parent, double lo, double hi, double step, double value, const char* suffix = "") {
     auto* box = new FigureSpinBox(parent);
     box->setRange(lo, hi);
     box->setDecimals(2);
@@ -179,7 +179,7 @@ void TradePlanWindow::buildUi() {
     h->addLayout(left, 3);
     h->addLayout(right, 2);
 
-    for (QDoubleSpinBox* b : {m_entry, m_stop, m_target, m_account})
+    for (QDoubleSpinBox* b : std::initializer_list<QDoubleSpinBox*>{m_entry, m_stop, m_target, m_account})
         connect(b, &QDoubleSpinBox::valueChanged, this, &TradePlanWindow::recompute);
     for (QSpinBox* b : {m_qty, m_confidence})
         connect(b, &QSpinBox::valueChanged, this, &TradePlanWindow::recompute);
@@ -187,10 +187,11 @@ void TradePlanWindow::buildUi() {
     // fifth decimal), so the price fields and the dollar risk follow it.
     connect(m_symbol, &QLineEdit::textChanged, this, [this] {
         const int decimals = std::max(2, decimalsForTick(tickSizeForSymbol(m_symbol->text())));
-        for (QDoubleSpinBox* box : {m_entry, m_stop, m_target}) {
+        // The symbol passes through others while it is typed ("6" on the way to "6E" is a
+        // share of cents): the trader's prices keep their digits through them.
+        for (FigureSpinBox* box : {m_entry, m_stop, m_target}) {
             const QSignalBlocker block(box);
-            box->setDecimals(decimals);
-            box->setMinimum(std::pow(10.0, -decimals));
+            box->fitKeepingFigure(decimals, std::pow(10.0, -decimals), box->maximum());
         }
         recompute();
     });

@@ -4,6 +4,8 @@
 // TAKEN or SKIPPED. It sends nothing.
 #pragma once
 
+#include "core/FigureSpinBox.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -67,9 +69,9 @@ private:
 
     QLineEdit* m_symbol = nullptr;
     QComboBox* m_setup = nullptr;
-    QDoubleSpinBox* m_entry = nullptr;
-    QDoubleSpinBox* m_stop = nullptr;
-    QDoubleSpinBox* m_target = nullptr;
+    FigureSpinBox* m_entry = nullptr;
+    FigureSpinBox* m_stop = nullptr;
+    FigureSpinBox* m_target = nullptr;
     QSpinBox* m_qty = nullptr;
     QDoubleSpinBox* m_account = nullptr;
     QSpinBox* m_confidence = nullptr;

@@ -235,6 +235,15 @@ TEST(PositionSizing, AContractsPricesAreTypedInItsTicks) {
     // 0.00625 of 125 000 dollars a point: 781.25 a contract, six within 5000.
     EXPECT_EQ(w.shares(), 6);
     EXPECT_TRUE(w.resultText().contains(QStringLiteral("$ risk: 4687.50"))) << w.resultText().toStdString();
+
+    // The desk looks at ES, priced in quarters, and comes back: the typed prices come back whole
+    // and the count with them.
+    bus.setSymbol(QStringLiteral("ES"));
+    bus.setSymbol(QStringLiteral("6E"));
+    EXPECT_DOUBLE_EQ(w.input("entry")->value(), 1.08125);
+    EXPECT_DOUBLE_EQ(w.input("stop")->value(), 1.075);
+    EXPECT_EQ(w.shares(), 6);
+    EXPECT_TRUE(w.resultText().contains(QStringLiteral("$ risk: 4687.50"))) << w.resultText().toStdString();
 }
 
 // The account is in dollars; a contract priced in euros is sized only at a rate the trader
@@ -605,6 +614,17 @@ TEST(TradePlan, TheDollarRiskCountsThePointOfTheTypedSymbol) {
         QTest::keyClick(box, Qt::Key_Tab);
     }
     EXPECT_DOUBLE_EQ(w.entryBox()->value(), 1.08125);
+    EXPECT_EQ(w.line(1)->text(), QStringLiteral("$ risk: $625"));
+    EXPECT_EQ(w.line(0)->text(), QStringLiteral("R-ratio: 3.00 : 1"));
+
+    // Retyped key by key, the symbol passes through "6", a share of cents: the typed prices keep
+    // their fifth decimal through it, and so do the risk and the ratio.
+    w.symbolEdit()->setFocus();
+    w.symbolEdit()->selectAll();
+    QTest::keyClicks(w.symbolEdit(), QStringLiteral("6E"));
+    EXPECT_DOUBLE_EQ(w.entryBox()->value(), 1.08125);
+    EXPECT_DOUBLE_EQ(w.stopBox()->value(), 1.08);
+    EXPECT_DOUBLE_EQ(w.targetBox()->value(), 1.085);
     EXPECT_EQ(w.line(1)->text(), QStringLiteral("$ risk: $625"));
     EXPECT_EQ(w.line(0)->text(), QStringLiteral("R-ratio: 3.00 : 1"));
 }
