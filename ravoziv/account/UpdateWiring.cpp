@@ -21,6 +21,7 @@
 #include "services/CrashUploader.h"
 #include "services/HeadlessRun.h"
 #include "services/UpdateChecker.h"
+#include "services/WebAddress.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
@@ -128,14 +129,12 @@ void uwOffer(ShellHost& w, UpdateChecker* checker, const UpdateInfo& info) {
         return;
     }
     if (info.sha256.trimmed().isEmpty()) {
-        const QUrl url(info.url);
         // Only a web page goes to the browser: the address comes from the network, and the
         // desktop opens a file or another kind of address with whatever program handles it.
-        const QString scheme = url.scheme().toLower();
-        if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")) ||
-            url.host().isEmpty()) {
+        const QUrl url = webPageUrl(info.url);
+        if (url.isEmpty()) {
             logFormatted(LogLevel::Warn, "update {}: the download address is not a web page ({}) — not opened",
-                         info.version.toStdString(), url.scheme().toStdString());
+                         info.version.toStdString(), QUrl(info.url).scheme().left(32).toStdString());
             prompt::alert(&w, tr_("Update failed"),
                           tr_("The download address of this update is not a web page, so it was not opened. "
                               "Download the update from the website."));

@@ -137,9 +137,7 @@ void AuthManager::persistRefreshToken() {
         keychain::storePassword(QLatin1String(kRefreshEntry), m_refresh);
 }
 
-void AuthManager::setToken(const QString& token) { installToken(token); }
-
-bool AuthManager::installToken(const QString& token) {
+bool AuthManager::setToken(const QString& token) {
     m_access = token.trimmed();
     setCurrentAuthToken(m_access);
     bool kept = true;
@@ -249,7 +247,7 @@ void AuthManager::clearToken() {
     const bool refreshGone = dropRefreshToken();
     m_lastTokenMs = 0;
     m_forceNext = false;
-    const bool accessGone = installToken(QString());
+    const bool accessGone = setToken(QString());
     // The keychain may refuse a removal (locked, or not answering): the session would then come
     // back at the next start, on a desk the trader signed out of. The mark says it must not.
     if (!refreshGone || !accessGone) {

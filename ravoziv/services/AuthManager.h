@@ -67,7 +67,8 @@ signals:
     void accessTokenRefreshed();
 
 public slots:
-    void setToken(const QString& token);
+    // False when the keychain did not take the change (a removal it refused).
+    bool setToken(const QString& token);
     void signInWithTokens(const QString& accessToken, const QString& refreshToken, int lifetimeSec);
     void clearToken();
     void loadFromKeychain();
@@ -82,8 +83,6 @@ private:
     // False when the keychain kept the entry it was asked to remove.
     bool dropRefreshToken();
     bool forgetStoredSession();
-    // setToken's work; false when the keychain did not take the change.
-    bool installToken(const QString& token);
     static void setSignOutPending(bool pending);
 
     QString m_access;

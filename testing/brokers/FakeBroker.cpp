@@ -400,5 +400,14 @@ int FakeBroker::open_websockets() const {
     fb_run_on(*impl_, [&] { n = static_cast<int>(impl_->sessions.size()); });
     return n;
 }
+bool FakeBroker::wait_websockets(int n, std::chrono::milliseconds limit) const {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (open_websockets() < n) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 } // namespace quorvane::testkit

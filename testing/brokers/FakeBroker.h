@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -68,6 +69,10 @@ public:
     std::vector<std::string> ws_received() const;
     int pongs() const;
     int open_websockets() const;
+    // Waits up to `limit` until `n` streams are on the peer's list. A stream is listed a moment
+    // after the client has read its 101, and a frame sent before that (ws_send, ws_ping,
+    // ws_close) or a drop reaches no stream. True when they are listed.
+    bool wait_websockets(int n, std::chrono::milliseconds limit) const;
 
     struct Impl;
 

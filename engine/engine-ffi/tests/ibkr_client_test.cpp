@@ -307,10 +307,9 @@ TEST(IbkrHandle, DestroyDuringBackoffReturnsAtOnceAndNothingFollows) {
         ib::timing().backoff_max_ms = 30000;
         events.clear();
         // The handle can say "connected" a moment before the gateway has its stream on the list
-        // a drop ends: drop once the gateway holds it.
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (gw.fb.open_websockets() == 0 && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // a drop ends: drop once the gateway holds it (a wait that runs out drops anyway, and the
+        // check below names what was seen).
+        gw.fb.wait_websockets(1, std::chrono::seconds(20));
         gw.fb.drop_all();
     }
     if (!connected || !events.wait_for("ibkr.status", "connecting")) {

@@ -56,9 +56,7 @@ TEST(IbkrWsClient, PingsAloneDoNotMoveTheIdleDeadlineAndAreEachAnswered) {
     // The client is open once it has read the peer's 101; the peer puts the stream on its list
     // only after its own accept resumes, and a ping sent before that went to no stream (1 run in
     // about 60 on two loaded cores counted a first ping the client never saw).
-    const auto listed = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (fb.open_websockets() == 0 && std::chrono::steady_clock::now() < listed)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(fb.wait_websockets(1, std::chrono::seconds(30)));
     ASSERT_EQ(fb.open_websockets(), 1);
     std::atomic<bool> stop{false};
     std::atomic<int> pinged{0};

@@ -344,6 +344,8 @@ TEST(UpdatesWindow, AnUncheckedOfferOpensOnlyAWebPage) {
         {"1.10.302", "file:///tmp/quorvane-ravoziv-1.10.302.sh", false},
         {"1.10.303", "smb://files.example.test/share/quorvane-ravoziv.exe", false},
         {"1.10.304", "https:///no-host", false},
+        // A manifest written by hand can carry the address with a blank around it.
+        {"1.10.305", " https://downloads.example.test/quorvane-ravoziv-1.10.305.AppImage\n", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
@@ -362,7 +364,7 @@ TEST(UpdatesWindow, AnUncheckedOfferOpensOnlyAWebPage) {
         ASSERT_TRUE(answers.waitTaken(1));
         if (c.opens) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 5000));
-            EXPECT_EQ(opened, QList<QUrl>{QUrl(c.url)});
+            EXPECT_EQ(opened, QList<QUrl>{QUrl(QString::fromLatin1(c.url).trimmed())});
             continue;
         }
         ASSERT_TRUE(answers.waitTaken(2));

@@ -4,16 +4,11 @@
 #include <QDesktopServices>
 
 #include "core/Logging.h"
+#include "services/WebAddress.h"
 
 namespace quorvane::feed {
 
-QUrl webLinkUrl(const QString& link) {
-    const QUrl url(link.trimmed(), QUrl::TolerantMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return {};
-    return url;
-}
+QUrl webLinkUrl(const QString& link) { return webPageUrl(link); }
 
 bool openWebLink(const QString& link) {
     const QUrl url = webLinkUrl(link);

@@ -11,7 +11,7 @@
 
 namespace quorvane::feed {
 
-// The link as a URL (tolerant parsing) when it is a valid http or https address with a host;
+// The link as a URL when it is a web page's address (the one rule in services/WebAddress.h);
 // an empty URL otherwise.
 QUrl webLinkUrl(const QString& link);
 // Hands a web link to the system's URL handler; refuses and logs any other. True when handed.
