@@ -274,6 +274,16 @@ TEST(JournalPeriods, KeysAndPlaybookScopeCodes) {
     }
 }
 
+// The window at the size it opens, over every date, with this trade's editor loaded.
+static bool openOnTrade(JournalWindow& window, qint64 id) {
+    window.resize(1200, 800);
+    window.selectAllRange();
+    window.show();
+    const bool selected = window.selectTradeForTest(id);
+    QCoreApplication::processEvents();
+    return selected;
+}
+
 TEST(JournalWindowCards, TheBlackBoxShowsTheCaptureAndItsContextInOrder) {
     StoreWorld w;
     esTrip(w, 0, 1, "LIVE");
@@ -289,11 +299,7 @@ TEST(JournalWindowCards, TheBlackBoxShowsTheCaptureAndItsContextInOrder) {
         R"("entry":{"vitals":["ES +0.4%",""]}})");
     ASSERT_TRUE(w.store->setBlackBox(id, {w.box.path(QStringLiteral("gone.png")), shot}, context));
     JournalWindow window(*w.store, nullptr);
-    window.resize(1200, 800);
-    window.selectAllRange();
-    window.show();
-    ASSERT_TRUE(window.selectTradeForTest(id));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(openOnTrade(window, id));
     ASSERT_FALSE(window.blackBoxCard()->isHidden());
     const QString text = window.blackBoxText()->text();
     const QStringList lines = text.split(QStringLiteral("<br>"));
@@ -335,11 +341,7 @@ TEST(JournalWindowCards, TheBlackBoxShowsACaptureOfSixScreens) {
     desk = QImage();
     ASSERT_TRUE(w.store->setBlackBox(id, {shot}, QStringLiteral("{}")));
     JournalWindow window(*w.store, nullptr);
-    window.resize(1200, 800);
-    window.selectAllRange();
-    window.show();
-    ASSERT_TRUE(window.selectTradeForTest(id));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(openOnTrade(window, id));
     ASSERT_FALSE(window.blackBoxCard()->isHidden());
     ASSERT_FALSE(window.blackBoxPicture()->isHidden()) << "the picture, not an empty card";
     const QPixmap shown = window.blackBoxPicture()->pixmap();
