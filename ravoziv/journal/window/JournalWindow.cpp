@@ -756,8 +756,9 @@ void JournalWindow::updateAutoJournalStrip() {
     week.from = date.addDays(-(date.dayOfWeek() - 1)).startOfDay();
     const bool brokerLive = brokerSessionLive_;
     const bool masked = hideTradeModeLabels();
-    const int todayCount = store_.countTrades(today);
     const int liveCount = brokerLive ? store_.countTrades(live) : 0;
+    // Armed (connected, no live trade yet) says nothing of today: no count to take.
+    const int todayCount = brokerLive && liveCount == 0 ? 0 : store_.countTrades(today);
     const int weekCount = brokerLive && liveCount > 0 ? store_.countTrades(week) : 0;
     // Composed from its counts again on a language switch: the strip stayed in the words of the
     // desk it was written on until the next trade or broker change.

@@ -12,6 +12,7 @@
 #include "journal/TradeStore.h"
 #include "journal/analytics/JournalAnalyticsView.h"
 #include "journal/analytics/JournalDebriefView.h"
+#include "journal/gallery/CaptureImage.h"
 #include "journal/import/AddTradeDialog.h"
 #include "journal/import/CsvImportDialog.h"
 #include "journal/import/WatchedFolderImport.h"
@@ -346,12 +347,18 @@ void JournalWindow::loadBlackBox(const RoundTripTrade* trade) {
         return;
     }
     blackBox_->show();
+    // Read at the card's size, as the gallery reads it: a whole six-screen capture does not
+    // decode, and an 8K one would be decoded in full at every selection.
+    const int w = blackBoxPicture_->width() > 0 ? blackBoxPicture_->width() : 260;
     QImage picture;
-    for (const QString& path : trade->screenshots)
-        if (QFileInfo::exists(path) && picture.load(path))
+    for (const QString& path : trade->screenshots) {
+        if (!QFileInfo::exists(path))
+            continue;
+        picture = readCaptureToFit(path, QSize(w, 148));
+        if (!picture.isNull())
             break;
+    }
     if (!picture.isNull()) {
-        const int w = blackBoxPicture_->width() > 0 ? blackBoxPicture_->width() : 260;
         blackBoxPicture_->setPixmap(
             QPixmap::fromImage(picture.scaled(w, 148, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     } else {

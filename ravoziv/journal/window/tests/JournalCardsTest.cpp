@@ -40,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace quorvane;
@@ -273,6 +274,16 @@ TEST(JournalPeriods, KeysAndPlaybookScopeCodes) {
     }
 }
 
+// The window at the size it opens, over every date, with this trade's editor loaded.
+static bool openOnTrade(JournalWindow& window, qint64 id) {
+    window.resize(1200, 800);
+    window.selectAllRange();
+    window.show();
+    const bool selected = window.selectTradeForTest(id);
+    QCoreApplication::processEvents();
+    return selected;
+}
+
 TEST(JournalWindowCards, TheBlackBoxShowsTheCaptureAndItsContextInOrder) {
     StoreWorld w;
     esTrip(w, 0, 1, "LIVE");
@@ -288,11 +299,7 @@ TEST(JournalWindowCards, TheBlackBoxShowsTheCaptureAndItsContextInOrder) {
         R"("entry":{"vitals":["ES +0.4%",""]}})");
     ASSERT_TRUE(w.store->setBlackBox(id, {w.box.path(QStringLiteral("gone.png")), shot}, context));
     JournalWindow window(*w.store, nullptr);
-    window.resize(1200, 800);
-    window.selectAllRange();
-    window.show();
-    ASSERT_TRUE(window.selectTradeForTest(id));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(openOnTrade(window, id));
     ASSERT_FALSE(window.blackBoxCard()->isHidden());
     const QString text = window.blackBoxText()->text();
     const QStringList lines = text.split(QStringLiteral("<br>"));
@@ -316,6 +323,38 @@ TEST(JournalWindowCards, TheBlackBoxShowsTheCaptureAndItsContextInOrder) {
     EXPECT_TRUE(window.blackBoxPicture()->isHidden());
     window.loadBlackBox(nullptr);
     EXPECT_TRUE(window.blackBoxCard()->isHidden());
+}
+
+// A capture of the whole desk of six 4K screens (11520 × 4320, more than the image reader takes
+// whole) shows its picture on the card, as its gallery tile does: magenta left, teal right.
+TEST(JournalWindowCards, TheBlackBoxShowsACaptureOfSixScreens) {
+    StoreWorld w;
+    esTrip(w, 0, 1, "LIVE");
+    const qint64 id = w.closed().first().id;
+    const QColor left(230, 0, 230), right(0, 200, 200);
+    QImage desk(11520, 4320, QImage::Format_RGB32);
+    desk.fill(left);
+    for (int y = 0; y < desk.height(); ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(desk.scanLine(y)) + 5760, 5760, right.rgb());
+    const QString shot = w.box.path(QStringLiteral("desk.png"));
+    ASSERT_TRUE(desk.save(shot, "PNG"));
+    desk = QImage();
+    ASSERT_TRUE(w.store->setBlackBox(id, {shot}, QStringLiteral("{}")));
+    JournalWindow window(*w.store, nullptr);
+    ASSERT_TRUE(openOnTrade(window, id));
+    ASSERT_FALSE(window.blackBoxCard()->isHidden());
+    ASSERT_FALSE(window.blackBoxPicture()->isHidden()) << "the picture, not an empty card";
+    const QPixmap shown = window.blackBoxPicture()->pixmap();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_NEAR(double(shown.width()) / shown.height(), 8.0 / 3.0, 0.05);
+    const QImage card = window.blackBoxCard()->grab().toImage();
+    const QPoint centre = window.blackBoxPicture()->geometry().center();
+    const int quarter = shown.width() / 4;
+    auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 12;
+    };
+    EXPECT_TRUE(near(card.pixelColor(centre - QPoint(quarter, 0)), left)) << "the left screens";
+    EXPECT_TRUE(near(card.pixelColor(centre + QPoint(quarter, 0)), right)) << "the right screens";
 }
 
 // Without a screen the card goes to the clipboard as on one; only a silent run leaves the
