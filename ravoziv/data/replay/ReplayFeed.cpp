@@ -198,8 +198,8 @@ void ReplayFeed::onBuilt(quint64 id, const std::shared_ptr<void>& result) {
         const int64_t lastMs = tape->ticks.isEmpty() ? 0 : tape->ticks.last().tUs / 1000;
         if (tape->truncated && lastMs > tape->fromMs && lastMs < tape->toMs) {
             m_sessionMode = true;
-            m_sessionFromMs = m_chunkRequestFromMs = tape->fromMs;
-            m_sessionToMs = m_chunkRequestToMs = tape->toMs;
+            m_sessionFromMs = tape->fromMs;
+            m_sessionToMs = tape->toMs;
             m_nextChunkFromMs = lastMs;
             ParsedTape whole = *tape;
             whole.truncated = false;
