@@ -86,7 +86,8 @@ GameFilmWindow::GameFilmWindow(EngineHandle* engine, Mode mode, TradeStore& stor
     }
     buildUi();
     m_book = new FilmBook({m_feed, m_ladder, m_chart, m_tapeReplayLabel, m_net}, this);
-    FilmEvaluation::Host evalHost{this, m_simEngine, m_feed, m_evalBar, m_evalNextButton, m_runAgainButton, m_scrubber};
+    FilmEvaluation::Host evalHost{this, m_simEngine, m_feed, m_evalBar, m_evalNextButton, m_runAgainButton,
+                                      m_scrubber, m_playButton};
     evalHost.symbol = [this] { return m_symbol; };
     evalHost.tick = [this] { return m_tickSize; };
     evalHost.startSession = [this](qint64 from, qint64 to, const QString& label) { start(m_symbol, from, to, label); };
