@@ -29,6 +29,17 @@ ClockState& clock() {
 
 long customOffset(long t) { return clock().custom.offsetFromUtc(QDateTime::fromSecsSinceEpoch(t, Qt::UTC)); }
 
+// "UTC-4", "UTC+5:30": the minutes only where the offset has them.
+char* writeUtcOffset(long offset, char* buf, unsigned long size) {
+    const char sign = offset < 0 ? '-' : '+';
+    const long s = std::labs(offset);
+    if (s % 3600 > 59)
+        std::snprintf(buf, size, "UTC%c%ld:%02ld", sign, s / 3600, (s % 3600) / 60);
+    else
+        std::snprintf(buf, size, "UTC%c%ld", sign, s / 3600);
+    return buf;
+}
+
 DisplayTzMode effectiveMode() {
     const DisplayTzMode mode = clock().mode;
     if (mode == DisplayTzMode::Exchange || mode == DisplayTzMode::Local)
@@ -99,16 +110,9 @@ char* displaySuffix(long utcSeconds, char* buf, unsigned long size) {
     case DisplayTzMode::Exchange:
         std::snprintf(buf, size, "ET");
         break;
-    case DisplayTzMode::Custom: {
-        const long offset = customOffset(utcSeconds);
-        const char sign = offset < 0 ? '-' : '+';
-        const long s = std::labs(offset);
-        if (s % 3600 > 59)
-            std::snprintf(buf, size, "UTC%c%ld:%02ld", sign, s / 3600, (s % 3600) / 60);
-        else
-            std::snprintf(buf, size, "UTC%c%ld", sign, s / 3600);
+    case DisplayTzMode::Custom:
+        writeUtcOffset(customOffset(utcSeconds), buf, size);
         break;
-    }
     }
     return buf;
 }
@@ -116,6 +120,23 @@ char* displaySuffix(long utcSeconds, char* buf, unsigned long size) {
 QString displaySuffixQ(long utcSeconds) {
     char buf[12];
     return QString::fromLatin1(displaySuffix(utcSeconds, buf, sizeof buf));
+}
+
+long displayUtcOffsetSec(long utcSeconds) {
+    switch (effectiveMode()) {
+    case DisplayTzMode::Local:
+        return QDateTime::fromSecsSinceEpoch(utcSeconds).offsetFromUtc();
+    case DisplayTzMode::Custom:
+        return customOffset(utcSeconds);
+    case DisplayTzMode::Exchange:
+        break;
+    }
+    return newYorkOffsetSec(utcSeconds);
+}
+
+QString utcOffsetLabel(long offsetSec) {
+    char buf[24];
+    return QString::fromLatin1(writeUtcOffset(offsetSec, buf, sizeof buf));
 }
 
 QString displayZoneHeaderToken() {

@@ -23,6 +23,10 @@ DisplayTzMode displayClockMode();
 void displayTm(long utcSeconds, std::tm* out);
 char* displaySuffix(long utcSeconds, char* buf, unsigned long size);
 QString displaySuffixQ(long utcSeconds);
+// How far the display clock's wall time is from UTC at the instant, in seconds.
+long displayUtcOffsetSec(long utcSeconds);
+// An offset from UTC as the clock names it: "UTC-4", "UTC+5:30".
+QString utcOffsetLabel(long offsetSec);
 QString displayZoneHeaderToken();
 QDateTime displayDateTime(const QDateTime& dt);
 

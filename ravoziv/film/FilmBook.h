@@ -56,7 +56,6 @@ public:
     void takeLoaded(int snapCount, const QString& symbol);
 
     bool loaded() const { return m_loaded; }
-    bool stale() const { return m_stale; }
     int snapshotsApplied() const { return m_snapshotsApplied; }
     int64_t lastSnapshotMs() const { return m_lastSnapshotMs; }
     int heatEpisodesSeeded() const { return m_heatEpisodesSeeded; }

@@ -148,6 +148,10 @@ void FilmEvaluation::endSession() {
     run.enforcePending = false;
     run.endSession(fixedOrWallNowMs());
     m_sessionOpen = false;
+    // The closed day is not played on, nor from its start again: the next tape that loads
+    // turns PLAY back on.
+    if (m_host.play)
+        m_host.play->setEnabled(false);
     showLocaleText(m_host.next, LocaleText([a0 = run.session + 1, a1 = run.rules.sessions] {
                        return tr_("NEXT SESSION ▶ %1 of %2").arg(a0).arg(a1);
                    }));

@@ -33,8 +33,8 @@ public:
     // A session window: start and end in ms since the epoch.
     using Window = QPair<qint64, qint64>;
     // What the evaluation drives in the film room: the window it centres its card over, the
-    // drill's paper book, the feed, the bar and the buttons it words and shows, the session's
-    // symbol and tick as they stand, and the start of a replayed session.
+    // drill's paper book, the feed, the bar and the buttons it words, shows and turns off, the
+    // session's symbol and tick as they stand, and the start of a replayed session.
     struct Host {
         QWidget* window = nullptr;
         PaperTradingEngine* sim = nullptr;
@@ -43,6 +43,7 @@ public:
         QPushButton* next = nullptr;
         QPushButton* runAgain = nullptr;
         QSlider* scrubber = nullptr;
+        QPushButton* play = nullptr;
         std::function<QString()> symbol;
         std::function<double()> tick;
         std::function<void(qint64 fromMs, qint64 toMs, const QString& label)> startSession;

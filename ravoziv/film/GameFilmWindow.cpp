@@ -22,7 +22,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
 
 #include "chart/ChartParts.h"
@@ -62,19 +61,6 @@ const char* const kTapeStripText = "TAPE REPLAY — no historical book · execut
 const char* const kNoTapeText = "NO TAPE FOR THIS WINDOW\nnothing was recorded — nothing to replay";
 constexpr double kSpeeds[5] = {1, 2, 4, 8, 16};
 
-// How far the shown wall time of the instant `ms` is from UTC, whatever zone the display clock
-// shows it in (the exchange clock hands back shifted UTC fields, not a zoned time).
-int shownOffsetSec(const QDateTime& shown, int64_t ms) {
-    return int(QDateTime(shown.date(), shown.time(), Qt::UTC).toSecsSinceEpoch() - ms / 1000);
-}
-
-// "UTC-4", "UTC+5:30".
-QString utcOffsetText(int seconds) {
-    const int s = std::abs(seconds);
-    const QString hours = QStringLiteral("UTC%1%2").arg(QLatin1Char(seconds < 0 ? '-' : '+')).arg(s / 3600);
-    return s % 3600 == 0 ? hours : hours + QStringLiteral(":%1").arg((s % 3600) / 60, 2, 10, QLatin1Char('0'));
-}
-
 QString statusStyle(const char* colour) {
     return QStringLiteral("color:%1; font-size:9px; font-weight:600;").arg(QLatin1String(colour));
 }
@@ -100,7 +86,8 @@ GameFilmWindow::GameFilmWindow(EngineHandle* engine, Mode mode, TradeStore& stor
     }
     buildUi();
     m_book = new FilmBook({m_feed, m_ladder, m_chart, m_tapeReplayLabel, m_net}, this);
-    FilmEvaluation::Host evalHost{this, m_simEngine, m_feed, m_evalBar, m_evalNextButton, m_runAgainButton, m_scrubber};
+    FilmEvaluation::Host evalHost{this, m_simEngine, m_feed, m_evalBar, m_evalNextButton, m_runAgainButton,
+                                      m_scrubber, m_playButton};
     evalHost.symbol = [this] { return m_symbol; };
     evalHost.tick = [this] { return m_tickSize; };
     evalHost.startSession = [this](qint64 from, qint64 to, const QString& label) { start(m_symbol, from, to, label); };
@@ -804,10 +791,11 @@ void GameFilmWindow::rebuildContextLabel() {
     // "01:30:00 → 01:15:00" alone would read as a window that ends before it starts.
     QString to =
         end.toString(end.date() == start.date() ? QStringLiteral("HH:mm:ss") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const int startOffset = shownOffsetSec(start, m_fromMs), endOffset = shownOffsetSec(end, m_toMs);
+    const long startOffset = displayUtcOffsetSec(long(m_fromMs / 1000));
+    const long endOffset = displayUtcOffsetSec(long(m_toMs / 1000));
     if (startOffset != endOffset) {
-        from += QLatin1Char(' ') + utcOffsetText(startOffset);
-        to += QLatin1Char(' ') + utcOffsetText(endOffset);
+        from += QLatin1Char(' ') + utcOffsetLabel(startOffset);
+        to += QLatin1Char(' ') + utcOffsetLabel(endOffset);
     }
     QString text = QStringLiteral("%1 · %2 → %3").arg(m_symbol, from, to);
     if (!m_sessionLabel.isEmpty())

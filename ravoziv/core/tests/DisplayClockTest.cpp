@@ -84,7 +84,7 @@ TEST_F(ClockScope, EveryCopyOfTheNewYorkRuleAgreesHourly) {
              shown.tm_hour == expected.tm_hour && shown.tm_min == expected.tm_min;
 
         const QDateTime dt = displayDateTime(QDateTime::fromSecsSinceEpoch(t, Qt::UTC));
-        ok = ok && dt.toSecsSinceEpoch() == t + reference;
+        ok = ok && dt.toSecsSinceEpoch() == t + reference && displayUtcOffsetSec(t) == reference;
         if (!ok) {
             ++disagreements;
             ADD_FAILURE() << "disagreement at " << t << ": zone data " << reference << ", exchange clock " << exchange;
@@ -146,6 +146,7 @@ TEST_F(ClockScope, CustomZoneSuffixesAndTokens) {
         setDisplayClock(DisplayTzMode::Custom, c.id);
         ASSERT_EQ(displayClockMode(), DisplayTzMode::Custom) << c.id;
         EXPECT_EQ(displaySuffixQ(c.t), QString::fromLatin1(c.suffix)) << c.id;
+        EXPECT_EQ(utcOffsetLabel(displayUtcOffsetSec(c.t)), QString::fromLatin1(c.suffix)) << c.id;
         EXPECT_EQ(displayZoneHeaderToken(), QString::fromLatin1(c.token)) << c.id;
         const QTimeZone zone(c.id);
         const QDateTime instant = QDateTime::fromSecsSinceEpoch(c.t, Qt::UTC);

@@ -198,8 +198,8 @@ void ReplayFeed::onBuilt(quint64 id, const std::shared_ptr<void>& result) {
         const int64_t lastMs = tape->ticks.isEmpty() ? 0 : tape->ticks.last().tUs / 1000;
         if (tape->truncated && lastMs > tape->fromMs && lastMs < tape->toMs) {
             m_sessionMode = true;
-            m_sessionFromMs = m_chunkRequestFromMs = tape->fromMs;
-            m_sessionToMs = m_chunkRequestToMs = tape->toMs;
+            m_sessionFromMs = tape->fromMs;
+            m_sessionToMs = tape->toMs;
             m_nextChunkFromMs = lastMs;
             ParsedTape whole = *tape;
             whole.truncated = false;
@@ -459,10 +459,17 @@ void ReplayFeed::onSessionChunkParsed(const ParsedTape& tape, bool first) {
         emit progress(m_sessionFromMs, m_sessionFromMs, m_sessionToMs);
         return;
     }
+    // A cut inside one instant's burst (a sweep prints many trades on one stamp) repeats the
+    // prints of that instant already held, and only those: the rest of the burst is new.
     const int64_t t0 = m_ticks.isEmpty() ? 0 : m_ticks.last().tUs;
-    for (const ReplayTick& t : tape.ticks)
-        if (t.tUs > t0)
-            m_ticks.append(t);
+    qsizetype heldAtT0 = 0;
+    for (qsizetype i = m_ticks.size() - 1; i >= 0 && m_ticks.at(i).tUs == t0; --i)
+        ++heldAtT0;
+    for (const ReplayTick& t : tape.ticks) {
+        if (t.tUs < t0 || (t.tUs == t0 && heldAtT0-- > 0))
+            continue;
+        m_ticks.append(t);
+    }
     m_droppedSides += tape.droppedSides;
     if (cut)
         m_truncated = true;

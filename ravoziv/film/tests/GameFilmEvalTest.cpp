@@ -363,12 +363,32 @@ TEST(GameFilmEval, EndSessionClosesTheDayFlatAtTheLastPrintAndOffersTheNext) {
     EXPECT_EQ(run.outcome, EvalRun::Running);
     buy(*w, 1);
     EXPECT_EQ(w->evalRefusal(), QStringLiteral("Between sessions")) << "the closed day takes no orders";
+    QPushButton* play = nullptr;
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b->text() == "▶ PLAY")
+            play = b;
+    ASSERT_TRUE(play);
+    const int64_t closedAt = w->feed()->cursorUs();
+    play->click();
+    EXPECT_NE(w->feed()->state(), ReplayFeed::Playing) << "PLAY does not play the closed day";
+    EXPECT_EQ(w->feed()->cursorUs(), closedAt);
+    EXPECT_EQ(run.days.size(), 1);
 
     chip->click();
     ASSERT_TRUE(pumpUntil([&] { return w->evalSessionOpen(); }, 10000));
     EXPECT_EQ(run.session, 2);
     EXPECT_EQ(run.today.label, QStringLiteral("2026-09-22"));
     EXPECT_EQ(w->evalNextTextForTest(), QStringLiteral("END SESSION"));
+    w->feed()->setSpeed(16);
+    play->click();
+    EXPECT_EQ(w->feed()->state(), ReplayFeed::Playing) << "the next session's tape plays";
+    // A day whose tape has played out is closed too: PLAY does not play it again from its start.
+    ASSERT_TRUE(pumpUntil([&] { return w->feed()->state() == ReplayFeed::Finished; }, 30000));
+    EXPECT_FALSE(run.inSession);
+    EXPECT_EQ(run.days.size(), 2);
+    play->click();
+    EXPECT_EQ(w->feed()->state(), ReplayFeed::Finished);
+    EXPECT_EQ(w->feed()->cursorUs(), w->feed()->toMs() * 1000);
 }
 
 TEST(GameFilmEval, RunningOutOfRecordedSessionsEndsTheRunWithTheReport) {

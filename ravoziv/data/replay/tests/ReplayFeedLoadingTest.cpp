@@ -564,6 +564,38 @@ void ReplayLoadingTest::checkTickCapWindow(int64_t span) {
     EXPECT_EQ(asked.mid(0, 3), (QList<int64_t>{0, 99'000, 198'000})) << "each chunk from the last print before";
 }
 
+TEST_F(ReplayLoadingTest, ACutInsideOneInstantsBurstKeepsTheRestOfIt) {
+    // A sweep prints three trades on one microsecond and the service's cap of four falls after
+    // the second of them: the next chunk, asked from that millisecond, repeats the two held.
+    // A window of one request and a session of chunks alike.
+    const int64_t sweepUs = kT0Us + 5'000'123;
+    const QList<Print> tape = {{kT0Us + 1'000'000, 5000.0, 1}, {kT0Us + 2'000'000, 5000.25, 2},
+                               {sweepUs, 5001.0, 3},           {sweepUs, 5001.25, 4},
+                               {sweepUs, 5001.5, 5},           {kT0Us + 8'000'000, 5001.0, 6}};
+    serveChunks([&tape](int64_t from, int64_t to) {
+        QList<Print> prints;
+        for (const Print& p : tape)
+            if (p.tUs / 1000 >= from && p.tUs / 1000 < to)
+                prints.append(p);
+        const bool cut = prints.size() > 4;
+        return HttpReply::json(tapeJson(from, to, prints.mid(0, 4), cut));
+    });
+    for (const int64_t span : {int64_t(600'000), int64_t(1'800'000)}) {
+        SCOPED_TRACE(span);
+        feed = std::make_unique<ReplayFeed>();
+        QList<double> sizes;
+        QObject::connect(feed.get(), &ReplayFeed::tick, feed.get(),
+                         [&sizes](const QString&, double, double size, bool, qint64) { sizes << size; });
+        feed->loadSession(QStringLiteral("ES"), kT0, kT0 + span);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (feed->state()) == (ReplayFeed::Ready); }, 5000));
+        feed->advanceTo(kT0 + 4'000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !feed->isChunkPending(); }, testkit::kMustHappenMs));
+        feed->advanceTo(kT0 + 60'000);
+        EXPECT_EQ(sizes, (QList<double>{1, 2, 3, 4, 5, 6})) << "each print of the sweep once";
+        EXPECT_FALSE(feed->isTruncated());
+    }
+}
+
 TEST_F(ReplayLoadingTest, LaterChunksAppendOnlyNewPrints) {
     const int64_t to = kT0 + 1'800'000;
     serveChunks([](int64_t from, int64_t to) {
