@@ -164,20 +164,10 @@ void ChartGridLayer::paint(SkCanvas* canvas, const ChartLayerView& view) {
     const int n = lineCount(view.plotHeight);
     const double base = m_in.percentBase;
     const float right = view.plotLeft + view.plotWidth;
-    if ((m_in.percentScale || m_in.indexedScale) && base > 0) {
-        const bool pct = m_in.percentScale;
-        const double lo2 = (lo / base - (pct ? 1 : 0)) * 100, hi2 = (hi / base - (pct ? 1 : 0)) * 100;
-        forEachStep(lo2, hi2, scaleStep(lo2, hi2, n, pct), [&](double v) {
-            const double price = pct ? base * (v / 100 + 1) : base * v / 100;
-            chartHorizontalLine(canvas, view.plotLeft, right, gridSnap(m.priceToY(price)), grid);
-        });
-    } else {
-        const auto line = [&](double v) { chartHorizontalLine(canvas, view.plotLeft, right, gridSnap(m.priceToY(v)), grid); };
-        if (m.logScale)
-            forEachLogStep(lo, hi, n, view.tickSize, line);
-        else
-            forEachStep(lo, hi, priceStep(lo, hi, view.tickSize, n), line);
-    }
+    forEachPriceLine(lo, hi, n, view.tickSize, m.logScale, m_in.percentScale, m_in.indexedScale, base,
+                     [&](double price, double) {
+                         chartHorizontalLine(canvas, view.plotLeft, right, gridSnap(m.priceToY(price)), grid);
+                     });
     if (view.visibleCount > 1 && spacing > 0) {
         const uint64_t k = uint64_t(std::max(1L, std::lround(92.0f / std::max(spacing, 1.0f))));
         for (uint64_t i = (view.visibleFirst + k - 1) / k * k; i <= last; i += k) {
