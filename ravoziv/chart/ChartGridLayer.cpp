@@ -24,6 +24,9 @@ namespace {
 
 float gridSnap(float v) { return std::round(v) + 0.5f; }
 
+// A step made a whole number of ticks, at least one.
+double roundToTick(double step, double tick) { return tick > 0 ? std::max(tick, tick * std::round(step / tick)) : step; }
+
 } // namespace
 
 double ChartGridLayer::niceStep(double q) {
@@ -44,20 +47,12 @@ double ChartGridLayer::priceStep(double lo, double hi, double tick, int lines) {
     const double raw = (hi - lo) / lines;
     if (!(raw > 0))
         return tick;
-    double step = niceStep(raw);
-    if (tick > 0)
-        step = std::max(tick, tick * std::round(step / tick));
-    return step;
+    return roundToTick(niceStep(raw), tick);
 }
 
 double ChartGridLayer::logStepAbove(double at, double from, double ratio, double tick) {
-    double step = niceStep(at * (ratio - 1));
-    if (tick > 0)
-        step = std::max(tick, tick * std::round(step / tick));
-    double v = std::ceil(from / step) * step;
-    if (!(v > at) && at != from)
-        v += step;
-    return v;
+    const double step = roundToTick(niceStep(at * (ratio - 1)), tick);
+    return std::ceil(from / step) * step;
 }
 
 double ChartGridLayer::scaleStep(double lo, double hi, int lines, bool pct) {

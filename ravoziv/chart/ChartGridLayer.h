@@ -3,10 +3,9 @@
 // vertical lines every few bars and the line at the previous bar's close.
 #pragma once
 
-#include <cmath>
-
 #include "chart/ChartLayer.h"
 
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -57,8 +56,8 @@ public:
             v = logStepAbove(v, v * std::sqrt(ratio), ratio, tick);
         }
     }
-    // The first line of a logarithmic scale at or above `from` (past `at` by a whole step when it
-    // lands on it), on the step nice at the price `at` for lines `ratio` apart.
+    // The first line of a logarithmic scale at or above `from`, on the step nice at the price `at`
+    // for lines `ratio` apart.
     static double logStepAbove(double at, double from, double ratio, double tick);
     // Hands `visit(price, value)` each horizontal line of the price pane from `lo` up to `hi`, for
     // the grid and the axis labels alike so that they coincide; `value` is the percent (`pct`) or

@@ -75,6 +75,14 @@ void edgeMouse(ChartCanvasV3& c, QEvent::Type type, QPoint at) {
     QCoreApplication::sendEvent(&c, &e);
 }
 
+// The frame once the range shown has settled.
+QImage settledShot(ChartCanvasV3& c) {
+    QImage shot;
+    for (int i = 0; i < 400 && (i < 2 || c.framePacing().isRangeAnimating()); ++i)
+        shot = c.scene().renderSceneToImage();
+    return shot;
+}
+
 std::mutex g_laidTextsLock;
 QStringList g_laidTexts;
 
@@ -299,13 +307,7 @@ TEST_F(ChartEdgesTest, ALogScaleOverAWideRangeIsLogarithmicAndItsLabelsStandApar
     for (int i = 0; i < 6; ++i)
         edgeKey(*chart, Qt::Key_PageDown); // every bar in view
     chart->view().setPriceScaleMode(PriceScaleMode::Logarithmic);
-    const auto settled = [&] {
-        QImage shot;
-        for (int i = 0; i < 400 && (i < 2 || chart->framePacing().isRangeAnimating()); ++i)
-            shot = chart->scene().renderSceneToImage();
-        return shot;
-    };
-    const QImage shot = settled();
+    const QImage shot = settledShot(*chart);
     ASSERT_FALSE(chart->framePacing().isRangeAnimating());
     const ChartView::Layout& lay = chart->view().layout();
     ASSERT_EQ(lay.visibleCount, uint64_t(n));
@@ -405,12 +407,6 @@ TEST_F(ChartEdgesTest, WhatWasShownForTheOldSymbolGoesWithIt) {
          },
          [](ChartCanvasV3& c) { return !c.layers().get<FilingEventsLayer>().events().isEmpty(); }},
     };
-    const auto settled = [](ChartCanvasV3& c) {
-        QImage shot;
-        for (int i = 0; i < 400 && (i < 2 || c.framePacing().isRangeAnimating()); ++i)
-            shot = c.scene().renderSceneToImage();
-        return shot;
-    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         SnapshotStore::instance().clear();
@@ -429,7 +425,7 @@ TEST_F(ChartEdgesTest, WhatWasShownForTheOldSymbolGoesWithIt) {
         };
         ASSERT_TRUE(waitFor([&] { return showsNasdaq(*chart) && showsNasdaq(*twin); }));
         EXPECT_FALSE(row.held(*chart));
-        const QImage shown = settled(*chart), plain = settled(*twin);
+        const QImage shown = settledShot(*chart), plain = settledShot(*twin);
         const ChartView::Layout& lay = chart->view().layout();
         const QRect plot(int(lay.plotLeft), int(lay.plotTop), int(lay.plotWidth), int(lay.plotHeight));
         int differing = 0;
