@@ -778,9 +778,7 @@ void ChartDrawingTools::drawLevels(SkCanvas* canvas) {
         canvas->drawRect(box, outline);
         canvas->drawRect(SkRect::MakeXYWH(xS - 3, yS - 3, 6, 6), lvFill(lvA(a, 0xC0), false));
         canvas->drawRect(SkRect::MakeXYWH(xE - 3, yE - 3, 6, 6), lvFill(lvA(a, 0xC0), false));
-        const float s = lay.viewport.barWidth > 0
-                            ? lay.viewport.barWidth
-                            : float(m_chart.width() - 8 - 64) / float(std::max<uint64_t>(lay.visibleCount, 1));
+        const float s = lay.viewport.slotWidth(lay.plotWidth);
         const int bars = s > 0 ? int(std::lround(std::abs(xE - xS) / s)) : 0;
         const long long D = std::llabs(static_cast<long long>(m_measureEndMs - m_measureStartMs));
         char dur[48];

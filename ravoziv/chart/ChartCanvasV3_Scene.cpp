@@ -343,30 +343,21 @@ void ChartScene::drawMovingChrome(SkCanvas* canvas, const ChromeFrame& f) {
             return;
         drawCachedTextKept(canvas, buf, W - 6 - measureAscii(small, buf, std::strlen(buf)), y + 3.5f, small, label);
     };
-    const double lo = view.shownPriceLo, hi = view.shownPriceHi, base = view.percentBase;
-    const int n = ChartGridLayer::lineCount(view.plotHeight);
-    if ((view.priceScaleMode == PriceScaleMode::Percent || view.priceScaleMode == PriceScaleMode::Indexed) &&
-        base > 0) {
-        const bool pct = view.priceScaleMode == PriceScaleMode::Percent;
-        const double lo2 = (lo / base - (pct ? 1 : 0)) * 100, hi2 = (hi / base - (pct ? 1 : 0)) * 100;
-        ChartGridLayer::forEachStep(lo2, hi2, ChartGridLayer::scaleStep(lo2, hi2, n, pct), [&](double v) {
-            if (pct)
-                numtext::format(buf, sizeof buf, "%+.2f%%", v);
-            else
-                numtext::format(buf, sizeof buf, "%.1f", v);
-            put(pct ? base * (v / 100 + 1) : base * v / 100);
-        });
-        return;
-    }
+    const bool pct = view.priceScaleMode == PriceScaleMode::Percent;
+    const bool indexed = view.priceScaleMode == PriceScaleMode::Indexed;
+    const bool scaled = (pct || indexed) && view.percentBase > 0;
     const int d = f.decimals;
-    const auto text = [&](double v) {
-        numtext::format(buf, sizeof buf, "%.*f", d, v);
-        put(v);
-    };
-    if (m.logScale)
-        ChartGridLayer::forEachLogStep(lo, hi, n, f.tickSize, text);
-    else
-        ChartGridLayer::forEachStep(lo, hi, ChartGridLayer::priceStep(lo, hi, f.tickSize, n), text);
+    ChartGridLayer::forEachPriceLine(
+        view.shownPriceLo, view.shownPriceHi, ChartGridLayer::lineCount(view.plotHeight), f.tickSize, m.logScale, pct,
+        indexed, view.percentBase, [&](double price, double value) {
+            if (scaled && pct)
+                numtext::format(buf, sizeof buf, "%+.2f%%", value);
+            else if (scaled)
+                numtext::format(buf, sizeof buf, "%.1f", value);
+            else
+                numtext::format(buf, sizeof buf, "%.*f", d, value);
+            put(price);
+        });
 }
 
 

@@ -24,6 +24,9 @@ namespace {
 
 float gridSnap(float v) { return std::round(v) + 0.5f; }
 
+// A step made a whole number of ticks, at least one.
+double roundToTick(double step, double tick) { return tick > 0 ? std::max(tick, tick * std::round(step / tick)) : step; }
+
 } // namespace
 
 double ChartGridLayer::niceStep(double q) {
@@ -44,20 +47,12 @@ double ChartGridLayer::priceStep(double lo, double hi, double tick, int lines) {
     const double raw = (hi - lo) / lines;
     if (!(raw > 0))
         return tick;
-    double step = niceStep(raw);
-    if (tick > 0)
-        step = std::max(tick, tick * std::round(step / tick));
-    return step;
+    return roundToTick(niceStep(raw), tick);
 }
 
 double ChartGridLayer::logStepAbove(double at, double from, double ratio, double tick) {
-    double step = niceStep(at * (ratio - 1));
-    if (tick > 0)
-        step = std::max(tick, tick * std::round(step / tick));
-    double v = std::ceil(from / step) * step;
-    if (!(v > at) && at != from)
-        v += step;
-    return v;
+    const double step = roundToTick(niceStep(at * (ratio - 1)), tick);
+    return std::ceil(from / step) * step;
 }
 
 double ChartGridLayer::scaleStep(double lo, double hi, int lines, bool pct) {
@@ -164,20 +159,10 @@ void ChartGridLayer::paint(SkCanvas* canvas, const ChartLayerView& view) {
     const int n = lineCount(view.plotHeight);
     const double base = m_in.percentBase;
     const float right = view.plotLeft + view.plotWidth;
-    if ((m_in.percentScale || m_in.indexedScale) && base > 0) {
-        const bool pct = m_in.percentScale;
-        const double lo2 = (lo / base - (pct ? 1 : 0)) * 100, hi2 = (hi / base - (pct ? 1 : 0)) * 100;
-        forEachStep(lo2, hi2, scaleStep(lo2, hi2, n, pct), [&](double v) {
-            const double price = pct ? base * (v / 100 + 1) : base * v / 100;
-            chartHorizontalLine(canvas, view.plotLeft, right, gridSnap(m.priceToY(price)), grid);
-        });
-    } else {
-        const auto line = [&](double v) { chartHorizontalLine(canvas, view.plotLeft, right, gridSnap(m.priceToY(v)), grid); };
-        if (m.logScale)
-            forEachLogStep(lo, hi, n, view.tickSize, line);
-        else
-            forEachStep(lo, hi, priceStep(lo, hi, view.tickSize, n), line);
-    }
+    forEachPriceLine(lo, hi, n, view.tickSize, m.logScale, m_in.percentScale, m_in.indexedScale, base,
+                     [&](double price, double) {
+                         chartHorizontalLine(canvas, view.plotLeft, right, gridSnap(m.priceToY(price)), grid);
+                     });
     if (view.visibleCount > 1 && spacing > 0) {
         const uint64_t k = uint64_t(std::max(1L, std::lround(92.0f / std::max(spacing, 1.0f))));
         for (uint64_t i = (view.visibleFirst + k - 1) / k * k; i <= last; i += k) {

@@ -3,10 +3,9 @@
 // vertical lines every few bars and the line at the previous bar's close.
 #pragma once
 
-#include <cmath>
-
 #include "chart/ChartLayer.h"
 
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -57,11 +56,25 @@ public:
             v = logStepAbove(v, v * std::sqrt(ratio), ratio, tick);
         }
     }
-    // The first line of a logarithmic scale at or above `from` (past `at` by a whole step when it
-    // lands on it), on the step nice at the price `at` for lines `ratio` apart.
+    // The first line of a logarithmic scale at or above `from`, on the step nice at the price `at`
+    // for lines `ratio` apart.
     static double logStepAbove(double at, double from, double ratio, double tick);
-    // The step of the percent (`pct`) or indexed scale's lines between two of its values.
-    static double scaleStep(double lo, double hi, int lines, bool pct);
+    // Hands `visit(price, value)` each horizontal line of the price pane from `lo` up to `hi`, for
+    // the grid and the axis labels alike so that they coincide; `value` is the percent (`pct`) or
+    // indexed (`indexed`) value a `base` scales the pane to, else the price itself.
+    template <typename Visit>
+    static void forEachPriceLine(double lo, double hi, int lines, double tick, bool logScale, bool pct, bool indexed,
+                                 double base, Visit&& visit) {
+        if ((pct || indexed) && base > 0) {
+            const double lo2 = (lo / base - (pct ? 1 : 0)) * 100, hi2 = (hi / base - (pct ? 1 : 0)) * 100;
+            forEachStep(lo2, hi2, scaleStep(lo2, hi2, lines, pct),
+                        [&](double v) { visit(pct ? base * (v / 100 + 1) : base * v / 100, v); });
+        } else if (logScale) {
+            forEachLogStep(lo, hi, lines, tick, [&](double v) { visit(v, v); });
+        } else {
+            forEachStep(lo, hi, priceStep(lo, hi, tick, lines), [&](double v) { visit(v, v); });
+        }
+    }
     // Hands `visit` each multiple of `step` from `lo` up to `hi`, at most 400: the grid's lines
     // and the axis labels on them. Each is the multiple itself, k x step, and the one through zero
     // is zero: a running sum from below left -0.0000000000000001 there, which the percent scale's
@@ -87,6 +100,9 @@ public:
     uint64_t shadingWorkedOut() const { return m_shadeRuns.workedOut; }
 
 private:
+    // The step of the percent (`pct`) or indexed scale's lines between two of its values.
+    static double scaleStep(double lo, double hi, int lines, bool pct);
+
     Inputs m_in;
     // The runs of bars in view outside the regular session, as first and last bar, for the bars
     // and session they were found for; none where the bars are a day long or longer.

@@ -103,7 +103,7 @@ void ChartNavigation::freezeFit() {
     vp.barWidth = vp.slotWidth(plotW);
     // A few bars held at the widest slot leave the rest of the plot as slots for the bars to come.
     if (plotW / float(vp.visibleBars) > Viewport::kMaxBarWidth)
-        vp.visibleBars = uint64_t(std::clamp(std::floor(plotW / vp.barWidth), 10.0f, 5000.0f));
+        vp.visibleBars = Viewport::barsFitting(plotW, vp.barWidth);
     vp.first = count > vp.visibleBars ? count - vp.visibleBars : 0;
     vp.frac = 0;
 }

@@ -565,8 +565,9 @@ void ChartSeries::setLastTrade(const QString& symbol, double price, double size,
 // nothing), and a batch that holds none of the chart's prints leaves it alone, its print pacing
 // too: other symbols' prints counted as its own would hold its prints to the flood pace.
 // Each print keeps its own time (the arrival time when it carries none): a backlog delivered
-// after a reconnect lands on the tape at its trade times, and prints from a bucket that has
-// already closed only move the last price instead of stretching the newest bar.
+// after a reconnect lands on the tape at its trade times; a print stamped before the newest bar
+// goes on the tape only, and prints from a bucket that has already closed only move the last
+// price instead of stretching the newest bar.
 void ChartSeries::setLastTrades(const TradeTickList& batch) {
     if (batch.isEmpty())
         return;

@@ -34,13 +34,17 @@ void Viewport::setFirstClamped(double pos, uint64_t count) {
     frac = pos - double(first);
 }
 
+uint64_t Viewport::barsFitting(float plotWidth, float slot) {
+    return uint64_t(std::clamp(std::floor(plotWidth / slot), 10.0f, 5000.0f));
+}
+
 void Viewport::setBarWidthAnchored(float width, float anchorX, float plotLeft, float plotWidth, uint64_t count) {
     const float old = slotWidth(plotWidth);
     const float lower = minBarWidth(plotWidth, count);
     const float w = std::clamp(width, lower, kMaxBarWidth);
     const double pos = position();
     barWidth = w;
-    visibleBars = uint64_t(std::clamp(std::floor(plotWidth / w), 10.0f, 5000.0f));
+    visibleBars = barsFitting(plotWidth, w);
     const double offset = double(anchorX - plotLeft);
     setFirstClamped(pos + offset / std::max(double(old), 0.0001) - offset / double(w), count);
 }
@@ -52,7 +56,7 @@ void Viewport::zoomTimeAxis(float factor, float anchorX, float plotLeft, float p
 bool Viewport::reflowForWidth(float plotWidth, uint64_t count) {
     if (plotWidth <= 0 || barWidth <= 0)
         return false;
-    const uint64_t next = uint64_t(std::clamp(std::floor(plotWidth / barWidth), 10.0f, 5000.0f));
+    const uint64_t next = barsFitting(plotWidth, barWidth);
     if (next == visibleBars)
         return false;
     const uint64_t old = visibleBars;

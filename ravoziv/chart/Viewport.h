@@ -23,6 +23,8 @@ struct Viewport {
     static float minBarWidth(float plotWidth, uint64_t count);
     // The slot width in use: `barWidth`, or the fitted one (never wider than `kMaxBarWidth`).
     float slotWidth(float plotWidth) const;
+    // How many slots of `slot` a plot of `plotWidth` holds, within the 10 to 5000 a view keeps.
+    static uint64_t barsFitting(float plotWidth, float slot);
 
     void setFirstClamped(double pos, uint64_t count);
     void panByBars(double delta, uint64_t count) { setFirstClamped(position() + delta, count); }

@@ -17,9 +17,12 @@
 #include "chart/TradeMarkLayer.h"
 #include "chart/FilingEventsLayer.h"
 #include "chart/ChartView.h"
+#include "chart/ChartDrawingTools.h"
 #include "data/SnapshotStore.h"
 #include "data/TradeTick.h"
 #include "engine_bridge/EngineHandle.h"
+#include "render/canvas/SkTextBlob.h"
+#include "render/canvas/skia_text.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -32,6 +35,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 using namespace quorvane;
 using namespace quorvane::charttest;
@@ -69,6 +73,36 @@ void edgeMouse(ChartCanvasV3& c, QEvent::Type type, QPoint at) {
     QMouseEvent e(type, QPointF(at), QPointF(c.mapToGlobal(at)), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
                   held, Qt::NoModifier);
     QCoreApplication::sendEvent(&c, &e);
+}
+
+// The frame once the range shown has settled.
+QImage settledShot(ChartCanvasV3& c) {
+    QImage shot;
+    for (int i = 0; i < 400 && (i < 2 || c.framePacing().isRangeAnimating()); ++i)
+        shot = c.scene().renderSceneToImage();
+    return shot;
+}
+
+std::mutex g_laidTextsLock;
+QStringList g_laidTexts;
+
+void keepLaidText(const char* text, size_t length) {
+    std::lock_guard guard(g_laidTextsLock);
+    g_laidTexts.append(QString::fromUtf8(text, qsizetype(length)));
+}
+
+// The texts a frame of the chart lays out.
+QStringList textsOfAFrame(ChartCanvasV3& c) {
+    {
+        std::lock_guard guard(g_laidTextsLock);
+        g_laidTexts.clear();
+    }
+    skia_text_probe::clearBlobCache(); // a text laid before comes from the cache unheard
+    SkSetTextSink(&keepLaidText);
+    c.scene().renderSceneToImage();
+    SkSetTextSink(nullptr);
+    std::lock_guard guard(g_laidTextsLock);
+    return g_laidTexts;
 }
 
 class ChartEdgesTest : public ::testing::Test {
@@ -148,6 +182,35 @@ TEST_F(ChartEdgesTest, AFewBarsStandAtTheWidestSlotWhateverTakesTheViewOver) {
     chart->scene().renderSceneToImage();
     EXPECT_EQ(chart->view().layout().viewport.visibleBars, 50u);
     EXPECT_FLOAT_EQ(chart->view().layout().slotWidth, 828.0f / 50);
+}
+
+// The measure over a new listing's few bars, the view still fitted: the bars stand a widest slot
+// apart, but the count divided the span by the plot's width shared among them, and a measure
+// from the first of three bars to the last read "0 bars".
+TEST_F(ChartEdgesTest, AMeasureOverAFewFittedBarsCountsTheBarsItSpans) {
+    struct Row {
+        int n;
+        const char* reads;
+    };
+    for (const auto& [n, reads] : {Row{2, "1 bar  1m"}, Row{3, "2 bars  2m"}}) {
+        SCOPED_TRACE(std::to_string(n) + " bars");
+        SnapshotStore::instance().clear();
+        auto chart = chartOf(n);
+        chart->scene().renderSceneToImage();
+        ASSERT_EQ(chart->view().layout().viewport.barWidth, 0) << "the view is fitted";
+        chart->setEditsLevels(true); // as the dock's chart does
+        chart->drawings().setDrawTool(ChartDrawTool::Measure);
+        const ChartView::Layout& lay = chart->view().layout();
+        const int y = int(lay.plotTop + lay.plotHeight / 2);
+        const auto xOf = [&](int row) { return int(std::lround(chart->view().timeMapper().xForRow(row))); };
+        edgeMouse(*chart, QEvent::MouseButtonPress, {xOf(0), y});
+        edgeMouse(*chart, QEvent::MouseMove, {xOf(n - 1), y - 40});
+        ASSERT_TRUE(chart->drawings().isMeasuring());
+        const QStringList texts = textsOfAFrame(*chart);
+        const QString want = QString::fromLatin1(reads);
+        EXPECT_TRUE(texts.contains(want)) << want.toStdString() << " in " << texts.join('|').toStdString();
+        edgeMouse(*chart, QEvent::MouseButtonRelease, {xOf(n - 1), y - 40});
+    }
 }
 
 // A print stamped before the newest bar (a late report, a reconnect's backlog) is history the bars
@@ -244,13 +307,7 @@ TEST_F(ChartEdgesTest, ALogScaleOverAWideRangeIsLogarithmicAndItsLabelsStandApar
     for (int i = 0; i < 6; ++i)
         edgeKey(*chart, Qt::Key_PageDown); // every bar in view
     chart->view().setPriceScaleMode(PriceScaleMode::Logarithmic);
-    const auto settled = [&] {
-        QImage shot;
-        for (int i = 0; i < 400 && (i < 2 || chart->framePacing().isRangeAnimating()); ++i)
-            shot = chart->scene().renderSceneToImage();
-        return shot;
-    };
-    const QImage shot = settled();
+    const QImage shot = settledShot(*chart);
     ASSERT_FALSE(chart->framePacing().isRangeAnimating());
     const ChartView::Layout& lay = chart->view().layout();
     ASSERT_EQ(lay.visibleCount, uint64_t(n));
@@ -350,12 +407,6 @@ TEST_F(ChartEdgesTest, WhatWasShownForTheOldSymbolGoesWithIt) {
          },
          [](ChartCanvasV3& c) { return !c.layers().get<FilingEventsLayer>().events().isEmpty(); }},
     };
-    const auto settled = [](ChartCanvasV3& c) {
-        QImage shot;
-        for (int i = 0; i < 400 && (i < 2 || c.framePacing().isRangeAnimating()); ++i)
-            shot = c.scene().renderSceneToImage();
-        return shot;
-    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         SnapshotStore::instance().clear();
@@ -374,7 +425,7 @@ TEST_F(ChartEdgesTest, WhatWasShownForTheOldSymbolGoesWithIt) {
         };
         ASSERT_TRUE(waitFor([&] { return showsNasdaq(*chart) && showsNasdaq(*twin); }));
         EXPECT_FALSE(row.held(*chart));
-        const QImage shown = settled(*chart), plain = settled(*twin);
+        const QImage shown = settledShot(*chart), plain = settledShot(*twin);
         const ChartView::Layout& lay = chart->view().layout();
         const QRect plot(int(lay.plotLeft), int(lay.plotTop), int(lay.plotWidth), int(lay.plotHeight));
         int differing = 0;
