@@ -60,6 +60,7 @@
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 
 using namespace quorvane;
@@ -146,12 +147,19 @@ TEST_F(ChartDockTest, AChartWithoutHistorySaysWhyUntilBarsCome) {
     ASSERT_TRUE(service.start());
     sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
     const int64_t lastStart = QDateTime::currentSecsSinceEpoch() / 60 * 60;
-    // Each ask gets the next answer; the last one is repeated.
+    // The service gives the answer of the step the test is at. A chart without its history also
+    // asks again of its own (a frame's ask for a stale history, at once the first time): every ask
+    // of a step gets that step's answer, and a step asks until its answer is shown, since an ask
+    // made while the chart's own is on its way joins that one.
     const QList<HttpReply> answers = {HttpReply::json(R"({"symbol":"ES","ohlc":[]})"),
                                       HttpReply::json("<html>gateway error</html>"), HttpReply::withStatus(404),
                                       HttpReply::json(wavePayload(150, lastStart))};
-    int asked = 0;
-    service.setHandler("/api/chart", [&](const auto&) { return answers.at(std::min<int>(asked++, 3)); });
+    std::atomic<int> step{0};
+    std::atomic<int> asked{0};
+    service.setHandler("/api/chart", [&](const auto&) {
+        ++asked;
+        return answers.at(step.load());
+    });
 
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
     auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
@@ -175,7 +183,13 @@ TEST_F(ChartDockTest, AChartWithoutHistorySaysWhyUntilBarsCome) {
                     left = std::min(left, x), right = std::max(right, x);
         return right - left;
     };
-    const auto askAgain = [&] { emit chart->events().historyRequested(chart->symbol(), chart->timeframe()); };
+    const auto askUntil = [&](int next, const std::function<bool()>& shown) {
+        step = next;
+        return dockWaitUntil([&] {
+            emit chart->events().historyRequested(chart->symbol(), chart->timeframe());
+            return shown();
+        });
+    };
 
     ASSERT_TRUE(dockWaitUntil([&] { return chart->series().historyGap() != 0; }));
     EXPECT_EQ(said(), QStringLiteral("NO BARS FOR ES"));
@@ -183,21 +197,18 @@ TEST_F(ChartDockTest, AChartWithoutHistorySaysWhyUntilBarsCome) {
     const int noBarsWidth = messageInk();
     testkit::keepPicture(chart->scene().renderSceneToImage(), QStringLiteral("chart_no_bars.png"));
 
-    askAgain();
-    ASSERT_TRUE(dockWaitUntil([&] { return chart->series().historyGap() == SnapshotStore::Unreadable; }));
+    ASSERT_TRUE(askUntil(1, [&] { return chart->series().historyGap() == SnapshotStore::Unreadable; }));
     EXPECT_EQ(said(), QStringLiteral("THE HISTORY FOR ES COULD NOT BE READ"));
     // A longer line is drawn in place of the shorter one.
     EXPECT_GT(messageInk(), noBarsWidth * 3 / 2);
 
-    askAgain();
-    ASSERT_TRUE(dockWaitUntil([&] { return chart->series().historyGap() == SnapshotStore::NoBars; }));
+    ASSERT_TRUE(askUntil(2, [&] { return chart->series().historyGap() == SnapshotStore::NoBars; }));
     EXPECT_EQ(said(), QStringLiteral("NO BARS FOR ES"));
 
-    askAgain();
-    ASSERT_TRUE(dockWaitUntil([&] { return chart->series().barCountForTest() == 150; }));
+    ASSERT_TRUE(askUntil(3, [&] { return chart->series().barCountForTest() == 150; }));
     EXPECT_EQ(chart->series().historyGap(), 0);
     EXPECT_TRUE(said().isEmpty());
-    EXPECT_EQ(asked, 4);
+    EXPECT_GE(asked.load(), 4) << "every step's ask reached the service";
 }
 
 TEST_F(ChartDockTest, RestoresOverlayAndChartSettings) {
