@@ -154,6 +154,10 @@ public:
     // Whether history that has gone stale is due to be asked for again at `nowMs` (at most every
     // thirty seconds); a due ask is counted as made.
     bool staleHistoryAskDue(int64_t nowMs);
+    // An answer to a history ask came at `nowMs`: the next stale ask is thirty seconds on. Without
+    // it a chart opened on a closed market (its newest bar hours old) asked for its whole history
+    // a second time on the first frame after the first came.
+    void noteHistoryAnswered(int64_t nowMs) { m_lastStaleHistoryMs = nowMs; }
 
     // --- the GPU host, when there is one
     QWidget* gpuHost() const { return m_gpuHost; }

@@ -281,6 +281,7 @@ void ChartSeries::onHistoryIngested(const QString& symbol) {
         m_filmHeldPrints.clear();
     }
     m_loading = false;
+    m_chart.framePacing().noteHistoryAnswered(nowMs());
     m_historyGap = 0;
     m_historyGapDetail.clear();
     rebuildWorkspace(false);
@@ -292,6 +293,7 @@ void ChartSeries::onHistoryMissing(const QString& symbol, int gap, const QString
     if (m_filmMode || symbol.compare(m_chart.symbol(), Qt::CaseInsensitive) != 0)
         return;
     m_loading = false;
+    m_chart.framePacing().noteHistoryAnswered(nowMs());
     if (gap == m_historyGap && detail == m_historyGapDetail)
         return;
     m_historyGap = gap;

@@ -56,6 +56,7 @@
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
 #include <gtest/gtest.h>
@@ -148,7 +149,7 @@ TEST_F(ChartDockTest, AChartWithoutHistorySaysWhyUntilBarsCome) {
     sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
     const int64_t lastStart = QDateTime::currentSecsSinceEpoch() / 60 * 60;
     // The service gives the answer of the step the test is at. A chart without its history also
-    // asks again of its own (a frame's ask for a stale history, at once the first time): every ask
+    // asks again of its own (a frame's ask for a stale history, every thirty seconds): every ask
     // of a step gets that step's answer, and a step asks until its answer is shown, since an ask
     // made while the chart's own is on its way joins that one.
     const QList<HttpReply> answers = {HttpReply::json(R"({"symbol":"ES","ohlc":[]})"),
@@ -209,6 +210,37 @@ TEST_F(ChartDockTest, AChartWithoutHistorySaysWhyUntilBarsCome) {
     EXPECT_EQ(chart->series().historyGap(), 0);
     EXPECT_TRUE(said().isEmpty());
     EXPECT_GE(asked.load(), 4) << "every step's ask reached the service";
+}
+
+// A chart opened on a closed market (its newest bar hours old) asks for its history once: its
+// next frames found the history stale and, the first time, asked again at once — a second whole
+// history for every chart opened on a weekend.
+TEST_F(ChartDockTest, AChartOpenedOnAClosedMarketAsksForItsHistoryOnce) {
+    HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    const int64_t lastStart = (QDateTime::currentSecsSinceEpoch() - 3 * 3600) / 60 * 60;
+    service.setHandler("/api/chart", [lastStart](const auto&) { return HttpReply::json(wavePayload(150, lastStart)); });
+
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
+    dock->setObjectName(QStringLiteral("chartCanvasV3"));
+    ChartParts* chart = buildChart(*windowOwner, dock);
+    ASSERT_NE(chart, nullptr);
+    chart->widget()->resize(900, 520);
+    QSignalSpy asks(&chart->events(), &ChartEvents::historyRequested);
+    dock->show();
+    ASSERT_TRUE(dockWaitUntil([&] { return chart->series().barCountForTest() == 150; }));
+    const int asked = int(asks.count());
+    EXPECT_GE(asked, 1);
+    // Its frames, drawn and painted, with the history in.
+    for (int i = 0; i < 3; ++i) {
+        chart->markDirty();
+        (void)chart->scene().renderSceneToImage();
+        chart->widget()->repaint();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(int(asks.count()), asked) << "a frame asked for the history that had just come";
 }
 
 TEST_F(ChartDockTest, RestoresOverlayAndChartSettings) {
