@@ -95,6 +95,23 @@ protected:
             return nullptr;
         return chartPartsIn((*builder)(window, dock));
     }
+    // The primary chart built on a skeleton window at the size the tests draw it (900 x 520), its
+    // dock not yet shown: showing it asks for the history.
+    struct ChartOnWindow {
+        std::unique_ptr<ShellHost> window;
+        ads::CDockWidget* dock = nullptr;
+        ChartParts* chart = nullptr;
+    };
+    ChartOnWindow chartOnWindow() {
+        ChartOnWindow c;
+        c.window = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+        c.dock = new ads::CDockWidget(QStringLiteral("Chart"));
+        c.dock->setObjectName(QStringLiteral("chartCanvasV3"));
+        c.chart = buildChart(*c.window, c.dock);
+        if (c.chart)
+            c.chart->widget()->resize(900, 520);
+        return c;
+    }
 };
 
 } // namespace
@@ -162,13 +179,10 @@ TEST_F(ChartDockTest, AChartWithoutHistorySaysWhyUntilBarsCome) {
         return answers.at(step.load());
     });
 
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
-    auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
-    dock->setObjectName(QStringLiteral("chartCanvasV3"));
-    ChartParts* chart = buildChart(*windowOwner, dock);
+    const ChartOnWindow on = chartOnWindow();
+    ChartParts* chart = on.chart;
     ASSERT_NE(chart, nullptr);
-    chart->widget()->resize(900, 520);
-    dock->show();
+    on.dock->show();
     const auto said = [&] {
         return SnapshotStore::historyGapText(chart->series().historyGap(), chart->symbol(),
                                              chart->series().historyGapDetail());
@@ -222,14 +236,11 @@ TEST_F(ChartDockTest, AChartOpenedOnAClosedMarketAsksForItsHistoryOnce) {
     const int64_t lastStart = (QDateTime::currentSecsSinceEpoch() - 3 * 3600) / 60 * 60;
     service.setHandler("/api/chart", [lastStart](const auto&) { return HttpReply::json(wavePayload(150, lastStart)); });
 
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
-    auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
-    dock->setObjectName(QStringLiteral("chartCanvasV3"));
-    ChartParts* chart = buildChart(*windowOwner, dock);
+    const ChartOnWindow on = chartOnWindow();
+    ChartParts* chart = on.chart;
     ASSERT_NE(chart, nullptr);
-    chart->widget()->resize(900, 520);
     QSignalSpy asks(&chart->events(), &ChartEvents::historyRequested);
-    dock->show();
+    on.dock->show();
     ASSERT_TRUE(dockWaitUntil([&] { return chart->series().barCountForTest() == 150; }));
     const int asked = int(asks.count());
     EXPECT_GE(asked, 1);

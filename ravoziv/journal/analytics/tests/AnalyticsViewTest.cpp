@@ -136,6 +136,20 @@ LevelsBoardData avLevels() {
     return d;
 }
 
+// The seeded journal's analytics view at the desk's size, read on an English desk and then on an
+// Arabic one (which reads from the right); the desk is English again after it.
+constexpr int kAvDeskWidth = 1400;
+void avSeededViewOnEachDesk(const std::function<void(JournalAnalyticsView& view, bool arabic)>& read) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    StoreWorld w;
+    akSeed(w);
+    akOnEnglishThenArabic([&](bool arabic) {
+        JournalAnalyticsView view(*w.store);
+        view.resize(kAvDeskWidth, 760);
+        read(view, arabic);
+    });
+}
+
 } // namespace
 
 TEST(AnalyticsView, BoardsSwitchAndRecomputeLazilyFromOneCopyOfTheBook) {
@@ -595,16 +609,11 @@ TEST(AnalyticsView, TheNameColumnsSortByTheShownNamesInTheTradersCollation) {
 // cell's text, so the names stood at the right end of their column, run into the counts. The
 // levels board's two scorecards read the same way.
 TEST(AnalyticsView, AnArabicDeskReadsTheEdgeTablesFromTheRight) {
-    const i18n_testing::EnglishAfterScope backToEnglish;
-    StoreWorld w;
-    akSeed(w);
     setLevelsBoardSource(avLevels);
     struct LevelsBack {
         ~LevelsBack() { setLevelsBoardSource({}); }
     } levelsBack;
-    akOnEnglishThenArabic([&](bool arabic) {
-        JournalAnalyticsView view(*w.store);
-        view.resize(1400, 760);
+    avSeededViewOnEachDesk([&](JournalAnalyticsView& view, bool arabic) {
         const struct {
             int board;
             int hitKind;
@@ -643,13 +652,8 @@ TEST(AnalyticsView, AnArabicDeskReadsTheEdgeTablesFromTheRight) {
 // week's at the left, the month arrows at the right edge (back pointing right) and the month's
 // sum at the left, clear of them. Turned by the painter alone, the sum was drawn over the arrows.
 TEST(AnalyticsView, AnArabicDeskReadsTheCalendarFromTheRight) {
-    const i18n_testing::EnglishAfterScope backToEnglish;
-    StoreWorld w;
-    akSeed(w);
-    const int W = 1400;
-    akOnEnglishThenArabic([&](bool arabic) {
-        JournalAnalyticsView view(*w.store);
-        view.resize(W, 760);
+    const int W = kAvDeskWidth;
+    avSeededViewOnEachDesk([&](JournalAnalyticsView& view, bool arabic) {
         view.setBoardMode(0);
         view.grab();
         const testing_support::RecordedTexts texts = testing_support::renderedTexts(view);
@@ -676,12 +680,7 @@ TEST(AnalyticsView, AnArabicDeskReadsTheCalendarFromTheRight) {
 // The regime board's table reads from the right on an Arabic desk as the edge tables do: the
 // regime's name column at the right, its count to the left, where the names ran into the counts.
 TEST(AnalyticsView, AnArabicDeskReadsTheRegimeTableFromTheRight) {
-    const i18n_testing::EnglishAfterScope backToEnglish;
-    StoreWorld w;
-    akSeed(w);
-    akOnEnglishThenArabic([&](bool arabic) {
-        JournalAnalyticsView view(*w.store);
-        view.resize(1400, 760);
+    avSeededViewOnEachDesk([&](JournalAnalyticsView& view, bool arabic) {
         view.setBoardMode(4); // REGIME
         view.grab();
         const testing_support::RecordedTexts texts = testing_support::renderedTexts(view);
@@ -699,12 +698,7 @@ TEST(AnalyticsView, AnArabicDeskReadsTheRegimeTableFromTheRight) {
 // keep the two ends, PEAK $0 at the left and the largest peak at the right, where both once ran
 // into each other at the axis' middle.
 TEST(AnalyticsView, TheExitScattersAxisLabelsKeepTheirEndsOnAnArabicDesk) {
-    const i18n_testing::EnglishAfterScope backToEnglish;
-    StoreWorld w;
-    akSeed(w);
-    akOnEnglishThenArabic([&](bool arabic) {
-        JournalAnalyticsView view(*w.store);
-        view.resize(1400, 760);
+    avSeededViewOnEachDesk([&](JournalAnalyticsView& view, bool arabic) {
         view.setBoardMode(3); // EXITS
         ASSERT_EQ(QGuiApplication::isRightToLeft(), arabic);
         const QImage shot = view.grab().toImage();
