@@ -169,8 +169,16 @@ QString tapePriceWords(double price, double tick) {
         words = QStringLiteral("the %1").arg(two(int(r)));
     else if (whole % 1000 != 0)
         words = QStringLiteral("the %1 hundred").arg(two(int((whole % 10000) / 100)));
-    else
+    else if ((whole / 1000) % 100 != 0)
         words = QStringLiteral("the %1 thousand").arg(two(int((whole / 1000) % 100)));
+    // A coin under a dollar and a round hundred thousand have no thousands to name: the crowd
+    // hears the figure that moved rather than "the zero thousand".
+    else if (whole == 0)
+        words = QStringLiteral("the zero");
+    else if ((whole / 100000) % 10 != 0)
+        words = QStringLiteral("the %1 hundred thousand").arg(QLatin1String(kOnes[(whole / 100000) % 10]));
+    else
+        words = QStringLiteral("the %1 million").arg(lotWords(double(whole / 1000000)));
     if (std::fabs(tk - std::round(tk)) >= 0.000001) {
         int d = 6;
         for (int k = 1; k <= 6; ++k) {

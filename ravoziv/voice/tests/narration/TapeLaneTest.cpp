@@ -72,6 +72,12 @@ TEST(TapeLane, Words) {
         {31000, 0.25, "the thirty-one thousand"},
         {64.37, 0.01, "the sixty-four point three seven"},
         {30819.1, 1, "the nineteen"},
+        // No thousands to name: a round hundred thousand, a million, a coin under a dollar.
+        {100000, 1, "the one hundred thousand"},
+        {700000, 0.5, "the seven hundred thousand"},
+        {1000000, 1, "the one million"},
+        {12000000, 1, "the twelve million"},
+        {0.35, 0.01, "the zero point three five"},
     };
     for (const auto& [price, tick, words] : prices)
         EXPECT_EQ(tapePriceWords(price, tick), QLatin1String(words)) << price;
