@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +14,16 @@
 #include <unistd.h>
 
 namespace quorvane {
+
+QString writeRefusal(const QIODevice& file) {
+    // A buffered file fails in its flush and may keep no words of its own: the system's reason
+    // for the write just refused is still in errno.
+    const int err = errno;
+    const QString why = file.errorString();
+    if (!why.isEmpty() && why != QLatin1String("Unknown error"))
+        return why;
+    return err != 0 ? QString::fromLocal8Bit(std::strerror(err)) : QStringLiteral("write refused");
+}
 
 bool syncFileDescriptor(int fd) {
     if (fd < 0)

@@ -8,7 +8,14 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
+
 namespace quorvane {
+
+// Why a file refused a write (a full disk, a size limit), in the platform's words, for the
+// message that stops a download at its first refused write; "write refused" where it gave none.
+// Called straight after the refused write, while errno still holds its reason.
+QString writeRefusal(const QIODevice& file);
 
 enum class StoredFileRead {
     Ok,        // bytes hold the whole file

@@ -215,9 +215,7 @@ void UpdateChecker::downloadAndApply(const UpdateInfo& info) {
                 return;
             // A full disk refuses every byte that follows: downloading the rest would only
             // make the trader wait for the same failure.
-            m_writeFailure = m_saveFile->errorString();
-            if (m_writeFailure.isEmpty())
-                m_writeFailure = QStringLiteral("write refused");
+            m_writeFailure = writeRefusal(*m_saveFile);
             QMetaObject::invokeMethod(
                 this,
                 [this] {

@@ -221,7 +221,14 @@ void AsrModelSync::fetchNextFile() {
         return;
     }
     streamToFile(reply, file, {.ceiling = ceilingFor(entry.bytes, kMaxFileBytes)}, nullptr,
-                 [this, file, entry](QNetworkReply* done, const QString& digest) {
+                 [this, file, entry](QNetworkReply* done, const QString& digest, const QString& writeFailure) {
+                     if (!writeFailure.isEmpty()) {
+                         logFormatted(LogLevel::Warn, "AsrModelSync: {} could not be written ({}) — keeping prior model",
+                                      entry.name.toStdString(), writeFailure.toStdString());
+                         file->cancelWriting();
+                         failUnpacked(QStringLiteral("cannot write model file: %1 (%2)").arg(entry.name, writeFailure));
+                         return;
+                     }
                      if (done->error() != QNetworkReply::NoError) {
                          logFormatted(LogLevel::Info, "AsrModelSync: file fetch failed ({}: {}) — keeping prior model",
                                       entry.name.toStdString(), done->errorString().toStdString());

@@ -162,8 +162,17 @@ void LlmModelSync::fetchModel() {
     streamToFile(
         reply, file, {.ceiling = ceilingFor(m_declaredBytes), .idleMs = m_idleTimeoutMs, .sayWhy = true},
         [this](qint64 received, qint64 total) { emit progress(received, total); },
-        [this, file, tempPath](QNetworkReply* done, const QString& digest) {
+        [this, file, tempPath](QNetworkReply* done, const QString& digest, const QString& writeFailure) {
             file->close();
+            if (!writeFailure.isEmpty()) {
+                // A full disk is the trader's to know; a file cut short is never installed.
+                m_running = false;
+                QFile::remove(tempPath);
+                logFormatted(LogLevel::Warn, "LlmModelSync: the model could not be written ({}) — keeping any prior model",
+                             writeFailure.toStdString());
+                emit error(QStringLiteral("cannot write the model (%1)").arg(writeFailure));
+                return;
+            }
             finishDownload(done, tempPath, digest);
         });
 }

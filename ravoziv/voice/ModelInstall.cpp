@@ -180,7 +180,9 @@ bool verifyAndInstall(const Layout& layout, const QByteArray& archive, const QSt
             if (e.isDir)
                 continue;
             QFile out(target);
-            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(zip.fileData(e.filePath)) < 0)
+            const QByteArray data = zip.fileData(e.filePath);
+            // A short write or a refused flush (a full disk) is a failed extraction, not a model.
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(data) != data.size() || !out.flush())
                 return fail(reason, QStringLiteral("archive extraction failed (tried system tar + in-process unzip)"),
                             staging);
         }

@@ -2,8 +2,10 @@
 // ModelSyncBase.h.
 #include "voice/ModelSyncBase.h"
 
+#include <QFileDevice>
 #include <QIODevice>
 #include <QJsonValue>
+#include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -13,6 +15,7 @@
 #include <memory>
 
 #include "core/Logging.h"
+#include "core/StoredFile.h"
 #include "services/ReplyReader.h"
 #include "services/ServiceAddress.h"
 #include "services/StreamSha256.h"
@@ -62,7 +65,7 @@ void ModelSyncBase::fetchManifest(const QString& path, const char* unavailableTa
 
 void ModelSyncBase::streamToFile(QNetworkReply* reply, QIODevice* file, const StreamLimits& limits,
                                  std::function<void(qint64 received, qint64 total)> progress,
-                                 std::function<void(QNetworkReply* reply, const QString& digest)> done) {
+                                 std::function<void(QNetworkReply* reply, const QString& digest, const QString& writeFailure)> done) {
     auto hash = std::make_shared<StreamSha256>();
     const char* component = m_component;
     const bool sayWhy = limits.sayWhy;
@@ -84,13 +87,28 @@ void ModelSyncBase::streamToFile(QNetworkReply* reply, QIODevice* file, const St
                     progress(received, total);
             });
     // Past the ceiling the reader aborts the file, and says so in the log.
+    auto writeFailure = std::make_shared<QString>();
     replyreader::stream(
         reply, ReplyKind::Download, this,
-        [file, hash](const QByteArray& chunk) {
-            file->write(chunk);
-            hash->add(chunk);
+        [reply, file, hash, writeFailure](const QByteArray& chunk) {
+            if (!writeFailure->isEmpty())
+                return;
+            if (file->write(chunk) == chunk.size()) {
+                hash->add(chunk);
+                return;
+            }
+            // A full disk refuses every byte that follows, and the digest of what arrived would
+            // pass a file cut short: the rest is not fetched.
+            *writeFailure = writeRefusal(*file);
+            QMetaObject::invokeMethod(reply, [reply] { reply->abort(); }, Qt::QueuedConnection);
         },
-        [hash, done = std::move(done)](const ReplyEnd& end) { done(end.reply, hash->hex()); },
+        [file, hash, writeFailure, done = std::move(done)](const ReplyEnd& end) {
+            // The last buffered bytes reach the disk only here.
+            if (auto* onDisk = qobject_cast<QFileDevice*>(file);
+                writeFailure->isEmpty() && end.error == QNetworkReply::NoError && onDisk && !onDisk->flush())
+                *writeFailure = writeRefusal(*file);
+            done(end.reply, writeFailure->isEmpty() ? hash->hex() : QString(), *writeFailure);
+        },
         ReplyBounds{limits.ceiling, 0});
 }
 

@@ -48,10 +48,11 @@ protected:
     };
     // Writes the reply's body into `file` (open) as it arrives and hashes it; `progress`, when
     // set, hears every step. `done` runs once the reply has finished (whatever its error), with
-    // the SHA-256 of what was written; the reply is deleted later.
+    // the SHA-256 of what was written and, where the file refused a write (a full disk), why: the
+    // transfer is then stopped at once and the digest is empty. The reply is deleted later.
     void streamToFile(QNetworkReply* reply, QIODevice* file, const StreamLimits& limits,
                       std::function<void(qint64 received, qint64 total)> progress,
-                      std::function<void(QNetworkReply* reply, const QString& digest)> done);
+                      std::function<void(QNetworkReply* reply, const QString& digest, const QString& writeFailure)> done);
 
     const char* m_component;
     QNetworkAccessManager* m_net = nullptr;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -14,6 +15,7 @@
 
 #include "core/AppVersion.h"
 #include "core/Logging.h"
+#include "core/StoredFile.h"
 #include "data/ServiceRequest.h"
 #include "services/ReplyReader.h"
 #include "voice/voicepacks.h"
@@ -156,10 +158,17 @@ void Manager::startDownload(const QString& address) {
     m_stallTimer->start(m_stallMs);
     replyreader::stream(
         reply, ReplyKind::Download, this,
-        [this](const QByteArray& chunk) {
+        [this, reply](const QByteArray& chunk) {
             m_received += chunk.size();
-            if (m_download)
-                m_download->write(chunk);
+            if (!m_download || !m_abortReason.isEmpty())
+                return;
+            if (m_download->write(chunk) != chunk.size()) {
+                // A full disk refuses the rest too: stop now and say why, rather than fetch the
+                // whole pack to report a checksum mismatch.
+                m_abortReason = QStringLiteral("cannot write the download (%1)").arg(writeRefusal(*m_download));
+                QMetaObject::invokeMethod(reply, [reply] { reply->abort(); }, Qt::QueuedConnection);
+                return;
+            }
             m_stallTimer->start(m_stallMs);
         },
         [this](const ReplyEnd& end) { finishDownload(end); }, ReplyBounds{m_maxBytes, 0});
@@ -178,6 +187,9 @@ void Manager::finishDownload(const ReplyEnd& end) {
         error = end.errorText;
     }
     if (m_download) {
+        // The last buffered bytes reach the disk only here.
+        if (error.isEmpty() && !m_download->flush())
+            error = QStringLiteral("cannot write the download (%1)").arg(writeRefusal(*m_download));
         m_download->close();
         delete m_download;
         m_download = nullptr;

@@ -11,10 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 
+#include "FileSizeLimit.h"
 #include "HttpService.h"
 #include "Sandbox.h"
 #include "TestSigningKey.h"
@@ -23,6 +22,7 @@
 #include "services/UpdateSignature.h"
 
 using namespace quorvane;
+using quorvane::testkit::FileSizeLimit;
 using quorvane::testkit::HttpReply;
 using quorvane::testkit::HttpService;
 using quorvane::testkit::Sandbox;
@@ -98,29 +98,6 @@ struct Attempt {
         QObject::connect(&c, &UpdateChecker::downloadProgress, [this](qint64, qint64 total) { lastTotal = total; });
     }
     bool ended() const { return !failures.isEmpty() || cancelled > 0; }
-};
-
-// The kernel refuses to let any file of this process grow past `bytes`, as a full disk refuses
-// the next write (the signal such a write raises is ignored, so the write fails instead).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_before;
-        limit.rlim_cur = bytes;
-        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_oldSignal);
-    }
-    bool set() const { return m_set; }
-
-private:
-    rlimit m_before{};
-    void (*m_oldSignal)(int) = SIG_DFL;
-    bool m_set = false;
 };
 
 constexpr char kChecksumFailure[] = "Update verification failed (checksum mismatch). Nothing was installed.";

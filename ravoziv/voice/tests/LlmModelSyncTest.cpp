@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include "FileSizeLimit.h"
 #include "HttpService.h"
 #include "Sandbox.h"
 #include "services/StreamSha256.h"
@@ -209,6 +213,39 @@ TEST(LlmModelSync, AStallOrABodyPastItsCeilingKeepsThePriorModel) {
     LlmModelSync oversized;
     rig.run(oversized, 10000);
     EXPECT_EQ(LlmRig::hostedFiles(), QStringList{"model.gguf"});
+    QFile kept(hosted + "/model.gguf");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "prior");
+}
+
+// A disk that fills while the model comes: the digest of what arrived matches the manifest and
+// what reached the file passes the size floor, yet the file is cut short. It is never installed,
+// the prior model stays, the trader is told why, and the rest of the body is not fetched.
+TEST(LlmModelSync, AModelCutShortByAFullDiskIsNeverInstalled) {
+    LlmRig rig;
+    const QString hosted = LlmModelSync::hostedModelDir();
+    QDir().mkpath(hosted);
+    QFile prior(hosted + "/model.gguf");
+    ASSERT_TRUE(prior.open(QIODevice::WriteOnly));
+    prior.write("prior");
+    prior.close();
+    const qint64 whole = LlmModelSync::kMinimumModelBytes + 64 * 1048576;
+    const QString body = sparseFile(rig.box, "body.bin", whole);
+    rig.serve("model.gguf", digestOfFile(body), whole, body);
+
+    LlmModelSync sync;
+    QSignalSpy errors(&sync, &LlmModelSync::error);
+    QSignalSpy ready(&sync, &LlmModelSync::modelReady);
+    {
+        const testkit::FileSizeLimit full(LlmModelSync::kMinimumModelBytes + 8 * 1048576);
+        ASSERT_TRUE(full.set());
+        rig.run(sync);
+    }
+    EXPECT_TRUE(ready.isEmpty()) << "a model cut short was installed";
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.at(0).at(0).toString(),
+              QStringLiteral("cannot write the model (%1)").arg(QString::fromLocal8Bit(strerror(EFBIG))));
+    EXPECT_EQ(LlmRig::hostedFiles(), QStringList{"model.gguf"}) << "the part written goes, the prior model stays";
     QFile kept(hosted + "/model.gguf");
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "prior");

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include "FileSizeLimit.h"
 #include "HttpService.h"
 #include "RequestsOut.h"
 #include "Sandbox.h"
@@ -325,5 +329,20 @@ TEST(VoicePackManager, AStalledOrOversizedDownloadIsDropped) {
         EXPECT_EQ(w.events.value(0),
                   (QStringList{QStringLiteral("failed"), QStringLiteral("de"), QStringLiteral("download larger than any pack")}));
         EXPECT_FALSE(QFile::exists(packRoot() + QStringLiteral("/.download-de.qvpk")));
+    }
+    {
+        // A disk that fills under the download: said as such, not as a pack whose checksum is
+        // wrong, and nothing of it left behind.
+        PackWorld w;
+        w.offer(QStringLiteral("de"), dePack());
+        w.manager.ensure(QStringLiteral("de"));
+        const testkit::FileSizeLimit full(1024);
+        ASSERT_TRUE(full.set());
+        ASSERT_TRUE(w.settle(1));
+        EXPECT_EQ(w.events.value(0),
+                  (QStringList{QStringLiteral("failed"), QStringLiteral("de"),
+                               QStringLiteral("cannot write the download (%1)").arg(QString::fromLocal8Bit(strerror(EFBIG)))}));
+        EXPECT_FALSE(QFile::exists(packRoot() + QStringLiteral("/.download-de.qvpk")));
+        EXPECT_FALSE(QFile::exists(packRoot() + QStringLiteral("/.pack-de")));
     }
 }
