@@ -10,6 +10,7 @@
 #include <QSettings>
 
 #include "core/Logging.h"
+#include "core/StoredFile.h"
 #include "services/UpdateTool.h"
 
 namespace quorvane {
@@ -39,7 +40,11 @@ bool uiCopyExecutable(const QString& from, const QString& to) {
     const QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                           QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                           QFileDevice::ExeOther;
-    return QFile::setPermissions(to, mode);
+    if (!QFile::setPermissions(to, mode))
+        return false;
+    // On the disk before the rename makes it the installed build.
+    QFile copied(to);
+    return copied.open(QIODevice::ReadOnly) && syncFileDescriptor(copied.handle());
 }
 
 } // namespace
@@ -61,28 +66,41 @@ void PortableInstaller::fail(const QString& error) { emit finished(false, error)
 void PortableInstaller::install(const QString& artifact, bool relaunch) {
     const QString exe = m_executable;
     const QString old = exe + QStringLiteral(".old");
-    QFile::remove(old);
-    if (!QFile::rename(exe, old)) {
+    // The new build is copied beside the running one and only then swapped in by two renames:
+    // a quit, a crash or a power cut during the copy leaves the installed executable where it
+    // was, never a folder without one.
+    const QString staged = exe + QStringLiteral(".new");
+    if (!QFileInfo(QFileInfo(exe).absolutePath()).isDir()) {
         fail(QStringLiteral("Couldn't stage the app for replacement."));
         return;
     }
+    QFile::remove(staged);
     // The copy of a build of many megabytes runs off the GUI thread.
     update::offThread<bool>(
-        this, [artifact, exe] { return uiCopyExecutable(artifact, exe); },
-        [this, exe, old, relaunch](bool copied) {
-            const auto restore = [&] {
-                QFile::remove(exe);
-                QFile::rename(old, exe);
-            };
+        this, [artifact, staged] { return uiCopyExecutable(artifact, staged); },
+        [this, exe, old, staged, relaunch](bool copied) {
             if (!copied) {
-                restore();
+                QFile::remove(staged);
+                fail(QStringLiteral("Couldn't write the new app binary; kept the current one."));
+                return;
+            }
+            QFile::remove(old);
+            if (!QFile::rename(exe, old)) {
+                QFile::remove(staged);
+                fail(QStringLiteral("Couldn't stage the app for replacement."));
+                return;
+            }
+            if (!QFile::rename(staged, exe)) {
+                QFile::rename(old, exe);
+                QFile::remove(staged);
                 fail(QStringLiteral("Couldn't write the new app binary; kept the current one."));
                 return;
             }
             if (relaunch && !startReplacement(exe)) {
                 logFormatted(LogLevel::Warn, "update: the new build at {} did not start — the current one is back",
                              exe.toStdString());
-                restore();
+                QFile::remove(exe);
+                QFile::rename(old, exe);
                 fail(QStringLiteral("Couldn't start the new version; kept the current one."));
                 return;
             }

@@ -2,7 +2,9 @@
 // temporary folder for its newer build, which the relaunch really starts (it writes a marker),
 // and rolls back and forth between the two. The bundle route runs its tool chain with scripts
 // standing in for the macOS tools.
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -11,6 +13,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "Deadlines.h"
 #include "HttpService.h"
 #include "Sandbox.h"
 #include "TestSigningKey.h"
@@ -142,6 +145,42 @@ TEST(PortableInstall, EveryFailurePutsTheRunningBuildBack) {
     ASSERT_EQ(finished.count(), 1);
     EXPECT_EQ(finished.first().at(1).toString(), "Couldn't stage the app for replacement.");
     EXPECT_TRUE(installed.started().isEmpty()) << "nothing was started";
+}
+
+// A quit, a crash or a power cut can come while a build of many megabytes is copied: at every
+// moment of the copy the installed executable is in place, whole, and a copy an earlier
+// attempt left half written is no part of the new build.
+TEST(PortableInstall, TheInstalledBuildStaysInPlaceWhileTheNewOneIsCopied) {
+    InstalledProbe installed;
+    const QByteArray v1 = readWholeFile(installed.exe);
+    const QString big = installed.sandbox.path("big.dmg");
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(128) * 1048576)); // sparse: room is taken only by the copy
+    }
+    const QString leftover = installed.exe + ".new";
+    installed.sandbox.writeFile("install/quorvane-ravoziv.new", "half of an earlier copy");
+
+    PortableInstaller installer(installed.exe, "1.0.0");
+    QSignalSpy finished(&installer, &UpdateInstaller::finished);
+    installer.install(big, false);
+    int looks = 0;
+    int missing = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (finished.isEmpty() && waited.elapsed() < testkit::kMustHappenMs) {
+        ++looks;
+        if (QFileInfo(installed.exe).size() != v1.size())
+            ++missing;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    ASSERT_FALSE(finished.isEmpty()) << "the install never ended";
+    EXPECT_EQ(missing, 0) << "of " << looks << " looks during the copy, the installed build was gone or cut short";
+    ASSERT_TRUE(finished.first().at(0).toBool()) << finished.first().at(1).toString().toStdString();
+    EXPECT_EQ(QFileInfo(installed.exe).size(), qint64(128) * 1048576);
+    EXPECT_EQ(readWholeFile(installed.exe + ".old"), v1);
+    EXPECT_FALSE(QFile::exists(leftover));
 }
 
 TEST(PortableInstall, RollbackTwiceReturnsToTheBuildThatWasLeft) {
