@@ -20,6 +20,7 @@
 #include "voice/SoundCueTable.h"
 #include "voice/SoundEngineImpl.h"
 #include "voice/SoundManager.h"
+#include "voice/WavFile.h"
 
 namespace quorvane {
 
@@ -564,6 +565,9 @@ QString SoundEngine::cueFilePath(Event event, SourceTier* tier) {
 
 bool SoundEngine::playFile(const QString& path, int categoryIndex, float gain, bool stream, float pitch) {
     if (!ensureBackend())
+        return false;
+    // The decoder takes a cut-off download's declared length and would play silence for it.
+    if (wavDataCutShort(path))
         return false;
     impl->reapFinished();
     ma_sound_group* target = soundGroupFor(impl, categoryIndex);

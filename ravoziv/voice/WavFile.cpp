@@ -1,6 +1,7 @@
 // See WavFile.h.
 #include "voice/WavFile.h"
 
+#include <QFile>
 #include <QtEndian>
 
 #include <cmath>
@@ -52,6 +53,36 @@ QByteArray sineToneWav(double hz, double amplitude, int ms, int sampleRate) {
         qToLittleEndian(quint16(v & 0xffff), samples.data() + 2 * i);
     }
     return pcm16MonoWav(samples, sampleRate);
+}
+
+bool wavDataCutShort(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    const QByteArray head = file.read(12);
+    if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
+        return false;
+    // Chunk by chunk to "data"; a few chunks at most precede it (fmt, LIST, fact).
+    qint64 pos = 12;
+    for (int chunks = 0; chunks < 64 && pos + 8 <= size; ++chunks) {
+        if (!file.seek(pos))
+            return false;
+        const QByteArray chunk = file.read(8);
+        if (chunk.size() < 8)
+            return false;
+        const qint64 declared = qFromLittleEndian<quint32>(chunk.constData() + 4);
+        const qint64 body = pos + 8;
+        if (chunk.startsWith("data")) {
+            const qint64 present = size - body;
+            if (present <= 0)
+                return true;
+            return declared != 0 && declared != 0xFFFFFFFFLL && declared > present;
+        }
+        pos = body + declared + (declared & 1);
+    }
+    // A header without its data chunk: nothing to play.
+    return pos + 8 > size;
 }
 
 } // namespace quorvane

@@ -62,6 +62,8 @@ TEST(SoundEngineRender, ADamagedPickHandsTheCueToTheNextSource) {
     };
     const Case cases[] = {
         {"a download cut off inside its header", whole.left(20)},
+        {"a download cut off right after its header", whole.left(44)},
+        {"a download cut off after its first samples", whole.left(44 + 64)},
         {"another format under a .wav name", QByteArray("OggS\0\x02") + QByteArray(4000, '\x11')},
         {"an empty file", QByteArray()},
     };
