@@ -8,6 +8,7 @@
 
 #include "voice/SoundEngine.h"
 #include "voice/SoundEngineImpl.h"
+#include "voice/WavFile.h"
 
 namespace quorvane {
 
@@ -61,6 +62,9 @@ float SoundEngine::computeNormalizedGain(const QString& path, bool* ok) {
 }
 
 double SoundEngine::fileDurationSecs(const QString& path) {
+    // The decoder reports a cut-off download's declared length; none of it can be heard.
+    if (wavDataCutShort(path))
+        return 0.0;
     ma_decoder decoder;
     if (!smOpenDecoder(path, &decoder))
         return 0.0;

@@ -262,6 +262,7 @@ TEST(SoundLab, AssignWritesTheFileAndItsNormalisedGainAndClearUndoesIt) {
     // keeps the file it had.
     const QString damagedFiles[] = {
         lib.sandbox.writeFile(QStringLiteral("other/cut.wav"), sineToneWav(700, 0.1, 100, 44100).left(20)),
+        lib.sandbox.writeFile(QStringLiteral("other/header-only.wav"), sineToneWav(700, 0.1, 100, 44100).left(44)),
         lib.sandbox.writeFile(QStringLiteral("other/notes.mp3"), "these are my notes, not a sound"),
         lib.sandbox.writeFile(QStringLiteral("other/empty.flac"), QByteArray()),
     };
