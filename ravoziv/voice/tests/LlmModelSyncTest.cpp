@@ -76,6 +76,17 @@ struct LlmRig {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_FALSE(sync.running());
     }
+    // An earlier model in place, for the cases that must leave it where it is.
+    static void placePriorModel() {
+        QDir().mkpath(LlmModelSync::hostedModelDir());
+        QFile prior(LlmModelSync::hostedModelDir() + "/model.gguf");
+        EXPECT_TRUE(prior.open(QIODevice::WriteOnly));
+        prior.write("prior");
+    }
+    static QByteArray installedBytes() {
+        QFile kept(LlmModelSync::hostedModelDir() + "/model.gguf");
+        return kept.open(QIODevice::ReadOnly) ? kept.readAll() : QByteArray();
+    }
     static QStringList hostedFiles() {
         return QDir(LlmModelSync::hostedModelDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
@@ -192,12 +203,7 @@ TEST(LlmModelSync, TheSizeFloorToTheByteAndTheInstall) {
 
 TEST(LlmModelSync, AStallOrABodyPastItsCeilingKeepsThePriorModel) {
     LlmRig rig;
-    const QString hosted = LlmModelSync::hostedModelDir();
-    QDir().mkpath(hosted);
-    QFile prior(hosted + "/model.gguf");
-    ASSERT_TRUE(prior.open(QIODevice::WriteOnly));
-    prior.write("prior");
-    prior.close();
+    LlmRig::placePriorModel();
     const QString body = sparseFile(rig.box, "body.bin", 8 * 1048576);
 
     rig.serve("model.gguf", digestOfFile(body), 8 * 1048576, body, 1048576);
@@ -213,9 +219,7 @@ TEST(LlmModelSync, AStallOrABodyPastItsCeilingKeepsThePriorModel) {
     LlmModelSync oversized;
     rig.run(oversized, 10000);
     EXPECT_EQ(LlmRig::hostedFiles(), QStringList{"model.gguf"});
-    QFile kept(hosted + "/model.gguf");
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), "prior");
+    EXPECT_EQ(LlmRig::installedBytes(), "prior");
 }
 
 // A disk that fills while the model comes: the digest of what arrived matches the manifest and
@@ -223,12 +227,7 @@ TEST(LlmModelSync, AStallOrABodyPastItsCeilingKeepsThePriorModel) {
 // the prior model stays, the trader is told why, and the rest of the body is not fetched.
 TEST(LlmModelSync, AModelCutShortByAFullDiskIsNeverInstalled) {
     LlmRig rig;
-    const QString hosted = LlmModelSync::hostedModelDir();
-    QDir().mkpath(hosted);
-    QFile prior(hosted + "/model.gguf");
-    ASSERT_TRUE(prior.open(QIODevice::WriteOnly));
-    prior.write("prior");
-    prior.close();
+    LlmRig::placePriorModel();
     const qint64 whole = LlmModelSync::kMinimumModelBytes + 64 * 1048576;
     const QString body = sparseFile(rig.box, "body.bin", whole);
     rig.serve("model.gguf", digestOfFile(body), whole, body);
@@ -246,7 +245,5 @@ TEST(LlmModelSync, AModelCutShortByAFullDiskIsNeverInstalled) {
     EXPECT_EQ(errors.at(0).at(0).toString(),
               QStringLiteral("cannot write the model (%1)").arg(QString::fromLocal8Bit(strerror(EFBIG))));
     EXPECT_EQ(LlmRig::hostedFiles(), QStringList{"model.gguf"}) << "the part written goes, the prior model stays";
-    QFile kept(hosted + "/model.gguf");
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), "prior");
+    EXPECT_EQ(LlmRig::installedBytes(), "prior");
 }
