@@ -52,6 +52,8 @@ int g_tickCounter = 0;
 
 double numberOr(const QJsonValue& v, double otherwise) { return v.isDouble() ? v.toDouble() : otherwise; }
 
+bool hasYield(const QJsonObject& point) { return point.value(QLatin1String("yield_pct")).isDouble(); }
+
 QColor withAlpha(QColor c, int a) {
     c.setAlpha(std::clamp(a, 0, 255));
     return c;
@@ -155,7 +157,11 @@ void YieldCurveWindow::onFetched(const QByteArray& bytes) {
         Point pt;
         if (!parseTenor(o.value(QLatin1String("tenor")).toString(), &pt.months, &pt.label))
             continue;
-        pt.yield = numberOr(o.value(QLatin1String("yield_pct")), 0);
+        // A tenor the service has no print for (a null, a blank) is a gap in the curve; read as
+        // 0 % it plunged the curve to the floor of the chart and carded the 10Y at 0.00.
+        if (!hasYield(o))
+            continue;
+        pt.yield = o.value(QLatin1String("yield_pct")).toDouble();
         pt.change1d = numberOr(o.value(QLatin1String("change_bps")), 0);
         pt.change1w = numberOr(o.value(QLatin1String("change_1w_bps")), 0);
         points.append(pt);
@@ -185,9 +191,9 @@ void YieldCurveWindow::onFetched(const QByteArray& bytes) {
             const QJsonObject po = pv.toObject();
             double months = 0;
             QString label;
-            if (!parseTenor(po.value(QLatin1String("tenor")).toString(), &months, &label))
+            if (!parseTenor(po.value(QLatin1String("tenor")).toString(), &months, &label) || !hasYield(po))
                 continue;
-            g.points.append({months, numberOr(po.value(QLatin1String("yield_pct")), 0)});
+            g.points.append({months, po.value(QLatin1String("yield_pct")).toDouble()});
         }
         std::sort(g.points.begin(), g.points.end());
         if (g.points.size() >= 4)
