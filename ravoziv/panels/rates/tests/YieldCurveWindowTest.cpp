@@ -174,10 +174,11 @@ TEST_F(YieldCurve, ATenorWithoutAPrintIsAGapNotAZeroYield) {
         shortOfFour.append(tenYear);
         YieldCurveWindow panel(nullptr);
         panel.resize(900, 520);
-        panel.onFetched(doc(QJsonObject{
-            {"points", QJsonArray{pt("M3", 4.3), pt("Y2", 3.9), pt("Y5", 3.95), tenYear, pt("Y20", 4.4), pt("Y30", 4.5)}},
-            {"history", QJsonArray{QJsonObject{{"label", "1M AGO"}, {"points", earlier}},
-                                   QJsonObject{{"label", "3M AGO"}, {"points", shortOfFour}}}}}));
+        panel.onFetched(
+            doc(QJsonObject{{"points", QJsonArray{pt("M3", 4.3), pt("Y2", 3.9), pt("Y5", 3.95), tenYear, pt("Y20", 4.4),
+                                                  pt("Y30", 4.5)}},
+                            {"history", QJsonArray{QJsonObject{{"label", "1M AGO"}, {"points", earlier}},
+                                                   QJsonObject{{"label", "3M AGO"}, {"points", shortOfFour}}}}}));
         ASSERT_EQ(panel.points().size(), 5);
         for (const auto& point : panel.points())
             EXPECT_NE(point.label, "10Y");
@@ -548,11 +549,30 @@ TEST_F(YieldCurve, TheMoveLineReadsTheTwoAndTenYearDays) {
                                                      "10Y %+.1fbps",
                                                      c.d10)));
     }
-    YieldCurveWindow none(nullptr);
-    none.resize(900, 520);
-    none.onFetched(doc(QJsonObject{{"points", QJsonArray{pt("M3", 4.3), pt("Y30", 4.5, 5)}}}));
-    none.pinTraceForTest(1.0);
-    EXPECT_TRUE(paints(&none, "Stable")) << "no 2-year or 10-year point reads as no move";
+    // A tenor the curve lacks has no change to read: "--", and no move is named from the other
+    // alone (the 2Y up 5 with the 10Y missing read "+0.0bps" and "Flattening").
+    struct Gap {
+        QJsonArray points;
+        const char* two;
+        const char* ten;
+    };
+    // "\u0394" is the delta that opens each part; a universal name is four hex digits.
+    const Gap gaps[] = {
+        {QJsonArray{pt("M3", 4.3), pt("Y2", 3.9, 5), pt("Y30", 4.5, 5)}, "\u03942Y +5.0bps", "\u039410Y --"},
+        {QJsonArray{pt("M3", 4.3), pt("Y10", 4.1, -2), pt("Y30", 4.5, 5)}, "\u03942Y --", "\u039410Y -2.0bps"},
+        {QJsonArray{pt("M3", 4.3), pt("Y30", 4.5, 5)}, "\u03942Y --", "\u039410Y --"},
+    };
+    for (const Gap& g : gaps) {
+        SCOPED_TRACE(g.ten);
+        YieldCurveWindow panel(nullptr);
+        panel.resize(900, 520);
+        panel.onFetched(doc(QJsonObject{{"points", g.points}}));
+        panel.pinTraceForTest(1.0);
+        EXPECT_TRUE(paints(&panel, QString::fromUtf8(g.two)));
+        EXPECT_TRUE(paints(&panel, QString::fromUtf8(g.ten)));
+        for (const char* word : {"Bear steepening", "Bull steepening", "Steepening", "Flattening", "Stable"})
+            EXPECT_FALSE(paints(&panel, QString::fromLatin1(word))) << word;
+    }
 }
 
 TEST_F(YieldCurve, TheHoverReadsThePointUnderTheCursorInsideThePlotOnly) {
