@@ -220,10 +220,11 @@ void WorldMapWindow::drawMacroBrief(SkCanvas* canvas) {
         canvas->drawLine(18, y - 6, 374, y - 6, strokePaint(withAlpha(kBorder, 80), 0));
         y += 2;
     }
+    // The value column clears the widest label in every language: in English too, where the
+    // monospaced POSITIONING runs 74 px from x 20 and ran into its value at a fixed 84 + 10.
     float column = 84;
-    if (currentLocale() != QLatin1String("en"))
-        for (const BriefRow& row : brief.rows)
-            column = std::max(column, textWidth(tr_(row.label), 10.5f) + 18);
+    for (const BriefRow& row : brief.rows)
+        column = std::max(column, textWidth(tr_(row.label), 10.5f) + 18);
     for (const BriefRow& row : brief.rows) {
         side.leading(tr_(row.label), 20, y, 10.5f, 0xFF80868E);
         side.leading(row.value, column + 10, y, 10.5f, row.color);
