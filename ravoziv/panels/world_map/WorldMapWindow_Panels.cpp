@@ -339,7 +339,11 @@ void WorldMapWindow::drawSignalsPanel(SkCanvas* canvas) {
     if (!m_signalsOn || m_selectedCountry >= 0)
         return;
     const float W = float(m_view.viewWidth), H = float(m_view.viewHeight);
-    const float bottom = m_timeMachineOn ? H - 42 : H - 8;
+    float bottom = m_timeMachineOn ? H - 42 : H - 8;
+    // The ribbon along the foot crosses the column: stopping above it keeps the column's hint
+    // whole (the ribbon's edge ran through it, and its band covered the lower half).
+    if (const std::optional<float> ribbon = quoteRibbonTop(W, H, m_timeMachineOn); ribbon && m_ribbonOn)
+        bottom = std::min(bottom, *ribbon - 2);
     const float x0 = W - 268 + 12, x1 = W - 12;
     // An Arabic desk reads the signals from the panel's right edge: each score there, its title
     // and detail after it, the instrument's chip at the left.

@@ -440,6 +440,34 @@ TEST(WorldMapDesk, TheBriefsLabelsStandClearOfTheirValuesInEveryLanguage) {
     }
 }
 
+// The signals column's hint stands above the quote ribbon along the foot, with the time
+// machine's strip off and on: the ribbon's top edge ran through the hint on the default desk and
+// its band covered the lower half of the letters.
+TEST(WorldMapDesk, TheSignalsHintStandsAboveTheQuoteRibbon) {
+    MapService net;
+    QSettings settings;
+    for (const char* key : {"signals", "ribbon"})
+        settings.setValue(QStringLiteral("worldmap/") + QLatin1String(key), true);
+    WorldMapWindow map(nullptr);
+    map.resize(1100, 700);
+    ASSERT_TRUE(settled(map));
+    map.pinClockForTest(1749736800000);
+    const std::string hint = skiaVisual(tr_("Click a signal to load its instrument").toUtf8().constData());
+    for (const bool timeMachine : {false, true}) {
+        SCOPED_TRACE(timeMachine ? "time machine on" : "time machine off");
+        map.setTimeMachineForTest(timeMachine, 1749736800000 - 3600000);
+        sessionRuns().clear();
+        SkSetDrawnTextWatch(&keepSessionRun);
+        map.renderToImage();
+        SkSetDrawnTextWatch(nullptr);
+        const auto run = std::find_if(sessionRuns().begin(), sessionRuns().end(),
+                                      [&](const SessionRun& r) { return r.text.toStdString() == hint; });
+        ASSERT_NE(run, sessionRuns().end()) << "the hint under the signals";
+        const double ribbonTop = map.height() - (timeMachine ? 52 : 22);
+        EXPECT_LE(run->box.bottom(), ribbonTop) << "hint " << run->box.top() << ".." << run->box.bottom();
+    }
+}
+
 // An Arabic desk reads the sessions panel, the macro brief, the signals, the macro strip, the quote
 // ribbon, the search and a country's drawer from their right edges: the titles, each city, the first
 // figure and the country's name there, the open count at the left; an English desk from their left
@@ -728,3 +756,4 @@ TEST(WorldMapDesk, TheTimeMachinesLiveEdgeReadoutStopsShortOfTheLiveLabelInEvery
     clickAt(*map, float(live->box.left() + 2), float(live->box.center().y()));
     EXPECT_FALSE(map->timeMachineOn());
 }
+
