@@ -87,11 +87,18 @@ void seedBars(EngineHandle& engine, int64_t todayUtcDay) {
         double base;
         double step;
     };
+    // The earlier sessions trade on weekdays, as the futures do: on a Monday they are Thursday's
+    // and Friday's.
+    const QDate epoch(1970, 1, 1);
+    int64_t days[3] = {0, 0, todayUtcDay};
+    const QList<QDate> before = weekdaysBefore(epoch.addDays(todayUtcDay), 2);
+    for (int k = 0; k < 2; ++k)
+        days[k] = epoch.daysTo(before.at(k));
     const auto seed = [&](const char* symbol, const Session(&sessions)[3]) {
         std::vector<QuorvaneBar> bars;
         for (int k = 0; k < 3; ++k) {
-            const std::vector<QuorvaneBar> day = sessionBars((todayUtcDay - 2 + k) * kFixtureDaySec, sessions[k].count,
-                                                             sessions[k].base, sessions[k].step);
+            const std::vector<QuorvaneBar> day =
+                sessionBars(days[k] * kFixtureDaySec, sessions[k].count, sessions[k].base, sessions[k].step);
             bars.insert(bars.end(), day.begin(), day.end());
         }
         engine.ingestBars(EngineHandle::seedForKey(QString::fromLatin1(symbol)), bars);
@@ -99,7 +106,7 @@ void seedBars(EngineHandle& engine, int64_t todayUtcDay) {
     seed("ES", {{40, 5968, 0.6}, {40, 5990, 0.5}, {25, 6002, 0.35}});
     seed("NQ", {{40, 21880, 1.8}, {40, 21950, 1.4}, {25, 22010, 0.9}});
     QuorvaneBar flat{};
-    flat.time = (todayUtcDay - 1) * kFixtureDaySec;
+    flat.time = days[1] * kFixtureDaySec;
     flat.open = flat.high = flat.low = flat.close = 2145;
     QuorvaneBar now{};
     now.time = todayUtcDay * kFixtureDaySec;

@@ -37,8 +37,8 @@ std::vector<QuorvaneBar> sessionBars(int64_t dayStartSec, int count, double base
 // open "ES" (2 at 6004, marked 6010) and "GC" (1 at 3301, marked 3305.5) positions, account
 // "PAPER", 1.1 of fees a fill.
 void seedJournal(TradeStore& store, const QDate& today, int64_t nowMs);
-// "ES" and "NQ" two days back, yesterday and today (UTC days) under their symbol ids; "RTY" a
-// flat daily quote yesterday and a ranged one today.
+// "ES" and "NQ" on the two weekdays before today and today (UTC days) under their symbol ids;
+// "RTY" a flat daily quote on the weekday before and a ranged one today.
 void seedBars(EngineHandle& engine, int64_t todayUtcDay);
 // "ES" buy 1 at 5985 and sell 1 at 6045, "GC" buy 1 at 3280, all resting.
 void seedOrders(PaperTradingEngine& paper);

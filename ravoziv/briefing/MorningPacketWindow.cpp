@@ -29,6 +29,7 @@
 #include "levels/alerts/AlertsModel.h"
 #include "market/BarTime.h"
 #include "market/ChartFetchSymbol.h"
+#include "market/CryptoSymbols.h"
 #include "market/NewYorkClock.h"
 #include "selftest/FixedClock.h"
 #include "trading/paper/PaperTradingEngine.h"
@@ -66,6 +67,12 @@ std::vector<QuorvaneBar> recentOrEmpty(EngineHandle* engine, std::size_t count, 
 }
 
 QDate localDateOf(int64_t ms) { return QDateTime::fromMSecsSinceEpoch(ms).date(); }
+
+// 1970-01-01, UTC day 0, was a Thursday.
+bool isWeekendUtcDay(int64_t utcDay) {
+    const int64_t fromMonday = ((utcDay + 3) % 7 + 7) % 7;
+    return fromMonday >= 5;
+}
 
 } // namespace packet_data
 using namespace packet_data;
@@ -173,8 +180,17 @@ void MorningPacketWindow::recapFrom(const std::vector<QuorvaneBar>& own, const s
     row.hasData = true;
     row.last = bars.back().close;
     const int64_t lastDay = utcDayOf(bars.back().time);
+    // A Saturday or Sunday is a session of its own only for a coin, which trades around the
+    // clock. The futures' Sunday evening reopening belongs to Monday's trading day: read as the
+    // prior day, it gave Monday's packet two hours of range and a Sunday close in place of
+    // Friday's session.
+    const bool weekendTrades = isCryptoSymbol(row.symbol);
+    const auto notPriorSession = [&](std::ptrdiff_t i) {
+        const int64_t day = utcDayOf(bars[std::size_t(i)].time);
+        return day == lastDay || (!weekendTrades && isWeekendUtcDay(day));
+    };
     std::ptrdiff_t j = std::ptrdiff_t(bars.size()) - 2;
-    while (j >= 0 && utcDayOf(bars[std::size_t(j)].time) == lastDay)
+    while (j >= 0 && notPriorSession(j))
         --j;
     if (j >= 0) {
         const int64_t prior = utcDayOf(bars[std::size_t(j)].time);

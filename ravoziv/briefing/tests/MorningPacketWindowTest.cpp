@@ -21,6 +21,7 @@
 #include <QSettings>
 #include <QTest>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -212,7 +213,8 @@ TEST(MorningPacketWindowDesk, ThePriorDayIsReadFromWholeBars) {
     // The trader's own symbol in Preferences ▸ General ▸ the marquee, which the recap follows.
     ASSERT_TRUE(
         testkit::choosePreference(nullptr, QStringLiteral("General"), "prefMarquee", QStringLiteral("WHOLEBARS")));
-    const int64_t today = QDateTime::currentMSecsSinceEpoch() / 1000 / 86400;
+    // A Wednesday: the two days before it are sessions.
+    const int64_t today = QDate(1970, 1, 1).daysTo(QDate(2026, 7, 22));
     std::vector<QuorvaneBar> bars;
     // Two days of minute bars and the night up to 10:00: 3480 bars, the night's first at 2880.
     for (int i = 0; i < 3480; ++i) {
@@ -241,6 +243,69 @@ TEST(MorningPacketWindowDesk, ThePriorDayIsReadFromWholeBars) {
     EXPECT_DOUBLE_EQ(row->pdh, 101);
     EXPECT_DOUBLE_EQ(row->onh, 500);
     engine.ingestBars(id, {});
+}
+
+// Monday's packet on the trader's default marquee: the futures' prior session is Friday's, not
+// the two hours of their Sunday evening reopening (the first earlier UTC day in the series,
+// whose range and close the packet showed as the prior day's); the coin trades the weekend,
+// and its Sunday is its prior day. The overnight and its multiple are the same for both.
+TEST(MorningPacketWindowDesk, MondaysPriorSessionIsFridaysButACoinsIsSundays) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    const QDate epoch(1970, 1, 1);
+    const int64_t monday = epoch.daysTo(QDate(2026, 7, 20));
+    const int64_t friday = monday - 3;
+    const int64_t sunday = monday - 1;
+    std::vector<QuorvaneBar> bars;
+    for (const int64_t day : {monday - 4, friday}) {
+        const auto session = packetfixture::sessionBars(day * 86400, 40, 5980 + 10 * (day - friday), 0.5);
+        bars.insert(bars.end(), session.begin(), session.end());
+    }
+    // The reopening, Sunday 22:00 to 23:30 UTC, well above Friday's range.
+    for (int i = 0; i < 4; ++i) {
+        QuorvaneBar b{};
+        b.time = sunday * 86400 + 22 * 3600 + 1800 * i;
+        b.open = 6050 + i;
+        b.close = 6051 + i;
+        b.low = 6049 + i;
+        b.high = 6052 + i;
+        b.volume = 900;
+        bars.push_back(b);
+    }
+    const auto night = packetfixture::sessionBars(monday * 86400, 25, 6040, 0.35);
+    bars.insert(bars.end(), night.begin(), night.end());
+    const auto sessionOf = [&](int64_t day) {
+        double high = -1e18, low = 1e18, close = 0;
+        for (const QuorvaneBar& b : bars)
+            if (b.time / 86400 == day) {
+                high = std::max(high, b.high);
+                low = std::min(low, b.low);
+                close = b.close;
+            }
+        return std::array<double, 3>{high, low, close};
+    };
+
+    EngineHandle engine;
+    const QStringList symbols = {QStringLiteral("ES"), QStringLiteral("NQ"), QStringLiteral("BTC")};
+    for (const QString& s : symbols)
+        engine.ingestBars(EngineHandle::seedForKey(s), bars);
+    MorningPacketWindow window(&engine, nullptr, nullptr);
+    struct Case {
+        const char* symbol;
+        int64_t priorDay;
+    };
+    for (const Case& c : {Case{"ES", friday}, Case{"NQ", friday}, Case{"BTC", sunday}}) {
+        SCOPED_TRACE(c.symbol);
+        const MorningPacketWindow::RecapRow* row = window.recapRow(QString::fromLatin1(c.symbol));
+        ASSERT_TRUE(row && row->hasData);
+        const std::array<double, 3> prior = sessionOf(c.priorDay);
+        EXPECT_DOUBLE_EQ(row->pdh, prior[0]);
+        EXPECT_DOUBLE_EQ(row->pdl, prior[1]);
+        EXPECT_DOUBLE_EQ(row->pdc, prior[2]);
+        EXPECT_NEAR(row->vx, 1.0, 1e-9);
+    }
+    for (const QString& s : symbols)
+        engine.ingestBars(EngineHandle::seedForKey(s), {});
 }
 
 // The packet's 5 s tick turns the header's age, and a live price moves its recap row and the

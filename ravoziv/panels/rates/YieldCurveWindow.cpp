@@ -52,6 +52,8 @@ int g_tickCounter = 0;
 
 double numberOr(const QJsonValue& v, double otherwise) { return v.isDouble() ? v.toDouble() : otherwise; }
 
+bool hasYield(const QJsonObject& point) { return point.value(QLatin1String("yield_pct")).isDouble(); }
+
 QColor withAlpha(QColor c, int a) {
     c.setAlpha(std::clamp(a, 0, 255));
     return c;
@@ -155,7 +157,11 @@ void YieldCurveWindow::onFetched(const QByteArray& bytes) {
         Point pt;
         if (!parseTenor(o.value(QLatin1String("tenor")).toString(), &pt.months, &pt.label))
             continue;
-        pt.yield = numberOr(o.value(QLatin1String("yield_pct")), 0);
+        // A tenor the service has no print for (a null, a blank) is a gap in the curve; read as
+        // 0 % it plunged the curve to the floor of the chart and carded the 10Y at 0.00.
+        if (!hasYield(o))
+            continue;
+        pt.yield = o.value(QLatin1String("yield_pct")).toDouble();
         pt.change1d = numberOr(o.value(QLatin1String("change_bps")), 0);
         pt.change1w = numberOr(o.value(QLatin1String("change_1w_bps")), 0);
         points.append(pt);
@@ -185,9 +191,9 @@ void YieldCurveWindow::onFetched(const QByteArray& bytes) {
             const QJsonObject po = pv.toObject();
             double months = 0;
             QString label;
-            if (!parseTenor(po.value(QLatin1String("tenor")).toString(), &months, &label))
+            if (!parseTenor(po.value(QLatin1String("tenor")).toString(), &months, &label) || !hasYield(po))
                 continue;
-            g.points.append({months, numberOr(po.value(QLatin1String("yield_pct")), 0)});
+            g.points.append({months, po.value(QLatin1String("yield_pct")).toDouble()});
         }
         std::sort(g.points.begin(), g.points.end());
         if (g.points.size() >= 4)
@@ -839,7 +845,9 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
     }
 
     // ---- move line ----
-    double d2 = 0, d10 = 0;
+    // A tenor the curve does not hold has no day's change: read as 0 it made a missing 10Y
+    // "+0.0bps" and the 2Y's move alone a flattening, so the line says "--" and names no move.
+    std::optional<double> d2, d10;
     for (const Point& pt : m_points) {
         if (near(pt.months, 24))
             d2 = pt.change1d;
@@ -852,19 +860,18 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         QString text;
         QColor colour;
     };
-    const Part parts[] = {
-        {QStringLiteral("\u0394"
-                        "2Y ") +
-             numtext::asprintf("%+.1fbps", d2),
-         d2 < 0 ? kShort : kLong},
-        {QStringLiteral("   "), kTextDimmed},
-        {QStringLiteral("\u0394"
-                        "10Y ") +
-             numtext::asprintf("%+.1fbps", d10),
-         d10 < 0 ? kShort : kLong},
-        {QStringLiteral("   \u00b7   "), kTextDimmed},
-        {tr_(moveWord(d2, d10)), kAccent},
+    const auto change = [](const char* tenor, const std::optional<double>& d) {
+        return Part{QStringLiteral("\u0394") + QLatin1String(tenor) + QLatin1Char(' ') +
+                        (d ? numtext::asprintf("%+.1fbps", *d) : QStringLiteral("--")),
+                    !d       ? kTextMuted
+                    : *d < 0 ? kShort
+                             : kLong};
     };
+    QList<Part> parts = {change("2Y", d2), {QStringLiteral("   "), kTextDimmed}, change("10Y", d10)};
+    if (d2 && d10) {
+        parts.append({QStringLiteral("   \u00b7   "), kTextDimmed});
+        parts.append({tr_(moveWord(*d2, *d10)), kAccent});
+    }
     // An Arabic desk reads the move line from the right, each part's own letters setting its direction.
     const dense::TableSpan side = dense::tableSpan(p, 0, W);
     p.save();

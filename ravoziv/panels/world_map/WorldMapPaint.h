@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 #include "market/WorldExchanges.h"
 #include "render/canvas/SkPaint.h"
@@ -74,5 +75,13 @@ float besidePointer(float pointer, float width, float gap, float viewWidth);
 // The time machine strip's span, which its painter and its press both lay out on.
 inline constexpr float kTimeStripLeft = 160;
 inline float timeStripRight(float width) { return width - 16; }
+// The quote ribbon's top edge on a view of this size, above the time machine's strip while
+// that is on; nothing where the view is too narrow for the ribbon. The signals column stops
+// above it, so the ribbon never runs through the column's foot.
+inline std::optional<float> quoteRibbonTop(float width, float height, bool timeMachineOn) {
+    if (width - 8 - 148 < 90)
+        return std::nullopt;
+    return timeMachineOn ? height - 52 : height - 22;
+}
 
 } // namespace quorvane::worldmap

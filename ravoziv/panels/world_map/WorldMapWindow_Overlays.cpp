@@ -194,9 +194,10 @@ void WorldMapWindow::drawQuoteRibbon(SkCanvas* canvas) {
         return;
     const float w = float(m_view.viewWidth), h = float(m_view.viewHeight);
     const float r = w - 8;
-    if (r - 148 < 90)
+    const std::optional<float> top = quoteRibbonTop(w, h, m_timeMachineOn);
+    if (!top)
         return;
-    const float t = m_timeMachineOn ? h - 52 : h - 22;
+    const float t = *top;
     canvas->drawRect(SkRect::MakeLTRB(148, t, r, t + 20), fillPaint(withAlpha(kBgCard, 0xF2)));
     canvas->drawLine(148, t + 0.5f, r, t + 0.5f, strokePaint(rgba(kBorderStrong), 0, false));
     const float base = t + 14;

@@ -220,10 +220,11 @@ void WorldMapWindow::drawMacroBrief(SkCanvas* canvas) {
         canvas->drawLine(18, y - 6, 374, y - 6, strokePaint(withAlpha(kBorder, 80), 0));
         y += 2;
     }
+    // The value column clears the widest label in every language: in English too, where the
+    // monospaced POSITIONING runs 74 px from x 20 and ran into its value at a fixed 84 + 10.
     float column = 84;
-    if (currentLocale() != QLatin1String("en"))
-        for (const BriefRow& row : brief.rows)
-            column = std::max(column, textWidth(tr_(row.label), 10.5f) + 18);
+    for (const BriefRow& row : brief.rows)
+        column = std::max(column, textWidth(tr_(row.label), 10.5f) + 18);
     for (const BriefRow& row : brief.rows) {
         side.leading(tr_(row.label), 20, y, 10.5f, 0xFF80868E);
         side.leading(row.value, column + 10, y, 10.5f, row.color);
@@ -338,7 +339,11 @@ void WorldMapWindow::drawSignalsPanel(SkCanvas* canvas) {
     if (!m_signalsOn || m_selectedCountry >= 0)
         return;
     const float W = float(m_view.viewWidth), H = float(m_view.viewHeight);
-    const float bottom = m_timeMachineOn ? H - 42 : H - 8;
+    float bottom = m_timeMachineOn ? H - 42 : H - 8;
+    // The ribbon along the foot crosses the column: stopping above it keeps the column's hint
+    // whole (the ribbon's edge ran through it, and its band covered the lower half).
+    if (const std::optional<float> ribbon = quoteRibbonTop(W, H, m_timeMachineOn); ribbon && m_ribbonOn)
+        bottom = std::min(bottom, *ribbon - 2);
     const float x0 = W - 268 + 12, x1 = W - 12;
     // An Arabic desk reads the signals from the panel's right edge: each score there, its title
     // and detail after it, the instrument's chip at the left.

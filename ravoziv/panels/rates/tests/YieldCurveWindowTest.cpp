@@ -151,6 +151,45 @@ TEST_F(YieldCurve, ADocumentIsReadWholeAndOrdered) {
     EXPECT_TRUE(paints(&panel, "US YIELD CURVE"));
 }
 
+// A tenor without a print is a gap in the curve, not a yield of 0 %: the service sends the
+// tenors that did not trade that day as null (or leaves the yield out, or writes "N/A"), and
+// read as 0 the 10-year plunged the curve to the chart's floor, stretched the axis down to
+// 0.00 and carded the 10Y at 0.00. An earlier curve leaves such a point out as well.
+TEST_F(YieldCurve, ATenorWithoutAPrintIsAGapNotAZeroYield) {
+    const QJsonValue blanks[] = {QJsonValue(QJsonValue::Null), QJsonValue(QJsonValue::Undefined),
+                                 QJsonValue(QStringLiteral("N/A"))};
+    for (const QJsonValue& blank : blanks) {
+        SCOPED_TRACE(QJsonDocument(QJsonArray{blank}).toJson(QJsonDocument::Compact).toStdString());
+        QJsonObject tenYear = pt("Y10", 0, 3, 5);
+        tenYear.remove("yield_pct");
+        if (!blank.isUndefined())
+            tenYear.insert("yield_pct", blank);
+        QJsonArray earlier;
+        for (const char* t : {"M3", "Y2", "Y5", "Y20", "Y30"})
+            earlier.append(QJsonObject{{"tenor", t}, {"yield_pct", 4.2}});
+        QJsonArray shortOfFour = earlier;
+        shortOfFour.removeLast();
+        shortOfFour.removeLast();
+        earlier.append(tenYear);
+        shortOfFour.append(tenYear);
+        YieldCurveWindow panel(nullptr);
+        panel.resize(900, 520);
+        panel.onFetched(
+            doc(QJsonObject{{"points", QJsonArray{pt("M3", 4.3), pt("Y2", 3.9), pt("Y5", 3.95), tenYear, pt("Y20", 4.4),
+                                                  pt("Y30", 4.5)}},
+                            {"history", QJsonArray{QJsonObject{{"label", "1M AGO"}, {"points", earlier}},
+                                                   QJsonObject{{"label", "3M AGO"}, {"points", shortOfFour}}}}}));
+        ASSERT_EQ(panel.points().size(), 5);
+        for (const auto& point : panel.points())
+            EXPECT_NE(point.label, "10Y");
+        ASSERT_EQ(panel.ghosts().size(), 1) << "four prints of five are still an earlier curve; three are not";
+        EXPECT_EQ(panel.ghosts()[0].points.size(), 5);
+        panel.pinTraceForTest(1.0);
+        EXPECT_FALSE(paints(&panel, "0.00")) << "no axis label, card or pill at 0 %";
+        EXPECT_TRUE(paints(&panel, "3.90")) << "the 2Y card";
+    }
+}
+
 // The title names the curve's country as the trader's press writes it; a code the service sends
 // ("US", "JPN") stays a code.
 TEST_F(YieldCurve, TheTitleNamesTheCountryInTheTradersLanguage) {
@@ -197,9 +236,9 @@ TEST_F(YieldCurve, MalformedAndHostileDocumentsNeverBreakTheCurve) {
         {"{}", QStringLiteral("NO DATA"), 0},
         {R"({"points":"Y10","spreads":[1,2],"forwards":7,"history":{"a":1},"spread_history":"x"})",
          QStringLiteral("NO DATA"), 0},
-        {R"({"points":[1,"Y10",null,{"tenor":5},{"tenor":"Y"},{"tenor":["Y10"]},{"tenor":"Y10","yield_pct":"4"}]})",
+        {R"({"points":[1,"Y10",null,{"tenor":5},{"tenor":"Y"},{"tenor":["Y10"]},{"tenor":"Y10","yield_pct":"4"},{"tenor":"Y5","yield_pct":4}]})",
          QStringLiteral("LIVE"), 1},
-        {R"({"points":[{"tenor":"Y1e308"},{"tenor":"M0.000001"}],"history":[{"points":[{"tenor":"Y1"},{"tenor":"Y1"},{"tenor":"Y1"},{"tenor":"Y1"}]}]})",
+        {R"({"points":[{"tenor":"Y1e308","yield_pct":4},{"tenor":"M0.000001","yield_pct":4}],"history":[{"points":[{"tenor":"Y1","yield_pct":4},{"tenor":"Y1","yield_pct":4},{"tenor":"Y1","yield_pct":4},{"tenor":"Y1","yield_pct":4}]}]})",
          QStringLiteral("LIVE"), 1},
     };
     for (const Case& c : cases) {
@@ -510,11 +549,30 @@ TEST_F(YieldCurve, TheMoveLineReadsTheTwoAndTenYearDays) {
                                                      "10Y %+.1fbps",
                                                      c.d10)));
     }
-    YieldCurveWindow none(nullptr);
-    none.resize(900, 520);
-    none.onFetched(doc(QJsonObject{{"points", QJsonArray{pt("M3", 4.3), pt("Y30", 4.5, 5)}}}));
-    none.pinTraceForTest(1.0);
-    EXPECT_TRUE(paints(&none, "Stable")) << "no 2-year or 10-year point reads as no move";
+    // A tenor the curve lacks has no change to read: "--", and no move is named from the other
+    // alone (the 2Y up 5 with the 10Y missing read "+0.0bps" and "Flattening").
+    struct Gap {
+        QJsonArray points;
+        const char* two;
+        const char* ten;
+    };
+    // "\u0394" is the delta that opens each part; a universal name is four hex digits.
+    const Gap gaps[] = {
+        {QJsonArray{pt("M3", 4.3), pt("Y2", 3.9, 5), pt("Y30", 4.5, 5)}, "\u03942Y +5.0bps", "\u039410Y --"},
+        {QJsonArray{pt("M3", 4.3), pt("Y10", 4.1, -2), pt("Y30", 4.5, 5)}, "\u03942Y --", "\u039410Y -2.0bps"},
+        {QJsonArray{pt("M3", 4.3), pt("Y30", 4.5, 5)}, "\u03942Y --", "\u039410Y --"},
+    };
+    for (const Gap& g : gaps) {
+        SCOPED_TRACE(g.ten);
+        YieldCurveWindow panel(nullptr);
+        panel.resize(900, 520);
+        panel.onFetched(doc(QJsonObject{{"points", g.points}}));
+        panel.pinTraceForTest(1.0);
+        EXPECT_TRUE(paints(&panel, QString::fromUtf8(g.two)));
+        EXPECT_TRUE(paints(&panel, QString::fromUtf8(g.ten)));
+        for (const char* word : {"Bear steepening", "Bull steepening", "Steepening", "Flattening", "Stable"})
+            EXPECT_FALSE(paints(&panel, QString::fromLatin1(word))) << word;
+    }
 }
 
 TEST_F(YieldCurve, TheHoverReadsThePointUnderTheCursorInsideThePlotOnly) {

@@ -402,6 +402,72 @@ TEST(WorldMapDesk, WithTheBriefOffTheSessionsPanelsTitleShowsBelowTheMacroStrip)
     }
 }
 
+// Each row of the macro brief keeps its label clear of its value, in English as in the wider
+// languages and read from the right in Arabic: the monospaced POSITIONING ran into its figures
+// ("POSITIONINGHG -9%") at the English desk's fixed value column.
+TEST(WorldMapDesk, TheBriefsLabelsStandClearOfTheirValuesInEveryLanguage) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    MapService net;
+    const char* const labels[] = {"RISK",    "RATES",       "SEISMIC",  "STORMS",   "ENERGY",
+                                  "CLIMATE", "POSITIONING", "MARITIME", "SANCTIONS"};
+    for (const char* language : {"en", "de", "ar"}) {
+        SCOPED_TRACE(language);
+        setCurrentLocale(QLatin1String(language));
+        auto map = bareFlatMap(nullptr, 1440, 900);
+        map->pinClockForTest(1749736800000);
+        map->setOverlayForTest("brief", true);
+        sessionRuns().clear();
+        SkSetDrawnTextWatch(&keepSessionRun);
+        map->renderToImage();
+        SkSetDrawnTextWatch(nullptr);
+        const QRectF card(10, map->briefTop(), 372, map->briefHeight());
+        for (const char* english : labels) {
+            SCOPED_TRACE(english);
+            const std::string visual = skiaVisual(tr_(english).toUtf8().constData());
+            const auto label = std::find_if(sessionRuns().begin(), sessionRuns().end(), [&](const SessionRun& r) {
+                return r.text.toStdString() == visual && card.contains(r.box.center());
+            });
+            ASSERT_NE(label, sessionRuns().end());
+            const auto value = std::find_if(sessionRuns().begin(), sessionRuns().end(), [&](const SessionRun& r) {
+                return &r != &*label && card.contains(r.box.center()) &&
+                       std::abs(r.box.center().y() - label->box.center().y()) < 3;
+            });
+            ASSERT_NE(value, sessionRuns().end()) << "the row's value";
+            const double gap = std::max(value->box.left() - label->box.right(), label->box.left() - value->box.right());
+            EXPECT_GE(gap, 8) << "label " << label->box.left() << ".." << label->box.right() << ", value "
+                              << value->box.left() << ".." << value->box.right();
+        }
+    }
+}
+
+// The signals column's hint stands above the quote ribbon along the foot, with the time
+// machine's strip off and on: the ribbon's top edge ran through the hint on the default desk and
+// its band covered the lower half of the letters.
+TEST(WorldMapDesk, TheSignalsHintStandsAboveTheQuoteRibbon) {
+    MapService net;
+    QSettings settings;
+    for (const char* key : {"signals", "ribbon"})
+        settings.setValue(QStringLiteral("worldmap/") + QLatin1String(key), true);
+    WorldMapWindow map(nullptr);
+    map.resize(1100, 700);
+    ASSERT_TRUE(settled(map));
+    map.pinClockForTest(1749736800000);
+    const std::string hint = skiaVisual(tr_("Click a signal to load its instrument").toUtf8().constData());
+    for (const bool timeMachine : {false, true}) {
+        SCOPED_TRACE(timeMachine ? "time machine on" : "time machine off");
+        map.setTimeMachineForTest(timeMachine, 1749736800000 - 3600000);
+        sessionRuns().clear();
+        SkSetDrawnTextWatch(&keepSessionRun);
+        map.renderToImage();
+        SkSetDrawnTextWatch(nullptr);
+        const auto run = std::find_if(sessionRuns().begin(), sessionRuns().end(),
+                                      [&](const SessionRun& r) { return r.text.toStdString() == hint; });
+        ASSERT_NE(run, sessionRuns().end()) << "the hint under the signals";
+        const double ribbonTop = map.height() - (timeMachine ? 52 : 22);
+        EXPECT_LE(run->box.bottom(), ribbonTop) << "hint " << run->box.top() << ".." << run->box.bottom();
+    }
+}
+
 // An Arabic desk reads the sessions panel, the macro brief, the signals, the macro strip, the quote
 // ribbon, the search and a country's drawer from their right edges: the titles, each city, the first
 // figure and the country's name there, the open count at the left; an English desk from their left
@@ -690,3 +756,4 @@ TEST(WorldMapDesk, TheTimeMachinesLiveEdgeReadoutStopsShortOfTheLiveLabelInEvery
     clickAt(*map, float(live->box.left() + 2), float(live->box.center().y()));
     EXPECT_FALSE(map->timeMachineOn());
 }
+
