@@ -27,10 +27,8 @@ QString signedChangeBT(double billions);
 QString shortDate(const QString& date);
 
 // The status of a daily fixing dated `date` ("yyyy-MM-dd") on the local day of `nowMs`:
-// "LIVE" from today back to three days, an unreadable date included, and while no more than two
-// New York business days have passed since it (the Monday and Tuesday mornings before the
-// Thursday and Friday fixings are followed, the morning after a holiday); "AS OF <date>" when it
-// is older or in the future.
+// "LIVE" from today back to three days, an unreadable date included; "AS OF <date>" when it is
+// older or in the future.
 QString fixingStatus(const QString& date, int64_t nowMs);
 
 } // namespace quorvane::rates

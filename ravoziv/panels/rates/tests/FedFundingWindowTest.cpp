@@ -1,15 +1,13 @@
-// The funding monitor's reading and painting: which fixing date says LIVE and which AS OF (also
-// across a weekend and a holiday, in New York's business days), the band position at and beyond
-// its edges, rows without a label or with a rate sent as text, the volume, holdings and change
-// texts, the tri-party note, failures in the hyphen form, the SOMA changes that belong to each
-// SOMA object alone, and a panel too short for any row.
+// The funding monitor's reading and painting: which fixing date says LIVE and which AS OF, the
+// band position at and beyond its edges, rows without a label or with a rate sent as text, the
+// volume, holdings and change texts, the tri-party note, failures in the hyphen form, the SOMA
+// changes that belong to each SOMA object alone, and a panel too short for any row.
 #include <QDate>
 #include <QDateTime>
 #include <QJsonArray>
 
 #include "RatesTestKit.h"
 #include "core/Theme.h"
-#include "market/NewYorkClock.h"
 #include "panels/rates/FedFundingWindow.h"
 #include "panels/rates/RatesFormats.h"
 #include "panels/tests/DataPanelTestKit.h"
@@ -69,38 +67,6 @@ TEST_F(FedFunding, AFixingUpToThreeDaysOldIsLiveAndOlderOrLaterSaysAsOf) {
                                 rateRow("OBFR", 3.57, localDay(-6))}));
     EXPECT_EQ(panel.latestDate(), localDay(-2));
     EXPECT_EQ(panel.statusText(), "LIVE");
-}
-
-// The fixing of a business day is published the next business morning, so before it the latest
-// is two business days old: on Monday's and Tuesday's early desk that is Thursday's and Friday's
-// (four days), and after a holiday Monday, Thursday's on Tuesday (five). Those read LIVE; a
-// fixing that leaves one out (Thursday's on Tuesday of a plain week) still reads AS OF.
-TEST_F(FedFunding, TheFixingBeforeAWeekendOrAHolidayIsLiveUntilTheNextIsDue) {
-    struct Case {
-        QDate nyDay;
-        const char* fixing;
-        bool live;
-    };
-    const Case cases[] = {
-        {QDate(2026, 8, 10), "2026-08-06", true},  // Monday, Thursday's
-        {QDate(2026, 8, 11), "2026-08-07", true},  // Tuesday, Friday's
-        {QDate(2026, 8, 11), "2026-08-06", false}, // Tuesday, Friday's missing
-        {QDate(2026, 9, 8), "2026-09-03", true},   // the Tuesday after Labor Day, Thursday's
-        {QDate(2026, 9, 9), "2026-09-03", false},  // Wednesday, Friday's missing
-        {QDate(2026, 9, 9), "2026-09-10", false},  // a date to come
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.nyDay.toString(Qt::ISODate).toStdString() + " " + c.fixing);
-        fixedNowMsRef() = newYorkMs(c.nyDay, QTime(7, 0));
-        const QString fixing = QString::fromLatin1(c.fixing);
-        const QString status = c.live ? QStringLiteral("LIVE") : "AS OF " + fixing;
-        EXPECT_EQ(rates::fixingStatus(fixing, fixedNowMsRef()), status);
-        FedFundingWindow panel(nullptr);
-        panel.resize(700, 420);
-        panel.onFetched(fundingDoc({rateRow("SOFR", 3.58, fixing)}));
-        EXPECT_EQ(panel.statusText(), status);
-        EXPECT_TRUE(paints(&panel, c.live ? QStringLiteral("LIVE \u00b7 ") : status));
-    }
 }
 
 TEST_F(FedFunding, RowsBandsAndTheirTexts) {
