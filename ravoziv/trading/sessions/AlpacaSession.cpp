@@ -58,7 +58,12 @@ void AlpacaSession::req(const QByteArray& method, const QString& path, const QBy
             return;
         const int status = end.httpStatus;
         if (!end.refused && status >= 200 && status <= 299) {
-            done(doc, true);
+            if (!doc.isNull()) {
+                done(doc, true);
+                return;
+            }
+            emit self->errorOccurred(brokerReplyNotJsonText(end));
+            done(doc, false);
             return;
         }
         const QJsonValue message = doc.object().value(QStringLiteral("message"));

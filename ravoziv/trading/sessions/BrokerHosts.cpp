@@ -81,6 +81,17 @@ QString brokerReplyErrorText(const ReplyEnd& end) {
     return end.errorText;
 }
 
+QString brokerReplyNotJsonText(const ReplyEnd& end) {
+    const QByteArray body = end.body.trimmed();
+    if (body.isEmpty())
+        return QStringLiteral("%1 answered with nothing where its data should be").arg(end.reply->url().host());
+    const QByteArray type = end.reply->header(QNetworkRequest::ContentTypeHeader).toByteArray().toLower();
+    if (body.startsWith('<') || type.contains("html"))
+        return QStringLiteral("%1 answered with a web page, not its data (a proxy or a sign-in page in the way?)")
+            .arg(end.reply->url().host());
+    return QStringLiteral("%1 answered with %2 bytes that are not its data").arg(end.reply->url().host()).arg(body.size());
+}
+
 void readBrokerReply(QNetworkReply* reply, QObject* context,
                      std::function<void(const ReplyEnd& end, const QJsonDocument& doc)> done) {
     replyreader::readParsed(

@@ -39,6 +39,11 @@ void readBrokerReply(QNetworkReply* reply, QObject* context,
 // "Operation canceled", which tells the trader nothing. A refused reply says why it was.
 QString brokerReplyErrorText(const ReplyEnd& end);
 
+// What a trader is told of a successful reply whose body is not JSON, which a broker's API never
+// sends: a web page (a proxy's, a hotel's or a sign-in page in the way), an empty body or one cut
+// short. Such a reply is a failure, never an account with nothing in it.
+QString brokerReplyNotJsonText(const ReplyEnd& end);
+
 // The bound of every request (15 s); tests shorten it. A value of 0 or less restores it.
 void setBrokerRequestTimeoutForTesting(int ms);
 

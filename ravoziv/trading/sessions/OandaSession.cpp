@@ -52,6 +52,11 @@ void OandaSession::req(const QByteArray& method, const QString& path, const QByt
             done(obj, false);
             return;
         }
+        if (!doc.isObject()) {
+            emit self->errorOccurred(brokerReplyNotJsonText(end));
+            done(obj, false);
+            return;
+        }
         if (obj.contains(QStringLiteral("errorMessage"))) {
             emit self->errorOccurred(obj.value(QStringLiteral("errorMessage")).toString());
             done(obj, false);

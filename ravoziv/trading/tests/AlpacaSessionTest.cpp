@@ -53,6 +53,20 @@ TEST(AlpacaSession, KeysLiveAndReconnecting) {
     EXPECT_EQ(w.session.failures(), 0);
 }
 
+// A proxy's sign-in page answering for the service with a 200 is no account.
+TEST(AlpacaSession, AWebPageInPlaceOfItsDataIsNoConnection) {
+    AlpacaWorld w;
+    HttpReply page = HttpReply::json("<html><body>Please log in to continue</body></html>");
+    page.headers = {{"Content-Type", "text/html"}};
+    w.http.setDefaultReply(page);
+    w.session.connectAccount("KEY1", "s3cret", true, {"AAPL"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.errors.size() >= 2; }, 3000));
+    EXPECT_EQ(w.errors.first(),
+              QStringLiteral("127.0.0.1 answered with a web page, not its data (a proxy or a sign-in page in the way?)"));
+    EXPECT_FALSE(w.states.contains("Live")) << w.states.join(",").toStdString();
+    EXPECT_TRUE(w.positions.isEmpty());
+}
+
 TEST(AlpacaSession, ARedirectIsAFailureAndIsNotFollowed) {
     AlpacaWorld w;
     testkit::HttpService elsewhere;

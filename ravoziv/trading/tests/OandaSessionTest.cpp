@@ -85,6 +85,34 @@ TEST(OandaSession, RefusalsAndReconnecting) {
     EXPECT_EQ(v.session.failures(), 0);
 }
 
+// A 200 that is not OANDA's data (a proxy's or a hotel's sign-in page, an empty body, a body cut
+// short) is no account: the session stays off "Live" and says what came instead.
+TEST(OandaSession, AnAnswerThatIsNotItsDataIsNoConnection) {
+    HttpReply page = HttpReply::json("<!DOCTYPE html><html><body>Sign in to the Wi-Fi</body></html>");
+    page.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+    const struct {
+        const char* name;
+        HttpReply summary;
+        const char* said;
+    } cases[] = {
+        {"a web page", page, "127.0.0.1 answered with a web page, not its data (a proxy or a sign-in page in the way?)"},
+        {"an empty body", HttpReply::json(""), "127.0.0.1 answered with nothing where its data should be"},
+        {"a body cut short", HttpReply::json(R"({"account":{"NAV":"1000)"), "127.0.0.1 answered with 23 bytes that are not its data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OandaWorld w;
+        w.http.setReply("/v3/accounts/7/summary", c.summary);
+        w.http.setReply("/v3/accounts/7/openPositions", HttpReply::json(R"({"positions":[]})"));
+        w.session.connectAccount("tok", "7", true, {});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.errors.size() >= 3; }, 3000));
+        EXPECT_EQ(w.errors.first(), QString::fromUtf8(c.said));
+        EXPECT_FALSE(w.states.contains("Live")) << w.states.join(",").toStdString();
+        EXPECT_TRUE(w.accounts.isEmpty());
+        EXPECT_FALSE(w.session.online());
+    }
+}
+
 TEST(OandaSession, SlowRepliesOverlapTheNextPoll) {
     OandaWorld w;
     HttpReply slow = HttpReply::json(kSummary);
