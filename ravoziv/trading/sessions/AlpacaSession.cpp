@@ -70,7 +70,7 @@ void AlpacaSession::req(const QByteArray& method, const QString& path, const QBy
         const QString reason = message.isString() ? message.toString()
                                : !end.ok()        ? brokerReplyErrorText(end)
                                                   : QStringLiteral("HTTP %1").arg(status);
-        emit self->errorOccurred(reason);
+        emit self->errorOccurred(reason + holdForRateLimit(end, self->pause_, QStringLiteral("Alpaca")));
         done(doc, false);
     });
 }
@@ -100,6 +100,8 @@ void AlpacaSession::connectAccount(const QString& keyId, const QByteArray& secre
 }
 
 void AlpacaSession::fetchAccount() {
+    if (!pause_.hasExpired())
+        return;
     req("GET", QStringLiteral("/v2/account"), {}, [this](const QJsonDocument& d, bool ok) {
         if (ok) {
             failures_ = 0;
@@ -119,6 +121,8 @@ void AlpacaSession::fetchAccount() {
 }
 
 void AlpacaSession::fetchPositions() {
+    if (!pause_.hasExpired())
+        return;
     req("GET", QStringLiteral("/v2/positions"), {}, [this](const QJsonDocument& d, bool ok) {
         if (ok)
             emit positionUpdate(QJsonObject{{QStringLiteral("items"), d.isArray() ? d.array() : QJsonArray()}});

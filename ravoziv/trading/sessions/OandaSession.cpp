@@ -48,7 +48,7 @@ void OandaSession::req(const QByteArray& method, const QString& path, const QByt
                                        ? obj.value(QStringLiteral("errorMessage")).toString()
                                    : netError ? brokerReplyErrorText(end)
                                               : QStringLiteral("HTTP %1").arg(status);
-            emit self->errorOccurred(reason);
+            emit self->errorOccurred(reason + holdForRateLimit(end, self->pause_, QStringLiteral("OANDA")));
             done(obj, false);
             return;
         }
@@ -113,7 +113,7 @@ void OandaSession::connectAccount(const QString& token, const QString& accountId
 }
 
 void OandaSession::fetchAccount() {
-    if (accountId_.isEmpty())
+    if (accountId_.isEmpty() || !pause_.hasExpired())
         return;
     req("GET", QStringLiteral("/v3/accounts/%1/summary").arg(accountId_), {}, [this](const QJsonObject& o, bool ok) {
         if (ok) {
@@ -134,7 +134,7 @@ void OandaSession::fetchAccount() {
 }
 
 void OandaSession::fetchPositions() {
-    if (accountId_.isEmpty())
+    if (accountId_.isEmpty() || !pause_.hasExpired())
         return;
     req("GET", QStringLiteral("/v3/accounts/%1/openPositions").arg(accountId_), {},
         [this](const QJsonObject& o, bool ok) {

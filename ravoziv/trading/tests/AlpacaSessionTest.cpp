@@ -1,12 +1,14 @@
 // The Alpaca session against the kit's HTTP service on 127.0.0.1: key headers, live and
 // reconnecting over failed polls, refusal texts, the positions array, redirects refused.
 #include "HttpService.h"
+#include "RequestsOut.h"
 #include "Sandbox.h"
 #include "trading/sessions/AlpacaSession.h"
 
 #include <QJsonArray>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,22 @@ TEST(AlpacaSession, AWebPageInPlaceOfItsDataIsNoConnection) {
               QStringLiteral("127.0.0.1 answered with a web page, not its data (a proxy or a sign-in page in the way?)"));
     EXPECT_FALSE(w.states.contains("Live")) << w.states.join(",").toStdString();
     EXPECT_TRUE(w.positions.isEmpty());
+}
+
+// A rate limit without a named wait holds the polls for 30 s, and says so.
+TEST(AlpacaSession, ARateLimitHoldsThePolls) {
+    AlpacaWorld w;
+    w.http.setReply("/v2/account", HttpReply::json(R"({"message":"too many requests."})", 429));
+    w.http.setReply("/v2/positions", HttpReply::json("[]"));
+    w.session.connectAccount("KEY1", "s3cret", true, {"AAPL"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.errors.isEmpty(); }, 3000));
+    EXPECT_EQ(w.errors.first(), QStringLiteral("too many requests.; Alpaca asked for fewer requests, so the next one goes in 30 s"));
+    // The polls, run now, ask nothing.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOut(w.session) == 0; }, 3000));
+    for (QTimer* t : w.session.findChildren<QTimer*>())
+        if (t->isActive())
+            QMetaObject::invokeMethod(t, "timeout");
+    EXPECT_EQ(testkit::requestsOut(w.session), 0);
 }
 
 TEST(AlpacaSession, ARedirectIsAFailureAndIsNotFollowed) {

@@ -113,6 +113,25 @@ TEST(OandaSession, AnAnswerThatIsNotItsDataIsNoConnection) {
     }
 }
 
+// "429 Too Many Requests": nothing more is asked for the wait it names (polling on every 5 s
+// would keep the limit on, or turn it into a ban), the trader reads how long, and then the
+// session goes on by itself.
+TEST(OandaSession, ARateLimitHoldsThePollsForTheWaitItNames) {
+    OandaWorld w;
+    HttpReply limit = HttpReply::json(R"({"errorMessage":"Requests exceeded"})", 429);
+    limit.headers = {{"Retry-After", "1"}};
+    w.http.queueReplies("/v3/accounts/7/summary", {limit, HttpReply::json(kSummary)});
+    w.http.setReply("/v3/accounts/7/openPositions", HttpReply::json(R"({"positions":[]})"));
+    w.session.connectAccount("tok", "7", true, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.states.contains("Live"); }, 5000)) << w.errors.join(",").toStdString();
+    EXPECT_EQ(w.errors, (QStringList{"Requests exceeded; OANDA asked for fewer requests, so the next one goes in 1 s"}));
+    const auto asks = w.http.requestsFor(QStringLiteral("/v3/accounts/7/summary"));
+    ASSERT_GE(asks.size(), 2);
+    EXPECT_GE(asks[1].atMs - asks[0].atMs, 950) << "a poll went out during the wait";
+    for (const auto& positions : w.http.requestsFor(QStringLiteral("/v3/accounts/7/openPositions")))
+        EXPECT_FALSE(positions.atMs > asks[0].atMs + 100 && positions.atMs < asks[0].atMs + 950);
+}
+
 TEST(OandaSession, SlowRepliesOverlapTheNextPoll) {
     OandaWorld w;
     HttpReply slow = HttpReply::json(kSummary);
