@@ -333,11 +333,17 @@ bool BrokerSessions::requestCryptoTrade(const QString& venueKey, const QString& 
         venue = CryptoVenue::Kraken;
     else if (venueKey == QLatin1String("deribit"))
         venue = CryptoVenue::Deribit;
+    const QString key = QStringLiteral("crypto-trade"), label = QStringLiteral("CRYPTO ACCT");
     if (!cryptoTrade_) {
         cryptoTrade_ = new CryptoTradeSession(parent());
         cryptoTrade_->setObjectName(QStringLiteral("cryptoTradeSession"));
+        // Without these the row stayed "Connecting…" for good and a refused key was never said.
+        connect(cryptoTrade_, &CryptoTradeSession::statusChanged, this,
+                [this, key, label](const QString& s) { onState(key, label, "Crypto account: %1", s); });
+        connect(cryptoTrade_, &CryptoTradeSession::errorOccurred, this,
+                [this, key, label](const QString& e) { onError(key, label, "Crypto account error — %1", e); });
     }
-    announceStart(QStringLiteral("crypto-trade"), QStringLiteral("CRYPTO ACCT"), kBsConnecting);
+    announceStart(key, label, kBsConnecting);
     cryptoTrade_->connectVenue(venue, apiKey, secretText->toUtf8(), passphrase, testnet, symbols);
     return true;
 }

@@ -402,6 +402,44 @@ TEST_F(ConnectHandlers, ASecretSavedOnceIsOfferedBackAfterARestart) {
     }
 }
 
+// The trader's own venue account (Bybit's testnet here): the row and the status line follow the
+// account session, Live when the venue answers, the venue's own words when it refuses the key.
+TEST_F(ConnectHandlers, AVenueAccountSaysLiveOrWhatTheVenueRefused) {
+    const struct {
+        const char* name;
+        QByteArray wallet;
+        const char* said;
+    } cases[] = {
+        {"answers", R"({"retCode":0,"retMsg":"OK","result":{"list":[]}})", "Crypto account: Live"},
+        {"refuses the key", R"({"retCode":10003,"retMsg":"API key is invalid."})",
+         "Crypto account error — API key is invalid. (10003)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestPeer venue(Peer::AnswersOverTls);
+        venue.http.setReply("/v5/market/time",
+                            HttpReply::json(R"({"retCode":0,"result":{"timeSecond":"1","timeNano":"1000000000"}})"));
+        venue.http.setReply("/v5/account/wallet-balance", HttpReply::json(c.wallet));
+        venue.http.setReply("/v5/position/list", HttpReply::json(R"({"retCode":0,"result":{"list":[]}})"));
+        QSettings().setValue(QStringLiteral("cryptoTrade/bybit_rest_test"), venue.base);
+        ConnectDesk desk(world);
+        ASSERT_EQ(desk.connect(ConnectionsWindow::CryptoTrade,
+                               [](ConnectionsWindow& w) {
+                                   w.findChild<QComboBox*>(QStringLiteral("tradeVenue"))->setCurrentIndex(0);
+                                   ccType(w, "tradeApiKey", QStringLiteral("bybit-key"));
+                                   ccType(w, "tradeSecret", QStringLiteral("bybit-Secret-6620"));
+                                   ccTick(w, "tradeTestnet", true);
+                               }),
+                  QString());
+        const QString said = QString::fromUtf8(c.said);
+        EXPECT_EQ(desk.saidStartingWith(said), said) << desk.said.join(" | ").toStdString();
+        if (desk.window.connectionBar())
+            EXPECT_EQ(desk.led(QStringLiteral("crypto-trade")), c.said == cases[0].said ? 1 : 3);
+        expectOnlyInKeychain(QStringLiteral("bybit-Secret-6620"), QStringLiteral("bybit-testnet-api-secret"));
+        QSettings().remove(QStringLiteral("cryptoTrade/bybit_rest_test"));
+    }
+}
+
 // A page whose secret the keychain does not hold says so in its broker's words and makes no
 // session.
 TEST_F(ConnectHandlers, ARequestWithoutItsSecretSaysWhichIsMissing) {
