@@ -53,8 +53,9 @@ void AlpacaSession::req(const QByteArray& method, const QString& path, const QBy
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QNetworkReply* reply = sendBrokerRequest(*network_, request, method, body);
     QPointer<AlpacaSession> self(this);
-    readBrokerReply(reply, this, [self, done](const ReplyEnd& end, const QJsonDocument& doc) {
-        if (!self)
+    readBrokerReply(reply, this, [self, done, round = round_](const ReplyEnd& end, const QJsonDocument& doc) {
+        // An answer to an earlier connect (another account, token or host) says nothing of this one.
+        if (!self || round != self->round_)
             return;
         const int status = end.httpStatus;
         if (!end.refused && status >= 200 && status <= 299) {
@@ -84,6 +85,7 @@ void AlpacaSession::connectAccount(const QString& keyId, const QByteArray& secre
     symbols_ = symbols;
     online_ = false;
     failures_ = 0;
+    ++round_;
     if (!network_)
         network_ = new QNetworkAccessManager(this);
     emit statusChanged(QStringLiteral("Connecting\u2026"));

@@ -56,6 +56,7 @@ private:
     QList<QString> symbols_;
     int pollMs_ = 5000;
     QDeadlineTimer pause_; // a rate limit's wait: nothing is asked before it ends
+    quint64 round_ = 0;    // counts connects: an answer to an earlier one is not this account's
 };
 
 } // namespace quorvane

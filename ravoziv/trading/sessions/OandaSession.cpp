@@ -37,8 +37,9 @@ void OandaSession::req(const QByteArray& method, const QString& path, const QByt
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QNetworkReply* reply = sendBrokerRequest(*network_, request, method, body);
     QPointer<OandaSession> self(this);
-    readBrokerReply(reply, this, [self, done](const ReplyEnd& end, const QJsonDocument& doc) {
-        if (!self)
+    readBrokerReply(reply, this, [self, done, round = round_](const ReplyEnd& end, const QJsonDocument& doc) {
+        // An answer to an earlier connect (another account, token or host) says nothing of this one.
+        if (!self || round != self->round_)
             return;
         const int status = end.httpStatus;
         const QJsonObject obj = doc.isObject() ? doc.object() : QJsonObject();
@@ -81,6 +82,7 @@ void OandaSession::connectAccount(const QString& token, const QString& accountId
     symbols_ = symbols;
     online_ = false;
     failures_ = 0;
+    ++round_;
     if (!network_)
         network_ = new QNetworkAccessManager(this);
     emit statusChanged(QStringLiteral("Connecting\u2026"));

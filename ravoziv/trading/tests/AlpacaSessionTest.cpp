@@ -85,6 +85,27 @@ TEST(AlpacaSession, ARateLimitHoldsThePolls) {
     EXPECT_EQ(testkit::requestsOut(w.session), 0);
 }
 
+// Switched from the paper account to the live one while paper's answer is on its way: that
+// answer makes the live account neither live nor shows its positions.
+TEST(AlpacaSession, AnAnswerToThePaperAccountIsNotTheLiveOnes) {
+    AlpacaWorld w;
+    QSettings().setValue("brokerHosts/alpaca_live", w.http.baseUrl() + "/live");
+    HttpReply slow = HttpReply::json(R"({"equity":"1000","currency":"USD"})");
+    slow.delayMs = 300;
+    w.http.setReply("/v2/account", slow);
+    HttpReply slowPositions = HttpReply::json("[]");
+    slowPositions.delayMs = 300;
+    w.http.setReply("/v2/positions", slowPositions);
+    w.http.setDefaultReply(HttpReply::json(R"({"message":"request is not authorized"})", 401));
+    w.session.connectAccount("PAPER1", "s1", true, {});
+    ASSERT_TRUE(w.http.waitForRequests(2));
+    w.session.connectAccount("LIVE1", "s2", false, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOut(w.session, "/v2/account") == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOwed(w.session) == 0 && !w.errors.isEmpty(); }, 5000));
+    EXPECT_FALSE(w.states.contains("Live")) << w.states.join(",").toStdString();
+    EXPECT_TRUE(w.positions.isEmpty());
+}
+
 TEST(AlpacaSession, ARedirectIsAFailureAndIsNotFollowed) {
     AlpacaWorld w;
     testkit::HttpService elsewhere;

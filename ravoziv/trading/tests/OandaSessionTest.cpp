@@ -132,6 +132,28 @@ TEST(OandaSession, ARateLimitHoldsThePollsForTheWaitItNames) {
         EXPECT_FALSE(positions.atMs > asks[0].atMs + 100 && positions.atMs < asks[0].atMs + 950);
 }
 
+// Connected again to another account (the practice one after a wrong id, another token) while
+// the first one's answer is on its way: that answer is not this account's, and makes it neither
+// live nor shows its figures.
+TEST(OandaSession, AnAnswerToTheConnectBeforeIsNotThisAccounts) {
+    OandaWorld w;
+    HttpReply slow = HttpReply::json(kSummary);
+    slow.delayMs = 300;
+    w.http.setReply("/v3/accounts/7/summary", slow);
+    w.http.setReply("/v3/accounts/7/openPositions", HttpReply::json(R"({"positions":[]})"));
+    w.http.setDefaultReply(HttpReply::json(R"({"errorMessage":"Insufficient authorization"})", 401));
+    w.session.connectAccount("tok-a", "7", true, {});
+    ASSERT_TRUE(w.http.waitForRequests(2));
+    w.session.connectAccount("tok-b", "8", true, {});
+    // Once account 7's slow answer is in and every answer has been handed over.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOut(w.session, "/v3/accounts/7/summary") == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOwed(w.session) == 0 && !w.errors.isEmpty(); }, 5000));
+    EXPECT_EQ(w.http.requestsFor("/v3/accounts/7/summary").size(), 1);
+    EXPECT_FALSE(w.states.contains("Live")) << w.states.join(",").toStdString();
+    EXPECT_TRUE(w.accounts.isEmpty());
+    EXPECT_EQ(w.session.accountId(), QStringLiteral("8"));
+}
+
 TEST(OandaSession, SlowRepliesOverlapTheNextPoll) {
     OandaWorld w;
     HttpReply slow = HttpReply::json(kSummary);
