@@ -37,6 +37,13 @@ CryptoDepthSession::CryptoDepthSession(QObject* parent) : QObject(parent) {
     qRegisterMetaType<QJsonObject>("QJsonObject");
     CryptoDepthFeed::Sink sink;
     sink.book = [this](const QString& symbol, const QJsonObject& book) {
+        if (m_firstBook)
+            m_firstBook->stop();
+        // A book after all (a quiet symbol's first change): the row that was told otherwise is live.
+        if (m_saidNoBook) {
+            m_saidNoBook = false;
+            emit statusChanged(QStringLiteral("Live"));
+        }
         if (m_connected && m_reconnectDelayMs != kFirstReconnectMs && !(m_steady && m_steady->isActive())) {
             if (!m_steady) {
                 m_steady = new QTimer(this);
@@ -193,7 +200,8 @@ void CryptoDepthSession::fetchDepthSnapshot() {
 
 void CryptoDepthSession::stopWatching() {
     m_connected = false;
-    for (QTimer* t : {m_keepalive, m_openDeadline, m_steady})
+    m_saidNoBook = false;
+    for (QTimer* t : {m_keepalive, m_openDeadline, m_steady, m_firstBook})
         if (t)
             t->stop();
     if (m_silence)
@@ -261,6 +269,28 @@ void CryptoDepthSession::onConnected() {
     if (!m_silence)
         m_silence = new StreamSilence(this, [this] { giveUpSilent(); });
     m_silence->watch(m_socket, kSilenceMs / m_clockDivisor);
+    if (!m_feed.books().isEmpty())
+        return;
+    if (!m_firstBook) {
+        m_firstBook = new QTimer(this);
+        m_firstBook->setSingleShot(true);
+        connect(m_firstBook, &QTimer::timeout, this, &CryptoDepthSession::sayNoBook);
+    }
+    m_firstBook->start(m_firstBookMs);
+}
+
+void CryptoDepthSession::sayNoBook() {
+    if (!m_connected || !m_feed.books().isEmpty())
+        return;
+    const CryptoDepthVenueRow* row = cryptovenue::depthVenue(m_venue);
+    const QString name = row ? QString::fromUtf8(row->displayName) : QStringLiteral("The venue");
+    const QString text = QStringLiteral("%1 sent no book for %2 in %3 s — check that it lists %4 (renamed or delisted?)")
+                             .arg(name, m_symbols.join(QStringLiteral(", ")))
+                             .arg(kFirstBookMs / 1000)
+                             .arg(m_symbols.size() == 1 ? QStringLiteral("this symbol") : QStringLiteral("these symbols"));
+    logFormatted(LogLevel::Warn, "CryptoDepthSession: {} {}", row ? row->slug : "?", text.toStdString());
+    m_saidNoBook = true;
+    emit errorOccurred(text);
 }
 
 void CryptoDepthSession::giveUpSilent() {

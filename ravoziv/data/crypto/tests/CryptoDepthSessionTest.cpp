@@ -275,6 +275,25 @@ TEST(CryptoDepthSession, AVenueThatEndsEachConnectionAtOnceIsCalledLessAndLessOf
     }
 }
 
+// A symbol the venue does not list (renamed, delisted, mistyped) is met with silence on most
+// streams: after 15 s without any book the trader reads which symbols to check, and the row goes
+// live again when a book comes after all.
+TEST(CryptoDepthSession, AStreamThatBringsNoBookNamesTheSymbolsToCheck) {
+    DepthWorld w("bybit");
+    w.session.setFirstBookWaitForTesting(150); // the 15 s
+    w.session.connectExchange(V::Bybit, {"BTCUSDTX"});
+    ASSERT_TRUE(w.gateway.waitForFrames(1));
+    const QString said =
+        QStringLiteral("Bybit sent no book for BTCUSDTX in 15 s — check that it lists this symbol (renamed or delisted?)");
+    ASSERT_TRUE(WsGateway::waitFor([&] { return w.errors.contains(said); }, 5000)) << w.errors.join(" | ").toStdString();
+    EXPECT_EQ(w.statuses, (QStringList{"Connecting…", "Live"}));
+    w.gateway.sendToAll(
+        R"({"topic":"orderbook.50.BTCUSDTX","type":"snapshot","data":{"s":"BTCUSDTX","b":[["1","1"]],"a":[],"u":1}})");
+    ASSERT_TRUE(w.waitBooks(1));
+    EXPECT_EQ(w.statuses, (QStringList{"Connecting…", "Live", "Live"}));
+    EXPECT_EQ(w.errors.count(said), 1);
+}
+
 TEST(CryptoDepthSession, KeepaliveEveryEighteenSecondsOnAScaledClock) {
     DepthWorld w("bybit");
     w.session.setClockDivisor(100); // 180 ms
