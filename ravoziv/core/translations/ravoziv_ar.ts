@@ -34077,6 +34077,90 @@ covers listed companies — equities only</source>
         <source>%1 ended early: the day closed at the last print</source>
         <translation>انتهت %1 مبكراً: أُغلق اليوم عند آخر صفقة</translation>
     </message>
+    <message>
+        <source>Futures data: %1</source>
+        <translation>بيانات العقود الآجلة: %1</translation>
+    </message>
+    <message>
+        <source>Futures data error — %1</source>
+        <translation>خطأ في بيانات العقود الآجلة — %1</translation>
+    </message>
+    <message>
+        <source>Market depth: %1</source>
+        <translation>عمق السوق: %1</translation>
+    </message>
+    <message>
+        <source>Options data: %1</source>
+        <translation>بيانات الخيارات: %1</translation>
+    </message>
+    <message>
+        <source>Options data error — %1</source>
+        <translation>خطأ في بيانات الخيارات — %1</translation>
+    </message>
+    <message>
+        <source>MetaTrader: %1</source>
+        <translation>MetaTrader: %1</translation>
+    </message>
+    <message>
+        <source>MetaTrader bridge error — %1</source>
+        <translation>خطأ في جسر MetaTrader — %1</translation>
+    </message>
+    <message>
+        <source>OANDA: %1</source>
+        <translation>OANDA: %1</translation>
+    </message>
+    <message>
+        <source>OANDA error — %1</source>
+        <translation>خطأ في OANDA — %1</translation>
+    </message>
+    <message>
+        <source>Alpaca: %1</source>
+        <translation>Alpaca: %1</translation>
+    </message>
+    <message>
+        <source>Alpaca error — %1</source>
+        <translation>خطأ في Alpaca — %1</translation>
+    </message>
+    <message>
+        <source>Crypto data: %1</source>
+        <translation>بيانات العملات المشفرة: %1</translation>
+    </message>
+    <message>
+        <source>Crypto data error — %1</source>
+        <translation>خطأ في بيانات العملات المشفرة — %1</translation>
+    </message>
+    <message>
+        <source>Crypto account: %1</source>
+        <translation>حساب العملات المشفرة: %1</translation>
+    </message>
+    <message>
+        <source>Crypto account error — %1</source>
+        <translation>خطأ في حساب العملات المشفرة — %1</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>مباشر</translation>
+    </message>
+    <message>
+        <source>Reconnecting…</source>
+        <translation>جارٍ إعادة الاتصال…</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>غير متصل</translation>
+    </message>
+    <message>
+        <source>Listening</source>
+        <translation>في وضع الاستماع</translation>
+    </message>
+    <message>
+        <source>connected</source>
+        <translation>متصل</translation>
+    </message>
+    <message>
+        <source>disconnected</source>
+        <translation>منقطع</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33353,6 +33353,90 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>%1 ended early: the day closed at the last print</source>
         <translation>%1 vorzeitig beendet: der Tag schloss beim letzten Print</translation>
     </message>
+    <message>
+        <source>Futures data: %1</source>
+        <translation>Futures-Daten: %1</translation>
+    </message>
+    <message>
+        <source>Futures data error — %1</source>
+        <translation>Fehler Futures-Daten — %1</translation>
+    </message>
+    <message>
+        <source>Market depth: %1</source>
+        <translation>Markttiefe: %1</translation>
+    </message>
+    <message>
+        <source>Options data: %1</source>
+        <translation>Optionsdaten: %1</translation>
+    </message>
+    <message>
+        <source>Options data error — %1</source>
+        <translation>Fehler Optionsdaten — %1</translation>
+    </message>
+    <message>
+        <source>MetaTrader: %1</source>
+        <translation>MetaTrader: %1</translation>
+    </message>
+    <message>
+        <source>MetaTrader bridge error — %1</source>
+        <translation>Fehler der MetaTrader-Bridge — %1</translation>
+    </message>
+    <message>
+        <source>OANDA: %1</source>
+        <translation>OANDA: %1</translation>
+    </message>
+    <message>
+        <source>OANDA error — %1</source>
+        <translation>OANDA-Fehler — %1</translation>
+    </message>
+    <message>
+        <source>Alpaca: %1</source>
+        <translation>Alpaca: %1</translation>
+    </message>
+    <message>
+        <source>Alpaca error — %1</source>
+        <translation>Alpaca-Fehler — %1</translation>
+    </message>
+    <message>
+        <source>Crypto data: %1</source>
+        <translation>Krypto-Daten: %1</translation>
+    </message>
+    <message>
+        <source>Crypto data error — %1</source>
+        <translation>Fehler Krypto-Daten — %1</translation>
+    </message>
+    <message>
+        <source>Crypto account: %1</source>
+        <translation>Krypto-Konto: %1</translation>
+    </message>
+    <message>
+        <source>Crypto account error — %1</source>
+        <translation>Fehler Krypto-Konto — %1</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <source>Reconnecting…</source>
+        <translation>Verbinde neu…</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>Listening</source>
+        <translation>Lauscht</translation>
+    </message>
+    <message>
+        <source>connected</source>
+        <translation>verbunden</translation>
+    </message>
+    <message>
+        <source>disconnected</source>
+        <translation>getrennt</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

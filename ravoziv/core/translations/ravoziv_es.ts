@@ -33213,6 +33213,90 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>%1 ended early: the day closed at the last print</source>
         <translation>%1 terminó antes: el día cerró en la última operación</translation>
     </message>
+    <message>
+        <source>Futures data: %1</source>
+        <translation>Datos de futuros: %1</translation>
+    </message>
+    <message>
+        <source>Futures data error — %1</source>
+        <translation>Error de datos de futuros — %1</translation>
+    </message>
+    <message>
+        <source>Market depth: %1</source>
+        <translation>Profundidad de mercado: %1</translation>
+    </message>
+    <message>
+        <source>Options data: %1</source>
+        <translation>Datos de opciones: %1</translation>
+    </message>
+    <message>
+        <source>Options data error — %1</source>
+        <translation>Error de datos de opciones — %1</translation>
+    </message>
+    <message>
+        <source>MetaTrader: %1</source>
+        <translation>MetaTrader: %1</translation>
+    </message>
+    <message>
+        <source>MetaTrader bridge error — %1</source>
+        <translation>Error del puente de MetaTrader — %1</translation>
+    </message>
+    <message>
+        <source>OANDA: %1</source>
+        <translation>OANDA: %1</translation>
+    </message>
+    <message>
+        <source>OANDA error — %1</source>
+        <translation>Error de OANDA — %1</translation>
+    </message>
+    <message>
+        <source>Alpaca: %1</source>
+        <translation>Alpaca: %1</translation>
+    </message>
+    <message>
+        <source>Alpaca error — %1</source>
+        <translation>Error de Alpaca — %1</translation>
+    </message>
+    <message>
+        <source>Crypto data: %1</source>
+        <translation>Datos cripto: %1</translation>
+    </message>
+    <message>
+        <source>Crypto data error — %1</source>
+        <translation>Error de datos cripto — %1</translation>
+    </message>
+    <message>
+        <source>Crypto account: %1</source>
+        <translation>Cuenta cripto: %1</translation>
+    </message>
+    <message>
+        <source>Crypto account error — %1</source>
+        <translation>Error de la cuenta cripto — %1</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>En vivo</translation>
+    </message>
+    <message>
+        <source>Reconnecting…</source>
+        <translation>Reconectando…</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>Desconectado</translation>
+    </message>
+    <message>
+        <source>Listening</source>
+        <translation>Escuchando</translation>
+    </message>
+    <message>
+        <source>connected</source>
+        <translation>conectado</translation>
+    </message>
+    <message>
+        <source>disconnected</source>
+        <translation>desconectado</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33405,6 +33405,90 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>%1 ended early: the day closed at the last print</source>
         <translation>%1 terminée plus tôt : la journée a clos à la dernière transaction</translation>
     </message>
+    <message>
+        <source>Futures data: %1</source>
+        <translation>Données futures : %1</translation>
+    </message>
+    <message>
+        <source>Futures data error — %1</source>
+        <translation>Erreur des données futures — %1</translation>
+    </message>
+    <message>
+        <source>Market depth: %1</source>
+        <translation>Profondeur de marché : %1</translation>
+    </message>
+    <message>
+        <source>Options data: %1</source>
+        <translation>Données options : %1</translation>
+    </message>
+    <message>
+        <source>Options data error — %1</source>
+        <translation>Erreur des données options — %1</translation>
+    </message>
+    <message>
+        <source>MetaTrader: %1</source>
+        <translation>MetaTrader : %1</translation>
+    </message>
+    <message>
+        <source>MetaTrader bridge error — %1</source>
+        <translation>Erreur du pont MetaTrader — %1</translation>
+    </message>
+    <message>
+        <source>OANDA: %1</source>
+        <translation>OANDA : %1</translation>
+    </message>
+    <message>
+        <source>OANDA error — %1</source>
+        <translation>Erreur OANDA — %1</translation>
+    </message>
+    <message>
+        <source>Alpaca: %1</source>
+        <translation>Alpaca : %1</translation>
+    </message>
+    <message>
+        <source>Alpaca error — %1</source>
+        <translation>Erreur Alpaca — %1</translation>
+    </message>
+    <message>
+        <source>Crypto data: %1</source>
+        <translation>Données crypto : %1</translation>
+    </message>
+    <message>
+        <source>Crypto data error — %1</source>
+        <translation>Erreur des données crypto — %1</translation>
+    </message>
+    <message>
+        <source>Crypto account: %1</source>
+        <translation>Compte crypto : %1</translation>
+    </message>
+    <message>
+        <source>Crypto account error — %1</source>
+        <translation>Erreur du compte crypto — %1</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>En direct</translation>
+    </message>
+    <message>
+        <source>Reconnecting…</source>
+        <translation>Reconnexion…</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>Hors ligne</translation>
+    </message>
+    <message>
+        <source>Listening</source>
+        <translation>En écoute</translation>
+    </message>
+    <message>
+        <source>connected</source>
+        <translation>connecté</translation>
+    </message>
+    <message>
+        <source>disconnected</source>
+        <translation>déconnecté</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33365,6 +33365,90 @@ copre società quotate — solo azioni</translation>
         <source>%1 ended early: the day closed at the last print</source>
         <translation>%1 chiusa in anticipo: la giornata ha chiuso all&apos;ultimo eseguito</translation>
     </message>
+    <message>
+        <source>Futures data: %1</source>
+        <translation>Dati futures: %1</translation>
+    </message>
+    <message>
+        <source>Futures data error — %1</source>
+        <translation>Errore dati futures — %1</translation>
+    </message>
+    <message>
+        <source>Market depth: %1</source>
+        <translation>Book di profondità: %1</translation>
+    </message>
+    <message>
+        <source>Options data: %1</source>
+        <translation>Dati opzioni: %1</translation>
+    </message>
+    <message>
+        <source>Options data error — %1</source>
+        <translation>Errore dati opzioni — %1</translation>
+    </message>
+    <message>
+        <source>MetaTrader: %1</source>
+        <translation>MetaTrader: %1</translation>
+    </message>
+    <message>
+        <source>MetaTrader bridge error — %1</source>
+        <translation>Errore del bridge MetaTrader — %1</translation>
+    </message>
+    <message>
+        <source>OANDA: %1</source>
+        <translation>OANDA: %1</translation>
+    </message>
+    <message>
+        <source>OANDA error — %1</source>
+        <translation>Errore OANDA — %1</translation>
+    </message>
+    <message>
+        <source>Alpaca: %1</source>
+        <translation>Alpaca: %1</translation>
+    </message>
+    <message>
+        <source>Alpaca error — %1</source>
+        <translation>Errore Alpaca — %1</translation>
+    </message>
+    <message>
+        <source>Crypto data: %1</source>
+        <translation>Dati crypto: %1</translation>
+    </message>
+    <message>
+        <source>Crypto data error — %1</source>
+        <translation>Errore dati crypto — %1</translation>
+    </message>
+    <message>
+        <source>Crypto account: %1</source>
+        <translation>Conto crypto: %1</translation>
+    </message>
+    <message>
+        <source>Crypto account error — %1</source>
+        <translation>Errore conto crypto — %1</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <source>Reconnecting…</source>
+        <translation>Riconnessione…</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>Listening</source>
+        <translation>In ascolto</translation>
+    </message>
+    <message>
+        <source>connected</source>
+        <translation>connesso</translation>
+    </message>
+    <message>
+        <source>disconnected</source>
+        <translation>disconnesso</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

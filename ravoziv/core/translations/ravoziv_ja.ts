@@ -33384,6 +33384,90 @@ covers listed companies — equities only</source>
         <source>%1 ended early: the day closed at the last print</source>
         <translation>%1 を早めに終了: 最後の約定で一日を締めました</translation>
     </message>
+    <message>
+        <source>Futures data: %1</source>
+        <translation>先物データ: %1</translation>
+    </message>
+    <message>
+        <source>Futures data error — %1</source>
+        <translation>先物データエラー — %1</translation>
+    </message>
+    <message>
+        <source>Market depth: %1</source>
+        <translation>板情報: %1</translation>
+    </message>
+    <message>
+        <source>Options data: %1</source>
+        <translation>オプションデータ: %1</translation>
+    </message>
+    <message>
+        <source>Options data error — %1</source>
+        <translation>オプションデータエラー — %1</translation>
+    </message>
+    <message>
+        <source>MetaTrader: %1</source>
+        <translation>MetaTrader: %1</translation>
+    </message>
+    <message>
+        <source>MetaTrader bridge error — %1</source>
+        <translation>MetaTrader ブリッジのエラー — %1</translation>
+    </message>
+    <message>
+        <source>OANDA: %1</source>
+        <translation>OANDA: %1</translation>
+    </message>
+    <message>
+        <source>OANDA error — %1</source>
+        <translation>OANDA エラー — %1</translation>
+    </message>
+    <message>
+        <source>Alpaca: %1</source>
+        <translation>Alpaca: %1</translation>
+    </message>
+    <message>
+        <source>Alpaca error — %1</source>
+        <translation>Alpaca エラー — %1</translation>
+    </message>
+    <message>
+        <source>Crypto data: %1</source>
+        <translation>暗号資産データ: %1</translation>
+    </message>
+    <message>
+        <source>Crypto data error — %1</source>
+        <translation>暗号資産データエラー — %1</translation>
+    </message>
+    <message>
+        <source>Crypto account: %1</source>
+        <translation>暗号資産口座: %1</translation>
+    </message>
+    <message>
+        <source>Crypto account error — %1</source>
+        <translation>暗号資産口座エラー — %1</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>リアルタイム</translation>
+    </message>
+    <message>
+        <source>Reconnecting…</source>
+        <translation>再接続中…</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>オフライン</translation>
+    </message>
+    <message>
+        <source>Listening</source>
+        <translation>待ち受け中</translation>
+    </message>
+    <message>
+        <source>connected</source>
+        <translation>接続済み</translation>
+    </message>
+    <message>
+        <source>disconnected</source>
+        <translation>切断</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

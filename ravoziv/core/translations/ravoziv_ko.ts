@@ -33236,6 +33236,90 @@ covers listed companies — equities only</source>
         <source>%1 ended early: the day closed at the last print</source>
         <translation>%1 조기 종료: 마지막 체결에서 하루를 마감</translation>
     </message>
+    <message>
+        <source>Futures data: %1</source>
+        <translation>선물 데이터: %1</translation>
+    </message>
+    <message>
+        <source>Futures data error — %1</source>
+        <translation>선물 데이터 오류 — %1</translation>
+    </message>
+    <message>
+        <source>Market depth: %1</source>
+        <translation>호가 깊이: %1</translation>
+    </message>
+    <message>
+        <source>Options data: %1</source>
+        <translation>옵션 데이터: %1</translation>
+    </message>
+    <message>
+        <source>Options data error — %1</source>
+        <translation>옵션 데이터 오류 — %1</translation>
+    </message>
+    <message>
+        <source>MetaTrader: %1</source>
+        <translation>MetaTrader: %1</translation>
+    </message>
+    <message>
+        <source>MetaTrader bridge error — %1</source>
+        <translation>MetaTrader 브리지 오류 — %1</translation>
+    </message>
+    <message>
+        <source>OANDA: %1</source>
+        <translation>OANDA: %1</translation>
+    </message>
+    <message>
+        <source>OANDA error — %1</source>
+        <translation>OANDA 오류 — %1</translation>
+    </message>
+    <message>
+        <source>Alpaca: %1</source>
+        <translation>Alpaca: %1</translation>
+    </message>
+    <message>
+        <source>Alpaca error — %1</source>
+        <translation>Alpaca 오류 — %1</translation>
+    </message>
+    <message>
+        <source>Crypto data: %1</source>
+        <translation>암호화폐 데이터: %1</translation>
+    </message>
+    <message>
+        <source>Crypto data error — %1</source>
+        <translation>암호화폐 데이터 오류 — %1</translation>
+    </message>
+    <message>
+        <source>Crypto account: %1</source>
+        <translation>암호화폐 계좌: %1</translation>
+    </message>
+    <message>
+        <source>Crypto account error — %1</source>
+        <translation>암호화폐 계좌 오류 — %1</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>실시간</translation>
+    </message>
+    <message>
+        <source>Reconnecting…</source>
+        <translation>재연결 중…</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>오프라인</translation>
+    </message>
+    <message>
+        <source>Listening</source>
+        <translation>수신 대기 중</translation>
+    </message>
+    <message>
+        <source>connected</source>
+        <translation>연결됨</translation>
+    </message>
+    <message>
+        <source>disconnected</source>
+        <translation>연결 끊김</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33401,6 +33401,90 @@ cobre empresas listadas — apenas ações</translation>
         <source>%1 ended early: the day closed at the last print</source>
         <translation>%1 encerrada antes: o dia fechou no último negócio</translation>
     </message>
+    <message>
+        <source>Futures data: %1</source>
+        <translation>Dados de futuros: %1</translation>
+    </message>
+    <message>
+        <source>Futures data error — %1</source>
+        <translation>Erro nos dados de futuros — %1</translation>
+    </message>
+    <message>
+        <source>Market depth: %1</source>
+        <translation>Book de profundidade: %1</translation>
+    </message>
+    <message>
+        <source>Options data: %1</source>
+        <translation>Dados de opções: %1</translation>
+    </message>
+    <message>
+        <source>Options data error — %1</source>
+        <translation>Erro nos dados de opções — %1</translation>
+    </message>
+    <message>
+        <source>MetaTrader: %1</source>
+        <translation>MetaTrader: %1</translation>
+    </message>
+    <message>
+        <source>MetaTrader bridge error — %1</source>
+        <translation>Erro na ponte MetaTrader — %1</translation>
+    </message>
+    <message>
+        <source>OANDA: %1</source>
+        <translation>OANDA: %1</translation>
+    </message>
+    <message>
+        <source>OANDA error — %1</source>
+        <translation>Erro OANDA — %1</translation>
+    </message>
+    <message>
+        <source>Alpaca: %1</source>
+        <translation>Alpaca: %1</translation>
+    </message>
+    <message>
+        <source>Alpaca error — %1</source>
+        <translation>Erro Alpaca — %1</translation>
+    </message>
+    <message>
+        <source>Crypto data: %1</source>
+        <translation>Dados cripto: %1</translation>
+    </message>
+    <message>
+        <source>Crypto data error — %1</source>
+        <translation>Erro nos dados cripto — %1</translation>
+    </message>
+    <message>
+        <source>Crypto account: %1</source>
+        <translation>Conta cripto: %1</translation>
+    </message>
+    <message>
+        <source>Crypto account error — %1</source>
+        <translation>Erro na conta cripto — %1</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>Ao vivo</translation>
+    </message>
+    <message>
+        <source>Reconnecting…</source>
+        <translation>Reconectando…</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>Listening</source>
+        <translation>Escutando</translation>
+    </message>
+    <message>
+        <source>connected</source>
+        <translation>conectado</translation>
+    </message>
+    <message>
+        <source>disconnected</source>
+        <translation>desconectado</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33240,6 +33240,90 @@ covers listed companies — equities only</source>
         <source>%1 ended early: the day closed at the last print</source>
         <translation>%1 提前结束：当日在最后一笔成交处收盘</translation>
     </message>
+    <message>
+        <source>Futures data: %1</source>
+        <translation>期货数据：%1</translation>
+    </message>
+    <message>
+        <source>Futures data error — %1</source>
+        <translation>期货数据错误 — %1</translation>
+    </message>
+    <message>
+        <source>Market depth: %1</source>
+        <translation>市场深度：%1</translation>
+    </message>
+    <message>
+        <source>Options data: %1</source>
+        <translation>期权数据：%1</translation>
+    </message>
+    <message>
+        <source>Options data error — %1</source>
+        <translation>期权数据错误 — %1</translation>
+    </message>
+    <message>
+        <source>MetaTrader: %1</source>
+        <translation>MetaTrader：%1</translation>
+    </message>
+    <message>
+        <source>MetaTrader bridge error — %1</source>
+        <translation>MetaTrader 桥接错误 — %1</translation>
+    </message>
+    <message>
+        <source>OANDA: %1</source>
+        <translation>OANDA：%1</translation>
+    </message>
+    <message>
+        <source>OANDA error — %1</source>
+        <translation>OANDA 错误 — %1</translation>
+    </message>
+    <message>
+        <source>Alpaca: %1</source>
+        <translation>Alpaca：%1</translation>
+    </message>
+    <message>
+        <source>Alpaca error — %1</source>
+        <translation>Alpaca 错误 — %1</translation>
+    </message>
+    <message>
+        <source>Crypto data: %1</source>
+        <translation>加密货币数据：%1</translation>
+    </message>
+    <message>
+        <source>Crypto data error — %1</source>
+        <translation>加密货币数据错误 — %1</translation>
+    </message>
+    <message>
+        <source>Crypto account: %1</source>
+        <translation>加密货币账户：%1</translation>
+    </message>
+    <message>
+        <source>Crypto account error — %1</source>
+        <translation>加密货币账户错误 — %1</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>实时</translation>
+    </message>
+    <message>
+        <source>Reconnecting…</source>
+        <translation>正在重新连接…</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>离线</translation>
+    </message>
+    <message>
+        <source>Listening</source>
+        <translation>正在监听</translation>
+    </message>
+    <message>
+        <source>connected</source>
+        <translation>已连接</translation>
+    </message>
+    <message>
+        <source>disconnected</source>
+        <translation>已断开</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -36,7 +36,27 @@ void CryptoDepthSession::setOpenDeadlineForTesting(int ms) { cdsOpenDeadlineMs()
 CryptoDepthSession::CryptoDepthSession(QObject* parent) : QObject(parent) {
     qRegisterMetaType<QJsonObject>("QJsonObject");
     CryptoDepthFeed::Sink sink;
-    sink.book = [this](const QString& symbol, const QJsonObject& book) { emit marketDepthReceived(symbol, book); };
+    sink.book = [this](const QString& symbol, const QJsonObject& book) {
+        if (m_firstBook)
+            m_firstBook->stop();
+        // A book after all (a quiet symbol's first change): the row that was told otherwise is live.
+        if (m_saidNoBook) {
+            m_saidNoBook = false;
+            emit statusChanged(QStringLiteral("Live"));
+        }
+        if (m_connected && m_reconnectDelayMs != kFirstReconnectMs && !(m_steady && m_steady->isActive())) {
+            if (!m_steady) {
+                m_steady = new QTimer(this);
+                m_steady->setSingleShot(true);
+                connect(m_steady, &QTimer::timeout, this, [this] {
+                    if (m_connected)
+                        m_reconnectDelayMs = kFirstReconnectMs;
+                });
+            }
+            m_steady->start(kSteadyMs / m_clockDivisor);
+        }
+        emit marketDepthReceived(symbol, book);
+    };
     sink.send = [this](const QString& text) { sendText(text); };
     sink.greeting = [this] { sendGreetingSubscribe(); };
     sink.error = [this](const QString& text) { emit errorOccurred(text); };
@@ -45,7 +65,16 @@ CryptoDepthSession::CryptoDepthSession(QObject* parent) : QObject(parent) {
     sink.resync = [this](const QString& why) {
         emit errorOccurred(
             QStringLiteral("%1: the book missed an update and is rebuilt from a fresh snapshot").arg(why));
-        QTimer::singleShot(0, this, [this] { connectExchange(m_venue, QList<QString>(m_symbols)); });
+        // On the reconnect series, so a stream that breaks again as soon as it is back is not
+        // called again at once, over and over. The socket ends on the next turn: this runs inside
+        // its own frame.
+        const quint64 route = m_route;
+        QTimer::singleShot(0, this, [this, route] {
+            if (route != m_route)
+                return;
+            dropSocket();
+            scheduleReconnect();
+        });
     };
     m_feed.setSink(std::move(sink));
 }
@@ -169,19 +198,29 @@ void CryptoDepthSession::fetchDepthSnapshot() {
     openWebSocket();
 }
 
-void CryptoDepthSession::openWebSocket() {
+void CryptoDepthSession::stopWatching() {
+    m_connected = false;
+    m_saidNoBook = false;
+    for (QTimer* t : {m_keepalive, m_openDeadline, m_steady, m_firstBook})
+        if (t)
+            t->stop();
+    if (m_silence)
+        m_silence->stop();
+}
+
+void CryptoDepthSession::dropSocket() {
     if (m_socket) {
         m_socket->disconnect(this);
         m_socket->abort();
         m_socket->deleteLater();
         m_socket = nullptr;
-        // The old socket's disconnect no longer reaches the session, so nothing else clears this.
-        m_connected = false;
-        if (m_keepalive)
-            m_keepalive->stop();
-        if (m_silence)
-            m_silence->stop();
     }
+    // The old socket's disconnect no longer reaches the session, so nothing else clears this.
+    stopWatching();
+}
+
+void CryptoDepthSession::openWebSocket() {
+    dropSocket();
     m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     connect(m_socket, &QWebSocket::connected, this, &CryptoDepthSession::onConnected);
     connect(m_socket, &QWebSocket::textMessageReceived, this, &CryptoDepthSession::onTextMessage);
@@ -211,10 +250,7 @@ void CryptoDepthSession::giveUpOpening() {
     emit errorOccurred(QStringLiteral("no answer from %1 within %2 s")
                            .arg(m_socket->requestUrl().host(), QString::number(ms / 1000.0)));
     // Detached first, so this socket's own disconnect cannot schedule a second reconnect.
-    m_socket->disconnect(this);
-    m_socket->abort();
-    m_socket->deleteLater();
-    m_socket = nullptr;
+    dropSocket();
     onDisconnected();
 }
 
@@ -222,7 +258,6 @@ void CryptoDepthSession::onConnected() {
     m_connected = true;
     if (m_openDeadline)
         m_openDeadline->stop();
-    m_reconnectDelayMs = kFirstReconnectMs;
     emit statusChanged(QStringLiteral("Live"));
     if (m_venue != Binance && m_venue != Dydx && m_venue != KuCoin)
         sendSubscribe();
@@ -234,6 +269,28 @@ void CryptoDepthSession::onConnected() {
     if (!m_silence)
         m_silence = new StreamSilence(this, [this] { giveUpSilent(); });
     m_silence->watch(m_socket, kSilenceMs / m_clockDivisor);
+    if (!m_feed.books().isEmpty())
+        return;
+    if (!m_firstBook) {
+        m_firstBook = new QTimer(this);
+        m_firstBook->setSingleShot(true);
+        connect(m_firstBook, &QTimer::timeout, this, &CryptoDepthSession::sayNoBook);
+    }
+    m_firstBook->start(m_firstBookMs);
+}
+
+void CryptoDepthSession::sayNoBook() {
+    if (!m_connected || !m_feed.books().isEmpty())
+        return;
+    const CryptoDepthVenueRow* row = cryptovenue::depthVenue(m_venue);
+    const QString name = row ? QString::fromUtf8(row->displayName) : QStringLiteral("The venue");
+    const QString text = QStringLiteral("%1 sent no book for %2 in %3 s — check that it lists %4 (renamed or delisted?)")
+                             .arg(name, m_symbols.join(QStringLiteral(", ")))
+                             .arg(kFirstBookMs / 1000)
+                             .arg(m_symbols.size() == 1 ? QStringLiteral("this symbol") : QStringLiteral("these symbols"));
+    logFormatted(LogLevel::Warn, "CryptoDepthSession: {} {}", row ? row->slug : "?", text.toStdString());
+    m_saidNoBook = true;
+    emit errorOccurred(text);
 }
 
 void CryptoDepthSession::giveUpSilent() {
@@ -246,10 +303,7 @@ void CryptoDepthSession::giveUpSilent() {
     logFormatted(LogLevel::Warn, "CryptoDepthSession: {} {}", row ? row->slug : "?", text.toStdString());
     emit errorOccurred(text);
     // Detached first, so this socket's own disconnect cannot schedule a second reconnect.
-    m_socket->disconnect(this);
-    m_socket->abort();
-    m_socket->deleteLater();
-    m_socket = nullptr;
+    dropSocket();
     onDisconnected();
 }
 
@@ -295,13 +349,7 @@ void CryptoDepthSession::onBinaryMessage(const QByteArray& bytes) {
 }
 
 void CryptoDepthSession::onDisconnected() {
-    m_connected = false;
-    if (m_keepalive)
-        m_keepalive->stop();
-    if (m_silence)
-        m_silence->stop();
-    if (m_openDeadline)
-        m_openDeadline->stop();
+    stopWatching();
     emit statusChanged(QStringLiteral("Offline"));
     if (m_symbols.isEmpty())
         return;

@@ -48,6 +48,16 @@ public:
     static constexpr int kKeepaliveMs = 18000;
     static constexpr int kFirstReconnectMs = 1000;
     static constexpr int kMaxReconnectMs = 30000;
+    // A connection starts the reconnect series again only once it has brought a book and held
+    // this long: a venue that takes the socket and closes it at once (a ban, a limit on
+    // connections) or breaks its stream at once would otherwise be called every second for good.
+    static constexpr int kSteadyMs = 30000;
+    // A stream that is connected but has brought no book at all this long is said: the venue
+    // answers a symbol it does not list (renamed, delisted, mistyped) with silence on most
+    // streams, and the row would read "Live" over an empty ladder for good.
+    static constexpr int kFirstBookMs = 15000;
+    // Replaces that wait for this session, on the real clock (0 or less restores it); for tests.
+    void setFirstBookWaitForTesting(int ms) { m_firstBookMs = ms > 0 ? ms : kFirstBookMs; }
     // A stream that has not opened by then (a host that takes the connection and never answers
     // the upgrade) is given up, said, and tried again like a drop.
     static constexpr int kOpenDeadlineMs = 10000;
@@ -79,14 +89,22 @@ private:
     void sendGreetingSubscribe();
     void sendKeepalive();
     void scheduleReconnect();
+    // Ends the socket without its disconnect reaching the session, and the timers that watch it.
+    void dropSocket();
+    void stopWatching();
     void sendText(const QString& text);
     void giveUpOpening();
     void giveUpSilent();
+    void sayNoBook();
     QNetworkAccessManager* network();
 
     QWebSocket* m_socket = nullptr;
     QTimer* m_keepalive = nullptr;
     QTimer* m_openDeadline = nullptr;
+    QTimer* m_steady = nullptr; // runs from a connection's first book; when it ends, the series restarts
+    QTimer* m_firstBook = nullptr; // runs from the connect until the first book
+    bool m_saidNoBook = false;     // the row was told offline for want of a book
+    int m_firstBookMs = kFirstBookMs;
     StreamSilence* m_silence = nullptr; // watches the stream while it is connected
     Exchange m_venue = Binance;
     QList<QString> m_symbols;

@@ -73,6 +73,32 @@ constexpr char kIronbeamDemoHost[] = "demo.ironbeamapi.com";
 constexpr char kOandaPracticeHost[] = "api-fxpractice.oanda.com";
 constexpr char kAlpacaPaperHost[] = "paper-api.alpaca.markets";
 constexpr char kStoredPlaceholder[] = "stored in keychain";
+constexpr char kKeptPlaceholder[] = "stored in keychain — leave blank to keep it";
+// One mark per entry a Save put in the keychain ("brokerConnections/keychain/<entry>": its name,
+// never the secret): the pages read them as they open, without waiting on the keychain itself.
+constexpr char kOwnPlaceholder[] = "ownPlaceholder";
+
+QString cwKeptKey(const QString& entry) { return QStringLiteral("brokerConnections/keychain/") + entry; }
+
+bool cwKept(const QString& entry) { return QSettings().value(cwKeptKey(entry)).toBool(); }
+
+void cwMarkKept(const QString& entry, bool kept) {
+    QSettings s;
+    if (kept)
+        s.setValue(cwKeptKey(entry), true);
+    else
+        s.remove(cwKeptKey(entry));
+}
+
+// The field's placeholder says a secret is kept under the entry, or shows its own words again.
+void cwOfferKept(QLineEdit* field, const QString& entry) {
+    if (!field)
+        return;
+    if (!field->property(kOwnPlaceholder).isValid())
+        field->setProperty(kOwnPlaceholder, field->placeholderText());
+    field->setPlaceholderText(cwKept(entry) ? QString::fromUtf8(kKeptPlaceholder)
+                                            : field->property(kOwnPlaceholder).toString());
+}
 
 QString cwKey(const char* kind, const char* field) {
     return QStringLiteral("brokerConnections/%1/%2").arg(QLatin1String(kind), QLatin1String(field));
@@ -159,6 +185,10 @@ ConnectionsWindow::ConnectionsWindow(RithmicSessionConfig rithmic, FixSessionCon
     setStyleSheet(style::dialogStyle());
     buildLayout();
     restoreFormDefaults();
+    showKeptSecrets();
+    for (QCheckBox* box : {oandaPractice_, alpacaPaper_, tradeTestnet_})
+        connect(box, &QCheckBox::toggled, this, &ConnectionsWindow::showKeptSecrets);
+    connect(tradeVenue_, &QComboBox::currentIndexChanged, this, &ConnectionsWindow::showKeptSecrets);
     auto* timer = new QTimer(this);
     timer->setInterval(1000);
     connect(timer, &QTimer::timeout, this, &ConnectionsWindow::refreshIbkrStatusCard);
@@ -1117,6 +1147,45 @@ QString ConnectionsWindow::venueKey() const {
     return tradeVenue_ ? tradeVenue_->currentText().toLower() : QStringLiteral("bybit");
 }
 
+QString ConnectionsWindow::oandaEntry() const {
+    return oandaPractice_->isChecked() ? QStringLiteral("oanda-practice-token") : QStringLiteral("oanda-token");
+}
+
+QString ConnectionsWindow::alpacaPrefix() const {
+    return alpacaPaper_->isChecked() ? QStringLiteral("alpaca-paper") : QStringLiteral("alpaca");
+}
+
+QString ConnectionsWindow::tradePrefix() const {
+    return venueKey() + (tradeTestnet_->isChecked() ? QStringLiteral("-testnet") : QString());
+}
+
+void ConnectionsWindow::showKeptSecrets() {
+    cwOfferKept(ironPassword_, QStringLiteral("ironbeam-password"));
+    cwOfferKept(ironApiKey_, QStringLiteral("ironbeam-api-key"));
+    cwOfferKept(tradeApiKey_, tradePrefix() + QStringLiteral("-api-key"));
+    cwOfferKept(tradeSecret_, tradePrefix() + QStringLiteral("-api-secret"));
+    cwOfferKept(tradePassphrase_, tradePrefix() + QStringLiteral("-api-passphrase"));
+    cwOfferKept(oandaToken_, oandaEntry());
+    cwOfferKept(alpacaKey_, alpacaPrefix() + QStringLiteral("-api-key"));
+    cwOfferKept(alpacaSecret_, alpacaPrefix() + QStringLiteral("-api-secret"));
+    cwOfferKept(ttPassword_, QStringLiteral("tastytrade-password"));
+}
+
+ConnectionsWindow::FieldSecret ConnectionsWindow::typedOrKept(const QLineEdit* field, const QString& entry,
+                                                              bool trimmed) {
+    const QString typed = trimmed ? field->text().trimmed() : field->text();
+    if (!typed.isEmpty())
+        return {typed, true};
+    // Read now rather than trusted from the mark: a Save never goes ahead on an entry the
+    // keychain no longer holds, and one kept for this run only (a refused keychain) still counts.
+    const QString kept = keychain::readPassword(entry).value_or(QString());
+    if (kept.isEmpty() && cwKept(entry)) {
+        cwMarkKept(entry, false);
+        showKeptSecrets();
+    }
+    return {kept, false};
+}
+
 void ConnectionsWindow::pullFixFormIntoConfig() {
     fix_.host = fixHost_->text().trimmed();
     fix_.port = static_cast<uint16_t>(fixPort_->value());
@@ -1186,6 +1255,9 @@ bool ConnectionsWindow::storeSecret(const QString& entry, const QString& value, 
     const keychain::Kept kept = keychain::storePassword(entry, value, &why);
     if (kept == keychain::Kept::ThisRunOnly)
         keptThisRunOnly(entry, why);
+    // Kept for this run only, the secret is gone after a restart: the page must ask for it then.
+    if (kept != keychain::Kept::Failed)
+        cwMarkKept(entry, kept == keychain::Kept::Keychain && !value.isEmpty());
     if (kept == keychain::Kept::Failed && required) {
         // The keychain's own words stay as it gave them.
         fail(LocaleText([why] { return tr_("Keychain store failed — %1").arg(why); }));
@@ -1244,21 +1316,25 @@ void ConnectionsWindow::onSave() {
         return finish();
     }
     case CryptoTrade: {
-        const QString key = tradeApiKey_->text().trimmed();
-        if (key.isEmpty() || tradeSecret_->text().isEmpty())
+        const QString prefix = tradePrefix();
+        const FieldSecret key = typedOrKept(tradeApiKey_, prefix + QStringLiteral("-api-key"), true);
+        const FieldSecret secret = typedOrKept(tradeSecret_, prefix + QStringLiteral("-api-secret"), false);
+        if (key.text.isEmpty() || secret.text.isEmpty())
             return fail(tr_("Cannot save: API key + secret required"));
-        const QString venue = venueKey();
-        if (venue == QLatin1String("okx") && tradePassphrase_->text().isEmpty())
+        const FieldSecret passphrase =
+            typedOrKept(tradePassphrase_, prefix + QStringLiteral("-api-passphrase"), false);
+        if (venueKey() == QLatin1String("okx") && passphrase.text.isEmpty())
             return fail(tr_("Cannot save: OKX requires a passphrase"));
-        const QString prefix = venue + (tradeTestnet_->isChecked() ? QStringLiteral("-testnet") : QString());
-        if (!storeSecret(prefix + QStringLiteral("-api-secret"), tradeSecret_->text(), true))
+        if (secret.typed && !storeSecret(prefix + QStringLiteral("-api-secret"), secret.text, true))
             return;
-        storeSecret(prefix + QStringLiteral("-api-key"), key, false);
-        if (!tradePassphrase_->text().isEmpty())
-            storeSecret(prefix + QStringLiteral("-api-passphrase"), tradePassphrase_->text(), false);
-        secrets = true;
+        if (key.typed)
+            storeSecret(prefix + QStringLiteral("-api-key"), key.text, false);
+        if (passphrase.typed)
+            storeSecret(prefix + QStringLiteral("-api-passphrase"), passphrase.text, false);
+        secrets = secret.typed || key.typed || passphrase.typed;
         persistFormDefaults(CryptoTrade);
-        emit cryptoTradeConnectRequested(venue, key, tradeTestnet_->isChecked(), symbolList(tradeSymbols_->text()));
+        emit cryptoTradeConnectRequested(venueKey(), key.text, tradeTestnet_->isChecked(),
+                                         symbolList(tradeSymbols_->text()));
         return finish();
     }
     case MetaTrader: {
@@ -1277,28 +1353,28 @@ void ConnectionsWindow::onSave() {
         return finish();
     }
     case Oanda: {
-        const QString token = oandaToken_->text().trimmed();
-        if (token.isEmpty())
+        const FieldSecret token = typedOrKept(oandaToken_, oandaEntry(), true);
+        if (token.text.isEmpty())
             return fail(tr_("Cannot save: Personal Access Token required"));
-        if (!storeSecret(oandaPractice_->isChecked() ? QStringLiteral("oanda-practice-token")
-                                                     : QStringLiteral("oanda-token"),
-                         token, true))
+        if (token.typed && !storeSecret(oandaEntry(), token.text, true))
             return;
-        secrets = true;
+        secrets = token.typed;
         persistFormDefaults(Oanda);
         emit oandaConnectRequested(oandaAccount_->text().trimmed(), oandaPractice_->isChecked(),
                                    symbolList(oandaSymbols_->text()));
         return finish();
     }
     case Alpaca: {
-        const QString key = alpacaKey_->text().trimmed(), secret = alpacaSecret_->text().trimmed();
-        if (key.isEmpty() || secret.isEmpty())
+        const QString prefix = alpacaPrefix();
+        const FieldSecret key = typedOrKept(alpacaKey_, prefix + QStringLiteral("-api-key"), true);
+        const FieldSecret secret = typedOrKept(alpacaSecret_, prefix + QStringLiteral("-api-secret"), true);
+        if (key.text.isEmpty() || secret.text.isEmpty())
             return fail(tr_("Cannot save: API key + secret required"));
-        const QString prefix = alpacaPaper_->isChecked() ? QStringLiteral("alpaca-paper") : QStringLiteral("alpaca");
-        if (!storeSecret(prefix + QStringLiteral("-api-secret"), secret, true))
+        if (secret.typed && !storeSecret(prefix + QStringLiteral("-api-secret"), secret.text, true))
             return;
-        storeSecret(prefix + QStringLiteral("-api-key"), key, false);
-        secrets = true;
+        if (key.typed)
+            storeSecret(prefix + QStringLiteral("-api-key"), key.text, false);
+        secrets = secret.typed || key.typed;
         persistFormDefaults(Alpaca);
         emit alpacaConnectRequested(alpacaPaper_->isChecked(), symbolList(alpacaSymbols_->text()));
         return finish();
@@ -1338,12 +1414,13 @@ void ConnectionsWindow::onSave() {
     }
     case Tastytrade: {
         const QString login = ttLogin_->text().trimmed();
-        if (login.isEmpty() || ttPassword_->text().isEmpty())
+        const FieldSecret password = typedOrKept(ttPassword_, QStringLiteral("tastytrade-password"), false);
+        if (login.isEmpty() || password.text.isEmpty())
             return fail(tr_("Cannot save: login + password required"));
-        if (!storeSecret(QStringLiteral("tastytrade-password"), ttPassword_->text(), true))
+        if (password.typed && !storeSecret(QStringLiteral("tastytrade-password"), password.text, true))
             return;
         storeSecret(QStringLiteral("tastytrade-login"), login, false);
-        secrets = true;
+        secrets = password.typed;
         persistFormDefaults(Tastytrade);
         emit tastytradeConnectRequested(login, ttSymbol_->text().trimmed());
         return finish();

@@ -146,6 +146,20 @@ private:
     bool storeSecret(const QString& entry, const QString& value, bool required);
     void keptThisRunOnly(const QString& entry, const QString& reason);
     QString venueKey() const;
+    // The entry names the pages' secrets go under, for the choices the form shows now.
+    QString oandaEntry() const;
+    QString alpacaPrefix() const;
+    QString tradePrefix() const;
+    // What a secret field gives Save: the text typed, or, left blank, what the keychain already
+    // holds under the entry (empty when it holds nothing).
+    struct FieldSecret {
+        QString text;
+        bool typed = false;
+    };
+    FieldSecret typedOrKept(const QLineEdit* field, const QString& entry, bool trimmed);
+    // Each secret field says whether a Save put its secret in the keychain before, so a trader
+    // who connected once leaves it blank instead of typing it again.
+    void showKeptSecrets();
 
     RithmicSessionConfig rithmic_;
     FixSessionConfig fix_;

@@ -53,19 +53,25 @@ void AlpacaSession::req(const QByteArray& method, const QString& path, const QBy
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QNetworkReply* reply = sendBrokerRequest(*network_, request, method, body);
     QPointer<AlpacaSession> self(this);
-    readBrokerReply(reply, this, [self, done](const ReplyEnd& end, const QJsonDocument& doc) {
-        if (!self)
+    readBrokerReply(reply, this, [self, done, round = round_](const ReplyEnd& end, const QJsonDocument& doc) {
+        // An answer to an earlier connect (another account, token or host) says nothing of this one.
+        if (!self || round != self->round_)
             return;
         const int status = end.httpStatus;
         if (!end.refused && status >= 200 && status <= 299) {
-            done(doc, true);
+            if (!doc.isNull()) {
+                done(doc, true);
+                return;
+            }
+            emit self->errorOccurred(brokerReplyNotJsonText(end));
+            done(doc, false);
             return;
         }
         const QJsonValue message = doc.object().value(QStringLiteral("message"));
         const QString reason = message.isString() ? message.toString()
                                : !end.ok()        ? brokerReplyErrorText(end)
                                                   : QStringLiteral("HTTP %1").arg(status);
-        emit self->errorOccurred(reason);
+        emit self->errorOccurred(reason + holdForRateLimit(end, self->pause_, QStringLiteral("Alpaca")));
         done(doc, false);
     });
 }
@@ -79,6 +85,7 @@ void AlpacaSession::connectAccount(const QString& keyId, const QByteArray& secre
     symbols_ = symbols;
     online_ = false;
     failures_ = 0;
+    ++round_;
     if (!network_)
         network_ = new QNetworkAccessManager(this);
     emit statusChanged(QStringLiteral("Connecting\u2026"));
@@ -95,6 +102,8 @@ void AlpacaSession::connectAccount(const QString& keyId, const QByteArray& secre
 }
 
 void AlpacaSession::fetchAccount() {
+    if (!pause_.hasExpired())
+        return;
     req("GET", QStringLiteral("/v2/account"), {}, [this](const QJsonDocument& d, bool ok) {
         if (ok) {
             failures_ = 0;
@@ -114,6 +123,8 @@ void AlpacaSession::fetchAccount() {
 }
 
 void AlpacaSession::fetchPositions() {
+    if (!pause_.hasExpired())
+        return;
     req("GET", QStringLiteral("/v2/positions"), {}, [this](const QJsonDocument& d, bool ok) {
         if (ok)
             emit positionUpdate(QJsonObject{{QStringLiteral("items"), d.isArray() ? d.array() : QJsonArray()}});

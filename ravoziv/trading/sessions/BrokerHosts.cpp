@@ -1,5 +1,6 @@
 #include "trading/sessions/BrokerHosts.h"
 
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -79,6 +80,39 @@ QString brokerReplyErrorText(const ReplyEnd& end) {
         return QStringLiteral("no answer from %1 within %2 s")
             .arg(end.reply->url().host(), QString::number(bound.toInt() / 1000.0));
     return end.errorText;
+}
+
+QString brokerReplyNotJsonText(const ReplyEnd& end) {
+    const QByteArray body = end.body.trimmed();
+    if (body.isEmpty())
+        return QStringLiteral("%1 answered with nothing where its data should be").arg(end.reply->url().host());
+    const QByteArray type = end.reply->header(QNetworkRequest::ContentTypeHeader).toByteArray().toLower();
+    if (body.startsWith('<') || type.contains("html"))
+        return QStringLiteral("%1 answered with a web page, not its data (a proxy or a sign-in page in the way?)")
+            .arg(end.reply->url().host());
+    return QStringLiteral("%1 answered with %2 bytes that are not its data").arg(end.reply->url().host()).arg(body.size());
+}
+
+int brokerRateLimitWaitMs(const ReplyEnd& end) {
+    if (end.httpStatus != 429)
+        return 0;
+    constexpr int kUnnamedMs = 30000, kLongestMs = 600000;
+    bool whole = false;
+    const int seconds = end.reply->rawHeader("Retry-After").trimmed().toInt(&whole);
+    if (!whole || seconds < 0)
+        return kUnnamedMs;
+    return qMin(qMax(seconds, 1) * 1000, kLongestMs);
+}
+
+QString holdForRateLimit(const ReplyEnd& end, QDeadlineTimer& pause, const QString& broker) {
+    const int wait = brokerRateLimitWaitMs(end);
+    if (wait <= 0)
+        return {};
+    if (pause.remainingTime() < wait)
+        pause.setRemainingTime(wait);
+    return QStringLiteral("; %1 asked for fewer requests, so the next one goes in %2 s")
+        .arg(broker)
+        .arg((pause.remainingTime() + 999) / 1000);
 }
 
 void readBrokerReply(QNetworkReply* reply, QObject* context,

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QDeadlineTimer;
 class QJsonDocument;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -38,6 +39,19 @@ void readBrokerReply(QNetworkReply* reply, QObject* context,
 // answered in time is "no answer from <host> within <n> s": the network layer calls it
 // "Operation canceled", which tells the trader nothing. A refused reply says why it was.
 QString brokerReplyErrorText(const ReplyEnd& end);
+
+// What a trader is told of a successful reply whose body is not JSON, which a broker's API never
+// sends: a web page (a proxy's, a hotel's or a sign-in page in the way), an empty body or one cut
+// short. Such a reply is a failure, never an account with nothing in it.
+QString brokerReplyNotJsonText(const ReplyEnd& end);
+
+// The pause a broker's "429 Too Many Requests" asks for, in ms: its Retry-After in whole seconds
+// (at most ten minutes), else 30 s; 0 for any other reply. A session asks nothing until it is over,
+// where polling on would keep the limit on, or turn it into a ban.
+int brokerRateLimitWaitMs(const ReplyEnd& end);
+// Holds `pause` for the wait a 429 asks (never shortening a longer one) and returns what the
+// trader reads after the broker's own reason; empty for any other reply.
+QString holdForRateLimit(const ReplyEnd& end, QDeadlineTimer& pause, const QString& broker);
 
 // The bound of every request (15 s); tests shorten it. A value of 0 or less restores it.
 void setBrokerRequestTimeoutForTesting(int ms);

@@ -22,6 +22,21 @@ namespace {
 
 const QString kBsConnecting = QStringLiteral("Connecting\u2026");
 
+// The states the sessions report, kept English (the connection row's lights read them) and said
+// on the status line in the trader's language; a state not among them (an engine's own word) is
+// said as it came.
+constexpr const char* kBsSaidStates[] = {QT_TR_NOOP("Connecting…"),   QT_TR_NOOP("Live"),
+                                         QT_TR_NOOP("Reconnecting…"), QT_TR_NOOP("Offline"),
+                                         QT_TR_NOOP("Listening"),       QT_TR_NOOP("connected"),
+                                         QT_TR_NOOP("disconnected")};
+
+QString bsSaidState(const QString& state) {
+    for (const char* known : kBsSaidStates)
+        if (state == QString::fromUtf8(known))
+            return tr_(known);
+    return state;
+}
+
 // The engine client's own host unless a setting places the service elsewhere (a private
 // gateway, tests); a setting naming a clear-text address off this machine is not used.
 QString tastytradeBase() {
@@ -62,8 +77,7 @@ void BrokerSessions::onState(const QString& key, const QString& label, const cha
     if (hooks_.led)
         hooks_.led(key, label, state);
     squawkFeedState(key, label, state);
-    const QString translated = trProbe(state);
-    say(tr_(format).arg(translated.isEmpty() ? state : translated), 4000);
+    say(tr_(format).arg(bsSaidState(state)), 4000);
 }
 
 void BrokerSessions::onError(const QString& key, const QString& label, const char* format, const QString& error) {
@@ -105,9 +119,9 @@ IronbeamSession* BrokerSessions::ensureIronbeamSession() {
     announceStart(key, label, kBsConnecting);
     connect(ironbeam_, &IronbeamSession::marketDepthReceived, this, &BrokerSessions::onDepth);
     connect(ironbeam_, &IronbeamSession::statusChanged, this,
-            [this, key, label](const QString& s) { onState(key, label, "Futures data: %1", s); });
+            [this, key, label](const QString& s) { onState(key, label, QT_TR_NOOP("Futures data: %1"), s); });
     connect(ironbeam_, &IronbeamSession::errorOccurred, this,
-            [this, key, label](const QString& e) { onError(key, label, "Futures data error — %1", e); });
+            [this, key, label](const QString& e) { onError(key, label, QT_TR_NOOP("Futures data error — %1"), e); });
     return ironbeam_;
 }
 
@@ -124,7 +138,7 @@ IbkrSession* BrokerSessions::ensureIbkrSession(const IbkrSessionConfig& config) 
     connect(ibkr_, &IbkrSession::marketDepthReceived, this, &BrokerSessions::onDepth);
     connect(ibkr_, &IbkrSession::optionChainReceived, this, &BrokerSessions::onChain);
     connect(ibkr_, &IbkrSession::statusChanged, this,
-            [this, key, label](const QString& s) { onState(key, label, "Market depth: %1", s); });
+            [this, key, label](const QString& s) { onState(key, label, QT_TR_NOOP("Market depth: %1"), s); });
     connect(ibkr_, &IbkrSession::errorOccurred, this, &BrokerSessions::onIbkrError);
     return ibkr_;
 }
@@ -143,9 +157,9 @@ TastytradeSession* BrokerSessions::ensureTastytradeSession(const QString& login,
     announceStart(key, label, kBsConnecting);
     connect(tastytrade_, &TastytradeSession::optionChainReceived, this, &BrokerSessions::onChain);
     connect(tastytrade_, &TastytradeSession::statusChanged, this,
-            [this, key, label](const QString& s) { onState(key, label, "Options data: %1", s); });
+            [this, key, label](const QString& s) { onState(key, label, QT_TR_NOOP("Options data: %1"), s); });
     connect(tastytrade_, &TastytradeSession::errorOccurred, this,
-            [this, key, label](const QString& e) { onError(key, label, "Options data error — %1", e); });
+            [this, key, label](const QString& e) { onError(key, label, QT_TR_NOOP("Options data error — %1"), e); });
     return tastytrade_;
 }
 
@@ -157,9 +171,9 @@ MtBridgeSession* BrokerSessions::ensureMtBridgeSession() {
     announceStart(key, label, QStringLiteral("Listening"));
     connect(mt_, &MtBridgeSession::marketDepthReceived, this, &BrokerSessions::onDepth);
     connect(mt_, &MtBridgeSession::statusChanged, this,
-            [this, key, label](const QString& s) { onState(key, label, "MetaTrader: %1", s); });
+            [this, key, label](const QString& s) { onState(key, label, QT_TR_NOOP("MetaTrader: %1"), s); });
     connect(mt_, &MtBridgeSession::errorOccurred, this,
-            [this, key, label](const QString& e) { onError(key, label, "MetaTrader bridge error — %1", e); });
+            [this, key, label](const QString& e) { onError(key, label, QT_TR_NOOP("MetaTrader bridge error — %1"), e); });
     connect(mt_, &MtBridgeSession::accountUpdate, this, [this](const QJsonObject& a) {
         const double equity = a.value(QStringLiteral("equity")).toDouble();
         if (equity > 0)
@@ -177,9 +191,9 @@ OandaSession* BrokerSessions::ensureOandaSession() {
     const QString key = QStringLiteral("oanda"), label = QStringLiteral("OANDA");
     announceStart(key, label, kBsConnecting);
     connect(oanda_, &OandaSession::statusChanged, this,
-            [this, key, label](const QString& s) { onState(key, label, "OANDA: %1", s); });
+            [this, key, label](const QString& s) { onState(key, label, QT_TR_NOOP("OANDA: %1"), s); });
     connect(oanda_, &OandaSession::errorOccurred, this,
-            [this, key, label](const QString& e) { onError(key, label, "OANDA error — %1", e); });
+            [this, key, label](const QString& e) { onError(key, label, QT_TR_NOOP("OANDA error — %1"), e); });
     connect(oanda_, &OandaSession::accountUpdate, this, [this](const QJsonObject& a) {
         const QJsonValue nav = a.value(QStringLiteral("NAV"));
         const QString amount = nav.isString() ? nav.toString() : a.value(QStringLiteral("balance")).toString();
@@ -196,9 +210,9 @@ AlpacaSession* BrokerSessions::ensureAlpacaSession() {
     const QString key = QStringLiteral("alpaca"), label = QStringLiteral("ALPACA");
     announceStart(key, label, kBsConnecting);
     connect(alpaca_, &AlpacaSession::statusChanged, this,
-            [this, key, label](const QString& s) { onState(key, label, "Alpaca: %1", s); });
+            [this, key, label](const QString& s) { onState(key, label, QT_TR_NOOP("Alpaca: %1"), s); });
     connect(alpaca_, &AlpacaSession::errorOccurred, this,
-            [this, key, label](const QString& e) { onError(key, label, "Alpaca error — %1", e); });
+            [this, key, label](const QString& e) { onError(key, label, QT_TR_NOOP("Alpaca error — %1"), e); });
     connect(alpaca_, &AlpacaSession::accountUpdate, this, [this](const QJsonObject& a) {
         const QString equity = a.value(QStringLiteral("equity")).toString();
         const QJsonValue currency = a.value(QStringLiteral("currency"));
@@ -305,9 +319,9 @@ bool BrokerSessions::requestCryptoData(int venue, const QStringList& symbols) {
         cryptoDepth_->setObjectName(QStringLiteral("cryptoDepthSession"));
         connect(cryptoDepth_, &CryptoDepthSession::marketDepthReceived, this, &BrokerSessions::onDepth);
         connect(cryptoDepth_, &CryptoDepthSession::statusChanged, this,
-                [this, key, label](const QString& s) { onState(key, label, "Crypto data: %1", s); });
+                [this, key, label](const QString& s) { onState(key, label, QT_TR_NOOP("Crypto data: %1"), s); });
         connect(cryptoDepth_, &CryptoDepthSession::errorOccurred, this,
-                [this, key, label](const QString& e) { onError(key, label, "Crypto data error — %1", e); });
+                [this, key, label](const QString& e) { onError(key, label, QT_TR_NOOP("Crypto data error — %1"), e); });
     }
     announceStart(key, label, kBsConnecting);
     cryptoDepth_->connectExchange(static_cast<CryptoDepthSession::Exchange>(venue), symbols);
@@ -333,11 +347,17 @@ bool BrokerSessions::requestCryptoTrade(const QString& venueKey, const QString& 
         venue = CryptoVenue::Kraken;
     else if (venueKey == QLatin1String("deribit"))
         venue = CryptoVenue::Deribit;
+    const QString key = QStringLiteral("crypto-trade"), label = QStringLiteral("CRYPTO ACCT");
     if (!cryptoTrade_) {
         cryptoTrade_ = new CryptoTradeSession(parent());
         cryptoTrade_->setObjectName(QStringLiteral("cryptoTradeSession"));
+        // Without these the row stayed "Connecting…" for good and a refused key was never said.
+        connect(cryptoTrade_, &CryptoTradeSession::statusChanged, this,
+                [this, key, label](const QString& s) { onState(key, label, QT_TR_NOOP("Crypto account: %1"), s); });
+        connect(cryptoTrade_, &CryptoTradeSession::errorOccurred, this,
+                [this, key, label](const QString& e) { onError(key, label, QT_TR_NOOP("Crypto account error — %1"), e); });
     }
-    announceStart(QStringLiteral("crypto-trade"), QStringLiteral("CRYPTO ACCT"), kBsConnecting);
+    announceStart(key, label, kBsConnecting);
     cryptoTrade_->connectVenue(venue, apiKey, secretText->toUtf8(), passphrase, testnet, symbols);
     return true;
 }

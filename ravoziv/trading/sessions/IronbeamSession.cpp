@@ -177,12 +177,18 @@ void IronbeamSession::onStreamCreateReply(const ReplyEnd& end, const QJsonDocume
     socket_->open(url);
 }
 
-void IronbeamSession::dropSocket() {
+void IronbeamSession::stopWatching() {
     streamConnected_ = false;
     if (keepAliveTimer_)
         keepAliveTimer_->stop();
+    if (steadyTimer_)
+        steadyTimer_->stop();
     if (silence_)
         silence_->stop();
+}
+
+void IronbeamSession::dropSocket() {
+    stopWatching();
     if (!socket_)
         return;
     QWebSocket* old = socket_;
@@ -196,7 +202,17 @@ void IronbeamSession::onWsConnected() {
     if (sender() != socket_)
         return;
     streamConnected_ = true;
-    reconnectDelayMs_ = 1000;
+    // The back-off starts again only for a stream that holds: one the host closes as soon as it
+    // opens (a limit on sessions, a maintenance window) would otherwise sign in again every second.
+    if (!steadyTimer_) {
+        steadyTimer_ = new QTimer(this);
+        steadyTimer_->setSingleShot(true);
+        connect(steadyTimer_, &QTimer::timeout, this, [this] {
+            if (streamConnected_)
+                reconnectDelayMs_ = 1000;
+        });
+    }
+    steadyTimer_->start(static_cast<int>(static_cast<qint64>(kIronbeamMaxDelayMs) * backoffUnitMs_ / 1000));
     emit statusChanged(QStringLiteral("Live"));
     if (!keepAliveTimer_) {
         keepAliveTimer_ = new QTimer(this);
@@ -217,11 +233,7 @@ void IronbeamSession::onWsConnected() {
 void IronbeamSession::onWsDisconnected() {
     if (sender() != socket_)
         return;
-    streamConnected_ = false;
-    if (keepAliveTimer_)
-        keepAliveTimer_->stop();
-    if (silence_)
-        silence_->stop();
+    stopWatching();
     emit statusChanged(QStringLiteral("Offline"));
     if (!userName_.isEmpty())
         scheduleReconnect();

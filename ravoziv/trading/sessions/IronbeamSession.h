@@ -63,6 +63,7 @@ private:
     void scheduleReconnect();
     void handleDepthArray(const QJsonArray& entries);
     void dropSocket();
+    void stopWatching();
     QUrl restBase(QString* why) const;
     QUrl streamBase(QString* why) const;
     void failChain(const QString& reason, bool retry);
@@ -72,6 +73,7 @@ private:
     QWebSocket* socket_ = nullptr;
     QTimer* keepAliveTimer_ = nullptr;
     QTimer* reconnectTimer_ = nullptr;
+    QTimer* steadyTimer_ = nullptr; // a stream that holds this long starts the back-off again
     StreamSilence* silence_ = nullptr;
     QString userName_;
     QString password_;

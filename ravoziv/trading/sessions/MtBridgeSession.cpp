@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -82,6 +83,20 @@ void MtBridgeSession::onNewConnection() {
     lineBuffer_.clear();
     connect(s, &QTcpSocket::readyRead, this, &MtBridgeSession::onReadyRead);
     connect(s, &QTcpSocket::disconnected, this, &MtBridgeSession::onDisconnected);
+    if (!helloDeadline_) {
+        helloDeadline_ = new QTimer(this);
+        helloDeadline_->setSingleShot(true);
+        connect(helloDeadline_, &QTimer::timeout, this, [this] {
+            if (!client_ || live_)
+                return;
+            emit errorOccurred(QStringLiteral("a connection to 127.0.0.1:%1 gave no token within %2 s — closed, so "
+                                              "your terminal's EA can connect")
+                                   .arg(listeningPort())
+                                   .arg(helloDeadlineMs_ / 1000.0));
+            client_->abort();
+        });
+    }
+    helloDeadline_->start(helloDeadlineMs_);
 }
 
 void MtBridgeSession::onReadyRead() {

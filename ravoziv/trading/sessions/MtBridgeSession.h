@@ -12,6 +12,7 @@
 
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 
 namespace quorvane {
 
@@ -28,6 +29,10 @@ public:
     // A partial line longer than this closes the connection: a peer cannot grow memory
     // without bound.
     static constexpr qsizetype kMaxLineBytes = 1 << 20;
+    // A connection that has not said its hello with the token by then is closed: one terminal is
+    // let in at a time, so a local program that connects and says nothing would keep the
+    // trader's own terminal out for good.
+    static constexpr int kHelloDeadlineMs = 10000;
 
     explicit MtBridgeSession(QObject* parent = nullptr);
     ~MtBridgeSession() override;
@@ -35,6 +40,8 @@ public:
     bool listen(quint16 port, const QString& token, const QStringList& symbols);
     quint16 listeningPort() const;
     bool isLive() const { return live_; }
+    // The hello's wait; tests shorten it.
+    void setHelloDeadlineMsForTesting(int ms) { helloDeadlineMs_ = ms; }
 
     static AutoListen planAutoListen(const QString& portText, const QString& tokenText);
     static QString autoListen(MtBridgeSession* session, const QString& portText, const QString& tokenText,
@@ -65,6 +72,8 @@ private:
     QString expectedToken_;
     QStringList wantedSymbols_;
     bool live_ = false;
+    QTimer* helloDeadline_ = nullptr;
+    int helloDeadlineMs_ = kHelloDeadlineMs;
 };
 
 } // namespace quorvane

@@ -37,8 +37,9 @@ void OandaSession::req(const QByteArray& method, const QString& path, const QByt
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QNetworkReply* reply = sendBrokerRequest(*network_, request, method, body);
     QPointer<OandaSession> self(this);
-    readBrokerReply(reply, this, [self, done](const ReplyEnd& end, const QJsonDocument& doc) {
-        if (!self)
+    readBrokerReply(reply, this, [self, done, round = round_](const ReplyEnd& end, const QJsonDocument& doc) {
+        // An answer to an earlier connect (another account, token or host) says nothing of this one.
+        if (!self || round != self->round_)
             return;
         const int status = end.httpStatus;
         const QJsonObject obj = doc.isObject() ? doc.object() : QJsonObject();
@@ -48,7 +49,12 @@ void OandaSession::req(const QByteArray& method, const QString& path, const QByt
                                        ? obj.value(QStringLiteral("errorMessage")).toString()
                                    : netError ? brokerReplyErrorText(end)
                                               : QStringLiteral("HTTP %1").arg(status);
-            emit self->errorOccurred(reason);
+            emit self->errorOccurred(reason + holdForRateLimit(end, self->pause_, QStringLiteral("OANDA")));
+            done(obj, false);
+            return;
+        }
+        if (!doc.isObject()) {
+            emit self->errorOccurred(brokerReplyNotJsonText(end));
             done(obj, false);
             return;
         }
@@ -76,6 +82,7 @@ void OandaSession::connectAccount(const QString& token, const QString& accountId
     symbols_ = symbols;
     online_ = false;
     failures_ = 0;
+    ++round_;
     if (!network_)
         network_ = new QNetworkAccessManager(this);
     emit statusChanged(QStringLiteral("Connecting\u2026"));
@@ -108,7 +115,7 @@ void OandaSession::connectAccount(const QString& token, const QString& accountId
 }
 
 void OandaSession::fetchAccount() {
-    if (accountId_.isEmpty())
+    if (accountId_.isEmpty() || !pause_.hasExpired())
         return;
     req("GET", QStringLiteral("/v3/accounts/%1/summary").arg(accountId_), {}, [this](const QJsonObject& o, bool ok) {
         if (ok) {
@@ -129,7 +136,7 @@ void OandaSession::fetchAccount() {
 }
 
 void OandaSession::fetchPositions() {
-    if (accountId_.isEmpty())
+    if (accountId_.isEmpty() || !pause_.hasExpired())
         return;
     req("GET", QStringLiteral("/v3/accounts/%1/openPositions").arg(accountId_), {},
         [this](const QJsonObject& o, bool ok) {

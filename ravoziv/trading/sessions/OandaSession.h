@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 
@@ -54,6 +55,8 @@ private:
     int failures_ = 0;
     QList<QString> symbols_;
     int pollMs_ = 5000;
+    QDeadlineTimer pause_; // a rate limit's wait: nothing is asked before it ends
+    quint64 round_ = 0;    // counts connects: an answer to an earlier one is not this account's
 };
 
 } // namespace quorvane

@@ -1,12 +1,14 @@
 // The Alpaca session against the kit's HTTP service on 127.0.0.1: key headers, live and
 // reconnecting over failed polls, refusal texts, the positions array, redirects refused.
 #include "HttpService.h"
+#include "RequestsOut.h"
 #include "Sandbox.h"
 #include "trading/sessions/AlpacaSession.h"
 
 #include <QJsonArray>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,57 @@ TEST(AlpacaSession, KeysLiveAndReconnecting) {
     EXPECT_EQ(reqs.first().header("APCA-API-KEY-ID"), QByteArray("KEY1"));
     EXPECT_EQ(reqs.first().header("APCA-API-SECRET-KEY"), QByteArray("s3cret"));
     EXPECT_EQ(w.session.failures(), 0);
+}
+
+// A proxy's sign-in page answering for the service with a 200 is no account.
+TEST(AlpacaSession, AWebPageInPlaceOfItsDataIsNoConnection) {
+    AlpacaWorld w;
+    HttpReply page = HttpReply::json("<html><body>Please log in to continue</body></html>");
+    page.headers = {{"Content-Type", "text/html"}};
+    w.http.setDefaultReply(page);
+    w.session.connectAccount("KEY1", "s3cret", true, {"AAPL"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.errors.size() >= 2; }, 3000));
+    EXPECT_EQ(w.errors.first(),
+              QStringLiteral("127.0.0.1 answered with a web page, not its data (a proxy or a sign-in page in the way?)"));
+    EXPECT_FALSE(w.states.contains("Live")) << w.states.join(",").toStdString();
+    EXPECT_TRUE(w.positions.isEmpty());
+}
+
+// A rate limit without a named wait holds the polls for 30 s, and says so.
+TEST(AlpacaSession, ARateLimitHoldsThePolls) {
+    AlpacaWorld w;
+    w.http.setReply("/v2/account", HttpReply::json(R"({"message":"too many requests."})", 429));
+    w.http.setReply("/v2/positions", HttpReply::json("[]"));
+    w.session.connectAccount("KEY1", "s3cret", true, {"AAPL"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.errors.isEmpty(); }, 3000));
+    EXPECT_EQ(w.errors.first(), QStringLiteral("too many requests.; Alpaca asked for fewer requests, so the next one goes in 30 s"));
+    // The polls, run now, ask nothing.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOut(w.session) == 0; }, 3000));
+    for (QTimer* t : w.session.findChildren<QTimer*>())
+        if (t->isActive())
+            QMetaObject::invokeMethod(t, "timeout");
+    EXPECT_EQ(testkit::requestsOut(w.session), 0);
+}
+
+// Switched from the paper account to the live one while paper's answer is on its way: that
+// answer makes the live account neither live nor shows its positions.
+TEST(AlpacaSession, AnAnswerToThePaperAccountIsNotTheLiveOnes) {
+    AlpacaWorld w;
+    QSettings().setValue("brokerHosts/alpaca_live", w.http.baseUrl() + "/live");
+    HttpReply slow = HttpReply::json(R"({"equity":"1000","currency":"USD"})");
+    slow.delayMs = 300;
+    w.http.setReply("/v2/account", slow);
+    HttpReply slowPositions = HttpReply::json("[]");
+    slowPositions.delayMs = 300;
+    w.http.setReply("/v2/positions", slowPositions);
+    w.http.setDefaultReply(HttpReply::json(R"({"message":"request is not authorized"})", 401));
+    w.session.connectAccount("PAPER1", "s1", true, {});
+    ASSERT_TRUE(w.http.waitForRequests(2));
+    w.session.connectAccount("LIVE1", "s2", false, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOut(w.session, "/v2/account") == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOwed(w.session) == 0 && !w.errors.isEmpty(); }, 5000));
+    EXPECT_FALSE(w.states.contains("Live")) << w.states.join(",").toStdString();
+    EXPECT_TRUE(w.positions.isEmpty());
 }
 
 TEST(AlpacaSession, ARedirectIsAFailureAndIsNotFollowed) {

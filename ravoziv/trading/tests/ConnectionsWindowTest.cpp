@@ -503,6 +503,72 @@ TEST(ConnectionsWindow, ARefusedKeychainIsSaidNotCalledStored) {
     EXPECT_FALSE(settingsHold(QStringLiteral("pat-123")));
 }
 
+// A venue account saved once: the next opening says the keychain holds its key, secret and
+// passphrase for that venue and network, and a Connect with the fields left blank asks for the
+// same account. A secret the keychain refused is asked for again.
+TEST(ConnectionsWindow, ASavedVenueAccountIsOfferedBackForItsVenueAndNetwork) {
+    World world;
+    const QString kept = QStringLiteral("stored in keychain — leave blank to keep it");
+    {
+        auto w = makeWindow();
+        show(*w, ConnectionsWindow::CryptoTrade);
+        child<QComboBox>(*w, "tradeVenue")->setCurrentIndex(1);
+        type(*w, "tradeApiKey", QStringLiteral("okx-key"));
+        type(*w, "tradeSecret", QStringLiteral("okx-secret"));
+        type(*w, "tradePassphrase", QStringLiteral("okx-pp"));
+        save(*w);
+        ASSERT_EQ(w->result(), QDialog::Accepted) << result(*w).toStdString();
+    }
+    keychain::forgetThisRunForTesting();
+    auto w = makeWindow();
+    show(*w, ConnectionsWindow::CryptoTrade);
+    const char* fields[] = {"tradeApiKey", "tradeSecret", "tradePassphrase"};
+    for (const char* f : fields) {
+        EXPECT_EQ(child<QLineEdit>(*w, f)->placeholderText(), kept) << f;
+        EXPECT_TRUE(child<QLineEdit>(*w, f)->text().isEmpty()) << f;
+    }
+    // Bybit's testnet account, or OKX's live one, was never saved.
+    child<QComboBox>(*w, "tradeVenue")->setCurrentIndex(0);
+    EXPECT_EQ(child<QLineEdit>(*w, "tradeSecret")->placeholderText(),
+              QStringLiteral("API secret (stored in your OS keychain)"));
+    child<QComboBox>(*w, "tradeVenue")->setCurrentIndex(1);
+    child<QCheckBox>(*w, "tradeTestnet")->setChecked(false);
+    EXPECT_EQ(child<QLineEdit>(*w, "tradeSecret")->placeholderText(),
+              QStringLiteral("API secret (stored in your OS keychain)"));
+    save(*w);
+    EXPECT_EQ(result(*w), QStringLiteral("Cannot save: API key + secret required"));
+    child<QCheckBox>(*w, "tradeTestnet")->setChecked(true);
+    EXPECT_EQ(child<QLineEdit>(*w, "tradeSecret")->placeholderText(), kept);
+    Requests r(*w);
+    save(*w);
+    ASSERT_EQ(r.cryptoTrade.count(), 1) << result(*w).toStdString();
+    EXPECT_EQ(r.cryptoTrade.at(0).at(0).toString(), QStringLiteral("okx"));
+    EXPECT_EQ(r.cryptoTrade.at(0).at(1).toString(), QStringLiteral("okx-key"));
+    EXPECT_EQ(world.keys.entries[QStringLiteral("okx-testnet-api-secret")], QStringLiteral("okx-secret"));
+    EXPECT_EQ(world.keys.entries[QStringLiteral("okx-testnet-api-passphrase")], QStringLiteral("okx-pp"));
+    EXPECT_FALSE(settingsHold(QStringLiteral("okx-secret")));
+    EXPECT_FALSE(settingsHold(QStringLiteral("okx-pp")));
+
+    // The keychain refuses: the token lives for this run only, and the next start asks for it.
+    world.keys.refuse = true;
+    {
+        auto o = makeWindow();
+        show(*o, ConnectionsWindow::Oanda);
+        type(*o, "oandaToken", QStringLiteral("pat-9"));
+        save(*o);
+        EXPECT_TRUE(result(*o).contains(QStringLiteral("kept for this session only"))) << result(*o).toStdString();
+    }
+    keychain::forgetThisRunForTesting();
+    auto o = makeWindow();
+    show(*o, ConnectionsWindow::Oanda);
+    EXPECT_EQ(child<QLineEdit>(*o, "oandaToken")->placeholderText(),
+              QStringLiteral("Personal Access Token (stored in your OS keychain)"));
+    Requests ro(*o);
+    save(*o);
+    EXPECT_EQ(result(*o), QStringLiteral("Cannot save: Personal Access Token required"));
+    EXPECT_EQ(ro.total(), 0);
+}
+
 TEST(ConnectionsWindow, FixPageKeepsTheStoredPasswordAndRefusesItInClear) {
     World world;
     FixSessionConfig c;

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,35 @@ TEST(MtBridgeSession, HandshakeSecondTerminalAndSplitLines) {
     EXPECT_EQ(depth.at(0).at(0).toString(), QStringLiteral("EURUSD"));
     EXPECT_EQ(positions.size(), 0);
     EXPECT_EQ(good.got.count("welcome"), 1) << "a second hello gets no second welcome";
+}
+
+// A local program that connects and never says the token is closed after the hello's wait, and
+// the trader's own terminal gets in; a terminal that did say it stays.
+TEST(MtBridgeSession, AConnectionThatGivesNoTokenIsClosedSoTheTerminalGetsIn) {
+    MtBridgeSession s;
+    s.setHelloDeadlineMsForTesting(300);
+    QStringList errors;
+    QObject::connect(&s, &MtBridgeSession::errorOccurred, [&](const QString& e) { errors << e; });
+    ASSERT_TRUE(s.listen(0, "tok", {"EURUSD"}));
+    const quint16 port = s.listeningPort();
+    Terminal squatter(port);
+    ASSERT_TRUE(squatter.connected);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return squatter.socket.state() == QAbstractSocket::UnconnectedState; }, 5000));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("a connection to 127.0.0.1:%1 gave no token within 0.3 s — closed, "
+                                                 "so your terminal's EA can connect")
+                                      .arg(port)});
+    Terminal ea(port);
+    ASSERT_TRUE(ea.connected);
+    ea.write("{\"t\":\"hello\",\"token\":\"tok\"}\n");
+    EXPECT_TRUE(ea.readUntil("subscribe", 5000).contains("\"ok\":true"));
+    ASSERT_TRUE(s.isLive());
+    // The hello's wait, run out now, leaves it in.
+    for (QTimer* t : s.findChildren<QTimer*>())
+        QMetaObject::invokeMethod(t, "timeout");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ea.socket.state(), QAbstractSocket::ConnectedState);
+    EXPECT_TRUE(s.isLive());
+    EXPECT_EQ(errors.size(), 1);
 }
 
 TEST(MtBridgeSession, AnEndlessLineClosesTheConnection) {

@@ -85,6 +85,75 @@ TEST(OandaSession, RefusalsAndReconnecting) {
     EXPECT_EQ(v.session.failures(), 0);
 }
 
+// A 200 that is not OANDA's data (a proxy's or a hotel's sign-in page, an empty body, a body cut
+// short) is no account: the session stays off "Live" and says what came instead.
+TEST(OandaSession, AnAnswerThatIsNotItsDataIsNoConnection) {
+    HttpReply page = HttpReply::json("<!DOCTYPE html><html><body>Sign in to the Wi-Fi</body></html>");
+    page.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+    const struct {
+        const char* name;
+        HttpReply summary;
+        const char* said;
+    } cases[] = {
+        {"a web page", page, "127.0.0.1 answered with a web page, not its data (a proxy or a sign-in page in the way?)"},
+        {"an empty body", HttpReply::json(""), "127.0.0.1 answered with nothing where its data should be"},
+        {"a body cut short", HttpReply::json(R"({"account":{"NAV":"1000)"), "127.0.0.1 answered with 23 bytes that are not its data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OandaWorld w;
+        w.http.setReply("/v3/accounts/7/summary", c.summary);
+        w.http.setReply("/v3/accounts/7/openPositions", HttpReply::json(R"({"positions":[]})"));
+        w.session.connectAccount("tok", "7", true, {});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.errors.size() >= 3; }, 3000));
+        EXPECT_EQ(w.errors.first(), QString::fromUtf8(c.said));
+        EXPECT_FALSE(w.states.contains("Live")) << w.states.join(",").toStdString();
+        EXPECT_TRUE(w.accounts.isEmpty());
+        EXPECT_FALSE(w.session.online());
+    }
+}
+
+// "429 Too Many Requests": nothing more is asked for the wait it names (polling on every 5 s
+// would keep the limit on, or turn it into a ban), the trader reads how long, and then the
+// session goes on by itself.
+TEST(OandaSession, ARateLimitHoldsThePollsForTheWaitItNames) {
+    OandaWorld w;
+    HttpReply limit = HttpReply::json(R"({"errorMessage":"Requests exceeded"})", 429);
+    limit.headers = {{"Retry-After", "1"}};
+    w.http.queueReplies("/v3/accounts/7/summary", {limit, HttpReply::json(kSummary)});
+    w.http.setReply("/v3/accounts/7/openPositions", HttpReply::json(R"({"positions":[]})"));
+    w.session.connectAccount("tok", "7", true, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.states.contains("Live"); }, 5000)) << w.errors.join(",").toStdString();
+    EXPECT_EQ(w.errors, (QStringList{"Requests exceeded; OANDA asked for fewer requests, so the next one goes in 1 s"}));
+    const auto asks = w.http.requestsFor(QStringLiteral("/v3/accounts/7/summary"));
+    ASSERT_GE(asks.size(), 2);
+    EXPECT_GE(asks[1].atMs - asks[0].atMs, 950) << "a poll went out during the wait";
+    for (const auto& positions : w.http.requestsFor(QStringLiteral("/v3/accounts/7/openPositions")))
+        EXPECT_FALSE(positions.atMs > asks[0].atMs + 100 && positions.atMs < asks[0].atMs + 950);
+}
+
+// Connected again to another account (the practice one after a wrong id, another token) while
+// the first one's answer is on its way: that answer is not this account's, and makes it neither
+// live nor shows its figures.
+TEST(OandaSession, AnAnswerToTheConnectBeforeIsNotThisAccounts) {
+    OandaWorld w;
+    HttpReply slow = HttpReply::json(kSummary);
+    slow.delayMs = 300;
+    w.http.setReply("/v3/accounts/7/summary", slow);
+    w.http.setReply("/v3/accounts/7/openPositions", HttpReply::json(R"({"positions":[]})"));
+    w.http.setDefaultReply(HttpReply::json(R"({"errorMessage":"Insufficient authorization"})", 401));
+    w.session.connectAccount("tok-a", "7", true, {});
+    ASSERT_TRUE(w.http.waitForRequests(2));
+    w.session.connectAccount("tok-b", "8", true, {});
+    // Once account 7's slow answer is in and every answer has been handed over.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOut(w.session, "/v3/accounts/7/summary") == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOwed(w.session) == 0 && !w.errors.isEmpty(); }, 5000));
+    EXPECT_EQ(w.http.requestsFor("/v3/accounts/7/summary").size(), 1);
+    EXPECT_FALSE(w.states.contains("Live")) << w.states.join(",").toStdString();
+    EXPECT_TRUE(w.accounts.isEmpty());
+    EXPECT_EQ(w.session.accountId(), QStringLiteral("8"));
+}
+
 TEST(OandaSession, SlowRepliesOverlapTheNextPoll) {
     OandaWorld w;
     HttpReply slow = HttpReply::json(kSummary);

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -193,7 +194,7 @@ TEST(CryptoDepthSession, BackpackSnapshotArrivingAfterUpdatesReplacesThem) {
     EXPECT_EQ(firstPrice(after, "asks"), 101.0);
 }
 
-TEST(CryptoDepthSession, ReconnectDelaysDoubleAndResetOnConnect) {
+TEST(CryptoDepthSession, ReconnectDelaysDoubleAndStartAgainOnceAStreamHolds) {
     cryptotest::VenueHosts hosts;
     RefusingGateway refusing;
     ASSERT_TRUE(refusing.listen());
@@ -216,17 +217,19 @@ TEST(CryptoDepthSession, ReconnectDelaysDoubleAndResetOnConnect) {
     for (int d : delaysAfterOffline)
         EXPECT_LE(d, 30000);
 
-    // A connected socket starts the series again at 1 s.
+    // A connected socket alone keeps the series where it is; one that has brought a book and
+    // held for 30 s starts it again at 1 s.
     WsGateway gateway;
     ASSERT_TRUE(gateway.listenTls(cryptotest::trustedPki().serverCertPem, cryptotest::trustedPki().serverKeyPem));
     hosts.set("cryptoVenues/bybit_ws", gateway.baseUrl());
     ASSERT_TRUE(gateway.waitForConnections(1, 8000));
     ASSERT_TRUE(WsGateway::waitFor([&] { return session.isConnected(); }, 5000));
-    EXPECT_EQ(session.reconnectDelayMs(), 1000);
-    // After a drop the same venue and symbols come back, books rebuilt from empty.
+    EXPECT_GT(session.reconnectDelayMs(), 1000);
     gateway.sendToAll(
         R"({"topic":"orderbook.50.BTCUSDT","type":"snapshot","data":{"s":"BTCUSDT","b":[["1","1"]],"a":[]}})");
     ASSERT_TRUE(WsGateway::waitFor([&] { return !session.books().isEmpty(); }, 5000));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return session.reconnectDelayMs() == 1000; }, 5000));
+    // After a drop the same venue and symbols come back, books rebuilt from empty.
     delaysAfterOffline.clear();
     gateway.dropAll();
     ASSERT_TRUE(gateway.waitForConnections(1, 8000) &&
@@ -235,6 +238,60 @@ TEST(CryptoDepthSession, ReconnectDelaysDoubleAndResetOnConnect) {
     EXPECT_TRUE(session.books().isEmpty());
     ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.frameTexts(1).size() >= 1; }, 5000));
     EXPECT_TRUE(gateway.frameTexts(1)[0].contains(QLatin1String("orderbook.50.BTCUSDT")));
+}
+
+// A venue that takes each connection and closes it at once (a ban, a limit on connections), or
+// whose book breaks again as soon as it is back, is called less and less often, never every
+// second for good: the series starts again only for a stream that holds.
+TEST(CryptoDepthSession, AVenueThatEndsEachConnectionAtOnceIsCalledLessAndLessOften) {
+    const char* snapshot =
+        R"({"topic":"orderbook.50.BTCUSDT","type":"snapshot","data":{"s":"BTCUSDT","b":[["100","1"]],"a":[],"u":1}})";
+    const char* gapped =
+        R"({"topic":"orderbook.50.BTCUSDT","type":"delta","data":{"s":"BTCUSDT","b":[["99","1"]],"a":[],"u":5}})";
+    const struct {
+        const char* name;
+        bool closes; // else each connection's book breaks at once
+    } cases[] = {{"closes at once", true}, {"its book breaks at once", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cryptotest::VenueHosts hosts;
+        WsGateway gateway;
+        ASSERT_TRUE(gateway.listenTls(cryptotest::trustedPki().serverCertPem, cryptotest::trustedPki().serverKeyPem));
+        hosts.set("cryptoVenues/bybit_ws", gateway.baseUrl());
+        QObject::connect(&gateway, &WsGateway::connectionOpened, &gateway, [&, closes = c.closes](int connection) {
+            if (closes) {
+                QTimer::singleShot(0, &gateway, [&] { gateway.dropAll(); });
+                return;
+            }
+            gateway.sendTo(connection, QString::fromUtf8(snapshot));
+            gateway.sendTo(connection, QString::fromUtf8(gapped));
+        });
+        CryptoDepthSession session;
+        session.setClockDivisor(100); // 1 s of the schedule is 10 ms here
+        session.connectExchange(V::Bybit, {"BTCUSDT"});
+        // Four ends after the first: 1, 2, 4 and 8 s waited, 16 s the next.
+        ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.connectionCount() >= 5; }, 8000));
+        EXPECT_GE(session.reconnectDelayMs(), 16000);
+    }
+}
+
+// A symbol the venue does not list (renamed, delisted, mistyped) is met with silence on most
+// streams: after 15 s without any book the trader reads which symbols to check, and the row goes
+// live again when a book comes after all.
+TEST(CryptoDepthSession, AStreamThatBringsNoBookNamesTheSymbolsToCheck) {
+    DepthWorld w("bybit");
+    w.session.setFirstBookWaitForTesting(150); // the 15 s
+    w.session.connectExchange(V::Bybit, {"BTCUSDTX"});
+    ASSERT_TRUE(w.gateway.waitForFrames(1));
+    const QString said =
+        QStringLiteral("Bybit sent no book for BTCUSDTX in 15 s — check that it lists this symbol (renamed or delisted?)");
+    ASSERT_TRUE(WsGateway::waitFor([&] { return w.errors.contains(said); }, 5000)) << w.errors.join(" | ").toStdString();
+    EXPECT_EQ(w.statuses, (QStringList{"Connecting…", "Live"}));
+    w.gateway.sendToAll(
+        R"({"topic":"orderbook.50.BTCUSDTX","type":"snapshot","data":{"s":"BTCUSDTX","b":[["1","1"]],"a":[],"u":1}})");
+    ASSERT_TRUE(w.waitBooks(1));
+    EXPECT_EQ(w.statuses, (QStringList{"Connecting…", "Live", "Live"}));
+    EXPECT_EQ(w.errors.count(said), 1);
 }
 
 TEST(CryptoDepthSession, KeepaliveEveryEighteenSecondsOnAScaledClock) {

@@ -2,6 +2,7 @@
 // LED and the feed memory set once at creation, IBKR and tastytrade replaced only for another
 // account or login, the feed call-outs, the state and error texts, and requests that make no
 // session while a keychain entry is missing.
+#include "LocaleScope.h"
 #include "Sandbox.h"
 #include "services/keychain.h"
 #include "trading/sessions/BrokerSessions.h"
@@ -98,6 +99,40 @@ TEST(BrokerSessions, StatesErrorsAndCallOuts) {
     const int before = w.messages.size();
     emit o->accountUpdate(QJsonObject{{"currency", "EUR"}});
     EXPECT_EQ(w.messages.size(), before) << "no amount, no message";
+}
+
+// What the status line says of a feed is in the trader's language, the feed's state word too;
+// the connection row's light still reads the English state.
+TEST(BrokerSessions, TheStatusLineSaysAFeedsStateInTheTradersLanguage) {
+    i18n_testing::EnglishAfterScope english;
+    const struct {
+        const char* locale;
+        const char* live;
+        const char* reconnecting;
+        const char* error;
+    } cases[] = {
+        {"de", "Futures-Daten: Live (4000)", "OANDA: Verbinde neu… (4000)", "OANDA-Fehler — no answer (6000)"},
+        {"fr", "Données futures : En direct (4000)", "OANDA : Reconnexion… (4000)", "Erreur OANDA — no answer (6000)"},
+        {"ja", "先物データ: リアルタイム (4000)", "OANDA: 再接続中… (4000)", "OANDA エラー — no answer (6000)"},
+        {"ar", "بيانات العقود الآجلة: مباشر (4000)", "OANDA: جارٍ إعادة الاتصال… (4000)",
+         "خطأ في OANDA — no answer (6000)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        BsWorld w;
+        IronbeamSession* ib = w.sessions->ensureIronbeamSession();
+        emit ib->statusChanged(QStringLiteral("Live"));
+        EXPECT_EQ(w.messages.last(), QString::fromUtf8(c.live));
+        EXPECT_EQ(w.leds.last(), QStringLiteral("ironbeam|IRONBEAM|Live"));
+        emit w.sessions->ensureOandaSession()->statusChanged(QStringLiteral("Reconnecting\u2026"));
+        EXPECT_EQ(w.messages.last(), QString::fromUtf8(c.reconnecting));
+        emit w.sessions->ensureOandaSession()->errorOccurred(QStringLiteral("no answer"));
+        EXPECT_EQ(w.messages.last(), QString::fromUtf8(c.error));
+        // An engine's own word is said as it came.
+        emit ib->statusChanged(QStringLiteral("gibberish"));
+        EXPECT_TRUE(w.messages.last().endsWith(QStringLiteral(": gibberish (4000)"))) << w.messages.last().toStdString();
+    }
 }
 
 TEST(BrokerSessions, RequestsNeedTheirKeychainEntries) {

@@ -35,6 +35,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -308,6 +309,134 @@ TEST_F(ConnectHandlers, RestBrokersSayConnectedOrWhatIsWrong) {
                 expectOnlyInKeychain(QStringLiteral("key-Secret-2"), QStringLiteral("ironbeam-api-key"));
             QSettings().remove(QString::fromUtf8(b.hostSetting));
         }
+    }
+}
+
+// A trader who connected a broker once and started the terminal again leaves the secret blank:
+// the page says the keychain holds it, Connect goes out with it, and the broker hears the same
+// credentials as the first time. Nothing of it is in the settings or a file.
+TEST_F(ConnectHandlers, ASecretSavedOnceIsOfferedBackAfterARestart) {
+    const QString oandaToken = QStringLiteral("oanda-Secret-4410");
+    const QString alpacaSecret = QStringLiteral("alpaca-Secret-8812");
+    const QString ttPassword = QString::fromLatin1(testkit::TastytradePeer::kPassword);
+    testkit::HttpService rest;
+    ASSERT_TRUE(rest.start());
+    rest.setReply("/v3/accounts/101-A/summary", HttpReply::json(R"({"account":{"NAV":"100012.5","currency":"USD"}})"));
+    rest.setReply("/v3/accounts/101-A/openPositions", HttpReply::json(R"({"positions":[]})"));
+    rest.setReply("/v2/account", HttpReply::json(R"({"equity":"1000","currency":"USD"})"));
+    rest.setReply("/v2/positions", HttpReply::json("[]"));
+    QSettings().setValue(QStringLiteral("brokerHosts/oanda_practice"), rest.baseUrl());
+    QSettings().setValue(QStringLiteral("brokerHosts/alpaca_paper"), rest.baseUrl());
+    testkit::FakeBroker::Options plain;
+    plain.tls = false;
+    testkit::TastytradePeer tasty(plain);
+    QSettings().setValue(QStringLiteral("brokerHosts/tastytrade"), QString::fromStdString(tasty.base_url()));
+
+    const struct {
+        const char* name;
+        int page;
+        const char* connected;
+        std::function<void(ConnectionsWindow&)> fill;
+        std::vector<const char*> blankFields; // what the second start leaves blank
+        std::function<bool()> brokerHeardTheSecret;
+        QString secret;
+        const char* entry;
+    } cases[] = {
+        {"OANDA", ConnectionsWindow::Oanda, "OANDA: Live",
+         [&](ConnectionsWindow& w) {
+             ccType(w, "oandaToken", oandaToken);
+             ccType(w, "oandaAccount", QStringLiteral("101-A"));
+         },
+         {"oandaToken"},
+         [&] {
+             const auto asks = rest.requestsFor(QStringLiteral("/v3/accounts/101-A/summary"));
+             return !asks.isEmpty() && asks.last().header("Authorization") == "Bearer " + oandaToken.toUtf8();
+         },
+         oandaToken, "oanda-practice-token"},
+        {"Alpaca", ConnectionsWindow::Alpaca, "Alpaca: Live",
+         [&](ConnectionsWindow& w) {
+             ccType(w, "alpacaKey", QStringLiteral("PKTEST1"));
+             ccType(w, "alpacaSecret", alpacaSecret);
+         },
+         {"alpacaKey", "alpacaSecret"},
+         [&] {
+             const auto asks = rest.requestsFor(QStringLiteral("/v2/account"));
+             return !asks.isEmpty() && asks.last().header("APCA-API-KEY-ID") == "PKTEST1" &&
+                    asks.last().header("APCA-API-SECRET-KEY") == alpacaSecret.toUtf8();
+         },
+         alpacaSecret, "alpaca-paper-api-secret"},
+        {"Tastytrade", ConnectionsWindow::Tastytrade, "Options data: connected",
+         [&](ConnectionsWindow& w) {
+             ccType(w, "ttLogin", QString::fromLatin1(testkit::TastytradePeer::kLogin));
+             ccType(w, "ttPassword", ttPassword);
+             ccType(w, "ttSymbol", QString());
+         },
+         {"ttPassword"}, [&] { return tasty.sign_ins() == 2; }, ttPassword, "tastytrade-password"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            ConnectDesk first(world);
+            ASSERT_EQ(first.connect(c.page, c.fill), QString());
+            ASSERT_EQ(first.saidStartingWith(QString::fromUtf8(c.connected)), QString::fromUtf8(c.connected))
+                << first.said.join(" | ").toStdString();
+        }
+        // The terminal quits; what this run kept in memory goes with it.
+        keychain::forgetThisRunForTesting();
+        ConnectDesk again(world);
+        std::unique_ptr<ConnectionsWindow> cw = makeConnectionsWindow(again.window);
+        cw->findChild<QComboBox*>(QStringLiteral("brokerCombo"))->setCurrentIndex(c.page);
+        for (const char* field : c.blankFields) {
+            auto* edit = cw->findChild<QLineEdit*>(QLatin1String(field));
+            ASSERT_NE(edit, nullptr) << field;
+            EXPECT_TRUE(edit->text().isEmpty()) << field << ": a stored secret is never shown back";
+            EXPECT_EQ(edit->placeholderText(), QStringLiteral("stored in keychain — leave blank to keep it")) << field;
+        }
+        cw->findChild<QPushButton*>(QStringLiteral("primaryButton"))->click();
+        ASSERT_EQ(cw->result(), QDialog::Accepted)
+            << cw->findChild<QLabel*>(QStringLiteral("resultLine"))->text().toStdString();
+        EXPECT_EQ(again.saidStartingWith(QString::fromUtf8(c.connected)), QString::fromUtf8(c.connected))
+            << again.said.join(" | ").toStdString();
+        EXPECT_TRUE(QTest::qWaitFor(c.brokerHeardTheSecret, 10000));
+        expectOnlyInKeychain(c.secret, QString::fromUtf8(c.entry));
+    }
+}
+
+// The trader's own venue account (Bybit's testnet here): the row and the status line follow the
+// account session, Live when the venue answers, the venue's own words when it refuses the key.
+TEST_F(ConnectHandlers, AVenueAccountSaysLiveOrWhatTheVenueRefused) {
+    const struct {
+        const char* name;
+        QByteArray wallet;
+        const char* said;
+    } cases[] = {
+        {"answers", R"({"retCode":0,"retMsg":"OK","result":{"list":[]}})", "Crypto account: Live"},
+        {"refuses the key", R"({"retCode":10003,"retMsg":"API key is invalid."})",
+         "Crypto account error — API key is invalid. (10003)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestPeer venue(Peer::AnswersOverTls);
+        venue.http.setReply("/v5/market/time",
+                            HttpReply::json(R"({"retCode":0,"result":{"timeSecond":"1","timeNano":"1000000000"}})"));
+        venue.http.setReply("/v5/account/wallet-balance", HttpReply::json(c.wallet));
+        venue.http.setReply("/v5/position/list", HttpReply::json(R"({"retCode":0,"result":{"list":[]}})"));
+        QSettings().setValue(QStringLiteral("cryptoTrade/bybit_rest_test"), venue.base);
+        ConnectDesk desk(world);
+        ASSERT_EQ(desk.connect(ConnectionsWindow::CryptoTrade,
+                               [](ConnectionsWindow& w) {
+                                   w.findChild<QComboBox*>(QStringLiteral("tradeVenue"))->setCurrentIndex(0);
+                                   ccType(w, "tradeApiKey", QStringLiteral("bybit-key"));
+                                   ccType(w, "tradeSecret", QStringLiteral("bybit-Secret-6620"));
+                                   ccTick(w, "tradeTestnet", true);
+                               }),
+                  QString());
+        const QString said = QString::fromUtf8(c.said);
+        EXPECT_EQ(desk.saidStartingWith(said), said) << desk.said.join(" | ").toStdString();
+        if (desk.window.connectionBar())
+            EXPECT_EQ(desk.led(QStringLiteral("crypto-trade")), c.said == cases[0].said ? 1 : 3);
+        expectOnlyInKeychain(QStringLiteral("bybit-Secret-6620"), QStringLiteral("bybit-testnet-api-secret"));
+        QSettings().remove(QStringLiteral("cryptoTrade/bybit_rest_test"));
     }
 }
 

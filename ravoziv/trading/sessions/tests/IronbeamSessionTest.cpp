@@ -127,7 +127,7 @@ TEST(IronbeamSession, RefusalsFailuresAndTheBackOff) {
     }
     {
         // An HTTP failure of the sign-in and a stream reply without id are retried with the
-        // back-off; a stream that connects resets it.
+        // back-off; a stream that holds (30 units) resets it.
         IronbeamWorld w;
         w.http.queueReplies("/v2/auth", {HttpReply::withStatus(503), HttpReply::json(QByteArray(R"({"token":"t"})"))});
         w.http.queueReplies("/v2/stream/create",
@@ -138,15 +138,16 @@ TEST(IronbeamSession, RefusalsFailuresAndTheBackOff) {
         EXPECT_EQ(w.errors.size(), 2);
         EXPECT_EQ(w.errors.value(1), QStringLiteral("no streamId"));
         EXPECT_EQ(w.signIns(), 3);
-        EXPECT_EQ(w.session.reconnectDelayMs(), 1000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.session.reconnectDelayMs() == 1000; }, 5000));
 
-        // Stream drops: Offline, then a full new chain after the wait, five times over.
+        // Stream drops: Offline, then a full new chain after the wait, five times over. A host
+        // that closes each stream as soon as it opens is signed in to less and less often.
         for (int drop = 0; drop < 5; ++drop) {
             const int live = w.states.count("Live");
             w.gateway.dropAll();
             ASSERT_TRUE(QTest::qWaitFor([&] { return w.states.count("Live") == live + 1; }, 5000)) << drop;
         }
-        EXPECT_EQ(w.session.reconnectDelayMs(), 1000) << "each live stream resets the wait";
+        EXPECT_EQ(w.session.reconnectDelayMs(), 30000) << "a stream that did not hold never resets the wait";
     }
     {
         // The waits double up to 30 units and stay there.
