@@ -498,7 +498,7 @@ void GameFilmWindow::beginSession(const QString& symbol, int64_t fromMs, int64_t
     pushGhostsToChart();
     m_declaredSetup = SetupDecl();
     updateSetupChip();
-    m_sessionStartedAtMs = fixedOrWallNowMs();
+    m_sessionTripIds.clear();
     m_clipButton->setEnabled(false);
     m_book->newSession();
     m_filmBars.clear();
