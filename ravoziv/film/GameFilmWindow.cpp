@@ -39,7 +39,6 @@
 #include "journal/TradeStore.h"
 #include "market/Instruments.h"
 #include "orderflow/LadderWidget.h"
-#include "selftest/FixedClock.h"
 #include "trading/paper/PaperTradingEngine.h"
 #include "voice/SoundEngine.h"
 #include "voice/SquawkEngine.h"
