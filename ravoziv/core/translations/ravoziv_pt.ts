@@ -33401,6 +33401,14 @@ cobre empresas listadas — apenas ações</translation>
         <source>%1 ended early: the day closed at the last print</source>
         <translation>%1 encerrada antes: o dia fechou no último negócio</translation>
     </message>
+    <message>
+        <source>PRICING: EXPIRED CHAIN · %1 · expired %2 — Submit disabled</source>
+        <translation>PRECIFICAÇÃO: GRADE VENCIDA · %1 · venceu em %2 — Envio desativado</translation>
+    </message>
+    <message>
+        <source>The chain&apos;s expiry has passed — its options no longer trade. Submitting needs the chain of a live expiry.</source>
+        <translation>O vencimento da cadeia já passou — suas opções não são mais negociadas. Enviar exige a cadeia de um vencimento vigente.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
