@@ -39,7 +39,6 @@
 #include "journal/TradeStore.h"
 #include "market/Instruments.h"
 #include "orderflow/LadderWidget.h"
-#include "selftest/FixedClock.h"
 #include "trading/paper/PaperTradingEngine.h"
 #include "voice/SoundEngine.h"
 #include "voice/SquawkEngine.h"
@@ -498,7 +497,7 @@ void GameFilmWindow::beginSession(const QString& symbol, int64_t fromMs, int64_t
     pushGhostsToChart();
     m_declaredSetup = SetupDecl();
     updateSetupChip();
-    m_sessionStartedAtMs = fixedOrWallNowMs();
+    m_sessionTripIds.clear();
     m_clipButton->setEnabled(false);
     m_book->newSession();
     m_filmBars.clear();

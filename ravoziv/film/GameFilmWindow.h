@@ -347,7 +347,8 @@ private:
     int m_simNetQty = 0;
     bool m_bookingFill = false;
     bool m_positionLabelQueued = false;
-    int64_t m_sessionStartedAtMs = 0;
+    QSet<qint64> m_sessionTripIds;
+    int64_t m_lastSimFillMs = 0;
     SetupDecl m_declaredSetup;
     SetupDecl m_tripSetup;
     RoundTripTrade m_referenceTrade;

@@ -24,6 +24,7 @@
 #include "market/Instruments.h"
 #include "market/PriceText.h"
 #include "orderflow/LadderWidget.h"
+#include "selftest/FixedClock.h"
 #include "trading/paper/PaperTradingEngine.h"
 #include "voice/SoundEngine.h"
 #include "core/ShownWords.h"
@@ -57,8 +58,8 @@ void GameFilmWindow::wireSim() {
             [engine](const QString& symbol, double price, double size, bool isBuy, qint64) {
                 engine->onReplayTrade(symbol, price, size, isBuy);
             });
-    connect(m_feed, &ReplayFeed::tick, this, [this](const QString& symbol, double price, double, bool, qint64) {
-        m_store.onTickFor(simAccount(), symbol, price, m_simOwner);
+    connect(m_feed, &ReplayFeed::tick, this, [this](const QString& symbol, double price, double, bool, qint64 ms) {
+        m_store.onTickFor(simAccount(), symbol, price, m_simOwner, ms);
     });
     connect(engine, &PaperTradingEngine::bracketArmed, this, [this](const QString& symbol, double stop, double target) {
         m_store.recordBracket(symbol, stop, target, simAccount(), m_simOwner);
@@ -124,11 +125,20 @@ void GameFilmWindow::bookSimFill(const QString& symbol, bool buy, int qty, doubl
     // A trip takes the setup declared when it opens; declaring later never re-labels it.
     if (m_simNetQty == 0)
         m_tripSetup = m_declaredSetup;
+    // The journal times a drill's fill on the tape, where it traded: the trip reads the replayed
+    // day and its hold at the tape's pace, not the moment and speed it was drilled at. A scrub
+    // back while the trip is open never makes it close before it opened.
+    const int64_t tapeMs = m_feed->cursorUs() / 1000;
+    int64_t stampMs = tapeMs > 0 ? tapeMs : fixedOrWallNowMs();
+    if (m_simNetQty != 0)
+        stampMs = std::max(stampMs, m_lastSimFillMs);
+    m_lastSimFillMs = stampMs;
     m_simNetQty += buy ? qty : -qty;
     m_bookingFill = true;
-    m_store.recordFill(symbol, side, qty, price, 0.0, QString(), 0.0, simAccount(), 0, m_simOwner);
+    m_store.recordFillAt(symbol, side, qty, price, 0.0, QString(), 0.0, simAccount(), stampMs, QString(), QString(), 0,
+                         m_simOwner);
     m_bookingFill = false;
-    m_attemptFills.append({m_feed->cursorUs() / 1000, price, qty, buy});
+    m_attemptFills.append({tapeMs, price, qty, buy});
     if (m_closing)
         return;
     m_eval->onFill(buy, qty, price);
@@ -146,6 +156,7 @@ void GameFilmWindow::tagClosedTrip(qint64 tradeId) {
     RoundTripTrade t;
     if (!m_store.trade(tradeId, &t) || t.account.compare(simAccount(), Qt::CaseInsensitive) != 0)
         return;
+    m_sessionTripIds.insert(tradeId);
     if (!t.tagIds.contains(m_simSessionTagId))
         m_store.toggleTag(tradeId, m_simSessionTagId);
     if (m_attemptTagId > 0 && !t.tagIds.contains(m_attemptTagId))
@@ -231,8 +242,9 @@ TradeFilter GameFilmWindow::attemptFilter(int attempt) const {
     f.tagIds = {m_attemptTagIds.value(attempt - 1)};
     f.symbol = m_symbol;
     f.account = simAccount();
-    if (m_sessionStartedAtMs > 0)
-        f.from = QDateTime::fromMSecsSinceEpoch(m_sessionStartedAtMs);
+    // The same drill drilled again books onto the same tags at the same tape times: this
+    // session's trips are the ones this window closed.
+    f.ids = m_sessionTripIds;
     f.includeOpen = false;
     return f;
 }

@@ -896,14 +896,16 @@ void TradeStore::clearPendingBracket(const QString& symbol, const QString& accou
 
 void TradeStore::onTick(const QString& symbol, double price) { markTick(symbol, price, QString(), QString()); }
 
-void TradeStore::onTickFor(const QString& account, const QString& symbol, double price, const QString& scope) {
+void TradeStore::onTickFor(const QString& account, const QString& symbol, double price, const QString& scope,
+                           qint64 atMs) {
     const QString a = account.trimmed().toUpper();
     if (a.isEmpty())
         return;
-    markTick(symbol, price, a, scope.trimmed());
+    markTick(symbol, price, a, scope.trimmed(), atMs);
 }
 
-void TradeStore::markTick(const QString& symbol, double price, const QString& account, const QString& scope) {
+void TradeStore::markTick(const QString& symbol, double price, const QString& account, const QString& scope,
+                          qint64 atMs) {
     if (open_.isEmpty() || !(price > 0))
         return;
     // Every print batch comes here: no allocation, no checkpoint, one update signal per trip
@@ -936,13 +938,15 @@ void TradeStore::markTick(const QString& symbol, double price, const QString& ac
             continue;
         }
         const double e = journalMoney(t.multiplier * (o.realizedPts + (price - o.avgOpenPx) * o.posQty));
+        // A replayed print is timed on its tape, as the replayed trip's fills are.
+        const qint64 at = atMs > 0 ? atMs : now;
         if (e > t.mfe) {
             t.mfe = e;
-            t.timeToMfeMs = now - t.openMs;
+            t.timeToMfeMs = std::max<qint64>(0, at - t.openMs);
         }
         if (e < t.mae) {
             t.mae = e;
-            t.timeToMaeMs = now - t.openMs;
+            t.timeToMaeMs = std::max<qint64>(0, at - t.openMs);
         }
         t.grossPnl = e;
         t.netPnl = journalMoney(e - t.fees);

@@ -123,8 +123,10 @@ public:
                        const QString& scope = QString());
     void clearPendingBracket(const QString& symbol, const QString& account, const QString& scope = QString());
     void onTick(const QString& symbol, double price);
-    void onTickFor(const QString& account, const QString& symbol, double price, const QString& scope = QString());
-    void markTick(const QString& symbol, double price, const QString& account, const QString& scope);
+    // atMs: when the print traded (a replay's tape clock); 0 is now.
+    void onTickFor(const QString& account, const QString& symbol, double price, const QString& scope = QString(),
+                   qint64 atMs = 0);
+    void markTick(const QString& symbol, double price, const QString& account, const QString& scope, qint64 atMs = 0);
     void setEntryContext(qint64 id, const QString& json);
     ClosedEntryContext takeEntryContext(qint64 id);
     bool isImported(const QString& source, const QString& importKey) const;

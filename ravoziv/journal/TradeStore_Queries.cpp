@@ -27,6 +27,25 @@ QList<RoundTripTrade> TradeStore::trades(const TradeFilter& filter) const {
 }
 
 void TradeStore::forEachClosed(const TradeFilter& filter, bool newestFirst, const ClosedVisitor& visit) const {
+    // A filter that names its trips reads just those: a drill's scorecard asks on every refresh,
+    // and paging the whole journal for its few trips would stall the window.
+    if (filter.ids) {
+        QList<RoundTripTrade> named;
+        for (const qint64 id : *filter.ids) {
+            RoundTripTrade t;
+            if (closedTrade(id, &t) && t.closeMs > 0 && filter.matches(t))
+                named.append(std::move(t));
+        }
+        std::sort(named.begin(), named.end(), [](const RoundTripTrade& a, const RoundTripTrade& b) {
+            return a.closeMs != b.closeMs ? a.closeMs < b.closeMs : a.id < b.id;
+        });
+        if (newestFirst)
+            std::reverse(named.begin(), named.end());
+        for (const RoundTripTrade& t : std::as_const(named))
+            if (!visit(t))
+                return;
+        return;
+    }
     // The file is asked only for what could pass: a trade opens before it closes, and its last
     // fill is its close, so one opened from `from` on, or with a fill from `fillsSinceMs` on,
     // closed then or later.

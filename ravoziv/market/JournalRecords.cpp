@@ -80,6 +80,8 @@ double RoundTripTrade::avgExitPx() const { return jrAverage(exitFills); }
 bool TradeFilter::matches(const RoundTripTrade& t) const {
     if (!includeOpen && t.closeMs <= 0)
         return false;
+    if (ids && !ids->contains(t.id))
+        return false;
     if (direction != 0 && t.direction != direction)
         return false;
     if (!symbol.isEmpty() && t.symbol.compare(symbol, Qt::CaseInsensitive) != 0)

@@ -7,11 +7,13 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 class QJsonObject;
 
@@ -123,6 +125,9 @@ struct TradeFilter {
     qint64 fillsSinceMs = 0;
     // Leaves drill trips out (isDrillTrade): set by every view of the trader's own performance.
     bool excludeDrills = false;
+    // Set: only the trips of these ids. A view of the trips it booked itself (a drill's attempts,
+    // whose tape-time stamps recur each time the same tape is drilled) asks by id.
+    std::optional<QSet<qint64>> ids;
 
     bool matches(const RoundTripTrade& trade) const;
 };

@@ -34161,6 +34161,14 @@ covers listed companies — equities only</source>
         <source>disconnected</source>
         <translation>منقطع</translation>
     </message>
+    <message>
+        <source>PRICING: EXPIRED CHAIN · %1 · expired %2 — Submit disabled</source>
+        <translation>التسعير: سلسلة منتهية · %1 · انتهت في %2 — الإرسال معطّل</translation>
+    </message>
+    <message>
+        <source>The chain&apos;s expiry has passed — its options no longer trade. Submitting needs the chain of a live expiry.</source>
+        <translation>انقضى أجل السلسلة — لم تعد خياراتها تُتداول. الإرسال يتطلب سلسلة أجل قائم.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33437,6 +33437,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>disconnected</source>
         <translation>getrennt</translation>
     </message>
+    <message>
+        <source>PRICING: EXPIRED CHAIN · %1 · expired %2 — Submit disabled</source>
+        <translation>PREISBILDUNG: VERFALLENE KETTE · %1 · verfallen am %2 — Senden deaktiviert</translation>
+    </message>
+    <message>
+        <source>The chain&apos;s expiry has passed — its options no longer trade. Submitting needs the chain of a live expiry.</source>
+        <translation>Der Verfall der Kette ist vorbei — ihre Optionen werden nicht mehr gehandelt. Senden erfordert die Kette eines laufenden Verfalls.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

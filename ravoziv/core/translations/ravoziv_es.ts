@@ -33297,6 +33297,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>disconnected</source>
         <translation>desconectado</translation>
     </message>
+    <message>
+        <source>PRICING: EXPIRED CHAIN · %1 · expired %2 — Submit disabled</source>
+        <translation>PRECIO: CADENA VENCIDA · %1 · venció el %2 — Envío deshabilitado</translation>
+    </message>
+    <message>
+        <source>The chain&apos;s expiry has passed — its options no longer trade. Submitting needs the chain of a live expiry.</source>
+        <translation>El vencimiento de la cadena ya pasó — sus opciones ya no cotizan. Enviar requiere la cadena de un vencimiento vigente.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33489,6 +33489,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>disconnected</source>
         <translation>déconnecté</translation>
     </message>
+    <message>
+        <source>PRICING: EXPIRED CHAIN · %1 · expired %2 — Submit disabled</source>
+        <translation>PRICING : CHAÎNE EXPIRÉE · %1 · échue le %2 — Envoi désactivé</translation>
+    </message>
+    <message>
+        <source>The chain&apos;s expiry has passed — its options no longer trade. Submitting needs the chain of a live expiry.</source>
+        <translation>L&apos;échéance de la chaîne est passée — ses options ne se négocient plus. L&apos;envoi nécessite la chaîne d&apos;une échéance en cours.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

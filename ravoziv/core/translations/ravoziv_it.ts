@@ -33449,6 +33449,14 @@ copre società quotate — solo azioni</translation>
         <source>disconnected</source>
         <translation>disconnesso</translation>
     </message>
+    <message>
+        <source>PRICING: EXPIRED CHAIN · %1 · expired %2 — Submit disabled</source>
+        <translation>PRICING: CATENA SCADUTA · %1 · scaduta il %2 — Invio disabilitato</translation>
+    </message>
+    <message>
+        <source>The chain&apos;s expiry has passed — its options no longer trade. Submitting needs the chain of a live expiry.</source>
+        <translation>La scadenza della catena è passata — le sue opzioni non si negoziano più. L&apos;invio richiede la catena di una scadenza attiva.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

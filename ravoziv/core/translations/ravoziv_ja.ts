@@ -33468,6 +33468,14 @@ covers listed companies — equities only</source>
         <source>disconnected</source>
         <translation>切断</translation>
     </message>
+    <message>
+        <source>PRICING: EXPIRED CHAIN · %1 · expired %2 — Submit disabled</source>
+        <translation>価格算定: 満期済みチェーン · %1 · 満期 %2 — 発注は無効</translation>
+    </message>
+    <message>
+        <source>The chain&apos;s expiry has passed — its options no longer trade. Submitting needs the chain of a live expiry.</source>
+        <translation>チェーンの満期は過ぎています — そのオプションはもう取引されません。発注には有効な満期のチェーンが必要です。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

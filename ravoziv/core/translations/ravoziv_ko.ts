@@ -33320,6 +33320,14 @@ covers listed companies — equities only</source>
         <source>disconnected</source>
         <translation>연결 끊김</translation>
     </message>
+    <message>
+        <source>PRICING: EXPIRED CHAIN · %1 · expired %2 — Submit disabled</source>
+        <translation>가격 산정: 만기된 체인 · %1 · 만기 %2 — 제출 비활성</translation>
+    </message>
+    <message>
+        <source>The chain&apos;s expiry has passed — its options no longer trade. Submitting needs the chain of a live expiry.</source>
+        <translation>체인의 만기가 지났습니다 — 해당 옵션은 더 이상 거래되지 않습니다. 제출하려면 유효한 만기의 체인이 필요합니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

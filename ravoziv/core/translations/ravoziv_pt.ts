@@ -33485,6 +33485,14 @@ cobre empresas listadas — apenas ações</translation>
         <source>disconnected</source>
         <translation>desconectado</translation>
     </message>
+    <message>
+        <source>PRICING: EXPIRED CHAIN · %1 · expired %2 — Submit disabled</source>
+        <translation>PRECIFICAÇÃO: GRADE VENCIDA · %1 · venceu em %2 — Envio desativado</translation>
+    </message>
+    <message>
+        <source>The chain&apos;s expiry has passed — its options no longer trade. Submitting needs the chain of a live expiry.</source>
+        <translation>O vencimento da cadeia já passou — suas opções não são mais negociadas. Enviar exige a cadeia de um vencimento vigente.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

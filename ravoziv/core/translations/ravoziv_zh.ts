@@ -33324,6 +33324,14 @@ covers listed companies — equities only</source>
         <source>disconnected</source>
         <translation>已断开</translation>
     </message>
+    <message>
+        <source>PRICING: EXPIRED CHAIN · %1 · expired %2 — Submit disabled</source>
+        <translation>定价: 已到期期权链 · %1 · 到期日 %2 — 提交已禁用</translation>
+    </message>
+    <message>
+        <source>The chain&apos;s expiry has passed — its options no longer trade. Submitting needs the chain of a live expiry.</source>
+        <translation>期权链的到期日已过 — 其期权已不再交易。提交需要一个未到期的期权链。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace quorvane;
@@ -138,6 +139,61 @@ TEST(GameFilmDrill, ADrillsLossStaysOffTheTradersOwnRiskAndResults) {
     drill->setScorecardVisible(true);
     EXPECT_EQ(drill->scorecardCellForTest(1, 3), QStringLiteral("-$%1").arg(-drillNet, 0, 'f', 2))
         << "the view of the drills still shows the drill";
+}
+
+// The journal keeps a drill's trip on the tape it was traded on: a trade held from 10:00:05 to
+// 10:00:50 of the replayed day reads so, whatever the replay's speed and the day it was drilled;
+// a scrub back with the trip open never closes it before it opened; and the same drill drilled
+// again, onto the same tags and tape times, scores only its own trips.
+TEST(GameFilmDrill, ADrillsTripIsTimedOnItsTape) {
+    FilmWorld world;
+    {
+        Drill drill(world);
+        drill->feed()->advanceTo(kFrom + 5000);
+        drill->simMarket(true);
+        fixedNowMsRef() += 3000; // three seconds drilled at 15x
+        drill->feed()->advanceTo(kFrom + 50000);
+        drill->simFlattenAll();
+        const QList<RoundTripTrade> trips = world.simTrades();
+        ASSERT_EQ(trips.size(), 1);
+        const RoundTripTrade& t = trips.first();
+        EXPECT_EQ(t.openMs, kFrom + 5000);
+        EXPECT_EQ(t.closeMs, kFrom + 50000);
+        ASSERT_EQ(t.entryFills.size(), 1);
+        ASSERT_EQ(t.exitFills.size(), 1);
+        EXPECT_EQ(t.entryFills.first().unixMs, kFrom + 5000);
+        EXPECT_EQ(t.exitFills.first().unixMs, kFrom + 50000);
+        for (const qint64 at : {t.timeToMfeMs, t.timeToMaeMs}) {
+            EXPECT_GE(at, 0) << "an excursion comes after the entry";
+            EXPECT_LE(at, 45000) << "and inside the hold, on the tape";
+        }
+
+        // Long at 10:01:00, then back to 10:00:10 and out: the trip ends where it began.
+        drill->feed()->advanceTo(kFrom + 60000);
+        drill->simMarket(true);
+        drill->feed()->seek(kFrom + 10000);
+        drill->feed()->advanceTo(kFrom + 12000);
+        drill->simFlattenAll();
+        const QList<RoundTripTrade> both = world.simTrades();
+        ASSERT_EQ(both.size(), 2);
+        for (const RoundTripTrade& trip : both)
+            EXPECT_GE(trip.closeMs, trip.openMs);
+    }
+    Drill again(world);
+    again->feed()->advanceTo(kFrom + 5000);
+    again->simMarket(false);
+    again->feed()->advanceTo(kFrom + 20000);
+    again->simFlattenAll();
+    ASSERT_EQ(world.simTrades().size(), 3) << "three trips on the same tags";
+    again->setScorecardVisible(true);
+    EXPECT_EQ(again->scorecardCellForTest(1, 1), QStringLiteral("1")) << "the earlier drill's trips are not this one's";
+    EXPECT_EQ(again->scorecardCellForTest(1, 2), QStringLiteral("2"));
+    double mine = 0;
+    for (const RoundTripTrade& t : world.simTrades())
+        if (t.direction < 0) // the only short
+            mine = t.netPnl;
+    EXPECT_EQ(again->scorecardCellForTest(1, 3),
+              QStringLiteral("%1$%2").arg(mine < 0 ? "-" : "").arg(std::abs(mine), 0, 'f', 2));
 }
 
 TEST(GameFilmDrill, TwoWindowsOnOneSymbolKeepTheirOwnTrips) {

@@ -583,6 +583,10 @@ int64_t StrategyBuilderWindow::chainAgeMs() const { return m_nowMs() - m_quoteTi
 
 bool StrategyBuilderWindow::chainIsStale() const { return m_quoteTimeMs >= 1 && chainAgeMs() > kStaleChainMs; }
 
+// From its close on, the chain's expiry trades no more: its last mids are no price to send an
+// order at, nor to fill a leg resting on it.
+bool StrategyBuilderWindow::chainHasExpired() const { return m_expiry >= 1 && m_nowMs() >= m_expiry * 1000; }
+
 void StrategyBuilderWindow::updatePricingUi() {
     if (!m_status || !m_submit)
         return;
@@ -605,7 +609,14 @@ void StrategyBuilderWindow::updatePricingUi() {
         const int64_t ageMs = chainAgeMs();
         if (m_quoteTimeKnown && m_quoteTimeMs >= 1 && ageMs >= -999)
             age = tr_(" \u00b7 %1s").arg(ageMs / 1000);
-        if (chainIsStale()) {
+        if (chainHasExpired()) {
+            const QString day =
+                QDateTime::fromSecsSinceEpoch(m_expiryDateSec, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd"));
+            text = tr_("PRICING: EXPIRED CHAIN \u00b7 %1 \u00b7 expired %2 \u2014 Submit disabled").arg(proxy, day);
+            sheet = QStringLiteral("color:#EF4444; font-size:9pt; font-weight:600;");
+            tip = tr_("The chain's expiry has passed \u2014 its options no longer trade. Submitting needs the chain of "
+                      "a live expiry.");
+        } else if (chainIsStale()) {
             text = tr_("PRICING: STALE CHAIN \u00b7 %1%2%3 \u2014 Submit disabled").arg(proxy, dte, age);
             sheet = QStringLiteral("color:#EF4444; font-size:9pt; font-weight:600;");
             tip = tr_("Chain quotes are older than the staleness cap \u2014 submitting needs a fresh live chain. "
@@ -635,7 +646,7 @@ void StrategyBuilderWindow::updatePricingUi() {
 
 void StrategyBuilderWindow::onSubmitClicked() {
     // A click that still arrives on a disabled button sends nothing either.
-    if (!m_livePricing || m_strikeCollision || chainIsStale())
+    if (!m_livePricing || m_strikeCollision || chainIsStale() || chainHasExpired())
         return;
     const QString underlying = m_symbol.toUpper();
     for (const Leg& leg : m_legs) {
@@ -649,7 +660,7 @@ void StrategyBuilderWindow::onSubmitClicked() {
 }
 
 double StrategyBuilderWindow::liveMidForLegSymbol(const QString& legSymbol) const {
-    if (!m_chainPresent || m_chainRows.empty() || chainIsStale())
+    if (!m_chainPresent || m_chainRows.empty() || chainIsStale() || chainHasExpired())
         return 0;
     const auto it = m_legRefs.constFind(legSymbol.toUpper());
     if (it == m_legRefs.cend())

@@ -119,6 +119,7 @@ private:
     void refreshSymbolLabel();
     int64_t chainAgeMs() const;
     bool chainIsStale() const;
+    bool chainHasExpired() const;
 
     EngineHandle* m_engine = nullptr;
     QString m_symbol;

@@ -55,7 +55,7 @@ ChainDoc hundredChain(qint64 updatedMs) {
     d.underlying = QStringLiteral("AAPL");
     d.price = 100;
     d.strikes = {{85, 16, 0.5}, {90, 11, 1}, {95, 7, 2}, {100, 4, 4}, {105, 2, 7}, {110, 1, 11}, {115, 0.5, 16}};
-    d.expiries = {QStringLiteral("2027-01-15")};
+    d.expiries = {QStringLiteral("2099-01-16")}; // far off: the cases on the wall clock never see it expire
     d.lastUpdatedMs = updatedMs;
     return d;
 }
@@ -305,12 +305,13 @@ TEST_F(StrategyBuilderWindowTest, TheStatusCountsDaysToExpiryOnNewYorksCalendar)
     const struct {
         const char* what;
         qint64 now;
-        const char* dte; // "": no DTE part
+        const char* dte; // nullptr: the chain has expired
     } cases[] = {{"Wednesday 18:00 in New York", utc(13, 23, 0), " \u00b7 2 DTE"},
                  {"Thursday 16:30", utc(14, 21, 30), " \u00b7 1 DTE"},
                  {"Thursday 20:30", utc(15, 1, 30), " \u00b7 1 DTE"},
                  {"Friday 10:00", utc(15, 15, 0), " \u00b7 0 DTE"},
-                 {"Friday 16:00", utc(15, 21, 0), ""}};
+                 {"Friday 15:59", utc(15, 20, 59), " \u00b7 0 DTE"},
+                 {"Friday 16:00", utc(15, 21, 0), nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SnapshotStore::instance().clear();
@@ -323,9 +324,46 @@ TEST_F(StrategyBuilderWindowTest, TheStatusCountsDaysToExpiryOnNewYorksCalendar)
         ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("AAPL", chainJson(d)));
         setInputs(w, 0, 100, 5);
         ASSERT_TRUE(w.livePricing());
-        EXPECT_EQ(w.findChild<QLabel*>("pricingStatus")->text(),
-                  QString::fromUtf8("PRICING: LIVE CHAIN MID \u00b7 AAPL%1 \u00b7 0s").arg(QString::fromUtf8(c.dte)));
+        EXPECT_EQ(
+            w.findChild<QLabel*>("pricingStatus")->text(),
+            c.dte ? QString::fromUtf8("PRICING: LIVE CHAIN MID \u00b7 AAPL%1 \u00b7 0s").arg(QString::fromUtf8(c.dte))
+                  : QString::fromUtf8("PRICING: EXPIRED CHAIN \u00b7 AAPL \u00b7 expired 2027-01-15 \u2014 "
+                                      "Submit disabled"));
+        EXPECT_EQ(w.findChild<QPushButton*>("submit")->isEnabled(), c.dte != nullptr);
     }
+}
+
+// A leg sent on Friday morning rests on the chain's mid until the options stop trading at 16:00
+// New York; from then on the chain's last mids fill nothing and a click sends nothing.
+TEST_F(StrategyBuilderWindowTest, ALegSentBeforeTheCloseHasNoMidAfterIt) {
+    qint64 now = utcMs(2027, 1, 15, 15, 0);
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("AAPL"));
+    StrategyBuilderWindow w(nullptr, &bus);
+    w.setClockForTest([&now] { return now; });
+    ChainDoc d = hundredChain(now);
+    d.expiries = {QStringLiteral("2027-01-15")};
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("AAPL", chainJson(d)));
+    setInputs(w, 0, 100, 5);
+    QSignalSpy sent(&w, &StrategyBuilderWindow::legSubmitted);
+    w.onSubmitClicked();
+    ASSERT_EQ(sent.count(), 2);
+    EXPECT_DOUBLE_EQ(w.liveMidForLegSymbol("AAPL_CALL_100.0"), 4);
+    // The service quotes the day's chain on after the close: fresh, and of no live expiry.
+    now = utcMs(2027, 1, 15, 21, 0);
+    d.lastUpdatedMs = now;
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("AAPL", chainJson(d)));
+    ASSERT_TRUE(w.livePricing());
+    EXPECT_EQ(w.liveMidForLegSymbol("AAPL_CALL_100.0"), 0);
+    EXPECT_FALSE(w.findChild<QPushButton*>("submit")->isEnabled());
+    w.onSubmitClicked();
+    EXPECT_EQ(sent.count(), 2);
+    w.resize(900, 640);
+    w.show();
+    QApplication::processEvents();
+    QImage shot(w.size(), QImage::Format_ARGB32);
+    w.render(&shot);
+    shot.save(shotPath("strategy_builder_expired.png"));
 }
 
 TEST_F(StrategyBuilderWindowTest, WithoutAChainLegsArePricedByBlackScholesAndCannotBeSent) {
@@ -470,6 +508,11 @@ TEST_F(StrategyBuilderWindowTest, StatesThatMustNotSubmit) {
          }(), 5, false, false, "PRICING: THEO"},
         {"width below the strike spacing", hundredChain(now), 1, true, true, "PRICING: LIVE CHAIN MID"},
         {"a chain quoted 301 s ago", hundredChain(now - 301000), 5, true, false, "PRICING: STALE CHAIN"},
+        {"a freshly quoted chain of an expiry already past", [&] {
+             ChainDoc d = hundredChain(now);
+             d.expiries = {QStringLiteral("2020-01-17")};
+             return d;
+         }(), 5, true, false, "PRICING: EXPIRED CHAIN"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
