@@ -34077,6 +34077,10 @@ covers listed companies — equities only</source>
         <source>%1 ended early: the day closed at the last print</source>
         <translation>انتهت %1 مبكراً: أُغلق اليوم عند آخر صفقة</translation>
     </message>
+    <message>
+        <source>USD per %1</source>
+        <translation>دولار أمريكي لكل %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

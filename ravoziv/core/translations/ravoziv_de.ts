@@ -33353,6 +33353,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>%1 ended early: the day closed at the last print</source>
         <translation>%1 vorzeitig beendet: der Tag schloss beim letzten Print</translation>
     </message>
+    <message>
+        <source>USD per %1</source>
+        <translation>USD je %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

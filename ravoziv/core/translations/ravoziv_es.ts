@@ -33213,6 +33213,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>%1 ended early: the day closed at the last print</source>
         <translation>%1 terminó antes: el día cerró en la última operación</translation>
     </message>
+    <message>
+        <source>USD per %1</source>
+        <translation>USD por %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

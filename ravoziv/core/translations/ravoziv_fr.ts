@@ -33405,6 +33405,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>%1 ended early: the day closed at the last print</source>
         <translation>%1 terminée plus tôt : la journée a clos à la dernière transaction</translation>
     </message>
+    <message>
+        <source>USD per %1</source>
+        <translation>USD par %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

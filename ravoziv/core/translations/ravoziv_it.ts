@@ -33365,6 +33365,10 @@ copre società quotate — solo azioni</translation>
         <source>%1 ended early: the day closed at the last print</source>
         <translation>%1 chiusa in anticipo: la giornata ha chiuso all&apos;ultimo eseguito</translation>
     </message>
+    <message>
+        <source>USD per %1</source>
+        <translation>USD per %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33384,6 +33384,10 @@ covers listed companies — equities only</source>
         <source>%1 ended early: the day closed at the last print</source>
         <translation>%1 を早めに終了: 最後の約定で一日を締めました</translation>
     </message>
+    <message>
+        <source>USD per %1</source>
+        <translation>1 %1あたりのUSD</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33236,6 +33236,10 @@ covers listed companies — equities only</source>
         <source>%1 ended early: the day closed at the last print</source>
         <translation>%1 조기 종료: 마지막 체결에서 하루를 마감</translation>
     </message>
+    <message>
+        <source>USD per %1</source>
+        <translation>%1당 USD</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

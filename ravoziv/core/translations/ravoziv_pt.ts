@@ -33401,6 +33401,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>%1 ended early: the day closed at the last print</source>
         <translation>%1 encerrada antes: o dia fechou no último negócio</translation>
     </message>
+    <message>
+        <source>USD per %1</source>
+        <translation>USD por %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33240,6 +33240,10 @@ covers listed companies — equities only</source>
         <source>%1 ended early: the day closed at the last print</source>
         <translation>%1 提前结束：当日在最后一笔成交处收盘</translation>
     </message>
+    <message>
+        <source>USD per %1</source>
+        <translation>每 %1 合 USD</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
