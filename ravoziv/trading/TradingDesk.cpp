@@ -607,16 +607,15 @@ void TradingDesk::refreshAccountReadouts() {
     // Each other currency follows the dollars as a figure of its own ("+$120.00 +€450.00"); a
     // book of euro contracts alone reads in euros only.
     const auto money = [](const char* head, double v, const QMap<QString, double>& foreign, bool dollars) {
+        const auto figure = [](double amount, const QString& currency) {
+            return QLatin1Char(' ') + numtext::leftToRight(numtext::money(
+                                          numtext::asprintf("%+.2f", amount == 0 ? 0.0 : amount), currency));
+        };
         QString text = tr_(head);
         if (dollars || foreign.isEmpty())
-            text += QLatin1Char(' ') +
-                    numtext::leftToRight(numtext::asprintf("%s$%.2f", v >= 0 ? "+" : "-", std::fabs(v)));
-        for (auto it = foreign.constBegin(); it != foreign.constEnd(); ++it) {
-            const QString sign = it.value() >= 0 ? QStringLiteral("+") : QStringLiteral("-");
-            const QString unit = it.key() == QLatin1String("EUR") ? QStringLiteral("\u20ac") : it.key() + QLatin1Char(' ');
-            text += QLatin1Char(' ') +
-                    numtext::leftToRight(sign + unit + numtext::asprintf("%.2f", std::fabs(it.value())));
-        }
+            text += figure(v, QString());
+        for (auto it = foreign.constBegin(); it != foreign.constEnd(); ++it)
+            text += figure(it.value(), it.key());
         return text;
     };
     const auto colour = [](QLabel* l, const QColor& c) {

@@ -34081,6 +34081,10 @@ covers listed companies — equities only</source>
         <source>USD per %1</source>
         <translation>دولار أمريكي لكل %1</translation>
     </message>
+    <message>
+        <source>In %1, apart from the dollars: realised %2, open %3, day %4</source>
+        <translation>بعملة %1، بمعزل عن الدولار: محقق %2، مفتوح %3، اليوم %4</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

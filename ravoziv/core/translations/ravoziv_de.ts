@@ -33357,6 +33357,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>USD per %1</source>
         <translation>USD je %1</translation>
     </message>
+    <message>
+        <source>In %1, apart from the dollars: realised %2, open %3, day %4</source>
+        <translation>In %1, getrennt von den Dollar: realisiert %2, offen %3, Tag %4</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33217,6 +33217,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>USD per %1</source>
         <translation>USD por %1</translation>
     </message>
+    <message>
+        <source>In %1, apart from the dollars: realised %2, open %3, day %4</source>
+        <translation>En %1, aparte de los dólares: realizado %2, abierto %3, día %4</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33409,6 +33409,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>USD per %1</source>
         <translation>USD par %1</translation>
     </message>
+    <message>
+        <source>In %1, apart from the dollars: realised %2, open %3, day %4</source>
+        <translation>En %1, hors dollars : réalisé %2, ouvert %3, jour %4</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

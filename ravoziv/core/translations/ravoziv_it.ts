@@ -33369,6 +33369,10 @@ copre società quotate — solo azioni</translation>
         <source>USD per %1</source>
         <translation>USD per %1</translation>
     </message>
+    <message>
+        <source>In %1, apart from the dollars: realised %2, open %3, day %4</source>
+        <translation>In %1, a parte i dollari: realizzato %2, aperto %3, giorno %4</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

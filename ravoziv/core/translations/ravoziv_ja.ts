@@ -33388,6 +33388,10 @@ covers listed companies — equities only</source>
         <source>USD per %1</source>
         <translation>1 %1あたりのUSD</translation>
     </message>
+    <message>
+        <source>In %1, apart from the dollars: realised %2, open %3, day %4</source>
+        <translation>%1建て（ドルとは別）: 実現 %2、未実現 %3、当日 %4</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

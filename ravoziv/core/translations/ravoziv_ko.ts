@@ -33240,6 +33240,10 @@ covers listed companies — equities only</source>
         <source>USD per %1</source>
         <translation>%1당 USD</translation>
     </message>
+    <message>
+        <source>In %1, apart from the dollars: realised %2, open %3, day %4</source>
+        <translation>%1 기준(달러와 별도): 실현 %2, 미실현 %3, 당일 %4</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33405,6 +33405,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>USD per %1</source>
         <translation>USD por %1</translation>
     </message>
+    <message>
+        <source>In %1, apart from the dollars: realised %2, open %3, day %4</source>
+        <translation>Em %1, à parte dos dólares: realizado %2, aberto %3, dia %4</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33244,6 +33244,10 @@ covers listed companies — equities only</source>
         <source>USD per %1</source>
         <translation>每 %1 合 USD</translation>
     </message>
+    <message>
+        <source>In %1, apart from the dollars: realised %2, open %3, day %4</source>
+        <translation>%1 部分（不计入美元）：已实现 %2，未平仓 %3，当日 %4</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -244,7 +244,11 @@ int PaperTradingEngine::bookFill(const QString& key, bool buy, int qty, double p
     fill.realized = realizedNow;
     m_fills.append(fill);
     if (realizedNow != 0.0) {
-        m_cash.realized += realizedNow * contractMultiplier(key);
+        const double money = realizedNow * contractMultiplier(key);
+        if (const QString currency = foreignCurrencyOf(key); !currency.isEmpty())
+            m_cash.foreignRealized[currency] += money;
+        else
+            m_cash.realized += money;
         ++m_cash.entries;
     }
 
