@@ -690,6 +690,14 @@ TEST_F(OrderEntryTest, ACoinUnderACentIsPricedInItsOwnSteps) {
         EXPECT_NEAR(book.ordersFor(symbol).front().price, c.modifiedTo, c.modifiedTo * 1e-9);
         setModifyPriceAsker({});
     }
+    // An order that rests on a cent grid (a book kept from before, a caller that gave the cent)
+    // is not moved to 0, where a sell limit sells at any price.
+    PaperTradingEngine book;
+    const uint64_t id = book.submit(QStringLiteral("SHIBUSDT"), false, 1, 0.000015, false, 0, 0, 0.01);
+    ASSERT_NE(id, 0u);
+    EXPECT_FALSE(book.modify(id, 0.000016));
+    ASSERT_EQ(book.ordersFor(QStringLiteral("SHIBUSDT")).size(), 1);
+    EXPECT_DOUBLE_EQ(book.ordersFor(QStringLiteral("SHIBUSDT")).front().price, 0.000015);
     SnapshotStore::instance().clear();
     fixedNowMsRef() = 0;
 }
