@@ -383,11 +383,11 @@ bool OrderEntryWindow::farFromMarket(double p, double market) {
 }
 
 OrderEntryWindow::PriceStep OrderEntryWindow::priceStep(const QString& symbol, double level) {
-    // A coin or a share below 1 takes the finer step it trades in there (SHIB at 0.00001234 in
-    // hundred-millionths): a cent would refuse every price of it.
+    // A currency pair in tenths of a pip, a coin or a share below 1 in the finer step it trades
+    // in there (SHIB at 0.00001234 in hundred-millionths): a cent would refuse every price of it.
     const double tick = tickSizeForSymbol(symbol);
     const PriceRule rule = priceRuleForSymbol(symbol, level);
-    if (rule.belowOne != PriceBelowOne::Kept && rule.tick < tick)
+    if (rule.tick < tick)
         return {rule.tick, rule.decimals};
     return {tick, priceDecimalsForTick(tick)};
 }

@@ -629,10 +629,11 @@ TEST_F(OrderEntryTest, TicketLimitThroughThePaperBookIntoTheOrdersPanel) {
     fixedNowMsRef() = 0;
 }
 
-// A coin under a cent (SHIB at 0.00001234) and a share under a dollar trade in steps finer than
-// the cent: the ticket takes their prices, a market order fills half of that step through the
-// print (never half a cent, 400 times SHIB's price), and a modified limit keeps its digits
-// rather than rounding to a cent grid's 0. A contract keeps its own tick.
+// A coin under a cent (SHIB at 0.00001234), a share under a dollar and a currency pair trade in
+// steps finer than the cent: the ticket takes their prices, a market order fills half of that
+// step through the print (never half a cent, 400 times SHIB's price, 50 pips on EURUSD), and a
+// modified limit keeps its digits rather than rounding to a cent grid's 0. A contract keeps its
+// own tick.
 TEST_F(OrderEntryTest, ACoinUnderACentIsPricedInItsOwnSteps) {
     fixedNowMsRef() = 1765900800000;
     SnapshotStore::instance().clear();
@@ -647,6 +648,7 @@ TEST_F(OrderEntryTest, ACoinUnderACentIsPricedInItsOwnSteps) {
         {"SHIBUSDT", 0.00001234, 0.000012345, "0.00001290", 0.0000129, 0.00001295},
         {"DOGEUSDT", 0.1234, 0.12345, "0.1290", 0.129, 0.1291},
         {"SNDL", 0.5, 0.50005, "0.5200", 0.52, 0.5201},
+        {"EURUSD", 1.08765, 1.087655, "1.08800", 1.088, 1.0881},
         {"ES", 5000.0, 5000.125, "5010.25", 5010.25, 5011.0},
     };
     for (const auto& c : cases) {

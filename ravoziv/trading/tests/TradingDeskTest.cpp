@@ -448,6 +448,14 @@ TEST_F(TradingDeskTest, AEuroContractsMoneyIsShownInEurosBesideTheDollars) {
     EXPECT_EQ(window->dayPnlReadout()->text(), QStringLiteral("DAY ") + figure("+", 50.0 - 4.0 + dollarOpen, "$") +
                                                    QLatin1Char(' ') + figure("+", 500.0 + euroOpen, "\u20ac"));
     EXPECT_EQ(window->drawdownReadout()->text(), QStringLiteral("DD -$4.00")) << "the euro trip's fees, in dollars";
+
+    // An FDAX trip still open brings its partial exit of 4 points on one of two (100 euros) in
+    // euros too.
+    ASSERT_TRUE(store->recordFill(QStringLiteral("FDAX"), QStringLiteral("BUY"), 2, 18000, 0, {}, 0, QStringLiteral("LIVE")));
+    ASSERT_TRUE(store->recordFill(QStringLiteral("FDAX"), QStringLiteral("SELL"), 1, 18004, 0, {}, 0, QStringLiteral("LIVE")));
+    desk->refreshAccountReadouts();
+    EXPECT_EQ(window->dayPnlReadout()->text(), QStringLiteral("DAY ") + figure("+", 50.0 - 4.0 + dollarOpen, "$") +
+                                                   QLatin1Char(' ') + figure("+", 600.0 + euroOpen, "\u20ac"));
 }
 
 // In Arabic the status bar reads right to left and its money still paints as written: the
