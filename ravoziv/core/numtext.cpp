@@ -161,6 +161,14 @@ QString dollars(const QString& figure) {
     return figure.left(sign) + QLatin1Char('$') + figure.mid(sign);
 }
 
+QString money(const QString& figure, const QString& currency) {
+    if (currency.isEmpty() || currency == QLatin1String("USD"))
+        return dollars(figure);
+    const int sign = signLength(figure);
+    const QString unit = currency == QLatin1String("EUR") ? QStringLiteral("\u20ac") : currency + QLatin1Char(' ');
+    return figure.left(sign) + unit + figure.mid(sign);
+}
+
 namespace {
 
 // The place marker QString::arg fills next: the lowest-numbered "%N" of the text, as "%N"; empty

@@ -40,6 +40,9 @@ QString range(const QString& low, const QString& high);
 // A dollar amount as the desk reads it, the sign in front of the currency: "-$250", "+$12.50",
 // "$40", never "$-250". `figure` is the signed figure's text.
 QString dollars(const QString& figure);
+// The same in a currency by its code: "$" for USD, "€" for EUR, else the code and a blank
+// ("+GBP 12.50"), the sign in front.
+QString money(const QString& figure, const QString& currency);
 // A translation whose "$%1" takes a signed figure, filled so that the sign stands in front of the
 // "$" ("Max Loss: -$250"); one that places its currency elsewhere is filled as it is. As
 // QString::arg, it fills the text's lowest-numbered marker, so a message whose earlier figures

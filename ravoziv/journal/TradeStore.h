@@ -160,7 +160,10 @@ public:
     // What the open trips the filter takes (open or not) realised from `sinceMs` on: the partial
     // exits made since then, less the fees of the fills made since then. A trip held for months
     // brings only its exits of the session into the session's result, never the ones of earlier days.
-    double openRealizedNetSince(TradeFilter filter, qint64 sinceMs) const;
+    // With `foreignGross`, the part of that sum earned in a currency other than the account's
+    // (FDAX's points are euros) is also handed out per currency; the fees stay the account's.
+    double openRealizedNetSince(TradeFilter filter, qint64 sinceMs,
+                                QMap<QString, double>* foreignGross = nullptr) const;
     static void applyFeeHonesty(RoundTripTrade* trade);
 
     // Where the edge lies: the filter's closed trades (open trips never count) grouped and

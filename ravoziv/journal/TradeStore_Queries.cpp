@@ -2,6 +2,7 @@
 // answer is a copy.
 #include "journal/TradeStore.h"
 #include "journal/TradeStatsOf.h"
+#include "market/Instruments.h"
 
 #include <QDateTime>
 
@@ -252,7 +253,8 @@ double TradeStore::openRealizedNet(const QString& excludedAccount) const {
     return journalMoney(sum);
 }
 
-double TradeStore::openRealizedNetSince(TradeFilter filter, qint64 sinceMs) const {
+double TradeStore::openRealizedNetSince(TradeFilter filter, qint64 sinceMs,
+                                        QMap<QString, double>* foreignGross) const {
     filter.includeOpen = true;
     double sum = 0;
     for (auto it = open_.cbegin(); it != open_.cend(); ++it) {
@@ -297,6 +299,9 @@ double TradeStore::openRealizedNetSince(TradeFilter filter, qint64 sinceMs) cons
             pos += f.qty;
         }
         sum += points * t.multiplier - fees;
+        if (foreignGross)
+            if (const QString currency = foreignCurrencyOf(t.symbol); !currency.isEmpty())
+                (*foreignGross)[currency] += journalMoney(points * t.multiplier);
     }
     return journalMoney(sum);
 }

@@ -243,6 +243,11 @@ QString priceCurrency(const QString& symbol) {
     return c ? QString::fromLatin1(c->currency) : QStringLiteral("USD");
 }
 
+QString foreignCurrencyOf(const QString& symbol) {
+    const QString currency = priceCurrency(symbol);
+    return currency == QLatin1String("USD") ? QString() : currency;
+}
+
 std::optional<double> dollarsPerPoint(const QString& symbol) {
     if (priceCurrency(symbol) != QLatin1String("USD"))
         return std::nullopt;

@@ -84,6 +84,10 @@ std::optional<double> dollarsPerPoint(const QString& symbol);
 // The currency a price of the symbol is counted in: the contract's (an option written on a root
 // takes its root's), "USD" for shares and coins, empty for a future the table cannot price.
 QString priceCurrency(const QString& symbol);
+// The currency the symbol's money is counted in when it is not the account's dollars ("EUR" for
+// FDAX): such an amount is kept beside the dollar figures, never added into them. Empty for
+// dollars and for a future the table cannot price.
+QString foreignCurrencyOf(const QString& symbol);
 // Whether the symbol's price can go below zero, so a price field of it takes negative figures: a
 // future, tabled or only written as a dated contract (CL printed -37.63), and a spread of two
 // futures written "leg-leg" (CLM6-CLN6). Shares, coins and options stay at zero and above.

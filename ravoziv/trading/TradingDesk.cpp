@@ -557,14 +557,28 @@ TradingDesk::BookFigures TradingDesk::bookFigures() const {
     f.positions = static_cast<int>(counted.size());
     for (const QString& k : counted) {
         const QVariantMap exposure = openExposure(k);
-        if (exposure.value(QStringLiteral("hasPnl")).toBool())
-            f.openPnl += exposure.value(QStringLiteral("openPnl")).toDouble();
-        else
+        if (!exposure.value(QStringLiteral("hasPnl")).toBool()) {
             ++f.unpriced;
+            continue;
+        }
+        const double open = exposure.value(QStringLiteral("openPnl")).toDouble();
+        if (const QString currency = foreignCurrencyOf(k); !currency.isEmpty()) {
+            f.foreignOpen[currency] += open;
+        } else {
+            f.openPnl += open;
+            f.dollarPositions = true;
+        }
     }
     const qint64 now = lockout_->nowMs();
     // The session's realised result already holds what open trips realised by partial exits.
-    f.dayPnl = RiskLockout::realizedThisSession(store_, now) + f.openPnl;
+    f.foreignDay = f.foreignOpen;
+    QMap<QString, double> foreignRealised;
+    double realised = RiskLockout::realizedThisSession(store_, now, nullptr, &foreignRealised);
+    for (auto it = foreignRealised.constBegin(); it != foreignRealised.constEnd(); ++it) {
+        realised -= it.value();
+        f.foreignDay[it.key()] += it.value();
+    }
+    f.dayPnl = journalMoney(realised) + f.openPnl;
     // Drawdown over today's closed trips in close order: the largest fall from a running peak.
     const qint64 midnight = QDateTime(QDateTime::fromMSecsSinceEpoch(now).date(), QTime(0, 0)).toMSecsSinceEpoch();
     // Today's trips only, found by their last fill: the history is never read for them.
@@ -576,7 +590,8 @@ TradingDesk::BookFigures TradingDesk::bookFigures() const {
     for (const RoundTripTrade& t : trips) {
         if (t.closeMs < midnight)
             continue;
-        run += t.netPnl;
+        // A trip of another currency brings only its fees, which are the account's.
+        run += foreignCurrencyOf(t.symbol).isEmpty() ? t.netPnl : -t.fees;
         peak = std::max(peak, run);
         f.drawdown = std::max(f.drawdown, peak - run);
     }
@@ -589,9 +604,19 @@ void TradingDesk::refreshAccountReadouts() {
         return;
     const BookFigures f = bookFigures();
     // The captions in the trader's language, the figure as the terminal writes money.
-    const auto money = [](const char* head, double v) {
-        return tr_(head) + QLatin1Char(' ') +
-               numtext::leftToRight(numtext::asprintf("%s$%.2f", v >= 0 ? "+" : "-", std::fabs(v)));
+    // Each other currency follows the dollars as a figure of its own ("+$120.00 +€450.00"); a
+    // book of euro contracts alone reads in euros only.
+    const auto money = [](const char* head, double v, const QMap<QString, double>& foreign, bool dollars) {
+        const auto figure = [](double amount, const QString& currency) {
+            return QLatin1Char(' ') + numtext::leftToRight(numtext::money(
+                                          numtext::asprintf("%+.2f", amount == 0 ? 0.0 : amount), currency));
+        };
+        QString text = tr_(head);
+        if (dollars || foreign.isEmpty())
+            text += figure(v, QString());
+        for (auto it = foreign.constBegin(); it != foreign.constEnd(); ++it)
+            text += figure(it.value(), it.key());
+        return text;
     };
     const auto colour = [](QLabel* l, const QColor& c) {
         QPalette p = l->palette();
@@ -609,7 +634,7 @@ void TradingDesk::refreshAccountReadouts() {
         if (f.unpriced > 0) {
             unknown(open, QT_TR_NOOP("OPEN"));
         } else {
-            open->setText(money(QT_TR_NOOP("OPEN"), f.openPnl));
+            open->setText(money(QT_TR_NOOP("OPEN"), f.openPnl, f.foreignOpen, f.dollarPositions));
             colour(open, f.openPnl >= 0 ? kLong : kShort);
         }
     }
@@ -617,7 +642,7 @@ void TradingDesk::refreshAccountReadouts() {
         if (f.unpriced > 0) {
             unknown(day, QT_TR_NOOP("DAY"));
         } else {
-            day->setText(money(QT_TR_NOOP("DAY"), f.dayPnl));
+            day->setText(money(QT_TR_NOOP("DAY"), f.dayPnl, f.foreignDay, f.dollarPositions || std::fabs(f.dayPnl) > 1e-9));
             colour(day, f.dayPnl >= 0 ? kLong : kShort);
         }
     }

@@ -8,6 +8,7 @@
 #include "trading/fix/FixSession.h"
 #include "trading/fix/FixSessionConfig.h"
 
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -76,6 +77,12 @@ public:
         int unpriced = 0;
         double dayPnl = 0;  // realised since the trade-day start plus the open figure
         double drawdown = 0;
+        // The money of contracts priced in another currency (FDAX's euros), per currency: kept
+        // beside the dollar figures above, which they are never added into. The fees of those
+        // trips are the account's and stay in the dollar figures.
+        QMap<QString, double> foreignOpen;
+        QMap<QString, double> foreignDay;
+        bool dollarPositions = false; // a priced position counted in dollars is open
     };
     BookFigures bookFigures() const;
     // Writes the figures into the status bar's account readouts.

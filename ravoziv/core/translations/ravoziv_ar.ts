@@ -34169,6 +34169,14 @@ covers listed companies — equities only</source>
         <source>The chain&apos;s expiry has passed — its options no longer trade. Submitting needs the chain of a live expiry.</source>
         <translation>انقضى أجل السلسلة — لم تعد خياراتها تُتداول. الإرسال يتطلب سلسلة أجل قائم.</translation>
     </message>
+    <message>
+        <source>USD per %1</source>
+        <translation>دولار أمريكي لكل %1</translation>
+    </message>
+    <message>
+        <source>In %1, apart from the dollars: realised %2, open %3, day %4</source>
+        <translation>بعملة %1، بمعزل عن الدولار: محقق %2، مفتوح %3، اليوم %4</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33445,6 +33445,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>The chain&apos;s expiry has passed — its options no longer trade. Submitting needs the chain of a live expiry.</source>
         <translation>Der Verfall der Kette ist vorbei — ihre Optionen werden nicht mehr gehandelt. Senden erfordert die Kette eines laufenden Verfalls.</translation>
     </message>
+    <message>
+        <source>USD per %1</source>
+        <translation>USD je %1</translation>
+    </message>
+    <message>
+        <source>In %1, apart from the dollars: realised %2, open %3, day %4</source>
+        <translation>In %1, getrennt von den Dollar: realisiert %2, offen %3, Tag %4</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

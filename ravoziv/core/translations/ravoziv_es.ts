@@ -33305,6 +33305,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>The chain&apos;s expiry has passed — its options no longer trade. Submitting needs the chain of a live expiry.</source>
         <translation>El vencimiento de la cadena ya pasó — sus opciones ya no cotizan. Enviar requiere la cadena de un vencimiento vigente.</translation>
     </message>
+    <message>
+        <source>USD per %1</source>
+        <translation>USD por %1</translation>
+    </message>
+    <message>
+        <source>In %1, apart from the dollars: realised %2, open %3, day %4</source>
+        <translation>En %1, aparte de los dólares: realizado %2, abierto %3, día %4</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

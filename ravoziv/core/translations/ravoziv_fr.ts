@@ -33497,6 +33497,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>The chain&apos;s expiry has passed — its options no longer trade. Submitting needs the chain of a live expiry.</source>
         <translation>L&apos;échéance de la chaîne est passée — ses options ne se négocient plus. L&apos;envoi nécessite la chaîne d&apos;une échéance en cours.</translation>
     </message>
+    <message>
+        <source>USD per %1</source>
+        <translation>USD par %1</translation>
+    </message>
+    <message>
+        <source>In %1, apart from the dollars: realised %2, open %3, day %4</source>
+        <translation>En %1, hors dollars : réalisé %2, ouvert %3, jour %4</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33457,6 +33457,14 @@ copre società quotate — solo azioni</translation>
         <source>The chain&apos;s expiry has passed — its options no longer trade. Submitting needs the chain of a live expiry.</source>
         <translation>La scadenza della catena è passata — le sue opzioni non si negoziano più. L&apos;invio richiede la catena di una scadenza attiva.</translation>
     </message>
+    <message>
+        <source>USD per %1</source>
+        <translation>USD per %1</translation>
+    </message>
+    <message>
+        <source>In %1, apart from the dollars: realised %2, open %3, day %4</source>
+        <translation>In %1, a parte i dollari: realizzato %2, aperto %3, giorno %4</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33476,6 +33476,14 @@ covers listed companies — equities only</source>
         <source>The chain&apos;s expiry has passed — its options no longer trade. Submitting needs the chain of a live expiry.</source>
         <translation>チェーンの満期は過ぎています — そのオプションはもう取引されません。発注には有効な満期のチェーンが必要です。</translation>
     </message>
+    <message>
+        <source>USD per %1</source>
+        <translation>1 %1あたりのUSD</translation>
+    </message>
+    <message>
+        <source>In %1, apart from the dollars: realised %2, open %3, day %4</source>
+        <translation>%1建て（ドルとは別）: 実現 %2、未実現 %3、当日 %4</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33328,6 +33328,14 @@ covers listed companies — equities only</source>
         <source>The chain&apos;s expiry has passed — its options no longer trade. Submitting needs the chain of a live expiry.</source>
         <translation>체인의 만기가 지났습니다 — 해당 옵션은 더 이상 거래되지 않습니다. 제출하려면 유효한 만기의 체인이 필요합니다.</translation>
     </message>
+    <message>
+        <source>USD per %1</source>
+        <translation>%1당 USD</translation>
+    </message>
+    <message>
+        <source>In %1, apart from the dollars: realised %2, open %3, day %4</source>
+        <translation>%1 기준(달러와 별도): 실현 %2, 미실현 %3, 당일 %4</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33493,6 +33493,14 @@ cobre empresas listadas — apenas ações</translation>
         <source>The chain&apos;s expiry has passed — its options no longer trade. Submitting needs the chain of a live expiry.</source>
         <translation>O vencimento da cadeia já passou — suas opções não são mais negociadas. Enviar exige a cadeia de um vencimento vigente.</translation>
     </message>
+    <message>
+        <source>USD per %1</source>
+        <translation>USD por %1</translation>
+    </message>
+    <message>
+        <source>In %1, apart from the dollars: realised %2, open %3, day %4</source>
+        <translation>Em %1, à parte dos dólares: realizado %2, aberto %3, dia %4</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

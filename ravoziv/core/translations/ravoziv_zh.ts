@@ -33332,6 +33332,14 @@ covers listed companies — equities only</source>
         <source>The chain&apos;s expiry has passed — its options no longer trade. Submitting needs the chain of a live expiry.</source>
         <translation>期权链的到期日已过 — 其期权已不再交易。提交需要一个未到期的期权链。</translation>
     </message>
+    <message>
+        <source>USD per %1</source>
+        <translation>每 %1 合 USD</translation>
+    </message>
+    <message>
+        <source>In %1, apart from the dollars: realised %2, open %3, day %4</source>
+        <translation>%1 部分（不计入美元）：已实现 %2，未平仓 %3，当日 %4</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

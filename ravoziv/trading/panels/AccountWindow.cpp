@@ -3,6 +3,9 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QFormLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLocale>
 #include <QVBoxLayout>
@@ -127,6 +130,22 @@ void AccountWindow::rebuildFromWorkspace() {
         return;
     try {
         AccountV2Workspace ws = AccountV2Workspace::computeFromJson(json);
+        m_others.clear();
+        const QJsonArray others = QJsonDocument::fromJson(json)
+                                      .object()
+                                      .value(QLatin1String("account"))
+                                      .toObject()
+                                      .value(QLatin1String("other_currencies"))
+                                      .toArray();
+        for (const QJsonValue& v : others) {
+            const QJsonObject o = v.toObject();
+            const OtherCurrency line{o.value(QLatin1String("currency")).toString().left(8),
+                                     o.value(QLatin1String("realized")).toDouble(),
+                                     o.value(QLatin1String("open")).toDouble(),
+                                     o.value(QLatin1String("day_pnl")).toDouble()};
+            if (!line.currency.isEmpty())
+                m_others.append(line);
+        }
         setFromWorkspace(ws);
         ws.release();
     } catch (const EngineError&) {
@@ -148,8 +167,18 @@ void AccountWindow::setFromWorkspace(const AccountV2Workspace& ws) {
     m_values[7]->setText(QString::number(r->open_positions));
     showLocaleText(
         m_note,
-        LocaleText([a0 = displayDateTime(QDateTime::currentDateTimeUtc()).toString(QStringLiteral("HH:mm:ss"))] {
-            return tr_("as of %1").arg(a0);
+        LocaleText([a0 = displayDateTime(QDateTime::currentDateTimeUtc()).toString(QStringLiteral("HH:mm:ss")),
+                    others = m_others] {
+            QString text = tr_("as of %1").arg(a0);
+            const auto figure = [](double amount, const QString& currency) {
+                return numtext::leftToRight(
+                    numtext::money(numtext::asprintf("%+.2f", amount == 0 ? 0.0 : amount), currency));
+            };
+            for (const OtherCurrency& o : others)
+                text += QLatin1Char('\n') + tr_("In %1, apart from the dollars: realised %2, open %3, day %4")
+                                                .arg(o.currency, figure(o.realized, o.currency),
+                                                     figure(o.open, o.currency), figure(o.day, o.currency));
+            return text;
         }));
 }
 

@@ -3,6 +3,8 @@
 // through the engine's account workspace. It computes nothing beyond formatting.
 #pragma once
 
+#include <QList>
+#include <QString>
 #include <QWidget>
 
 class QLabel;
@@ -39,6 +41,16 @@ private:
     static constexpr int kRows = 9;
     void buildUi();
     void rebuildFromWorkspace();
+
+    // The account's lines in other currencies (a paper book's euro contracts): said under the
+    // dollar figures, which hold none of them.
+    struct OtherCurrency {
+        QString currency;
+        double realized = 0;
+        double open = 0;
+        double day = 0;
+    };
+    QList<OtherCurrency> m_others;
 
     EngineHandle* m_engine = nullptr;
     QLabel* m_values[kRows] = {};

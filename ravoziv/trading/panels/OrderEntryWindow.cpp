@@ -26,6 +26,7 @@
 #include <cmath>
 
 #include "core/FigureSpinBox.h"
+#include "market/PriceText.h"
 #include "core/MonoFont.h"
 #include "core/ShownWords.h"
 #include "core/Theme.h"
@@ -349,6 +350,9 @@ void OrderEntryWindow::setMarketPrice(double price) {
     if (price == m_marketPrice)
         return;
     m_marketPrice = price;
+    // A coin's step follows its price: the first trade known, or one past a power of ten.
+    if (m_contractRefusal.isEmpty() && priceStep(currentSymbol(), m_marketPrice).decimals != m_limitBox->decimals())
+        applyPricePrecision(currentSymbol());
     if (m_edgeTracksMarket && price != m_edgeRefPrice && !m_edgeTimer->isActive())
         m_edgeTimer->start();
 }
@@ -378,13 +382,24 @@ bool OrderEntryWindow::farFromMarket(double p, double market) {
     return p > 0 && market > 0 && std::fabs(p - market) / market * 100.0 > kTicketFarPct;
 }
 
+OrderEntryWindow::PriceStep OrderEntryWindow::priceStep(const QString& symbol, double level) {
+    // A currency pair in tenths of a pip, a coin or a share below 1 in the finer step it trades
+    // in there (SHIB at 0.00001234 in hundred-millionths): a cent would refuse every price of it.
+    const double tick = tickSizeForSymbol(symbol);
+    const PriceRule rule = priceRuleForSymbol(symbol, level);
+    if (rule.tick < tick)
+        return {rule.tick, rule.decimals};
+    return {tick, priceDecimalsForTick(tick)};
+}
+
 void OrderEntryWindow::applyPricePrecision(const QString& symbol) {
     // A future the contract table does not hold has no step to offer: a cent would be a guess,
     // and the book it goes to refuses it for the same reason.
     m_contractRefusal = PaperTradingEngine::refusalOf(symbol);
     const bool known = m_contractRefusal.isEmpty();
-    const double tick = known ? tickSizeForSymbol(symbol) : 0.0;
-    const int decimals = priceDecimalsForTick(tick);
+    const PriceStep step = priceStep(symbol, m_marketPrice);
+    const double tick = known ? step.tick : 0.0;
+    const int decimals = known ? step.decimals : priceDecimalsForTick(0.0);
     // A price set before the symbol is finished keeps its digits through the symbols typed on the
     // way ("6" before "6J" rounded a limit of 0.0066455 to 0.01).
     for (FigureSpinBox* b : {m_limitBox, m_stopBox, m_tpBox, m_slBox}) {
@@ -574,7 +589,7 @@ void OrderEntryWindow::onPlaceOrder() {
     const double limit = type == 1 || type == 3 ? m_limitBox->value() : 0.0;
     const double stop = type == 2 || type == 3 ? m_stopBox->value() : 0.0;
     const int qty = m_qtyBox->value();
-    const int decimals = priceDecimalsForTick(tickSizeForSymbol(symbol));
+    const int decimals = m_limitBox->decimals();
 
     const bool limitFar = farFromMarket(limit, m_marketPrice);
     if (limitFar || farFromMarket(stop, m_marketPrice)) {

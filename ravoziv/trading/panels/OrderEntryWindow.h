@@ -57,6 +57,14 @@ public:
 
     // Price decimals for a tick (2 when the tick is not above 0).
     static int priceDecimalsForTick(double tick);
+    // The step and decimals a price of the symbol is typed in around `level` (its last trade,
+    // the order's price): the tick, or the finer step of a currency pair, or of a coin or a
+    // share below 1.
+    struct PriceStep {
+        double tick;
+        int decimals;
+    };
+    static PriceStep priceStep(const QString& symbol, double level);
     // True when p lies more than 5 % from the market (no verdict without both prices).
     static bool farFromMarket(double p, double market);
 

@@ -64,13 +64,12 @@ QString PositionsModel::fmtQty(double qty) {
     return qty > 0 && text != QLatin1String("0") ? QLatin1Char('+') + text : text;
 }
 
-QString PositionsModel::fmtPnlDollars(double v) {
+QString PositionsModel::fmtPnlDollars(double v) { return fmtPnl(v, QString()); }
+
+QString PositionsModel::fmtPnl(double v, const QString& symbol) {
     const QString a = numtext::number(std::fabs(v), 'f', 2);
-    if (v > 0)
-        return QStringLiteral("+$%1").arg(a);
-    if (v < 0)
-        return QStringLiteral("-$%1").arg(a);
-    return QStringLiteral("$%1").arg(a);
+    const QString sign = v > 0 ? QStringLiteral("+") : v < 0 ? QStringLiteral("-") : QString();
+    return numtext::money(sign + a, foreignCurrencyOf(symbol));
 }
 
 QString PositionsModel::fmtPnlPct(double v) {
@@ -380,9 +379,18 @@ PositionPnl PositionsModel::openPnlFor(const QString& symbol) const {
 double PositionsModel::aggregatePnl() const {
     double sum = 0.0;
     for (const PositionRow& r : m_rows)
-        if (r.hasMark)
+        if (r.hasMark && foreignCurrencyOf(r.symbol).isEmpty())
             sum += r.openPnl;
     return sum;
+}
+
+QMap<QString, double> PositionsModel::foreignAggregatePnl() const {
+    QMap<QString, double> sums;
+    for (const PositionRow& r : m_rows)
+        if (r.hasMark && !r.valueUnknown)
+            if (const QString currency = foreignCurrencyOf(r.symbol); !currency.isEmpty())
+                sums[currency] += r.openPnl;
+    return sums;
 }
 
 double PositionsModel::aggregatePnlExcludingBroker() const {
@@ -446,7 +454,7 @@ QVariant PositionsModel::data(const QModelIndex& index, int role) const {
         case 4:
             if (r.hasMark && r.valueUnknown)
                 return tr_("unknown");
-            return r.hasMark ? fmtPnlDollars(r.openPnl) : QStringLiteral("—");
+            return r.hasMark ? fmtPnl(r.openPnl, r.symbol) : QStringLiteral("—");
         case 5:
             return r.hasMark ? fmtPnlPct(r.openPnlPct) : QStringLiteral("—");
         case 6:

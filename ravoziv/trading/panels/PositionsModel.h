@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QMap>
 #include <QVector>
 
 #include <cstdint>
@@ -99,7 +100,10 @@ public:
     double lastFor(const QString& symbol) const;
     bool isBrokerOwned(const QString& symbol) const;
     PositionPnl openPnlFor(const QString& symbol) const;
+    // The open P&L of the rows counted in dollars. A contract priced in another currency
+    // (FDAX's euros) is summed apart, per currency, never into the dollars.
     double aggregatePnl() const;
+    QMap<QString, double> foreignAggregatePnl() const;
     double aggregatePnlExcludingBroker() const;
     QVector<PositionLegSnapshot> legSnapshot() const;
     const QVector<PositionRow>& rows() const { return m_rows; }
@@ -114,6 +118,8 @@ public:
     // The texts of the cells, shared with tests.
     static QString fmtQty(double qty);
     static QString fmtPnlDollars(double v);
+    // The same in the symbol's currency when it is not the dollar ("+€243.75").
+    static QString fmtPnl(double v, const QString& symbol);
     static QString fmtPnlPct(double v);
 
     bool flashTimerActive() const;

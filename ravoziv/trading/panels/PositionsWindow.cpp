@@ -2,6 +2,7 @@
 #include "trading/panels/PanelTable.h"
 
 #include <QCursor>
+#include <QMap>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,6 +15,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/DisplayClock.h"
 #include "core/Logging.h"
 #include "core/ShownWords.h"
@@ -25,6 +28,7 @@
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/PositionsV2Workspace.h"
+#include "market/Instruments.h"
 #include "shell/PaddedLabel.h"
 #include "trading/panels/ColoredPnlDelegate.h"
 #include "trading/panels/LiveTable.h"
@@ -193,11 +197,23 @@ void PositionsWindow::rebuildWorkspace() {
 
 void PositionsWindow::updatePortfolioTotal() {
     const double total = m_model->aggregatePnl();
-    const QString amount =
-        numtext::dollars((total > 0 ? QStringLiteral("+") : QString()) + numtext::number(total, 'f', 2));
+    QString amount = numtext::dollars((total > 0 ? QStringLiteral("+") : QString()) + numtext::number(total, 'f', 2));
+    // Each other currency is a figure of its own beside the dollars; a book of euro contracts
+    // alone reads in euros.
+    const QMap<QString, double> foreign = m_model->foreignAggregatePnl();
+    const QVector<PositionRow>& rows = m_model->rows();
+    if (!foreign.isEmpty() && std::none_of(rows.cbegin(), rows.cend(), [](const PositionRow& r) {
+            return foreignCurrencyOf(r.symbol).isEmpty();
+        }))
+        amount.clear();
+    for (auto it = foreign.cbegin(); it != foreign.cend(); ++it)
+        amount += (amount.isEmpty() ? QString() : QStringLiteral(" ")) +
+                  numtext::money((it.value() > 0 ? QStringLiteral("+") : QString()) + numtext::number(it.value(), 'f', 2),
+                                 it.key());
     // A label given the text it shows already repaints nothing.
     showLocaleText(m_portfolio, LocaleText([a0 = amount] { return tr_("Portfolio PnL: %1").arg(a0); }));
-    const QColor colour = total > 0 ? kLong : (total < 0 ? kShort : kTextMuted);
+    const double sign = total != 0 || foreign.size() != 1 ? total : foreign.first();
+    const QColor colour = sign > 0 ? kLong : (sign < 0 ? kShort : kTextMuted);
     // Most ticks keep the total's sign: a sheet set again polishes and repaints the label even
     // when it is the same, so the colour is set only when it turns.
     if (colour != m_portfolioColour) {

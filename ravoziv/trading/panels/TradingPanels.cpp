@@ -83,12 +83,12 @@ T* tradingPanelsFind(AppCore* core, const char* name) {
 bool tradingPanelsAskPrice(QWidget* parent, const OrderRow& row, double* price) {
     if (const ModifyPriceAsker& asker = tradingPanelsAsker())
         return asker(parent, row, price);
-    const double tick = tickSizeForSymbol(row.symbol);
     bool ok = false;
     const double current = row.limitPrice > 0 ? row.limitPrice : row.stopPrice;
-    const double v = prompt::getDouble(
-        parent, tr_("Modify order"), tr_("New price for %1 %2:").arg(row.symbol, row.orderId), current, 0.0, 999999.99,
-        OrderEntryWindow::priceDecimalsForTick(tick), &ok, Qt::WindowFlags(), tick > 0 ? tick : 0.01);
+    const OrderEntryWindow::PriceStep step = OrderEntryWindow::priceStep(row.symbol, current);
+    const double v = prompt::getDouble(parent, tr_("Modify order"),
+                                       tr_("New price for %1 %2:").arg(row.symbol, row.orderId), current, 0.0,
+                                       999999.99, step.decimals, &ok, Qt::WindowFlags(), step.tick > 0 ? step.tick : 0.01);
     if (!ok)
         return false;
     *price = v;

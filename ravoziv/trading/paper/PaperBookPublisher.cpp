@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QMetaObject>
 #include <QSet>
 #include <QSettings>
@@ -183,16 +184,37 @@ QByteArray PaperBookPublisher::accountJson() const {
     double open = 0.0;
     int64_t openPositions = 0;
     double dayRealized = 0.0;
+    // A contract priced in another currency (FDAX's euros) is money of that currency: kept in
+    // lines of its own beside the dollar figures, which no rate here could turn it into.
+    struct Other {
+        double realized = 0.0;
+        double open = 0.0;
+        double day = 0.0;
+    };
+    QMap<QString, Other> other;
     if (m_engine) {
         for (const QString& key : m_engine->bookKeys()) {
             const PaperPosition p = m_engine->positionFor(key);
-            const double mult = pricedMultiplier(key).value_or(0.0);
-            open += paperOpenPnl(p, mult);
+            const double pnl = paperOpenPnl(p, pricedMultiplier(key).value_or(0.0));
+            if (const QString currency = foreignCurrencyOf(key); !currency.isEmpty()) {
+                other[currency].open += pnl;
+                other[currency].day += pnl;
+            } else {
+                open += pnl;
+            }
             if (p.quantity != 0)
                 ++openPositions;
         }
-        for (const PaperFill& f : m_engine->fillsOfTradeDay())
-            dayRealized += f.realized * pricedMultiplier(f.symbol).value_or(0.0);
+        for (const PaperFill& f : m_engine->fillsOfTradeDay()) {
+            const double money = f.realized * pricedMultiplier(f.symbol).value_or(0.0);
+            if (const QString currency = foreignCurrencyOf(f.symbol); !currency.isEmpty())
+                other[currency].day += money;
+            else
+                dayRealized += money;
+        }
+        const QMap<QString, double>& kept = m_engine->cashLedger().foreignRealized;
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+            other[it.key()].realized = it.value();
     }
     // Cash is the book's own running ledger: the same before and after a restart, whatever the
     // trade date.
@@ -204,6 +226,12 @@ QByteArray PaperBookPublisher::accountJson() const {
     const double equity = cash + open;
     const double day = dayRealized + open;
     const double dayStart = equity - day;
+    QJsonArray others;
+    for (auto it = other.cbegin(); it != other.cend(); ++it)
+        others.append(QJsonObject{{QStringLiteral("currency"), it.key()},
+                                  {QStringLiteral("realized"), it->realized},
+                                  {QStringLiteral("open"), it->open},
+                                  {QStringLiteral("day_pnl"), it->day}});
     const QJsonObject account{{QStringLiteral("id"), QLatin1String(kPaperAccountId)},
                               {QStringLiteral("type"), QLatin1String(kPaperAccountId)},
                               {QStringLiteral("currency"), QStringLiteral("USD")},
@@ -212,7 +240,8 @@ QByteArray PaperBookPublisher::accountJson() const {
                               {QStringLiteral("equity"), equity},
                               {QStringLiteral("day_pnl_dollars"), day},
                               {QStringLiteral("day_pnl_pct"), dayStart > 0 ? day / dayStart : 0.0},
-                              {QStringLiteral("open_positions"), qint64(openPositions)}};
+                              {QStringLiteral("open_positions"), qint64(openPositions)},
+                              {QStringLiteral("other_currencies"), others}};
     return paperCompact(QJsonObject{{QStringLiteral("account"), account}});
 }
 

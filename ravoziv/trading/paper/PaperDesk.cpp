@@ -20,6 +20,7 @@
 #include "data/FeedReceivers.h"
 #include "data/HeldTradeStreams.h"
 #include "market/Instruments.h"
+#include "market/PriceText.h"
 #include "market/SymbolMatch.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
@@ -180,14 +181,14 @@ void PaperDesk::onFilled(const QString& symbol, bool buy, int qty, double price,
     status(tr_("%1FILL  %2 %3 %4 @ %5")
                .arg(hide ? QString() : tr_("PAPER") + QLatin1Char(' '), tr_(side))
                .arg(qty)
-               .arg(symbol, numtext::number(price, 'f', 2)),
+               .arg(symbol, priceStrForSymbol(price, symbol)),
            5000);
     const bool stopOut = child && kind == QLatin1String("STP");
     const QString title =
         stopOut ? (hide ? tr_("Stop-out") : tr_("Paper stop-out")) : (hide ? tr_("Fill") : tr_("Paper fill"));
     ToastManager::instance().push(
         ToastManager::Fill, title,
-        QStringLiteral("%1 %2 %3 @ %4").arg(tr_(side)).arg(qty).arg(symbol, numtext::number(price, 'f', 2)));
+        QStringLiteral("%1 %2 %3 @ %4").arg(tr_(side)).arg(qty).arg(symbol, priceStrForSymbol(price, symbol)));
     // Called out as the desk says it: a stop-out or a target with its result, a plain fill that
     // left the book flat with its result, any other fill with the position it leaves.
     const bool targetHit = child && kind == QLatin1String("LMT");

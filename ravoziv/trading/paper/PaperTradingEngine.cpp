@@ -14,6 +14,7 @@
 #include "core/Translation.h"
 #include "market/CryptoSymbols.h"
 #include "market/Instruments.h"
+#include "market/PriceText.h"
 #include "market/SessionClock.h"
 #include "selftest/FixedClock.h"
 
@@ -53,10 +54,14 @@ PaperTradingEngine::~PaperTradingEngine() = default;
 
 int64_t PaperTradingEngine::nowMs() const { return m_clock ? m_clock() : fixedOrWallNowMs(); }
 
-double PaperTradingEngine::tickFor(const QString& key, double given) const {
+double PaperTradingEngine::tickFor(const QString& key, double given, double level) const {
     if (given > 0 && std::isfinite(given))
         return given;
-    return tickSizeForSymbol(key);
+    // SHIB at 0.00001234 moves in hundred-millionths: half a cent through its last print would
+    // fill a market buy at 400 times the price, and a cent grid would snap its limits to 0.
+    if (!(level > 0) || !std::isfinite(level))
+        level = m_positions.value(key).markPrice;
+    return priceRuleForSymbol(key, level).tick;
 }
 
 QString PaperTradingEngine::refusalOf(const QString& symbol) {
@@ -127,7 +132,7 @@ uint64_t PaperTradingEngine::submit(const QString& symbol, bool buy, int qty, do
     BracketSpec spec;
     spec.tpTicks = tpTicks;
     spec.slTicks = slTicks;
-    spec.tick = tickFor(key, tick);
+    spec.tick = tickFor(key, tick, market ? 0.0 : price);
     spec.mode = mode;
     const bool bracket = tpTicks > 0 || slTicks > 0;
     return placeOrder(key, buy, qty, market ? 0.0 : price, market, false, tick, bracket ? &spec : nullptr, false);
@@ -143,7 +148,7 @@ uint64_t PaperTradingEngine::submitAbs(const QString& symbol, bool buy, int qty,
     if (refuses(key))
         return 0;
     BracketSpec spec;
-    spec.tick = tickFor(key, tick);
+    spec.tick = tickFor(key, tick, market ? 0.0 : price);
     spec.tpAbs = tpAbs > 0 && std::isfinite(tpAbs) ? tpAbs : 0.0;
     spec.slAbs = slAbs > 0 && std::isfinite(slAbs) ? slAbs : 0.0;
     const bool bracket = spec.tpAbs > 0 || spec.slAbs > 0;
@@ -154,7 +159,7 @@ uint64_t PaperTradingEngine::submitAbs(const QString& symbol, bool buy, int qty,
 uint64_t PaperTradingEngine::placeOrder(const QString& key, bool buy, int qty, double price, bool market, bool stop,
                                         double tick, const BracketSpec* bracket, bool logAbs) {
     PaperPosition& pos = m_positions[key];
-    const double t = tickFor(key, tick);
+    const double t = tickFor(key, tick, market ? 0.0 : price);
     const bool fresh = tapeFresh(pos);
     const double mark = pos.markPrice;
     const bool marketableLimit = !market && !stop && mark > 0 && (buy ? price >= mark : price <= mark);
@@ -244,7 +249,11 @@ int PaperTradingEngine::bookFill(const QString& key, bool buy, int qty, double p
     fill.realized = realizedNow;
     m_fills.append(fill);
     if (realizedNow != 0.0) {
-        m_cash.realized += realizedNow * contractMultiplier(key);
+        const double money = realizedNow * contractMultiplier(key);
+        if (const QString currency = foreignCurrencyOf(key); !currency.isEmpty())
+            m_cash.foreignRealized[currency] += money;
+        else
+            m_cash.realized += money;
         ++m_cash.entries;
     }
 
@@ -435,6 +444,13 @@ bool PaperTradingEngine::modify(uint64_t id, double newPrice) {
             double px = newPrice;
             if (o.tick > 0)
                 px = o.tick * std::round(newPrice / o.tick);
+            // A grid coarser than the price (an order kept from a book that gave a coin the
+            // cent) would move it to 0: a sell limit there sells at any price.
+            if (!(px > 0)) {
+                logFormatted(LogLevel::Warn, "paper: modify id {} to {} refused: the {} grid rounds it to 0", id,
+                             newPrice, o.tick);
+                return false;
+            }
             if (std::fabs(px - o.price) <= 1e-9)
                 return false;
             const double old = o.price;

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -121,6 +122,9 @@ public:
         double realized = 0;
         double fees = 0;
         uint64_t entries = 0;
+        // Results of contracts priced in another currency (FDAX's euros), per currency: a
+        // balance of its own, as a broker keeps a euro cash line, never added into the dollars.
+        QMap<QString, double> foreignRealized;
     };
     const CashLedger& cashLedger() const { return m_cash; }
     // The starting balance of a book that has none yet; a book with one keeps its own.
@@ -173,7 +177,9 @@ private:
     friend class PaperEngineProbe;
 
     int64_t nowMs() const;
-    double tickFor(const QString& key, double given) const;
+    // The given tick, else the symbol's step at `level` (a price of the order; 0 reads the last
+    // price): a coin or a share below 1 moves in finer steps than the cent it trades in above.
+    double tickFor(const QString& key, double given, double level = 0.0) const;
     bool tapeFresh(const PaperPosition& pos) const;
     // True, after saying why, when the book refuses every order in `key`.
     bool refuses(const QString& key);

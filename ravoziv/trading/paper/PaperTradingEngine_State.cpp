@@ -204,10 +204,17 @@ QByteArray PaperTradingEngine::serializeState() const {
     for (const QString& key : paperSortedKeys(m_boundContract))
         bound.append(QJsonObject{{QStringLiteral("sym"), key}, {QStringLiteral("contract"), m_boundContract[key]}});
     root.insert(QStringLiteral("bound"), bound);
-    root.insert(QStringLiteral("cash"), QJsonObject{{QStringLiteral("start"), m_cash.start},
-                                                    {QStringLiteral("realized"), m_cash.realized},
-                                                    {QStringLiteral("fees"), m_cash.fees},
-                                                    {QStringLiteral("entries"), static_cast<double>(m_cash.entries)}});
+    QJsonObject cash{{QStringLiteral("start"), m_cash.start},
+                     {QStringLiteral("realized"), m_cash.realized},
+                     {QStringLiteral("fees"), m_cash.fees},
+                     {QStringLiteral("entries"), static_cast<double>(m_cash.entries)}};
+    if (!m_cash.foreignRealized.isEmpty()) {
+        QJsonObject foreign;
+        for (auto it = m_cash.foreignRealized.cbegin(); it != m_cash.foreignRealized.cend(); ++it)
+            foreign.insert(it.key(), it.value());
+        cash.insert(QStringLiteral("foreign"), foreign);
+    }
+    root.insert(QStringLiteral("cash"), cash);
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
@@ -297,6 +304,22 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
             entries > kMaxStoredId)
             return fail(QStringLiteral("the cash ledger is out of range"));
         cash.entries = static_cast<uint64_t>(entries);
+        // Absent in a book written before currencies were kept apart.
+        const QJsonValue foreign = c.value(QStringLiteral("foreign"));
+        if (!foreign.isUndefined() && !foreign.isObject())
+            return fail(QStringLiteral("the cash ledger's other currencies are not an object"));
+        const QJsonObject other = foreign.toObject();
+        for (auto it = other.constBegin(); it != other.constEnd(); ++it) {
+            const QString currency = it.key();
+            const double amount = it.value().toDouble(std::numeric_limits<double>::quiet_NaN());
+            const bool code = currency.size() == 3 && std::all_of(currency.cbegin(), currency.cend(), [](QChar ch) {
+                                  return ch >= QLatin1Char('A') && ch <= QLatin1Char('Z');
+                              });
+            if (!code || currency == QLatin1String("USD") || !it.value().isDouble() || !std::isfinite(amount) ||
+                std::fabs(amount) >= kMaxStoredPrice)
+                return fail(QStringLiteral("the cash ledger's other currencies are out of range"));
+            cash.foreignRealized.insert(currency, amount);
+        }
         hasCash = true;
     }
 
@@ -462,7 +485,10 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
         // future of no known point value adds no guessed amount.
         if (sameDay)
             for (auto it = realized.cbegin(); it != realized.cend(); ++it)
-                cash.realized += it.value() * pricedMultiplier(it.key()).value_or(0.0);
+                if (const QString currency = foreignCurrencyOf(it.key()); !currency.isEmpty())
+                    cash.foreignRealized[currency] += it.value() * pricedMultiplier(it.key()).value_or(0.0);
+                else
+                    cash.realized += it.value() * pricedMultiplier(it.key()).value_or(0.0);
     }
     m_cash = cash;
     m_orders = orders;

@@ -288,7 +288,7 @@ void PositionSizingWindow::showRateFor(const QString& currency) {
     m_accountForm->setRowVisible(m_rate, !m_rateCurrency.isEmpty());
     if (m_rateCurrency.isEmpty())
         return;
-    m_rateLabel->setText(QStringLiteral("USD per %1").arg(m_rateCurrency));
+    showLocaleText(m_rateLabel, LocaleText([c = m_rateCurrency] { return tr_("USD per %1").arg(c); }));
     // Each currency keeps its own rate: a desk that moves from FDAX to ES and back finds it again.
     QSettings s;
     s.beginGroup(QLatin1String(kSizingGroup));

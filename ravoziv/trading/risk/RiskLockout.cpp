@@ -6,6 +6,7 @@
 #include "core/TranslationPlurals.h"
 #include "core/workspace.h"
 #include "market/NewYorkClock.h"
+#include "market/Instruments.h"
 #include "market/SessionClock.h"
 #include "trading/route/LiveRoute.h"
 #include "journal/TradeStore.h"
@@ -45,7 +46,8 @@ TradeFilter RiskLockout::sessionRealizedFilter() {
     return f;
 }
 
-double RiskLockout::realizedThisSession(const TradeStore& store, qint64 nowMs, int* tradeCount) {
+double RiskLockout::realizedThisSession(const TradeStore& store, qint64 nowMs, int* tradeCount,
+                                        QMap<QString, double>* foreignGross) {
     const qint64 start = riskTradeDayStartMs(nowMs);
     double sum = 0;
     int n = 0;
@@ -58,12 +60,15 @@ double RiskLockout::realizedThisSession(const TradeStore& store, qint64 nowMs, i
             continue;
         sum += t.netPnl;
         ++n;
+        if (foreignGross)
+            if (const QString currency = foreignCurrencyOf(t.symbol); !currency.isEmpty())
+                (*foreignGross)[currency] += t.grossPnl;
     }
     if (tradeCount)
         *tradeCount = n;
     // Open trips bring only the partial exits made since the trade day began: a swing trip's
     // exits of earlier months were realised in their own sessions.
-    return sum + store.openRealizedNetSince(sessionRealizedFilter(), start);
+    return sum + store.openRealizedNetSince(sessionRealizedFilter(), start, foreignGross);
 }
 
 void RiskLockout::toast(int severity, const QString& title, const QString& text) const {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDate>
+#include <QMap>
 #include <QObject>
 #include <QString>
 
@@ -46,7 +47,10 @@ public:
     // 18:00 New York on the calendar day before the trade day of nowMs.
     static qint64 riskTradeDayStartMs(qint64 nowMs);
     static TradeFilter sessionRealizedFilter();
-    static double realizedThisSession(const TradeStore& store, qint64 nowMs, int* tradeCount = nullptr);
+    // With `foreignGross`, the part earned in another currency than the account's, per currency
+    // (the sum returned still holds it: the loss limit reads one figure).
+    static double realizedThisSession(const TradeStore& store, qint64 nowMs, int* tradeCount = nullptr,
+                                      QMap<QString, double>* foreignGross = nullptr);
 
     // A symbol's working order as the lock weighs it: its side and the size it has left.
     struct WorkingOrder {

@@ -629,6 +629,81 @@ TEST_F(OrderEntryTest, TicketLimitThroughThePaperBookIntoTheOrdersPanel) {
     fixedNowMsRef() = 0;
 }
 
+// A coin under a cent (SHIB at 0.00001234), a share under a dollar and a currency pair trade in
+// steps finer than the cent: the ticket takes their prices, a market order fills half of that
+// step through the print (never half a cent, 400 times SHIB's price, 50 pips on EURUSD), and a
+// modified limit keeps its digits rather than rounding to a cent grid's 0. A contract keeps its
+// own tick.
+TEST_F(OrderEntryTest, ACoinUnderACentIsPricedInItsOwnSteps) {
+    fixedNowMsRef() = 1765900800000;
+    SnapshotStore::instance().clear();
+    const struct {
+        const char* symbol;
+        double last;
+        double fillsAt; // a market buy, half a step through the last print
+        const char* typed; // a sell limit typed into the ticket
+        double rests;
+        double modifiedTo;
+    } cases[] = {
+        {"SHIBUSDT", 0.00001234, 0.000012345, "0.00001290", 0.0000129, 0.00001295},
+        {"DOGEUSDT", 0.1234, 0.12345, "0.1290", 0.129, 0.1291},
+        {"SNDL", 0.5, 0.50005, "0.5200", 0.52, 0.5201},
+        {"EURUSD", 1.08765, 1.087655, "1.08800", 1.088, 1.0881},
+        {"ES", 5000.0, 5000.125, "5010.25", 5010.25, 5011.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        const QString symbol = QString::fromLatin1(c.symbol);
+        PaperBookAndOrders paper;
+        PaperTradingEngine& book = paper.book;
+        auto t = ticket();
+        connectTicketToPaperBook(*t, book, [&paper] { return &paper.orders; });
+        t->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
+        t->symbolBox()->setCurrentText(symbol);
+        book.watchSymbol(symbol);
+        book.onLiveTrade(symbol, c.last);
+        t->setMarketPrice(c.last);
+
+        t->typeBox()->setCurrentIndex(0);
+        t->qtyBox()->setValue(1);
+        t->onPlaceOrder();
+        const QList<PaperFill> fills = book.fillsOfTradeDay();
+        ASSERT_EQ(fills.size(), 1) << t->logText().toStdString();
+        EXPECT_NEAR(fills.front().price, c.fillsAt, c.last * 1e-9);
+
+        t->typeBox()->setCurrentIndex(1);
+        t->sellRadio()->setChecked(true);
+        t->limitBox()->setFocus();
+        t->limitBox()->selectAll();
+        QTest::keyClicks(t->limitBox(), QString::fromLatin1(c.typed));
+        QTest::mouseClick(t->placeButton(), Qt::LeftButton);
+        const QList<PaperOrder> working = book.ordersFor(symbol);
+        ASSERT_EQ(working.size(), 1) << t->logText().toStdString();
+        EXPECT_NEAR(working.front().price, c.rests, c.rests * 1e-9);
+
+        setModifyPriceAsker([&c](QWidget*, const OrderRow&, double* price) {
+            *price = c.modifiedTo;
+            return true;
+        });
+        QCoreApplication::processEvents();
+        emit paper.orders.modifyRequested(QString::number(working.front().id));
+        ASSERT_EQ(book.ordersFor(symbol).size(), 1);
+        EXPECT_NEAR(book.ordersFor(symbol).front().price, c.modifiedTo, c.modifiedTo * 1e-9);
+        setModifyPriceAsker({});
+    }
+    // An order that rests on a cent grid (a book kept from before, a caller that gave the cent)
+    // is not moved to 0, where a sell limit sells at any price.
+    PaperTradingEngine book;
+    const uint64_t id = book.submit(QStringLiteral("SHIBUSDT"), false, 1, 0.000015, false, 0, 0, 0.01);
+    ASSERT_NE(id, 0u);
+    EXPECT_FALSE(book.modify(id, 0.000016));
+    ASSERT_EQ(book.ordersFor(QStringLiteral("SHIBUSDT")).size(), 1);
+    EXPECT_DOUBLE_EQ(book.ordersFor(QStringLiteral("SHIBUSDT")).front().price, 0.000015);
+    SnapshotStore::instance().clear();
+    fixedNowMsRef() = 0;
+}
+
 // "Modify..." on a working paper limit whose print comes while the new price is asked: the
 // order fills in the book, and its row must say FILLED afterwards, not WORKING again with its
 // Cancel and Modify offered on an order that is gone.

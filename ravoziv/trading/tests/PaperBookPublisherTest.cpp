@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@
 #include "engine_bridge/OrdersV2Workspace.h"
 #include "engine_bridge/PositionsV2Workspace.h"
 #include "selftest/FixedClock.h"
+#include "trading/panels/AccountWindow.h"
 #include "trading/paper/PaperTradingEngine.h"
 
 using namespace quorvane;
@@ -148,6 +150,68 @@ TEST(PaperBookPublisher, AccountIsStartingBalancePlusRealisedAndDayPnl) {
         EXPECT_DOUBLE_EQ(a.get()->cash_balance, c.cash) << c.stored.toString().toStdString();
     }
     QSettings().remove(QStringLiteral("trading/paper_starting_balance"));
+}
+
+// FDAX's points are 25 euros: the paper account keeps them as a euro line of its own, across a
+// restart on the same book file, and the account panel says it under the dollar figures, which
+// hold none of it.
+TEST(PaperBookPublisher, AEuroContractsMoneyIsAnAccountLineOfItsOwn) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("paper.json"));
+    PubBook b;
+    b.engine.enablePersistenceAt(file); // a new book: nothing to restore yet
+    const QString fdax = QStringLiteral("FDAX");
+    const auto euros = [](const QByteArray& json) {
+        const QJsonArray lines =
+            QJsonDocument::fromJson(json).object()[QStringLiteral("account")][QStringLiteral("other_currencies")].toArray();
+        return lines.size() == 1 && lines[0][QStringLiteral("currency")] == QStringLiteral("EUR") ? lines[0].toObject()
+                                                                                                : QJsonObject();
+    };
+    // Long 1 at 18000.25 (half a tick through the print), mark 18010: 9.75 points of 25 euros.
+    pubKnown(b.engine, fdax, 18000.0);
+    b.engine.submit(fdax, true, 1, 0.0, true, 0, 0, 0.5);
+    b.engine.onLiveTrade(fdax, 18010.0);
+    {
+        const QByteArray json = b.pub.accountJson();
+        AccountV2Workspace a = AccountV2Workspace::computeFromJson(json);
+        EXPECT_DOUBLE_EQ(a.get()->equity, 100000.0);
+        EXPECT_DOUBLE_EQ(a.get()->day_pnl_dollars, 0.0);
+        EXPECT_EQ(a.get()->open_positions, 1);
+        const QJsonObject eur = euros(json);
+        EXPECT_DOUBLE_EQ(eur[QStringLiteral("open")].toDouble(), 243.75);
+        EXPECT_DOUBLE_EQ(eur[QStringLiteral("day_pnl")].toDouble(), 243.75);
+    }
+    // Closed at 18009.75: 9.5 points, 237.50 euros, none of it dollars.
+    ASSERT_TRUE(b.engine.closeAtLastPrint(fdax, 0.5));
+    const QByteArray closed = b.pub.accountJson();
+    {
+        AccountV2Workspace a = AccountV2Workspace::computeFromJson(closed);
+        EXPECT_DOUBLE_EQ(a.get()->cash_balance, 100000.0);
+        EXPECT_DOUBLE_EQ(a.get()->day_pnl_dollars, 0.0);
+        const QJsonObject eur = euros(closed);
+        EXPECT_DOUBLE_EQ(eur[QStringLiteral("realized")].toDouble(), 237.5);
+        EXPECT_DOUBLE_EQ(eur[QStringLiteral("open")].toDouble(), 0.0);
+        EXPECT_DOUBLE_EQ(eur[QStringLiteral("day_pnl")].toDouble(), 237.5);
+    }
+    // The next start on the same file keeps the euro line apart.
+    {
+        PaperTradingEngine again;
+        again.enablePersistenceAt(file); // a flat book with no orders restores no symbol
+        ASSERT_TRUE(again.lastStateError().isEmpty()) << again.lastStateError().toStdString();
+        EXPECT_DOUBLE_EQ(again.cashLedger().realized, 0.0);
+        EXPECT_DOUBLE_EQ(again.cashLedger().foreignRealized.value(QStringLiteral("EUR")), 237.5);
+        PaperBookPublisher pub{again, false};
+        EXPECT_EQ(euros(pub.accountJson())[QStringLiteral("realized")].toDouble(), 237.5);
+    }
+    SnapshotStore::instance().clear();
+    AccountWindow panel(nullptr);
+    ASSERT_TRUE(SnapshotStore::instance().ingestAccountJson(closed));
+    EXPECT_EQ(panel.valueLabel(2)->text(), QStringLiteral("$100,000.00"));
+    EXPECT_TRUE(panel.noteLabel()->text().endsWith(
+        QStringLiteral("\nIn EUR, apart from the dollars: realised +\u20ac237.50, open +\u20ac0.00, day +\u20ac237.50")))
+        << panel.noteLabel()->text().toStdString();
+    SnapshotStore::instance().clear();
 }
 
 TEST(PaperBookPublisher, PositionsReadBackThroughTheWorkspace) {

@@ -699,6 +699,14 @@ TEST(PaperState, RefusalsNameTheirReasonAndSetTheFileAside) {
          "invalid position for 'ES'"},
         {"cash ledger infinite start", paperDoc({{"cash", QJsonObject{{"start", 1e300}}}}),
          "the cash ledger is out of range"},
+        {"other currencies a list", paperDoc({{"cash", QJsonObject{{"foreign", QJsonArray{1}}}}}),
+         "the cash ledger's other currencies are not an object"},
+        {"euros as text", paperDoc({{"cash", QJsonObject{{"foreign", QJsonObject{{"EUR", "237.5"}}}}}}),
+         "the cash ledger's other currencies are out of range"},
+        {"dollars as another currency", paperDoc({{"cash", QJsonObject{{"foreign", QJsonObject{{"USD", 1.0}}}}}}),
+         "the cash ledger's other currencies are out of range"},
+        {"a currency no code", paperDoc({{"cash", QJsonObject{{"foreign", QJsonObject{{"euro", 1.0}}}}}}),
+         "the cash ledger's other currencies are out of range"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFormLayout>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QImage>
@@ -290,6 +291,30 @@ TEST(PositionSizing, AEuroContractIsSizedInDollarsAtTheTypedRate) {
     PositionSizingWindow again(&bus);
     EXPECT_DOUBLE_EQ(again.rateInput()->value(), 1.08) << "the rate outlives a restart";
     EXPECT_EQ(again.shares(), 1);
+}
+
+// The rate row's caption is the desk's language, on the desk it opens on and after a switch.
+TEST(PositionSizing, TheRateRowIsCaptionedInTheDesksLanguage) {
+    testkit::Sandbox box;
+    box.setEnv("QUORVANE_LOCALE", {});
+    clearGroup("position_sizing");
+    const i18n_testing::EnglishAfterScope english;
+    setCurrentLocale(QStringLiteral("de"));
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("FDAX"));
+    PositionSizingWindow w(&bus);
+    w.show();
+    auto* form = qobject_cast<QFormLayout*>(w.rateInput()->parentWidget()->layout());
+    ASSERT_NE(form, nullptr);
+    auto* caption = qobject_cast<QLabel*>(form->labelForField(w.rateInput()));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), QStringLiteral("USD je EUR"));
+    setCurrentLocale(QStringLiteral("fr"));
+    retranslateWidgetTree();
+    EXPECT_EQ(caption->text(), QStringLiteral("USD par EUR"));
+    setCurrentLocale(QStringLiteral("en"));
+    retranslateWidgetTree();
+    EXPECT_EQ(caption->text(), QStringLiteral("USD per EUR"));
 }
 
 TEST(PositionSizing, ARestartReadsEveryInputBeforeWritingAny) {

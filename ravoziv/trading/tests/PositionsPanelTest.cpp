@@ -326,6 +326,23 @@ TEST(ColoredPnlDelegate, PaintsWashAndSignColour) {
     EXPECT_GT(shortish, 5) << "the loss is drawn in the short colour";
 }
 
+// FDAX's points are 25 euros: its row reads in euros and the total keeps them beside the
+// dollars ("+$50.00 +€250.00"), never added in at one dollar a euro; alone, it reads in euros.
+TEST(PositionsWindow, AEuroContractsPnlIsInEurosBesideTheDollars) {
+    SnapshotStore::instance().clear();
+    PositionsWindow w(nullptr);
+    w.model()->applyFill("FDAX", "BUY", 1, 18000, 25);
+    ASSERT_TRUE(w.applyTick("FDAX", 18010));
+    EXPECT_EQ(w.model()->data(w.model()->index(0, 4)).toString(), QStringLiteral("+\u20ac250.00"));
+    EXPECT_EQ(w.portfolioLabel()->text(), QStringLiteral("Portfolio PnL: +\u20ac250.00"));
+    EXPECT_EQ(w.portfolioLabel()->palette().color(QPalette::WindowText), kLong);
+    w.model()->applyFill("ES", "BUY", 1, 5000, 50);
+    ASSERT_TRUE(w.applyTick("ES", 5001));
+    EXPECT_DOUBLE_EQ(w.model()->aggregatePnl(), 50.0) << "the dollars alone";
+    EXPECT_EQ(w.portfolioLabel()->text(), QStringLiteral("Portfolio PnL: +$50.00 +\u20ac250.00"));
+    SnapshotStore::instance().clear();
+}
+
 TEST(PositionsWindow, EmptyStateStatusAndScaleRequests) {
     applyTheme(Theme::Dark);
     // The window builds its rows from the process's snapshot of the service's positions; an

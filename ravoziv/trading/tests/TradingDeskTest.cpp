@@ -408,6 +408,56 @@ TEST_F(TradingDeskTest, ARestoredPositionWithoutAPriceReadsNoOpenFigureUntilItsF
         << again->dayPnlReadout()->text().toStdString();
 }
 
+// A euro contract's money is euros: the status bar keeps it beside the dollars ("+$… +€…"),
+// never adds FDAX's points at 25 euros into a dollar figure. Its trips' fees are the account's.
+TEST_F(TradingDeskTest, AEuroContractsMoneyIsShownInEurosBesideTheDollars) {
+    PaperDesk& paper = PaperDesk::ensure(*window);
+    paper.setStateId(QStringLiteral("euro-beside-dollars"));
+    paper.ensurePaperEngine();
+    const auto figure = [](const char* sign, double v, const char* unit) {
+        return QString::fromUtf8(sign) + QString::fromUtf8(unit) + QString::number(std::fabs(v), 'f', 2);
+    };
+
+    // A euro position alone reads in euros only.
+    paper.engine()->submit(QStringLiteral("FDAX"), true, 1, 0, true, 0, 0, 0.5);
+    paper.onLivePrints({QStringLiteral("FDAX")}, {18000.0});
+    ASSERT_EQ(paper.engine()->positionFor(QStringLiteral("FDAX")).quantity, 1);
+    paper.onLivePrints({QStringLiteral("FDAX")}, {18010.0});
+    const double fdaxAvg = paper.engine()->positionFor(QStringLiteral("FDAX")).averagePrice;
+    const double euroOpen = 25.0 * (18010.0 - fdaxAvg);
+    desk->refreshAccountReadouts();
+    EXPECT_EQ(window->openPnlReadout()->text(), QStringLiteral("OPEN ") + figure("+", euroOpen, "\u20ac"));
+
+    // With a dollar position too, each currency is its own figure.
+    paper.engine()->submit(QStringLiteral("ES"), true, 1, 0, true, 0, 0, 0.25);
+    paper.onLivePrints({QStringLiteral("ES")}, {5000.0});
+    paper.onLivePrints({QStringLiteral("ES")}, {5001.0});
+    const double esAvg = paper.engine()->positionFor(QStringLiteral("ES")).averagePrice;
+    const double dollarOpen = 50.0 * (5001.0 - esAvg);
+    desk->refreshAccountReadouts();
+    EXPECT_EQ(window->openPnlReadout()->text(),
+              QStringLiteral("OPEN ") + figure("+", dollarOpen, "$") + QLatin1Char(' ') + figure("+", euroOpen, "\u20ac"));
+
+    // The day: a closed FDAX trip of 20 points (500 euros) with 2 dollars of fees a side, and a
+    // closed ES trip of one point (50 dollars).
+    ASSERT_TRUE(store->recordFill(QStringLiteral("FDAX"), QStringLiteral("BUY"), 1, 18000, 2.0, {}, 0, QStringLiteral("LIVE")));
+    ASSERT_TRUE(store->recordFill(QStringLiteral("FDAX"), QStringLiteral("SELL"), 1, 18020, 2.0, {}, 0, QStringLiteral("LIVE")));
+    ASSERT_TRUE(store->recordFill(QStringLiteral("ES"), QStringLiteral("BUY"), 1, 5000, 0, {}, 0, QStringLiteral("LIVE")));
+    ASSERT_TRUE(store->recordFill(QStringLiteral("ES"), QStringLiteral("SELL"), 1, 5001, 0, {}, 0, QStringLiteral("LIVE")));
+    desk->refreshAccountReadouts();
+    EXPECT_EQ(window->dayPnlReadout()->text(), QStringLiteral("DAY ") + figure("+", 50.0 - 4.0 + dollarOpen, "$") +
+                                                   QLatin1Char(' ') + figure("+", 500.0 + euroOpen, "\u20ac"));
+    EXPECT_EQ(window->drawdownReadout()->text(), QStringLiteral("DD -$4.00")) << "the euro trip's fees, in dollars";
+
+    // An FDAX trip still open brings its partial exit of 4 points on one of two (100 euros) in
+    // euros too.
+    ASSERT_TRUE(store->recordFill(QStringLiteral("FDAX"), QStringLiteral("BUY"), 2, 18000, 0, {}, 0, QStringLiteral("LIVE")));
+    ASSERT_TRUE(store->recordFill(QStringLiteral("FDAX"), QStringLiteral("SELL"), 1, 18004, 0, {}, 0, QStringLiteral("LIVE")));
+    desk->refreshAccountReadouts();
+    EXPECT_EQ(window->dayPnlReadout()->text(), QStringLiteral("DAY ") + figure("+", 50.0 - 4.0 + dollarOpen, "$") +
+                                                   QLatin1Char(' ') + figure("+", 600.0 + euroOpen, "\u20ac"));
+}
+
 // In Arabic the status bar reads right to left and its money still paints as written: the
 // sign, the dollar, then the digits ("+$0.00", never "0.00$+").
 TEST_F(TradingDeskTest, TheArabicStatusBarPaintsItsMoneySignFirst) {
