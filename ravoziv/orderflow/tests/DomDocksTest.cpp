@@ -3,6 +3,8 @@
 // every ladder, and the "trade.dom." commands act on the ladder that has the focus.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QSignalSpy>
 #include <QApplication>
 #include <QLineEdit>
@@ -120,6 +122,76 @@ TEST_F(DomDocksTest, GatewayDepthReachesALadderOpenedByKeyAndShowsAsBars) {
 
     core.feed()->shutdown();
     delete dom;
+}
+
+// A feed leaves a level it emptied in the book at size 0. The ladder's inside market is where
+// someone still quotes: an empty level above the bid is no bid to join (B buys at the bid that
+// holds size), and an empty ask at or under the bid is no crossed book to hold back.
+TEST_F(DomDocksTest, EmptyLevelsFromTheGatewayAreNoInsideMarket) {
+    AppCore core(&engine, &dispatcher);
+    registerLadderDocks(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    DomV2Window* dom = openLadder(core, window, "dom-v2-panel");
+    ASSERT_NE(dom, nullptr);
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    ASSERT_TRUE(
+        WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("depth:ES")); }, 5000));
+    // Shown on its own and armed by its chip, as in the first case here.
+    for (QWidget* p = dom->parentWidget(); p; p = p->parentWidget())
+        if (auto* holder = qobject_cast<ads::CDockWidget*>(p)) {
+            holder->takeWidget();
+            break;
+        }
+    dom->setParent(nullptr);
+    dom->resize(800, 900);
+    dom->show();
+    const std::unique_ptr<DomV2Window> owned(dom);
+
+    struct Case {
+        const char* name;
+        const char* levels;
+        double bid, ask;
+    };
+    const Case cases[] = {
+        {"an emptied level above the bid",
+         R"("bids":[{"price":5000.50,"size":0},{"price":5000.25,"size":0},{"price":5000.00,"size":12}],)"
+         R"("asks":[{"price":5000.75,"size":9},{"price":5001.00,"size":20}])",
+         5000.00, 5000.75},
+        {"an emptied ask under the bid",
+         R"("bids":[{"price":4999.75,"size":8},{"price":4999.50,"size":30}],)"
+         R"("asks":[{"price":4999.50,"size":0},{"price":4999.75,"size":0},{"price":5000.00,"size":0},)"
+         R"({"price":5000.25,"size":6}])",
+         4999.75, 5000.25},
+        {"an emptied best ask, the next one holding size",
+         R"("bids":[{"price":4999.75,"size":8}],)"
+         R"("asks":[{"price":5000.00,"size":0},{"price":5000.25,"size":0},{"price":5000.50,"size":4}])",
+         4999.75, 5000.50},
+    };
+    int seq = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gateway.sendToAll(QStringLiteral(R"({"channel":"depth:ES","data":{"symbol":"ESZ5","seq":%1,%2}})")
+                              .arg(++seq)
+                              .arg(QLatin1String(c.levels)));
+        EXPECT_TRUE(WsGateway::waitFor([&] { return dom->bestBid() == c.bid && dom->bestAsk() == c.ask; }, 5000))
+            << "inside market " << dom->bestBid() << " / " << dom->bestAsk();
+        EXPECT_EQ(dom->crossedStreak(), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dom->resizeSettled(); }, 5000));
+        ASSERT_TRUE(dom->renderRasterFrame());
+        if (!dom->armed())
+            QTest::mouseClick(dom, Qt::LeftButton, {}, dom->hitRect(DomV2Window::Hit::Arm).center().toPoint());
+        ASSERT_TRUE(dom->armed());
+        QSignalSpy orders(dom, &DomV2Window::orderClickRequested);
+        EXPECT_TRUE(dom->kbBuyBid());
+        EXPECT_TRUE(dom->kbSellAsk());
+        ASSERT_EQ(orders.count(), 2);
+        EXPECT_DOUBLE_EQ(orders.at(0).at(3).toDouble(), c.bid) << "B joins the bid that holds size";
+        EXPECT_DOUBLE_EQ(orders.at(1).at(3).toDouble(), c.ask) << "S joins the ask that holds size";
+    }
+    core.feed()->shutdown();
 }
 
 TEST_F(DomDocksTest, AGatewayRestartReBasesTheLadderOnTheReconnectItself) {
