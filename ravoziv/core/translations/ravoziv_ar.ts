@@ -34077,6 +34077,14 @@ covers listed companies — equities only</source>
         <source>%1 ended early: the day closed at the last print</source>
         <translation>انتهت %1 مبكراً: أُغلق اليوم عند آخر صفقة</translation>
     </message>
+    <message>
+        <source>Panels kept for another version</source>
+        <translation>لوحات محفوظة لإصدار آخر</translation>
+    </message>
+    <message>
+        <source>Your saved layout has panels this version does not have (%1). They are not opened here and stay in the layout for the version that saved them.</source>
+        <translation>يحتوي تخطيطك المحفوظ على لوحات لا يتضمنها هذا الإصدار (%1). لا تُفتح هنا وتبقى في التخطيط للإصدار الذي حفظها.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

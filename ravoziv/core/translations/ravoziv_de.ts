@@ -33353,6 +33353,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>%1 ended early: the day closed at the last print</source>
         <translation>%1 vorzeitig beendet: der Tag schloss beim letzten Print</translation>
     </message>
+    <message>
+        <source>Panels kept for another version</source>
+        <translation>Panels für eine andere Version behalten</translation>
+    </message>
+    <message>
+        <source>Your saved layout has panels this version does not have (%1). They are not opened here and stay in the layout for the version that saved them.</source>
+        <translation>Ihr gespeichertes Layout enthält Panels, die diese Version nicht hat (%1). Sie werden hier nicht geöffnet und bleiben im Layout für die Version, die sie gespeichert hat.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

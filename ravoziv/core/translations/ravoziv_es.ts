@@ -33213,6 +33213,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>%1 ended early: the day closed at the last print</source>
         <translation>%1 terminó antes: el día cerró en la última operación</translation>
     </message>
+    <message>
+        <source>Panels kept for another version</source>
+        <translation>Paneles conservados para otra versión</translation>
+    </message>
+    <message>
+        <source>Your saved layout has panels this version does not have (%1). They are not opened here and stay in the layout for the version that saved them.</source>
+        <translation>Su diseño guardado tiene paneles que esta versión no tiene (%1). No se abren aquí y permanecen en el diseño para la versión que los guardó.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

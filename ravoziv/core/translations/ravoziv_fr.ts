@@ -33405,6 +33405,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>%1 ended early: the day closed at the last print</source>
         <translation>%1 terminée plus tôt : la journée a clos à la dernière transaction</translation>
     </message>
+    <message>
+        <source>Panels kept for another version</source>
+        <translation>Panneaux conservés pour une autre version</translation>
+    </message>
+    <message>
+        <source>Your saved layout has panels this version does not have (%1). They are not opened here and stay in the layout for the version that saved them.</source>
+        <translation>Votre disposition enregistrée contient des panneaux que cette version n’a pas (%1). Ils ne sont pas ouverts ici et restent dans la disposition pour la version qui les a enregistrés.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

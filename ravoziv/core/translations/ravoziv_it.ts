@@ -33365,6 +33365,14 @@ copre società quotate — solo azioni</translation>
         <source>%1 ended early: the day closed at the last print</source>
         <translation>%1 chiusa in anticipo: la giornata ha chiuso all&apos;ultimo eseguito</translation>
     </message>
+    <message>
+        <source>Panels kept for another version</source>
+        <translation>Pannelli conservati per un&apos;altra versione</translation>
+    </message>
+    <message>
+        <source>Your saved layout has panels this version does not have (%1). They are not opened here and stay in the layout for the version that saved them.</source>
+        <translation>Il layout salvato contiene pannelli che questa versione non ha (%1). Non vengono aperti qui e restano nel layout per la versione che li ha salvati.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33384,6 +33384,14 @@ covers listed companies — equities only</source>
         <source>%1 ended early: the day closed at the last print</source>
         <translation>%1 を早めに終了: 最後の約定で一日を締めました</translation>
     </message>
+    <message>
+        <source>Panels kept for another version</source>
+        <translation>別のバージョン用にパネルを保持</translation>
+    </message>
+    <message>
+        <source>Your saved layout has panels this version does not have (%1). They are not opened here and stay in the layout for the version that saved them.</source>
+        <translation>保存したレイアウトには、このバージョンにないパネルがあります（%1）。ここでは開かれず、保存したバージョンのためにレイアウトに残ります。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

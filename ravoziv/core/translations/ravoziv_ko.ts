@@ -33236,6 +33236,14 @@ covers listed companies — equities only</source>
         <source>%1 ended early: the day closed at the last print</source>
         <translation>%1 조기 종료: 마지막 체결에서 하루를 마감</translation>
     </message>
+    <message>
+        <source>Panels kept for another version</source>
+        <translation>다른 버전을 위해 패널 유지</translation>
+    </message>
+    <message>
+        <source>Your saved layout has panels this version does not have (%1). They are not opened here and stay in the layout for the version that saved them.</source>
+        <translation>저장된 레이아웃에 이 버전에 없는 패널이 있습니다(%1). 여기서는 열리지 않으며, 저장한 버전을 위해 레이아웃에 남아 있습니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

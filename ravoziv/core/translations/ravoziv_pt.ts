@@ -33401,6 +33401,14 @@ cobre empresas listadas — apenas ações</translation>
         <source>%1 ended early: the day closed at the last print</source>
         <translation>%1 encerrada antes: o dia fechou no último negócio</translation>
     </message>
+    <message>
+        <source>Panels kept for another version</source>
+        <translation>Painéis mantidos para outra versão</translation>
+    </message>
+    <message>
+        <source>Your saved layout has panels this version does not have (%1). They are not opened here and stay in the layout for the version that saved them.</source>
+        <translation>Seu layout salvo tem painéis que esta versão não possui (%1). Eles não são abertos aqui e permanecem no layout para a versão que os salvou.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33240,6 +33240,14 @@ covers listed companies — equities only</source>
         <source>%1 ended early: the day closed at the last print</source>
         <translation>%1 提前结束：当日在最后一笔成交处收盘</translation>
     </message>
+    <message>
+        <source>Panels kept for another version</source>
+        <translation>已为其他版本保留面板</translation>
+    </message>
+    <message>
+        <source>Your saved layout has panels this version does not have (%1). They are not opened here and stay in the layout for the version that saved them.</source>
+        <translation>您保存的布局包含此版本没有的面板（%1）。它们不会在此打开，并保留在布局中，供保存它们的版本使用。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

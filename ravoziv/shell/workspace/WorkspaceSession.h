@@ -63,6 +63,11 @@ public:
     // Set while an imported desk is restored: it is what comes back, not the opening desk.
     bool restoringImport = false;
     QStringList pendingPanelKeys;
+    // Saved panel keys this build has no panel for (a newer build's), with those that were
+    // open: never opened here, but written back by every save, so that the build that knows
+    // them finds them again.
+    QStringList keptUnknownPanels;
+    QStringList keptUnknownVisible;
     int pendingPanelCursor = 0;
     QPointer<QAction> restorePreviousAction;
 
