@@ -34085,6 +34085,14 @@ covers listed companies — equities only</source>
         <source>Your saved layout has panels this version does not have (%1). They are not opened here and stay in the layout for the version that saved them.</source>
         <translation>يحتوي تخطيطك المحفوظ على لوحات لا يتضمنها هذا الإصدار (%1). لا تُفتح هنا وتبقى في التخطيط للإصدار الذي حفظها.</translation>
     </message>
+    <message>
+        <source>Layout not saved</source>
+        <translation>لم يُحفظ التخطيط</translation>
+    </message>
+    <message>
+        <source>The settings file could not be written (is the disk full?). Your last saved layout is kept whole; this one is saved as soon as the disk takes it.</source>
+        <translation>تعذّرت كتابة ملف الإعدادات (هل القرص ممتلئ؟). يبقى آخر تخطيط محفوظ كاملاً؛ وسيُحفظ هذا التخطيط حالما يتّسع له القرص.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

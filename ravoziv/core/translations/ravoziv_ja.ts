@@ -33392,6 +33392,14 @@ covers listed companies — equities only</source>
         <source>Your saved layout has panels this version does not have (%1). They are not opened here and stay in the layout for the version that saved them.</source>
         <translation>保存したレイアウトには、このバージョンにないパネルがあります（%1）。ここでは開かれず、保存したバージョンのためにレイアウトに残ります。</translation>
     </message>
+    <message>
+        <source>Layout not saved</source>
+        <translation>レイアウトは保存されていません</translation>
+    </message>
+    <message>
+        <source>The settings file could not be written (is the disk full?). Your last saved layout is kept whole; this one is saved as soon as the disk takes it.</source>
+        <translation>設定ファイルを書き込めませんでした（ディスクがいっぱいですか？）。最後に保存したレイアウトはそのまま保たれます。このレイアウトはディスクに書き込めるようになり次第保存されます。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

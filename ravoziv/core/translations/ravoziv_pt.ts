@@ -33409,6 +33409,14 @@ cobre empresas listadas — apenas ações</translation>
         <source>Your saved layout has panels this version does not have (%1). They are not opened here and stay in the layout for the version that saved them.</source>
         <translation>Seu layout salvo tem painéis que esta versão não possui (%1). Eles não são abertos aqui e permanecem no layout para a versão que os salvou.</translation>
     </message>
+    <message>
+        <source>Layout not saved</source>
+        <translation>Layout não salvo</translation>
+    </message>
+    <message>
+        <source>The settings file could not be written (is the disk full?). Your last saved layout is kept whole; this one is saved as soon as the disk takes it.</source>
+        <translation>Não foi possível gravar o arquivo de configurações (o disco está cheio?). Seu último layout salvo é mantido inteiro; este será salvo assim que o disco o aceitar.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

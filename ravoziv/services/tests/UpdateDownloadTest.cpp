@@ -15,6 +15,7 @@
 #include <cstring>
 #include <sys/resource.h>
 
+#include "FileSizeLimit.h"
 #include "HttpService.h"
 #include "Sandbox.h"
 #include "TestSigningKey.h"
@@ -100,28 +101,7 @@ struct Attempt {
     bool ended() const { return !failures.isEmpty() || cancelled > 0; }
 };
 
-// The kernel refuses to let any file of this process grow past `bytes`, as a full disk refuses
-// the next write (the signal such a write raises is ignored, so the write fails instead).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_before;
-        limit.rlim_cur = bytes;
-        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_oldSignal);
-    }
-    bool set() const { return m_set; }
-
-private:
-    rlimit m_before{};
-    void (*m_oldSignal)(int) = SIG_DFL;
-    bool m_set = false;
-};
+using testkit::FileSizeLimit;
 
 constexpr char kChecksumFailure[] = "Update verification failed (checksum mismatch). Nothing was installed.";
 constexpr char kSignatureFailure[] = "Update signature could not be verified. Nothing was installed.";

@@ -21,6 +21,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <utility>
+
 #include <DockAreaWidget.h>
 #include <DockManager.h>
 #include <DockWidget.h>
@@ -236,7 +238,23 @@ bool wsCommit(ShellHost& window, const QMap<QString, QVariant>& map, bool force)
         keepSafetyKeys(store);
         return false;
     }
-    commitAtomic(store, map, blob);
+    if (!commitAtomic(store, map, blob)) {
+        // The file on disk still holds the last saved desk whole. This one is not counted as
+        // saved, so the next autosave and the quit try again; the trader hears of it once.
+        if (!session.saveRefused) {
+            session.saveRefused = true;
+            logFormatted(LogLevel::Warn, "workspace: the settings file {} could not be written — the last saved "
+                                         "desk is kept, this one is tried again at the next save",
+                         store.fileName().toStdString());
+            ToastManager::instance().pushUntilRead(
+                ToastManager::Warn, tr_("Layout not saved"),
+                tr_("The settings file could not be written (is the disk full?). Your last saved layout is kept "
+                    "whole; this one is saved as soon as the disk takes it."));
+        }
+        return false;
+    }
+    if (std::exchange(session.saveRefused, false))
+        logFormatted(LogLevel::Info, "workspace: saved again after a refused save");
     session.lastWorkspaceHash = hash;
     return true;
 }

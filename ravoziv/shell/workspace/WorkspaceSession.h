@@ -54,6 +54,8 @@ public:
 
     workspace::HealOutcome healOutcome = workspace::HealOutcome::Clean;
     QByteArray lastWorkspaceHash;
+    // The last save could not write the settings file; said once until a save gets through.
+    bool saveRefused = false;
 
     bool presetAppliedAtRestore = false;
     bool openingLayoutActive = false;

@@ -3,6 +3,8 @@
 // restore, presets, the sliver sweep, export, import and reset.
 #include "shell/workspace/WorkspaceSession.h"
 
+#include "FileSizeLimit.h"
+#include "Sandbox.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
@@ -335,6 +337,44 @@ TEST_F(WorkspaceSessionTest, PanelsUnknownToThisVersionAreKeptInTheLayoutAndSaid
         EXPECT_FALSE(all.contains(QStringLiteral("tradeJournal"))) << "a retired panel is let go";
         EXPECT_TRUE(all.contains(QStringLiteral("journal")));
     }
+}
+
+// The disk fills while the trader works: the journal they opened cannot be saved. The settings
+// file keeps the last saved desk whole, the trader is told once (not at every autosave), and the
+// save is not counted as done, so the first save after room comes back writes the journal desk,
+// which the next start opens on.
+TEST_F(WorkspaceSessionTest, ASaveOnAFullDiskKeepsTheLastLayoutWholeSaysSoAndIsTriedAgain) {
+    restoreLast();
+    const QString file = QSettings().fileName();
+    const auto said = [] {
+        int n = 0;
+        for (const MessageLog::Entry& e : MessageLog::instance().entries())
+            n += e.text.contains(QLatin1String("Layout not saved"));
+        return n;
+    };
+    {
+        auto l = launch();
+        ShellHost& w = *l->window;
+        ASSERT_TRUE(workspace::persistWorkspace(w, true));
+        const QByteArray before = testkit::Sandbox::readFile(file);
+        ASSERT_FALSE(before.isEmpty());
+        w.dispatchOpenPanel(QStringLiteral("journal"));
+        ASSERT_TRUE(l->isOpen(QStringLiteral("journal-board-panel")));
+        MessageLog::instance().clear();
+        {
+            const testkit::FileSizeLimit full(rlim_t(before.size() / 2));
+            ASSERT_TRUE(full.set());
+            EXPECT_FALSE(workspace::persistWorkspace(w, false)) << "the autosave is not reported as saved";
+            EXPECT_FALSE(workspace::persistWorkspace(w, false)) << "the next one tries again";
+        }
+        EXPECT_EQ(testkit::Sandbox::readFile(file), before) << "the file holds the last saved desk whole";
+        EXPECT_EQ(said(), 1) << "said once, on a card";
+        EXPECT_TRUE(workspace::persistWorkspace(w, false)) << "with room again, the next autosave writes it";
+        EXPECT_NE(testkit::Sandbox::readFile(file), before);
+    }
+    auto next = launch();
+    EXPECT_EQ(next->session().healOutcome, workspace::HealOutcome::Clean);
+    EXPECT_TRUE(next->isOpen(QStringLiteral("journal-board-panel"))) << "the next start opens on the journal desk";
 }
 
 // The trader's default start: the opening desk is applied at each start, so the desk they built
