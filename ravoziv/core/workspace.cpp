@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -550,7 +551,11 @@ namespace {
 // replaces the whole one. So room for more than the file will take is tried first, with a file
 // of that size beside it, before any key of the commit is touched.
 bool roomToWrite(const QSettings& settings, qint64 bytes, QString* why) {
+    if (settings.fileName().isEmpty())
+        return true;
     const QString path = settings.fileName() + QStringLiteral(".room");
+    // A store never written yet has no folder; its first sync would make it, so this does too.
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QFile probe(path);
     if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         *why = probe.errorString();
