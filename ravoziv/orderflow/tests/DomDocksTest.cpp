@@ -57,6 +57,19 @@ protected:
         EXPECT_EQ(dock->widget(), panel);
         return qobject_cast<DomV2Window*>(panel);
     }
+    // Rendered on its own: the skeleton window has no dock area for the dock to sit in. Taken
+    // out of its dock first, whose scroll area would otherwise keep sizing it; the caller owns it.
+    static void showOnItsOwn(DomV2Window* dom, QSize size) {
+        for (QWidget* p = dom->parentWidget(); p; p = p->parentWidget())
+            if (auto* holder = qobject_cast<ads::CDockWidget*>(p)) {
+                holder->takeWidget();
+                break;
+            }
+        dom->setParent(nullptr);
+        dom->resize(size);
+        dom->show();
+        QCoreApplication::processEvents();
+    }
 };
 
 } // namespace
@@ -89,17 +102,7 @@ TEST_F(DomDocksTest, GatewayDepthReachesALadderOpenedByKeyAndShowsAsBars) {
     EXPECT_FALSE(extra->hasBook()) << "the NQ ladder keeps only its own symbol";
     EXPECT_EQ(dom->bestBid(), 5000.00);
 
-    // Rendered on its own: the skeleton window has no dock area for the dock to sit in. Taken
-    // out of its dock first, whose scroll area would otherwise keep sizing it.
-    for (QWidget* p = dom->parentWidget(); p; p = p->parentWidget())
-        if (auto* holder = qobject_cast<ads::CDockWidget*>(p)) {
-            holder->takeWidget();
-            break;
-        }
-    dom->setParent(nullptr);
-    dom->resize(800, 600);
-    dom->show();
-    QCoreApplication::processEvents();
+    showOnItsOwn(dom, QSize(800, 600));
     ASSERT_TRUE(QTest::qWaitFor([&] { return dom->resizeSettled(); }, 5000));
     ASSERT_TRUE(dom->renderRasterFrame());
     const QImage& img = dom->rasterImage();
@@ -139,15 +142,8 @@ TEST_F(DomDocksTest, EmptyLevelsFromTheGatewayAreNoInsideMarket) {
     ASSERT_TRUE(gateway.waitForConnections(1));
     ASSERT_TRUE(
         WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("depth:ES")); }, 5000));
-    // Shown on its own and armed by its chip, as in the first case here.
-    for (QWidget* p = dom->parentWidget(); p; p = p->parentWidget())
-        if (auto* holder = qobject_cast<ads::CDockWidget*>(p)) {
-            holder->takeWidget();
-            break;
-        }
-    dom->setParent(nullptr);
-    dom->resize(800, 900);
-    dom->show();
+    // Shown on its own, as in the first case here, and armed by its chip.
+    showOnItsOwn(dom, QSize(800, 900));
     const std::unique_ptr<DomV2Window> owned(dom);
 
     struct Case {
