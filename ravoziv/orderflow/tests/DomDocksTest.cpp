@@ -57,6 +57,23 @@ protected:
         EXPECT_EQ(dock->widget(), panel);
         return qobject_cast<DomV2Window*>(panel);
     }
+    // A skeleton window whose primary ladder follows the bus on ES, the feed started on the
+    // test's gateway.
+    struct EsLadder {
+        AppCore core;
+        std::unique_ptr<ShellHost> window;
+        DomV2Window* dom = nullptr;
+        EsLadder(EngineHandle* engine, EventDispatcher* dispatcher) : core(engine, dispatcher) {}
+    };
+    std::unique_ptr<EsLadder> esLadder() {
+        auto l = std::make_unique<EsLadder>(&engine, &dispatcher);
+        registerLadderDocks(l->core);
+        l->window = testkit::makeShellWindow(&l->core, nullptr, true);
+        l->dom = openLadder(l->core, *l->window, "dom-v2-panel");
+        l->core.symbolBus()->setSymbol(QStringLiteral("ES"));
+        l->core.startHeadlessFeed();
+        return l;
+    }
     // Rendered on its own: the skeleton window has no dock area for the dock to sit in. Taken
     // out of its dock first, whose scroll area would otherwise keep sizing it; the caller owns it.
     static void showOnItsOwn(DomV2Window* dom, QSize size) {
@@ -131,14 +148,10 @@ TEST_F(DomDocksTest, GatewayDepthReachesALadderOpenedByKeyAndShowsAsBars) {
 // someone still quotes: an empty level above the bid is no bid to join (B buys at the bid that
 // holds size), and an empty ask at or under the bid is no crossed book to hold back.
 TEST_F(DomDocksTest, EmptyLevelsFromTheGatewayAreNoInsideMarket) {
-    AppCore core(&engine, &dispatcher);
-    registerLadderDocks(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
-    ShellHost& window = *windowOwner;
-    DomV2Window* dom = openLadder(core, window, "dom-v2-panel");
+    const std::unique_ptr<EsLadder> l = esLadder();
+    AppCore& core = l->core;
+    DomV2Window* dom = l->dom;
     ASSERT_NE(dom, nullptr);
-    core.symbolBus()->setSymbol(QStringLiteral("ES"));
-    core.startHeadlessFeed();
     ASSERT_TRUE(gateway.waitForConnections(1));
     ASSERT_TRUE(
         WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("depth:ES")); }, 5000));
@@ -195,14 +208,10 @@ TEST_F(DomDocksTest, AGatewayRestartReBasesTheLadderOnTheReconnectItself) {
     // book of the new connection as a new base at once: not dropped as out of order (for a run
     // of twenty frames, as a producer's clock step is), and not diffed against the book of the
     // old connection, whose vanished levels would read as pulls.
-    AppCore core(&engine, &dispatcher);
-    registerLadderDocks(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
-    ShellHost& window = *windowOwner;
-    DomV2Window* dom = openLadder(core, window, "dom-v2-panel");
+    const std::unique_ptr<EsLadder> l = esLadder();
+    AppCore& core = l->core;
+    DomV2Window* dom = l->dom;
     ASSERT_NE(dom, nullptr);
-    core.symbolBus()->setSymbol(QStringLiteral("ES"));
-    core.startHeadlessFeed();
     const auto subscribedOn = [&](int connection) {
         return WsGateway::waitFor(
             [&] { return gateway.frameTexts(connection).join(' ').contains(QLatin1String("depth:ES")); }, 5000);
