@@ -7,7 +7,9 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QPair>
 #include <QDataStream>
@@ -543,8 +545,49 @@ QMap<QString, QVariant> deserializeMap(const QByteArray& bytes, bool* ok) {
     return map;
 }
 
-void commitAtomic(QSettings& settings, const QMap<QString, QVariant>& map, const QByteArray& snapshot,
+namespace {
+// Whether the settings file's folder takes `bytes` more now. The store's own write cannot be
+// trusted on a full disk: a write the disk cuts short is not reported, and the file cut there
+// replaces the whole one. So room for more than the file will take is tried first, with a file
+// of that size beside it, before any key of the commit is touched.
+bool roomToWrite(const QSettings& settings, qint64 bytes, QString* why) {
+    if (settings.fileName().isEmpty())
+        return true;
+    const QString path = settings.fileName() + QStringLiteral(".room");
+    // A store never written yet has no folder; its first sync would make it, so this does too.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *why = probe.errorString();
+        return false;
+    }
+    const QByteArray block(64 * 1024, '\0');
+    qint64 left = bytes;
+    bool ok = true;
+    while (ok && left > 0) {
+        const qint64 n = std::min<qint64>(left, block.size());
+        ok = probe.write(block.constData(), n) == n;
+        left -= n;
+    }
+    ok = ok && probe.flush();
+    if (!ok)
+        *why = probe.errorString();
+    probe.close();
+    QFile::remove(path);
+    return ok;
+}
+} // namespace
+
+bool commitAtomic(QSettings& settings, const QMap<QString, QVariant>& map, const QByteArray& snapshot,
                   const std::function<void(int)>& afterStep) {
+    // The file after the commit: what it holds now, the keys and the snapshot again, each byte
+    // of a binary value written as up to four characters.
+    const qint64 needed = QFileInfo(settings.fileName()).size() + 8 * qint64(snapshot.size()) + 4096;
+    if (QString why; !roomToWrite(settings, needed, &why)) {
+        logFormatted(LogLevel::Warn, "workspace: no room to save the desk beside {} ({}) — nothing was written",
+                     settings.fileName().toStdString(), why.toStdString());
+        return false;
+    }
     const auto step = [&](int n) {
         if (afterStep)
             afterStep(n);
@@ -563,6 +606,7 @@ void commitAtomic(QSettings& settings, const QMap<QString, QVariant>& map, const
     step(4);
     // The second copy, outside the settings file: a file cut short loses the desk with it.
     markSafety(settings, writeSecondCopy(settings, gen, snapshot, readSecondCopy(settings)));
+    return settings.status() == QSettings::NoError;
 }
 
 HealOutcome healIfTorn(QSettings& settings) {

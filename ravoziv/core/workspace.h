@@ -35,8 +35,10 @@ bool backupForRollback(QSettings& settings, const QString& backupName, int fromV
 // or a full disk) and the desk came back from the second copy beside it.
 enum class HealOutcome { Clean = 0, Healed = 1, ResetToDefault = 2, RecoveredFromCopy = 3 };
 // `afterStep` (for crash tests) runs after each step: 1 generation bumped and synced, 2 keys
-// written, 3 snapshot written and synced, 4 commit generation set and synced.
-void commitAtomic(QSettings& settings, const QMap<QString, QVariant>& map, const QByteArray& snapshot,
+// written, 3 snapshot written and synced, 4 commit generation set and synced. False when the
+// store could not write its file (a full disk, a read-only folder): the file keeps the last
+// commit whole, and the store holds this one in memory until a later sync gets it to disk.
+bool commitAtomic(QSettings& settings, const QMap<QString, QVariant>& map, const QByteArray& snapshot,
                   const std::function<void(int)>& afterStep = {});
 HealOutcome healIfTorn(QSettings& settings);
 // Every commit also writes its snapshot, with its generation and a checksum, durably to a

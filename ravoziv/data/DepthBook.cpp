@@ -31,9 +31,11 @@ void readLevels(const QJsonArray& arr, QVector<DepthBook::Level>& out, uint32_t&
 }
 
 // What the book needs of one side, in one pass over its levels: the highest and the lowest
-// price (0 without levels) and the smallest gap above 1e-9 between neighbours (0 without one).
+// price (0 without levels), the same of the levels that hold a size (0 without one), and the
+// smallest gap above 1e-9 between neighbours (0 without one).
 struct SideSpan {
     double high = 0.0, low = 0.0, tick = 0.0;
+    double sizedHigh = 0.0, sizedLow = 0.0;
 };
 
 SideSpan sideSpan(const QVector<DepthBook::Level>& levels) {
@@ -43,8 +45,15 @@ SideSpan sideSpan(const QVector<DepthBook::Level>& levels) {
         return span;
     const DepthBook::Level* l = levels.constData();
     double high = std::max(0.0, l[0].first), low = l[0].first, tick = 0.0;
-    for (qsizetype i = 1; i < n; ++i) {
+    double sizedHigh = 0.0, sizedLow = 0.0;
+    for (qsizetype i = 0; i < n; ++i) {
         const double price = l[i].first;
+        if (l[i].second > 0.0) {
+            sizedHigh = std::max(sizedHigh, price);
+            sizedLow = sizedLow == 0.0 ? price : std::min(sizedLow, price);
+        }
+        if (i == 0)
+            continue;
         high = std::max(high, price);
         // A level whose price reads as 0 restarts the lowest price, as a first level would.
         low = low == 0.0 ? price : std::min(low, price);
@@ -55,6 +64,8 @@ SideSpan sideSpan(const QVector<DepthBook::Level>& levels) {
     span.high = high;
     span.low = low;
     span.tick = tick;
+    span.sizedHigh = sizedHigh;
+    span.sizedLow = sizedLow;
     return span;
 }
 
@@ -75,8 +86,10 @@ void finishDepthBook(DepthBook& book) {
         std::swap(bids, asks);
         book.swapped = true;
     }
-    book.bestBid = bids.high;
-    book.bestAsk = asks.low;
+    // The inside market is where someone is willing to trade: a level the feed left at size 0
+    // keeps its row, but a bid of nobody is no best bid (nor, at the ask's price, a crossed book).
+    book.bestBid = bids.sizedHigh;
+    book.bestAsk = asks.sizedLow;
 
     const double tb = bids.tick, ta = asks.tick;
     if (tb > 0.0 && ta > 0.0)

@@ -359,6 +359,11 @@ void DomV2Window::setSymbol(const QString& symbol) {
     if (s.isEmpty())
         return;
     if (s != m_d->symbol) {
+        // One-click trading was armed for the instrument the trader was looking at; a ladder
+        // turned by the bus, a link group or a pick must not send the next click to another.
+        // Disarmed while it still names the old symbol: whoever hears armedChanged (the
+        // routing's log line) reads the instrument that was armed.
+        disarmAudibly();
         m_d->symbol = s;
         resetSessionState();
         if (!m_d->minimalMode)

@@ -376,6 +376,8 @@ private:
     void syncGpuCanvasGeometry();
     // Order entry.
     void nudge(bool repaintNow);
+    // Drops an armed ladder to safe, as the arm chip would (its clip and armedChanged).
+    void disarmAudibly();
     void flash(double price, bool buy);
     // The one place every order request leaves the ladder: the quantity is clamped to the cap
     // here, whatever gesture asked (click, key, button, right-click stop).

@@ -118,7 +118,16 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
         if (std::fabs(steps - std::round(steps)) < 1e-6)
             w = t;
     }
-    const double r = book.bestBid > 0 ? book.bestBid : (book.bestAsk > 0 ? book.bestAsk : book.mid);
+    double r = book.bestBid > 0 ? book.bestBid : (book.bestAsk > 0 ? book.bestAsk : book.mid);
+    // A book whose every level is empty has no inside market, yet its levels still say where
+    // the market is: the rows are placed there rather than around a price of 0.
+    if (!(r > 0)) {
+        for (const DepthBook::Level& l : book.bids)
+            r = std::max(r, l.first);
+        if (!(r > 0))
+            for (const DepthBook::Level& l : book.asks)
+                r = r > 0 ? std::min(r, l.first) : l.first;
+    }
 
     // The centre: placed on the first book, then glides toward the inside market.
     if (m_d->rowWin.centerPrice <= 0 && r > 0) {

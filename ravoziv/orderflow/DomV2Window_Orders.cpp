@@ -62,12 +62,18 @@ void DomV2Window::setTradeQty(int qty) {
 void DomV2Window::setRiskLockout(bool on) {
     if (!m_d->ticket.setLockedOut(on))
         return;
-    if (on && m_d->ticket.disarm()) {
-        SoundEngine::instance().playClip(QStringLiteral("sfx/quorvane-disarm.wav"), 1.0);
-        emit armedChanged(false);
-    }
+    if (on)
+        disarmAudibly();
     m_d->pacing.needsRepaint = true;
     update();
+}
+
+void DomV2Window::disarmAudibly() {
+    if (!m_d->ticket.disarm())
+        return;
+    SoundEngine::instance().playClip(QStringLiteral("sfx/quorvane-disarm.wav"), 1.0);
+    emit armedChanged(false);
+    m_d->pacing.needsRepaint = true;
 }
 
 void DomV2Window::onBuySellButton(bool buy) {

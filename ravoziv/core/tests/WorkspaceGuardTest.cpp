@@ -5,7 +5,9 @@
 #include "Sandbox.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -61,6 +63,23 @@ TEST(WorkspaceGuard, ACommitKilledAfterAnyStepHealsAtTheNextStart) {
         EXPECT_EQ(s.value(QStringLiteral("workspace/bus_symbol")).toString(), QLatin1String(c.symbol));
         EXPECT_EQ(workspace::healIfTorn(s), HealOutcome::Clean) << "a second heal finds nothing to do";
     }
+}
+
+// The first commit of a new trader's store, whose folder no write has made yet: it is written,
+// and the room it looked for before writing leaves nothing behind.
+TEST(WorkspaceGuard, TheFirstCommitOfAStoreInAFolderNotMadeYetIsWritten) {
+    testkit::Sandbox box;
+    const QString path = box.path(QStringLiteral("new trader/desk/store.ini"));
+    ASSERT_FALSE(QFile::exists(QFileInfo(path).absolutePath()));
+    {
+        QSettings s(path, QSettings::IniFormat);
+        EXPECT_TRUE(workspace::commitAtomic(s, oldDesk(), workspace::serializeMap(oldDesk())));
+    }
+    QSettings s(path, QSettings::IniFormat);
+    EXPECT_EQ(workspace::healIfTorn(s), HealOutcome::Clean);
+    EXPECT_EQ(s.value(QStringLiteral("workspace/bus_symbol")).toString(), QStringLiteral("ES"));
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"store.ini", "store.ini.committed"}));
 }
 
 TEST(WorkspaceGuard, TornWithoutAUsableSnapshotFallsBackToTheDefaultLayout) {

@@ -34177,6 +34177,22 @@ covers listed companies — equities only</source>
         <source>In %1, apart from the dollars: realised %2, open %3, day %4</source>
         <translation>بعملة %1، بمعزل عن الدولار: محقق %2، مفتوح %3، اليوم %4</translation>
     </message>
+    <message>
+        <source>Panels kept for another version</source>
+        <translation>لوحات محفوظة لإصدار آخر</translation>
+    </message>
+    <message>
+        <source>Your saved layout has panels this version does not have (%1). They are not opened here and stay in the layout for the version that saved them.</source>
+        <translation>يحتوي تخطيطك المحفوظ على لوحات لا يتضمنها هذا الإصدار (%1). لا تُفتح هنا وتبقى في التخطيط للإصدار الذي حفظها.</translation>
+    </message>
+    <message>
+        <source>Layout not saved</source>
+        <translation>لم يُحفظ التخطيط</translation>
+    </message>
+    <message>
+        <source>The settings file could not be written (is the disk full?). Your last saved layout is kept whole; this one is saved as soon as the disk takes it.</source>
+        <translation>تعذّرت كتابة ملف الإعدادات (هل القرص ممتلئ؟). يبقى آخر تخطيط محفوظ كاملاً؛ وسيُحفظ هذا التخطيط حالما يتّسع له القرص.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

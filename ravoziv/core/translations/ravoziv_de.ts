@@ -33453,6 +33453,22 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>In %1, apart from the dollars: realised %2, open %3, day %4</source>
         <translation>In %1, getrennt von den Dollar: realisiert %2, offen %3, Tag %4</translation>
     </message>
+    <message>
+        <source>Panels kept for another version</source>
+        <translation>Panels für eine andere Version behalten</translation>
+    </message>
+    <message>
+        <source>Your saved layout has panels this version does not have (%1). They are not opened here and stay in the layout for the version that saved them.</source>
+        <translation>Ihr gespeichertes Layout enthält Panels, die diese Version nicht hat (%1). Sie werden hier nicht geöffnet und bleiben im Layout für die Version, die sie gespeichert hat.</translation>
+    </message>
+    <message>
+        <source>Layout not saved</source>
+        <translation>Layout nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>The settings file could not be written (is the disk full?). Your last saved layout is kept whole; this one is saved as soon as the disk takes it.</source>
+        <translation>Die Einstellungsdatei konnte nicht geschrieben werden (ist der Datenträger voll?). Ihr zuletzt gespeichertes Layout bleibt vollständig erhalten; dieses wird gespeichert, sobald der Datenträger es aufnimmt.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

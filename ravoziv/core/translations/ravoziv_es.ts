@@ -33313,6 +33313,22 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>In %1, apart from the dollars: realised %2, open %3, day %4</source>
         <translation>En %1, aparte de los dólares: realizado %2, abierto %3, día %4</translation>
     </message>
+    <message>
+        <source>Panels kept for another version</source>
+        <translation>Paneles conservados para otra versión</translation>
+    </message>
+    <message>
+        <source>Your saved layout has panels this version does not have (%1). They are not opened here and stay in the layout for the version that saved them.</source>
+        <translation>Su diseño guardado tiene paneles que esta versión no tiene (%1). No se abren aquí y permanecen en el diseño para la versión que los guardó.</translation>
+    </message>
+    <message>
+        <source>Layout not saved</source>
+        <translation>Diseño no guardado</translation>
+    </message>
+    <message>
+        <source>The settings file could not be written (is the disk full?). Your last saved layout is kept whole; this one is saved as soon as the disk takes it.</source>
+        <translation>No se pudo escribir el archivo de configuración (¿está lleno el disco?). Su último diseño guardado se conserva entero; este se guardará en cuanto el disco lo admita.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33505,6 +33505,22 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>In %1, apart from the dollars: realised %2, open %3, day %4</source>
         <translation>En %1, hors dollars : réalisé %2, ouvert %3, jour %4</translation>
     </message>
+    <message>
+        <source>Panels kept for another version</source>
+        <translation>Panneaux conservés pour une autre version</translation>
+    </message>
+    <message>
+        <source>Your saved layout has panels this version does not have (%1). They are not opened here and stay in the layout for the version that saved them.</source>
+        <translation>Votre disposition enregistrée contient des panneaux que cette version n’a pas (%1). Ils ne sont pas ouverts ici et restent dans la disposition pour la version qui les a enregistrés.</translation>
+    </message>
+    <message>
+        <source>Layout not saved</source>
+        <translation>Disposition non enregistrée</translation>
+    </message>
+    <message>
+        <source>The settings file could not be written (is the disk full?). Your last saved layout is kept whole; this one is saved as soon as the disk takes it.</source>
+        <translation>Le fichier des réglages n’a pas pu être écrit (le disque est-il plein ?). Votre dernière disposition enregistrée est conservée entière ; celle-ci sera enregistrée dès que le disque l’acceptera.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33465,6 +33465,22 @@ copre società quotate — solo azioni</translation>
         <source>In %1, apart from the dollars: realised %2, open %3, day %4</source>
         <translation>In %1, a parte i dollari: realizzato %2, aperto %3, giorno %4</translation>
     </message>
+    <message>
+        <source>Panels kept for another version</source>
+        <translation>Pannelli conservati per un&apos;altra versione</translation>
+    </message>
+    <message>
+        <source>Your saved layout has panels this version does not have (%1). They are not opened here and stay in the layout for the version that saved them.</source>
+        <translation>Il layout salvato contiene pannelli che questa versione non ha (%1). Non vengono aperti qui e restano nel layout per la versione che li ha salvati.</translation>
+    </message>
+    <message>
+        <source>Layout not saved</source>
+        <translation>Layout non salvato</translation>
+    </message>
+    <message>
+        <source>The settings file could not be written (is the disk full?). Your last saved layout is kept whole; this one is saved as soon as the disk takes it.</source>
+        <translation>Non è stato possibile scrivere il file delle impostazioni (il disco è pieno?). L&apos;ultimo layout salvato resta intatto; questo verrà salvato appena il disco lo accetterà.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33484,6 +33484,22 @@ covers listed companies — equities only</source>
         <source>In %1, apart from the dollars: realised %2, open %3, day %4</source>
         <translation>%1建て（ドルとは別）: 実現 %2、未実現 %3、当日 %4</translation>
     </message>
+    <message>
+        <source>Panels kept for another version</source>
+        <translation>別のバージョン用にパネルを保持</translation>
+    </message>
+    <message>
+        <source>Your saved layout has panels this version does not have (%1). They are not opened here and stay in the layout for the version that saved them.</source>
+        <translation>保存したレイアウトには、このバージョンにないパネルがあります（%1）。ここでは開かれず、保存したバージョンのためにレイアウトに残ります。</translation>
+    </message>
+    <message>
+        <source>Layout not saved</source>
+        <translation>レイアウトは保存されていません</translation>
+    </message>
+    <message>
+        <source>The settings file could not be written (is the disk full?). Your last saved layout is kept whole; this one is saved as soon as the disk takes it.</source>
+        <translation>設定ファイルを書き込めませんでした（ディスクがいっぱいですか？）。最後に保存したレイアウトはそのまま保たれます。このレイアウトはディスクに書き込めるようになり次第保存されます。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33336,6 +33336,22 @@ covers listed companies — equities only</source>
         <source>In %1, apart from the dollars: realised %2, open %3, day %4</source>
         <translation>%1 기준(달러와 별도): 실현 %2, 미실현 %3, 당일 %4</translation>
     </message>
+    <message>
+        <source>Panels kept for another version</source>
+        <translation>다른 버전을 위해 패널 유지</translation>
+    </message>
+    <message>
+        <source>Your saved layout has panels this version does not have (%1). They are not opened here and stay in the layout for the version that saved them.</source>
+        <translation>저장된 레이아웃에 이 버전에 없는 패널이 있습니다(%1). 여기서는 열리지 않으며, 저장한 버전을 위해 레이아웃에 남아 있습니다.</translation>
+    </message>
+    <message>
+        <source>Layout not saved</source>
+        <translation>레이아웃이 저장되지 않음</translation>
+    </message>
+    <message>
+        <source>The settings file could not be written (is the disk full?). Your last saved layout is kept whole; this one is saved as soon as the disk takes it.</source>
+        <translation>설정 파일을 쓸 수 없습니다(디스크가 가득 찼나요?). 마지막으로 저장한 레이아웃은 그대로 유지되며, 이 레이아웃은 디스크에 공간이 생기는 대로 저장됩니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33501,6 +33501,22 @@ cobre empresas listadas — apenas ações</translation>
         <source>In %1, apart from the dollars: realised %2, open %3, day %4</source>
         <translation>Em %1, à parte dos dólares: realizado %2, aberto %3, dia %4</translation>
     </message>
+    <message>
+        <source>Panels kept for another version</source>
+        <translation>Painéis mantidos para outra versão</translation>
+    </message>
+    <message>
+        <source>Your saved layout has panels this version does not have (%1). They are not opened here and stay in the layout for the version that saved them.</source>
+        <translation>Seu layout salvo tem painéis que esta versão não possui (%1). Eles não são abertos aqui e permanecem no layout para a versão que os salvou.</translation>
+    </message>
+    <message>
+        <source>Layout not saved</source>
+        <translation>Layout não salvo</translation>
+    </message>
+    <message>
+        <source>The settings file could not be written (is the disk full?). Your last saved layout is kept whole; this one is saved as soon as the disk takes it.</source>
+        <translation>Não foi possível gravar o arquivo de configurações (o disco está cheio?). Seu último layout salvo é mantido inteiro; este será salvo assim que o disco o aceitar.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33340,6 +33340,22 @@ covers listed companies — equities only</source>
         <source>In %1, apart from the dollars: realised %2, open %3, day %4</source>
         <translation>%1 部分（不计入美元）：已实现 %2，未平仓 %3，当日 %4</translation>
     </message>
+    <message>
+        <source>Panels kept for another version</source>
+        <translation>已为其他版本保留面板</translation>
+    </message>
+    <message>
+        <source>Your saved layout has panels this version does not have (%1). They are not opened here and stay in the layout for the version that saved them.</source>
+        <translation>您保存的布局包含此版本没有的面板（%1）。它们不会在此打开，并保留在布局中，供保存它们的版本使用。</translation>
+    </message>
+    <message>
+        <source>Layout not saved</source>
+        <translation>布局未保存</translation>
+    </message>
+    <message>
+        <source>The settings file could not be written (is the disk full?). Your last saved layout is kept whole; this one is saved as soon as the disk takes it.</source>
+        <translation>无法写入设置文件（磁盘已满？）。您上次保存的布局完整保留；当前布局将在磁盘可写入时立即保存。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -582,14 +582,14 @@ TEST(GatewayFrameReader, DepthBooksInARowCarryExactlyTheirOwnLevels) {
          4999.5,
          0.0,
          0.25},
-        {"a level of size 0 stays, at 0",
+        {"a level of size 0 stays, at 0, and is no best price",
          QStringLiteral(
              R"({"channel":"depth:ESZ6","data":{"symbol":"ESZ6","seq":4,"bids":[{"price":4999.5,"size":0},{"price":4999.25,"size":2}],"asks":[{"price":5000,"size":0}]}})"),
          "ESZ6",
          {{4999.5, 0}, {4999.25, 2}},
          {{5000.0, 0}},
-         4999.5,
-         5000.0,
+         4999.25,
+         0.0,
          0.25},
         {"prices with seven fraction digits, sizes with fractions kept",
          QStringLiteral(

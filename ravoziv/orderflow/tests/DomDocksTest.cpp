@@ -3,6 +3,8 @@
 // every ladder, and the "trade.dom." commands act on the ladder that has the focus.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QSignalSpy>
 #include <QApplication>
 #include <QLineEdit>
@@ -55,6 +57,36 @@ protected:
         EXPECT_EQ(dock->widget(), panel);
         return qobject_cast<DomV2Window*>(panel);
     }
+    // A skeleton window whose primary ladder follows the bus on ES, the feed started on the
+    // test's gateway.
+    struct EsLadder {
+        AppCore core;
+        std::unique_ptr<ShellHost> window;
+        DomV2Window* dom = nullptr;
+        EsLadder(EngineHandle* engine, EventDispatcher* dispatcher) : core(engine, dispatcher) {}
+    };
+    std::unique_ptr<EsLadder> esLadder() {
+        auto l = std::make_unique<EsLadder>(&engine, &dispatcher);
+        registerLadderDocks(l->core);
+        l->window = testkit::makeShellWindow(&l->core, nullptr, true);
+        l->dom = openLadder(l->core, *l->window, "dom-v2-panel");
+        l->core.symbolBus()->setSymbol(QStringLiteral("ES"));
+        l->core.startHeadlessFeed();
+        return l;
+    }
+    // Rendered on its own: the skeleton window has no dock area for the dock to sit in. Taken
+    // out of its dock first, whose scroll area would otherwise keep sizing it; the caller owns it.
+    static void showOnItsOwn(DomV2Window* dom, QSize size) {
+        for (QWidget* p = dom->parentWidget(); p; p = p->parentWidget())
+            if (auto* holder = qobject_cast<ads::CDockWidget*>(p)) {
+                holder->takeWidget();
+                break;
+            }
+        dom->setParent(nullptr);
+        dom->resize(size);
+        dom->show();
+        QCoreApplication::processEvents();
+    }
 };
 
 } // namespace
@@ -87,17 +119,7 @@ TEST_F(DomDocksTest, GatewayDepthReachesALadderOpenedByKeyAndShowsAsBars) {
     EXPECT_FALSE(extra->hasBook()) << "the NQ ladder keeps only its own symbol";
     EXPECT_EQ(dom->bestBid(), 5000.00);
 
-    // Rendered on its own: the skeleton window has no dock area for the dock to sit in. Taken
-    // out of its dock first, whose scroll area would otherwise keep sizing it.
-    for (QWidget* p = dom->parentWidget(); p; p = p->parentWidget())
-        if (auto* holder = qobject_cast<ads::CDockWidget*>(p)) {
-            holder->takeWidget();
-            break;
-        }
-    dom->setParent(nullptr);
-    dom->resize(800, 600);
-    dom->show();
-    QCoreApplication::processEvents();
+    showOnItsOwn(dom, QSize(800, 600));
     ASSERT_TRUE(QTest::qWaitFor([&] { return dom->resizeSettled(); }, 5000));
     ASSERT_TRUE(dom->renderRasterFrame());
     const QImage& img = dom->rasterImage();
@@ -122,19 +144,74 @@ TEST_F(DomDocksTest, GatewayDepthReachesALadderOpenedByKeyAndShowsAsBars) {
     delete dom;
 }
 
+// A feed leaves a level it emptied in the book at size 0. The ladder's inside market is where
+// someone still quotes: an empty level above the bid is no bid to join (B buys at the bid that
+// holds size), and an empty ask at or under the bid is no crossed book to hold back.
+TEST_F(DomDocksTest, EmptyLevelsFromTheGatewayAreNoInsideMarket) {
+    const std::unique_ptr<EsLadder> l = esLadder();
+    AppCore& core = l->core;
+    DomV2Window* dom = l->dom;
+    ASSERT_NE(dom, nullptr);
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    ASSERT_TRUE(
+        WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("depth:ES")); }, 5000));
+    // Shown on its own, as in the first case here, and armed by its chip.
+    showOnItsOwn(dom, QSize(800, 900));
+    const std::unique_ptr<DomV2Window> owned(dom);
+
+    struct Case {
+        const char* name;
+        const char* levels;
+        double bid, ask;
+    };
+    const Case cases[] = {
+        {"an emptied level above the bid",
+         R"("bids":[{"price":5000.50,"size":0},{"price":5000.25,"size":0},{"price":5000.00,"size":12}],)"
+         R"("asks":[{"price":5000.75,"size":9},{"price":5001.00,"size":20}])",
+         5000.00, 5000.75},
+        {"an emptied ask under the bid",
+         R"("bids":[{"price":4999.75,"size":8},{"price":4999.50,"size":30}],)"
+         R"("asks":[{"price":4999.50,"size":0},{"price":4999.75,"size":0},{"price":5000.00,"size":0},)"
+         R"({"price":5000.25,"size":6}])",
+         4999.75, 5000.25},
+        {"an emptied best ask, the next one holding size",
+         R"("bids":[{"price":4999.75,"size":8}],)"
+         R"("asks":[{"price":5000.00,"size":0},{"price":5000.25,"size":0},{"price":5000.50,"size":4}])",
+         4999.75, 5000.50},
+    };
+    int seq = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gateway.sendToAll(QStringLiteral(R"({"channel":"depth:ES","data":{"symbol":"ESZ5","seq":%1,%2}})")
+                              .arg(++seq)
+                              .arg(QLatin1String(c.levels)));
+        EXPECT_TRUE(WsGateway::waitFor([&] { return dom->bestBid() == c.bid && dom->bestAsk() == c.ask; }, 5000))
+            << "inside market " << dom->bestBid() << " / " << dom->bestAsk();
+        EXPECT_EQ(dom->crossedStreak(), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dom->resizeSettled(); }, 5000));
+        ASSERT_TRUE(dom->renderRasterFrame());
+        if (!dom->armed())
+            QTest::mouseClick(dom, Qt::LeftButton, {}, dom->hitRect(DomV2Window::Hit::Arm).center().toPoint());
+        ASSERT_TRUE(dom->armed());
+        QSignalSpy orders(dom, &DomV2Window::orderClickRequested);
+        EXPECT_TRUE(dom->kbBuyBid());
+        EXPECT_TRUE(dom->kbSellAsk());
+        ASSERT_EQ(orders.count(), 2);
+        EXPECT_DOUBLE_EQ(orders.at(0).at(3).toDouble(), c.bid) << "B joins the bid that holds size";
+        EXPECT_DOUBLE_EQ(orders.at(1).at(3).toDouble(), c.ask) << "S joins the ask that holds size";
+    }
+    core.feed()->shutdown();
+}
+
 TEST_F(DomDocksTest, AGatewayRestartReBasesTheLadderOnTheReconnectItself) {
     // A restarted gateway numbers its depth frames from 1 again. The ladder takes the first
     // book of the new connection as a new base at once: not dropped as out of order (for a run
     // of twenty frames, as a producer's clock step is), and not diffed against the book of the
     // old connection, whose vanished levels would read as pulls.
-    AppCore core(&engine, &dispatcher);
-    registerLadderDocks(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
-    ShellHost& window = *windowOwner;
-    DomV2Window* dom = openLadder(core, window, "dom-v2-panel");
+    const std::unique_ptr<EsLadder> l = esLadder();
+    AppCore& core = l->core;
+    DomV2Window* dom = l->dom;
     ASSERT_NE(dom, nullptr);
-    core.symbolBus()->setSymbol(QStringLiteral("ES"));
-    core.startHeadlessFeed();
     const auto subscribedOn = [&](int connection) {
         return WsGateway::waitFor(
             [&] { return gateway.frameTexts(connection).join(' ').contains(QLatin1String("depth:ES")); }, 5000);

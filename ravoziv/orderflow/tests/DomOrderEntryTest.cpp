@@ -374,9 +374,11 @@ TEST_F(DomOrderEntryTest, AClickLandsOnThePriceDrawnUnderItWhileTheRowsMoveOn) {
     EXPECT_DOUBLE_EQ(spies.modify.at(0).at(1).toDouble(), 4998.50);
 
     // Turned to another symbol whose book comes before a frame of it shows: the rows on screen are
-    // the old symbol's, and a click on them places nothing.
+    // the old symbol's, and a click on them places nothing, though the trader armed it for NQ.
     const QPointF p = rowPoint(dom->rows()[size_t(dom->rowCount() - 5)].price, true);
     dom->setSymbol("NQ");
+    ASSERT_FALSE(dom->armed()) << "the turn drops the arm";
+    arm();
     fixedNowMsRef() += 100;
     dom->ingestDepthSnapshot("NQ", evenBook(21000.00, 21000.25, 0.25, 10, 5));
     ASSERT_TRUE(dom->hasBook());
@@ -391,6 +393,7 @@ TEST_F(DomOrderEntryTest, AClickLandsOnThePriceDrawnUnderItWhileTheRowsMoveOn) {
     // The same through the window's own paint: the frame a paint event draws and copies to the
     // screen is the one a click reads.
     dom->setSymbol("ES");
+    arm();
     fixedNowMsRef() += 100;
     dom->ingestDepthSnapshot("ES", oeBook());
     const size_t r = size_t(dom->rowCount() - 5);

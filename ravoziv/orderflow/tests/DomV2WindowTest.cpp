@@ -662,6 +662,11 @@ TEST_F(DomLadderTest, ABookAfterAnEmptyGridIsDrawnWhileThePinnedClockStandsStill
     }
     ladder->ingestDepthSnapshot(
         "ES", QJsonObject{{"symbol", "ES"}, {"bids", bids}, {"asks", asks}, {"timestamp", double(kT0)}});
+    // The grid holds no quote, so no inside market, yet the rows are laid out on its prices.
+    EXPECT_EQ(ladder->bestBid(), 0.0);
+    EXPECT_EQ(ladder->bestAsk(), 0.0);
+    EXPECT_GE(rowOf(4999.75), 0) << "the rows sit on the grid, not around a price of 0";
+    EXPECT_GE(rowOf(5000.25), 0);
     for (int i = 0; i < 3; ++i) {
         ladder->ingestTrade("ES", 5000.0 + 0.25 * (i % 2), 1, i % 2 == 0);
         ladder->frameTick();

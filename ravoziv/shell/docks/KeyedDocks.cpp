@@ -323,6 +323,13 @@ void KeyedDocks::dispatchOpenPanel(const QString& key) {
         m_window.panelDocks()->openCatalogPanel(key);
 }
 
+bool KeyedDocks::knowsPanelKey(const QString& key) const {
+    if (skippedPanelKeys().contains(key) || isRetiredPanelKey(key) || scannerPreset(key) || windowPanel(key, true))
+        return true;
+    const PanelRow* catalogRow = catalog().find(key);
+    return catalogRow && catalogRow->isCatalogPanel();
+}
+
 void KeyedDocks::panelLedger(QList<QString>* all, QList<QString>* visible) const {
     if (!all && !visible)
         return;

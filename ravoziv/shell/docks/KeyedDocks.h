@@ -51,6 +51,10 @@ public:
     void openByStem(const char* stem);
 
     void dispatchOpenPanel(const QString& key);
+    // Whether this build has a panel, or a rule, for a saved key: a panel of the catalog or of
+    // the window, a scanner preset, a retired key or one the skip switch names. A key saved by a
+    // newer build is none of them.
+    bool knowsPanelKey(const QString& key) const;
     void panelLedger(QList<QString>* all, QList<QString>* visible) const;
     ads::CDockWidget* dockForKey(const QString& key);
     void ensureKitchenSinkDockForState(const QByteArray& state);

@@ -21,6 +21,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <utility>
+
 #include <DockAreaWidget.h>
 #include <DockManager.h>
 #include <DockWidget.h>
@@ -42,6 +44,7 @@
 #include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
+#include "shell/ToastManager.h"
 #include "shell/docks/ExtraPanels.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelDocks.h"
@@ -199,6 +202,14 @@ QMap<QString, QVariant> buildWorkspaceMap(const ShellHost& window) {
 
     QList<QString> all, visible;
     window.panelLedger(&all, &visible);
+    if (const WorkspaceSession* session = WorkspaceSession::find(window)) {
+        for (const QString& key : session->keptUnknownPanels)
+            if (!all.contains(key))
+                all.append(key);
+        for (const QString& key : session->keptUnknownVisible)
+            if (!visible.contains(key))
+                visible.append(key);
+    }
     map.insert(QStringLiteral("workspace/open_panels"), QStringList(all));
     map.insert(QStringLiteral("workspace/open_panels_visible"), QStringList(visible));
     map.insert(QStringLiteral("workspace/extra_panels"), serializeExtraPanels(window));
@@ -227,7 +238,23 @@ bool wsCommit(ShellHost& window, const QMap<QString, QVariant>& map, bool force)
         keepSafetyKeys(store);
         return false;
     }
-    commitAtomic(store, map, blob);
+    if (!commitAtomic(store, map, blob)) {
+        // The file on disk still holds the last saved desk whole. This one is not counted as
+        // saved, so the next autosave and the quit try again; the trader hears of it once.
+        if (!session.saveRefused) {
+            session.saveRefused = true;
+            logFormatted(LogLevel::Warn, "workspace: the settings file {} could not be written — the last saved "
+                                         "desk is kept, this one is tried again at the next save",
+                         store.fileName().toStdString());
+            ToastManager::instance().pushUntilRead(
+                ToastManager::Warn, tr_("Layout not saved"),
+                tr_("The settings file could not be written (is the disk full?). Your last saved layout is kept "
+                    "whole; this one is saved as soon as the disk takes it."));
+        }
+        return false;
+    }
+    if (std::exchange(session.saveRefused, false))
+        logFormatted(LogLevel::Info, "workspace: saved again after a refused save");
     session.lastWorkspaceHash = hash;
     return true;
 }
@@ -484,6 +511,38 @@ void wsEnableRestorePrevious(WorkspaceSession& session) {
         session.restorePreviousAction->setEnabled(true);
 }
 
+// The saved keys this build has no panel for. Dropping them would lose, at the next save, the
+// panels a newer build of the terminal opened on this desk; they are kept and the trader is told.
+void keepUnknownPanels(ShellHost& w, const QSettings& store) {
+    WorkspaceSession& session = WorkspaceSession::of(w);
+    session.keptUnknownPanels.clear();
+    session.keptUnknownVisible.clear();
+    const KeyedDocks* keyed = w.keyedDocks();
+    if (!keyed)
+        return;
+    const QStringList visible = store.value(QStringLiteral("workspace/open_panels_visible")).toStringList();
+    const bool allVisible = !store.contains(QStringLiteral("workspace/open_panels_visible"));
+    for (const QString& key : store.value(QStringLiteral("workspace/open_panels")).toStringList()) {
+        if (key.isEmpty() || keyed->knowsPanelKey(key) || session.keptUnknownPanels.contains(key))
+            continue;
+        session.keptUnknownPanels.append(key);
+        if (allVisible || visible.contains(key))
+            session.keptUnknownVisible.append(key);
+    }
+    if (session.keptUnknownPanels.isEmpty())
+        return;
+    const QString keys = session.keptUnknownPanels.join(QStringLiteral(", "));
+    logFormatted(LogLevel::Warn, "restore: {} saved panel(s) unknown to this version, kept in the layout [{}]",
+                 session.keptUnknownPanels.size(), keys.toStdString());
+    // Said once the window runs, after the restore that found them.
+    QTimer::singleShot(0, &w, [keys] {
+        ToastManager::instance().pushUntilRead(ToastManager::Warn, tr_("Panels kept for another version"),
+                                      tr_("Your saved layout has panels this version does not have (%1). They are "
+                                          "not opened here and stay in the layout for the version that saved them.")
+                                          .arg(keys));
+    });
+}
+
 // Scripts and tests that restart the terminal end it on this line rather than after a
 // guessed time: from here on the desk is what the restore made of it.
 void wsSayRestoreSettled(ShellHost& w) {
@@ -549,6 +608,7 @@ void restoreWorkspaceBegin(ShellHost& window) {
 
     wsRestoreGeometry(window, store);
     session.pendingPanelKeys = store.value(QStringLiteral("workspace/open_panels")).toStringList();
+    keepUnknownPanels(window, store);
     recreateExtraPanelsFromJson(window, store.value(QStringLiteral("workspace/extra_panels")).toString());
     if (store.contains(QStringLiteral("workspace/open_panels_visible")) &&
         !wsEnvSet("QUORVANE_RESTORE_CLOSED_PANELS")) {

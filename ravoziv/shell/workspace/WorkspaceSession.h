@@ -54,6 +54,8 @@ public:
 
     workspace::HealOutcome healOutcome = workspace::HealOutcome::Clean;
     QByteArray lastWorkspaceHash;
+    // The last save could not write the settings file; said once until a save gets through.
+    bool saveRefused = false;
 
     bool presetAppliedAtRestore = false;
     bool openingLayoutActive = false;
@@ -63,6 +65,11 @@ public:
     // Set while an imported desk is restored: it is what comes back, not the opening desk.
     bool restoringImport = false;
     QStringList pendingPanelKeys;
+    // Saved panel keys this build has no panel for (a newer build's), with those that were
+    // open: never opened here, but written back by every save, so that the build that knows
+    // them finds them again.
+    QStringList keptUnknownPanels;
+    QStringList keptUnknownVisible;
     int pendingPanelCursor = 0;
     QPointer<QAction> restorePreviousAction;
 

@@ -3,11 +3,14 @@
 // restore, presets, the sliver sweep, export, import and reset.
 #include "shell/workspace/WorkspaceSession.h"
 
+#include "FileSizeLimit.h"
+#include "Sandbox.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
 #include "core/DockStateSanitizer.h"
 #include "core/InlineStyleSheets.h"
+#include "core/MessageLog.h"
 #include "core/Theme.h"
 #include "core/WorkspacePresets.h"
 #include "core/workspace.h"
@@ -276,6 +279,102 @@ TEST_F(WorkspaceSessionTest, TheStagedRestoreHealsATornSaveAndBringsLinksSymbolA
     ads::CDockWidget* floating = second->manager()->findDockWidget(QStringLiteral("chartV3extra#2"));
     ASSERT_NE(floating, nullptr);
     EXPECT_TRUE(floating->isInFloatingContainer()) << "the floating chart comes back in a floating window";
+}
+
+// A newer build of the terminal saved the desk with a panel this one does not have, open, and a
+// second one closed. This build opens neither, says so on a card that stays, and writes both back
+// with every save, so the build that knows them finds them again after this one quit; a retired
+// key (a panel that no longer exists anywhere) is still let go.
+TEST_F(WorkspaceSessionTest, PanelsUnknownToThisVersionAreKeptInTheLayoutAndSaid) {
+    restoreLast();
+    {
+        auto first = launch();
+        first->window->dispatchOpenPanel(QStringLiteral("journal"));
+        ASSERT_TRUE(workspace::persistWorkspace(*first->window, true));
+    }
+    {
+        // What the newer build's save left: its own keys beside this build's.
+        QSettings store;
+        bool ok = false;
+        QMap<QString, QVariant> map =
+            workspace::deserializeMap(store.value(QStringLiteral("shell/wsCommittedSnapshot")).toByteArray(), &ok);
+        ASSERT_TRUE(ok);
+        QStringList all = map.value(QStringLiteral("workspace/open_panels")).toStringList();
+        QStringList visible = map.value(QStringLiteral("workspace/open_panels_visible")).toStringList();
+        ASSERT_TRUE(all.contains(QStringLiteral("journal")));
+        all << QStringLiteral("quantumTape") << QStringLiteral("darkFlowRadar") << QStringLiteral("tradeJournal");
+        visible << QStringLiteral("quantumTape") << QStringLiteral("tradeJournal");
+        map.insert(QStringLiteral("workspace/open_panels"), all);
+        map.insert(QStringLiteral("workspace/open_panels_visible"), visible);
+        workspace::commitAtomic(store, map, workspace::serializeMap(map));
+    }
+    const auto said = [] {
+        int n = 0;
+        for (const MessageLog::Entry& e : MessageLog::instance().entries())
+            n += e.text.contains(QLatin1String("Panels kept for another version")) &&
+                 e.text.contains(QLatin1String("quantumTape, darkFlowRadar"));
+        return n;
+    };
+    struct Start {
+        const char* what;
+    };
+    for (const Start start : {Start{"the first start of this build"}, Start{"the start after it"}}) {
+        SCOPED_TRACE(start.what);
+        MessageLog::instance().clear();
+        auto l = launch();
+        EXPECT_FALSE(l->session().presetAppliedAtRestore);
+        EXPECT_TRUE(l->isOpen(QStringLiteral("journal-board-panel"))) << "the rest of the desk comes back";
+        EXPECT_EQ(l->session().keptUnknownPanels, (QStringList{"quantumTape", "darkFlowRadar"}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return said() == 1; }, 5000)) << "said once, on a card";
+        ASSERT_TRUE(workspace::persistWorkspace(*l->window, true));
+        QSettings store;
+        const QStringList all = store.value(QStringLiteral("workspace/open_panels")).toStringList();
+        const QStringList visible = store.value(QStringLiteral("workspace/open_panels_visible")).toStringList();
+        EXPECT_TRUE(all.contains(QStringLiteral("quantumTape")));
+        EXPECT_TRUE(all.contains(QStringLiteral("darkFlowRadar")));
+        EXPECT_TRUE(visible.contains(QStringLiteral("quantumTape"))) << "kept open for the build that has it";
+        EXPECT_FALSE(visible.contains(QStringLiteral("darkFlowRadar"))) << "and the closed one closed";
+        EXPECT_FALSE(all.contains(QStringLiteral("tradeJournal"))) << "a retired panel is let go";
+        EXPECT_TRUE(all.contains(QStringLiteral("journal")));
+    }
+}
+
+// The disk fills while the trader works: the journal they opened cannot be saved. The settings
+// file keeps the last saved desk whole, the trader is told once (not at every autosave), and the
+// save is not counted as done, so the first save after room comes back writes the journal desk,
+// which the next start opens on.
+TEST_F(WorkspaceSessionTest, ASaveOnAFullDiskKeepsTheLastLayoutWholeSaysSoAndIsTriedAgain) {
+    restoreLast();
+    const QString file = QSettings().fileName();
+    const auto said = [] {
+        int n = 0;
+        for (const MessageLog::Entry& e : MessageLog::instance().entries())
+            n += e.text.contains(QLatin1String("Layout not saved"));
+        return n;
+    };
+    {
+        auto l = launch();
+        ShellHost& w = *l->window;
+        ASSERT_TRUE(workspace::persistWorkspace(w, true));
+        const QByteArray before = testkit::Sandbox::readFile(file);
+        ASSERT_FALSE(before.isEmpty());
+        w.dispatchOpenPanel(QStringLiteral("journal"));
+        ASSERT_TRUE(l->isOpen(QStringLiteral("journal-board-panel")));
+        MessageLog::instance().clear();
+        {
+            const testkit::FileSizeLimit full(rlim_t(before.size() / 2));
+            ASSERT_TRUE(full.set());
+            EXPECT_FALSE(workspace::persistWorkspace(w, false)) << "the autosave is not reported as saved";
+            EXPECT_FALSE(workspace::persistWorkspace(w, false)) << "the next one tries again";
+        }
+        EXPECT_EQ(testkit::Sandbox::readFile(file), before) << "the file holds the last saved desk whole";
+        EXPECT_EQ(said(), 1) << "said once, on a card";
+        EXPECT_TRUE(workspace::persistWorkspace(w, false)) << "with room again, the next autosave writes it";
+        EXPECT_NE(testkit::Sandbox::readFile(file), before);
+    }
+    auto next = launch();
+    EXPECT_EQ(next->session().healOutcome, workspace::HealOutcome::Clean);
+    EXPECT_TRUE(next->isOpen(QStringLiteral("journal-board-panel"))) << "the next start opens on the journal desk";
 }
 
 // The trader's default start: the opening desk is applied at each start, so the desk they built
