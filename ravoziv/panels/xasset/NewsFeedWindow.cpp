@@ -57,6 +57,17 @@ bool headlineMentions(const QString& title, const QString& symbol) {
     return false;
 }
 
+QString shownHeadline(const QString& title) {
+    QString shown = title.simplified();
+    if (shown.size() <= kMaxHeadlineChars)
+        return shown;
+    qsizetype cut = kMaxHeadlineChars - 1;
+    // Never between the two halves of a character outside the basic plane.
+    if (shown.at(cut - 1).isHighSurrogate())
+        --cut;
+    return shown.left(cut).trimmed() + QChar(0x2026);
+}
+
 NewsFeedWindow::NewsFeedWindow(SymbolBus* bus, QWidget* parent)
     : QWidget(parent), m_bus(bus), m_status(feed::connectingText()) {
     buildUi();
@@ -159,7 +170,7 @@ void NewsFeedWindow::onFetched(const QByteArray& bytes) {
         const QJsonObject o = value.toObject();
         NewsEntry entry;
         entry.id = o.value(QLatin1String("id")).toString();
-        entry.title = o.value(QLatin1String("title")).toString();
+        entry.title = shownHeadline(o.value(QLatin1String("title")).toString());
         if (entry.title.isEmpty())
             continue;
         const QDateTime at = QDateTime::fromString(o.value(QLatin1String("time")).toString(), Qt::ISODate);

@@ -32,6 +32,14 @@ struct NewsEntry {
 // is found in "ES futures slip", never inside "shares".
 bool headlineMentions(const QString& title, const QString& symbol);
 
+// A headline as the one-line cell shows it: every run of blanks, tabs and line breaks one space,
+// none at either end, and past kMaxHeadlineChars cut with an ellipsis. A wire story's line break
+// would otherwise set the title as two lines in a row one line high, the first one cut away, and
+// a story body sent as the title would be laid out whole on every repaint. Empty when nothing is
+// left to read.
+inline constexpr int kMaxHeadlineChars = 400;
+QString shownHeadline(const QString& title);
+
 class NewsFeedWindow : public QWidget {
     Q_OBJECT
 public:
