@@ -10,9 +10,12 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "core/DisplayClock.h"
 #include "core/InlineStyleSheets.h"
@@ -21,6 +24,9 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "data/PanelDataFetcher.h"
+#include "market/CryptoSymbols.h"
+#include "market/FuturesSymbols.h"
+#include "market/NormalizedSymbol.h"
 #include "panels/kit/FeedStatus.h"
 #include "shell/SymbolBus.h"
 
@@ -44,17 +50,50 @@ const char* const kSmallLabelSheet = "color:#a0a5aa; font-size:9.5pt;";
 
 } // namespace
 
-bool headlineMentions(const QString& title, const QString& symbol) {
-    if (symbol.isEmpty())
-        return false;
+QStringList headlineNames(const QString& symbol) {
+    const QString upper = symbol.trimmed().toUpper();
+    if (upper.isEmpty())
+        return {};
+    QStringList names{upper};
+    const QString base = cryptoBaseAsset(upper);
+    if (base != upper && isKnownCryptoBase(base))
+        names << base;
+    static const QRegularExpression dated(QStringLiteral("^([A-Z0-9]{1,4}?)[FGHJKMNQUVXZ]\\d{1,2}$"));
+    if (const QRegularExpressionMatch m = dated.match(upper); m.hasMatch() && isFuturesContractSymbol(upper)) {
+        const QString root = m.captured(1);
+        const auto roots = futuresRoots();
+        if (std::any_of(roots.begin(), roots.end(), [&](const char* r) { return root == QLatin1String(r); }))
+            names << root;
+    }
+    if (const QString quote = currencyPairQuote(upper); !quote.isEmpty()) {
+        QString pair = upper.section(QLatin1Char(':'), -1);
+        if (pair.endsWith(QLatin1String("=X")))
+            pair.chop(2);
+        pair.remove(QLatin1Char('/')).remove(QLatin1Char('.')).remove(QLatin1Char('_'));
+        if (pair.size() == 6 && pair.endsWith(quote))
+            names << pair << pair.left(3) + QLatin1Char('/') + quote;
+    }
+    names.removeDuplicates();
+    return names;
+}
+
+bool headlineMentions(const QString& title, const QStringList& names) {
     const auto wordChar = [](QChar c) { return c.isLetterOrNumber(); };
-    for (qsizetype at = title.indexOf(symbol, 0, Qt::CaseInsensitive); at >= 0;
-         at = title.indexOf(symbol, at + 1, Qt::CaseInsensitive)) {
-        const qsizetype end = at + symbol.size();
-        if ((at == 0 || !wordChar(title.at(at - 1))) && (end >= title.size() || !wordChar(title.at(end))))
-            return true;
+    for (const QString& name : names) {
+        if (name.isEmpty())
+            continue;
+        for (qsizetype at = title.indexOf(name, 0, Qt::CaseInsensitive); at >= 0;
+             at = title.indexOf(name, at + 1, Qt::CaseInsensitive)) {
+            const qsizetype end = at + name.size();
+            if ((at == 0 || !wordChar(title.at(at - 1))) && (end >= title.size() || !wordChar(title.at(end))))
+                return true;
+        }
     }
     return false;
+}
+
+bool headlineMentions(const QString& title, const QString& symbol) {
+    return headlineMentions(title, headlineNames(symbol));
 }
 
 QString shownHeadline(const QString& title) {
@@ -210,7 +249,8 @@ void NewsFeedWindow::onMarkRead() {
 
 void NewsFeedWindow::refreshTable() {
     const bool filtered = m_filter->currentIndex() == 1;
-    const auto mentions = [this](const NewsEntry& e) { return headlineMentions(e.title, m_workspaceSymbol); };
+    const QStringList names = headlineNames(m_workspaceSymbol);
+    const auto mentions = [&names](const NewsEntry& e) { return headlineMentions(e.title, names); };
     QList<const NewsEntry*> shown;
     for (const NewsEntry& e : m_entries)
         if (!filtered || m_workspaceSymbol.isEmpty() || mentions(e))

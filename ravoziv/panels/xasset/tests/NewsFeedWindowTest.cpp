@@ -1,7 +1,7 @@
 // The headline list: the first 200 titled headlines in reply order, each on one line, the time
 // fallback, read marks that outlive replies, the workspace filter and its accent (a symbol as a
-// word of its own), the status line's failures kept as plain text, and the light theme by its
-// pixels.
+// word of its own, by the names the wire uses for crypto, futures and currency symbols), the
+// status line's failures kept as plain text, and the light theme by its pixels.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -258,6 +258,48 @@ TEST_F(NewsFeed, TheWorkspaceSymbolFiltersAndHighlights) {
     alone.onFetched(newsDocument({{"1", "a"}, {"2", "b"}}));
     alone.filterBox()->setCurrentIndex(1);
     EXPECT_EQ(alone.table()->rowCount(), 2);
+}
+
+// The filter finds the workspace instrument by the names the wire uses for it: a coin typed on
+// the desk becomes BTC-PERP on the bus, a future trades as its dated contract and a currency pair
+// carries its feed suffix, and none of those forms is in a headline. With the filter on, a
+// crypto, futures or currency desk saw an empty list.
+TEST_F(NewsFeed, TheFilterKnowsTheNamesTheWireUses) {
+    const QList<Headline> wire = {{"1", "BTC jumps past 100k as ETF flows swell"},
+                                  {"2", "ETH staking yields slip"},
+                                  {"3", "ES futures slip before the open"},
+                                  {"4", "MNQ volume sets a record"},
+                                  {"5", "EUR/USD breaks 1.10 on ECB remarks"},
+                                  {"6", "EURUSD options skew to calls"},
+                                  {"7", "Apple shares fall"},
+                                  {"8", "New ESG rules for BTCS holders"}};
+    struct Case {
+        const char* typed; // as the trader types it into the desk
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"btc", {"BTC jumps past 100k as ETF flows swell"}},
+        {"ETH-PERP", {"ETH staking yields slip"}},
+        {"ESH6", {"ES futures slip before the open"}},
+        {"MNQH26", {"MNQ volume sets a record"}},
+        {"EURUSD=X", {"EUR/USD breaks 1.10 on ECB remarks", "EURUSD options skew to calls"}},
+        {"AAPL", {}},
+        {"ES", {"ES futures slip before the open"}},
+    };
+    SymbolBus bus;
+    NewsFeedWindow news(&bus);
+    news.onFetched(newsDocument(wire));
+    news.filterBox()->setCurrentIndex(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        bus.setSymbol(QString::fromLatin1(c.typed));
+        EXPECT_EQ(column(news, 2).join(QLatin1Char('|')).toStdString(), c.shown.join(QLatin1Char('|')).toStdString())
+            << "on the bus: " << bus.symbol().toStdString();
+        for (int row = 0; row < news.table()->rowCount(); ++row)
+            EXPECT_EQ(news.table()->item(row, 2)->foreground().color(), kAccent);
+    }
+    EXPECT_EQ(headlineNames(QStringLiteral("BTC-PERP")), QStringList({"BTC-PERP", "BTC"}));
+    EXPECT_EQ(headlineNames(QStringLiteral("HOOD")), QStringList({"HOOD"})) << "a stock is its own name";
 }
 
 TEST_F(NewsFeed, FailuresAreKeptAsPlainTextAndTheRowsStay) {
