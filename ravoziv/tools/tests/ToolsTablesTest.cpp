@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include "JournalOfTrips.h"
 #include "KeptPictures.h"
@@ -158,6 +159,37 @@ TEST(WelcomeChooserHeader, ArabicMirrorsBackAndTheStepCounterApart) {
     EXPECT_GT(backInk, 0) << "back is drawn in its place";
     ASSERT_GE(counterRight, 0) << "the counter is drawn";
     EXPECT_LT(counterRight, back.left() - 4) << "the counter runs into back";
+}
+
+// A language picked on the review page reaches the chooser's skip button at once, its text and
+// its tip, as the chooser's painted words do: it stayed the English SKIP on an Arabic or Japanese
+// chooser until the chooser closed.
+TEST(WelcomeChooserReview, ALanguagePickedThereNamesTheSkipButton) {
+    testkit::Sandbox sandbox;
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    WelcomeChooser chooser(nullptr, {}, {}, {});
+    chooser.resize(560, 520);
+    chooser.applyPreselect("futures,ES,review");
+    ASSERT_EQ(chooser.page(), WelcomeChooser::Page::Review);
+    auto* skip = chooser.findChild<QToolButton*>();
+    ASSERT_NE(skip, nullptr);
+    ASSERT_EQ(skip->text(), QStringLiteral("SKIP"));
+    for (const char* code : {"ar", "ja", "de", "en"}) {
+        SCOPED_TRACE(code);
+        int index = -1;
+        for (int k = 0; k < kLocaleCount; ++k)
+            if (QLatin1String(kLocales[k].code) == QLatin1String(code))
+                index = k;
+        ASSERT_GE(index, 0);
+        chooser.clickTarget(WelcomeChooser::Target(WelcomeChooser::TargetLanguage0 + index));
+        ASSERT_EQ(currentLocale(), QLatin1String(code));
+        EXPECT_EQ(skip->text().toStdString(), tr_("SKIP").toStdString());
+        EXPECT_EQ(skip->toolTip().toStdString(),
+                  tr_("Keep the full desk - you can rearrange everything later").toStdString());
+        if (QLatin1String(code) != QLatin1String("en"))
+            EXPECT_NE(skip->text(), QStringLiteral("SKIP")) << "the language has its own word";
+        EXPECT_GE(skip->width(), skip->fontMetrics().horizontalAdvance(skip->text())) << "the word fits its button";
+    }
 }
 
 // Every page of the chooser a new trader walks, in the languages whose captions run longest,
