@@ -10,7 +10,6 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -25,6 +24,7 @@
 #include "core/TranslationPlurals.h"
 #include "data/PanelDataFetcher.h"
 #include "market/CryptoSymbols.h"
+#include "market/FuturesMonthCodes.h"
 #include "market/FuturesSymbols.h"
 #include "market/NormalizedSymbol.h"
 #include "panels/kit/FeedStatus.h"
@@ -58,11 +58,11 @@ QStringList headlineNames(const QString& symbol) {
     const QString base = cryptoBaseAsset(upper);
     if (base != upper && isKnownCryptoBase(base))
         names << base;
-    static const QRegularExpression dated(QStringLiteral("^([A-Z0-9]{1,4}?)[FGHJKMNQUVXZ]\\d{1,2}$"));
-    if (const QRegularExpressionMatch m = dated.match(upper); m.hasMatch() && isFuturesContractSymbol(upper)) {
-        const QString root = m.captured(1);
+    if (isFuturesContractSymbol(upper)) {
+        const QString root = withoutContractTail(upper);
         const auto roots = futuresRoots();
-        if (std::any_of(roots.begin(), roots.end(), [&](const char* r) { return root == QLatin1String(r); }))
+        if (root != upper &&
+            std::any_of(roots.begin(), roots.end(), [&root](const char* r) { return root == QLatin1String(r); }))
             names << root;
     }
     if (const QString quote = currencyPairQuote(upper); !quote.isEmpty()) {
