@@ -2,6 +2,7 @@
 #include "tools/CommanderProfileWindow.h"
 
 #include <QHash>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSettings>
@@ -148,12 +149,19 @@ void CommanderProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     const QString sign = callsign();
     p.save();
     if (!sign.isEmpty()) {
+        const QString rename = tr_("CLICK TO RENAME");
+        const QFont renameFont = monoFont(7, false);
+        const int renameWidth = QFontMetrics(renameFont).horizontalAdvance(rename);
+        // The callsign keeps left of the label it shares the band with: sixteen wide letters at
+        // the panel's narrowest, or a callsign in wide characters, are set smaller (and cut only
+        // past half the size) rather than run under the label and off the band.
         p.setFont(monoFont(21, true));
         p.setPen(kAccent);
-        p.drawText(span(t + 4, t + 39), Qt::AlignLeft | Qt::AlignVCenter, sign);
-        p.setFont(monoFont(7, false));
+        dense::fittedCaption(p, QRect(QPoint(x0, t + 4), QPoint(std::max(x0, x1 - renameWidth - 10), t + 39)),
+                             Qt::AlignLeft | Qt::AlignVCenter, sign, 0.4);
+        p.setFont(renameFont);
         p.setPen(kTextMuted);
-        p.drawText(span(t + 6, t + 17), Qt::AlignRight | Qt::AlignTop, tr_("CLICK TO RENAME"));
+        p.drawText(span(t + 6, t + 17), Qt::AlignRight | Qt::AlignTop, rename);
         if (m_hasTrades && m_metrics.firstDay.isValid()) {
             p.setFont(monoFont(8, false));
             p.drawText(

@@ -134,8 +134,7 @@ WelcomeChooser::WelcomeChooser(QWidget* parent, ThemeFn onTheme, PicksFn onPicks
 
     m_skip = new QToolButton(this);
     m_skip->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_skip->setText(tr_("SKIP"));
-    m_skip->setToolTip(tr_("Keep the full desk - you can rearrange everything later"));
+    nameSkip();
     m_skip->setFocusPolicy(Qt::NoFocus);
     m_skip->setCursor(Qt::PointingHandCursor);
     connect(m_skip, &QToolButton::clicked, this, [this] { done(true); });
@@ -500,6 +499,11 @@ QRect WelcomeChooser::targetRect(Target t) const {
     }
 }
 
+void WelcomeChooser::nameSkip() {
+    m_skip->setText(tr_("SKIP"));
+    m_skip->setToolTip(tr_("Keep the full desk - you can rearrange everything later"));
+}
+
 WelcomeChooser::Target WelcomeChooser::hitTest(const QPoint& pos) const {
     if (m_page == Page::Markets || m_page == Page::Instruments || m_page == Page::Style || m_page == Page::Extras)
         for (int i = 0; i < 6; ++i)
@@ -543,6 +547,9 @@ void WelcomeChooser::mousePressEvent(QMouseEvent* event) {
         const QString code = QLatin1String(kLocales[t - TargetLanguage0].code);
         setCurrentLocale(code);
         voicepacks::Manager::instance().ensure(code);
+        // The chooser paints its own words afresh; its one button says them in the new language
+        // too, not the English of the moment it was built.
+        nameSkip();
         relayout(); // Arabic mirrors the header
         update();
         if (m_onSpeak)
@@ -736,8 +743,7 @@ void WelcomeChooser::paintHeader(QPainter& p) const {
     const int d = (isRightToLeft() ? -1 : 1) * int((1 - wcEase(m_entryProgress)) * 26);
     p.setFont(wcFont(15, 600));
     p.setPen(kTextPrimary);
-    dense::fittedCaption(p, QRect(QPoint(18 + d, 34), QPoint(W - 19 + d, 55)), Qt::AlignLeft | Qt::AlignVCenter,
-                         title);
+    dense::fittedCaption(p, QRect(QPoint(18 + d, 34), QPoint(W - 19 + d, 55)), Qt::AlignLeft | Qt::AlignVCenter, title);
     p.setFont(wcFont(9, 400));
     p.setPen(kTextMuted);
     dense::fittedCaption(p, QRect(QPoint(18 + d, 58), QPoint(W - 19 + d, 71)), Qt::AlignLeft | Qt::AlignVCenter,

@@ -100,6 +100,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The skip button's text and tip in the language in force.
+    void nameSkip();
     void animTick();
     void goTo(Page page);
     int choiceCount() const;

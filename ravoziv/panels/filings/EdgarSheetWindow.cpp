@@ -212,8 +212,12 @@ void EdgarSheetWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.fillRect(rect, kBg);
 
-    dense::StatusText status{QStringLiteral("OFFLINE"), kTextMuted};
     const bool answered = anyAnswered();
+    // Until a tape answers or fails the sheet is loading, as each of its tapes says alone: a
+    // sheet just opened said it could not reach its feeds while their first replies were coming.
+    const bool anyFailed =
+        std::any_of(m_states.cbegin(), m_states.cend(), [](const SourceState& s) { return s.failed; });
+    dense::StatusText status{anyFailed ? QStringLiteral("OFFLINE") : QStringLiteral("Loading\u2026"), kTextMuted};
     if (answered) {
         const int up = upCount();
         if (up == m_sources.size()) {
@@ -231,7 +235,8 @@ void EdgarSheetWindow::paintContent(QPainter& p, const QRect& rect) {
     if (!answered) {
         m_chips.clear();
         dense::honestEmpty(p, span(16, headerBottom, W - 17, H - 1),
-                           QStringLiteral("Couldn't reach the filings feeds"));
+                           anyFailed ? QStringLiteral("Couldn't reach the filings feeds")
+                                     : QStringLiteral("Awaiting filings\u2026"));
         return;
     }
 

@@ -50,4 +50,36 @@ QString fiscalYearShown(const QString& label) {
     return m.hasMatch() ? uiFiscalYear(m.captured(1).toInt()) : label;
 }
 
+std::optional<int> fiscalQuarterOrdinal(const QString& label) {
+    static const QRegularExpression quarterFirst(QStringLiteral("^Q([1-4]) (?:FY ?)?(\\d{4}|\\d{2})$"));
+    static const QRegularExpression yearFirst(QStringLiteral("^(?:FY ?)?(\\d{4})(?:-| )Q([1-4])$"));
+    const QString text = label.trimmed();
+    int year = 0;
+    int quarter = 0;
+    if (const QRegularExpressionMatch m = quarterFirst.match(text); m.hasMatch()) {
+        quarter = m.captured(1).toInt();
+        year = m.captured(2).toInt();
+        if (m.capturedLength(2) == 2)
+            year += 2000;
+    } else if (const QRegularExpressionMatch y = yearFirst.match(text); y.hasMatch()) {
+        year = y.captured(1).toInt();
+        quarter = y.captured(2).toInt();
+    } else {
+        return std::nullopt;
+    }
+    return year * 4 + quarter - 1;
+}
+
+int yearAgoPeriod(const QStringList& labels) {
+    if (labels.isEmpty())
+        return -1;
+    const std::optional<int> latest = fiscalQuarterOrdinal(labels.first());
+    if (!latest)
+        return labels.size() >= 5 ? 4 : -1;
+    for (int i = 1; i < labels.size(); ++i)
+        if (fiscalQuarterOrdinal(labels.at(i)) == *latest - 4)
+            return i;
+    return -1;
+}
+
 } // namespace quorvane::filings

@@ -6,6 +6,9 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class QJsonArray;
 
@@ -37,5 +40,16 @@ QString dateTail(const QString& date);
 // through uiQuarterShown). English reads the label as the service wrote it, and any other label
 // ("TTM") is data and stays as sent; the label kept for logic stays the service's.
 QString fiscalYearShown(const QString& label);
+
+// The fiscal quarter a period label names, counted as year × 4 + quarter − 1 so that the same
+// quarter a year earlier is four less: "Q3 2026", "Q3 26", "Q3 FY2026", "2026-Q3" and "FY2026 Q3"
+// (a fiscal year that ends in June or September is labelled by the service as any other). Nothing
+// for a label that names no quarter ("TTM", "FY2025").
+std::optional<int> fiscalQuarterOrdinal(const QString& label);
+// The period a year before the latest (index 0) among labels most recent first: the one naming
+// the same fiscal quarter a year back, so a quarter missing from the filings never makes the
+// comparison five quarters long; -1 when none is there. Labels that name no quarter are taken as
+// consecutive quarters: the fifth, when there is one.
+int yearAgoPeriod(const QStringList& labels);
 
 } // namespace quorvane::filings

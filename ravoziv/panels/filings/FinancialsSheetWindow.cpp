@@ -148,6 +148,7 @@ void FinancialsSheetWindow::onSheet(const QByteArray& bytes) {
     for (const QJsonValue& v : root->value(QLatin1String("periods")).toArray())
         m_periods << v.toObject().value(QLatin1String("label")).toString();
     const int P = int(m_periods.size());
+    m_yearAgo = yearAgoPeriod(m_periods);
     m_rows.clear();
     for (const QJsonValue& v : root->value(QLatin1String("rows")).toArray()) {
         const QJsonObject o = v.toObject();
@@ -316,7 +317,8 @@ void FinancialsSheetWindow::paintContent(QPainter& p, const QRect& rect) {
             }
             p.setFont(valueFont);
             const double latest = r->values.isEmpty() ? kNaN : r->values.at(0);
-            const double base = r->values.size() >= 5 ? r->values.at(4) : kNaN;
+            // The same fiscal quarter a year back, wherever the filings put it.
+            const double base = m_yearAgo >= 0 && m_yearAgo < r->values.size() ? r->values.at(m_yearAgo) : kNaN;
             if (std::isnan(latest) || std::isnan(base) || base == 0) {
                 p.setPen(kTextDimmed);
                 p.drawText(side.box(yoyCell(y, y + 16)), right, QStringLiteral("\u2014"));

@@ -72,6 +72,7 @@ private:
     QTimer* m_refreshTimer;
     QString m_symbol;
     QStringList m_periods;
+    int m_yearAgo = -1; // the period the YoY column compares the latest with; -1 none
     QList<Row> m_rows;
     bool m_noFiler = false;
     int64_t m_lastOkMs = 0;

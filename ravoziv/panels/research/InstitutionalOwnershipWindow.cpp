@@ -421,7 +421,11 @@ void InstitutionalOwnershipWindow::paintTable(QPainter& p, int w, int H, int top
                                          return QString(d >= 0 ? QLatin1Char('+') : QLatin1Char('-')) +
                                                 dense::fmtCompactCount(std::fabs(d));
                                      }),
-                  d >= 0 ? kLong : kShort, boldFont);
+                  // An unchanged holding is neither an add nor a cut: muted, as its % Chg is.
+                  d > 0   ? kLong
+                  : d < 0 ? kShort
+                          : kTextMuted,
+                  boldFont);
             const double pc = (r.shares / r.sharesPrior - 1.0) * 100.0;
             right(7, percentChangeText(r.shares, r.sharesPrior),
                   pc > 0   ? kLong

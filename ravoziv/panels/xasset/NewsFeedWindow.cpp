@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/DisplayClock.h"
 #include "core/InlineStyleSheets.h"
 #include "core/ShownWords.h"
@@ -21,6 +23,10 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "data/PanelDataFetcher.h"
+#include "market/CryptoSymbols.h"
+#include "market/FuturesMonthCodes.h"
+#include "market/FuturesSymbols.h"
+#include "market/NormalizedSymbol.h"
 #include "panels/kit/FeedStatus.h"
 #include "shell/SymbolBus.h"
 
@@ -44,17 +50,61 @@ const char* const kSmallLabelSheet = "color:#a0a5aa; font-size:9.5pt;";
 
 } // namespace
 
-bool headlineMentions(const QString& title, const QString& symbol) {
-    if (symbol.isEmpty())
-        return false;
+QStringList headlineNames(const QString& symbol) {
+    const QString upper = symbol.trimmed().toUpper();
+    if (upper.isEmpty())
+        return {};
+    QStringList names{upper};
+    const QString base = cryptoBaseAsset(upper);
+    if (base != upper && isKnownCryptoBase(base))
+        names << base;
+    if (isFuturesContractSymbol(upper)) {
+        const QString root = withoutContractTail(upper);
+        const auto roots = futuresRoots();
+        if (root != upper &&
+            std::any_of(roots.begin(), roots.end(), [&root](const char* r) { return root == QLatin1String(r); }))
+            names << root;
+    }
+    if (const QString quote = currencyPairQuote(upper); !quote.isEmpty()) {
+        QString pair = upper.section(QLatin1Char(':'), -1);
+        if (pair.endsWith(QLatin1String("=X")))
+            pair.chop(2);
+        pair.remove(QLatin1Char('/')).remove(QLatin1Char('.')).remove(QLatin1Char('_'));
+        if (pair.size() == 6 && pair.endsWith(quote))
+            names << pair << pair.left(3) + QLatin1Char('/') + quote;
+    }
+    names.removeDuplicates();
+    return names;
+}
+
+bool headlineMentions(const QString& title, const QStringList& names) {
     const auto wordChar = [](QChar c) { return c.isLetterOrNumber(); };
-    for (qsizetype at = title.indexOf(symbol, 0, Qt::CaseInsensitive); at >= 0;
-         at = title.indexOf(symbol, at + 1, Qt::CaseInsensitive)) {
-        const qsizetype end = at + symbol.size();
-        if ((at == 0 || !wordChar(title.at(at - 1))) && (end >= title.size() || !wordChar(title.at(end))))
-            return true;
+    for (const QString& name : names) {
+        if (name.isEmpty())
+            continue;
+        for (qsizetype at = title.indexOf(name, 0, Qt::CaseInsensitive); at >= 0;
+             at = title.indexOf(name, at + 1, Qt::CaseInsensitive)) {
+            const qsizetype end = at + name.size();
+            if ((at == 0 || !wordChar(title.at(at - 1))) && (end >= title.size() || !wordChar(title.at(end))))
+                return true;
+        }
     }
     return false;
+}
+
+bool headlineMentions(const QString& title, const QString& symbol) {
+    return headlineMentions(title, headlineNames(symbol));
+}
+
+QString shownHeadline(const QString& title) {
+    QString shown = title.simplified();
+    if (shown.size() <= kMaxHeadlineChars)
+        return shown;
+    qsizetype cut = kMaxHeadlineChars - 1;
+    // Never between the two halves of a character outside the basic plane.
+    if (shown.at(cut - 1).isHighSurrogate())
+        --cut;
+    return shown.left(cut).trimmed() + QChar(0x2026);
 }
 
 NewsFeedWindow::NewsFeedWindow(SymbolBus* bus, QWidget* parent)
@@ -159,7 +209,7 @@ void NewsFeedWindow::onFetched(const QByteArray& bytes) {
         const QJsonObject o = value.toObject();
         NewsEntry entry;
         entry.id = o.value(QLatin1String("id")).toString();
-        entry.title = o.value(QLatin1String("title")).toString();
+        entry.title = shownHeadline(o.value(QLatin1String("title")).toString());
         if (entry.title.isEmpty())
             continue;
         const QDateTime at = QDateTime::fromString(o.value(QLatin1String("time")).toString(), Qt::ISODate);
@@ -199,7 +249,8 @@ void NewsFeedWindow::onMarkRead() {
 
 void NewsFeedWindow::refreshTable() {
     const bool filtered = m_filter->currentIndex() == 1;
-    const auto mentions = [this](const NewsEntry& e) { return headlineMentions(e.title, m_workspaceSymbol); };
+    const QStringList names = headlineNames(m_workspaceSymbol);
+    const auto mentions = [&names](const NewsEntry& e) { return headlineMentions(e.title, names); };
     QList<const NewsEntry*> shown;
     for (const NewsEntry& e : m_entries)
         if (!filtered || m_workspaceSymbol.isEmpty() || mentions(e))

@@ -6,6 +6,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <deque>
@@ -28,9 +29,23 @@ struct NewsEntry {
     bool unread = true;
 };
 
-// Whether a headline names the symbol, without regard to case and as a word of its own: "ES"
-// is found in "ES futures slip", never inside "shares".
+// The names a headline calls the workspace instrument by: the symbol as the desk writes it, a
+// crypto symbol's base asset (BTC for BTC-PERP, the form the desk gives every coin), a dated
+// futures contract's root (ES for ESH6), and a currency pair run together and with its slash
+// (EURUSD and EUR/USD for EURUSD=X). The wire writes "BTC jumps", never "BTC-PERP jumps".
+QStringList headlineNames(const QString& symbol);
+// Whether a headline names the symbol by one of those names, without regard to case and as a
+// word of its own: "ES" is found in "ES futures slip", never inside "shares".
 bool headlineMentions(const QString& title, const QString& symbol);
+bool headlineMentions(const QString& title, const QStringList& names);
+
+// A headline as the one-line cell shows it: every run of blanks, tabs and line breaks one space,
+// none at either end, and past kMaxHeadlineChars cut with an ellipsis. A wire story's line break
+// would otherwise set the title as two lines in a row one line high, the first one cut away, and
+// a story body sent as the title would be laid out whole on every repaint. Empty when nothing is
+// left to read.
+inline constexpr int kMaxHeadlineChars = 400;
+QString shownHeadline(const QString& title);
 
 class NewsFeedWindow : public QWidget {
     Q_OBJECT

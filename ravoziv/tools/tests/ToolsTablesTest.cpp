@@ -10,8 +10,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include "JournalOfTrips.h"
+#include "KeptPictures.h"
 #include "LocaleScope.h"
 #include "GlyphRuns.h"
 #include "PaintedCaptionFit.h"
@@ -159,6 +161,37 @@ TEST(WelcomeChooserHeader, ArabicMirrorsBackAndTheStepCounterApart) {
     EXPECT_LT(counterRight, back.left() - 4) << "the counter runs into back";
 }
 
+// A language picked on the review page reaches the chooser's skip button at once, its text and
+// its tip, as the chooser's painted words do: it stayed the English SKIP on an Arabic or Japanese
+// chooser until the chooser closed.
+TEST(WelcomeChooserReview, ALanguagePickedThereNamesTheSkipButton) {
+    testkit::Sandbox sandbox;
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    WelcomeChooser chooser(nullptr, {}, {}, {});
+    chooser.resize(560, 520);
+    chooser.applyPreselect("futures,ES,review");
+    ASSERT_EQ(chooser.page(), WelcomeChooser::Page::Review);
+    auto* skip = chooser.findChild<QToolButton*>();
+    ASSERT_NE(skip, nullptr);
+    ASSERT_EQ(skip->text(), QStringLiteral("SKIP"));
+    for (const char* code : {"ar", "ja", "de", "en"}) {
+        SCOPED_TRACE(code);
+        int index = -1;
+        for (int k = 0; k < kLocaleCount; ++k)
+            if (QLatin1String(kLocales[k].code) == QLatin1String(code))
+                index = k;
+        ASSERT_GE(index, 0);
+        chooser.clickTarget(WelcomeChooser::Target(WelcomeChooser::TargetLanguage0 + index));
+        ASSERT_EQ(currentLocale(), QLatin1String(code));
+        EXPECT_EQ(skip->text().toStdString(), tr_("SKIP").toStdString());
+        EXPECT_EQ(skip->toolTip().toStdString(),
+                  tr_("Keep the full desk - you can rearrange everything later").toStdString());
+        if (QLatin1String(code) != QLatin1String("en"))
+            EXPECT_NE(skip->text(), QStringLiteral("SKIP")) << "the language has its own word";
+        EXPECT_GE(skip->width(), skip->fontMetrics().horizontalAdvance(skip->text())) << "the word fits its button";
+    }
+}
+
 // Every page of the chooser a new trader walks, in the languages whose captions run longest,
 // take a script of their own or run right to left: no caption it paints (the header's back and
 // step counter, the cards, the pills) is cut by its box or runs into its neighbour.
@@ -298,7 +331,8 @@ TEST(ContractSpecs, TickTextAndNotTabled) {
         EXPECT_EQ(s.money, "$");
         EXPECT_FALSE(s.session.isEmpty());
     }
-    EXPECT_EQ(ContractSpecsWindow::specFor("ZC").session, QStringLiteral("Sun–Fri 19:00–07:45, Mon–Fri 08:30–13:20 CT"));
+    EXPECT_EQ(ContractSpecsWindow::specFor("ZC").session,
+              QStringLiteral("Sun–Fri 19:00–07:45, Mon–Fri 08:30–13:20 CT"));
     EXPECT_EQ(ContractSpecsWindow::specFor("DX").session, "unknown") << "hours the table does not hold are not guessed";
     EXPECT_EQ(ContractSpecsWindow::fmtMoney(1000000), "1000000.00");
     EXPECT_EQ(ContractSpecsWindow::fmtMoney(0.5), "0.50");
@@ -425,6 +459,55 @@ TEST(CommanderProfile, PercentHoldAndCallsign) {
     EXPECT_EQ(QSettings().value("commander/callsign").toString(), "ALPHA 7");
     CommanderProfileWindow::setCallsign("");
     EXPECT_EQ(CommanderProfileWindow::callsign(), "") << "an empty callsign clears it";
+}
+
+// A callsign of the sixteen characters the prompt allows reads whole in its band at the panel's
+// narrowest, clear of the rename label beside it, in wide Latin letters and in wide characters,
+// on a left-to-right and on a right-to-left desk: it ran under "CLICK TO RENAME" and off the band.
+TEST(CommanderProfile, ALongCallsignKeepsToItsBand) {
+    // The panel reads the process's journal, opened where the process's home keeps it: before this
+    // test's own settings, so the journal outlives them for the tests after.
+    TradeStore::instance();
+    testkit::Sandbox sandbox;
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    applyTheme(Theme::Dark);
+    struct Case {
+        const char* locale;
+        const char* callsign;
+    };
+    const Case cases[] = {{"en", "WWWWWWWWWWWWWWWW"},
+                          {"en", "MMMM-MMMM MMMM-M"},
+                          {"ja", "東京デスク東京デスク東京デスク東"},
+                          {"ar", "WWWWWWWWWWWWWWWW"},
+                          {"en", "ALPHA 7"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.callsign);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        CommanderProfileWindow::setCallsign(QString::fromUtf8(c.callsign));
+        ASSERT_EQ(CommanderProfileWindow::callsign(), QString::fromUtf8(c.callsign)) << "stored as typed";
+        CommanderProfileWindow profile(nullptr);
+        CommanderMetrics m;
+        m.roundTrips = 12;
+        m.daysOnTape = 3;
+        m.firstDay = QDate(2024, 3, 5);
+        profile.injectMetricsForTest(m, true);
+        profile.resize(profile.minimumSize());
+        const testkit::PaintedPage page = testkit::paintedPage(&profile);
+        testkit::keepPicture(
+            profile.grab().toImage(),
+            QStringLiteral("commander_callsign_%1_%2.png").arg(QLatin1String(c.locale)).arg(&c - cases));
+        QString drawn;
+        for (const testkit::PaintedRun& run : page.runs)
+            if (QString::fromUtf8(c.callsign).contains(run.text.trimmed()) && !run.text.trimmed().isEmpty())
+                drawn += run.text;
+        EXPECT_EQ(drawn.remove(QLatin1Char(' ')).toStdString(), QString::fromUtf8(c.callsign).remove(' ').toStdString())
+            << "the whole callsign";
+        QStringList callsignMisfits;
+        for (const QString& line : testkit::misfitRuns(page))
+            if (line.contains(QString::fromUtf8(c.callsign).left(2)))
+                callsignMisfits << line;
+        EXPECT_TRUE(callsignMisfits.isEmpty()) << callsignMisfits.join('\n').toStdString();
+    }
 }
 
 TEST(FirstVoyageRules, CardPlacementAndWrapping) {

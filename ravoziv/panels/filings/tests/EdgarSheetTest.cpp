@@ -1,4 +1,5 @@
-// The filings sheet against a loopback service with three tapes: nothing answered is OFFLINE;
+// The filings sheet against a loopback service with three tapes: loading until a tape answers or
+// fails, nothing answered after failures is OFFLINE;
 // the merge is newest first, one day in tape order, an empty detail replaced by the company; a
 // tape that never answered counts "-"; two of three up is "2/3 FEEDS" and three "LIVE" with
 // every row; views 1 and 2 narrow the rows and a view past the last clamps; a tape that drops
@@ -136,6 +137,25 @@ TEST_F(EdgarSheet, MergesTheTapesAndCountsEachOne) {
     ASSERT_EQ(rows.size(), 2) << "an empty tape is up with no rows";
     EXPECT_TRUE(rows.at(0).startsWith(QStringLiteral("2026-09-23 | SPIN-OFFS | NEWCO")));
     EXPECT_EQ(s->countsLine(), QStringLiteral("BUYBACKS 0 \u00b7 SPIN-OFFS 1 \u00b7 GOING CONCERN 1"));
+}
+
+// A sheet just opened is loading, as each of its tapes says alone, until a tape answers or fails:
+// it said OFFLINE and "Couldn't reach the filings feeds" while the first replies were on their
+// way. Only when its tapes failed with none answered does it say so.
+TEST_F(EdgarSheet, LoadingUntilATapeAnswersOrFails) {
+    auto s = sheet();
+    ASSERT_EQ(requestOnTheWire(s.get()), true) << "every tape asked, none answered";
+    const auto opening = recordedTexts(s.get());
+    EXPECT_TRUE(opening.says(QStringLiteral("Awaiting filings\u2026"))) << opening.all().join('|').toStdString();
+    EXPECT_TRUE(opening.says(QStringLiteral("Loading\u2026")));
+    EXPECT_FALSE(opening.says(QStringLiteral("Couldn't reach")));
+    EXPECT_FALSE(opening.says(QStringLiteral("OFFLINE")));
+
+    ASSERT_TRUE(answered(s.get())) << "the loopback service has no tapes: every one fails";
+    const auto failed = recordedTexts(s.get());
+    EXPECT_TRUE(failed.says(QStringLiteral("Couldn't reach the filings feeds")))
+        << failed.all().join('|').toStdString();
+    EXPECT_TRUE(failed.says(QStringLiteral("OFFLINE")));
 }
 
 TEST_F(EdgarSheet, TheCountIsTheTapesOwnAndRowsAreTrimmedAndKeptByName) {

@@ -1,8 +1,8 @@
 // The statements sheet: the rows it computes (margins after their numerators, free cash flow
 // after capital expenditure, NaN where an input is missing or revenue is zero), the columns a
 // width gives, and what it paints: units, signs, the year-over-year column, the derived-quarter
-// dot, the trend lines, the no-filer and failure notes, and the last good sheet kept through a
-// failure.
+// dot, the year-ago quarter found by its label, the trend lines, the no-filer and failure notes,
+// and the last good sheet kept through a failure.
 #include <gtest/gtest.h>
 
 #include "LocaleScope.h"
@@ -115,8 +115,8 @@ TEST_F(FinancialsSheet, PaintsUnitsSignsYoYAndTrends) {
     sheet->onSheet(kSheet);
     const auto texts = recordedTexts(sheet.get());
     EXPECT_TRUE(texts.says(QStringLiteral("FINANCIALS \u2014 NVDA \u00b7 as filed")));
-    for (const char* caption : {"INCOME STATEMENT \u00b7 quarterly", "BALANCE SHEET \u00b7 at quarter end",
-                                "CASH FLOW \u00b7 quarterly"})
+    for (const char* caption :
+         {"INCOME STATEMENT \u00b7 quarterly", "BALANCE SHEET \u00b7 at quarter end", "CASH FLOW \u00b7 quarterly"})
         EXPECT_TRUE(texts.says(QString::fromUtf8(caption))) << caption;
     EXPECT_FALSE(texts.says(QStringLiteral("Never painted")));
     EXPECT_TRUE(texts.contains(QStringLiteral("$1.23"))) << texts.all().join('|').toStdString();
@@ -142,6 +142,71 @@ TEST_F(FinancialsSheet, PaintsUnitsSignsYoYAndTrends) {
                       "rows":[{"section":"income","label":"Revenue","key":"revenue","unit":"USD","values":[4,3,2,1]}]})");
     const auto four = recordedTexts(sheet.get());
     EXPECT_FALSE(four.says(QStringLiteral("%")) && four.says(QStringLiteral("+")));
+}
+
+// The year-over-year column compares the latest quarter with the same fiscal quarter a year
+// back, found by its label: a quarter missing from the filings neither makes the comparison five
+// quarters long nor hides the year-ago quarter that is there. Labels that name no quarter are
+// taken as consecutive quarters, as the service sends them.
+TEST_F(FinancialsSheet, YearOverYearFindsTheSameQuarterAYearBack) {
+    struct Case {
+        const char* what;
+        QStringList labels;
+        QList<double> revenue;
+        QString yoy;
+    };
+    const QString dash = QStringLiteral("\u2014");
+    const Case cases[] = {
+        {"consecutive quarters",
+         {"Q2 2026", "Q1 2026", "Q4 2025", "Q3 2025", "Q2 2025", "Q1 2025"},
+         {200, 180, 170, 150, 100, 90},
+         QStringLiteral("+100%")},
+        {"the year-ago quarter missing",
+         {"Q2 2026", "Q1 2026", "Q4 2025", "Q3 2025", "Q1 2025", "Q4 2024"},
+         {200, 180, 170, 150, 90, 80},
+         dash},
+        {"a quarter between missing",
+         {"Q2 2026", "Q4 2025", "Q3 2025", "Q2 2025", "Q1 2025"},
+         {200, 170, 150, 100, 90},
+         QStringLiteral("+100%")},
+        {"year first, the year-ago quarter found past a gap",
+         {"2026-Q2", "2026-Q1", "2025-Q3", "2025-Q2"},
+         {150, 140, 120, 100},
+         QStringLiteral("+50%")},
+        {"a fiscal year ending in September",
+         {"Q1 FY2027", "Q4 FY2026", "Q3 FY2026", "Q2 FY2026", "Q1 FY2026"},
+         {300, 250, 220, 210, 200},
+         QStringLiteral("+50%")},
+        {"two-digit years",
+         {"Q2 26", "Q1 26", "Q4 25", "Q3 25", "Q2 25"},
+         {80, 90, 95, 99, 100},
+         QStringLiteral("\u221220%")},
+        {"labels that name no quarter", {"a", "b", "c", "d", "e"}, {200, 180, 170, 150, 100}, QStringLiteral("+100%")},
+        {"no quarter a year back", {"Q2 2026", "Q1 2026", "Q4 2025", "Q3 2025"}, {200, 180, 170, 150}, dash},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QJsonArray periods;
+        for (const QString& label : c.labels)
+            periods.append(QJsonObject{{"label", label}});
+        QJsonArray values;
+        for (const double v : c.revenue)
+            values.append(v);
+        sheet->onSheet(QJsonDocument(QJsonObject{{"periods", periods},
+                                                 {"rows", QJsonArray{QJsonObject{{"section", "income"},
+                                                                                 {"label", "Revenue"},
+                                                                                 {"key", "revenue"},
+                                                                                 {"unit", "USD"},
+                                                                                 {"values", values}}}}})
+                           .toJson());
+        const auto cols = FinancialsSheetWindow::columnsFor(sheet->width(), int(c.labels.size()));
+        const int left = 158 + cols.count * cols.width;
+        QStringList yoy;
+        for (const auto& t : recordedTexts(sheet.get()).texts())
+            if (t.pos.x() >= left && t.pos.x() <= left + 48 && t.text != QStringLiteral("YoY"))
+                yoy << t.text;
+        EXPECT_EQ(yoy.join(QLatin1Char('|')).toStdString(), c.yoy.toStdString());
+    }
 }
 
 TEST_F(FinancialsSheet, TrendLineNeedsThreeValuesAndColoursItsEnd) {

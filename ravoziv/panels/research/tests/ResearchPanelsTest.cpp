@@ -1,7 +1,7 @@
 // The research panels' own rules: the ownership views (the first one from the environment, keys
-// and chips, stable orders), the 10-K list's capacity, the ratings and insider orders kept for
-// equal dates, the peer revenue texts, the security master's places in the trader's language,
-// and the futures gate that sends nothing.
+// and chips, stable orders) and the colour of each holder's change, the 10-K list's capacity,
+// the ratings and insider orders kept for equal dates, the peer revenue texts, the security
+// master's places in the trader's language, and the futures gate that sends nothing.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -98,6 +98,46 @@ TEST_F(ResearchPanels, OwnershipViewsKeysChipsAndStableOrders) {
     };
     for (const Pct& p : {Pct{1500, 100, "+1k%"}, Pct{250, 100, "+150%"}, Pct{150, 100, "+50.0%"}, Pct{0, 100, "-100%"}})
         EXPECT_EQ(InstitutionalOwnershipWindow::percentChangeText(p.shares, p.prior), QLatin1String(p.text));
+}
+
+// Each holder's change reads in the colour of what the manager did: added in the long colour, cut
+// in the short one, and a holding left as it was in neither (it showed as an add, "+0" in the
+// long colour, beside a muted "+0.0%").
+TEST_F(ResearchPanels, OwnershipChangesReadAsAddedCutOrUnchanged) {
+    sandbox.setEnv("QUORVANE_OWNERSHIP_VIEW", {});
+    struct Holding {
+        const char* manager;
+        double shares, prior;
+        const char* change;
+        QColor colour;
+    };
+    const Holding holdings[] = {
+        {"Adder", 150, 100, "+50", kLong},
+        {"Cutter", 50, 100, "-50", kShort},
+        {"Holder", 100, 100, "+0", kTextMuted},
+    };
+    QJsonArray holders;
+    for (const Holding& h : holdings)
+        holders.append(QJsonObject{{"manager_name", h.manager},
+                                   {"shares", h.shares},
+                                   {"shares_prior", h.prior},
+                                   {"market_value_usd", 5e6 + h.shares}});
+    InstitutionalOwnershipWindow panel(nullptr);
+    panel.resize(1000, 600);
+    panel.setSymbol(QStringLiteral("AAPL"));
+    panel.onFetched(bytes({{"holders", holders}, {"quarter", "2024-Q4"}}));
+    const auto texts = recordedTexts(&panel);
+    for (const Holding& h : holdings) {
+        SCOPED_TRACE(h.manager);
+        const auto* name = texts.find(QLatin1String(h.manager));
+        ASSERT_NE(name, nullptr);
+        const testing_support::RecordedText* change = nullptr;
+        for (const auto& t : texts.texts())
+            if (t.text == QLatin1String(h.change) && std::abs(t.pos.y() - name->pos.y()) < 4)
+                change = &t;
+        ASSERT_NE(change, nullptr) << texts.all().join('|').toStdString();
+        EXPECT_EQ(change->colour.name().toStdString(), h.colour.name().toStdString());
+    }
 }
 
 TEST_F(ResearchPanels, RatingsAndInsiderOrdersKeepEqualDatesInReplyOrder) {

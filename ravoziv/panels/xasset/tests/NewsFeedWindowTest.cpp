@@ -1,16 +1,20 @@
-// The headline list: the first 200 titled headlines in reply order, the time fallback, read
-// marks that outlive replies, the workspace filter and its accent (a symbol as a word of its
-// own), the status line's failures kept as plain text, and the light theme by its pixels.
+// The headline list: the first 200 titled headlines in reply order, each on one line, the time
+// fallback, read marks that outlive replies, the workspace filter and its accent (a symbol as a
+// word of its own, by the names the wire uses for crypto, futures and currency symbols), the
+// status line's failures kept as plain text, and the light theme by its pixels.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QTableWidget>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -111,6 +115,75 @@ TEST_F(NewsFeed, TheCountLineCountsInTheTradersLanguage) {
     }
 }
 
+// A headline reads on its one line as the wire meant it: line breaks and runs of blanks become
+// one space, a title of blanks alone is no headline (and does not count toward the 200), markup
+// stays the text it is, and a story body sent as the title is cut to a headline's length.
+TEST_F(NewsFeed, HeadlinesReadOnOneLine) {
+    const QString longBody = QStringLiteral("Earnings call transcript word ").repeated(400);
+    const QString wideAtCut = QString(kMaxHeadlineChars - 2, QLatin1Char('x')) + QStringLiteral("\U0001F4C8 tail");
+    struct Case {
+        const char* what;
+        QString title;
+        QString shown; // null: not kept
+    };
+    const Case cases[] = {
+        {"a line break", QStringLiteral("Fed holds rates\nPowell speaks at 14:30"),
+         QStringLiteral("Fed holds rates Powell speaks at 14:30")},
+        {"carriage returns, tabs and blanks at the ends", QStringLiteral(" \t ES futures\r\n\tslip  \r\n"),
+         QStringLiteral("ES futures slip")},
+        {"blanks alone", QStringLiteral(" \n\t \u3000"), QString()},
+        {"markup", QStringLiteral("<b>NVDA</b> <script>alert(1)</script> &amp; more"),
+         QStringLiteral("<b>NVDA</b> <script>alert(1)</script> &amp; more")},
+    };
+    QList<Headline> list;
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        list.append({QStringLiteral("c%1").arg(i), cases[i].title});
+    list.append({QStringLiteral("long"), longBody});
+    list.append({QStringLiteral("wide"), wideAtCut});
+    NewsFeedWindow news(nullptr);
+    news.onFetched(newsDocument(list));
+    // On screen the line-broken headline reads to its end: the cell was cut at the break, all
+    // after it gone behind an ellipsis while the column had room for it.
+    news.resize(760, 520);
+    news.show();
+    ASSERT_TRUE(testkit::ranPostedAfter()) << "the posted layout and style work has run";
+    const QImage img = news.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    img.save(shotPath(QStringLiteral("news_feed_one_line.png")));
+    const QTableWidgetItem* first = news.table()->item(0, 2);
+    const QRect cell =
+        news.table()->visualItemRect(first).translated(news.table()->viewport()->mapTo(&news, QPoint(0, 0)));
+    int inkRight = -1;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x < cell.right(); ++x)
+            if (qGray(img.pixel(x, y)) > 140)
+                inkRight = std::max(inkRight, x);
+    const int fullWidth =
+        QFontMetrics(first->font()).horizontalAdvance(QStringLiteral("Fed holds rates Powell speaks at 14:30"));
+    ASSERT_LT(fullWidth, cell.width() - 20) << "the column has room for the whole headline";
+    EXPECT_GT(inkRight - cell.left(), fullWidth * 9 / 10) << "ink to the headline's end";
+
+    const QStringList shown = column(news, 2);
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.shown.isNull()) {
+            EXPECT_FALSE(shown.contains(c.title.simplified()));
+            continue;
+        }
+        ASSERT_LT(row, shown.size());
+        EXPECT_EQ(shown.at(row++).toStdString(), c.shown.toStdString());
+    }
+    ASSERT_EQ(shown.size(), row + 2) << shown.join('|').toStdString();
+    const QString cutBody = shown.at(row);
+    EXPECT_LE(cutBody.size(), kMaxHeadlineChars);
+    EXPECT_TRUE(cutBody.startsWith(QStringLiteral("Earnings call transcript word Earnings")));
+    EXPECT_TRUE(cutBody.endsWith(QChar(0x2026)));
+    const QString cutWide = shown.at(row + 1);
+    EXPECT_LE(cutWide.size(), kMaxHeadlineChars);
+    EXPECT_FALSE(cutWide.at(cutWide.size() - 2).isHighSurrogate()) << "a character is never cut in half";
+    EXPECT_EQ(news.countLabel()->text(), QStringLiteral("LIVE \u00b7 5 entries \u00b7 5 unread"));
+}
+
 TEST_F(NewsFeed, TimesOnTheDisplayClockOrDashes) {
     NewsFeedWindow news(nullptr);
     const QDateTime at = QDateTime::fromString(QStringLiteral("2026-08-11T14:30:05Z"), Qt::ISODate);
@@ -185,6 +258,48 @@ TEST_F(NewsFeed, TheWorkspaceSymbolFiltersAndHighlights) {
     alone.onFetched(newsDocument({{"1", "a"}, {"2", "b"}}));
     alone.filterBox()->setCurrentIndex(1);
     EXPECT_EQ(alone.table()->rowCount(), 2);
+}
+
+// The filter finds the workspace instrument by the names the wire uses for it: a coin typed on
+// the desk becomes BTC-PERP on the bus, a future trades as its dated contract and a currency pair
+// carries its feed suffix, and none of those forms is in a headline. With the filter on, a
+// crypto, futures or currency desk saw an empty list.
+TEST_F(NewsFeed, TheFilterKnowsTheNamesTheWireUses) {
+    const QList<Headline> wire = {{"1", "BTC jumps past 100k as ETF flows swell"},
+                                  {"2", "ETH staking yields slip"},
+                                  {"3", "ES futures slip before the open"},
+                                  {"4", "MNQ volume sets a record"},
+                                  {"5", "EUR/USD breaks 1.10 on ECB remarks"},
+                                  {"6", "EURUSD options skew to calls"},
+                                  {"7", "Apple shares fall"},
+                                  {"8", "New ESG rules for BTCS holders"}};
+    struct Case {
+        const char* typed; // as the trader types it into the desk
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"btc", {"BTC jumps past 100k as ETF flows swell"}},
+        {"ETH-PERP", {"ETH staking yields slip"}},
+        {"ESH6", {"ES futures slip before the open"}},
+        {"MNQH26", {"MNQ volume sets a record"}},
+        {"EURUSD=X", {"EUR/USD breaks 1.10 on ECB remarks", "EURUSD options skew to calls"}},
+        {"AAPL", {}},
+        {"ES", {"ES futures slip before the open"}},
+    };
+    SymbolBus bus;
+    NewsFeedWindow news(&bus);
+    news.onFetched(newsDocument(wire));
+    news.filterBox()->setCurrentIndex(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        bus.setSymbol(QString::fromLatin1(c.typed));
+        EXPECT_EQ(column(news, 2).join(QLatin1Char('|')).toStdString(), c.shown.join(QLatin1Char('|')).toStdString())
+            << "on the bus: " << bus.symbol().toStdString();
+        for (int row = 0; row < news.table()->rowCount(); ++row)
+            EXPECT_EQ(news.table()->item(row, 2)->foreground().color(), kAccent);
+    }
+    EXPECT_EQ(headlineNames(QStringLiteral("BTC-PERP")), QStringList({"BTC-PERP", "BTC"}));
+    EXPECT_EQ(headlineNames(QStringLiteral("HOOD")), QStringList({"HOOD"})) << "a stock is its own name";
 }
 
 TEST_F(NewsFeed, FailuresAreKeptAsPlainTextAndTheRowsStay) {
