@@ -13,6 +13,7 @@
 // --yes --answers "yes,no,cancel" says other answers beside the yes and the no.
 // --wake --gate says the wake phrases to the listener through its own energy gate, so the
 // recogniser hears the probe a trader's burst becomes rather than a push-to-talk capture.
+// --wake --noise pink (or babble) says them all, sentences and commands too, under that noise.
 // --wake --session says each voice's phrases, sentences and a few commands together, as one
 // trader's session, where without it every phrase follows one said in another voice.
 // --first-command en-us-nyc+Mike@157 says the helper's first command in that voice, and
@@ -80,6 +81,8 @@ struct Options {
     // again what a recorded run's utterances would have reached under another rule.
     QString routeLines;
     QList<Noise> noises{Noise::Clean, Noise::Pink, Noise::Babble};
+    // --wake says everything in room quiet unless --noise names the one noise of its run.
+    bool noiseGiven = false;
     int commandsPerNoise = 259; // 777 command utterances over the three conditions
     int sentencesPerNoise = 64;
     bool realTime = false;
@@ -411,6 +414,7 @@ int main(int argc, char** argv) {
         else if (a == "--question")
             o.question = next, ++i;
         else if (a == "--noise") {
+            o.noiseGiven = true;
             o.noises.clear();
             for (const QString& n : next.split(QLatin1Char(',')))
                 o.noises.append(n == "pink" ? Noise::Pink : n == "babble" ? Noise::Babble : Noise::Clean);
@@ -489,6 +493,15 @@ int main(int argc, char** argv) {
     }
     const QList<speechkit::Voice> voices = conditions(o);
     if (o.wake) {
+        // A run hears one room, so that a near miss that wakes it is read in the same noise as
+        // the names beside it: the name under pink noise is one run, under babble another.
+        if (o.noiseGiven && o.noises.size() != 1) {
+            std::fprintf(stderr, "--wake hears one noise a run (--noise pink)\n");
+            return 2;
+        }
+        const Noise room = o.noiseGiven ? o.noises.front() : Noise::Clean;
+        if (room != Noise::Clean)
+            out << "said under " << speechkit::noiseName(room) << "\n";
         if (o.gate) {
             QSettings s;
             s.setValue(QLatin1String(kWakeWordEnabledKey), true);
@@ -566,7 +579,7 @@ int main(int argc, char** argv) {
             const QString who = voiceLabel(v);
             if (item.kind == Kind::Command) {
                 const QString said = QString::fromUtf8(speechkit::spokenCommands().at(item.index).said);
-                const Heard h = hear(asr, speaker.say(said, v), false);
+                const Heard h = hear(asr, speaker.say(said, v, room), false);
                 wakeTrace << QStringList{QString::number(h.utterance), QStringLiteral("a command"), who, h.text, said}
                                  .join(QLatin1Char('\t'));
                 continue;
@@ -574,7 +587,7 @@ int main(int argc, char** argv) {
             const bool sentence = item.kind == Kind::Sentence;
             const QString said = sentence ? sentences.at(item.index) : phrases.at(item.index);
             bool wakes = false;
-            const Heard h = heardAs(speaker.say(said, v), &wakes);
+            const Heard h = heardAs(speaker.say(said, v, room), &wakes);
             wakeTrace << QStringList{QString::number(h.utterance), sentence ? QStringLiteral("a sentence") : said, who,
                                      h.text, wakes ? QStringLiteral("woke") : QStringLiteral("refused")}
                              .join(QLatin1Char('\t'));
