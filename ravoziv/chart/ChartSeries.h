@@ -203,6 +203,7 @@ public:
 private:
     int64_t newestBarStartMs() const;
     int64_t effectiveBarLengthMs(int64_t startMs) const;
+    bool takesPrintPrice(double price) const;
     bool bucketIsCurrentAt(int64_t atMs) const;
     void applyComputedSnapshot(std::shared_ptr<ChartComputedSnapshot> snapshot);
     void forgetBuiltFrom();
@@ -220,6 +221,7 @@ private:
     // The market and the clock
     int64_t m_tfDurationMs = 0;
     double m_tickSize = 0.01;
+    bool m_belowZero = false; // the market trades below zero (a future, a calendar spread)
     PriceRule m_priceRule;
     const SessionTemplate* m_sessionTemplate = nullptr;
     bool m_loading = false;
