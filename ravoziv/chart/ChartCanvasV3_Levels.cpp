@@ -858,7 +858,7 @@ void ChartDrawingTools::drawPlacementPreview(SkCanvas* canvas) {
     // The ghost ends where the click's anchor is drawn once placed: on the bar it anchors to (the
     // newest one for a pointer in the empty slots past it) and at the tick its price rounds to. At
     // the pointer itself, a line aimed past the newest bar was shown flatter than the one placed.
-    if (t >= 1 && price > 0) {
+    if (t >= 1 && m_chart.series().takesPrice(price)) {
         const SkPoint at = pointOf(price, t);
         sx = at.fX;
         sy = at.fY;

@@ -235,10 +235,6 @@ void ChartSeries::adoptMarket(const QString& market) {
     m_belowZero = canTradeBelowZero(market);
 }
 
-// A print's price the chart can show: above zero, or below it for a contract that trades there.
-// Zero stays the feed's "no price", and a price that is no number is never one.
-bool ChartSeries::takesPrintPrice(double price) const { return price > 0 || (price < 0 && m_belowZero); }
-
 bool ChartSeries::adoptPriceLevel(double price) {
     const double tick = tickAt(price);
     if (tick == m_tickSize)
@@ -551,7 +547,7 @@ void ChartSeries::rewindLastTrade(double price) {
 }
 
 void ChartSeries::setLastTrade(const QString& symbol, double price, double size, bool isBuy) {
-    if (!takesPrintPrice(price) || !tradeSymbolMatches(m_chart.symbol(), symbol))
+    if (!takesPrice(price) || !tradeSymbolMatches(m_chart.symbol(), symbol))
         return;
     const ChartFramePacing::FoldingPrints folding(m_chart.framePacing());
     m_poll.notePrint();
@@ -594,7 +590,7 @@ void ChartSeries::setLastTrades(const TradeTickList& batch) {
             if (seen == screened.end())
                 screened.append({runSymbol, runTaken});
         }
-        if (!runTaken || !takesPrintPrice(t.price))
+        if (!runTaken || !takesPrice(t.price))
             continue;
         m_poll.notePrint();
         if (!folding) {

@@ -100,6 +100,10 @@ public:
     QString historyKey() const;
     // Takes the bar length of the timeframe and the tick and sessions of `market`.
     void adoptMarket(const QString& market);
+    // Whether `price` is one the market can have: above zero, or below it for a contract that
+    // trades there (a future, a calendar spread). Zero is the feed's "no price" and the plot's
+    // "no point", and a value that is no number is never a price.
+    bool takesPrice(double price) const { return price > 0 || (price < 0 && m_belowZero); }
     // Narrows the tick to the one the symbol trades in at `price` (a coin far below a cent, a
     // share under a dollar): its axis, readouts and drawn levels then keep those digits. A
     // contract's own tick stays. Returns whether the tick changed.
@@ -203,7 +207,6 @@ public:
 private:
     int64_t newestBarStartMs() const;
     int64_t effectiveBarLengthMs(int64_t startMs) const;
-    bool takesPrintPrice(double price) const;
     bool bucketIsCurrentAt(int64_t atMs) const;
     void applyComputedSnapshot(std::shared_ptr<ChartComputedSnapshot> snapshot);
     void forgetBuiltFrom();

@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 using namespace quorvane;
 using namespace quorvane::charttest;
@@ -343,19 +344,43 @@ TEST_F(ChartDrawingTest, ZoneNeedsMoreThanOneTickAndALevelAPositivePrice) {
     EXPECT_DOUBLE_EQ(zone.price1, p0);
     EXPECT_DOUBLE_EQ(zone.price2, p0 + 0.5);
 
-    // A range reaching below zero: a click where the price is 0 or less creates nothing.
-    auto low = chartOn("ES", 20.0);
-    charttest::lockRange(*low, -4, 24);
-    low->scene().renderSceneToImage();
-    ASSERT_LT(low->view().layout().shownPriceLo, 0);
-    low->drawings().setDrawTool(Tool::Horizontal);
-    QSignalSpy lowCreated(&low->events(), &ChartEvents::levelCreateRequested);
-    const float yZero = yForPrice(*low, 0.0);
-    ASSERT_GT(yZero, 0);
-    click(*low, QPointF(x, yZero));
-    click(*low, QPointF(x, low->view().layout().plotTop + low->view().layout().plotHeight - 2));
-    EXPECT_EQ(lowCreated.count(), 0);
-    EXPECT_EQ(low->drawings().drawTool(), Tool::Horizontal);
+    // A range reaching below zero: a click where the price is 0 creates nothing, and one below
+    // zero a level only on a contract that trades there (crude printed -37.63); on a share that
+    // is no price.
+    struct Row {
+        const char* symbol;
+        bool belowZero;
+    };
+    for (const Row& row : {Row{"AAPL", false}, Row{"CL", true}}) {
+        SCOPED_TRACE(row.symbol);
+        auto low = chartOn(row.symbol, 20.0);
+        charttest::lockRange(*low, -4, 24);
+        low->scene().renderSceneToImage();
+        ASSERT_LT(low->view().layout().shownPriceLo, 0);
+        low->drawings().setDrawTool(Tool::Horizontal);
+        QSignalSpy lowCreated(&low->events(), &ChartEvents::levelCreateRequested);
+        const float yZero = yForPrice(*low, 0.0);
+        ASSERT_GT(yZero, 0);
+        click(*low, QPointF(x, yZero));
+        EXPECT_EQ(lowCreated.count(), 0) << "zero";
+        click(*low, QPointF(x, low->view().layout().plotTop + low->view().layout().plotHeight - 2));
+        ASSERT_EQ(lowCreated.count(), row.belowZero ? 1 : 0) << "below zero";
+        if (row.belowZero) {
+            LevelObject placed = lowCreated.at(0).at(0).value<LevelObject>();
+            EXPECT_LT(placed.price1, -3);
+            EXPECT_EQ(low->drawings().drawTool(), Tool::Select);
+            // Stored and pushed back, it is drawn where it was placed.
+            placed.id = 5;
+            low->drawings().setLevels({placed});
+            low->scene().renderSceneToImage();
+            const auto& hits = low->drawings().levelHits();
+            const auto drawn = std::find_if(hits.begin(), hits.end(), [](const auto& h) { return h.id == 5; });
+            ASSERT_NE(drawn, hits.end());
+            EXPECT_NEAR(drawn->y + drawn->h / 2, mapper(*low).priceToY(placed.price1), 3);
+        } else {
+            EXPECT_EQ(low->drawings().drawTool(), Tool::Horizontal);
+        }
+    }
 }
 
 TEST_F(ChartDrawingTest, RiskRewardTargetsTwiceTheRisk) {
@@ -686,14 +711,18 @@ TEST_F(ChartDrawingTest, KeysCancelDeleteUndoAndNavigate) {
     EXPECT_FALSE(chart->view().scaleLocked());
 }
 
+// A contract that trades below zero (a future, a calendar spread) takes a level price there; a
+// share's, a coin's or an option's must be above zero.
 TEST_F(ChartDrawingTest, PriceEditorKeepsTheSymbolsDecimalsAndRefusesNonPositivePrices) {
     struct Row {
         const char* symbol;
         double price;
         int decimals;
+        bool belowZero;
     };
-    const Row rows[] = {{"6E", 1.08765, 5},      {"ZN", 110.515625, 6}, {"ES", 5000.25, 2},       {"BTC", 64000.5, 2},
-                        {"SHIB", 0.00001234, 8}, {"ABCD", 0.8512, 4},   {"ES_CALL_7450", 0.75, 2}};
+    const Row rows[] = {{"6E", 1.08765, 5, true},   {"ZN", 110.515625, 6, true},     {"ES", 5000.25, 2, true},
+                        {"CL", 18.25, 2, true},     {"BTC", 64000.5, 2, false},      {"SHIB", 0.00001234, 8, false},
+                        {"ABCD", 0.8512, 4, false}, {"ES_CALL_7450", 0.75, 2, false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.symbol);
         OwnedChart chart(&engine);
@@ -702,7 +731,7 @@ TEST_F(ChartDrawingTest, PriceEditorKeepsTheSymbolsDecimalsAndRefusesNonPositive
         level.symbol = row.symbol;
         int shown = -1;
         double minimum = -1;
-        double answer = 0;
+        std::optional<double> answer; // none: OK on the value shown
         bool accept = true;
         ChartDrawingTools::PromptSeam seam;
         seam.getDouble = [&](const QString& title, const QString& label, double value, double min, double, int decimals,
@@ -713,17 +742,25 @@ TEST_F(ChartDrawingTest, PriceEditorKeepsTheSymbolsDecimalsAndRefusesNonPositive
             minimum = min;
             *ok = accept;
             // What the spin box hands back: its value at its decimals.
-            return answer == 0 ? std::round(value * std::pow(10, decimals)) / std::pow(10, decimals) : answer;
+            return answer ? *answer : std::round(value * std::pow(10, decimals)) / std::pow(10, decimals);
         };
         ChartDrawingTools::setPromptSeamForTest(&seam);
         QSignalSpy edits(&chart->events(), &ChartEvents::levelEditRequested);
         chart->drawings().editLevelPrice(level); // OK on the untouched value
         EXPECT_EQ(shown, row.decimals);
-        EXPECT_GT(minimum, 0);
+        if (row.belowZero)
+            EXPECT_LT(minimum, 0) << "the field goes below zero";
+        else
+            EXPECT_GT(minimum, 0);
         EXPECT_EQ(edits.count(), 0);
+        answer = 0.0;
+        chart->drawings().editLevelPrice(level);
+        EXPECT_EQ(edits.count(), 0) << "zero is no price on any market";
         answer = -3;
         chart->drawings().editLevelPrice(level);
-        EXPECT_EQ(edits.count(), 0);
+        ASSERT_EQ(edits.count(), row.belowZero ? 1 : 0) << "below zero";
+        if (row.belowZero)
+            EXPECT_DOUBLE_EQ(edits.takeFirst().at(0).value<LevelObject>().price1, -3);
         answer = row.price * 1.01;
         accept = false;
         chart->drawings().editLevelPrice(level);
