@@ -214,17 +214,27 @@ double ChartDrawingTools::levelPriceAtY(float y) const {
     return price;
 }
 
+// The length of one slot in time for the slots past the newest bar; 0 where bars have no fixed
+// length (volume bars).
+int64_t ChartDrawingTools::futureSlotMs() const { return std::max<int64_t>(m_chart.series().tfDurationMs(), 0); }
+
+// The slot under `x` as a time: the start of the bar there, clamped to the last visible bar; in
+// the empty slots of the plot right of the newest bar, the start the bar that many slots on will
+// have, so a drawing can be anchored where the trader projects it and lands on that bar once it
+// trades.
 int64_t ChartDrawingTools::levelTimeAtX(float x) const {
     const ChartView::Layout lay = m_chart.view().layout();
     const auto* r = m_chart.series().rows();
     const uint64_t count = m_chart.series().rowCount();
     if (!r || count == 0 || lay.visibleCount == 0)
         return 0;
-    const float s = lay.viewport.slotWidth(lay.plotWidth);
-    const double p = lay.viewport.position() + (x - lay.plotLeft) / std::max(double(s), 1e-4);
-    uint64_t idx = uint64_t(std::floor(std::max(p, 0.0)));
-    idx = std::min({idx, lay.visibleFirst + lay.visibleCount - 1, count - 1});
-    return ChartSeries::rowTimeMs(r[idx].time);
+    const float w = lay.viewport.slotWidth(lay.plotWidth);
+    const double pos = lay.viewport.position() + (x - lay.plotLeft) / std::max(double(w), 0.0001);
+    const uint64_t idx = uint64_t(std::floor(std::max(pos, 0.0)));
+    const int64_t slotMs = futureSlotMs();
+    if (idx >= count && slotMs > 0 && x <= lay.plotLeft + lay.plotWidth)
+        return ChartSeries::rowTimeMs(r[count - 1].time) + int64_t(idx - (count - 1)) * slotMs;
+    return ChartSeries::rowTimeMs(r[std::min({idx, lay.visibleFirst + lay.visibleCount - 1, count - 1})].time);
 }
 
 float ChartDrawingTools::levelTimeToXUnclamped(long long timeMs, const CoordinateMapper& mapper, bool& inside) const {
@@ -239,6 +249,16 @@ float ChartDrawingTools::levelTimeToXUnclamped(long long timeMs, const Coordinat
     const uint64_t count = m_chart.series().rowCount();
     if (!r || count == 0 || lay.visibleCount == 0)
         return lay.plotLeft;
+    // Past the newest bar a time stands as many slots on as the bars it is ahead by, as it was
+    // anchored; inside the plot it is in view and its handles can be taken.
+    const int64_t newestMs = ChartSeries::rowTimeMs(r[count - 1].time), slotMs = futureSlotMs();
+    if (slotMs > 0 && timeMs > newestMs) {
+        x = float(mapper.plotLeft +
+                  (double(count - 1) - mapper.firstPos + 0.5 + double(timeMs - newestMs) / double(slotMs)) *
+                      mapper.barWidth);
+        inside = x >= lay.plotLeft && x <= lay.plotLeft + lay.plotWidth;
+        return x;
+    }
     const uint64_t f = lay.visibleFirst, l = std::min(f + lay.visibleCount - 1, count - 1);
     const auto xAt = [&](uint64_t i) {
         return float(mapper.plotLeft + (double(i) - mapper.firstPos + 0.5) * mapper.barWidth);
@@ -255,17 +275,10 @@ float ChartDrawingTools::levelTimeToXUnclamped(long long timeMs, const Coordinat
 bool ChartDrawingTools::resolvePlacementPoint(float x, float y, double& price, int64_t& timeMs, float& sx,
                                           float& sy) const {
     price = levelPriceAtY(y);
-    timeMs = 0;
+    timeMs = levelTimeAtX(x);
     const auto* r = m_chart.series().rows();
     const uint64_t count = m_chart.series().rowCount();
     const ChartView::Layout lay = m_chart.view().layout();
-    if (r && count > 0 && lay.visibleCount > 0) {
-        const float w = lay.viewport.slotWidth(lay.plotWidth);
-        const double f = lay.viewport.position() + (x - lay.plotLeft) / std::max(double(w), 0.0001);
-        const uint64_t row =
-            std::min({uint64_t(std::floor(std::max(0.0, f))), lay.visibleFirst + lay.visibleCount - 1, count - 1});
-        timeMs = ChartSeries::rowTimeMs(r[row].time);
-    }
     sx = x;
     sy = y;
     m_magnetSnapShown = false;
