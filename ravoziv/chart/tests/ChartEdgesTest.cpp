@@ -18,6 +18,8 @@
 #include "chart/TradeMarkLayer.h"
 #include "chart/FilingEventsLayer.h"
 #include "chart/ChartView.h"
+#include "chart/menus/ChartContextMenu.h"
+#include "ChartMenuAccess.h"
 #include "chart/ChartDrawingTools.h"
 #include "data/SnapshotStore.h"
 #include "data/TradeTick.h"
@@ -505,6 +507,20 @@ TEST_F(ChartEdgesTest, ACrudeFutureTradingBelowZeroIsDrawnAndFollowed) {
     EXPECT_DOUBLE_EQ(f.realLow, print);
     const QStringList texts = textsOfAFrame(*chart);
     EXPECT_TRUE(texts.contains(QStringLiteral("-37.63"))) << texts.join("|").toStdString();
+
+    // The logarithmic scale has no place for them: its entry says so and is not offered, where a
+    // chart above zero offers it as ever.
+    const auto logEntry = [](ChartCanvasV3& c, const QString& text) {
+        const QPoint at(int(c.view().layout().plotLeft + 100), int(c.view().layout().plotTop + 100));
+        const auto menu = ChartContextMenu::build(c, ChartContextMenu::measure(c, at, c.mapToGlobal(at)));
+        const QAction* entry = charttest::menuEntry(*menu, QStringLiteral("Price Scale/") + text);
+        return entry ? (entry->isEnabled() ? "offered" : "not offered") : "absent";
+    };
+    EXPECT_STREQ(logEntry(*chart, QStringLiteral("Logarithmic (linear while prices at or below zero are in view)")),
+                 "not offered");
+    auto above = chartOf(50);
+    settledShot(*above);
+    EXPECT_STREQ(logEntry(*above, QStringLiteral("Logarithmic")), "offered");
 
     // A share does not trade below zero: such a print is the feed's fault and is dropped.
     auto share = std::make_unique<ChartCanvasV3>(&engine);
