@@ -143,6 +143,23 @@ protected:
         EXPECT_NE(builder, nullptr) << key;
         return builder ? (*builder)(window, dock) : nullptr;
     }
+    // The chart dock at the size it opens, on one-minute bars of `symbol` around `base` that the
+    // service answered with; null when it does not come up.
+    ChartParts* chartOn(AppCore& core, ShellHost& window, const char* symbol, double base) {
+        auto* chart = dynamic_cast<ChartParts*>(build(core, window, "chartV3", "chartCanvasV3"));
+        EXPECT_NE(chart, nullptr);
+        if (!chart)
+            return nullptr;
+        chart->widget()->resize(900, 520);
+        chart->setSymbol(QString::fromLatin1(symbol));
+        chart->setTimeframe(QStringLiteral("1m"));
+        const int64_t lastStart = QDateTime::currentSecsSinceEpoch() / 60 * 60;
+        EXPECT_TRUE(SnapshotStore::instance().ingestChartJson(QString::fromLatin1(symbol), "1m",
+                                                              esBars(120, lastStart, symbol, base)));
+        const bool built = WsGateway::waitFor([&] { return chart->series().barCountForTest() == 120u; }, 5000);
+        EXPECT_TRUE(built);
+        return built ? chart : nullptr;
+    }
     void print(double price) {
         gateway.sendToAll(
             QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":1,"side":"buy"}})")
@@ -173,14 +190,8 @@ TEST_F(AlertsEndToEndTest, ALadderAlertFiresOnGatewayPrintsOnceWithLineReadoutTo
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
     ShellHost& window = *windowOwner;
 
-    auto* chart = dynamic_cast<ChartParts*>(build(core, window, "chartV3", "chartCanvasV3"));
+    ChartParts* chart = chartOn(core, window, "ES", 5000.0);
     ASSERT_NE(chart, nullptr);
-    chart->widget()->resize(900, 520);
-    chart->setSymbol(QStringLiteral("ES"));
-    chart->setTimeframe(QStringLiteral("1m"));
-    const int64_t lastStart = QDateTime::currentSecsSinceEpoch() / 60 * 60;
-    ASSERT_TRUE(SnapshotStore::instance().ingestChartJson(QStringLiteral("ES"), "1m", esBars(120, lastStart)));
-    ASSERT_TRUE(WsGateway::waitFor([&] { return chart->series().barCountForTest() == 120u; }, 5000));
     auto* dom = qobject_cast<LadderWidget*>(build(core, window, "domV2", "dom-v2-panel"));
     ASSERT_NE(dom, nullptr);
 
@@ -283,15 +294,8 @@ TEST_F(AlertsEndToEndTest, ALevelDrawnUnderCrudeBelowZeroFiresWhenTheTapeFallsTo
     registerAlertsAndLevels(core);
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
     ShellHost& window = *windowOwner;
-    auto* chart = dynamic_cast<ChartParts*>(build(core, window, "chartV3", "chartCanvasV3"));
+    ChartParts* chart = chartOn(core, window, "CL", -10.0);
     ASSERT_NE(chart, nullptr);
-    chart->widget()->resize(900, 520);
-    chart->setSymbol(QStringLiteral("CL"));
-    chart->setTimeframe(QStringLiteral("1m"));
-    const int64_t lastStart = QDateTime::currentSecsSinceEpoch() / 60 * 60;
-    ASSERT_TRUE(
-        SnapshotStore::instance().ingestChartJson(QStringLiteral("CL"), "1m", esBars(120, lastStart, "CL", -10)));
-    ASSERT_TRUE(WsGateway::waitFor([&] { return chart->series().barCountForTest() == 120u; }, 5000));
     core.symbolBus()->setSymbol(QStringLiteral("CL"));
     core.startHeadlessFeed();
     ASSERT_TRUE(gateway.waitForConnections(1));
