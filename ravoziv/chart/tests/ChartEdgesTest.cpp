@@ -35,6 +35,7 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -521,6 +522,23 @@ TEST_F(ChartEdgesTest, ACrudeFutureTradingBelowZeroIsDrawnAndFollowed) {
     auto above = chartOf(50);
     settledShot(*above);
     EXPECT_STREQ(logEntry(*above, QStringLiteral("Logarithmic")), "offered");
+
+    // A fall from a base below zero reads as a fall: the header's percent is taken against the
+    // size of the base, where dividing by it read a fall from -10 to -30 as "+200%".
+    auto under = std::make_unique<ChartCanvasV3>(&engine);
+    under->series().setNowForTest(kEdgeLastStartSec * 1000 + 30000);
+    under->resize(900, 520);
+    under->setSymbol(QStringLiteral("NG"));
+    under->setTimeframe(QStringLiteral("1m"));
+    ASSERT_TRUE(SnapshotStore::instance().ingestChartJson("NG", "1m", wavePayload(60, kEdgeLastStartSec, 60, -10.0)));
+    ASSERT_TRUE(waitFor([&] { return under->series().barCountForTest() == 60u; }));
+    settledShot(*under);
+    ASSERT_LT(under->series().rows()[under->view().layout().visibleFirst].close, 0) << "the base is below zero";
+    under->setLastTrades({TradeTick{"NG", -30, 1, false, (start + 10000) * 1000}});
+    const QStringList header = textsOfAFrame(*under).filter(QRegularExpression(QStringLiteral("^[-+][0-9.]+ \\(")));
+    ASSERT_EQ(header.size(), 1) << textsOfAFrame(*under).join("|").toStdString();
+    EXPECT_TRUE(header.front().startsWith(QLatin1Char('-')) && header.front().contains(QLatin1String("(-")))
+        << header.front().toStdString();
 
     // A share does not trade below zero: such a print is the feed's fault and is dropped.
     auto share = std::make_unique<ChartCanvasV3>(&engine);
