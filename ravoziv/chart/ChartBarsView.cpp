@@ -1,15 +1,12 @@
 // The reads of a frame's bars: times and the prices of the family the candles are drawn from.
 #include "chart/ChartBarsView.h"
+#include "chart/ChartRowPrice.h"
 
 #include "quorvane_engine.h"
 
 namespace quorvane {
-namespace {
 
-double realOr(double real, double ha) { return real > 0 ? real : ha; }
-
-} // namespace
-
+using chartprice::realOr;
 int64_t ChartBarsView::timeMs(uint64_t bar) const {
     const int64_t t = rows[bar].time;
     return t > 1000000000000LL ? t : t * 1000;

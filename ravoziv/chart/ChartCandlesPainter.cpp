@@ -1,5 +1,6 @@
 // The price pass of the chart (see ChartCandlesPainter.h).
 #include "chart/ChartCandlesPainter.h"
+#include "chart/ChartRowPrice.h"
 
 #include "chart/ChartTheme.h"
 #include "chart/Viewport.h"
@@ -151,7 +152,7 @@ void ChartCandlesPainter::paintSeries(SkCanvas* canvas, const CoordinateMapper& 
     pts.reserve(size_t(in.visibleCount));
     for (uint64_t i = in.visibleFirst; i < in.visibleFirst + in.visibleCount; ++i) {
         double price = r[i].ha_close;
-        if (i == count - 1 && in.lastTradePrice > 0 && in.foldGate)
+        if (i == count - 1 && chartprice::known(in.lastTradePrice) && in.foldGate)
             price = in.lastTradePrice;
         pts.push_back(
             {float(m.plotLeft + (double(i) - m.firstPos + 0.5) * m.barWidth), m.priceToY(double(float(price)))});

@@ -214,17 +214,27 @@ double ChartDrawingTools::levelPriceAtY(float y) const {
     return price;
 }
 
+// The length of one slot in time for the slots past the newest bar; 0 where bars have no fixed
+// length (volume bars).
+int64_t ChartDrawingTools::futureSlotMs() const { return std::max<int64_t>(m_chart.series().tfDurationMs(), 0); }
+
+// The slot under `x` as a time: the start of the bar there, clamped to the last visible bar; in
+// the empty slots of the plot right of the newest bar, the start the bar that many slots on will
+// have, so a drawing can be anchored where the trader projects it and lands on that bar once it
+// trades.
 int64_t ChartDrawingTools::levelTimeAtX(float x) const {
     const ChartView::Layout lay = m_chart.view().layout();
     const auto* r = m_chart.series().rows();
     const uint64_t count = m_chart.series().rowCount();
     if (!r || count == 0 || lay.visibleCount == 0)
         return 0;
-    const float s = lay.viewport.slotWidth(lay.plotWidth);
-    const double p = lay.viewport.position() + (x - lay.plotLeft) / std::max(double(s), 1e-4);
-    uint64_t idx = uint64_t(std::floor(std::max(p, 0.0)));
-    idx = std::min({idx, lay.visibleFirst + lay.visibleCount - 1, count - 1});
-    return ChartSeries::rowTimeMs(r[idx].time);
+    const float w = lay.viewport.slotWidth(lay.plotWidth);
+    const double pos = lay.viewport.position() + (x - lay.plotLeft) / std::max(double(w), 0.0001);
+    const uint64_t idx = uint64_t(std::floor(std::max(pos, 0.0)));
+    const int64_t slotMs = futureSlotMs();
+    if (idx >= count && slotMs > 0 && x <= lay.plotLeft + lay.plotWidth)
+        return ChartSeries::rowTimeMs(r[count - 1].time) + int64_t(idx - (count - 1)) * slotMs;
+    return ChartSeries::rowTimeMs(r[std::min({idx, lay.visibleFirst + lay.visibleCount - 1, count - 1})].time);
 }
 
 float ChartDrawingTools::levelTimeToXUnclamped(long long timeMs, const CoordinateMapper& mapper, bool& inside) const {
@@ -239,6 +249,16 @@ float ChartDrawingTools::levelTimeToXUnclamped(long long timeMs, const Coordinat
     const uint64_t count = m_chart.series().rowCount();
     if (!r || count == 0 || lay.visibleCount == 0)
         return lay.plotLeft;
+    // Past the newest bar a time stands as many slots on as the bars it is ahead by, as it was
+    // anchored; inside the plot it is in view and its handles can be taken.
+    const int64_t newestMs = ChartSeries::rowTimeMs(r[count - 1].time), slotMs = futureSlotMs();
+    if (slotMs > 0 && timeMs > newestMs) {
+        x = float(mapper.plotLeft +
+                  (double(count - 1) - mapper.firstPos + 0.5 + double(timeMs - newestMs) / double(slotMs)) *
+                      mapper.barWidth);
+        inside = x >= lay.plotLeft && x <= lay.plotLeft + lay.plotWidth;
+        return x;
+    }
     const uint64_t f = lay.visibleFirst, l = std::min(f + lay.visibleCount - 1, count - 1);
     const auto xAt = [&](uint64_t i) {
         return float(mapper.plotLeft + (double(i) - mapper.firstPos + 0.5) * mapper.barWidth);
@@ -255,17 +275,10 @@ float ChartDrawingTools::levelTimeToXUnclamped(long long timeMs, const Coordinat
 bool ChartDrawingTools::resolvePlacementPoint(float x, float y, double& price, int64_t& timeMs, float& sx,
                                           float& sy) const {
     price = levelPriceAtY(y);
-    timeMs = 0;
+    timeMs = levelTimeAtX(x);
     const auto* r = m_chart.series().rows();
     const uint64_t count = m_chart.series().rowCount();
     const ChartView::Layout lay = m_chart.view().layout();
-    if (r && count > 0 && lay.visibleCount > 0) {
-        const float w = lay.viewport.slotWidth(lay.plotWidth);
-        const double f = lay.viewport.position() + (x - lay.plotLeft) / std::max(double(w), 0.0001);
-        const uint64_t row =
-            std::min({uint64_t(std::floor(std::max(0.0, f))), lay.visibleFirst + lay.visibleCount - 1, count - 1});
-        timeMs = ChartSeries::rowTimeMs(r[row].time);
-    }
     sx = x;
     sy = y;
     m_magnetSnapShown = false;
@@ -288,7 +301,7 @@ bool ChartDrawingTools::resolvePlacementPoint(float x, float y, double& price, i
         const double prices[4] = {r[i].ha_open, r[i].ha_high, r[i].ha_low, r[i].ha_close};
         const float cx = float(m.plotLeft + (double(i) - m.firstPos + 0.5) * m.barWidth);
         for (double p : prices) {
-            if (!(p > 0))
+            if (!m_chart.series().takesPrice(p))
                 continue;
             const float cy = m.priceToY(p);
             const double d2 = double(cx - x) * double(cx - x) + double(cy - y) * double(cy - y);
@@ -337,7 +350,7 @@ bool ChartDrawingTools::applyShiftConstraint(float x, float y, double& price, in
     nx = std::clamp(nx, lay.plotLeft, lay.plotLeft + lay.plotWidth);
     ny = std::clamp(ny, lay.plotTop, lay.plotTop + lay.plotHeight);
     const double p = levelPriceAtY(ny);
-    if (!(p > 0))
+    if (!m_chart.series().takesPrice(p))
         return false;
     price = p;
     timeMs = levelTimeAtX(nx);
@@ -568,7 +581,7 @@ bool ChartDrawingTools::press(QMouseEvent* event, const QPoint& at) {
     if (drawIsOneClick(m_drawTool)) {
         switch (m_drawTool) {
         case ChartDrawTool::Horizontal:
-            if (!(price > 0))
+            if (!m_chart.series().takesPrice(price))
                 return true;
             obj.kind = LevelKind::Horizontal;
             obj.price1 = price;
@@ -590,7 +603,7 @@ bool ChartDrawingTools::press(QMouseEvent* event, const QPoint& at) {
             break;
         case ChartDrawTool::Text:
         case ChartDrawTool::PriceLabel:
-            if (t < 1 || !(price > 0))
+            if (t < 1 || !m_chart.series().takesPrice(price))
                 return true;
             obj.kind = LevelKind::Text;
             obj.t1Ms = t;
@@ -741,7 +754,7 @@ bool ChartDrawingTools::move(QMouseEvent* event, const QPoint& at) {
     resolvePlacementPoint(float(at.x()), float(at.y()), sp, st, sx, sy);
     const int mode = m_levelDragMode;
     if (!m_groupDragCopies.isEmpty() && (mode == 4 || mode == 7 || mode == 11)) {
-        if (p > 0) {
+        if (m_chart.series().takesPrice(p)) {
             const double delta = p - m_dragAnchorPrice;
             for (LevelObject& o : m_levels) {
                 const auto it = m_groupDragCopies.constFind(o.id);
@@ -775,45 +788,45 @@ bool ChartDrawingTools::move(QMouseEvent* event, const QPoint& at) {
                 continue;
             switch (mode) {
             case 4:
-                if (p > 0)
+                if (m_chart.series().takesPrice(p))
                     o.price1 = p + m_dragPriceOffsets[0];
                 break;
             case 5:
-                if (sp > 0)
+                if (m_chart.series().takesPrice(sp))
                     o.price1 = sp;
                 break;
             case 6:
-                if (sp > 0)
+                if (m_chart.series().takesPrice(sp))
                     o.price2 = sp;
                 break;
             case 7:
             case 11:
-                if (p > 0) {
+                if (m_chart.series().takesPrice(p)) {
                     o.price1 = p + m_dragPriceOffsets[0];
                     o.price2 = p + m_dragPriceOffsets[1];
                 }
                 break;
             case 8:
                 if (o.kind == LevelKind::Text) {
-                    if (p > 0)
+                    if (m_chart.series().takesPrice(p))
                         o.price1 = p + m_dragPriceOffsets[0];
                     if (tx >= 1)
                         o.t1Ms = tx + m_dragTimeOffset;
                 } else {
-                    if (sp > 0)
+                    if (m_chart.series().takesPrice(sp))
                         o.price1 = sp;
                     if (st >= 1)
                         o.t1Ms = st;
                 }
                 break;
             case 9:
-                if (sp > 0)
+                if (m_chart.series().takesPrice(sp))
                     o.price2 = sp;
                 if (st >= 1)
                     o.t2Ms = st;
                 break;
             case 10:
-                if (sp > 0)
+                if (m_chart.series().takesPrice(sp))
                     o.price3 = sp;
                 if (st >= 1)
                     o.t3Ms = st;
@@ -845,7 +858,8 @@ bool ChartDrawingTools::release(const QPoint& at) {
         resolvePlacementPoint(float(at.x()), float(at.y()), p2, t, sx, sy);
         // A zone must be taller than one tick (prices are already on the tick grid).
         const double tick = m_chart.series().tickSize() > 0 ? m_chart.series().tickSize() : 0;
-        if (m_dragAnchorPrice > 0 && p2 > 0 && std::abs(m_dragAnchorPrice - p2) > tick * (1 + 1e-9)) {
+        if (m_chart.series().takesPrice(m_dragAnchorPrice) && m_chart.series().takesPrice(p2) &&
+            std::abs(m_dragAnchorPrice - p2) > tick * (1 + 1e-9)) {
             LevelObject obj;
             obj.symbol = m_chart.symbol();
             obj.kind = LevelKind::Zone;
@@ -976,14 +990,20 @@ void ChartDrawingTools::editLevelPrice(const LevelObject& obj) {
     const double least = std::pow(10.0, -d);
     bool ok = false;
     const QString title = tr_("Edit Level Price"), label = tr_("Price:");
+    // A contract that trades below zero takes a level there too (crude at -37.63).
+    const bool belowZero = m_chart.series().takesPrice(-1);
+    const double lowest = belowZero ? -1e9 : least;
     const double value =
         gDrawPromptSeam && gDrawPromptSeam->getDouble
-            ? gDrawPromptSeam->getDouble(title, label, obj.price1, least, 1e9, d, &ok)
-            : prompt::getDouble(&m_chart, title, label, obj.price1, least, 1e9, d, &ok, Qt::WindowFlags(), 1.0);
+            ? gDrawPromptSeam->getDouble(title, label, obj.price1, lowest, 1e9, d, &ok)
+            : prompt::getDouble(&m_chart, title, label, obj.price1, lowest, 1e9, d, &ok, Qt::WindowFlags(), 1.0);
     if (!ok)
         return;
-    if (!(value > 0) || !std::isfinite(value)) {
-        logFormatted(LogLevel::Warn, "chartv3: level price {} refused (must be above 0)", value);
+    if (!m_chart.series().takesPrice(value) || !std::isfinite(value)) {
+        if (belowZero)
+            logFormatted(LogLevel::Warn, "chartv3: level price {} refused (must not be 0)", value);
+        else
+            logFormatted(LogLevel::Warn, "chartv3: level price {} refused (must be above 0)", value);
         return;
     }
     // OK on an untouched value neither moves the level nor re-arms its alert.

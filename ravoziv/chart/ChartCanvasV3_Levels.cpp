@@ -4,6 +4,7 @@
 // what can be grabbed is exactly what was painted. Texts here are English on purpose: prices
 // and counts, as the trader reads them on any language.
 #include "chart/ChartDrawingTools.h"
+#include "chart/ChartRowPrice.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartView.h"
@@ -125,7 +126,7 @@ QJsonObject lvParams(const QString& json) {
 float ChartDrawingTools::alertLineYForTest(const QString& alertId) const { return m_alertLineY.value(alertId, -1.0f); }
 
 void ChartDrawingTools::computeZigZagPivots(const LevelObject& obj,
-                                        std::vector<std::pair<uint64_t, double>>& pivots) const {
+                                            std::vector<std::pair<uint64_t, double>>& pivots) const {
     pivots.clear();
     const auto* r = m_chart.series().rows();
     const uint64_t count = m_chart.series().rowCount();
@@ -136,8 +137,8 @@ void ChartDrawingTools::computeZigZagPivots(const LevelObject& obj,
     const int depth = params.value(QStringLiteral("depth")).toInt(3);
     const double p = pct > 0 ? pct / 100 : 0.03;
     const uint64_t k = depth > 1 ? uint64_t(depth) : 1;
-    const auto hiOf = [&](uint64_t i) { return r[i].high > 0 ? r[i].high : r[i].ha_high; };
-    const auto loOf = [&](uint64_t i) { return r[i].low > 0 ? r[i].low : r[i].ha_low; };
+    const auto hiOf = [&](uint64_t i) { return chartprice::realOr(r[i].high, r[i].ha_high); };
+    const auto loOf = [&](uint64_t i) { return chartprice::realOr(r[i].low, r[i].ha_low); };
     int s = 0;
     double EH = hiOf(0), EL = loOf(0);
     uint64_t c = 0, g = 0;
@@ -640,7 +641,8 @@ void ChartDrawingTools::drawLevels(SkCanvas* canvas) {
                     hi2 = mid;
             }
             uint64_t a = std::min(lo2, count - 1);
-            if (lo2 > 0 && lo2 < count && o.t1Ms - ChartSeries::rowTimeMs(r[lo2 - 1].time) <= ChartSeries::rowTimeMs(r[lo2].time) - o.t1Ms)
+            if (lo2 > 0 && lo2 < count &&
+                o.t1Ms - ChartSeries::rowTimeMs(r[lo2 - 1].time) <= ChartSeries::rowTimeMs(r[lo2].time) - o.t1Ms)
                 a = lo2 - 1;
             const uint64_t e = std::min(lay.visibleFirst + lay.visibleCount, count);
             if (a >= e)
@@ -856,7 +858,7 @@ void ChartDrawingTools::drawPlacementPreview(SkCanvas* canvas) {
     // The ghost ends where the click's anchor is drawn once placed: on the bar it anchors to (the
     // newest one for a pointer in the empty slots past it) and at the tick its price rounds to. At
     // the pointer itself, a line aimed past the newest bar was shown flatter than the one placed.
-    if (t >= 1 && price > 0) {
+    if (t >= 1 && m_chart.series().takesPrice(price)) {
         const SkPoint at = pointOf(price, t);
         sx = at.fX;
         sy = at.fY;
@@ -905,7 +907,7 @@ void ChartDrawingTools::drawPlacementPreview(SkCanvas* canvas) {
 // ---------------------------------------------------------------- hover card
 
 void ChartDrawingTools::drawLevelHoverCard(SkCanvas* canvas, const LevelTouchSummary& summary, float x, float y,
-                                       const LevelObject& obj) {
+                                           const LevelObject& obj) {
     const ChartView::Layout lay = m_chart.view().layout();
     const ChartTheme& theme = m_chart.chartTheme();
     const int d = m_chart.decimalsForTick(m_chart.series().tickSize());
@@ -1107,7 +1109,8 @@ void ChartDrawingTools::dropPictures() {
 // pan leaves alone. The geometry of the plot and the data the times are placed on belong here.
 uint64_t ChartDrawingTools::contentKey() const {
     const ChartView::Layout lay = m_chart.view().layout();
-    const bool preview = m_chart.levelsEnabled && m_drawTool != ChartDrawTool::Select && m_drawTool != ChartDrawTool::None;
+    const bool preview =
+        m_chart.levelsEnabled && m_drawTool != ChartDrawTool::Select && m_drawTool != ChartDrawTool::None;
     if (preview || m_measuring)
         return 0;
     FrameKey k;

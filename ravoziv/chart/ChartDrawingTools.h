@@ -195,6 +195,7 @@ private:
     bool levelsPartTakes(LevelKind kind) const;
     void buildAndRequest(LevelObject obj);
     float gannUnit() const;
+    int64_t futureSlotMs() const;
 
     ChartCanvasV3& m_chart;
 

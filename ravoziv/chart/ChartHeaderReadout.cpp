@@ -1,5 +1,6 @@
 // The header's live readout (see ChartHeaderReadout.h).
 #include "chart/ChartHeaderReadout.h"
+#include "chart/ChartRowPrice.h"
 
 #include "chart/ChartShapedText.h"
 #include "chart/ChartTextPieces.h"
@@ -23,6 +24,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -104,11 +106,13 @@ ChartHeaderReadout::Shown ChartHeaderReadout::shownFor(const ChartHeaderInputs& 
     s.drawn = true;
     s.decimals = in.decimals;
     const auto& lastRow = r[count - 1];
-    s.price = in.lastTradePrice > 0 ? in.lastTradePrice : (lastRow.close > 0 ? lastRow.close : lastRow.ha_close);
+    s.price =
+        chartprice::known(in.lastTradePrice) ? in.lastTradePrice : chartprice::realOr(lastRow.close, lastRow.ha_close);
     const auto& firstRow = r[std::min(in.visibleFirst, count - 1)];
-    const double q = firstRow.close > 0 ? firstRow.close : firstRow.ha_close;
+    const double q = chartprice::realOr(firstRow.close, firstRow.ha_close);
     s.change = s.price - q;
-    s.pct = q != 0 ? s.change / q * 100 : 0;
+    // Over the size of the base, so a fall from below zero reads as a fall.
+    s.pct = q != 0 ? s.change / std::abs(q) * 100 : 0;
     s.left = in.headerRightEdge;
     s.right = std::min(in.hintLeftEdge, float(in.width)) - 12;
 

@@ -1,5 +1,6 @@
 // The forming bar's fold and seed (see ChartLiveBar.h).
 #include "chart/ChartLiveBar.h"
+#include "chart/ChartRowPrice.h"
 
 #include "quorvane_engine.h"
 
@@ -9,8 +10,10 @@
 namespace quorvane {
 
 bool ChartLiveBar::isSpike(double from, double to, double tickSize) {
+    // Measured against the size of the price, so a contract trading below zero is held to the
+    // same rule as one above it.
     const double move = std::abs(to - from);
-    return from > 0 && tickSize > 0 && move / from > 0.08 && move / tickSize > 200;
+    return chartprice::known(from) && tickSize > 0 && move / std::abs(from) > 0.08 && move / tickSize > 200;
 }
 
 void ChartLiveBar::foldInto(FormingBar& f, double price, double size, bool isBuy) {
@@ -30,7 +33,7 @@ void ChartLiveBar::foldInto(FormingBar& f, double price, double size, bool isBuy
 
 ChartLiveBar::Fold ChartLiveBar::fold(double price, double size, bool isBuy, double tickSize) {
     const double p = m_lastPrice;
-    const bool spike = price > 0 && isSpike(p, price, tickSize);
+    const bool spike = chartprice::known(price) && isSpike(p, price, tickSize);
     m_lastPrice = price;
     Fold out;
     if (m_bar.seeded && m_foldGate && !spike) {
@@ -58,18 +61,18 @@ void ChartLiveBar::seed(const QuorvaneChartV2HaBar* newest, bool bucketCurrent, 
     f.sellVolume = r.sell_volume;
     f.climax = r.climax_tier;
     f.haCloseAtSeed = r.ha_close;
-    f.realCloseAtSeed = r.close > 0 ? r.close : r.ha_close;
-    f.realOpen = r.open > 0 ? r.open : r.ha_open;
-    f.realHigh = r.high > 0 ? r.high : r.ha_high;
-    f.realLow = r.low > 0 ? r.low : r.ha_low;
+    f.realCloseAtSeed = chartprice::realOr(r.close, r.ha_close);
+    f.realOpen = chartprice::realOr(r.open, r.ha_open);
+    f.realHigh = chartprice::realOr(r.high, r.ha_high);
+    f.realLow = chartprice::realOr(r.low, r.ha_low);
     f.realClose = f.realCloseAtSeed;
     f.seeded = true;
     if (old.seeded && old.time == f.time) {
         f.haHigh = std::max(old.haHigh, f.haHigh);
         f.haLow = std::min(old.haLow, f.haLow);
-        if (old.realHigh > 0)
+        if (chartprice::known(old.realHigh))
             f.realHigh = std::max(old.realHigh, f.realHigh);
-        if (old.realLow > 0)
+        if (chartprice::known(old.realLow))
             f.realLow = std::min(old.realLow, f.realLow);
         if (!(r.buy_volume > 0) && !(r.sell_volume > 0)) {
             f.buyVolume = std::max(old.buyVolume, f.buyVolume);
@@ -77,10 +80,8 @@ void ChartLiveBar::seed(const QuorvaneChartV2HaBar* newest, bool bucketCurrent, 
         }
     }
     const double p = m_lastPrice;
-    if (p > 0 && bucketCurrent) {
-        const double jump = std::abs(p - f.haClose);
-        const bool spike = f.haClose > 0 && tickSize > 0 && jump / f.haClose > 0.08 && jump / tickSize > 200;
-        if (!spike) {
+    if (chartprice::known(p) && bucketCurrent) {
+        if (!isSpike(f.haClose, p, tickSize)) {
             f.haHigh = std::max(f.haHigh, p);
             f.haLow = std::min(f.haLow, p);
             f.haClose = std::clamp(f.haCloseAtSeed + 0.25 * (p - f.realCloseAtSeed), f.haLow, f.haHigh);
@@ -98,7 +99,7 @@ void ChartLiveBar::clear() {
 
 void ChartLiveBar::rewind(double price) {
     m_bar = FormingBar{};
-    m_lastPrice = price > 0 ? price : 0;
+    m_lastPrice = std::isfinite(price) ? price : 0;
 }
 
 } // namespace quorvane

@@ -2,6 +2,7 @@
 // market rules of the symbol, the live trades that move the forming bar, the live poll and the
 // paging of older history.
 #include "chart/ChartSeries.h"
+#include "chart/ChartRowPrice.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartView.h"
 #include "chart/ChartOverlays.h"
@@ -231,6 +232,7 @@ void ChartSeries::adoptMarket(const QString& market) {
     m_priceRule = priceRuleForSymbol(market);
     m_tickSize = m_priceRule.tick;
     m_sessionTemplate = sessionTemplateForSymbol(market);
+    m_belowZero = canTradeBelowZero(market);
 }
 
 bool ChartSeries::adoptPriceLevel(double price) {
@@ -545,7 +547,7 @@ void ChartSeries::rewindLastTrade(double price) {
 }
 
 void ChartSeries::setLastTrade(const QString& symbol, double price, double size, bool isBuy) {
-    if (price <= 0 || !tradeSymbolMatches(m_chart.symbol(), symbol))
+    if (!takesPrice(price) || !tradeSymbolMatches(m_chart.symbol(), symbol))
         return;
     const ChartFramePacing::FoldingPrints folding(m_chart.framePacing());
     m_poll.notePrint();
@@ -588,7 +590,7 @@ void ChartSeries::setLastTrades(const TradeTickList& batch) {
             if (seen == screened.end())
                 screened.append({runSymbol, runTaken});
         }
-        if (!runTaken || t.price <= 0)
+        if (!runTaken || !takesPrice(t.price))
             continue;
         m_poll.notePrint();
         if (!folding) {
@@ -641,10 +643,10 @@ double ChartSeries::referencePrice() const {
     const double last = lastTradePrice();
     const QuorvaneChartV2HaBar* r = rows();
     const uint64_t n = rowCount();
-    if (last > 0 || !r || n == 0)
+    if (chartprice::known(last) || !r || n == 0)
         return last;
     const QuorvaneChartV2HaBar& newest = r[n - 1];
-    return newest.close > 0 ? newest.close : newest.ha_close;
+    return chartprice::realOr(newest.close, newest.ha_close);
 }
 
 } // namespace quorvane

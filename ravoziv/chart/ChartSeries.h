@@ -100,6 +100,10 @@ public:
     QString historyKey() const;
     // Takes the bar length of the timeframe and the tick and sessions of `market`.
     void adoptMarket(const QString& market);
+    // Whether `price` is one the market can have: above zero, or below it for a contract that
+    // trades there (a future, a calendar spread). Zero is the feed's "no price" and the plot's
+    // "no point", and a value that is no number is never a price.
+    bool takesPrice(double price) const { return price > 0 || (price < 0 && m_belowZero); }
     // Narrows the tick to the one the symbol trades in at `price` (a coin far below a cent, a
     // share under a dollar): its axis, readouts and drawn levels then keep those digits. A
     // contract's own tick stays. Returns whether the tick changed.
@@ -220,6 +224,7 @@ private:
     // The market and the clock
     int64_t m_tfDurationMs = 0;
     double m_tickSize = 0.01;
+    bool m_belowZero = false; // the market trades below zero (a future, a calendar spread)
     PriceRule m_priceRule;
     const SessionTemplate* m_sessionTemplate = nullptr;
     bool m_loading = false;

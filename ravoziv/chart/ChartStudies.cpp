@@ -5,6 +5,7 @@
 // frame-time pass computes on the GUI thread only when nothing is in flight and the outputs are
 // out of date.
 #include "chart/ChartOverlays.h"
+#include "chart/ChartRowPrice.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartStudies.h"
 #include "chart/ChartView.h"
@@ -360,8 +361,10 @@ void ChartStudies::noteWorkspaceApplied() {
 }
 
 uint64_t ChartStudies::computeStudyConfigHash() const {
-    const uint64_t f =
-        (m_chart.series().candleStyle() == ChartCandleStyle::HeikinAshi || m_chart.series().candleStyle() == ChartCandleStyle::ClimaxBodies) ? 1 : 0;
+    const uint64_t f = (m_chart.series().candleStyle() == ChartCandleStyle::HeikinAshi ||
+                        m_chart.series().candleStyle() == ChartCandleStyle::ClimaxBodies)
+                           ? 1
+                           : 0;
     uint64_t h = (f ^ kStudyHashSeed) * kStudyHashPrime;
     if (m_studyManager)
         for (const studies::StudyInstance& inst : m_studyManager->instances) {
@@ -389,10 +392,10 @@ studies::Bar studyBarAt(const QuorvaneChartV2HaBar* rows, uint64_t n, uint64_t i
         b.low = s.ha_low;
         b.close = s.ha_close;
     } else {
-        b.open = s.open > 0 ? s.open : s.ha_open;
-        b.high = s.high > 0 ? s.high : s.ha_high;
-        b.low = s.low > 0 ? s.low : s.ha_low;
-        b.close = s.close > 0 ? s.close : s.ha_close;
+        b.open = chartprice::realOr(s.open, s.ha_open);
+        b.high = chartprice::realOr(s.high, s.ha_high);
+        b.low = chartprice::realOr(s.low, s.ha_low);
+        b.close = chartprice::realOr(s.close, s.ha_close);
     }
     b.rawClose = s.close;
     b.volume = s.volume;
@@ -657,7 +660,7 @@ void ChartStudies::layoutStudyPanes(float& remaining) {
 namespace {
 QString foldingBoxKey(ChartStudies::FoldingBox box) {
     return box == ChartStudies::FoldingBox::TrendTable ? QStringLiteral("chart/trend_panel_collapsed")
-                                                                 : QStringLiteral("chart/session_stats_collapsed");
+                                                       : QStringLiteral("chart/session_stats_collapsed");
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 // The chart's view: the geometry pass that lays out the plot and fits the price range, the
 // mapping every pass draws with, the price scale's switches, linked crosshairs and the pointer.
 #include "chart/ChartView.h"
+#include "chart/ChartRowPrice.h"
 #include "chart/ChartCanvasV3.h"
 
 #include "chart/ChartCornerBox.h"
@@ -91,8 +92,8 @@ bool ChartView::computeGeometry() {
         extremes.count != m_layout.visibleCount || extremes.real != real) {
         double lo = std::numeric_limits<double>::max(), hi = -std::numeric_limits<double>::max();
         for (uint64_t i = m_layout.visibleFirst; i < m_layout.visibleFirst + m_layout.visibleCount; ++i) {
-            const double h = real ? (r[i].high > 0 ? r[i].high : r[i].ha_high) : r[i].ha_high;
-            const double l = real ? (r[i].low > 0 ? r[i].low : r[i].ha_low) : r[i].ha_low;
+            const double h = real ? chartprice::realOr(r[i].high, r[i].ha_high) : r[i].ha_high;
+            const double l = real ? chartprice::realOr(r[i].low, r[i].ha_low) : r[i].ha_low;
             hi = std::max(hi, h);
             lo = std::min(lo, l);
         }
@@ -100,9 +101,12 @@ bool ChartView::computeGeometry() {
     }
     double low = extremes.lo, high = extremes.hi;
     double p = 0;
+    bool keepInView = false; // the newest bar is in view: its price keeps off the plot's edges
     if (m_layout.visibleCount > 0 && m_layout.visibleFirst + m_layout.visibleCount == count) {
         double liveHi = 0, liveLo = 0;
         const ChartLiveBar::FormingBar& f = m_chart.series().liveBar().formingBar();
+        const double last = m_chart.series().liveBar().lastTradePrice();
+        const bool lastInBar = m_chart.series().liveBar().foldGate() && chartprice::known(last);
         if (f.seeded) {
             if (m_chart.series().chartType() != ChartType::Candles) {
                 liveHi = liveLo = f.haClose;
@@ -110,20 +114,21 @@ bool ChartView::computeGeometry() {
                 liveHi = real ? f.realHigh : f.haHigh;
                 liveLo = real ? f.realLow : f.haLow;
             }
-        } else if (m_chart.series().liveBar().foldGate()) {
-            liveHi = liveLo = m_chart.series().liveBar().lastTradePrice();
+        } else if (lastInBar) {
+            liveHi = liveLo = last;
         }
         const double range = high - low;
-        if (liveLo > 0 && liveLo < low - 0.02 * range)
+        if ((f.seeded || lastInBar) && liveLo < low - 0.02 * range)
             low = liveLo;
-        if (liveHi > 0 && liveHi > high + 0.02 * range)
+        if ((f.seeded || lastInBar) && liveHi > high + 0.02 * range)
             high = liveHi;
         if (f.seeded)
             p = real ? f.realClose : f.haClose;
-        else if (m_chart.series().liveBar().foldGate() && m_chart.series().liveBar().lastTradePrice() > 0)
-            p = m_chart.series().liveBar().lastTradePrice();
+        else if (lastInBar)
+            p = last;
         else
-            p = real ? (r[count - 1].close > 0 ? r[count - 1].close : r[count - 1].ha_close) : r[count - 1].ha_close;
+            p = real ? chartprice::realOr(r[count - 1].close, r[count - 1].ha_close) : r[count - 1].ha_close;
+        keepInView = true;
     }
     // A flat stretch still spans a little, but no more than a few of the symbol's ticks: a cent
     // is thousands of ticks of the yen future or a coin far below a cent, whose bars it laid flat.
@@ -143,10 +148,11 @@ bool ChartView::computeGeometry() {
     if (logFit) {
         lo = std::log(std::max(lo, 1e-12));
         hi = std::log(std::max(hi, 1e-12));
-        if (p > 0)
-            p = std::log(std::max(p, 1e-12));
+        keepInView = keepInView && p > 0;
+        if (keepInView)
+            p = std::log(p);
     }
-    if (p > 0 || (logFit && p != 0)) {
+    if (keepInView && chartprice::known(p)) {
         const double m = std::min(50.0 / std::max(double(m_chart.height()) - topBand() - 22.0, 1.0), 0.18);
         if (p > hi - m * (hi - lo))
             hi = (p - m * lo) / (1 - m);
@@ -172,7 +178,7 @@ bool ChartView::computeGeometry() {
     if ((m_layout.priceScaleMode == PriceScaleMode::Percent || m_layout.priceScaleMode == PriceScaleMode::Indexed) &&
         m_layout.percentBase <= 0) {
         const auto& b = r[std::min(count - 1, m_layout.visibleFirst)];
-        m_layout.percentBase = b.close > 0 ? b.close : b.ha_close;
+        m_layout.percentBase = chartprice::realOr(b.close, b.ha_close);
     }
     m_layout.slotWidth = vp.slotWidth(m_layout.plotWidth);
     m_layout.scrollShiftPx = int(std::lround(-vp.frac * m_layout.slotWidth));
@@ -198,8 +204,8 @@ CoordinateMapper ChartView::mapperFor(const Viewport& vp, double lo, double hi) 
     return m;
 }
 
-void ChartView::paintOver(float left, float top, float width, float height, uint64_t first, uint64_t count,
-                                    double lo, double hi, const std::function<void()>& paint) {
+void ChartView::paintOver(float left, float top, float width, float height, uint64_t first, uint64_t count, double lo,
+                          double hi, const std::function<void()>& paint) {
     const Layout saved = layout();
     m_layout.visibleFirst = first;
     m_layout.visibleCount = count;
@@ -249,7 +255,8 @@ bool ChartView::externalTimeToX(qint64 ms, const CoordinateMapper& m, float& x) 
         else
             hi = mid;
     }
-    if (lo > m_layout.visibleFirst && ms - ChartSeries::rowTimeMs(r[lo - 1].time) <= ChartSeries::rowTimeMs(r[lo].time) - ms)
+    if (lo > m_layout.visibleFirst &&
+        ms - ChartSeries::rowTimeMs(r[lo - 1].time) <= ChartSeries::rowTimeMs(r[lo].time) - ms)
         --lo;
     x = float(m.plotLeft + (double(lo) - m.firstPos + 0.5) * m.barWidth);
     return true;

@@ -86,6 +86,9 @@ public:
     };
     ScaleState scaleState() const { return {m_scaleLocked, m_priceRangeValid, m_priceRangeLo, m_priceRangeHi}; }
     bool scaleLocked() const { return m_scaleLocked; }
+    // Prices at or below zero among the bars last laid out (crude at -37.63, a spread through
+    // zero): the logarithmic scale cannot place them, and the chart stays linear while they show.
+    bool barsReachZero() const { return extremes.count > 0 && extremes.lo <= 0; }
     void restoreScale(const ScaleState& s);
     // Shows a range at once, as fitted and as drawn (a drag or zoom of the price axis).
     void showRange(double lo, double hi);

@@ -1,6 +1,7 @@
 // The compare symbol's closes, built off the GUI thread from its stored history, and their line
 // over the price pane rescaled to the chart's own price at the first shared bar in view.
 #include "chart/CompareLayer.h"
+#include "chart/ChartRowPrice.h"
 
 #include "chart/FrameKey.h"
 #include "chart/ChartTheme.h"
@@ -165,16 +166,16 @@ void CompareLayer::paint(SkCanvas* c, const ChartLayerView& view) {
     const uint64_t n = m_in.rowCount;
     if (!view.mapper || !r || n == 0 || view.visibleCount == 0 || !(m_in.shownHi > m_in.shownLo))
         return;
-    const uint64_t from = std::min<uint64_t>(n - 1, view.visibleFirst), to = std::min<uint64_t>(n, from + view.visibleCount);
-    const auto chartClose = [&](uint64_t i) { return r[i].close > 0 ? r[i].close : r[i].ha_close; };
+    const uint64_t from = std::min<uint64_t>(n - 1, view.visibleFirst),
+                   to = std::min<uint64_t>(n, from + view.visibleCount);
+    const auto chartClose = [&](uint64_t i) { return chartprice::realOr(r[i].close, r[i].ha_close); };
     const auto compareClose = [&](uint64_t i) { return m_closes.value(timeKey(r[i].time), 0.0); };
     uint64_t anchor = to;
     for (uint64_t i = from; i < to && anchor == to; ++i)
         if (compareClose(i) > 0 && chartClose(i) > 0)
             anchor = i;
     if (anchor == to) {
-        compareStatusBox(c, theme, view.plotLeft, B,
-                         tr_("COMPARE %1: no shared bars in view").arg(m_symbol).toUtf8());
+        compareStatusBox(c, theme, view.plotLeft, B, tr_("COMPARE %1: no shared bars in view").arg(m_symbol).toUtf8());
         return;
     }
     const double A = chartClose(anchor), C0 = compareClose(anchor);

@@ -1,6 +1,7 @@
 // The spread pane's pass: the chart's close less the compare symbol's at each bar in view, on a
 // scale of its own with 10% room above and below and a dashed zero line when zero is in range.
 #include "chart/CompareSpreadPaneLayer.h"
+#include "chart/ChartRowPrice.h"
 
 #include "chart/FrameKey.h"
 #include "chart/ChartDashes.h"
@@ -44,8 +45,7 @@ void CompareSpreadPaneLayer::paint(SkCanvas* c, const ChartLayerView& view) {
     const SkFont font(monoTypeface(), 8);
     SkPaint titleInk(0xc8e0479e);
     titleInk.setAntiAlias(true);
-    const QByteArray title =
-        tr_("%1 SPREAD").arg(in.chartSymbol + QLatin1Char('-') + series.symbol()).toUtf8();
+    const QByteArray title = tr_("%1 SPREAD").arg(in.chartSymbol + QLatin1Char('-') + series.symbol()).toUtf8();
     drawCachedText(c, title.constData(), view.plotLeft + 6, top + 10, font, titleInk);
     SkPaint dim(SkColorSetA(theme.fgDimmed, 0xc8));
     dim.setAntiAlias(true);
@@ -64,9 +64,10 @@ void CompareSpreadPaneLayer::paint(SkCanvas* c, const ChartLayerView& view) {
     }
     if (!r || n == 0)
         return;
-    const uint64_t from = std::min<uint64_t>(n - 1, view.visibleFirst), to = std::min<uint64_t>(n, from + view.visibleCount);
+    const uint64_t from = std::min<uint64_t>(n - 1, view.visibleFirst),
+                   to = std::min<uint64_t>(n, from + view.visibleCount);
     const auto spreadAt = [&](uint64_t i, double& s) {
-        const double a = r[i].close > 0 ? r[i].close : r[i].ha_close;
+        const double a = chartprice::realOr(r[i].close, r[i].ha_close);
         const double b = series.closes().value(CompareLayer::timeKey(r[i].time), 0.0);
         s = a - b;
         return a > 0 && b > 0;

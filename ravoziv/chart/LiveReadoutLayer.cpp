@@ -1,6 +1,7 @@
 // The live readouts: the header's readout, the last price's line and pills, the time labels,
 // the crosshair, a linked crosshair and the button back to the newest bars.
 #include "chart/LiveReadoutLayer.h"
+#include "chart/ChartRowPrice.h"
 
 #include "chart/ChartLines.h"
 #include "chart/ChartShapedText.h"
@@ -107,7 +108,7 @@ LiveReadoutLayer::PriceLine LiveReadoutLayer::priceLine(const ChartLayerView& vi
     const CoordinateMapper& m = *view.mapper;
     const float plotBottom = view.plotTop + view.plotHeight;
     PriceLine line;
-    const double p = m_in.lastTradePrice > 0 ? m_in.lastTradePrice : r[count - 1].ha_close;
+    const double p = chartprice::known(m_in.lastTradePrice) ? m_in.lastTradePrice : r[count - 1].ha_close;
     const double ref = count >= 2 ? r[count - 2].ha_close : r[count - 1].ha_open;
     line.y = std::clamp(m.priceToY(p), view.plotTop + 1, plotBottom - 1);
     struct Placed {
@@ -261,7 +262,8 @@ void LiveReadoutLayer::layOutTimeLabels(const ChartLayerView& view) {
     key.addD(view.plotLeft).addD(view.plotWidth).add(uint64_t(m_in.tfDurationMs)).flag(m_in.datesHidden, 0x44);
     key.add(qHash(currentLocale())).add(uint64_t(displayClockGeneration()));
     const SkFont font = readoutMono(10);
-    key.add(uint64_t(reinterpret_cast<uintptr_t>(m_in.text))).add(uint64_t(reinterpret_cast<uintptr_t>(font.getTypeface())));
+    key.add(uint64_t(reinterpret_cast<uintptr_t>(m_in.text)))
+        .add(uint64_t(reinterpret_cast<uintptr_t>(font.getTypeface())));
     if (key.h == m_timeLabelsKey && !m_timeLabels.empty())
         return;
     m_timeLabelsKey = key.h;

@@ -1,5 +1,6 @@
 // The session statistics box: its figures from the bars, its rows and its cached image.
 #include "chart/SessionStatsLayer.h"
+#include "chart/ChartRowPrice.h"
 
 #include "chart/FrameKey.h"
 #include "chart/ChartCornerBox.h"
@@ -88,13 +89,12 @@ int64_t SessionStatsLayer::SessionDays::dayOf(int64_t startSec) {
     return m_day;
 }
 
-SessionStatsLayer::Figures SessionStatsLayer::computeFigures(const QuorvaneChartV2HaBar* r, uint64_t n,
-                                                          double tick) {
+SessionStatsLayer::Figures SessionStatsLayer::computeFigures(const QuorvaneChartV2HaBar* r, uint64_t n, double tick) {
     Figures f;
     if (!r || n < 15)
         return f;
-    const auto hiOf = [&](uint64_t i) { return r[i].high > 0 ? r[i].high : r[i].ha_high; };
-    const auto loOf = [&](uint64_t i) { return r[i].low > 0 ? r[i].low : r[i].ha_low; };
+    const auto hiOf = [&](uint64_t i) { return chartprice::realOr(r[i].high, r[i].ha_high); };
+    const auto loOf = [&](uint64_t i) { return chartprice::realOr(r[i].low, r[i].ha_low); };
     const auto sec = [&](uint64_t i) { return r[i].time > 1000000000000LL ? r[i].time / 1000 : r[i].time; };
 
     // Average range over the 20 bars before the last.
@@ -115,7 +115,7 @@ SessionStatsLayer::Figures SessionStatsLayer::computeFigures(const QuorvaneChart
         double trSum = 0;
         int trCount = 0;
         for (uint64_t k = n - 15 == 0 ? 1 : n - 15; k <= n - 2; ++k) {
-            const double prev = r[k - 1].close > 0 ? r[k - 1].close : r[k - 1].ha_close;
+            const double prev = chartprice::realOr(r[k - 1].close, r[k - 1].ha_close);
             const double tr = std::max({hiOf(k) - loOf(k), std::abs(hiOf(k) - prev), std::abs(loOf(k) - prev)});
             if (tr >= 0) {
                 trSum += tr;

@@ -716,8 +716,13 @@ void WsStreamClient::handleUser(const GatewayFrame& frame) {
 void WsStreamClient::handleTrade(const GatewayFrame& frame) {
     if (frame.symbol.empty())
         return;
+    // A price at or below zero is a broken print, except where the contract trades there: crude
+    // printed -37.63 and calendar spreads go through zero, and a feed that dropped those prints
+    // froze every window of such a market at its last price above zero.
     const double price = frame.price;
-    if (!(price > 0.0) || !std::isfinite(price))
+    if (!std::isfinite(price) ||
+        !(price > 0.0 ||
+          (price < 0.0 && canTradeBelowZero(QString::fromUtf8(frame.symbol.data(), qsizetype(frame.symbol.size()))))))
         return;
     const double size = frame.size;
     if (frame.side == GatewayFrame::NoSide)

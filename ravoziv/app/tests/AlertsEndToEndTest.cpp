@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
@@ -31,6 +32,7 @@
 #include "chart/ChartScene.h"
 #include "chart/ChartView.h"
 #include "chart/ChartSeries.h"
+#include "chart/ChartDrawTool.h"
 #include "chart/ChartDrawingTools.h"
 #include "chart/ChartDock.h"
 #include "data/SnapshotStore.h"
@@ -59,11 +61,12 @@ using testkit::WsGateway;
 
 namespace {
 
-// One-minute ES bars around 5000 ending now, in the service's chart document form.
-QByteArray esBars(int n, int64_t lastStartSec) {
+// One-minute bars of `symbol` around `base` (ES around 5000) ending now, in the service's chart
+// document form.
+QByteArray esBars(int n, int64_t lastStartSec, const char* symbol = "ES", double base = 5000.0) {
     QJsonArray bars;
     for (int i = 0; i < n; ++i) {
-        const double mid = 5000.0 + 8.0 * std::sin(i * 0.2);
+        const double mid = base + 8.0 * std::sin(i * 0.2);
         const double open = std::round((mid - 0.5) * 4) / 4;
         const double close = std::round((mid + 0.5) * 4) / 4;
         bars.append(QJsonObject{{"time", qint64(lastStartSec - int64_t(n - 1 - i) * 60)},
@@ -75,7 +78,7 @@ QByteArray esBars(int n, int64_t lastStartSec) {
                                 {"buy_volume", 50.0},
                                 {"sell_volume", 50.0}});
     }
-    return QJsonDocument(QJsonObject{{"symbol", "ES"}, {"ohlc", bars}}).toJson(QJsonDocument::Compact);
+    return QJsonDocument(QJsonObject{{"symbol", symbol}, {"ohlc", bars}}).toJson(QJsonDocument::Compact);
 }
 
 // Takes the squawk's lines as a synthesiser would and says each at once.
@@ -140,6 +143,23 @@ protected:
         EXPECT_NE(builder, nullptr) << key;
         return builder ? (*builder)(window, dock) : nullptr;
     }
+    // The chart dock at the size it opens, on one-minute bars of `symbol` around `base` that the
+    // service answered with; null when it does not come up.
+    ChartParts* chartOn(AppCore& core, ShellHost& window, const char* symbol, double base) {
+        auto* chart = dynamic_cast<ChartParts*>(build(core, window, "chartV3", "chartCanvasV3"));
+        EXPECT_NE(chart, nullptr);
+        if (!chart)
+            return nullptr;
+        chart->widget()->resize(900, 520);
+        chart->setSymbol(QString::fromLatin1(symbol));
+        chart->setTimeframe(QStringLiteral("1m"));
+        const int64_t lastStart = QDateTime::currentSecsSinceEpoch() / 60 * 60;
+        EXPECT_TRUE(SnapshotStore::instance().ingestChartJson(QString::fromLatin1(symbol), "1m",
+                                                              esBars(120, lastStart, symbol, base)));
+        const bool built = WsGateway::waitFor([&] { return chart->series().barCountForTest() == 120u; }, 5000);
+        EXPECT_TRUE(built);
+        return built ? chart : nullptr;
+    }
     void print(double price) {
         gateway.sendToAll(
             QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":1,"side":"buy"}})")
@@ -170,14 +190,8 @@ TEST_F(AlertsEndToEndTest, ALadderAlertFiresOnGatewayPrintsOnceWithLineReadoutTo
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
     ShellHost& window = *windowOwner;
 
-    auto* chart = dynamic_cast<ChartParts*>(build(core, window, "chartV3", "chartCanvasV3"));
+    ChartParts* chart = chartOn(core, window, "ES", 5000.0);
     ASSERT_NE(chart, nullptr);
-    chart->widget()->resize(900, 520);
-    chart->setSymbol(QStringLiteral("ES"));
-    chart->setTimeframe(QStringLiteral("1m"));
-    const int64_t lastStart = QDateTime::currentSecsSinceEpoch() / 60 * 60;
-    ASSERT_TRUE(SnapshotStore::instance().ingestChartJson(QStringLiteral("ES"), "1m", esBars(120, lastStart)));
-    ASSERT_TRUE(WsGateway::waitFor([&] { return chart->series().barCountForTest() == 120u; }, 5000));
     auto* dom = qobject_cast<LadderWidget*>(build(core, window, "domV2", "dom-v2-panel"));
     ASSERT_NE(dom, nullptr);
 
@@ -268,6 +282,59 @@ TEST_F(AlertsEndToEndTest, ALadderAlertFiresOnGatewayPrintsOnceWithLineReadoutTo
         << voice->heard.join(QLatin1String(" | ")).toStdString();
     EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("squeeze setup"));
     SquawkEngine::instance()->setVoice(nullptr);
+}
+
+// Crude below zero, as in April 2020: the stream dropped every print not above zero, so the chart
+// stood at its last price above zero, and a level drawn under the market could not be placed nor
+// armed. From the gateway's prints to the chart, the level drawn with the tool, its alert armed
+// for the fall, and the fire when the tape falls to it.
+TEST_F(AlertsEndToEndTest, ALevelDrawnUnderCrudeBelowZeroFiresWhenTheTapeFallsToIt) {
+    AppCore core(&engine, &dispatcher);
+    registerChartDock(core);
+    registerAlertsAndLevels(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    ChartParts* chart = chartOn(core, window, "CL", -10.0);
+    ASSERT_NE(chart, nullptr);
+    core.symbolBus()->setSymbol(QStringLiteral("CL"));
+    core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    ASSERT_TRUE(
+        WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("trades:CL")); }, 5000));
+    const auto crude = [&](double price) {
+        gateway.sendToAll(
+            QStringLiteral(R"({"channel":"trades:CL","data":{"symbol":"CL","price":%1,"size":1,"side":"sell"}})")
+                .arg(price, 0, 'f', 2));
+        return WsGateway::waitFor([&] { return window.lastTradePrice(QStringLiteral("CL")) == price; }, 5000);
+    };
+    ASSERT_TRUE(crude(-10.25));
+    EXPECT_EQ(chart->series().lastTradePrice(), -10.25) << "the chart follows the tape below zero";
+
+    // A level at the foot of the plot, under every bar, drawn with the tool.
+    chart->scene().renderSceneToImage();
+    const ChartView::Layout& lay = chart->view().layout();
+    const QPointF at(lay.plotLeft + lay.plotWidth / 2, lay.plotTop + lay.plotHeight - 3);
+    chart->drawings().setDrawTool(ChartDrawTool::Horizontal);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, chart->widget()->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(chart->widget(), &e);
+    }
+    const QList<LevelObject> levels = LevelsStore::instance().forSymbol(QStringLiteral("CL"));
+    ASSERT_EQ(levels.size(), 1) << "the level is placed";
+    const double level = levels.front().price1;
+    EXPECT_LT(level, -18);
+    AlertsModel* model = AlertsWiring::of(window)->model();
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->count(), 1) << "its alert is armed";
+    EXPECT_EQ(model->entryAt(0)->threshold, level);
+    EXPECT_EQ(model->entryAt(0)->op, AlertEntry::Below) << "it waits for the fall";
+
+    ASSERT_TRUE(crude(level + 1));
+    EXPECT_FALSE(model->entryAt(0)->fired);
+    ASSERT_TRUE(crude(level - 0.5));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return model->entryAt(0)->fired; }, 5000));
+    EXPECT_EQ(model->entryAt(0)->firedPrice, level - 0.5);
 }
 
 // The alert dialog that the co-pilot's "set an alert" opens, filled in with what it heard,

@@ -424,13 +424,21 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartParts& chart, const Click& c
     QMenu* scale = menu->addMenu(tr_("Price Scale"));
     const char* modes[] = {QT_TR_NOOP("Linear"), QT_TR_NOOP("Logarithmic"), QT_TR_NOOP("Percent"),
                            QT_TR_NOOP("Indexed")};
-    for (int i = 0; i < 4; ++i)
-        QObject::connect(
-            menuCheckable(scale, QString::fromLatin1(modes[i]), int(chart.view().layout().priceScaleMode) == i),
-            &QAction::triggered, chart.widget(), [c, i] {
-                if (c)
-                    c->view().setPriceScaleMode(PriceScaleMode(i));
-            });
+    for (int i = 0; i < 4; ++i) {
+        const bool current = int(chart.view().layout().priceScaleMode) == i;
+        // Below zero there is no logarithm: said in the entry, which is not offered while such
+        // prices are in view (a chart already on it stays linear until they leave).
+        const bool refused = PriceScaleMode(i) == PriceScaleMode::Logarithmic && chart.view().barsReachZero();
+        QAction* entry = menuCheckable(scale,
+                                       refused ? tr_("Logarithmic (linear while prices at or below zero are in view)")
+                                               : QString::fromLatin1(modes[i]),
+                                       current);
+        entry->setEnabled(!refused || current);
+        QObject::connect(entry, &QAction::triggered, chart.widget(), [c, i] {
+            if (c)
+                c->view().setPriceScaleMode(PriceScaleMode(i));
+        });
+    }
     scale->addSeparator();
     QObject::connect(menuCheckable(scale, tr_("Invert Scale"), chart.view().layout().priceScaleInverted),
                      &QAction::triggered, chart.widget(), [c] {

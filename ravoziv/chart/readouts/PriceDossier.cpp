@@ -1,6 +1,7 @@
 // The price dossier; see PriceDossier.h. It says what it measured and what it modelled and leaves
 // out what it has no source for. Sessions beyond the twelve shown are counted, not profiled.
 #include "chart/readouts/PriceDossier.h"
+#include "chart/ChartRowPrice.h"
 #include "chart/ChartLayerList.h"
 
 #include "chart/ChartParts.h"
@@ -109,17 +110,17 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartParts& chart, doubl
     const int d = ChartParts::decimalsForTick(tick);
     const auto price = [&](double v) { return priceStrForSymbol(v, symbol); };
     const auto barHigh = [](const QuorvaneChartV2HaBar& r) {
-        return r.high > 0 ? r.high : std::max(r.ha_high, r.ha_low);
+        return chartprice::known(r.high) ? r.high : std::max(r.ha_high, r.ha_low);
     };
-    const auto barLow = [](const QuorvaneChartV2HaBar& r) { return r.low > 0 ? r.low : std::min(r.ha_high, r.ha_low); };
+    const auto barLow = [](const QuorvaneChartV2HaBar& r) {
+        return chartprice::known(r.low) ? r.low : std::min(r.ha_high, r.ha_low);
+    };
     const auto through = [&](const QuorvaneChartV2HaBar& r) { return barLow(r) - band <= p && p <= barHigh(r) + band; };
     const QString hm = QStringLiteral("dd MMM HH:mm");
 
-    auto dialog =
-        std::make_unique<ChartReadoutDialog>(tr_("Price Dossier \u2014 %1 \u00b7 %2").arg(symbol.toUpper(), price(p)),
-                                             QList<QString>{tr_("ITEM"), tr_("RANGE / TIME"),
-                                                            tr_("VOLUME"), tr_("READ")},
-                                             chart.widget());
+    auto dialog = std::make_unique<ChartReadoutDialog>(
+        tr_("Price Dossier \u2014 %1 \u00b7 %2").arg(symbol.toUpper(), price(p)),
+        QList<QString>{tr_("ITEM"), tr_("RANGE / TIME"), tr_("VOLUME"), tr_("READ")}, chart.widget());
     ChartReadoutDialog& dlg = *dialog;
 
     // 2. The price against the last trade and the loaded history.
@@ -138,8 +139,7 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartParts& chart, doubl
                             price(last));
         dlg.addKv(tr_("VS LAST"), text, p >= last ? ChartReadoutDialog::Long : ChartReadoutDialog::Short);
     } else {
-        dlg.addKv(tr_("VS LAST"), tr_("no live print on this chart yet"),
-                  ChartReadoutDialog::Muted);
+        dlg.addKv(tr_("VS LAST"), tr_("no live print on this chart yet"), ChartReadoutDialog::Muted);
     }
     dlg.addKv(tr_("LOADED"),
               trCount("%1 bar \u00b7 %2 \u2192 %3", "%1 bars \u00b7 %2 \u2192 %3", n)
@@ -197,8 +197,8 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartParts& chart, doubl
     if (!anyLevel) {
         dlg.addSection(tr_("LEVELS HERE  \u00b7  none"));
         dlg.addNote(tr_("Respected-vs-blown is graded against a level you drew, so with no level within the "
-                                   "match band there is no hit rate to show. Drop a level here and the tape starts "
-                                   "scoring it."));
+                        "match band there is no hit rate to show. Drop a level here and the tape starts "
+                        "scoring it."));
     }
 
     // 4. Reference levels from the service and the options feed.
@@ -211,8 +211,7 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartParts& chart, doubl
     };
     for (const ChartPeriodLevel& level : std::as_const(chart.periodLevels()))
         if (std::abs(level.price - p) <= band)
-            reference(QString::fromLatin1(level.label), level.price,
-                      tr_("server profile over the tick tape"));
+            reference(QString::fromLatin1(level.label), level.price, tr_("server profile over the tick tape"));
     for (const RavozivGexLevel& level : std::as_const(chart.layers().get<ChartGexData>().levels()))
         if (std::abs(level.price - p) <= band)
             reference(level.label, level.price, tr_("options positioning"));

@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 using namespace quorvane;
 using namespace quorvane::charttest;
@@ -108,8 +109,9 @@ protected:
     }
 
     // A chart of these bars only: the store is emptied first, so the new chart builds no bars of
-    // an earlier chart's symbol before these land.
-    OwnedChart chartOn(const char* symbol = "ES", double base = 5000.0, int n = 200) {
+    // an earlier chart's symbol before these land. `bars`, when given, is the history of the `n`
+    // bars in the service's form.
+    OwnedChart chartOn(const char* symbol = "ES", double base = 5000.0, int n = 200, const QByteArray& bars = {}) {
         SnapshotStore::instance().clear();
         OwnedChart chart(&engine);
         chart->series().setNowForTest(kDrawNowMs);
@@ -117,8 +119,8 @@ protected:
         chart->setSymbol(QString::fromLatin1(symbol));
         chart->setTimeframe(QStringLiteral("1m"));
         chart->setEditsLevels(true);
-        EXPECT_TRUE(SnapshotStore::instance().ingestChartJson(QString::fromLatin1(symbol), "1m",
-                                                              wavePayload(n, kDrawLastStartSec, 60, base)));
+        EXPECT_TRUE(SnapshotStore::instance().ingestChartJson(
+            QString::fromLatin1(symbol), "1m", bars.isEmpty() ? wavePayload(n, kDrawLastStartSec, 60, base) : bars));
         EXPECT_TRUE(drawWaitUntil([&] { return chart->series().barCountForTest() == uint64_t(n); }));
         chart->scene().renderSceneToImage();
         if (chart->drawings().magnetOn() != magnet)
@@ -343,19 +345,43 @@ TEST_F(ChartDrawingTest, ZoneNeedsMoreThanOneTickAndALevelAPositivePrice) {
     EXPECT_DOUBLE_EQ(zone.price1, p0);
     EXPECT_DOUBLE_EQ(zone.price2, p0 + 0.5);
 
-    // A range reaching below zero: a click where the price is 0 or less creates nothing.
-    auto low = chartOn("ES", 20.0);
-    charttest::lockRange(*low, -4, 24);
-    low->scene().renderSceneToImage();
-    ASSERT_LT(low->view().layout().shownPriceLo, 0);
-    low->drawings().setDrawTool(Tool::Horizontal);
-    QSignalSpy lowCreated(&low->events(), &ChartEvents::levelCreateRequested);
-    const float yZero = yForPrice(*low, 0.0);
-    ASSERT_GT(yZero, 0);
-    click(*low, QPointF(x, yZero));
-    click(*low, QPointF(x, low->view().layout().plotTop + low->view().layout().plotHeight - 2));
-    EXPECT_EQ(lowCreated.count(), 0);
-    EXPECT_EQ(low->drawings().drawTool(), Tool::Horizontal);
+    // A range reaching below zero: a click where the price is 0 creates nothing, and one below
+    // zero a level only on a contract that trades there (crude printed -37.63); on a share that
+    // is no price.
+    struct Row {
+        const char* symbol;
+        bool belowZero;
+    };
+    for (const Row& row : {Row{"AAPL", false}, Row{"CL", true}}) {
+        SCOPED_TRACE(row.symbol);
+        auto low = chartOn(row.symbol, 20.0);
+        charttest::lockRange(*low, -4, 24);
+        low->scene().renderSceneToImage();
+        ASSERT_LT(low->view().layout().shownPriceLo, 0);
+        low->drawings().setDrawTool(Tool::Horizontal);
+        QSignalSpy lowCreated(&low->events(), &ChartEvents::levelCreateRequested);
+        const float yZero = yForPrice(*low, 0.0);
+        ASSERT_GT(yZero, 0);
+        click(*low, QPointF(x, yZero));
+        EXPECT_EQ(lowCreated.count(), 0) << "zero";
+        click(*low, QPointF(x, low->view().layout().plotTop + low->view().layout().plotHeight - 2));
+        ASSERT_EQ(lowCreated.count(), row.belowZero ? 1 : 0) << "below zero";
+        if (row.belowZero) {
+            LevelObject placed = lowCreated.at(0).at(0).value<LevelObject>();
+            EXPECT_LT(placed.price1, -3);
+            EXPECT_EQ(low->drawings().drawTool(), Tool::Select);
+            // Stored and pushed back, it is drawn where it was placed.
+            placed.id = 5;
+            low->drawings().setLevels({placed});
+            low->scene().renderSceneToImage();
+            const auto& hits = low->drawings().levelHits();
+            const auto drawn = std::find_if(hits.begin(), hits.end(), [](const auto& h) { return h.id == 5; });
+            ASSERT_NE(drawn, hits.end());
+            EXPECT_NEAR(drawn->y + drawn->h / 2, mapper(*low).priceToY(placed.price1), 3);
+        } else {
+            EXPECT_EQ(low->drawings().drawTool(), Tool::Horizontal);
+        }
+    }
 }
 
 TEST_F(ChartDrawingTest, RiskRewardTargetsTwiceTheRisk) {
@@ -686,14 +712,18 @@ TEST_F(ChartDrawingTest, KeysCancelDeleteUndoAndNavigate) {
     EXPECT_FALSE(chart->view().scaleLocked());
 }
 
+// A contract that trades below zero (a future, a calendar spread) takes a level price there; a
+// share's, a coin's or an option's must be above zero.
 TEST_F(ChartDrawingTest, PriceEditorKeepsTheSymbolsDecimalsAndRefusesNonPositivePrices) {
     struct Row {
         const char* symbol;
         double price;
         int decimals;
+        bool belowZero;
     };
-    const Row rows[] = {{"6E", 1.08765, 5},      {"ZN", 110.515625, 6}, {"ES", 5000.25, 2},       {"BTC", 64000.5, 2},
-                        {"SHIB", 0.00001234, 8}, {"ABCD", 0.8512, 4},   {"ES_CALL_7450", 0.75, 2}};
+    const Row rows[] = {{"6E", 1.08765, 5, true},   {"ZN", 110.515625, 6, true},     {"ES", 5000.25, 2, true},
+                        {"CL", 18.25, 2, true},     {"BTC", 64000.5, 2, false},      {"SHIB", 0.00001234, 8, false},
+                        {"ABCD", 0.8512, 4, false}, {"ES_CALL_7450", 0.75, 2, false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.symbol);
         OwnedChart chart(&engine);
@@ -702,7 +732,7 @@ TEST_F(ChartDrawingTest, PriceEditorKeepsTheSymbolsDecimalsAndRefusesNonPositive
         level.symbol = row.symbol;
         int shown = -1;
         double minimum = -1;
-        double answer = 0;
+        std::optional<double> answer; // none: OK on the value shown
         bool accept = true;
         ChartDrawingTools::PromptSeam seam;
         seam.getDouble = [&](const QString& title, const QString& label, double value, double min, double, int decimals,
@@ -713,17 +743,25 @@ TEST_F(ChartDrawingTest, PriceEditorKeepsTheSymbolsDecimalsAndRefusesNonPositive
             minimum = min;
             *ok = accept;
             // What the spin box hands back: its value at its decimals.
-            return answer == 0 ? std::round(value * std::pow(10, decimals)) / std::pow(10, decimals) : answer;
+            return answer ? *answer : std::round(value * std::pow(10, decimals)) / std::pow(10, decimals);
         };
         ChartDrawingTools::setPromptSeamForTest(&seam);
         QSignalSpy edits(&chart->events(), &ChartEvents::levelEditRequested);
         chart->drawings().editLevelPrice(level); // OK on the untouched value
         EXPECT_EQ(shown, row.decimals);
-        EXPECT_GT(minimum, 0);
+        if (row.belowZero)
+            EXPECT_LT(minimum, 0) << "the field goes below zero";
+        else
+            EXPECT_GT(minimum, 0);
         EXPECT_EQ(edits.count(), 0);
+        answer = 0.0;
+        chart->drawings().editLevelPrice(level);
+        EXPECT_EQ(edits.count(), 0) << "zero is no price on any market";
         answer = -3;
         chart->drawings().editLevelPrice(level);
-        EXPECT_EQ(edits.count(), 0);
+        ASSERT_EQ(edits.count(), row.belowZero ? 1 : 0) << "below zero";
+        if (row.belowZero)
+            EXPECT_DOUBLE_EQ(edits.takeFirst().at(0).value<LevelObject>().price1, -3);
         answer = row.price * 1.01;
         accept = false;
         chart->drawings().editLevelPrice(level);
@@ -1183,8 +1221,9 @@ TEST_F(ChartDrawingTest, PreviewShowsTheGhostOfWhatTheNextClickPlaces) {
 
 // A trend line aimed into the empty slots right of the newest bar: the ghost ran to the pointer,
 // 120 px past the bar, and the click anchored the line on the newest bar, a steeper line than the
-// one shown. The ghost ends where the click anchors and the placed line is drawn: on the bar the
-// click lands on (the newest one past it) and the tick the price rounds to.
+// one shown. The ghost ends where the click anchors and the placed line is drawn: in the slot the
+// click lands in (past the newest bar, the slot of a bar still to come) and at the tick the price
+// rounds to.
 TEST_F(ChartDrawingTest, TheGhostEndsWhereTheClickAnchorsEvenPastTheNewestBar) {
     auto chart = chartOn();
     for (int i = 0; i < 12; ++i)
@@ -1233,9 +1272,77 @@ TEST_F(ChartDrawingTest, TheGhostEndsWhereTheClickAnchorsEvenPastTheNewestBar) {
             if (h.id == 41 && h.part == 2)
                 anchorX = float(h.x + h.w / 2);
         ASSERT_GT(anchorX, 0);
-        // The ghost's dashes end within the end dot's reach of the anchor.
-        EXPECT_NEAR(ghost, anchorX, 5) << "the placed line ends where its ghost did";
+        // The ghost's dashes end within one dash and its gap (4 + 4 px) of the anchor: its last
+        // dash may stop a gap short of the end.
+        EXPECT_NEAR(ghost, anchorX, 8) << "the placed line ends where its ghost did";
         chart->drawings().setLevels({});
+    }
+}
+
+// Traders project: a trend line's second click in the empty slots right of the newest bar was
+// anchored on the newest bar, so a line aimed five minutes ahead was placed steeper and shorter
+// than drawn. The anchor takes the time that slot's bar will have, stands in that slot (a break
+// in the bars in view, an hour's halt, moves it not), and lands on the bar once it trades.
+TEST_F(ChartDrawingTest, ADrawingAnchorsInTheSlotsAheadOfTheNewestBarAndMeetsItsBarThere) {
+    // The history of `n` minutes ending now, its first 150 bars `breakSec` earlier.
+    const auto history = [](int n, int64_t lastStartSec, int64_t breakSec) {
+        QJsonObject doc = QJsonDocument::fromJson(wavePayload(n, lastStartSec)).object();
+        QJsonArray bars = doc.value("ohlc").toArray();
+        for (int i = 0; i < 150; ++i) {
+            QJsonObject bar = bars.at(i).toObject();
+            bar["time"] = bar.value("time").toInteger() - breakSec;
+            bars.replace(i, bar);
+        }
+        doc["ohlc"] = bars;
+        return QJsonDocument(doc).toJson(QJsonDocument::Compact);
+    };
+    struct Row {
+        const char* history;
+        int64_t breakSec;
+    };
+    for (const Row& row : {Row{"steady minutes", 0}, Row{"an hour's halt in view", 3600}}) {
+        SCOPED_TRACE(row.history);
+        auto chart = chartOn("ES", 5000.0, 200, history(200, kDrawLastStartSec, row.breakSec));
+        ASSERT_EQ(ChartSeries::rowTimeMs(chart->series().rows()[0].time),
+                  (kDrawLastStartSec - 199 * 60 - row.breakSec) * 1000);
+        for (int i = 0; i < 12; ++i)
+            key(*chart, Qt::Key_Right);
+        chart->scene().renderSceneToImage();
+        const ChartView::Layout& lay = chart->view().layout();
+        const int64_t newestMs = kDrawLastStartSec * 1000;
+        ASSERT_LT(mapper(*chart).xForRow(205), lay.plotLeft + lay.plotWidth) << "empty slots right of the newest bar";
+        ASSERT_LT(lay.visibleFirst, 150u) << "the bars before the break are in view";
+        const float y = lay.plotTop + 30;
+        chart->drawings().setDrawTool(Tool::Trendline);
+        QSignalSpy created(&chart->events(), &ChartEvents::levelCreateRequested);
+        click(*chart, QPointF(mapper(*chart).xForRow(150), y + 40));
+        click(*chart, QPointF(mapper(*chart).xForRow(204) + 1, y));
+        ASSERT_EQ(created.count(), 1);
+        LevelObject line = created.at(0).at(0).value<LevelObject>();
+        EXPECT_EQ(line.t2Ms, newestMs + 5 * 60000) << "five slots ahead, five minutes ahead";
+        line.id = 41;
+        chart->drawings().setLevels({line});
+
+        // Where its second anchor stands (and can be taken) against the row it is for.
+        const auto anchorOff = [&](double at) {
+            chart->view().setPointerForTest(-1, -1);
+            chart->scene().renderSceneToImage();
+            for (const ChartDrawingTools::LevelHit& h : chart->drawings().levelHits())
+                if (h.id == 41 && h.part == 2)
+                    return double(h.x + h.w / 2) - double(mapper(*chart).xForRow(at));
+            return 1e9;
+        };
+        EXPECT_NEAR(anchorOff(204), 0, 1) << "in the slot it was placed in";
+        // Three minutes on it is two slots ahead of the newest bar; at the fifth it is on that bar.
+        for (const int more : {3, 5}) {
+            SCOPED_TRACE(more);
+            chart->series().setNowForTest(kDrawNowMs + more * 60000);
+            ASSERT_TRUE(SnapshotStore::instance().ingestChartJson(
+                "ES", "1m", history(200 + more, kDrawLastStartSec + more * 60, row.breakSec)));
+            ASSERT_TRUE(drawWaitUntil([&] { return chart->series().barCountForTest() == uint64_t(200 + more); }));
+            EXPECT_NEAR(anchorOff(204), 0, 1);
+        }
+        EXPECT_EQ(ChartSeries::rowTimeMs(chart->series().rows()[204].time), line.t2Ms) << "the bar it was aimed at";
     }
 }
 

@@ -11,16 +11,20 @@
 #include "chart/ChartNavigation.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartSeries.h"
+#include "chart/ChartStudies.h"
 #include "chart/ChartTape.h"
 #include "chart/ChartTheme.h"
 #include "chart/ChartLayerList.h"
 #include "chart/TradeMarkLayer.h"
 #include "chart/FilingEventsLayer.h"
 #include "chart/ChartView.h"
+#include "chart/menus/ChartContextMenu.h"
+#include "ChartMenuAccess.h"
 #include "chart/ChartDrawingTools.h"
 #include "data/SnapshotStore.h"
 #include "data/TradeTick.h"
 #include "engine_bridge/EngineHandle.h"
+#include "quorvane_engine.h"
 #include "render/canvas/SkTextBlob.h"
 #include "render/canvas/skia_text.h"
 
@@ -31,6 +35,7 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -70,8 +75,8 @@ void edgeKey(ChartCanvasV3& c, int key) {
 
 void edgeMouse(ChartCanvasV3& c, QEvent::Type type, QPoint at) {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-    QMouseEvent e(type, QPointF(at), QPointF(c.mapToGlobal(at)), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                  held, Qt::NoModifier);
+    QMouseEvent e(type, QPointF(at), QPointF(c.mapToGlobal(at)),
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
     QCoreApplication::sendEvent(&c, &e);
 }
 
@@ -168,8 +173,8 @@ TEST_F(ChartEdgesTest, AFewBarsStandAtTheWidestSlotWhateverTakesTheViewOver) {
 
             // The next minute's bar comes with the next answer and is shown beside them.
             chart->series().setNowForTest((kEdgeLastStartSec + 60) * 1000 + 30000);
-            ASSERT_TRUE(SnapshotStore::instance().ingestChartJson("ES", "1m",
-                                                                  wavePayload(n + 1, kEdgeLastStartSec + 60)));
+            ASSERT_TRUE(
+                SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(n + 1, kEdgeLastStartSec + 60)));
             ASSERT_TRUE(waitFor([&] { return chart->series().barCountForTest() == uint64_t(n + 1); }));
             chart->scene().renderSceneToImage();
             EXPECT_EQ(chart->view().layout().visibleCount, uint64_t(n + 1)) << "the new bar in view too";
@@ -434,4 +439,111 @@ TEST_F(ChartEdgesTest, WhatWasShownForTheOldSymbolGoesWithIt) {
                 differing += shown.pixel(x, y) != plain.pixel(x, y);
         EXPECT_EQ(differing, 0) << "nothing of the ES chart's on the NQ chart";
     }
+}
+
+namespace {
+
+// Crude's front month as in April 2020: `n` one-minute bars falling from 18 through zero to
+// -35, in cents.
+QByteArray crudeThroughZeroPayload(int n, int64_t lastStartSec) {
+    QJsonArray bars;
+    for (int i = 0; i < n; ++i) {
+        const int64_t t = lastStartSec - int64_t(n - 1 - i) * 60;
+        const double mid = 18.0 - 53.0 * std::sin(double(i) / (n - 1) * 1.5707963);
+        const double open = std::round((mid - 0.8 * std::cos(i * 0.9)) * 100) / 100;
+        const double close = std::round((mid + 0.8 * std::cos(i * 0.9)) * 100) / 100;
+        bars.append(QJsonObject{{"time", qint64(t)},
+                                {"open", open},
+                                {"high", std::max(open, close) + 0.5},
+                                {"low", std::min(open, close) - 0.5},
+                                {"close", close},
+                                {"volume", 100.0 + i},
+                                {"buy_volume", 50.0},
+                                {"sell_volume", 50.0}});
+    }
+    return QJsonDocument(QJsonObject{{"symbol", "CL"}, {"ohlc", bars}}).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+// Crude under zero: the chart read every real price at or below zero as "none", so the bars
+// below zero fed the studies and the fitted range their Heikin-Ashi values, the newest bar was
+// seeded from them, and the live prints at -37.63 were dropped: the price line, the pill and the
+// header stayed on the last print above zero. A share's print below zero is still a bad print.
+TEST_F(ChartEdgesTest, ACrudeFutureTradingBelowZeroIsDrawnAndFollowed) {
+    auto chart = std::make_unique<ChartCanvasV3>(&engine);
+    chart->series().setNowForTest(kEdgeLastStartSec * 1000 + 30000);
+    chart->resize(900, 520);
+    chart->setSymbol(QStringLiteral("CL"));
+    chart->setTimeframe(QStringLiteral("1m"));
+    ASSERT_TRUE(SnapshotStore::instance().ingestChartJson("CL", "1m", crudeThroughZeroPayload(120, kEdgeLastStartSec)));
+    ASSERT_TRUE(waitFor([&] { return chart->series().barCountForTest() == 120u; }));
+    settledShot(*chart);
+    const QuorvaneChartV2HaBar* r = chart->series().rows();
+    const QuorvaneChartV2HaBar& newest = r[119];
+    ASSERT_LT(newest.close, 0);
+    ASSERT_NE(newest.close, newest.ha_close) << "the fixture tells the two families apart";
+
+    // The bars below zero are read at their real prices.
+    const ChartLiveBar::FormingBar& f = chart->series().liveBar().formingBar();
+    EXPECT_DOUBLE_EQ(f.realClose, newest.close) << "seeded from the real close";
+    EXPECT_DOUBLE_EQ(f.realLow, newest.low);
+    std::vector<studies::Bar> bars;
+    chart->studies().fillStudyBars(bars);
+    ASSERT_EQ(bars.size(), 120u);
+    EXPECT_DOUBLE_EQ(bars[100].close, r[100].close) << "a study reads the real close";
+    EXPECT_DOUBLE_EQ(bars[100].low, r[100].low);
+    double lowest = 0;
+    for (int i = 0; i < 120; ++i)
+        lowest = std::min(lowest, r[i].low);
+    EXPECT_LT(chart->view().layout().shownPriceLo, lowest) << "the range holds the lowest real low";
+
+    // A print below the bar's low is the last price and grows the bar; the frame writes it.
+    const int64_t start = kEdgeLastStartSec * 1000;
+    const double print = -37.63;
+    ASSERT_LT(print, f.realLow) << "a new low";
+    chart->setLastTrades({TradeTick{"CL", print, 2, false, (start + 10000) * 1000}});
+    EXPECT_DOUBLE_EQ(chart->series().lastTradePrice(), print);
+    EXPECT_DOUBLE_EQ(f.realClose, print);
+    EXPECT_DOUBLE_EQ(f.realLow, print);
+    const QStringList texts = textsOfAFrame(*chart);
+    EXPECT_TRUE(texts.contains(QStringLiteral("-37.63"))) << texts.join("|").toStdString();
+
+    // The logarithmic scale has no place for them: its entry says so and is not offered, where a
+    // chart above zero offers it as ever.
+    const auto logEntry = [](ChartCanvasV3& c, const QString& text) {
+        const QPoint at(int(c.view().layout().plotLeft + 100), int(c.view().layout().plotTop + 100));
+        const auto menu = ChartContextMenu::build(c, ChartContextMenu::measure(c, at, c.mapToGlobal(at)));
+        const QAction* entry = charttest::menuEntry(*menu, QStringLiteral("Price Scale/") + text);
+        return entry ? (entry->isEnabled() ? "offered" : "not offered") : "absent";
+    };
+    EXPECT_STREQ(logEntry(*chart, QStringLiteral("Logarithmic (linear while prices at or below zero are in view)")),
+                 "not offered");
+    auto above = chartOf(50);
+    settledShot(*above);
+    EXPECT_STREQ(logEntry(*above, QStringLiteral("Logarithmic")), "offered");
+
+    // A fall from a base below zero reads as a fall: the header's percent is taken against the
+    // size of the base, where dividing by it read a fall from -10 to -30 as "+200%".
+    auto under = std::make_unique<ChartCanvasV3>(&engine);
+    under->series().setNowForTest(kEdgeLastStartSec * 1000 + 30000);
+    under->resize(900, 520);
+    under->setSymbol(QStringLiteral("NG"));
+    under->setTimeframe(QStringLiteral("1m"));
+    ASSERT_TRUE(SnapshotStore::instance().ingestChartJson("NG", "1m", wavePayload(60, kEdgeLastStartSec, 60, -10.0)));
+    ASSERT_TRUE(waitFor([&] { return under->series().barCountForTest() == 60u; }));
+    settledShot(*under);
+    ASSERT_LT(under->series().rows()[under->view().layout().visibleFirst].close, 0) << "the base is below zero";
+    under->setLastTrades({TradeTick{"NG", -30, 1, false, (start + 10000) * 1000}});
+    const QStringList header = textsOfAFrame(*under).filter(QRegularExpression(QStringLiteral("^[-+][0-9.]+ \\(")));
+    ASSERT_EQ(header.size(), 1) << textsOfAFrame(*under).join("|").toStdString();
+    EXPECT_TRUE(header.front().startsWith(QLatin1Char('-')) && header.front().contains(QLatin1String("(-")))
+        << header.front().toStdString();
+
+    // A share does not trade below zero: such a print is the feed's fault and is dropped.
+    auto share = std::make_unique<ChartCanvasV3>(&engine);
+    share->setSymbol(QStringLiteral("AAPL"));
+    share->setLastTrades({TradeTick{"AAPL", 187.5, 1, true, 0}});
+    share->setLastTrades({TradeTick{"AAPL", -5, 1, true, 0}});
+    EXPECT_DOUBLE_EQ(share->series().lastTradePrice(), 187.5);
 }

@@ -27040,6 +27040,10 @@ Your layout and journal are untouched. You can update again whenever you want.</
         <translation>عكس المقياس</translation>
     </message>
     <message>
+        <source>Logarithmic (linear while prices at or below zero are in view)</source>
+        <translation>لوغاريتمي (خطي ما دامت أسعار عند الصفر أو دونه ظاهرة)</translation>
+    </message>
+    <message>
         <source>Lock Price Scale</source>
         <translation>قفل مقياس السعر</translation>
     </message>

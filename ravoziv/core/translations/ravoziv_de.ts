@@ -26916,6 +26916,10 @@ Ihr Layout und Ihr Journal bleiben unberührt. Sie können jederzeit erneut aktu
         <translation>Skala invertieren</translation>
     </message>
     <message>
+        <source>Logarithmic (linear while prices at or below zero are in view)</source>
+        <translation>Logarithmisch (linear, solange Preise bei oder unter null sichtbar sind)</translation>
+    </message>
+    <message>
         <source>Lock Price Scale</source>
         <translation>Preisskala sperren</translation>
     </message>

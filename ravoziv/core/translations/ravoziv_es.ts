@@ -26796,6 +26796,10 @@ Su diseño y su diario no se modifican. Puede volver a actualizar cuando quiera.
         <translation>Invertir escala</translation>
     </message>
     <message>
+        <source>Logarithmic (linear while prices at or below zero are in view)</source>
+        <translation>Logarítmica (lineal mientras haya precios en cero o por debajo a la vista)</translation>
+    </message>
+    <message>
         <source>Lock Price Scale</source>
         <translation>Bloquear escala de precio</translation>
     </message>

@@ -26928,6 +26928,10 @@ Votre disposition et votre journal restent intacts. Vous pourrez refaire la mise
         <translation>Inverser l&apos;échelle</translation>
     </message>
     <message>
+        <source>Logarithmic (linear while prices at or below zero are in view)</source>
+        <translation>Logarithmique (linéaire tant que des prix nuls ou négatifs sont affichés)</translation>
+    </message>
+    <message>
         <source>Lock Price Scale</source>
         <translation>Verrouiller l&apos;échelle de prix</translation>
     </message>

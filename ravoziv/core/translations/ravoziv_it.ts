@@ -26908,6 +26908,10 @@ Layout e diario restano intatti. Puoi aggiornare di nuovo quando vuoi.</translat
         <translation>Inverti scala</translation>
     </message>
     <message>
+        <source>Logarithmic (linear while prices at or below zero are in view)</source>
+        <translation>Logaritmica (lineare finché sono visibili prezzi pari o inferiori a zero)</translation>
+    </message>
+    <message>
         <source>Lock Price Scale</source>
         <translation>Blocca scala prezzi</translation>
     </message>

@@ -26915,6 +26915,10 @@ Your layout and journal are untouched. You can update again whenever you want.</
         <translation>スケールを反転</translation>
     </message>
     <message>
+        <source>Logarithmic (linear while prices at or below zero are in view)</source>
+        <translation>対数（ゼロ以下の価格が表示されている間は線形）</translation>
+    </message>
+    <message>
         <source>Lock Price Scale</source>
         <translation>価格スケールをロック</translation>
     </message>

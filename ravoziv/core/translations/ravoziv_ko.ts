@@ -26807,6 +26807,10 @@ Your layout and journal are untouched. You can update again whenever you want.</
         <translation>축 반전</translation>
     </message>
     <message>
+        <source>Logarithmic (linear while prices at or below zero are in view)</source>
+        <translation>로그 (0 이하의 가격이 보이는 동안 선형)</translation>
+    </message>
+    <message>
         <source>Lock Price Scale</source>
         <translation>가격 축 잠금</translation>
     </message>

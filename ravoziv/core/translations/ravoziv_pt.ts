@@ -26928,6 +26928,10 @@ Seu layout e seu diário não são alterados. Você pode atualizar de novo quand
         <translation>Inverter escala</translation>
     </message>
     <message>
+        <source>Logarithmic (linear while prices at or below zero are in view)</source>
+        <translation>Logarítmica (linear enquanto houver preços em zero ou abaixo à vista)</translation>
+    </message>
+    <message>
         <source>Lock Price Scale</source>
         <translation>Travar escala de preço</translation>
     </message>

@@ -26807,6 +26807,10 @@ Your layout and journal are untouched. You can update again whenever you want.</
         <translation>反转刻度</translation>
     </message>
     <message>
+        <source>Logarithmic (linear while prices at or below zero are in view)</source>
+        <translation>对数（视图中有零或负价格时为线性）</translation>
+    </message>
+    <message>
         <source>Lock Price Scale</source>
         <translation>锁定价格刻度</translation>
     </message>

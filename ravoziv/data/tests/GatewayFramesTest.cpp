@@ -337,7 +337,11 @@ TEST(GatewayFrames, TradePrintsAcceptedOrDropped) {
         {R"({"symbol":"ES","price":5000.25,"size":0,"side":"buy"})", true, 0, false},
         {R"({"symbol":"ES","price":5000.25,"size":3,"side":"BUY"})", false, 0, false},
         {R"({"symbol":"ES","price":0,"size":3,"side":"buy"})", false, 0, false},
-        {R"({"symbol":"ES","price":-1,"size":3,"side":"buy"})", false, 0, false},
+        // Below zero is a price only for a contract that trades there: crude printed -37.63, a
+        // calendar spread goes through zero; a share's print there is broken.
+        {R"({"symbol":"AAPL","price":-1,"size":3,"side":"buy"})", false, 0, false},
+        {R"({"symbol":"CLK0","price":-37.63,"size":3,"side":"sell"})", true, 3, false},
+        {R"({"symbol":"CLM6-CLN6","price":-0.15,"size":2,"side":"buy"})", true, 2, false},
         {R"({"symbol":"","price":1,"size":3,"side":"buy"})", false, 0, false},
         {R"({"price":1,"size":3,"side":"buy"})", false, 0, false},
         {R"({"symbol":"ES","price":1,"size":-3,"side":"buy"})", false, 0, true},

@@ -456,7 +456,7 @@ void teardownLevelAlert(ShellHost& window, int64_t levelId, bool disarmOnly) {
 
 void rearmLevelAlert(ShellHost& window, const LevelObject& level) {
     AlertsModel* m = AlertsWiring::of(window)->model();
-    if (!m || level.kind != LevelKind::Horizontal || !(level.price1 > 0))
+    if (!m || level.kind != LevelKind::Horizontal || level.price1 == 0)
         return;
     const QString tag = levelAlertTag(level.id);
     for (int row = 0; row < m->count(); ++row)

@@ -1,6 +1,7 @@
 // Level-alert rules; see LevelAlertRules.h.
 #include "levels/alerts/LevelAlertRules.h"
 
+#include "levels/alerts/AlertConditions.h"
 #include "market/FuturesSymbols.h"
 
 namespace quorvane {
@@ -25,12 +26,17 @@ bool levelAlertIsOrphaned(int64_t levelId, const QList<LevelObject>& loadedLevel
 }
 
 std::optional<AlertEntry> levelAlertFor(const LevelObject& level, double lastPrice) {
-    if (level.kind != LevelKind::Horizontal || !(level.price1 > 0) || !level.alertArmed || level.muted)
+    if (level.kind != LevelKind::Horizontal || !level.alertArmed || level.muted)
         return std::nullopt;
     AlertEntry a;
     a.symbol = level.symbol;
     a.threshold = level.price1;
-    a.op = lastPrice > 0 && level.price1 < lastPrice ? AlertEntry::Below : AlertEntry::Above;
+    // A level below zero arms where the market trades there (crude, a calendar spread), and the
+    // side is taken from any last price but the feed's 0 for none: from crude at -10, a level at
+    // -20 waits for the fall to it rather than firing at once as a rise past it.
+    if (!alertconditions::priceRuleCanArm(a))
+        return std::nullopt;
+    a.op = lastPrice != 0 && level.price1 < lastPrice ? AlertEntry::Below : AlertEntry::Above;
     a.note = levelAlertTag(level.id);
     return a;
 }

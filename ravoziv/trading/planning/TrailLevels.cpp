@@ -95,8 +95,11 @@ TrailLevels computeTrailLevels(const std::vector<QuorvaneBar>& bars, int method,
                                   : *std::max_element(t.highs.begin() + long(from), t.highs.begin() + long(i) + 1);
             break;
         case TrailMethod::PercentRetrace:
+            // The retrace is a share of the price's size, taken toward the protective side: below
+            // zero (crude, a spread) peak × (1 − r) stood above the peak, a long's stop through
+            // the market.
             peak = longSide ? std::max(peak, t.highs[i]) : std::min(peak, t.lows[i]);
-            t.trail[i] = longSide ? peak * (1 - r) : peak * (1 + r);
+            t.trail[i] = longSide ? peak - std::abs(peak) * r : peak + std::abs(peak) * r;
             break;
         }
     }
@@ -108,7 +111,8 @@ TrailLevels computeTrailLevels(const std::vector<QuorvaneBar>& bars, int method,
         }
     if (t.levelValid) {
         t.distance = longSide ? t.lastClose - t.level : t.level - t.lastClose;
-        t.distancePercent = t.lastClose > 0.000001 ? t.distance / t.lastClose * 100 : 0;
+        t.distancePercent = std::abs(t.lastClose) > 0.000001 ? t.distance / std::abs(t.lastClose) * 100
+                                                             : 0; // a stop's room, below zero too
     }
     return t;
 }

@@ -81,6 +81,33 @@ TEST(TrailLevels, FiveMethodsAgainstAHandTable) {
     EXPECT_FALSE(computeTrailLevels(trailRamp(true), 7, 3, 15, true).levelValid);
 }
 
+// Crude below zero: the % retrace took peak × (1 − r), which for a peak of -32 is -28.8 at 10 %,
+// above the peak and through the market for a long (and a short's stop under it). The retrace is a
+// share of the price's size toward the protective side, and the room is read against it.
+TEST(TrailLevels, APercentRetraceBelowZeroStaysOnTheProtectiveSide) {
+    std::vector<QuorvaneBar> bars; // closes -50 … -31, a range of one either side
+    for (int i = 0; i < 20; ++i)
+        bars.push_back(trailBar(1'700'000'000 + 60 * i, -50.0 + i, -49.0 + i, -51.0 + i));
+    struct Case {
+        const char* name;
+        bool longSide;
+        double at17, at19, distancePercent;
+    };
+    const Case cases[] = {
+        {"long, 10 % under the running peak", true, -35.2, -33, 2.0 / 31 * 100},
+        {"short, 10 % over the running trough", false, -30.6, -30.6, 0.4 / 31 * 100},
+    };
+    for (const Case& c : cases) {
+        const TrailLevels t = computeTrailLevels(bars, 4, 10, 15, c.longSide);
+        ASSERT_TRUE(t.levelValid) << c.name;
+        EXPECT_NEAR(t.trail[17], c.at17, 1e-9) << c.name;
+        EXPECT_NEAR(t.trail[19], c.at19, 1e-9) << c.name;
+        EXPECT_NEAR(t.distancePercent, c.distancePercent, 1e-9) << c.name;
+        for (std::size_t i = 17; i < 20; ++i)
+            EXPECT_TRUE(c.longSide ? t.trail[i] < t.closes[i] : t.trail[i] > t.closes[i]) << c.name << " bar " << i;
+    }
+}
+
 TEST(TrailLevels, SarAccelerationStopsAtOneFifth) {
     // Steadily rising highs: after the acceleration reaches 0.2, each step closes a fifth of the
     // gap to the newest high.
