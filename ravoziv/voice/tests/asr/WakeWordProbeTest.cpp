@@ -93,6 +93,25 @@ TEST(WakeWordProbes, OnlyShortIsolatedBurstsAreProbed) {
     EXPECT_FALSE(rig.wake->consumeProbeFinal("late words"));
 }
 
+// A room louder than the gate's fixed threshold from the moment it arms (a hum that swings a little
+// from chunk to chunk): the gate learns the room as its floor, and a phrase said over it is probed.
+TEST(WakeWordProbes, AShortBurstOverARoomLouderThanTheThresholdIsProbed) {
+    for (const double room : {0.03, 0.08}) {
+        Rig rig({"--script", "silent"});
+        ASSERT_TRUE(rig.wake->arm());
+        const auto hum = [&](int ms) {
+            for (int i = 0; i < ms / 100; ++i)
+                rig.wake->onChunk(tone(100, room * (i % 2 ? 1.15 : 0.9)));
+        };
+        hum(4000);
+        EXPECT_EQ(rig.wake->stats().probesSent, 0) << "the room alone at " << room;
+        for (int i = 0; i < 8; ++i)
+            rig.wake->onChunk(tone(100, room * 5));
+        hum(400);
+        EXPECT_EQ(rig.wake->stats().probesSent, 1) << "800 ms of voice over a room at " << room;
+    }
+}
+
 TEST(WakeWordProbes, BudgetAndSpacing) {
     Rig rig({"--script", "normal", "--say", "not the phrase"});
     ASSERT_TRUE(rig.wake->arm());
