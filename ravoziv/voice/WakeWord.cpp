@@ -275,6 +275,9 @@ void WakeWord::openGate() {
     m_armed = true;
     resetGate();
     m_noiseFloor = 0;
+    m_roomLevels.clear();
+    m_roomMs.clear();
+    m_roomTotalMs = 0;
     m_trailingQuietMs = 0;
     m_quietBeforeMs = 260;
     m_disqualified = false;
@@ -377,6 +380,7 @@ void WakeWord::onChunk(const QByteArray& chunk) {
     gate.start();
     const double r = chunkRms(chunk);
     const int d = int(chunk.size() / 64);
+    followSteadyRoom(float(r), d);
     m_history.append(chunk);
     m_historyMs.append(d);
     m_historyTotalMs += d;
@@ -435,6 +439,35 @@ void WakeWord::onChunk(const QByteArray& chunk) {
     m_stats.gateNs += gate.nsecsElapsed();
     if (candidate > 0)
         tryProbe(candidate);
+}
+
+// The floor otherwise learns only from chunks the gate took for quiet. A room that is louder than
+// the fixed threshold from the moment the listener arms (a trading floor, a fan beside the mic)
+// gives it none: every chunk sounds like speech, no burst ever ends and the name is never probed.
+// Three seconds in which no chunk stands out from the quietest by the speech margin are no voice
+// (speech swings far wider within a breath) but the room itself: the floor rises to their level.
+// Only a room loud enough to lift the threshold counts, so a quiet room's gate is unchanged.
+void WakeWord::followSteadyRoom(float r, int ms) {
+    constexpr int kSteadyRoomMs = 3000;
+    m_roomLevels.append(r);
+    m_roomMs.append(ms);
+    m_roomTotalMs += ms;
+    while (m_roomMs.size() >= 2 && m_roomTotalMs - m_roomMs.first() >= kSteadyRoomMs) {
+        m_roomTotalMs -= m_roomMs.takeFirst();
+        m_roomLevels.removeFirst();
+    }
+    if (m_roomTotalMs < kSteadyRoomMs)
+        return;
+    float lo = m_roomLevels.first(), hi = lo;
+    double weighted = 0;
+    for (qsizetype i = 0; i < m_roomLevels.size(); ++i) {
+        lo = std::min(lo, m_roomLevels.at(i));
+        hi = std::max(hi, m_roomLevels.at(i));
+        weighted += double(m_roomLevels.at(i)) * m_roomMs.at(i);
+    }
+    const double level = weighted / m_roomTotalMs;
+    if (lo > 0 && hi <= 3.2f * lo && 3.2 * level > 0.018 && level > m_noiseFloor)
+        m_noiseFloor = float(level);
 }
 
 void WakeWord::tryProbe(int chunks) {

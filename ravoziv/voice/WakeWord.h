@@ -136,6 +136,7 @@ private:
     WakeWordStats statsWithArmedPeriod() const;
     void resetGate();
     void openGate();
+    void followSteadyRoom(float r, int ms);
 
     AsrEngine* m_engine;
     VoiceCapture* m_capture = nullptr;
@@ -164,6 +165,10 @@ private:
     QList<int> m_historyMs;
     int m_historyTotalMs = 0;
     float m_noiseFloor = 0;
+    // The chunks' levels over the last few seconds, to tell a steady room from speech.
+    QList<float> m_roomLevels;
+    QList<int> m_roomMs;
+    int m_roomTotalMs = 0;
     bool m_inSpeech = false;
     int m_segmentMs = 0;
     int m_segmentChunks = 0;

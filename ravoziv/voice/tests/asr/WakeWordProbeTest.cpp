@@ -93,6 +93,32 @@ TEST(WakeWordProbes, OnlyShortIsolatedBurstsAreProbed) {
     EXPECT_FALSE(rig.wake->consumeProbeFinal("late words"));
 }
 
+// A room louder than the gate's fixed threshold (a hum that swings a little from chunk to chunk),
+// from the moment it arms or from when the desk around it got loud: the gate learns the room as its
+// floor, and a phrase said over it is probed.
+TEST(WakeWordProbes, AShortBurstOverARoomLouderThanTheThresholdIsProbed) {
+    const struct {
+        double room;
+        int quietFirstMs;
+    } cases[] = {{0.03, 0}, {0.08, 0}, {0.03, 2000}};
+    for (const auto [room, quietFirstMs] : cases) {
+        Rig rig({"--script", "silent"});
+        ASSERT_TRUE(rig.wake->arm());
+        rig.quiet(quietFirstMs);
+        const auto hum = [&](int ms) {
+            for (int i = 0; i < ms / 100; ++i)
+                rig.wake->onChunk(tone(100, room * (i % 2 ? 1.15 : 0.9)));
+        };
+        hum(4000);
+        EXPECT_EQ(rig.wake->stats().probesSent, 0) << "the room alone at " << room << " after " << quietFirstMs;
+        for (int i = 0; i < 8; ++i)
+            rig.wake->onChunk(tone(100, room * 5));
+        hum(400);
+        EXPECT_EQ(rig.wake->stats().probesSent, 1)
+            << "800 ms of voice over a room at " << room << " after " << quietFirstMs << " ms of quiet";
+    }
+}
+
 TEST(WakeWordProbes, BudgetAndSpacing) {
     Rig rig({"--script", "normal", "--say", "not the phrase"});
     ASSERT_TRUE(rig.wake->arm());
