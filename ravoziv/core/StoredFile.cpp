@@ -209,14 +209,16 @@ bool writeStoredFileDurably(const QString& path, const QByteArray& bytes, QStrin
                          .arg(path, QString::fromLocal8Bit(std::strerror(err)));
         return false;
     }
-    // The rename lives in the folder's entries: without this a power cut can bring back the
-    // old name, or no name at all on some file systems.
-    const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_CLOEXEC);
+    syncFolderOf(path);
+    return true;
+}
+
+void syncFolderOf(const QString& path) {
+    const int dirFd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
     if (dirFd >= 0) {
         syncFileDescriptor(dirFd);
         ::close(dirFd);
     }
-    return true;
 }
 
 } // namespace quorvane

@@ -69,4 +69,9 @@ bool writeStoredFileDurably(const QString& path, const QByteArray& bytes, QStrin
 // since fsync alone does not reach the platter on macOS).
 bool syncFileDescriptor(int fd);
 
+// Flushes the entries of the folder that holds `path` (a rename or a new name made in it) to the
+// disk: without it a power cut can bring back the old name, or no name at all on some file
+// systems.
+void syncFolderOf(const QString& path);
+
 } // namespace quorvane

@@ -9,6 +9,9 @@
 #include <QProcessEnvironment>
 #include <QSettings>
 
+#include <cstdio>
+#include <unistd.h>
+
 #include "core/Logging.h"
 #include "core/StoredFile.h"
 #include "services/UpdateTool.h"
@@ -66,9 +69,9 @@ void PortableInstaller::fail(const QString& error) { emit finished(false, error)
 void PortableInstaller::install(const QString& artifact, bool relaunch) {
     const QString exe = m_executable;
     const QString old = exe + QStringLiteral(".old");
-    // The new build is copied beside the running one and only then swapped in by two renames:
-    // a quit, a crash or a power cut during the copy leaves the installed executable where it
-    // was, never a folder without one.
+    // The new build is copied beside the running one and only then swapped in: a quit, a crash
+    // or a power cut during the copy leaves the installed executable where it was, never a
+    // folder without one.
     const QString staged = exe + QStringLiteral(".new");
     if (!QFileInfo(QFileInfo(exe).absolutePath()).isDir()) {
         fail(QStringLiteral("Couldn't stage the app for replacement."));
@@ -85,22 +88,32 @@ void PortableInstaller::install(const QString& artifact, bool relaunch) {
                 return;
             }
             QFile::remove(old);
-            if (!QFile::rename(exe, old)) {
+            const QByteArray nativeExe = QFile::encodeName(exe);
+            const QByteArray nativeOld = QFile::encodeName(old);
+            // The running build takes a second name and the new one is renamed over the first, so
+            // the executable's name always holds a whole build. A file system without hard links
+            // (a FAT stick) moves the running build aside instead, a moment without one.
+            const bool secondName = ::link(nativeExe.constData(), nativeOld.constData()) == 0;
+            if (!secondName && !QFile::rename(exe, old)) {
                 QFile::remove(staged);
                 fail(QStringLiteral("Couldn't stage the app for replacement."));
                 return;
             }
-            if (!QFile::rename(staged, exe)) {
-                QFile::rename(old, exe);
+            if (::rename(QFile::encodeName(staged).constData(), nativeExe.constData()) != 0) {
+                if (secondName)
+                    QFile::remove(old);
+                else
+                    QFile::rename(old, exe);
                 QFile::remove(staged);
                 fail(QStringLiteral("Couldn't write the new app binary; kept the current one."));
                 return;
             }
+            syncFolderOf(exe);
             if (relaunch && !startReplacement(exe)) {
                 logFormatted(LogLevel::Warn, "update: the new build at {} did not start — the current one is back",
                              exe.toStdString());
-                QFile::remove(exe);
-                QFile::rename(old, exe);
+                ::rename(nativeOld.constData(), nativeExe.constData());
+                syncFolderOf(exe);
                 fail(QStringLiteral("Couldn't start the new version; kept the current one."));
                 return;
             }

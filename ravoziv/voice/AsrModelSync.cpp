@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "core/Logging.h"
+#include "core/StoredFile.h"
 #include "voice/AsrEngine.h"
 
 namespace quorvane {
@@ -244,7 +245,7 @@ void AsrModelSync::fetchNextFile() {
                          return;
                      }
                      if (!file->commit()) {
-                         failUnpacked(QStringLiteral("cannot write model file: %1").arg(entry.name));
+                         failUnpacked(QStringLiteral("cannot write model file: %1 (%2)").arg(entry.name, writeRefusal(*file)));
                          return;
                      }
                      ++m_nextFile;
