@@ -33305,6 +33305,58 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>The chain&apos;s expiry has passed — its options no longer trade. Submitting needs the chain of a live expiry.</source>
         <translation>El vencimiento de la cadena ya pasó — sus opciones ya no cotizan. Enviar requiere la cadena de un vencimiento vigente.</translation>
     </message>
+    <message>
+        <source>the broker does not know the order it refers to</source>
+        <translation>el bróker no conoce la orden a la que se refiere</translation>
+    </message>
+    <message>
+        <source>the broker does not know this symbol</source>
+        <translation>el bróker no conoce este símbolo</translation>
+    </message>
+    <message>
+        <source>the broker does not take this kind of message</source>
+        <translation>el bróker no acepta este tipo de mensaje</translation>
+    </message>
+    <message>
+        <source>the broker&apos;s order system is not available right now</source>
+        <translation>el sistema de órdenes del bróker no está disponible ahora</translation>
+    </message>
+    <message>
+        <source>the broker says a field it needs is missing</source>
+        <translation>el bróker dice que falta un campo que necesita</translation>
+    </message>
+    <message>
+        <source>the broker says this account may not do this</source>
+        <translation>el bróker dice que esta cuenta no puede hacer esto</translation>
+    </message>
+    <message>
+        <source>the broker&apos;s desk for it is not available right now</source>
+        <translation>la mesa del bróker para esto no está disponible ahora</translation>
+    </message>
+    <message>
+        <source>the broker does not accept one of its fields</source>
+        <translation>el bróker no acepta uno de sus campos</translation>
+    </message>
+    <message>
+        <source>the broker does not accept one of its values</source>
+        <translation>el bróker no acepta uno de sus valores</translation>
+    </message>
+    <message>
+        <source>the broker says the session ids are wrong</source>
+        <translation>el bróker dice que los identificadores de sesión son incorrectos</translation>
+    </message>
+    <message>
+        <source>the broker says this machine&apos;s clock is too far off</source>
+        <translation>el bróker dice que el reloj de este equipo está demasiado desfasado</translation>
+    </message>
+    <message>
+        <source>the broker says its fields are out of order</source>
+        <translation>el bróker dice que sus campos están desordenados</translation>
+    </message>
+    <message>
+        <source>%1 (tag %2)</source>
+        <translation>%1 (tag %2)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33497,6 +33497,58 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>The chain&apos;s expiry has passed — its options no longer trade. Submitting needs the chain of a live expiry.</source>
         <translation>L&apos;échéance de la chaîne est passée — ses options ne se négocient plus. L&apos;envoi nécessite la chaîne d&apos;une échéance en cours.</translation>
     </message>
+    <message>
+        <source>the broker does not know the order it refers to</source>
+        <translation>le courtier ne connaît pas l&apos;ordre auquel elle se rapporte</translation>
+    </message>
+    <message>
+        <source>the broker does not know this symbol</source>
+        <translation>le courtier ne connaît pas ce symbole</translation>
+    </message>
+    <message>
+        <source>the broker does not take this kind of message</source>
+        <translation>le courtier n&apos;accepte pas ce type de message</translation>
+    </message>
+    <message>
+        <source>the broker&apos;s order system is not available right now</source>
+        <translation>le système d&apos;ordres du courtier est indisponible pour le moment</translation>
+    </message>
+    <message>
+        <source>the broker says a field it needs is missing</source>
+        <translation>le courtier dit qu&apos;il manque un champ dont il a besoin</translation>
+    </message>
+    <message>
+        <source>the broker says this account may not do this</source>
+        <translation>le courtier dit que ce compte n&apos;y est pas autorisé</translation>
+    </message>
+    <message>
+        <source>the broker&apos;s desk for it is not available right now</source>
+        <translation>le desk du courtier concerné est indisponible pour le moment</translation>
+    </message>
+    <message>
+        <source>the broker does not accept one of its fields</source>
+        <translation>le courtier refuse l&apos;un de ses champs</translation>
+    </message>
+    <message>
+        <source>the broker does not accept one of its values</source>
+        <translation>le courtier refuse l&apos;une de ses valeurs</translation>
+    </message>
+    <message>
+        <source>the broker says the session ids are wrong</source>
+        <translation>le courtier dit que les identifiants de session sont faux</translation>
+    </message>
+    <message>
+        <source>the broker says this machine&apos;s clock is too far off</source>
+        <translation>le courtier dit que l&apos;horloge de cette machine est trop décalée</translation>
+    </message>
+    <message>
+        <source>the broker says its fields are out of order</source>
+        <translation>le courtier dit que ses champs sont dans le désordre</translation>
+    </message>
+    <message>
+        <source>%1 (tag %2)</source>
+        <translation>%1 (tag %2)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

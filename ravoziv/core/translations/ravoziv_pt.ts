@@ -33493,6 +33493,58 @@ cobre empresas listadas — apenas ações</translation>
         <source>The chain&apos;s expiry has passed — its options no longer trade. Submitting needs the chain of a live expiry.</source>
         <translation>O vencimento da cadeia já passou — suas opções não são mais negociadas. Enviar exige a cadeia de um vencimento vigente.</translation>
     </message>
+    <message>
+        <source>the broker does not know the order it refers to</source>
+        <translation>a corretora não conhece a ordem a que se refere</translation>
+    </message>
+    <message>
+        <source>the broker does not know this symbol</source>
+        <translation>a corretora não conhece este símbolo</translation>
+    </message>
+    <message>
+        <source>the broker does not take this kind of message</source>
+        <translation>a corretora não aceita este tipo de mensagem</translation>
+    </message>
+    <message>
+        <source>the broker&apos;s order system is not available right now</source>
+        <translation>o sistema de ordens da corretora não está disponível agora</translation>
+    </message>
+    <message>
+        <source>the broker says a field it needs is missing</source>
+        <translation>a corretora diz que falta um campo de que precisa</translation>
+    </message>
+    <message>
+        <source>the broker says this account may not do this</source>
+        <translation>a corretora diz que esta conta não pode fazer isso</translation>
+    </message>
+    <message>
+        <source>the broker&apos;s desk for it is not available right now</source>
+        <translation>a mesa da corretora para isso não está disponível agora</translation>
+    </message>
+    <message>
+        <source>the broker does not accept one of its fields</source>
+        <translation>a corretora não aceita um dos seus campos</translation>
+    </message>
+    <message>
+        <source>the broker does not accept one of its values</source>
+        <translation>a corretora não aceita um dos seus valores</translation>
+    </message>
+    <message>
+        <source>the broker says the session ids are wrong</source>
+        <translation>a corretora diz que os identificadores de sessão estão errados</translation>
+    </message>
+    <message>
+        <source>the broker says this machine&apos;s clock is too far off</source>
+        <translation>a corretora diz que o relógio desta máquina está muito desacertado</translation>
+    </message>
+    <message>
+        <source>the broker says its fields are out of order</source>
+        <translation>a corretora diz que os seus campos estão fora de ordem</translation>
+    </message>
+    <message>
+        <source>%1 (tag %2)</source>
+        <translation>%1 (tag %2)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

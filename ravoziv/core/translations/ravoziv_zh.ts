@@ -33332,6 +33332,58 @@ covers listed companies — equities only</source>
         <source>The chain&apos;s expiry has passed — its options no longer trade. Submitting needs the chain of a live expiry.</source>
         <translation>期权链的到期日已过 — 其期权已不再交易。提交需要一个未到期的期权链。</translation>
     </message>
+    <message>
+        <source>the broker does not know the order it refers to</source>
+        <translation>经纪商不认识它所指的订单</translation>
+    </message>
+    <message>
+        <source>the broker does not know this symbol</source>
+        <translation>经纪商不认识该代码</translation>
+    </message>
+    <message>
+        <source>the broker does not take this kind of message</source>
+        <translation>经纪商不接受此类消息</translation>
+    </message>
+    <message>
+        <source>the broker&apos;s order system is not available right now</source>
+        <translation>经纪商的订单系统目前不可用</translation>
+    </message>
+    <message>
+        <source>the broker says a field it needs is missing</source>
+        <translation>经纪商说缺少它需要的字段</translation>
+    </message>
+    <message>
+        <source>the broker says this account may not do this</source>
+        <translation>经纪商说此账户无权执行该操作</translation>
+    </message>
+    <message>
+        <source>the broker&apos;s desk for it is not available right now</source>
+        <translation>经纪商负责此事的柜台目前不可用</translation>
+    </message>
+    <message>
+        <source>the broker does not accept one of its fields</source>
+        <translation>经纪商不接受其中一个字段</translation>
+    </message>
+    <message>
+        <source>the broker does not accept one of its values</source>
+        <translation>经纪商不接受其中一个值</translation>
+    </message>
+    <message>
+        <source>the broker says the session ids are wrong</source>
+        <translation>经纪商说会话标识有误</translation>
+    </message>
+    <message>
+        <source>the broker says this machine&apos;s clock is too far off</source>
+        <translation>经纪商说本机时钟偏差过大</translation>
+    </message>
+    <message>
+        <source>the broker says its fields are out of order</source>
+        <translation>经纪商说其字段顺序有误</translation>
+    </message>
+    <message>
+        <source>%1 (tag %2)</source>
+        <translation>%1（标签 %2）</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
