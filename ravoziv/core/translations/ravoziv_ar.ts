@@ -34221,6 +34221,34 @@ covers listed companies — equities only</source>
         <source>%1 (tag %2)</source>
         <translation>%1 (الوسم %2)</translation>
     </message>
+    <message>
+        <source>Broker session connecting</source>
+        <translation>جلسة الوسيط قيد الاتصال</translation>
+    </message>
+    <message>
+        <source>Broker session authenticating</source>
+        <translation>جلسة الوسيط قيد المصادقة</translation>
+    </message>
+    <message>
+        <source>Broker session online</source>
+        <translation>جلسة الوسيط متصلة</translation>
+    </message>
+    <message>
+        <source>Broker session disconnecting</source>
+        <translation>جلسة الوسيط قيد قطع الاتصال</translation>
+    </message>
+    <message>
+        <source>Broker session reconnecting</source>
+        <translation>جلسة الوسيط قيد إعادة الاتصال</translation>
+    </message>
+    <message>
+        <source>Broker session offline, retry shortly</source>
+        <translation>جلسة الوسيط غير متصلة، أعد المحاولة بعد قليل</translation>
+    </message>
+    <message>
+        <source>Broker session offline</source>
+        <translation>جلسة الوسيط غير متصلة</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

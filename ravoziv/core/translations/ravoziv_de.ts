@@ -33497,6 +33497,34 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>%1 (tag %2)</source>
         <translation>%1 (Tag %2)</translation>
     </message>
+    <message>
+        <source>Broker session connecting</source>
+        <translation>Broker-Session verbindet</translation>
+    </message>
+    <message>
+        <source>Broker session authenticating</source>
+        <translation>Broker-Session meldet sich an</translation>
+    </message>
+    <message>
+        <source>Broker session online</source>
+        <translation>Broker-Session online</translation>
+    </message>
+    <message>
+        <source>Broker session disconnecting</source>
+        <translation>Broker-Session trennt</translation>
+    </message>
+    <message>
+        <source>Broker session reconnecting</source>
+        <translation>Broker-Session verbindet neu</translation>
+    </message>
+    <message>
+        <source>Broker session offline, retry shortly</source>
+        <translation>Broker-Session offline, gleich erneut versuchen</translation>
+    </message>
+    <message>
+        <source>Broker session offline</source>
+        <translation>Broker-Session offline</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33357,6 +33357,34 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>%1 (tag %2)</source>
         <translation>%1 (tag %2)</translation>
     </message>
+    <message>
+        <source>Broker session connecting</source>
+        <translation>Sesión del bróker conectando</translation>
+    </message>
+    <message>
+        <source>Broker session authenticating</source>
+        <translation>Sesión del bróker autenticando</translation>
+    </message>
+    <message>
+        <source>Broker session online</source>
+        <translation>Sesión del bróker en línea</translation>
+    </message>
+    <message>
+        <source>Broker session disconnecting</source>
+        <translation>Sesión del bróker desconectando</translation>
+    </message>
+    <message>
+        <source>Broker session reconnecting</source>
+        <translation>Sesión del bróker reconectando</translation>
+    </message>
+    <message>
+        <source>Broker session offline, retry shortly</source>
+        <translation>Sesión del bróker desconectada, reintente en breve</translation>
+    </message>
+    <message>
+        <source>Broker session offline</source>
+        <translation>Sesión del bróker desconectada</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33549,6 +33549,34 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>%1 (tag %2)</source>
         <translation>%1 (tag %2)</translation>
     </message>
+    <message>
+        <source>Broker session connecting</source>
+        <translation>Session courtier en connexion</translation>
+    </message>
+    <message>
+        <source>Broker session authenticating</source>
+        <translation>Session courtier en authentification</translation>
+    </message>
+    <message>
+        <source>Broker session online</source>
+        <translation>Session courtier en ligne</translation>
+    </message>
+    <message>
+        <source>Broker session disconnecting</source>
+        <translation>Session courtier en déconnexion</translation>
+    </message>
+    <message>
+        <source>Broker session reconnecting</source>
+        <translation>Session courtier en reconnexion</translation>
+    </message>
+    <message>
+        <source>Broker session offline, retry shortly</source>
+        <translation>Session courtier hors ligne, réessayez sous peu</translation>
+    </message>
+    <message>
+        <source>Broker session offline</source>
+        <translation>Session courtier hors ligne</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33509,6 +33509,34 @@ copre società quotate — solo azioni</translation>
         <source>%1 (tag %2)</source>
         <translation>%1 (tag %2)</translation>
     </message>
+    <message>
+        <source>Broker session connecting</source>
+        <translation>Sessione broker in connessione</translation>
+    </message>
+    <message>
+        <source>Broker session authenticating</source>
+        <translation>Sessione broker in autenticazione</translation>
+    </message>
+    <message>
+        <source>Broker session online</source>
+        <translation>Sessione broker online</translation>
+    </message>
+    <message>
+        <source>Broker session disconnecting</source>
+        <translation>Sessione broker in disconnessione</translation>
+    </message>
+    <message>
+        <source>Broker session reconnecting</source>
+        <translation>Sessione broker in riconnessione</translation>
+    </message>
+    <message>
+        <source>Broker session offline, retry shortly</source>
+        <translation>Sessione broker offline, riprova tra poco</translation>
+    </message>
+    <message>
+        <source>Broker session offline</source>
+        <translation>Sessione broker offline</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

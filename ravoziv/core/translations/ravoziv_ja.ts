@@ -33528,6 +33528,34 @@ covers listed companies — equities only</source>
         <source>%1 (tag %2)</source>
         <translation>%1（タグ %2）</translation>
     </message>
+    <message>
+        <source>Broker session connecting</source>
+        <translation>ブローカーセッション接続中</translation>
+    </message>
+    <message>
+        <source>Broker session authenticating</source>
+        <translation>ブローカーセッション認証中</translation>
+    </message>
+    <message>
+        <source>Broker session online</source>
+        <translation>ブローカーセッションオンライン</translation>
+    </message>
+    <message>
+        <source>Broker session disconnecting</source>
+        <translation>ブローカーセッション切断中</translation>
+    </message>
+    <message>
+        <source>Broker session reconnecting</source>
+        <translation>ブローカーセッション再接続中</translation>
+    </message>
+    <message>
+        <source>Broker session offline, retry shortly</source>
+        <translation>ブローカーセッションオフライン、しばらくして再試行してください</translation>
+    </message>
+    <message>
+        <source>Broker session offline</source>
+        <translation>ブローカーセッションオフライン</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

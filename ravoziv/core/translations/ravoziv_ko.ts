@@ -33380,6 +33380,34 @@ covers listed companies — equities only</source>
         <source>%1 (tag %2)</source>
         <translation>%1 (태그 %2)</translation>
     </message>
+    <message>
+        <source>Broker session connecting</source>
+        <translation>브로커 세션 연결 중</translation>
+    </message>
+    <message>
+        <source>Broker session authenticating</source>
+        <translation>브로커 세션 인증 중</translation>
+    </message>
+    <message>
+        <source>Broker session online</source>
+        <translation>브로커 세션 온라인</translation>
+    </message>
+    <message>
+        <source>Broker session disconnecting</source>
+        <translation>브로커 세션 연결 해제 중</translation>
+    </message>
+    <message>
+        <source>Broker session reconnecting</source>
+        <translation>브로커 세션 재연결 중</translation>
+    </message>
+    <message>
+        <source>Broker session offline, retry shortly</source>
+        <translation>브로커 세션 오프라인, 잠시 후 다시 시도하세요</translation>
+    </message>
+    <message>
+        <source>Broker session offline</source>
+        <translation>브로커 세션 오프라인</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33545,6 +33545,34 @@ cobre empresas listadas — apenas ações</translation>
         <source>%1 (tag %2)</source>
         <translation>%1 (tag %2)</translation>
     </message>
+    <message>
+        <source>Broker session connecting</source>
+        <translation>Sessão da corretora conectando</translation>
+    </message>
+    <message>
+        <source>Broker session authenticating</source>
+        <translation>Sessão da corretora autenticando</translation>
+    </message>
+    <message>
+        <source>Broker session online</source>
+        <translation>Sessão da corretora online</translation>
+    </message>
+    <message>
+        <source>Broker session disconnecting</source>
+        <translation>Sessão da corretora desconectando</translation>
+    </message>
+    <message>
+        <source>Broker session reconnecting</source>
+        <translation>Sessão da corretora reconectando</translation>
+    </message>
+    <message>
+        <source>Broker session offline, retry shortly</source>
+        <translation>Sessão da corretora offline, tente novamente em breve</translation>
+    </message>
+    <message>
+        <source>Broker session offline</source>
+        <translation>Sessão da corretora offline</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

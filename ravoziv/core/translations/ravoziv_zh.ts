@@ -33384,6 +33384,34 @@ covers listed companies — equities only</source>
         <source>%1 (tag %2)</source>
         <translation>%1（标签 %2）</translation>
     </message>
+    <message>
+        <source>Broker session connecting</source>
+        <translation>经纪商会话连接中</translation>
+    </message>
+    <message>
+        <source>Broker session authenticating</source>
+        <translation>经纪商会话认证中</translation>
+    </message>
+    <message>
+        <source>Broker session online</source>
+        <translation>经纪商会话在线</translation>
+    </message>
+    <message>
+        <source>Broker session disconnecting</source>
+        <translation>经纪商会话断开中</translation>
+    </message>
+    <message>
+        <source>Broker session reconnecting</source>
+        <translation>经纪商会话重新连接中</translation>
+    </message>
+    <message>
+        <source>Broker session offline, retry shortly</source>
+        <translation>经纪商会话离线，请稍后重试</translation>
+    </message>
+    <message>
+        <source>Broker session offline</source>
+        <translation>经纪商会话离线</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
