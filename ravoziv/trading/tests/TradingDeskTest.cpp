@@ -51,6 +51,14 @@ using namespace quorvane;
 
 namespace {
 
+// A test that puts the desk in another language leaves it English, with no stored choice.
+struct EnglishDeskAfter {
+    ~EnglishDeskAfter() {
+        setCurrentLocale(QStringLiteral("en"));
+        QSettings().remove(QStringLiteral("prefs/language"));
+    }
+};
+
 class TradingDeskTest : public testkit::TerminalFixture {
 protected:
     void SetUp() override {
@@ -412,12 +420,7 @@ TEST_F(TradingDeskTest, ARestoredPositionWithoutAPriceReadsNoOpenFigureUntilItsF
 // it read "Broker session online" and, after the broker's logout, "Broker session offline — …".
 TEST_F(TradingDeskTest, TheFixSessionStateReadsInTheTradersLanguage) {
     setCurrentLocale(QStringLiteral("de"));
-    struct Restore {
-        ~Restore() {
-            setCurrentLocale(QStringLiteral("en"));
-            QSettings().remove(QStringLiteral("prefs/language"));
-        }
-    } restore;
+    const EnglishDeskAfter restore;
     fixtest::FixWorld fix;
     desk->setupFixSession(fix.config, true);
     ASSERT_TRUE(fix.waitFor([&] {
@@ -434,12 +437,7 @@ TEST_F(TradingDeskTest, TheFixSessionStateReadsInTheTradersLanguage) {
 // sign, the dollar, then the digits ("+$0.00", never "0.00$+").
 TEST_F(TradingDeskTest, TheArabicStatusBarPaintsItsMoneySignFirst) {
     setCurrentLocale(QStringLiteral("ar"));
-    struct Restore {
-        ~Restore() {
-            setCurrentLocale(QStringLiteral("en"));
-            QSettings().remove(QStringLiteral("prefs/language"));
-        }
-    } restore;
+    const EnglishDeskAfter restore;
     ASSERT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
     desk->refreshAccountReadouts();
     QLabel* open = window->openPnlReadout();
