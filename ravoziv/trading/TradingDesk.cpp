@@ -316,10 +316,10 @@ void TradingDesk::onStateChanged(FixSession::State state) {
         // status bar cuts them short: they stand whole in the session's alarm and on the
         // connections window's FIX card until the next logon.
         statusMessage(
-            tr_("%1 — the broker logged the session out: %2").arg(FixSession::customerStateText(state), logoutText),
+            tr_("%1 — the broker logged the session out: %2").arg(tr_(FixSession::customerStateText(state)), logoutText),
             4000);
     } else {
-        statusMessage(FixSession::customerStateText(state), 4000);
+        statusMessage(tr_(FixSession::customerStateText(state)), 4000);
     }
     fixSessionLive_ = state == FixSession::State::Online;
     // The journal's AUTO-JOURNAL strip says whether live fills are journaling now.

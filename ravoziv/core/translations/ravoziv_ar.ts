@@ -34197,6 +34197,86 @@ covers listed companies — equities only</source>
         <source>The settings file could not be written (is the disk full?). Your last saved layout is kept whole; this one is saved as soon as the disk takes it.</source>
         <translation>تعذّرت كتابة ملف الإعدادات (هل القرص ممتلئ؟). يبقى آخر تخطيط محفوظ كاملاً؛ وسيُحفظ هذا التخطيط حالما يتّسع له القرص.</translation>
     </message>
+    <message>
+        <source>the broker does not know the order it refers to</source>
+        <translation>لا يعرف الوسيط الأمر الذي تشير إليه</translation>
+    </message>
+    <message>
+        <source>the broker does not know this symbol</source>
+        <translation>لا يعرف الوسيط هذا الرمز</translation>
+    </message>
+    <message>
+        <source>the broker does not take this kind of message</source>
+        <translation>لا يقبل الوسيط هذا النوع من الرسائل</translation>
+    </message>
+    <message>
+        <source>the broker&apos;s order system is not available right now</source>
+        <translation>نظام أوامر الوسيط غير متاح الآن</translation>
+    </message>
+    <message>
+        <source>the broker says a field it needs is missing</source>
+        <translation>يقول الوسيط إن حقلًا يحتاجه مفقود</translation>
+    </message>
+    <message>
+        <source>the broker says this account may not do this</source>
+        <translation>يقول الوسيط إن هذا الحساب غير مسموح له بذلك</translation>
+    </message>
+    <message>
+        <source>the broker&apos;s desk for it is not available right now</source>
+        <translation>مكتب الوسيط المختص غير متاح الآن</translation>
+    </message>
+    <message>
+        <source>the broker does not accept one of its fields</source>
+        <translation>لا يقبل الوسيط أحد حقولها</translation>
+    </message>
+    <message>
+        <source>the broker does not accept one of its values</source>
+        <translation>لا يقبل الوسيط إحدى قيمها</translation>
+    </message>
+    <message>
+        <source>the broker says the session ids are wrong</source>
+        <translation>يقول الوسيط إن معرّفات الجلسة خاطئة</translation>
+    </message>
+    <message>
+        <source>the broker says this machine&apos;s clock is too far off</source>
+        <translation>يقول الوسيط إن ساعة هذا الجهاز منحرفة كثيرًا</translation>
+    </message>
+    <message>
+        <source>the broker says its fields are out of order</source>
+        <translation>يقول الوسيط إن حقولها بترتيب خاطئ</translation>
+    </message>
+    <message>
+        <source>%1 (tag %2)</source>
+        <translation>%1 (الوسم %2)</translation>
+    </message>
+    <message>
+        <source>Broker session connecting</source>
+        <translation>جلسة الوسيط قيد الاتصال</translation>
+    </message>
+    <message>
+        <source>Broker session authenticating</source>
+        <translation>جلسة الوسيط قيد المصادقة</translation>
+    </message>
+    <message>
+        <source>Broker session online</source>
+        <translation>جلسة الوسيط متصلة</translation>
+    </message>
+    <message>
+        <source>Broker session disconnecting</source>
+        <translation>جلسة الوسيط قيد قطع الاتصال</translation>
+    </message>
+    <message>
+        <source>Broker session reconnecting</source>
+        <translation>جلسة الوسيط قيد إعادة الاتصال</translation>
+    </message>
+    <message>
+        <source>Broker session offline, retry shortly</source>
+        <translation>جلسة الوسيط غير متصلة، أعد المحاولة بعد قليل</translation>
+    </message>
+    <message>
+        <source>Broker session offline</source>
+        <translation>جلسة الوسيط غير متصلة</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

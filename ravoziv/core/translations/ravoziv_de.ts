@@ -33473,6 +33473,86 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>The settings file could not be written (is the disk full?). Your last saved layout is kept whole; this one is saved as soon as the disk takes it.</source>
         <translation>Die Einstellungsdatei konnte nicht geschrieben werden (ist der Datenträger voll?). Ihr zuletzt gespeichertes Layout bleibt vollständig erhalten; dieses wird gespeichert, sobald der Datenträger es aufnimmt.</translation>
     </message>
+    <message>
+        <source>the broker does not know the order it refers to</source>
+        <translation>der Broker kennt die Order nicht, auf die sie sich bezieht</translation>
+    </message>
+    <message>
+        <source>the broker does not know this symbol</source>
+        <translation>der Broker kennt dieses Symbol nicht</translation>
+    </message>
+    <message>
+        <source>the broker does not take this kind of message</source>
+        <translation>der Broker nimmt diese Art Nachricht nicht an</translation>
+    </message>
+    <message>
+        <source>the broker&apos;s order system is not available right now</source>
+        <translation>das Ordersystem des Brokers ist gerade nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>the broker says a field it needs is missing</source>
+        <translation>der Broker sagt, ein benötigtes Feld fehlt</translation>
+    </message>
+    <message>
+        <source>the broker says this account may not do this</source>
+        <translation>der Broker sagt, dieses Konto darf das nicht</translation>
+    </message>
+    <message>
+        <source>the broker&apos;s desk for it is not available right now</source>
+        <translation>der zuständige Desk des Brokers ist gerade nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>the broker does not accept one of its fields</source>
+        <translation>der Broker nimmt eines ihrer Felder nicht an</translation>
+    </message>
+    <message>
+        <source>the broker does not accept one of its values</source>
+        <translation>der Broker nimmt einen ihrer Werte nicht an</translation>
+    </message>
+    <message>
+        <source>the broker says the session ids are wrong</source>
+        <translation>der Broker sagt, die Sitzungskennungen sind falsch</translation>
+    </message>
+    <message>
+        <source>the broker says this machine&apos;s clock is too far off</source>
+        <translation>der Broker sagt, die Uhr dieses Rechners geht zu weit falsch</translation>
+    </message>
+    <message>
+        <source>the broker says its fields are out of order</source>
+        <translation>der Broker sagt, ihre Felder stehen in falscher Reihenfolge</translation>
+    </message>
+    <message>
+        <source>%1 (tag %2)</source>
+        <translation>%1 (Tag %2)</translation>
+    </message>
+    <message>
+        <source>Broker session connecting</source>
+        <translation>Broker-Session verbindet</translation>
+    </message>
+    <message>
+        <source>Broker session authenticating</source>
+        <translation>Broker-Session meldet sich an</translation>
+    </message>
+    <message>
+        <source>Broker session online</source>
+        <translation>Broker-Session online</translation>
+    </message>
+    <message>
+        <source>Broker session disconnecting</source>
+        <translation>Broker-Session trennt</translation>
+    </message>
+    <message>
+        <source>Broker session reconnecting</source>
+        <translation>Broker-Session verbindet neu</translation>
+    </message>
+    <message>
+        <source>Broker session offline, retry shortly</source>
+        <translation>Broker-Session offline, gleich erneut versuchen</translation>
+    </message>
+    <message>
+        <source>Broker session offline</source>
+        <translation>Broker-Session offline</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

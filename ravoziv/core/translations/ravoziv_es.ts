@@ -33333,6 +33333,86 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>The settings file could not be written (is the disk full?). Your last saved layout is kept whole; this one is saved as soon as the disk takes it.</source>
         <translation>No se pudo escribir el archivo de configuración (¿está lleno el disco?). Su último diseño guardado se conserva entero; este se guardará en cuanto el disco lo admita.</translation>
     </message>
+    <message>
+        <source>the broker does not know the order it refers to</source>
+        <translation>el bróker no conoce la orden a la que se refiere</translation>
+    </message>
+    <message>
+        <source>the broker does not know this symbol</source>
+        <translation>el bróker no conoce este símbolo</translation>
+    </message>
+    <message>
+        <source>the broker does not take this kind of message</source>
+        <translation>el bróker no acepta este tipo de mensaje</translation>
+    </message>
+    <message>
+        <source>the broker&apos;s order system is not available right now</source>
+        <translation>el sistema de órdenes del bróker no está disponible ahora</translation>
+    </message>
+    <message>
+        <source>the broker says a field it needs is missing</source>
+        <translation>el bróker dice que falta un campo que necesita</translation>
+    </message>
+    <message>
+        <source>the broker says this account may not do this</source>
+        <translation>el bróker dice que esta cuenta no puede hacer esto</translation>
+    </message>
+    <message>
+        <source>the broker&apos;s desk for it is not available right now</source>
+        <translation>la mesa del bróker para esto no está disponible ahora</translation>
+    </message>
+    <message>
+        <source>the broker does not accept one of its fields</source>
+        <translation>el bróker no acepta uno de sus campos</translation>
+    </message>
+    <message>
+        <source>the broker does not accept one of its values</source>
+        <translation>el bróker no acepta uno de sus valores</translation>
+    </message>
+    <message>
+        <source>the broker says the session ids are wrong</source>
+        <translation>el bróker dice que los identificadores de sesión son incorrectos</translation>
+    </message>
+    <message>
+        <source>the broker says this machine&apos;s clock is too far off</source>
+        <translation>el bróker dice que el reloj de este equipo está demasiado desfasado</translation>
+    </message>
+    <message>
+        <source>the broker says its fields are out of order</source>
+        <translation>el bróker dice que sus campos están desordenados</translation>
+    </message>
+    <message>
+        <source>%1 (tag %2)</source>
+        <translation>%1 (tag %2)</translation>
+    </message>
+    <message>
+        <source>Broker session connecting</source>
+        <translation>Sesión del bróker conectando</translation>
+    </message>
+    <message>
+        <source>Broker session authenticating</source>
+        <translation>Sesión del bróker autenticando</translation>
+    </message>
+    <message>
+        <source>Broker session online</source>
+        <translation>Sesión del bróker en línea</translation>
+    </message>
+    <message>
+        <source>Broker session disconnecting</source>
+        <translation>Sesión del bróker desconectando</translation>
+    </message>
+    <message>
+        <source>Broker session reconnecting</source>
+        <translation>Sesión del bróker reconectando</translation>
+    </message>
+    <message>
+        <source>Broker session offline, retry shortly</source>
+        <translation>Sesión del bróker desconectada, reintente en breve</translation>
+    </message>
+    <message>
+        <source>Broker session offline</source>
+        <translation>Sesión del bróker desconectada</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33525,6 +33525,86 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>The settings file could not be written (is the disk full?). Your last saved layout is kept whole; this one is saved as soon as the disk takes it.</source>
         <translation>Le fichier des réglages n’a pas pu être écrit (le disque est-il plein ?). Votre dernière disposition enregistrée est conservée entière ; celle-ci sera enregistrée dès que le disque l’acceptera.</translation>
     </message>
+    <message>
+        <source>the broker does not know the order it refers to</source>
+        <translation>le courtier ne connaît pas l&apos;ordre auquel elle se rapporte</translation>
+    </message>
+    <message>
+        <source>the broker does not know this symbol</source>
+        <translation>le courtier ne connaît pas ce symbole</translation>
+    </message>
+    <message>
+        <source>the broker does not take this kind of message</source>
+        <translation>le courtier n&apos;accepte pas ce type de message</translation>
+    </message>
+    <message>
+        <source>the broker&apos;s order system is not available right now</source>
+        <translation>le système d&apos;ordres du courtier est indisponible pour le moment</translation>
+    </message>
+    <message>
+        <source>the broker says a field it needs is missing</source>
+        <translation>le courtier dit qu&apos;il manque un champ dont il a besoin</translation>
+    </message>
+    <message>
+        <source>the broker says this account may not do this</source>
+        <translation>le courtier dit que ce compte n&apos;y est pas autorisé</translation>
+    </message>
+    <message>
+        <source>the broker&apos;s desk for it is not available right now</source>
+        <translation>le desk du courtier concerné est indisponible pour le moment</translation>
+    </message>
+    <message>
+        <source>the broker does not accept one of its fields</source>
+        <translation>le courtier refuse l&apos;un de ses champs</translation>
+    </message>
+    <message>
+        <source>the broker does not accept one of its values</source>
+        <translation>le courtier refuse l&apos;une de ses valeurs</translation>
+    </message>
+    <message>
+        <source>the broker says the session ids are wrong</source>
+        <translation>le courtier dit que les identifiants de session sont faux</translation>
+    </message>
+    <message>
+        <source>the broker says this machine&apos;s clock is too far off</source>
+        <translation>le courtier dit que l&apos;horloge de cette machine est trop décalée</translation>
+    </message>
+    <message>
+        <source>the broker says its fields are out of order</source>
+        <translation>le courtier dit que ses champs sont dans le désordre</translation>
+    </message>
+    <message>
+        <source>%1 (tag %2)</source>
+        <translation>%1 (tag %2)</translation>
+    </message>
+    <message>
+        <source>Broker session connecting</source>
+        <translation>Session courtier en connexion</translation>
+    </message>
+    <message>
+        <source>Broker session authenticating</source>
+        <translation>Session courtier en authentification</translation>
+    </message>
+    <message>
+        <source>Broker session online</source>
+        <translation>Session courtier en ligne</translation>
+    </message>
+    <message>
+        <source>Broker session disconnecting</source>
+        <translation>Session courtier en déconnexion</translation>
+    </message>
+    <message>
+        <source>Broker session reconnecting</source>
+        <translation>Session courtier en reconnexion</translation>
+    </message>
+    <message>
+        <source>Broker session offline, retry shortly</source>
+        <translation>Session courtier hors ligne, réessayez sous peu</translation>
+    </message>
+    <message>
+        <source>Broker session offline</source>
+        <translation>Session courtier hors ligne</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33485,6 +33485,86 @@ copre società quotate — solo azioni</translation>
         <source>The settings file could not be written (is the disk full?). Your last saved layout is kept whole; this one is saved as soon as the disk takes it.</source>
         <translation>Non è stato possibile scrivere il file delle impostazioni (il disco è pieno?). L&apos;ultimo layout salvato resta intatto; questo verrà salvato appena il disco lo accetterà.</translation>
     </message>
+    <message>
+        <source>the broker does not know the order it refers to</source>
+        <translation>il broker non conosce l&apos;ordine a cui si riferisce</translation>
+    </message>
+    <message>
+        <source>the broker does not know this symbol</source>
+        <translation>il broker non conosce questo simbolo</translation>
+    </message>
+    <message>
+        <source>the broker does not take this kind of message</source>
+        <translation>il broker non accetta questo tipo di messaggio</translation>
+    </message>
+    <message>
+        <source>the broker&apos;s order system is not available right now</source>
+        <translation>il sistema ordini del broker non è disponibile in questo momento</translation>
+    </message>
+    <message>
+        <source>the broker says a field it needs is missing</source>
+        <translation>il broker dice che manca un campo necessario</translation>
+    </message>
+    <message>
+        <source>the broker says this account may not do this</source>
+        <translation>il broker dice che questo conto non può farlo</translation>
+    </message>
+    <message>
+        <source>the broker&apos;s desk for it is not available right now</source>
+        <translation>il desk del broker competente non è disponibile in questo momento</translation>
+    </message>
+    <message>
+        <source>the broker does not accept one of its fields</source>
+        <translation>il broker non accetta uno dei suoi campi</translation>
+    </message>
+    <message>
+        <source>the broker does not accept one of its values</source>
+        <translation>il broker non accetta uno dei suoi valori</translation>
+    </message>
+    <message>
+        <source>the broker says the session ids are wrong</source>
+        <translation>il broker dice che gli identificativi di sessione sono errati</translation>
+    </message>
+    <message>
+        <source>the broker says this machine&apos;s clock is too far off</source>
+        <translation>il broker dice che l&apos;orologio di questo computer è troppo sfasato</translation>
+    </message>
+    <message>
+        <source>the broker says its fields are out of order</source>
+        <translation>il broker dice che i suoi campi sono fuori ordine</translation>
+    </message>
+    <message>
+        <source>%1 (tag %2)</source>
+        <translation>%1 (tag %2)</translation>
+    </message>
+    <message>
+        <source>Broker session connecting</source>
+        <translation>Sessione broker in connessione</translation>
+    </message>
+    <message>
+        <source>Broker session authenticating</source>
+        <translation>Sessione broker in autenticazione</translation>
+    </message>
+    <message>
+        <source>Broker session online</source>
+        <translation>Sessione broker online</translation>
+    </message>
+    <message>
+        <source>Broker session disconnecting</source>
+        <translation>Sessione broker in disconnessione</translation>
+    </message>
+    <message>
+        <source>Broker session reconnecting</source>
+        <translation>Sessione broker in riconnessione</translation>
+    </message>
+    <message>
+        <source>Broker session offline, retry shortly</source>
+        <translation>Sessione broker offline, riprova tra poco</translation>
+    </message>
+    <message>
+        <source>Broker session offline</source>
+        <translation>Sessione broker offline</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

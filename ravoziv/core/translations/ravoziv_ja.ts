@@ -33504,6 +33504,86 @@ covers listed companies — equities only</source>
         <source>The settings file could not be written (is the disk full?). Your last saved layout is kept whole; this one is saved as soon as the disk takes it.</source>
         <translation>設定ファイルを書き込めませんでした（ディスクがいっぱいですか？）。最後に保存したレイアウトはそのまま保たれます。このレイアウトはディスクに書き込めるようになり次第保存されます。</translation>
     </message>
+    <message>
+        <source>the broker does not know the order it refers to</source>
+        <translation>ブローカーは参照先の注文を知りません</translation>
+    </message>
+    <message>
+        <source>the broker does not know this symbol</source>
+        <translation>ブローカーはこのシンボルを知りません</translation>
+    </message>
+    <message>
+        <source>the broker does not take this kind of message</source>
+        <translation>ブローカーはこの種類のメッセージを受け付けません</translation>
+    </message>
+    <message>
+        <source>the broker&apos;s order system is not available right now</source>
+        <translation>ブローカーの注文システムは現在利用できません</translation>
+    </message>
+    <message>
+        <source>the broker says a field it needs is missing</source>
+        <translation>ブローカーによると必要なフィールドがありません</translation>
+    </message>
+    <message>
+        <source>the broker says this account may not do this</source>
+        <translation>ブローカーによるとこの口座では実行できません</translation>
+    </message>
+    <message>
+        <source>the broker&apos;s desk for it is not available right now</source>
+        <translation>担当するブローカーのデスクは現在利用できません</translation>
+    </message>
+    <message>
+        <source>the broker does not accept one of its fields</source>
+        <translation>ブローカーはフィールドの一つを受け付けません</translation>
+    </message>
+    <message>
+        <source>the broker does not accept one of its values</source>
+        <translation>ブローカーは値の一つを受け付けません</translation>
+    </message>
+    <message>
+        <source>the broker says the session ids are wrong</source>
+        <translation>ブローカーによるとセッションIDが違います</translation>
+    </message>
+    <message>
+        <source>the broker says this machine&apos;s clock is too far off</source>
+        <translation>ブローカーによるとこのマシンの時計のずれが大きすぎます</translation>
+    </message>
+    <message>
+        <source>the broker says its fields are out of order</source>
+        <translation>ブローカーによるとフィールドの順序が違います</translation>
+    </message>
+    <message>
+        <source>%1 (tag %2)</source>
+        <translation>%1（タグ %2）</translation>
+    </message>
+    <message>
+        <source>Broker session connecting</source>
+        <translation>ブローカーセッション接続中</translation>
+    </message>
+    <message>
+        <source>Broker session authenticating</source>
+        <translation>ブローカーセッション認証中</translation>
+    </message>
+    <message>
+        <source>Broker session online</source>
+        <translation>ブローカーセッションオンライン</translation>
+    </message>
+    <message>
+        <source>Broker session disconnecting</source>
+        <translation>ブローカーセッション切断中</translation>
+    </message>
+    <message>
+        <source>Broker session reconnecting</source>
+        <translation>ブローカーセッション再接続中</translation>
+    </message>
+    <message>
+        <source>Broker session offline, retry shortly</source>
+        <translation>ブローカーセッションオフライン、しばらくして再試行してください</translation>
+    </message>
+    <message>
+        <source>Broker session offline</source>
+        <translation>ブローカーセッションオフライン</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

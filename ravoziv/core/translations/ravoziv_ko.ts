@@ -33356,6 +33356,86 @@ covers listed companies — equities only</source>
         <source>The settings file could not be written (is the disk full?). Your last saved layout is kept whole; this one is saved as soon as the disk takes it.</source>
         <translation>설정 파일을 쓸 수 없습니다(디스크가 가득 찼나요?). 마지막으로 저장한 레이아웃은 그대로 유지되며, 이 레이아웃은 디스크에 공간이 생기는 대로 저장됩니다.</translation>
     </message>
+    <message>
+        <source>the broker does not know the order it refers to</source>
+        <translation>브로커가 해당 주문을 알지 못함</translation>
+    </message>
+    <message>
+        <source>the broker does not know this symbol</source>
+        <translation>브로커가 이 종목 코드를 알지 못함</translation>
+    </message>
+    <message>
+        <source>the broker does not take this kind of message</source>
+        <translation>브로커가 이 유형의 메시지를 받지 않음</translation>
+    </message>
+    <message>
+        <source>the broker&apos;s order system is not available right now</source>
+        <translation>브로커의 주문 시스템을 지금 사용할 수 없음</translation>
+    </message>
+    <message>
+        <source>the broker says a field it needs is missing</source>
+        <translation>브로커가 필요한 필드가 빠졌다고 함</translation>
+    </message>
+    <message>
+        <source>the broker says this account may not do this</source>
+        <translation>브로커가 이 계좌로는 할 수 없다고 함</translation>
+    </message>
+    <message>
+        <source>the broker&apos;s desk for it is not available right now</source>
+        <translation>이를 처리할 브로커 데스크를 지금 사용할 수 없음</translation>
+    </message>
+    <message>
+        <source>the broker does not accept one of its fields</source>
+        <translation>브로커가 필드 하나를 받지 않음</translation>
+    </message>
+    <message>
+        <source>the broker does not accept one of its values</source>
+        <translation>브로커가 값 하나를 받지 않음</translation>
+    </message>
+    <message>
+        <source>the broker says the session ids are wrong</source>
+        <translation>브로커가 세션 ID가 틀렸다고 함</translation>
+    </message>
+    <message>
+        <source>the broker says this machine&apos;s clock is too far off</source>
+        <translation>브로커가 이 컴퓨터의 시계가 너무 어긋났다고 함</translation>
+    </message>
+    <message>
+        <source>the broker says its fields are out of order</source>
+        <translation>브로커가 필드 순서가 틀렸다고 함</translation>
+    </message>
+    <message>
+        <source>%1 (tag %2)</source>
+        <translation>%1 (태그 %2)</translation>
+    </message>
+    <message>
+        <source>Broker session connecting</source>
+        <translation>브로커 세션 연결 중</translation>
+    </message>
+    <message>
+        <source>Broker session authenticating</source>
+        <translation>브로커 세션 인증 중</translation>
+    </message>
+    <message>
+        <source>Broker session online</source>
+        <translation>브로커 세션 온라인</translation>
+    </message>
+    <message>
+        <source>Broker session disconnecting</source>
+        <translation>브로커 세션 연결 해제 중</translation>
+    </message>
+    <message>
+        <source>Broker session reconnecting</source>
+        <translation>브로커 세션 재연결 중</translation>
+    </message>
+    <message>
+        <source>Broker session offline, retry shortly</source>
+        <translation>브로커 세션 오프라인, 잠시 후 다시 시도하세요</translation>
+    </message>
+    <message>
+        <source>Broker session offline</source>
+        <translation>브로커 세션 오프라인</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

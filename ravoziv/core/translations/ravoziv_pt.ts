@@ -33521,6 +33521,86 @@ cobre empresas listadas — apenas ações</translation>
         <source>The settings file could not be written (is the disk full?). Your last saved layout is kept whole; this one is saved as soon as the disk takes it.</source>
         <translation>Não foi possível gravar o arquivo de configurações (o disco está cheio?). Seu último layout salvo é mantido inteiro; este será salvo assim que o disco o aceitar.</translation>
     </message>
+    <message>
+        <source>the broker does not know the order it refers to</source>
+        <translation>a corretora não conhece a ordem a que se refere</translation>
+    </message>
+    <message>
+        <source>the broker does not know this symbol</source>
+        <translation>a corretora não conhece este símbolo</translation>
+    </message>
+    <message>
+        <source>the broker does not take this kind of message</source>
+        <translation>a corretora não aceita este tipo de mensagem</translation>
+    </message>
+    <message>
+        <source>the broker&apos;s order system is not available right now</source>
+        <translation>o sistema de ordens da corretora não está disponível agora</translation>
+    </message>
+    <message>
+        <source>the broker says a field it needs is missing</source>
+        <translation>a corretora diz que falta um campo de que precisa</translation>
+    </message>
+    <message>
+        <source>the broker says this account may not do this</source>
+        <translation>a corretora diz que esta conta não pode fazer isso</translation>
+    </message>
+    <message>
+        <source>the broker&apos;s desk for it is not available right now</source>
+        <translation>a mesa da corretora para isso não está disponível agora</translation>
+    </message>
+    <message>
+        <source>the broker does not accept one of its fields</source>
+        <translation>a corretora não aceita um dos seus campos</translation>
+    </message>
+    <message>
+        <source>the broker does not accept one of its values</source>
+        <translation>a corretora não aceita um dos seus valores</translation>
+    </message>
+    <message>
+        <source>the broker says the session ids are wrong</source>
+        <translation>a corretora diz que os identificadores de sessão estão errados</translation>
+    </message>
+    <message>
+        <source>the broker says this machine&apos;s clock is too far off</source>
+        <translation>a corretora diz que o relógio desta máquina está muito desacertado</translation>
+    </message>
+    <message>
+        <source>the broker says its fields are out of order</source>
+        <translation>a corretora diz que os seus campos estão fora de ordem</translation>
+    </message>
+    <message>
+        <source>%1 (tag %2)</source>
+        <translation>%1 (tag %2)</translation>
+    </message>
+    <message>
+        <source>Broker session connecting</source>
+        <translation>Sessão da corretora conectando</translation>
+    </message>
+    <message>
+        <source>Broker session authenticating</source>
+        <translation>Sessão da corretora autenticando</translation>
+    </message>
+    <message>
+        <source>Broker session online</source>
+        <translation>Sessão da corretora online</translation>
+    </message>
+    <message>
+        <source>Broker session disconnecting</source>
+        <translation>Sessão da corretora desconectando</translation>
+    </message>
+    <message>
+        <source>Broker session reconnecting</source>
+        <translation>Sessão da corretora reconectando</translation>
+    </message>
+    <message>
+        <source>Broker session offline, retry shortly</source>
+        <translation>Sessão da corretora offline, tente novamente em breve</translation>
+    </message>
+    <message>
+        <source>Broker session offline</source>
+        <translation>Sessão da corretora offline</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

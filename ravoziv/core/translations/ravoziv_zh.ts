@@ -33360,6 +33360,86 @@ covers listed companies — equities only</source>
         <source>The settings file could not be written (is the disk full?). Your last saved layout is kept whole; this one is saved as soon as the disk takes it.</source>
         <translation>无法写入设置文件（磁盘已满？）。您上次保存的布局完整保留；当前布局将在磁盘可写入时立即保存。</translation>
     </message>
+    <message>
+        <source>the broker does not know the order it refers to</source>
+        <translation>经纪商不认识它所指的订单</translation>
+    </message>
+    <message>
+        <source>the broker does not know this symbol</source>
+        <translation>经纪商不认识该代码</translation>
+    </message>
+    <message>
+        <source>the broker does not take this kind of message</source>
+        <translation>经纪商不接受此类消息</translation>
+    </message>
+    <message>
+        <source>the broker&apos;s order system is not available right now</source>
+        <translation>经纪商的订单系统目前不可用</translation>
+    </message>
+    <message>
+        <source>the broker says a field it needs is missing</source>
+        <translation>经纪商说缺少它需要的字段</translation>
+    </message>
+    <message>
+        <source>the broker says this account may not do this</source>
+        <translation>经纪商说此账户无权执行该操作</translation>
+    </message>
+    <message>
+        <source>the broker&apos;s desk for it is not available right now</source>
+        <translation>经纪商负责此事的柜台目前不可用</translation>
+    </message>
+    <message>
+        <source>the broker does not accept one of its fields</source>
+        <translation>经纪商不接受其中一个字段</translation>
+    </message>
+    <message>
+        <source>the broker does not accept one of its values</source>
+        <translation>经纪商不接受其中一个值</translation>
+    </message>
+    <message>
+        <source>the broker says the session ids are wrong</source>
+        <translation>经纪商说会话标识有误</translation>
+    </message>
+    <message>
+        <source>the broker says this machine&apos;s clock is too far off</source>
+        <translation>经纪商说本机时钟偏差过大</translation>
+    </message>
+    <message>
+        <source>the broker says its fields are out of order</source>
+        <translation>经纪商说其字段顺序有误</translation>
+    </message>
+    <message>
+        <source>%1 (tag %2)</source>
+        <translation>%1（标签 %2）</translation>
+    </message>
+    <message>
+        <source>Broker session connecting</source>
+        <translation>经纪商会话连接中</translation>
+    </message>
+    <message>
+        <source>Broker session authenticating</source>
+        <translation>经纪商会话认证中</translation>
+    </message>
+    <message>
+        <source>Broker session online</source>
+        <translation>经纪商会话在线</translation>
+    </message>
+    <message>
+        <source>Broker session disconnecting</source>
+        <translation>经纪商会话断开中</translation>
+    </message>
+    <message>
+        <source>Broker session reconnecting</source>
+        <translation>经纪商会话重新连接中</translation>
+    </message>
+    <message>
+        <source>Broker session offline, retry shortly</source>
+        <translation>经纪商会话离线，请稍后重试</translation>
+    </message>
+    <message>
+        <source>Broker session offline</source>
+        <translation>经纪商会话离线</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

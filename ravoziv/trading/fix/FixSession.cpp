@@ -175,22 +175,24 @@ const char* FixSession::stateName(State s) {
     return "Unknown";
 }
 
+// English, as the log and the connections window's state names read it; the status line says
+// it through tr_ in the trader's language.
 QString FixSession::customerStateText(State s) {
     switch (s) {
     case State::Connecting:
-        return QStringLiteral("Broker session connecting");
+        return QString::fromLatin1(QT_TR_NOOP("Broker session connecting"));
     case State::LoggingIn:
-        return QStringLiteral("Broker session authenticating");
+        return QString::fromLatin1(QT_TR_NOOP("Broker session authenticating"));
     case State::Online:
-        return QStringLiteral("Broker session online");
+        return QString::fromLatin1(QT_TR_NOOP("Broker session online"));
     case State::LoggingOut:
-        return QStringLiteral("Broker session disconnecting");
+        return QString::fromLatin1(QT_TR_NOOP("Broker session disconnecting"));
     case State::Reconnecting:
-        return QStringLiteral("Broker session reconnecting");
+        return QString::fromLatin1(QT_TR_NOOP("Broker session reconnecting"));
     case State::CircuitOpen:
-        return QStringLiteral("Broker session offline, retry shortly");
+        return QString::fromLatin1(QT_TR_NOOP("Broker session offline, retry shortly"));
     default:
-        return QStringLiteral("Broker session offline");
+        return QString::fromLatin1(QT_TR_NOOP("Broker session offline"));
     }
 }
 

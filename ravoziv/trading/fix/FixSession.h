@@ -291,6 +291,9 @@ private:
     void handleExecutionReport(const QHash<int, QByteArray>& fields);
     FixExecution executionFrom(const QHash<int, QByteArray>& fields) const;
     void handleBusinessReject(const QHash<int, QByteArray>& fields);
+    // What a Reject (business false) or a BusinessMessageReject says, for the trader: the
+    // broker's own Text when it gave one, else its reason code in plain words.
+    static QByteArray rejectReasonText(const QHash<int, QByteArray>& fields, bool business);
     void handleOrderCancelReject(const QHash<int, QByteArray>& fields);
 
     void beginReconciliation();

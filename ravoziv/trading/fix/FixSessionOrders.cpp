@@ -241,6 +241,57 @@ void FixSession::handleOrderCancelReject(const Fields& fields) {
     emit cancelRejected(r);
 }
 
+QByteArray FixSession::rejectReasonText(const Fields& fields, bool business) {
+    const QByteArray text = fields.value(58);
+    if (!text.trimmed().isEmpty())
+        return text;
+    // Many gateways send the code alone; read bare, the trader learnt only that something was
+    // refused. SessionRejectReason (373) names a field in RefTagID (371).
+    bool known = false;
+    const int code = fields.value(business ? 380 : 373).trimmed().toInt(&known);
+    if (!known)
+        return {};
+    const char* words = nullptr;
+    if (business) {
+        switch (code) {
+        case 1: words = QT_TR_NOOP("the broker does not know the order it refers to"); break;
+        case 2: words = QT_TR_NOOP("the broker does not know this symbol"); break;
+        case 3: words = QT_TR_NOOP("the broker does not take this kind of message"); break;
+        case 4: words = QT_TR_NOOP("the broker's order system is not available right now"); break;
+        case 5: words = QT_TR_NOOP("the broker says a field it needs is missing"); break;
+        case 6: words = QT_TR_NOOP("the broker says this account may not do this"); break;
+        case 7: words = QT_TR_NOOP("the broker's desk for it is not available right now"); break;
+        default: break;
+        }
+    } else {
+        switch (code) {
+        case 1: words = QT_TR_NOOP("the broker says a field it needs is missing"); break;
+        case 0:
+        case 2:
+        case 3: words = QT_TR_NOOP("the broker does not accept one of its fields"); break;
+        case 4:
+        case 5:
+        case 6: words = QT_TR_NOOP("the broker does not accept one of its values"); break;
+        case 9: words = QT_TR_NOOP("the broker says the session ids are wrong"); break;
+        case 10: words = QT_TR_NOOP("the broker says this machine's clock is too far off"); break;
+        case 11: words = QT_TR_NOOP("the broker does not take this kind of message"); break;
+        case 13:
+        case 14:
+        case 15:
+        case 16:
+        case 17: words = QT_TR_NOOP("the broker says its fields are out of order"); break;
+        default: break;
+        }
+    }
+    if (!words)
+        return {};
+    QString said = tr_(words);
+    const int refTag = business ? 0 : fields.value(371).trimmed().toInt();
+    if (refTag > 0)
+        said = tr_("%1 (tag %2)").arg(said).arg(refTag);
+    return said.toUtf8();
+}
+
 void FixSession::handleBusinessReject(const Fields& fields) {
     const QByteArray refMsgType = fields.value(372);
     const QByteArray text = fields.value(58);
@@ -257,6 +308,7 @@ void FixSession::handleBusinessReject(const Fields& fields) {
     // BusinessRejectRefID(379) names the refused message's own id: the ClOrdID of an order,
     // cancel or change, or of the order a status request asked about.
     const QByteArray refId = fields.value(379).isEmpty() ? fields.value(11) : fields.value(379);
+    const QByteArray said = rejectReasonText(fields, true);
     if (refMsgType == "H") {
         statusAsked_.remove(refId);
         if (!refId.isEmpty())
@@ -265,14 +317,14 @@ void FixSession::handleBusinessReject(const Fields& fields) {
                 tr_("Your broker refused to tell me about order %1 (%2). I still don't know whether "
                     "it is working at the broker: it stays unknown, and I send no new order on its "
                     "symbol until the broker answers or you settle it from the broker's own screen.")
-                    .arg(QString::fromUtf8(refId), text.isEmpty() ? tr_("no reason given") : QString::fromUtf8(text)),
+                    .arg(QString::fromUtf8(refId), said.isEmpty() ? tr_("no reason given") : QString::fromUtf8(said)),
                 QStringLiteral("status request for ClOrdID=%1 refused: %2")
                     .arg(QString::fromUtf8(refId), QString::fromUtf8(text)));
         return;
     }
     if (refMsgType == "D" || refMsgType == "F" || refMsgType == "G")
         dropPendingAcks(refId, {});
-    emit brokerRejected(refId, text);
+    emit brokerRejected(refId, said);
 }
 
 } // namespace quorvane

@@ -389,7 +389,7 @@ void FixSession::handleReject(const Fields& fields) {
             }
         }
     }
-    emit brokerRejected(clOrdId, fields.value(58));
+    emit brokerRejected(clOrdId, rejectReasonText(fields, false));
 }
 
 void FixSession::handleResendRequestFromPeer(const Fields& fields) {

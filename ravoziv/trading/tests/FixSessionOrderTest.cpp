@@ -259,3 +259,53 @@ TEST(FixSessionOrders, ARefusedCancelAndAnOverdueOrderReadInTheTradersLanguage) 
         setCurrentLocale(QStringLiteral("en"));
     }
 }
+
+// Many gateways refuse with a reason code alone. The trader reads what the code means (and the
+// field it names); the broker's own Text, when it gave one, is said as it came; a code with no
+// meaning to give ("Other") stays empty, so the desk says the bare refusal.
+TEST(FixSessionOrders, ARefusalWithOnlyAReasonCodeSaysWhatTheBrokerRefused) {
+    const i18n_testing::EnglishAfterScope english;
+    struct Case {
+        const char* locale;
+        const char* msgType; // "3" session Reject (refers by MsgSeqNum), "j" BusinessMessageReject (by ClOrdID)
+        testkit::FixFields fields;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"en", "3", {{373, "1"}, {371, "44"}}, "the broker says a field it needs is missing (tag 44)"},
+        {"en", "3", {{373, "5"}, {371, "38"}}, "the broker does not accept one of its values (tag 38)"},
+        {"en", "3", {{373, "10"}}, "the broker says this machine's clock is too far off"},
+        {"en", "3", {{373, "5"}, {58, "Qty exceeds limit"}}, "Qty exceeds limit"},
+        {"en", "3", {{373, "99"}}, ""},
+        {"en", "j", {{380, "2"}}, "the broker does not know this symbol"},
+        {"en", "j", {{380, "6"}}, "the broker says this account may not do this"},
+        {"en", "j", {{380, "4"}, {58, "Market closed"}}, "Market closed"},
+        {"en", "j", {{380, "0"}}, ""},
+        {"de", "3", {{373, "1"}, {371, "44"}}, "der Broker sagt, ein benötigtes Feld fehlt (Tag 44)"},
+        {"de", "j", {{380, "2"}}, "der Broker kennt dieses Symbol nicht"},
+        {"ja", "j", {{380, "2"}}, "ブローカーはこのシンボルを知りません"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.msgType + " " + c.said);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        FixWorld w;
+        auto s = w.make();
+        QList<QPair<QByteArray, QByteArray>> rejected;
+        QObject::connect(s.get(), &FixSession::brokerRejected,
+                         [&](const QByteArray& id, const QByteArray& why) { rejected.append({id, why}); });
+        ASSERT_TRUE(w.online(*s));
+        const uint64_t seq = s->nextOutSeq();
+        ASSERT_TRUE(s->sendOrder(engineOrder("ORD-R"), "ORD-R"));
+        testkit::FixFields f = c.fields;
+        if (QByteArray(c.msgType) == "3")
+            f.append({{45, QByteArray::number(static_cast<qulonglong>(seq))}, {372, "D"}});
+        else
+            f.append({{372, "D"}, {379, "ORD-R"}});
+        w.acceptor.send(c.msgType, f);
+        ASSERT_TRUE(w.waitFor([&] { return !rejected.isEmpty(); }));
+        EXPECT_EQ(rejected[0].first, "ORD-R");
+        EXPECT_EQ(rejected[0].second.toStdString(), std::string(c.said));
+        EXPECT_EQ(s->pendingAckCount(), 0) << "the refusal answers the order";
+        setCurrentLocale(QStringLiteral("en"));
+    }
+}

@@ -51,6 +51,14 @@ using namespace quorvane;
 
 namespace {
 
+// A test that puts the desk in another language leaves it English, with no stored choice.
+struct EnglishDeskAfter {
+    ~EnglishDeskAfter() {
+        setCurrentLocale(QStringLiteral("en"));
+        QSettings().remove(QStringLiteral("prefs/language"));
+    }
+};
+
 class TradingDeskTest : public testkit::TerminalFixture {
 protected:
     void SetUp() override {
@@ -458,16 +466,28 @@ TEST_F(TradingDeskTest, AEuroContractsMoneyIsShownInEurosBesideTheDollars) {
                                                    QLatin1Char(' ') + figure("+", 600.0 + euroOpen, "\u20ac"));
 }
 
+// The FIX session's state on the status line is said in the trader's language: on a German desk
+// it read "Broker session online" and, after the broker's logout, "Broker session offline — …".
+TEST_F(TradingDeskTest, TheFixSessionStateReadsInTheTradersLanguage) {
+    setCurrentLocale(QStringLiteral("de"));
+    const EnglishDeskAfter restore;
+    fixtest::FixWorld fix;
+    desk->setupFixSession(fix.config, true);
+    ASSERT_TRUE(fix.waitFor([&] {
+        return window->statusBar()->currentMessage() == QStringLiteral("Broker-Session online");
+    })) << window->statusBar()->currentMessage().toStdString();
+    fix.acceptor.send("5", {{58, "Trading halted"}});
+    ASSERT_TRUE(fix.waitState(*desk->session(), FixSession::State::OffLine));
+    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(
+        QStringLiteral("Broker-Session offline — der Broker hat die Session abgemeldet: Trading halted")))
+        << window->statusBar()->currentMessage().toStdString();
+}
+
 // In Arabic the status bar reads right to left and its money still paints as written: the
 // sign, the dollar, then the digits ("+$0.00", never "0.00$+").
 TEST_F(TradingDeskTest, TheArabicStatusBarPaintsItsMoneySignFirst) {
     setCurrentLocale(QStringLiteral("ar"));
-    struct Restore {
-        ~Restore() {
-            setCurrentLocale(QStringLiteral("en"));
-            QSettings().remove(QStringLiteral("prefs/language"));
-        }
-    } restore;
+    const EnglishDeskAfter restore;
     ASSERT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
     desk->refreshAccountReadouts();
     QLabel* open = window->openPnlReadout();
