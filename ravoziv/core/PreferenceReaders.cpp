@@ -3,10 +3,14 @@
 
 #include "core/GlobalStyleSheet.h"
 #include "core/LiveSettings.h"
+#include "core/Logging.h"
 #include "core/Theme.h"
 #include "market/WallClockZone.h"
 
+#include <QRegularExpression>
 #include <QSettings>
+
+#include <cmath>
 
 namespace quorvane {
 namespace {
@@ -41,6 +45,39 @@ QStringList parseSymbolCsv(const QString& text) {
 
 namespace prefs {
 
+std::optional<double> storedFigure(const QVariant& stored) {
+    const auto finite = [](double v) { return std::isfinite(v) ? std::optional<double>(v) : std::nullopt; };
+    switch (stored.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return finite(stored.toDouble());
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+    case QMetaType::QStringList:
+        break;
+    default:
+        return std::nullopt;
+    }
+    QString text = stored.typeId() == QMetaType::QStringList ? stored.toStringList().join(QLatin1Char(','))
+                                                             : stored.toString();
+    text = text.trimmed();
+    // Thousands grouped by commas, the way a trader writes a dollar figure; a comma anywhere else
+    // may be a decimal one, which is not guessed at.
+    static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d+)?$"));
+    if (text.contains(QLatin1Char(','))) {
+        if (!grouped.match(text).hasMatch())
+            return std::nullopt;
+        text.remove(QLatin1Char(','));
+    }
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? finite(value) : std::nullopt;
+}
+
 bool alertAudioEnabled() { return readPref("prefs/alert_audio", true).toBool(); }
 
 bool alertPopFrontEnabled() { return readPref("prefs/alert_pop_front", true).toBool(); }
@@ -52,6 +89,25 @@ QStringList marqueeSymbols() {
 }
 
 bool autoOpenChartOnLaunch() { return readPref("prefs/auto_open_chart", true).toBool(); }
+
+double dailyLossLimit() {
+    const QVariant stored = readPref("risk/daily_loss_limit", kDefaultDailyLossLimit);
+    const std::optional<double> figure = storedFigure(stored);
+    if (figure && *figure >= 0)
+        return *figure;
+    // Read on every change of the day's P&L: the same unreadable text is said once.
+    thread_local QString lastSaid;
+    const QString raw = stored.typeId() == QMetaType::QStringList ? stored.toStringList().join(QLatin1Char(','))
+                                                                  : stored.toString();
+    if (raw != lastSaid) {
+        lastSaid = raw;
+        logFormatted(LogLevel::Warn,
+                     "Preferences: the daily loss limit \"{}\" in the settings file is not an amount of 0 or more — "
+                     "the lock-out uses the default {:.0f} until it is set in Settings → Risk",
+                     raw.toStdString(), kDefaultDailyLossLimit);
+    }
+    return kDefaultDailyLossLimit;
+}
 
 QString displayTzModeToken() { return readPref("prefs/display_tz_mode", QStringLiteral("exchange")).toString(); }
 

@@ -1,6 +1,9 @@
 // The general preference readers behind the dialog's statics: the marquee list, the display
 // clock's token, the global chart theme under either interface theme, and the registry of
 // defaults a read leaves behind.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QSettings>
 
@@ -114,6 +117,47 @@ TEST(SettingsReaders, AReadRegistersItsDefaultAndTheThemeNameRegistersNothing) {
     EXPECT_EQ(registeredDefaults().value(QStringLiteral("prefs/alert_audio")), QVariant(true));
     EXPECT_EQ(SettingsDialog::newsRefreshSecs(), 60);
     EXPECT_EQ(registeredDefaults().value(QStringLiteral("prefs/news_refresh_secs")), QVariant(60));
+}
+
+// The loss limit as a hand-edited or older settings file holds it: a figure the trader wrote is
+// read as meant, and anything else is the default limit, never 0 (which switches the lock-out
+// off). The file is written as text before the first read, the way the terminal meets it.
+TEST(SettingsReaders, ADailyLossLimitThatIsNoAmountReadsAsTheDefaultNeverAsZero) {
+    const struct {
+        const char* line; // the [risk] section's line, or none
+        double expected;
+    } rows[] = {
+        {nullptr, 500.0},
+        {"daily_loss_limit=750", 750.0},
+        {"daily_loss_limit= 750.5 ", 750.5},
+        {"daily_loss_limit=0", 0.0},
+        {"daily_loss_limit=1,000", 1000.0},
+        {"daily_loss_limit=\"1,250.50\"", 1250.5},
+        {"daily_loss_limit=12,500,000", 12500000.0},
+        {"daily_loss_limit=1,5", 500.0},
+        {"daily_loss_limit=$500", 500.0},
+        {"daily_loss_limit=five hundred", 500.0},
+        {"daily_loss_limit=", 500.0},
+        {"daily_loss_limit=-250", 500.0},
+        {"daily_loss_limit=nan", 500.0},
+        {"daily_loss_limit=inf", 500.0},
+        {"daily_loss_limit=true", 500.0},
+        {"daily_loss_limit=1000.0", 1000.0},
+    };
+    for (const auto& row : rows) {
+        testkit::Sandbox sandbox;
+        const QString path = QSettings().fileName();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write("[risk]\n");
+        if (row.line)
+            file.write(QByteArray(row.line) + "\n");
+        file.close();
+        QSettings().sync();
+        EXPECT_DOUBLE_EQ(prefs::dailyLossLimit(), row.expected) << (row.line ? row.line : "absent");
+        EXPECT_EQ(registeredDefaults().value(QStringLiteral("risk/daily_loss_limit")), QVariant(500.0));
+    }
 }
 
 } // namespace

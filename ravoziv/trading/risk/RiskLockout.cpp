@@ -2,6 +2,7 @@
 
 #include "core/LiveSettings.h"
 #include "core/Logging.h"
+#include "core/PreferenceReaders.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/workspace.h"
@@ -88,7 +89,7 @@ void RiskLockout::evaluate(double realised, double open) {
     const QSettings& s = livesettings::store();
     if (!s.value(QStringLiteral("risk/lockout_enabled"), true).toBool())
         return;
-    const double limit = s.value(QStringLiteral("risk/daily_loss_limit"), 500.0).toDouble();
+    const double limit = prefs::dailyLossLimit();
     const double sum = realised + open;
     if (limit > 0 && std::isfinite(sum) && sum <= -limit)
         enter(sum, limit, false);
@@ -161,7 +162,7 @@ bool RiskLockout::restoreAtStart(double realised) {
         workspace::keepSafetyKeys(s);
         return false;
     }
-    enter(realised, s.value(QStringLiteral("risk/daily_loss_limit"), 500.0).toDouble(), true);
+    enter(realised, prefs::dailyLossLimit(), true);
     return true;
 }
 

@@ -8,6 +8,9 @@
 #include "journal/TradeStore.h"
 #include "journal/JournalDb.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTimeZone>
 
@@ -278,4 +281,34 @@ TEST(RiskLockout, OldPartialExitsOfAnOpenTripNeverCountInTodaysSession) {
     EXPECT_DOUBLE_EQ(today, 498.0 + 1996.0 - 5002.0);
     w.lock.evaluate(today, 0.0);
     EXPECT_TRUE(w.lock.locked());
+}
+
+// A loss limit the settings file holds as text the terminal cannot read as an amount keeps the
+// lock-out on at the default 500; read as 0 it switched the lock-out off for the whole day.
+TEST(RiskLockout, ALimitThatIsNoAmountLocksAtTheDefaultAndAGroupedOneAsWritten) {
+    const struct {
+        const char* stored;
+        double lossThatLocks;
+        double lossThatDoesNot;
+    } cases[] = {
+        {"five hundred", -500, -499.99},
+        {"$1000", -500, -499.99},
+        {"-1000", -500, -499.99},
+        {"1,000", -1000, -999.99},
+    };
+    for (const auto& c : cases) {
+        LockWorld w;
+        {
+            const QString path = QSettings().fileName();
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("[risk]\ndaily_loss_limit=" + QByteArray(c.stored) + "\n");
+        }
+        QSettings().sync();
+        w.lock.evaluate(c.lossThatDoesNot, 0);
+        EXPECT_FALSE(w.lock.locked()) << c.stored;
+        w.lock.evaluate(c.lossThatLocks, 0);
+        EXPECT_TRUE(w.lock.locked()) << c.stored;
+    }
 }
