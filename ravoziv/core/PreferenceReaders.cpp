@@ -78,9 +78,35 @@ std::optional<double> storedFigure(const QVariant& stored) {
     return ok ? finite(value) : std::nullopt;
 }
 
-bool alertAudioEnabled() { return readPref("prefs/alert_audio", true).toBool(); }
+bool storedFlag(const QVariant& stored, bool fallback) {
+    switch (stored.typeId()) {
+    case QMetaType::Bool:
+        return stored.toBool();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return stored.toDouble() != 0;
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        break;
+    default:
+        return fallback;
+    }
+    const QString word = stored.toString().trimmed().toLower();
+    for (const char* on : {"true", "yes", "on", "1"})
+        if (word == QLatin1String(on))
+            return true;
+    for (const char* off : {"false", "no", "off", "0"})
+        if (word == QLatin1String(off))
+            return false;
+    return fallback;
+}
 
-bool alertPopFrontEnabled() { return readPref("prefs/alert_pop_front", true).toBool(); }
+bool alertAudioEnabled() { return storedFlag(readPref("prefs/alert_audio", true), true); }
+
+bool alertPopFrontEnabled() { return storedFlag(readPref("prefs/alert_pop_front", true), true); }
 
 int newsRefreshSecs() { return readPref("prefs/news_refresh_secs", 60).toInt(); }
 
@@ -88,7 +114,7 @@ QStringList marqueeSymbols() {
     return parseSymbolCsv(readPref("prefs/marquee_symbols", QString::fromLatin1(kDefaultMarqueeSymbols)).toString());
 }
 
-bool autoOpenChartOnLaunch() { return readPref("prefs/auto_open_chart", true).toBool(); }
+bool autoOpenChartOnLaunch() { return storedFlag(readPref("prefs/auto_open_chart", true), true); }
 
 double dailyLossLimit() {
     const QVariant stored = readPref("risk/daily_loss_limit", kDefaultDailyLossLimit);

@@ -33,6 +33,10 @@ namespace prefs {
 // "750.5", "1,000" with its thousands grouped, which the file's unquoted comma turns into a list
 // of two). Words, a decimal comma ("1,5"), a flag, NaN and infinity are no figure.
 std::optional<double> storedFigure(const QVariant& stored);
+// A switch as the settings file holds it: a flag, a number (0 is off), or the words "true",
+// "yes", "on", "1" and "false", "no", "off", "0" in any case. Anything else is the fallback: Qt's
+// own reading takes every other text, "no" and "off" among them, as on.
+bool storedFlag(const QVariant& stored, bool fallback);
 
 inline constexpr char kDefaultMarqueeSymbols[] = "ES,NQ,RTY,YM,BTC,VIX";
 

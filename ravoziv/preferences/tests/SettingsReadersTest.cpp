@@ -160,4 +160,32 @@ TEST(SettingsReaders, ADailyLossLimitThatIsNoAmountReadsAsTheDefaultNeverAsZero)
     }
 }
 
+// A switch as a hand-edited or older settings file holds it: the usual words read as meant, and
+// text that is no switch is the default, not "on" as Qt reads every text but "false" and "0".
+TEST(SettingsReaders, ASwitchWrittenInWordsReadsAsMeantAndAnUnknownWordAsTheDefault) {
+    const struct {
+        const char* value;
+        bool expected;
+    } rows[] = {
+        {"false", false}, {"False", false}, {"no", false},  {"OFF", false},  {"0", false},
+        {" no ", false},  {"true", true},   {"yes", true},  {"on", true},    {"1", true},
+        {"maybe", true},  {"", true},       {"2", true},
+    };
+    for (const auto& row : rows) {
+        testkit::Sandbox sandbox;
+        const QString path = QSettings().fileName();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[prefs]\nauto_open_chart=" + QByteArray(row.value) + "\nalert_audio=" + QByteArray(row.value) +
+                   "\n");
+        file.close();
+        QSettings().sync();
+        EXPECT_EQ(SettingsDialog::autoOpenChartOnLaunch(), row.expected) << row.value;
+        EXPECT_EQ(SettingsDialog::alertAudioEnabled(), row.expected) << row.value;
+    }
+    EXPECT_FALSE(prefs::storedFlag(QVariant(), false));
+    EXPECT_FALSE(prefs::storedFlag(QStringList{"a", "b"}, false)) << "a list the file's comma made is no switch";
+}
+
 } // namespace

@@ -87,7 +87,7 @@ void RiskLockout::evaluate(double realised, double open) {
     // Evaluated on every P&L change: through the long-lived reader, which sees a limit changed in
     // the settings at once.
     const QSettings& s = livesettings::store();
-    if (!s.value(QStringLiteral("risk/lockout_enabled"), true).toBool())
+    if (!prefs::storedFlag(s.value(QStringLiteral("risk/lockout_enabled")), true))
         return;
     const double limit = prefs::dailyLossLimit();
     const double sum = realised + open;
@@ -120,7 +120,7 @@ void RiskLockout::enter(double dayPnl, double limit, bool fromBoot) {
                   "Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.",
                   n));
     }
-    if (!fromBoot && livesettings::value(QStringLiteral("risk/lockout_autoflatten"), false).toBool() &&
+    if (!fromBoot && prefs::storedFlag(livesettings::value(QStringLiteral("risk/lockout_autoflatten")), false) &&
         hooks_.flattenAll)
         hooks_.flattenAll();
     logFormatted(
@@ -153,7 +153,7 @@ void RiskLockout::exit() {
 bool RiskLockout::restoreAtStart(double realised) {
     QSettings& s = livesettings::writer();
     const QString stored = s.value(QStringLiteral("risk/lockout_trade_day")).toString();
-    if (stored.isEmpty() || !s.value(QStringLiteral("risk/lockout_enabled"), true).toBool())
+    if (stored.isEmpty() || !prefs::storedFlag(s.value(QStringLiteral("risk/lockout_enabled")), true))
         return false;
     const QDate day = QDate::fromString(stored, Qt::ISODate);
     if (!day.isValid() || day != futuresTradeDayFor(nowMs())) {

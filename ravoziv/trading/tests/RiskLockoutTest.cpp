@@ -312,3 +312,34 @@ TEST(RiskLockout, ALimitThatIsNoAmountLocksAtTheDefaultAndAGroupedOneAsWritten) 
         EXPECT_TRUE(w.lock.locked()) << c.stored;
     }
 }
+
+// The lock-out's two switches written in words: "no" for the auto-flatten flattened every
+// position when the limit was hit, as Qt reads any text but "false" and "0" as on.
+TEST(RiskLockout, ItsSwitchesWrittenInWordsAreReadAsMeant) {
+    const struct {
+        const char* lines;
+        bool locks;
+        int flattens;
+    } cases[] = {
+        {"lockout_autoflatten=no\n", true, 0},
+        {"lockout_autoflatten=off\n", true, 0},
+        {"lockout_autoflatten=perhaps\n", true, 0},
+        {"lockout_autoflatten=yes\n", true, 1},
+        {"lockout_enabled=no\n", false, 0},
+        {"lockout_enabled=perhaps\n", true, 0},
+    };
+    for (const auto& c : cases) {
+        LockWorld w;
+        {
+            const QString path = QSettings().fileName();
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("[risk]\n" + QByteArray(c.lines));
+        }
+        QSettings().sync();
+        w.lock.evaluate(-600, 0);
+        EXPECT_EQ(w.lock.locked(), c.locks) << c.lines;
+        EXPECT_EQ(w.flattens, c.flattens) << c.lines;
+    }
+}
