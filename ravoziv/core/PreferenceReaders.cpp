@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvane {
@@ -108,7 +109,12 @@ bool alertAudioEnabled() { return storedFlag(readPref("prefs/alert_audio", true)
 
 bool alertPopFrontEnabled() { return storedFlag(readPref("prefs/alert_pop_front", true), true); }
 
-int newsRefreshSecs() { return readPref("prefs/news_refresh_secs", 60).toInt(); }
+int newsRefreshSecs() {
+    // Text that is no figure is the default, not 0 (the tab's shortest interval); a figure
+    // written with decimals ("90.0") is its whole seconds.
+    const std::optional<double> figure = storedFigure(readPref("prefs/news_refresh_secs", 60));
+    return figure ? int(std::lround(std::clamp(*figure, -1e9, 1e9))) : 60;
+}
 
 QStringList marqueeSymbols() {
     return parseSymbolCsv(readPref("prefs/marquee_symbols", QString::fromLatin1(kDefaultMarqueeSymbols)).toString());

@@ -1,15 +1,13 @@
 // The general preference readers behind the dialog's statics: the marquee list, the display
 // clock's token, the global chart theme under either interface theme, and the registry of
 // defaults a read leaves behind.
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QSettings>
 
 #include <gtest/gtest.h>
 
 #include "Sandbox.h"
+#include "SettingsText.h"
 #include "chart/ChartTheme.h"
 #include "core/PreferenceReaders.h"
 #include "core/Theme.h"
@@ -146,15 +144,7 @@ TEST(SettingsReaders, ADailyLossLimitThatIsNoAmountReadsAsTheDefaultNeverAsZero)
     };
     for (const auto& row : rows) {
         testkit::Sandbox sandbox;
-        const QString path = QSettings().fileName();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-        file.write("[risk]\n");
-        if (row.line)
-            file.write(QByteArray(row.line) + "\n");
-        file.close();
-        QSettings().sync();
+        testkit::writeSettingsText("[risk]\n" + QByteArray(row.line ? row.line : "") + "\n");
         EXPECT_DOUBLE_EQ(prefs::dailyLossLimit(), row.expected) << (row.line ? row.line : "absent");
         EXPECT_EQ(registeredDefaults().value(QStringLiteral("risk/daily_loss_limit")), QVariant(500.0));
     }
@@ -173,19 +163,26 @@ TEST(SettingsReaders, ASwitchWrittenInWordsReadsAsMeantAndAnUnknownWordAsTheDefa
     };
     for (const auto& row : rows) {
         testkit::Sandbox sandbox;
-        const QString path = QSettings().fileName();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[prefs]\nauto_open_chart=" + QByteArray(row.value) + "\nalert_audio=" + QByteArray(row.value) +
-                   "\n");
-        file.close();
-        QSettings().sync();
+        testkit::writeSettingsText("[prefs]\nauto_open_chart=" + QByteArray(row.value) +
+                                            "\nalert_audio=" + QByteArray(row.value) + "\n");
         EXPECT_EQ(SettingsDialog::autoOpenChartOnLaunch(), row.expected) << row.value;
         EXPECT_EQ(SettingsDialog::alertAudioEnabled(), row.expected) << row.value;
     }
     EXPECT_FALSE(prefs::storedFlag(QVariant(), false));
     EXPECT_FALSE(prefs::storedFlag(QStringList{"a", "b"}, false)) << "a list the file's comma made is no switch";
+}
+
+// The news interval as the file holds it: text that is no figure is the default 60, not 0.
+TEST(SettingsReaders, ANewsIntervalThatIsNoFigureReadsAsTheDefault) {
+    const struct {
+        const char* value;
+        int expected;
+    } rows[] = {{"90", 90}, {"90.0", 90}, {" 120 ", 120}, {"abc", 60}, {"", 60}, {"1,5", 60}, {"nan", 60}};
+    for (const auto& row : rows) {
+        testkit::Sandbox sandbox;
+        testkit::writeSettingsText("[prefs]\nnews_refresh_secs=" + QByteArray(row.value) + "\n");
+        EXPECT_EQ(SettingsDialog::newsRefreshSecs(), row.expected) << row.value;
+    }
 }
 
 } // namespace

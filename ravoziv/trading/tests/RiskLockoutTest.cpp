@@ -2,15 +2,13 @@
 // edge, the release at 18:00 New York, the restore after a restart, the cancels of the
 // live orders that add risk (and only those) and the caps.
 #include "FixTestWorld.h"
+#include "SettingsText.h"
 
 #include "trading/risk/RiskLockout.h"
 #include "trading/route/LiveRoute.h"
 #include "journal/TradeStore.h"
 #include "journal/JournalDb.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSettings>
 #include <QTimeZone>
 
@@ -298,14 +296,7 @@ TEST(RiskLockout, ALimitThatIsNoAmountLocksAtTheDefaultAndAGroupedOneAsWritten) 
     };
     for (const auto& c : cases) {
         LockWorld w;
-        {
-            const QString path = QSettings().fileName();
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("[risk]\ndaily_loss_limit=" + QByteArray(c.stored) + "\n");
-        }
-        QSettings().sync();
+        testkit::writeSettingsText("[risk]\ndaily_loss_limit=" + QByteArray(c.stored) + "\n");
         w.lock.evaluate(c.lossThatDoesNot, 0);
         EXPECT_FALSE(w.lock.locked()) << c.stored;
         w.lock.evaluate(c.lossThatLocks, 0);
@@ -330,14 +321,7 @@ TEST(RiskLockout, ItsSwitchesWrittenInWordsAreReadAsMeant) {
     };
     for (const auto& c : cases) {
         LockWorld w;
-        {
-            const QString path = QSettings().fileName();
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("[risk]\n" + QByteArray(c.lines));
-        }
-        QSettings().sync();
+        testkit::writeSettingsText("[risk]\n" + QByteArray(c.lines));
         w.lock.evaluate(-600, 0);
         EXPECT_EQ(w.lock.locked(), c.locks) << c.lines;
         EXPECT_EQ(w.flattens, c.flattens) << c.lines;
