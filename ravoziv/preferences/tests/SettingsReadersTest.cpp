@@ -2,6 +2,7 @@
 // clock's token, the global chart theme under either interface theme, and the registry of
 // defaults a read leaves behind.
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 
 #include <gtest/gtest.h>
