@@ -3,10 +3,15 @@
 
 #include "core/GlobalStyleSheet.h"
 #include "core/LiveSettings.h"
+#include "core/Logging.h"
 #include "core/Theme.h"
 #include "market/WallClockZone.h"
 
+#include <QRegularExpression>
 #include <QSettings>
+
+#include <algorithm>
+#include <cmath>
 
 namespace quorvane {
 namespace {
@@ -41,17 +46,100 @@ QStringList parseSymbolCsv(const QString& text) {
 
 namespace prefs {
 
-bool alertAudioEnabled() { return readPref("prefs/alert_audio", true).toBool(); }
+std::optional<double> storedFigure(const QVariant& stored) {
+    const auto finite = [](double v) { return std::isfinite(v) ? std::optional<double>(v) : std::nullopt; };
+    switch (stored.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return finite(stored.toDouble());
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+    case QMetaType::QStringList:
+        break;
+    default:
+        return std::nullopt;
+    }
+    QString text = stored.typeId() == QMetaType::QStringList ? stored.toStringList().join(QLatin1Char(','))
+                                                             : stored.toString();
+    text = text.trimmed();
+    // Thousands grouped by commas, the way a trader writes a dollar figure; a comma anywhere else
+    // may be a decimal one, which is not guessed at.
+    static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d+)?$"));
+    if (text.contains(QLatin1Char(','))) {
+        if (!grouped.match(text).hasMatch())
+            return std::nullopt;
+        text.remove(QLatin1Char(','));
+    }
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? finite(value) : std::nullopt;
+}
 
-bool alertPopFrontEnabled() { return readPref("prefs/alert_pop_front", true).toBool(); }
+bool storedFlag(const QVariant& stored, bool fallback) {
+    switch (stored.typeId()) {
+    case QMetaType::Bool:
+        return stored.toBool();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return stored.toDouble() != 0;
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        break;
+    default:
+        return fallback;
+    }
+    const QString word = stored.toString().trimmed().toLower();
+    for (const char* on : {"true", "yes", "on", "1"})
+        if (word == QLatin1String(on))
+            return true;
+    for (const char* off : {"false", "no", "off", "0"})
+        if (word == QLatin1String(off))
+            return false;
+    return fallback;
+}
 
-int newsRefreshSecs() { return readPref("prefs/news_refresh_secs", 60).toInt(); }
+bool alertAudioEnabled() { return storedFlag(readPref("prefs/alert_audio", true), true); }
+
+bool alertPopFrontEnabled() { return storedFlag(readPref("prefs/alert_pop_front", true), true); }
+
+int newsRefreshSecs() {
+    // Text that is no figure is the default, not 0 (the tab's shortest interval); a figure
+    // written with decimals ("90.0") is its whole seconds.
+    const std::optional<double> figure = storedFigure(readPref("prefs/news_refresh_secs", 60));
+    return figure ? int(std::lround(std::clamp(*figure, -1e9, 1e9))) : 60;
+}
 
 QStringList marqueeSymbols() {
     return parseSymbolCsv(readPref("prefs/marquee_symbols", QString::fromLatin1(kDefaultMarqueeSymbols)).toString());
 }
 
-bool autoOpenChartOnLaunch() { return readPref("prefs/auto_open_chart", true).toBool(); }
+bool autoOpenChartOnLaunch() { return storedFlag(readPref("prefs/auto_open_chart", true), true); }
+
+double dailyLossLimit() {
+    const QVariant stored = readPref("risk/daily_loss_limit", kDefaultDailyLossLimit);
+    const std::optional<double> figure = storedFigure(stored);
+    if (figure && *figure >= 0)
+        return *figure;
+    // Read on every change of the day's P&L: the same unreadable text is said once.
+    thread_local QString lastSaid;
+    const QString raw = stored.typeId() == QMetaType::QStringList ? stored.toStringList().join(QLatin1Char(','))
+                                                                  : stored.toString();
+    if (raw != lastSaid) {
+        lastSaid = raw;
+        logFormatted(LogLevel::Warn,
+                     "Preferences: the daily loss limit \"{}\" in the settings file is not an amount of 0 or more — "
+                     "the lock-out uses the default {:.0f} until it is set in Settings → Risk",
+                     raw.toStdString(), kDefaultDailyLossLimit);
+    }
+    return kDefaultDailyLossLimit;
+}
 
 QString displayTzModeToken() { return readPref("prefs/display_tz_mode", QStringLiteral("exchange")).toString(); }
 

@@ -11,6 +11,8 @@
 
 #include "core/DisplayClock.h"
 
+#include <optional>
+
 class QSettings;
 
 namespace quorvane {
@@ -27,6 +29,15 @@ QStringList parseSymbolCsv(const QString& text);
 
 namespace prefs {
 
+// A figure as the settings file holds it: a number, or text that reads whole as one (" 750 ",
+// "750.5", "1,000" with its thousands grouped, which the file's unquoted comma turns into a list
+// of two). Words, a decimal comma ("1,5"), a flag, NaN and infinity are no figure.
+std::optional<double> storedFigure(const QVariant& stored);
+// A switch as the settings file holds it: a flag, a number (0 is off), or the words "true",
+// "yes", "on", "1" and "false", "no", "off", "0" in any case. Anything else is the fallback: Qt's
+// own reading takes every other text, "no" and "off" among them, as on.
+bool storedFlag(const QVariant& stored, bool fallback);
+
 inline constexpr char kDefaultMarqueeSymbols[] = "ES,NQ,RTY,YM,BTC,VIX";
 
 bool alertAudioEnabled();    // "prefs/alert_audio", on
@@ -35,6 +46,10 @@ int newsRefreshSecs();       // "prefs/news_refresh_secs", 60
 // "prefs/marquee_symbols" through parseSymbolCsv; a stored empty text is an empty strip.
 QStringList marqueeSymbols();
 bool autoOpenChartOnLaunch(); // "prefs/auto_open_chart", on
+inline constexpr double kDefaultDailyLossLimit = 500.0;
+// "risk/daily_loss_limit" in account currency, 500; 0 is no limit. A value that is no figure, or
+// below 0, reads as the default (said once in the log): read as 0 it would switch the lock-out off.
+double dailyLossLimit();
 // "prefs/display_tz_mode" ("exchange", "local" or "custom") and "prefs/display_tz_iana", as stored.
 QString displayTzModeToken();
 QString displayTzIana();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/PreferenceReaders.h"
 #include "core/Theme.h"
 #include "core/numtext.h"
 #include "desk/DeskPaint.h"
@@ -106,7 +107,7 @@ void RiskDashboardWindow::recompute() {
         return newest.size() < kRDistributionTrades;
     });
     m_r = rDistribution(newest);
-    m_limit = QSettings().value(QStringLiteral("risk/daily_loss_limit"), 500.0).toDouble();
+    m_limit = prefs::dailyLossLimit();
     m_hasData = m_model != nullptr || !newest.isEmpty() || !m_store->openTrips().isEmpty();
     update();
 }

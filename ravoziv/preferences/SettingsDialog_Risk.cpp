@@ -97,9 +97,9 @@ QWidget* SettingsDialog::buildRiskTab() {
 void SettingsDialog::loadRiskTab() {
     QSettings store;
     // The boxes clamp a stored value outside their range to the nearer bound.
-    m_dailyLoss->setValue(regv(store, QStringLiteral("risk/daily_loss_limit"), 500.0).toDouble());
-    m_lockout->setChecked(regv(store, QStringLiteral("risk/lockout_enabled"), true).toBool());
-    m_autoFlatten->setChecked(regv(store, QStringLiteral("risk/lockout_autoflatten"), false).toBool());
+    m_dailyLoss->setValue(prefs::dailyLossLimit());
+    m_lockout->setChecked(prefs::storedFlag(regv(store, QStringLiteral("risk/lockout_enabled"), true), true));
+    m_autoFlatten->setChecked(prefs::storedFlag(regv(store, QStringLiteral("risk/lockout_autoflatten"), false), false));
     m_vitals->setChecked(regv(store, QStringLiteral("risk/vitals_enabled"), true).toBool());
     m_maxOrder->setValue(regv(store, QStringLiteral("risk/max_order_qty"), 0).toInt());
     m_maxPosition->setValue(regv(store, QStringLiteral("risk/max_position_qty"), 0).toInt());

@@ -25,12 +25,12 @@
 #include "core/TranslationPlurals.h"
 #include "journal/JournalTagPalette.h"
 #include "levels/LevelsStore.h"
+#include "market/PriceText.h"
 
 namespace quorvane {
 
 namespace {
 
-QString otNum(double v) { return QString::number(v, 'g', 10); }
 
 QString otTsShort(qint64 ms) { return uiDateTime(QDateTime::fromMSecsSinceEpoch(ms), QStringLiteral("MMM d HH:mm")); }
 
@@ -134,6 +134,9 @@ void ObjectTreeWindow::addPlaceholderRow(QTreeWidgetItem* parent, const QString&
 
 QString ObjectTreeWindow::drawingText(const LevelObject& l) {
     const int kind = int(l.kind);
+    // Written as the chart's axis writes the symbol's prices: a coin's level at 0.00001234 in
+    // full, not as "1.234e-05", and a bond's in 32nds.
+    const auto otNum = [&l](double price) { return priceStrForSymbol(price, l.symbol); };
     const QString arrow = QStringLiteral("→");
     QString detail;
     switch (kind) {

@@ -2,6 +2,7 @@
 #include "trading/TradingDesk.h"
 
 #include "core/Logging.h"
+#include "core/PreferenceReaders.h"
 #include "levels/LevelsStore.h"
 #include "core/SessionEventLog.h"
 #include "core/ShownWords.h"
@@ -755,7 +756,7 @@ void TradingDesk::showOverlay(double dayPnl, double limit) {
         connect(lockButton_, &QPushButton::clicked, this, [this] {
             evaluateRiskLockout();
             showOverlay(RiskLockout::realizedThisSession(store_, lockout_->nowMs()) + riskOpenPnl(),
-                        QSettings().value(QStringLiteral("risk/daily_loss_limit"), 500.0).toDouble());
+                        prefs::dailyLossLimit());
         });
         if (QStatusBar* bar = window_.statusBar())
             bar->addPermanentWidget(lockButton_);

@@ -65,7 +65,8 @@ TEST(RiskTab, ValuesOutsideTheRangesShowAndStoreAsTheNearerBound) {
         {"risk/max_order_qty", 20000, 10000},
         {"risk/max_position_qty", -4, 0},
         {"risk/daily_loss_limit", 5.0e6, 1.0e6},
-        {"risk/daily_loss_limit", -20.0, 0.0},
+        // Below 0 is no limit a trader sets (0 is the lock-out off): the default limit, never 0.
+        {"risk/daily_loss_limit", -20.0, 500.0},
     };
     for (const auto& row : rows) {
         PrefsWorld world;

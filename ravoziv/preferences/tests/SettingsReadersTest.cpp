@@ -2,11 +2,13 @@
 // clock's token, the global chart theme under either interface theme, and the registry of
 // defaults a read leaves behind.
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 
 #include <gtest/gtest.h>
 
 #include "Sandbox.h"
+#include "SettingsText.h"
 #include "chart/ChartTheme.h"
 #include "core/PreferenceReaders.h"
 #include "core/Theme.h"
@@ -114,6 +116,74 @@ TEST(SettingsReaders, AReadRegistersItsDefaultAndTheThemeNameRegistersNothing) {
     EXPECT_EQ(registeredDefaults().value(QStringLiteral("prefs/alert_audio")), QVariant(true));
     EXPECT_EQ(SettingsDialog::newsRefreshSecs(), 60);
     EXPECT_EQ(registeredDefaults().value(QStringLiteral("prefs/news_refresh_secs")), QVariant(60));
+}
+
+// The loss limit as a hand-edited or older settings file holds it: a figure the trader wrote is
+// read as meant, and anything else is the default limit, never 0 (which switches the lock-out
+// off). The file is written as text before the first read, the way the terminal meets it.
+TEST(SettingsReaders, ADailyLossLimitThatIsNoAmountReadsAsTheDefaultNeverAsZero) {
+    const struct {
+        const char* line; // the [risk] section's line, or none
+        double expected;
+    } rows[] = {
+        {nullptr, 500.0},
+        {"daily_loss_limit=750", 750.0},
+        {"daily_loss_limit= 750.5 ", 750.5},
+        {"daily_loss_limit=0", 0.0},
+        {"daily_loss_limit=1,000", 1000.0},
+        {"daily_loss_limit=\"1,250.50\"", 1250.5},
+        {"daily_loss_limit=12,500,000", 12500000.0},
+        {"daily_loss_limit=1,5", 500.0},
+        {"daily_loss_limit=$500", 500.0},
+        {"daily_loss_limit=five hundred", 500.0},
+        {"daily_loss_limit=", 500.0},
+        {"daily_loss_limit=-250", 500.0},
+        {"daily_loss_limit=nan", 500.0},
+        {"daily_loss_limit=inf", 500.0},
+        {"daily_loss_limit=true", 500.0},
+        {"daily_loss_limit=1000.0", 1000.0},
+    };
+    for (const auto& row : rows) {
+        testkit::Sandbox sandbox;
+        testkit::writeSettingsText("[risk]\n" + QByteArray(row.line ? row.line : "") + "\n");
+        EXPECT_DOUBLE_EQ(prefs::dailyLossLimit(), row.expected) << (row.line ? row.line : "absent");
+        EXPECT_EQ(registeredDefaults().value(QStringLiteral("risk/daily_loss_limit")), QVariant(500.0));
+    }
+}
+
+// A switch as a hand-edited or older settings file holds it: the usual words read as meant, and
+// text that is no switch is the default, not "on" as Qt reads every text but "false" and "0".
+TEST(SettingsReaders, ASwitchWrittenInWordsReadsAsMeantAndAnUnknownWordAsTheDefault) {
+    const struct {
+        const char* value;
+        bool expected;
+    } rows[] = {
+        {"false", false}, {"False", false}, {"no", false},  {"OFF", false},  {"0", false},
+        {" no ", false},  {"true", true},   {"yes", true},  {"on", true},    {"1", true},
+        {"maybe", true},  {"", true},       {"2", true},
+    };
+    for (const auto& row : rows) {
+        testkit::Sandbox sandbox;
+        testkit::writeSettingsText("[prefs]\nauto_open_chart=" + QByteArray(row.value) +
+                                            "\nalert_audio=" + QByteArray(row.value) + "\n");
+        EXPECT_EQ(SettingsDialog::autoOpenChartOnLaunch(), row.expected) << row.value;
+        EXPECT_EQ(SettingsDialog::alertAudioEnabled(), row.expected) << row.value;
+    }
+    EXPECT_FALSE(prefs::storedFlag(QVariant(), false));
+    EXPECT_FALSE(prefs::storedFlag(QStringList{"a", "b"}, false)) << "a list the file's comma made is no switch";
+}
+
+// The news interval as the file holds it: text that is no figure is the default 60, not 0.
+TEST(SettingsReaders, ANewsIntervalThatIsNoFigureReadsAsTheDefault) {
+    const struct {
+        const char* value;
+        int expected;
+    } rows[] = {{"90", 90}, {"90.0", 90}, {" 120 ", 120}, {"abc", 60}, {"", 60}, {"1,5", 60}, {"nan", 60}};
+    for (const auto& row : rows) {
+        testkit::Sandbox sandbox;
+        testkit::writeSettingsText("[prefs]\nnews_refresh_secs=" + QByteArray(row.value) + "\n");
+        EXPECT_EQ(SettingsDialog::newsRefreshSecs(), row.expected) << row.value;
+    }
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "tools/CommanderProfileWindow.h"
 #include "tools/ContractSpecsWindow.h"
 #include "tools/FirstVoyage.h"
+#include "tools/ObjectTreeWindow.h"
 #include "tools/OnboardingPicks.h"
 #include "tools/WelcomeChooser.h"
 
@@ -747,6 +748,32 @@ TEST(CommanderProfile, APriceTickReadsNothingOfTheHistoryAFillDoes) {
                                    QStringLiteral("PAPER"), now - 1000, QString(), key + QStringLiteral(":out"), 0));
     EXPECT_GT(read.rows(), 0) << "the close is read";
     EXPECT_EQ(profile.metrics().roundTrips, trades + 1);
+}
+
+// A drawing's row in the object tree writes its prices as the symbol's chart does: every digit of
+// a fine-tick coin's level, never in exponent form, and a bond's in 32nds.
+TEST(ObjectTreeDrawingText, PricesAreWrittenAsTheSymbolsChartWritesThem) {
+    const struct {
+        const char* symbol;
+        int kind;
+        double price1;
+        double price2;
+        const char* expected;
+    } rows[] = {
+        {"SHIB-PERP", 0, 0.00001234, 0, "H-LINE  0.00001234"},
+        {"PEPE-PERP", 1, 0.00000991, 0.00000987, "ZONE  0.00000987–0.00000991"},
+        {"ES", 0, 5000.25, 0, "H-LINE  5000.25"},
+        {"6E", 0, 1.08455, 0, "H-LINE  1.08455"},
+        {"ZB", 0, 112.25, 0, "H-LINE  112'08"},
+    };
+    for (const auto& row : rows) {
+        LevelObject level;
+        level.symbol = QString::fromLatin1(row.symbol);
+        level.kind = LevelKind(row.kind);
+        level.price1 = row.price1;
+        level.price2 = row.price2;
+        EXPECT_EQ(ObjectTreeWindow::drawingText(level), QString::fromUtf8(row.expected)) << row.symbol;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/LiveSettings.h"
 #include "core/Logging.h"
+#include "core/PreferenceReaders.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/workspace.h"
@@ -86,9 +87,9 @@ void RiskLockout::evaluate(double realised, double open) {
     // Evaluated on every P&L change: through the long-lived reader, which sees a limit changed in
     // the settings at once.
     const QSettings& s = livesettings::store();
-    if (!s.value(QStringLiteral("risk/lockout_enabled"), true).toBool())
+    if (!prefs::storedFlag(s.value(QStringLiteral("risk/lockout_enabled")), true))
         return;
-    const double limit = s.value(QStringLiteral("risk/daily_loss_limit"), 500.0).toDouble();
+    const double limit = prefs::dailyLossLimit();
     const double sum = realised + open;
     if (limit > 0 && std::isfinite(sum) && sum <= -limit)
         enter(sum, limit, false);
@@ -119,7 +120,7 @@ void RiskLockout::enter(double dayPnl, double limit, bool fromBoot) {
                   "Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.",
                   n));
     }
-    if (!fromBoot && livesettings::value(QStringLiteral("risk/lockout_autoflatten"), false).toBool() &&
+    if (!fromBoot && prefs::storedFlag(livesettings::value(QStringLiteral("risk/lockout_autoflatten")), false) &&
         hooks_.flattenAll)
         hooks_.flattenAll();
     logFormatted(
@@ -152,7 +153,7 @@ void RiskLockout::exit() {
 bool RiskLockout::restoreAtStart(double realised) {
     QSettings& s = livesettings::writer();
     const QString stored = s.value(QStringLiteral("risk/lockout_trade_day")).toString();
-    if (stored.isEmpty() || !s.value(QStringLiteral("risk/lockout_enabled"), true).toBool())
+    if (stored.isEmpty() || !prefs::storedFlag(s.value(QStringLiteral("risk/lockout_enabled")), true))
         return false;
     const QDate day = QDate::fromString(stored, Qt::ISODate);
     if (!day.isValid() || day != futuresTradeDayFor(nowMs())) {
@@ -161,7 +162,7 @@ bool RiskLockout::restoreAtStart(double realised) {
         workspace::keepSafetyKeys(s);
         return false;
     }
-    enter(realised, s.value(QStringLiteral("risk/daily_loss_limit"), 500.0).toDouble(), true);
+    enter(realised, prefs::dailyLossLimit(), true);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // edge, the release at 18:00 New York, the restore after a restart, the cancels of the
 // live orders that add risk (and only those) and the caps.
 #include "FixTestWorld.h"
+#include "SettingsText.h"
 
 #include "trading/risk/RiskLockout.h"
 #include "trading/route/LiveRoute.h"
@@ -278,4 +279,51 @@ TEST(RiskLockout, OldPartialExitsOfAnOpenTripNeverCountInTodaysSession) {
     EXPECT_DOUBLE_EQ(today, 498.0 + 1996.0 - 5002.0);
     w.lock.evaluate(today, 0.0);
     EXPECT_TRUE(w.lock.locked());
+}
+
+// A loss limit the settings file holds as text the terminal cannot read as an amount keeps the
+// lock-out on at the default 500; read as 0 it switched the lock-out off for the whole day.
+TEST(RiskLockout, ALimitThatIsNoAmountLocksAtTheDefaultAndAGroupedOneAsWritten) {
+    const struct {
+        const char* stored;
+        double lossThatLocks;
+        double lossThatDoesNot;
+    } cases[] = {
+        {"five hundred", -500, -499.99},
+        {"$1000", -500, -499.99},
+        {"-1000", -500, -499.99},
+        {"1,000", -1000, -999.99},
+    };
+    for (const auto& c : cases) {
+        LockWorld w;
+        testkit::writeSettingsText("[risk]\ndaily_loss_limit=" + QByteArray(c.stored) + "\n");
+        w.lock.evaluate(c.lossThatDoesNot, 0);
+        EXPECT_FALSE(w.lock.locked()) << c.stored;
+        w.lock.evaluate(c.lossThatLocks, 0);
+        EXPECT_TRUE(w.lock.locked()) << c.stored;
+    }
+}
+
+// The lock-out's two switches written in words: "no" for the auto-flatten flattened every
+// position when the limit was hit, as Qt reads any text but "false" and "0" as on.
+TEST(RiskLockout, ItsSwitchesWrittenInWordsAreReadAsMeant) {
+    const struct {
+        const char* lines;
+        bool locks;
+        int flattens;
+    } cases[] = {
+        {"lockout_autoflatten=no\n", true, 0},
+        {"lockout_autoflatten=off\n", true, 0},
+        {"lockout_autoflatten=perhaps\n", true, 0},
+        {"lockout_autoflatten=yes\n", true, 1},
+        {"lockout_enabled=no\n", false, 0},
+        {"lockout_enabled=perhaps\n", true, 0},
+    };
+    for (const auto& c : cases) {
+        LockWorld w;
+        testkit::writeSettingsText("[risk]\n" + QByteArray(c.lines));
+        w.lock.evaluate(-600, 0);
+        EXPECT_EQ(w.lock.locked(), c.locks) << c.lines;
+        EXPECT_EQ(w.flattens, c.flattens) << c.lines;
+    }
 }

@@ -1,0 +1,25 @@
+// The default settings file written as text, the way a hand edit or an older build leaves it,
+// for tests of how the terminal reads what it did not write itself.
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace quorvane::testkit {
+
+// Replaces the settings file of the sandbox in force with the text and has the process read it
+// again (every QSettings shares the reread copy).
+inline void writeSettingsText(const QByteArray& iniText) {
+    const QString path = QSettings().fileName();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(iniText);
+    file.close();
+    QSettings().sync();
+}
+
+} // namespace quorvane::testkit
