@@ -503,6 +503,54 @@ TEST_F(IndicatorWindows, LevelsAreWrittenWithTheDecimalsOfTheSymbolsTick) {
                                             << table.all().join('|').toStdString();
 }
 
+// One walk of bars moved to another level and size of price: v -> level + (v - 100) * scale.
+std::vector<QuorvaneBar> walkAt(int n, double level, double scale) {
+    std::vector<QuorvaneBar> bars = walkBars(n);
+    for (QuorvaneBar& b : bars)
+        for (double* v : {&b.open, &b.high, &b.low, &b.close})
+            *v = level + (*v - 100.0) * scale;
+    return bars;
+}
+
+TEST_F(IndicatorWindows, PivotDistancesBelowZeroKeepTheirSideOfTheClose) {
+    // Crude under zero and a share: a level above the close reads a rise, one below a fall,
+    // each as its distance over the close's size.
+    const struct {
+        const char* symbol;
+        double level;
+    } rows[] = {{"CL", -40.0}, {"AAPL", 100.0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.symbol);
+        const QString symbol = QString::fromLatin1(row.symbol);
+        store(symbol, walkAt(120, row.level, 1.0));
+        PivotPointsWindow w(&engine, nullptr);
+        w.symbolEdit()->setText(symbol);
+        w.onSymbolEdited();
+        ASSERT_TRUE(w.hasData());
+        const double spot = w.result().close;
+        ASSERT_EQ(spot < 0, row.level < 0);
+        w.resize(900, 620);
+        testing_support::TextRecorder recorder(w.width(), w.height());
+        {
+            QPainter p(&recorder);
+            w.paintContentOnto(p);
+        }
+        const testing_support::RecordedTexts ledger = recorder.snapshot();
+        int above = 0, below = 0;
+        for (const indicators::PivotLevel& l : w.result().levels) {
+            if (!ledger.all().contains(QString::number(l.price, 'f', 2)))
+                continue; // a row under the ledger's height (its rail reads "S3  77.93")
+            const double d = (l.price - spot) / std::abs(spot) * 100.0;
+            const QString text = (d >= 0 ? QStringLiteral("+") : QString()) + QString::number(d, 'f', 2) + "%";
+            EXPECT_TRUE(ledger.all().contains(text)) << l.label << " wants " << text.toStdString() << " among "
+                                           << ledger.all().join('|').toStdString();
+            (l.price > spot ? above : below) += 1;
+        }
+        EXPECT_GE(above, 2);
+        EXPECT_GE(below, 2);
+    }
+}
+
 TEST_F(IndicatorWindows, PivotMethodSwitchRecomputesFromSevenToNineLevels) {
     store(QStringLiteral("PIV"), walkBars(100));
     PivotPointsWindow w(&engine, nullptr);
