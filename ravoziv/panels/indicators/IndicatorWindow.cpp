@@ -212,6 +212,8 @@ QString IndicatorWindow::differenceText(double value, double level) const {
 
 int IndicatorWindow::priceDecimals(double level) const { return priceRuleForSymbol(m_symbol, level).decimals; }
 
+double IndicatorWindow::priceTick(double level) const { return priceRuleForSymbol(m_symbol, level).tick; }
+
 dense::StatusText IndicatorWindow::emptyStatus() const { return {m_symbol + QStringLiteral(" · —"), kTextMuted}; }
 
 QString IndicatorWindow::emptyNote() const { return tr_("Awaiting bars for %1").arg(m_symbol) + QStringLiteral("…"); }

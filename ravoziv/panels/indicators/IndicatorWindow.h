@@ -84,6 +84,8 @@ public:
     // The decimals the symbol's prices take around `level`, for a figure of their size (an ATR)
     // that keeps more of its own.
     int priceDecimals(double level) const;
+    // The symbol's price step around `level`.
+    double priceTick(double level) const;
 
     // The windows' one bar fetch: `count` bars of the symbol through the process-wide cache
     // (2000 ms), from the source when one is given, else from the engine. `stale` and `ageMs`

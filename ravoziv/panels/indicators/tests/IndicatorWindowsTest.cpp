@@ -551,6 +551,34 @@ TEST_F(IndicatorWindows, PivotDistancesBelowZeroKeepTheirSideOfTheClose) {
     }
 }
 
+TEST_F(IndicatorWindows, AutoLevelsOfAFinePriceAreTheSameLevelsAsAtAnyOtherSize) {
+    // One walk at a share's size, at the yen future's and at a coin's far under a cent: the
+    // band is half an ATR at every size, so each finds the same levels, touched as often.
+    const struct {
+        const char* symbol;
+        double level, scale;
+    } rows[] = {{"AAPL", 100.0, 1.0}, {"6J", 0.0068, 0.00001}, {"SHIB", 0.0000132, 0.0000001}};
+    std::vector<std::pair<int, int>> reference;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.symbol);
+        const QString symbol = QString::fromLatin1(row.symbol);
+        store(symbol, walkAt(250, row.level, row.scale));
+        SRDetectorWindow w(&engine, nullptr);
+        w.symbolEdit()->setText(symbol);
+        w.onParamsChanged();
+        ASSERT_TRUE(w.hasData());
+        const indicators::SrResult& r = w.result();
+        EXPECT_NEAR(r.band, r.atr * 0.5, r.atr * 1e-9);
+        std::vector<std::pair<int, int>> levels;
+        for (const indicators::SrLevel& l : r.levels)
+            levels.push_back({l.touches, l.lastTouch});
+        if (reference.empty())
+            reference = levels;
+        EXPECT_GE(levels.size(), 3u);
+        EXPECT_EQ(levels, reference);
+    }
+}
+
 TEST_F(IndicatorWindows, PivotMethodSwitchRecomputesFromSevenToNineLevels) {
     store(QStringLiteral("PIV"), walkBars(100));
     PivotPointsWindow w(&engine, nullptr);
