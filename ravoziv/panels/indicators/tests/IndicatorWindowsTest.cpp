@@ -579,6 +579,54 @@ TEST_F(IndicatorWindows, AutoLevelsOfAFinePriceAreTheSameLevelsAsAtAnyOtherSize)
     }
 }
 
+TEST_F(IndicatorWindows, ACoinsMinuteBarsUnderAMillionthAreDrawnAsTheirMoveNotFlat) {
+    // SHIB at 0.0000132 moving a few of its 0.00000001 steps a bar: the whole walk spans less than
+    // 0.000001. Each window's price axis reads prices of the walk, not a scale up to 1.0000132.
+    const std::vector<QuorvaneBar> bars = walkAt(250, 0.0000132, 0.00000001);
+    double low = 1e300, high = -1e300;
+    for (const QuorvaneBar& b : bars)
+        low = std::min(low, b.low), high = std::max(high, b.high);
+    ASSERT_LT(high - low, 1e-6);
+    store(QStringLiteral("SHIB"), bars);
+    const auto with = [](auto make) { return std::function<std::unique_ptr<IndicatorWindow>()>(make); };
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<IndicatorWindow>()> make;
+    } rows[] = {
+        {"donchian", with([&] { return std::make_unique<DonchianWindow>(&engine, nullptr); })},
+        {"squeeze", with([&] { return std::make_unique<SqueezeWindow>(&engine, nullptr); })},
+        {"ichimoku", with([&] { return std::make_unique<IchimokuWindow>(&engine, nullptr); })},
+        {"williams", with([&] { return std::make_unique<WilliamsRWindow>(&engine, nullptr); })},
+        {"anchored VWAP", with([&] { return std::make_unique<AnchoredVwapWindow>(&engine, nullptr); })},
+        {"pivots", with([&] { return std::make_unique<PivotPointsWindow>(&engine, nullptr); })},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<IndicatorWindow> w = row.make();
+        w->symbolEdit()->setText(QStringLiteral("SHIB"));
+        w->onParamsChanged();
+        ASSERT_TRUE(w->hasData());
+        w->resize(900, 620);
+        testing_support::TextRecorder recorder(w->width(), w->height());
+        {
+            QPainter p(&recorder);
+            w->paintContentOnto(p);
+        }
+        QStringList inside, beyond;
+        for (const QString& t : recorder.snapshot().all()) {
+            bool number = false;
+            const double v = t.trimmed().toDouble(&number);
+            if (!number || v <= 0)
+                continue;
+            // A flat scale of 1 labels its grid 0.2500132, 0.5000132 … (a bar count is no price).
+            (v > 2 * high && v < 10 ? beyond : inside) << t.trimmed();
+        }
+        inside.removeDuplicates();
+        EXPECT_TRUE(beyond.isEmpty()) << beyond.join('|').toStdString();
+        EXPECT_GE(inside.size(), 3) << inside.join('|').toStdString();
+    }
+}
+
 TEST_F(IndicatorWindows, PivotMethodSwitchRecomputesFromSevenToNineLevels) {
     store(QStringLiteral("PIV"), walkBars(100));
     PivotPointsWindow w(&engine, nullptr);
