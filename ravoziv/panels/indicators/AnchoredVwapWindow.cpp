@@ -55,7 +55,7 @@ void AnchoredVwapWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     rangeOf({&m_result.lower2, &m_result.upper2}, a, n - 1, &blo, &bhi, 0.0);
     lo = std::min(lo, blo);
     hi = std::max(hi, bhi);
-    if (hi - lo < 1e-6)
+    if (flatSpan(lo, hi))
         hi = lo + 1;
     const double pad = (hi - lo) * 0.04;
     const graph::Plot plot = graph::layout(QRectF(8, h + 36, rect.width() - 16, plotHeight), lo - pad, hi + pad, 4, 10);

@@ -49,7 +49,7 @@ void FibonacciWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     double lo = m_result.swingLow, hi = m_result.swingHigh;
     for (int i = start; i < n; ++i)
         lo = std::min(lo, closes()[std::size_t(i)]), hi = std::max(hi, closes()[std::size_t(i)]);
-    if (hi - lo < 1e-6)
+    if (flatSpan(lo, hi))
         hi = lo + 1;
     const double pad = (hi - lo) * 0.04;
     lo -= pad;

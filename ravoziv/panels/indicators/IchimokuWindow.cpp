@@ -57,7 +57,7 @@ void IchimokuWindow::paintBody(QPainter& p, const QRect& rect, int h) {
             for (double v : {m_result.spanA[std::size_t(k)], m_result.spanB[std::size_t(k)]})
                 if (std::isfinite(v))
                     a = std::min(a, v), b = std::max(b, v);
-        if (b - a < 1e-6)
+        if (flatSpan(a, b))
             b = a + 1;
         lo = a - (b - a) * 0.04;
         hi = b + (b - a) * 0.04;

@@ -31,7 +31,7 @@ void IndicatorPlots::closePanel(QPainter& p, const std::vector<double>& closes, 
     double lo = 1e300, hi = -1e300;
     for (double c : closes)
         lo = std::min(lo, c), hi = std::max(hi, c);
-    if (hi - lo < 1e-6)
+    if (IndicatorWindow::flatSpan(lo, hi))
         hi = lo + 1;
     upper.lo = lo;
     upper.hi = hi;

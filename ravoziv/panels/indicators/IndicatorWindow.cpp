@@ -212,6 +212,8 @@ QString IndicatorWindow::differenceText(double value, double level) const {
 
 int IndicatorWindow::priceDecimals(double level) const { return priceRuleForSymbol(m_symbol, level).decimals; }
 
+double IndicatorWindow::priceTick(double level) const { return priceRuleForSymbol(m_symbol, level).tick; }
+
 dense::StatusText IndicatorWindow::emptyStatus() const { return {m_symbol + QStringLiteral(" · —"), kTextMuted}; }
 
 QString IndicatorWindow::emptyNote() const { return tr_("Awaiting bars for %1").arg(m_symbol) + QStringLiteral("…"); }
@@ -398,6 +400,11 @@ void IndicatorWindow::drawHorizontal(QPainter& p, const graph::Plot& plot, doubl
     p.restore();
 }
 
+bool IndicatorWindow::flatSpan(double lo, double hi) {
+    const double size = std::min(1.0, std::max(std::fabs(lo), std::fabs(hi)));
+    return !(hi - lo >= 1e-6 * size) || !(hi > lo);
+}
+
 void IndicatorWindow::rangeOf(const std::vector<const std::vector<double>*>& series, int first, int last, double* lo,
                               double* hi, double margin) {
     double a = 1e300, b = -1e300;
@@ -411,7 +418,7 @@ void IndicatorWindow::rangeOf(const std::vector<const std::vector<double>*>& ser
         }
     if (a > b)
         a = 0, b = 1;
-    if (b - a < 1e-6)
+    if (flatSpan(a, b))
         b = a + 1;
     const double pad = (b - a) * margin;
     *lo = a - pad;

@@ -84,6 +84,8 @@ public:
     // The decimals the symbol's prices take around `level`, for a figure of their size (an ATR)
     // that keeps more of its own.
     int priceDecimals(double level) const;
+    // The symbol's price step around `level`.
+    double priceTick(double level) const;
 
     // The windows' one bar fetch: `count` bars of the symbol through the process-wide cache
     // (2000 ms), from the source when one is given, else from the engine. `stale` and `ageMs`
@@ -124,8 +126,12 @@ public:
                             const std::vector<Drawn>& drawn = {});
     static void drawHorizontal(QPainter& painter, const graph::Plot& plot, double value, const QColor& colour,
                                Qt::PenStyle style, bool wholePixels);
+    // A span of prices too narrow to scale a plot on: below a millionth of a point, and for
+    // prices under one (a coin far under a cent) below a millionth of their own size, so that
+    // SHIB's minute bars moving 0.0000001 are drawn as the move they are, not as a flat line.
+    static bool flatSpan(double lo, double hi);
     // Smallest and largest of the values first..last that are numbers, widened as the windows
-    // ask: a span below 1e-6 becomes 1, then `margin` of the span on both ends.
+    // ask: a flat span becomes 1, then `margin` of the span on both ends.
     static void rangeOf(const std::vector<const std::vector<double>*>& series, int first, int last, double* lo,
                         double* hi, double margin);
 

@@ -28,7 +28,7 @@ void paintCloseAndRails(QPainter& p, const QRect& rect, int ledgerBottom, const 
             lo = std::min(lo, c), hi = std::max(hi, c);
         for (const LevelRail& r : rails)
             lo = std::min(lo, r.price), hi = std::max(hi, r.price);
-        if (hi - lo < 1e-6)
+        if (IndicatorWindow::flatSpan(lo, hi))
             hi = lo + 1;
         const double pad = (hi - lo) * 0.04;
         lo -= pad;

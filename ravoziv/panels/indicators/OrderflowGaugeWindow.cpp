@@ -148,7 +148,7 @@ void OrderflowGaugeWindow::paintEvent(QPaintEvent*) {
     double lo = 1e300, hi = -1e300;
     for (const OrderflowGauge::Sample& s : samples)
         lo = std::min(lo, s.price), hi = std::max(hi, s.price);
-    if (hi - lo < 0.000001)
+    if (IndicatorWindow::flatSpan(lo, hi))
         hi = lo + 1;
     const int pw = right - left + 1, ph = bottom - top + 1;
     // Segments, not one polyline: a wide antialiased polyline is stroked as a single path, and a

@@ -246,7 +246,7 @@ void PatternRecognitionWindow::paintEvent(QPaintEvent*) {
     }
     double lo = *std::min_element(m_closes.begin(), m_closes.end());
     double hi = *std::max_element(m_closes.begin(), m_closes.end());
-    if (hi - lo < 0.000001)
+    if (IndicatorWindow::flatSpan(lo, hi))
         hi = lo + 1;
     const int t = dense::sectionBanner(p, 10, 77, w - 20, QStringLiteral("RECENT SWING PIVOTS"), 15);
     // An Arabic desk reads the pivots from the right, the tag at the right edge and each range bar
@@ -322,7 +322,7 @@ void PatternRecognitionWindow::paintEvent(QPaintEvent*) {
             }
             const double pad = (mapHi - mapLo) * 0.05;
             double lo2 = mapLo - pad, hi2 = mapHi + pad;
-            if (hi2 - lo2 < 0.000001)
+            if (IndicatorWindow::flatSpan(lo2, hi2))
                 hi2 = lo2 + 1;
             const int m = int(m_closes.size());
             const int pw = right - left + 1, ph = bottom - top + 1;

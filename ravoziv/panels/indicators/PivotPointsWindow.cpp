@@ -94,7 +94,9 @@ void PivotPointsWindow::paintBody(QPainter& p, const QRect& rect, int h) {
         const int top = yb + 15 + 16 * r, bottom = yb + 30 + 16 * r;
         dense::zebraRow(p, QRect(QPoint(8, top), QPoint(w - 9, bottom)), r);
         const auto cell = [&](int left, int right) { return side.box(QRect(QPoint(left, top), QPoint(right, bottom))); };
-        const double d = spot > 1e-6 ? (l.price - spot) / spot * 100.0 : 0.0;
+        // Against |spot|: crude or a calendar spread below zero keeps a level above the close
+        // positive and one below it negative, as it does above zero, instead of all "+0.00%".
+        const double d = spot != 0 ? (l.price - spot) / std::abs(spot) * 100.0 : 0.0;
         p.save();
         p.setLayoutDirection(Qt::LayoutDirectionAuto);
         p.setFont(monoFont(8, true));

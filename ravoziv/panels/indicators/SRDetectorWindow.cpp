@@ -38,7 +38,9 @@ void SRDetectorWindow::noteTooFewBars(int count) {
 }
 
 void SRDetectorWindow::computeFrom(const std::vector<QuorvaneBar>& bars) {
-    m_result = indicators::supportResistance(bars, pivotStrength(), bandMultiplier());
+    const double tick = bars.empty() ? 0.0 : priceTick(bars.back().close);
+    const double floor = tick > 0 ? std::min(indicators::kSrBandFloor, tick) : indicators::kSrBandFloor;
+    m_result = indicators::supportResistance(bars, pivotStrength(), bandMultiplier(), floor);
     if (m_result.outcome == indicators::SrOutcome::NoPivots)
         m_message = QStringLiteral("NO PIVOTS DETECTED");
     else if (m_result.outcome == indicators::SrOutcome::NoMultiTouch)

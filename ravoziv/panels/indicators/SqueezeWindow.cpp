@@ -71,7 +71,8 @@ void SqueezeWindow::paintBody(QPainter& p, const QRect& rect, int h) {
         mlo = std::min(mlo, m_result.momentum[std::size_t(i)]);
         mhi = std::max(mhi, m_result.momentum[std::size_t(i)]);
     }
-    if (mhi - mlo < 1e-6)
+    // The momentum is in price units: its span is flat by the size of the prices it moves.
+    if (const double size = std::min(1.0, std::fabs(closes().back())); !(mhi - mlo >= 1e-6 * size))
         mlo -= 1, mhi += 1;
     const graph::Plot price = graph::layout(QRectF(8, h + 28, rect.width() - 16, d), lo, hi, 4, 6);
     const graph::Plot mom =

@@ -308,7 +308,7 @@ std::vector<SrLevel> srLevels(std::vector<SrPivot> pivots, double band, double l
     return levels;
 }
 
-SrResult supportResistance(const Bars& bars, int k, double bandMultiplier) {
+SrResult supportResistance(const Bars& bars, int k, double bandMultiplier, double bandFloor) {
     SrResult r;
     r.needed = srMinimumBars(k);
     if (int(bars.size()) < r.needed) {
@@ -317,7 +317,7 @@ SrResult supportResistance(const Bars& bars, int k, double bandMultiplier) {
     }
     const double lastClose = bars.back().close;
     const double atr = wilderAtrLast(bars, 14);
-    const double band = std::max(atr * bandMultiplier, 0.0001);
+    const double band = std::max(atr * bandMultiplier, bandFloor);
     std::vector<SrPivot> pivots = srPivots(bars, k);
     if (pivots.empty()) {
         r.outcome = SrOutcome::NoPivots;

@@ -88,7 +88,11 @@ std::vector<SrPivot> srPivots(const Bars& bars, int k);
 // its lower median; groups of one touch dropped, the ten with most touches (then the latest
 // touch) kept, highest price first.
 std::vector<SrLevel> srLevels(std::vector<SrPivot> pivots, double band, double lastClose);
-SrResult supportResistance(const Bars& bars, int k, double bandMultiplier);
+// The band is ATR x `bandMultiplier`, never under `bandFloor`: 0.0001 keeps a quiet share's pivots
+// from each being a level of its own, and a finer price (a coin under a cent, the yen future)
+// passes its own tick, since 0.0001 there spans the whole range and folds every pivot into one.
+inline constexpr double kSrBandFloor = 0.0001;
+SrResult supportResistance(const Bars& bars, int k, double bandMultiplier, double bandFloor = kSrBandFloor);
 
 // ---- Pivot points ----
 struct PivotLevel {

@@ -503,6 +503,130 @@ TEST_F(IndicatorWindows, LevelsAreWrittenWithTheDecimalsOfTheSymbolsTick) {
                                             << table.all().join('|').toStdString();
 }
 
+// One walk of bars moved to another level and size of price: v -> level + (v - 100) * scale.
+std::vector<QuorvaneBar> walkAt(int n, double level, double scale) {
+    std::vector<QuorvaneBar> bars = walkBars(n);
+    for (QuorvaneBar& b : bars)
+        for (double* v : {&b.open, &b.high, &b.low, &b.close})
+            *v = level + (*v - 100.0) * scale;
+    return bars;
+}
+
+TEST_F(IndicatorWindows, PivotDistancesBelowZeroKeepTheirSideOfTheClose) {
+    // Crude under zero and a share: a level above the close reads a rise, one below a fall,
+    // each as its distance over the close's size.
+    const struct {
+        const char* symbol;
+        double level;
+    } rows[] = {{"CL", -40.0}, {"AAPL", 100.0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.symbol);
+        const QString symbol = QString::fromLatin1(row.symbol);
+        store(symbol, walkAt(120, row.level, 1.0));
+        PivotPointsWindow w(&engine, nullptr);
+        w.symbolEdit()->setText(symbol);
+        w.onSymbolEdited();
+        ASSERT_TRUE(w.hasData());
+        const double spot = w.result().close;
+        ASSERT_EQ(spot < 0, row.level < 0);
+        w.resize(900, 620);
+        testing_support::TextRecorder recorder(w.width(), w.height());
+        {
+            QPainter p(&recorder);
+            w.paintContentOnto(p);
+        }
+        const testing_support::RecordedTexts ledger = recorder.snapshot();
+        int above = 0, below = 0;
+        for (const indicators::PivotLevel& l : w.result().levels) {
+            if (!ledger.all().contains(QString::number(l.price, 'f', 2)))
+                continue; // a row under the ledger's height (its rail reads "S3  77.93")
+            const double d = (l.price - spot) / std::abs(spot) * 100.0;
+            const QString text = (d >= 0 ? QStringLiteral("+") : QString()) + QString::number(d, 'f', 2) + "%";
+            EXPECT_TRUE(ledger.all().contains(text)) << l.label << " wants " << text.toStdString() << " among "
+                                           << ledger.all().join('|').toStdString();
+            (l.price > spot ? above : below) += 1;
+        }
+        EXPECT_GE(above, 2);
+        EXPECT_GE(below, 2);
+    }
+}
+
+TEST_F(IndicatorWindows, AutoLevelsOfAFinePriceAreTheSameLevelsAsAtAnyOtherSize) {
+    // One walk at a share's size, at the yen future's and at a coin's far under a cent: the
+    // band is half an ATR at every size, so each finds the same levels, touched as often.
+    const struct {
+        const char* symbol;
+        double level, scale;
+    } rows[] = {{"AAPL", 100.0, 1.0}, {"6J", 0.0068, 0.00001}, {"SHIB", 0.0000132, 0.0000001}};
+    std::vector<std::pair<int, int>> reference;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.symbol);
+        const QString symbol = QString::fromLatin1(row.symbol);
+        store(symbol, walkAt(250, row.level, row.scale));
+        SRDetectorWindow w(&engine, nullptr);
+        w.symbolEdit()->setText(symbol);
+        w.onParamsChanged();
+        ASSERT_TRUE(w.hasData());
+        const indicators::SrResult& r = w.result();
+        EXPECT_NEAR(r.band, r.atr * 0.5, r.atr * 1e-9);
+        std::vector<std::pair<int, int>> levels;
+        for (const indicators::SrLevel& l : r.levels)
+            levels.push_back({l.touches, l.lastTouch});
+        if (reference.empty())
+            reference = levels;
+        EXPECT_GE(levels.size(), 3u);
+        EXPECT_EQ(levels, reference);
+    }
+}
+
+TEST_F(IndicatorWindows, ACoinsMinuteBarsUnderAMillionthAreDrawnAsTheirMoveNotFlat) {
+    // SHIB at 0.0000132 moving a few of its 0.00000001 steps a bar: the whole walk spans less than
+    // 0.000001. Each window's price axis reads prices of the walk, not a scale up to 1.0000132.
+    const std::vector<QuorvaneBar> bars = walkAt(250, 0.0000132, 0.00000001);
+    double low = 1e300, high = -1e300;
+    for (const QuorvaneBar& b : bars)
+        low = std::min(low, b.low), high = std::max(high, b.high);
+    ASSERT_LT(high - low, 1e-6);
+    store(QStringLiteral("SHIB"), bars);
+    const auto with = [](auto make) { return std::function<std::unique_ptr<IndicatorWindow>()>(make); };
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<IndicatorWindow>()> make;
+    } rows[] = {
+        {"donchian", with([&] { return std::make_unique<DonchianWindow>(&engine, nullptr); })},
+        {"squeeze", with([&] { return std::make_unique<SqueezeWindow>(&engine, nullptr); })},
+        {"ichimoku", with([&] { return std::make_unique<IchimokuWindow>(&engine, nullptr); })},
+        {"williams", with([&] { return std::make_unique<WilliamsRWindow>(&engine, nullptr); })},
+        {"anchored VWAP", with([&] { return std::make_unique<AnchoredVwapWindow>(&engine, nullptr); })},
+        {"pivots", with([&] { return std::make_unique<PivotPointsWindow>(&engine, nullptr); })},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<IndicatorWindow> w = row.make();
+        w->symbolEdit()->setText(QStringLiteral("SHIB"));
+        w->onParamsChanged();
+        ASSERT_TRUE(w->hasData());
+        w->resize(900, 620);
+        testing_support::TextRecorder recorder(w->width(), w->height());
+        {
+            QPainter p(&recorder);
+            w->paintContentOnto(p);
+        }
+        QStringList inside, beyond;
+        for (const QString& t : recorder.snapshot().all()) {
+            bool number = false;
+            const double v = t.trimmed().toDouble(&number);
+            if (!number || v <= 0)
+                continue;
+            // A flat scale of 1 labels its grid 0.2500132, 0.5000132 … (a bar count is no price).
+            (v > 2 * high && v < 10 ? beyond : inside) << t.trimmed();
+        }
+        inside.removeDuplicates();
+        EXPECT_TRUE(beyond.isEmpty()) << beyond.join('|').toStdString();
+        EXPECT_GE(inside.size(), 3) << inside.join('|').toStdString();
+    }
+}
+
 TEST_F(IndicatorWindows, PivotMethodSwitchRecomputesFromSevenToNineLevels) {
     store(QStringLiteral("PIV"), walkBars(100));
     PivotPointsWindow w(&engine, nullptr);
