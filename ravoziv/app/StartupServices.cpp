@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QResource>
 #include <QFontDatabase>
 #include <QSettings>
 
@@ -66,7 +67,13 @@ bool shouldImportCrashReports(bool harnessRun, bool gpuProbe) { return !harnessR
 FontRegistration registerApplicationFonts() {
     FontRegistration result;
     int primaryId = -1;
+    int present = 0;
     for (const char* face : kResourceFaces) {
+        // The build leaves out a face whose font package the machine lacks; its family falls
+        // back to the next, so only a face that is there and refused is worth a warning.
+        if (!QResource(QLatin1String(face)).isValid())
+            continue;
+        ++present;
         const int id = addCompiledInFace(QLatin1String(face));
         if (id < 0) {
             logFormatted(LogLevel::Warn, "font register failed: {}", face);
@@ -94,8 +101,8 @@ FontRegistration registerApplicationFonts() {
 
     result.b612Available =
         primaryId >= 0 && QFontDatabase::applicationFontFamilies(primaryId).contains(QStringLiteral("B612 Mono"));
-    logFormatted(LogLevel::Info, "fonts registered: {}/6 faces, B612 Mono available={}", result.registered,
-                 result.b612Available);
+    logFormatted(LogLevel::Info, "fonts registered: {}/{} faces built in, B612 Mono available={}", result.registered,
+                 present, result.b612Available);
     return result;
 }
 

@@ -51,6 +51,9 @@ TEST(StartupLogging, LogsStartAndExitAndImportsCrashReportsOnce) {
         ASSERT_GE(found, 0) << "missing or out of order: " << text << "\n" << log.constData();
         at = found;
     }
+    // A face the build left out (its font package missing) is no failure: only the faces built
+    // in are registered, and each of those takes.
+    EXPECT_FALSE(log.contains("font register failed")) << log.constData();
     const QByteArray crash = Sandbox::readFile(logs + QStringLiteral("/crash-2026-09-10T06-59-26.log"));
     EXPECT_TRUE(crash.contains("reason: SIGNAL: Segmentation fault: 11\n")) << crash.constData();
 
