@@ -704,6 +704,51 @@ TEST_F(OrderEntryTest, ACoinUnderACentIsPricedInItsOwnSteps) {
     fixedNowMsRef() = 0;
 }
 
+// A coin's ticket before the coin's first trade is known: the coin may trade at 90,000 or under a
+// cent, so a price of either is taken as typed, and the box fits to the coin's step when the
+// trade comes, keeping what was typed.
+TEST_F(OrderEntryTest, ACoinsPriceIsTakenAsTypedBeforeItsFirstTrade) {
+    fixedNowMsRef() = 1765900800000;
+    SnapshotStore::instance().clear();
+    const struct {
+        const char* symbol;
+        const char* typed;
+        double rests;
+        double last;     // the first trade, after the order
+        int decimals;    // the box's then
+    } cases[] = {
+        {"SHIBUSDT", "0.00001290", 0.0000129, 0.00001234, 8},
+        {"BTCUSDT", "90000.50", 90000.5, 90010.0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        const QString symbol = QString::fromLatin1(c.symbol);
+        PaperBookAndOrders paper;
+        PaperTradingEngine& book = paper.book;
+        auto t = ticket();
+        connectTicketToPaperBook(*t, book, [&paper] { return &paper.orders; });
+        t->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
+        t->symbolBox()->setCurrentText(symbol);
+        t->typeBox()->setCurrentIndex(1);
+        t->sellRadio()->setChecked(true);
+        t->qtyBox()->setValue(1);
+        t->limitBox()->setFocus();
+        t->limitBox()->selectAll();
+        QTest::keyClicks(t->limitBox(), QString::fromLatin1(c.typed));
+        QTest::mouseClick(t->placeButton(), Qt::LeftButton);
+        const QList<PaperOrder> working = book.ordersFor(symbol);
+        ASSERT_EQ(working.size(), 1) << t->logText().toStdString();
+        EXPECT_NEAR(working.front().price, c.rests, c.rests * 1e-9);
+
+        t->setMarketPrice(c.last);
+        EXPECT_EQ(t->limitBox()->decimals(), c.decimals);
+        EXPECT_NEAR(t->limitBox()->value(), c.rests, c.rests * 1e-9) << "the typed price is kept";
+    }
+    SnapshotStore::instance().clear();
+    fixedNowMsRef() = 0;
+}
+
 // "Modify..." on a working paper limit whose print comes while the new price is asked: the
 // order fills in the book, and its row must say FILLED afterwards, not WORKING again with its
 // Cancel and Modify offered on an order that is gone.
