@@ -699,7 +699,8 @@ int TradingDesk::flattenAllPositions() {
                 ++closes;
             else
                 ++cancelOnly;
-            engine.flatten(symbol, tickSizeForSymbol(symbol));
+            // The book's own step for the symbol: a coin's below the cent.
+            engine.flatten(symbol, 0.0);
         }
     }
     const QString suffix =
