@@ -186,7 +186,8 @@ void TradePlanWindow::buildUi() {
     // The symbol decides what a point is worth and how finely its prices are typed (6E to the
     // fifth decimal), so the price fields and the dollar risk follow it.
     connect(m_symbol, &QLineEdit::textChanged, this, [this] {
-        const int decimals = std::max(2, decimalsForTick(tickSizeForSymbol(m_symbol->text())));
+        // A coin may trade under a cent: its prices take the coin's finest step.
+        const int decimals = std::max(2, orderPriceRule(m_symbol->text(), 0.0).decimals);
         // The symbol passes through others while it is typed ("6" on the way to "6E" is a
         // share of cents): the trader's prices keep their digits through them.
         for (FigureSpinBox* box : {m_entry, m_stop, m_target}) {
