@@ -66,9 +66,11 @@ TradePlanWindow::Validation TradePlanWindow::validate(double entry, double stop,
     // is a loss however far it is, not a reward of several R.
     const bool longPlan = entry > stop;
     const bool rewardSide = longPlan ? target > entry : target < entry;
-    if (d > 0.000001 && rewardSide)
+    // A stop at the entry is no stop; one a millionth away is a coin's (SHIB's 0.00000034).
+    const bool stopped = d > std::max(std::abs(entry), std::abs(stop)) * 1e-9;
+    if (stopped && rewardSide)
         v.rr = std::abs((target - entry) / (entry - stop));
-    else if (d > 0.000001)
+    else if (stopped)
         v.warning = QStringLiteral(QT_TR_NOOP("Target is on the stop's side of the entry — no reward."));
     v.riskKnown = dollarsPerPoint.has_value();
     v.dollarRisk = d * qty * dollarsPerPoint.value_or(0.0);

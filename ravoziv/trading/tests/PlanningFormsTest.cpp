@@ -652,6 +652,21 @@ TEST(TradePlan, TheDollarRiskCountsThePointOfTheTypedSymbol) {
     EXPECT_DOUBLE_EQ(w.targetBox()->value(), 1.085);
     EXPECT_EQ(w.line(1)->text(), QStringLiteral("$ risk: $625"));
     EXPECT_EQ(w.line(0)->text(), QStringLiteral("R-ratio: 3.00 : 1"));
+
+    // A coin under a cent is planned at its own prices, not at the cent the boxes began at.
+    w.symbolEdit()->setFocus();
+    w.symbolEdit()->selectAll();
+    QTest::keyClicks(w.symbolEdit(), QStringLiteral("SHIBUSDT"));
+    for (const auto& [box, text] : {std::pair{w.entryBox(), "0.00001234"}, std::pair{w.stopBox(), "0.00001200"},
+                                    std::pair{w.targetBox(), "0.00001336"}}) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(text));
+        QTest::keyClick(box, Qt::Key_Tab);
+    }
+    EXPECT_DOUBLE_EQ(w.entryBox()->value(), 0.00001234);
+    EXPECT_DOUBLE_EQ(w.stopBox()->value(), 0.000012);
+    EXPECT_EQ(w.line(0)->text(), QStringLiteral("R-ratio: 3.00 : 1"));
 }
 
 // A plan's setup is stored in English whatever language the form shows, so a plan written in one
