@@ -80,6 +80,15 @@ protected:
         t->setJournal(store.get());
         return t;
     }
+    // A ticket shown on `symbol`, its orders going to the paper book and its orders panel.
+    std::unique_ptr<OrderEntryWindow> ticketOnPaper(PaperBookAndOrders& paper, const QString& symbol) {
+        auto t = ticket();
+        connectTicketToPaperBook(*t, paper.book, [&paper] { return &paper.orders; });
+        t->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(t.get()));
+        t->symbolBox()->setCurrentText(symbol);
+        return t;
+    }
     // One closed round trip of `qty` on a symbol, entered in `parts` fills of one order.
     void trip(const char* account, const char* symbol, int qty, int parts = 1, const char* orderId = "O",
               const char* source = nullptr, double exitPx = 5001.0) {
@@ -656,11 +665,7 @@ TEST_F(OrderEntryTest, ACoinUnderACentIsPricedInItsOwnSteps) {
         const QString symbol = QString::fromLatin1(c.symbol);
         PaperBookAndOrders paper;
         PaperTradingEngine& book = paper.book;
-        auto t = ticket();
-        connectTicketToPaperBook(*t, book, [&paper] { return &paper.orders; });
-        t->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
-        t->symbolBox()->setCurrentText(symbol);
+        auto t = ticketOnPaper(paper, symbol);
         book.watchSymbol(symbol);
         book.onLiveTrade(symbol, c.last);
         t->setMarketPrice(c.last);
@@ -725,11 +730,7 @@ TEST_F(OrderEntryTest, ACoinsPriceIsTakenAsTypedBeforeItsFirstTrade) {
         const QString symbol = QString::fromLatin1(c.symbol);
         PaperBookAndOrders paper;
         PaperTradingEngine& book = paper.book;
-        auto t = ticket();
-        connectTicketToPaperBook(*t, book, [&paper] { return &paper.orders; });
-        t->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
-        t->symbolBox()->setCurrentText(symbol);
+        auto t = ticketOnPaper(paper, symbol);
         t->typeBox()->setCurrentIndex(1);
         t->sellRadio()->setChecked(true);
         t->qtyBox()->setValue(1);
