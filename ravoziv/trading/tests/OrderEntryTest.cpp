@@ -80,6 +80,15 @@ protected:
         t->setJournal(store.get());
         return t;
     }
+    // A sell limit typed key by key into the ticket and placed with a click.
+    static void placeTypedSellLimit(OrderEntryWindow& t, const char* typed) {
+        t.typeBox()->setCurrentIndex(1);
+        t.sellRadio()->setChecked(true);
+        t.limitBox()->setFocus();
+        t.limitBox()->selectAll();
+        QTest::keyClicks(t.limitBox(), QString::fromLatin1(typed));
+        QTest::mouseClick(t.placeButton(), Qt::LeftButton);
+    }
     // A ticket shown on `symbol`, its orders going to the paper book and its orders panel.
     std::unique_ptr<OrderEntryWindow> ticketOnPaper(PaperBookAndOrders& paper, const QString& symbol) {
         auto t = ticket();
@@ -677,12 +686,7 @@ TEST_F(OrderEntryTest, ACoinUnderACentIsPricedInItsOwnSteps) {
         ASSERT_EQ(fills.size(), 1) << t->logText().toStdString();
         EXPECT_NEAR(fills.front().price, c.fillsAt, c.last * 1e-9);
 
-        t->typeBox()->setCurrentIndex(1);
-        t->sellRadio()->setChecked(true);
-        t->limitBox()->setFocus();
-        t->limitBox()->selectAll();
-        QTest::keyClicks(t->limitBox(), QString::fromLatin1(c.typed));
-        QTest::mouseClick(t->placeButton(), Qt::LeftButton);
+        placeTypedSellLimit(*t, c.typed);
         const QList<PaperOrder> working = book.ordersFor(symbol);
         ASSERT_EQ(working.size(), 1) << t->logText().toStdString();
         EXPECT_NEAR(working.front().price, c.rests, c.rests * 1e-9);
@@ -731,13 +735,8 @@ TEST_F(OrderEntryTest, ACoinsPriceIsTakenAsTypedBeforeItsFirstTrade) {
         PaperBookAndOrders paper;
         PaperTradingEngine& book = paper.book;
         auto t = ticketOnPaper(paper, symbol);
-        t->typeBox()->setCurrentIndex(1);
-        t->sellRadio()->setChecked(true);
         t->qtyBox()->setValue(1);
-        t->limitBox()->setFocus();
-        t->limitBox()->selectAll();
-        QTest::keyClicks(t->limitBox(), QString::fromLatin1(c.typed));
-        QTest::mouseClick(t->placeButton(), Qt::LeftButton);
+        placeTypedSellLimit(*t, c.typed);
         const QList<PaperOrder> working = book.ordersFor(symbol);
         ASSERT_EQ(working.size(), 1) << t->logText().toStdString();
         EXPECT_NEAR(working.front().price, c.rests, c.rests * 1e-9);
