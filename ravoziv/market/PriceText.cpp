@@ -116,6 +116,21 @@ PriceRule priceRuleForSymbol(const QString& symbol, double level) {
     return priceRuleAtLevel(priceRuleForSymbol(symbol), level);
 }
 
+PriceRule orderPriceRule(const QString& symbol, double level) {
+    const PriceRule base = priceRuleForSymbol(symbol);
+    PriceRule rule = priceRuleAtLevel(base, level);
+    if (base.belowOne == PriceBelowOne::Coin && !(std::fabs(level) > 0)) {
+        rule.tick = 1e-8;
+        rule.decimals = 8;
+    }
+    const double tick = tickSizeForSymbol(symbol);
+    if (!(rule.tick < tick)) {
+        rule.tick = tick;
+        rule.decimals = decimalsForTick(tick);
+    }
+    return rule;
+}
+
 QString priceStrByRule(double price, const PriceRule& rule) {
     if (rule.style == PriceStyle::ThirtySeconds)
         return priceStr32nds(price, rule.tick);

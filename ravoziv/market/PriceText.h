@@ -56,6 +56,11 @@ PriceRule priceRuleForSymbol(const QString& symbol);
 // the step narrows as PriceBelowOne says; no level (0, not a number) keeps the rule.
 PriceRule priceRuleAtLevel(const PriceRule& rule, double level);
 PriceRule priceRuleForSymbol(const QString& symbol, double level);
+// The step an order of the symbol is priced in near `level`, when it is finer than the tabled
+// tick: a currency pair's tenth of a pip, a coin's or a share's below 1 (SHIB at 0.00001234 in
+// hundred-millionths). A coin whose price is not known yet (no level) may trade at 90,000 or
+// under a cent and gets its finest step. Otherwise the tabled tick (the cent for a share).
+PriceRule orderPriceRule(const QString& symbol, double level);
 // A price written by a kept rule: the same text priceStrForSymbol writes for the rule's symbol.
 QString priceStrByRule(double price, const PriceRule& rule);
 

@@ -479,20 +479,26 @@ void TradingDesk::onReconciliation(const FixSession::ReconcileReport& report) {
     });
 }
 
-double TradingDesk::riskOpenPnl() const {
-    double open = 0;
+RiskLockout::DayMoney TradingDesk::riskOpenPnl() const {
+    RiskLockout::DayMoney open;
     const LiveBookMap& book = route_->liveBook();
     for (auto it = book.constBegin(); it != book.constEnd(); ++it) {
         if (it->hasBrokerPnl) {
-            open += it->brokerOpenPnl;
+            open.dollars += it->brokerOpenPnl;
             continue;
         }
         // A future of no known point value adds no guessed amount to the total.
         if (it->qty == 0 || !(it->avgPrice > 0) || isUnpricedFuture(it.key()))
             continue;
         const double mark = window_.lastTradePrice(it.key());
-        if (mark > 0)
-            open += (mark - it->avgPrice) * it->qty * contractMultiplier(it.key());
+        if (!(mark > 0))
+            continue;
+        // FDAX's points are euros: kept in euros for the limit to weigh.
+        const double pnl = (mark - it->avgPrice) * it->qty * contractMultiplier(it.key());
+        if (const QString currency = foreignCurrencyOf(it.key()); !currency.isEmpty())
+            open.foreign[currency] += pnl;
+        else
+            open.dollars += pnl;
     }
     return open;
 }
@@ -654,7 +660,7 @@ void TradingDesk::refreshAccountReadouts() {
 }
 
 void TradingDesk::evaluateRiskLockout() {
-    lockout_->evaluate(RiskLockout::realizedThisSession(store_, lockout_->nowMs()), riskOpenPnl());
+    lockout_->evaluate(RiskLockout::realizedMoneyThisSession(store_, lockout_->nowMs()), riskOpenPnl());
 }
 
 void TradingDesk::restoreRiskLockout() {
@@ -700,7 +706,8 @@ int TradingDesk::flattenAllPositions() {
                 ++closes;
             else
                 ++cancelOnly;
-            engine.flatten(symbol, tickSizeForSymbol(symbol));
+            // The book's own step for the symbol: a coin's below the cent.
+            engine.flatten(symbol, 0.0);
         }
     }
     const QString suffix =
@@ -755,7 +762,7 @@ void TradingDesk::showOverlay(double dayPnl, double limit) {
                 .arg(kTextPrimary.name(QColor::HexRgb), kShortEdge.name(QColor::HexRgb)));
         connect(lockButton_, &QPushButton::clicked, this, [this] {
             evaluateRiskLockout();
-            showOverlay(RiskLockout::realizedThisSession(store_, lockout_->nowMs()) + riskOpenPnl(),
+            showOverlay(RiskLockout::realizedThisSession(store_, lockout_->nowMs()) + riskOpenPnl().dollars,
                         prefs::dailyLossLimit());
         });
         if (QStatusBar* bar = window_.statusBar())

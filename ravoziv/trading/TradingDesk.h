@@ -7,6 +7,7 @@
 #include "trading/capture/TradeCapture.h"
 #include "trading/fix/FixSession.h"
 #include "trading/fix/FixSessionConfig.h"
+#include "trading/risk/RiskLockout.h"
 
 #include <QMap>
 #include <QObject>
@@ -62,8 +63,9 @@ public:
     void setupFixSessionFromFile();
     static QString brokerFilePath();
 
-    // The live book's open figure at the window's last prices.
-    double riskOpenPnl() const;
+    // The live book's open result at the window's last prices, by currency as the loss limit
+    // weighs it.
+    RiskLockout::DayMoney riskOpenPnl() const;
 
     // One book behind every position and P&L display (the status bar, the ladders' session box):
     // the live book where it holds the symbol, else the window's paper book, marked at the

@@ -128,7 +128,9 @@ public:
     static QString spokenPrice(double price, double tick);
     static QString spokenTickResult(double ticks);
     static QString spokenSymbol(const QString& symbol);
-    static double tickFor(const QString& symbol);
+    // The symbol's step: the contract table's tick, or, at a price `level` below 1, the finer
+    // step a coin or a share trades in there (SHIB at 0.00001234 in hundred-millionths).
+    static double tickFor(const QString& symbol, double level = 0.0);
     // A price that may be shortened to "the fifty-five" when the same handle was spoken for the
     // symbol within two minutes; the handle memo it prepares is kept only if the line is spoken.
     QString priceWithElision(const QString& symbol, double price, double tick, bool full);

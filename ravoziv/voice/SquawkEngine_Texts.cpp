@@ -39,11 +39,12 @@ const char* const kNoSpeechVoice = QT_TR_NOOP("no speech voice available");
 // A price or tick that is not a number makes the whole line unsayable.
 bool sayable(double price, double tick) { return std::isfinite(price) && std::isfinite(tick); }
 
-// A tick that is not a number stays so, and the line it belongs to says nothing.
-double tickOr(const QString& symbol, double tick) {
+// A tick that is not a number stays so, and the line it belongs to says nothing. None given is
+// the symbol's step at the price said.
+double tickOr(const QString& symbol, double tick, double price) {
     if (!std::isfinite(tick))
         return tick;
-    return tick > 0 ? tick : SquawkEngine::tickFor(symbol);
+    return tick > 0 ? tick : SquawkEngine::tickFor(symbol, price);
 }
 
 // A sentence's row, or its numbered pattern's ("opens in 12 minutes."); empty when neither. A
@@ -109,7 +110,7 @@ QString SquawkEngine::fillLaneText(const QString& spokenSym, const QString& spok
 QString SquawkEngine::fillCalloutText(const QString& symbol, int quantity, double price, double tick, int lane) {
     if (!sayable(price, tick))
         return QString();
-    return fillLaneText(sym(symbol), spokenNumber(quantity), spokenPrice(price, tickOr(symbol, tick)), lane);
+    return fillLaneText(sym(symbol), spokenNumber(quantity), spokenPrice(price, tickOr(symbol, tick, price)), lane);
 }
 
 QString SquawkEngine::stopCalloutText(const QString& symbol, int quantity, double price, double tick, bool flat,
@@ -119,7 +120,7 @@ QString SquawkEngine::stopCalloutText(const QString& symbol, int quantity, doubl
     if (!sayable(price, tick))
         return QString();
     return tr_("Stop — %1, %2 at %3.")
-        .arg(sym(symbol), spokenNumber(quantity), spokenPrice(price, tickOr(symbol, tick)));
+        .arg(sym(symbol), spokenNumber(quantity), spokenPrice(price, tickOr(symbol, tick, price)));
 }
 
 QString SquawkEngine::targetCalloutText(const QString& symbol, int quantity, double price, double tick, bool flat,
@@ -131,7 +132,7 @@ QString SquawkEngine::targetCalloutText(const QString& symbol, int quantity, dou
     if (!sayable(price, tick))
         return QString();
     return tr_("Target — %1, %2 at %3.")
-        .arg(sym(symbol), spokenNumber(quantity), spokenPrice(price, tickOr(symbol, tick)));
+        .arg(sym(symbol), spokenNumber(quantity), spokenPrice(price, tickOr(symbol, tick, price)));
 }
 
 QString SquawkEngine::flatCalloutText(const QString& symbol, double resultTicks) {
@@ -144,7 +145,7 @@ QString SquawkEngine::flatCalloutText(const QString& symbol, double resultTicks)
 
 void SquawkEngine::announceFill(const QString& symbol, bool, int quantity, double price, double tick) {
     const QString s = symbol.toUpper();
-    const double t = tickOr(s, tick);
+    const double t = tickOr(s, tick, price);
     submit(Fill, P0, s, [this, s, quantity, price, t] {
         if (!sayable(price, t))
             return QString();
@@ -156,7 +157,7 @@ void SquawkEngine::announceFill(const QString& symbol, bool, int quantity, doubl
 void SquawkEngine::announceStopHit(const QString& symbol, int quantity, double price, double tick, bool flat,
                                    double resultTicks) {
     const QString s = symbol.toUpper();
-    const double t = tickOr(s, tick);
+    const double t = tickOr(s, tick, price);
     submit(StopHit, P0, s, [this, s, quantity, price, t, flat, resultTicks] {
         if (flat)
             return stopCalloutText(s, quantity, price, t, true, resultTicks);
@@ -169,7 +170,7 @@ void SquawkEngine::announceStopHit(const QString& symbol, int quantity, double p
 void SquawkEngine::announceTargetHit(const QString& symbol, int quantity, double price, double tick, bool flat,
                                      double resultTicks) {
     const QString s = symbol.toUpper();
-    const double t = tickOr(s, tick);
+    const double t = tickOr(s, tick, price);
     submit(TargetHit, P0, s, [this, s, quantity, price, t, flat, resultTicks] {
         if (flat)
             return targetCalloutText(s, quantity, price, t, true, resultTicks);
@@ -195,7 +196,7 @@ void SquawkEngine::announceReject(const QString& symbol) {
 
 void SquawkEngine::announceAlertBreak(const QString& symbol, double level, double tick) {
     const QString s = symbol.toUpper();
-    const double t = tickOr(s, tick);
+    const double t = tickOr(s, tick, level);
     submit(AlertBreak, P1, QStringLiteral("break:%1").arg(s), [this, s, level, t] {
         if (!sayable(level, t))
             return QString();
@@ -215,7 +216,7 @@ void SquawkEngine::announceHit(const QString& symbol, const QString& label) {
 
 void SquawkEngine::announceAlertSet(const QString& symbol, double price, bool, double tick) {
     const QString s = symbol.toUpper();
-    const double t = tickOr(s, tick);
+    const double t = tickOr(s, tick, price);
     submit(AlertSet, P2, QStringLiteral("alertset:%1").arg(s), [this, s, price, t] {
         if (!sayable(price, t))
             return QString();

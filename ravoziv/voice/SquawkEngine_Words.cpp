@@ -11,6 +11,7 @@
 #include "core/numtext.h"
 #include "market/FuturesMonthCodes.h"
 #include "market/Instruments.h"
+#include "market/PriceText.h"
 #include "voice/SquawkVocabulary.h"
 
 namespace quorvane {
@@ -180,17 +181,22 @@ QString SquawkEngine::spokenTickResult(double ticks) {
 
 QString SquawkEngine::spokenSymbol(const QString& symbol) { return spokenSymbolForVoice(symbol); }
 
-double SquawkEngine::tickFor(const QString& symbol) {
+double SquawkEngine::tickFor(const QString& symbol, double level) {
     // The contract table's tick, for a dated contract of any year's length too ("ESZ2025"); a
     // symbol that only begins like a root (ESTC, SIRI) is no contract and moves in cents.
-    return tickSizeForSymbol(withoutContractTail(symbol.trimmed().toUpper(), 4));
+    const QString root = withoutContractTail(symbol.trimmed().toUpper(), 4);
+    // Below 1 a coin moves in finer steps: a cent would say PEPE at 0.00000899 as "zero" and
+    // weigh its results in hundredths of a tick. No price said keeps the tabled tick.
+    if (!(level > 0))
+        return tickSizeForSymbol(root);
+    return orderPriceRule(root, level).tick;
 }
 
 QString SquawkEngine::priceWithElision(const QString& symbol, double price, double tick, bool full) {
     if (!std::isfinite(price))
         return QString();
     if (!(tick > 0) || !std::isfinite(tick))
-        tick = tickFor(symbol);
+        tick = tickFor(symbol, price);
     if (price < 0)
         return spokenPrice(price, tick);
     const qint64 now = nowMs();

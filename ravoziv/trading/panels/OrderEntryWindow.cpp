@@ -385,8 +385,9 @@ bool OrderEntryWindow::farFromMarket(double p, double market) {
 OrderEntryWindow::PriceStep OrderEntryWindow::priceStep(const QString& symbol, double level) {
     // A currency pair in tenths of a pip, a coin or a share below 1 in the finer step it trades
     // in there (SHIB at 0.00001234 in hundred-millionths): a cent would refuse every price of it.
+    // A coin whose first trade is not known yet gets its finest step, fitted when the trade comes.
     const double tick = tickSizeForSymbol(symbol);
-    const PriceRule rule = priceRuleForSymbol(symbol, level);
+    const PriceRule rule = orderPriceRule(symbol, level);
     if (rule.tick < tick)
         return {rule.tick, rule.decimals};
     return {tick, priceDecimalsForTick(tick)};

@@ -372,6 +372,9 @@ void registerTradingPanels(AppCore& core) {
                                  if (const double last = lastTrades->value(text.trimmed().toUpper()); last > 0)
                                      ticket->setMarketPrice(last);
                              });
+            // The symbol it opens on weighs and steps its prices by the last trade known too.
+            if (const double last = lastTrades->value(ticket->currentSymbol().toUpper()); last > 0)
+                ticket->setMarketPrice(last);
             // The ticket's symbol streams as the watchlist's do: its market price and the paper
             // fills of its orders come from its prints, and a symbol no other window shows had
             // none, so a market order in it rested for good. Asked once the symbol is chosen or

@@ -192,7 +192,7 @@ void PaperDesk::onFilled(const QString& symbol, bool buy, int qty, double price,
     // Called out as the desk says it: a stop-out or a target with its result, a plain fill that
     // left the book flat with its result, any other fill with the position it leaves.
     const bool targetHit = child && kind == QLatin1String("LMT");
-    const double tick = SquawkEngine::tickFor(symbol);
+    const double tick = SquawkEngine::tickFor(symbol, price);
     const double ticksPerContract = qty >= 1 && tick > 0 ? m_lastFillRealized / qty / tick : 0.0;
     const PaperPosition position = m_engine ? m_engine->positionFor(symbol) : PaperPosition{};
     const bool flat = position.quantity == 0;
@@ -249,7 +249,8 @@ bool PaperDesk::submitMarketOrder(const QString& side, int qty, const QString& s
         refused(symbol, why);
         return false;
     }
-    ensurePaperEngine().submit(symbol, buy, qty, 0.0, true, 0, 0, tickSizeForSymbol(symbol), BracketMode::Single);
+    // No tick given: the book takes the symbol's own step, a coin's below the cent.
+    ensurePaperEngine().submit(symbol, buy, qty, 0.0, true, 0, 0, 0.0, BracketMode::Single);
     status(
         tr_("Market %1 %2 %3 submitted — fills on the next tape print").arg(tr_(side.toUpper())).arg(qty).arg(symbol),
         4000);
@@ -311,14 +312,14 @@ qulonglong PaperDesk::ladderStop(const QString& symbol, bool buy, int qty, doubl
                                  double tick) {
     PaperTradingEngine& e = ensurePaperEngine();
     // Tick distances become absolute legs measured from the trigger price.
-    const double t = tick > 0 ? tick : tickSizeForSymbol(symbol);
+    const double t = e.tickFor(symbol.toUpper(), tick, stopPrice);
     const double s = buy ? 1.0 : -1.0;
     const double tp = tpTicks > 0 ? stopPrice + s * tpTicks * t : 0.0;
     const double sl = slTicks > 0 ? stopPrice - s * slTicks * t : 0.0;
     return e.submitAbs(symbol, buy, qty, stopPrice, false, true, tp, sl, t);
 }
 
-void PaperDesk::ladderFlatten(const QString& symbol) { ensurePaperEngine().flatten(symbol, tickSizeForSymbol(symbol)); }
+void PaperDesk::ladderFlatten(const QString& symbol) { ensurePaperEngine().flatten(symbol, 0.0); }
 
 bool PaperDesk::ladderCancel(qulonglong id) { return ensurePaperEngine().cancel(id); }
 

@@ -157,6 +157,10 @@ public:
     static int runBracketRecordSelftest();
     static int runHedgingSelftest();
 
+    // The given tick, else the symbol's step at `level` (a price of the order; 0 reads the last
+    // price): a coin or a share below 1 moves in finer steps than the cent it trades in above.
+    double tickFor(const QString& key, double given, double level = 0.0) const;
+
 public slots:
     void onLiveTrade(const QString& symbol, double price);
     void onReplayTrade(const QString& symbol, double price, double size, bool isBuy);
@@ -177,9 +181,6 @@ private:
     friend class PaperEngineProbe;
 
     int64_t nowMs() const;
-    // The given tick, else the symbol's step at `level` (a price of the order; 0 reads the last
-    // price): a coin or a share below 1 moves in finer steps than the cent it trades in above.
-    double tickFor(const QString& key, double given, double level = 0.0) const;
     bool tapeFresh(const PaperPosition& pos) const;
     // True, after saying why, when the book refuses every order in `key`.
     bool refuses(const QString& key);

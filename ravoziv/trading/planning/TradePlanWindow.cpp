@@ -66,9 +66,11 @@ TradePlanWindow::Validation TradePlanWindow::validate(double entry, double stop,
     // is a loss however far it is, not a reward of several R.
     const bool longPlan = entry > stop;
     const bool rewardSide = longPlan ? target > entry : target < entry;
-    if (d > 0.000001 && rewardSide)
+    // A stop at the entry is no stop; one a millionth away is a coin's (SHIB's 0.00000034).
+    const bool stopped = d > std::max(std::abs(entry), std::abs(stop)) * 1e-9;
+    if (stopped && rewardSide)
         v.rr = std::abs((target - entry) / (entry - stop));
-    else if (d > 0.000001)
+    else if (stopped)
         v.warning = QStringLiteral(QT_TR_NOOP("Target is on the stop's side of the entry — no reward."));
     v.riskKnown = dollarsPerPoint.has_value();
     v.dollarRisk = d * qty * dollarsPerPoint.value_or(0.0);
@@ -186,7 +188,8 @@ void TradePlanWindow::buildUi() {
     // The symbol decides what a point is worth and how finely its prices are typed (6E to the
     // fifth decimal), so the price fields and the dollar risk follow it.
     connect(m_symbol, &QLineEdit::textChanged, this, [this] {
-        const int decimals = std::max(2, decimalsForTick(tickSizeForSymbol(m_symbol->text())));
+        // A coin may trade under a cent: its prices take the coin's finest step.
+        const int decimals = std::max(2, orderPriceRule(m_symbol->text(), 0.0).decimals);
         // The symbol passes through others while it is typed ("6" on the way to "6E" is a
         // share of cents): the trader's prices keep their digits through them.
         for (FigureSpinBox* box : {m_entry, m_stop, m_target}) {

@@ -354,7 +354,7 @@ TrailGateIn TrailStopWindow::gateInput(int64_t nowMs) const {
     in.targetValid = m_targetValid;
     in.targetPrice = m_target;
     in.workingStopPrice = m_stopPrice;
-    in.tickSize = m_stopTick > 0 ? m_stopTick : tickSizeForSymbol(m_symbol);
+    in.tickSize = m_stopTick > 0 ? m_stopTick : orderPriceRule(m_symbol, m_trailLevel).tick;
     in.lastMoveMs = m_lastMoveTime;
     in.nowMs = nowMs;
     if (barsSymbol() != m_symbol)
@@ -378,7 +378,9 @@ void TrailStopWindow::evaluateTrail() {
     m_targetValid = false;
     const int q = m_position.quantity;
     if (m_levelValid && m_positionKnown && q != 0 && m_long == (q > 0)) {
-        const double tick = m_stopTick > 0 ? m_stopTick : tickSizeForSymbol(m_symbol);
+        // A stop of no tick of its own trails in the symbol's step at the level: a coin's below
+        // the cent, where a cent grid would move its stop to 0 or to a cent.
+        const double tick = m_stopTick > 0 ? m_stopTick : orderPriceRule(m_symbol, m_trailLevel).tick;
         const double snapped = snapTrailLevel(m_trailLevel, tick, m_long);
         if (std::isfinite(snapped) && snapped > 0) {
             m_target = snapped;

@@ -72,12 +72,36 @@ double RiskLockout::realizedThisSession(const TradeStore& store, qint64 nowMs, i
     return sum + store.openRealizedNetSince(sessionRealizedFilter(), start, foreignGross);
 }
 
+RiskLockout::DayMoney RiskLockout::realizedMoneyThisSession(const TradeStore& store, qint64 nowMs) {
+    DayMoney out;
+    out.dollars = realizedThisSession(store, nowMs, nullptr, &out.foreign);
+    for (auto it = out.foreign.cbegin(); it != out.foreign.cend(); ++it)
+        out.dollars -= it.value();
+    return out;
+}
+
+double RiskLockout::usdPer(const QString& currency) {
+    // The sizer's own key: the one rate the trader has typed for the currency.
+    const double rate = livesettings::store()
+                            .value(QStringLiteral("position_sizing/usd_per_") + currency.toLower(), 0.0)
+                            .toDouble();
+    return std::isfinite(rate) && rate > 0 ? rate : 0.0;
+}
+
 void RiskLockout::toast(int severity, const QString& title, const QString& text) const {
     if (hooks_.toast)
         hooks_.toast(severity, title, text);
 }
 
 void RiskLockout::evaluate(double realised, double open) {
+    DayMoney r;
+    r.dollars = realised;
+    DayMoney o;
+    o.dollars = open;
+    evaluate(r, o);
+}
+
+void RiskLockout::evaluate(const DayMoney& realised, const DayMoney& open) {
     const QDate today = futuresTradeDayFor(nowMs());
     if (locked_) {
         if (lockDay_.isValid() && lockDay_ != today)
@@ -90,8 +114,31 @@ void RiskLockout::evaluate(double realised, double open) {
     if (!prefs::storedFlag(s.value(QStringLiteral("risk/lockout_enabled")), true))
         return;
     const double limit = prefs::dailyLossLimit();
-    const double sum = realised + open;
-    if (limit > 0 && std::isfinite(sum) && sum <= -limit)
+    if (!(limit > 0))
+        return;
+    // Euros added in as dollars trip a dollar limit early or late by the rate: each other currency
+    // counts at the rate the trader keeps in the sizer. Without one it counts at a dollar a unit,
+    // as before, and the log says so once a trade day: dropping it would miss a loss.
+    double sum = realised.dollars + open.dollars;
+    QMap<QString, double> foreign = realised.foreign;
+    for (auto it = open.foreign.cbegin(); it != open.foreign.cend(); ++it)
+        foreign[it.key()] += it.value();
+    if (atParSaidDay_ != today) {
+        atParSaidDay_ = today;
+        atParSaid_.clear();
+    }
+    for (auto it = foreign.cbegin(); it != foreign.cend(); ++it) {
+        const double rate = usdPer(it.key());
+        sum += it.value() * (rate > 0 ? rate : 1.0);
+        if (!(rate > 0) && std::fabs(it.value()) > 1e-9 && !atParSaid_.contains(it.key())) {
+            atParSaid_ << it.key();
+            logFormatted(LogLevel::Warn,
+                         "RISK LOCKOUT — the day's {0} result counts against the loss limit at one dollar a {0}: "
+                         "no USD per {0} rate is kept in Position Sizing",
+                         it.key().toStdString());
+        }
+    }
+    if (std::isfinite(sum) && sum <= -limit)
         enter(sum, limit, false);
 }
 

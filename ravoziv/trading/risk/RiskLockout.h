@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -52,6 +53,18 @@ public:
     static double realizedThisSession(const TradeStore& store, qint64 nowMs, int* tradeCount = nullptr,
                                       QMap<QString, double>* foreignGross = nullptr);
 
+    // A result of the trade day by currency: the dollars, and each other currency's own amount.
+    struct DayMoney {
+        double dollars = 0;
+        QMap<QString, double> foreign;
+    };
+    // The session's realised result as realizedThisSession reads it, kept by currency (a euro
+    // trip's fees are the account's and stay in the dollars).
+    static DayMoney realizedMoneyThisSession(const TradeStore& store, qint64 nowMs);
+    // Dollars for one unit of `currency` as the position sizer keeps it ("USD per EUR"); 0 while
+    // none was typed.
+    static double usdPer(const QString& currency);
+
     // A symbol's working order as the lock weighs it: its side and the size it has left.
     struct WorkingOrder {
         bool buy = true;
@@ -67,6 +80,9 @@ public:
     QDate lockTradeDay() const { return lockDay_; }
 
     void evaluate(double realised, double open);
+    // The limit is in dollars: another currency counts converted at the rate the sizer keeps for
+    // it, at a dollar a unit while none is kept.
+    void evaluate(const DayMoney& realised, const DayMoney& open);
     void enter(double dayPnl, double limit, bool fromBoot);
     void exit();
     // The start-up restore; true when the lock was engaged again.
@@ -95,6 +111,9 @@ private:
     std::function<qint64()> nowMs_;
     bool locked_ = false;
     QDate lockDay_;
+    // Currencies already said to count at a dollar a unit, on the trade day they were said.
+    QDate atParSaidDay_;
+    QStringList atParSaid_;
 };
 
 } // namespace quorvane

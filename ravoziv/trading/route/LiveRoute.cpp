@@ -665,9 +665,9 @@ void LiveRoute::handleExecution(const FixExecution& in) {
             // The fill that completes the order is called out once, at its average price.
             if (rowPtr && (e.execType == '2' || e.ordStatus == '2')) {
                 const double qty = e.cumQty > 0 ? e.cumQty : e.lastQty;
-                SquawkEngine::instance()->announceFill(rowPtr->symbol, rowPtr->side == 0, int(std::lround(qty)),
-                                                       e.avgPx > 0 ? e.avgPx : e.lastPx,
-                                                       SquawkEngine::tickFor(rowPtr->symbol));
+                const double px = e.avgPx > 0 ? e.avgPx : e.lastPx;
+                SquawkEngine::instance()->announceFill(rowPtr->symbol, rowPtr->side == 0, int(std::lround(qty)), px,
+                                                       SquawkEngine::tickFor(rowPtr->symbol, px));
             }
         }
         break;

@@ -80,6 +80,24 @@ protected:
         t->setJournal(store.get());
         return t;
     }
+    // A sell limit typed key by key into the ticket and placed with a click.
+    static void placeTypedSellLimit(OrderEntryWindow& t, const char* typed) {
+        t.typeBox()->setCurrentIndex(1);
+        t.sellRadio()->setChecked(true);
+        t.limitBox()->setFocus();
+        t.limitBox()->selectAll();
+        QTest::keyClicks(t.limitBox(), QString::fromLatin1(typed));
+        QTest::mouseClick(t.placeButton(), Qt::LeftButton);
+    }
+    // A ticket shown on `symbol`, its orders going to the paper book and its orders panel.
+    std::unique_ptr<OrderEntryWindow> ticketOnPaper(PaperBookAndOrders& paper, const QString& symbol) {
+        auto t = ticket();
+        connectTicketToPaperBook(*t, paper.book, [&paper] { return &paper.orders; });
+        t->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(t.get()));
+        t->symbolBox()->setCurrentText(symbol);
+        return t;
+    }
     // One closed round trip of `qty` on a symbol, entered in `parts` fills of one order.
     void trip(const char* account, const char* symbol, int qty, int parts = 1, const char* orderId = "O",
               const char* source = nullptr, double exitPx = 5001.0) {
@@ -656,11 +674,7 @@ TEST_F(OrderEntryTest, ACoinUnderACentIsPricedInItsOwnSteps) {
         const QString symbol = QString::fromLatin1(c.symbol);
         PaperBookAndOrders paper;
         PaperTradingEngine& book = paper.book;
-        auto t = ticket();
-        connectTicketToPaperBook(*t, book, [&paper] { return &paper.orders; });
-        t->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
-        t->symbolBox()->setCurrentText(symbol);
+        auto t = ticketOnPaper(paper, symbol);
         book.watchSymbol(symbol);
         book.onLiveTrade(symbol, c.last);
         t->setMarketPrice(c.last);
@@ -672,12 +686,7 @@ TEST_F(OrderEntryTest, ACoinUnderACentIsPricedInItsOwnSteps) {
         ASSERT_EQ(fills.size(), 1) << t->logText().toStdString();
         EXPECT_NEAR(fills.front().price, c.fillsAt, c.last * 1e-9);
 
-        t->typeBox()->setCurrentIndex(1);
-        t->sellRadio()->setChecked(true);
-        t->limitBox()->setFocus();
-        t->limitBox()->selectAll();
-        QTest::keyClicks(t->limitBox(), QString::fromLatin1(c.typed));
-        QTest::mouseClick(t->placeButton(), Qt::LeftButton);
+        placeTypedSellLimit(*t, c.typed);
         const QList<PaperOrder> working = book.ordersFor(symbol);
         ASSERT_EQ(working.size(), 1) << t->logText().toStdString();
         EXPECT_NEAR(working.front().price, c.rests, c.rests * 1e-9);
@@ -700,6 +709,42 @@ TEST_F(OrderEntryTest, ACoinUnderACentIsPricedInItsOwnSteps) {
     EXPECT_FALSE(book.modify(id, 0.000016));
     ASSERT_EQ(book.ordersFor(QStringLiteral("SHIBUSDT")).size(), 1);
     EXPECT_DOUBLE_EQ(book.ordersFor(QStringLiteral("SHIBUSDT")).front().price, 0.000015);
+    SnapshotStore::instance().clear();
+    fixedNowMsRef() = 0;
+}
+
+// A coin's ticket before the coin's first trade is known: the coin may trade at 90,000 or under a
+// cent, so a price of either is taken as typed, and the box fits to the coin's step when the
+// trade comes, keeping what was typed.
+TEST_F(OrderEntryTest, ACoinsPriceIsTakenAsTypedBeforeItsFirstTrade) {
+    fixedNowMsRef() = 1765900800000;
+    SnapshotStore::instance().clear();
+    const struct {
+        const char* symbol;
+        const char* typed;
+        double rests;
+        double last;     // the first trade, after the order
+        int decimals;    // the box's then
+    } cases[] = {
+        {"SHIBUSDT", "0.00001290", 0.0000129, 0.00001234, 8},
+        {"BTCUSDT", "90000.50", 90000.5, 90010.0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        const QString symbol = QString::fromLatin1(c.symbol);
+        PaperBookAndOrders paper;
+        PaperTradingEngine& book = paper.book;
+        auto t = ticketOnPaper(paper, symbol);
+        t->qtyBox()->setValue(1);
+        placeTypedSellLimit(*t, c.typed);
+        const QList<PaperOrder> working = book.ordersFor(symbol);
+        ASSERT_EQ(working.size(), 1) << t->logText().toStdString();
+        EXPECT_NEAR(working.front().price, c.rests, c.rests * 1e-9);
+
+        t->setMarketPrice(c.last);
+        EXPECT_EQ(t->limitBox()->decimals(), c.decimals);
+        EXPECT_NEAR(t->limitBox()->value(), c.rests, c.rests * 1e-9) << "the typed price is kept";
+    }
     SnapshotStore::instance().clear();
     fixedNowMsRef() = 0;
 }

@@ -627,17 +627,21 @@ TEST(TradePlan, TheDollarRiskCountsThePointOfTheTypedSymbol) {
         EXPECT_EQ(w.line(0)->text(), QStringLiteral("R-ratio: 3.00 : 1")) << "points over points, whatever their worth";
     }
 
+    // The plan's entry, stop and target typed key by key.
+    const auto typePrices = [&w](const char* entry, const char* stop, const char* target) {
+        for (const auto& [box, text] : {std::pair{w.entryBox(), entry}, std::pair{w.stopBox(), stop},
+                                        std::pair{w.targetBox(), target}}) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, QString::fromLatin1(text));
+            QTest::keyClick(box, Qt::Key_Tab);
+        }
+    };
     // 6E's prices are typed to its fifth decimal: four contracts over 0.00125 of 125 000 dollars.
     w.symbolEdit()->selectAll();
     QTest::keyClicks(w.symbolEdit(), QStringLiteral("6E"));
     w.quantityBox()->setValue(4);
-    for (const auto& [box, text] : {std::pair{w.entryBox(), "1.08125"}, std::pair{w.stopBox(), "1.08"},
-                                    std::pair{w.targetBox(), "1.085"}}) {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, QString::fromLatin1(text));
-        QTest::keyClick(box, Qt::Key_Tab);
-    }
+    typePrices("1.08125", "1.08", "1.085");
     EXPECT_DOUBLE_EQ(w.entryBox()->value(), 1.08125);
     EXPECT_EQ(w.line(1)->text(), QStringLiteral("$ risk: $625"));
     EXPECT_EQ(w.line(0)->text(), QStringLiteral("R-ratio: 3.00 : 1"));
@@ -651,6 +655,15 @@ TEST(TradePlan, TheDollarRiskCountsThePointOfTheTypedSymbol) {
     EXPECT_DOUBLE_EQ(w.stopBox()->value(), 1.08);
     EXPECT_DOUBLE_EQ(w.targetBox()->value(), 1.085);
     EXPECT_EQ(w.line(1)->text(), QStringLiteral("$ risk: $625"));
+    EXPECT_EQ(w.line(0)->text(), QStringLiteral("R-ratio: 3.00 : 1"));
+
+    // A coin under a cent is planned at its own prices, not at the cent the boxes began at.
+    w.symbolEdit()->setFocus();
+    w.symbolEdit()->selectAll();
+    QTest::keyClicks(w.symbolEdit(), QStringLiteral("SHIBUSDT"));
+    typePrices("0.00001234", "0.00001200", "0.00001336");
+    EXPECT_DOUBLE_EQ(w.entryBox()->value(), 0.00001234);
+    EXPECT_DOUBLE_EQ(w.stopBox()->value(), 0.000012);
     EXPECT_EQ(w.line(0)->text(), QStringLiteral("R-ratio: 3.00 : 1"));
 }
 

@@ -327,3 +327,50 @@ TEST(RiskLockout, ItsSwitchesWrittenInWordsAreReadAsMeant) {
         EXPECT_EQ(w.flattens, c.flattens) << c.lines;
     }
 }
+
+// The limit is in dollars: a euro contract's result counts at the USD per EUR rate the trader
+// keeps in the position sizer, so euros added in one for one neither trip it early nor miss it.
+// Without a rate they count one for one, as before.
+TEST(RiskLockout, AEuroResultCountsAgainstTheDollarLimitAtTheSizersRate) {
+    struct Case {
+        const char* name;
+        double usdPerEur; // 0: none typed
+        double esPoints;  // a closed ES trip, $50 a point
+        double fdxmPoints; // a closed FDXM trip, 5 euros a point
+        double openEuros; // an open euro position's result
+        bool locks;
+    } cases[] = {
+        {"$300 and 190 euros lost at 1.10 are $509", 1.10, -6, -38, 0, true},
+        {"$600 lost and 100 euros won at 1.10 are -$490", 1.10, -12, 20, 0, false},
+        {"$300 lost and 190 euros open at 1.10 are $509", 1.10, -6, 0, -190, true},
+        {"without a rate 200 euros count as $200", 0, -6, -40, 0, true},
+        {"without a rate 190 euros count as $190", 0, -6, -38, 0, false},
+    };
+    for (const Case& c : cases) {
+        LockWorld w;
+        if (c.usdPerEur > 0)
+            QSettings().setValue(QStringLiteral("position_sizing/usd_per_eur"), c.usdPerEur);
+        JournalDb db(w.box.path(QStringLiteral("data/journal.db")));
+        TradeStore store(db);
+        const auto trip = [&](const char* sym, double points, qint64 ago) {
+            const QString s = QString::fromLatin1(sym);
+            const qint64 at = w.now - ago;
+            ASSERT_TRUE(store.recordFillAt(s, QStringLiteral("BUY"), 1, 1000.0, 0.0, QStringLiteral("B%1").arg(at), 0.0,
+                                           QStringLiteral("LIVE"), at, QString(), QString(), 1));
+            ASSERT_TRUE(store.recordFillAt(s, QStringLiteral("SELL"), 1, 1000.0 + points, 0.0,
+                                           QStringLiteral("S%1").arg(at), 0.0, QStringLiteral("LIVE"), at + 60000,
+                                           QString(), QString(), 1));
+        };
+        trip("ES", c.esPoints, 3600 * 1000);
+        if (c.fdxmPoints != 0)
+            trip("FDXM", c.fdxmPoints, 1800 * 1000);
+        const RiskLockout::DayMoney realised = RiskLockout::realizedMoneyThisSession(store, w.now);
+        EXPECT_DOUBLE_EQ(realised.dollars, 50.0 * c.esPoints) << c.name;
+        EXPECT_DOUBLE_EQ(realised.foreign.value(QStringLiteral("EUR")), 5.0 * c.fdxmPoints) << c.name;
+        RiskLockout::DayMoney open;
+        if (c.openEuros != 0)
+            open.foreign.insert(QStringLiteral("EUR"), c.openEuros);
+        w.lock.evaluate(realised, open);
+        EXPECT_EQ(w.lock.locked(), c.locks) << c.name;
+    }
+}

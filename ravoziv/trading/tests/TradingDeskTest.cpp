@@ -6,6 +6,7 @@
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
+#include "RecordingVoice.h"
 
 #include "core/MessageLog.h"
 #include "core/Translation.h"
@@ -23,6 +24,7 @@
 #include "trading/paper/PaperTradingEngine.h"
 #include "trading/risk/RiskLockout.h"
 #include "trading/route/LiveRoute.h"
+#include "voice/SquawkEngine.h"
 #include "journal/TradeStore.h"
 #include "journal/JournalDb.h"
 #include "journal/JournalFillQueue.h"
@@ -549,4 +551,59 @@ TEST_F(TradingDeskTest, APaperFillTheJournalRefusesHoldsTheLaterFillsOfItsSymbol
     ASSERT_EQ(trips.first().exitFills.size(), 1);
     EXPECT_EQ(trips.first().entryFills.first().qty, 1) << "the buy opened the trip";
     EXPECT_EQ(trips.first().exitFills.first().qty, -1);
+}
+
+// A coin under a cent on paper, as the desk says it and as F2 closes it: its fill is said with
+// every digit, and flatten-all sells at its own last print, not half a cent through it.
+TEST_F(TradingDeskTest, ACoinUnderACentIsSaidAndFlattenedInItsOwnSteps) {
+    SquawkEngine* squawk = SquawkEngine::instance();
+    auto* voice = new testkit::RecordingVoice;
+    squawk->setVoice(voice);
+    qint64 now = 1'800'000'000'000;
+    squawk->setClockForTest([&now] { return now; });
+    const auto heard = [&] {
+        for (int i = 0; i < 10 && squawk->pumpArmedInForTest() >= 0; ++i) {
+            now += squawk->pumpArmedInForTest();
+            squawk->pumpForTest();
+        }
+        return voice->said.isEmpty() ? QString() : voice->said.last();
+    };
+    PaperDesk& paper = PaperDesk::ensure(*window);
+    paper.setStateId(QStringLiteral("coin-under-a-cent"));
+    PaperTradingEngine& engine = paper.ensurePaperEngine();
+    const QString pepe = QStringLiteral("PEPEUSDT");
+
+    paper.onLivePrints({pepe}, {0.00000905});
+    ASSERT_NE(paper.ladderLimit(pepe, true, 1000, 0.00000899, 0, 0, 0.0, 0), 0u);
+    paper.onLivePrints({pepe}, {0.00000899});
+    ASSERT_EQ(engine.positionFor(pepe).quantity, 1000);
+    EXPECT_NEAR(engine.positionFor(pepe).averagePrice, 0.00000899, 1e-14);
+    const QString fill = heard();
+    EXPECT_TRUE(fill.contains(QStringLiteral(" zero point zero zero zero zero zero eight nine nine"))) << fill.toStdString();
+
+    paper.onLivePrints({pepe}, {0.000009505});
+    voice->said.clear();
+    desk->flattenAllPositions();
+    paper.onLivePrints({pepe}, {0.000009505});
+    ASSERT_EQ(engine.positionFor(pepe).quantity, 0);
+    const QList<PaperFill> fills = engine.fillsSince(0);
+    ASSERT_FALSE(fills.isEmpty());
+    EXPECT_FALSE(fills.last().buy);
+    EXPECT_NEAR(fills.last().price, 0.0000095, 1e-14) << "half a step of 1e-8 through the print";
+    // Sold at 0.0000095 after buying at 0.00000899: 51 steps of 1e-8.
+    const QString flat = heard();
+    EXPECT_TRUE(flat.contains(QStringLiteral("plus fifty-one ticks"))) << flat.toStdString();
+
+    // The command bar's market order and the ladder's flatten reach the book the same way.
+    ASSERT_TRUE(paper.submitMarketOrder(QStringLiteral("BUY"), 1000, pepe, false));
+    paper.onLivePrints({pepe}, {0.000009505});
+    ASSERT_EQ(engine.positionFor(pepe).quantity, 1000);
+    EXPECT_NEAR(engine.fillsSince(0).last().price, 0.00000951, 1e-14);
+    paper.ladderFlatten(pepe);
+    paper.onLivePrints({pepe}, {0.000009505});
+    ASSERT_EQ(engine.positionFor(pepe).quantity, 0);
+    EXPECT_NEAR(engine.fillsSince(0).last().price, 0.0000095, 1e-14);
+
+    squawk->setVoice(nullptr);
+    squawk->setClockForTest({});
 }

@@ -113,7 +113,7 @@ QString ShipWatch::feedTradePure(const QString& symbol, double price, double siz
     // print at 21234.75 to a 21234.8 that never traded.
     return tr_(buy ? "%1 - heavy buy print, %2 at %3." : "%1 - heavy sell print, %2 at %3.")
         .arg(tr_(SquawkEngine::spokenSymbol(symbol)), numtext::number(size, 'f', 0),
-             SquawkEngine::spokenPrice(price, SquawkEngine::tickFor(symbol)));
+             SquawkEngine::spokenPrice(price, SquawkEngine::tickFor(symbol, price)));
 }
 
 void ShipWatch::onTrade(const QString& symbol, double price, double size, bool buy) {

@@ -91,6 +91,10 @@ TEST(VoiceTools, BookPositionDollarsAndLegs) {
         EXPECT_EQ(spokenDollars(d.amount), QLatin1String(d.words)) << d.amount;
     EXPECT_EQ(spokenLeg({"ES", -3, 5300.0, 0}), "short 3 ES from 5300");
     EXPECT_EQ(spokenLeg({"NQ", 2, 18000.25, 0}), "long 2 NQ from 18000.25");
+    // A coin under a cent keeps its four figures; a price under 1 loses no digit it has.
+    EXPECT_EQ(spokenLeg({"PEPEUSDT", 1000, 0.00000899, 0}), "long 1000 PEPEUSDT from 0.00000899");
+    EXPECT_EQ(spokenLeg({"DOGEUSDT", -5, 0.1234, 0}), "short 5 DOGEUSDT from 0.1234");
+    EXPECT_EQ(spokenLeg({"SNDL", 3, 0.5, 0}), "long 3 SNDL from 0.5");
     QList<VoiceBookLeg> six;
     for (int i = 1; i <= 6; ++i)
         six << VoiceBookLeg{QStringLiteral("S%1").arg(i), i, 100.0 * i, 0};
