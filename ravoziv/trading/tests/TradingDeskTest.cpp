@@ -8,6 +8,7 @@
 #include "TraderChoices.h"
 
 #include "core/MessageLog.h"
+#include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/SessionStats.h"
 #include "orderflow/DomDocks.h"
@@ -32,6 +33,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPointer>
 #include <QLabel>
 #include <QStatusBar>
@@ -427,6 +429,17 @@ TEST_F(TradingDeskTest, AEuroContractsMoneyIsShownInEurosBesideTheDollars) {
     const double euroOpen = 25.0 * (18010.0 - fdaxAvg);
     desk->refreshAccountReadouts();
     EXPECT_EQ(window->openPnlReadout()->text(), QStringLiteral("OPEN ") + figure("+", euroOpen, "\u20ac"));
+    // Under water in euros alone: both figures are painted as a loss, though no dollar is shown.
+    paper.onLivePrints({QStringLiteral("FDAX")}, {17990.0});
+    desk->refreshAccountReadouts();
+    EXPECT_EQ(window->openPnlReadout()->text(),
+              QStringLiteral("OPEN ") + figure("-", 25.0 * (17990.0 - fdaxAvg), "\u20ac"));
+    EXPECT_EQ(window->dayPnlReadout()->text(), QStringLiteral("DAY ") + figure("-", 25.0 * (17990.0 - fdaxAvg), "\u20ac"));
+    EXPECT_EQ(window->openPnlReadout()->palette().color(QPalette::WindowText), kShort);
+    EXPECT_EQ(window->dayPnlReadout()->palette().color(QPalette::WindowText), kShort);
+    paper.onLivePrints({QStringLiteral("FDAX")}, {18010.0});
+    desk->refreshAccountReadouts();
+    EXPECT_EQ(window->openPnlReadout()->palette().color(QPalette::WindowText), kLong);
 
     // With a dollar position too, each currency is its own figure.
     paper.engine()->submit(QStringLiteral("ES"), true, 1, 0, true, 0, 0, 0.25);
