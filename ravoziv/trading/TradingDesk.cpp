@@ -608,8 +608,7 @@ void TradingDesk::refreshAccountReadouts() {
     // book of euro contracts alone reads in euros only.
     const auto money = [](const char* head, double v, const QMap<QString, double>& foreign, bool dollars) {
         const auto figure = [](double amount, const QString& currency) {
-            return QLatin1Char(' ') + numtext::leftToRight(numtext::money(
-                                          numtext::asprintf("%+.2f", amount == 0 ? 0.0 : amount), currency));
+            return QLatin1Char(' ') + numtext::signedMoney(amount, currency);
         };
         QString text = tr_(head);
         if (dollars || foreign.isEmpty())
