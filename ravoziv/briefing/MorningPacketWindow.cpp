@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "briefing/BriefingKit.h"
@@ -28,6 +29,7 @@
 #include "levels/alerts/AlertEntry.h"
 #include "levels/alerts/AlertsModel.h"
 #include "market/BarTime.h"
+#include "market/CalendarRules.h"
 #include "market/ChartFetchSymbol.h"
 #include "market/CryptoSymbols.h"
 #include "market/NewYorkClock.h"
@@ -68,10 +70,8 @@ std::vector<QuorvaneBar> recentOrEmpty(EngineHandle* engine, std::size_t count, 
 
 QDate localDateOf(int64_t ms) { return QDateTime::fromMSecsSinceEpoch(ms).date(); }
 
-// 1970-01-01, UTC day 0, was a Thursday.
 bool isWeekendUtcDay(int64_t utcDay) {
-    const int64_t fromMonday = ((utcDay + 3) % 7 + 7) % 7;
-    return fromMonday >= 5;
+    return market::calendar::isWeekend(std::chrono::sys_days{std::chrono::days{utcDay}});
 }
 
 } // namespace packet_data

@@ -169,6 +169,10 @@ QString money(const QString& figure, const QString& currency) {
     return figure.left(sign) + unit + figure.mid(sign);
 }
 
+QString signedMoney(double amount, const QString& currency) {
+    return leftToRight(money(asprintf("%+.2f", amount == 0 ? 0.0 : amount), currency));
+}
+
 namespace {
 
 // The place marker QString::arg fills next: the lowest-numbered "%N" of the text, as "%N"; empty

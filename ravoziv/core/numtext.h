@@ -43,6 +43,9 @@ QString dollars(const QString& figure);
 // The same in a currency by its code: "$" for USD, "€" for EUR, else the code and a blank
 // ("+GBP 12.50"), the sign in front.
 QString money(const QString& figure, const QString& currency);
+// An amount in a currency with its sign always shown, two decimals, kept whole on a right-to-left
+// desk: "+$12.50", "-€250.00", and "+$0.00" for a zero of either sign.
+QString signedMoney(double amount, const QString& currency);
 // A translation whose "$%1" takes a signed figure, filled so that the sign stands in front of the
 // "$" ("Max Loss: -$250"); one that places its currency elsewhere is filled as it is. As
 // QString::arg, it fills the text's lowest-numbered marker, so a message whose earlier figures

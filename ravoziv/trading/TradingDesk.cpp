@@ -615,8 +615,7 @@ void TradingDesk::refreshAccountReadouts() {
     // book of euro contracts alone reads in euros only.
     const auto money = [](const char* head, double v, const QMap<QString, double>& foreign, bool dollars) {
         const auto figure = [](double amount, const QString& currency) {
-            return QLatin1Char(' ') + numtext::leftToRight(numtext::money(
-                                          numtext::asprintf("%+.2f", amount == 0 ? 0.0 : amount), currency));
+            return QLatin1Char(' ') + numtext::signedMoney(amount, currency);
         };
         QString text = tr_(head);
         if (dollars || foreign.isEmpty())
@@ -630,6 +629,12 @@ void TradingDesk::refreshAccountReadouts() {
         p.setColor(QPalette::WindowText, c);
         l->setPalette(p);
     };
+    // The colour follows the figure the trader reads first, as the positions panel's total does:
+    // a book of one other currency alone is painted by that figure, not by the empty dollars
+    // ("OPEN -€250.00" in the long colour read as a winner).
+    const auto shownSign = [](double dollars, const QMap<QString, double>& foreign, bool dollarsShown) {
+        return (dollarsShown && dollars != 0) || foreign.size() != 1 ? dollars : foreign.first();
+    };
     showLocaleText(pos, LocaleText([a0 = f.positions] { return tr_("Pos %1").arg(a0); }));
     // A position without a price yet (a book restored at a new start before its first print)
     // has no open figure: "+$0.00" read as a flat trade while it could be far under water.
@@ -642,15 +647,16 @@ void TradingDesk::refreshAccountReadouts() {
             unknown(open, QT_TR_NOOP("OPEN"));
         } else {
             open->setText(money(QT_TR_NOOP("OPEN"), f.openPnl, f.foreignOpen, f.dollarPositions));
-            colour(open, f.openPnl >= 0 ? kLong : kShort);
+            colour(open, shownSign(f.openPnl, f.foreignOpen, f.dollarPositions) >= 0 ? kLong : kShort);
         }
     }
     if (QLabel* day = window_.dayPnlReadout()) {
         if (f.unpriced > 0) {
             unknown(day, QT_TR_NOOP("DAY"));
         } else {
-            day->setText(money(QT_TR_NOOP("DAY"), f.dayPnl, f.foreignDay, f.dollarPositions || std::fabs(f.dayPnl) > 1e-9));
-            colour(day, f.dayPnl >= 0 ? kLong : kShort);
+            const bool dayDollars = f.dollarPositions || std::fabs(f.dayPnl) > 1e-9;
+            day->setText(money(QT_TR_NOOP("DAY"), f.dayPnl, f.foreignDay, dayDollars));
+            colour(day, shownSign(f.dayPnl, f.foreignDay, dayDollars) >= 0 ? kLong : kShort);
         }
     }
     if (QLabel* dd = window_.drawdownReadout()) {

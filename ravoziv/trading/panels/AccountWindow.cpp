@@ -170,14 +170,11 @@ void AccountWindow::setFromWorkspace(const AccountV2Workspace& ws) {
         LocaleText([a0 = displayDateTime(QDateTime::currentDateTimeUtc()).toString(QStringLiteral("HH:mm:ss")),
                     others = m_others] {
             QString text = tr_("as of %1").arg(a0);
-            const auto figure = [](double amount, const QString& currency) {
-                return numtext::leftToRight(
-                    numtext::money(numtext::asprintf("%+.2f", amount == 0 ? 0.0 : amount), currency));
-            };
             for (const OtherCurrency& o : others)
-                text += QLatin1Char('\n') + tr_("In %1, apart from the dollars: realised %2, open %3, day %4")
-                                                .arg(o.currency, figure(o.realized, o.currency),
-                                                     figure(o.open, o.currency), figure(o.day, o.currency));
+                text += QLatin1Char('\n') +
+                        tr_("In %1, apart from the dollars: realised %2, open %3, day %4")
+                            .arg(o.currency, numtext::signedMoney(o.realized, o.currency),
+                                 numtext::signedMoney(o.open, o.currency), numtext::signedMoney(o.day, o.currency));
             return text;
         }));
 }

@@ -78,6 +78,10 @@ void AlpacaSession::req(const QByteArray& method, const QString& path, const QBy
 
 void AlpacaSession::connectAccount(const QString& keyId, const QByteArray& secret, bool paper,
                                    const QList<QString>& symbols) {
+    // A wait one host or key was asked for says nothing of another: the live account after the
+    // paper one, or another key, asks at once.
+    if (paper != paper_ || keyId != keyId_)
+        pause_ = QDeadlineTimer();
     keyId_ = keyId;
     alpacaWipe(secret_);
     secret_ = secret;
@@ -89,6 +93,10 @@ void AlpacaSession::connectAccount(const QString& keyId, const QByteArray& secre
     if (!network_)
         network_ = new QNetworkAccessManager(this);
     emit statusChanged(QStringLiteral("Connecting\u2026"));
+    // The same account still under its wait: the row says why nothing is asked yet.
+    if (!pause_.hasExpired())
+        emit errorOccurred(QStringLiteral("Alpaca asked for fewer requests; the next one goes in %1 s")
+                               .arg((pause_.remainingTime() + 999) / 1000));
     fetchAccount();
     fetchPositions();
     if (!pollTimer_) {

@@ -76,6 +76,10 @@ void OandaSession::req(const QByteArray& method, const QString& path, const QByt
 
 void OandaSession::connectAccount(const QString& token, const QString& accountId, bool practice,
                                   const QList<QString>& symbols) {
+    // A wait one host or token was asked for says nothing of another: the live account after the
+    // practice one, or another token, asks at once.
+    if (practice != practice_ || token != token_)
+        pause_ = QDeadlineTimer();
     token_ = token;
     accountId_ = accountId.trimmed();
     practice_ = practice;
@@ -87,6 +91,10 @@ void OandaSession::connectAccount(const QString& token, const QString& accountId
         network_ = new QNetworkAccessManager(this);
     emit statusChanged(QStringLiteral("Connecting\u2026"));
     if (!accountId_.isEmpty()) {
+        // The same account still under its wait: the row says why nothing is asked yet.
+        if (!pause_.hasExpired())
+            emit errorOccurred(QStringLiteral("OANDA asked for fewer requests; the next one goes in %1 s")
+                                   .arg((pause_.remainingTime() + 999) / 1000));
         fetchAccount();
         fetchPositions();
     } else {

@@ -85,6 +85,53 @@ TEST(AlpacaSession, ARateLimitHoldsThePolls) {
     EXPECT_EQ(testkit::requestsOut(w.session), 0);
 }
 
+// A limit one account was given holds that account only: the live account after the paper one,
+// or another key, asks at once; the same account connected again keeps its wait and says so.
+TEST(AlpacaSession, ARateLimitHoldsOnlyTheAccountAskedToWait) {
+    const struct {
+        const char* name;
+        const char* keyId;
+        bool paper;
+        bool asksAtOnce;
+    } rows[] = {
+        {"the live account", "KEY1", false, true},
+        {"another key", "KEY2", true, true},
+        {"the same account", "KEY1", true, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        AlpacaWorld w;
+        testkit::HttpService live;
+        ASSERT_TRUE(live.start());
+        QSettings().setValue("brokerHosts/alpaca_live", live.baseUrl());
+        w.http.setReply("/v2/account", HttpReply::json(R"({"message":"too many requests."})", 429));
+        w.http.setReply("/v2/positions", HttpReply::json("[]"));
+        w.session.connectAccount("KEY1", "s1", true, {});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.errors.isEmpty(); }, testkit::kMustHappenMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOwed(w.session) == 0; }, testkit::kMustHappenMs));
+        w.errors.clear();
+
+        w.session.connectAccount(r.keyId, "s2", r.paper, {});
+        EXPECT_EQ(testkit::requestsOut(w.session, "/v2/account"), r.asksAtOnce ? 1 : 0);
+        if (r.asksAtOnce) {
+            testkit::HttpService& host = r.paper ? w.http : live;
+            const auto heard = [&] {
+                for (const auto& q : host.requestsFor("/v2/account"))
+                    if (q.header("APCA-API-KEY-ID") == r.keyId && q.header("APCA-API-SECRET-KEY") == "s2")
+                        return true;
+                return false;
+            };
+            EXPECT_TRUE(QTest::qWaitFor(heard, testkit::kMustHappenMs));
+            EXPECT_TRUE(w.errors.filter("fewer requests").isEmpty()) << w.errors.join(",").toStdString();
+        } else {
+            ASSERT_EQ(w.errors.size(), 1);
+            EXPECT_TRUE(w.errors.first().startsWith("Alpaca asked for fewer requests; the next one goes in "))
+                << w.errors.first().toStdString();
+            EXPECT_EQ(testkit::requestsOut(w.session), 0);
+        }
+    }
+}
+
 // Switched from the paper account to the live one while paper's answer is on its way: that
 // answer makes the live account neither live nor shows its positions.
 TEST(AlpacaSession, AnAnswerToThePaperAccountIsNotTheLiveOnes) {

@@ -132,6 +132,55 @@ TEST(OandaSession, ARateLimitHoldsThePollsForTheWaitItNames) {
         EXPECT_FALSE(positions.atMs > asks[0].atMs + 100 && positions.atMs < asks[0].atMs + 950);
 }
 
+// A limit one account was given holds that account only: the live account after the practice
+// one, or another token, asks at once; the same account connected again keeps its wait and
+// says so.
+TEST(OandaSession, ARateLimitHoldsOnlyTheAccountAskedToWait) {
+    const struct {
+        const char* name;
+        const char* token;
+        bool practice;
+        bool asksAtOnce;
+    } rows[] = {
+        {"the live account", "tok-a", false, true},
+        {"another token", "tok-b", true, true},
+        {"the same account", "tok-a", true, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        OandaWorld w;
+        testkit::HttpService live;
+        ASSERT_TRUE(live.start());
+        QSettings().setValue("brokerHosts/oanda_live", live.baseUrl());
+        w.http.setReply("/v3/accounts/7/summary", HttpReply::json(R"({"errorMessage":"Requests exceeded"})", 429));
+        w.http.setReply("/v3/accounts/7/openPositions", HttpReply::json(R"({"positions":[]})"));
+        w.session.connectAccount("tok-a", "7", true, {});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.errors.isEmpty(); }, testkit::kMustHappenMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOwed(w.session) == 0; }, testkit::kMustHappenMs));
+        w.errors.clear();
+
+        w.session.connectAccount(r.token, "7", r.practice, {});
+        EXPECT_EQ(testkit::requestsOut(w.session, "/v3/accounts/7/summary"), r.asksAtOnce ? 1 : 0);
+        if (r.asksAtOnce) {
+            testkit::HttpService& host = r.practice ? w.http : live;
+            const QByteArray bearer = "Bearer " + QByteArray(r.token);
+            const auto heard = [&] {
+                for (const auto& q : host.requestsFor("/v3/accounts/7/summary"))
+                    if (q.header("Authorization") == bearer)
+                        return true;
+                return false;
+            };
+            EXPECT_TRUE(QTest::qWaitFor(heard, testkit::kMustHappenMs));
+            EXPECT_TRUE(w.errors.filter("fewer requests").isEmpty()) << w.errors.join(",").toStdString();
+        } else {
+            ASSERT_EQ(w.errors.size(), 1);
+            EXPECT_TRUE(w.errors.first().startsWith("OANDA asked for fewer requests; the next one goes in "))
+                << w.errors.first().toStdString();
+            EXPECT_EQ(testkit::requestsOut(w.session), 0);
+        }
+    }
+}
+
 // Connected again to another account (the practice one after a wrong id, another token) while
 // the first one's answer is on its way: that answer is not this account's, and makes it neither
 // live nor shows its figures.

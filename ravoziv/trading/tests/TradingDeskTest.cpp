@@ -9,6 +9,7 @@
 #include "RecordingVoice.h"
 
 #include "core/MessageLog.h"
+#include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/SessionStats.h"
 #include "orderflow/DomDocks.h"
@@ -34,6 +35,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPointer>
 #include <QLabel>
 #include <QStatusBar>
@@ -437,6 +439,17 @@ TEST_F(TradingDeskTest, AEuroContractsMoneyIsShownInEurosBesideTheDollars) {
     const double euroOpen = 25.0 * (18010.0 - fdaxAvg);
     desk->refreshAccountReadouts();
     EXPECT_EQ(window->openPnlReadout()->text(), QStringLiteral("OPEN ") + figure("+", euroOpen, "\u20ac"));
+    // Under water in euros alone: both figures are painted as a loss, though no dollar is shown.
+    paper.onLivePrints({QStringLiteral("FDAX")}, {17990.0});
+    desk->refreshAccountReadouts();
+    EXPECT_EQ(window->openPnlReadout()->text(),
+              QStringLiteral("OPEN ") + figure("-", 25.0 * (17990.0 - fdaxAvg), "\u20ac"));
+    EXPECT_EQ(window->dayPnlReadout()->text(), QStringLiteral("DAY ") + figure("-", 25.0 * (17990.0 - fdaxAvg), "\u20ac"));
+    EXPECT_EQ(window->openPnlReadout()->palette().color(QPalette::WindowText), kShort);
+    EXPECT_EQ(window->dayPnlReadout()->palette().color(QPalette::WindowText), kShort);
+    paper.onLivePrints({QStringLiteral("FDAX")}, {18010.0});
+    desk->refreshAccountReadouts();
+    EXPECT_EQ(window->openPnlReadout()->palette().color(QPalette::WindowText), kLong);
 
     // With a dollar position too, each currency is its own figure.
     paper.engine()->submit(QStringLiteral("ES"), true, 1, 0, true, 0, 0, 0.25);
