@@ -98,3 +98,65 @@ TEST_F(ChartStudyTest, TheCompareLineLiesOnTheChartsClosesAndTheSpreadOnItsOwnSc
     c->scene().prepareFrame();
     EXPECT_EQ(c->layers().get<CompareLayer>().spreadPaneHeight(), 0.0f);
 }
+
+// A calendar spread trades through zero: the pane under it still draws chart minus comparison at
+// every bar, the bars whose close is below zero included.
+TEST_F(ChartStudyTest, TheSpreadPaneKeepsTheBarsWhereTheChartClosesBelowZero) {
+    const QString spread = QStringLiteral("CLM6-CLN6");
+    // The comparison rides the same wave at half its swing, so the spread moves too.
+    const auto payloadOf = [](const QString& symbol, double base, double swing) {
+        QJsonObject doc = QJsonDocument::fromJson(charttest::wavePayload(120, kStudyLastStartSec, 60, 0.0)).object();
+        QJsonArray bars = doc.value("ohlc").toArray();
+        for (qsizetype i = 0; i < bars.size(); ++i) {
+            QJsonObject bar = bars[i].toObject();
+            bar["close"] = base + swing * bar.value("close").toDouble();
+            bars[i] = bar;
+        }
+        doc["ohlc"] = bars;
+        doc["symbol"] = symbol;
+        return QJsonDocument(doc).toJson(QJsonDocument::Compact);
+    };
+    OwnedChart c(&engine);
+    c->series().setNowForTest(kStudyNowMs);
+    c->widget()->resize(QSize(900, 600));
+    c->setSymbol(spread);
+    c->setTimeframe(QStringLiteral("1m"));
+    ASSERT_TRUE(SnapshotStore::instance().ingestChartJson(spread, "1m", payloadOf(spread, 0.0, 1.0)));
+    ASSERT_TRUE(waitFor([&] { return c->series().barCountForTest() == 120u; }));
+    c->layers().get<VolumeProfileLayer>().setVisibleEnabled(false);
+    c->view().setPointerForTest(-1, -1);
+    c->layers().get<CompareLayer>().compareWith("CL");
+    c->layers().get<CompareLayer>().showSpread(true);
+    ASSERT_TRUE(SnapshotStore::instance().ingestChartJson("CL", "1m", payloadOf(QStringLiteral("CL"), 60.0, 0.5)));
+    ASSERT_TRUE(waitFor([&] { return !c->layers().get<CompareLayer>().closes().isEmpty(); }));
+    c->scene().prepareFrame();
+    const QImage img = c->scene().renderSceneToImage();
+    const CompareLayer& layer = c->layers().get<CompareLayer>();
+    ASSERT_GT(layer.spreadPaneHeight(), 27.0f);
+
+    const QuorvaneChartV2HaBar* rows = c->series().rows();
+    const CoordinateMapper m = c->view().mapperFor(c->view().layout().viewport, c->view().layout().shownPriceLo,
+                                                   c->view().layout().shownPriceHi);
+    const uint64_t first = c->view().layout().visibleFirst,
+                   count = std::min<uint64_t>(c->view().layout().visibleCount, 120 - first);
+    ASSERT_GT(count, 20u);
+    const auto spreadAt = [&](uint64_t i) {
+        return rows[i].close - layer.closes().value(CompareLayer::timeKey(rows[i].time), 0.0);
+    };
+    double lo = 1e18, hi = -1e18;
+    for (uint64_t i = first; i < first + count; ++i) {
+        lo = std::min(lo, spreadAt(i));
+        hi = std::max(hi, spreadAt(i));
+    }
+    const double top = hi + 0.1 * (hi - lo), span = 1.2 * (hi - lo);
+    int onSpread = 0, belowZero = 0;
+    for (uint64_t i = first + 1; i + 8 < first + count; ++i) {
+        if (!(rows[i].close < 0))
+            continue;
+        ++belowZero;
+        const float y = float(layer.spreadPaneTop() + (top - spreadAt(i)) / span * layer.spreadPaneHeight());
+        onSpread += compareInkNear(img, m.xForRow(double(i)), y) ? 1 : 0;
+    }
+    ASSERT_GT(belowZero, 10) << "the spread's wave dips below zero";
+    EXPECT_GE(onSpread, belowZero * 9 / 10) << "the spread drawn at the bars that closed below zero";
+}
