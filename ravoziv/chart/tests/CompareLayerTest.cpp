@@ -52,6 +52,32 @@ bool compareInkNear(const QImage& img, float x, float y) {
     return false;
 }
 
+// The bars in view of a chart of `n` bars, and the mapper they are drawn with.
+struct BarsInView {
+    const QuorvaneChartV2HaBar* rows;
+    CoordinateMapper m;
+    uint64_t first, count;
+};
+BarsInView barsInView(ChartParts& c, uint64_t n) {
+    const uint64_t first = c.view().layout().visibleFirst;
+    return {c.series().rows(), c.view().priceMapper(), first,
+            std::min<uint64_t>(c.view().layout().visibleCount, n - first)};
+}
+
+// The spread pane's scale: it spans the shown spreads with 10% room each side.
+struct SpreadScale {
+    double top, span;
+};
+template <class Spread>
+SpreadScale spreadScale(const BarsInView& v, Spread spreadAt) {
+    double lo = 1e18, hi = -1e18;
+    for (uint64_t i = v.first; i < v.first + v.count; ++i) {
+        lo = std::min(lo, spreadAt(i));
+        hi = std::max(hi, spreadAt(i));
+    }
+    return {hi + 0.1 * (hi - lo), 1.2 * (hi - lo)};
+}
+
 } // namespace
 
 TEST_F(ChartStudyTest, TheCompareLineLiesOnTheChartsClosesAndTheSpreadOnItsOwnScale) {
@@ -70,19 +96,13 @@ TEST_F(ChartStudyTest, TheCompareLineLiesOnTheChartsClosesAndTheSpreadOnItsOwnSc
     ASSERT_LE(c->view().layout().plotTop + c->view().layout().plotHeight + 4, layer.spreadPaneTop() + 0.01f)
         << "the pane lies under the plot";
 
-    const QuorvaneChartV2HaBar* rows = c->series().rows();
-    const CoordinateMapper m = c->view().mapperFor(c->view().layout().viewport, c->view().layout().shownPriceLo,
-                                                   c->view().layout().shownPriceHi);
-    const uint64_t first = c->view().layout().visibleFirst,
-                   count = std::min<uint64_t>(c->view().layout().visibleCount, 120 - first);
+    const BarsInView v = barsInView(*c, 120);
+    const QuorvaneChartV2HaBar* rows = v.rows;
+    const CoordinateMapper& m = v.m;
+    const uint64_t first = v.first, count = v.count;
     ASSERT_GT(count, 20u);
-    // The spread is minus the close: its scale spans the shown spreads with 10% room each side.
-    double lo = 1e18, hi = -1e18;
-    for (uint64_t i = first; i < first + count; ++i) {
-        lo = std::min(lo, -rows[i].close);
-        hi = std::max(hi, -rows[i].close);
-    }
-    const double top = hi + 0.1 * (hi - lo), span = 1.2 * (hi - lo);
+    // The spread is minus the close.
+    const auto [top, span] = spreadScale(v, [&](uint64_t i) { return -rows[i].close; });
     int onClose = 0, onSpread = 0, sampled = 0;
     // The last bars carry the line's caption; the samples stop short of them.
     for (uint64_t i = first + 1; i + 8 < first + count; ++i, ++sampled) {
@@ -134,21 +154,15 @@ TEST_F(ChartStudyTest, TheSpreadPaneKeepsTheBarsWhereTheChartClosesBelowZero) {
     const CompareLayer& layer = c->layers().get<CompareLayer>();
     ASSERT_GT(layer.spreadPaneHeight(), 27.0f);
 
-    const QuorvaneChartV2HaBar* rows = c->series().rows();
-    const CoordinateMapper m = c->view().mapperFor(c->view().layout().viewport, c->view().layout().shownPriceLo,
-                                                   c->view().layout().shownPriceHi);
-    const uint64_t first = c->view().layout().visibleFirst,
-                   count = std::min<uint64_t>(c->view().layout().visibleCount, 120 - first);
+    const BarsInView v = barsInView(*c, 120);
+    const QuorvaneChartV2HaBar* rows = v.rows;
+    const CoordinateMapper& m = v.m;
+    const uint64_t first = v.first, count = v.count;
     ASSERT_GT(count, 20u);
     const auto spreadAt = [&](uint64_t i) {
         return rows[i].close - layer.closes().value(CompareLayer::timeKey(rows[i].time), 0.0);
     };
-    double lo = 1e18, hi = -1e18;
-    for (uint64_t i = first; i < first + count; ++i) {
-        lo = std::min(lo, spreadAt(i));
-        hi = std::max(hi, spreadAt(i));
-    }
-    const double top = hi + 0.1 * (hi - lo), span = 1.2 * (hi - lo);
+    const auto [top, span] = spreadScale(v, spreadAt);
     int onSpread = 0, belowZero = 0;
     for (uint64_t i = first + 1; i + 8 < first + count; ++i) {
         if (!(rows[i].close < 0))
