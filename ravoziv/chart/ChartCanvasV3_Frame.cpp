@@ -23,6 +23,7 @@
 #include "chart/FrameKey.h"
 #include "chart/ChartOptionsChain.h"
 #include "chart/ChartPictureLayer.h"
+#include "chart/ChartRowPrice.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
 #include "chart/ClusterBubblesLayer.h"
@@ -431,7 +432,8 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     const bool still = !m_navigation->motionGesture() && !m_framePacing->isRangeAnimating();
     const bool tailMoves = m_view->pointer().x() >= 0 || m_view->crosshairFraction() >= 0 ||
                            m_view->externalCrosshairMs() != std::numeric_limits<int64_t>::min() ||
-                           m_series->liveBar().formingBar().seeded || m_series->liveBar().lastTradePrice() > 0;
+                           m_series->liveBar().formingBar().seeded ||
+                           chartprice::known(m_series->liveBar().lastTradePrice());
     if (!gpu && caches.composingOnRaster() && still && tailMoves)
         caches.keepBase(*m_surface->rasterSurface());
     else if (!gpu)

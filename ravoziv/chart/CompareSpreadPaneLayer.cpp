@@ -70,7 +70,7 @@ void CompareSpreadPaneLayer::paint(SkCanvas* c, const ChartLayerView& view) {
         const double a = chartprice::realOr(r[i].close, r[i].ha_close);
         const double b = series.closes().value(CompareLayer::timeKey(r[i].time), 0.0);
         s = a - b;
-        return a > 0 && b > 0;
+        return chartprice::known(a) && b > 0; // a difference: the chart's close may be below zero
     };
     double lo = 0, hi = 0;
     bool any = false;

@@ -647,6 +647,7 @@ const WsStreamClient::InternedSymbol& WsStreamClient::internSymbol(std::string_v
         InternedSymbol symbol;
         symbol.text = QString::fromUtf8(probe);
         symbol.tag = TradeBus::symbolTag(symbol.text);
+        symbol.belowZero = canTradeBelowZero(symbol.text);
         it = m_symbolCache.insert(QByteArray(utf8.data(), static_cast<qsizetype>(utf8.size())), symbol);
     }
     m_lastSymbolKey = it.key();
@@ -720,9 +721,10 @@ void WsStreamClient::handleTrade(const GatewayFrame& frame) {
     // printed -37.63 and calendar spreads go through zero, and a feed that dropped those prints
     // froze every window of such a market at its last price above zero.
     const double price = frame.price;
-    if (!std::isfinite(price) ||
-        !(price > 0.0 ||
-          (price < 0.0 && canTradeBelowZero(QString::fromUtf8(frame.symbol.data(), qsizetype(frame.symbol.size()))))))
+    if (!std::isfinite(price) || price == 0.0)
+        return;
+    if (price < 0.0 &&
+        !(frame.haveData ? canTradeBelowZero(frame.symbolText) : internSymbol(frame.symbol).belowZero))
         return;
     const double size = frame.size;
     if (frame.side == GatewayFrame::NoSide)

@@ -148,6 +148,7 @@ private:
     struct InternedSymbol {
         QString text;
         TradeBus::SymbolTag tag;
+        bool belowZero = false; // whether the market prints below zero, asked once per symbol
     };
     const InternedSymbol& internSymbol(std::string_view utf8);
 

@@ -4,31 +4,29 @@
 #include "data/MeasuredEdge.h"
 #include "journal/LevelsBoardSource.h"
 #include "levels/LevelsStore.h"
+#include "market/Instruments.h"
 
 namespace quorvane {
 
-namespace {
-
-// The prices of a symbol's levels with at least one recorded touch: price 1, and a zone's price 2.
-QList<double> lbpTouchedPrices(LevelsStore& store, const QString& symbol) {
+QList<double> touchedLevelPrices(LevelsStore& store, const QString& symbol) {
     QList<double> prices;
+    const bool belowZero = canTradeBelowZero(symbol);
+    const auto isPrice = [belowZero](double p) { return p > 0 || (p < 0 && belowZero); };
     const QHash<qint64, LevelTouchSummary> summaries = store.summariesForSymbol(symbol);
     for (const LevelObject& level : store.forSymbol(symbol)) {
         if (summaries.value(level.id).touchCount < 1)
             continue;
-        if (level.price1 > 0)
+        if (isPrice(level.price1))
             prices.append(level.price1);
-        if (level.kind == LevelKind::Zone && level.price2 > 0)
+        if (level.kind == LevelKind::Zone && isPrice(level.price2))
             prices.append(level.price2);
     }
     return prices;
 }
 
-} // namespace
-
 void installLevelsBoardSources() {
     // The measured edge narrows to the trader's scored levels: levels with a recorded touch.
-    setScoredLevelPriceSource([](const QString& symbol) { return lbpTouchedPrices(LevelsStore::instance(), symbol); });
+    setScoredLevelPriceSource([](const QString& symbol) { return touchedLevelPrices(LevelsStore::instance(), symbol); });
     setLevelsBoardSource([] {
         LevelsStore& store = LevelsStore::instance();
         LevelsBoardData d;
@@ -41,7 +39,7 @@ void installLevelsBoardSources() {
         for (const LevelScorecard& card : std::as_const(d.bySymbol)) {
             if (card.symbol.isEmpty() || card.totalTouches < 1)
                 continue;
-            const QList<double> prices = lbpTouchedPrices(store, card.symbol);
+            const QList<double> prices = touchedLevelPrices(store, card.symbol);
             if (!prices.isEmpty())
                 d.levelPrices[card.symbol.toUpper()] += prices;
         }

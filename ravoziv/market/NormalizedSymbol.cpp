@@ -71,7 +71,7 @@ QString rootAlias(const QString& root) {
 
 } // namespace
 
-QString currencyPairQuote(const QString& text) {
+QString currencyPairCode(const QString& text) {
     const Tables& t = tables();
     QString s = text.trimmed().toUpper();
     if (const qsizetype colon = s.lastIndexOf(QLatin1Char(':')); colon >= 1) {
@@ -85,8 +85,10 @@ QString currencyPairQuote(const QString& text) {
         s.remove(3, 1);
     if (s.size() != 6 || !t.currencies.contains(s.left(3)) || !t.currencies.contains(s.right(3)))
         return {};
-    return s.right(3);
+    return s;
 }
+
+QString currencyPairQuote(const QString& text) { return currencyPairCode(text).right(3); }
 
 NormalizedSymbol normalizeSymbol(const QString& input, SourcePlatform platform, const QDate& asOf) {
     const Tables& t = tables();

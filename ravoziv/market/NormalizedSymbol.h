@@ -50,5 +50,8 @@ NormalizedSymbol normalizeSymbol(const QString& text, SourcePlatform platform, c
 // "EURUSD", "FX:EURUSD", "EUR/USD", "EUR.USD", "EUR_USD", "EURUSD=X", any case; empty for
 // anything else, a pair behind a crypto venue included. Cheap enough for every price a table writes.
 QString currencyPairQuote(const QString& text);
+// The six letters of a spot currency pair in any of the forms currencyPairQuote reads ("EURUSD"
+// for "FX:EUR/USD" and "eurusd=X"); empty for anything else.
+QString currencyPairCode(const QString& text);
 
 } // namespace quorvane

@@ -3,10 +3,12 @@
 // of the best archetype.
 #include "Sandbox.h"
 #include "journal/JournalDb.h"
+#include "levels/LevelsBoardProvider.h"
 #include "levels/LevelsStore.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -171,6 +173,52 @@ TEST_P(LevelScorecardTest, TheBestArchetypeBreaksTiesByDecisionsThenByTheLowerKi
     pick = store->bestArchetype(QStringLiteral("NQ"), 1);
     EXPECT_EQ(pick.kind, int(LevelKind::Trendline));
     EXPECT_EQ(store->bestArchetype(QStringLiteral("es"), 1).kind, -1); // symbols compare exactly
+}
+
+// The board's touched prices: a level of a market that trades below zero keeps its price there,
+// a share's never does, and a level with no touch or no price is never one.
+TEST_P(LevelScorecardTest, TouchedPricesKeepLevelsBelowZeroWhereTheMarketTradesThere) {
+    struct Row {
+        int64_t id;
+        const char* symbol;
+        LevelKind kind;
+        double price1, price2;
+        bool touched;
+    };
+    const Row rows[] = {
+        {21, "CL", LevelKind::Horizontal, -20.0, 0, true},  // crude's level under zero
+        {22, "CL", LevelKind::Zone, -21.5, -18.25, true},    // a zone wholly under zero
+        {23, "CL", LevelKind::Horizontal, 61.0, 0, true},    // and one above
+        {24, "CL", LevelKind::Horizontal, -30.0, 0, false},  // never touched
+        {31, "CLM6-CLN6", LevelKind::Horizontal, -0.45, 0, true},
+        {41, "AAPL", LevelKind::Horizontal, -5.0, 0, true},  // a share cannot print there
+        {42, "AAPL", LevelKind::Horizontal, 190.0, 0, true},
+    };
+    for (const Row& row : rows) {
+        LevelObject o;
+        o.id = row.id;
+        o.symbol = QString::fromLatin1(row.symbol);
+        o.kind = row.kind;
+        o.price1 = row.price1;
+        o.price2 = row.price2;
+        o.createdMs = kScNow - kScDay;
+        ASSERT_EQ(store->upsert(o), row.id);
+        if (row.touched) {
+            LevelTouchRow r;
+            r.tsMs = kScNow;
+            r.kind = TouchKind::Respected;
+            r.price = row.price1;
+            r.reactionTicks = 4;
+            ASSERT_TRUE(store->recordTouch(row.id, o.symbol, r));
+        }
+    }
+    const auto sorted = [](QList<double> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    EXPECT_EQ(sorted(touchedLevelPrices(*store, QStringLiteral("CL"))), QList<double>({-21.5, -20.0, -18.25, 61.0}));
+    EXPECT_EQ(touchedLevelPrices(*store, QStringLiteral("CLM6-CLN6")), QList<double>({-0.45}));
+    EXPECT_EQ(touchedLevelPrices(*store, QStringLiteral("AAPL")), QList<double>({190.0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(FileAndMemory, LevelScorecardTest, ::testing::Bool(),

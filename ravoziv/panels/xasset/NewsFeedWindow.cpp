@@ -14,8 +14,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 #include "core/DisplayClock.h"
 #include "core/InlineStyleSheets.h"
 #include "core/ShownWords.h"
@@ -58,21 +56,12 @@ QStringList headlineNames(const QString& symbol) {
     const QString base = cryptoBaseAsset(upper);
     if (base != upper && isKnownCryptoBase(base))
         names << base;
-    if (isFuturesContractSymbol(upper)) {
-        const QString root = withoutContractTail(upper);
-        const auto roots = futuresRoots();
-        if (root != upper &&
-            std::any_of(roots.begin(), roots.end(), [&root](const char* r) { return root == QLatin1String(r); }))
+    // A contract's tail comes off only where a tabled root stays: that is what the wire names.
+    if (isFuturesContractSymbol(upper))
+        if (const QString root = withoutContractTail(upper); root != upper)
             names << root;
-    }
-    if (const QString quote = currencyPairQuote(upper); !quote.isEmpty()) {
-        QString pair = upper.section(QLatin1Char(':'), -1);
-        if (pair.endsWith(QLatin1String("=X")))
-            pair.chop(2);
-        pair.remove(QLatin1Char('/')).remove(QLatin1Char('.')).remove(QLatin1Char('_'));
-        if (pair.size() == 6 && pair.endsWith(quote))
-            names << pair << pair.left(3) + QLatin1Char('/') + quote;
-    }
+    if (const QString pair = currencyPairCode(upper); !pair.isEmpty())
+        names << pair << pair.left(3) + QLatin1Char('/') + pair.right(3);
     names.removeDuplicates();
     return names;
 }
