@@ -15,6 +15,8 @@
 #include "core/numtext.h"
 #include "levels/DrawingStylePresets.h"
 #include "market/PriceText.h"
+#include "market/SessionClock.h"
+#include "market/SessionTemplate.h"
 #include "core/prompt.h"
 #include "engine_bridge/ChartV2Workspace.h"
 
@@ -218,6 +220,61 @@ double ChartDrawingTools::levelPriceAtY(float y) const {
 // length (volume bars).
 int64_t ChartDrawingTools::futureSlotMs() const { return std::max<int64_t>(m_chart.series().tfDurationMs(), 0); }
 
+// Whether the chart's recent bars all start in the regular session (a cash chart), so that the
+// bar after the close is the next session's first; a chart with overnight bars steps on evenly.
+bool ChartDrawingTools::barsKeepToSession() const {
+    const ChartSeries& series = m_chart.series();
+    const auto* r = series.rows();
+    const uint64_t count = series.rowCount();
+    if (!r || count == 0)
+        return false;
+    const int64_t newestMs = ChartSeries::rowTimeMs(r[count - 1].time);
+    if (m_sessionReadAtMs != newestMs || m_sessionReadFor != series.sessionTemplate()) {
+        m_sessionReadFor = series.sessionTemplate();
+        const SessionClock clock(m_sessionReadFor);
+        m_sessionOnly = true;
+        for (uint64_t i = count, seen = 0; i > 0 && seen < 2000 && m_sessionOnly; --i, ++seen)
+            m_sessionOnly = clock.inRegularSession(ChartSeries::rowTimeMs(r[i - 1].time));
+        m_sessionReadAtMs = newestMs;
+    }
+    return m_sessionOnly;
+}
+
+// The start of the bar after the one starting at `startMs`, on the exchange's calendar: day bars
+// skip the weekend, and on a chart of session bars the bar after the close opens the next
+// trading day's session. 0 where bars have no fixed length.
+int64_t ChartDrawingTools::nextSlotStartMs(int64_t startMs) const {
+    const ChartSeries& series = m_chart.series();
+    if (futureSlotMs() <= 0)
+        return 0;
+    int64_t next = startMs + std::max<int64_t>(series.effectiveBarLengthMs(startMs), 1);
+    const SessionTemplate* tpl = series.sessionTemplate();
+    if (!tpl || tpl->allDay)
+        return next;
+    const SessionClock clock(tpl);
+    constexpr int64_t kDayMs = 86400000;
+    const auto localMs = [&](int64_t utcMs) { return utcMs + int64_t(clock.offAt(utcMs / 1000)) * 1000; };
+    const auto weekend = [](int64_t localDay) { return (localDay + 3) % 7 >= 5; }; // day 0 was a Thursday
+    if (futureSlotMs() >= kDayMs) {
+        // A day bar's date is read at its midday, whether it starts at midnight UTC or local; a
+        // week bar is a week on whichever day it starts.
+        for (int i = 0; futureSlotMs() < 7 * kDayMs && i < 3 && weekend((localMs(next) + kDayMs / 2) / kDayMs); ++i)
+            next += std::max<int64_t>(series.effectiveBarLengthMs(next), 1);
+        return next;
+    }
+    if (clock.inRegularSession(next) || !barsKeepToSession())
+        return next;
+    const int64_t local = localMs(next);
+    int64_t day = local / kDayMs;
+    if ((local % kDayMs) / 60000 >= tpl->closeMinute)
+        ++day;
+    while (weekend(day))
+        ++day;
+    const int64_t openLocal = day * kDayMs + int64_t(tpl->openMinute) * 60000;
+    const int64_t guess = openLocal - int64_t(clock.offAt(openLocal / 1000)) * 1000;
+    return openLocal - int64_t(clock.offAt(guess / 1000)) * 1000;
+}
+
 // The slot under `x` as a time: the start of the bar there, clamped to the last visible bar; in
 // the empty slots of the plot right of the newest bar, the start the bar that many slots on will
 // have, so a drawing can be anchored where the trader projects it and lands on that bar once it
@@ -231,9 +288,12 @@ int64_t ChartDrawingTools::levelTimeAtX(float x) const {
     const float w = lay.viewport.slotWidth(lay.plotWidth);
     const double pos = lay.viewport.position() + (x - lay.plotLeft) / std::max(double(w), 0.0001);
     const uint64_t idx = uint64_t(std::floor(std::max(pos, 0.0)));
-    const int64_t slotMs = futureSlotMs();
-    if (idx >= count && slotMs > 0 && x <= lay.plotLeft + lay.plotWidth)
-        return ChartSeries::rowTimeMs(r[count - 1].time) + int64_t(idx - (count - 1)) * slotMs;
+    if (idx >= count && futureSlotMs() > 0 && x <= lay.plotLeft + lay.plotWidth) {
+        int64_t t = ChartSeries::rowTimeMs(r[count - 1].time);
+        for (uint64_t k = count - 1; k < idx && t > 0; ++k)
+            t = nextSlotStartMs(t);
+        return t;
+    }
     return ChartSeries::rowTimeMs(r[std::min({idx, lay.visibleFirst + lay.visibleCount - 1, count - 1})].time);
 }
 
@@ -253,9 +313,25 @@ float ChartDrawingTools::levelTimeToXUnclamped(long long timeMs, const Coordinat
     // anchored; inside the plot it is in view and its handles can be taken.
     const int64_t newestMs = ChartSeries::rowTimeMs(r[count - 1].time), slotMs = futureSlotMs();
     if (slotMs > 0 && timeMs > newestMs) {
-        x = float(mapper.plotLeft +
-                  (double(count - 1) - mapper.firstPos + 0.5 + double(timeMs - newestMs) / double(slotMs)) *
-                      mapper.barWidth);
+        // Count the bar starts to come up to the time, as the slot was picked; far past the plot
+        // the rest goes at one slot length a slot.
+        double ahead = 0;
+        int64_t at = newestMs;
+        const uint64_t most = uint64_t(lay.plotWidth / std::max(lay.viewport.slotWidth(lay.plotWidth), 0.5f)) + 2;
+        for (uint64_t k = 0; k < most; ++k) {
+            const int64_t next = nextSlotStartMs(at);
+            if (next <= at)
+                break;
+            if (next >= timeMs) {
+                ahead += double(timeMs - at) / double(next - at);
+                at = timeMs;
+                break;
+            }
+            ahead += 1;
+            at = next;
+        }
+        ahead += double(timeMs - at) / double(slotMs);
+        x = float(mapper.plotLeft + (double(count - 1) - mapper.firstPos + 0.5 + ahead) * mapper.barWidth);
         inside = x >= lay.plotLeft && x <= lay.plotLeft + lay.plotWidth;
         return x;
     }

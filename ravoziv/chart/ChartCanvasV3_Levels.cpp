@@ -640,7 +640,10 @@ void ChartDrawingTools::drawLevels(SkCanvas* canvas) {
                 else
                     hi2 = mid;
             }
-            uint64_t a = std::min(lo2, count - 1);
+            // Anchored in a slot ahead of the newest bar: nothing to weigh until its bar trades.
+            if (lo2 >= count)
+                break;
+            uint64_t a = lo2;
             if (lo2 > 0 && lo2 < count &&
                 o.t1Ms - ChartSeries::rowTimeMs(r[lo2 - 1].time) <= ChartSeries::rowTimeMs(r[lo2].time) - o.t1Ms)
                 a = lo2 - 1;

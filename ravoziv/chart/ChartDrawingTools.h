@@ -33,6 +33,7 @@ class SkSurface;
 namespace quorvane {
 
 class ChartCanvasV3;
+struct SessionTemplate;
 class ChartDrawingTools {
 public:
     explicit ChartDrawingTools(ChartCanvasV3& chart);
@@ -196,6 +197,8 @@ private:
     void buildAndRequest(LevelObject obj);
     float gannUnit() const;
     int64_t futureSlotMs() const;
+    int64_t nextSlotStartMs(int64_t startMs) const;
+    bool barsKeepToSession() const;
 
     ChartCanvasV3& m_chart;
 
@@ -224,6 +227,10 @@ private:
     mutable bool m_magnetOn = true, m_magnetLoaded = false;
     mutable QPointF m_magnetSnapPoint{-1, -1};
     mutable bool m_magnetSnapShown = false;
+    // Whether the recent bars all lie in the regular session, for the newest bar it was read at.
+    mutable int64_t m_sessionReadAtMs = -1;
+    mutable const SessionTemplate* m_sessionReadFor = nullptr;
+    mutable bool m_sessionOnly = false;
     QPointF m_hoverAnchor{-1, -1};
     bool m_drawingHoverCursor = false;
     QPointF m_marqueeCorner;

@@ -96,6 +96,8 @@ public:
     double tickSize() const { return m_tickSize; }
     const SessionTemplate* sessionTemplate() const { return m_sessionTemplate; }
     int64_t tfDurationMs() const { return m_tfDurationMs; }
+    // The length of the bar starting at `startMs`: a day bar spans 23 or 25 hours across a clock change.
+    int64_t effectiveBarLengthMs(int64_t startMs) const;
     int64_t computeTfDurationMs() const;
     QString historyKey() const;
     // Takes the bar length of the timeframe and the tick and sessions of `market`.
@@ -206,7 +208,6 @@ public:
 
 private:
     int64_t newestBarStartMs() const;
-    int64_t effectiveBarLengthMs(int64_t startMs) const;
     bool bucketIsCurrentAt(int64_t atMs) const;
     void applyComputedSnapshot(std::shared_ptr<ChartComputedSnapshot> snapshot);
     void forgetBuiltFrom();

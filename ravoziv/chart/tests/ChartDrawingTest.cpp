@@ -111,16 +111,17 @@ protected:
     // A chart of these bars only: the store is emptied first, so the new chart builds no bars of
     // an earlier chart's symbol before these land. `bars`, when given, is the history of the `n`
     // bars in the service's form.
-    OwnedChart chartOn(const char* symbol = "ES", double base = 5000.0, int n = 200, const QByteArray& bars = {}) {
+    OwnedChart chartOn(const char* symbol = "ES", double base = 5000.0, int n = 200, const QByteArray& bars = {},
+                       const char* timeframe = "1m", int64_t nowMs = kDrawNowMs) {
         SnapshotStore::instance().clear();
         OwnedChart chart(&engine);
-        chart->series().setNowForTest(kDrawNowMs);
+        chart->series().setNowForTest(nowMs);
         chart.widget()->resize(900, 520);
         chart->setSymbol(QString::fromLatin1(symbol));
-        chart->setTimeframe(QStringLiteral("1m"));
+        chart->setTimeframe(QString::fromLatin1(timeframe));
         chart->setEditsLevels(true);
         EXPECT_TRUE(SnapshotStore::instance().ingestChartJson(
-            QString::fromLatin1(symbol), "1m", bars.isEmpty() ? wavePayload(n, kDrawLastStartSec, 60, base) : bars));
+            QString::fromLatin1(symbol), timeframe, bars.isEmpty() ? wavePayload(n, kDrawLastStartSec, 60, base) : bars));
         EXPECT_TRUE(drawWaitUntil([&] { return chart->series().barCountForTest() == uint64_t(n); }));
         chart->scene().renderSceneToImage();
         if (chart->drawings().magnetOn() != magnet)
@@ -1343,6 +1344,88 @@ TEST_F(ChartDrawingTest, ADrawingAnchorsInTheSlotsAheadOfTheNewestBarAndMeetsIts
             EXPECT_NEAR(anchorOff(204), 0, 1);
         }
         EXPECT_EQ(ChartSeries::rowTimeMs(chart->series().rows()[204].time), line.t2Ms) << "the bar it was aimed at";
+    }
+}
+
+// Bars come on the exchange's calendar, not evenly: a slot picked one bar past Friday's daily bar
+// was stored as Saturday and, once Monday traded, stood on Friday again; one past the last bar
+// before the close stood in the night. The slot's time is the start its bar will have, Monday's
+// or the next session's open, and the anchor stays in that slot as the bar comes.
+TEST_F(ChartDrawingTest, ADrawingAheadOfTheNewestBarMeetsTheBarOnTheExchangesCalendar) {
+    // Bars at these starts (seconds), in the service's form.
+    const auto barsAt = [](const std::vector<int64_t>& starts, int64_t step) {
+        QJsonObject doc = QJsonDocument::fromJson(wavePayload(int(starts.size()), starts.back(), step, 180.0)).object();
+        QJsonArray bars = doc.value("ohlc").toArray();
+        for (int i = 0; i < bars.size(); ++i) {
+            QJsonObject bar = bars.at(i).toObject();
+            bar["time"] = qint64(starts[size_t(i)]);
+            bars.replace(i, bar);
+        }
+        doc["ohlc"] = bars;
+        doc["symbol"] = "AAPL";
+        return QJsonDocument(doc).toJson(QJsonDocument::Compact);
+    };
+    constexpr int64_t kDay = 86400;
+    // Daily bars at midnight UTC, weekdays only, up to Friday 2025-06-06; the next is Monday's.
+    std::vector<int64_t> days;
+    for (int64_t d = 1749168000 - 419 * kDay; d <= 1749168000; d += kDay)
+        if ((d / kDay + 3) % 7 < 5)
+            days.push_back(d);
+    // Five-minute bars of the cash session (13:30 to 20:00 UTC in June) from Thursday 2025-06-05
+    // to Tuesday 06-10; the next is Wednesday's 09:30 open.
+    std::vector<int64_t> minutes;
+    for (int64_t day : {int64_t(1749081600), int64_t(1749168000), int64_t(1749427200), int64_t(1749513600)})
+        for (int64_t t = day + 13 * 3600 + 1800; t < day + 20 * 3600; t += 300)
+            minutes.push_back(t);
+    struct Row {
+        const char* chart;
+        const char* timeframe;
+        std::vector<int64_t> starts;
+        int64_t step, nextSec;
+    };
+    for (const Row& row : {Row{"a daily chart over the weekend", "1D", days, kDay, 1749427200},
+                           Row{"five minutes over the close", "5m", minutes, 300, 1749648600}}) {
+        SCOPED_TRACE(row.chart);
+        const int n = int(row.starts.size());
+        auto chart = chartOn("AAPL", 180.0, n, barsAt(row.starts, row.step), row.timeframe,
+                             (row.starts.back() + row.step / 2) * 1000);
+        for (int i = 0; i < 12; ++i)
+            key(*chart, Qt::Key_Right);
+        chart->scene().renderSceneToImage();
+        const ChartView::Layout& lay = chart->view().layout();
+        ASSERT_LT(mapper(*chart).xForRow(n + 1), lay.plotLeft + lay.plotWidth) << "empty slots right of the newest bar";
+        const float y = lay.plotTop + 30;
+        chart->drawings().setDrawTool(Tool::Trendline);
+        QSignalSpy created(&chart->events(), &ChartEvents::levelCreateRequested);
+        click(*chart, QPointF(mapper(*chart).xForRow(n - 20), y + 40));
+        click(*chart, QPointF(mapper(*chart).xForRow(n) + 1, y));
+        ASSERT_EQ(created.count(), 1);
+        LevelObject line = created.at(0).at(0).value<LevelObject>();
+        EXPECT_EQ(line.t2Ms, row.nextSec * 1000) << "the start of the next bar the market trades";
+        line.id = 42;
+        // An anchored VWAP from that slot weighs nothing until its bar trades.
+        LevelObject avwap = drawLevel(43, LevelKind::Avwap, 0, 0, line.t2Ms);
+        avwap.symbol = line.symbol;
+        chart->drawings().setLevels({line, avwap});
+        // Where an anchor stands (and can be taken) against the row it is for.
+        const auto anchorOff = [&](double at, qint64 id = 42, int part = 2) {
+            chart->view().setPointerForTest(-1, -1);
+            chart->scene().renderSceneToImage();
+            for (const ChartDrawingTools::LevelHit& h : chart->drawings().levelHits())
+                if (h.id == id && h.part == part)
+                    return double(h.x + h.w / 2) - double(mapper(*chart).xForRow(at));
+            return 1e9;
+        };
+        EXPECT_NEAR(anchorOff(n), 0, 1) << "in the slot it was placed in";
+        EXPECT_EQ(anchorOff(n - 1, 43, 1), 1e9) << "no VWAP drawn from the newest bar";
+        std::vector<int64_t> more = row.starts;
+        more.push_back(row.nextSec);
+        chart->series().setNowForTest((row.nextSec + row.step / 2) * 1000);
+        ASSERT_TRUE(SnapshotStore::instance().ingestChartJson("AAPL", row.timeframe, barsAt(more, row.step)));
+        ASSERT_TRUE(drawWaitUntil([&] { return chart->series().barCountForTest() == uint64_t(n + 1); }));
+        EXPECT_NEAR(anchorOff(n), 0, 1) << "on the bar it was aimed at";
+        EXPECT_NEAR(anchorOff(n, 43, 1), 0, 1) << "the VWAP starts on the bar it was anchored at";
+        EXPECT_EQ(ChartSeries::rowTimeMs(chart->series().rows()[n].time), line.t2Ms);
     }
 }
 
