@@ -162,7 +162,9 @@ void YieldCurveWindow::onFetched(const QByteArray& bytes) {
         if (!hasYield(o))
             continue;
         pt.yield = o.value(QLatin1String("yield_pct")).toDouble();
-        pt.change1d = numberOr(o.value(QLatin1String("change_bps")), 0);
+        // A tenor that printed a yield but no day's change has no change to read: unknown (NaN),
+        // never a flat day, or the move line read it "+0.0bps" and named a move from the other tenor.
+        pt.change1d = numberOr(o.value(QLatin1String("change_bps")), kNaN);
         pt.change1w = numberOr(o.value(QLatin1String("change_1w_bps")), 0);
         points.append(pt);
     }
@@ -178,9 +180,11 @@ void YieldCurveWindow::onFetched(const QByteArray& bytes) {
     m_oneOne = numberOr(forwards.value(QLatin1String("one_one")), kNaN);
     m_fiveFive = numberOr(forwards.value(QLatin1String("five_five")), kNaN);
 
+    // A day the history has no spread for stays unknown (NaN): the sparkline leaves a gap there
+    // instead of plunging to 0 bps.
     m_spreadHistory.clear();
     for (const QJsonValue& v : root->value(QLatin1String("spread_history")).toArray())
-        m_spreadHistory.append(numberOr(v, 0));
+        m_spreadHistory.append(numberOr(v, kNaN));
 
     m_ghosts.clear();
     for (const QJsonValue& v : root->value(QLatin1String("history")).toArray()) {
@@ -310,7 +314,11 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
     // ---- chart ----
     const qsizetype n = m_points.size();
     auto selected = [&](const Point& pt) { return m_oneDayMode ? pt.change1d : pt.change1w; };
-    auto prior = [&](const Point& pt) { return pt.yield - selected(pt) / 100.0; };
+    // A tenor without a known change draws its prior point on today's yield: no move is shown.
+    auto prior = [&](const Point& pt) {
+        const double d = selected(pt);
+        return std::isnan(d) ? pt.yield : pt.yield - d / 100.0;
+    };
     double mn = std::numeric_limits<double>::infinity(), mx = -mn;
     auto widen = [&](double v) {
         mn = std::min(mn, v);
@@ -398,12 +406,20 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
                            std::isnan(m_oneOne) ? QStringLiteral("5y5y")
                                                 : numtext::asprintf("5y5y   1y1y %.2f%%", m_oneOne));
             }
-            if (j == 1 && m_spreadHistory.size() >= 4 && w >= 179) {
+            const auto known = [&](qsizetype i) { return !std::isnan(m_spreadHistory[i]); };
+            const bool anyKnown = std::any_of(m_spreadHistory.cbegin(), m_spreadHistory.cend(),
+                                              [](double v) { return !std::isnan(v); });
+            if (j == 1 && m_spreadHistory.size() >= 4 && anyKnown && w >= 179) {
                 const double aw = w - 138;
                 const double left = side.mirrored ? W - (x + 128) - aw : x + 128;
                 const qsizetype n = m_spreadHistory.size();
-                const auto [mnIt, mxIt] = std::minmax_element(m_spreadHistory.begin(), m_spreadHistory.end());
-                double lo = std::min(*mnIt, 0.0), hi = std::max(*mxIt, 0.0);
+                double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
+                for (const double v : m_spreadHistory)
+                    if (!std::isnan(v)) {
+                        lowest = std::min(lowest, v);
+                        highest = std::max(highest, v);
+                    }
+                double lo = std::min(lowest, 0.0), hi = std::max(highest, 0.0);
                 const double pad = std::max((hi - lo) * 0.1, 4.0);
                 lo -= pad;
                 hi += pad;
@@ -412,11 +428,15 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
                 const double y0 = sy(0);
                 const double sr = reveal(120, 420);
                 const qsizetype m = settled ? n - 1 : std::max<qsizetype>(1, qsizetype(std::ceil(sr * double(n - 1))));
-                if (*mnIt < 0) {
+                // The newest known day at or before the reveal's front carries the end dot.
+                qsizetype lastKnown = m;
+                while (lastKnown > 0 && !known(lastKnown))
+                    --lastKnown;
+                if (lowest < 0) {
                     QPolygonF area;
                     area << QPointF(left, y0);
                     for (qsizetype i = 0; i <= m; ++i)
-                        area << QPointF(sx(i), std::max(sy(m_spreadHistory[i]), y0));
+                        area << QPointF(sx(i), known(i) ? std::max(sy(m_spreadHistory[i]), y0) : y0);
                     area << QPointF(sx(m), y0);
                     p.setPen(Qt::NoPen);
                     p.setBrush(withAlpha(kShort, 80));
@@ -425,14 +445,23 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
                 p.setBrush(Qt::NoBrush);
                 p.setPen(pen(withAlpha(kTextMuted, 90), 1, Qt::DotLine));
                 p.drawLine(QPointF(left, y0), QPointF(left + aw, y0));
-                QPolygonF line;
-                for (qsizetype i = 0; i <= m; ++i)
-                    line << QPointF(sx(i), sy(m_spreadHistory[i]));
+                // A day without a spread breaks the line: each run of known days is drawn apart.
                 p.setPen(pen(withAlpha(kTextPrimary, 190), 1.2));
-                p.drawPolyline(line);
-                p.setPen(Qt::NoPen);
-                p.setBrush(m_spreadHistory.last() >= 0 ? kLong : kShort);
-                p.drawEllipse(QPointF(sx(m), sy(m_spreadHistory[m])), 2, 2);
+                QPolygonF line;
+                for (qsizetype i = 0; i <= m + 1; ++i) {
+                    if (i <= m && known(i)) {
+                        line << QPointF(sx(i), sy(m_spreadHistory[i]));
+                        continue;
+                    }
+                    if (line.size() > 1)
+                        p.drawPolyline(line);
+                    line.clear();
+                }
+                if (known(lastKnown)) {
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(m_spreadHistory[lastKnown] >= 0 ? kLong : kShort);
+                    p.drawEllipse(QPointF(sx(lastKnown), sy(m_spreadHistory[lastKnown])), 2, 2);
+                }
                 p.setBrush(Qt::NoBrush);
                 p.setFont(uiFont(8));
                 p.setPen(kTextMuted);
@@ -442,8 +471,13 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
                 const QString spanText = QStringLiteral("18M");
                 const QFontMetricsF spanMetrics(p.font());
                 const double spanLeft = left + aw - spanMetrics.horizontalAdvance(spanText) - 2;
-                double reachTop = sy(m_spreadHistory.last()) - 3, reachBottom = reachTop + 6;
+                qsizetype newest = n - 1;
+                while (newest > 0 && !known(newest))
+                    --newest;
+                double reachTop = sy(known(newest) ? m_spreadHistory[newest] : 0.0) - 3, reachBottom = reachTop + 6;
                 for (qsizetype i = n - 1; i >= 0; --i) {
+                    if (!known(i))
+                        continue;
                     reachTop = std::min(reachTop, sy(m_spreadHistory[i]) - 1);
                     reachBottom = std::max(reachBottom, sy(m_spreadHistory[i]) + 1);
                     if (sx(i) < spanLeft)
@@ -808,7 +842,9 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         const QColor c = pt.change1w > 0 ? kLong : pt.change1w < 0 ? kShort : kTextDimmed;
         graph::hoverCard(p, plot, at, pt.label + QStringLiteral("  ") + numtext::asprintf("%.2f%%", pt.yield),
                          QStringLiteral("1w %1bps  \u00b7  prior %2%")
-                             .arg(numtext::asprintf("%+.0f", pt.change1w), numtext::asprintf("%.2f", prior(pt))),
+                             .arg(numtext::asprintf("%+.0f", pt.change1w),
+                                  std::isnan(selected(pt)) ? QStringLiteral("--")
+                                                           : numtext::asprintf("%.2f", prior(pt))),
                          c);
     }
 
@@ -831,6 +867,8 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         if (r <= 0)
             continue;
         const double v = selected(m_points[i]);
+        if (std::isnan(v))
+            continue;
         const double length = std::fabs(v) * 13.5 / s * r;
         const double x = curve[i].x();
         const QColor c = v >= 0 ? kLong : kShort;
@@ -849,6 +887,8 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
     // "+0.0bps" and the 2Y's move alone a flattening, so the line says "--" and names no move.
     std::optional<double> d2, d10;
     for (const Point& pt : m_points) {
+        if (std::isnan(pt.change1d))
+            continue;
         if (near(pt.months, 24))
             d2 = pt.change1d;
         if (near(pt.months, 120))

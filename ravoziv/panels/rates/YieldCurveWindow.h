@@ -30,7 +30,7 @@ public:
         QString label;
         double months = 0;
         double yield = 0;    // percent
-        double change1d = 0; // basis points
+        double change1d = 0; // basis points; NaN when the service sent none
         double change1w = 0; // basis points
     };
     struct Ghost {

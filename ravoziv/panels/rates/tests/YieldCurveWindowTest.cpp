@@ -139,7 +139,10 @@ TEST_F(YieldCurve, ADocumentIsReadWholeAndOrdered) {
     EXPECT_TRUE(std::isnan(panel.twoTenChange1d()));
     EXPECT_TRUE(std::isnan(panel.fiveFive()));
     EXPECT_EQ(panel.oneOne(), 3.7);
-    EXPECT_EQ(panel.spreadHistory(), (QList<double>{1, 0, 3}));
+    ASSERT_EQ(panel.spreadHistory().size(), 3);
+    EXPECT_EQ(panel.spreadHistory()[0], 1);
+    EXPECT_TRUE(std::isnan(panel.spreadHistory()[1])) << "a day without a spread is unknown, not 0 bps";
+    EXPECT_EQ(panel.spreadHistory()[2], 3);
     ASSERT_EQ(panel.ghosts().size(), 3) << "a ghost of three points is dropped";
     EXPECT_EQ(panel.ghosts()[0].label, "C");
     EXPECT_EQ(panel.ghosts()[1].label, "B");
@@ -427,6 +430,40 @@ TEST_F(YieldCurve, TheHistorysSpanSharesItsCornerWithNeitherItsLineNorItsEndDot)
     }
 }
 
+// A day the 2s10s history has no spread for (a null, a blank, a text) is a gap in the sparkline:
+// read as 0 bps the line plunged from +60 to the zero line and back, a false dive. With the gap the
+// history's picture only loses ink against the same history held whole; it never gains any.
+TEST_F(YieldCurve, ADayWithoutASpreadIsAGapInTheHistoryNotAPlungeToZero) {
+    const auto shot = [](const QJsonArray& history) {
+        YieldCurveWindow panel(nullptr);
+        panel.resize(900, 520);
+        panel.onFetched(doc(QJsonObject{{"points", QJsonArray{pt("M3", 4.3), pt("Y2", 3.9), pt("Y10", 4.5), pt("Y30", 4.6)}},
+                                        {"spreads", QJsonObject{{"two_ten", 60}}},
+                                        {"spread_history", history}}));
+        panel.pinTraceForTest(1.0);
+        return picture(&panel);
+    };
+    QJsonArray whole, gapped;
+    for (int i = 0; i < 18; ++i) {
+        whole.append(60);
+        gapped.append(i == 6 ? QJsonValue(QJsonValue::Null)
+                      : i == 7 ? QJsonValue(QStringLiteral("N/A"))
+                      : i == 8 ? QJsonValue(QString())
+                               : QJsonValue(60));
+    }
+    const QImage held = shot(whole), withGap = shot(gapped);
+    ASSERT_EQ(held.size(), withGap.size());
+    int gained = 0, lost = 0;
+    for (int y = 0; y < held.height(); ++y)
+        for (int x = 0; x < held.width(); ++x) {
+            const int a = qGray(held.pixel(x, y)), b = qGray(withGap.pixel(x, y));
+            gained += b > a + 40;
+            lost += a > b + 40;
+        }
+    EXPECT_EQ(gained, 0) << "the gap drew ink the whole history does not have";
+    EXPECT_GT(lost, 0) << "the gap left the line unbroken";
+}
+
 // Each earlier curve's name reads on a plate of the plot's ground on either desk: the curves run
 // together at their ends (where an Arabic desk names them) and cross their starts (where an
 // English one does), and a line over a name's letters left it unreadable. Above and below the
@@ -556,8 +593,17 @@ TEST_F(YieldCurve, TheMoveLineReadsTheTwoAndTenYearDays) {
         const char* two;
         const char* ten;
     };
+    // A tenor held with a yield but no day's change reads the same as one the curve lacks.
+    QJsonObject tenNoChange = pt("Y10", 4.1);
+    tenNoChange.insert("change_bps", QJsonValue(QJsonValue::Null));
+    QJsonObject twoNoChange = pt("Y2", 3.9);
+    twoNoChange.remove("change_bps");
     // "\u0394" is the delta that opens each part; a universal name is four hex digits.
     const Gap gaps[] = {
+        {QJsonArray{pt("M3", 4.3), pt("Y2", 3.9, 5), tenNoChange, pt("Y30", 4.5, 5)}, "\u03942Y +5.0bps",
+         "\u039410Y --"},
+        {QJsonArray{pt("M3", 4.3), twoNoChange, pt("Y10", 4.1, -2), pt("Y30", 4.5, 5)}, "\u03942Y --",
+         "\u039410Y -2.0bps"},
         {QJsonArray{pt("M3", 4.3), pt("Y2", 3.9, 5), pt("Y30", 4.5, 5)}, "\u03942Y +5.0bps", "\u039410Y --"},
         {QJsonArray{pt("M3", 4.3), pt("Y10", 4.1, -2), pt("Y30", 4.5, 5)}, "\u03942Y --", "\u039410Y -2.0bps"},
         {QJsonArray{pt("M3", 4.3), pt("Y30", 4.5, 5)}, "\u03942Y --", "\u039410Y --"},
