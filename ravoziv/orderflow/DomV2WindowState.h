@@ -26,6 +26,7 @@
 #include "data/feeds/BasketTypes.h"
 #include "market/GexLevel.h"
 #include "market/PaperTypes.h"
+#include "market/PriceText.h"
 #include "orderflow/DomFlowDetector.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/LadderArmingBanner.h"
@@ -89,6 +90,12 @@ struct DomV2Window::State {
     int64_t clockDueAfter(const Frame& f) const;
     void readSettings();
     void applySymbolConstants();
+    // A symbol without a tabled tick is priced finer below 1 (a coin in as many decimals as keep
+    // four digits of SHIB at 0.00001234): once its price is known the rows, and the tick the
+    // ladder's orders carry to the book, narrow to that step. They never widen again in the
+    // session, so the rows keep their scale as the price wanders.
+    void narrowBaseTickAt(double level);
+    PriceRule baseRule; // the symbol's price rule; Kept for the ladder's own table ticks
     // One earlier print of the session, from the seed.
     void foldSeedTick(const HistoricalTick& t);
     void foldFootprintHistory(const QString& forSymbol, const QList<HistoricalTick>& ticks);

@@ -101,6 +101,7 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
     if (reconnected)
         m_d->depthGate.clearReconnect();
 
+    m_d->narrowBaseTickAt(book.bestBid > 0 ? book.bestBid : (book.bestAsk > 0 ? book.bestAsk : book.mid));
     double w = book.tick;
     if (!(w > 0)) {
         if (book.bestBid > 0 && book.bestAsk > book.bestBid)

@@ -7,6 +7,7 @@
 #include "market/FuturesSymbols.h"
 #include "market/Instruments.h"
 #include "market/NewYorkClock.h"
+#include "market/PriceText.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
@@ -30,14 +31,25 @@ void DomV2Window::State::applySymbolConstants() {
     // Read once per symbol: the depth ingest checks each book's spacing against it.
     const FuturesContract* contract = futuresContractFor(s);
     rowWin.contractTick = contract ? contract->tickSize : 0.0;
+    baseRule = PriceRule{};
     if (nq)
         rowWin.baseTick = 0.5;
     else if (s == QLatin1String("FGBL"))
         rowWin.baseTick = 0.01;
     else if (isEurexSymbol(s) || crypto)
         rowWin.baseTick = 1.0;
-    else
+    else {
+        baseRule = priceRuleForSymbol(s);
         rowWin.baseTick = tickSizeForSymbol(s);
+    }
+}
+
+void DomV2Window::State::narrowBaseTickAt(double level) {
+    if (baseRule.belowOne == PriceBelowOne::Kept || !(level > 0) || !(level < 1))
+        return;
+    const double tick = priceRuleAtLevel(baseRule, level).tick;
+    if (tick < rowWin.baseTick)
+        rowWin.baseTick = tick;
 }
 
 void DomV2Window::resetSessionState() {

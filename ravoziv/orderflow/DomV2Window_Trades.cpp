@@ -45,6 +45,7 @@ void DomV2Window::ingestTradeAtTime(const QString& symbol, double price, double 
 
     m_d->lastTrade.price = price;
     m_d->lastTrade.buy = buy;
+    m_d->narrowBaseTickAt(price);
 
     const int64_t second = now / 1000 * 1000;
     m_d->prints.addToSecond(second, size, buy);

@@ -670,7 +670,7 @@ void TradingDesk::evaluateRiskLockout() {
 }
 
 void TradingDesk::restoreRiskLockout() {
-    lockout_->restoreAtStart(RiskLockout::realizedThisSession(store_, lockout_->nowMs()));
+    lockout_->restoreAtStart(RiskLockout::realizedMoneyThisSession(store_, lockout_->nowMs()));
 }
 
 int TradingDesk::cancelPaperRiskIncreasingOrders() {
@@ -768,7 +768,8 @@ void TradingDesk::showOverlay(double dayPnl, double limit) {
                 .arg(kTextPrimary.name(QColor::HexRgb), kShortEdge.name(QColor::HexRgb)));
         connect(lockButton_, &QPushButton::clicked, this, [this] {
             evaluateRiskLockout();
-            showOverlay(RiskLockout::realizedThisSession(store_, lockout_->nowMs()) + riskOpenPnl().dollars,
+            showOverlay(RiskLockout::dayResult(RiskLockout::realizedMoneyThisSession(store_, lockout_->nowMs()),
+                                               riskOpenPnl()),
                         prefs::dailyLossLimit());
         });
         if (QStatusBar* bar = window_.statusBar())

@@ -22,6 +22,7 @@
 #include "levels/alerts/AlertsModel.h"
 #include "levels/alerts/AlertsWindow.h"
 #include "market/Instruments.h"
+#include "market/PriceText.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
@@ -379,7 +380,10 @@ bool addPriceAlert(ShellHost& window, const QString& symbol, double price, bool 
     e.threshold = price;
     m->addAlert(e);
     if (QStatusBar* bar = window.statusBar())
-        bar->showMessage(tr_("Alert armed: %1 %2 %3").arg(symbol, AlertEntry::opLabel(e.op), awTwo(price)), 4000);
+        // In the symbol's own digits: two decimals confirmed a SHIB alert at 0.00001234 as "0.00".
+        bar->showMessage(
+            tr_("Alert armed: %1 %2 %3").arg(symbol, AlertEntry::opLabel(e.op), priceStrForSymbol(price, symbol)),
+            4000);
     // The squawk announces the new alert here once it exists.
     return true;
 }

@@ -544,6 +544,38 @@ TEST_F(DomOrderEntryTest, AThinBookKeepsTheContractsTickAndOrdersStayOnTheirRows
     EXPECT_DOUBLE_EQ(dom->tickSize(), 0.5);
 }
 
+// A symbol without a tabled tick trades below 1 in its own finer step: a book of one bid (no
+// spacing or spread to read a step from, a quiet coin's book) is laid out on it, and a click and
+// a market order carry it to the book, where a cent put every SHIB row 0.01 apart and its
+// brackets a million ticks away.
+TEST_F(DomOrderEntryTest, ASymbolBelowOneIsLaidOutAndOrderedInItsOwnStep) {
+    struct Case {
+        const char* symbol;
+        double bidTop;
+        double step;
+    };
+    for (const Case c : {Case{"SHIB", 0.00001234, 1e-8}, Case{"PENNY", 0.8123, 0.0001}}) {
+        SCOPED_TRACE(c.symbol);
+        dom->setSymbol(c.symbol);
+        fixedNowMsRef() += 100;
+        QJsonObject book = evenBook(c.bidTop, c.bidTop + c.step, c.step, 1, 5);
+        book["asks"] = QJsonArray{};
+        dom->ingestDepthSnapshot(c.symbol, book);
+        ASSERT_TRUE(dom->renderRasterFrame());
+        EXPECT_NEAR(dom->tickSize(), c.step, c.step * 1e-6);
+        EXPECT_NEAR(dom->rows()[0].price - dom->rows()[1].price, c.step, c.step * 1e-6);
+        arm();
+        OeSpies spies(dom.get());
+        click(rowPoint(c.bidTop - c.step, true));
+        EXPECT_TRUE(dom->kbMarket(true));
+        ASSERT_EQ(spies.click.count(), 1);
+        ASSERT_EQ(spies.market.count(), 1);
+        EXPECT_NEAR(spies.click.at(0).at(3).toDouble(), c.bidTop - c.step, c.step * 1e-6);
+        EXPECT_NEAR(spies.click.at(0).at(6).toDouble(), c.step, c.step * 1e-6) << "the limit's tick";
+        EXPECT_NEAR(spies.market.at(0).at(5).toDouble(), c.step, c.step * 1e-6) << "the market order's tick";
+    }
+}
+
 TEST_F(DomOrderEntryTest, WheelScrollsByAccumulatedNotchesAndSetsChipValues) {
     const QPointF body(dom->hitRect(DomV2Window::Hit::BidColumn).center());
     struct Case {

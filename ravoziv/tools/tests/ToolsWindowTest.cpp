@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QPlainTextEdit>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTreeWidget>
 
 #include <DockManager.h>
@@ -195,13 +196,17 @@ TEST_F(ToolsWindowTest, OnAGermanDeskTheCommandLinesAlertTakesADecimalComma) {
     ASSERT_NE(bar, nullptr);
     AlertsModel* model = AlertsWiring::of(w)->ensureModel();
     ASSERT_NE(model, nullptr);
+    // The confirmation writes the price in the symbol's own digits: a coin's four figures, where
+    // two decimals said "SHIB >= 0.00".
     const struct {
         const char* line;
         double armed; // 0: refused
-    } cases[] = {{"alert es 5046,25", 5046.25},
-                 {"alert nq 21.354,5", 21354.5},
-                 {"alert cl 72.05", 72.05},
-                 {"alert gc 2,6,6", 0}};
+        const char* said;
+    } cases[] = {{"alert es 5046,25", 5046.25, "5046.25"},
+                 {"alert nq 21.354,5", 21354.5, "21354.50"},
+                 {"alert cl 72.05", 72.05, "72.05"},
+                 {"alert shib 0.00001234", 0.00001234, "0.00001234"},
+                 {"alert gc 2,6,6", 0, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         const qsizetype before = model->entries().size();
@@ -216,6 +221,8 @@ TEST_F(ToolsWindowTest, OnAGermanDeskTheCommandLinesAlertTakesADecimalComma) {
                                        [&](const AlertEntry& e) { return e.symbol == symbol; });
         ASSERT_NE(rule, model->entries().cend());
         EXPECT_DOUBLE_EQ(rule->threshold, c.armed);
+        const QString said = w.statusBar()->currentMessage();
+        EXPECT_TRUE(said.endsWith(QLatin1Char(' ') + QLatin1String(c.said))) << said.toStdString();
     }
 }
 

@@ -88,6 +88,16 @@ double RiskLockout::usdPer(const QString& currency) {
     return std::isfinite(rate) && rate > 0 ? rate : 0.0;
 }
 
+double RiskLockout::dayResult(const DayMoney& realised, const DayMoney& open) {
+    double sum = realised.dollars + open.dollars;
+    for (const DayMoney* part : {&realised, &open})
+        for (auto it = part->foreign.cbegin(); it != part->foreign.cend(); ++it) {
+            const double rate = usdPer(it.key());
+            sum += it.value() * (rate > 0 ? rate : 1.0);
+        }
+    return sum;
+}
+
 void RiskLockout::toast(int severity, const QString& title, const QString& text) const {
     if (hooks_.toast)
         hooks_.toast(severity, title, text);
@@ -119,7 +129,7 @@ void RiskLockout::evaluate(const DayMoney& realised, const DayMoney& open) {
     // Euros added in as dollars trip a dollar limit early or late by the rate: each other currency
     // counts at the rate the trader keeps in the sizer. Without one it counts at a dollar a unit,
     // as before, and the log says so once a trade day: dropping it would miss a loss.
-    double sum = realised.dollars + open.dollars;
+    const double sum = dayResult(realised, open);
     QMap<QString, double> foreign = realised.foreign;
     for (auto it = open.foreign.cbegin(); it != open.foreign.cend(); ++it)
         foreign[it.key()] += it.value();
@@ -129,7 +139,6 @@ void RiskLockout::evaluate(const DayMoney& realised, const DayMoney& open) {
     }
     for (auto it = foreign.cbegin(); it != foreign.cend(); ++it) {
         const double rate = usdPer(it.key());
-        sum += it.value() * (rate > 0 ? rate : 1.0);
         if (!(rate > 0) && std::fabs(it.value()) > 1e-9 && !atParSaid_.contains(it.key())) {
             atParSaid_ << it.key();
             logFormatted(LogLevel::Warn,
@@ -196,6 +205,8 @@ void RiskLockout::exit() {
     logFormatted(LogLevel::Info, "RISK LOCKOUT released at the session boundary");
     emit lockChanged(false);
 }
+
+bool RiskLockout::restoreAtStart(const DayMoney& realised) { return restoreAtStart(dayResult(realised, {})); }
 
 bool RiskLockout::restoreAtStart(double realised) {
     QSettings& s = livesettings::writer();

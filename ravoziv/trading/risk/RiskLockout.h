@@ -64,6 +64,10 @@ public:
     // Dollars for one unit of `currency` as the position sizer keeps it ("USD per EUR"); 0 while
     // none was typed.
     static double usdPer(const QString& currency);
+    // The day's result the limit is weighed against, in dollars: each other currency at usdPer,
+    // at a dollar a unit while no rate is kept. The lock screen shows this figure, the one the
+    // decision used, not the euros added in at par.
+    static double dayResult(const DayMoney& realised, const DayMoney& open);
 
     // A symbol's working order as the lock weighs it: its side and the size it has left.
     struct WorkingOrder {
@@ -87,6 +91,7 @@ public:
     void exit();
     // The start-up restore; true when the lock was engaged again.
     bool restoreAtStart(double realised);
+    bool restoreAtStart(const DayMoney& realised);
 
     // True (and a toast) while locked.
     bool gateRefusesEntry(const QString& action);

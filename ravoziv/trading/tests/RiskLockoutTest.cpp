@@ -44,7 +44,10 @@ struct LockWorld {
             ++flattens;
             return 0;
         };
-        h.showOverlay = [this](double, double) { ++overlays; };
+        h.showOverlay = [this](double pnl, double) {
+            ++overlays;
+            shownPnl = pnl;
+        };
         lock.setHooks(h);
     }
     testkit::Sandbox box;
@@ -54,6 +57,7 @@ struct LockWorld {
     Toasts toasts;
     int flattens = 0;
     int overlays = 0;
+    double shownPnl = 0; // the day's figure the lock screen last showed
 };
 
 } // namespace
@@ -372,5 +376,20 @@ TEST(RiskLockout, AEuroResultCountsAgainstTheDollarLimitAtTheSizersRate) {
             open.foreign.insert(QStringLiteral("EUR"), c.openEuros);
         w.lock.evaluate(realised, open);
         EXPECT_EQ(w.lock.locked(), c.locks) << c.name;
+        if (!c.locks)
+            continue;
+        // The lock screen shows the figure the decision used, on the breach and after a restart
+        // on the same day, where the euros were shown at par.
+        const double rate = c.usdPerEur > 0 ? c.usdPerEur : 1.0;
+        const double counted = 50.0 * c.esPoints + 5.0 * c.fdxmPoints * rate;
+        EXPECT_NEAR(w.shownPnl, counted + c.openEuros * rate, 1e-9) << c.name;
+        RiskLockout again;
+        double shown = 0;
+        RiskLockout::Hooks h;
+        h.showOverlay = [&](double pnl, double) { shown = pnl; };
+        again.setHooks(h);
+        again.setClock([&] { return w.now + 60000; });
+        ASSERT_TRUE(again.restoreAtStart(RiskLockout::realizedMoneyThisSession(store, w.now + 60000))) << c.name;
+        EXPECT_NEAR(shown, counted, 1e-9) << c.name << ": after a restart";
     }
 }
