@@ -1,6 +1,8 @@
 // Rate-limit and clock codes of the trading venues and their time replies; see CryptoAccountReplies.h.
 #include "data/crypto/CryptoAccountReplies.h"
 
+#include "services/RetryAfter.h"
+
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QLatin1String>
@@ -75,10 +77,9 @@ Trouble troubleOf(CryptoVenue venue, int httpStatus, const QJsonObject& reply) {
 
 qint64 askedWaitMs(CryptoVenue venue, const QByteArray& retryAfter, const QJsonObject& reply, qint64 localNowMs,
                    qint64 offsetMs) {
-    bool ok = false;
-    const qint64 secs = retryAfter.trimmed().toLongLong(&ok);
-    if (ok && secs > 0)
-        return std::min(secs * 1000, kLongestWaitMs);
+    const std::optional<qint64> secs = retryAfterSeconds(retryAfter);
+    if (secs && *secs > 0)
+        return std::min(*secs * 1000, kLongestWaitMs);
     if (venue == CryptoVenue::Binance) {
         static const QRegularExpression until(QStringLiteral("banned until (\\d{10,16})"));
         const QRegularExpressionMatch m = until.match(reply.value(QLatin1String("msg")).toString());

@@ -5,6 +5,7 @@
 #include "data/crypto/CryptoAccountReplies.h"
 #include "data/crypto/CryptoRestCall.h"
 #include "services/ReplyReader.h"
+#include "services/RetryAfter.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -212,9 +213,7 @@ QString CryptoTradeSession::onTrouble(int httpStatus, const QByteArray& retryAft
         wait = m_limitPauseMs;
     }
     m_pausedUntilMs = qMax(m_pausedUntilMs, nowMs() + wait);
-    return QStringLiteral("; %1 asked for fewer requests, so the next one goes in %2 s")
-        .arg(name)
-        .arg((m_pausedUntilMs - nowMs() + 999) / 1000);
+    return fewerRequestsText(name, m_pausedUntilMs - nowMs());
 }
 
 void CryptoTradeSession::fetchBalance() {

@@ -1321,9 +1321,14 @@ void ConnectionsWindow::onSave() {
         const FieldSecret secret = typedOrKept(tradeSecret_, prefix + QStringLiteral("-api-secret"), false);
         if (key.text.isEmpty() || secret.text.isEmpty())
             return fail(tr_("Cannot save: API key + secret required"));
+        // Only OKX signs with a passphrase: the keychain (a wait on the desk's thread) is asked
+        // for the kept one only there; one typed for another venue is still kept as typed.
+        const bool okx = venueKey() == QLatin1String("okx");
         const FieldSecret passphrase =
-            typedOrKept(tradePassphrase_, prefix + QStringLiteral("-api-passphrase"), false);
-        if (venueKey() == QLatin1String("okx") && passphrase.text.isEmpty())
+            okx || !tradePassphrase_->text().isEmpty()
+                ? typedOrKept(tradePassphrase_, prefix + QStringLiteral("-api-passphrase"), false)
+                : FieldSecret{};
+        if (okx && passphrase.text.isEmpty())
             return fail(tr_("Cannot save: OKX requires a passphrase"));
         if (secret.typed && !storeSecret(prefix + QStringLiteral("-api-secret"), secret.text, true))
             return;

@@ -9,6 +9,7 @@
 #include <QSettings>
 
 #include "services/ReplyReader.h"
+#include "services/RetryAfter.h"
 
 namespace quorvane {
 
@@ -97,11 +98,10 @@ int brokerRateLimitWaitMs(const ReplyEnd& end) {
     if (end.httpStatus != 429)
         return 0;
     constexpr int kUnnamedMs = 30000, kLongestMs = 600000;
-    bool whole = false;
-    const int seconds = end.reply->rawHeader("Retry-After").trimmed().toInt(&whole);
-    if (!whole || seconds < 0)
+    const std::optional<qint64> seconds = retryAfterSeconds(end.reply->rawHeader("Retry-After"));
+    if (!seconds)
         return kUnnamedMs;
-    return qMin(qMax(seconds, 1) * 1000, kLongestMs);
+    return static_cast<int>(qMin<qint64>(qMax<qint64>(*seconds, 1) * 1000, kLongestMs));
 }
 
 QString holdForRateLimit(const ReplyEnd& end, QDeadlineTimer& pause, const QString& broker) {
@@ -110,9 +110,7 @@ QString holdForRateLimit(const ReplyEnd& end, QDeadlineTimer& pause, const QStri
         return {};
     if (pause.remainingTime() < wait)
         pause.setRemainingTime(wait);
-    return QStringLiteral("; %1 asked for fewer requests, so the next one goes in %2 s")
-        .arg(broker)
-        .arg((pause.remainingTime() + 999) / 1000);
+    return fewerRequestsText(broker, pause.remainingTime());
 }
 
 void readBrokerReply(QNetworkReply* reply, QObject* context,

@@ -337,7 +337,6 @@ bool BrokerSessions::requestCryptoTrade(const QString& venueKey, const QString& 
         say(tr_("%1: no secret found in keychain").arg(venueKey), 6000);
         return false;
     }
-    const QString passphrase = keychain::readPassword(prefix + QStringLiteral("-api-passphrase")).value_or(QString());
     CryptoVenue venue = CryptoVenue::Bybit;
     if (venueKey == QLatin1String("okx"))
         venue = CryptoVenue::Okx;
@@ -347,6 +346,11 @@ bool BrokerSessions::requestCryptoTrade(const QString& venueKey, const QString& 
         venue = CryptoVenue::Kraken;
     else if (venueKey == QLatin1String("deribit"))
         venue = CryptoVenue::Deribit;
+    // Only OKX signs with a passphrase; the keychain is not asked for one the venue never uses.
+    const QString passphrase =
+        venue == CryptoVenue::Okx
+            ? keychain::readPassword(prefix + QStringLiteral("-api-passphrase")).value_or(QString())
+            : QString();
     const QString key = QStringLiteral("crypto-trade"), label = QStringLiteral("CRYPTO ACCT");
     if (!cryptoTrade_) {
         cryptoTrade_ = new CryptoTradeSession(parent());

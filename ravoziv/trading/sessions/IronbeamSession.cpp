@@ -20,6 +20,8 @@ namespace {
 
 constexpr int kIronbeamKeepAliveMs = 25000;
 constexpr int kIronbeamMaxDelayMs = 30000;
+// A stream that has held this long restarts the back-off from its first step.
+constexpr int kIronbeamSteadyMs = 30000;
 constexpr int kIronbeamMaxSymbols = 10;
 
 QJsonArray ironbeamLevels(const QJsonValue& side) {
@@ -212,7 +214,7 @@ void IronbeamSession::onWsConnected() {
                 reconnectDelayMs_ = 1000;
         });
     }
-    steadyTimer_->start(static_cast<int>(static_cast<qint64>(kIronbeamMaxDelayMs) * backoffUnitMs_ / 1000));
+    steadyTimer_->start(static_cast<int>(static_cast<qint64>(kIronbeamSteadyMs) * backoffUnitMs_ / 1000));
     emit statusChanged(QStringLiteral("Live"));
     if (!keepAliveTimer_) {
         keepAliveTimer_ = new QTimer(this);

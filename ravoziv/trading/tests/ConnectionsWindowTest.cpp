@@ -39,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -49,6 +50,7 @@ namespace {
 class WindowKeychain : public keychain::Store {
 public:
     std::optional<QString> read(const QString& key, QString*) override {
+        reads.push_back(key);
         const auto it = entries.find(key);
         return it == entries.end() ? std::nullopt : std::optional<QString>(it->second);
     }
@@ -65,6 +67,7 @@ public:
         return true;
     }
     std::map<QString, QString> entries;
+    std::vector<QString> reads; // every entry asked for, in order
     bool refuse = false;
 };
 
@@ -567,6 +570,35 @@ TEST(ConnectionsWindow, ASavedVenueAccountIsOfferedBackForItsVenueAndNetwork) {
     save(*o);
     EXPECT_EQ(result(*o), QStringLiteral("Cannot save: Personal Access Token required"));
     EXPECT_EQ(ro.total(), 0);
+}
+
+// Each keychain read on Save is a wait on the desk's thread (and, on some desktops, a prompt):
+// a venue that signs without a passphrase never has one asked for.
+TEST(ConnectionsWindow, ASaveOfAKeptBybitAccountAsksTheKeychainOnlyForWhatBybitUses) {
+    World world;
+    {
+        auto w = makeWindow();
+        show(*w, ConnectionsWindow::CryptoTrade);
+        child<QComboBox>(*w, "tradeVenue")->setCurrentIndex(0);
+        type(*w, "tradeApiKey", QStringLiteral("bybit-key"));
+        type(*w, "tradeSecret", QStringLiteral("bybit-secret"));
+        save(*w);
+        ASSERT_EQ(w->result(), QDialog::Accepted) << result(*w).toStdString();
+    }
+    auto w = makeWindow();
+    show(*w, ConnectionsWindow::CryptoTrade);
+    child<QComboBox>(*w, "tradeVenue")->setCurrentIndex(0);
+    world.keys.reads.clear();
+    Requests r(*w);
+    save(*w);
+    ASSERT_EQ(r.cryptoTrade.count(), 1) << result(*w).toStdString();
+    EXPECT_EQ(r.cryptoTrade.at(0).at(1).toString(), QStringLiteral("bybit-key"));
+    const auto asked = [&](const QString& tail) {
+        return std::any_of(world.keys.reads.begin(), world.keys.reads.end(),
+                           [&](const QString& k) { return k.endsWith(tail); });
+    };
+    EXPECT_TRUE(asked(QStringLiteral("-api-secret")));
+    EXPECT_FALSE(asked(QStringLiteral("-api-passphrase")));
 }
 
 TEST(ConnectionsWindow, FixPageKeepsTheStoredPasswordAndRefusesItInClear) {
