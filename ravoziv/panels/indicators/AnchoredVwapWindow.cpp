@@ -36,10 +36,12 @@ dense::StatusText AnchoredVwapWindow::dataStatus() const {
     // The VWAP as the symbol writes a price, the distances as it writes a difference at that level.
     const auto f = [this, v](double x) { return differenceText(x, v); };
     // The bars since the anchor are a count of their own, so that their noun takes its plural form.
-    // A close under the VWAP reads "dist -$0.42", the sign in front of the currency.
-    const QString filled = tr_("%1 · %2 · AVWAP $%3 · dist $%4 (%5σ) · ±1σ $%6").arg(symbol(), word, priceText(v));
-    return {numtext::dollarsArg(filled, f(d)).arg(numtext::number(m_z, 'f', 2), f(sigma)) +
-                QStringLiteral(" · ") + trCountArg("%1 bar", "%1 bars", int(closes().size()) - m_result.anchorBar),
+    // A close under the VWAP reads "dist -$0.42", and a VWAP below zero (crude in a glut)
+    // "AVWAP -$56.16": the sign in front of the currency.
+    const QString named = tr_("%1 · %2 · AVWAP $%3 · dist $%4 (%5σ) · ±1σ $%6").arg(symbol(), word);
+    const QString filled = numtext::dollarsArg(numtext::dollarsArg(named, priceText(v)), f(d));
+    return {filled.arg(numtext::number(m_z, 'f', 2), f(sigma)) + QStringLiteral(" · ") +
+                trCountArg("%1 bar", "%1 bars", int(closes().size()) - m_result.anchorBar),
             colour};
 }
 

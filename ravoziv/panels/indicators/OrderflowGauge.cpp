@@ -32,7 +32,9 @@ void OrderflowGauge::ingest(const QString& symbol, double price, double size, bo
     if (!(size > 0) || !matches(symbol))
         return;
     (buy ? m_pendingBuy : m_pendingSell) += size;
-    if (price > 0)
+    // A print without a price comes as 0; crude and spreads trade below zero, so a negative
+    // price is a price.
+    if (std::isfinite(price) && price != 0)
         m_lastPrice = price;
     m_live = true;
 }
@@ -73,7 +75,8 @@ bool OrderflowGauge::absorption() const {
         light += std::min(m_samples[k].buy, m_samples[k].sell);
     }
     const double first = m_samples[k0].price;
-    const double move = std::fabs(m_samples[n - 1].price - first) / std::max(first, 0.000001);
+    // The move over the price's size, so a still price below zero is still too.
+    const double move = std::fabs(m_samples[n - 1].price - first) / std::max(std::fabs(first), 0.000001);
     return move < 0.0008 && heavy / std::max(light, 1.0) > 1.8;
 }
 

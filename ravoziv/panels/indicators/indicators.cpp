@@ -519,7 +519,8 @@ Structure swingStructure(const Bars& bars, int p, double proxPct, int windowBars
                 continue;
             if (pb.bar - pa.bar > windowBars)
                 break;
-            if (std::fabs(pa.price - pb.price) / std::max(pa.price, 0.000001) * 100.0 <= proxPct)
+            // Near by the price's size, so two crude lows below zero pair as a double bottom too.
+            if (std::fabs(pa.price - pb.price) / std::max(std::fabs(pa.price), 0.000001) * 100.0 <= proxPct)
                 s.patterns.push_back({pa.bar, pb.bar, pa.price, pb.price, pb.isHigh});
         }
     }

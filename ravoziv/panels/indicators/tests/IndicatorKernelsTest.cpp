@@ -399,6 +399,33 @@ TEST(SqueezeAndVwap, FlatSeriesHasNoSqueezeAndZeroVolumeWeighsOne) {
     EXPECT_EQ(anchoredVwap(Bars(250, bar(11, 9, 10)), 100).anchorBar, 149);
 }
 
+TEST(SwingStructure, NearDoublesPairAtEverySizeAndBelowZero) {
+    // Tops 22 and 22.1 (0.45 % apart) and bottoms 9 and 9.05 (0.55 %) pair within 1 %, for a
+    // share and for crude 40 under it, where the same tops are -18 and -17.9.
+    for (const double shift : {0.0, -40.0}) {
+        SCOPED_TRACE(shift);
+        Bars bars(31, bar(15 + shift, 14 + shift, 14.5 + shift));
+        const auto setHigh = [&](int i, double h) { bars[std::size_t(i)] = bar(h + shift, 14 + shift, 14.5 + shift); };
+        const auto setLow = [&](int i, double l) { bars[std::size_t(i)] = bar(15 + shift, l + shift, 14.5 + shift); };
+        setHigh(3, 20);
+        setLow(7, 10);
+        setHigh(11, 22);
+        setLow(15, 12);
+        setHigh(19, 22.1);
+        setLow(23, 9);
+        setLow(27, 9.05);
+        const Structure s = swingStructure(bars, 2, 1.0, 30);
+        ASSERT_EQ(s.pivots.size(), 7u);
+        ASSERT_EQ(s.patterns.size(), 2u);
+        EXPECT_TRUE(s.patterns[0].isTop);
+        EXPECT_EQ(s.patterns[0].barA, 11);
+        EXPECT_EQ(s.patterns[0].barB, 19);
+        EXPECT_FALSE(s.patterns[1].isTop);
+        EXPECT_EQ(s.patterns[1].barA, 23);
+        EXPECT_EQ(s.patterns[1].barB, 27);
+    }
+}
+
 TEST(SwingStructure, LabelsPatternsAndTrend) {
     // Highs 20, 22, 22 and lows 10, 12, 9 at pivots two bars apart on each side.
     Bars bars(31, bar(15, 14, 14.5));

@@ -551,6 +551,32 @@ TEST_F(IndicatorWindows, PivotDistancesBelowZeroKeepTheirSideOfTheClose) {
     }
 }
 
+TEST_F(IndicatorWindows, AnchoredVwapBelowZeroWritesItsSignInFrontOfTheCurrency) {
+    // Crude in a glut and a share: the VWAP and its distance read "-$56.16" under zero, as money
+    // reads everywhere else, never "$-56.16".
+    const struct {
+        const char* symbol;
+        double level;
+    } rows[] = {{"CL", -56.0}, {"AAPL", 100.0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.symbol);
+        const QString symbol = QString::fromLatin1(row.symbol);
+        store(symbol, walkAt(120, row.level, 1.0));
+        AnchoredVwapWindow w(&engine, nullptr);
+        w.symbolEdit()->setText(symbol);
+        w.onSymbolEdited();
+        ASSERT_TRUE(w.hasData());
+        const double vwap = w.result().vwap.back();
+        ASSERT_EQ(vwap < 0, row.level < 0);
+        const QString status = w.headerStatus().text;
+        const QString want = (vwap < 0 ? QStringLiteral("-$") : QStringLiteral("$")) +
+                             QString::number(std::abs(vwap), 'f', 2);
+        EXPECT_TRUE(status.contains(QStringLiteral("AVWAP ") + want + QStringLiteral(" · dist ")))
+            << want.toStdString() << " in " << status.toStdString();
+        EXPECT_FALSE(status.contains(QStringLiteral("$-"))) << status.toStdString();
+    }
+}
+
 TEST_F(IndicatorWindows, AutoLevelsOfAFinePriceAreTheSameLevelsAsAtAnyOtherSize) {
     // One walk at a share's size, at the yen future's and at a coin's far under a cent: the
     // band is half an ATR at every size, so each finds the same levels, touched as often.

@@ -116,12 +116,12 @@ TEST(OrderflowGauge, TheWindowsSecondsReadInTheTradersUnit) {
 }
 
 TEST(OrderflowGauge, AbsorptionNeedsTenSamplesHeavyOverLightAboveOnePointEightAndAStillPrice) {
-    const auto run = [](int samples, double heavy, double light, double lastPrice) {
+    const auto run = [](int samples, double heavy, double light, double lastPrice, double firstPrice = 5000.0) {
         OrderflowGauge g;
         // The first sample takes all but one lot of the heavy side and the light side; the
         // last one lot at the last price; the samples between are quiet.
-        g.ingest(QStringLiteral("ES"), 5000.0, heavy - 1, true);
-        g.ingest(QStringLiteral("ES"), 5000.0, light, false);
+        g.ingest(QStringLiteral("ES"), firstPrice, heavy - 1, true);
+        g.ingest(QStringLiteral("ES"), firstPrice, light, false);
         g.sample();
         for (int i = 1; i < samples - 1; ++i)
             g.sample();
@@ -134,6 +134,9 @@ TEST(OrderflowGauge, AbsorptionNeedsTenSamplesHeavyOverLightAboveOnePointEightAn
     EXPECT_FALSE(run(9, 18.1, 10, 5000));    // 9 samples: never
     EXPECT_FALSE(run(10, 18.1, 10, 5004.5)); // moved 0.09 %
     EXPECT_TRUE(run(10, 18.1, 10, 5003.5));  // moved 0.07 %
+    // Below zero the move is over the price's size too: from -50 to -50.03 is 0.06 %.
+    EXPECT_TRUE(run(10, 18.1, 10, -50.03, -50.0));
+    EXPECT_FALSE(run(10, 18.1, 10, -50.05, -50.0)); // moved 0.1 %
 }
 
 TEST(OrderflowGauge, ASymbolChangeClearsEverythingAndTheSameSymbolKeepsIt) {
