@@ -101,7 +101,9 @@ TEST(WakeWordProbes, AShortBurstOverARoomLouderThanTheThresholdIsProbed) {
         double room;
         int quietFirstMs;
     } cases[] = {{0.03, 0}, {0.08, 0}, {0.03, 2000}};
-    for (const auto [room, quietFirstMs] : cases) {
+    for (const auto& c : cases) {
+        const double room = c.room;
+        const int quietFirstMs = c.quietFirstMs;
         Rig rig({"--script", "silent"});
         ASSERT_TRUE(rig.wake->arm());
         rig.quiet(quietFirstMs);
