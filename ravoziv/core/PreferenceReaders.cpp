@@ -7,6 +7,7 @@
 #include "core/Theme.h"
 #include "market/WallClockZone.h"
 
+#include <limits>
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -140,6 +141,15 @@ double dailyLossLimit() {
     }
     return kDefaultDailyLossLimit;
 }
+
+int riskQuantityCap(const char* key) {
+    const std::optional<double> figure = storedFigure(readPref(key, 0));
+    if (!figure || !(*figure >= 1))
+        return 0;
+    return *figure >= double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(*figure);
+}
+
+bool vitalsEnabled() { return storedFlag(readPref("risk/vitals_enabled", true), true); }
 
 QString displayTzModeToken() { return readPref("prefs/display_tz_mode", QStringLiteral("exchange")).toString(); }
 

@@ -50,6 +50,11 @@ inline constexpr double kDefaultDailyLossLimit = 500.0;
 // "risk/daily_loss_limit" in account currency, 500; 0 is no limit. A value that is no figure, or
 // below 0, reads as the default (said once in the log): read as 0 it would switch the lock-out off.
 double dailyLossLimit();
+// "risk/max_order_qty" or "risk/max_position_qty": a whole count, 0 for none (the default). A
+// figure written "5.0" or "1,000" reads as written; Qt's own reading makes it 0, no cap at all.
+int riskQuantityCap(const char* key);
+// "risk/vitals_enabled", on.
+bool vitalsEnabled();
 // "prefs/display_tz_mode" ("exchange", "local" or "custom") and "prefs/display_tz_iana", as stored.
 QString displayTzModeToken();
 QString displayTzIana();

@@ -30,6 +30,7 @@
 
 #include "core/FrameClock.h"
 #include "core/LiveSettings.h"
+#include "core/PreferenceReaders.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
@@ -69,7 +70,7 @@ constexpr DomColumnDef kDomColumnDefs[] = {
 // Free functions.
 
 int tradeQtyCap() {
-    const int v = QSettings().value(QStringLiteral("risk/max_order_qty"), 0).toInt();
+    const int v = prefs::riskQuantityCap("risk/max_order_qty");
     return v <= 0 ? 10 : v;
 }
 

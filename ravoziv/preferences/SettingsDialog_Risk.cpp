@@ -100,9 +100,9 @@ void SettingsDialog::loadRiskTab() {
     m_dailyLoss->setValue(prefs::dailyLossLimit());
     m_lockout->setChecked(prefs::storedFlag(regv(store, QStringLiteral("risk/lockout_enabled"), true), true));
     m_autoFlatten->setChecked(prefs::storedFlag(regv(store, QStringLiteral("risk/lockout_autoflatten"), false), false));
-    m_vitals->setChecked(regv(store, QStringLiteral("risk/vitals_enabled"), true).toBool());
-    m_maxOrder->setValue(regv(store, QStringLiteral("risk/max_order_qty"), 0).toInt());
-    m_maxPosition->setValue(regv(store, QStringLiteral("risk/max_position_qty"), 0).toInt());
+    m_vitals->setChecked(prefs::storedFlag(regv(store, QStringLiteral("risk/vitals_enabled"), true), true));
+    m_maxOrder->setValue(prefs::riskQuantityCap("risk/max_order_qty"));
+    m_maxPosition->setValue(prefs::riskQuantityCap("risk/max_position_qty"));
     m_commission->setPlainText(regv(store, QStringLiteral("risk/commission_schedule"), QString()).toString());
 }
 

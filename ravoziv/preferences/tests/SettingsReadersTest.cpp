@@ -165,12 +165,31 @@ TEST(SettingsReaders, ASwitchWrittenInWordsReadsAsMeantAndAnUnknownWordAsTheDefa
     for (const auto& row : rows) {
         testkit::Sandbox sandbox;
         testkit::writeSettingsText("[prefs]\nauto_open_chart=" + QByteArray(row.value) +
-                                            "\nalert_audio=" + QByteArray(row.value) + "\n");
+                                            "\nalert_audio=" + QByteArray(row.value) + "\n[risk]\nvitals_enabled=" +
+                                            QByteArray(row.value) + "\n");
         EXPECT_EQ(SettingsDialog::autoOpenChartOnLaunch(), row.expected) << row.value;
         EXPECT_EQ(SettingsDialog::alertAudioEnabled(), row.expected) << row.value;
+        EXPECT_EQ(prefs::vitalsEnabled(), row.expected) << row.value;
     }
     EXPECT_FALSE(prefs::storedFlag(QVariant(), false));
     EXPECT_FALSE(prefs::storedFlag(QStringList{"a", "b"}, false)) << "a list the file's comma made is no switch";
+}
+
+// The order and position caps as the file holds them: a figure the trader wrote ("5.0", "1,000")
+// is the cap, where Qt's own reading made it 0 and switched the cap off.
+TEST(SettingsReaders, AQuantityCapWrittenAsAFigureIsTheCapNotNone) {
+    const struct {
+        const char* value;
+        int expected;
+    } rows[] = {{"5", 5}, {"5.0", 5}, {" 12 ", 12}, {"1,000", 1000}, {"0", 0}, {"", 0},
+                {"five", 0}, {"-3", 0}, {"0.5", 0}, {"nan", 0}};
+    for (const auto& row : rows) {
+        testkit::Sandbox sandbox;
+        testkit::writeSettingsText("[risk]\nmax_order_qty=" + QByteArray(row.value) +
+                                   "\nmax_position_qty=" + QByteArray(row.value) + "\n");
+        EXPECT_EQ(prefs::riskQuantityCap("risk/max_order_qty"), row.expected) << row.value;
+        EXPECT_EQ(prefs::riskQuantityCap("risk/max_position_qty"), row.expected) << row.value;
+    }
 }
 
 // The news interval as the file holds it: text that is no figure is the default 60, not 0.

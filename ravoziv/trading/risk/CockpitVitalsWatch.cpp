@@ -2,6 +2,7 @@
 #include "trading/risk/CockpitVitalsWatch.h"
 
 #include "core/Logging.h"
+#include "core/PreferenceReaders.h"
 #include "core/SessionEventLog.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -75,7 +76,7 @@ bool CockpitVitalsWatch::vitalsSilenced() const {
         return true;
     if (const AutoDesk* desk = autoDeskOf(m_window); desk && desk->core.armed)
         return true;
-    return !QSettings().value(QStringLiteral("risk/vitals_enabled"), true).toBool();
+    return !prefs::vitalsEnabled();
 }
 
 QList<QString> CockpitVitalsWatch::evaluateCockpitVitals(qint64 tradeId, bool atOpen) {

@@ -237,14 +237,13 @@ bool RiskLockout::gateRefusesEntry(const QString& action) {
 bool RiskLockout::capsRefuse(const QString& symbol, bool buy, int qty, bool reducing) {
     if (reducing || qty < 1)
         return false;
-    QSettings s;
-    const int maxOrder = s.value(QStringLiteral("risk/max_order_qty"), 0).toInt();
+    const int maxOrder = prefs::riskQuantityCap("risk/max_order_qty");
     if (maxOrder >= 1 && qty > maxOrder) {
         toast(2, tr_("RISK CAP"),
               tr_("Order of %1 refused — max order size is %2 (Settings → Risk).").arg(qty).arg(maxOrder));
         return true;
     }
-    const int maxPos = s.value(QStringLiteral("risk/max_position_qty"), 0).toInt();
+    const int maxPos = prefs::riskQuantityCap("risk/max_position_qty");
     if (maxPos < 1)
         return false;
     const int cur = positionQty(symbol);
