@@ -36,9 +36,14 @@ void DomV2Window::State::applySymbolConstants() {
         rowWin.baseTick = 0.5;
     else if (s == QLatin1String("FGBL"))
         rowWin.baseTick = 0.01;
-    else if (isEurexSymbol(s) || crypto)
+    else if (isEurexSymbol(s))
         rowWin.baseTick = 1.0;
-    else {
+    else if (crypto) {
+        // A coin starts on whole rows and narrows to its own step once a price under 1 is known
+        // (SHIB-USD, PEPE-USD): the dash or the venue's form is no reason to stay on 1.0 rows.
+        baseRule = priceRuleForSymbol(s);
+        rowWin.baseTick = 1.0;
+    } else {
         baseRule = priceRuleForSymbol(s);
         rowWin.baseTick = tickSizeForSymbol(s);
     }

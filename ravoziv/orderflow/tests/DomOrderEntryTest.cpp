@@ -554,7 +554,8 @@ TEST_F(DomOrderEntryTest, ASymbolBelowOneIsLaidOutAndOrderedInItsOwnStep) {
         double bidTop;
         double step;
     };
-    for (const Case c : {Case{"SHIB", 0.00001234, 1e-8}, Case{"PENNY", 0.8123, 0.0001}}) {
+    for (const Case c : {Case{"SHIB", 0.00001234, 1e-8}, Case{"SHIB-USD", 0.00001234, 1e-8},
+                         Case{"PENNY", 0.8123, 0.0001}}) {
         SCOPED_TRACE(c.symbol);
         dom->setSymbol(c.symbol);
         fixedNowMsRef() += 100;
