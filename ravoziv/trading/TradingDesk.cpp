@@ -768,6 +768,9 @@ void TradingDesk::showOverlay(double dayPnl, double limit) {
                 .arg(kTextPrimary.name(QColor::HexRgb), kShortEdge.name(QColor::HexRgb)));
         connect(lockButton_, &QPushButton::clicked, this, [this] {
             evaluateRiskLockout();
+            // A new trade day may have lifted the lock: the overlay is for a lock still on.
+            if (!lockout_->locked())
+                return;
             showOverlay(RiskLockout::dayResult(RiskLockout::realizedMoneyThisSession(store_, lockout_->nowMs()),
                                                riskOpenPnl()),
                         prefs::dailyLossLimit());

@@ -335,6 +335,17 @@ TEST_F(AlertsEndToEndTest, ALevelDrawnUnderCrudeBelowZeroFiresWhenTheTapeFallsTo
     ASSERT_TRUE(crude(level - 0.5));
     ASSERT_TRUE(WsGateway::waitFor([&] { return model->entryAt(0)->fired; }, 5000));
     EXPECT_EQ(model->entryAt(0)->firedPrice, level - 0.5);
+
+    // A fired alert's lines say its prices in the symbol's own digits: a coin's are not "0.00".
+    AlertEntry coin = *model->entryAt(0);
+    coin.symbol = QStringLiteral("SHIBUSDT");
+    coin.op = AlertEntry::Above;
+    coin.threshold = 0.00001234;
+    emit model->alertFired(coin, 0.0000124);
+    EXPECT_TRUE(window.statusBar()->currentMessage().contains(QStringLiteral("0.00001234")))
+        << window.statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(window.alertsReadout()->text().contains(QStringLiteral("LAST SHIBUSDT @ 0.0000124")))
+        << window.alertsReadout()->text().toStdString();
 }
 
 // The alert dialog that the co-pilot's "set an alert" opens, filled in with what it heard,

@@ -111,7 +111,6 @@ std::function<void(const AlertEntry&, double)>& awFireSink() {
     return sink;
 }
 
-QString awTwo(double v) { return numtext::number(v, 'f', 2); }
 
 // The alert cue. The sound engine's cue table decides what plays; until it knows the alert
 // cues (the sound issue adds them and the cue files), the system beep stands in, as it does
@@ -208,7 +207,7 @@ void AlertsWiring::attach(AlertsWindow* window, ads::CDockWidget* dock) {
                                                                                       : e.firedDetail);
             else
                 text = QStringLiteral("%1 %2 %3 @ %4")
-                           .arg(e.symbol, AlertEntry::opLabel(e.op), awTwo(e.threshold), awTwo(price));
+                           .arg(e.symbol, AlertEntry::opLabel(e.op), priceStrForSymbol(e.threshold, e.symbol), priceStrForSymbol(price, e.symbol));
             turret->noteActivity(TurretStrip::Alerts, text, 1.0);
         });
     }
@@ -281,7 +280,7 @@ void AlertsWiring::onAlertFired(const AlertEntry& e, double price) {
         line = QStringLiteral("ALERT  %1").arg(AlertEntry::ruleSummary(e));
     else
         line = QStringLiteral("ALERT  %1  %2 %3  @  %4")
-                   .arg(e.symbol, AlertEntry::opLabel(e.op), awTwo(e.threshold), awTwo(price));
+                   .arg(e.symbol, AlertEntry::opLabel(e.op), priceStrForSymbol(e.threshold, e.symbol), priceStrForSymbol(price, e.symbol));
     if (QStatusBar* bar = m_window.statusBar())
         bar->showMessage(line, 8000);
     if (QLabel* readout = m_window.alertsReadout(); readout && model()) {
@@ -293,7 +292,7 @@ void AlertsWiring::onAlertFired(const AlertEntry& e, double price) {
         const char* const bookText = "ALERTS  %1 ARMED  -  LAST %2 BOOK";
         const char* const priceText = "ALERTS  %1 ARMED  -  LAST %2 @ %3";
         readout->setText(book ? trCount(bookText, bookText, armed).arg(armed).arg(e.symbol)
-                              : trCount(priceText, priceText, armed).arg(armed).arg(e.symbol, awTwo(price)));
+                              : trCount(priceText, priceText, armed).arg(armed).arg(e.symbol, priceStrForSymbol(price, e.symbol)));
     }
     logFormatted(LogLevel::Info, "Shell received alertFired — {}", line.toStdString());
     // A burst (many rules on one print) sounds once and adds one toast that counts the rest, at
