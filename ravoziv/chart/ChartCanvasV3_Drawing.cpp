@@ -14,6 +14,7 @@
 #include "core/Translation.h"
 #include "core/numtext.h"
 #include "levels/DrawingStylePresets.h"
+#include "market/CalendarRules.h"
 #include "market/PriceText.h"
 #include "market/SessionClock.h"
 #include "market/SessionTemplate.h"
@@ -245,21 +246,29 @@ bool ChartDrawingTools::barsKeepToSession() const {
 // trading day's session. 0 where bars have no fixed length.
 int64_t ChartDrawingTools::nextSlotStartMs(int64_t startMs) const {
     const ChartSeries& series = m_chart.series();
-    if (futureSlotMs() <= 0)
+    const int64_t slotMs = futureSlotMs();
+    if (slotMs <= 0)
         return 0;
-    int64_t next = startMs + std::max<int64_t>(series.effectiveBarLengthMs(startMs), 1);
+    constexpr int64_t kDayMs = 86400000;
+    // Only day and week bars vary in length (a clock change); this runs once a slot ahead on
+    // every frame, so a fixed bar is not worked out again.
+    const auto barLengthAt = [&](int64_t ms) {
+        return slotMs < kDayMs ? slotMs : std::max<int64_t>(series.effectiveBarLengthMs(ms), 1);
+    };
+    int64_t next = startMs + barLengthAt(startMs);
     const SessionTemplate* tpl = series.sessionTemplate();
     if (!tpl || tpl->allDay)
         return next;
     const SessionClock clock(tpl);
-    constexpr int64_t kDayMs = 86400000;
     const auto localMs = [&](int64_t utcMs) { return utcMs + int64_t(clock.offAt(utcMs / 1000)) * 1000; };
-    const auto weekend = [](int64_t localDay) { return (localDay + 3) % 7 >= 5; }; // day 0 was a Thursday
-    if (futureSlotMs() >= kDayMs) {
+    const auto weekend = [](int64_t localDay) {
+        return market::calendar::isWeekend(std::chrono::sys_days{std::chrono::days{localDay}});
+    };
+    if (slotMs >= kDayMs) {
         // A day bar's date is read at its midday, whether it starts at midnight UTC or local; a
         // week bar is a week on whichever day it starts.
-        for (int i = 0; futureSlotMs() < 7 * kDayMs && i < 3 && weekend((localMs(next) + kDayMs / 2) / kDayMs); ++i)
-            next += std::max<int64_t>(series.effectiveBarLengthMs(next), 1);
+        for (int i = 0; slotMs < 7 * kDayMs && i < 3 && weekend((localMs(next) + kDayMs / 2) / kDayMs); ++i)
+            next += barLengthAt(next);
         return next;
     }
     if (clock.inRegularSession(next) || !barsKeepToSession())
