@@ -22,6 +22,11 @@ namespace quorvane {
 
 namespace {
 
+// A chunk is speech above this many times the room's floor, and never below the fixed level;
+// the steady-room rise reads the same two, so a room it learns is one the gate then hears past.
+constexpr double kSpeechOverFloor = 3.2;
+constexpr double kSpeechLevelFloor = 0.018;
+
 WakeWord::IndicatorFactory& indicatorFactory() {
     static WakeWord::IndicatorFactory factory;
     return factory;
@@ -389,7 +394,7 @@ void WakeWord::onChunk(const QByteArray& chunk) {
         m_history.removeFirst();
     }
     const int h = std::min(m_segmentChunks, int(m_history.size()));
-    const bool speech = r > std::max(3.2 * double(m_noiseFloor), 0.018);
+    const bool speech = r > std::max(kSpeechOverFloor * double(m_noiseFloor), kSpeechLevelFloor);
     int candidate = 0;
     bool judge = false;
     if (speech && m_inSpeech) {
@@ -466,7 +471,8 @@ void WakeWord::followSteadyRoom(float r, int ms) {
         weighted += double(m_roomLevels.at(i)) * m_roomMs.at(i);
     }
     const double level = weighted / m_roomTotalMs;
-    if (lo > 0 && hi <= 3.2f * lo && 3.2 * level > 0.018 && level > m_noiseFloor)
+    if (lo > 0 && hi <= float(kSpeechOverFloor) * lo && kSpeechOverFloor * level > kSpeechLevelFloor &&
+        level > m_noiseFloor)
         m_noiseFloor = float(level);
 }
 
