@@ -34277,6 +34277,70 @@ covers listed companies — equities only</source>
         <source>Broker session offline</source>
         <translation>جلسة الوسيط غير متصلة</translation>
     </message>
+    <message>
+        <source>the broker says a field appears twice</source>
+        <translation>يقول الوسيط إن حقلًا يتكرر مرتين</translation>
+    </message>
+    <message>
+        <source>the broker says a group&apos;s count does not match its entries</source>
+        <translation>يقول الوسيط إن عدد مجموعة لا يطابق عناصرها</translation>
+    </message>
+    <message>
+        <source>the broker says a value holds the field separator</source>
+        <translation>يقول الوسيط إن قيمة تحتوي على فاصل الحقول</translation>
+    </message>
+    <message>
+        <source>the broker refused it under its own rules</source>
+        <translation>رفضه الوسيط وفق قواعده الخاصة</translation>
+    </message>
+    <message>
+        <source>the exchange is closed</source>
+        <translation>البورصة مغلقة</translation>
+    </message>
+    <message>
+        <source>the order is over a limit the broker sets</source>
+        <translation>الأمر يتجاوز حدًا يضعه الوسيط</translation>
+    </message>
+    <message>
+        <source>the order came too late to enter</source>
+        <translation>وصل الأمر متأخرًا جدًا لإدخاله</translation>
+    </message>
+    <message>
+        <source>the broker already has an order with this id</source>
+        <translation>لدى الوسيط أمر بهذا المعرّف بالفعل</translation>
+    </message>
+    <message>
+        <source>the broker says the order is stale</source>
+        <translation>يقول الوسيط إن الأمر قديم</translation>
+    </message>
+    <message>
+        <source>the broker does not take an order of this kind</source>
+        <translation>لا يقبل الوسيط أمرًا من هذا النوع</translation>
+    </message>
+    <message>
+        <source>the broker says the quantity is wrong</source>
+        <translation>يقول الوسيط إن الكمية خاطئة</translation>
+    </message>
+    <message>
+        <source>the broker does not know the account</source>
+        <translation>لا يعرف الوسيط الحساب</translation>
+    </message>
+    <message>
+        <source>it is too late to cancel or change it</source>
+        <translation>فات الأوان لإلغائه أو تعديله</translation>
+    </message>
+    <message>
+        <source>the order already has a cancel or change on its way</source>
+        <translation>للأمر إلغاء أو تعديل في الطريق بالفعل</translation>
+    </message>
+    <message>
+        <source>the broker already has a request with this id</source>
+        <translation>لدى الوسيط طلب بهذا المعرّف بالفعل</translation>
+    </message>
+    <message>
+        <source>reason code %1</source>
+        <translation>رمز السبب %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33553,6 +33553,70 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Broker session offline</source>
         <translation>Broker-Session offline</translation>
     </message>
+    <message>
+        <source>the broker says a field appears twice</source>
+        <translation>der Broker sagt, ein Feld kommt doppelt vor</translation>
+    </message>
+    <message>
+        <source>the broker says a group&apos;s count does not match its entries</source>
+        <translation>der Broker sagt, die Anzahl einer Gruppe passt nicht zu ihren Einträgen</translation>
+    </message>
+    <message>
+        <source>the broker says a value holds the field separator</source>
+        <translation>der Broker sagt, ein Wert enthält das Feldtrennzeichen</translation>
+    </message>
+    <message>
+        <source>the broker refused it under its own rules</source>
+        <translation>der Broker hat es nach seinen eigenen Regeln abgelehnt</translation>
+    </message>
+    <message>
+        <source>the exchange is closed</source>
+        <translation>die Börse ist geschlossen</translation>
+    </message>
+    <message>
+        <source>the order is over a limit the broker sets</source>
+        <translation>die Order überschreitet ein Limit des Brokers</translation>
+    </message>
+    <message>
+        <source>the order came too late to enter</source>
+        <translation>die Order kam zu spät, um sie aufzunehmen</translation>
+    </message>
+    <message>
+        <source>the broker already has an order with this id</source>
+        <translation>der Broker hat schon eine Order mit dieser Kennung</translation>
+    </message>
+    <message>
+        <source>the broker says the order is stale</source>
+        <translation>der Broker sagt, die Order ist veraltet</translation>
+    </message>
+    <message>
+        <source>the broker does not take an order of this kind</source>
+        <translation>der Broker nimmt eine Order dieser Art nicht an</translation>
+    </message>
+    <message>
+        <source>the broker says the quantity is wrong</source>
+        <translation>der Broker sagt, die Menge ist falsch</translation>
+    </message>
+    <message>
+        <source>the broker does not know the account</source>
+        <translation>der Broker kennt das Konto nicht</translation>
+    </message>
+    <message>
+        <source>it is too late to cancel or change it</source>
+        <translation>es ist zu spät, sie zu stornieren oder zu ändern</translation>
+    </message>
+    <message>
+        <source>the order already has a cancel or change on its way</source>
+        <translation>für die Order ist schon eine Stornierung oder Änderung unterwegs</translation>
+    </message>
+    <message>
+        <source>the broker already has a request with this id</source>
+        <translation>der Broker hat schon eine Anfrage mit dieser Kennung</translation>
+    </message>
+    <message>
+        <source>reason code %1</source>
+        <translation>Grundcode %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33413,6 +33413,70 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Broker session offline</source>
         <translation>Sesión del bróker desconectada</translation>
     </message>
+    <message>
+        <source>the broker says a field appears twice</source>
+        <translation>el bróker dice que un campo aparece dos veces</translation>
+    </message>
+    <message>
+        <source>the broker says a group&apos;s count does not match its entries</source>
+        <translation>el bróker dice que el recuento de un grupo no coincide con sus entradas</translation>
+    </message>
+    <message>
+        <source>the broker says a value holds the field separator</source>
+        <translation>el bróker dice que un valor contiene el separador de campos</translation>
+    </message>
+    <message>
+        <source>the broker refused it under its own rules</source>
+        <translation>el bróker lo rechazó según sus propias reglas</translation>
+    </message>
+    <message>
+        <source>the exchange is closed</source>
+        <translation>la bolsa está cerrada</translation>
+    </message>
+    <message>
+        <source>the order is over a limit the broker sets</source>
+        <translation>la orden supera un límite que fija el bróker</translation>
+    </message>
+    <message>
+        <source>the order came too late to enter</source>
+        <translation>la orden llegó demasiado tarde para entrar</translation>
+    </message>
+    <message>
+        <source>the broker already has an order with this id</source>
+        <translation>el bróker ya tiene una orden con este id</translation>
+    </message>
+    <message>
+        <source>the broker says the order is stale</source>
+        <translation>el bróker dice que la orden está caducada</translation>
+    </message>
+    <message>
+        <source>the broker does not take an order of this kind</source>
+        <translation>el bróker no acepta una orden de este tipo</translation>
+    </message>
+    <message>
+        <source>the broker says the quantity is wrong</source>
+        <translation>el bróker dice que la cantidad es incorrecta</translation>
+    </message>
+    <message>
+        <source>the broker does not know the account</source>
+        <translation>el bróker no conoce la cuenta</translation>
+    </message>
+    <message>
+        <source>it is too late to cancel or change it</source>
+        <translation>es demasiado tarde para cancelarla o cambiarla</translation>
+    </message>
+    <message>
+        <source>the order already has a cancel or change on its way</source>
+        <translation>la orden ya tiene una cancelación o un cambio en curso</translation>
+    </message>
+    <message>
+        <source>the broker already has a request with this id</source>
+        <translation>el bróker ya tiene una solicitud con este id</translation>
+    </message>
+    <message>
+        <source>reason code %1</source>
+        <translation>código de motivo %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

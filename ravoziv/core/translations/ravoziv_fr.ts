@@ -33605,6 +33605,70 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Broker session offline</source>
         <translation>Session courtier hors ligne</translation>
     </message>
+    <message>
+        <source>the broker says a field appears twice</source>
+        <translation>le courtier dit qu&apos;un champ apparaît deux fois</translation>
+    </message>
+    <message>
+        <source>the broker says a group&apos;s count does not match its entries</source>
+        <translation>le courtier dit que le nombre d&apos;un groupe ne correspond pas à ses entrées</translation>
+    </message>
+    <message>
+        <source>the broker says a value holds the field separator</source>
+        <translation>le courtier dit qu&apos;une valeur contient le séparateur de champs</translation>
+    </message>
+    <message>
+        <source>the broker refused it under its own rules</source>
+        <translation>le courtier l&apos;a refusé selon ses propres règles</translation>
+    </message>
+    <message>
+        <source>the exchange is closed</source>
+        <translation>la bourse est fermée</translation>
+    </message>
+    <message>
+        <source>the order is over a limit the broker sets</source>
+        <translation>l&apos;ordre dépasse une limite fixée par le courtier</translation>
+    </message>
+    <message>
+        <source>the order came too late to enter</source>
+        <translation>l&apos;ordre est arrivé trop tard pour être saisi</translation>
+    </message>
+    <message>
+        <source>the broker already has an order with this id</source>
+        <translation>le courtier a déjà un ordre avec cet identifiant</translation>
+    </message>
+    <message>
+        <source>the broker says the order is stale</source>
+        <translation>le courtier dit que l&apos;ordre est périmé</translation>
+    </message>
+    <message>
+        <source>the broker does not take an order of this kind</source>
+        <translation>le courtier n&apos;accepte pas un ordre de ce type</translation>
+    </message>
+    <message>
+        <source>the broker says the quantity is wrong</source>
+        <translation>le courtier dit que la quantité est incorrecte</translation>
+    </message>
+    <message>
+        <source>the broker does not know the account</source>
+        <translation>le courtier ne connaît pas le compte</translation>
+    </message>
+    <message>
+        <source>it is too late to cancel or change it</source>
+        <translation>il est trop tard pour l&apos;annuler ou le modifier</translation>
+    </message>
+    <message>
+        <source>the order already has a cancel or change on its way</source>
+        <translation>l&apos;ordre a déjà une annulation ou une modification en cours</translation>
+    </message>
+    <message>
+        <source>the broker already has a request with this id</source>
+        <translation>le courtier a déjà une demande avec cet identifiant</translation>
+    </message>
+    <message>
+        <source>reason code %1</source>
+        <translation>code de motif %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33565,6 +33565,70 @@ copre società quotate — solo azioni</translation>
         <source>Broker session offline</source>
         <translation>Sessione broker offline</translation>
     </message>
+    <message>
+        <source>the broker says a field appears twice</source>
+        <translation>il broker dice che un campo compare due volte</translation>
+    </message>
+    <message>
+        <source>the broker says a group&apos;s count does not match its entries</source>
+        <translation>il broker dice che il conteggio di un gruppo non corrisponde alle sue voci</translation>
+    </message>
+    <message>
+        <source>the broker says a value holds the field separator</source>
+        <translation>il broker dice che un valore contiene il separatore di campo</translation>
+    </message>
+    <message>
+        <source>the broker refused it under its own rules</source>
+        <translation>il broker l&apos;ha rifiutato secondo le proprie regole</translation>
+    </message>
+    <message>
+        <source>the exchange is closed</source>
+        <translation>la borsa è chiusa</translation>
+    </message>
+    <message>
+        <source>the order is over a limit the broker sets</source>
+        <translation>l&apos;ordine supera un limite fissato dal broker</translation>
+    </message>
+    <message>
+        <source>the order came too late to enter</source>
+        <translation>l&apos;ordine è arrivato troppo tardi per essere inserito</translation>
+    </message>
+    <message>
+        <source>the broker already has an order with this id</source>
+        <translation>il broker ha già un ordine con questo id</translation>
+    </message>
+    <message>
+        <source>the broker says the order is stale</source>
+        <translation>il broker dice che l&apos;ordine è scaduto</translation>
+    </message>
+    <message>
+        <source>the broker does not take an order of this kind</source>
+        <translation>il broker non accetta un ordine di questo tipo</translation>
+    </message>
+    <message>
+        <source>the broker says the quantity is wrong</source>
+        <translation>il broker dice che la quantità è errata</translation>
+    </message>
+    <message>
+        <source>the broker does not know the account</source>
+        <translation>il broker non conosce il conto</translation>
+    </message>
+    <message>
+        <source>it is too late to cancel or change it</source>
+        <translation>è troppo tardi per annullarlo o modificarlo</translation>
+    </message>
+    <message>
+        <source>the order already has a cancel or change on its way</source>
+        <translation>l&apos;ordine ha già un annullamento o una modifica in corso</translation>
+    </message>
+    <message>
+        <source>the broker already has a request with this id</source>
+        <translation>il broker ha già una richiesta con questo id</translation>
+    </message>
+    <message>
+        <source>reason code %1</source>
+        <translation>codice motivo %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

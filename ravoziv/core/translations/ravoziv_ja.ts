@@ -33584,6 +33584,70 @@ covers listed companies — equities only</source>
         <source>Broker session offline</source>
         <translation>ブローカーセッションオフライン</translation>
     </message>
+    <message>
+        <source>the broker says a field appears twice</source>
+        <translation>ブローカーによると同じフィールドが二度あります</translation>
+    </message>
+    <message>
+        <source>the broker says a group&apos;s count does not match its entries</source>
+        <translation>ブローカーによるとグループの件数が項目と合いません</translation>
+    </message>
+    <message>
+        <source>the broker says a value holds the field separator</source>
+        <translation>ブローカーによると値にフィールド区切り文字が含まれています</translation>
+    </message>
+    <message>
+        <source>the broker refused it under its own rules</source>
+        <translation>ブローカーが独自の規則により拒否しました</translation>
+    </message>
+    <message>
+        <source>the exchange is closed</source>
+        <translation>取引所は閉まっています</translation>
+    </message>
+    <message>
+        <source>the order is over a limit the broker sets</source>
+        <translation>注文がブローカーの定める上限を超えています</translation>
+    </message>
+    <message>
+        <source>the order came too late to enter</source>
+        <translation>注文の到着が遅すぎて受け付けられません</translation>
+    </message>
+    <message>
+        <source>the broker already has an order with this id</source>
+        <translation>ブローカーにはこのIDの注文がすでにあります</translation>
+    </message>
+    <message>
+        <source>the broker says the order is stale</source>
+        <translation>ブローカーによると注文が古すぎます</translation>
+    </message>
+    <message>
+        <source>the broker does not take an order of this kind</source>
+        <translation>ブローカーはこの種類の注文を受け付けません</translation>
+    </message>
+    <message>
+        <source>the broker says the quantity is wrong</source>
+        <translation>ブローカーによると数量が正しくありません</translation>
+    </message>
+    <message>
+        <source>the broker does not know the account</source>
+        <translation>ブローカーはこの口座を知りません</translation>
+    </message>
+    <message>
+        <source>it is too late to cancel or change it</source>
+        <translation>取消や変更にはもう遅すぎます</translation>
+    </message>
+    <message>
+        <source>the order already has a cancel or change on its way</source>
+        <translation>この注文にはすでに取消か変更が送られています</translation>
+    </message>
+    <message>
+        <source>the broker already has a request with this id</source>
+        <translation>ブローカーにはこのIDの要求がすでにあります</translation>
+    </message>
+    <message>
+        <source>reason code %1</source>
+        <translation>理由コード %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

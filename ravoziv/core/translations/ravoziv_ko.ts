@@ -33436,6 +33436,70 @@ covers listed companies — equities only</source>
         <source>Broker session offline</source>
         <translation>브로커 세션 오프라인</translation>
     </message>
+    <message>
+        <source>the broker says a field appears twice</source>
+        <translation>브로커가 필드가 두 번 나온다고 함</translation>
+    </message>
+    <message>
+        <source>the broker says a group&apos;s count does not match its entries</source>
+        <translation>브로커가 그룹의 개수가 항목과 맞지 않는다고 함</translation>
+    </message>
+    <message>
+        <source>the broker says a value holds the field separator</source>
+        <translation>브로커가 값에 필드 구분자가 들어 있다고 함</translation>
+    </message>
+    <message>
+        <source>the broker refused it under its own rules</source>
+        <translation>브로커가 자체 규칙에 따라 거부함</translation>
+    </message>
+    <message>
+        <source>the exchange is closed</source>
+        <translation>거래소가 닫혀 있음</translation>
+    </message>
+    <message>
+        <source>the order is over a limit the broker sets</source>
+        <translation>주문이 브로커가 정한 한도를 넘음</translation>
+    </message>
+    <message>
+        <source>the order came too late to enter</source>
+        <translation>주문이 너무 늦게 들어와 접수할 수 없음</translation>
+    </message>
+    <message>
+        <source>the broker already has an order with this id</source>
+        <translation>브로커에 이 ID의 주문이 이미 있음</translation>
+    </message>
+    <message>
+        <source>the broker says the order is stale</source>
+        <translation>브로커가 주문이 오래되었다고 함</translation>
+    </message>
+    <message>
+        <source>the broker does not take an order of this kind</source>
+        <translation>브로커가 이런 종류의 주문을 받지 않음</translation>
+    </message>
+    <message>
+        <source>the broker says the quantity is wrong</source>
+        <translation>브로커가 수량이 틀렸다고 함</translation>
+    </message>
+    <message>
+        <source>the broker does not know the account</source>
+        <translation>브로커가 계좌를 알지 못함</translation>
+    </message>
+    <message>
+        <source>it is too late to cancel or change it</source>
+        <translation>취소하거나 변경하기에 너무 늦음</translation>
+    </message>
+    <message>
+        <source>the order already has a cancel or change on its way</source>
+        <translation>주문에 이미 취소나 변경이 진행 중임</translation>
+    </message>
+    <message>
+        <source>the broker already has a request with this id</source>
+        <translation>브로커에 이 ID의 요청이 이미 있음</translation>
+    </message>
+    <message>
+        <source>reason code %1</source>
+        <translation>사유 코드 %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33601,6 +33601,70 @@ cobre empresas listadas — apenas ações</translation>
         <source>Broker session offline</source>
         <translation>Sessão da corretora offline</translation>
     </message>
+    <message>
+        <source>the broker says a field appears twice</source>
+        <translation>a corretora diz que um campo aparece duas vezes</translation>
+    </message>
+    <message>
+        <source>the broker says a group&apos;s count does not match its entries</source>
+        <translation>a corretora diz que a contagem de um grupo não corresponde às suas entradas</translation>
+    </message>
+    <message>
+        <source>the broker says a value holds the field separator</source>
+        <translation>a corretora diz que um valor contém o separador de campos</translation>
+    </message>
+    <message>
+        <source>the broker refused it under its own rules</source>
+        <translation>a corretora recusou-o segundo as suas próprias regras</translation>
+    </message>
+    <message>
+        <source>the exchange is closed</source>
+        <translation>a bolsa está fechada</translation>
+    </message>
+    <message>
+        <source>the order is over a limit the broker sets</source>
+        <translation>a ordem ultrapassa um limite definido pela corretora</translation>
+    </message>
+    <message>
+        <source>the order came too late to enter</source>
+        <translation>a ordem chegou tarde demais para entrar</translation>
+    </message>
+    <message>
+        <source>the broker already has an order with this id</source>
+        <translation>a corretora já tem uma ordem com este id</translation>
+    </message>
+    <message>
+        <source>the broker says the order is stale</source>
+        <translation>a corretora diz que a ordem está desatualizada</translation>
+    </message>
+    <message>
+        <source>the broker does not take an order of this kind</source>
+        <translation>a corretora não aceita uma ordem deste tipo</translation>
+    </message>
+    <message>
+        <source>the broker says the quantity is wrong</source>
+        <translation>a corretora diz que a quantidade está errada</translation>
+    </message>
+    <message>
+        <source>the broker does not know the account</source>
+        <translation>a corretora não conhece a conta</translation>
+    </message>
+    <message>
+        <source>it is too late to cancel or change it</source>
+        <translation>é tarde demais para a cancelar ou alterar</translation>
+    </message>
+    <message>
+        <source>the order already has a cancel or change on its way</source>
+        <translation>a ordem já tem um cancelamento ou alteração a caminho</translation>
+    </message>
+    <message>
+        <source>the broker already has a request with this id</source>
+        <translation>a corretora já tem um pedido com este id</translation>
+    </message>
+    <message>
+        <source>reason code %1</source>
+        <translation>código de motivo %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33440,6 +33440,70 @@ covers listed companies — equities only</source>
         <source>Broker session offline</source>
         <translation>经纪商会话离线</translation>
     </message>
+    <message>
+        <source>the broker says a field appears twice</source>
+        <translation>经纪商说有字段出现了两次</translation>
+    </message>
+    <message>
+        <source>the broker says a group&apos;s count does not match its entries</source>
+        <translation>经纪商说某个组的计数与其条目不符</translation>
+    </message>
+    <message>
+        <source>the broker says a value holds the field separator</source>
+        <translation>经纪商说某个值含有字段分隔符</translation>
+    </message>
+    <message>
+        <source>the broker refused it under its own rules</source>
+        <translation>经纪商按其自身规则拒绝了它</translation>
+    </message>
+    <message>
+        <source>the exchange is closed</source>
+        <translation>交易所已休市</translation>
+    </message>
+    <message>
+        <source>the order is over a limit the broker sets</source>
+        <translation>该订单超出了经纪商设定的限额</translation>
+    </message>
+    <message>
+        <source>the order came too late to enter</source>
+        <translation>订单来得太晚，无法录入</translation>
+    </message>
+    <message>
+        <source>the broker already has an order with this id</source>
+        <translation>经纪商已有使用此编号的订单</translation>
+    </message>
+    <message>
+        <source>the broker says the order is stale</source>
+        <translation>经纪商说该订单已过时</translation>
+    </message>
+    <message>
+        <source>the broker does not take an order of this kind</source>
+        <translation>经纪商不接受此类订单</translation>
+    </message>
+    <message>
+        <source>the broker says the quantity is wrong</source>
+        <translation>经纪商说数量有误</translation>
+    </message>
+    <message>
+        <source>the broker does not know the account</source>
+        <translation>经纪商不认识该账户</translation>
+    </message>
+    <message>
+        <source>it is too late to cancel or change it</source>
+        <translation>已来不及撤销或修改</translation>
+    </message>
+    <message>
+        <source>the order already has a cancel or change on its way</source>
+        <translation>该订单已有撤销或修改在途中</translation>
+    </message>
+    <message>
+        <source>the broker already has a request with this id</source>
+        <translation>经纪商已有使用此编号的请求</translation>
+    </message>
+    <message>
+        <source>reason code %1</source>
+        <translation>原因代码 %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -43,6 +43,7 @@ struct FixCancelReject {
     bool replace = false;   // CxlRejResponseTo(434) = 2
     QByteArray reason;      // CxlRejReason(102)
     QByteArray text;        // 58
+    QByteArray said;        // for the trader: the Text, else the reason code in plain words
 };
 
 } // namespace quorvane

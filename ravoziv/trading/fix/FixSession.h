@@ -34,6 +34,11 @@ struct FixSessionProbe;
 class FixSession : public QObject {
     Q_OBJECT
 public:
+    // The four kinds of refusal a counterparty sends, each with its own reason-code field: a
+    // session Reject (SessionRejectReason 373), a BusinessMessageReject (380), a rejecting
+    // ExecutionReport (OrdRejReason 103) and an OrderCancelReject (CxlRejReason 102).
+    enum class RefusalOf { Message, Business, Order, CancelRequest };
+
     enum class State : int { OffLine = 0, Connecting, LoggingIn, Online, LoggingOut, Reconnecting, CircuitOpen };
     Q_ENUM(State)
     enum class Alarm : int {
@@ -291,9 +296,9 @@ private:
     void handleExecutionReport(const QHash<int, QByteArray>& fields);
     FixExecution executionFrom(const QHash<int, QByteArray>& fields) const;
     void handleBusinessReject(const QHash<int, QByteArray>& fields);
-    // What a Reject (business false) or a BusinessMessageReject says, for the trader: the
-    // broker's own Text when it gave one, else its reason code in plain words.
-    static QByteArray rejectReasonText(const QHash<int, QByteArray>& fields, bool business);
+    // What a refusal says, for the trader: the broker's own Text when it gave one, else its
+    // reason code in plain words (empty when the code means nothing more than "refused").
+    static QByteArray rejectReasonText(const QHash<int, QByteArray>& fields, RefusalOf kind);
     void handleOrderCancelReject(const QHash<int, QByteArray>& fields);
 
     void beginReconciliation();

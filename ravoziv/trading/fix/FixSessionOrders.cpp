@@ -187,7 +187,7 @@ void FixSession::handleExecutionReport(const Fields& fields) {
     const bool hasCommission = fieldAsDouble(fields, 12, &commission);
     emit executionDetail(executionFrom(fields));
     if (execType == "8") {
-        emit brokerRejected(clOrdId, fields.value(58));
+        emit brokerRejected(clOrdId, rejectReasonText(fields, RefusalOf::Order));
         return;
     }
     emit executionReport(clOrdId, execType.at(0), ordStatus.at(0), fixOrdNumber(fields, 14), fixOrdNumber(fields, 6),
@@ -233,6 +233,7 @@ void FixSession::handleOrderCancelReject(const Fields& fields) {
     r.replace = fields.value(434) == "2";
     r.reason = fields.value(102);
     r.text = fields.value(58);
+    r.said = rejectReasonText(fields, RefusalOf::CancelRequest);
     // The refusal answers the request: its watchdog must not later call it unanswered.
     dropPendingAcks(r.clOrdId, r.origClOrdId);
     logFormatted(LogLevel::Warn, "fix_session: {} refused by the broker: ClOrdID={} OrigClOrdID={} OrdStatus={} reason={} text={}",
@@ -241,18 +242,20 @@ void FixSession::handleOrderCancelReject(const Fields& fields) {
     emit cancelRejected(r);
 }
 
-QByteArray FixSession::rejectReasonText(const Fields& fields, bool business) {
+QByteArray FixSession::rejectReasonText(const Fields& fields, RefusalOf kind) {
     const QByteArray text = fields.value(58);
     if (!text.trimmed().isEmpty())
         return text;
     // Many gateways send the code alone; read bare, the trader learnt only that something was
     // refused. SessionRejectReason (373) names a field in RefTagID (371).
+    static constexpr int kCodeTag[] = {373, 380, 103, 102};
     bool known = false;
-    const int code = fields.value(business ? 380 : 373).trimmed().toInt(&known);
+    const int code = fields.value(kCodeTag[static_cast<int>(kind)]).trimmed().toInt(&known);
     if (!known)
         return {};
     const char* words = nullptr;
-    if (business) {
+    switch (kind) {
+    case RefusalOf::Business:
         switch (code) {
         case 1: words = QT_TR_NOOP("the broker does not know the order it refers to"); break;
         case 2: words = QT_TR_NOOP("the broker does not know this symbol"); break;
@@ -263,7 +266,8 @@ QByteArray FixSession::rejectReasonText(const Fields& fields, bool business) {
         case 7: words = QT_TR_NOOP("the broker's desk for it is not available right now"); break;
         default: break;
         }
-    } else {
+        break;
+    case RefusalOf::Message:
         switch (code) {
         case 1: words = QT_TR_NOOP("the broker says a field it needs is missing"); break;
         case 0:
@@ -275,18 +279,45 @@ QByteArray FixSession::rejectReasonText(const Fields& fields, bool business) {
         case 9: words = QT_TR_NOOP("the broker says the session ids are wrong"); break;
         case 10: words = QT_TR_NOOP("the broker says this machine's clock is too far off"); break;
         case 11: words = QT_TR_NOOP("the broker does not take this kind of message"); break;
-        case 13:
+        case 13: words = QT_TR_NOOP("the broker says a field appears twice"); break;
         case 14:
-        case 15:
-        case 16:
-        case 17: words = QT_TR_NOOP("the broker says its fields are out of order"); break;
+        case 15: words = QT_TR_NOOP("the broker says its fields are out of order"); break;
+        case 16: words = QT_TR_NOOP("the broker says a group's count does not match its entries"); break;
+        case 17: words = QT_TR_NOOP("the broker says a value holds the field separator"); break;
         default: break;
         }
+        break;
+    case RefusalOf::Order:
+        switch (code) {
+        case 0: words = QT_TR_NOOP("the broker refused it under its own rules"); break;
+        case 1: words = QT_TR_NOOP("the broker does not know this symbol"); break;
+        case 2: words = QT_TR_NOOP("the exchange is closed"); break;
+        case 3: words = QT_TR_NOOP("the order is over a limit the broker sets"); break;
+        case 4: words = QT_TR_NOOP("the order came too late to enter"); break;
+        case 5: words = QT_TR_NOOP("the broker does not know the order it refers to"); break;
+        case 6: words = QT_TR_NOOP("the broker already has an order with this id"); break;
+        case 8: words = QT_TR_NOOP("the broker says the order is stale"); break;
+        case 11: words = QT_TR_NOOP("the broker does not take an order of this kind"); break;
+        case 13: words = QT_TR_NOOP("the broker says the quantity is wrong"); break;
+        case 15: words = QT_TR_NOOP("the broker does not know the account"); break;
+        default: break;
+        }
+        break;
+    case RefusalOf::CancelRequest:
+        switch (code) {
+        case 0: words = QT_TR_NOOP("it is too late to cancel or change it"); break;
+        case 1: words = QT_TR_NOOP("the broker does not know the order it refers to"); break;
+        case 2: words = QT_TR_NOOP("the broker refused it under its own rules"); break;
+        case 3: words = QT_TR_NOOP("the order already has a cancel or change on its way"); break;
+        case 6: words = QT_TR_NOOP("the broker already has a request with this id"); break;
+        default: break;
+        }
+        break;
     }
     if (!words)
         return {};
     QString said = tr_(words);
-    const int refTag = business ? 0 : fields.value(371).trimmed().toInt();
+    const int refTag = kind == RefusalOf::Message ? fields.value(371).trimmed().toInt() : 0;
     if (refTag > 0)
         said = tr_("%1 (tag %2)").arg(said).arg(refTag);
     return said.toUtf8();
@@ -308,7 +339,7 @@ void FixSession::handleBusinessReject(const Fields& fields) {
     // BusinessRejectRefID(379) names the refused message's own id: the ClOrdID of an order,
     // cancel or change, or of the order a status request asked about.
     const QByteArray refId = fields.value(379).isEmpty() ? fields.value(11) : fields.value(379);
-    const QByteArray said = rejectReasonText(fields, true);
+    const QByteArray said = rejectReasonText(fields, RefusalOf::Business);
     if (refMsgType == "H") {
         statusAsked_.remove(refId);
         if (!refId.isEmpty())

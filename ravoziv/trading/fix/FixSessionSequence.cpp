@@ -389,7 +389,7 @@ void FixSession::handleReject(const Fields& fields) {
             }
         }
     }
-    emit brokerRejected(clOrdId, rejectReasonText(fields, false));
+    emit brokerRejected(clOrdId, rejectReasonText(fields, RefusalOf::Message));
 }
 
 void FixSession::handleResendRequestFromPeer(const Fields& fields) {

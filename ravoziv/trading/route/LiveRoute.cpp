@@ -749,7 +749,9 @@ void LiveRoute::handleCancelReject(const FixCancelReject& r) {
     if (pendingReq)
         registry_.removePending(r.clOrdId);
     const bool replace = pendingReq ? pendingReq->replace : r.replace;
-    QString why = QString::fromUtf8(r.text.isEmpty() ? r.reason : r.text);
+    QString why = QString::fromUtf8(!r.said.isEmpty() ? r.said : r.text);
+    if (why.isEmpty() && !r.reason.trimmed().isEmpty())
+        why = tr_("reason code %1").arg(QString::fromUtf8(r.reason.trimmed()));
     if (why.isEmpty())
         why = tr_("no reason given");
     const std::optional<RegisteredOrder> row = registry_.byClOrdId(orig);
@@ -795,6 +797,7 @@ void LiveRoute::handleMessageRejected(const QByteArray& id, const QByteArray& te
         r.origClOrdId = req->origClOrdId;
         r.replace = req->replace;
         r.text = text;
+        r.said = text;
         handleCancelReject(r);
         return;
     }

@@ -267,7 +267,8 @@ TEST(FixSessionOrders, ARefusalWithOnlyAReasonCodeSaysWhatTheBrokerRefused) {
     const i18n_testing::EnglishAfterScope english;
     struct Case {
         const char* locale;
-        const char* msgType; // "3" session Reject (refers by MsgSeqNum), "j" BusinessMessageReject (by ClOrdID)
+        const char* msgType; // "3" session Reject (refers by MsgSeqNum), "j" BusinessMessageReject (by ClOrdID),
+                             // "8" a rejecting ExecutionReport (OrdRejReason)
         testkit::FixFields fields;
         const char* said;
     };
@@ -277,6 +278,14 @@ TEST(FixSessionOrders, ARefusalWithOnlyAReasonCodeSaysWhatTheBrokerRefused) {
         {"en", "3", {{373, "10"}}, "the broker says this machine's clock is too far off"},
         {"en", "3", {{373, "5"}, {58, "Qty exceeds limit"}}, "Qty exceeds limit"},
         {"en", "3", {{373, "99"}}, ""},
+        {"en", "3", {{373, "13"}, {371, "55"}}, "the broker says a field appears twice (tag 55)"},
+        {"en", "3", {{373, "16"}}, "the broker says a group's count does not match its entries"},
+        {"en", "3", {{373, "17"}}, "the broker says a value holds the field separator"},
+        {"en", "8", {{103, "2"}}, "the exchange is closed"},
+        {"en", "8", {{103, "13"}}, "the broker says the quantity is wrong"},
+        {"en", "8", {{103, "3"}, {58, "Exceeds max order qty"}}, "Exceeds max order qty"},
+        {"en", "8", {{103, "99"}}, ""},
+        {"de", "8", {{103, "2"}}, "die Börse ist geschlossen"},
         {"en", "j", {{380, "2"}}, "the broker does not know this symbol"},
         {"en", "j", {{380, "6"}}, "the broker says this account may not do this"},
         {"en", "j", {{380, "4"}, {58, "Market closed"}}, "Market closed"},
@@ -299,6 +308,8 @@ TEST(FixSessionOrders, ARefusalWithOnlyAReasonCodeSaysWhatTheBrokerRefused) {
         testkit::FixFields f = c.fields;
         if (QByteArray(c.msgType) == "3")
             f.append({{45, QByteArray::number(static_cast<qulonglong>(seq))}, {372, "D"}});
+        else if (QByteArray(c.msgType) == "8")
+            f.append(execReport("ORD-R", "X-R", "8", "8"));
         else
             f.append({{372, "D"}, {379, "ORD-R"}});
         w.acceptor.send(c.msgType, f);

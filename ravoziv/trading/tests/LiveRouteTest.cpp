@@ -645,6 +645,21 @@ TEST_P(LiveRouteTest, ARefusedCancelOrChangeLeavesTheOrderWorkingAndSaysSo) {
     EXPECT_TRUE(w.alarms.last().contains(QStringLiteral("Too late")));
     EXPECT_FALSE(w.route->registry().pending(cancelId).has_value());
 
+    // Refusals with a CxlRejReason alone: the code in plain words, or named when it has none.
+    for (const auto& [code, said] : {std::pair{"3", "the order already has a cancel or change on its way"},
+                                     std::pair{"99", "reason code 99"}}) {
+        SCOPED_TRACE(code);
+        const int sentBefore = w.fix.receivedCount("F");
+        ASSERT_TRUE(w.route->requestCancel(id, &why)) << why.toStdString();
+        ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("F") == sentBefore + 1; }));
+        const QByteArray bareId = w.fix.acceptor.receivedOfType("F").last().value(11);
+        w.alarms.clear();
+        w.fix.acceptor.send("9", {{11, bareId}, {41, id}, {39, "0"}, {434, "1"}, {102, code}});
+        ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working));
+        ASSERT_TRUE(w.fix.waitFor([&] { return !w.alarms.isEmpty(); }));
+        EXPECT_TRUE(w.alarms.last().contains(QString::fromUtf8(said))) << w.alarms.last().toStdString();
+    }
+
     // A refused change: the original keeps its price and stays working.
     ASSERT_TRUE(w.route->requestModify(id, 4985, &why)) << why.toStdString();
     ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("G") == 1; }));
@@ -659,8 +674,8 @@ TEST_P(LiveRouteTest, ARefusedCancelOrChangeLeavesTheOrderWorkingAndSaysSo) {
 
     // Too late to cancel because it filled: the order is shown as the broker says it is.
     ASSERT_TRUE(w.route->requestCancel(id, &why)) << why.toStdString();
-    ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("F") == 2; }));
-    const QByteArray secondCancel = w.fix.acceptor.receivedOfType("F")[1].value(11);
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("F") == 4; }));
+    const QByteArray secondCancel = w.fix.acceptor.receivedOfType("F").last().value(11);
     w.alarms.clear();
     w.fix.acceptor.send("9", {{11, secondCancel}, {41, id}, {39, "2"}, {434, "1"}, {58, "Filled"}});
     ASSERT_TRUE(w.waitStatus(id, OrderStatus::Filled));
