@@ -1782,6 +1782,30 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>up %1 euros</source>
+        <comment>up %1 euro</comment>
+        <translation>
+            <numerusform>ربح %1 يورو</numerusform>
+            <numerusform>ربح %1 يورو</numerusform>
+            <numerusform>ربح %1 يورو</numerusform>
+            <numerusform>ربح %1 يورو</numerusform>
+            <numerusform>ربح %1 يورو</numerusform>
+            <numerusform>ربح %1 يورو</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>down %1 euros</source>
+        <comment>down %1 euro</comment>
+        <translation>
+            <numerusform>خسارة %1 يورو</numerusform>
+            <numerusform>خسارة %1 يورو</numerusform>
+            <numerusform>خسارة %1 يورو</numerusform>
+            <numerusform>خسارة %1 يورو</numerusform>
+            <numerusform>خسارة %1 يورو</numerusform>
+            <numerusform>خسارة %1 يورو</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%1, and %2 more on the Positions panel</source>
         <translation>
             <numerusform>%1، و%2 مركز آخر في لوحة المراكز</numerusform>

@@ -1734,6 +1734,22 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>up %1 euros</source>
+        <comment>up %1 euro</comment>
+        <translation>
+            <numerusform>plus %1 Euro</numerusform>
+            <numerusform>plus %1 Euro</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>down %1 euros</source>
+        <comment>down %1 euro</comment>
+        <translation>
+            <numerusform>minus %1 Euro</numerusform>
+            <numerusform>minus %1 Euro</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%1, and %2 more on the Positions panel</source>
         <translation>
             <numerusform>%1 und eine weitere im Positionen-Panel</numerusform>

@@ -1734,6 +1734,22 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>up %1 euros</source>
+        <comment>up %1 euro</comment>
+        <translation>
+            <numerusform>ganando %1 euro</numerusform>
+            <numerusform>ganando %1 euros</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>down %1 euros</source>
+        <comment>down %1 euro</comment>
+        <translation>
+            <numerusform>perdiendo %1 euro</numerusform>
+            <numerusform>perdiendo %1 euros</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%1, and %2 more on the Positions panel</source>
         <translation>
             <numerusform>%1, y %2 más en el panel de Posiciones</numerusform>

@@ -1738,6 +1738,22 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>up %1 euros</source>
+        <comment>up %1 euro</comment>
+        <translation>
+            <numerusform>plus %1 euro</numerusform>
+            <numerusform>plus %1 euros</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>down %1 euros</source>
+        <comment>down %1 euro</comment>
+        <translation>
+            <numerusform>moins %1 euro</numerusform>
+            <numerusform>moins %1 euros</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%1, and %2 more on the Positions panel</source>
         <translation>
             <numerusform>%1, et %2 de plus dans le panneau Positions</numerusform>

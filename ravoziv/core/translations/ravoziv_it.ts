@@ -1734,6 +1734,22 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>up %1 euros</source>
+        <comment>up %1 euro</comment>
+        <translation>
+            <numerusform>in utile di %1 euro</numerusform>
+            <numerusform>in utile di %1 euro</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>down %1 euros</source>
+        <comment>down %1 euro</comment>
+        <translation>
+            <numerusform>in perdita di %1 euro</numerusform>
+            <numerusform>in perdita di %1 euro</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%1, and %2 more on the Positions panel</source>
         <translation>
             <numerusform>%1, e un&apos;altra nel pannello Posizioni</numerusform>

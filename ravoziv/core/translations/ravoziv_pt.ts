@@ -1738,6 +1738,22 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>up %1 euros</source>
+        <comment>up %1 euro</comment>
+        <translation>
+            <numerusform>ganho de %1 euro</numerusform>
+            <numerusform>ganho de %1 euros</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>down %1 euros</source>
+        <comment>down %1 euro</comment>
+        <translation>
+            <numerusform>perda de %1 euro</numerusform>
+            <numerusform>perda de %1 euros</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%1, and %2 more on the Positions panel</source>
         <translation>
             <numerusform>%1, e mais %2 no painel de Posições</numerusform>

@@ -1726,6 +1726,20 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>up %1 euros</source>
+        <comment>up %1 euro</comment>
+        <translation>
+            <numerusform>盈利%1欧元</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>down %1 euros</source>
+        <comment>down %1 euro</comment>
+        <translation>
+            <numerusform>亏损%1欧元</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%1, and %2 more on the Positions panel</source>
         <translation>
             <numerusform>%1，另有%2个在持仓面板上</numerusform>
