@@ -10250,6 +10250,14 @@ OPEN IT TO ARM</source>
         <translation>نموذج المساعد الصوتي جاهز.</translation>
     </message>
     <message>
+        <source>Voice assistant model not installed — the disk is full or cannot be written; any earlier model stays.</source>
+        <translation>لم يُثبَّت نموذج المساعد الصوتي — القرص ممتلئ أو لا تمكن الكتابة عليه؛ يبقى أي نموذج سابق.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the download was incomplete or did not match its checksum; any earlier model stays.</source>
+        <translation>لم يُثبَّت نموذج المساعد الصوتي — التنزيل غير مكتمل أو لا يطابق مجموعه الاختباري؛ يبقى أي نموذج سابق.</translation>
+    </message>
+    <message>
         <source>● close: that panel isn&apos;t open</source>
         <translation>● إغلاق: تلك اللوحة ليست مفتوحة</translation>
     </message>

@@ -10178,6 +10178,14 @@ OPEN IT TO ARM</source>
         <translation>Sprachassistent-Modell bereit.</translation>
     </message>
     <message>
+        <source>Voice assistant model not installed — the disk is full or cannot be written; any earlier model stays.</source>
+        <translation>Sprachassistent-Modell nicht installiert — der Datenträger ist voll oder nicht beschreibbar; ein früheres Modell bleibt.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the download was incomplete or did not match its checksum; any earlier model stays.</source>
+        <translation>Sprachassistent-Modell nicht installiert — der Download war unvollständig oder passte nicht zu seiner Prüfsumme; ein früheres Modell bleibt.</translation>
+    </message>
+    <message>
         <source>● close: that panel isn&apos;t open</source>
         <translation>● schließen: dieses Panel ist nicht offen</translation>
     </message>

@@ -10158,6 +10158,14 @@ OPEN IT TO ARM</source>
         <translation>Modelo del asistente de voz listo.</translation>
     </message>
     <message>
+        <source>Voice assistant model not installed — the disk is full or cannot be written; any earlier model stays.</source>
+        <translation>Modelo del asistente de voz no instalado — el disco está lleno o no se puede escribir; se conserva cualquier modelo anterior.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the download was incomplete or did not match its checksum; any earlier model stays.</source>
+        <translation>Modelo del asistente de voz no instalado — la descarga quedó incompleta o no coincidió con su suma de verificación; se conserva cualquier modelo anterior.</translation>
+    </message>
+    <message>
         <source>● close: that panel isn&apos;t open</source>
         <translation>● cerrar: ese panel no está abierto</translation>
     </message>

@@ -10174,6 +10174,14 @@ OUVREZ-LE POUR ARMER</translation>
         <translation>Modèle de l&apos;assistant vocal prêt.</translation>
     </message>
     <message>
+        <source>Voice assistant model not installed — the disk is full or cannot be written; any earlier model stays.</source>
+        <translation>Modèle de l&apos;assistant vocal non installé — le disque est plein ou protégé en écriture ; tout modèle antérieur est conservé.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the download was incomplete or did not match its checksum; any earlier model stays.</source>
+        <translation>Modèle de l&apos;assistant vocal non installé — le téléchargement était incomplet ou ne correspondait pas à sa somme de contrôle ; tout modèle antérieur est conservé.</translation>
+    </message>
+    <message>
         <source>● close: that panel isn&apos;t open</source>
         <translation>● fermer : ce panneau n&apos;est pas ouvert</translation>
     </message>

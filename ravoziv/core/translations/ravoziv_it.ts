@@ -10166,6 +10166,14 @@ APRILO PER ATTIVARE</translation>
         <translation>Modello dell&apos;assistente vocale pronto.</translation>
     </message>
     <message>
+        <source>Voice assistant model not installed — the disk is full or cannot be written; any earlier model stays.</source>
+        <translation>Modello dell&apos;assistente vocale non installato — il disco è pieno o non scrivibile; resta l&apos;eventuale modello precedente.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the download was incomplete or did not match its checksum; any earlier model stays.</source>
+        <translation>Modello dell&apos;assistente vocale non installato — il download era incompleto o non corrispondeva al suo checksum; resta l&apos;eventuale modello precedente.</translation>
+    </message>
+    <message>
         <source>● close: that panel isn&apos;t open</source>
         <translation>● chiudi: quel pannello non è aperto</translation>
     </message>

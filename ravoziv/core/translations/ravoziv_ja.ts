@@ -10151,6 +10151,14 @@ OPEN IT TO ARM</source>
         <translation>音声アシスタント モデルの準備完了。</translation>
     </message>
     <message>
+        <source>Voice assistant model not installed — the disk is full or cannot be written; any earlier model stays.</source>
+        <translation>音声アシスタント モデルは未インストール — ディスクが一杯か書き込めません。以前のモデルはそのまま残ります。</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the download was incomplete or did not match its checksum; any earlier model stays.</source>
+        <translation>音声アシスタント モデルは未インストール — ダウンロードが不完全か、チェックサムが一致しませんでした。以前のモデルはそのまま残ります。</translation>
+    </message>
+    <message>
         <source>● close: that panel isn&apos;t open</source>
         <translation>● 閉じる: そのパネルは開いていません</translation>
     </message>

@@ -10135,6 +10135,14 @@ OPEN IT TO ARM</source>
         <translation>음성 비서 모델 준비 완료.</translation>
     </message>
     <message>
+        <source>Voice assistant model not installed — the disk is full or cannot be written; any earlier model stays.</source>
+        <translation>음성 비서 모델이 설치되지 않음 — 디스크가 가득 찼거나 쓸 수 없습니다. 이전 모델은 그대로 유지됩니다.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the download was incomplete or did not match its checksum; any earlier model stays.</source>
+        <translation>음성 비서 모델이 설치되지 않음 — 다운로드가 불완전하거나 체크섬이 일치하지 않았습니다. 이전 모델은 그대로 유지됩니다.</translation>
+    </message>
+    <message>
         <source>● close: that panel isn&apos;t open</source>
         <translation>● 닫기: 그 패널은 열려 있지 않습니다</translation>
     </message>

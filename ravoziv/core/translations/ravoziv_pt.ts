@@ -10174,6 +10174,14 @@ ABRA-O PARA ATIVAR</translation>
         <translation>Modelo do assistente de voz pronto.</translation>
     </message>
     <message>
+        <source>Voice assistant model not installed — the disk is full or cannot be written; any earlier model stays.</source>
+        <translation>Modelo do assistente de voz não instalado — o disco está cheio ou não pode ser gravado; qualquer modelo anterior é mantido.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the download was incomplete or did not match its checksum; any earlier model stays.</source>
+        <translation>Modelo do assistente de voz não instalado — o download ficou incompleto ou não correspondeu à sua soma de verificação; qualquer modelo anterior é mantido.</translation>
+    </message>
+    <message>
         <source>● close: that panel isn&apos;t open</source>
         <translation>● fechar: esse painel não está aberto</translation>
     </message>

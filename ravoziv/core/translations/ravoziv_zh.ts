@@ -10139,6 +10139,14 @@ OPEN IT TO ARM</source>
         <translation>语音助手模型已就绪。</translation>
     </message>
     <message>
+        <source>Voice assistant model not installed — the disk is full or cannot be written; any earlier model stays.</source>
+        <translation>语音助手模型未安装 — 磁盘已满或无法写入；之前的模型保持不变。</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the download was incomplete or did not match its checksum; any earlier model stays.</source>
+        <translation>语音助手模型未安装 — 下载不完整或与校验和不符；之前的模型保持不变。</translation>
+    </message>
+    <message>
         <source>● close: that panel isn&apos;t open</source>
         <translation>● 关闭: 该面板未打开</translation>
     </message>
