@@ -538,6 +538,32 @@ TEST_F(VoiceDeskTest, TheRoadOfAFinalTranscript) {
 
 // Free speech opens a panel by "open …" only when the rest names one whole: a word that merely
 // begins a title ("williams" of "Williams %R", heard for "world map") opens nothing.
+// The voice dock's line shows what the recogniser heard and what the model answered: text from
+// outside the terminal. Markup in it (an image of a file on the machine, bold, a link) is shown
+// as the characters it is, never laid out.
+TEST_F(VoiceDeskTest, MarkupHeardOrAnsweredIsShownAsText) {
+    auto window = makeWindow();
+    VoiceDesk* desk = VoiceDesk::of(*window);
+    QImage red(60, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString file = sandbox.path("red.png");
+    ASSERT_TRUE(red.save(file));
+    for (const QString& heard : QStringList{"<img src='" + file + "'> hello", "<b>ES</b> is <a href='file:///'>up</a>",
+                                            "**ES** is up — <h1>über</h1>"}) {
+        desk->asr()->feedHelperBytesForTest(helperframe::encode(AsrEngine::kMagic, AsrEngine::Final,
+                                                                desk->asr()->utteranceId(), heard.toUtf8()));
+        QLabel* line = desk->transcriptLabel();
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text(), heard);
+        const QImage shot = line->grab().toImage();
+        int drawn = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                drawn += shot.pixelColor(x, y) == QColor(Qt::red);
+        EXPECT_EQ(drawn, 0) << "the file was drawn: " << heard.toStdString();
+    }
+}
+
 TEST_F(VoiceDeskTest, OpenByFreeSpeechNeedsAPanelNamedWhole) {
     // The terminal's own panel commands, as a new trader's window registers them.
     const testkit::TerminalVoiceTable table =
