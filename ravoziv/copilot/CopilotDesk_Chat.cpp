@@ -129,10 +129,7 @@ void CopilotDesk::submitChat() {
         m_chatTurn = true;
         // A new question supersedes the one still pending: the assistant drops its answer, so
         // its "..." would stand under it for good.
-        if (m_pendingShipBubble >= 0) {
-            pendingLine(m_transcript->document(), m_pendingShipBubble).removeSelectedText();
-            m_pendingShipBubble = -1;
-        }
+        dropPendingShipBubble();
         startShipThinkingBubble();
         a->beginTurn(text, chatSpeaks());
         return;
@@ -177,6 +174,12 @@ void CopilotDesk::appendShipDockLine(const QString& text, bool fromShip) {
     if (!log || text.isEmpty())
         return;
     appendHtml(log, shipchat::chatLineHtml(text, fromShip));
+}
+
+void CopilotDesk::dropPendingShipBubble() {
+    if (m_transcript && m_pendingShipBubble >= 0)
+        pendingLine(m_transcript->document(), m_pendingShipBubble).removeSelectedText();
+    m_pendingShipBubble = -1;
 }
 
 void CopilotDesk::startShipThinkingBubble() {

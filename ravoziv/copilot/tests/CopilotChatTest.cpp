@@ -173,14 +173,16 @@ TEST_F(CopilotChatTest, AStreamedAnswerLeavesOneShipLine) {
 
 // With a model on the machine (the scripted helper over real pipes): a chart asked for while an
 // answer is on its way keeps its lines when the answer lands under its own question, and a
-// question asked again before the first was answered leaves no "..." standing for good.
+// question asked again before the first was answered, or let go by a press of the talk button,
+// leaves no "..." standing for good.
 TEST_F(CopilotChatTest, LinesTypedWhileAnAnswerIsOnItsWayStay) {
     makeWindow();
     VoiceAssistant* assistant = VoiceDesk::of(*window)->assistant();
     ASSERT_NE(assistant, nullptr);
     QFile replies(sandbox.path("llm-replies.txt"));
     ASSERT_TRUE(replies.open(QIODevice::WriteOnly));
-    replies.write("final\t{\"tool\":\"my_book\",\"symbol\":\"BOOK\"}\n");
+    const QByteArray book = "final\t{\"tool\":\"my_book\",\"symbol\":\"BOOK\"}\n";
+    replies.write(book + book + book + "silent\n");
     replies.close();
     QFile model(sandbox.path("model.gguf"));
     ASSERT_TRUE(model.open(QIODevice::WriteOnly));
@@ -217,6 +219,19 @@ TEST_F(CopilotChatTest, LinesTypedWhileAnAnswerIsOnItsWayStay) {
     EXPECT_TRUE(lineOrder({"> how's my book now", "> and now", flat})) << transcript().toStdString();
     EXPECT_EQ(transcript().count(flat), 2) << "the first question's answer was superseded: " << transcript().toStdString();
     EXPECT_FALSE(transcript().contains("...")) << transcript().toStdString();
+
+    // A question the model sits on, then the trader presses talk: the turn is let go, and its
+    // "..." and "WORKING" with it.
+    type("and my day");
+    ASSERT_GE(copilot->pendingShipBubble(), 0);
+    ASSERT_FALSE(copilot->shipStatusLabel()->text().isEmpty());
+    window->talkButton()->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return copilot->pendingShipBubble() < 0; }, testkit::kMustHappenMs));
+    EXPECT_FALSE(transcript().contains("...")) << transcript().toStdString();
+    EXPECT_TRUE(transcript().trimmed().endsWith("> and my day")) << transcript().toStdString();
+    EXPECT_EQ(copilot->shipStatusLabel()->text(), "");
+    if (VoiceDesk::of(*window)->captureMode() != VoiceDesk::NoCapture)
+        window->talkButton()->click();
 }
 
 TEST_F(CopilotChatTest, TheAssistantsStateReachesTheTileAndTheStatusLine) {
