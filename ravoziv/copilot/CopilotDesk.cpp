@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTextBrowser>
+#include <QTimer>
 
 #include <DockManager.h>
 #include <DockWidget.h>
@@ -141,6 +142,20 @@ void CopilotDesk::onAssistantState(int state) {
             m_statusLabel->setText(tr_("WORKING"));
     } else {
         bar->clearMessage();
+        // A turn that ended without a word (a push-to-talk cancelled it) leaves the chat's
+        // "..." and "WORKING" standing. A failure says itself right after the turn ends, and an
+        // answer has already closed the line, so what still pends a moment later has no answer
+        // coming.
+        if (state == VoiceAssistant::Idle && m_pendingShipBubble >= 0)
+            QTimer::singleShot(0, this, [this] {
+                VoiceAssistant* a = assistant();
+                if (m_pendingShipBubble < 0 || (a && a->state() != VoiceAssistant::Idle))
+                    return;
+                dropPendingShipBubble();
+                m_chatTurn = false;
+                if (m_statusLabel)
+                    m_statusLabel->clear();
+            });
     }
 }
 

@@ -132,6 +132,8 @@ private:
     void onAssistantAnswer(VoiceDesk& desk, const QString& text);
     void onAssistantUnavailable(VoiceDesk& desk, const QString& reason);
     void deliverToChat(const QString& text);
+    // Takes the pending "..." out of the transcript: its turn will bring no answer.
+    void dropPendingShipBubble();
     void speakChatReply(const QString& text);
     QTextBrowser* shipDockLog() const;
     void rearmDictation(bool byVoice);

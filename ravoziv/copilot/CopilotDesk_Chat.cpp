@@ -11,8 +11,12 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTextBrowser>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
+
+#include <algorithm>
 
 #include "copilot/ShipChat.h"
 #include "core/Translation.h"
@@ -36,6 +40,20 @@ void scrollToBottom(QTextBrowser* view) {
 void appendHtml(QTextBrowser* view, const QString& html) {
     view->append(html);
     scrollToBottom(view);
+}
+
+// The pending ship line, from the end of the line before it to the end of its own paragraph.
+// Lines added while it pends (a chart asked for meanwhile, its reply) come after it and stay
+// when it is rewritten.
+QTextCursor pendingLine(QTextDocument* document, int pending) {
+    QTextCursor cursor(document);
+    const int last = document->characterCount() - 1;
+    const int start = std::min(pending, last);
+    cursor.setPosition(start);
+    const QTextBlock line = document->findBlock(start).next();
+    cursor.setPosition(line.isValid() ? std::min(line.position() + line.length() - 1, last) : last,
+                       QTextCursor::KeepAnchor);
+    return cursor;
 }
 
 } // namespace
@@ -109,6 +127,9 @@ void CopilotDesk::submitChat() {
                                                    : tr_("LOADING MODEL — first answer after launch is slow while the "
                                                          "on-device model warms"));
         m_chatTurn = true;
+        // A new question supersedes the one still pending: the assistant drops its answer, so
+        // its "..." would stand under it for good.
+        dropPendingShipBubble();
         startShipThinkingBubble();
         a->beginTurn(text, chatSpeaks());
         return;
@@ -155,6 +176,12 @@ void CopilotDesk::appendShipDockLine(const QString& text, bool fromShip) {
     appendHtml(log, shipchat::chatLineHtml(text, fromShip));
 }
 
+void CopilotDesk::dropPendingShipBubble() {
+    if (m_transcript && m_pendingShipBubble >= 0)
+        pendingLine(m_transcript->document(), m_pendingShipBubble).removeSelectedText();
+    m_pendingShipBubble = -1;
+}
+
 void CopilotDesk::startShipThinkingBubble() {
     if (!m_transcript)
         return;
@@ -169,9 +196,7 @@ void CopilotDesk::startShipThinkingBubble() {
 void CopilotDesk::updateShipBubble(const QString& text) {
     if (!m_transcript || m_pendingShipBubble < 0)
         return;
-    QTextCursor cursor(m_transcript->document());
-    cursor.setPosition(std::min(m_pendingShipBubble, m_transcript->document()->characterCount() - 1));
-    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    QTextCursor cursor = pendingLine(m_transcript->document(), m_pendingShipBubble);
     cursor.removeSelectedText();
     cursor.insertBlock();
     cursor.insertHtml(shipchat::chatLineHtml(text.trimmed().isEmpty() ? QStringLiteral("...") : text, true));

@@ -14,6 +14,7 @@
 #include "journal/TradeStore.h"
 #include "levels/alerts/AlertsWiring.h"
 #include "market/FuturesSymbols.h"
+#include "market/Instruments.h"
 #include "market/SessionClock.h"
 #include "options/gex/GexFetchCycle.h"
 #include "options/gex/GexWiring.h"
@@ -87,19 +88,21 @@ QString CopilotDesk::handleVoiceTool(const QString& tool, const QString& symbol,
 
 QString CopilotDesk::toolMyBook(const QString& symbol) {
     QList<VoiceBookLeg> legs;
-    double openTotal = 0;
+    VoiceMoney open;
     if (auto* positions = m_window.findChild<PositionsWindow*>(); positions && positions->model()) {
         const PositionsModel& model = *positions->model();
         for (int row = 0; row < model.rowCount(); ++row)
             legs << VoiceBookLeg{model.data(model.index(row, 0), Qt::DisplayRole).toString(),
                                  int(rawNumber(model, row, 1)), rawNumber(model, row, 2), rawNumber(model, row, 4)};
-        openTotal = model.aggregatePnl();
+        // A euro contract's result is euros, as the panel's total shows it: never added in as dollars.
+        open = VoiceMoney{model.aggregatePnl(), model.foreignAggregatePnl()};
     }
     m_window.dockForKey(QStringLiteral("positions"));
     const QString instrument = resolveInstrument(symbol, false);
     if (instrument.isEmpty()) {
         int count = 0;
-        const double realized = RiskLockout::realizedThisSession(TradeStore::instance(), nowMs(), &count);
+        const RiskLockout::DayMoney day =
+            RiskLockout::realizedMoneyThisSession(TradeStore::instance(), nowMs(), &count);
         bool liveOpen = false;
         if (legs.isEmpty()) {
             TradeFilter live;
@@ -107,14 +110,18 @@ QString CopilotDesk::toolMyBook(const QString& symbol) {
             for (const RoundTripTrade& t : TradeStore::instance().trades(live))
                 liveOpen = liveOpen || t.closeMs < 1;
         }
-        return QLatin1String(kDirectSpeak) + voicetools::composeMyBookLine(legs, openTotal, realized, count, liveOpen);
+        return QLatin1String(kDirectSpeak) + voicetools::composeMyBookLine(legs, open, VoiceMoney{day.dollars, day.foreign},
+                                                                           count, liveOpen);
     }
     QList<VoiceBookLeg> matching;
-    double sum = 0;
+    VoiceMoney sum;
     for (const VoiceBookLeg& leg : legs)
         if (tradeSymbolMatches(instrument, leg.symbol)) {
             matching << leg;
-            sum += leg.openPnl;
+            if (const QString currency = foreignCurrencyOf(leg.symbol); currency.isEmpty())
+                sum.dollars += leg.openPnl;
+            else
+                sum.foreign[currency] += leg.openPnl;
         }
     return QLatin1String(kDirectSpeak) + voicetools::composeMyPositionLine(instrument, matching, sum);
 }

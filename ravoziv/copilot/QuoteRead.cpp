@@ -122,9 +122,11 @@ QString composeQuoteFacts(const QString& instrument, const std::vector<QuorvaneB
 }
 
 QString setAlertReply(const QString& instrument, bool levelRead, double level) {
+    // A coin or a share under a dollar keeps its own figures: two decimals would confirm
+    // SHIB's 0.00001234 as "0.00", a level the dialog does not hold.
     if (levelRead && level > 0)
         return QStringLiteral("I've opened the alert dialog for %1 at %2 — confirm it to arm the alert.")
-            .arg(instrument, numtext::number(level, 'f', level < 100 ? 2 : 0));
+            .arg(instrument, level < 1 ? voicetools::priceStr(level) : numtext::number(level, 'f', level < 100 ? 2 : 0));
     return QStringLiteral("I've opened the alert dialog for %1 — set your level and confirm to arm it.")
         .arg(instrument);
 }

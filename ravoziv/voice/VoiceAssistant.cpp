@@ -379,7 +379,9 @@ void VoiceAssistant::recordTurn(QList<Turn>& turns, const Turn& turn) {
 
 double VoiceAssistant::parseAlertLevel(const QString& text) {
     static const QRegularExpression space(QStringLiteral("\\s+"));
-    static const QRegularExpression number(QStringLiteral("^\\$?(\\d{1,7}(?:\\.\\d{1,4})?)$"));
+    // A coin under a cent is said with its own figures (SHIB at 0.00001234): up to eight
+    // decimals read, or the number after it would be taken for the level.
+    static const QRegularExpression number(QStringLiteral("^\\$?(\\d{1,7}(?:\\.\\d{1,8})?)$"));
     const QStringList tokens = text.split(space, Qt::SkipEmptyParts);
     double last = 0;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
@@ -396,6 +398,14 @@ double VoiceAssistant::parseAlertLevel(const QString& text) {
         last = value;
     }
     return last;
+}
+
+QString VoiceAssistant::alertLevelArgument(double level) {
+    // Four decimals as the tool reads a level (5300.0000), more only where the level has them.
+    QString text = numtext::number(level, 'f', 8);
+    while (text.endsWith(QLatin1Char('0')) && text.size() - text.indexOf(QLatin1Char('.')) > 5)
+        text.chop(1);
+    return text;
 }
 
 QString VoiceAssistant::resolveSymbolFromText(const QString& text, const QHash<QString, QString>& aliases,
@@ -603,7 +613,7 @@ void VoiceAssistant::onActReply(const QString& text) {
     m_metric = call.metric;
     if (m_tool == QLatin1String("set_alert")) {
         const double level = parseAlertLevel(m_question);
-        m_metric = level > 0 ? numtext::number(level, 'f', 4) : QString();
+        m_metric = level > 0 ? alertLevelArgument(level) : QString();
     }
     const QString reply = toolHandler(m_tool, m_symbol, m_metric);
 

@@ -74,6 +74,8 @@ public:
     static void recordTurn(QList<Turn>& turns, const Turn& turn);
     // The level an alert request names ("alert me when NQ hits 18,500" -> 18500); 0 for none.
     static double parseAlertLevel(const QString& text);
+    // The level as the set_alert tool's metric: "5300.0000", "0.00001234".
+    static QString alertLevelArgument(double level);
     // The instrument a one-word follow-up names (an alias, or a known ticker), else empty;
     // confirmations and refusals are never tickers.
     static QString resolveSymbolFromText(const QString& text, const QHash<QString, QString>& aliases,

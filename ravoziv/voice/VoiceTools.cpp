@@ -193,6 +193,31 @@ QString spokenDollars(double amount) {
         .arg(whole);
 }
 
+QString spokenMoney(const VoiceMoney& money) {
+    QStringList parts;
+    const bool foreignHeld = std::any_of(money.foreign.cbegin(), money.foreign.cend(),
+                                         [](double v) { return std::isfinite(v) && std::abs(v) >= 0.005; });
+    if (!foreignHeld || std::abs(money.dollars) >= 0.005)
+        parts << spokenDollars(money.dollars);
+    for (auto it = money.foreign.cbegin(); it != money.foreign.cend(); ++it) {
+        const double amount = it.value();
+        if (!(std::isfinite(amount) && std::abs(amount) >= 0.005))
+            continue;
+        if (it.key() != QLatin1String("EUR")) {
+            // No spoken words are kept for this currency: the figure with its code.
+            parts << numtext::money((amount > 0 ? QStringLiteral("+") : QString()) + numtext::number(amount, 'f', 2),
+                                    it.key());
+            continue;
+        }
+        const qint64 whole = qint64(std::min(std::abs(amount) + 0.5, 9.0e15));
+        parts << (whole == 0 ? tr_("about flat")
+                             : (amount > 0 ? trCount("up %1 euro", "up %1 euros", whole)
+                                           : trCount("down %1 euro", "down %1 euros", whole))
+                                   .arg(whole));
+    }
+    return vtList(parts);
+}
+
 QString spokenLeg(const VoiceBookLeg& leg) {
     return (leg.qty < 1 ? tr_("short %1 %2 from %3") : tr_("long %1 %2 from %3"))
         .arg(std::abs(leg.qty))
@@ -264,6 +289,12 @@ QString composeGammaReadContext(const QString& symbol, const VoiceGammaSnapshot&
 
 QString composeMyBookLine(const QList<VoiceBookLeg>& legs, double openPnl, double realizedToday, int tradesToday,
                           bool liveBrokerPositionOpen) {
+    return composeMyBookLine(legs, VoiceMoney{openPnl, {}}, VoiceMoney{realizedToday, {}}, tradesToday,
+                             liveBrokerPositionOpen);
+}
+
+QString composeMyBookLine(const QList<VoiceBookLeg>& legs, const VoiceMoney& openPnl, const VoiceMoney& realizedToday,
+                          int tradesToday, bool liveBrokerPositionOpen) {
     QStringList spoken;
     for (const VoiceBookLeg& leg : legs)
         if (leg.qty != 0)
@@ -276,7 +307,7 @@ QString composeMyBookLine(const QList<VoiceBookLeg>& legs, double openPnl, doubl
                            spoken.size() - 4)
                        .arg(held)
                        .arg(spoken.size() - 4);
-        text = vtThen(tr_("You're %1.").arg(held), tr_("Open P and L: %1.").arg(spokenDollars(openPnl)));
+        text = vtThen(tr_("You're %1.").arg(held), tr_("Open P and L: %1.").arg(spokenMoney(openPnl)));
     } else {
         text = liveBrokerPositionOpen ? tr_("The paper book is flat — but a live broker position is open, and I only "
                                                "track the paper ladder for positions right now.")
@@ -286,20 +317,24 @@ QString composeMyBookLine(const QList<VoiceBookLeg>& legs, double openPnl, doubl
         text = vtThen(text, trCount("Realized today across %1 trade: %2.", "Realized today across %1 trades: %2.",
                                     tradesToday)
                                 .arg(tradesToday)
-                                .arg(spokenDollars(realizedToday)));
+                                .arg(spokenMoney(realizedToday)));
     else if (!liveBrokerPositionOpen && spoken.isEmpty())
         text = vtThen(text, tr_("No trades on the book today."));
     return text;
 }
 
 QString composeMyPositionLine(const QString& symbol, const QList<VoiceBookLeg>& legs, double openPnl) {
+    return composeMyPositionLine(symbol, legs, VoiceMoney{openPnl, {}});
+}
+
+QString composeMyPositionLine(const QString& symbol, const QList<VoiceBookLeg>& legs, const VoiceMoney& openPnl) {
     QStringList spoken;
     for (const VoiceBookLeg& leg : legs)
         if (leg.qty != 0)
             spoken << spokenLeg(leg);
     if (spoken.isEmpty())
         return tr_("You're flat on %1.").arg(symbol);
-    return vtThen(tr_("You're %1.").arg(vtList(spoken)), tr_("Open P and L on it: %1.").arg(spokenDollars(openPnl)));
+    return vtThen(tr_("You're %1.").arg(vtList(spoken)), tr_("Open P and L on it: %1.").arg(spokenMoney(openPnl)));
 }
 
 } // namespace quorvane::voicetools

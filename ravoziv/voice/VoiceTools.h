@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,13 @@ struct VoiceBookLeg {
     double openPnl = 0;
 };
 
+// A result kept by currency: the account's dollars, and each other currency's own amount (a
+// euro contract's P&L stays euros; no rate is guessed for the spoken book).
+struct VoiceMoney {
+    double dollars = 0;
+    QMap<QString, double> foreign;
+};
+
 namespace voicetools {
 
 QStringList toolIds();
@@ -44,8 +52,14 @@ QString composeCalendarLine(QList<VoiceCalEvent> events, qint64 nowMs);
 QString composeGammaReadContext(const QString& symbol, const VoiceGammaSnapshot& snapshot);
 QString composeMyBookLine(const QList<VoiceBookLeg>& legs, double openPnl, double realizedToday, int tradesToday,
                           bool liveBrokerPositionOpen);
+QString composeMyBookLine(const QList<VoiceBookLeg>& legs, const VoiceMoney& openPnl, const VoiceMoney& realizedToday,
+                          int tradesToday, bool liveBrokerPositionOpen);
 QString composeMyPositionLine(const QString& symbol, const QList<VoiceBookLeg>& legs, double openPnl);
+QString composeMyPositionLine(const QString& symbol, const QList<VoiceBookLeg>& legs, const VoiceMoney& openPnl);
 QString spokenDollars(double amount);
+// The dollars, then each other currency in its own words ("down 40 dollars, up 190 euros"); the
+// dollars are left out when only another currency holds an amount.
+QString spokenMoney(const VoiceMoney& money);
 // A price as the fact blocks write it: two decimals, then trailing zeros and point dropped
 // (5300.00 -> "5300", 5300.50 -> "5300.5").
 QString priceStr(double value);

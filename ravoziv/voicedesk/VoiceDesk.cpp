@@ -256,6 +256,18 @@ void VoiceDesk::setupVoiceEngine() {
         m_window.statusBar()->showMessage(tr_("Voice assistant model ready."), 4000);
     });
     connect(m_llmSync, &LlmModelSync::progress, this, &VoiceDesk::onAssistantModelProgress);
+    // A model refused after its download (cut short, not matching its digest, or the disk full)
+    // is said in place of the progress line, which would otherwise stand at its last percent.
+    connect(m_llmSync, &LlmModelSync::error, this, [this](const QString& why) {
+        m_lastModelPct = -1;
+        m_window.statusBar()->showMessage(
+            why.startsWith(QLatin1String("cannot write"))
+                ? tr_("Voice assistant model not installed — the disk is full or cannot be written; any earlier "
+                      "model stays.")
+                : tr_("Voice assistant model not installed — the download was incomplete or did not match its "
+                      "checksum; any earlier model stays."),
+            15000);
+    });
     m_llmSync->start();
 
     // The voice dock was built before the desk: its waveform and transcript line join now.

@@ -6,6 +6,7 @@
 // picture in both themes.
 #include <QBoxLayout>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "CopilotKit.h"
+#include "Deadlines.h"
 #include "TraderChoices.h"
 #include "copilot/ShipChat.h"
 #include "core/Theme.h"
@@ -167,6 +169,69 @@ TEST_F(CopilotChatTest, AStreamedAnswerLeavesOneShipLine) {
                       "final-answer-exactly-once; ok exactly-one-operator-line; ok user-bubble-preserved; ok "
                       "anchor-released-after-final");
     EXPECT_EQ(transcript(), text) << "the check ran on a transcript of its own";
+}
+
+// With a model on the machine (the scripted helper over real pipes): a chart asked for while an
+// answer is on its way keeps its lines when the answer lands under its own question, and a
+// question asked again before the first was answered, or let go by a press of the talk button,
+// leaves no "..." standing for good.
+TEST_F(CopilotChatTest, LinesTypedWhileAnAnswerIsOnItsWayStay) {
+    makeWindow();
+    VoiceAssistant* assistant = VoiceDesk::of(*window)->assistant();
+    ASSERT_NE(assistant, nullptr);
+    QFile replies(sandbox.path("llm-replies.txt"));
+    ASSERT_TRUE(replies.open(QIODevice::WriteOnly));
+    const QByteArray book = "final\t{\"tool\":\"my_book\",\"symbol\":\"BOOK\"}\n";
+    replies.write(book + book + book + "silent\n");
+    replies.close();
+    QFile model(sandbox.path("model.gguf"));
+    ASSERT_TRUE(model.open(QIODevice::WriteOnly));
+    model.write("gguf");
+    model.close();
+    assistant->engine()->setHelperForTest(QStringLiteral(QUORVANE_FAKE_LLM_HELPER),
+                                          {"--replies", replies.fileName()}, model.fileName());
+    window->openChatWindow();
+    ASSERT_TRUE(assistant->available());
+    const QString flat = "You're flat. No trades on the book today.";
+    const auto lineOrder = [this](const QStringList& wanted) {
+        const QString text = transcript();
+        qsizetype at = 0;
+        for (const QString& w : wanted) {
+            at = text.indexOf(w, at);
+            if (at < 0)
+                return false;
+            at += w.size();
+        }
+        return true;
+    };
+
+    type("how's my book");
+    ASSERT_GE(copilot->pendingShipBubble(), 0);
+    type("open the NQ chart");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return copilot->pendingShipBubble() < 0; }, testkit::kMustHappenMs));
+    EXPECT_TRUE(lineOrder({"> how's my book", flat, "> open the NQ chart", "Opened the NQ chart."}))
+        << transcript().toStdString();
+    EXPECT_FALSE(transcript().contains("..."));
+
+    type("how's my book now");
+    type("and now");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return copilot->pendingShipBubble() < 0; }, testkit::kMustHappenMs));
+    EXPECT_TRUE(lineOrder({"> how's my book now", "> and now", flat})) << transcript().toStdString();
+    EXPECT_EQ(transcript().count(flat), 2) << "the first question's answer was superseded: " << transcript().toStdString();
+    EXPECT_FALSE(transcript().contains("...")) << transcript().toStdString();
+
+    // A question the model sits on, then the trader presses talk: the turn is let go, and its
+    // "..." and "WORKING" with it.
+    type("and my day");
+    ASSERT_GE(copilot->pendingShipBubble(), 0);
+    ASSERT_FALSE(copilot->shipStatusLabel()->text().isEmpty());
+    window->talkButton()->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return copilot->pendingShipBubble() < 0; }, testkit::kMustHappenMs));
+    EXPECT_FALSE(transcript().contains("...")) << transcript().toStdString();
+    EXPECT_TRUE(transcript().trimmed().endsWith("> and my day")) << transcript().toStdString();
+    EXPECT_EQ(copilot->shipStatusLabel()->text(), "");
+    if (VoiceDesk::of(*window)->captureMode() != VoiceDesk::NoCapture)
+        window->talkButton()->click();
 }
 
 TEST_F(CopilotChatTest, TheAssistantsStateReachesTheTileAndTheStatusLine) {

@@ -169,6 +169,41 @@ TEST_F(CopilotToolsTest, TheBookTheAlertAndThePanels) {
         EXPECT_EQ(overview->symbols(), (QList<QString>{"CL", "NG", "RB", "HO"})) << "the pre-market board's basket";
 }
 
+// An FDAX point is 25 euros: the spoken book keeps its euros apart from the dollars, open and
+// realised, as the positions panel's total does, and a question on FDAX alone says euros.
+TEST_F(CopilotToolsTest, TheBookSaysEurosApartFromDollars) {
+    makeWindow();
+    TradeStore& store = TradeStore::instance();
+    // A closed FDAX trip of 20 points (500 euros) with 2 dollars of fees a side, and a closed ES
+    // trip of one point (50 dollars).
+    ASSERT_TRUE(store.recordFill("FDAX", "BUY", 1, 18000, 2.0, {}, 0, "LIVE"));
+    ASSERT_TRUE(store.recordFill("FDAX", "SELL", 1, 18020, 2.0, {}, 0, "LIVE"));
+    ASSERT_TRUE(store.recordFill("ES", "BUY", 1, 5000, 0, {}, 0, "LIVE"));
+    ASSERT_TRUE(store.recordFill("ES", "SELL", 1, 5001, 0, {}, 0, "LIVE"));
+    copilot->handleVoiceTool("my_book", "BOOK", "");
+    auto* positions = window->findChild<PositionsWindow*>();
+    ASSERT_NE(positions, nullptr);
+    const auto row = [](const char* symbol, double avg, double last, double multiplier) {
+        PositionRow r;
+        r.symbol = symbol;
+        r.qty = 1;
+        r.avgPrice = avg;
+        r.last = last;
+        r.multiplier = multiplier;
+        r.hasMark = true;
+        return r;
+    };
+    positions->model()->setRows({row("ES", 5000, 5001.2, 50), row("FDAX", 18000, 18010, 25)});
+    EXPECT_EQ(copilot->handleVoiceTool("my_book", "BOOK", ""),
+              "__QUORVANE_DIRECT_SPEAK__You're long 1 ES from 5000, long 1 FDAX from 18000. Open P and L: up 60 "
+              "dollars, up 250 euros. Realized today across 2 trades: up 46 dollars, up 500 euros.");
+    EXPECT_EQ(copilot->handleVoiceTool("my_book", "FDAX", ""),
+              "__QUORVANE_DIRECT_SPEAK__You're long 1 FDAX from 18000. Open P and L on it: up 250 euros.");
+    positions->model()->setRows({row("FDAX", 18000, 17990, 25)});
+    EXPECT_TRUE(copilot->handleVoiceTool("my_book", "BOOK", "").contains("Open P and L: down 250 euros."))
+        << "a book of euros alone has no dollar figure of 0";
+}
+
 TEST_F(CopilotToolsTest, TheStateLineAndTheDocksOfSpokenCommands) {
     makeWindow();
     window->symbolBus()->setSymbol("nq");

@@ -5,6 +5,9 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <string>
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "copilot/QuoteRead.h"
@@ -109,6 +112,12 @@ TEST(QuoteRead, PanelsAlertsAndAges) {
               "I've opened the alert dialog for ES at 5300 — confirm it to arm the alert.");
     EXPECT_EQ(setAlertReply("6E", true, 1.08455),
               "I've opened the alert dialog for 6E at 1.08 — confirm it to arm the alert.");
+    for (const auto& [symbol, level, said] : {std::tuple{"SHIBUSDT", 0.00001234, "0.00001234"},
+                                              std::tuple{"DOGEUSDT", 0.1234, "0.1234"}, std::tuple{"SNDL", 0.85, "0.85"}})
+        EXPECT_EQ(setAlertReply(symbol, true, level).toStdString(),
+                  std::string("I've opened the alert dialog for ") + symbol + " at " + said +
+                      " — confirm it to arm the alert.")
+            << "a level under a dollar in its own figures";
     EXPECT_EQ(setAlertReply("ES", false, 0),
               "I've opened the alert dialog for ES — set your level and confirm to arm it.");
     EXPECT_EQ(setAlertReply("ES", true, 0), setAlertReply("ES", false, 0));

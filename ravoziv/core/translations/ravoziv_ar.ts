@@ -1782,6 +1782,30 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>up %1 euros</source>
+        <comment>up %1 euro</comment>
+        <translation>
+            <numerusform>ربح %1 يورو</numerusform>
+            <numerusform>ربح %1 يورو</numerusform>
+            <numerusform>ربح %1 يورو</numerusform>
+            <numerusform>ربح %1 يورو</numerusform>
+            <numerusform>ربح %1 يورو</numerusform>
+            <numerusform>ربح %1 يورو</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>down %1 euros</source>
+        <comment>down %1 euro</comment>
+        <translation>
+            <numerusform>خسارة %1 يورو</numerusform>
+            <numerusform>خسارة %1 يورو</numerusform>
+            <numerusform>خسارة %1 يورو</numerusform>
+            <numerusform>خسارة %1 يورو</numerusform>
+            <numerusform>خسارة %1 يورو</numerusform>
+            <numerusform>خسارة %1 يورو</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%1, and %2 more on the Positions panel</source>
         <translation>
             <numerusform>%1، و%2 مركز آخر في لوحة المراكز</numerusform>
@@ -10224,6 +10248,14 @@ OPEN IT TO ARM</source>
     <message>
         <source>Voice assistant model ready.</source>
         <translation>نموذج المساعد الصوتي جاهز.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the disk is full or cannot be written; any earlier model stays.</source>
+        <translation>لم يُثبَّت نموذج المساعد الصوتي — القرص ممتلئ أو لا تمكن الكتابة عليه؛ يبقى أي نموذج سابق.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the download was incomplete or did not match its checksum; any earlier model stays.</source>
+        <translation>لم يُثبَّت نموذج المساعد الصوتي — التنزيل غير مكتمل أو لا يطابق مجموعه الاختباري؛ يبقى أي نموذج سابق.</translation>
     </message>
     <message>
         <source>● close: that panel isn&apos;t open</source>

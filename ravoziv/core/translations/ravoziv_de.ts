@@ -1734,6 +1734,22 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>up %1 euros</source>
+        <comment>up %1 euro</comment>
+        <translation>
+            <numerusform>plus %1 Euro</numerusform>
+            <numerusform>plus %1 Euro</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>down %1 euros</source>
+        <comment>down %1 euro</comment>
+        <translation>
+            <numerusform>minus %1 Euro</numerusform>
+            <numerusform>minus %1 Euro</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%1, and %2 more on the Positions panel</source>
         <translation>
             <numerusform>%1 und eine weitere im Positionen-Panel</numerusform>
@@ -10160,6 +10176,14 @@ OPEN IT TO ARM</source>
     <message>
         <source>Voice assistant model ready.</source>
         <translation>Sprachassistent-Modell bereit.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the disk is full or cannot be written; any earlier model stays.</source>
+        <translation>Sprachassistent-Modell nicht installiert — der Datenträger ist voll oder nicht beschreibbar; ein früheres Modell bleibt.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the download was incomplete or did not match its checksum; any earlier model stays.</source>
+        <translation>Sprachassistent-Modell nicht installiert — der Download war unvollständig oder passte nicht zu seiner Prüfsumme; ein früheres Modell bleibt.</translation>
     </message>
     <message>
         <source>● close: that panel isn&apos;t open</source>

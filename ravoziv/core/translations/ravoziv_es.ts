@@ -1734,6 +1734,22 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>up %1 euros</source>
+        <comment>up %1 euro</comment>
+        <translation>
+            <numerusform>ganando %1 euro</numerusform>
+            <numerusform>ganando %1 euros</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>down %1 euros</source>
+        <comment>down %1 euro</comment>
+        <translation>
+            <numerusform>perdiendo %1 euro</numerusform>
+            <numerusform>perdiendo %1 euros</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%1, and %2 more on the Positions panel</source>
         <translation>
             <numerusform>%1, y %2 más en el panel de Posiciones</numerusform>
@@ -10140,6 +10156,14 @@ OPEN IT TO ARM</source>
     <message>
         <source>Voice assistant model ready.</source>
         <translation>Modelo del asistente de voz listo.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the disk is full or cannot be written; any earlier model stays.</source>
+        <translation>Modelo del asistente de voz no instalado — el disco está lleno o no se puede escribir; se conserva cualquier modelo anterior.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the download was incomplete or did not match its checksum; any earlier model stays.</source>
+        <translation>Modelo del asistente de voz no instalado — la descarga quedó incompleta o no coincidió con su suma de verificación; se conserva cualquier modelo anterior.</translation>
     </message>
     <message>
         <source>● close: that panel isn&apos;t open</source>

@@ -1738,6 +1738,22 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>up %1 euros</source>
+        <comment>up %1 euro</comment>
+        <translation>
+            <numerusform>plus %1 euro</numerusform>
+            <numerusform>plus %1 euros</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>down %1 euros</source>
+        <comment>down %1 euro</comment>
+        <translation>
+            <numerusform>moins %1 euro</numerusform>
+            <numerusform>moins %1 euros</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%1, and %2 more on the Positions panel</source>
         <translation>
             <numerusform>%1, et %2 de plus dans le panneau Positions</numerusform>
@@ -10156,6 +10172,14 @@ OUVREZ-LE POUR ARMER</translation>
     <message>
         <source>Voice assistant model ready.</source>
         <translation>Modèle de l&apos;assistant vocal prêt.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the disk is full or cannot be written; any earlier model stays.</source>
+        <translation>Modèle de l&apos;assistant vocal non installé — le disque est plein ou protégé en écriture ; tout modèle antérieur est conservé.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the download was incomplete or did not match its checksum; any earlier model stays.</source>
+        <translation>Modèle de l&apos;assistant vocal non installé — le téléchargement était incomplet ou ne correspondait pas à sa somme de contrôle ; tout modèle antérieur est conservé.</translation>
     </message>
     <message>
         <source>● close: that panel isn&apos;t open</source>

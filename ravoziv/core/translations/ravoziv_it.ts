@@ -1734,6 +1734,22 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>up %1 euros</source>
+        <comment>up %1 euro</comment>
+        <translation>
+            <numerusform>in utile di %1 euro</numerusform>
+            <numerusform>in utile di %1 euro</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>down %1 euros</source>
+        <comment>down %1 euro</comment>
+        <translation>
+            <numerusform>in perdita di %1 euro</numerusform>
+            <numerusform>in perdita di %1 euro</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%1, and %2 more on the Positions panel</source>
         <translation>
             <numerusform>%1, e un&apos;altra nel pannello Posizioni</numerusform>
@@ -10148,6 +10164,14 @@ APRILO PER ATTIVARE</translation>
     <message>
         <source>Voice assistant model ready.</source>
         <translation>Modello dell&apos;assistente vocale pronto.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the disk is full or cannot be written; any earlier model stays.</source>
+        <translation>Modello dell&apos;assistente vocale non installato — il disco è pieno o non scrivibile; resta l&apos;eventuale modello precedente.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the download was incomplete or did not match its checksum; any earlier model stays.</source>
+        <translation>Modello dell&apos;assistente vocale non installato — il download era incompleto o non corrispondeva al suo checksum; resta l&apos;eventuale modello precedente.</translation>
     </message>
     <message>
         <source>● close: that panel isn&apos;t open</source>

@@ -1722,6 +1722,20 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>up %1 euros</source>
+        <comment>up %1 euro</comment>
+        <translation>
+            <numerusform>%1ユーロのプラス</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>down %1 euros</source>
+        <comment>down %1 euro</comment>
+        <translation>
+            <numerusform>%1ユーロのマイナス</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%1, and %2 more on the Positions panel</source>
         <translation>
             <numerusform>%1、ほか%2件はポジションパネルに</numerusform>
@@ -10135,6 +10149,14 @@ OPEN IT TO ARM</source>
     <message>
         <source>Voice assistant model ready.</source>
         <translation>音声アシスタント モデルの準備完了。</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the disk is full or cannot be written; any earlier model stays.</source>
+        <translation>音声アシスタント モデルは未インストール — ディスクが一杯か書き込めません。以前のモデルはそのまま残ります。</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the download was incomplete or did not match its checksum; any earlier model stays.</source>
+        <translation>音声アシスタント モデルは未インストール — ダウンロードが不完全か、チェックサムが一致しませんでした。以前のモデルはそのまま残ります。</translation>
     </message>
     <message>
         <source>● close: that panel isn&apos;t open</source>

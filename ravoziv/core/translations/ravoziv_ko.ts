@@ -1722,6 +1722,20 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>up %1 euros</source>
+        <comment>up %1 euro</comment>
+        <translation>
+            <numerusform>%1유로 이익</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>down %1 euros</source>
+        <comment>down %1 euro</comment>
+        <translation>
+            <numerusform>%1유로 손실</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%1, and %2 more on the Positions panel</source>
         <translation>
             <numerusform>%1, 그리고 포지션 패널에 %2개 더</numerusform>
@@ -10119,6 +10133,14 @@ OPEN IT TO ARM</source>
     <message>
         <source>Voice assistant model ready.</source>
         <translation>음성 비서 모델 준비 완료.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the disk is full or cannot be written; any earlier model stays.</source>
+        <translation>음성 비서 모델이 설치되지 않음 — 디스크가 가득 찼거나 쓸 수 없습니다. 이전 모델은 그대로 유지됩니다.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the download was incomplete or did not match its checksum; any earlier model stays.</source>
+        <translation>음성 비서 모델이 설치되지 않음 — 다운로드가 불완전하거나 체크섬이 일치하지 않았습니다. 이전 모델은 그대로 유지됩니다.</translation>
     </message>
     <message>
         <source>● close: that panel isn&apos;t open</source>

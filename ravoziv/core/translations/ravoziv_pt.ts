@@ -1738,6 +1738,22 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>up %1 euros</source>
+        <comment>up %1 euro</comment>
+        <translation>
+            <numerusform>ganho de %1 euro</numerusform>
+            <numerusform>ganho de %1 euros</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>down %1 euros</source>
+        <comment>down %1 euro</comment>
+        <translation>
+            <numerusform>perda de %1 euro</numerusform>
+            <numerusform>perda de %1 euros</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%1, and %2 more on the Positions panel</source>
         <translation>
             <numerusform>%1, e mais %2 no painel de Posições</numerusform>
@@ -10156,6 +10172,14 @@ ABRA-O PARA ATIVAR</translation>
     <message>
         <source>Voice assistant model ready.</source>
         <translation>Modelo do assistente de voz pronto.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the disk is full or cannot be written; any earlier model stays.</source>
+        <translation>Modelo do assistente de voz não instalado — o disco está cheio ou não pode ser gravado; qualquer modelo anterior é mantido.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the download was incomplete or did not match its checksum; any earlier model stays.</source>
+        <translation>Modelo do assistente de voz não instalado — o download ficou incompleto ou não correspondeu à sua soma de verificação; qualquer modelo anterior é mantido.</translation>
     </message>
     <message>
         <source>● close: that panel isn&apos;t open</source>

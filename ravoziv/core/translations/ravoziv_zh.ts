@@ -1726,6 +1726,20 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>up %1 euros</source>
+        <comment>up %1 euro</comment>
+        <translation>
+            <numerusform>盈利%1欧元</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>down %1 euros</source>
+        <comment>down %1 euro</comment>
+        <translation>
+            <numerusform>亏损%1欧元</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%1, and %2 more on the Positions panel</source>
         <translation>
             <numerusform>%1，另有%2个在持仓面板上</numerusform>
@@ -10123,6 +10137,14 @@ OPEN IT TO ARM</source>
     <message>
         <source>Voice assistant model ready.</source>
         <translation>语音助手模型已就绪。</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the disk is full or cannot be written; any earlier model stays.</source>
+        <translation>语音助手模型未安装 — 磁盘已满或无法写入；之前的模型保持不变。</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the download was incomplete or did not match its checksum; any earlier model stays.</source>
+        <translation>语音助手模型未安装 — 下载不完整或与校验和不符；之前的模型保持不变。</translation>
     </message>
     <message>
         <source>● close: that panel isn&apos;t open</source>

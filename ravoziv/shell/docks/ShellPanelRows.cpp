@@ -54,6 +54,9 @@ QWidget* voiceBody(AppCore&, QWidget* dock) {
     layout->setSpacing(6);
     auto* status = new QLabel(tr_("Push-to-talk to speak."), body);
     status->setObjectName(QStringLiteral("voice-dock-status"));
+    // It shows what the recogniser heard and what the model answered: text from outside, never
+    // markup that would lay out, link or load a file.
+    status->setTextFormat(Qt::PlainText);
     status->setWordWrap(true);
     status->setFixedHeight(38);
     status->setStyleSheet(QStringLiteral("QLabel { color:#eeeef0; background:%1; padding:6px 8px; border-radius:0; "

@@ -396,7 +396,7 @@ QMap<QString, double> PositionsModel::foreignAggregatePnl() const {
 double PositionsModel::aggregatePnlExcludingBroker() const {
     double sum = 0.0;
     for (const PositionRow& r : m_rows)
-        if (r.hasMark && !r.brokerOwned)
+        if (r.hasMark && !r.brokerOwned && foreignCurrencyOf(r.symbol).isEmpty())
             sum += r.openPnl;
     return sum;
 }

@@ -104,6 +104,7 @@ public:
     // (FDAX's euros) is summed apart, per currency, never into the dollars.
     double aggregatePnl() const;
     QMap<QString, double> foreignAggregatePnl() const;
+    // The paper rows' dollars alone, by the same currency rule as aggregatePnl.
     double aggregatePnlExcludingBroker() const;
     QVector<PositionLegSnapshot> legSnapshot() const;
     const QVector<PositionRow>& rows() const { return m_rows; }

@@ -72,9 +72,9 @@ double RiskLockout::realizedThisSession(const TradeStore& store, qint64 nowMs, i
     return sum + store.openRealizedNetSince(sessionRealizedFilter(), start, foreignGross);
 }
 
-RiskLockout::DayMoney RiskLockout::realizedMoneyThisSession(const TradeStore& store, qint64 nowMs) {
+RiskLockout::DayMoney RiskLockout::realizedMoneyThisSession(const TradeStore& store, qint64 nowMs, int* tradeCount) {
     DayMoney out;
-    out.dollars = realizedThisSession(store, nowMs, nullptr, &out.foreign);
+    out.dollars = realizedThisSession(store, nowMs, tradeCount, &out.foreign);
     for (auto it = out.foreign.cbegin(); it != out.foreign.cend(); ++it)
         out.dollars -= it.value();
     return out;

@@ -60,7 +60,7 @@ public:
     };
     // The session's realised result as realizedThisSession reads it, kept by currency (a euro
     // trip's fees are the account's and stay in the dollars).
-    static DayMoney realizedMoneyThisSession(const TradeStore& store, qint64 nowMs);
+    static DayMoney realizedMoneyThisSession(const TradeStore& store, qint64 nowMs, int* tradeCount = nullptr);
     // Dollars for one unit of `currency` as the position sizer keeps it ("USD per EUR"); 0 while
     // none was typed.
     static double usdPer(const QString& currency);

@@ -339,6 +339,7 @@ TEST(PositionsWindow, AEuroContractsPnlIsInEurosBesideTheDollars) {
     w.model()->applyFill("ES", "BUY", 1, 5000, 50);
     ASSERT_TRUE(w.applyTick("ES", 5001));
     EXPECT_DOUBLE_EQ(w.model()->aggregatePnl(), 50.0) << "the dollars alone";
+    EXPECT_DOUBLE_EQ(w.model()->aggregatePnlExcludingBroker(), 50.0) << "the paper dollars keep the euros out too";
     EXPECT_EQ(w.portfolioLabel()->text(), QStringLiteral("Portfolio PnL: +$50.00 +\u20ac250.00"));
     SnapshotStore::instance().clear();
 }

@@ -4,6 +4,8 @@
 // refusals, with the advice refusal first.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "voice/VoiceAssistant.h"
 
 using namespace quorvane;
@@ -236,7 +238,11 @@ TEST(VoiceAssistantPrompts, AlertLevels) {
         {"alert ES at 5300.25", 5300.25},
         {"alert at 5,300", 5300},
         {"5 lots at 5300", 5300},
-        {"alert at $1.08455", 0}, // five decimals do not read
+        {"alert at $1.08455", 1.08455},
+        // A coin's own figures read, to eight decimals; the number after them is no level.
+        {"alert me when SHIB hits 0.00001234", 0.00001234},
+        {"ping me if PEPE hits 0.00000899 by 3", 0.00000899},
+        {"alert at 0.000000001", 0}, // nine decimals do not read
         {"alert at $1.0845", 1.0845},
         {"above 0 and then 12", 12},
         {"at 12345678", 0},
@@ -244,6 +250,9 @@ TEST(VoiceAssistantPrompts, AlertLevels) {
     };
     for (const auto& r : rows)
         EXPECT_DOUBLE_EQ(VoiceAssistant::parseAlertLevel(QString::fromUtf8(r.text)), r.level) << r.text;
+    for (const auto& [level, argument] : {std::pair{5300.0, "5300.0000"}, std::pair{1.0845, "1.0845"},
+                                          std::pair{1.08455, "1.08455"}, std::pair{0.00001234, "0.00001234"}})
+        EXPECT_EQ(VoiceAssistant::alertLevelArgument(level).toStdString(), argument) << level;
 }
 
 TEST(VoiceAssistantPrompts, FollowUpSymbols) {

@@ -3,10 +3,13 @@
 // shifted digit), the road of a final transcript, the command executor's trade guard by the one
 // trade rule, closing what is not open, the spoken confirmations, the preferences, the talk
 // button's pulse, the voice dock's waveform and a film note saved to the session.
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +17,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -28,6 +32,8 @@
 #include <memory>
 #include <vector>
 
+#include "Deadlines.h"
+#include "HttpService.h"
 #include "RecordingVoice.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
@@ -43,6 +49,7 @@
 #include "TerminalVoiceTable.h"
 #include "voice/AsrEngine.h"
 #include "voice/BootVoice.h"
+#include "voice/LlmModelSync.h"
 #include "voice/SquawkEngine.h"
 #include "voice/TranscriptRouter.h"
 #include "voice/TtsVoice.h"
@@ -240,6 +247,38 @@ TEST_F(VoiceDeskTest, PreferencesKeysAndThresholds) {
     QSettings().setValue("voice/enabled", false);
     desk->applyVoicePreferences();
     EXPECT_EQ(desk->captureMode(), VoiceDesk::NoCapture) << "turning voice off ends the capture";
+}
+
+// The assistant's model came short of what its manifest promised: the status line said
+// "Downloading voice assistant model... 100%" for good and the trader never heard why there was
+// no model. The refusal takes the progress line's place; a full disk is said as such.
+TEST_F(VoiceDeskTest, AnAssistantModelRefusedAfterItsDownloadIsSaid) {
+    testkit::HttpService http;
+    ASSERT_TRUE(http.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", http.baseUrl().toUtf8());
+    const QByteArray body(4096, 'x');
+    const QString sha = QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex());
+    http.setReply("/models/llm/manifest.json",
+                  testkit::HttpReply::json(QJsonDocument(QJsonObject{{"file", "model.gguf"}, {"sha256", sha},
+                                                                     {"bytes", double(LlmModelSync::kMinimumModelBytes)}})
+                                               .toJson()));
+    testkit::HttpReply model;
+    model.body = body;
+    model.headers = {{"Content-Type", "application/octet-stream"}};
+    http.setReply("/models/llm/model.gguf", model);
+    // The trader turned the assistant on.
+    QSettings().setValue("voice/assistant_enabled", true);
+    auto window = makeWindow();
+    VoiceDesk* desk = VoiceDesk::of(*window);
+    ASSERT_NE(desk->assistantModelSync(), nullptr);
+    QSignalSpy refused(desk->assistantModelSync(), &LlmModelSync::error);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !refused.isEmpty(); }, testkit::kMustHappenMs));
+    EXPECT_EQ(window->statusBar()->currentMessage(),
+              "Voice assistant model not installed — the download was incomplete or did not match its checksum; any "
+              "earlier model stays.");
+    emit desk->assistantModelSync()->error("cannot write the model (No space left on device)");
+    EXPECT_EQ(window->statusBar()->currentMessage(),
+              "Voice assistant model not installed — the disk is full or cannot be written; any earlier model stays.");
 }
 
 TEST_F(VoiceDeskTest, TheExecutorsGuardCloseAndConfirmations) {
@@ -499,6 +538,32 @@ TEST_F(VoiceDeskTest, TheRoadOfAFinalTranscript) {
 
 // Free speech opens a panel by "open …" only when the rest names one whole: a word that merely
 // begins a title ("williams" of "Williams %R", heard for "world map") opens nothing.
+// The voice dock's line shows what the recogniser heard and what the model answered: text from
+// outside the terminal. Markup in it (an image of a file on the machine, bold, a link) is shown
+// as the characters it is, never laid out.
+TEST_F(VoiceDeskTest, MarkupHeardOrAnsweredIsShownAsText) {
+    auto window = makeWindow();
+    VoiceDesk* desk = VoiceDesk::of(*window);
+    QImage red(60, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString file = sandbox.path("red.png");
+    ASSERT_TRUE(red.save(file));
+    for (const QString& heard : QStringList{"<img src='" + file + "'> hello", "<b>ES</b> is <a href='file:///'>up</a>",
+                                            "**ES** is up — <h1>über</h1>"}) {
+        desk->asr()->feedHelperBytesForTest(helperframe::encode(AsrEngine::kMagic, AsrEngine::Final,
+                                                                desk->asr()->utteranceId(), heard.toUtf8()));
+        QLabel* line = desk->transcriptLabel();
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text(), heard);
+        const QImage shot = line->grab().toImage();
+        int drawn = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                drawn += shot.pixelColor(x, y) == QColor(Qt::red);
+        EXPECT_EQ(drawn, 0) << "the file was drawn: " << heard.toStdString();
+    }
+}
+
 TEST_F(VoiceDeskTest, OpenByFreeSpeechNeedsAPanelNamedWhole) {
     // The terminal's own panel commands, as a new trader's window registers them.
     const testkit::TerminalVoiceTable table =

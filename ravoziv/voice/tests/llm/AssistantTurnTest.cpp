@@ -84,7 +84,8 @@ TEST_F(AssistantTurnTest, EachReplyShapeIsDeliveredByItsRule) {
             .arg(QLatin1String(tool), QLatin1String(symbol));
     };
     script({act("my_book", "BOOK"), act("my_book", "BOOK"), act("explain_feature", "gex"),
-            act("explain_feature", "frob"), act("set_alert", "nq"), act("set_alert", "ES"), act("analyze_symbol", "ES"),
+            act("explain_feature", "frob"), act("set_alert", "nq"), act("set_alert", "ES"), act("set_alert", "shibusdt"),
+            act("analyze_symbol", "ES"),
             act("open_named_panel", "gamma"), act("open_named_panel", "gamma"), act("symbol_status", "ES"),
             "final\tES is at 5300.25, up 12.25.", act("symbol_status", "ES"), "final\tES is at 5412.",
             act("open_panels", "ES"), "final\tES is up 0.23% on the session.", act("my_book", "ES"),
@@ -110,6 +111,8 @@ TEST_F(AssistantTurnTest, EachReplyShapeIsDeliveredByItsRule) {
     ask("set an alert on ES");
     EXPECT_EQ(calls.last().metric, "") << "no level heard";
     EXPECT_EQ(assistant->recentTurns().last().metric, "");
+    ask("alert me when SHIB hits 0.00001234");
+    EXPECT_EQ(calls.last().metric, "0.00001234") << "a coin's level in its own figures, not 0.0000";
     toolReplies["analyze_symbol"] = QString();
     EXPECT_EQ(ask("where is ES going"), "I've laid out the analysis board — read the structure yourself.");
 

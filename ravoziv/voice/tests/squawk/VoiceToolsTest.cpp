@@ -114,6 +114,33 @@ TEST(VoiceTools, BookPositionDollarsAndLegs) {
     EXPECT_EQ(composeMyPositionLine("ES", {{"ES", 0, 5300.0, 0}}, 0), "You're flat on ES.");
 }
 
+// A euro contract's result is said in euros beside the dollars, never added in at a dollar a
+// euro; a book of euros alone says no dollar figure.
+TEST(VoiceTools, MoneyInTwoCurrenciesIsSaidApart) {
+    const struct {
+        double dollars;
+        QMap<QString, double> foreign;
+        const char* words;
+    } rows[] = {
+        {60, {}, "up 60 dollars"},
+        {60, {{"EUR", 250}}, "up 60 dollars, up 250 euros"},
+        {0, {{"EUR", -190.4}}, "down 190 euros"},
+        {0, {{"EUR", 1}}, "up 1 euro"},
+        {-4, {{"EUR", 500}}, "down 4 dollars, up 500 euros"},
+        {0, {{"EUR", 0.3}}, "about flat"},
+        {12, {{"EUR", 0}}, "up 12 dollars"},
+        {0, {{"EUR", 0}}, "flat"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(spokenMoney(VoiceMoney{r.dollars, r.foreign}).toStdString(), r.words) << r.dollars;
+    const QList<VoiceBookLeg> legs{{"ES", 1, 5000, 50}, {"FDAX", 1, 18000, 250}};
+    EXPECT_EQ(composeMyBookLine(legs, VoiceMoney{50, {{"EUR", 250}}}, VoiceMoney{46, {{"EUR", 500}}}, 2, false),
+              "You're long 1 ES from 5000, long 1 FDAX from 18000. Open P and L: up 50 dollars, up 250 euros. "
+              "Realized today across 2 trades: up 46 dollars, up 500 euros.");
+    EXPECT_EQ(composeMyPositionLine("FDAX", legs.mid(1), VoiceMoney{0, {{"EUR", 250}}}),
+              "You're long 1 FDAX from 18000. Open P and L on it: up 250 euros.");
+}
+
 TEST(VoiceTools, TheBookAndTheCalendarAreSaidWholeInTheDeskLanguage) {
     // The composers speak through the desk language's rows, so the trader's book and the
     // calendar never reach the voice as an English sentence with a translated name in it.
