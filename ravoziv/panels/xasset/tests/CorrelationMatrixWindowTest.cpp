@@ -238,3 +238,34 @@ TEST_F(CorrelationMatrix, AFailureAfterAMatrixKeepsTheGridUnderStale) {
 }
 
 } // namespace
+
+// A pair the service could not correlate (too few common points, a series that never moved)
+// comes with a rho of null or none at all: its cell reads the missing mark on a neutral cell,
+// never "+0.00" as if the two were measured unrelated, and the measured pairs read as sent.
+TEST_F(CorrelationMatrix, APairWithNoCoefficientReadsMissingNotZero) {
+    // ES, NQ, CL: ES against NQ null, ES against CL left out, NQ against CL measured.
+    const char* const given[] = {"1", "null", "", "null", "1", "0.42", "", "0.42", "1"};
+    QJsonArray cells;
+    for (const char* rho : given) {
+        QJsonObject cell{{"n_obs", 60}};
+        if (QByteArray(rho) == "null")
+            cell.insert("rho", QJsonValue(QJsonValue::Null));
+        else if (*rho)
+            cell.insert("rho", QByteArray(rho).toDouble());
+        cells.append(cell);
+    }
+    const QJsonObject root{{"symbols", QJsonArray{QJsonObject{{"symbol", "ES"}}, QJsonObject{{"symbol", "NQ"}},
+                                                  QJsonObject{{"symbol", "CL"}}}},
+                           {"cells", cells}};
+    CorrelationMatrixWindow panel(nullptr, nullptr);
+    panel.resize(540, 540);
+    panel.onFetched(QJsonDocument(root).toJson(QJsonDocument::Compact));
+    ASSERT_EQ(panel.statusText(), QStringLiteral("LIVE"));
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    EXPECT_EQ(texts.find(QStringLiteral("+0.00")), nullptr) << "no coefficient is painted as zero";
+    EXPECT_NE(texts.find(QStringLiteral("+0.42")), nullptr) << "the measured pair";
+    int missing = 0;
+    for (const testing_support::RecordedText& t : texts.texts())
+        missing += t.text == QStringLiteral("\u2014");
+    EXPECT_EQ(missing, 2) << "NQ and CL against ES";
+}
