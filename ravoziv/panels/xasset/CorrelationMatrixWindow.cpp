@@ -75,9 +75,9 @@ void CorrelationMatrixWindow::onFetched(const QByteArray& bytes) {
         for (qsizetype k = 0; k < cells.size(); ++k) {
             const QJsonObject cell = cells.at(k).toObject();
             // A pair the service could not correlate (too few common points, a series that never
-            // moved) comes without a number: it is no coefficient, never one of 0.
+            // moved) comes with a null: it is no coefficient, never one of 0.
             const QJsonValue r = cell.value(QLatin1String("rho"));
-            rho[k / n][k % n] = r.isDouble() ? std::clamp(r.toDouble(), -1.0, 1.0) : kNoCoefficient;
+            rho[k / n][k % n] = r.isNull() ? kNoCoefficient : std::clamp(r.toDouble(), -1.0, 1.0);
             obs[k / n][k % n] = cell.value(QLatin1String("n_obs")).toInt();
         }
         m_symbols = symbols;
