@@ -137,12 +137,12 @@ void remove(const QString& key) {
 }
 
 bool flushNow() {
-    // Any handle's sync writes what every handle of the process set.
-    QSettings* handle = onLoopThread() ? &writer() : nullptr;
+    // Any handle's sync writes what every handle of the process set. A handle keeps its first
+    // error for good, so the long-lived writer, refused once by a full disk, would say "not
+    // written" for ever after; a handle of its own says whether this write reached the disk.
     QSettings own;
-    QSettings& s = handle ? *handle : own;
-    s.sync();
-    return s.status() == QSettings::NoError;
+    own.sync();
+    return own.status() == QSettings::NoError;
 }
 
 QVariant value(const QString& key, const QVariant& fallback) { return store().value(key, fallback); }

@@ -9,6 +9,7 @@
 
 #include "core/Theme.h"
 #include "desk/DeskBars.h"
+#include "market/Instruments.h"
 #include "market/PriceText.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/skia_text.h"
@@ -69,11 +70,15 @@ void IndexMarqueeWidget::setSymbols(const QStringList& symbols) {
 }
 
 void IndexMarqueeWidget::setLivePrice(const QString& symbol, double price) {
-    if (price <= 0 || symbol.isEmpty())
+    if (!(price > 0 || price < 0) || symbol.isEmpty())
         return;
     // The cells' own symbols only: the feed hands over every symbol it prints, and a price kept
     // for each would grow the terminal with every new name a feed ever sends.
     if (!m_symbols.contains(symbol, Qt::CaseInsensitive))
+        return;
+    // Below zero only where the market trades there (crude, a calendar spread), asked only of
+    // such a rare print.
+    if (price < 0 && !canTradeBelowZero(symbol))
         return;
     const QString key = symbol.toUpper();
     m_livePrices[key] = price;
@@ -98,10 +103,12 @@ std::optional<MarqueeQuote> IndexMarqueeWidget::quoteOf(const QString& symbol) c
         }
     const QString key = symbol.toUpper();
     const auto at = m_liveTimes.constFind(key);
-    if (at != m_liveTimes.cend() && fixedOrWallNowMs() - at.value() <= 14999 && m_livePrices.value(key) > 0)
+    // Only market prices are kept, so any held one stands for the cell.
+    if (at != m_liveTimes.cend() && fixedOrWallNowMs() - at.value() <= 14999 && m_livePrices.contains(key))
         q.last = m_livePrices.value(key);
     q.change = q.last - q.reference;
-    q.percent = q.reference > 0 ? q.change / q.reference * 100.0 : 0.0;
+    // Over the size of the reference, so crude rising from -40 to -37.50 reads +6.25%.
+    q.percent = q.reference > 0 || q.reference < 0 ? q.change / std::fabs(q.reference) * 100.0 : 0.0;
     return q;
 }
 

@@ -6,8 +6,12 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/LiveSettings.h"
+#include "core/Logging.h"
+#include "core/Theme.h"
 #include "core/Translation.h"
 #include "shell/SymbolBus.h"
 #include "core/ShownWords.h"
@@ -38,10 +42,25 @@ NotesWindow::NotesWindow(SymbolBus* bus, QWidget* parent) : QWidget(parent), m_b
     m_editor->setStyleSheet(QStringLiteral(
         "QTextEdit { background: #14141a; color: #e0e0e6; border: 1px solid #2a2a32; padding: 6px; "
         "font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif; font-size: 11pt; }"));
+    // Hidden while every save reaches the disk, so the pad is laid out as without it.
+    m_refused = new QLabel(this);
+    m_refused->setObjectName(QStringLiteral("noteNotSaved"));
+    m_refused->setWordWrap(true);
+    m_refused->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(kWarning.name()));
+    m_refused->hide();
+    m_retry = new QTimer(this);
+    m_retry->setInterval(2000);
+    connect(m_retry, &QTimer::timeout, this, [this] {
+        if (!m_refusedSymbol.isEmpty() && m_refusedSymbol == m_symbol)
+            saveForSymbol(m_symbol);
+        else
+            showSaved(livesettings::flushNow());
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(6);
     layout->addLayout(top);
+    layout->addWidget(m_refused);
     layout->addWidget(m_editor, 1);
     connect(m_editor, &QTextEdit::textChanged, this, &NotesWindow::onTextChanged);
     connect(m_clear, &QPushButton::clicked, this, &NotesWindow::onClearClicked);
@@ -81,11 +100,37 @@ void NotesWindow::onClearClicked() {
 void NotesWindow::saveForSymbol(const QString& symbol) {
     if (symbol.isEmpty())
         return;
-    QSettings().setValue(noteKey(symbol), m_editor->toPlainText());
+    // On disk at once, so a crash a moment after a keystroke loses nothing; a write the disk
+    // refuses (a full disk) leaves the file as it was and the note in the editor and in the
+    // process's copy of the store, which every later write of the terminal tries again.
+    livesettings::write(noteKey(symbol), m_editor->toPlainText());
+    const bool saved = livesettings::flushNow();
+    m_refusedSymbol = saved ? QString() : symbol;
+    showSaved(saved);
+}
+
+void NotesWindow::showSaved(bool saved) {
+    if (saved == m_refused->isHidden())
+        return;
+    if (saved) {
+        m_retry->stop();
+        m_refused->hide();
+        logFormatted(LogLevel::Info, "notes: saved again after a refused save");
+        return;
+    }
+    logFormatted(LogLevel::Warn, "notes: the settings file could not be written; the note is kept in the pad and "
+                                 "saved as soon as the disk takes it");
+    showLocaleText(m_refused, LocaleText([] {
+                       return tr_("Note not saved: the settings file could not be written (is the disk full?). "
+                                  "The note stays here and is saved as soon as the disk takes it.");
+                   }));
+    m_refused->show();
+    m_retry->start();
 }
 
 void NotesWindow::loadForSymbol(const QString& symbol) {
-    const QString text = QSettings().value(noteKey(symbol)).toString();
+    // The process's copy: a note the disk refused reads back as typed.
+    const QString text = livesettings::value(noteKey(symbol)).toString();
     m_loading = true;
     m_editor->setPlainText(text);
     m_loading = false;

@@ -40,7 +40,8 @@ TileFigures tileFigures(const std::vector<QuorvaneBar>& bars) {
             break;
         }
     t.change = t.last - t.reference;
-    t.percent = t.reference > 0 ? t.change / t.reference * 100.0 : 0.0;
+    // Over the size of the reference: crude up from -40 to -37.50 is +6.25%, not -6.25% or nothing.
+    t.percent = t.reference > 0 || t.reference < 0 ? t.change / std::fabs(t.reference) * 100.0 : 0.0;
     return t;
 }
 

@@ -17,6 +17,7 @@
 #include "core/numtext.h"
 #include "core/ShownWords.h"
 #include "core/Theme.h"
+#include "market/PriceText.h"
 
 namespace quorvane {
 
@@ -136,11 +137,15 @@ void PositionCalcWindow::recompute() {
     m_outputs[1]->setText(trCountDecimal("$%1 (%2 tick \u00D7 $%3)", "$%1 (%2 ticks \u00D7 $%3)", s.ticks, 1)
                               .arg(numtext::number(s.riskPerContract * s.contracts, 'f', 2),
                                    numtext::number(s.ticks, 'f', 1), numtext::number(tickValue, 'f', 2)));
+    // The distance and the targets are prices: written in the decimals the tick writes, so a
+    // currency pair's 20-pip stop reads "0.0020 pts" and its target 1.0870, not "0.00" and 1.09
+    // (two decimals at least, so a 0.25 tick still reads 7.25 and 5834.50).
+    const int priceDigits = decimalsForTick(m_inputs[4]->value());
     m_outputs[2]->setText(trCountDecimal("%1 pts (%2 tick)", "%1 pts (%2 ticks)", s.ticks, 1)
-                              .arg(numtext::number(s.distance, 'f', 2), numtext::number(s.ticks, 'f', 1)));
+                              .arg(numtext::number(s.distance, 'f', priceDigits), numtext::number(s.ticks, 'f', 1)));
     for (int k = 1; k <= 3; ++k)
         m_outputs[2 + k]->setText(tr_("%1  ($%2 profit)")
-                                      .arg(numtext::number(s.targets[k - 1], 'f', 2),
+                                      .arg(numtext::number(s.targets[k - 1], 'f', priceDigits),
                                            numtext::number(k * s.contracts * s.riskPerContract, 'f', 2)));
     const double budget = m_inputs[0]->value() * m_inputs[1]->value() / 100.0;
     const bool overBudget = s.contracts == 0 && s.riskPerContract > 0;

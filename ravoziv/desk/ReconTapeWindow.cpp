@@ -15,6 +15,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
+#include "market/Instruments.h"
 #include "market/PriceText.h"
 #include "selftest/FixedClock.h"
 #include "shell/SymbolBus.h"
@@ -119,6 +120,7 @@ ReconTapeWindow::ReconTapeWindow(EngineHandle* engine, SymbolBus* bus, QWidget* 
     setWindowTitle(QStringLiteral("Tape"));
     setMinimumSize(360, 420);
     m_symbol = bus && !bus->symbol().isEmpty() ? bus->symbol() : QStringLiteral("ES");
+    m_belowZero = canTradeBelowZero(m_symbol);
     m_model = new TapeModel(this);
     m_proxy = new TapeFilterProxy(this);
     m_proxy->setSourceModel(m_model);
@@ -177,6 +179,7 @@ void ReconTapeWindow::setSymbol(const QString& symbol) {
     if (symbol == m_symbol)
         return;
     m_symbol = symbol;
+    m_belowZero = canTradeBelowZero(symbol);
     if (m_model->rowCount() > 0)
         m_model->clear();
 }
@@ -184,7 +187,9 @@ void ReconTapeWindow::setSymbol(const QString& symbol) {
 void ReconTapeWindow::ingestTrade(const QString& symbol, double price, double size, bool buy) {
     if (!m_symbol.isEmpty() && symbol != m_symbol)
         return;
-    if (price <= 0 || size <= 0)
+    // A print below zero is the market's own where it trades there (CL at -37.63, a calendar
+    // spread through zero): dropping it left the tape silent through the move.
+    if (!isMarketPrice(price, m_belowZero) || !(size > 0))
         return;
     m_model->pushRecord(TapeRecord{QDateTime::fromMSecsSinceEpoch(fixedOrWallNowMs()), symbol, price, size, buy});
 }

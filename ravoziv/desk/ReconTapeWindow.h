@@ -86,6 +86,7 @@ private:
     QSpinBox* m_minSize = nullptr;
     QComboBox* m_side = nullptr;
     QString m_symbol;
+    bool m_belowZero = false; // the symbol prints below zero (crude, a calendar spread)
 };
 
 } // namespace quorvane

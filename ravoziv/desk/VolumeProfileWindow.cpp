@@ -19,6 +19,7 @@
 #include "core/TranslationPlurals.h"
 #include "desk/DeskBars.h"
 #include "market/FuturesSymbols.h"
+#include "market/Instruments.h"
 #include "market/PriceText.h"
 #include "render/dense.h"
 #include "shell/SymbolBus.h"
@@ -42,6 +43,7 @@ VolumeProfileWindow::VolumeProfileWindow(EngineHandle* engine, SymbolBus* bus, Q
     if (m_symbol.isEmpty())
         m_symbol = QStringLiteral("ES");
     m_symbolKey = deskBarKey(m_symbol);
+    m_belowZero = canTradeBelowZero(m_symbol);
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, &VolumeProfileWindow::onTick);
     m_timer->start(500);
@@ -53,6 +55,7 @@ void VolumeProfileWindow::onSymbolChanged(const QString& symbol) {
         return;
     m_symbol = symbol;
     m_symbolKey = deskBarKey(symbol);
+    m_belowZero = canTradeBelowZero(symbol);
     m_liveTradePrice = 0.0;
     recompute();
     markContentDirty();
@@ -66,7 +69,7 @@ void VolumeProfileWindow::onTick() {
 }
 
 void VolumeProfileWindow::setLastTrade(const QString& symbol, double price, double, bool) {
-    if (price <= 0 || !tradeSymbolMatches(m_symbol, symbol) || price == m_liveTradePrice)
+    if (!isMarketPrice(price, m_belowZero) || !tradeSymbolMatches(m_symbol, symbol) || price == m_liveTradePrice)
         return;
     m_lastPrice = m_liveTradePrice = price;
     markContentDirty();
@@ -83,7 +86,7 @@ void VolumeProfileWindow::recompute() {
         return;
     m_profile = computeVolumeProfile(bars);
     m_barCount = int(bars.size());
-    m_lastPrice = m_liveTradePrice > 0 ? m_liveTradePrice : bars.back().close;
+    m_lastPrice = isMarketPrice(m_liveTradePrice, m_belowZero) ? m_liveTradePrice : bars.back().close;
 }
 
 void VolumeProfileWindow::paintContent(QPainter& p, const QRect& rect) {
@@ -151,7 +154,8 @@ void VolumeProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     line(56, b + 44, RX);
     // The last price's tag, drawn over the value area's edges after them: an edge's label whose
     // rows it meets stands left of it, as a price near the value area's high hid "VAH".
-    const bool tagged = m_lastPrice > 0 && vp.low < vp.high;
+    // A market that trades below zero keeps its marker there: crude at -12 sits in its profile.
+    const bool tagged = isMarketPrice(m_lastPrice, m_belowZero) && vp.low < vp.high;
     const int tagY = tagged ? int((vp.high - m_lastPrice) / (vp.high - vp.low) * PH) + 44 : 0;
     const QRect tagRect(W - 72, tagY - 9, 56, 18);
     // The price's line, drawn after the labels too, breaks under the text of one it crosses.

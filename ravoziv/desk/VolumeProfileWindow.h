@@ -49,6 +49,7 @@ private:
     double m_lastPrice = 0.0;
     int m_barCount = 0;
     double m_liveTradePrice = 0.0;
+    bool m_belowZero = false; // the symbol's last price may stand below zero (crude, a spread)
 };
 
 } // namespace quorvane

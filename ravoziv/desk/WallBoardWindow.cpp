@@ -20,6 +20,7 @@
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "market/FuturesSymbols.h"
+#include "market/Instruments.h"
 #include "market/PriceText.h"
 #include "selftest/FixedClock.h"
 #include "core/numtext.h"
@@ -107,7 +108,9 @@ void WallBoardWindow::setSymbols(const QList<QString>& symbols) {
             continue;
         if (m_rows.size() >= 12)
             break;
-        m_rows.append(Row{symbol});
+        Row row{symbol};
+        row.belowZero = canTradeBelowZero(symbol);
+        m_rows.append(row);
     }
     update();
 }
@@ -275,11 +278,15 @@ void WallBoardWindow::paintEvent(QPaintEvent*) {
             p.setPen(kTextPrimary);
             p.drawText(band, Qt::AlignLeft | Qt::AlignVCenter, row.symbol);
             const bool fresh = row.tradeAtMs > 0 && now - row.tradeAtMs < 15000;
-            const double price = fresh ? row.tradePrice : row.quoteLast > 0 ? row.quoteLast : row.tradePrice;
+            // Crude through zero and a calendar spread keep their prices below it; the change is
+            // read over the size of the previous close, so a rise from -2.00 to -1.00 is +50%.
+            const bool quoted = isMarketPrice(row.quoteLast, row.belowZero);
+            const double price = fresh ? row.tradePrice : quoted ? row.quoteLast : row.tradePrice;
+            const bool priced = isMarketPrice(price, row.belowZero);
             p.setPen(fresh ? kTextPrimary : kTextDimmed);
-            p.drawText(band, Qt::AlignCenter, price > 0 ? priceStrForSymbol(price, row.symbol) : QStringLiteral("\u2014"));
-            if (price > 0 && row.prevClose > 0) {
-                const double pct = (price - row.prevClose) / row.prevClose * 100.0;
+            p.drawText(band, Qt::AlignCenter, priced ? priceStrForSymbol(price, row.symbol) : QStringLiteral("\u2014"));
+            if (priced && isMarketPrice(row.prevClose, row.belowZero)) {
+                const double pct = (price - row.prevClose) / std::fabs(row.prevClose) * 100.0;
                 p.setPen(pct >= 0 ? kLong : kShort);
                 p.drawText(band, Qt::AlignRight | Qt::AlignVCenter, numtext::orMissing(pct, [&] {
                                return QStringLiteral("%1%2%").arg(pct >= 0 ? QStringLiteral("+") : QString(),

@@ -28,6 +28,7 @@ public:
         std::int64_t tradeAtMs = 0;
         double quoteLast = 0.0;
         double prevClose = 0.0;
+        bool belowZero = false; // the market trades below zero (crude, a calendar spread)
     };
     struct Fire {
         AlertEntry rule;

@@ -92,6 +92,10 @@ QString foreignCurrencyOf(const QString& symbol);
 // future, tabled or only written as a dated contract (CL printed -37.63), and a spread of two
 // futures written "leg-leg" (CLM6-CLN6). Shares, coins and options stay at zero and above.
 bool canTradeBelowZero(const QString& symbol);
+// Whether a print's or a last price is one the market carries: above zero, or below zero where
+// the market trades there (`belowZero` is canTradeBelowZero of its symbol, asked once per symbol).
+// Zero and a value that is no number mark no price.
+inline bool isMarketPrice(double price, bool belowZero) { return price > 0 || (price < 0 && belowZero); }
 // The underlying of an option written root, "_CALL_" or "_PUT_", strike ("ES_CALL_7450" is ES):
 // the text before the first underscore. Any other symbol is its own underlying.
 QString optionUnderlyingSymbol(const QString& symbol);

@@ -34226,6 +34226,10 @@ covers listed companies — equities only</source>
         <translation>لم يُحفظ التخطيط</translation>
     </message>
     <message>
+        <source>Note not saved: the settings file could not be written (is the disk full?). The note stays here and is saved as soon as the disk takes it.</source>
+        <translation>لم تُحفظ الملاحظة: تعذّرت كتابة ملف الإعدادات (هل القرص ممتلئ؟). تبقى الملاحظة هنا وستُحفظ حالما يتّسع لها القرص.</translation>
+    </message>
+    <message>
         <source>The settings file could not be written (is the disk full?). Your last saved layout is kept whole; this one is saved as soon as the disk takes it.</source>
         <translation>تعذّرت كتابة ملف الإعدادات (هل القرص ممتلئ؟). يبقى آخر تخطيط محفوظ كاملاً؛ وسيُحفظ هذا التخطيط حالما يتّسع له القرص.</translation>
     </message>

@@ -33494,6 +33494,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>Layout nicht gespeichert</translation>
     </message>
     <message>
+        <source>Note not saved: the settings file could not be written (is the disk full?). The note stays here and is saved as soon as the disk takes it.</source>
+        <translation>Notiz nicht gespeichert: Die Einstellungsdatei konnte nicht geschrieben werden (ist der Datenträger voll?). Die Notiz bleibt hier und wird gespeichert, sobald der Datenträger sie aufnimmt.</translation>
+    </message>
+    <message>
         <source>The settings file could not be written (is the disk full?). Your last saved layout is kept whole; this one is saved as soon as the disk takes it.</source>
         <translation>Die Einstellungsdatei konnte nicht geschrieben werden (ist der Datenträger voll?). Ihr zuletzt gespeichertes Layout bleibt vollständig erhalten; dieses wird gespeichert, sobald der Datenträger es aufnimmt.</translation>
     </message>

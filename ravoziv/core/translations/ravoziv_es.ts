@@ -33354,6 +33354,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>Diseño no guardado</translation>
     </message>
     <message>
+        <source>Note not saved: the settings file could not be written (is the disk full?). The note stays here and is saved as soon as the disk takes it.</source>
+        <translation>Nota no guardada: no se pudo escribir el archivo de configuración (¿está lleno el disco?). La nota se queda aquí y se guardará en cuanto el disco la admita.</translation>
+    </message>
+    <message>
         <source>The settings file could not be written (is the disk full?). Your last saved layout is kept whole; this one is saved as soon as the disk takes it.</source>
         <translation>No se pudo escribir el archivo de configuración (¿está lleno el disco?). Su último diseño guardado se conserva entero; este se guardará en cuanto el disco lo admita.</translation>
     </message>

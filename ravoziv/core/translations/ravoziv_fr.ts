@@ -33546,6 +33546,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>Disposition non enregistrée</translation>
     </message>
     <message>
+        <source>Note not saved: the settings file could not be written (is the disk full?). The note stays here and is saved as soon as the disk takes it.</source>
+        <translation>Note non enregistrée : le fichier des réglages n’a pas pu être écrit (le disque est-il plein ?). La note reste ici et sera enregistrée dès que le disque l’acceptera.</translation>
+    </message>
+    <message>
         <source>The settings file could not be written (is the disk full?). Your last saved layout is kept whole; this one is saved as soon as the disk takes it.</source>
         <translation>Le fichier des réglages n’a pas pu être écrit (le disque est-il plein ?). Votre dernière disposition enregistrée est conservée entière ; celle-ci sera enregistrée dès que le disque l’acceptera.</translation>
     </message>

@@ -33506,6 +33506,10 @@ copre società quotate — solo azioni</translation>
         <translation>Layout non salvato</translation>
     </message>
     <message>
+        <source>Note not saved: the settings file could not be written (is the disk full?). The note stays here and is saved as soon as the disk takes it.</source>
+        <translation>Nota non salvata: non è stato possibile scrivere il file delle impostazioni (il disco è pieno?). La nota resta qui e verrà salvata appena il disco la accetterà.</translation>
+    </message>
+    <message>
         <source>The settings file could not be written (is the disk full?). Your last saved layout is kept whole; this one is saved as soon as the disk takes it.</source>
         <translation>Non è stato possibile scrivere il file delle impostazioni (il disco è pieno?). L&apos;ultimo layout salvato resta intatto; questo verrà salvato appena il disco lo accetterà.</translation>
     </message>

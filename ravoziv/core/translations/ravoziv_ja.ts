@@ -33523,6 +33523,10 @@ covers listed companies — equities only</source>
         <translation>レイアウトは保存されていません</translation>
     </message>
     <message>
+        <source>Note not saved: the settings file could not be written (is the disk full?). The note stays here and is saved as soon as the disk takes it.</source>
+        <translation>メモを保存できませんでした：設定ファイルを書き込めませんでした（ディスクがいっぱいですか？）。メモはここに残り、ディスクに書き込めるようになり次第保存されます。</translation>
+    </message>
+    <message>
         <source>The settings file could not be written (is the disk full?). Your last saved layout is kept whole; this one is saved as soon as the disk takes it.</source>
         <translation>設定ファイルを書き込めませんでした（ディスクがいっぱいですか？）。最後に保存したレイアウトはそのまま保たれます。このレイアウトはディスクに書き込めるようになり次第保存されます。</translation>
     </message>

@@ -33375,6 +33375,10 @@ covers listed companies — equities only</source>
         <translation>레이아웃이 저장되지 않음</translation>
     </message>
     <message>
+        <source>Note not saved: the settings file could not be written (is the disk full?). The note stays here and is saved as soon as the disk takes it.</source>
+        <translation>메모가 저장되지 않았습니다: 설정 파일을 쓸 수 없습니다(디스크가 가득 찼나요?). 메모는 여기에 남아 있으며 디스크에 공간이 생기는 대로 저장됩니다.</translation>
+    </message>
+    <message>
         <source>The settings file could not be written (is the disk full?). Your last saved layout is kept whole; this one is saved as soon as the disk takes it.</source>
         <translation>설정 파일을 쓸 수 없습니다(디스크가 가득 찼나요?). 마지막으로 저장한 레이아웃은 그대로 유지되며, 이 레이아웃은 디스크에 공간이 생기는 대로 저장됩니다.</translation>
     </message>

@@ -33542,6 +33542,10 @@ cobre empresas listadas — apenas ações</translation>
         <translation>Layout não salvo</translation>
     </message>
     <message>
+        <source>Note not saved: the settings file could not be written (is the disk full?). The note stays here and is saved as soon as the disk takes it.</source>
+        <translation>Nota não salva: não foi possível gravar o arquivo de configurações (o disco está cheio?). A nota fica aqui e será salva assim que o disco a aceitar.</translation>
+    </message>
+    <message>
         <source>The settings file could not be written (is the disk full?). Your last saved layout is kept whole; this one is saved as soon as the disk takes it.</source>
         <translation>Não foi possível gravar o arquivo de configurações (o disco está cheio?). Seu último layout salvo é mantido inteiro; este será salvo assim que o disco o aceitar.</translation>
     </message>

@@ -33379,6 +33379,10 @@ covers listed companies — equities only</source>
         <translation>布局未保存</translation>
     </message>
     <message>
+        <source>Note not saved: the settings file could not be written (is the disk full?). The note stays here and is saved as soon as the disk takes it.</source>
+        <translation>笔记未保存：无法写入设置文件（磁盘已满？）。笔记保留在此处，磁盘可写入时将立即保存。</translation>
+    </message>
+    <message>
         <source>The settings file could not be written (is the disk full?). Your last saved layout is kept whole; this one is saved as soon as the disk takes it.</source>
         <translation>无法写入设置文件（磁盘已满？）。您上次保存的布局完整保留；当前布局将在磁盘可写入时立即保存。</translation>
     </message>

@@ -87,6 +87,33 @@ TEST_F(Marquee, ReferenceIsThePreviousDaysLastClose) {
     EXPECT_GT(countNear(img, QRect(296 + 60, 0, 40, 32), QColor(0x4A, 0x4F, 0x57), 30), 3) << "the dash";
 }
 
+// Crude through zero and a calendar spread print below it: the live print stands in the cell and
+// the change reads over the size of the reference; a share's print below zero is no price.
+TEST_F(Marquee, LivePricesBelowZeroWhereTheMarketTradesThere) {
+    const struct {
+        const char* symbol;
+        double reference, live;
+        double last, percent;
+    } cases[] = {
+        {"CLK0", -40.0, -37.5, -37.5, 6.25},
+        {"CLM6-CLN6", -1.0, -1.25, -1.25, -25.0},
+        {"MQSHARE", 10.0, -1.0, 10.0, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        const QString symbol = QString::fromLatin1(c.symbol);
+        ingestCloses(engine, symbol, {{kMarqueeMidnight - 60, c.reference}, {kMarqueeMidnight + 60, c.reference}});
+        IndexMarqueeWidget strip(&engine);
+        strip.setSymbols({symbol});
+        strip.setLivePrice(symbol, c.live);
+        const auto q = strip.quoteOf(symbol);
+        ASSERT_TRUE(q);
+        EXPECT_DOUBLE_EQ(q->last, c.last);
+        EXPECT_NEAR(q->percent, c.percent, 1e-9);
+        engine.ingestBars(deskBarKey(symbol), {});
+    }
+}
+
 // The feed hands the strip every symbol it prints: a feed naming thousands of new symbols leaves
 // it holding the live prices of its own cells, and a symbol taken off the strip takes its price.
 TEST_F(Marquee, LivePricesAreKeptForTheCellsOnly) {

@@ -5,6 +5,8 @@
 #include "desk/DeskPanelShots.h"
 
 #include "DeskTestKit.h"
+#include "Deadlines.h"
+#include "FileSizeLimit.h"
 #include "selftest/ShotWork.h"
 #include "shell/SymbolBus.h"
 
@@ -13,6 +15,10 @@
 #include <QSettings>
 #include <QTest>
 #include <QTextEdit>
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
 
 using namespace quorvane;
 using namespace quorvane::desktest;
@@ -96,4 +102,68 @@ TEST_F(Notes, AScreenshotRunTypesAPlanOnlyWhereNoneIsStored) {
         EXPECT_TRUE(mine.findChildren<ShotWork*>().isEmpty());
     }
     qunsetenv("QUORVANE_PANELSHOT");
+}
+
+namespace {
+
+// Typed key by key as a keyboard of any script sends it: each key's text, whatever its letters
+// (QTest::keyClicks knows only ASCII).
+void typeKeys(QWidget* widget, const QString& text) {
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+// The settings file as it lies on disk, not the process's copy of it.
+QByteArray onDisk() {
+    QFile file(QSettings().fileName());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// A note is on disk with the keystroke that wrote it, in any script, so a crash right after loses
+// nothing. A disk that fills refuses the next save: the pad says so, keeps the note in the editor
+// and across a symbol switch, leaves the file on disk as it was, and saves the note once the disk
+// takes it again, with the next keystroke or by itself.
+TEST_F(Notes, ADiskThatFillsIsSaidAndTheNoteIsKeptUntilItTakesIt) {
+    NotesWindow notes(nullptr);
+    notes.resize(420, 320);
+    notes.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&notes));
+    const QString plan = QStringLiteral("Long über 5820 — 成交量 above VAH");
+    typeKeys(notes.editor(), plan);
+    ASSERT_EQ(notes.editor()->toPlainText(), plan);
+    ASSERT_TRUE(onDisk().contains(plan.toUtf8())) << "on disk with the keystroke";
+    EXPECT_FALSE(notes.refusedNote()->isVisibleTo(&notes));
+
+    {
+        const testkit::FileSizeLimit full(qMax<qint64>(onDisk().size(), 1));
+        ASSERT_TRUE(full.set());
+        QTest::keyClicks(notes.editor(), QStringLiteral(", add on pullback"));
+        EXPECT_TRUE(notes.refusedNote()->isVisibleTo(&notes)) << "a refused save is said";
+        EXPECT_TRUE(notes.refusedNote()->text().startsWith(QStringLiteral("Note not saved")));
+        EXPECT_EQ(notes.editor()->toPlainText(), plan + QStringLiteral(", add on pullback"));
+        EXPECT_TRUE(onDisk().contains(plan.toUtf8())) << "the file keeps the last saved note";
+        EXPECT_FALSE(onDisk().contains("pullback"));
+        notes.setSymbol(QStringLiteral("NQ"));
+        notes.setSymbol(QStringLiteral("ES"));
+        EXPECT_EQ(notes.editor()->toPlainText(), plan + QStringLiteral(", add on pullback"))
+            << "a switch while the disk is full keeps the note as typed";
+    }
+    QTest::keyClick(notes.editor(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(notes.editor(), QStringLiteral("!"));
+    EXPECT_FALSE(notes.refusedNote()->isVisibleTo(&notes)) << "saved again with the next keystroke";
+    EXPECT_TRUE(onDisk().contains("add on pullback!"));
+
+    {
+        const testkit::FileSizeLimit full(qMax<qint64>(onDisk().size(), 1));
+        QTest::keyClicks(notes.editor(), QStringLiteral(" Stop 5810."));
+        ASSERT_TRUE(notes.refusedNote()->isVisibleTo(&notes));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notes.refusedNote()->isVisibleTo(&notes); }, testkit::kMustHappenMs));
+    EXPECT_TRUE(onDisk().contains("Stop 5810.")) << "saved by itself once the disk takes it";
 }

@@ -51,6 +51,10 @@ TEST(OverviewGrid, ColumnsAndReferences) {
     EXPECT_DOUBLE_EQ(t.reference, 9);
     EXPECT_NEAR(t.percent, 3.0 / 9.0 * 100, 1e-12);
     EXPECT_DOUBLE_EQ(tileFigures({ovBar(kDayStart, 0, 5)}).percent, 0) << "a reference of 0";
+    // Crude below zero: a rise from the day before's -40 close to -37.50 is up 6.25%.
+    t = tileFigures({ovBar(kDayStart - 60, -41, -40), ovBar(kDayStart + 60, -39, -37.5)});
+    EXPECT_DOUBLE_EQ(t.reference, -40);
+    EXPECT_NEAR(t.percent, 6.25, 1e-12);
 }
 
 TEST(OverviewPanel, TilesOutlineAndClick) {

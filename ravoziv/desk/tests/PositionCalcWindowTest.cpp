@@ -121,3 +121,38 @@ TEST_F(PositionCalc, OnAGermanDeskFiguresTypedAsTheDeskWritesThemSizeTheTrade) {
     EXPECT_DOUBLE_EQ(sent[0][1].toDouble(), 5827.25);
     EXPECT_DOUBLE_EQ(sent[0][2].toDouble(), 5820.5);
 }
+
+// The distance and the targets are prices of the instrument typed in: they read in the decimals
+// its tick writes, so a currency pair's 20-pip stop is not "0.00 pts" with its targets all "1.09".
+// The dollar figures keep cents.
+TEST_F(PositionCalc, PricesReadInTheDecimalsOfTheTick) {
+    const struct {
+        const char* name;
+        double entry, stop, tick, value;
+        const char* distance;
+        const char* target1;
+        const char* target3;
+    } cases[] = {
+        {"a currency pair in pips", 1.0850, 1.0830, 0.0001, 10, "0.0020 pts (20.0 ticks)", "1.0870  ($400.00 profit)",
+         "1.0910  ($1200.00 profit)"},
+        {"a half-cent tick", 12.345, 12.300, 0.005, 5, "0.045 pts (9.0 ticks)", "12.390  ($495.00 profit)",
+         "12.480  ($1485.00 profit)"},
+        {"a whole-point tick", 27000, 26950, 5, 25, "50 pts (10.0 ticks)", "27050  ($500.00 profit)",
+         "27150  ($1500.00 profit)"},
+        {"a quarter-point tick keeps two", 5827.25, 5820, 0.25, 12.5, "7.25 pts (29.0 ticks)",
+         "5834.50  ($362.50 profit)", "5849.00  ($1087.50 profit)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSettings().remove(QStringLiteral("poscalc"));
+        PositionCalcWindow calc;
+        calc.input(1)->setValue(2.0);
+        calc.input(4)->setValue(c.tick);
+        calc.input(5)->setValue(c.value);
+        calc.input(2)->setValue(c.entry);
+        calc.input(3)->setValue(c.stop);
+        EXPECT_EQ(calc.output(2)->text(), QString::fromLatin1(c.distance));
+        EXPECT_EQ(calc.output(3)->text(), QString::fromLatin1(c.target1));
+        EXPECT_EQ(calc.output(5)->text(), QString::fromLatin1(c.target3));
+    }
+}

@@ -11,6 +11,9 @@
 #include <QSpinBox>
 #include <QTableView>
 
+#include <cmath>
+#include <string>
+
 using namespace quorvane;
 using namespace quorvane::desktest;
 
@@ -93,4 +96,32 @@ TEST_F(ReconTape, SymbolRulesAndBadPrints) {
     tape.ingestTrade(QStringLiteral("NQ"), 20000, 2, true);
     EXPECT_EQ(tape.model()->index(0, 1).data(Qt::ForegroundRole).value<QBrush>().color(), kLong);
     EXPECT_TRUE(tape.model()->headerData(0, Qt::Horizontal).toString().startsWith(QStringLiteral("Time (")));
+}
+
+// Crude through zero and a calendar spread print below it, and the tape shows those prints as the
+// market wrote them; a share or a coin never prints there, and a print of no price is no print.
+TEST_F(ReconTape, PrintsBelowZeroWhereTheMarketTradesThere) {
+    const struct {
+        const char* symbol;
+        double price;
+        bool shown;
+        const char* text;
+    } cases[] = {
+        {"CL", -37.63, true, "-37.63"},
+        {"CLM6-CLN6", -1.35, true, "-1.35"},
+        {"CL", 0.0, false, ""},
+        {"CL", std::nan(""), false, ""},
+        {"AAPL", -1.5, false, ""},
+        {"BTCUSDT", -2.0, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.symbol) + " at " + std::to_string(c.price));
+        ReconTapeWindow tape(nullptr, nullptr);
+        const QString symbol = QString::fromLatin1(c.symbol);
+        tape.setSymbol(symbol);
+        tape.ingestTrade(symbol, c.price, 3, false);
+        ASSERT_EQ(tape.model()->rowCount(), c.shown ? 1 : 0);
+        if (c.shown)
+            EXPECT_EQ(tape.model()->index(0, 1).data().toString(), QString::fromLatin1(c.text));
+    }
 }

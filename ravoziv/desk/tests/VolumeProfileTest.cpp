@@ -226,6 +226,48 @@ TEST(VolumeProfileTrades, ContractsOfTheRootMoveTheMarker) {
     EXPECT_EQ(panel.symbol(), QStringLiteral("ES"));
     panel.setLastTrade(QStringLiteral("ESH6"), 5000.25, 1, true);
     EXPECT_DOUBLE_EQ(panel.lastPrice(), 5000.25);
-    panel.setLastTrade(QStringLiteral("ES"), -1, 1, true);
-    EXPECT_DOUBLE_EQ(panel.lastPrice(), 5000.25);
+    panel.setLastTrade(QStringLiteral("ES"), 0, 1, true);
+    EXPECT_DOUBLE_EQ(panel.lastPrice(), 5000.25) << "a print of no price";
+}
+
+// Crude through zero and a calendar spread trade below it: the profile's last price stands
+// there, from the last bar's close and from a live print, and its tag is painted in the plot. A
+// share never prints below zero, so such a print leaves its marker where it was.
+TEST_F(VolumeProfilePanel, AMarketBelowZeroKeepsItsLastPriceMarker) {
+    const struct {
+        const char* symbol;
+        double low, close, print;
+        bool printTaken;
+    } cases[] = {
+        {"CLK0", -40.0, -37.5, -38.25, true},
+        {"CLM6-CLN6", -1.0, -0.35, -0.6, true},
+        {"DESKVPNEG", 1.0, 4.0, -2.0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        const QString symbol = QString::fromLatin1(c.symbol);
+        std::vector<QuorvaneBar> bars;
+        for (int i = 0; i < 20; ++i) {
+            QuorvaneBar b = bar(c.low + (i % 5) * 0.5, c.low + (i % 5) * 0.5 + 1.0, i % 5 == 2 ? 400 : 60);
+            b.close = c.close;
+            bars.push_back(b);
+        }
+        ingestTimed(symbol, bars);
+        EngineHandle engine;
+        VolumeProfileWindow panel(&engine, nullptr);
+        panel.onSymbolChanged(symbol);
+        panel.resize(360, 420);
+        panel.show();
+        QApplication::processEvents();
+        ASSERT_GT(panel.profile().total, 0);
+        EXPECT_DOUBLE_EQ(panel.lastPrice(), c.close) << "the last bar's close";
+        panel.setLastTrade(symbol, c.print, 1, false);
+        const double last = c.printTaken ? c.print : c.close;
+        EXPECT_DOUBLE_EQ(panel.lastPrice(), last);
+        const VolumeProfile& vp = panel.profile();
+        const int y = int((vp.high - last) / (vp.high - vp.low) * (420 - 66)) + 44;
+        const QColor tag = last < vp.pocPrice() ? kShort : kLong;
+        const QImage img = shot(panel);
+        EXPECT_GT(countNear(img, QRect(360 - 72, y - 9, 56, 18), tag, 20), 100) << "the last price's tag";
+    }
 }

@@ -4,6 +4,7 @@
 #include "desk/WallBoardWindow.h"
 
 #include "DeskTestKit.h"
+#include "render/tests/TextRecorder.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -121,4 +122,22 @@ TEST_F(WallBoard, PicturesOfTheLightQuotesAndStatus) {
     EXPECT_GT(countNear(img, QRect(q - 300, 38 + P / 2, 290, P / 2), kLong, 30), 30);
     // The countdown of a closed market in the short colour inside the status panel.
     EXPECT_GT(countNear(img, QRect(g + q + 5, 38, 1920 - g - q - 10, int(P * 0.42)), kShort, 30), 100);
+}
+
+// Crude through zero and a calendar spread quote below it: the board shows those prices and reads
+// the change over the size of the previous close; a share's quote below zero is no price.
+TEST_F(WallBoard, QuotesBelowZeroWhereTheMarketTradesThere) {
+    WallBoardWindow board;
+    board.resize(1280, 720);
+    board.setSymbols({QStringLiteral("CLK0"), QStringLiteral("CLM6-CLN6"), QStringLiteral("AAPL")});
+    board.onQuotes(R"({"quotes":[{"symbol":"CLK0","last":-37.63,"prev_close":-40},
+        {"symbol":"CLM6-CLN6","last":-1.25,"prev_close":-1.0},{"symbol":"AAPL","last":-1.5,"prev_close":150}]})");
+    const QStringList texts = testing_support::renderedTexts(board).all();
+    const struct {
+        const char* text;
+        bool shown;
+    } cases[] = {{"-37.63", true}, {"+5.92%", true}, {"-1.25", true}, {"-25.00%", true}, {"-1.50", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(texts.contains(QString::fromLatin1(c.text)), c.shown) << c.text << " in " << texts.join('|').toStdString();
+    EXPECT_EQ(texts.count(QStringLiteral("\u2014")), 2) << "AAPL's price and change";
 }

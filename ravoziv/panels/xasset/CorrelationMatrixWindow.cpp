@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -19,6 +20,12 @@
 #include "core/numtext.h"
 
 namespace quorvane {
+
+namespace {
+
+constexpr double kNoCoefficient = std::numeric_limits<double>::quiet_NaN();
+
+} // namespace
 
 CorrelationMatrixWindow::CorrelationMatrixWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent)
     : PerfPanel(parent), m_engine(engine), m_bus(bus), m_fetcher(new PanelDataFetcher(this)),
@@ -67,7 +74,10 @@ void CorrelationMatrixWindow::onFetched(const QByteArray& bytes) {
         QList<QList<int>> obs(n, QList<int>(n, 0));
         for (qsizetype k = 0; k < cells.size(); ++k) {
             const QJsonObject cell = cells.at(k).toObject();
-            rho[k / n][k % n] = std::clamp(cell.value(QLatin1String("rho")).toDouble(), -1.0, 1.0);
+            // A pair the service could not correlate (too few common points, a series that never
+            // moved) comes with a null: it is no coefficient, never one of 0.
+            const QJsonValue r = cell.value(QLatin1String("rho"));
+            rho[k / n][k % n] = r.isNull() ? kNoCoefficient : std::clamp(r.toDouble(), -1.0, 1.0);
             obs[k / n][k % n] = cell.value(QLatin1String("n_obs")).toInt();
         }
         m_symbols = symbols;
@@ -169,6 +179,15 @@ void CorrelationMatrixWindow::paintContent(QPainter& p, const QRect& rect) {
             }
             const double rho = m_rho.at(i).at(j);
             const int n = i < m_nObs.size() && j < m_nObs.at(i).size() ? m_nObs.at(i).at(j) : 0;
+            if (std::isnan(rho)) {
+                dense::heatCellSigned(p, r, 0.0, 1.0);
+                QFont number = base;
+                number.setPointSizeF(8.5);
+                p.setFont(number);
+                p.setPen(kTextDimmed);
+                p.drawText(r, Qt::AlignCenter, numtext::missing());
+                continue;
+            }
             dense::heatCellSigned(p, r, rho, 1.0);
             const double band = noiseBand(n);
             const bool outside = std::fabs(rho) >= band;

@@ -94,8 +94,12 @@ void CryptoFundingWindow::refresh() {
 }
 
 void CryptoFundingWindow::onFetched(const QString& tag, const QByteArray& body) {
-    const QJsonArray data = outside::okxData(body);
+    const std::optional<QJsonArray> envelope = outside::okxEnvelopeData(body);
+    const QJsonArray data = envelope.value_or(QJsonArray());
     if (tag == QLatin1String(kTickTag)) {
+        // A body that is no OKX answer (a web page, a rate-limit note) keeps the last prices.
+        if (!envelope)
+            return;
         m_tickers.clear();
         for (const QJsonValue& v : data) {
             const QJsonObject o = v.toObject();

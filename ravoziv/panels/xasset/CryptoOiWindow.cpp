@@ -45,7 +45,17 @@ void CryptoOiWindow::refresh() {
 }
 
 void CryptoOiWindow::onFetched(const QString& tag, const QByteArray& body) {
-    const QJsonArray data = outside::okxData(body);
+    const std::optional<QJsonArray> envelope = outside::okxEnvelopeData(body);
+    if (!envelope) {
+        // No answer of OKX's: the table and its prices stay as the last good replies left them,
+        // under the stale word with this reason, instead of being cleared to "unreachable".
+        if (tag == QLatin1String(kTag)) {
+            m_fetcher->markProblem(QLatin1String(kTag), QStringLiteral("not an OKX reply"));
+            markContentDirty();
+        }
+        return;
+    }
+    const QJsonArray& data = *envelope;
     if (tag == QLatin1String(kOiTickTag)) {
         m_tickers.clear();
         for (const QJsonValue& v : data) {

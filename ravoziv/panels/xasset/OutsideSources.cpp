@@ -45,6 +45,13 @@ QJsonArray okxData(const QByteArray& body) {
     return QJsonDocument::fromJson(body).object().value(QLatin1String("data")).toArray();
 }
 
+std::optional<QJsonArray> okxEnvelopeData(const QByteArray& body) {
+    const QJsonValue data = QJsonDocument::fromJson(body).object().value(QLatin1String("data"));
+    if (!data.isArray())
+        return std::nullopt;
+    return data.toArray();
+}
+
 double okxNumber(const QJsonValue& value) {
     bool ok = false;
     const double v = value.toString().toDouble(&ok);

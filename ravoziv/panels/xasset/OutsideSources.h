@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <optional>
+
 class QByteArray;
 
 namespace quorvane::outside {
@@ -31,6 +33,10 @@ QUrl urlOf(Source source, const QString& path, const QUrlQuery& query = {});
 // The array under "data" of a reply's top-level object (OKX's envelope); empty when the body
 // is not such a document.
 QJsonArray okxData(const QByteArray& body);
+// The same, but nothing when the body is no such envelope: a captive portal's or a protection
+// service's web page sent as a success, OKX's own rate-limit answer ({"code":"50011", no "data"}),
+// bytes that are no document. Such a body says nothing of the market, so what a panel shows stays.
+std::optional<QJsonArray> okxEnvelopeData(const QByteArray& body);
 // A number OKX sends as text; 0 when it does not read.
 double okxNumber(const QJsonValue& value);
 // The coin of an instrument id: the text before its first "-".

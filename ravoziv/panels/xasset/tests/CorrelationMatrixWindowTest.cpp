@@ -238,3 +238,37 @@ TEST_F(CorrelationMatrix, AFailureAfterAMatrixKeepsTheGridUnderStale) {
 }
 
 } // namespace
+
+// A pair the service could not correlate (too few common points, a series that never moved)
+// comes with a rho of null: its cell reads the missing mark on a neutral cell, never "+0.00" as
+// if the two were measured unrelated; a rho left out still reads 0, and measured pairs as sent.
+TEST_F(CorrelationMatrix, APairWithNoCoefficientReadsMissingNotZero) {
+    // ES, NQ, CL, GC: ES against NQ and CL null, GC against CL left out, the rest measured.
+    const char* const given[] = {"1",    "null", "null", "0.1", "null", "1",  "0.42", "0.2",
+                                 "null", "0.42", "1",    "",    "0.1",  "0.2", "",    "1"};
+    QJsonArray cells;
+    for (const char* rho : given) {
+        QJsonObject cell{{"n_obs", 60}};
+        if (QByteArray(rho) == "null")
+            cell.insert("rho", QJsonValue(QJsonValue::Null));
+        else if (*rho)
+            cell.insert("rho", QByteArray(rho).toDouble());
+        cells.append(cell);
+    }
+    const QJsonObject root{{"symbols", QJsonArray{QJsonObject{{"symbol", "ES"}}, QJsonObject{{"symbol", "NQ"}},
+                                                  QJsonObject{{"symbol", "CL"}}, QJsonObject{{"symbol", "GC"}}}},
+                           {"cells", cells}};
+    CorrelationMatrixWindow panel(nullptr, nullptr);
+    panel.resize(540, 540);
+    panel.onFetched(QJsonDocument(root).toJson(QJsonDocument::Compact));
+    ASSERT_EQ(panel.statusText(), QStringLiteral("LIVE"));
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    EXPECT_NE(texts.find(QStringLiteral("+0.42")), nullptr) << "a measured pair";
+    int missing = 0, zeros = 0;
+    for (const testing_support::RecordedText& t : texts.texts()) {
+        missing += t.text == QStringLiteral("\u2014");
+        zeros += t.text == QStringLiteral("+0.00");
+    }
+    EXPECT_EQ(missing, 2) << "NQ and CL against ES";
+    EXPECT_EQ(zeros, 1) << "only the coefficient left out, GC against CL";
+}

@@ -130,6 +130,12 @@ TEST_F(CryptoFundingTest, OnlyAStoredRateMakesTheSourceFresh) {
     fixedNowMsRef() = kFundNowMs + 30000;
     panel->onFetched(QStringLiteral("TICK"), standin::okxTickersJson({3, kFundNowMs + 30000}));
     EXPECT_EQ(panel->fetcher()->lastOkMs(tag), kFundNowMs);
+    // A tickers body that is no OKX answer (a web page, the rate-limit note) keeps the prices.
+    const QHash<QString, double> prices = panel->tickerTable();
+    ASSERT_FALSE(prices.isEmpty());
+    panel->onFetched(QStringLiteral("TICK"), "<html><body>Too Many Requests</body></html>");
+    panel->onFetched(QStringLiteral("TICK"), R"({"code":"50011","msg":"Too Many Requests"})");
+    EXPECT_EQ(panel->tickerTable(), prices);
     // Nor is a failed funding reply.
     panel->onFailed(QStringLiteral("FUND:BTC-USDT-SWAP"), QStringLiteral("HTTP 500"));
     EXPECT_EQ(panel->fetcher()->lastOkMs(tag), kFundNowMs);

@@ -138,7 +138,7 @@ const OutsideRow kOutsideRows[] = {
      QStringLiteral("OKX USDT perps"),
      QStringLiteral("STALE"),
      {},
-     {{kOutsideObject, kOkxDown}, {kOutsideArray, kOkxDown}}},
+     {{kOutsideObject, {}}, {kOutsideArray, {}}, {R"({"code":"0","data":[]})", kOkxDown}}},
     {"gridLmp",
      [] { return new GridLmpWindow(nullptr); },
      2,
@@ -214,9 +214,19 @@ TEST_P(OutsidePanelsState, KeepsItsPlaceThroughFailuresAndWrongShapes) {
         };
         HttpReply late = HttpReply::json(R"({"late":true})");
         late.delayMs = 1500;
+        // A source that throttles, a captive portal's or a protection service's web page sent as
+        // a success, and bytes that are no document at all.
+        HttpReply throttled = HttpReply::json(R"({"code":"50011","msg":"Too Many Requests"})", 429);
+        throttled.headers.append({QByteArrayLiteral("Retry-After"), QByteArrayLiteral("30")});
+        HttpReply webPage = HttpReply::json(QByteArrayLiteral(
+            "<!DOCTYPE html><html><head><title>Just a moment...</title></head><body>Checking your browser</body></html>"));
+        webPage.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("text/html; charset=UTF-8")});
         const Failure failures[] = {{"404", HttpReply::json(R"({"error":"not found"})", 404)},
                                     {"empty body", HttpReply::json({})},
-                                    {"timeout", late}};
+                                    {"timeout", late},
+                                    {"429", throttled},
+                                    {"a web page", webPage},
+                                    {"garbage", HttpReply::json(QByteArray("\x1f\x8b\x08\x00\xff\xfe{[,\"\x00garbage", 24))}};
         for (const Failure& f : failures) {
             SCOPED_TRACE(f.name);
             answerWell(outside.service);

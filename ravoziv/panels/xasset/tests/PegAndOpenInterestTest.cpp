@@ -165,6 +165,24 @@ TEST_F(PegAndOiTest, OpenInterestRowsCellsAndHealth) {
     EXPECT_TRUE(paneltest::paints(&oi, QStringLiteral("STALE")));
     EXPECT_EQ(oi.rows().size(), 4) << "the rows stay";
 
+    // A body that is no OKX answer on both paths (a captive portal's page, the rate-limit note,
+    // bytes) says nothing of the market: the rows and their prices stay, stale with the reason.
+    for (const QByteArray body : {QByteArray("<!DOCTYPE html><html><body>Checking your browser</body></html>"),
+                                  QByteArray(R"({"code":"50011","msg":"Too Many Requests"})"),
+                                  QByteArray("\x1f\x8b\x08garbage", 10)}) {
+        SCOPED_TRACE(body.toStdString());
+        oi.onFetched(QStringLiteral("TICK"), body);
+        oi.onFetched(tag, body);
+        ASSERT_EQ(oi.rows().size(), 4) << "the rows stay";
+        EXPECT_EQ(oi.fetcher()->staleReason(tag, 300000), QStringLiteral("not an OKX reply"));
+        const auto kept = paneltest::recordedTexts(&oi);
+        EXPECT_TRUE(kept.contains(QStringLiteral("$11M")));
+        EXPECT_FALSE(kept.contains(QStringLiteral("OKX unreachable from this machine")));
+        EXPECT_TRUE(paneltest::paints(&oi, QStringLiteral("STALE")));
+    }
+    const double btcLast = oi.rows()[0].last;
+    EXPECT_GT(btcLast, 0) << "the prices stay too";
+
     // Open interest without a USDT swap clears the rows.
     oi.onFetched(tag, R"({"data":[{"instId":"BTC-USD-SWAP","oiUsd":"5","oiCcy":"1"}]})");
     EXPECT_TRUE(oi.rows().isEmpty());
