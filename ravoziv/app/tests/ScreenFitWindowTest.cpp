@@ -136,6 +136,15 @@ void expectMarqueeWhole(ShellHost& window) {
     EXPECT_EQ(seenPart(marquee, &window).size(), marquee->size()) << "the strip whole in the window";
 }
 
+// The status bar's widgets that show, by class and name.
+QStringList shownInBar(const QStatusBar& bar) {
+    QStringList names;
+    for (QWidget* w : bar.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->isVisible())
+            names << QString::fromLatin1(w->metaObject()->className()) + u':' + w->objectName();
+    return names;
+}
+
 void keepPicture(QWidget& window, const char* name) {
     if (const char* dir = std::getenv("QUORVANE_TEST_PNG_DIR"))
         window.grab().save(QStringLiteral("%1/%2.png").arg(QString::fromLocal8Bit(dir), QString::fromLatin1(name)));
@@ -193,13 +202,7 @@ TEST_F(ScreenFitWindowTest, TheJournalWarningChipNeverWidensTheWindow) {
         },
         quorvane::testkit::kMustHappenMs));
     testkit::landPaints(*window);
-    const auto shownChips = [&] {
-        QStringList names;
-        for (QWidget* w : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            if (w->isVisible())
-                names << QString::fromLatin1(w->metaObject()->className()) + u':' + w->objectName();
-        return names;
-    };
+    const auto shownChips = [&] { return shownInBar(*bar); };
     const QStringList before = shownChips();
     emit TradeStore::instance().journalSavingChanged(false, QStringLiteral("the disk is full"));
     QPushButton* chip = nullptr;
@@ -242,13 +245,7 @@ TEST_F(ScreenFitWindowTest, TheVitalsChipNeverWidensTheWindow) {
     const QList<QString> facts{QStringLiteral("4 entries in 2 min · your median gap 30 min"),
                                QStringLiteral("ES size 2 right after a loss · your median after a loss 1")};
     QStatusBar* bar = window->statusBar();
-    const auto shown = [&] {
-        QStringList names;
-        for (QWidget* w : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            if (w->isVisible())
-                names << QString::fromLatin1(w->metaObject()->className()) + u':' + w->objectName();
-        return names;
-    };
+    const auto shown = [&] { return shownInBar(*bar); };
     const QSize sizes[] = {window->size(), QSize(1024, 640)};
     for (const QSize size : sizes) {
         SCOPED_TRACE(size.width());

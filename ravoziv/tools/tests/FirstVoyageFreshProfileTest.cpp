@@ -29,29 +29,42 @@ using namespace quorvane;
 
 namespace {
 
-class FirstVoyageFreshProfile : public testkit::TerminalFixture {};
+class FirstVoyageFreshProfile : public testkit::TerminalFixture {
+protected:
+    // The terminal's window shown on a first launch, which greets the new trader.
+    ShellHost& greet() {
+        installSubsystems(core);
+        window = testkit::makeShellWindow(&core, nullptr, false);
+        window->show();
+        window->maybeGreetOnFirstLaunch();
+        return *window;
+    }
+    // The chooser the tour's first poll opens over the window, once it shows.
+    WelcomeChooser* shownChooser() {
+        WelcomeChooser* chooser = nullptr;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                chooser = window->findChild<WelcomeChooser*>();
+                return chooser && chooser->isVisible();
+            },
+            30000);
+        return shown ? chooser : nullptr;
+    }
+    void TearDown() override { window.reset(); }
+    AppCore core{&engine, &dispatcher};
+    std::unique_ptr<ShellHost> window;
+};
 
 // The tour takes the window and offers the welcome chooser over the desk, and the profile
 // remembers that the tour is under way.
 TEST_F(FirstVoyageFreshProfile, TheTourOffersItselfAsOnAScreen) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
-    AppCore core(&engine, &dispatcher);
-    installSubsystems(core);
-    const std::unique_ptr<ShellHost> wOwner = testkit::makeShellWindow(&core, nullptr, false);
-    ShellHost& w = *wOwner;
-    w.show();
-    w.maybeGreetOnFirstLaunch();
+    ShellHost& w = greet();
     ASSERT_NE(w.findChild<FirstVoyage*>(), nullptr) << "the tour for this launch";
     EXPECT_EQ(QSettings().value(QLatin1String(FirstVoyage::kSentinelKey)).toString(),
               QLatin1String(FirstVoyage::kPending));
-    WelcomeChooser* chooser = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            chooser = w.findChild<WelcomeChooser*>();
-            return chooser && chooser->isVisible();
-        },
-        30000))
-        << "the tour's first poll opens the chooser";
+    WelcomeChooser* chooser = shownChooser();
+    ASSERT_NE(chooser, nullptr) << "the tour's first poll opens the chooser";
     EXPECT_FALSE(chooser->isWindow()) << "inside the terminal's window";
     EXPECT_TRUE(QRect(QPoint(0, 0), w.size()).contains(chooser->geometry()));
 }
@@ -61,19 +74,9 @@ TEST_F(FirstVoyageFreshProfile, TheTourOffersItselfAsOnAScreen) {
 // menus stayed English while the chooser and the panels opened after it spoke German.
 TEST_F(FirstVoyageFreshProfile, ALanguagePickedOnTheWelcomeSwitchesTheDeskBehindIt) {
     const i18n_testing::EnglishAfterScope backToEnglish;
-    AppCore core(&engine, &dispatcher);
-    installSubsystems(core);
-    const std::unique_ptr<ShellHost> wOwner = testkit::makeShellWindow(&core, nullptr, false);
-    ShellHost& w = *wOwner;
-    w.show();
-    w.maybeGreetOnFirstLaunch();
-    WelcomeChooser* chooser = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            chooser = w.findChild<WelcomeChooser*>();
-            return chooser && chooser->isVisible();
-        },
-        30000));
+    ShellHost& w = greet();
+    WelcomeChooser* chooser = shownChooser();
+    ASSERT_NE(chooser, nullptr);
     QLabel* corner = menus::langLabel(w);
     ASSERT_NE(corner, nullptr);
     ASSERT_EQ(corner->text(), QStringLiteral("EN ▾"));
