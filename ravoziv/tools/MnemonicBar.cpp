@@ -190,8 +190,22 @@ bool MnemonicBar::tryExecute(const QString& line) {
         }
         return false;
     }
-    if ((head == QLatin1String("BUY") || head == QLatin1String("SELL")) && words.size() >= 3)
+    if ((head == QLatin1String("BUY") || head == QLatin1String("SELL")) && words.size() >= 3) {
+        // The line sends market orders only. A price, a stop or an order type typed after the
+        // symbol ("buy 5 es 5850", "sell 2 nq stop 18000") asks for an order it cannot send:
+        // sending a market order instead would fill at once where the trader meant to wait. Only
+        // the key the placeholder names ("<GO>") may follow.
+        const QStringList rest = words.mid(3);
+        const bool go = rest.size() == 1 && (rest.first().compare(QLatin1String("GO"), Qt::CaseInsensitive) == 0 ||
+                                            rest.first().compare(QLatin1String("<GO>"), Qt::CaseInsensitive) == 0);
+        if (!rest.isEmpty() && !go) {
+            status(tr_("%1 %2 %3 NOT sent — the command line sends market orders only, \"%4\" is not taken")
+                       .arg(head, words.at(1), words.at(2).toUpper(), rest.join(QLatin1Char(' '))),
+                   6000);
+            return false;
+        }
         return runOrder(head, words.at(1), words.at(2));
+    }
     if (head == QLatin1String("ALERT") && words.size() >= 3) {
         // The price as the desk writes it: "alert es 5046,25" on a desk of decimal commas.
         bool ok = false;

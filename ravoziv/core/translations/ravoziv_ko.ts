@@ -10833,6 +10833,10 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1 %2 %3 미전송 — 주문 한도 %4 초과</translation>
     </message>
     <message>
+        <source>%1 %2 %3 NOT sent — the command line sends market orders only, &quot;%4&quot; is not taken</source>
+        <translation>%1 %2 %3 전송 안 됨 — 명령줄은 시장가 주문만 보냅니다. &quot;%4&quot;은(는) 받지 않습니다</translation>
+    </message>
+    <message>
         <source>Report a Bug</source>
         <translation>버그 신고</translation>
     </message>

@@ -10837,6 +10837,10 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1 %2 %3 未发送 — 超过订单上限 %4</translation>
     </message>
     <message>
+        <source>%1 %2 %3 NOT sent — the command line sends market orders only, &quot;%4&quot; is not taken</source>
+        <translation>%1 %2 %3 未发送 — 命令行只发送市价单，不接受“%4”</translation>
+    </message>
+    <message>
         <source>Report a Bug</source>
         <translation>报告错误</translation>
     </message>
