@@ -207,6 +207,14 @@ bool MnemonicBar::tryExecute(const QString& line) {
         return runOrder(head, words.at(1), words.at(2));
     }
     if (head == QLatin1String("ALERT") && words.size() >= 3) {
+        // The line arms price-above alerts only: "alert es 5800 below" asks for one it cannot arm,
+        // and an above alert at that price would fire at once under a market trading over it.
+        if (words.size() > 3) {
+            status(tr_("Alert not armed — the command line arms price-above alerts only, \"%1\" is not taken")
+                       .arg(words.mid(3).join(QLatin1Char(' '))),
+                   6000);
+            return false;
+        }
         // The price as the desk writes it: "alert es 5046,25" on a desk of decimal commas.
         bool ok = false;
         const double price = readTypedFigure(words.at(2), deskDecimalMark(), 6).text.toDouble(&ok);
