@@ -19,6 +19,7 @@ namespace quorvane {
 namespace {
 const char* const kGiveWayRank = "quorvane_statusGiveWay";
 const char* const kGaveWay = "quorvane_statusGaveWay";
+const char* const kWantsWhole = "quorvane_statusWantsWhole";
 
 int smbRank(const QWidget* w) { return w->property(kGiveWayRank).toInt(); }
 
@@ -29,6 +30,11 @@ bool smbWanted(const QWidget* w) { return !w->isHidden() || StatusMessageBar::ga
 int smbLeast(const QWidget* w) {
     const QSize least = w->minimumSize().width() > 0 ? w->minimumSize() : w->minimumSizeHint();
     return std::max(0, least.width());
+}
+
+// The room a shown item asks for when the bar decides what gives way.
+int smbAsked(const QWidget* w) {
+    return w->property(kWantsWhole).toBool() ? std::max(smbLeast(w), w->sizeHint().width()) : smbLeast(w);
 }
 } // namespace
 
@@ -43,6 +49,14 @@ void StatusMessageBar::setGivesWay(QWidget* widget, int rank) {
 }
 
 bool StatusMessageBar::gaveWay(const QWidget* widget) { return widget && widget->property(kGaveWay).toBool(); }
+
+void StatusMessageBar::setWantsWhole(QWidget* widget) {
+    if (!widget)
+        return;
+    widget->setProperty(kWantsWhole, true);
+    if (auto* bar = qobject_cast<StatusMessageBar*>(widget->parentWidget()))
+        bar->fitToWidth();
+}
 
 QSize StatusMessageBar::minimumSizeHint() const {
     // What always shows; the widgets that give way ask for no room of the window.
@@ -106,7 +120,7 @@ void StatusMessageBar::fitToWidth() {
         if (!w || w->isWindow() || !smbWanted(w))
             continue;
         ++shown;
-        need += smbLeast(w);
+        need += smbAsked(w);
         if (smbRank(w) > 0)
             yielding.push_back(w);
     }

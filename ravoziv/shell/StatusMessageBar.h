@@ -43,6 +43,10 @@ public:
     static void setGivesWay(QWidget* widget, int rank);
     // Whether the bar has stepped the widget aside for want of room.
     static bool gaveWay(const QWidget* widget);
+    // Marks a widget that never gives way and whose whole text matters (a warning that states
+    // facts): the widgets that give way step aside while it does not show whole, and only then is
+    // it cut short. It still asks the window for no more than its least width.
+    static void setWantsWhole(QWidget* widget);
     QSize minimumSizeHint() const override;
 
 protected:

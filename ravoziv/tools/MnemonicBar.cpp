@@ -190,9 +190,31 @@ bool MnemonicBar::tryExecute(const QString& line) {
         }
         return false;
     }
-    if ((head == QLatin1String("BUY") || head == QLatin1String("SELL")) && words.size() >= 3)
+    if ((head == QLatin1String("BUY") || head == QLatin1String("SELL")) && words.size() >= 3) {
+        // The line sends market orders only. A price, a stop or an order type typed after the
+        // symbol ("buy 5 es 5850", "sell 2 nq stop 18000") asks for an order it cannot send:
+        // sending a market order instead would fill at once where the trader meant to wait. Only
+        // the key the placeholder names ("<GO>") may follow.
+        const QStringList rest = words.mid(3);
+        const bool go = rest.size() == 1 && (rest.first().compare(QLatin1String("GO"), Qt::CaseInsensitive) == 0 ||
+                                            rest.first().compare(QLatin1String("<GO>"), Qt::CaseInsensitive) == 0);
+        if (!rest.isEmpty() && !go) {
+            status(tr_("%1 %2 %3 NOT sent — the command line sends market orders only, \"%4\" is not taken")
+                       .arg(head, words.at(1), words.at(2).toUpper(), rest.join(QLatin1Char(' '))),
+                   6000);
+            return false;
+        }
         return runOrder(head, words.at(1), words.at(2));
+    }
     if (head == QLatin1String("ALERT") && words.size() >= 3) {
+        // The line arms price-above alerts only: "alert es 5800 below" asks for one it cannot arm,
+        // and an above alert at that price would fire at once under a market trading over it.
+        if (words.size() > 3) {
+            status(tr_("Alert not armed — the command line arms price-above alerts only, \"%1\" is not taken")
+                       .arg(words.mid(3).join(QLatin1Char(' '))),
+                   6000);
+            return false;
+        }
         // The price as the desk writes it: "alert es 5046,25" on a desk of decimal commas.
         bool ok = false;
         const double price = readTypedFigure(words.at(2), deskDecimalMark(), 6).text.toDouble(&ok);

@@ -17,6 +17,8 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "render/dense.h"
+#include "shell/ShellHost.h"
+#include "shell/menus/MenuChrome.h"
 #include "shell/workspace/WorkspacePresetApply.h"
 #include "tools/OnboardingPicks.h"
 #include "voice/VoicePackManager.h"
@@ -545,8 +547,14 @@ void WelcomeChooser::mousePressEvent(QMouseEvent* event) {
         update();
     } else if (t >= TargetLanguage0 && t < TargetLanguage0 + 10) {
         const QString code = QLatin1String(kLocales[t - TargetLanguage0].code);
-        setCurrentLocale(code);
-        voicepacks::Manager::instance().ensure(code);
+        // Over the desk the pick is the desk's own switch, so its language label, menus and
+        // open panels follow at once instead of staying English behind the chooser.
+        if (auto* desk = qobject_cast<ShellHost*>(window())) {
+            menus::switchLanguage(*desk, code);
+        } else {
+            setCurrentLocale(code);
+            voicepacks::Manager::instance().ensure(code);
+        }
         // The chooser paints its own words afresh; its one button says them in the new language
         // too, not the English of the moment it was built.
         nameSkip();

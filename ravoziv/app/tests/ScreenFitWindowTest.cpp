@@ -36,6 +36,7 @@
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "shell/workspace/WorkspaceSession.h"
+#include "trading/risk/CockpitVitalsWatch.h"
 
 namespace quorvane {
 namespace {
@@ -135,6 +136,15 @@ void expectMarqueeWhole(ShellHost& window) {
     EXPECT_EQ(seenPart(marquee, &window).size(), marquee->size()) << "the strip whole in the window";
 }
 
+// The status bar's widgets that show, by class and name.
+QStringList shownInBar(const QStatusBar& bar) {
+    QStringList names;
+    for (QWidget* w : bar.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->isVisible())
+            names << QString::fromLatin1(w->metaObject()->className()) + u':' + w->objectName();
+    return names;
+}
+
 void keepPicture(QWidget& window, const char* name) {
     if (const char* dir = std::getenv("QUORVANE_TEST_PNG_DIR"))
         window.grab().save(QStringLiteral("%1/%2.png").arg(QString::fromLocal8Bit(dir), QString::fromLatin1(name)));
@@ -192,13 +202,7 @@ TEST_F(ScreenFitWindowTest, TheJournalWarningChipNeverWidensTheWindow) {
         },
         quorvane::testkit::kMustHappenMs));
     testkit::landPaints(*window);
-    const auto shownChips = [&] {
-        QStringList names;
-        for (QWidget* w : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            if (w->isVisible())
-                names << QString::fromLatin1(w->metaObject()->className()) + u':' + w->objectName();
-        return names;
-    };
+    const auto shownChips = [&] { return shownInBar(*bar); };
     const QStringList before = shownChips();
     emit TradeStore::instance().journalSavingChanged(false, QStringLiteral("the disk is full"));
     QPushButton* chip = nullptr;
@@ -228,6 +232,53 @@ TEST_F(ScreenFitWindowTest, TheJournalWarningChipNeverWidensTheWindow) {
         << "what gave way for the chip is back: " << gaveWay.join(u' ').toStdString() << " of "
         << shownChips().join(u' ').toStdString();
     EXPECT_EQ(window->size(), size);
+}
+
+// The vitals chip states what it measured ("4 entries in 2 min · your median gap 30 min   |   ES
+// size 2 right after a loss · ..."), some 800 px of text: it took a 1400 px window to 1556 px
+// and held it there. At the size the window opens and at the smallest the desk goes to, the
+// window keeps its width, the chip shows as a whole chip with the lamps' words and the money
+// beside it whole, the chips that give way step aside for it, its tool tip holds the facts it
+// cannot show, and a click on it brings them back.
+TEST_F(ScreenFitWindowTest, TheVitalsChipNeverWidensTheWindow) {
+    start();
+    const QList<QString> facts{QStringLiteral("4 entries in 2 min · your median gap 30 min"),
+                               QStringLiteral("ES size 2 right after a loss · your median after a loss 1")};
+    QStatusBar* bar = window->statusBar();
+    const auto shown = [&] { return shownInBar(*bar); };
+    const QSize sizes[] = {window->size(), QSize(1024, 640)};
+    for (const QSize size : sizes) {
+        SCOPED_TRACE(size.width());
+        window->showNormal();
+        window->resize(size);
+        settle();
+        ASSERT_EQ(window->size(), size);
+        testkit::landPaints(*window);
+        const QStringList before = shown();
+        CockpitVitalsWatch::ensure(*window).showCockpitVitals(facts);
+        QPushButton* chip = CockpitVitalsWatch::ensure(*window).chip();
+        ASSERT_NE(chip, nullptr);
+        testkit::landPaints(*window);
+        EXPECT_EQ(window->size(), size) << "the window keeps its width";
+        EXPECT_TRUE(chip->isVisible());
+        EXPECT_EQ(seenPart(chip, window.get()).size(), chip->size()) << "the chip shows whole";
+        const QStringList cut = cutControls(*window);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+        for (QLabel* l : bar->findChildren<QLabel*>())
+            if (l->isVisible() && QStringList{"FEED", "OPT", "ROUTE", "ENGINE", "Pos 0", "DD -$0.00"}.contains(l->text()))
+                EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString() << " is cut";
+        if (chip->width() < chip->sizeHint().width())
+            for (const QString& fact : facts)
+                EXPECT_TRUE(chip->toolTip().contains(fact)) << "the tool tip says what the chip cuts";
+        chip->click();
+        const auto allBack = [&] {
+            const QStringList now = shown();
+            return std::all_of(before.begin(), before.end(), [&](const QString& n) { return now.contains(n); });
+        };
+        EXPECT_TRUE(QTest::qWaitFor(allBack, quorvane::testkit::kMustHappenMs))
+            << shown().join(u' ').toStdString();
+        EXPECT_EQ(window->size(), size);
+    }
 }
 
 } // namespace

@@ -11038,6 +11038,14 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1 %2 %3 لم يُرسل — فوق سقف الأمر البالغ %4</translation>
     </message>
     <message>
+        <source>Alert not armed — the command line arms price-above alerts only, &quot;%1&quot; is not taken</source>
+        <translation>لم يُفعَّل التنبيه — سطر الأوامر يفعّل تنبيهات تجاوز السعر صعوداً فقط، ولا يُقبل &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 NOT sent — the command line sends market orders only, &quot;%4&quot; is not taken</source>
+        <translation>%1 %2 %3 لم يُرسل — سطر الأوامر يرسل أوامر السوق فقط، ولا يُقبل &quot;%4&quot;</translation>
+    </message>
+    <message>
         <source>Report a Bug</source>
         <translation>الإبلاغ عن خطأ</translation>
     </message>

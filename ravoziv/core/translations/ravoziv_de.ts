@@ -10954,6 +10954,14 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>%1 %2 %3 NICHT gesendet — über der Order-Obergrenze von %4</translation>
     </message>
     <message>
+        <source>Alert not armed — the command line arms price-above alerts only, &quot;%1&quot; is not taken</source>
+        <translation>Alarm nicht aktiviert — die Befehlszeile setzt nur Alarme über einem Kurs, &quot;%1&quot; wird nicht übernommen</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 NOT sent — the command line sends market orders only, &quot;%4&quot; is not taken</source>
+        <translation>%1 %2 %3 NICHT gesendet — die Befehlszeile sendet nur Market-Orders, &quot;%4&quot; wird nicht übernommen</translation>
+    </message>
+    <message>
         <source>Report a Bug</source>
         <translation>Fehler melden</translation>
     </message>

@@ -10874,6 +10874,14 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation>%1 %2 %3 NO enviada — por encima del tope de orden de %4</translation>
     </message>
     <message>
+        <source>Alert not armed — the command line arms price-above alerts only, &quot;%1&quot; is not taken</source>
+        <translation>Alerta no activada — la línea de comandos solo activa alertas por encima de un precio, &quot;%1&quot; no se acepta</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 NOT sent — the command line sends market orders only, &quot;%4&quot; is not taken</source>
+        <translation>%1 %2 %3 NO enviada — la línea de comandos solo envía órdenes a mercado, &quot;%4&quot; no se acepta</translation>
+    </message>
+    <message>
         <source>Report a Bug</source>
         <translation>Reportar un error</translation>
     </message>

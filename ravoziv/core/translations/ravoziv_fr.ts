@@ -10950,6 +10950,14 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>%1 %2 %3 NON envoyé — au-dessus du plafond d&apos;ordre de %4</translation>
     </message>
     <message>
+        <source>Alert not armed — the command line arms price-above alerts only, &quot;%1&quot; is not taken</source>
+        <translation>Alerte non armée — la ligne de commande n’arme que des alertes au-dessus d’un prix, « %1 » n’est pas pris</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 NOT sent — the command line sends market orders only, &quot;%4&quot; is not taken</source>
+        <translation>%1 %2 %3 NON envoyé — la ligne de commande n’envoie que des ordres au marché, « %4 » n’est pas pris</translation>
+    </message>
+    <message>
         <source>Report a Bug</source>
         <translation>Signaler un bug</translation>
     </message>

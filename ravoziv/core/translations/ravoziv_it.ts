@@ -10942,6 +10942,14 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation>%1 %2 %3 NON inviato — oltre il limite ordine di %4</translation>
     </message>
     <message>
+        <source>Alert not armed — the command line arms price-above alerts only, &quot;%1&quot; is not taken</source>
+        <translation>Avviso non attivato — la riga di comando attiva solo avvisi sopra un prezzo, &quot;%1&quot; non viene accettato</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 NOT sent — the command line sends market orders only, &quot;%4&quot; is not taken</source>
+        <translation>%1 %2 %3 NON inviato — la riga di comando invia solo ordini a mercato, &quot;%4&quot; non viene accettato</translation>
+    </message>
+    <message>
         <source>Report a Bug</source>
         <translation>Segnala un bug</translation>
     </message>

@@ -10927,6 +10927,14 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1 %2 %3 は送信されていません — 注文上限 %4 を超えています</translation>
     </message>
     <message>
+        <source>Alert not armed — the command line arms price-above alerts only, &quot;%1&quot; is not taken</source>
+        <translation>アラートは設定されていません — コマンドラインは価格上抜けのアラートのみ設定します。「%1」は受け付けません</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 NOT sent — the command line sends market orders only, &quot;%4&quot; is not taken</source>
+        <translation>%1 %2 %3 は送信されていません — コマンドラインは成行注文のみ送信します。「%4」は受け付けません</translation>
+    </message>
+    <message>
         <source>Report a Bug</source>
         <translation>バグを報告</translation>
     </message>

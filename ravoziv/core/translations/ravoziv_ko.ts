@@ -10855,6 +10855,14 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1 %2 %3 미전송 — 주문 한도 %4 초과</translation>
     </message>
     <message>
+        <source>Alert not armed — the command line arms price-above alerts only, &quot;%1&quot; is not taken</source>
+        <translation>알림 설정 안 됨 — 명령줄은 가격 상향 돌파 알림만 설정합니다. &quot;%1&quot;은(는) 받지 않습니다</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 NOT sent — the command line sends market orders only, &quot;%4&quot; is not taken</source>
+        <translation>%1 %2 %3 전송 안 됨 — 명령줄은 시장가 주문만 보냅니다. &quot;%4&quot;은(는) 받지 않습니다</translation>
+    </message>
+    <message>
         <source>Report a Bug</source>
         <translation>버그 신고</translation>
     </message>

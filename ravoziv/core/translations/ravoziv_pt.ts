@@ -10950,6 +10950,14 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
         <translation>%1 %2 %3 NÃO enviada — acima do limite de ordem de %4</translation>
     </message>
     <message>
+        <source>Alert not armed — the command line arms price-above alerts only, &quot;%1&quot; is not taken</source>
+        <translation>Alerta não armado — a linha de comando arma apenas alertas acima de um preço, &quot;%1&quot; não é aceito</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 NOT sent — the command line sends market orders only, &quot;%4&quot; is not taken</source>
+        <translation>%1 %2 %3 NÃO enviada — a linha de comando envia apenas ordens a mercado, &quot;%4&quot; não é aceito</translation>
+    </message>
+    <message>
         <source>Report a Bug</source>
         <translation>Relatar um bug</translation>
     </message>

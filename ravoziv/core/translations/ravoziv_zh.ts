@@ -10859,6 +10859,14 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1 %2 %3 未发送 — 超过订单上限 %4</translation>
     </message>
     <message>
+        <source>Alert not armed — the command line arms price-above alerts only, &quot;%1&quot; is not taken</source>
+        <translation>提醒未设置 — 命令行只设置高于价格的提醒，不接受“%1”</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 NOT sent — the command line sends market orders only, &quot;%4&quot; is not taken</source>
+        <translation>%1 %2 %3 未发送 — 命令行只发送市价单，不接受“%4”</translation>
+    </message>
+    <message>
         <source>Report a Bug</source>
         <translation>报告错误</translation>
     </message>

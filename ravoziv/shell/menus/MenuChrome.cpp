@@ -325,7 +325,7 @@ void retranslateChrome(ShellHost& w) {
     }
 }
 
-bool chooseLanguage(ShellHost& w, const QString& code) {
+bool switchLanguage(ShellHost& w, const QString& code) {
     if (code == currentLocale())
         return false;
     setCurrentLocale(code);
@@ -335,6 +335,12 @@ bool chooseLanguage(ShellHost& w, const QString& code) {
     refreshLangLabel(w);
     refreshThemeLabel(w);
     retranslateChrome(w);
+    return true;
+}
+
+bool chooseLanguage(ShellHost& w, const QString& code) {
+    if (!switchLanguage(w, code))
+        return false;
     // Said in English and spoken through the desk's line table, so the trader hears the
     // confirmation in the language just chosen.
     SquawkEngine::instance()->announceSessionMark(QString::fromLatin1(kLanguageConfirmationLine));

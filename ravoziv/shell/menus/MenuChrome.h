@@ -40,9 +40,12 @@ void setUiTheme(ShellHost& window, bool light, bool persist);
 void refreshThemeLabel(ShellHost& window);
 
 void refreshLangLabel(ShellHost& window);
-// Applies a language picked from the language menu. Picking the current one does nothing
-// (false); another code switches, refreshes both labels, retranslates the chrome and has the
-// voice confirm the switch in the new language.
+// The desk's one language switch, for every place a trader picks a language: stores the code,
+// fetches its clips when missing, refreshes both corner labels and retranslates the chrome.
+// The current code does nothing (false). Says nothing: each picker confirms in its own voice.
+bool switchLanguage(ShellHost& window, const QString& code);
+// Applies a language picked from the language menu: the switch above, then the squawk
+// confirms it in the new language.
 bool chooseLanguage(ShellHost& window, const QString& code);
 // Shows the language menu below the language label and applies the choice.
 void cycleLanguage(ShellHost& window);

@@ -265,6 +265,25 @@ TEST_F(ToolsWindowTest, CommandLineRunsWhatItCanAndNeverTurnsCommandWordsIntoSym
     EXPECT_FALSE(bar->tryExecute(QStringLiteral("sell %1 es").arg(tradeQtyCap() + 1)))
         << "above the cap: refused whole";
 
+    // A price, a stop or an order type after the symbol asks for an order the line does not send,
+    // a direction after an alert's price for an alert it does not arm: refused whole and said,
+    // never sent as a market order that fills at once. The key the placeholder names may follow.
+    struct Order {
+        const char* line;
+        bool sent;
+    };
+    const Order orders[] = {{"buy 5 es 5850", false},     {"sell 2 nq stop 18000", false}, {"buy 1 es lmt 5850", false},
+                            {"buy 1 es @ 5850", false},   {"buy 1 es <GO>", true},         {"sell 1 es go", true},
+                            {"alert es 5800 below", false}};
+    for (const Order& o : orders) {
+        SCOPED_TRACE(o.line);
+        w.statusBar()->clearMessage();
+        EXPECT_EQ(bar->tryExecute(QString::fromLatin1(o.line)), o.sent);
+        if (!o.sent)
+            EXPECT_TRUE(w.statusBar()->currentMessage().contains(QStringLiteral(" not taken")))
+                << w.statusBar()->currentMessage().toStdString();
+    }
+
     struct Query {
         const char* text;
         const char* part;

@@ -14,12 +14,16 @@
 #include "trading/risk/RiskLockout.h"
 #include "market/NewYorkClock.h"
 #include "shell/AppCore.h"
+#include "shell/StatusChip.h"
+#include "shell/StatusMessageBar.h"
 #include "shell/commands/ActionTargets.h"
 #include "shell/ToastManager.h"
 #include "trading/autodesk/AutoDeskWiring.h"
 
 #include <QDateTime>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QSettings>
 #include <QStatusBar>
 #include <QThread>
@@ -31,6 +35,40 @@
 namespace quorvane {
 
 namespace {
+
+// The facts can run longer than a crowded bar has room for (two of them take some 700 px): the
+// chip narrows as the bar's other chips do instead of widening the window past the screen, and
+// while it is cut short its tool tip leads with the whole facts.
+class VitalsChip : public StatusChip {
+public:
+    using StatusChip::StatusChip;
+    void state(const QList<QString>& facts, const QString& measured) {
+        m_facts = facts;
+        m_measured = measured;
+        setText(QStringList(facts).join(QStringLiteral("   |   ")));
+        sayTheRest();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        StatusChip::resizeEvent(event);
+        sayTheRest();
+    }
+    void showEvent(QShowEvent* event) override {
+        StatusChip::showEvent(event);
+        sayTheRest();
+    }
+
+private:
+    // A chip not on screen has no width of its own yet: it is cut only once the bar lays it out.
+    void sayTheRest() {
+        setToolTip(!isVisible() || shownText() == text() ? m_measured
+                                         : QStringList(m_facts).join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+                                               m_measured);
+    }
+    QList<QString> m_facts;
+    QString m_measured;
+};
 
 constexpr int kVitalsChipMs = 600000;
 constexpr qint64 kVitalsOpenWindowMs = 120000;
@@ -182,24 +220,23 @@ void CockpitVitalsWatch::showCockpitVitals(const QList<QString>& facts) {
     if (facts.isEmpty())
         return;
     if (!vitalsChip) {
-        vitalsChip = new QPushButton(&m_window);
+        vitalsChip = new VitalsChip(&m_window);
         vitalsChip->setObjectName(QStringLiteral("vitalsChip"));
-        vitalsChip->setFlat(true);
-        vitalsChip->setCursor(Qt::PointingHandCursor);
         vitalsChip->setFont(uiFont(9, QFont::Bold));
         vitalsChip->setStyleSheet(QStringLiteral("QPushButton { color:%1; background:transparent; border:none; "
                                                  "border-radius:0; padding:1px 8px; }")
                                       .arg(kWarning.name()));
         m_window.statusBar()->addPermanentWidget(vitalsChip, 0);
+        StatusMessageBar::setWantsWhole(vitalsChip);
         vitalsChipTimer = new QTimer(&m_window);
         vitalsChipTimer->setSingleShot(true);
         connect(vitalsChipTimer, &QTimer::timeout, vitalsChip.data(), &QWidget::hide);
         connect(vitalsChip.data(), &QPushButton::clicked, vitalsChip.data(), &QWidget::hide);
     }
-    vitalsChip->setText(QStringList(facts).join(QStringLiteral("   |   ")));
-    vitalsChip->setToolTip(tr_("Measured against your own %1 %2 before today. Click to dismiss.")
-                               .arg(trCountArg("%1 trade", "%1 trades", vitalsBaseline.trades),
-                                    trCountArg("over %1 session", "over %1 sessions", vitalsBaseline.sessions)));
+    static_cast<VitalsChip*>(vitalsChip.data())
+        ->state(facts, tr_("Measured against your own %1 %2 before today. Click to dismiss.")
+                           .arg(trCountArg("%1 trade", "%1 trades", vitalsBaseline.trades),
+                                trCountArg("over %1 session", "over %1 sessions", vitalsBaseline.sessions)));
     vitalsChip->show();
     vitalsChipTimer->start(kVitalsChipMs);
     for (const QString& fact : facts) {
