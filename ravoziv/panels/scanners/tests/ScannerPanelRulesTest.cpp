@@ -187,6 +187,22 @@ TEST_F(ScannerPanelRulesTest, EarningsCountdownRunsToTheReportsHourInNewYork) {
                                                                         {"time_of_day", "AFTERCLOSE"}}}}}));
     panel.onTick();
     EXPECT_EQ(panel.countdownText(), "AMCX \u00b7 0d 8h");
+
+    // The service lists today's report after the close before the one before the open: the
+    // table reads the open's first, and NEXT counts down to it, not to the close's.
+    const auto dueToday = [](const char* symbol, const char* when) {
+        return QJsonObject{
+            {"symbol", symbol}, {"report_date", "2026-12-16"}, {"days_to_report", 0}, {"time_of_day", when}};
+    };
+    panel.onFetched(json(QJsonObject{{"entries", QJsonArray{dueToday("LATE", "AMC"), dueToday("EARLY", "BMO")}}}));
+    panel.onTick();
+    EXPECT_EQ(panel.countdownText(), "EARLY \u00b7 0d 1h");
+    ASSERT_EQ(panel.rows().size(), 2);
+    EXPECT_EQ(panel.rows().front().symbol, "EARLY");
+    // Days and dates that disagree still count down to the soonest instant.
+    EXPECT_EQ(EarningsCalendarWindow::countdown(
+                  {at("LATER", now + 48 * 60 * minute), at("SOONER", now + 3 * 60 * minute)}, now),
+              "SOONER \u00b7 0d 3h");
 }
 
 TEST_F(ScannerPanelRulesTest, EarningsTimingAndMegaCap) {
