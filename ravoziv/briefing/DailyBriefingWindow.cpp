@@ -101,7 +101,9 @@ QList<DailyBriefingWindow::EarningRow> DailyBriefingWindow::earningsOf(const QJs
     for (const QJsonObject& o : entries) {
         EarningRow r;
         r.symbol = o.value(QLatin1String("symbol")).toString();
-        if (r.symbol.isEmpty())
+        // A report already out (days below zero) is yesterday's news, not the morning's: it
+        // would sort ahead of today's and fill the five places.
+        if (r.symbol.isEmpty() || due(o) < 0)
             continue;
         r.when = briefing::reportSlot(o.value(QLatin1String("time_of_day")).toString(), QStringLiteral("\u2014"));
         const QJsonValue eps = o.value(QLatin1String("eps_estimate"));

@@ -307,3 +307,37 @@ TEST(TradeIdeaTexts, NoTextIsCutOrRunsIntoAnotherInAnyLanguage) {
         EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
     }
 }
+
+// The service's earnings calendar lists the reports of the last days too (days below zero, shown
+// "reported" on the calendar): the briefing's earnings column, opened at its own size against
+// that document, starts with today's report and never lists one that is already out.
+TEST(DailyBriefingEarnings, TheReportsAlreadyOutAreLeftOut) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    const QByteArray earnings = earningsDoc();
+    backend.service.setReply(QString::fromLatin1(DailyBriefingWindow::kMoversPath),
+                             testkit::HttpReply::json(moversDoc()));
+    backend.service.setReply(QString::fromLatin1(DailyBriefingWindow::kEarningsPath),
+                             testkit::HttpReply::json(earnings));
+    backend.service.setReply(QString::fromLatin1(DailyBriefingWindow::kCalendarPath),
+                             testkit::HttpReply::json(todayDoc()));
+    QStringList reported;
+    QStringList upcoming;
+    for (const QJsonValue& v : QJsonDocument::fromJson(earnings).object().value(QLatin1String("entries")).toArray())
+        (v[QLatin1String("days_to_report")].toInt() < 0 ? reported : upcoming)
+            .append(v[QLatin1String("symbol")].toString());
+    ASSERT_FALSE(reported.isEmpty()) << "the document lists reports already out";
+
+    DailyBriefingWindow panel(nullptr);
+    shortRetries(&panel);
+    panel.resize(panel.minimumSize());
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.earnings().isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !requestOnTheWire(&panel); }, 10000));
+    QStringList shown;
+    for (const DailyBriefingWindow::EarningRow& r : panel.earnings())
+        shown.append(r.symbol);
+    EXPECT_EQ(shown, upcoming.mid(0, 5)) << shown.join(',').toStdString();
+    for (const QString& symbol : reported)
+        EXPECT_FALSE(shown.contains(symbol)) << symbol.toStdString();
+}
