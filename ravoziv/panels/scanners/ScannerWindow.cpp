@@ -15,6 +15,8 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QSettings>
+#include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
@@ -400,14 +402,37 @@ void ScannerWindow::rebuildFromWorkspace() {
         return;
     try {
         const ScannerV2Workspace w = ScannerV2Workspace::computeFromJson(json);
+        // The reset forgets the picked row; the trader's pick is the symbol, wherever its row
+        // lands in the new order, and the view stays where it was scrolled.
+        QString picked;
+        if (const QModelIndexList rows = m_table->selectionModel()->selectedRows(); !rows.isEmpty())
+            if (const ScannerRow* r = m_model->rowAt(m_proxy->mapToSource(rows.first()).row()))
+                picked = r->symbol;
+        const int scrolled = m_table->verticalScrollBar()->value();
         m_model->setRowsFromWorkspace(w);
         pushFilters();
+        repick(picked, scrolled);
         evaluateHits(true);
         logFormatted(LogLevel::Info, "ScannerWindow::rebuildFromWorkspace — rows={} up={} down={} oversold={} overbought={}",
                      w.rowCount(), w.upCount(), w.downCount(), w.oversoldCount(), w.overboughtCount());
     } catch (const EngineError&) {
         // The table keeps its previous rows.
     }
+}
+
+void ScannerWindow::repick(const QString& symbol, int scrolled) {
+    if (!symbol.isEmpty())
+        for (int i = 0; i < m_model->rowCount(); ++i)
+            if (m_model->rowAt(i)->symbol == symbol) {
+                const QModelIndex shown = m_proxy->mapFromSource(m_model->index(i, 0));
+                // Made current without a click: no symbol is published.
+                if (shown.isValid())
+                    m_table->selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect |
+                                                                          QItemSelectionModel::Rows);
+                break;
+            }
+    // Making the row current scrolls it into view; the trader's own scroll wins.
+    m_table->verticalScrollBar()->setValue(scrolled);
 }
 
 void ScannerWindow::evaluateHits(bool live) {

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
@@ -632,4 +633,74 @@ TEST_F(ScannerWindowTest, BothUniversesComeUpAgainstTheStandin) {
     EXPECT_TRUE(w->statusLabel()->text().isEmpty()) << w->statusLabel()->text().toStdString();
     for (const ScannerRow& r : w->model()->rows())
         EXPECT_GT(r.last, 0) << r.symbol.toStdString();
+}
+
+// The trader scrolls down a long scan and picks a row; the next refresh brings new figures and
+// a new order. The row picked stays picked wherever it moved, the view stays where it was
+// scrolled, and the refresh itself sets no symbol. A row whose symbol left the scan leaves
+// nothing picked, never the row that took its place.
+TEST_F(ScannerWindowTest, ARefreshKeepsThePickedRowAndTheScrollPosition) {
+    SymbolBus bus;
+    auto w = makeWindow(&bus);
+    const QString path = QStringLiteral("/api/panels/market-movers");
+    // Eighty movers S00 to S79, up from 2 % (S00) to 2.79 % (S79); turned, down from 5 %.
+    const auto movers = [](double firstChange, double step) {
+        QJsonArray rows;
+        for (int i = 0; i < 80; ++i)
+            rows.append(QJsonObject{{"symbol", QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0'))},
+                                    {"sector", "Tech"},
+                                    {"last_price", 10.0 + i},
+                                    {"change_pct", firstChange + i * step},
+                                    {"volume", 1e6 + i}});
+        return rows;
+    };
+    service.setReply(path, HttpReply::json(json(QJsonObject{{"rows", movers(0.02, 1e-4)}})));
+    w->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->model()->rowCount() == 80; }, 10000));
+    QApplication::processEvents();
+    QScrollBar* bar = w->table()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 20) << "the scan is longer than the table";
+    // A quarter down, the top row shown is picked: turned round, its row lands far below the view.
+    bar->setValue(bar->maximum() / 4);
+    const int scrolled = bar->value();
+    const QModelIndex picked = w->table()->indexAt(QPoint(4, 4)).siblingAtColumn(0);
+    QTest::mouseClick(w->table()->viewport(), Qt::LeftButton, {}, w->table()->visualRect(picked).center());
+    const QString symbol = w->proxy()->data(picked).toString();
+    ASSERT_EQ(bus.symbol(), symbol);
+    QSignalSpy published(&bus, &SymbolBus::symbolChanged);
+
+    const auto refreshWith = [&](const QByteArray& reply, int rows, double firstChange) {
+        service.setReply(path, HttpReply::json(reply));
+        w->onRefresh();
+        return QTest::qWaitFor(
+            [&] {
+                const ScannerRow* r = w->model()->rowAt(0);
+                return w->model()->rowCount() == rows && r && std::fabs(r->changePct - firstChange) < 1e-6;
+            },
+            10000);
+    };
+    const auto pickedSymbols = [&] {
+        QStringList out;
+        for (const QModelIndex& i : w->table()->selectionModel()->selectedRows())
+            out << w->proxy()->data(i).toString();
+        return out;
+    };
+    // The order turns round: the old first is now the last.
+    const QJsonArray turned = movers(0.05, -1e-4);
+    ASSERT_TRUE(refreshWith(json(QJsonObject{{"rows", turned}}), 80, 5.0));
+    QApplication::processEvents();
+    EXPECT_EQ(pickedSymbols(), QStringList{symbol});
+    EXPECT_EQ(w->proxy()->data(w->table()->currentIndex().siblingAtColumn(0)).toString(), symbol);
+    EXPECT_EQ(bar->value(), scrolled);
+    EXPECT_EQ(published.count(), 0) << "a refresh publishes no symbol";
+
+    // The picked symbol leaves the scan: nothing is picked.
+    QJsonArray without;
+    for (const QJsonValue& v : turned)
+        if (v["symbol"].toString() != symbol)
+            without.append(v);
+    ASSERT_TRUE(refreshWith(json(QJsonObject{{"rows", without}}), 79, 5.0));
+    QApplication::processEvents();
+    EXPECT_TRUE(pickedSymbols().isEmpty()) << pickedSymbols().join(',').toStdString();
+    EXPECT_EQ(published.count(), 0);
 }
