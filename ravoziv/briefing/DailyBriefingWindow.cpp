@@ -240,7 +240,9 @@ void DailyBriefingWindow::onGappersFetched(const QByteArray& body) {
     }
     m_lastFetchMs = fixedOrWallNowMs();
     m_gappersError.clear();
-    const QList<GapperRow> rows = gappersOf(*root);
+    // Each row is one line: a release or a symbol sent with a line break in it reads on that
+    // line, as do the two feeds below.
+    const QList<GapperRow> rows = gappersOf(feed::oneLineTexts(*root).toObject());
     if (!rows.isEmpty())
         m_gappers = rows;
     update();
@@ -256,7 +258,7 @@ void DailyBriefingWindow::onEarningsFetched(const QByteArray& body) {
     }
     m_lastFetchMs = fixedOrWallNowMs();
     m_earningsError.clear();
-    const QList<EarningRow> rows = earningsOf(*root);
+    const QList<EarningRow> rows = earningsOf(feed::oneLineTexts(*root).toObject());
     if (!rows.isEmpty())
         m_earnings = rows;
     update();
@@ -272,7 +274,7 @@ void DailyBriefingWindow::onEconFetched(const QByteArray& body) {
     }
     m_lastFetchMs = fixedOrWallNowMs();
     m_eventsError.clear();
-    const QList<EconRow> rows = eventsOf(*root);
+    const QList<EconRow> rows = eventsOf(feed::oneLineTexts(*root).toObject());
     if (!rows.isEmpty())
         m_events = rows;
     update();

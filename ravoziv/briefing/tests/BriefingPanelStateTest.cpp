@@ -341,3 +341,19 @@ TEST(DailyBriefingEarnings, TheReportsAlreadyOutAreLeftOut) {
     for (const QString& symbol : reported)
         EXPECT_FALSE(shown.contains(symbol)) << symbol.toStdString();
 }
+
+// A release, a tag or a symbol from the service with a line break, tab or control character in it
+// reads on its row's one line in the briefing's columns, its words apart.
+TEST(DailyBriefingTexts, ALineBreakInAReleaseStaysOnItsRow) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    DailyBriefingWindow panel(nullptr);
+    panel.resize(panel.minimumSize());
+    panel.onEconFetched(R"({"events":[{"time":"08:30","event":"CPI\nYear\tover\u2028year\u0007","impact":"high"}]})");
+    panel.onGappersFetched(R"({"rows":[{"symbol":"GAP\r\nX","gap_pct":0.03}]})");
+    ASSERT_EQ(panel.events().size(), 1);
+    EXPECT_EQ(panel.events().front().event, QStringLiteral("CPI Year over year"));
+    const QStringList texts = paintedTexts(&panel);
+    EXPECT_TRUE(texts.contains(QStringLiteral("CPI Year over year"))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("GAP X"))) << texts.join('|').toStdString();
+}

@@ -1,15 +1,12 @@
 #include "panels/scanners/FeedPanel.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonValue>
 #include <QMouseEvent>
-
-#include <algorithm>
 
 #include "core/Theme.h"
 #include "data/PanelDataFetcher.h"
+#include "panels/kit/FeedStatus.h"
 #include "panels/scanners/ServiceFeed.h"
 
 namespace quorvane {
@@ -38,59 +35,14 @@ QColor FeedPanel::headerStatusColour() const { return m_feed->isLive() ? kLedLiv
 
 void FeedPanel::refresh() { m_feed->refresh(); }
 
-namespace feed_panel {
-
-bool breaksLine(QChar c) {
-    return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-}
-
-// A text with a line break, tab or other control character as one line, its words apart.
-QJsonValue oneLine(const QJsonValue& value) {
-    if (value.isString()) {
-        QString text = value.toString();
-        if (std::none_of(text.cbegin(), text.cend(), breaksLine))
-            return value;
-        for (QChar& c : text)
-            if (breaksLine(c))
-                c = QLatin1Char(' ');
-        return text.simplified();
-    }
-    if (value.isArray()) {
-        QJsonArray list = value.toArray();
-        for (auto it = list.begin(); it != list.end(); ++it)
-            *it = oneLine(*it);
-        return list;
-    }
-    if (value.isObject()) {
-        QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it)
-            it.value() = oneLine(it.value());
-        return object;
-    }
-    return value;
-}
-
-// Whether a body may carry such a character inside a text: JSON writes the controls escaped
-// ("\n", "\u0007"), the two separators raw or escaped. Most replies carry none and go on as
-// they came, read where the fetcher read them.
-bool mayBreakLines(const QByteArray& body) {
-    for (const char* mark :
-         {"\\n", "\\r", "\\t", "\\b", "\\f", "\\u00", "\\u202", "\xe2\x80\xa8", "\xe2\x80\xa9", "\x7f"})
-        if (body.contains(mark))
-            return true;
-    return false;
-}
-
-} // namespace feed_panel
-
 void FeedPanel::onFetched(const QByteArray& sent) {
     // Every row of these panels is one line of its table: a service text with a line break in it
     // would be laid out as two half-lines clipped into the row's band.
     QByteArray cleaned;
-    if (feed_panel::mayBreakLines(sent)) {
+    if (feed::mayBreakLines(sent)) {
         const QJsonDocument doc = PanelDataFetcher::replyDocument(sent);
         if (doc.isObject())
-            cleaned = QJsonDocument(feed_panel::oneLine(doc.object()).toObject()).toJson(QJsonDocument::Compact);
+            cleaned = QJsonDocument(feed::oneLineTexts(doc.object()).toObject()).toJson(QJsonDocument::Compact);
     }
     const QByteArray& body = cleaned.isEmpty() ? sent : cleaned;
     bool live = false;
