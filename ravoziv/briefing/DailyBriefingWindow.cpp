@@ -19,6 +19,7 @@
 #include "data/PanelDataFetcher.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
+#include "market/NewYorkClock.h"
 #include "panels/kit/FeedStatus.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
@@ -275,8 +276,14 @@ void DailyBriefingWindow::onEconFetched(const QByteArray& body) {
     m_lastFetchMs = fixedOrWallNowMs();
     m_eventsError.clear();
     const QList<EconRow> rows = eventsOf(feed::oneLineTexts(*root).toObject());
-    if (!rows.isEmpty())
+    // An empty calendar keeps the day's releases through a blank answer, but not into the next
+    // day: after midnight (a weekend, a holiday, a quiet day) yesterday's releases are no event
+    // of today's.
+    const QDate today = newYorkDate(m_lastFetchMs);
+    if (!rows.isEmpty() || m_eventsDay != today) {
         m_events = rows;
+        m_eventsDay = today;
+    }
     update();
 }
 

@@ -33,6 +33,8 @@
 #include "engine_bridge/EngineHandle.h"
 #include "TraderLook.h"
 #include "core/Translation.h"
+#include "market/NewYorkClock.h"
+#include "selftest/FixedClock.h"
 #include "panels/tests/DataPanelTestKit.h"
 
 using namespace quorvane;
@@ -356,4 +358,42 @@ TEST(DailyBriefingTexts, ALineBreakInAReleaseStaysOnItsRow) {
     const QStringList texts = paintedTexts(&panel);
     EXPECT_TRUE(texts.contains(QStringLiteral("CPI Year over year"))) << texts.join('|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("GAP X"))) << texts.join('|').toStdString();
+}
+
+// The economic events are the day's calendar. A blank answer during the day keeps them (a
+// flicker of the service is no news), but on the next day, a Saturday with no release, Friday's
+// CPI no longer reads as one of today's events.
+TEST(DailyBriefingEvents, YesterdaysReleasesLeaveWithTheDay) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    struct ClockBack {
+        ~ClockBack() { fixedNowMsRef() = 0; }
+    } clockBack;
+    const QDate friday(2027, 1, 8);
+    fixedNowMsRef() = newYorkMs(friday, QTime(7, 0));
+    DailyBriefingWindow panel(nullptr);
+    panel.resize(panel.minimumSize());
+    const QByteArray cpi = R"({"events":[{"time":"08:30","event":"CPI","impact":"high"}]})";
+    const QByteArray none = R"({"events":[]})";
+    panel.onGappersFetched(R"({"rows":[{"symbol":"GAP","gap_pct":0.03}]})");
+    struct Step {
+        QDate day;
+        QTime at;
+        const QByteArray* reply;
+        bool cpiShown;
+    };
+    const Step steps[] = {
+        {friday, QTime(7, 0), &cpi, true},
+        {friday, QTime(15, 0), &none, true},             // the same day: kept
+        {friday.addDays(1), QTime(0, 30), &none, false}, // Saturday just after midnight in New York
+        {friday.addDays(3), QTime(7, 0), &cpi, true},    // Monday's own release
+        {friday.addDays(3), QTime(23, 59), &none, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.day.toString(Qt::ISODate).toStdString() + " " + s.at.toString().toStdString());
+        fixedNowMsRef() = newYorkMs(s.day, s.at);
+        panel.onEconFetched(*s.reply);
+        EXPECT_EQ(panel.events().size(), s.cpiShown ? 1 : 0);
+        EXPECT_EQ(paints(&panel, QStringLiteral("None scheduled")), !s.cpiShown);
+    }
 }
