@@ -17,6 +17,7 @@
 #include "LocaleScope.h"
 #include "Sandbox.h"
 #include "ScannerTestKit.h"
+#include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "market/NewYorkClock.h"
@@ -563,4 +564,55 @@ TEST_F(ScannerPanelRulesTest, AListingsDateFitsItsColumnInJapanese) {
         EXPECT_LE(t.pos.x() + t.width, 58.0) << t.text.toStdString() << " runs past x 57";
     }
     EXPECT_EQ(date, QStringLiteral("12月30日"));
+}
+
+// A filing's stamp that names its zone is an instant and reads on the desk's clock, in New York
+// (the default), London or Tokyo, across the weeks the clocks change on one side only; a stamp
+// without a zone shows its own wall time as sent.
+TEST_F(ScannerPanelRulesTest, AFilingsZonedStampReadsOnTheDesksClock) {
+    struct ClockBack {
+        ~ClockBack() { setDisplayClock(DisplayTzMode::Exchange, {}); }
+    } clockBack;
+    struct Case {
+        const char* stamp;
+        const char* newYork;
+        const char* london;
+        const char* tokyo;
+    };
+    const Case cases[] = {
+        {"2026-12-10T13:30:00Z", "08:30", "13:30", "22:30"},      // winter on both sides
+        {"2027-03-17T12:30:00Z", "08:30", "12:30", "21:30"},      // New York in summer time, London not yet
+        {"2027-10-27T12:30:00Z", "08:30", "13:30", "21:30"},      // London back in winter time, New York not yet
+        {"2026-12-10T08:30:00-05:00", "08:30", "13:30", "22:30"}, // an offset of its own
+        {"2026-12-10T23:45:00+09:00", "09:45", "14:45", "23:45"},
+        {"2024-05-01T14:32:10", "14:32", "14:32", "14:32"}, // no zone: as sent
+        {"2024-05-01", "\u2014", "\u2014", "\u2014"},
+        {"2024-05-01T14:3", "\u2014", "\u2014", "\u2014"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stamp);
+        const QString stamp = QString::fromLatin1(c.stamp);
+        setDisplayClock(DisplayTzMode::Exchange, {});
+        EXPECT_EQ(CatalystFeedWindow::timeOfDay(stamp), QString::fromUtf8(c.newYork));
+        setDisplayClock(DisplayTzMode::Custom, "Europe/London");
+        EXPECT_EQ(CatalystFeedWindow::timeOfDay(stamp), QString::fromUtf8(c.london));
+        setDisplayClock(DisplayTzMode::Custom, "Asia/Tokyo");
+        EXPECT_EQ(CatalystFeedWindow::timeOfDay(stamp), QString::fromUtf8(c.tokyo));
+    }
+
+    // On the wire as painted: the New York desk reads the morning's filing at 08:30.
+    setDisplayClock(DisplayTzMode::Exchange, {});
+    CatalystFeedWindow panel(nullptr);
+    panel.resize(panel.minimumSize());
+    panel.onFetched(json(QJsonObject{
+        {"events",
+         QJsonArray{QJsonObject{
+             {"company", "Acme Corp"}, {"ticker", "ACME"}, {"form", "8-K"}, {"time", "2026-12-16T13:30:00Z"}}}}}));
+    testing_support::TextRecorder recorder(panel.width(), panel.height());
+    {
+        QPainter p(&recorder);
+        panel.paintContentOnto(p);
+    }
+    EXPECT_TRUE(recorder.snapshot().all().contains(QStringLiteral("08:30")))
+        << recorder.snapshot().all().join('|').toStdString();
 }
