@@ -616,3 +616,52 @@ TEST_F(ScannerPanelRulesTest, AFilingsZonedStampReadsOnTheDesksClock) {
     EXPECT_TRUE(recorder.snapshot().all().contains(QStringLiteral("08:30")))
         << recorder.snapshot().all().join('|').toStdString();
 }
+
+// The calendar is asked every six hours; an expiration's day still turns at New York midnight.
+// Asked on Thursday at 23:00, Friday's expiration reads "1d"; at 00:30 on Friday it reads
+// "today" in the day's colour without a new reply, and the panel repaints itself at midnight.
+TEST_F(ScannerPanelRulesTest, ExpirationDaysTurnAtNewYorkMidnight) {
+    const QDate thursday(2026, 12, 17);
+    fixedNowMsRef() = newYorkMs(thursday, QTime(23, 0));
+    OpexWindow panel(nullptr);
+    panel.resize(panel.minimumSize());
+    panel.onFetched(R"({"events":[{"date":"2026-12-18","label":"Quad witching","kind":"quad","days":1},)"
+                    R"({"date":"2027-01-15","label":"Monthly","kind":"monthly","days":29}]})");
+    ASSERT_EQ(panel.rowCount(), 2);
+    EXPECT_TRUE(panel.dayTurnTimer()->isActive());
+    EXPECT_NEAR(panel.dayTurnTimer()->interval(), 3600000, 1000) << "armed for New York midnight";
+    const auto painted = [&] {
+        panel.markContentDirty();
+        testing_support::TextRecorder recorder(panel.width(), panel.height());
+        {
+            QPainter p(&recorder);
+            panel.paintContentOnto(p);
+        }
+        return recorder.snapshot().all();
+    };
+    struct Step {
+        QDate day;
+        QTime at;
+        const char* friday;
+        const char* january;
+    };
+    const Step steps[] = {
+        {thursday, QTime(23, 59), "1d", "29d"},
+        {thursday.addDays(1), QTime(0, 30), "today", "28d"},
+        {thursday.addDays(3), QTime(9, 0), "-2d", "26d"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.at.toString().toStdString());
+        fixedNowMsRef() = newYorkMs(s.day, s.at);
+        const QStringList texts = painted();
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(s.friday))) << texts.join('|').toStdString();
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(s.january))) << texts.join('|').toStdString();
+    }
+    // Friday's date in the colour of the day, in the picture.
+    fixedNowMsRef() = newYorkMs(thursday.addDays(1), QTime(0, 30));
+    panel.markContentDirty();
+    panel.ensureContentCache(1.0);
+    const QImage picture = panel.contentCache().toImage().convertToFormat(QImage::Format_RGB32);
+    const int firstRowTop = 22 + 4 + 15; // below the header and the banner
+    EXPECT_GT(pixelsOf(picture, QRect(10, firstRowTop, 88, 19), kAccent, 60), 2);
+}
