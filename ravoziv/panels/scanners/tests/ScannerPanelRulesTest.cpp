@@ -23,6 +23,7 @@
 #include "market/NewYorkClock.h"
 #include "selftest/FixedClock.h"
 #include "panels/scanners/wire.h"
+#include "render/PerfPanel.h"
 #include "render/tests/TextRecorder.h"
 #include "shell/SymbolBus.h"
 
@@ -51,6 +52,17 @@ QByteArray rowsReply(const char* key, const QList<QJsonObject>& elements) {
     for (const QJsonObject& o : elements)
         list.append(o);
     return json(QJsonObject{{QLatin1String(key), list}});
+}
+
+// Every text the panel paints now, its content painted afresh.
+QStringList paintedTexts(PerfPanel& panel) {
+    panel.markContentDirty();
+    testing_support::TextRecorder recorder(panel.width(), panel.height());
+    {
+        QPainter p(&recorder);
+        panel.paintContentOnto(p);
+    }
+    return recorder.snapshot().all();
 }
 
 } // namespace
@@ -608,13 +620,8 @@ TEST_F(ScannerPanelRulesTest, AFilingsZonedStampReadsOnTheDesksClock) {
         {"events",
          QJsonArray{QJsonObject{
              {"company", "Acme Corp"}, {"ticker", "ACME"}, {"form", "8-K"}, {"time", "2026-12-16T13:30:00Z"}}}}}));
-    testing_support::TextRecorder recorder(panel.width(), panel.height());
-    {
-        QPainter p(&recorder);
-        panel.paintContentOnto(p);
-    }
-    EXPECT_TRUE(recorder.snapshot().all().contains(QStringLiteral("08:30")))
-        << recorder.snapshot().all().join('|').toStdString();
+    const QStringList texts = paintedTexts(panel);
+    EXPECT_TRUE(texts.contains(QStringLiteral("08:30"))) << texts.join('|').toStdString();
 }
 
 // The calendar is asked every six hours; an expiration's day still turns at New York midnight.
@@ -630,15 +637,6 @@ TEST_F(ScannerPanelRulesTest, ExpirationDaysTurnAtNewYorkMidnight) {
     ASSERT_EQ(panel.rowCount(), 2);
     EXPECT_TRUE(panel.dayTurnTimer()->isActive());
     EXPECT_NEAR(panel.dayTurnTimer()->interval(), 3600000, 1000) << "armed for New York midnight";
-    const auto painted = [&] {
-        panel.markContentDirty();
-        testing_support::TextRecorder recorder(panel.width(), panel.height());
-        {
-            QPainter p(&recorder);
-            panel.paintContentOnto(p);
-        }
-        return recorder.snapshot().all();
-    };
     struct Step {
         QDate day;
         QTime at;
@@ -653,7 +651,7 @@ TEST_F(ScannerPanelRulesTest, ExpirationDaysTurnAtNewYorkMidnight) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.at.toString().toStdString());
         fixedNowMsRef() = newYorkMs(s.day, s.at);
-        const QStringList texts = painted();
+        const QStringList texts = paintedTexts(panel);
         EXPECT_TRUE(texts.contains(QString::fromLatin1(s.friday))) << texts.join('|').toStdString();
         EXPECT_TRUE(texts.contains(QString::fromLatin1(s.january))) << texts.join('|').toStdString();
     }
