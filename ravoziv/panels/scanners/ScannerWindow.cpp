@@ -38,6 +38,7 @@
 #include "data/SnapshotStore.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/ScannerV2Workspace.h"
+#include "panels/scanners/FeedSpec.h"
 #include "selftest/FixedClock.h"
 #include "shell/SymbolBus.h"
 #include "shell/TabularNumericDelegate.h"
@@ -371,12 +372,13 @@ void ScannerWindow::onQuotesFetched(const QByteArray& bytes) {
         QJsonObject row{{"symbol", q.value(QLatin1String("symbol")).toString()},
                         {"sector", QString()},
                         {"last", q.value(QLatin1String("last")).toDouble()}};
-        // Copied as they come: a missing key stays missing.
+        // Copied as they come: a missing key stays missing. A null or a text (a symbol with no
+        // trade yet) reads as missing too: the engine refuses the whole scan over one of them.
         const std::pair<const char*, const char*> copied[] = {
             {"change", "change_abs"}, {"change_pct", "change_pct"}, {"volume", "volume"}};
         for (const auto& [from, to] : copied) {
             const QJsonValue value = q.value(QLatin1String(from));
-            if (!value.isUndefined())
+            if (value.isDouble())
                 row.insert(QLatin1String(to), value);
         }
         const double open = q.value(QLatin1String("open")).toDouble();
@@ -416,7 +418,9 @@ void ScannerWindow::rebuildFromWorkspace() {
         logFormatted(LogLevel::Info, "ScannerWindow::rebuildFromWorkspace — rows={} up={} down={} oversold={} overbought={}",
                      w.rowCount(), w.upCount(), w.downCount(), w.oversoldCount(), w.overboughtCount());
     } catch (const EngineError&) {
-        // The table keeps its previous rows.
+        // The table keeps its previous rows, said to be old: under a clean status they would
+        // read as the scan of now.
+        showLocaleText(m_status, LocaleText([] { return tr_("STALE — %1").arg(kFeedBadReply); }));
     }
 }
 

@@ -704,3 +704,48 @@ TEST_F(ScannerWindowTest, ARefreshKeepsThePickedRowAndTheScrollPosition) {
     EXPECT_TRUE(pickedSymbols().isEmpty()) << pickedSymbols().join(',').toStdString();
     EXPECT_EQ(published.count(), 0);
 }
+
+// One watchlist symbol without a trade yet (its change and volume null, or sent as text) must
+// not stop the scan: the engine refuses a document with a null or a text where a number goes,
+// and the whole table froze at its old prices under a clean status. Such a figure reads as
+// missing; a scan the engine still refuses is said, its old rows kept.
+TEST_F(ScannerWindowTest, AQuoteWithNullFiguresStillRefreshesTheScan) {
+    QSettings s;
+    s.setValue("watchlist/list_names", QStringList{"Main"});
+    s.setValue("watchlist/list/Main", QStringList{"AAA", "BBB"});
+    auto w = makeWindow();
+    w->universeBox()->setCurrentIndex(1);
+    const auto lastOf = [&](const char* symbol) {
+        for (const ScannerRow& r : w->model()->rows())
+            if (r.symbol == QLatin1String(symbol))
+                return r.last;
+        return -1.0;
+    };
+    w->onQuotesFetched(R"({"quotes":[{"symbol":"AAA","last":12,"change":0.5,"change_pct":4.3,"volume":1000},)"
+                       R"({"symbol":"BBB","last":3,"change":0.1,"change_pct":1,"volume":5}]})");
+    ASSERT_EQ(w->model()->rowCount(), 2);
+    struct Case {
+        const char* what;
+        const char* quote;
+    };
+    const Case cases[] = {
+        {"null figures", R"({"symbol":"AAA","last":13,"change":null,"change_pct":null,"volume":null})"},
+        {"figures as text", R"({"symbol":"AAA","last":14,"change":"0.5","change_pct":"4.3","volume":"1k"})"},
+    };
+    double bbb = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bbb += 1;
+        w->onQuotesFetched(QStringLiteral(R"({"quotes":[%1,{"symbol":"BBB","last":%2,"change_pct":2,"volume":5}]})")
+                               .arg(QString::fromLatin1(c.quote))
+                               .arg(bbb)
+                               .toUtf8());
+        EXPECT_DOUBLE_EQ(lastOf("BBB"), bbb) << "the scan refreshed";
+        EXPECT_GT(lastOf("AAA"), 12.0);
+        EXPECT_TRUE(w->statusLabel()->text().isEmpty()) << w->statusLabel()->text().toStdString();
+    }
+    // A document the engine still refuses keeps the rows and says they are old.
+    w->ingestScannerRows(QJsonArray{QJsonObject{{"symbol", "A"}, {"last", "text"}}});
+    EXPECT_DOUBLE_EQ(lastOf("BBB"), bbb);
+    EXPECT_EQ(w->statusLabel()->text(), QStringLiteral("STALE \u2014 bad reply"));
+}
