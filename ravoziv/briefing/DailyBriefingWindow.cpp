@@ -19,6 +19,7 @@
 #include "data/PanelDataFetcher.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
+#include "market/NewYorkClock.h"
 #include "panels/kit/FeedStatus.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
@@ -101,7 +102,9 @@ QList<DailyBriefingWindow::EarningRow> DailyBriefingWindow::earningsOf(const QJs
     for (const QJsonObject& o : entries) {
         EarningRow r;
         r.symbol = o.value(QLatin1String("symbol")).toString();
-        if (r.symbol.isEmpty())
+        // A report already out (days below zero) is yesterday's news, not the morning's: it
+        // would sort ahead of today's and fill the five places.
+        if (r.symbol.isEmpty() || due(o) < 0)
             continue;
         r.when = briefing::reportSlot(o.value(QLatin1String("time_of_day")).toString(), QStringLiteral("\u2014"));
         const QJsonValue eps = o.value(QLatin1String("eps_estimate"));
@@ -238,7 +241,9 @@ void DailyBriefingWindow::onGappersFetched(const QByteArray& body) {
     }
     m_lastFetchMs = fixedOrWallNowMs();
     m_gappersError.clear();
-    const QList<GapperRow> rows = gappersOf(*root);
+    // Each row is one line: a release or a symbol sent with a line break in it reads on that
+    // line, as do the two feeds below.
+    const QList<GapperRow> rows = gappersOf(feed::oneLineTexts(*root).toObject());
     if (!rows.isEmpty())
         m_gappers = rows;
     update();
@@ -254,7 +259,7 @@ void DailyBriefingWindow::onEarningsFetched(const QByteArray& body) {
     }
     m_lastFetchMs = fixedOrWallNowMs();
     m_earningsError.clear();
-    const QList<EarningRow> rows = earningsOf(*root);
+    const QList<EarningRow> rows = earningsOf(feed::oneLineTexts(*root).toObject());
     if (!rows.isEmpty())
         m_earnings = rows;
     update();
@@ -270,9 +275,15 @@ void DailyBriefingWindow::onEconFetched(const QByteArray& body) {
     }
     m_lastFetchMs = fixedOrWallNowMs();
     m_eventsError.clear();
-    const QList<EconRow> rows = eventsOf(*root);
-    if (!rows.isEmpty())
+    const QList<EconRow> rows = eventsOf(feed::oneLineTexts(*root).toObject());
+    // An empty calendar keeps the day's releases through a blank answer, but not into the next
+    // day: after midnight (a weekend, a holiday, a quiet day) yesterday's releases are no event
+    // of today's.
+    const QDate today = newYorkDate(m_lastFetchMs);
+    if (!rows.isEmpty() || m_eventsDay != today) {
         m_events = rows;
+        m_eventsDay = today;
+    }
     update();
 }
 

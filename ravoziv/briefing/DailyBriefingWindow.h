@@ -3,6 +3,7 @@
 // earnings reports and the day's high- and medium-impact releases from the service.
 #pragma once
 
+#include <QDate>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -89,6 +90,8 @@ private:
     QList<GapperRow> m_gappers;
     QList<EarningRow> m_earnings;
     QList<EconRow> m_events;
+    // The New York day of the reply the held releases came from: they are that day's calendar.
+    QDate m_eventsDay;
     int m_tickCounter = 0;
     QString m_gappersError;
     QString m_earningsError;

@@ -11,12 +11,14 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
+#include <QSet>
 #include <QTableWidget>
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "briefing/BriefingKit.h"
+#include "panels/kit/FeedStatus.h"
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "shell/ToastManager.h"
@@ -173,11 +175,15 @@ void NewsAlerterWindow::onNewsFetched(const QByteArray& payload) {
         QString title;
     };
     QList<Entry> fresh;
+    // One id is one headline: listed twice in a document (a wire's resend, a correction under
+    // the same id) it makes one row and at most one toast, the document's first listing.
+    QSet<QString> listed;
     for (const QJsonValue& v : doc.object().value(QLatin1String("headlines")).toArray()) {
         const QJsonObject o = v.toObject();
         const QString id = o.value(QLatin1String("id")).toString();
-        if (id.isEmpty() || m_seen.contains(id))
+        if (id.isEmpty() || m_seen.contains(id) || listed.contains(id))
             continue;
+        listed.insert(id);
         fresh.append({id, o.value(QLatin1String("title")).toString()});
     }
     for (auto it = fresh.crbegin(); it != fresh.crend(); ++it) {
@@ -189,7 +195,8 @@ void NewsAlerterWindow::onNewsFetched(const QByteArray& payload) {
 }
 
 void NewsAlerterWindow::pushHeadlineInternal(const QString& headline, bool live) {
-    const QString t = headline.trimmed();
+    // A headline is one line of the table, whatever line breaks or tabs the wire put in it.
+    const QString t = feed::oneLineTexts(QJsonValue(headline)).toString().trimmed();
     if (t.isEmpty())
         return;
     if (m_emptyShown) {

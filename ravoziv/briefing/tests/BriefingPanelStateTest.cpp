@@ -33,6 +33,8 @@
 #include "engine_bridge/EngineHandle.h"
 #include "TraderLook.h"
 #include "core/Translation.h"
+#include "market/NewYorkClock.h"
+#include "selftest/FixedClock.h"
 #include "panels/tests/DataPanelTestKit.h"
 
 using namespace quorvane;
@@ -305,5 +307,93 @@ TEST(TradeIdeaTexts, NoTextIsCutOrRunsIntoAnotherInAnyLanguage) {
         ASSERT_TRUE(paints(&panel, QStringLiteral("LONG break")) || !panel.heldGapperIdeas().isEmpty());
         const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(&panel));
         EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// The service's earnings calendar lists the reports of the last days too (days below zero, shown
+// "reported" on the calendar): the briefing's earnings column, opened at its own size against
+// that document, starts with today's report and never lists one that is already out.
+TEST(DailyBriefingEarnings, TheReportsAlreadyOutAreLeftOut) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    const QByteArray earnings = earningsDoc();
+    backend.service.setReply(QString::fromLatin1(DailyBriefingWindow::kMoversPath),
+                             testkit::HttpReply::json(moversDoc()));
+    backend.service.setReply(QString::fromLatin1(DailyBriefingWindow::kEarningsPath),
+                             testkit::HttpReply::json(earnings));
+    backend.service.setReply(QString::fromLatin1(DailyBriefingWindow::kCalendarPath),
+                             testkit::HttpReply::json(todayDoc()));
+    QStringList reported;
+    QStringList upcoming;
+    for (const QJsonValue& v : QJsonDocument::fromJson(earnings).object().value(QLatin1String("entries")).toArray())
+        (v[QLatin1String("days_to_report")].toInt() < 0 ? reported : upcoming)
+            .append(v[QLatin1String("symbol")].toString());
+    ASSERT_FALSE(reported.isEmpty()) << "the document lists reports already out";
+
+    DailyBriefingWindow panel(nullptr);
+    shortRetries(&panel);
+    panel.resize(panel.minimumSize());
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.earnings().isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !requestOnTheWire(&panel); }, 10000));
+    QStringList shown;
+    for (const DailyBriefingWindow::EarningRow& r : panel.earnings())
+        shown.append(r.symbol);
+    EXPECT_EQ(shown, upcoming.mid(0, 5)) << shown.join(',').toStdString();
+    for (const QString& symbol : reported)
+        EXPECT_FALSE(shown.contains(symbol)) << symbol.toStdString();
+}
+
+// A release, a tag or a symbol from the service with a line break, tab or control character in it
+// reads on its row's one line in the briefing's columns, its words apart.
+TEST(DailyBriefingTexts, ALineBreakInAReleaseStaysOnItsRow) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    DailyBriefingWindow panel(nullptr);
+    panel.resize(panel.minimumSize());
+    panel.onEconFetched(R"({"events":[{"time":"08:30","event":"CPI\nYear\tover\u2028year\u0007","impact":"high"}]})");
+    panel.onGappersFetched(R"({"rows":[{"symbol":"GAP\r\nX","gap_pct":0.03}]})");
+    ASSERT_EQ(panel.events().size(), 1);
+    EXPECT_EQ(panel.events().front().event, QStringLiteral("CPI Year over year"));
+    const QStringList texts = paintedTexts(&panel);
+    EXPECT_TRUE(texts.contains(QStringLiteral("CPI Year over year"))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("GAP X"))) << texts.join('|').toStdString();
+}
+
+// The economic events are the day's calendar. A blank answer during the day keeps them (a
+// flicker of the service is no news), but on the next day, a Saturday with no release, Friday's
+// CPI no longer reads as one of today's events.
+TEST(DailyBriefingEvents, YesterdaysReleasesLeaveWithTheDay) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    struct ClockBack {
+        ~ClockBack() { fixedNowMsRef() = 0; }
+    } clockBack;
+    const QDate friday(2027, 1, 8);
+    fixedNowMsRef() = newYorkMs(friday, QTime(7, 0));
+    DailyBriefingWindow panel(nullptr);
+    panel.resize(panel.minimumSize());
+    const QByteArray cpi = R"({"events":[{"time":"08:30","event":"CPI","impact":"high"}]})";
+    const QByteArray none = R"({"events":[]})";
+    panel.onGappersFetched(R"({"rows":[{"symbol":"GAP","gap_pct":0.03}]})");
+    struct Step {
+        QDate day;
+        QTime at;
+        const QByteArray* reply;
+        bool cpiShown;
+    };
+    const Step steps[] = {
+        {friday, QTime(7, 0), &cpi, true},
+        {friday, QTime(15, 0), &none, true},             // the same day: kept
+        {friday.addDays(1), QTime(0, 30), &none, false}, // Saturday just after midnight in New York
+        {friday.addDays(3), QTime(7, 0), &cpi, true},    // Monday's own release
+        {friday.addDays(3), QTime(23, 59), &none, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.day.toString(Qt::ISODate).toStdString() + " " + s.at.toString().toStdString());
+        fixedNowMsRef() = newYorkMs(s.day, s.at);
+        panel.onEconFetched(*s.reply);
+        EXPECT_EQ(panel.events().size(), s.cpiShown ? 1 : 0);
+        EXPECT_EQ(paints(&panel, QStringLiteral("None scheduled")), !s.cpiShown);
     }
 }

@@ -2,9 +2,12 @@
 #include "panels/kit/FeedStatus.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Theme.h"
@@ -67,6 +70,49 @@ QString emptyNote(const QString& status, const char* waitingEnglish) {
 
 bool isFailure(const QString& status) {
     return status.startsWith(QLatin1String("OFFLINE")) || status.startsWith(QLatin1String("STALE"));
+}
+
+namespace {
+
+bool breaksLine(QChar c) {
+    return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+} // namespace
+
+QJsonValue oneLineTexts(const QJsonValue& value) {
+    if (value.isString()) {
+        QString text = value.toString();
+        if (std::none_of(text.cbegin(), text.cend(), breaksLine))
+            return value;
+        for (QChar& c : text)
+            if (breaksLine(c))
+                c = QLatin1Char(' ');
+        return text.simplified();
+    }
+    if (value.isArray()) {
+        QJsonArray list = value.toArray();
+        for (auto it = list.begin(); it != list.end(); ++it)
+            *it = oneLineTexts(*it);
+        return list;
+    }
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            it.value() = oneLineTexts(it.value());
+        return object;
+    }
+    return value;
+}
+
+bool mayBreakLines(const QByteArray& body) {
+    // JSON writes the controls escaped (a backslash and "n", or "u0007"), the two separators raw
+    // or escaped; a false alarm only costs a second reading.
+    for (const char* mark :
+         {"\\n", "\\r", "\\t", "\\b", "\\f", "\\u00", "\\u202", "\xe2\x80\xa8", "\xe2\x80\xa9", "\x7f"})
+        if (body.contains(mark))
+            return true;
+    return false;
 }
 
 QString badJsonText() { return QStringLiteral("bad json"); }

@@ -49,6 +49,14 @@ QString emptyNote(const QString& status, const char* waitingEnglish);
 // Either failure status.
 bool isFailure(const QString& status);
 
+// A reply's texts as one line each: a line break, tab or other control character inside a text
+// (a headline, a company, a reason from outside) becomes a blank and the runs of blanks one, so
+// a row of a table never lays out as two half-lines. Texts without one are left as sent.
+QJsonValue oneLineTexts(const QJsonValue& value);
+// Whether a reply body may hold such a character inside a text (a cheap look at the bytes, for
+// the many replies that hold none).
+bool mayBreakLines(const QByteArray& body);
+
 // The reason every panel gives a reply that is not a JSON object.
 QString badJsonText();
 // A reply's millisecond stamp ("as_of_ms" and the like): its whole part, 0 for anything that

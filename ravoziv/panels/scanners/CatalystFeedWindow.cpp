@@ -1,11 +1,13 @@
 #include "panels/scanners/CatalystFeedWindow.h"
 
+#include <QDateTime>
 #include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
 
+#include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "panels/scanners/wire.h"
@@ -36,6 +38,15 @@ QString CatalystFeedWindow::timeOfDay(const QString& time) {
     const qsizetype t = time.indexOf(QLatin1Char('T'));
     if (t < 0 || time.size() - (t + 1) < 5)
         return wire::dash();
+    // A stamp that names its zone ("…T19:05:00Z", "…T14:05:00-05:00") is an instant: its hour
+    // reads on the desk's clock like every other time, not five hours off in UTC. One without a
+    // zone is the wire's own wall time, shown as sent.
+    const QString clock = time.mid(t + 1);
+    if (clock.endsWith(QLatin1Char('Z')) || clock.contains(QLatin1Char('+')) || clock.contains(QLatin1Char('-'))) {
+        const QDateTime instant = QDateTime::fromString(time, Qt::ISODate);
+        if (instant.isValid())
+            return displayDateTime(instant).toString(QStringLiteral("HH:mm"));
+    }
     return time.mid(t + 1, 5);
 }
 

@@ -99,8 +99,11 @@ std::optional<QList<EarningsCalendarWindow::Earnings>> EarningsCalendarWindow::r
         e.megaCap = e.marketCap >= kMegaCap;
         rows.append(e);
     }
-    std::sort(rows.begin(), rows.end(),
-              [](const Earnings& a, const Earnings& b) { return a.daysToReport < b.daysToReport; });
+    // Within a day the report before the open reads above the one after the close, and a day
+    // the service sent in another order reads the same after every refresh.
+    std::stable_sort(rows.begin(), rows.end(), [](const Earnings& a, const Earnings& b) {
+        return a.daysToReport != b.daysToReport ? a.daysToReport < b.daysToReport : a.reportMs < b.reportMs;
+    });
     return rows;
 }
 
@@ -120,13 +123,16 @@ bool EarningsCalendarWindow::passes(const Earnings& e, int filter) {
 }
 
 QString EarningsCalendarWindow::countdown(const QList<Earnings>& rows, int64_t nowMs) {
-    for (const Earnings& e : rows) {
-        if (e.reportMs <= nowMs || e.reportMs == 0)
-            continue;
-        const int64_t left = e.reportMs - nowMs;
-        return QStringLiteral("%1 \u00b7 %2d %3h").arg(e.symbol).arg(left / 86400000).arg((left / 3600000) % 24);
-    }
-    return {};
+    // The soonest report still ahead, wherever its row stands: the service's days and dates can
+    // disagree, and NEXT never names a later report over a sooner one.
+    const Earnings* next = nullptr;
+    for (const Earnings& e : rows)
+        if (e.reportMs > nowMs && e.reportMs != 0 && (!next || e.reportMs < next->reportMs))
+            next = &e;
+    if (!next)
+        return {};
+    const int64_t left = next->reportMs - nowMs;
+    return QStringLiteral("%1 \u00b7 %2d %3h").arg(next->symbol).arg(left / 86400000).arg((left / 3600000) % 24);
 }
 
 int EarningsCalendarWindow::dueThisWeek(const QList<Earnings>& rows) {

@@ -46,7 +46,7 @@ public:
     // else the start of the New York day; 0 for an invalid date.
     static int64_t reportInstant(const QDate& date, bool beforeOpen, bool afterClose);
     static bool passes(const Earnings& e, int filter);
-    // "<symbol> · <days>d <hours>h" for the first row still ahead, in held order; empty when none.
+    // "<symbol> · <days>d <hours>h" for the soonest report still ahead; empty when none.
     static QString countdown(const QList<Earnings>& rows, int64_t nowMs);
     // The reports due within a week, whatever the filter.
     static int dueThisWeek(const QList<Earnings>& rows);

@@ -1,9 +1,12 @@
 #include "panels/scanners/FeedPanel.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMouseEvent>
 
 #include "core/Theme.h"
 #include "data/PanelDataFetcher.h"
+#include "panels/kit/FeedStatus.h"
 #include "panels/scanners/ServiceFeed.h"
 
 namespace quorvane {
@@ -32,7 +35,16 @@ QColor FeedPanel::headerStatusColour() const { return m_feed->isLive() ? kLedLiv
 
 void FeedPanel::refresh() { m_feed->refresh(); }
 
-void FeedPanel::onFetched(const QByteArray& body) {
+void FeedPanel::onFetched(const QByteArray& sent) {
+    // Every row of these panels is one line of its table: a service text with a line break in it
+    // would be laid out as two half-lines clipped into the row's band.
+    QByteArray cleaned;
+    if (feed::mayBreakLines(sent)) {
+        const QJsonDocument doc = PanelDataFetcher::replyDocument(sent);
+        if (doc.isObject())
+            cleaned = QJsonDocument(feed::oneLineTexts(doc.object()).toObject()).toJson(QJsonDocument::Compact);
+    }
+    const QByteArray& body = cleaned.isEmpty() ? sent : cleaned;
     bool live = false;
     if (!adoptReply(body, &live)) {
         onFetchFailed(QJsonDocument::fromJson(body).isObject() ? kFeedBadReply : QStringLiteral("bad json"));

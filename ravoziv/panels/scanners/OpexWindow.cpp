@@ -5,10 +5,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QTime>
+#include <QTimer>
+
+#include <algorithm>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "market/NewYorkClock.h"
 #include "panels/scanners/ServiceFeed.h"
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
@@ -17,7 +22,27 @@
 namespace quorvane {
 
 OpexWindow::OpexWindow(EngineHandle* engine, QWidget* parent) : FeedPanel(*feedSpec("opex"), engine, parent) {
+    // The calendar is asked every six hours; its days still turn at midnight, so that an
+    // expiration reads "today" from the first minute of its day.
+    m_dayTurn = new QTimer(this);
+    m_dayTurn->setSingleShot(true);
+    connect(m_dayTurn, &QTimer::timeout, this, [this] {
+        markContentDirty();
+        armDayTurn();
+    });
     startFeed();
+}
+
+void OpexWindow::armDayTurn() {
+    const int64_t now = fixedOrWallNowMs();
+    const int64_t midnight = newYorkMs(newYorkDate(now).addDays(1), QTime(0, 0));
+    m_dayTurn->start(int(std::clamp<int64_t>(midnight - now, 1000, 86400000)));
+}
+
+int OpexWindow::daysLeft(const Ev& e, int64_t repliedMs, int64_t nowMs) {
+    if (repliedMs <= 0 || nowMs <= repliedMs)
+        return e.days;
+    return e.days - int(newYorkDate(repliedMs).daysTo(newYorkDate(nowMs)));
 }
 
 std::optional<QList<OpexWindow::Ev>> OpexWindow::read(const QByteArray& body) {
@@ -47,7 +72,12 @@ QColor OpexWindow::kindColour(const QString& kind) {
     return kTextMuted;
 }
 
-bool OpexWindow::adoptReply(const QByteArray& body, bool* live) { return adoptRows(read(body), m_events, live); }
+bool OpexWindow::adoptReply(const QByteArray& body, bool* live) {
+    if (!adoptRows(read(body), m_events, live))
+        return false;
+    armDayTurn();
+    return true;
+}
 
 QString OpexWindow::headerStatus() const {
     if (m_events.isEmpty() || !feed()->isLive())
@@ -83,17 +113,19 @@ void OpexWindow::paintFeed(QPainter& p, const QRect& rect) {
     const dense::TableSpan side = dense::tableSpan(p, 0, W);
     const QFont regular = wire::font(base, 8.5, 400);
     const QFont bold = wire::font(base, 8.5, 700);
+    const int64_t now = fixedOrWallNowMs();
     for (int i = 0; i < m_events.size(); ++i, y += 19) {
         if (y > PH - 36)
             break;
         const Ev& e = m_events[i];
+        const int days = daysLeft(e, feed()->lastGoodMs(), now);
         dense::zebraRow(p, side.box(wire::box(10, y, W - 11, y + 18)), i);
-        wire::cell(p, side, wire::box(10, y, 97, y + 18), dateText(e.date), e.days == 0 ? kAccent : kTextPrimary,
+        wire::cell(p, side, wire::box(10, y, 97, y + 18), dateText(e.date), days == 0 ? kAccent : kTextPrimary,
                    regular);
         const QColor kind = kindColour(e.kind);
         wire::cell(p, side, wire::box(102, y, W - 75, y + 18), e.label, kind, kind == kTextMuted ? regular : bold);
         wire::cell(p, side, wire::box(W - 70, y, W - 19, y + 18),
-                   e.days == 0 ? tr_("today") : trCountArg("%1d", "%1d", e.days), kTextMuted, regular, Qt::AlignRight);
+                   days == 0 ? tr_("today") : trCountArg("%1d", "%1d", days), kTextMuted, regular, Qt::AlignRight);
     }
     p.setFont(base);
     dense::legendFooter(

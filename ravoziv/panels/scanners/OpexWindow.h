@@ -6,9 +6,12 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 #include "panels/scanners/FeedPanel.h"
+
+class QTimer;
 
 namespace quorvane {
 
@@ -28,6 +31,11 @@ public:
     // "Fri Mar 20" in the interface language, or the text as sent when it is not a date.
     static QString dateText(const QString& date);
     static QColor kindColour(const QString& kind);
+    // The days left as of now: the service counted them on the New York day of its reply, and
+    // each New York midnight since takes one off.
+    static int daysLeft(const Ev& e, int64_t repliedMs, int64_t nowMs);
+    // Repaints the rows at the next New York midnight, when their days turn.
+    QTimer* dayTurnTimer() const { return m_dayTurn; }
 
     const QList<Ev>& events() const { return m_events; }
     int rowCount() const override { return int(m_events.size()); }
@@ -40,7 +48,10 @@ protected:
     void paintFeed(QPainter& p, const QRect& rect) override;
 
 private:
+    void armDayTurn();
+
     QList<Ev> m_events;
+    QTimer* m_dayTurn = nullptr;
 };
 
 } // namespace quorvane

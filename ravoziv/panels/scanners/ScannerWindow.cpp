@@ -15,6 +15,8 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QSettings>
+#include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
@@ -36,6 +38,7 @@
 #include "data/SnapshotStore.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/ScannerV2Workspace.h"
+#include "panels/scanners/FeedSpec.h"
 #include "selftest/FixedClock.h"
 #include "shell/SymbolBus.h"
 #include "shell/TabularNumericDelegate.h"
@@ -369,12 +372,13 @@ void ScannerWindow::onQuotesFetched(const QByteArray& bytes) {
         QJsonObject row{{"symbol", q.value(QLatin1String("symbol")).toString()},
                         {"sector", QString()},
                         {"last", q.value(QLatin1String("last")).toDouble()}};
-        // Copied as they come: a missing key stays missing.
+        // Copied as they come: a missing key stays missing. A null or a text (a symbol with no
+        // trade yet) reads as missing too: the engine refuses the whole scan over one of them.
         const std::pair<const char*, const char*> copied[] = {
             {"change", "change_abs"}, {"change_pct", "change_pct"}, {"volume", "volume"}};
         for (const auto& [from, to] : copied) {
             const QJsonValue value = q.value(QLatin1String(from));
-            if (!value.isUndefined())
+            if (value.isDouble())
                 row.insert(QLatin1String(to), value);
         }
         const double open = q.value(QLatin1String("open")).toDouble();
@@ -400,14 +404,39 @@ void ScannerWindow::rebuildFromWorkspace() {
         return;
     try {
         const ScannerV2Workspace w = ScannerV2Workspace::computeFromJson(json);
+        // The reset forgets the picked row; the trader's pick is the symbol, wherever its row
+        // lands in the new order, and the view stays where it was scrolled.
+        QString picked;
+        if (const QModelIndexList rows = m_table->selectionModel()->selectedRows(); !rows.isEmpty())
+            if (const ScannerRow* r = m_model->rowAt(m_proxy->mapToSource(rows.first()).row()))
+                picked = r->symbol;
+        const int scrolled = m_table->verticalScrollBar()->value();
         m_model->setRowsFromWorkspace(w);
         pushFilters();
+        repick(picked, scrolled);
         evaluateHits(true);
         logFormatted(LogLevel::Info, "ScannerWindow::rebuildFromWorkspace — rows={} up={} down={} oversold={} overbought={}",
                      w.rowCount(), w.upCount(), w.downCount(), w.oversoldCount(), w.overboughtCount());
     } catch (const EngineError&) {
-        // The table keeps its previous rows.
+        // The table keeps its previous rows, said to be old: under a clean status they would
+        // read as the scan of now.
+        showLocaleText(m_status, LocaleText([] { return tr_("STALE — %1").arg(kFeedBadReply); }));
     }
+}
+
+void ScannerWindow::repick(const QString& symbol, int scrolled) {
+    if (!symbol.isEmpty())
+        for (int i = 0; i < m_model->rowCount(); ++i)
+            if (m_model->rowAt(i)->symbol == symbol) {
+                const QModelIndex shown = m_proxy->mapFromSource(m_model->index(i, 0));
+                // Made current without a click: no symbol is published.
+                if (shown.isValid())
+                    m_table->selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect |
+                                                                          QItemSelectionModel::Rows);
+                break;
+            }
+    // Making the row current scrolls it into view; the trader's own scroll wins.
+    m_table->verticalScrollBar()->setValue(scrolled);
 }
 
 void ScannerWindow::evaluateHits(bool live) {

@@ -17,11 +17,13 @@
 #include "LocaleScope.h"
 #include "Sandbox.h"
 #include "ScannerTestKit.h"
+#include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "market/NewYorkClock.h"
 #include "selftest/FixedClock.h"
 #include "panels/scanners/wire.h"
+#include "render/PerfPanel.h"
 #include "render/tests/TextRecorder.h"
 #include "shell/SymbolBus.h"
 
@@ -50,6 +52,17 @@ QByteArray rowsReply(const char* key, const QList<QJsonObject>& elements) {
     for (const QJsonObject& o : elements)
         list.append(o);
     return json(QJsonObject{{QLatin1String(key), list}});
+}
+
+// Every text the panel paints now, its content painted afresh.
+QStringList paintedTexts(PerfPanel& panel) {
+    panel.markContentDirty();
+    testing_support::TextRecorder recorder(panel.width(), panel.height());
+    {
+        QPainter p(&recorder);
+        panel.paintContentOnto(p);
+    }
+    return recorder.snapshot().all();
 }
 
 } // namespace
@@ -187,6 +200,22 @@ TEST_F(ScannerPanelRulesTest, EarningsCountdownRunsToTheReportsHourInNewYork) {
                                                                         {"time_of_day", "AFTERCLOSE"}}}}}));
     panel.onTick();
     EXPECT_EQ(panel.countdownText(), "AMCX \u00b7 0d 8h");
+
+    // The service lists today's report after the close before the one before the open: the
+    // table reads the open's first, and NEXT counts down to it, not to the close's.
+    const auto dueToday = [](const char* symbol, const char* when) {
+        return QJsonObject{
+            {"symbol", symbol}, {"report_date", "2026-12-16"}, {"days_to_report", 0}, {"time_of_day", when}};
+    };
+    panel.onFetched(json(QJsonObject{{"entries", QJsonArray{dueToday("LATE", "AMC"), dueToday("EARLY", "BMO")}}}));
+    panel.onTick();
+    EXPECT_EQ(panel.countdownText(), "EARLY \u00b7 0d 1h");
+    ASSERT_EQ(panel.rows().size(), 2);
+    EXPECT_EQ(panel.rows().front().symbol, "EARLY");
+    // Days and dates that disagree still count down to the soonest instant.
+    EXPECT_EQ(EarningsCalendarWindow::countdown(
+                  {at("LATER", now + 48 * 60 * minute), at("SOONER", now + 3 * 60 * minute)}, now),
+              "SOONER \u00b7 0d 3h");
 }
 
 TEST_F(ScannerPanelRulesTest, EarningsTimingAndMegaCap) {
@@ -547,4 +576,90 @@ TEST_F(ScannerPanelRulesTest, AListingsDateFitsItsColumnInJapanese) {
         EXPECT_LE(t.pos.x() + t.width, 58.0) << t.text.toStdString() << " runs past x 57";
     }
     EXPECT_EQ(date, QStringLiteral("12月30日"));
+}
+
+// A filing's stamp that names its zone is an instant and reads on the desk's clock, in New York
+// (the default), London or Tokyo, across the weeks the clocks change on one side only; a stamp
+// without a zone shows its own wall time as sent.
+TEST_F(ScannerPanelRulesTest, AFilingsZonedStampReadsOnTheDesksClock) {
+    struct ClockBack {
+        ~ClockBack() { setDisplayClock(DisplayTzMode::Exchange, {}); }
+    } clockBack;
+    struct Case {
+        const char* stamp;
+        const char* newYork;
+        const char* london;
+        const char* tokyo;
+    };
+    const Case cases[] = {
+        {"2026-12-10T13:30:00Z", "08:30", "13:30", "22:30"},      // winter on both sides
+        {"2027-03-17T12:30:00Z", "08:30", "12:30", "21:30"},      // New York in summer time, London not yet
+        {"2027-10-27T12:30:00Z", "08:30", "13:30", "21:30"},      // London back in winter time, New York not yet
+        {"2026-12-10T08:30:00-05:00", "08:30", "13:30", "22:30"}, // an offset of its own
+        {"2026-12-10T23:45:00+09:00", "09:45", "14:45", "23:45"},
+        {"2024-05-01T14:32:10", "14:32", "14:32", "14:32"}, // no zone: as sent
+        {"2024-05-01", "\u2014", "\u2014", "\u2014"},
+        {"2024-05-01T14:3", "\u2014", "\u2014", "\u2014"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stamp);
+        const QString stamp = QString::fromLatin1(c.stamp);
+        setDisplayClock(DisplayTzMode::Exchange, {});
+        EXPECT_EQ(CatalystFeedWindow::timeOfDay(stamp), QString::fromUtf8(c.newYork));
+        setDisplayClock(DisplayTzMode::Custom, "Europe/London");
+        EXPECT_EQ(CatalystFeedWindow::timeOfDay(stamp), QString::fromUtf8(c.london));
+        setDisplayClock(DisplayTzMode::Custom, "Asia/Tokyo");
+        EXPECT_EQ(CatalystFeedWindow::timeOfDay(stamp), QString::fromUtf8(c.tokyo));
+    }
+
+    // On the wire as painted: the New York desk reads the morning's filing at 08:30.
+    setDisplayClock(DisplayTzMode::Exchange, {});
+    CatalystFeedWindow panel(nullptr);
+    panel.resize(panel.minimumSize());
+    panel.onFetched(json(QJsonObject{
+        {"events",
+         QJsonArray{QJsonObject{
+             {"company", "Acme Corp"}, {"ticker", "ACME"}, {"form", "8-K"}, {"time", "2026-12-16T13:30:00Z"}}}}}));
+    const QStringList texts = paintedTexts(panel);
+    EXPECT_TRUE(texts.contains(QStringLiteral("08:30"))) << texts.join('|').toStdString();
+}
+
+// The calendar is asked every six hours; an expiration's day still turns at New York midnight.
+// Asked on Thursday at 23:00, Friday's expiration reads "1d"; at 00:30 on Friday it reads
+// "today" in the day's colour without a new reply, and the panel repaints itself at midnight.
+TEST_F(ScannerPanelRulesTest, ExpirationDaysTurnAtNewYorkMidnight) {
+    const QDate thursday(2026, 12, 17);
+    fixedNowMsRef() = newYorkMs(thursday, QTime(23, 0));
+    OpexWindow panel(nullptr);
+    panel.resize(panel.minimumSize());
+    panel.onFetched(R"({"events":[{"date":"2026-12-18","label":"Quad witching","kind":"quad","days":1},)"
+                    R"({"date":"2027-01-15","label":"Monthly","kind":"monthly","days":29}]})");
+    ASSERT_EQ(panel.rowCount(), 2);
+    EXPECT_TRUE(panel.dayTurnTimer()->isActive());
+    EXPECT_NEAR(panel.dayTurnTimer()->interval(), 3600000, 1000) << "armed for New York midnight";
+    struct Step {
+        QDate day;
+        QTime at;
+        const char* friday;
+        const char* january;
+    };
+    const Step steps[] = {
+        {thursday, QTime(23, 59), "1d", "29d"},
+        {thursday.addDays(1), QTime(0, 30), "today", "28d"},
+        {thursday.addDays(3), QTime(9, 0), "-2d", "26d"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.at.toString().toStdString());
+        fixedNowMsRef() = newYorkMs(s.day, s.at);
+        const QStringList texts = paintedTexts(panel);
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(s.friday))) << texts.join('|').toStdString();
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(s.january))) << texts.join('|').toStdString();
+    }
+    // Friday's date in the colour of the day, in the picture.
+    fixedNowMsRef() = newYorkMs(thursday.addDays(1), QTime(0, 30));
+    panel.markContentDirty();
+    panel.ensureContentCache(1.0);
+    const QImage picture = panel.contentCache().toImage().convertToFormat(QImage::Format_RGB32);
+    const int firstRowTop = 22 + 4 + 15; // below the header and the banner
+    EXPECT_GT(pixelsOf(picture, QRect(10, firstRowTop, 88, 19), kAccent, 60), 2);
 }

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
@@ -632,4 +633,119 @@ TEST_F(ScannerWindowTest, BothUniversesComeUpAgainstTheStandin) {
     EXPECT_TRUE(w->statusLabel()->text().isEmpty()) << w->statusLabel()->text().toStdString();
     for (const ScannerRow& r : w->model()->rows())
         EXPECT_GT(r.last, 0) << r.symbol.toStdString();
+}
+
+// The trader scrolls down a long scan and picks a row; the next refresh brings new figures and
+// a new order. The row picked stays picked wherever it moved, the view stays where it was
+// scrolled, and the refresh itself sets no symbol. A row whose symbol left the scan leaves
+// nothing picked, never the row that took its place.
+TEST_F(ScannerWindowTest, ARefreshKeepsThePickedRowAndTheScrollPosition) {
+    SymbolBus bus;
+    auto w = makeWindow(&bus);
+    const QString path = QStringLiteral("/api/panels/market-movers");
+    // Eighty movers S00 to S79, up from 2 % (S00) to 2.79 % (S79); turned, down from 5 %.
+    const auto movers = [](double firstChange, double step) {
+        QJsonArray rows;
+        for (int i = 0; i < 80; ++i)
+            rows.append(QJsonObject{{"symbol", QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0'))},
+                                    {"sector", "Tech"},
+                                    {"last_price", 10.0 + i},
+                                    {"change_pct", firstChange + i * step},
+                                    {"volume", 1e6 + i}});
+        return rows;
+    };
+    service.setReply(path, HttpReply::json(json(QJsonObject{{"rows", movers(0.02, 1e-4)}})));
+    w->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->model()->rowCount() == 80; }, 10000));
+    QApplication::processEvents();
+    QScrollBar* bar = w->table()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 20) << "the scan is longer than the table";
+    // A quarter down, the top row shown is picked: turned round, its row lands far below the view.
+    bar->setValue(bar->maximum() / 4);
+    const int scrolled = bar->value();
+    const QModelIndex picked = w->table()->indexAt(QPoint(4, 4)).siblingAtColumn(0);
+    QTest::mouseClick(w->table()->viewport(), Qt::LeftButton, {}, w->table()->visualRect(picked).center());
+    const QString symbol = w->proxy()->data(picked).toString();
+    ASSERT_EQ(bus.symbol(), symbol);
+    QSignalSpy published(&bus, &SymbolBus::symbolChanged);
+
+    const auto refreshWith = [&](const QByteArray& reply, int rows, double firstChange) {
+        service.setReply(path, HttpReply::json(reply));
+        w->onRefresh();
+        return QTest::qWaitFor(
+            [&] {
+                const ScannerRow* r = w->model()->rowAt(0);
+                return w->model()->rowCount() == rows && r && std::fabs(r->changePct - firstChange) < 1e-6;
+            },
+            10000);
+    };
+    const auto pickedSymbols = [&] {
+        QStringList out;
+        for (const QModelIndex& i : w->table()->selectionModel()->selectedRows())
+            out << w->proxy()->data(i).toString();
+        return out;
+    };
+    // The order turns round: the old first is now the last.
+    const QJsonArray turned = movers(0.05, -1e-4);
+    ASSERT_TRUE(refreshWith(json(QJsonObject{{"rows", turned}}), 80, 5.0));
+    QApplication::processEvents();
+    EXPECT_EQ(pickedSymbols(), QStringList{symbol});
+    EXPECT_EQ(w->proxy()->data(w->table()->currentIndex().siblingAtColumn(0)).toString(), symbol);
+    EXPECT_EQ(bar->value(), scrolled);
+    EXPECT_EQ(published.count(), 0) << "a refresh publishes no symbol";
+
+    // The picked symbol leaves the scan: nothing is picked.
+    QJsonArray without;
+    for (const QJsonValue& v : turned)
+        if (v["symbol"].toString() != symbol)
+            without.append(v);
+    ASSERT_TRUE(refreshWith(json(QJsonObject{{"rows", without}}), 79, 5.0));
+    QApplication::processEvents();
+    EXPECT_TRUE(pickedSymbols().isEmpty()) << pickedSymbols().join(',').toStdString();
+    EXPECT_EQ(published.count(), 0);
+}
+
+// One watchlist symbol without a trade yet (its change and volume null, or sent as text) must
+// not stop the scan: the engine refuses a document with a null or a text where a number goes,
+// and the whole table froze at its old prices under a clean status. Such a figure reads as
+// missing; a scan the engine still refuses is said, its old rows kept.
+TEST_F(ScannerWindowTest, AQuoteWithNullFiguresStillRefreshesTheScan) {
+    QSettings s;
+    s.setValue("watchlist/list_names", QStringList{"Main"});
+    s.setValue("watchlist/list/Main", QStringList{"AAA", "BBB"});
+    auto w = makeWindow();
+    w->universeBox()->setCurrentIndex(1);
+    const auto lastOf = [&](const char* symbol) {
+        for (const ScannerRow& r : w->model()->rows())
+            if (r.symbol == QLatin1String(symbol))
+                return r.last;
+        return -1.0;
+    };
+    w->onQuotesFetched(R"({"quotes":[{"symbol":"AAA","last":12,"change":0.5,"change_pct":4.3,"volume":1000},)"
+                       R"({"symbol":"BBB","last":3,"change":0.1,"change_pct":1,"volume":5}]})");
+    ASSERT_EQ(w->model()->rowCount(), 2);
+    struct Case {
+        const char* what;
+        const char* quote;
+    };
+    const Case cases[] = {
+        {"null figures", R"({"symbol":"AAA","last":13,"change":null,"change_pct":null,"volume":null})"},
+        {"figures as text", R"({"symbol":"AAA","last":14,"change":"0.5","change_pct":"4.3","volume":"1k"})"},
+    };
+    double bbb = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bbb += 1;
+        w->onQuotesFetched(QStringLiteral(R"({"quotes":[%1,{"symbol":"BBB","last":%2,"change_pct":2,"volume":5}]})")
+                               .arg(QString::fromLatin1(c.quote))
+                               .arg(bbb)
+                               .toUtf8());
+        EXPECT_DOUBLE_EQ(lastOf("BBB"), bbb) << "the scan refreshed";
+        EXPECT_GT(lastOf("AAA"), 12.0);
+        EXPECT_TRUE(w->statusLabel()->text().isEmpty()) << w->statusLabel()->text().toStdString();
+    }
+    // A document the engine still refuses keeps the rows and says they are old.
+    w->ingestScannerRows(QJsonArray{QJsonObject{{"symbol", "A"}, {"last", "text"}}});
+    EXPECT_DOUBLE_EQ(lastOf("BBB"), bbb);
+    EXPECT_EQ(w->statusLabel()->text(), QStringLiteral("STALE \u2014 bad reply"));
 }

@@ -4,14 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 #include "ScannerTestKit.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
+#include "render/tests/TextRecorder.h"
 #include "selftest/FixedClock.h"
 
 using namespace quorvane;
@@ -279,5 +285,59 @@ TEST_F(ServiceFeedFamilyTest, AGoodReplyAfterAFailureIsLiveAgain) {
         EXPECT_EQ(face.status(), kFeedLive);
         EXPECT_EQ(face.rows(), 3 * (face.penny() ? PennyScannerWindow::kListCount : 1));
         EXPECT_GT(ledLivePixels(face.picture(size), panel), 2);
+    }
+}
+
+// A wire's texts come from outside: a headline, a company or a reason may carry a line break, a
+// tab, a carriage return or a line separator. Each row is one line of its table: such a text is
+// painted on that line, its words apart, never as two half-lines clipped into the row's band.
+TEST_F(ServiceFeedFamilyTest, TextsWithLineBreaksAndControlCharactersStayOnTheirLine) {
+    const QString broken = QStringLiteral("Line one\nline two\r\n\tthree\u2028four\u0007end");
+    const char* const freeText[] = {"company", "action", "sponsor", "title", "detail",
+                                    "label",   "reason", "why",     "venue", "category"};
+    const auto controlled = [](const QString& text) {
+        return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+        });
+    };
+    for (const PanelCase& panel : kPanels) {
+        SCOPED_TRACE(panel.key);
+        const FeedSpec& spec = *feedSpec(panel.key);
+        Face face(panel.make());
+        QJsonObject root = QJsonDocument::fromJson(goodReply(spec, kGoodRows)).object();
+        for (auto list = root.begin(); list != root.end(); ++list) {
+            QJsonArray rows = list.value().toArray();
+            for (int i = 0; i < rows.size(); ++i) {
+                QJsonObject o = rows[i].toObject();
+                for (const char* key : freeText)
+                    o.insert(QLatin1String(key), broken + QString::number(i));
+                rows[i] = o;
+            }
+            list.value() = rows;
+        }
+        face.fetched(json(root));
+        EXPECT_EQ(face.status(), kFeedLive);
+        EXPECT_EQ(face.rows(), kGoodRows * (face.penny() ? PennyScannerWindow::kListCount : 1));
+        face.widget()->resize(spec.minWidth * 2, spec.minHeight * 2);
+        testing_support::TextRecorder recorder(face.widget()->width(), face.widget()->height());
+        {
+            QPainter p(&recorder);
+            if (FeedPanel* cached = face.feedPanel())
+                cached->paintContentOnto(p);
+            else
+                face.widget()->render(&p);
+        }
+        const QStringList painted = recorder.snapshot().all();
+        bool sawWords = false;
+        for (const QString& text : painted) {
+            EXPECT_FALSE(controlled(text)) << text.toStdString();
+            sawWords = sawWords || text.contains(QLatin1String("Line one line two"));
+        }
+        // The scanners' rows show symbols and figures only.
+        const bool showsText =
+            !QStringList{"pennyScanner", "scannerPreset", "preMarketScanner", "earningsCalendar"}.contains(
+                QLatin1String(panel.key));
+        EXPECT_EQ(sawWords, showsText) << "the broken text is painted, its words apart: "
+                                       << painted.join(QLatin1Char('|')).toStdString();
     }
 }
