@@ -19,6 +19,7 @@
 #include "levels/alerts/AlertsWiring.h"
 #include "market/CryptoSymbols.h"
 #include "shell/ShellHost.h"
+#include "shell/ToastManager.h"
 #include "trading/panels/WatchlistWindow.h"
 
 namespace quorvane {
@@ -124,6 +125,12 @@ void WallModeController::disarm(WallBoardWindow* board, const QString& reason) {
     }
     board->close();
     board->deleteLater();
+    // The board went with its monitor: without a word the trader only sees it gone. Its record
+    // stays, so it comes back with the monitor.
+    if (reason == QLatin1String("screen lost"))
+        ToastManager::instance().push(
+            ToastManager::Warn, QStringLiteral("Wall Mode ended"),
+            QStringLiteral("A wall monitor was disconnected. Re-arm it from Window ▸ Wall Mode when it's back."));
 }
 
 void WallModeController::rearm() {

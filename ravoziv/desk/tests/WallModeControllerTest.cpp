@@ -1,9 +1,12 @@
 // Wall boards in the whole window: a board armed before the trader opens the alerts panel hears
 // that panel's fires from the moment it opens, once each, and a board armed afterwards hears
 // them too; and, on a synthetic list of three screens (CTest cases of their own), the screens
-// stored armed come back at start-up, but never the window's own, and a screen plugged in while
-// the terminal runs gets its board back once the system has placed it.
+// stored armed come back at start-up, but never the window's own, a screen plugged in while
+// the terminal runs gets its board back once the system has placed it, and a board whose
+// screen is unplugged closes with a word to the trader and comes back with its screen.
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
@@ -23,6 +26,8 @@
 #include "levels/alerts/AlertsWiring.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
+#include "shell/ToastManager.h"
+#include "shell/ToastWidget.h"
 
 using namespace quorvane;
 
@@ -142,6 +147,48 @@ TEST_F(WallModeWindow, AScreenPluggedInLaterGetsItsBoardBack) {
     EXPECT_TRUE(wall->boards().isEmpty()) << "the board waits until the system has placed the screen";
     ASSERT_TRUE(QTest::qWaitFor([&] { return wall->boards().size() == 1; }, 3000));
     ASSERT_NE(wall->boards()[0]->windowHandle(), nullptr);
+    EXPECT_EQ(wall->boards()[0]->windowHandle()->screen(), screens[2]);
+    wall->disarm(wall->boards()[0], QStringLiteral("menu"));
+}
+
+TEST_F(WallModeWindow, ABoardWhoseScreenIsUnpluggedClosesWithAWordAndComesBackWithIt) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 3)
+        GTEST_SKIP() << "runs on the three offscreen screens of its own CTest case";
+    AppCore core(&engine, &dispatcher);
+    registerAlertsAndLevels(core);
+    registerDeskPanels(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
+    window.show();
+    ToastManager::instance().setAnchor(&window);
+    auto* wall = window.findChild<WallModeController*>();
+    ASSERT_NE(wall, nullptr);
+    WallBoardWindow* board = wall->arm(screens[2]);
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(board->windowHandle(), nullptr);
+    const QPointer<WallBoardWindow> armed(board);
+    const qsizetype cardsBefore = ToastManager::instance().cards().size();
+
+    // The monitor is unplugged: the system moves the board's window onto the screen left.
+    emit board->windowHandle()->screenChanged(screens[0]);
+    EXPECT_TRUE(wall->boards().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return armed.isNull(); }, 3000)) << "the board is closed and gone";
+    const QList<ToastWidget*> cards = ToastManager::instance().cards();
+    ASSERT_EQ(cards.size(), cardsBefore + 1) << "the trader is told";
+    QStringList said;
+    for (const QLabel* label : cards.last()->findChildren<QLabel*>())
+        said << label->text();
+    EXPECT_TRUE(said.contains(QStringLiteral("Wall Mode ended"))) << said.join(" | ").toStdString();
+    EXPECT_TRUE(said.contains(
+        QStringLiteral("A wall monitor was disconnected. Re-arm it from Window ▸ Wall Mode when it's back.")))
+        << said.join(" | ").toStdString();
+    QSettings settings;
+    EXPECT_EQ(wallModeLoadArmed(settings).size(), 1) << "its record stays";
+
+    // Plugged in again: the board comes back on it.
+    emit qApp->screenAdded(screens[2]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wall->boards().size() == 1; }, 3000));
     EXPECT_EQ(wall->boards()[0]->windowHandle()->screen(), screens[2]);
     wall->disarm(wall->boards()[0], QStringLiteral("menu"));
 }
