@@ -3,8 +3,12 @@
 // them too; and, on a synthetic list of three screens (CTest cases of their own), the screens
 // stored armed come back at start-up, but never the window's own, a screen plugged in while
 // the terminal runs gets its board back once the system has placed it, and a board whose
-// screen is unplugged closes with a word to the trader and comes back with its screen.
+// screen is unplugged closes with a word to the trader and comes back with its screen; and the
+// Wall Mode menu names each monitor by its number and size.
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QAction>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
@@ -15,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "PostedAfter.h"
+#include "app/Subsystems.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "desk/DeskPanels.h"
@@ -191,6 +196,67 @@ TEST_F(WallModeWindow, ABoardWhoseScreenIsUnpluggedClosesWithAWordAndComesBackWi
     ASSERT_TRUE(QTest::qWaitFor([&] { return wall->boards().size() == 1; }, 3000));
     EXPECT_EQ(wall->boards()[0]->windowHandle()->screen(), screens[2]);
     wall->disarm(wall->boards()[0], QStringLiteral("menu"));
+}
+
+// The Wall Mode menu as the trader opens it: each monitor by its number and size, the
+// terminal's own not to be armed, and with one monitor a line saying what the menu needs. On
+// three screens an entry arms its monitor and, checked the next time, disarms it.
+TEST_F(WallModeWindow, TheMenuNamesEachMonitorByNumberAndSize) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    AppCore core(&engine, &dispatcher);
+    installSubsystems(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
+    window.show();
+    ASSERT_EQ(window.windowHandle()->screen(), screens[0]);
+    QMenu* menu = nullptr;
+    for (QMenu* m : window.menuBar()->findChildren<QMenu*>())
+        if (m->title() == QLatin1String("Wall &Mode"))
+            menu = m;
+    ASSERT_NE(menu, nullptr);
+    const auto opened = [menu] {
+        emit menu->aboutToShow();
+        QList<QAction*> entries;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator())
+                entries << a;
+        return entries;
+    };
+    const auto sized = [&](int n) {
+        return QStringLiteral("Monitor %1 — %2×%3")
+            .arg(n + 1)
+            .arg(screens[n]->geometry().width())
+            .arg(screens[n]->geometry().height());
+    };
+
+    QList<QAction*> entries = opened();
+    if (screens.size() == 1) {
+        ASSERT_EQ(entries.size(), 2);
+        EXPECT_EQ(entries[0]->text(), sized(0) + QStringLiteral("  (this terminal)"));
+        EXPECT_FALSE(entries[0]->isEnabled());
+        EXPECT_EQ(entries[1]->text(), QStringLiteral("Connect a second monitor to use Wall Mode"));
+        EXPECT_FALSE(entries[1]->isEnabled());
+        return;
+    }
+    ASSERT_EQ(entries.size(), screens.size());
+    EXPECT_EQ(entries[0]->text(), sized(0) + QStringLiteral("  (this terminal)"));
+    EXPECT_FALSE(entries[0]->isEnabled());
+    for (int n = 1; n < int(screens.size()); ++n) {
+        EXPECT_EQ(entries[n]->text(), sized(n));
+        EXPECT_TRUE(entries[n]->isEnabled());
+        EXPECT_FALSE(entries[n]->isChecked());
+    }
+    auto* wall = window.findChild<WallModeController*>();
+    ASSERT_NE(wall, nullptr);
+    const int last = int(screens.size()) - 1;
+    entries[last]->trigger();
+    ASSERT_EQ(wall->boards().size(), 1);
+    EXPECT_EQ(wall->boards()[0]->windowHandle()->screen(), screens[last]);
+    entries = opened();
+    EXPECT_TRUE(entries[last]->isChecked());
+    entries[last]->trigger();
+    EXPECT_TRUE(wall->boards().isEmpty());
+    EXPECT_FALSE(opened()[last]->isChecked());
 }
 
 } // namespace
