@@ -38,13 +38,19 @@ using namespace quorvane;
 
 namespace {
 
-class WallModeWindow : public testkit::TerminalFixture {};
+class WallModeWindow : public testkit::TerminalFixture {
+protected:
+    // The window with the alerts and the desk's panels (the wall boards among them).
+    std::unique_ptr<ShellHost> deskWindow(AppCore& core) {
+        registerAlertsAndLevels(core);
+        registerDeskPanels(core);
+        return testkit::makeShellWindow(&core, nullptr, false);
+    }
+};
 
 TEST_F(WallModeWindow, ABoardArmedBeforeTheAlertsPanelHearsItsFires) {
     AppCore core(&engine, &dispatcher);
-    registerAlertsAndLevels(core);
-    registerDeskPanels(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = deskWindow(core);
     ShellHost& window = *windowOwner;
     auto* wall = window.findChild<WallModeController*>();
     ASSERT_NE(wall, nullptr) << "the window's start-up made no wall-mode controller";
@@ -100,9 +106,7 @@ TEST_F(WallModeWindow, AtStartUpTheArmedScreensComeBackButNotTheWindowsOwn) {
     ASSERT_TRUE(wallModeSaveArmed(settings, {recordOf(screens[0]), recordOf(screens[2]), unplugged}));
 
     AppCore core(&engine, &dispatcher);
-    registerAlertsAndLevels(core);
-    registerDeskPanels(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = deskWindow(core);
     ShellHost& window = *windowOwner;
     ASSERT_EQ(window.screen(), screens[0]);
     auto* wall = window.findChild<WallModeController*>();
@@ -135,9 +139,7 @@ TEST_F(WallModeWindow, AScreenPluggedInLaterGetsItsBoardBack) {
     if (screens.size() < 3)
         GTEST_SKIP() << "runs on the three offscreen screens of its own CTest case";
     AppCore core(&engine, &dispatcher);
-    registerAlertsAndLevels(core);
-    registerDeskPanels(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = deskWindow(core);
     ShellHost& window = *windowOwner;
     auto* wall = window.findChild<WallModeController*>();
     ASSERT_NE(wall, nullptr);
@@ -161,9 +163,7 @@ TEST_F(WallModeWindow, ABoardWhoseScreenIsUnpluggedClosesWithAWordAndComesBackWi
     if (screens.size() < 3)
         GTEST_SKIP() << "runs on the three offscreen screens of its own CTest case";
     AppCore core(&engine, &dispatcher);
-    registerAlertsAndLevels(core);
-    registerDeskPanels(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = deskWindow(core);
     ShellHost& window = *windowOwner;
     window.show();
     ToastManager::instance().setAnchor(&window);
