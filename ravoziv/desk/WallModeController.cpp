@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
@@ -19,6 +20,7 @@
 #include "levels/alerts/AlertsWiring.h"
 #include "market/CryptoSymbols.h"
 #include "shell/ShellHost.h"
+#include "shell/ToastManager.h"
 #include "trading/panels/WatchlistWindow.h"
 
 namespace quorvane {
@@ -124,6 +126,12 @@ void WallModeController::disarm(WallBoardWindow* board, const QString& reason) {
     }
     board->close();
     board->deleteLater();
+    // The board went with its monitor: without a word the trader only sees it gone. Its record
+    // stays, so it comes back with the monitor.
+    if (reason == QLatin1String("screen lost"))
+        ToastManager::instance().push(
+            ToastManager::Warn, QStringLiteral("Wall Mode ended"),
+            QStringLiteral("A wall monitor was disconnected. Re-arm it from Window ▸ Wall Mode when it's back."));
 }
 
 void WallModeController::rearm() {
@@ -144,17 +152,37 @@ void WallModeController::fillMenu(QMenu* menu) {
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         menu->clear();
         QScreen* own = m_window.windowHandle() ? m_window.windowHandle()->screen() : m_window.screen();
-        for (QScreen* screen : QGuiApplication::screens()) {
-            QAction* action = menu->addAction(tr_("Wall board on %1").arg(screen->name()));
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        for (qsizetype i = 0; i < screens.size(); ++i) {
+            QScreen* screen = screens[i];
+            // Numbered as the system orders them, with their size: a connector name ("DP-3")
+            // does not tell a trader which monitor on the desk it is.
+            QString text = tr_("Monitor %1 — %2×%3")
+                               .arg(i + 1)
+                               .arg(screen->geometry().width())
+                               .arg(screen->geometry().height());
+            const bool armed = m_boards.value(screen) != nullptr;
+            if (screen == own && !armed)
+                text += QStringLiteral("  (") + tr_("this terminal") + QLatin1Char(')');
+            QAction* action = menu->addAction(text);
+            action->setProperty("i18nDynamic", true);
             action->setCheckable(true);
-            action->setChecked(m_boards.value(screen) != nullptr);
-            action->setEnabled(screen != own);
-            connect(action, &QAction::triggered, this, [this, screen](bool on) {
-                if (on)
-                    arm(screen);
-                else if (WallBoardWindow* b = m_boards.value(screen))
+            action->setChecked(armed);
+            action->setEnabled(screen != own || armed);
+            // The monitor may be unplugged while the menu is open: its entry then does nothing.
+            const QPointer<QScreen> guard(screen);
+            connect(action, &QAction::triggered, this, [this, guard] {
+                if (!guard || !QGuiApplication::screens().contains(guard.data()))
+                    return;
+                if (WallBoardWindow* b = m_boards.value(guard.data()))
                     disarm(b, QStringLiteral("menu"));
+                else
+                    arm(guard.data());
             });
+        }
+        if (screens.size() <= 1) {
+            menu->addSeparator();
+            menu->addAction(tr_("Connect a second monitor to use Wall Mode"))->setEnabled(false);
         }
     });
 }

@@ -3,6 +3,8 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "shell/AppCore.h"
+#include "shell/PanelCatalog.h"
 #include "shell/ShellHost.h"
 #include "voice/KnowledgeDatabank.h"
 #include "voice/SquawkEngine.h"
@@ -132,15 +134,37 @@ QString helpPanelKeyForObjectName(const QString& objectName) {
     return {};
 }
 
-const DatabankFact* helpFactForDock(const ads::CDockWidget* dock) {
+const DatabankFact* helpFactForDock(const ads::CDockWidget* dock, const QString& catalogKey) {
     if (!dock)
         return nullptr;
     KnowledgeDatabank& bank = KnowledgeDatabank::instance();
     const QString key = helpPanelKeyForObjectName(dock->objectName());
     if (!key.isEmpty())
-        return bank.factForPanelKey(key);
+        if (const DatabankFact* fact = bank.factForPanelKey(key))
+            return fact;
+    // The databank files a panel's fact under the panel's catalog key ("timeSales", "journal"),
+    // which the help key of the dock's name ("tape", "journal-board") need not be.
+    if (!catalogKey.isEmpty())
+        if (const DatabankFact* fact = bank.factForPanelKey(catalogKey))
+            return fact;
     const QString title = dock->windowTitle();
-    return title.isEmpty() ? nullptr : bank.lookup(title);
+    if (title.isEmpty())
+        return nullptr;
+    // A question is answered by every word it shares with a fact; a dock's title is not a
+    // question. "Chart" shares its word with the TPO fact's "tpo chart" and "Heatmap" is an alias
+    // of the order book's heat map: the title takes a fact only where it is that fact's name,
+    // and never one that explains another panel.
+    const DatabankFact* fact = bank.lookup(title);
+    if (!fact)
+        return nullptr;
+    const QString wanted = KnowledgeDatabank::normalizeKey(title);
+    bool named = KnowledgeDatabank::normalizeKey(fact->title) == wanted;
+    for (const QString& alias : fact->aliases)
+        named = named || KnowledgeDatabank::normalizeKey(alias) == wanted;
+    const QString explains = KnowledgeDatabank::normalizeKey(fact->panelKey);
+    const bool ownPanel = explains.isEmpty() || explains == KnowledgeDatabank::normalizeKey(key) ||
+                          explains == KnowledgeDatabank::normalizeKey(catalogKey);
+    return named && ownPanel ? fact : nullptr;
 }
 
 void installPanelHelpButton(ShellHost& window, ads::CDockWidget* dock) {
@@ -165,7 +189,8 @@ void explainPanelFromButton(ShellHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return;
     spotlightDock(window, dock);
-    const DatabankFact* fact = helpFactForDock(dock);
+    const PanelRow* row = window.core() ? window.core()->panels().findByObjectName(dock->objectName()) : nullptr;
+    const DatabankFact* fact = helpFactForDock(dock, row ? row->key : QString());
     if (!fact) {
         const QString title = dock->windowTitle();
         showPanelHelpPopover(window, title.isEmpty() ? tr_("Panel help") : title,

@@ -19,8 +19,9 @@ struct DatabankFact;
 
 // The databank's help key of a dock's object name; empty when no rule applies.
 QString helpPanelKeyForObjectName(const QString& objectName);
-// The fact explaining the dock, by its help key or else its title; null when there is none.
-const DatabankFact* helpFactForDock(const ads::CDockWidget* dock);
+// The fact explaining the dock: by its help key, then by the catalog key of its panel, then by
+// its title where the title is the fact's own name; null when there is none.
+const DatabankFact* helpFactForDock(const ads::CDockWidget* dock, const QString& catalogKey = QString());
 
 // Adds the help action to the dock's title bar; a second call adds nothing.
 void installPanelHelpButton(ShellHost& window, ads::CDockWidget* dock);

@@ -20026,8 +20026,16 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>لوحة مكتب بخط كبير تُقرأ بنظرة</translation>
     </message>
     <message>
-        <source>Wall board on %1</source>
-        <translation>لوحة الجدار على %1</translation>
+        <source>Monitor %1 — %2×%3</source>
+        <translation>الشاشة %1 — %2×%3</translation>
+    </message>
+    <message>
+        <source>this terminal</source>
+        <translation>هذه المنصة</translation>
+    </message>
+    <message>
+        <source>Connect a second monitor to use Wall Mode</source>
+        <translation>صل شاشة ثانية لاستخدام وضع الجدار</translation>
     </message>
     <message>
         <source>GEX from 08:30 capture</source>

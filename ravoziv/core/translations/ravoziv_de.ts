@@ -19926,8 +19926,16 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
         <translation>Desk-Tafel in Großschrift für den schnellen Blick</translation>
     </message>
     <message>
-        <source>Wall board on %1</source>
-        <translation>Wandtafel auf %1</translation>
+        <source>Monitor %1 — %2×%3</source>
+        <translation>Monitor %1 — %2×%3</translation>
+    </message>
+    <message>
+        <source>this terminal</source>
+        <translation>dieses Terminal</translation>
+    </message>
+    <message>
+        <source>Connect a second monitor to use Wall Mode</source>
+        <translation>Schließen Sie einen zweiten Monitor an, um den Wand-Modus zu nutzen</translation>
     </message>
     <message>
         <source>GEX from 08:30 capture</source>

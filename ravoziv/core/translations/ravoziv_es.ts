@@ -19806,8 +19806,16 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
         <translation>Tablero de mesa en letra grande, legible de un vistazo</translation>
     </message>
     <message>
-        <source>Wall board on %1</source>
-        <translation>Tablero de pared en %1</translation>
+        <source>Monitor %1 — %2×%3</source>
+        <translation>Monitor %1 — %2×%3</translation>
+    </message>
+    <message>
+        <source>this terminal</source>
+        <translation>este terminal</translation>
+    </message>
+    <message>
+        <source>Connect a second monitor to use Wall Mode</source>
+        <translation>Conecte un segundo monitor para usar el modo muro</translation>
     </message>
     <message>
         <source>GEX from 08:30 capture</source>

@@ -19926,8 +19926,16 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
         <translation>Tableau de desk en gros caractères, lisible d&apos;un coup d&apos;œil</translation>
     </message>
     <message>
-        <source>Wall board on %1</source>
-        <translation>Tableau mural sur %1</translation>
+        <source>Monitor %1 — %2×%3</source>
+        <translation>Écran %1 — %2×%3</translation>
+    </message>
+    <message>
+        <source>this terminal</source>
+        <translation>ce terminal</translation>
+    </message>
+    <message>
+        <source>Connect a second monitor to use Wall Mode</source>
+        <translation>Branchez un second écran pour utiliser le mode mur</translation>
     </message>
     <message>
         <source>GEX from 08:30 capture</source>

@@ -19918,8 +19918,16 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
         <translation>Bacheca da desk a caratteri grandi, leggibile a colpo d&apos;occhio</translation>
     </message>
     <message>
-        <source>Wall board on %1</source>
-        <translation>Bacheca da parete su %1</translation>
+        <source>Monitor %1 — %2×%3</source>
+        <translation>Monitor %1 — %2×%3</translation>
+    </message>
+    <message>
+        <source>this terminal</source>
+        <translation>questo terminale</translation>
+    </message>
+    <message>
+        <source>Connect a second monitor to use Wall Mode</source>
+        <translation>Collega un secondo monitor per usare la modalità parete</translation>
     </message>
     <message>
         <source>GEX from 08:30 capture</source>

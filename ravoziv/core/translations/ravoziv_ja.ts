@@ -19911,8 +19911,16 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>大きな文字で一目でわかるデスクボード</translation>
     </message>
     <message>
-        <source>Wall board on %1</source>
-        <translation>%1 のウォールボード</translation>
+        <source>Monitor %1 — %2×%3</source>
+        <translation>モニター %1 — %2×%3</translation>
+    </message>
+    <message>
+        <source>this terminal</source>
+        <translation>この端末</translation>
+    </message>
+    <message>
+        <source>Connect a second monitor to use Wall Mode</source>
+        <translation>ウォールモードを使うには 2 台目のモニターを接続してください</translation>
     </message>
     <message>
         <source>GEX from 08:30 capture</source>

@@ -19799,8 +19799,16 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>큰 글자로 한눈에 보는 데스크 보드</translation>
     </message>
     <message>
-        <source>Wall board on %1</source>
-        <translation>%1의 월 보드</translation>
+        <source>Monitor %1 — %2×%3</source>
+        <translation>모니터 %1 — %2×%3</translation>
+    </message>
+    <message>
+        <source>this terminal</source>
+        <translation>이 터미널</translation>
+    </message>
+    <message>
+        <source>Connect a second monitor to use Wall Mode</source>
+        <translation>월 모드를 사용하려면 두 번째 모니터를 연결하세요</translation>
     </message>
     <message>
         <source>GEX from 08:30 capture</source>

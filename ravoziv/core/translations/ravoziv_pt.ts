@@ -19926,8 +19926,16 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
         <translation>Quadro de mesa em letras grandes, leitura rápida</translation>
     </message>
     <message>
-        <source>Wall board on %1</source>
-        <translation>Quadro mural em %1</translation>
+        <source>Monitor %1 — %2×%3</source>
+        <translation>Monitor %1 — %2×%3</translation>
+    </message>
+    <message>
+        <source>this terminal</source>
+        <translation>este terminal</translation>
+    </message>
+    <message>
+        <source>Connect a second monitor to use Wall Mode</source>
+        <translation>Ligue um segundo monitor para usar o modo mural</translation>
     </message>
     <message>
         <source>GEX from 08:30 capture</source>

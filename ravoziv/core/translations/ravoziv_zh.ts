@@ -19799,8 +19799,16 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>大字体一目了然的交易台看板</translation>
     </message>
     <message>
-        <source>Wall board on %1</source>
-        <translation>%1 上的墙面看板</translation>
+        <source>Monitor %1 — %2×%3</source>
+        <translation>显示器 %1 — %2×%3</translation>
+    </message>
+    <message>
+        <source>this terminal</source>
+        <translation>本终端</translation>
+    </message>
+    <message>
+        <source>Connect a second monitor to use Wall Mode</source>
+        <translation>连接第二台显示器即可使用墙模式</translation>
     </message>
     <message>
         <source>GEX from 08:30 capture</source>

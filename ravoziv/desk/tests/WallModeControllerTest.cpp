@@ -1,9 +1,16 @@
 // Wall boards in the whole window: a board armed before the trader opens the alerts panel hears
 // that panel's fires from the moment it opens, once each, and a board armed afterwards hears
 // them too; and, on a synthetic list of three screens (CTest cases of their own), the screens
-// stored armed come back at start-up, but never the window's own, and a screen plugged in while
-// the terminal runs gets its board back once the system has placed it.
+// stored armed come back at start-up, but never the window's own, a screen plugged in while
+// the terminal runs gets its board back once the system has placed it, and a board whose
+// screen is unplugged closes with a word to the trader and comes back with its screen; and the
+// Wall Mode menu names each monitor by its number and size.
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QAction>
+#include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
@@ -12,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "PostedAfter.h"
+#include "app/Subsystems.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "desk/DeskPanels.h"
@@ -23,18 +31,26 @@
 #include "levels/alerts/AlertsWiring.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
+#include "shell/ToastManager.h"
+#include "shell/ToastWidget.h"
 
 using namespace quorvane;
 
 namespace {
 
-class WallModeWindow : public testkit::TerminalFixture {};
+class WallModeWindow : public testkit::TerminalFixture {
+protected:
+    // The window with the alerts and the desk's panels (the wall boards among them).
+    std::unique_ptr<ShellHost> deskWindow(AppCore& core) {
+        registerAlertsAndLevels(core);
+        registerDeskPanels(core);
+        return testkit::makeShellWindow(&core, nullptr, false);
+    }
+};
 
 TEST_F(WallModeWindow, ABoardArmedBeforeTheAlertsPanelHearsItsFires) {
     AppCore core(&engine, &dispatcher);
-    registerAlertsAndLevels(core);
-    registerDeskPanels(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = deskWindow(core);
     ShellHost& window = *windowOwner;
     auto* wall = window.findChild<WallModeController*>();
     ASSERT_NE(wall, nullptr) << "the window's start-up made no wall-mode controller";
@@ -90,9 +106,7 @@ TEST_F(WallModeWindow, AtStartUpTheArmedScreensComeBackButNotTheWindowsOwn) {
     ASSERT_TRUE(wallModeSaveArmed(settings, {recordOf(screens[0]), recordOf(screens[2]), unplugged}));
 
     AppCore core(&engine, &dispatcher);
-    registerAlertsAndLevels(core);
-    registerDeskPanels(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = deskWindow(core);
     ShellHost& window = *windowOwner;
     ASSERT_EQ(window.screen(), screens[0]);
     auto* wall = window.findChild<WallModeController*>();
@@ -125,9 +139,7 @@ TEST_F(WallModeWindow, AScreenPluggedInLaterGetsItsBoardBack) {
     if (screens.size() < 3)
         GTEST_SKIP() << "runs on the three offscreen screens of its own CTest case";
     AppCore core(&engine, &dispatcher);
-    registerAlertsAndLevels(core);
-    registerDeskPanels(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = deskWindow(core);
     ShellHost& window = *windowOwner;
     auto* wall = window.findChild<WallModeController*>();
     ASSERT_NE(wall, nullptr);
@@ -144,6 +156,107 @@ TEST_F(WallModeWindow, AScreenPluggedInLaterGetsItsBoardBack) {
     ASSERT_NE(wall->boards()[0]->windowHandle(), nullptr);
     EXPECT_EQ(wall->boards()[0]->windowHandle()->screen(), screens[2]);
     wall->disarm(wall->boards()[0], QStringLiteral("menu"));
+}
+
+TEST_F(WallModeWindow, ABoardWhoseScreenIsUnpluggedClosesWithAWordAndComesBackWithIt) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 3)
+        GTEST_SKIP() << "runs on the three offscreen screens of its own CTest case";
+    AppCore core(&engine, &dispatcher);
+    const std::unique_ptr<ShellHost> windowOwner = deskWindow(core);
+    ShellHost& window = *windowOwner;
+    window.show();
+    ToastManager::instance().setAnchor(&window);
+    auto* wall = window.findChild<WallModeController*>();
+    ASSERT_NE(wall, nullptr);
+    WallBoardWindow* board = wall->arm(screens[2]);
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(board->windowHandle(), nullptr);
+    const QPointer<WallBoardWindow> armed(board);
+    const qsizetype cardsBefore = ToastManager::instance().cards().size();
+
+    // The monitor is unplugged: the system moves the board's window onto the screen left.
+    emit board->windowHandle()->screenChanged(screens[0]);
+    EXPECT_TRUE(wall->boards().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return armed.isNull(); }, 3000)) << "the board is closed and gone";
+    const QList<ToastWidget*> cards = ToastManager::instance().cards();
+    ASSERT_EQ(cards.size(), cardsBefore + 1) << "the trader is told";
+    QStringList said;
+    for (const QLabel* label : cards.last()->findChildren<QLabel*>())
+        said << label->text();
+    EXPECT_TRUE(said.contains(QStringLiteral("Wall Mode ended"))) << said.join(" | ").toStdString();
+    EXPECT_TRUE(said.contains(
+        QStringLiteral("A wall monitor was disconnected. Re-arm it from Window ▸ Wall Mode when it's back.")))
+        << said.join(" | ").toStdString();
+    QSettings settings;
+    EXPECT_EQ(wallModeLoadArmed(settings).size(), 1) << "its record stays";
+
+    // Plugged in again: the board comes back on it.
+    emit qApp->screenAdded(screens[2]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wall->boards().size() == 1; }, 3000));
+    EXPECT_EQ(wall->boards()[0]->windowHandle()->screen(), screens[2]);
+    wall->disarm(wall->boards()[0], QStringLiteral("menu"));
+}
+
+// The Wall Mode menu as the trader opens it: each monitor by its number and size, the
+// terminal's own not to be armed, and with one monitor a line saying what the menu needs. On
+// three screens an entry arms its monitor and, checked the next time, disarms it.
+TEST_F(WallModeWindow, TheMenuNamesEachMonitorByNumberAndSize) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    AppCore core(&engine, &dispatcher);
+    installSubsystems(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
+    window.show();
+    ASSERT_EQ(window.windowHandle()->screen(), screens[0]);
+    QMenu* menu = nullptr;
+    for (QMenu* m : window.menuBar()->findChildren<QMenu*>())
+        if (m->title() == QLatin1String("Wall &Mode"))
+            menu = m;
+    ASSERT_NE(menu, nullptr);
+    const auto opened = [menu] {
+        emit menu->aboutToShow();
+        QList<QAction*> entries;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator())
+                entries << a;
+        return entries;
+    };
+    const auto sized = [&](int n) {
+        return QStringLiteral("Monitor %1 — %2×%3")
+            .arg(n + 1)
+            .arg(screens[n]->geometry().width())
+            .arg(screens[n]->geometry().height());
+    };
+
+    QList<QAction*> entries = opened();
+    if (screens.size() == 1) {
+        ASSERT_EQ(entries.size(), 2);
+        EXPECT_EQ(entries[0]->text(), sized(0) + QStringLiteral("  (this terminal)"));
+        EXPECT_FALSE(entries[0]->isEnabled());
+        EXPECT_EQ(entries[1]->text(), QStringLiteral("Connect a second monitor to use Wall Mode"));
+        EXPECT_FALSE(entries[1]->isEnabled());
+        return;
+    }
+    ASSERT_EQ(entries.size(), screens.size());
+    EXPECT_EQ(entries[0]->text(), sized(0) + QStringLiteral("  (this terminal)"));
+    EXPECT_FALSE(entries[0]->isEnabled());
+    for (int n = 1; n < int(screens.size()); ++n) {
+        EXPECT_EQ(entries[n]->text(), sized(n));
+        EXPECT_TRUE(entries[n]->isEnabled());
+        EXPECT_FALSE(entries[n]->isChecked());
+    }
+    auto* wall = window.findChild<WallModeController*>();
+    ASSERT_NE(wall, nullptr);
+    const int last = int(screens.size()) - 1;
+    entries[last]->trigger();
+    ASSERT_EQ(wall->boards().size(), 1);
+    EXPECT_EQ(wall->boards()[0]->windowHandle()->screen(), screens[last]);
+    entries = opened();
+    EXPECT_TRUE(entries[last]->isChecked());
+    entries[last]->trigger();
+    EXPECT_TRUE(wall->boards().isEmpty());
+    EXPECT_FALSE(opened()[last]->isChecked());
 }
 
 } // namespace

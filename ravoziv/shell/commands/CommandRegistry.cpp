@@ -10,14 +10,18 @@
 
 namespace quorvane {
 
-namespace {
-
-QString portableFromStored(const QVariant& value) {
-    const QString text = value.toString().trimmed();
-    return QKeySequence::fromString(text, QKeySequence::NativeText).toString(QKeySequence::PortableText);
+std::optional<QString> CommandRegistry::readableOverride(const QVariant& stored) {
+    const QString text = stored.toString().trimmed();
+    if (text.isEmpty())
+        return QString();
+    const QKeySequence sequence = QKeySequence::fromString(text, QKeySequence::NativeText);
+    if (sequence.isEmpty())
+        return std::nullopt;
+    for (int i = 0; i < sequence.count(); ++i)
+        if (sequence[i].key() == Qt::Key_unknown)
+            return std::nullopt;
+    return sequence.toString(QKeySequence::PortableText);
 }
-
-} // namespace
 
 CommandRegistry& CommandRegistry::instance() {
     // Never destroyed: a QObject torn down during static destruction, after the application
@@ -82,7 +86,8 @@ QString CommandRegistry::effectiveShortcut(const Command& command) {
     QSettings settings;
     const QString key = QStringLiteral("hotkeys/") + command.id;
     if (settings.contains(key))
-        return portableFromStored(settings.value(key));
+        if (const std::optional<QString> stored = readableOverride(settings.value(key)))
+            return *stored;
     return command.shortcut;
 }
 
@@ -91,7 +96,8 @@ QHash<QString, QString> CommandRegistry::shortcutOverrides() {
     QSettings settings;
     settings.beginGroup(QStringLiteral("hotkeys"));
     for (const QString& key : settings.childKeys())
-        out.insert(key, portableFromStored(settings.value(key)));
+        if (const std::optional<QString> stored = readableOverride(settings.value(key)))
+            out.insert(key, *stored);
     settings.endGroup();
     return out;
 }

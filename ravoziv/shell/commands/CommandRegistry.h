@@ -4,6 +4,9 @@
 
 #include <QHash>
 #include <QObject>
+#include <QVariant>
+
+#include <optional>
 
 #include "shell/commands/Command.h"
 
@@ -34,6 +37,10 @@ public:
     // Every override, rendered in portable text, read once.
     static QHash<QString, QString> shortcutOverrides();
     static QString effectiveShortcut(const Command& command, const QHash<QString, QString>& overrides);
+    // A stored override in portable text (empty: the trader unbound the command); none when the
+    // stored text names no key this terminal reads (a typo in a hand-edited file, a key name of
+    // another version), and the command then keeps its default.
+    static std::optional<QString> readableOverride(const QVariant& stored);
 
     static bool inScope(const QString& id, SearchScope scope);
     // Empties the table; for tests, which share the one process-wide registry.

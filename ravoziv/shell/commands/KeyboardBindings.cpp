@@ -94,8 +94,21 @@ void KeyboardBindings::applyHotkeyOverrides(bool* filterInstalled) {
     QList<HotkeyBinding> bindings;
     for (const Command& c : commands) {
         const QString key = QStringLiteral("hotkeys/") + c.id;
-        const QString text = settings.contains(key) ? settings.value(key).toString().trimmed() : c.shortcut.trimmed();
-        const QKeySequence seq = QKeySequence::fromString(text, QKeySequence::NativeText);
+        QString text = c.shortcut.trimmed();
+        bool own = false;
+        if (settings.contains(key)) {
+            // A stored key that names nothing this terminal reads must not take the default away.
+            if (const std::optional<QString> stored = CommandRegistry::readableOverride(settings.value(key))) {
+                text = *stored;
+                own = true;
+            } else {
+                logFormatted(LogLevel::Warn, "hotkeys: the stored key \"{}\" of {} is not a key - it keeps {}",
+                             settings.value(key).toString().toStdString(), c.id.toStdString(),
+                             text.isEmpty() ? std::string("no key") : text.toStdString());
+            }
+        }
+        const QKeySequence seq =
+            QKeySequence::fromString(text, own ? QKeySequence::PortableText : QKeySequence::NativeText);
         if (text.isEmpty() || !bindable(seq))
             continue;
         const QString portable = seq.toString(QKeySequence::PortableText);
@@ -103,7 +116,7 @@ void KeyboardBindings::applyHotkeyOverrides(bool* filterInstalled) {
             m_hotkeyMap.insert(portable, c.id);
         m_keyCommands[portable].append(c.id);
         bound.insert(portable);
-        bindings.append({c.id, portable, settings.contains(key)});
+        bindings.append({c.id, portable, own});
     }
     for (const HotkeyClash& clash : hotkeyClashes(bindings)) {
         QStringList ids;

@@ -3,9 +3,11 @@
 // always run outside it.
 #include "shell/commands/MidiDeck.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,6 +19,7 @@
 #include <cmath>
 
 #include "core/Logging.h"
+#include "core/StoredFile.h"
 #include "shell/commands/CommandRegistry.h"
 
 namespace quorvane {
@@ -25,6 +28,8 @@ namespace {
 constexpr int kMdMinCeilingMs = 2000;
 constexpr int kMdMaxCeilingMs = 300000;
 constexpr char kMdDeckFileName[] = "midi_deck.json";
+// A deck of pads is a few kilobytes; a file far past that is not one and is not read whole.
+constexpr qint64 kMdMaxDeckFileBytes = 1024 * 1024;
 
 int64_t mdSteadyMs() {
     static const QElapsedTimer started = [] {
@@ -143,12 +148,20 @@ void MidiDeck::load() {
     m_bindings.clear();
     m_lastControllerValue.fill(-1);
 
-    QFile file(filePath());
-    if (file.exists() && file.open(QIODevice::ReadOnly)) {
+    m_keepUnreadableFile = false;
+    QByteArray bytes;
+    QString refusal;
+    const StoredFileRead read = readStoredFile(filePath(), kMdMaxDeckFileBytes, &bytes, &refusal);
+    if (read == StoredFileRead::Refused || read == StoredFileRead::Unreadable) {
+        logFormatted(LogLevel::Warn, "midi: {}", mdText(refusal));
+        logFormatted(LogLevel::Warn, "{}", "midi: midi_deck.json unreadable — starting with no bindings");
+        m_keepUnreadableFile = true;
+    } else if (read == StoredFileRead::Ok) {
         QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
         if (error.error != QJsonParseError::NoError || !doc.isObject()) {
             logFormatted(LogLevel::Warn, "{}", "midi: midi_deck.json unreadable — starting with no bindings");
+            m_keepUnreadableFile = true;
         } else {
             const QJsonObject o = doc.object();
             const QJsonValue enabled = o.value(QStringLiteral("enabled"));
@@ -199,6 +212,29 @@ void MidiDeck::load() {
         m_statusText = QStringLiteral(QT_TR_NOOP("MIDI input is off"));
 }
 
+bool MidiDeck::keepUnreadableFileAside() const {
+    const QString path = filePath();
+    if (!QFileInfo::exists(path)) {
+        m_keepUnreadableFile = false;
+        return true;
+    }
+    const QString base =
+        path + QStringLiteral(".rejected-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = base;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = base + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(path, aside)) {
+        logFormatted(LogLevel::Warn, "midi: could not keep the unreadable \"{}\" aside — it is left as it is",
+                     mdText(path));
+        logFormatted(LogLevel::Warn, "{}",
+                     "midi: could not write midi_deck.json — bindings will not survive this session");
+        return false;
+    }
+    m_keepUnreadableFile = false;
+    logFormatted(LogLevel::Warn, "midi: kept the unreadable deck as \"{}\"", mdText(aside));
+    return true;
+}
+
 bool MidiDeck::save() const {
     QJsonArray bindings;
     for (const MidiBinding& b : m_bindings) {
@@ -216,6 +252,8 @@ bool MidiDeck::save() const {
     // A save file, so that a crash or a full disk mid-write never leaves a torn deck behind.
     // Unbuffered, so that a short write is seen here: the buffered path can hand a partly
     // written temporary file to the commit as if it were whole.
+    if (m_keepUnreadableFile && !keepUnreadableFileAside())
+        return false;
     QSaveFile file(filePath());
     const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||

@@ -122,6 +122,8 @@ signals:
     void bindingsChanged();
 
 private:
+    // Renames an unreadable file at the deck's path to "<file>.rejected-<time>"; false when it stays.
+    bool keepUnreadableFileAside() const;
     struct RawEvent {
         uint8_t status = 0;
         uint8_t data1 = 0;
@@ -148,6 +150,9 @@ private:
     TradeGate m_tradeGate;
     bool m_keepTimer = false;
     int m_openDeviceIndex = -1;
+    // The file at the deck's path could not be read: the next save keeps it beside the new one
+    // rather than writing over the trader's pads.
+    mutable bool m_keepUnreadableFile = false;
 
     mutable std::mutex m_queueLock;
     std::vector<RawEvent> m_queue;

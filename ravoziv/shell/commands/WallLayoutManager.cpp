@@ -398,7 +398,11 @@ bool WallLayoutManager::applyBySlug(const QString& slug) {
             }
             continue;
         }
-        const QRect target = wallMapRect(f.geometry, f.screen.geometry, screens.at(index).geometry);
+        // A window that reached over onto a monitor of the wall not connected now would hang
+        // off this one's edge.
+        const QMargins frame = m_hooks.floatingFrame ? m_hooks.floatingFrame(f.docks) : QMargins();
+        const QRect target = wallKeepOnScreens(wallMapRect(f.geometry, f.screen.geometry, screens.at(index).geometry),
+                                               frame, screens.at(index), screens);
         if (!m_hooks.placeFloatingWindow || !m_hooks.placeFloatingWindow(f.docks, target))
             lost += docks;
     }

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
+#include <QMargins>
 #include <QObject>
 #include <QRect>
 #include <QString>
@@ -60,6 +61,9 @@ struct WallLayoutHooks {
     std::function<void(const QStringList&)> preopenPanels;
     std::function<QList<WallFloatRecord>()> floatingWindows;
     std::function<bool(const QStringList& docks, const QRect& rect)> placeFloatingWindow;
+    // What the window system draws around the floating window of these docks (its title bar on
+    // top), so a window brought onto a screen keeps its title bar on it; none when unset.
+    std::function<QMargins(const QStringList& docks)> floatingFrame;
     std::function<int(const QStringList& docks)> foldIntoMain;
     std::function<bool()> canApply;
     std::function<QList<WallScreenRecord>()> currentScreens;

@@ -82,12 +82,31 @@ void SymbolSearchDialog::buildUi() {
     connect(m_list, &QListWidget::itemActivated, this, &SymbolSearchDialog::onPickCurrent);
     connect(m_list, &QWidget::customContextMenuRequested, this, &SymbolSearchDialog::onContextMenu);
     bindListArrowKeys(this, m_list);
+    // The list takes a typed character for its own type-ahead search and keeps the key; the pin
+    // key has to be seen before it.
+    m_list->installEventFilter(this);
     m_input->setFocus();
+}
+
+bool SymbolSearchDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Asterisk || key->text() == QLatin1String("*")) {
+            toggleStarCurrent();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void SymbolSearchDialog::setItems(const QStringList& items) {
     m_list->clear();
+    const QString typed = m_input ? m_input->text().trimmed().toUpper() : QString();
     QStringList ordered;
+    // The symbol typed in full is the one Enter takes: a pinned FESX or MARA listed above it
+    // would turn "es" or "ma" + Enter into another instrument.
+    if (!typed.isEmpty() && items.contains(typed))
+        ordered.append(typed);
     for (const QString& s : std::as_const(m_starred))
         if (items.contains(s) && !ordered.contains(s))
             ordered.append(s);
@@ -108,7 +127,6 @@ void SymbolSearchDialog::setItems(const QStringList& items) {
             item->setForeground(kSsStarColour);
     }
     // A symbol nothing lists (a dated contract while the service is away) is taken as typed.
-    const QString typed = m_input ? m_input->text().trimmed().toUpper() : QString();
     if (!typed.isEmpty() && !ordered.contains(typed)) {
         auto* item = new QListWidgetItem(tr_("→ %1 (as typed)").arg(typed), m_list);
         item->setData(Qt::UserRole, typed);

@@ -50,7 +50,8 @@ signals:
     void picked(const QString& symbol);
 
 public slots:
-    // Starred symbols among the items first, then the rest; row 0 current.
+    // The symbol typed in full first, then the starred symbols among the items, then the rest;
+    // row 0 current.
     void setItems(const QStringList& items);
     void onFilterTextChanged(const QString& text);
     // The list and status for the field's text, without asking the service again.
@@ -66,6 +67,7 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildUi();

@@ -99,6 +99,14 @@ WallLayoutHooks windowWallHooks(ShellHost& window) {
         }
         return false;
     };
+    hooks.floatingFrame = [w](const QStringList& docks) {
+        if (w && w->dockManager())
+            for (const QString& name : docks)
+                if (ads::CDockWidget* d = w->dockManager()->findDockWidget(name))
+                    if (ads::CFloatingDockContainer* f = d->floatingDockContainer())
+                        return windowFrameMargins(*f);
+        return QMargins();
+    };
     hooks.foldIntoMain = [w](const QStringList& docks) {
         if (!w || !w->dockManager())
             return 0;

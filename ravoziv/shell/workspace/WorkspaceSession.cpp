@@ -334,15 +334,12 @@ QList<WallFloatRecord> parseFloatScreens(const QString& text) {
     return out;
 }
 
-namespace {
-// What the window system draws around a window (its title bar on top); none before it is shown.
-QMargins frameMargins(const QWidget& w) {
+QMargins windowFrameMargins(const QWidget& w) {
     const QRect frame = w.frameGeometry();
     const QRect inner = w.geometry();
     return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
                     frame.bottom() - inner.bottom());
 }
-} // namespace
 
 FloatRemap remapFloats(ShellHost& window, const QList<WallFloatRecord>& records,
                        const QList<WallScreenRecord>& screens) {
@@ -376,7 +373,7 @@ FloatRemap remapFloats(ShellHost& window, const QList<WallFloatRecord>& records,
             if (ads::CFloatingDockContainer* f = d->floatingDockContainer()) {
                 // A window that reached over onto a monitor no longer there would hang off
                 // this one's edge.
-                f->setGeometry(wallKeepOnScreens(target, frameMargins(*f), screens[i], screens));
+                f->setGeometry(wallKeepOnScreens(target, windowFrameMargins(*f), screens[i], screens));
                 placed = true;
                 break;
             }

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -24,6 +25,7 @@
 class QAction;
 class QMenu;
 class QTimer;
+class QWidget;
 
 namespace ads {
 class CDockWidget;
@@ -138,6 +140,8 @@ struct FloatRemap {
 FloatRemap remapFloatsToCurrentScreens(ShellHost& window);
 FloatRemap remapFloats(ShellHost& window, const QList<WallFloatRecord>& records,
                        const QList<WallScreenRecord>& screens);
+// What the window system draws around a window (its title bar on top); none before it is shown.
+QMargins windowFrameMargins(const QWidget& window);
 
 // The staged restore.
 void restoreWorkspaceBegin(ShellHost& window);

@@ -147,3 +147,40 @@ TEST_F(KeyboardBindingsTest, TipOnTheThirdMenuUseOnlyAndWiringOnce) {
     EXPECT_EQ(QSettings().value(QStringLiteral("kbdteach/n/Other")).toInt(), 2);
     bindings->noteMouseMenuUse(nullptr);
 }
+
+// A settings file edited by hand, or written by another version: a stored key that names no key
+// this terminal reads leaves the command its default, in the map, the palette and the cheat
+// sheet, and says so; an empty one still unbinds, and a readable one still replaces the default.
+TEST_F(KeyboardBindingsTest, AStoredKeyThatIsNoKeyLeavesTheDefault) {
+    add("app.palette", "App: Palette", "App", "Ctrl+P");
+    // Logging opens its file in the current sandbox; an earlier test's file is gone.
+    shutdownLogging();
+    initLogging();
+    const auto logged = [] {
+        QFile f(QString::fromStdString(logFilePath()));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const struct {
+        const char* stored;
+        const char* bound; // the key the command runs on; empty: none
+        bool said;
+    } cases[] = {{"Ctrl+Shfit+P", "Ctrl+P", true}, {"Strg+P", "Ctrl+P", true}, {"Hyper+P", "Ctrl+P", true},
+                 {"", "", false},           {" ctrl+alt+p ", "Ctrl+Alt+P", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        QSettings().setValue(QStringLiteral("hotkeys/app.palette"), QString::fromUtf8(c.stored));
+        const qsizetype before = logged().size();
+        bindings->applyHotkeyOverrides(nullptr);
+        const QString bound = QString::fromUtf8(c.bound);
+        QHash<QString, QString> map;
+        if (!bound.isEmpty())
+            map.insert(bound, QStringLiteral("app.palette"));
+        EXPECT_EQ(bindings->hotkeyMap(), map);
+        const Command command = reg().all().first();
+        EXPECT_EQ(CommandRegistry::effectiveShortcut(command), bound);
+        EXPECT_EQ(CommandRegistry::effectiveShortcut(command, CommandRegistry::shortcutOverrides()), bound);
+        const QByteArray line = "hotkeys: the stored key \"" + QByteArray(c.stored) +
+                                "\" of app.palette is not a key - it keeps Ctrl+P";
+        EXPECT_EQ(logged().mid(before).contains(line), c.said) << logged().mid(before).constData();
+    }
+}

@@ -1,7 +1,7 @@
 // The MIDI deck fed through its enqueue entry with an injected clock and activity probe: the
 // token and file rules, the dropped bindings, learn mode, the queue bounds, stale presses,
-// knobs, the refusal order of trade pads, the hold ceiling, tear-safe saving, and producers on
-// two threads.
+// knobs, the refusal order of trade pads, the hold ceiling, tear-safe saving, an unreadable deck
+// kept beside the next one, and producers on two threads.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -203,6 +203,42 @@ TEST_F(MidiDeckTest, TornOrForeignFileLeavesTheDeckEmptyAndTheFileUntouched) {
     EXPECT_EQ(saved.value("version").toInt(), 1);
     ASSERT_EQ(saved.value("bindings").toArray().size(), 1);
     EXPECT_EQ(saved.value("bindings").toArray()[0].toObject().value("signal").toString(), QStringLiteral("note:1:36"));
+}
+
+// A deck the trader edited by hand and broke (a stray comma), a file that is not a deck, or one
+// far too big to be one: the deck starts empty, and the pads the file held are not written over
+// by the next save but kept beside the new file, byte for byte.
+TEST_F(MidiDeckTest, AnUnreadableDeckIsKeptBesideTheFileTheNextSaveWrites) {
+    const QByteArray handEdited = "{\"version\": 1, \"bindings\": [{\"signal\": \"note:1:36\", \"role\": "
+                                  "\"command\", \"command\": \"view.panel.watchlist\"},]}";
+    const QByteArray oversized = "{\"version\": 1, \"bindings\": []" + QByteArray(1024 * 1024, ' ') + "}";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {{"a stray comma", handEdited}, {"not an object", QByteArray("[1, 2, 3]")}, {"past 1 MiB", oversized}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QDir folder(sandbox.path(QStringLiteral("deck")));
+        for (const QString& old : folder.entryList({QStringLiteral("midi_deck.json*")}, QDir::Files))
+            QFile::remove(folder.filePath(old));
+        writeDeck(c.bytes);
+        deck->load();
+        EXPECT_TRUE(deck->bindings().isEmpty());
+        EXPECT_TRUE(log.next().contains("midi: midi_deck.json unreadable — starting with no bindings"));
+
+        ASSERT_TRUE(deck->bind(note(kViewPad), QStringLiteral("view.panel.watchlist")));
+        const QStringList aside = folder.entryList({QStringLiteral("midi_deck.json.rejected-*")}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(testkit::Sandbox::readFile(folder.filePath(aside.first())), c.bytes);
+        EXPECT_TRUE(log.next().contains(("midi: kept the unreadable deck as \"" + folder.filePath(aside.first()))
+                                            .toUtf8()));
+        const QJsonObject saved = QJsonDocument::fromJson(readDeck()).object();
+        EXPECT_EQ(saved.value("bindings").toArray().size(), 1) << "the new deck is written as usual";
+
+        // Once the new deck is written, later saves write over it as ever.
+        ASSERT_TRUE(deck->bind(note(kOrderPad), QStringLiteral("view.panel.watchlist")));
+        EXPECT_EQ(folder.entryList({QStringLiteral("midi_deck.json.rejected-*")}, QDir::Files).size(), 1);
+    }
 }
 
 TEST_F(MidiDeckTest, AFailedWriteKeepsThePreviousFileWholeAndTheBindingsInMemory) {

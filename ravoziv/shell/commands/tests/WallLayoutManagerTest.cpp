@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QSettings>
+#include <QRegion>
 #include <QSignalSpy>
 
 #include <atomic>
@@ -402,6 +403,53 @@ TEST_F(WallLayoutManagerTest, FloatingWindowsArePlacedFoldedOrLost) {
     EXPECT_EQ(plainFallback[0][1].toInt(), 0);
     EXPECT_EQ(plainFallback[0][2].toInt(), 2);
     EXPECT_EQ(plainFallback[1][2].toInt(), 2);
+}
+
+// A wall captured over three monitors and applied where fewer are connected: a floating window
+// that reached from its monitor onto one now gone comes wholly onto its own, its title bar inside;
+// one that still lies on the connected monitors stays where it was.
+TEST_F(WallLayoutManagerTest, AWindowReachingOntoAMonitorNowGoneComesWhollyOntoItsOwn) {
+    const WallScreenRecord third = screen("Third", "SN-T", QRect(4480, 0, 1920, 1080));
+    const QMargins frame(2, 30, 2, 2);
+    WallFloatRecord reaching; // on the right monitor, its right part over the third
+    reaching.docks = {QStringLiteral("domV2#3")};
+    reaching.geometry = QRect(4000, 300, 800, 500);
+    reaching.screen = right;
+    WallFloatRecord across; // over the left and right monitors
+    across.docks = {QStringLiteral("chartV3extra#2")};
+    across.geometry = QRect(2000, 100, 1400, 700);
+    across.screen = left;
+    floats = {reaching, across};
+    screens = {left, right, third};
+    WallLayoutHooks h = hooks();
+    h.floatingFrame = [frame](const QStringList&) { return frame; };
+    WallLayoutManager manager(h);
+    ASSERT_TRUE(manager.captureLayout(QStringLiteral("Three")));
+
+    const struct {
+        const char* what;
+        QList<WallScreenRecord> connected;
+        QRect reaching;
+        QRect across;
+    } cases[] = {
+        {"all three connected", {left, right, third}, QRect(4000, 300, 800, 500), QRect(2000, 100, 1400, 700)},
+        // Moved in at its size, its frame against the right monitor's right edge.
+        {"the third unplugged", {left, right}, QRect(3678, 300, 800, 500), QRect(2000, 100, 1400, 700)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        screens = c.connected;
+        placed.clear();
+        ASSERT_TRUE(manager.applyLayout(QStringLiteral("Three")));
+        ASSERT_EQ(placed.size(), 2);
+        EXPECT_EQ(placed[0].second, c.reaching);
+        EXPECT_EQ(placed[1].second, c.across);
+        QRegion usable;
+        for (const WallScreenRecord& s : c.connected)
+            usable += s.geometry;
+        for (const auto& p : std::as_const(placed))
+            EXPECT_TRUE((QRegion(p.second.marginsAdded(frame)) - usable).isEmpty()) << p.first.join(',').toStdString();
+    }
 }
 
 TEST_F(WallLayoutManagerTest, RenameKeepsOrMovesTheSlugAndNeverLosesALayout) {

@@ -1,5 +1,6 @@
 // The picking symbol search with real keys: ranked hits from the symbol universe, the typed text
-// as a last resort, and a pick that reaches a symbol bus only when the dialog is not pick-only.
+// as a last resort, pinned favourites, and a pick that reaches a symbol bus only when the dialog
+// is not pick-only.
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -58,4 +59,32 @@ TEST(SymbolSearchDialog, NothingToTakeKeepsTheDialogOpen) {
     dialog.takeCurrent();
     EXPECT_TRUE(dialog.pickedSymbol().isEmpty());
     EXPECT_TRUE(dialog.isVisible());
+}
+
+// Pinned favourites lead the list, but never above the symbol the trader typed in full: Enter
+// takes what was typed, not a pinned symbol that merely contains it.
+TEST(SymbolSearchDialog, ASymbolTypedInFullComesBeforeThePinnedOnes) {
+    testkit::Sandbox sandbox;
+    for (const char* pin : {"fesx", "mara"}) {
+        SymbolSearchDialog dialog(nullptr);
+        dialog.show();
+        QTest::keyClicks(dialog.inputField(), QString::fromLatin1(pin));
+        dialog.list()->setFocus();
+        QTest::keyClick(dialog.list(), Qt::Key_Asterisk);
+    }
+    ASSERT_EQ(SymbolSearchDialog::loadStarred(), (QStringList{"FESX", "MARA"}));
+
+    const struct {
+        const char* typed;
+        const char* first;
+    } cases[] = {{"es", "ES"}, {"ma", "MA"}, {"MARA", "MARA"}, {"e", "FESX"}, {"m", "MARA"}};
+    for (const auto& c : cases) {
+        SymbolSearchDialog dialog(nullptr);
+        dialog.setPickOnly(true);
+        dialog.show();
+        QTest::keyClicks(dialog.inputField(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(ssFirstSymbol(dialog).toStdString(), c.first) << c.typed;
+        QTest::keyClick(dialog.inputField(), Qt::Key_Return);
+        EXPECT_EQ(dialog.pickedSymbol().toStdString(), c.first) << c.typed;
+    }
 }
