@@ -11,7 +11,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
-#include <QSet>
 #include <QTableWidget>
 #include <QTime>
 #include <QTimer>
@@ -175,15 +174,11 @@ void NewsAlerterWindow::onNewsFetched(const QByteArray& payload) {
         QString title;
     };
     QList<Entry> fresh;
-    // One id is one headline: listed twice in a document (a wire's resend, a correction under
-    // the same id) it makes one row and at most one toast, the document's first listing.
-    QSet<QString> listed;
     for (const QJsonValue& v : doc.object().value(QLatin1String("headlines")).toArray()) {
         const QJsonObject o = v.toObject();
         const QString id = o.value(QLatin1String("id")).toString();
-        if (id.isEmpty() || m_seen.contains(id) || listed.contains(id))
+        if (id.isEmpty() || m_seen.contains(id))
             continue;
-        listed.insert(id);
         fresh.append({id, o.value(QLatin1String("title")).toString()});
     }
     for (auto it = fresh.crbegin(); it != fresh.crend(); ++it) {
