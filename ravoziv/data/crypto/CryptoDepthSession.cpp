@@ -37,7 +37,9 @@ CryptoDepthSession::CryptoDepthSession(QObject* parent) : QObject(parent) {
     qRegisterMetaType<QJsonObject>("QJsonObject");
     CryptoDepthFeed::Sink sink;
     sink.book = [this](const QString& symbol, const QJsonObject& book) {
-        if (m_firstBook)
+        // The wait for books runs until every symbol has one: a mistyped second symbol beside a
+        // streaming first is as empty a ladder as a whole silent stream.
+        if (m_firstBook && m_firstBook->isActive() && symbolsWithoutBook().isEmpty())
             m_firstBook->stop();
         // A book after all (a quiet symbol's first change): the row that was told otherwise is live.
         if (m_saidNoBook) {
@@ -269,7 +271,7 @@ void CryptoDepthSession::onConnected() {
     if (!m_silence)
         m_silence = new StreamSilence(this, [this] { giveUpSilent(); });
     m_silence->watch(m_socket, kSilenceMs / m_clockDivisor);
-    if (!m_feed.books().isEmpty())
+    if (symbolsWithoutBook().isEmpty())
         return;
     if (!m_firstBook) {
         m_firstBook = new QTimer(this);
@@ -279,16 +281,34 @@ void CryptoDepthSession::onConnected() {
     m_firstBook->start(m_firstBookMs);
 }
 
+QStringList CryptoDepthSession::symbolsWithoutBook() const {
+    // The books are keyed by the symbol each venue names in its frames, which is the session's
+    // own upper-cased (Bitfinex: trimmed) form of what the trader typed.
+    QStringList missing;
+    for (const QString& s : m_symbols)
+        if (!m_feed.books().contains(s) && !missing.contains(s))
+            missing.append(s);
+    return missing;
+}
+
 void CryptoDepthSession::sayNoBook() {
-    if (!m_connected || !m_feed.books().isEmpty())
+    if (!m_connected)
+        return;
+    const QStringList missing = symbolsWithoutBook();
+    if (missing.isEmpty())
         return;
     const CryptoDepthVenueRow* row = cryptovenue::depthVenue(m_venue);
     const QString name = row ? QString::fromUtf8(row->displayName) : QStringLiteral("The venue");
     const QString text = QStringLiteral("%1 sent no book for %2 in %3 s — check that it lists %4 (renamed or delisted?)")
-                             .arg(name, m_symbols.join(QStringLiteral(", ")))
+                             .arg(name, missing.join(QStringLiteral(", ")))
                              .arg(kFirstBookMs / 1000)
-                             .arg(m_symbols.size() == 1 ? QStringLiteral("this symbol") : QStringLiteral("these symbols"));
+                             .arg(missing.size() == 1 ? QStringLiteral("this symbol") : QStringLiteral("these symbols"));
     logFormatted(LogLevel::Warn, "CryptoDepthSession: {} {}", row ? row->slug : "?", text.toStdString());
+    if (!m_feed.books().isEmpty()) {
+        // The stream is live for the others: said, without calling the whole feed offline.
+        emit noticeOccurred(text);
+        return;
+    }
     m_saidNoBook = true;
     emit errorOccurred(text);
 }

@@ -26,7 +26,7 @@ struct DepthWorld {
     WsGateway gateway;
     HttpService http;
     CryptoDepthSession session;
-    QStringList statuses, errors;
+    QStringList statuses, errors, notices;
     QList<std::pair<QString, QJsonObject>> books;
 
     explicit DepthWorld(const char* slug) {
@@ -38,6 +38,7 @@ struct DepthWorld {
         hosts.set(QStringLiteral("cryptoVenues/%1_rest").arg(QLatin1String(slug)), http.baseUrl());
         QObject::connect(&session, &CryptoDepthSession::statusChanged, [this](const QString& s) { statuses << s; });
         QObject::connect(&session, &CryptoDepthSession::errorOccurred, [this](const QString& s) { errors << s; });
+        QObject::connect(&session, &CryptoDepthSession::noticeOccurred, [this](const QString& s) { notices << s; });
         QObject::connect(&session, &CryptoDepthSession::marketDepthReceived,
                          [this](const QString& sym, const QJsonObject& b) {
                              books.append({sym, b});
@@ -292,6 +293,58 @@ TEST(CryptoDepthSession, AStreamThatBringsNoBookNamesTheSymbolsToCheck) {
     ASSERT_TRUE(w.waitBooks(1));
     EXPECT_EQ(w.statuses, (QStringList{"Connecting…", "Live", "Live"}));
     EXPECT_EQ(w.errors.count(said), 1);
+}
+
+// Among several symbols, the ones that bring no book are each named, in the form the trader
+// typed them as the venue keys its books, while the stream stays live for the others; a book
+// that comes later for a named one changes nothing more.
+TEST(CryptoDepthSession, EachSymbolThatBringsNoBookIsNamedWhileTheOthersStream) {
+    struct Row {
+        const char* slug;
+        V::Exchange venue;
+        QList<QString> typed;
+        const char* book;  // the venue's answer to the subscription: a book for the first symbol
+        const char* later; // a book for the first missing one
+        const char* said;
+    };
+    const QList<Row> rows = {
+        {"bybit", V::Bybit, {"BTCUSDT", "ethusdtx"},
+         R"({"topic":"orderbook.50.BTCUSDT","type":"snapshot","data":{"s":"BTCUSDT","b":[["1","1"]],"a":[],"u":1}})",
+         R"({"topic":"orderbook.50.ETHUSDTX","type":"snapshot","data":{"s":"ETHUSDTX","b":[["1","1"]],"a":[],"u":1}})",
+         "Bybit sent no book for ETHUSDTX in 15 s — check that it lists this symbol (renamed or delisted?)"},
+        {"bitstamp", V::Bitstamp, {"btcusd", " ethusdx ", "ltcusdx"},
+         R"({"event":"data","channel":"order_book_btcusd","data":{"bids":[["1","1"]],"asks":[]}})",
+         R"({"event":"data","channel":"order_book_ethusdx","data":{"bids":[["1","1"]],"asks":[]}})",
+         "Bitstamp sent no book for ETHUSDX, LTCUSDX in 15 s — check that it lists these symbols (renamed or "
+         "delisted?)"},
+        {"kraken", V::Kraken, {"btc/usd", "eth/usdx"},
+         R"({"channel":"book","type":"snapshot","data":[{"symbol":"BTC/USD","bids":[{"price":1,"qty":1}],"asks":[]}]})",
+         R"({"channel":"book","type":"snapshot","data":[{"symbol":"ETH/USDX","bids":[{"price":1,"qty":1}],"asks":[]}]})",
+         "Kraken sent no book for ETH/USDX in 15 s — check that it lists this symbol (renamed or delisted?)"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.slug);
+        DepthWorld w(r.slug);
+        // The 15 s; long enough that the book answering the subscription is in well before it.
+        w.session.setFirstBookWaitForTesting(1500);
+        const QString book = QString::fromUtf8(r.book);
+        bool answered = false;
+        w.gateway.setScript([&](const QString&) -> QStringList {
+            if (answered)
+                return {};
+            answered = true;
+            return {book};
+        });
+        w.session.connectExchange(r.venue, r.typed);
+        ASSERT_TRUE(w.waitBooks(1));
+        ASSERT_TRUE(WsGateway::waitFor([&] { return !w.notices.isEmpty(); }, kMustHappenMs))
+            << w.errors.join(" | ").toStdString();
+        EXPECT_EQ(w.notices, QStringList{QString::fromUtf8(r.said)});
+        EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(" | ").toStdString();
+        w.gateway.sendToAll(QString::fromUtf8(r.later));
+        ASSERT_TRUE(w.waitBooks(2));
+        EXPECT_EQ(w.statuses, (QStringList{"Connecting…", "Live"})) << "the row stays live throughout";
+    }
 }
 
 TEST(CryptoDepthSession, KeepaliveEveryEighteenSecondsOnAScaledClock) {
