@@ -24,16 +24,18 @@ QJsonObject cbLevel(double price, double size) { return QJsonObject{{"price", pr
 
 } // namespace
 
-void CryptoBook::apply(const cryptodepth::Levels& bidLevels, const cryptodepth::Levels& askLevels, bool snapshot) {
+void CryptoBook::apply(const cryptodepth::Levels& bidLevels, const cryptodepth::Levels& askLevels, bool snapshot,
+                       int depth) {
     if (snapshot) {
         bids.clear();
         asks.clear();
     }
     cbApplySide(bids, bidLevels);
     cbApplySide(asks, askLevels);
-    while (bids.size() > kMaxLevels)
+    const qsizetype keep = qBound(1, depth, kMaxLevels);
+    while (bids.size() > keep)
         bids.erase(bids.begin()); // lowest bid is the worst
-    while (asks.size() > kMaxLevels)
+    while (asks.size() > keep)
         asks.erase(std::prev(asks.end())); // highest ask is the worst
 }
 

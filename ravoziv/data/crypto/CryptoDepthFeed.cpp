@@ -71,8 +71,9 @@ void CryptoDepthFeed::resetBooks() {
     m_lastSeq.clear();
 }
 
-void CryptoDepthFeed::applyParsed(const QString& symbol, const Levels& bids, const Levels& asks, bool snapshot) {
-    m_books[symbol].apply(bids, asks, snapshot);
+void CryptoDepthFeed::applyParsed(const QString& symbol, const Levels& bids, const Levels& asks, bool snapshot,
+                                  int depth) {
+    m_books[symbol].apply(bids, asks, snapshot, depth);
 }
 
 void CryptoDepthFeed::emitBook(const QString& symbol) {
@@ -83,8 +84,9 @@ void CryptoDepthFeed::emitBook(const QString& symbol) {
         m_sink.book(symbol, it->toJson());
 }
 
-void CryptoDepthFeed::applyAndEmit(const QString& symbol, const Levels& bids, const Levels& asks, bool snapshot) {
-    applyParsed(symbol, bids, asks, snapshot);
+void CryptoDepthFeed::applyAndEmit(const QString& symbol, const Levels& bids, const Levels& asks, bool snapshot,
+                                   int depth) {
+    applyParsed(symbol, bids, asks, snapshot, depth);
     emitBook(symbol);
 }
 
@@ -290,8 +292,10 @@ void CryptoDepthFeed::parseKraken(const QJsonObject& f) {
         const QString sym = cdfText(el, "symbol");
         if (sym.isEmpty())
             continue;
+        // Cut at the subscribed depth, as Kraken cuts its own without saying so.
         applyAndEmit(sym, objPairs(cdfArr(el, "bids"), QLatin1String("price"), QLatin1String("qty")),
-                     objPairs(cdfArr(el, "asks"), QLatin1String("price"), QLatin1String("qty")), snapshot);
+                     objPairs(cdfArr(el, "asks"), QLatin1String("price"), QLatin1String("qty")), snapshot,
+                     cryptosub::kKrakenBookDepth);
     }
 }
 

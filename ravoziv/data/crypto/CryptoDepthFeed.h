@@ -47,7 +47,7 @@ public:
     void applySnapshotReply(const QString& symbol, const QJsonObject& reply);
 
     void applyParsed(const QString& symbol, const cryptodepth::Levels& bids, const cryptodepth::Levels& asks,
-                     bool snapshot);
+                     bool snapshot, int depth = CryptoBook::kMaxLevels);
     void emitBook(const QString& symbol);
 
     const QHash<QString, CryptoBook>& books() const { return m_books; }
@@ -92,7 +92,7 @@ private:
                           const char* prevKey, bool linked, qint64 prevBias = 0);
     void convertSizes(const QString& symbol, cryptodepth::Levels& bids, cryptodepth::Levels& asks) const;
     void applyAndEmit(const QString& symbol, const cryptodepth::Levels& bids, const cryptodepth::Levels& asks,
-                      bool snapshot);
+                      bool snapshot, int depth = CryptoBook::kMaxLevels);
     bool reportError(const QJsonObject& f);
 
     CryptoDepthVenues::Exchange m_venue;

@@ -347,6 +347,41 @@ TEST(CryptoDepthSession, EachSymbolThatBringsNoBookIsNamedWhileTheOthersStream) 
     }
 }
 
+// Kraken keeps its book at the subscribed 25 levels a side: a better level pushes the worst one
+// out of its book without a removal on the stream. The ladder must not go on showing that
+// price as resting.
+TEST(CryptoDepthSession, AKrakenLevelPushedPastTheSubscribedDepthLeavesTheBook) {
+    DepthWorld w("kraken");
+    w.session.connectExchange(V::Kraken, {"BTC/USD"});
+    ASSERT_TRUE(w.gateway.waitForFrames(1));
+    EXPECT_EQ(QJsonDocument::fromJson(w.gateway.frameTexts()[0].toUtf8())["params"]["depth"].toInt(), 25);
+    QJsonArray bids, asks;
+    for (int i = 0; i < 25; ++i) {
+        bids.append(QJsonObject{{"price", 100 - i}, {"qty", 1}});
+        asks.append(QJsonObject{{"price", 101 + i}, {"qty", 1}});
+    }
+    const auto frame = [](const char* type, const QJsonArray& b, const QJsonArray& a) {
+        return QString::fromUtf8(
+            QJsonDocument(QJsonObject{{"channel", "book"},
+                                      {"type", type},
+                                      {"data", QJsonArray{QJsonObject{{"symbol", "BTC/USD"}, {"bids", b}, {"asks", a}}}}})
+                .toJson(QJsonDocument::Compact));
+    };
+    w.gateway.sendToAll(frame("snapshot", bids, asks));
+    // A better bid and a better ask: Kraken's 76 bid and 125 ask are now past its depth.
+    w.gateway.sendToAll(frame("update", QJsonArray{QJsonObject{{"price", 100.5}, {"qty", 2}}},
+                              QJsonArray{QJsonObject{{"price", 100.75}, {"qty", 2}}}));
+    ASSERT_TRUE(w.waitBooks(2));
+    const QJsonObject book = w.books.last().second;
+    const QJsonArray b = book["bids"].toArray(), a = book["asks"].toArray();
+    ASSERT_EQ(b.size(), 25);
+    ASSERT_EQ(a.size(), 25);
+    EXPECT_EQ(b.first()["price"].toDouble(), 100.5);
+    EXPECT_EQ(b.last()["price"].toDouble(), 77.0) << "76 is no longer in the venue's book";
+    EXPECT_EQ(a.first()["price"].toDouble(), 100.75);
+    EXPECT_EQ(a.last()["price"].toDouble(), 124.0) << "125 is no longer in the venue's book";
+}
+
 TEST(CryptoDepthSession, KeepaliveEveryEighteenSecondsOnAScaledClock) {
     DepthWorld w("bybit");
     w.session.setClockDivisor(100); // 180 ms
