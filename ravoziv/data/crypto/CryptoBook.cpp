@@ -11,7 +11,10 @@ namespace {
 
 void cbApplySide(QMap<double, double>& side, const cryptodepth::Levels& levels) {
     for (const cryptodepth::Level& l : levels) {
-        if (!std::isfinite(l.first))
+        // A price that could not be read comes out as 0 (or is no number at all): stored, it
+        // would sit at the top of the asks as a best offer of 0. No book a venue sends rests at
+        // or below 0, so such a level is not the venue's and is left out.
+        if (!std::isfinite(l.first) || !(l.first > 0.0))
             continue;
         if (l.second > 0.0 && std::isfinite(l.second))
             side.insert(l.first, l.second);

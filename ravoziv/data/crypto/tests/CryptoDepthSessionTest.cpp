@@ -382,6 +382,50 @@ TEST(CryptoDepthSession, AKrakenLevelPushedPastTheSubscribedDepthLeavesTheBook) 
     EXPECT_EQ(a.last()["price"].toDouble(), 124.0) << "125 is no longer in the venue's book";
 }
 
+// A level whose price cannot be read (empty, not a number, missing, null) is no level of the
+// venue's book: read as 0 it would stand at the top of the asks as an offer at 0. Prices and
+// sizes in exponent form or with many decimals are read as written.
+TEST(CryptoDepthSession, ALevelWhosePriceCannotBeReadIsLeftOutOfTheBook) {
+    using Side = QList<std::pair<double, double>>;
+    const auto sideOf = [](const QJsonObject& book, const char* key) {
+        Side out;
+        for (const QJsonValue& v : book.value(QLatin1String(key)).toArray())
+            out.append({v["price"].toDouble(), v["size"].toDouble()});
+        return out;
+    };
+    struct Row {
+        const char* slug;
+        V::Exchange venue;
+        const char* symbol;
+        QStringList frames;
+        Side bids, asks;
+    };
+    const QList<Row> rows = {
+        {"bybit", V::Bybit, "SHIBUSDT",
+         {R"({"topic":"orderbook.50.SHIBUSDT","type":"snapshot","data":{"s":"SHIBUSDT","b":[["0.00001233","5"]],"a":[["1.2345e-5","7"]],"u":1}})",
+          R"({"topic":"orderbook.50.SHIBUSDT","type":"delta","data":{"s":"SHIBUSDT","b":[["1.232E-5","1e8"]],"a":[["","5"],["abc","2"],[null,"3"],["-1","4"]],"u":2}})"},
+         {{0.00001233, 5}, {0.00001232, 1e8}},
+         {{0.000012345, 7}}},
+        {"kraken", V::Kraken, "BTC/USD",
+         {R"({"channel":"book","type":"snapshot","data":[{"symbol":"BTC/USD","bids":[{"price":100.123456789,"qty":1}],"asks":[{"price":101,"qty":0.00000001}]}]})",
+          R"({"channel":"book","type":"update","data":[{"symbol":"BTC/USD","bids":[{"price":"n/a","qty":2}],"asks":[{"qty":4}]}]})"},
+         {{100.123456789, 1}},
+         {{101, 0.00000001}}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.slug);
+        DepthWorld w(r.slug);
+        w.session.connectExchange(r.venue, {QString::fromLatin1(r.symbol)});
+        ASSERT_TRUE(w.gateway.waitForFrames(1));
+        for (const QString& f : r.frames)
+            w.gateway.sendToAll(f);
+        ASSERT_TRUE(w.waitBooks(int(r.frames.size())));
+        const QJsonObject book = w.books.last().second;
+        EXPECT_EQ(sideOf(book, "bids"), r.bids);
+        EXPECT_EQ(sideOf(book, "asks"), r.asks);
+    }
+}
+
 TEST(CryptoDepthSession, KeepaliveEveryEighteenSecondsOnAScaledClock) {
     DepthWorld w("bybit");
     w.session.setClockDivisor(100); // 180 ms
