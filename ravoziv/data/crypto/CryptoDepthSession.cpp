@@ -147,11 +147,29 @@ void CryptoDepthSession::fetchContractInfo() {
             else
                 logFormatted(LogLevel::Warn, "CryptoDepthSession: contract list failed: {}",
                              end.errorText.toStdString());
+            sayMissingContractSizes(end.ok() ? QString() : end.errorText);
             if (m_venue == KuCoin)
                 fetchKucoinBullet();
             else
                 openWebSocket();
         });
+}
+
+void CryptoDepthSession::sayMissingContractSizes(const QString& failure) {
+    // This venue's books count contracts; without a contract's size its ladder would show, say,
+    // 22450 where 2.245 coins rest, and nothing would tell the trader the unit is not the coin.
+    QStringList missing;
+    for (const QString& s : std::as_const(m_symbols))
+        if (!m_feed.contractSizes().contains(s))
+            missing.append(s);
+    if (missing.isEmpty())
+        return;
+    const CryptoDepthVenueRow* row = cryptovenue::depthVenue(m_venue);
+    const QString why = failure.isEmpty() ? QStringLiteral("not in its contract list")
+                                          : QStringLiteral("its contract list could not be read: %1").arg(failure);
+    emit noticeOccurred(QStringLiteral("%1 gave no contract size for %2 (%3) — sizes are shown in contracts, not coins")
+                            .arg(row ? QString::fromUtf8(row->displayName) : QStringLiteral("The venue"),
+                                 missing.join(QStringLiteral(", ")), why));
 }
 
 void CryptoDepthSession::fetchKucoinBullet() {

@@ -88,6 +88,9 @@ public slots:
 private:
     void fetchContractInfo();
     void fetchKucoinBullet();
+    // Says which symbols' sizes stay in contracts after the contract list (failure: why it
+    // could not be read, empty when it was).
+    void sayMissingContractSizes(const QString& failure);
     void fetchDepthSnapshot();
     void openWebSocket();
     void sendSubscribe();

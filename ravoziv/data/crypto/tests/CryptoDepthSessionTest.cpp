@@ -174,6 +174,59 @@ TEST(CryptoDepthSession, HtxInflatesAnswersPingsAndDropsABomb) {
     EXPECT_NEAR(firstSize(w.books[0].second, "bids"), 0.038, 1e-12);
 }
 
+// A venue whose books count contracts, with no size for a symbol's contract (the list failed
+// or does not name it): the ladder shows contracts, and the trader is told so while the stream
+// stays live.
+TEST(CryptoDepthSession, SizesLeftInContractsForWantOfTheContractListAreSaid) {
+    struct Row {
+        const char* name;
+        const char* slug;
+        V::Exchange venue;
+        const char* path;
+        HttpReply list;
+        QList<QString> symbols;
+        const char* book;
+        const char* saidStart; // the notice up to the reason
+        const char* saidEnd;
+        double firstBidSize;
+    };
+    const QList<Row> rows = {
+        {"a list that fails", "gate", V::Gate, "/api/v4/futures/usdt/contracts", HttpReply::withStatus(503),
+         {"BTC_USDT"},
+         R"({"channel":"futures.order_book","event":"all","result":{"contract":"BTC_USDT","bids":[{"p":"97.0","s":2245}],"asks":[]}})",
+         "Gate gave no contract size for BTC_USDT (its contract list could not be read: ",
+         ") — sizes are shown in contracts, not coins", 2245},
+        {"a list without the symbol", "mexc", V::Mexc, "/api/v1/contract/detail",
+         HttpReply::json(R"({"success":true,"data":[{"symbol":"BTC_USDT","contractSize":0.0001}]})"),
+         {"BTC_USDT", "ETH_USDT"},
+         R"({"channel":"push.depth.full","symbol":"BTC_USDT","data":{"bids":[[6858,100,1]],"asks":[]}})",
+         "MEXC gave no contract size for ETH_USDT (not in its contract list",
+         ") — sizes are shown in contracts, not coins", 0.01},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        DepthWorld w(r.slug);
+        w.http.setReply(r.path, r.list);
+        w.session.connectExchange(r.venue, r.symbols);
+        ASSERT_TRUE(w.gateway.waitForFrames(1));
+        w.gateway.sendToAll(QString::fromUtf8(r.book));
+        ASSERT_TRUE(w.waitBooks(1));
+        ASSERT_EQ(w.notices.size(), 1) << w.notices.join(" | ").toStdString();
+        EXPECT_TRUE(w.notices[0].startsWith(QString::fromUtf8(r.saidStart))) << w.notices[0].toStdString();
+        EXPECT_TRUE(w.notices[0].endsWith(QString::fromUtf8(r.saidEnd))) << w.notices[0].toStdString();
+        EXPECT_NEAR(firstSize(w.books[0].second, "bids"), r.firstBidSize, 1e-12);
+        EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(" | ").toStdString();
+        EXPECT_EQ(w.statuses, (QStringList{"Connecting…", "Live"}));
+    }
+    // With every size at hand nothing is said.
+    DepthWorld w("gate");
+    w.http.setReply("/api/v4/futures/usdt/contracts",
+                    HttpReply::json(R"([{"name":"BTC_USDT","quanto_multiplier":"0.0001"}])"));
+    w.session.connectExchange(V::Gate, {"BTC_USDT"});
+    ASSERT_TRUE(w.gateway.waitForFrames(1));
+    EXPECT_TRUE(w.notices.isEmpty()) << w.notices.join(" | ").toStdString();
+}
+
 TEST(CryptoDepthSession, BackpackSnapshotArrivingAfterUpdatesReplacesThem) {
     DepthWorld w("backpack");
     HttpReply snap = HttpReply::json(R"({"bids":[["99","5"]],"asks":[["101","6"]],"lastUpdateId":"10"})");
