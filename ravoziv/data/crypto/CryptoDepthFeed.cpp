@@ -69,6 +69,8 @@ void CryptoDepthFeed::reset() {
 void CryptoDepthFeed::resetBooks() {
     m_books.clear();
     m_lastSeq.clear();
+    m_heldUpdates.clear();
+    m_snapshotMark.clear();
 }
 
 void CryptoDepthFeed::applyParsed(const QString& symbol, const Levels& bids, const Levels& asks, bool snapshot,
@@ -512,7 +514,26 @@ void CryptoDepthFeed::parseBackpack(const QJsonObject& f) {
     const QJsonObject book = cdfHas(f, "data") ? cdfObj(f, "data") : f;
     if (cdfHas(book, "U") && judgeMarks(sym, false, book, "u", "U", true, -1) != SeqVerdict::Apply)
         return;
+    qint64 last = 0;
+    if (cdfMark(book, "u", last)) {
+        const auto mark = m_snapshotMark.constFind(sym);
+        if (mark == m_snapshotMark.cend())
+            holdUpdate(sym, last, b, a);
+        else if (*mark >= 0 && last <= *mark)
+            return; // the snapshot already holds it; applied again it would undo what came after
+    }
     applyAndEmit(sym, b, a, false);
+}
+
+void CryptoDepthFeed::holdUpdate(const QString& symbol, qint64 last, const Levels& bids, const Levels& asks) {
+    QList<HeldUpdate>& held = m_heldUpdates[symbol];
+    if (held.size() >= kMaxHeldUpdates) {
+        // A snapshot this late is taken as it comes, as when it names no update.
+        m_heldUpdates.remove(symbol);
+        m_snapshotMark.insert(symbol, -1);
+        return;
+    }
+    held.append({last, bids, asks});
 }
 
 void CryptoDepthFeed::parseWoo(const QJsonObject& f) {
@@ -571,7 +592,24 @@ QHash<QString, double> CryptoDepthFeed::readContractSizes(CryptoDepthVenues::Exc
 
 void CryptoDepthFeed::applySnapshotReply(const QString& symbol, const QJsonObject& reply) {
     const QJsonObject book = m_venue == V::Woo ? cdfObj(reply, "data") : reply;
-    applyAndEmit(symbol, arrPairs(cdfArr(book, "bids")), arrPairs(cdfArr(book, "asks")), true);
+    applyParsed(symbol, arrPairs(cdfArr(book, "bids")), arrPairs(cdfArr(book, "asks")), true);
+    if (m_venue == V::Backpack) {
+        // "lastUpdateId" comes as a text of digits; a number is taken too.
+        const QJsonValue id = book.value(QLatin1String("lastUpdateId"));
+        bool ok = false;
+        qint64 mark = id.isString() ? id.toString().toLongLong(&ok) : 0;
+        if (!id.isString())
+            ok = cdfMark(book, "lastUpdateId", mark);
+        if (!ok || mark < 0)
+            mark = -1;
+        const QList<HeldUpdate> held = m_heldUpdates.take(symbol);
+        if (mark >= 0 && !m_snapshotMark.contains(symbol))
+            for (const HeldUpdate& h : held)
+                if (h.last > mark)
+                    applyParsed(symbol, h.bids, h.asks, false);
+        m_snapshotMark.insert(symbol, mark);
+    }
+    emitBook(symbol);
 }
 
 } // namespace quorvane

@@ -95,8 +95,21 @@ private:
                       bool snapshot, int depth = CryptoBook::kMaxLevels);
     bool reportError(const QJsonObject& f);
 
+    // Backpack's REST snapshot names the last update it holds. The numbered stream updates of a
+    // symbol are kept until its snapshot is in, so that the snapshot is brought up to date with
+    // the ones it does not hold; from then on, an update it already holds is not applied again.
+    struct HeldUpdate {
+        qint64 last = 0;
+        cryptodepth::Levels bids, asks;
+    };
+    static constexpr int kMaxHeldUpdates = 2000;
+    void holdUpdate(const QString& symbol, qint64 last, const cryptodepth::Levels& bids,
+                    const cryptodepth::Levels& asks);
+
     CryptoDepthVenues::Exchange m_venue;
     Sink m_sink;
+    QHash<QString, QList<HeldUpdate>> m_heldUpdates;
+    QHash<QString, qint64> m_snapshotMark; // symbol -> the last update its snapshot holds (-1: none named)
     QHash<QString, CryptoBook> m_books;
     QHash<int, QString> m_bitfinexChannels;
     QHash<QString, double> m_contractSizes;

@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <future>
+#include <utility>
+
 using namespace quorvane;
 using namespace quorvane::testkit;
 using V = CryptoDepthVenues;
@@ -246,6 +249,71 @@ TEST(CryptoDepthSession, BackpackSnapshotArrivingAfterUpdatesReplacesThem) {
     EXPECT_EQ(after["bids"].toArray().size(), 1);
     EXPECT_EQ(firstPrice(after, "bids"), 99.0);
     EXPECT_EQ(firstPrice(after, "asks"), 101.0);
+}
+
+// Backpack's snapshot names the last update it holds: the stream's updates after it that came
+// first are laid on it again, and the ones it already holds that come after it are not.
+TEST(CryptoDepthSession, ABackpackSnapshotIsBroughtUpToDateWithTheUpdatesItDoesNotHold) {
+    const auto update = [](int first, int last, const char* bids, const char* asks) {
+        return QStringLiteral(R"({"stream":"depth.BTC_USDC_PERP","data":{"e":"depthUpdate","s":"BTC_USDC_PERP",)"
+                              R"("b":%3,"a":%4,"U":%1,"u":%2}})")
+            .arg(first)
+            .arg(last)
+            .arg(QLatin1String(bids), QLatin1String(asks));
+    };
+    using Side = QList<std::pair<double, double>>;
+    const auto sideOf = [](const QJsonObject& book, const char* key) {
+        Side out;
+        for (const QJsonValue& v : book.value(QLatin1String(key)).toArray())
+            out.append({v["price"].toDouble(), v["size"].toDouble()});
+        return out;
+    };
+    {
+        SCOPED_TRACE("the snapshot comes after two updates, one of which it holds");
+        DepthWorld w("backpack");
+        // Set at the latest as the test leaves, before the service waits for its answer.
+        struct Release {
+            std::promise<void> p;
+            bool done = false;
+            void now() {
+                if (!std::exchange(done, true))
+                    p.set_value();
+            }
+            ~Release() { now(); }
+        } release;
+        std::shared_future<void> released = release.p.get_future().share();
+        HttpReply snap;
+        snap.computed = [released] {
+            released.wait();
+            return HttpReply::json(R"({"bids":[["99","5"]],"asks":[["101","6"]],"lastUpdateId":"10"})");
+        };
+        w.http.setReply("/api/v1/depth", snap);
+        w.session.connectExchange(V::Backpack, {"BTC_USDC_PERP"});
+        ASSERT_TRUE(w.gateway.waitForFrames(1));
+        ASSERT_TRUE(w.http.waitForRequests(1));
+        w.gateway.sendToAll(update(9, 10, R"([["98","1"]])", "[]"));
+        w.gateway.sendToAll(update(11, 11, R"([["97","2"]])", R"([["101","0"]])"));
+        ASSERT_TRUE(w.waitBooks(2));
+        release.now();
+        ASSERT_TRUE(w.waitBooks(3));
+        EXPECT_EQ(sideOf(w.books[2].second, "bids"), (Side{{99, 5}, {97, 2}}));
+        EXPECT_EQ(sideOf(w.books[2].second, "asks"), Side{}) << "update 11 took the 101 offer";
+    }
+    {
+        SCOPED_TRACE("the snapshot comes first and is ahead of the stream");
+        DepthWorld w("backpack");
+        w.http.setReply("/api/v1/depth",
+                        HttpReply::json(R"({"bids":[["99","5"]],"asks":[["101","6"]],"lastUpdateId":"20"})"));
+        w.session.connectExchange(V::Backpack, {"BTC_USDC_PERP"});
+        ASSERT_TRUE(w.waitBooks(1));
+        ASSERT_TRUE(w.gateway.waitForFrames(1));
+        w.gateway.sendToAll(update(16, 20, R"([["99","0"]])", "[]")); // held by the snapshot already
+        w.gateway.sendToAll(update(21, 21, "[]", R"([["102","1"]])"));
+        ASSERT_TRUE(w.waitBooks(2));
+        EXPECT_EQ(sideOf(w.books.last().second, "bids"), (Side{{99, 5}}));
+        EXPECT_EQ(sideOf(w.books.last().second, "asks"), (Side{{101, 6}, {102, 1}}));
+        EXPECT_EQ(w.books.size(), 2) << "the update the snapshot holds is not drawn";
+    }
 }
 
 TEST(CryptoDepthSession, ReconnectDelaysDoubleAndStartAgainOnceAStreamHolds) {
