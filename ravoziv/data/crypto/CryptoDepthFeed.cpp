@@ -128,12 +128,16 @@ CryptoDepthFeed::SeqVerdict CryptoDepthFeed::checkSequence(const QString& symbol
 
 void CryptoDepthFeed::startResync(const QString& why) {
     logFormatted(LogLevel::Warn, "CryptoDepthSession: resync, {}", why.toStdString());
+    startResyncQuietly();
+    if (m_sink.resync)
+        m_sink.resync(why);
+}
+
+void CryptoDepthFeed::startResyncQuietly() {
     resetBooks();
     // Frames already on their way belong to the broken stream: none may seed a new book, and
     // the break is reported once, until the new connection's reset.
     m_resyncing = true;
-    if (m_sink.resync)
-        m_sink.resync(why);
 }
 
 CryptoDepthFeed::SeqVerdict CryptoDepthFeed::judgeMarks(const QString& symbol, bool snapshot, const QJsonObject& o,
@@ -431,6 +435,11 @@ void CryptoDepthFeed::parseBitfinex(const QString& text) {
             return;
         if (cdfText(f, "event") == QLatin1String("subscribed") && cdfText(f, "channel") == QLatin1String("book"))
             m_bitfinexChannels.insert(f.value(QLatin1String("chanId")).toInt(), cdfText(f, "symbol"));
+        else if (cdfText(f, "event") == QLatin1String("info"))
+            // The greeting says the platform's state: 0 is maintenance, as the code 20060 says later.
+            bitfinexInfo(cdfObj(f, "platform").value(QLatin1String("status")) == QJsonValue(0)
+                             ? 20060
+                             : f.value(QLatin1String("code")).toInt());
         return;
     }
     const QJsonArray frame = doc.array();
@@ -444,6 +453,25 @@ void CryptoDepthFeed::parseBitfinex(const QString& text) {
     Levels b, a;
     bitfinexLevels(payload, snapshot, b, a);
     applyAndEmit(*ch, b, a, snapshot);
+}
+
+void CryptoDepthFeed::bitfinexInfo(int code) {
+    // Its heartbeats go on meanwhile, so nothing else would show the book as standing still.
+    if (code == 20060) {
+        if (m_sink.error)
+            m_sink.error(QStringLiteral("Bitfinex is in maintenance: its book stands still until it is back"));
+        return;
+    }
+    const char* why = code == 20051   ? "Bitfinex is restarting its stream"
+                      : code == 20061 ? "Bitfinex is back from maintenance"
+                                      : nullptr;
+    if (!why)
+        return;
+    logFormatted(LogLevel::Info, "CryptoDepthSession: bitfinex info {}, connecting again", code);
+    // Frames of the old stream no longer build a book.
+    startResyncQuietly();
+    if (m_sink.reconnect)
+        m_sink.reconnect(QStringLiteral("%1; the book is rebuilt on a new stream").arg(QLatin1String(why)));
 }
 
 void CryptoDepthFeed::parseGate(const QJsonObject& f) {

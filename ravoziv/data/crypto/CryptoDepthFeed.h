@@ -25,6 +25,9 @@ public:
         std::function<void()> greeting;                 // dYdX or KuCoin greeting: subscribe now
         std::function<void(const QString& text)> error; // the venue's error or reject text
         std::function<void(const QString& why)> resync; // a sequence broke: rebuild from empty
+        // The venue asks for a new connection (a restart, the end of a maintenance): the text
+        // says so, and the stream is opened again with books from empty.
+        std::function<void(const QString& text)> reconnect;
     };
 
     explicit CryptoDepthFeed(CryptoDepthVenues::Exchange venue = CryptoDepthVenues::Binance) : m_venue(venue) {}
@@ -88,6 +91,11 @@ private:
     // to the linked mark (Backpack names the first id of an update, one past the last applied).
     // The stream can no longer be trusted: books from empty, frames dropped until reset().
     void startResync(const QString& why);
+    // The same without the report, for a new stream the venue asked for.
+    void startResyncQuietly();
+    // Bitfinex's "info" events: a restart or the end of a maintenance asks for a new stream;
+    // the start of a maintenance stops the book.
+    void bitfinexInfo(int code);
     SeqVerdict judgeMarks(const QString& symbol, bool snapshot, const QJsonObject& o, const char* seqKey,
                           const char* prevKey, bool linked, qint64 prevBias = 0);
     void convertSizes(const QString& symbol, cryptodepth::Levels& bids, cryptodepth::Levels& asks) const;

@@ -64,12 +64,11 @@ CryptoDepthSession::CryptoDepthSession(QObject* parent) : QObject(parent) {
     sink.error = [this](const QString& text) { emit errorOccurred(text); };
     // A broken sequence is repaired the way a drop is: the whole route again, books from empty.
     // The trader is told, since the ladder's book was wrong from the lost update on.
-    sink.resync = [this](const QString& why) {
-        emit errorOccurred(
-            QStringLiteral("%1: the book missed an update and is rebuilt from a fresh snapshot").arg(why));
-        // On the reconnect series, so a stream that breaks again as soon as it is back is not
-        // called again at once, over and over. The socket ends on the next turn: this runs inside
-        // its own frame.
+    // On the reconnect series, so a stream that breaks again as soon as it is back is not
+    // called again at once, over and over. The socket ends on the next turn: this runs inside
+    // its own frame.
+    const auto reconnectSoon = [this](const QString& said) {
+        emit errorOccurred(said);
         const quint64 route = m_route;
         QTimer::singleShot(0, this, [this, route] {
             if (route != m_route)
@@ -78,6 +77,10 @@ CryptoDepthSession::CryptoDepthSession(QObject* parent) : QObject(parent) {
             scheduleReconnect();
         });
     };
+    sink.resync = [reconnectSoon](const QString& why) {
+        reconnectSoon(QStringLiteral("%1: the book missed an update and is rebuilt from a fresh snapshot").arg(why));
+    };
+    sink.reconnect = reconnectSoon;
     m_feed.setSink(std::move(sink));
 }
 

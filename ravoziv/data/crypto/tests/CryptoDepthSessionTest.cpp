@@ -316,6 +316,57 @@ TEST(CryptoDepthSession, ABackpackSnapshotIsBroughtUpToDateWithTheUpdatesItDoesN
     }
 }
 
+// Bitfinex keeps its heartbeats going through a maintenance, so only its own word shows that the
+// book stands still; a restart or the end of the maintenance asks for a new stream.
+TEST(CryptoDepthSession, BitfinexMaintenanceIsSaidAndARestartOrItsEndConnectsAgain) {
+    struct Row {
+        const char* name;
+        QStringList infos;       // sent after the first book
+        const char* said;        // the first error said
+        bool connectsAgain;
+    };
+    const QList<Row> rows = {
+        {"maintenance, then its end",
+         {R"({"event":"info","code":20060,"msg":"Entering in Maintenance mode"})",
+          R"({"event":"info","code":20061,"msg":"Maintenance ended"})"},
+         "Bitfinex is in maintenance: its book stands still until it is back", true},
+        {"a restart", {R"({"event":"info","code":20051,"msg":"Stopping. Please try to reconnect"})"},
+         "Bitfinex is restarting its stream; the book is rebuilt on a new stream", true},
+        {"a greeting during maintenance", {R"({"event":"info","version":2,"serverId":"x","platform":{"status":0}})"},
+         "Bitfinex is in maintenance: its book stands still until it is back", false},
+        {"a greeting", {R"({"event":"info","version":2,"serverId":"x","platform":{"status":1}})"}, nullptr, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        DepthWorld w("bitfinex");
+        w.session.connectExchange(V::Bitfinex, {"tBTCUSD"});
+        ASSERT_TRUE(w.gateway.waitForFrames(1));
+        w.gateway.sendToAll(R"({"event":"subscribed","channel":"book","chanId":7,"symbol":"tBTCUSD","prec":"P0"})");
+        w.gateway.sendToAll(R"([7,[[100,1,2],[101,1,-3]]])");
+        ASSERT_TRUE(w.waitBooks(1));
+        for (const QString& info : r.infos)
+            w.gateway.sendToAll(info);
+        w.gateway.sendToAll(R"([7,"hb"])");
+        w.gateway.sendToAll(R"({"event":"error","msg":"marker","code":1})");
+        ASSERT_TRUE(WsGateway::waitFor([&] { return w.errors.contains(QStringLiteral("marker (1)")) ||
+                                                    w.gateway.connectionCount() >= 2; },
+                                       kMustHappenMs));
+        if (r.connectsAgain) {
+            // The old stream is closed by the session, the new one subscribes again.
+            ASSERT_TRUE(WsGateway::waitFor([&] { return !w.gateway.frameTexts(1).isEmpty(); }, kMustHappenMs));
+            EXPECT_TRUE(w.gateway.frameTexts(1).at(0).contains(QLatin1String("tBTCUSD")));
+        } else {
+            EXPECT_EQ(w.gateway.connectionCount(), 1);
+        }
+        if (r.said) {
+            ASSERT_FALSE(w.errors.isEmpty());
+            EXPECT_EQ(w.errors[0], QString::fromUtf8(r.said));
+        } else {
+            EXPECT_EQ(w.errors, QStringList{"marker (1)"});
+        }
+    }
+}
+
 TEST(CryptoDepthSession, ReconnectDelaysDoubleAndStartAgainOnceAStreamHolds) {
     cryptotest::VenueHosts hosts;
     RefusingGateway refusing;
