@@ -69,6 +69,14 @@ QByteArray gzipped(const QByteArray& in) {
 double firstSize(const QJsonObject& book, const char* side) {
     return book.value(QLatin1String(side)).toArray().at(0).toObject().value(QLatin1String("size")).toDouble();
 }
+// One side of an emitted book as (price, size) pairs, best first.
+using Side = QList<std::pair<double, double>>;
+Side sideOf(const QJsonObject& book, const char* key) {
+    Side out;
+    for (const QJsonValue& v : book.value(QLatin1String(key)).toArray())
+        out.append({v["price"].toDouble(), v["size"].toDouble()});
+    return out;
+}
 double firstPrice(const QJsonObject& book, const char* side) {
     return book.value(QLatin1String(side)).toArray().at(0).toObject().value(QLatin1String("price")).toDouble();
 }
@@ -260,13 +268,6 @@ TEST(CryptoDepthSession, ABackpackSnapshotIsBroughtUpToDateWithTheUpdatesItDoesN
             .arg(first)
             .arg(last)
             .arg(QLatin1String(bids), QLatin1String(asks));
-    };
-    using Side = QList<std::pair<double, double>>;
-    const auto sideOf = [](const QJsonObject& book, const char* key) {
-        Side out;
-        for (const QJsonValue& v : book.value(QLatin1String(key)).toArray())
-            out.append({v["price"].toDouble(), v["size"].toDouble()});
-        return out;
     };
     {
         SCOPED_TRACE("the snapshot comes after two updates, one of which it holds");
@@ -558,13 +559,6 @@ TEST(CryptoDepthSession, AKrakenLevelPushedPastTheSubscribedDepthLeavesTheBook) 
 // venue's book: read as 0 it would stand at the top of the asks as an offer at 0. Prices and
 // sizes in exponent form or with many decimals are read as written.
 TEST(CryptoDepthSession, ALevelWhosePriceCannotBeReadIsLeftOutOfTheBook) {
-    using Side = QList<std::pair<double, double>>;
-    const auto sideOf = [](const QJsonObject& book, const char* key) {
-        Side out;
-        for (const QJsonValue& v : book.value(QLatin1String(key)).toArray())
-            out.append({v["price"].toDouble(), v["size"].toDouble()});
-        return out;
-    };
     struct Row {
         const char* slug;
         V::Exchange venue;
