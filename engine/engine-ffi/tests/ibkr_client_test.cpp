@@ -193,6 +193,31 @@ TEST(IbkrHandle, DepthSubscriptionAndBookEvents) {
     EXPECT_EQ(threads_named("ibkr-ffi"), 0);
 }
 
+// Rows of the contract watched before that arrive after a switch belong to no book on the
+// screen: the new contract's book holds its own rows only.
+TEST(IbkrHandle, RowsOfTheContractWatchedBeforeStayOutOfTheNewBook) {
+    IbkrTimingScope scope;
+    IbkrGateway gw;
+    BrokerEvents events;
+    QuorvaneIbkrClient* h = nullptr;
+    ASSERT_EQ(quorvane_ibkr_client_new(gw.config().c_str(), &h), 0) << last_error();
+    ASSERT_TRUE(events.wait_for("ibkr.status", R"({"status":"connected"})"));
+    ASSERT_EQ(quorvane_ibkr_subscribe_depth(h, R"({"symbol":"AAPL"})"), 0);
+    ASSERT_EQ(quorvane_ibkr_subscribe_depth(h, R"({"symbol":"X1","conid":42,"exchange":"SMART"})"), 0);
+    ASSERT_TRUE(eventually([&] { return gw.sent().size() == 3; }));
+    events.clear();
+    // AAPL's rows still on the way, then X1's first row.
+    gw.fb.ws_send(
+        R"({"topic":"sbd+265598","data":[{"row":0,"price":"100.25","bid":"5"},{"row":1,"price":"100.50","ask":"3"}]})");
+    gw.fb.ws_send(R"({"topic":"sbd+42","data":[{"row":0,"price":"7.5","bid":"2"}]})");
+    ASSERT_TRUE(events.wait_for("ibkr.market_depth", "7.5"));
+    const auto depth = events.with_prefix("ibkr.market_depth");
+    ASSERT_EQ(depth.size(), 1u) << depth.front().payload;
+    EXPECT_EQ(depth.back().payload, R"({"symbol":"X1","exchange":"SMART","bids":[{"price":7.5,"size":2.0,"orders":0}],)"
+                                    R"("asks":[],"cleared":false})");
+    EXPECT_EQ(quorvane_ibkr_client_destroy(h), 0);
+}
+
 TEST(IbkrHandle, ABrokerageSessionThatEndsBehindTheGatewayIsSaidOnceUntilItIsBack) {
     IbkrTimingScope scope;
     IbkrGateway gw;

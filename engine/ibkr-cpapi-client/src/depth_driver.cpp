@@ -196,7 +196,10 @@ awaitable<void> driver_task(DepthDriver d, WsClient first) {
             case WsClient::Wait::Kind::Message: {
                 auto& m = w.message;
                 if (m.kind == StreamMessage::Kind::BookDepth) {
-                    if (st->active) {
+                    // The unsubscribe names no contract, so rows of the book watched before can
+                    // still be on the way after a switch; laid into the new book by row number
+                    // they would show the old contract's prices in it.
+                    if (st->active && m.conid == st->active->contract_id) {
                         st->active->ladder.apply_raw(m.frame);
                         broker::emit(st->d.sink, "ibkr.market_depth",
                                      st->active->ladder.emit().to_snapshot(st->active->exchange.value_or("")));

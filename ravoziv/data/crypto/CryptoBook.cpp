@@ -11,7 +11,10 @@ namespace {
 
 void cbApplySide(QMap<double, double>& side, const cryptodepth::Levels& levels) {
     for (const cryptodepth::Level& l : levels) {
-        if (!std::isfinite(l.first))
+        // A price that could not be read comes out as 0 (or is no number at all): stored, it
+        // would sit at the top of the asks as a best offer of 0. No book a venue sends rests at
+        // or below 0, so such a level is not the venue's and is left out.
+        if (!std::isfinite(l.first) || !(l.first > 0.0))
             continue;
         if (l.second > 0.0 && std::isfinite(l.second))
             side.insert(l.first, l.second);
@@ -24,16 +27,18 @@ QJsonObject cbLevel(double price, double size) { return QJsonObject{{"price", pr
 
 } // namespace
 
-void CryptoBook::apply(const cryptodepth::Levels& bidLevels, const cryptodepth::Levels& askLevels, bool snapshot) {
+void CryptoBook::apply(const cryptodepth::Levels& bidLevels, const cryptodepth::Levels& askLevels, bool snapshot,
+                       int depth) {
     if (snapshot) {
         bids.clear();
         asks.clear();
     }
     cbApplySide(bids, bidLevels);
     cbApplySide(asks, askLevels);
-    while (bids.size() > kMaxLevels)
+    const qsizetype keep = qBound(1, depth, kMaxLevels);
+    while (bids.size() > keep)
         bids.erase(bids.begin()); // lowest bid is the worst
-    while (asks.size() > kMaxLevels)
+    while (asks.size() > keep)
         asks.erase(std::prev(asks.end())); // highest ask is the worst
 }
 

@@ -21,7 +21,10 @@ struct CryptoBook {
     static constexpr int kEmitLevels = 40;
 
     // A size of 0 or less (or not a number) removes the price; a snapshot empties both sides.
-    void apply(const cryptodepth::Levels& bidLevels, const cryptodepth::Levels& askLevels, bool snapshot);
+    // Each side is then cut to `depth` levels, the worst prices first: a venue that keeps a book
+    // of a fixed depth leaves the levels its new ones push out to the reader to drop.
+    void apply(const cryptodepth::Levels& bidLevels, const cryptodepth::Levels& askLevels, bool snapshot,
+               int depth = kMaxLevels);
     // {"bids": [...], "asks": [...]}: best 40 of each side, as {"price", "size"} numbers.
     QJsonObject toJson() const;
 };

@@ -69,10 +69,13 @@ void CryptoDepthFeed::reset() {
 void CryptoDepthFeed::resetBooks() {
     m_books.clear();
     m_lastSeq.clear();
+    m_heldUpdates.clear();
+    m_snapshotMark.clear();
 }
 
-void CryptoDepthFeed::applyParsed(const QString& symbol, const Levels& bids, const Levels& asks, bool snapshot) {
-    m_books[symbol].apply(bids, asks, snapshot);
+void CryptoDepthFeed::applyParsed(const QString& symbol, const Levels& bids, const Levels& asks, bool snapshot,
+                                  int depth) {
+    m_books[symbol].apply(bids, asks, snapshot, depth);
 }
 
 void CryptoDepthFeed::emitBook(const QString& symbol) {
@@ -83,8 +86,9 @@ void CryptoDepthFeed::emitBook(const QString& symbol) {
         m_sink.book(symbol, it->toJson());
 }
 
-void CryptoDepthFeed::applyAndEmit(const QString& symbol, const Levels& bids, const Levels& asks, bool snapshot) {
-    applyParsed(symbol, bids, asks, snapshot);
+void CryptoDepthFeed::applyAndEmit(const QString& symbol, const Levels& bids, const Levels& asks, bool snapshot,
+                                   int depth) {
+    applyParsed(symbol, bids, asks, snapshot, depth);
     emitBook(symbol);
 }
 
@@ -124,12 +128,16 @@ CryptoDepthFeed::SeqVerdict CryptoDepthFeed::checkSequence(const QString& symbol
 
 void CryptoDepthFeed::startResync(const QString& why) {
     logFormatted(LogLevel::Warn, "CryptoDepthSession: resync, {}", why.toStdString());
+    startResyncQuietly();
+    if (m_sink.resync)
+        m_sink.resync(why);
+}
+
+void CryptoDepthFeed::startResyncQuietly() {
     resetBooks();
     // Frames already on their way belong to the broken stream: none may seed a new book, and
     // the break is reported once, until the new connection's reset.
     m_resyncing = true;
-    if (m_sink.resync)
-        m_sink.resync(why);
 }
 
 CryptoDepthFeed::SeqVerdict CryptoDepthFeed::judgeMarks(const QString& symbol, bool snapshot, const QJsonObject& o,
@@ -290,8 +298,10 @@ void CryptoDepthFeed::parseKraken(const QJsonObject& f) {
         const QString sym = cdfText(el, "symbol");
         if (sym.isEmpty())
             continue;
+        // Cut at the subscribed depth, as Kraken cuts its own without saying so.
         applyAndEmit(sym, objPairs(cdfArr(el, "bids"), QLatin1String("price"), QLatin1String("qty")),
-                     objPairs(cdfArr(el, "asks"), QLatin1String("price"), QLatin1String("qty")), snapshot);
+                     objPairs(cdfArr(el, "asks"), QLatin1String("price"), QLatin1String("qty")), snapshot,
+                     cryptosub::kKrakenBookDepth);
     }
 }
 
@@ -425,6 +435,11 @@ void CryptoDepthFeed::parseBitfinex(const QString& text) {
             return;
         if (cdfText(f, "event") == QLatin1String("subscribed") && cdfText(f, "channel") == QLatin1String("book"))
             m_bitfinexChannels.insert(f.value(QLatin1String("chanId")).toInt(), cdfText(f, "symbol"));
+        else if (cdfText(f, "event") == QLatin1String("info"))
+            // The greeting says the platform's state: 0 is maintenance, as the code 20060 says later.
+            bitfinexInfo(cdfObj(f, "platform").value(QLatin1String("status")) == QJsonValue(0)
+                             ? 20060
+                             : f.value(QLatin1String("code")).toInt());
         return;
     }
     const QJsonArray frame = doc.array();
@@ -438,6 +453,25 @@ void CryptoDepthFeed::parseBitfinex(const QString& text) {
     Levels b, a;
     bitfinexLevels(payload, snapshot, b, a);
     applyAndEmit(*ch, b, a, snapshot);
+}
+
+void CryptoDepthFeed::bitfinexInfo(int code) {
+    // Its heartbeats go on meanwhile, so nothing else would show the book as standing still.
+    if (code == 20060) {
+        if (m_sink.error)
+            m_sink.error(QStringLiteral("Bitfinex is in maintenance: its book stands still until it is back"));
+        return;
+    }
+    const char* why = code == 20051   ? "Bitfinex is restarting its stream"
+                      : code == 20061 ? "Bitfinex is back from maintenance"
+                                      : nullptr;
+    if (!why)
+        return;
+    logFormatted(LogLevel::Info, "CryptoDepthSession: bitfinex info {}, connecting again", code);
+    // Frames of the old stream no longer build a book.
+    startResyncQuietly();
+    if (m_sink.reconnect)
+        m_sink.reconnect(QStringLiteral("%1; the book is rebuilt on a new stream").arg(QLatin1String(why)));
 }
 
 void CryptoDepthFeed::parseGate(const QJsonObject& f) {
@@ -508,7 +542,26 @@ void CryptoDepthFeed::parseBackpack(const QJsonObject& f) {
     const QJsonObject book = cdfHas(f, "data") ? cdfObj(f, "data") : f;
     if (cdfHas(book, "U") && judgeMarks(sym, false, book, "u", "U", true, -1) != SeqVerdict::Apply)
         return;
+    qint64 last = 0;
+    if (cdfMark(book, "u", last)) {
+        const auto mark = m_snapshotMark.constFind(sym);
+        if (mark == m_snapshotMark.cend())
+            holdUpdate(sym, last, b, a);
+        else if (*mark >= 0 && last <= *mark)
+            return; // the snapshot already holds it; applied again it would undo what came after
+    }
     applyAndEmit(sym, b, a, false);
+}
+
+void CryptoDepthFeed::holdUpdate(const QString& symbol, qint64 last, const Levels& bids, const Levels& asks) {
+    QList<HeldUpdate>& held = m_heldUpdates[symbol];
+    if (held.size() >= kMaxHeldUpdates) {
+        // A snapshot this late is taken as it comes, as when it names no update.
+        m_heldUpdates.remove(symbol);
+        m_snapshotMark.insert(symbol, -1);
+        return;
+    }
+    held.append({last, bids, asks});
 }
 
 void CryptoDepthFeed::parseWoo(const QJsonObject& f) {
@@ -567,7 +620,24 @@ QHash<QString, double> CryptoDepthFeed::readContractSizes(CryptoDepthVenues::Exc
 
 void CryptoDepthFeed::applySnapshotReply(const QString& symbol, const QJsonObject& reply) {
     const QJsonObject book = m_venue == V::Woo ? cdfObj(reply, "data") : reply;
-    applyAndEmit(symbol, arrPairs(cdfArr(book, "bids")), arrPairs(cdfArr(book, "asks")), true);
+    applyParsed(symbol, arrPairs(cdfArr(book, "bids")), arrPairs(cdfArr(book, "asks")), true);
+    if (m_venue == V::Backpack) {
+        // "lastUpdateId" comes as a text of digits; a number is taken too.
+        const QJsonValue id = book.value(QLatin1String("lastUpdateId"));
+        bool ok = false;
+        qint64 mark = id.isString() ? id.toString().toLongLong(&ok) : 0;
+        if (!id.isString())
+            ok = cdfMark(book, "lastUpdateId", mark);
+        if (!ok || mark < 0)
+            mark = -1;
+        const QList<HeldUpdate> held = m_heldUpdates.take(symbol);
+        if (mark >= 0 && !m_snapshotMark.contains(symbol))
+            for (const HeldUpdate& h : held)
+                if (h.last > mark)
+                    applyParsed(symbol, h.bids, h.asks, false);
+        m_snapshotMark.insert(symbol, mark);
+    }
+    emitBook(symbol);
 }
 
 } // namespace quorvane

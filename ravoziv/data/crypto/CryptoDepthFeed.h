@@ -25,6 +25,9 @@ public:
         std::function<void()> greeting;                 // dYdX or KuCoin greeting: subscribe now
         std::function<void(const QString& text)> error; // the venue's error or reject text
         std::function<void(const QString& why)> resync; // a sequence broke: rebuild from empty
+        // The venue asks for a new connection (a restart, the end of a maintenance): the text
+        // says so, and the stream is opened again with books from empty.
+        std::function<void(const QString& text)> reconnect;
     };
 
     explicit CryptoDepthFeed(CryptoDepthVenues::Exchange venue = CryptoDepthVenues::Binance) : m_venue(venue) {}
@@ -47,7 +50,7 @@ public:
     void applySnapshotReply(const QString& symbol, const QJsonObject& reply);
 
     void applyParsed(const QString& symbol, const cryptodepth::Levels& bids, const cryptodepth::Levels& asks,
-                     bool snapshot);
+                     bool snapshot, int depth = CryptoBook::kMaxLevels);
     void emitBook(const QString& symbol);
 
     const QHash<QString, CryptoBook>& books() const { return m_books; }
@@ -88,15 +91,33 @@ private:
     // to the linked mark (Backpack names the first id of an update, one past the last applied).
     // The stream can no longer be trusted: books from empty, frames dropped until reset().
     void startResync(const QString& why);
+    // The same without the report, for a new stream the venue asked for.
+    void startResyncQuietly();
+    // Bitfinex's "info" events: a restart or the end of a maintenance asks for a new stream;
+    // the start of a maintenance stops the book.
+    void bitfinexInfo(int code);
     SeqVerdict judgeMarks(const QString& symbol, bool snapshot, const QJsonObject& o, const char* seqKey,
                           const char* prevKey, bool linked, qint64 prevBias = 0);
     void convertSizes(const QString& symbol, cryptodepth::Levels& bids, cryptodepth::Levels& asks) const;
     void applyAndEmit(const QString& symbol, const cryptodepth::Levels& bids, const cryptodepth::Levels& asks,
-                      bool snapshot);
+                      bool snapshot, int depth = CryptoBook::kMaxLevels);
     bool reportError(const QJsonObject& f);
+
+    // Backpack's REST snapshot names the last update it holds. The numbered stream updates of a
+    // symbol are kept until its snapshot is in, so that the snapshot is brought up to date with
+    // the ones it does not hold; from then on, an update it already holds is not applied again.
+    struct HeldUpdate {
+        qint64 last = 0;
+        cryptodepth::Levels bids, asks;
+    };
+    static constexpr int kMaxHeldUpdates = 2000;
+    void holdUpdate(const QString& symbol, qint64 last, const cryptodepth::Levels& bids,
+                    const cryptodepth::Levels& asks);
 
     CryptoDepthVenues::Exchange m_venue;
     Sink m_sink;
+    QHash<QString, QList<HeldUpdate>> m_heldUpdates;
+    QHash<QString, qint64> m_snapshotMark; // symbol -> the last update its snapshot holds (-1: none named)
     QHash<QString, CryptoBook> m_books;
     QHash<int, QString> m_bitfinexChannels;
     QHash<QString, double> m_contractSizes;

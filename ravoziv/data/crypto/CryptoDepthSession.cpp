@@ -37,7 +37,9 @@ CryptoDepthSession::CryptoDepthSession(QObject* parent) : QObject(parent) {
     qRegisterMetaType<QJsonObject>("QJsonObject");
     CryptoDepthFeed::Sink sink;
     sink.book = [this](const QString& symbol, const QJsonObject& book) {
-        if (m_firstBook)
+        // The wait for books runs until every symbol has one: a mistyped second symbol beside a
+        // streaming first is as empty a ladder as a whole silent stream.
+        if (m_firstBook && m_firstBook->isActive() && symbolsWithoutBook().isEmpty())
             m_firstBook->stop();
         // A book after all (a quiet symbol's first change): the row that was told otherwise is live.
         if (m_saidNoBook) {
@@ -62,12 +64,11 @@ CryptoDepthSession::CryptoDepthSession(QObject* parent) : QObject(parent) {
     sink.error = [this](const QString& text) { emit errorOccurred(text); };
     // A broken sequence is repaired the way a drop is: the whole route again, books from empty.
     // The trader is told, since the ladder's book was wrong from the lost update on.
-    sink.resync = [this](const QString& why) {
-        emit errorOccurred(
-            QStringLiteral("%1: the book missed an update and is rebuilt from a fresh snapshot").arg(why));
-        // On the reconnect series, so a stream that breaks again as soon as it is back is not
-        // called again at once, over and over. The socket ends on the next turn: this runs inside
-        // its own frame.
+    // On the reconnect series, so a stream that breaks again as soon as it is back is not
+    // called again at once, over and over. The socket ends on the next turn: this runs inside
+    // its own frame.
+    const auto reconnectSoon = [this](const QString& said) {
+        emit errorOccurred(said);
         const quint64 route = m_route;
         QTimer::singleShot(0, this, [this, route] {
             if (route != m_route)
@@ -76,6 +77,10 @@ CryptoDepthSession::CryptoDepthSession(QObject* parent) : QObject(parent) {
             scheduleReconnect();
         });
     };
+    sink.resync = [reconnectSoon](const QString& why) {
+        reconnectSoon(QStringLiteral("%1: the book missed an update and is rebuilt from a fresh snapshot").arg(why));
+    };
+    sink.reconnect = reconnectSoon;
     m_feed.setSink(std::move(sink));
 }
 
@@ -145,11 +150,29 @@ void CryptoDepthSession::fetchContractInfo() {
             else
                 logFormatted(LogLevel::Warn, "CryptoDepthSession: contract list failed: {}",
                              end.errorText.toStdString());
+            sayMissingContractSizes(end.ok() ? QString() : end.errorText);
             if (m_venue == KuCoin)
                 fetchKucoinBullet();
             else
                 openWebSocket();
         });
+}
+
+void CryptoDepthSession::sayMissingContractSizes(const QString& failure) {
+    // This venue's books count contracts; without a contract's size its ladder would show, say,
+    // 22450 where 2.245 coins rest, and nothing would tell the trader the unit is not the coin.
+    QStringList missing;
+    for (const QString& s : std::as_const(m_symbols))
+        if (!m_feed.contractSizes().contains(s))
+            missing.append(s);
+    if (missing.isEmpty())
+        return;
+    const CryptoDepthVenueRow* row = cryptovenue::depthVenue(m_venue);
+    const QString why = failure.isEmpty() ? QStringLiteral("not in its contract list")
+                                          : QStringLiteral("its contract list could not be read: %1").arg(failure);
+    emit noticeOccurred(QStringLiteral("%1 gave no contract size for %2 (%3) — sizes are shown in contracts, not coins")
+                            .arg(row ? QString::fromUtf8(row->displayName) : QStringLiteral("The venue"),
+                                 missing.join(QStringLiteral(", ")), why));
 }
 
 void CryptoDepthSession::fetchKucoinBullet() {
@@ -269,7 +292,7 @@ void CryptoDepthSession::onConnected() {
     if (!m_silence)
         m_silence = new StreamSilence(this, [this] { giveUpSilent(); });
     m_silence->watch(m_socket, kSilenceMs / m_clockDivisor);
-    if (!m_feed.books().isEmpty())
+    if (symbolsWithoutBook().isEmpty())
         return;
     if (!m_firstBook) {
         m_firstBook = new QTimer(this);
@@ -279,16 +302,34 @@ void CryptoDepthSession::onConnected() {
     m_firstBook->start(m_firstBookMs);
 }
 
+QStringList CryptoDepthSession::symbolsWithoutBook() const {
+    // The books are keyed by the symbol each venue names in its frames, which is the session's
+    // own upper-cased (Bitfinex: trimmed) form of what the trader typed.
+    QStringList missing;
+    for (const QString& s : m_symbols)
+        if (!m_feed.books().contains(s) && !missing.contains(s))
+            missing.append(s);
+    return missing;
+}
+
 void CryptoDepthSession::sayNoBook() {
-    if (!m_connected || !m_feed.books().isEmpty())
+    if (!m_connected)
+        return;
+    const QStringList missing = symbolsWithoutBook();
+    if (missing.isEmpty())
         return;
     const CryptoDepthVenueRow* row = cryptovenue::depthVenue(m_venue);
     const QString name = row ? QString::fromUtf8(row->displayName) : QStringLiteral("The venue");
     const QString text = QStringLiteral("%1 sent no book for %2 in %3 s — check that it lists %4 (renamed or delisted?)")
-                             .arg(name, m_symbols.join(QStringLiteral(", ")))
+                             .arg(name, missing.join(QStringLiteral(", ")))
                              .arg(kFirstBookMs / 1000)
-                             .arg(m_symbols.size() == 1 ? QStringLiteral("this symbol") : QStringLiteral("these symbols"));
+                             .arg(missing.size() == 1 ? QStringLiteral("this symbol") : QStringLiteral("these symbols"));
     logFormatted(LogLevel::Warn, "CryptoDepthSession: {} {}", row ? row->slug : "?", text.toStdString());
+    if (!m_feed.books().isEmpty()) {
+        // The stream is live for the others: said, without calling the whole feed offline.
+        emit noticeOccurred(text);
+        return;
+    }
     m_saidNoBook = true;
     emit errorOccurred(text);
 }

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QNetworkAccessManager;
 class QTimer;
@@ -52,9 +53,10 @@ public:
     // this long: a venue that takes the socket and closes it at once (a ban, a limit on
     // connections) or breaks its stream at once would otherwise be called every second for good.
     static constexpr int kSteadyMs = 30000;
-    // A stream that is connected but has brought no book at all this long is said: the venue
-    // answers a symbol it does not list (renamed, delisted, mistyped) with silence on most
-    // streams, and the row would read "Live" over an empty ladder for good.
+    // A stream that is connected but has brought no book for one of its symbols this long says
+    // which: the venue answers a symbol it does not list (renamed, delisted, mistyped) with
+    // silence on most streams, and its ladder would stay empty under a "Live" row for good.
+    // With no book at all the row goes offline; with books for the others it stays live.
     static constexpr int kFirstBookMs = 15000;
     // Replaces that wait for this session, on the real clock (0 or less restores it); for tests.
     void setFirstBookWaitForTesting(int ms) { m_firstBookMs = ms > 0 ? ms : kFirstBookMs; }
@@ -73,6 +75,9 @@ signals:
     void statusChanged(const QString& status);
     void marketDepthReceived(const QString& symbol, const QJsonObject& book);
     void errorOccurred(const QString& text);
+    // Something the trader should read while the stream itself stays live (a symbol among
+    // several that brings no book).
+    void noticeOccurred(const QString& text);
 
 public slots:
     void onConnected();
@@ -83,6 +88,9 @@ public slots:
 private:
     void fetchContractInfo();
     void fetchKucoinBullet();
+    // Says which symbols' sizes stay in contracts after the contract list (failure: why it
+    // could not be read, empty when it was).
+    void sayMissingContractSizes(const QString& failure);
     void fetchDepthSnapshot();
     void openWebSocket();
     void sendSubscribe();
@@ -96,13 +104,15 @@ private:
     void giveUpOpening();
     void giveUpSilent();
     void sayNoBook();
+    // The session's symbols that have no book yet, in the trader's order.
+    QStringList symbolsWithoutBook() const;
     QNetworkAccessManager* network();
 
     QWebSocket* m_socket = nullptr;
     QTimer* m_keepalive = nullptr;
     QTimer* m_openDeadline = nullptr;
     QTimer* m_steady = nullptr; // runs from a connection's first book; when it ends, the series restarts
-    QTimer* m_firstBook = nullptr; // runs from the connect until the first book
+    QTimer* m_firstBook = nullptr; // runs from the connect until every symbol has a book
     bool m_saidNoBook = false;     // the row was told offline for want of a book
     int m_firstBookMs = kFirstBookMs;
     StreamSilence* m_silence = nullptr; // watches the stream while it is connected

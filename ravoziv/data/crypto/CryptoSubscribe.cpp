@@ -58,7 +58,7 @@ QStringList subscribeOnConnect(int venue, const QStringList& symbols, qint64 now
     }
     case V::Kraken:
         out << dump({{"method", "subscribe"},
-                     {"params", QJsonObject{{"channel", "book"}, {"symbol", subSymbols(symbols)}, {"depth", 25}}}});
+                     {"params", QJsonObject{{"channel", "book"}, {"symbol", subSymbols(symbols)}, {"depth", kKrakenBookDepth}}}});
         break;
     case V::Hyperliquid:
         for (const QString& s : symbols)

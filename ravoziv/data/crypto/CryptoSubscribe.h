@@ -14,6 +14,10 @@ namespace quorvane::cryptosub {
 // Compact JSON text of an object.
 QString dump(const QJsonObject& object);
 
+// The depth of the Kraken book subscription. Kraken keeps the book at that depth and does not
+// send the removal of a level that a better one pushes out, so the reader cuts it there too.
+inline constexpr int kKrakenBookDepth = 25;
+
 // The socket address of a venue for the symbols; KuCoin's comes from its bullet reply instead.
 QString wsUrl(int venue, const QStringList& symbols, const QString& kucoinAddress);
 

@@ -322,6 +322,9 @@ bool BrokerSessions::requestCryptoData(int venue, const QStringList& symbols) {
                 [this, key, label](const QString& s) { onState(key, label, QT_TR_NOOP("Crypto data: %1"), s); });
         connect(cryptoDepth_, &CryptoDepthSession::errorOccurred, this,
                 [this, key, label](const QString& e) { onError(key, label, QT_TR_NOOP("Crypto data error — %1"), e); });
+        // The stream is live for the other symbols, so the light stays as it is.
+        connect(cryptoDepth_, &CryptoDepthSession::noticeOccurred, this,
+                [this](const QString& e) { say(tr_("Crypto data error — %1").arg(e), 6000); });
     }
     announceStart(key, label, kBsConnecting);
     cryptoDepth_->connectExchange(static_cast<CryptoDepthSession::Exchange>(venue), symbols);

@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <future>
+#include <utility>
+
 using namespace quorvane;
 using namespace quorvane::testkit;
 using V = CryptoDepthVenues;
@@ -26,7 +29,7 @@ struct DepthWorld {
     WsGateway gateway;
     HttpService http;
     CryptoDepthSession session;
-    QStringList statuses, errors;
+    QStringList statuses, errors, notices;
     QList<std::pair<QString, QJsonObject>> books;
 
     explicit DepthWorld(const char* slug) {
@@ -38,6 +41,7 @@ struct DepthWorld {
         hosts.set(QStringLiteral("cryptoVenues/%1_rest").arg(QLatin1String(slug)), http.baseUrl());
         QObject::connect(&session, &CryptoDepthSession::statusChanged, [this](const QString& s) { statuses << s; });
         QObject::connect(&session, &CryptoDepthSession::errorOccurred, [this](const QString& s) { errors << s; });
+        QObject::connect(&session, &CryptoDepthSession::noticeOccurred, [this](const QString& s) { notices << s; });
         QObject::connect(&session, &CryptoDepthSession::marketDepthReceived,
                          [this](const QString& sym, const QJsonObject& b) {
                              books.append({sym, b});
@@ -64,6 +68,14 @@ QByteArray gzipped(const QByteArray& in) {
 
 double firstSize(const QJsonObject& book, const char* side) {
     return book.value(QLatin1String(side)).toArray().at(0).toObject().value(QLatin1String("size")).toDouble();
+}
+// One side of an emitted book as (price, size) pairs, best first.
+using Side = QList<std::pair<double, double>>;
+Side sideOf(const QJsonObject& book, const char* key) {
+    Side out;
+    for (const QJsonValue& v : book.value(QLatin1String(key)).toArray())
+        out.append({v["price"].toDouble(), v["size"].toDouble()});
+    return out;
 }
 double firstPrice(const QJsonObject& book, const char* side) {
     return book.value(QLatin1String(side)).toArray().at(0).toObject().value(QLatin1String("price")).toDouble();
@@ -173,6 +185,59 @@ TEST(CryptoDepthSession, HtxInflatesAnswersPingsAndDropsABomb) {
     EXPECT_NEAR(firstSize(w.books[0].second, "bids"), 0.038, 1e-12);
 }
 
+// A venue whose books count contracts, with no size for a symbol's contract (the list failed
+// or does not name it): the ladder shows contracts, and the trader is told so while the stream
+// stays live.
+TEST(CryptoDepthSession, SizesLeftInContractsForWantOfTheContractListAreSaid) {
+    struct Row {
+        const char* name;
+        const char* slug;
+        V::Exchange venue;
+        const char* path;
+        HttpReply list;
+        QList<QString> symbols;
+        const char* book;
+        const char* saidStart; // the notice up to the reason
+        const char* saidEnd;
+        double firstBidSize;
+    };
+    const QList<Row> rows = {
+        {"a list that fails", "gate", V::Gate, "/api/v4/futures/usdt/contracts", HttpReply::withStatus(503),
+         {"BTC_USDT"},
+         R"({"channel":"futures.order_book","event":"all","result":{"contract":"BTC_USDT","bids":[{"p":"97.0","s":2245}],"asks":[]}})",
+         "Gate gave no contract size for BTC_USDT (its contract list could not be read: ",
+         ") — sizes are shown in contracts, not coins", 2245},
+        {"a list without the symbol", "mexc", V::Mexc, "/api/v1/contract/detail",
+         HttpReply::json(R"({"success":true,"data":[{"symbol":"BTC_USDT","contractSize":0.0001}]})"),
+         {"BTC_USDT", "ETH_USDT"},
+         R"({"channel":"push.depth.full","symbol":"BTC_USDT","data":{"bids":[[6858,100,1]],"asks":[]}})",
+         "MEXC gave no contract size for ETH_USDT (not in its contract list",
+         ") — sizes are shown in contracts, not coins", 0.01},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        DepthWorld w(r.slug);
+        w.http.setReply(r.path, r.list);
+        w.session.connectExchange(r.venue, r.symbols);
+        ASSERT_TRUE(w.gateway.waitForFrames(1));
+        w.gateway.sendToAll(QString::fromUtf8(r.book));
+        ASSERT_TRUE(w.waitBooks(1));
+        ASSERT_EQ(w.notices.size(), 1) << w.notices.join(" | ").toStdString();
+        EXPECT_TRUE(w.notices[0].startsWith(QString::fromUtf8(r.saidStart))) << w.notices[0].toStdString();
+        EXPECT_TRUE(w.notices[0].endsWith(QString::fromUtf8(r.saidEnd))) << w.notices[0].toStdString();
+        EXPECT_NEAR(firstSize(w.books[0].second, "bids"), r.firstBidSize, 1e-12);
+        EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(" | ").toStdString();
+        EXPECT_EQ(w.statuses, (QStringList{"Connecting…", "Live"}));
+    }
+    // With every size at hand nothing is said.
+    DepthWorld w("gate");
+    w.http.setReply("/api/v4/futures/usdt/contracts",
+                    HttpReply::json(R"([{"name":"BTC_USDT","quanto_multiplier":"0.0001"}])"));
+    w.session.connectExchange(V::Gate, {"BTC_USDT"});
+    ASSERT_TRUE(w.gateway.waitForFrames(1));
+    EXPECT_TRUE(w.notices.isEmpty()) << w.notices.join(" | ").toStdString();
+}
+
 TEST(CryptoDepthSession, BackpackSnapshotArrivingAfterUpdatesReplacesThem) {
     DepthWorld w("backpack");
     HttpReply snap = HttpReply::json(R"({"bids":[["99","5"]],"asks":[["101","6"]],"lastUpdateId":"10"})");
@@ -192,6 +257,115 @@ TEST(CryptoDepthSession, BackpackSnapshotArrivingAfterUpdatesReplacesThem) {
     EXPECT_EQ(after["bids"].toArray().size(), 1);
     EXPECT_EQ(firstPrice(after, "bids"), 99.0);
     EXPECT_EQ(firstPrice(after, "asks"), 101.0);
+}
+
+// Backpack's snapshot names the last update it holds: the stream's updates after it that came
+// first are laid on it again, and the ones it already holds that come after it are not.
+TEST(CryptoDepthSession, ABackpackSnapshotIsBroughtUpToDateWithTheUpdatesItDoesNotHold) {
+    const auto update = [](int first, int last, const char* bids, const char* asks) {
+        return QStringLiteral(R"({"stream":"depth.BTC_USDC_PERP","data":{"e":"depthUpdate","s":"BTC_USDC_PERP",)"
+                              R"("b":%3,"a":%4,"U":%1,"u":%2}})")
+            .arg(first)
+            .arg(last)
+            .arg(QLatin1String(bids), QLatin1String(asks));
+    };
+    {
+        SCOPED_TRACE("the snapshot comes after two updates, one of which it holds");
+        DepthWorld w("backpack");
+        // Set at the latest as the test leaves, before the service waits for its answer.
+        struct Release {
+            std::promise<void> p;
+            bool done = false;
+            void now() {
+                if (!std::exchange(done, true))
+                    p.set_value();
+            }
+            ~Release() { now(); }
+        } release;
+        std::shared_future<void> released = release.p.get_future().share();
+        HttpReply snap;
+        snap.computed = [released] {
+            released.wait();
+            return HttpReply::json(R"({"bids":[["99","5"]],"asks":[["101","6"]],"lastUpdateId":"10"})");
+        };
+        w.http.setReply("/api/v1/depth", snap);
+        w.session.connectExchange(V::Backpack, {"BTC_USDC_PERP"});
+        ASSERT_TRUE(w.gateway.waitForFrames(1));
+        ASSERT_TRUE(w.http.waitForRequests(1));
+        w.gateway.sendToAll(update(9, 10, R"([["98","1"]])", "[]"));
+        w.gateway.sendToAll(update(11, 11, R"([["97","2"]])", R"([["101","0"]])"));
+        ASSERT_TRUE(w.waitBooks(2));
+        release.now();
+        ASSERT_TRUE(w.waitBooks(3));
+        EXPECT_EQ(sideOf(w.books[2].second, "bids"), (Side{{99, 5}, {97, 2}}));
+        EXPECT_EQ(sideOf(w.books[2].second, "asks"), Side{}) << "update 11 took the 101 offer";
+    }
+    {
+        SCOPED_TRACE("the snapshot comes first and is ahead of the stream");
+        DepthWorld w("backpack");
+        w.http.setReply("/api/v1/depth",
+                        HttpReply::json(R"({"bids":[["99","5"]],"asks":[["101","6"]],"lastUpdateId":"20"})"));
+        w.session.connectExchange(V::Backpack, {"BTC_USDC_PERP"});
+        ASSERT_TRUE(w.waitBooks(1));
+        ASSERT_TRUE(w.gateway.waitForFrames(1));
+        w.gateway.sendToAll(update(16, 20, R"([["99","0"]])", "[]")); // held by the snapshot already
+        w.gateway.sendToAll(update(21, 21, "[]", R"([["102","1"]])"));
+        ASSERT_TRUE(w.waitBooks(2));
+        EXPECT_EQ(sideOf(w.books.last().second, "bids"), (Side{{99, 5}}));
+        EXPECT_EQ(sideOf(w.books.last().second, "asks"), (Side{{101, 6}, {102, 1}}));
+        EXPECT_EQ(w.books.size(), 2) << "the update the snapshot holds is not drawn";
+    }
+}
+
+// Bitfinex keeps its heartbeats going through a maintenance, so only its own word shows that the
+// book stands still; a restart or the end of the maintenance asks for a new stream.
+TEST(CryptoDepthSession, BitfinexMaintenanceIsSaidAndARestartOrItsEndConnectsAgain) {
+    struct Row {
+        const char* name;
+        QStringList infos;       // sent after the first book
+        const char* said;        // the first error said
+        bool connectsAgain;
+    };
+    const QList<Row> rows = {
+        {"maintenance, then its end",
+         {R"({"event":"info","code":20060,"msg":"Entering in Maintenance mode"})",
+          R"({"event":"info","code":20061,"msg":"Maintenance ended"})"},
+         "Bitfinex is in maintenance: its book stands still until it is back", true},
+        {"a restart", {R"({"event":"info","code":20051,"msg":"Stopping. Please try to reconnect"})"},
+         "Bitfinex is restarting its stream; the book is rebuilt on a new stream", true},
+        {"a greeting during maintenance", {R"({"event":"info","version":2,"serverId":"x","platform":{"status":0}})"},
+         "Bitfinex is in maintenance: its book stands still until it is back", false},
+        {"a greeting", {R"({"event":"info","version":2,"serverId":"x","platform":{"status":1}})"}, nullptr, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        DepthWorld w("bitfinex");
+        w.session.connectExchange(V::Bitfinex, {"tBTCUSD"});
+        ASSERT_TRUE(w.gateway.waitForFrames(1));
+        w.gateway.sendToAll(R"({"event":"subscribed","channel":"book","chanId":7,"symbol":"tBTCUSD","prec":"P0"})");
+        w.gateway.sendToAll(R"([7,[[100,1,2],[101,1,-3]]])");
+        ASSERT_TRUE(w.waitBooks(1));
+        for (const QString& info : r.infos)
+            w.gateway.sendToAll(info);
+        w.gateway.sendToAll(R"([7,"hb"])");
+        w.gateway.sendToAll(R"({"event":"error","msg":"marker","code":1})");
+        ASSERT_TRUE(WsGateway::waitFor([&] { return w.errors.contains(QStringLiteral("marker (1)")) ||
+                                                    w.gateway.connectionCount() >= 2; },
+                                       kMustHappenMs));
+        if (r.connectsAgain) {
+            // The old stream is closed by the session, the new one subscribes again.
+            ASSERT_TRUE(WsGateway::waitFor([&] { return !w.gateway.frameTexts(1).isEmpty(); }, kMustHappenMs));
+            EXPECT_TRUE(w.gateway.frameTexts(1).at(0).contains(QLatin1String("tBTCUSD")));
+        } else {
+            EXPECT_EQ(w.gateway.connectionCount(), 1);
+        }
+        if (r.said) {
+            ASSERT_FALSE(w.errors.isEmpty());
+            EXPECT_EQ(w.errors[0], QString::fromUtf8(r.said));
+        } else {
+            EXPECT_EQ(w.errors, QStringList{"marker (1)"});
+        }
+    }
 }
 
 TEST(CryptoDepthSession, ReconnectDelaysDoubleAndStartAgainOnceAStreamHolds) {
@@ -292,6 +466,130 @@ TEST(CryptoDepthSession, AStreamThatBringsNoBookNamesTheSymbolsToCheck) {
     ASSERT_TRUE(w.waitBooks(1));
     EXPECT_EQ(w.statuses, (QStringList{"Connecting…", "Live", "Live"}));
     EXPECT_EQ(w.errors.count(said), 1);
+}
+
+// Among several symbols, the ones that bring no book are each named, in the form the trader
+// typed them as the venue keys its books, while the stream stays live for the others; a book
+// that comes later for a named one changes nothing more.
+TEST(CryptoDepthSession, EachSymbolThatBringsNoBookIsNamedWhileTheOthersStream) {
+    struct Row {
+        const char* slug;
+        V::Exchange venue;
+        QList<QString> typed;
+        const char* book;  // the venue's answer to the subscription: a book for the first symbol
+        const char* later; // a book for the first missing one
+        const char* said;
+    };
+    const QList<Row> rows = {
+        {"bybit", V::Bybit, {"BTCUSDT", "ethusdtx"},
+         R"({"topic":"orderbook.50.BTCUSDT","type":"snapshot","data":{"s":"BTCUSDT","b":[["1","1"]],"a":[],"u":1}})",
+         R"({"topic":"orderbook.50.ETHUSDTX","type":"snapshot","data":{"s":"ETHUSDTX","b":[["1","1"]],"a":[],"u":1}})",
+         "Bybit sent no book for ETHUSDTX in 15 s — check that it lists this symbol (renamed or delisted?)"},
+        {"bitstamp", V::Bitstamp, {"btcusd", " ethusdx ", "ltcusdx"},
+         R"({"event":"data","channel":"order_book_btcusd","data":{"bids":[["1","1"]],"asks":[]}})",
+         R"({"event":"data","channel":"order_book_ethusdx","data":{"bids":[["1","1"]],"asks":[]}})",
+         "Bitstamp sent no book for ETHUSDX, LTCUSDX in 15 s — check that it lists these symbols (renamed or "
+         "delisted?)"},
+        {"kraken", V::Kraken, {"btc/usd", "eth/usdx"},
+         R"({"channel":"book","type":"snapshot","data":[{"symbol":"BTC/USD","bids":[{"price":1,"qty":1}],"asks":[]}]})",
+         R"({"channel":"book","type":"snapshot","data":[{"symbol":"ETH/USDX","bids":[{"price":1,"qty":1}],"asks":[]}]})",
+         "Kraken sent no book for ETH/USDX in 15 s — check that it lists this symbol (renamed or delisted?)"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.slug);
+        DepthWorld w(r.slug);
+        // The 15 s; long enough that the book answering the subscription is in well before it.
+        w.session.setFirstBookWaitForTesting(1500);
+        const QString book = QString::fromUtf8(r.book);
+        bool answered = false;
+        w.gateway.setScript([&](const QString&) -> QStringList {
+            if (answered)
+                return {};
+            answered = true;
+            return {book};
+        });
+        w.session.connectExchange(r.venue, r.typed);
+        ASSERT_TRUE(w.waitBooks(1));
+        ASSERT_TRUE(WsGateway::waitFor([&] { return !w.notices.isEmpty(); }, kMustHappenMs))
+            << w.errors.join(" | ").toStdString();
+        EXPECT_EQ(w.notices, QStringList{QString::fromUtf8(r.said)});
+        EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(" | ").toStdString();
+        w.gateway.sendToAll(QString::fromUtf8(r.later));
+        ASSERT_TRUE(w.waitBooks(2));
+        EXPECT_EQ(w.statuses, (QStringList{"Connecting…", "Live"})) << "the row stays live throughout";
+    }
+}
+
+// Kraken keeps its book at the subscribed 25 levels a side: a better level pushes the worst one
+// out of its book without a removal on the stream. The ladder must not go on showing that
+// price as resting.
+TEST(CryptoDepthSession, AKrakenLevelPushedPastTheSubscribedDepthLeavesTheBook) {
+    DepthWorld w("kraken");
+    w.session.connectExchange(V::Kraken, {"BTC/USD"});
+    ASSERT_TRUE(w.gateway.waitForFrames(1));
+    EXPECT_EQ(QJsonDocument::fromJson(w.gateway.frameTexts()[0].toUtf8())["params"]["depth"].toInt(), 25);
+    QJsonArray bids, asks;
+    for (int i = 0; i < 25; ++i) {
+        bids.append(QJsonObject{{"price", 100 - i}, {"qty", 1}});
+        asks.append(QJsonObject{{"price", 101 + i}, {"qty", 1}});
+    }
+    const auto frame = [](const char* type, const QJsonArray& b, const QJsonArray& a) {
+        return QString::fromUtf8(
+            QJsonDocument(QJsonObject{{"channel", "book"},
+                                      {"type", type},
+                                      {"data", QJsonArray{QJsonObject{{"symbol", "BTC/USD"}, {"bids", b}, {"asks", a}}}}})
+                .toJson(QJsonDocument::Compact));
+    };
+    w.gateway.sendToAll(frame("snapshot", bids, asks));
+    // A better bid and a better ask: Kraken's 76 bid and 125 ask are now past its depth.
+    w.gateway.sendToAll(frame("update", QJsonArray{QJsonObject{{"price", 100.5}, {"qty", 2}}},
+                              QJsonArray{QJsonObject{{"price", 100.75}, {"qty", 2}}}));
+    ASSERT_TRUE(w.waitBooks(2));
+    const QJsonObject book = w.books.last().second;
+    const QJsonArray b = book["bids"].toArray(), a = book["asks"].toArray();
+    ASSERT_EQ(b.size(), 25);
+    ASSERT_EQ(a.size(), 25);
+    EXPECT_EQ(b.first()["price"].toDouble(), 100.5);
+    EXPECT_EQ(b.last()["price"].toDouble(), 77.0) << "76 is no longer in the venue's book";
+    EXPECT_EQ(a.first()["price"].toDouble(), 100.75);
+    EXPECT_EQ(a.last()["price"].toDouble(), 124.0) << "125 is no longer in the venue's book";
+}
+
+// A level whose price cannot be read (empty, not a number, missing, null) is no level of the
+// venue's book: read as 0 it would stand at the top of the asks as an offer at 0. Prices and
+// sizes in exponent form or with many decimals are read as written.
+TEST(CryptoDepthSession, ALevelWhosePriceCannotBeReadIsLeftOutOfTheBook) {
+    struct Row {
+        const char* slug;
+        V::Exchange venue;
+        const char* symbol;
+        QStringList frames;
+        Side bids, asks;
+    };
+    const QList<Row> rows = {
+        {"bybit", V::Bybit, "SHIBUSDT",
+         {R"({"topic":"orderbook.50.SHIBUSDT","type":"snapshot","data":{"s":"SHIBUSDT","b":[["0.00001233","5"]],"a":[["1.2345e-5","7"]],"u":1}})",
+          R"({"topic":"orderbook.50.SHIBUSDT","type":"delta","data":{"s":"SHIBUSDT","b":[["1.232E-5","1e8"]],"a":[["","5"],["abc","2"],[null,"3"],["-1","4"]],"u":2}})"},
+         {{0.00001233, 5}, {0.00001232, 1e8}},
+         {{0.000012345, 7}}},
+        {"kraken", V::Kraken, "BTC/USD",
+         {R"({"channel":"book","type":"snapshot","data":[{"symbol":"BTC/USD","bids":[{"price":100.123456789,"qty":1}],"asks":[{"price":101,"qty":0.00000001}]}]})",
+          R"({"channel":"book","type":"update","data":[{"symbol":"BTC/USD","bids":[{"price":"n/a","qty":2}],"asks":[{"qty":4}]}]})"},
+         {{100.123456789, 1}},
+         {{101, 0.00000001}}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.slug);
+        DepthWorld w(r.slug);
+        w.session.connectExchange(r.venue, {QString::fromLatin1(r.symbol)});
+        ASSERT_TRUE(w.gateway.waitForFrames(1));
+        for (const QString& f : r.frames)
+            w.gateway.sendToAll(f);
+        ASSERT_TRUE(w.waitBooks(int(r.frames.size())));
+        const QJsonObject book = w.books.last().second;
+        EXPECT_EQ(sideOf(book, "bids"), r.bids);
+        EXPECT_EQ(sideOf(book, "asks"), r.asks);
+    }
 }
 
 TEST(CryptoDepthSession, KeepaliveEveryEighteenSecondsOnAScaledClock) {

@@ -4,6 +4,7 @@
 // session while a keychain entry is missing.
 #include "LocaleScope.h"
 #include "Sandbox.h"
+#include "data/crypto/CryptoDepthSession.h"
 #include "services/keychain.h"
 #include "trading/sessions/BrokerSessions.h"
 #include "trading/sessions/IronbeamSession.h"
@@ -133,6 +134,23 @@ TEST(BrokerSessions, TheStatusLineSaysAFeedsStateInTheTradersLanguage) {
         emit ib->statusChanged(QStringLiteral("gibberish"));
         EXPECT_TRUE(w.messages.last().endsWith(QStringLiteral(": gibberish (4000)"))) << w.messages.last().toStdString();
     }
+}
+
+// One symbol among several that brings no book is said on the status line while the crypto
+// row stays as the stream is; a stream with no book at all is an error that turns it off.
+TEST(BrokerSessions, ACryptoSymbolWithoutABookIsSaidWithoutTurningTheRowOff) {
+    BsWorld w;
+    QSettings().setValue("cryptoVenues/bybit_ws", "ws://127.0.0.1:9"); // refused at once
+    ASSERT_TRUE(w.sessions->requestCryptoData(CryptoDepthSession::Bybit, {"BTCUSDT", "ETHUSDTX"}));
+    CryptoDepthSession* depth = w.window.findChild<CryptoDepthSession*>();
+    ASSERT_NE(depth, nullptr);
+    emit depth->statusChanged(QStringLiteral("Live"));
+    const QStringList leds = w.leds;
+    emit depth->noticeOccurred(QStringLiteral("Bybit sent no book for ETHUSDTX in 15 s"));
+    EXPECT_EQ(w.messages.last(), QStringLiteral("Crypto data error — Bybit sent no book for ETHUSDTX in 15 s (6000)"));
+    EXPECT_EQ(w.leds, leds) << "the light is left as the stream is";
+    emit depth->errorOccurred(QStringLiteral("Bybit sent no book for BTCUSDT, ETHUSDTX in 15 s"));
+    EXPECT_EQ(w.leds.last(), QStringLiteral("crypto-data|CRYPTO|Offline"));
 }
 
 TEST(BrokerSessions, RequestsNeedTheirKeychainEntries) {
