@@ -452,12 +452,32 @@ bool opensAsTheName(const std::vector<std::string>& heard) {
         if (next < phones.size() && isVowel(phones[next]))
             vowel = next;
     }
+    // Past the R, though, plain British and Caribbean voices' V is heard as a K, the lips meeting
+    // the teeth heard as a closure ("SIL T G W AA L K R", "T G W AA L K M", "T G W OW UH K"): where
+    // the K's own burst was heard before the W, a K after the L, the R or the second vowel that the
+    // voice goes on from (into the EY N of "vane", the end of the burst, or a pause) is the name's V,
+    // and the rest of the name is not read further. The words that part from the name at its vowel
+    // do so straight after it ("quaff" as "K W AA F"), or go from that K on into their own hiss
+    // ("T G W AY L K TH M"); and the words with a K of their own past the R ("war vein" as "G W AA UH
+    // K R", "G M W AO OW K S") were heard with no burst before the W.
+    const bool burstBeforeTheW = heardTheW && std::any_of(cluster.begin(), cluster.end(), isVoicelessBurst);
+    const auto voicedOnAfter = [&](size_t k) {
+        size_t next = k + 1;
+        while (next < phones.size() && pause(phones[next]))
+            ++next;
+        if (next == phones.size())
+            return true;
+        const std::string& p = phones[next];
+        return !isVoicelessBurst(p) && p != "F" && p != "TH" && p != "S" && p != "SH" && p != "HH";
+    };
     bool straightAfterTheVowel = true;
     for (size_t i = vowel + 1; i < phones.size(); ++i) {
         const std::string& p = phones[i];
         if (pause(p))
             continue;
         const bool glide = p == "L" || p == "R" || p == "HH" || p == "W" || p == "Y";
+        if (p == "K" && !straightAfterTheVowel && burstBeforeTheW && voicedOnAfter(i))
+            break;
         if (p == "P" || p == "K" || p == "F" || p == "TH" || p == "S" || p == "SH" ||
             (straightAfterTheVowel && (p == "M" || p == "V" || (heardTheW && !isVowel(p) && !glide))))
             return false;

@@ -120,7 +120,8 @@ std::string asTheWakePhrase(const Grammar& g, const std::string& wake);
 // or an SH, or a V or an M comes straight after the vowel, or, where the loop heard the W, any
 // consonant but an L, an R or a breath ("hey swan vane" as "K L W AO N", "hey quad vane" as "K W
 // AA D"). The name's R is heard there as an L, an R or a second vowel, and its V as a D, a G, or as
-// a nasal or a V only after those. A consonant straight after the W means the W stood for the
+// a nasal or a V only after those, or as a K after those where a voiceless burst was heard before
+// the W ("T G W AA L K R"). A consonant straight after the W means the W stood for the
 // vowel too ("K W L F"), and the reading starts from it. Where the loop heard no W, a UW straight
 // after a burst is the W heard as the vowel the rounding lips make ("K UW L OW"), and is read as
 // the W.

@@ -489,6 +489,15 @@ TEST(AsrWakeOnset, RealPhonesKeepTheNameAndRefuseWhatOnlySoundsLikeIt) {
         {"hey quaff vane (en-029+m4@183, second take, onset)", "IH K W AO K", false},
         {"hey quaff vane (en@150, second take, onset)", "IY SIL T G W AY L K TH M", false},
         {"hey qualm vane (en-us+m3@200, onset)", "IY K W AA M", false},
+        // Past the R, the V heard as a K that the voice goes on from, where the K's own burst was
+        // heard before the W; against the K of "quaff" going on into its hiss (above), and words
+        // with a K of their own past the R heard with no burst before the W.
+        {"Hey Quorvane (en-gb-x-rp@167, after a command)", "SIL T G W AA L K R", true},
+        {"Hey Quorvane (en-029@167, after a command)", "SIL T G W AA L K M", true},
+        {"Hey Quorvane (en-gb-scotland@193, second take, after a command)", "K G W AA L K R IY EY", true},
+        {"Hey Quorvane (en-us-nyc+Gene@160^16, after a command)", "SIL T G W OW UH K", true},
+        {"hey war vein (en-gb-x-gbcwmd+Henrique@127^62, after a command)", "IY G M W AO OW K S", false},
+        {"hey war vein (en-gb-scotland+Diogo@226^19, after a command)", "G W AA UH K R IH", false},
         {"Hey Quorvane (en-us+f3@200, whole name)", "K HH W AA L UH M EY Y IH", true},
         {"Hey Quorvane (en+f2@150, whole name)", "K W AO L OW N AY IY N IH K", true},
         {"Hey Quorvane (en-us@150, whole name)", "EH AY IY SIL T G W AA L AO R OW T L EH", true},

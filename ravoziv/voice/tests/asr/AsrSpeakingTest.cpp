@@ -664,6 +664,32 @@ TEST(AsrWakeToItsEnd, TheNameInVoicesTheModelNeverHeardWakesAndWordsThatShareIts
     }
 }
 
+// The name in plain British and Caribbean voices, where the loop hears its V, after the R past the
+// vowel, as a K ("T G W AA L K R"): the K's burst was heard before the W, so the K past the R is
+// the name's V and it wakes. Words that say the name's K W and vowel and part from it there with a
+// consonant of their own ("hey quaff vane", "hey qualm vane") and a word with its own K past the R
+// ("hey cork vane") stay refused in the same voices. By push-to-talk, after the terminal's first
+// command, to a helper of this test's own.
+TEST(AsrWakePastItsVowel, TheNameWhoseVIsHeardAsAKWakesAndWordsThatPartFromItDoNot) {
+    Listener fresh;
+    ASSERT_TRUE(fresh.start()) << "the model loads";
+    fresh.say(QStringLiteral("open watchlist"), {"en-us", 175});
+    for (const speechkit::Voice& voice : {speechkit::Voice{"en-gb-x-rp", 167}, speechkit::Voice{"en-029", 167}})
+        for (int take = 0; take < 2; ++take) {
+            const speechkit::Voice said{voice.name, voice.wpm, take};
+            const std::string in = " in " + voice.name.toStdString() + "@" + std::to_string(voice.wpm) + ", take " +
+                                   std::to_string(take) + ": ";
+            const Heard name = fresh.say(QStringLiteral("Hey Quorvane"), said);
+            EXPECT_TRUE(WakeWord::matchesWakePhrase(name.text))
+                << "\"Hey Quorvane\"" << in << describe(name).toStdString();
+            for (const char* nearMiss : {"hey quaff vane", "hey qualm vane", "hey cork vane"}) {
+                const Heard heard = fresh.say(QString::fromUtf8(nearMiss), said);
+                EXPECT_FALSE(WakeWord::matchesWakePhrase(heard.text))
+                    << "\"" << nearMiss << "\"" << in << describe(heard).toStdString();
+            }
+        }
+}
+
 // A near miss's verdict whatever was said before it: the decoders' running cepstral mean carries
 // over from one utterance to the next, and "hey for vane" in the British man's voice, refused said
 // first, came back as "hi quorvane" after the same phrase in the American woman's at three speeds.
