@@ -120,15 +120,17 @@ int ProductSuppliedWindow::paintMiddle(QPainter& p, int W, int H, int y0) {
 PulsePanel::Chart ProductSuppliedWindow::chart() const {
     using product_supplied_panel::kToMillions;
     Chart c;
+    // The colour reads the prints held: a period without one is a gap in the line.
+    const QList<double> held = dense::finiteValues(m_spark);
     c.cadence = QStringLiteral("weekly");
     c.guard = 40;
     c.bannerGap = true;
     c.caption = trCountArg("TOTAL DEMAND \u00b7 LAST %1 WEEK", "TOTAL DEMAND \u00b7 LAST %1 WEEKS", m_spark.size());
     for (double v : m_spark)
         c.values.append(v * kToMillions);
-    const qsizetype n = m_spark.size();
-    const double base = n >= 5 ? m_spark.at(n - 5) : (n > 0 ? m_spark.first() : 0.0);
-    c.colour = pulse::signColour(n > 0 ? m_spark.last() - base : 0.0);
+    const qsizetype n = held.size();
+    const double base = n >= 5 ? held.at(n - 5) : (n > 0 ? held.first() : 0.0);
+    c.colour = pulse::signColour(n > 0 ? held.last() - base : 0.0);
     c.format = [](double v) { return numtext::number(v, 'f', 1); };
     return c;
 }
