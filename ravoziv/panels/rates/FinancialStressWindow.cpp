@@ -1,6 +1,7 @@
 // The financial stress index; see FinancialStressWindow.h.
 #include "panels/rates/FinancialStressWindow.h"
 
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QPainter>
 #include <QTimer>
@@ -181,13 +182,16 @@ void FinancialStressWindow::paintContent(QPainter& p, const QRect& rect) {
         p.fillRect(cell(cx, top + 2, cx, top + 14), QColor(0x33, 0x37, 0x3D));
         const double f = std::isfinite(s.value) ? std::clamp(s.value / m, -1.0, 1.0) : 0.0;
         const int length = int(std::fabs(f) * (half - 4));
-        if (length > 0)
-            p.fillRect(f >= 0 ? cell(cx, top + 3, cx + length - 1, top + 12)
-                              : cell(cx - length, top + 3, cx - 1, top + 12),
-                       c);
+        const QString figure = numtext::asprintf("%+.2f", s.value);
+        // A bar long enough to reach the figure stops short of it: drawn under it in the same
+        // colour, the largest reading would be the one a trader cannot read.
+        const int figureLeft = W - 15 - QFontMetrics(label).horizontalAdvance(figure) - 6;
+        if (length > 0 && f < 0)
+            p.fillRect(cell(cx - length, top + 3, cx - 1, top + 12), c);
+        else if (length > 0 && std::min(cx + length - 1, figureLeft) >= cx)
+            p.fillRect(cell(cx, top + 3, std::min(cx + length - 1, figureLeft), top + 12), c);
         p.setPen(c);
-        p.drawText(cell(108, top, W - 15, top + 15), side.align(Qt::AlignRight | Qt::AlignVCenter),
-                   numtext::asprintf("%+.2f", s.value));
+        p.drawText(cell(108, top, W - 15, top + 15), side.align(Qt::AlignRight | Qt::AlignVCenter), figure);
     }
     p.setFont(wire::font(base, 8, 400));
     p.setPen(kTextMuted);

@@ -287,6 +287,32 @@ TEST_F(WirePanels, AStressDayWithoutAReadingIsAGapNotACalmZero) {
     EXPECT_TRUE(texts.contains("+1.20"));
 }
 
+// The largest sub-index's bar is as long as the row allows and drawn in the figure's colour: it
+// stops short of its figure instead of running under it, where the figure could not be read.
+TEST_F(WirePanels, TheLargestSubIndexReadsBesideItsBar) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    backend.service.setReply(QString::fromLatin1(FinancialStressWindow::kPath),
+                             testkit::HttpReply::json(stress({entry(1.4, "2026-08-12", {1.2, 0.4, -1.1, 0.3, 0.9}),
+                                                              entry(1.3, "2026-08-11")})));
+    FinancialStressWindow panel(nullptr);
+    panel.resize(400, 300);
+    ASSERT_TRUE(answered(&panel));
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    const QImage shown = picture(&panel);
+    for (const char* figure : {"+1.20", "-1.10"}) {
+        SCOPED_TRACE(figure);
+        const RecordedText* t = texts.find(QString::fromLatin1(figure));
+        ASSERT_NE(t, nullptr);
+        const int beforeFigure = int(t->pos.x()) - 3;
+        const int barY = int(t->pos.y()) - 4;
+        EXPECT_FALSE(nearColour(shown.pixel(beforeFigure, barY), t->colour, 40)) << "the bar runs under its figure";
+    }
+    const RecordedText* credit = texts.find("+1.20");
+    EXPECT_TRUE(nearColour(shown.pixel(int(credit->pos.x()) - 20, int(credit->pos.y()) - 4), kShort, 40))
+        << "the bar reaches up to its figure";
+}
+
 TEST_F(WirePanels, StressHistoryChartAndSubIndexBars) {
     FinancialStressWindow panel(nullptr);
     panel.setMinimumSize(0, 0);
