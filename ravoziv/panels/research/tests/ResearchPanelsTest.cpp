@@ -9,10 +9,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <utility>
+
 #include "LocaleScope.h"
 #include "RequestsOut.h"
 #include "ResearchTestKit.h"
 #include "panels/research/AnalystRatingsWindow.h"
+#include "panels/research/CapitalReturnsWindow.h"
 #include "panels/research/DarkPoolWindow.h"
 #include "panels/research/FilingDiffWindow.h"
 #include "panels/research/FundamentalsWindow.h"
@@ -137,6 +140,40 @@ TEST_F(ResearchPanels, OwnershipChangesReadAsAddedCutOrUnchanged) {
                 change = &t;
         ASSERT_NE(change, nullptr) << texts.all().join('|').toStdString();
         EXPECT_EQ(change->colour.name().toStdString(), h.colour.name().toStdString());
+    }
+}
+
+// A quarter the filings give no figure for (null, or a figure sent as text) is unknown: its row
+// reads a dash with no bar, never "$0.00" (a dividend cut to nothing) or a $0 buyback, and the
+// quarter after it is coloured against the last quarter that has a figure.
+TEST_F(ResearchPanels, AQuarterWithoutAFigureIsUnknownNotAZeroPayout) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    const auto quarter = [](const char* period, const QJsonValue& val) {
+        return QJsonObject{{"period", period}, {"start", ""}, {"end", ""}, {"val", val}};
+    };
+    const QJsonObject reply{
+        {"ttm_div", 1.04},
+        {"ttm_buyback", 2.2e10},
+        {"dividends", QJsonArray{quarter("2026-Q2", 0.26), quarter("2026-Q1", QJsonValue::Null),
+                                 quarter("2025-Q4", 0.27), quarter("2025-Q3", 0.25)}},
+        {"buybacks", QJsonArray{quarter("2026-Q2", 6e9), quarter("2026-Q1", "n/a"), quarter("2025-Q4", 5e9),
+                                quarter("2025-Q3", 4e9)}}};
+    backend.service.setHandler(QString::fromLatin1(CapitalReturnsWindow::kPath),
+                               [reply](const testkit::HttpRequestRecord&) { return testkit::HttpReply::json(bytes(reply)); });
+    CapitalReturnsWindow panel(nullptr);
+    panel.resize(700, 420);
+    panel.show();
+    ASSERT_TRUE(answerAfter(&panel, [&] { panel.setSymbol(QStringLiteral("KO")); }));
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    EXPECT_FALSE(texts.contains("$0.00")) << texts.all().join('|').toStdString();
+    EXPECT_FALSE(texts.contains("$0"));
+    EXPECT_EQ(texts.all().count(QStringLiteral("\u2014")), 2) << texts.all().join('|').toStdString();
+    for (const auto& [figure, colour] : {std::pair{"$0.26", kShort}, std::pair{"$6B", kLong}}) {
+        SCOPED_TRACE(figure);
+        const testing_support::RecordedText* t = texts.find(QString::fromLatin1(figure));
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->colour.name().toStdString(), colour.name().toStdString()) << "against the quarter before the gap";
     }
 }
 
