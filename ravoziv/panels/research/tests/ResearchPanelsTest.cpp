@@ -4,11 +4,14 @@
 // master's places in the trader's language, and the futures gate that sends nothing.
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "LocaleScope.h"
@@ -25,6 +28,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "panels/research/SecurityMasterWindow.h"
+#include "panels/research/WikiBuzzWindow.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 
@@ -175,6 +179,43 @@ TEST_F(ResearchPanels, AQuarterWithoutAFigureIsUnknownNotAZeroPayout) {
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->colour.name().toStdString(), colour.name().toStdString()) << "against the quarter before the gap";
     }
+}
+
+// A day the page-view source has no count for is a gap in the trend, not a day of 0 views that
+// plunges the line, and a ratio the reply lacks reads a dash, not "0.00x" in the fading colour.
+TEST_F(ResearchPanels, ADayWithoutPageViewsIsAGapNotAPlunge) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    QJsonArray series;
+    for (int i = 0; i < 10; ++i)
+        series.append(QJsonObject{{"date", QDate(2026, 8, 3 + i).toString(Qt::ISODate)},
+                                  {"views", i == 5 ? QJsonValue(QJsonValue::Null) : QJsonValue(5000.0 + 100 * i)}});
+    const QJsonObject reply{{"article", "Apple Inc."}, {"latest", 5900}, {"baseline", 5400}, {"series", series}};
+    backend.service.setHandler(QString::fromLatin1(WikiBuzzWindow::kPath),
+                               [reply](const testkit::HttpRequestRecord&) { return testkit::HttpReply::json(bytes(reply)); });
+    WikiBuzzWindow panel(nullptr);
+    panel.resize(520, 360);
+    panel.show();
+    ASSERT_TRUE(answerAfter(&panel, [&] { panel.setSymbol(QStringLiteral("AAPL")); }));
+    ASSERT_EQ(panel.series().size(), 10);
+    EXPECT_TRUE(std::isnan(panel.series()[5]));
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    EXPECT_FALSE(texts.says("0.00x")) << texts.all().join('|').toStdString();
+    // The trend runs from x 10 to W - 11; the missing day's column holds none of its line.
+    const QImage shown = picture(&panel);
+    const int x = int(std::lround(10 + 5.0 / 9.0 * (520 - 21)));
+    // The line is drawn in one of the ratio's three colours.
+    const QColor lineColours[] = {kLong, kShort, kAccent};
+    const auto isLine = [&](QRgb px) {
+        return std::any_of(std::begin(lineColours), std::end(lineColours), [px](const QColor& c) {
+            return std::abs(qRed(px) - c.red()) + std::abs(qGreen(px) - c.green()) + std::abs(qBlue(px) - c.blue()) <= 40;
+        });
+    };
+    int line = 0;
+    for (int y = 60; y < 360 - 24; ++y)
+        for (int dx = -1; dx <= 1; ++dx)
+            line += isLine(shown.pixel(x + dx, y));
+    EXPECT_EQ(line, 0) << "the trend was drawn through the missing day";
 }
 
 TEST_F(ResearchPanels, RatingsAndInsiderOrdersKeepEqualDatesInReplyOrder) {
