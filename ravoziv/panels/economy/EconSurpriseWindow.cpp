@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -66,7 +67,9 @@ void EconSurpriseWindow::onFetched(const QByteArray& body) {
         const pulse::Number z = pulse::numberOf(o, "z_surprise");
         row.actual = actual.value;
         row.actualPresent = actual.present;
-        row.expected = o.value(QLatin1String("expected")).toDouble();
+        // A release without a consensus reads a dash in the expected column, never a consensus of 0.
+        const pulse::Number expected = pulse::numberOf(o, "expected");
+        row.expected = expected.present ? expected.value : std::numeric_limits<double>::quiet_NaN();
         row.z = z.value;
         row.zPresent = z.present;
         rows.append(row);
