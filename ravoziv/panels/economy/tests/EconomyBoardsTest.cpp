@@ -80,7 +80,7 @@ TEST_F(EconomyBoards, LeadingIndicatorsColourTheNumberAndDateEveryReply) {
     const Case cases[] = {
         {cliRow("A", 100, 0.001), "100.0", kLong, "+0.00", kTextMuted},
         {cliRow("A", 99.96, 0.0011), "100.0", kShort, "+0.00", kLong},
-        {cliRow("A", QJsonValue(), -0.0011), "0.0", kShort, "-0.00", kShort},
+        {cliRow("A", QJsonValue(), -0.0011), "\u2014", kTextMuted, "-0.00", kShort},
     };
     for (const Case& c : cases) {
         OecdCliWindow panel(nullptr);
@@ -341,7 +341,7 @@ TEST_F(EconomyBoards, AChokepointFlashesWhenItsTransitsMove) {
 
 // A figure a board's feed lacks (null, or sent as a text) reads a dash, never a 0 that says
 // something: a strait with 0 transits is closed, a release with an expected 0.00 beat or missed a
-// consensus nobody made.
+// consensus nobody made, a leading indicator of 0.0 is the deepest contraction on a scale about 100.
 TEST_F(EconomyBoards, AFigureTheFeedLacksIsADashNotZero) {
     QJsonObject closed = strait("Strait of Hormuz", 0);
     closed.insert("transits", QJsonValue::Null);
@@ -361,6 +361,8 @@ TEST_F(EconomyBoards, AFigureTheFeedLacksIsADashNotZero) {
          rowsDoc("chokepoints", {closed, strait("Suez Canal", 40)}, {{"as_of_date", today}}), "0", "40"},
         {"surprises", [] { return new EconSurpriseWindow(nullptr); }, EconSurpriseWindow::kPath,
          rowsDoc("rows", {unforecast}, {{"aggregate_z", 0.4}, {"regime", "HOT"}}), "0.00", "1.20%"},
+        {"leading indicators", [] { return new OecdCliWindow(nullptr); }, OecdCliWindow::kPath,
+         rowsDoc("rows", {cliRow("DE", QStringLiteral("n/a"), 0.12), cliRow("US", 100.4, 0.1)}), "0.0", "+0.12"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
