@@ -6,6 +6,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -44,7 +46,9 @@ void ProductSuppliedWindow::readIndicators(const QJsonObject& root) {
         product.label = o.value(QLatin1String("label")).toString();
         if (product.label.isEmpty())
             continue;
-        product.volume = o.value(QLatin1String("value")).toDouble();
+        // A product the week's report lacks reads a dash with no bar, never 0.0 Mb/d of demand.
+        const pulse::Number volume = pulse::numberOf(o, "value");
+        product.volume = volume.present ? volume.value : std::numeric_limits<double>::quiet_NaN();
         const pulse::Number change = pulse::numberOf(o, "wow");
         product.weekChange = change.value;
         product.weekChangePresent = change.present;
@@ -75,7 +79,8 @@ int ProductSuppliedWindow::paintMiddle(QPainter& p, int W, int H, int y0) {
     const int b = dense::sectionBanner(p, 10, y0 + 50, W - 20, QStringLiteral("BY PRODUCT (Mb/d)"), 15);
     double largest = 0;
     for (const Product& product : m_products)
-        largest = std::max(largest, product.volume);
+        if (std::isfinite(product.volume))
+            largest = std::max(largest, product.volume);
     const QFont base = p.font();
     // An Arabic desk reads each product's name from the right, its bar growing from that side, its
     // volume and change at the left; each text's own letters set its direction.
@@ -95,10 +100,10 @@ int ProductSuppliedWindow::paintMiddle(QPainter& p, int W, int H, int y0) {
         p.setPen(kTextPrimary);
         p.drawText(side.box(QRect(16, t, 88, 18)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    QFontMetrics(labelFont).elidedText(trServiceSentence(product.label), Qt::ElideRight, 88));
-        if (largest > 0)
+        if (largest > 0 && std::isfinite(product.volume))
             side.paintTurned(p, QRect(106, t + 3, W - 196, 12),
                              [&](const QRect& bar) { dense::dataBar(p, bar, product.volume / largest, kAccentDim); });
-        p.setPen(kTextPrimary);
+        p.setPen(std::isfinite(product.volume) ? kTextPrimary : kTextMuted);
         p.drawText(side.box(QRect(106, t, W - 200, 18)), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    numtext::asprintf("%.1f", product.volume * kToMillions));
         p.setFont(pulse::fontOf(base, 700, 8));
