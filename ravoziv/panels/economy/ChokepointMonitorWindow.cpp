@@ -89,8 +89,7 @@ void ChokepointMonitorWindow::onFetched(const QByteArray& body) {
             continue;
         // A count the feed lacks is unknown (a dash, no bar), never 0 transits: a strait with no
         // ships through it is a closure.
-        const pulse::Number transits = pulse::numberOf(o, "transits");
-        row.transits = transits.present ? transits.value : std::numeric_limits<double>::quiet_NaN();
+        row.transits = feed::figureOrGap(o.value(QLatin1String("transits")));
         const pulse::Number pct = pulse::numberOf(o, "pct_vs_avg");
         row.pctVsAvg = pct.value;
         row.hasPctVsAvg = pct.present;

@@ -68,8 +68,7 @@ void EconSurpriseWindow::onFetched(const QByteArray& body) {
         row.actual = actual.value;
         row.actualPresent = actual.present;
         // A release without a consensus reads a dash in the expected column, never a consensus of 0.
-        const pulse::Number expected = pulse::numberOf(o, "expected");
-        row.expected = expected.present ? expected.value : std::numeric_limits<double>::quiet_NaN();
+        row.expected = feed::figureOrGap(o.value(QLatin1String("expected")));
         row.z = z.value;
         row.zPresent = z.present;
         rows.append(row);

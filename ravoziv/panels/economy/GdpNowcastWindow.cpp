@@ -10,6 +10,7 @@
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
 #include "render/dense.h"
+#include "panels/kit/FeedStatus.h"
 
 namespace quorvane {
 
@@ -38,10 +39,8 @@ void GdpNowcastWindow::readIndicators(const QJsonObject& root) {
     m_priorActual = pulse::numberOf(root, "prior_actual_pct");
     m_track.clear();
     // A quarter without an estimate is a gap in the track, never a nowcast of 0 %.
-    for (const QJsonValue& v : root.value(QLatin1String("track")).toArray()) {
-        const QJsonValue value = v.toObject().value(QLatin1String("value"));
-        m_track.append(value.isDouble() ? value.toDouble() : std::numeric_limits<double>::quiet_NaN());
-    }
+    for (const QJsonValue& v : root.value(QLatin1String("track")).toArray())
+        m_track.append(feed::figureOrGap(v.toObject().value(QLatin1String("value"))));
 }
 
 PulsePanel::Headline GdpNowcastWindow::headline() const {

@@ -56,10 +56,8 @@ void OecdCliWindow::onFetched(const QByteArray& body) {
             continue;
         // A reading the feed lacks is a dash in the muted colour, never a CLI of 0.0, which on an
         // index centred on 100 reads as the deepest contraction there is.
-        const pulse::Number cli = pulse::numberOf(o, "cli");
-        const pulse::Number change = pulse::numberOf(o, "change");
-        row.cli = cli.present ? cli.value : std::numeric_limits<double>::quiet_NaN();
-        row.change = change.present ? change.value : std::numeric_limits<double>::quiet_NaN();
+        row.cli = feed::figureOrGap(o.value(QLatin1String("cli")));
+        row.change = feed::figureOrGap(o.value(QLatin1String("change")));
         if (asOf.isEmpty())
             asOf = o.value(QLatin1String("date")).toString();
         rows.append(row);

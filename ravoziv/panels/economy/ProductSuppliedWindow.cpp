@@ -14,6 +14,7 @@
 #include "core/TranslationPlurals.h"
 #include "render/dense.h"
 #include "core/numtext.h"
+#include "panels/kit/FeedStatus.h"
 
 namespace quorvane {
 
@@ -47,8 +48,7 @@ void ProductSuppliedWindow::readIndicators(const QJsonObject& root) {
         if (product.label.isEmpty())
             continue;
         // A product the week's report lacks reads a dash with no bar, never 0.0 Mb/d of demand.
-        const pulse::Number volume = pulse::numberOf(o, "value");
-        product.volume = volume.present ? volume.value : std::numeric_limits<double>::quiet_NaN();
+        product.volume = feed::figureOrGap(o.value(QLatin1String("value")));
         const pulse::Number change = pulse::numberOf(o, "wow");
         product.weekChange = change.value;
         product.weekChangePresent = change.present;

@@ -29,7 +29,7 @@ QList<double> numbersOf(const QJsonObject& object, const char* key) {
     QList<double> out;
     // A period the source has no print for is a gap in the chart, never a print of 0.
     for (const QJsonValue& v : object.value(QLatin1String(key)).toArray())
-        out.append(v.isDouble() ? v.toDouble() : std::numeric_limits<double>::quiet_NaN());
+        out.append(feed::figureOrGap(v));
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <limits>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -70,6 +71,10 @@ bool isFailure(const QString& status) {
 }
 
 QString badJsonText() { return QStringLiteral("bad json"); }
+
+double figureOrGap(const QJsonValue& value) {
+    return value.isDouble() ? value.toDouble() : std::numeric_limits<double>::quiet_NaN();
+}
 
 int64_t epochMsOf(const QJsonValue& value) {
     const double ms = value.toDouble();

@@ -12,6 +12,7 @@
 #include "core/Translation.h"
 #include "render/dense.h"
 #include "core/numtext.h"
+#include "panels/kit/FeedStatus.h"
 
 namespace quorvane::macro {
 
@@ -38,7 +39,7 @@ QList<double> numbersOf(const QJsonValue& v, qsizetype limit = std::numeric_limi
         // A period the source has no print for (FRED writes "." there, others null) is a gap in
         // the line and the table, never a print of 0.
         const QJsonValue e = array.at(i);
-        out.append(e.isDouble() ? e.toDouble() : std::numeric_limits<double>::quiet_NaN());
+        out.append(feed::figureOrGap(e));
     }
     return out;
 }

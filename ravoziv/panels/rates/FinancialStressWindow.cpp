@@ -59,10 +59,7 @@ void FinancialStressWindow::onFetched(const QByteArray& bytes) {
     }
     // A day without a composite (or a sub-index without a reading) is a gap, never a reading of 0:
     // on a z-score 0 is a calm "NORMAL" the index never said.
-    const auto reading = [](const QJsonObject& o, const char* key) {
-        const QJsonValue v = o.value(QLatin1String(key));
-        return v.isDouble() ? v.toDouble() : std::numeric_limits<double>::quiet_NaN();
-    };
+    const auto reading = [](const QJsonObject& o, const char* key) { return feed::figureOrGap(o.value(QLatin1String(key))); };
     m_history.clear();
     for (qsizetype i = entries.size() - 1; i >= 0; --i)
         m_history.append(reading(entries.at(i).toObject(), "composite"));

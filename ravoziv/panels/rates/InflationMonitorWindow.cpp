@@ -95,7 +95,7 @@ void InflationMonitorWindow::onFetched(const QByteArray& bytes) {
         QList<double> values;
         for (const QJsonValue& pv : so.value(QLatin1String("points")).toArray()) {
             const QJsonValue y = pv.toObject().value(QLatin1String("yoy_pct"));
-            values.append(y.isDouble() ? y.toDouble() : std::numeric_limits<double>::quiet_NaN());
+            values.append(feed::figureOrGap(y));
         }
         if (std::any_of(values.cbegin(), values.cend(), [](double v) { return std::isfinite(v); }))
             remembered.insert(so.value(QLatin1String("id")).toString(), values);

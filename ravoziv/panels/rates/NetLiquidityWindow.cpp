@@ -87,7 +87,7 @@ void NetLiquidityWindow::onFetched(const QByteArray& bytes) {
     m_spark.clear();
     // A week without a figure is a gap in the trend, never a net liquidity of $0.
     for (const QJsonValue& v : root->value(QLatin1String("spark")).toArray())
-        m_spark.append(v.isDouble() ? v.toDouble() : std::numeric_limits<double>::quiet_NaN());
+        m_spark.append(feed::figureOrGap(v));
     m_asOf = root->value(QLatin1String("as_of")).toString();
 
     const QString state = root->value(QLatin1String("data_state")).toString();

@@ -57,10 +57,7 @@ void NyFedRrpWindow::onFetched(const QByteArray& bytes) {
     }
     // An operation without a figure is unknown (a dash, a gap in the history), never $0: the
     // facility's take-up can really fall to nothing, so a 0 standing in for a gap would be believed.
-    const auto figure = [](const QJsonObject& o, const char* key) {
-        const QJsonValue v = o.value(QLatin1String(key));
-        return v.isDouble() ? v.toDouble() : std::numeric_limits<double>::quiet_NaN();
-    };
+    const auto figure = [](const QJsonObject& o, const char* key) { return feed::figureOrGap(o.value(QLatin1String(key))); };
     m_acceptedHistory.clear();
     for (qsizetype i = operations.size() - 1; i >= 0; --i)
         m_acceptedHistory.append(figure(operations.at(i).toObject(), "accepted_usd_billions"));

@@ -25,12 +25,6 @@ namespace {
 
 QColor tipsSignColour(double v) { return v > 0 ? kLong : v < 0 ? kShort : kTextMuted; }
 
-// A yield of a row: a JSON number, else unknown (NaN).
-double yieldOf(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isDouble() ? v.toDouble() : std::numeric_limits<double>::quiet_NaN();
-}
-
 // A whole number only: a fraction or anything else reads as 0.
 int wholeNumber(const QJsonValue& v) {
     if (!v.isDouble())
@@ -81,9 +75,9 @@ void TipsBreakevenWindow::onFetched(const QByteArray& bytes) {
             continue;
         // A yield the tenor has no print for is unknown (a dash, no bar), never 0.00 %: a real yield
         // of 0 is one the market can print, and a 0 would stretch every row's bar towards it.
-        r.nominal = yieldOf(o, "nominal");
-        r.real = yieldOf(o, "real");
-        r.breakeven = yieldOf(o, "breakeven");
+        r.nominal = feed::figureOrGap(o.value(QLatin1String("nominal")));
+        r.real = feed::figureOrGap(o.value(QLatin1String("real")));
+        r.breakeven = feed::figureOrGap(o.value(QLatin1String("breakeven")));
         r.changeBps = wholeNumber(o.value(QLatin1String("change_bps")));
         // Any exact change flashes; a tenor seen for the first time does not.
         started |= m_flashes.note(r.tenor, r.breakeven, 0.0, now, kFlashMs);

@@ -119,10 +119,7 @@ void TreasuryAuctionsWindow::onFetched(const QByteArray& bytes) {
         a.term = o.value(QLatin1String("term")).toString();
         // An auction announced but not yet held has no results: they read as dashes, never a high
         // yield of 0.00 % and a bid-to-cover of 0.00 that the table would call soft demand.
-        const auto result = [&o](const char* key) {
-            const QJsonValue v = o.value(QLatin1String(key));
-            return v.isDouble() ? v.toDouble() : std::numeric_limits<double>::quiet_NaN();
-        };
+        const auto result = [&o](const char* key) { return feed::figureOrGap(o.value(QLatin1String(key))); };
         a.highYieldPct = result("high_yield_pct");
         a.bidToCover = result("bid_to_cover");
         a.indirectPct = result("indirect_pct");
