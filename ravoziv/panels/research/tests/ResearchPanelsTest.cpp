@@ -45,6 +45,16 @@ protected:
     testkit::Sandbox sandbox;
 };
 
+// The panel shown and set to the symbol, against a service answering its path with the reply
+// whatever the query; true once the panel heard the answer.
+bool shownAndAnswered(testkit::HttpService& service, const char* path, const QJsonObject& reply, QWidget& panel,
+                      const QString& symbol) {
+    service.setHandler(QString::fromLatin1(path),
+                       [reply](const testkit::HttpRequestRecord&) { return testkit::HttpReply::json(bytes(reply)); });
+    panel.show();
+    return answerAfter(&panel, [&] { setSymbol(&panel, symbol); });
+}
+
 } // namespace
 
 TEST_F(ResearchPanels, OwnershipViewFromTheEnvironment) {
@@ -163,12 +173,9 @@ TEST_F(ResearchPanels, AQuarterWithoutAFigureIsUnknownNotAZeroPayout) {
                                  quarter("2025-Q4", 0.27), quarter("2025-Q3", 0.25)}},
         {"buybacks", QJsonArray{quarter("2026-Q2", 6e9), quarter("2026-Q1", "n/a"), quarter("2025-Q4", 5e9),
                                 quarter("2025-Q3", 4e9)}}};
-    backend.service.setHandler(QString::fromLatin1(CapitalReturnsWindow::kPath),
-                               [reply](const testkit::HttpRequestRecord&) { return testkit::HttpReply::json(bytes(reply)); });
     CapitalReturnsWindow panel(nullptr);
     panel.resize(700, 420);
-    panel.show();
-    ASSERT_TRUE(answerAfter(&panel, [&] { panel.setSymbol(QStringLiteral("KO")); }));
+    ASSERT_TRUE(shownAndAnswered(backend.service, CapitalReturnsWindow::kPath, reply, panel, QStringLiteral("KO")));
     const testing_support::RecordedTexts texts = recordedTexts(&panel);
     EXPECT_FALSE(texts.contains("$0.00")) << texts.all().join('|').toStdString();
     EXPECT_FALSE(texts.contains("$0"));
@@ -191,12 +198,9 @@ TEST_F(ResearchPanels, ADayWithoutPageViewsIsAGapNotAPlunge) {
         series.append(QJsonObject{{"date", QDate(2026, 8, 3 + i).toString(Qt::ISODate)},
                                   {"views", i == 5 ? QJsonValue(QJsonValue::Null) : QJsonValue(5000.0 + 100 * i)}});
     const QJsonObject reply{{"article", "Apple Inc."}, {"latest", 5900}, {"baseline", 5400}, {"series", series}};
-    backend.service.setHandler(QString::fromLatin1(WikiBuzzWindow::kPath),
-                               [reply](const testkit::HttpRequestRecord&) { return testkit::HttpReply::json(bytes(reply)); });
     WikiBuzzWindow panel(nullptr);
     panel.resize(520, 360);
-    panel.show();
-    ASSERT_TRUE(answerAfter(&panel, [&] { panel.setSymbol(QStringLiteral("AAPL")); }));
+    ASSERT_TRUE(shownAndAnswered(backend.service, WikiBuzzWindow::kPath, reply, panel, QStringLiteral("AAPL")));
     ASSERT_EQ(panel.series().size(), 10);
     EXPECT_TRUE(std::isnan(panel.series()[5]));
     const testing_support::RecordedTexts texts = recordedTexts(&panel);
