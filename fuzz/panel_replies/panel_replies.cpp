@@ -113,6 +113,10 @@ void replyCheck(bool ok, const char* what) {
     }
 }
 
+// The same figure, or both unknown: a reply may lack the latest figure, and then the history's end
+// is the same gap.
+bool sameFigure(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
 bool feedWord(const QString& status) {
     return status == feed::connectingText() || status == QLatin1String("LIVE") || status == QLatin1String("NO DATA") ||
            status.startsWith(QStringLiteral("STALE \u2014 ")) || status.startsWith(QStringLiteral("OFFLINE \u2014 "));
@@ -224,7 +228,7 @@ struct PanelReplyWorld {
         auto* rrp = add(new NyFedRrpWindow(nullptr));
         checks.push_back([rrp] {
             replyCheck(rrp->hasData() == !rrp->acceptedHistory().isEmpty(), "data without a history");
-            replyCheck(!rrp->hasData() || rrp->acceptedHistory().last() == rrp->latestAcceptedB(),
+            replyCheck(!rrp->hasData() || sameFigure(rrp->acceptedHistory().last(), rrp->latestAcceptedB()),
                        "the latest operation is not the history's end");
             replyCheck(feedWord(rrp->statusText()), "rrp status");
         });
@@ -270,7 +274,7 @@ struct PanelReplyWorld {
         checks.push_back([stress] {
             replyCheck(stress->hasData() == !stress->history().isEmpty(), "data without a history");
             replyCheck(!stress->hasData() || stress->subs().size() == 5, "not five sub-indices");
-            replyCheck(!stress->hasData() || stress->history().last() == stress->current(),
+            replyCheck(!stress->hasData() || sameFigure(stress->history().last(), stress->current()),
                        "the latest entry is not the history's end");
             replyCheck(feedWord(stress->statusText()), "stress status");
         });

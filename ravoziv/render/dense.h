@@ -188,6 +188,9 @@ QPainterPath smoothCurve(const QList<QPointF>& points);
 // The runs [first, last] of consecutive finite values: a NaN or infinite value is a gap in a
 // line, never a point of it.
 QList<std::pair<qsizetype, qsizetype>> finiteRuns(const QList<double>& values);
+// The finite values in their order: the prints a series holds, its gaps left out, for the rules
+// that read its latest print or its range.
+QList<double> finiteValues(const QList<double>& values);
 // One smoothed curve per run of finite values, placed by `at(index, value)`.
 QPainterPath gappedCurve(const QList<double>& values, const std::function<QPointF(qsizetype, double)>& at);
 double niceNum(double value, bool round);

@@ -196,6 +196,15 @@ QList<std::pair<qsizetype, qsizetype>> finiteRuns(const QList<double>& values) {
     return runs;
 }
 
+QList<double> finiteValues(const QList<double>& values) {
+    QList<double> held;
+    held.reserve(values.size());
+    for (double v : values)
+        if (std::isfinite(v))
+            held.append(v);
+    return held;
+}
+
 QPainterPath gappedCurve(const QList<double>& values, const std::function<QPointF(qsizetype, double)>& at) {
     QPainterPath path;
     for (const auto& [first, last] : finiteRuns(values)) {

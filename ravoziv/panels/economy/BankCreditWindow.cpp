@@ -79,12 +79,14 @@ int BankCreditWindow::paintMiddle(QPainter& p, int W, int, int y0) {
 
 PulsePanel::Chart BankCreditWindow::chart() const {
     Chart c;
+    // The colour reads the prints held: a period without one is a gap in the line.
+    const QList<double> held = dense::finiteValues(m_spark);
     c.cadence = QStringLiteral("weekly");
     c.guard = 46;
     c.bannerGap = true;
     c.caption = trCountArg("TOTAL BANK CREDIT \u00b7 LAST %1 WEEK", "TOTAL BANK CREDIT \u00b7 LAST %1 WEEKS", m_spark.size());
     c.values = m_spark;
-    c.colour = !m_spark.isEmpty() && m_spark.last() >= m_spark.first() ? kLong : kShort;
+    c.colour = !held.isEmpty() && held.last() >= held.first() ? kLong : kShort;
     c.format = valueText;
     c.keepPlotWhenHidden = true;
     return c;

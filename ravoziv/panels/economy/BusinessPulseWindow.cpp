@@ -5,6 +5,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
+#include "render/dense.h"
 
 namespace quorvane {
 
@@ -63,12 +64,14 @@ std::array<PulsePanel::Tile, 3> BusinessPulseWindow::tiles() const {
 
 PulsePanel::Chart BusinessPulseWindow::chart() const {
     Chart c;
+    // The colour reads the prints held: a period without one is a gap in the line.
+    const QList<double> held = dense::finiteValues(m_spark);
     c.cadence = QStringLiteral("monthly");
     c.guard = 44;
     c.caption =
         trCountArg("SALES EXPECTATION \u00b7 LAST %1 MONTH", "SALES EXPECTATION \u00b7 LAST %1 MONTHS", m_spark.size());
     c.values = m_spark;
-    c.colour = pulse::signColour(m_spark.isEmpty() ? 0.0 : m_spark.last());
+    c.colour = pulse::signColour(held.isEmpty() ? 0.0 : held.last());
     if (pulse::crossesZero(m_spark))
         c.refLine = 0;
     c.format = business_pulse_panel::signedPercent1;

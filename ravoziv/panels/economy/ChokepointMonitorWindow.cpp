@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <limits>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -86,7 +87,9 @@ void ChokepointMonitorWindow::onFetched(const QByteArray& body) {
         row.name = o.value(QLatin1String("name")).toString();
         if (row.name.isEmpty())
             continue;
-        row.transits = o.value(QLatin1String("transits")).toDouble();
+        // A count the feed lacks is unknown (a dash, no bar), never 0 transits: a strait with no
+        // ships through it is a closure.
+        row.transits = feed::figureOrGap(o.value(QLatin1String("transits")));
         const pulse::Number pct = pulse::numberOf(o, "pct_vs_avg");
         row.pctVsAvg = pct.value;
         row.hasPctVsAvg = pct.present;
@@ -129,7 +132,8 @@ void ChokepointMonitorWindow::paintEvent(QPaintEvent*) {
     }
     double maxTransits = 0;
     for (const Row& row : m_rows)
-        maxTransits = std::max(maxTransits, row.transits);
+        if (std::isfinite(row.transits))
+            maxTransits = std::max(maxTransits, row.transits);
     if (!(maxTransits > 0))
         maxTransits = 1;
 
@@ -174,8 +178,9 @@ void ChokepointMonitorWindow::paintEvent(QPaintEvent*) {
         p.setFont(rowFont);
         p.setPen(kTextPrimary);
         p.drawText(cell(14, y, 175, y + 17), side.align(Qt::AlignLeft | Qt::AlignVCenter), row.name);
-        side.paintTurned(p, QRect(178, y, 92, 18),
-                         [&](const QRect& cellBar) { dense::dataBar(p, cellBar, row.transits / maxTransits, kLong); });
+        if (std::isfinite(row.transits))
+            side.paintTurned(p, QRect(178, y, 92, 18),
+                             [&](const QRect& cellBar) { dense::dataBar(p, cellBar, row.transits / maxTransits, kLong); });
         p.setFont(boldRow);
         dense::fittedFigure(p, cell(178, y, 263, y + 17), side.align(Qt::AlignRight | Qt::AlignVCenter),
                             numtext::asprintf("%.0f", row.transits));

@@ -5,6 +5,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
+#include "render/dense.h"
 
 namespace quorvane {
 
@@ -68,11 +69,13 @@ std::array<PulsePanel::Tile, 3> ConsumerPulseWindow::tiles() const {
 
 PulsePanel::Chart ConsumerPulseWindow::chart() const {
     Chart c;
+    // The colour reads the prints held: a period without one is a gap in the line.
+    const QList<double> held = dense::finiteValues(m_spark);
     c.cadence = QStringLiteral("monthly");
     c.guard = 44;
     c.caption = trCountArg("RETAIL YoY \u00b7 LAST %1 MONTH", "RETAIL YoY \u00b7 LAST %1 MONTHS", m_spark.size());
     c.values = m_spark;
-    c.colour = pulse::signColour(m_spark.isEmpty() ? 0.0 : m_spark.last());
+    c.colour = pulse::signColour(held.isEmpty() ? 0.0 : held.last());
     if (pulse::crossesZero(m_spark))
         c.refLine = 0;
     c.format = consumer_pulse_panel::signedPercent1;

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -66,7 +67,8 @@ void EconSurpriseWindow::onFetched(const QByteArray& body) {
         const pulse::Number z = pulse::numberOf(o, "z_surprise");
         row.actual = actual.value;
         row.actualPresent = actual.present;
-        row.expected = o.value(QLatin1String("expected")).toDouble();
+        // A release without a consensus reads a dash in the expected column, never a consensus of 0.
+        row.expected = feed::figureOrGap(o.value(QLatin1String("expected")));
         row.z = z.value;
         row.zPresent = z.present;
         rows.append(row);

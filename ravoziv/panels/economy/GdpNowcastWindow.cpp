@@ -3,10 +3,14 @@
 
 #include <QJsonArray>
 
+#include <limits>
+
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
+#include "render/dense.h"
+#include "panels/kit/FeedStatus.h"
 
 namespace quorvane {
 
@@ -34,8 +38,9 @@ void GdpNowcastWindow::readIndicators(const QJsonObject& root) {
     m_nowcast = pulse::numberOf(root, "nowcast_pct");
     m_priorActual = pulse::numberOf(root, "prior_actual_pct");
     m_track.clear();
+    // A quarter without an estimate is a gap in the track, never a nowcast of 0 %.
     for (const QJsonValue& v : root.value(QLatin1String("track")).toArray())
-        m_track.append(v.toObject().value(QLatin1String("value")).toDouble());
+        m_track.append(feed::figureOrGap(v.toObject().value(QLatin1String("value"))));
 }
 
 PulsePanel::Headline GdpNowcastWindow::headline() const {
@@ -68,7 +73,8 @@ PulsePanel::Chart GdpNowcastWindow::chart() const {
     const qsizetype from = m_track.size() >= kShownQuarters ? m_track.size() - kShownQuarters : 0;
     c.values = m_track.mid(from);
     c.caption = trCountArg("NOWCAST \u00b7 LAST %1 QUARTER", "NOWCAST \u00b7 LAST %1 QUARTERS", c.values.size());
-    c.colour = c.values.isEmpty() ? kTextPrimary : growthColour(c.values.last());
+    const QList<double> held = dense::finiteValues(c.values);
+    c.colour = held.isEmpty() ? kTextPrimary : growthColour(held.last());
     c.targetLine = kTrendPct;
     if (pulse::crossesZero(c.values))
         c.refLine = 0;

@@ -5,6 +5,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
+#include "render/dense.h"
 
 namespace quorvane {
 
@@ -65,13 +66,15 @@ std::array<PulsePanel::Tile, 3> IndustrialProductionWindow::tiles() const {
 
 PulsePanel::Chart IndustrialProductionWindow::chart() const {
     Chart c;
+    // The colour reads the prints held: a period without one is a gap in the line.
+    const QList<double> held = dense::finiteValues(m_spark);
     c.cadence = QStringLiteral("monthly");
     c.guard = 44;
     c.caption = trCountArg("OUTPUT YoY \u00b7 LAST %1 MONTH", "OUTPUT YoY \u00b7 LAST %1 MONTHS", m_spark.size());
     c.values = m_spark;
-    const qsizetype n = m_spark.size();
-    const double base = n >= 4 ? m_spark.at(n - 4) : (n > 0 ? m_spark.first() : 0.0);
-    c.colour = pulse::signColour(n > 0 ? m_spark.last() - base : 0.0);
+    const qsizetype n = held.size();
+    const double base = n >= 4 ? held.at(n - 4) : (n > 0 ? held.first() : 0.0);
+    c.colour = pulse::signColour(n > 0 ? held.last() - base : 0.0);
     if (pulse::crossesZero(m_spark))
         c.refLine = 0;
     c.format = industrial_production_panel::signedPercent1;

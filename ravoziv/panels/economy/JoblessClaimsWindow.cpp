@@ -61,13 +61,15 @@ std::array<PulsePanel::Tile, 3> JoblessClaimsWindow::tiles() const {
 
 PulsePanel::Chart JoblessClaimsWindow::chart() const {
     Chart c;
+    // The colour reads the prints held: a period without one is a gap in the line.
+    const QList<double> held = dense::finiteValues(m_spark);
     c.cadence = QStringLiteral("weekly");
     c.guard = 44;
     c.caption = trCountArg("INITIAL CLAIMS \u00b7 LAST %1 WEEK", "INITIAL CLAIMS \u00b7 LAST %1 WEEKS", m_spark.size());
     c.values = m_spark;
-    const qsizetype n = m_spark.size();
-    const double base = n >= 5 ? m_spark.at(n - 5) : (n > 0 ? m_spark.first() : 0.0);
-    c.colour = changeColour(n > 0 ? m_spark.last() - base : 0.0);
+    const qsizetype n = held.size();
+    const double base = n >= 5 ? held.at(n - 5) : (n > 0 ? held.first() : 0.0);
+    c.colour = changeColour(n > 0 ? held.last() - base : 0.0);
     c.format = [](double v) { return dense::fmtCompactCount(v); };
     return c;
 }

@@ -104,12 +104,14 @@ int JoltsWindow::paintMiddle(QPainter& p, int W, int, int y0) {
 
 PulsePanel::Chart JoltsWindow::chart() const {
     Chart c;
+    // The colour reads the prints held: a period without one is a gap in the line.
+    const QList<double> held = dense::finiteValues(m_spark);
     c.cadence = QStringLiteral("monthly");
     c.guard = 42;
     c.bannerGap = true;
     c.caption = trCountArg("V/U RATIO \u00b7 LAST %1 MONTH", "V/U RATIO \u00b7 LAST %1 MONTHS", m_spark.size());
     c.values = m_spark;
-    c.colour = !m_spark.isEmpty() && m_spark.last() >= 1 ? kLong : kShort;
+    c.colour = !held.isEmpty() && held.last() >= 1 ? kLong : kShort;
     c.refLine = 1;
     c.format = [](double v) { return numtext::number(v, 'f', 2); };
     return c;

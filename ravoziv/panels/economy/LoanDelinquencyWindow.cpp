@@ -85,13 +85,15 @@ int LoanDelinquencyWindow::paintMiddle(QPainter& p, int W, int, int y0) {
 
 PulsePanel::Chart LoanDelinquencyWindow::chart() const {
     Chart c;
+    // The colour reads the prints held: a period without one is a gap in the line.
+    const QList<double> held = dense::finiteValues(m_spark);
     c.cadence = QStringLiteral("quarterly");
     c.guard = 46;
     c.bannerGap = true;
     c.caption = trCountArg("ALL-LOANS DELINQUENCY \u00b7 LAST %1 QTR", "ALL-LOANS DELINQUENCY \u00b7 LAST %1 QTRS",
                            m_spark.size());
     c.values = m_spark;
-    c.colour = !m_spark.isEmpty() && m_spark.last() >= m_spark.first() ? kShort : kLong;
+    c.colour = !held.isEmpty() && held.last() >= held.first() ? kShort : kLong;
     c.format = loan_delinquency_panel::percent2;
     c.keepPlotWhenHidden = true;
     return c;

@@ -6,6 +6,7 @@
 #include "core/TranslationPlurals.h"
 #include "panels/rates/RatesFormats.h"
 #include "core/numtext.h"
+#include "render/dense.h"
 
 namespace quorvane {
 
@@ -64,11 +65,13 @@ std::array<PulsePanel::Tile, 3> MoneySupplyWindow::tiles() const {
 
 PulsePanel::Chart MoneySupplyWindow::chart() const {
     Chart c;
+    // The colour reads the prints held: a period without one is a gap in the line.
+    const QList<double> held = dense::finiteValues(m_spark);
     c.cadence = QStringLiteral("monthly");
     c.guard = 46;
     c.caption = trCountArg("M2 YoY GROWTH \u00b7 LAST %1 MONTH", "M2 YoY GROWTH \u00b7 LAST %1 MONTHS", m_spark.size());
     c.values = m_spark;
-    c.colour = pulse::signColour(m_spark.isEmpty() ? 0.0 : m_spark.last());
+    c.colour = pulse::signColour(held.isEmpty() ? 0.0 : held.last());
     c.refLine = 0;
     c.format = [](double v) { return numtext::asprintf("%.1f%%", v); };
     return c;

@@ -5,6 +5,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
+#include "render/dense.h"
 
 namespace quorvane {
 
@@ -60,11 +61,13 @@ std::array<PulsePanel::Tile, 3> NationalActivityWindow::tiles() const {
 
 PulsePanel::Chart NationalActivityWindow::chart() const {
     Chart c;
+    // The colour reads the prints held: a period without one is a gap in the line.
+    const QList<double> held = dense::finiteValues(m_spark);
     c.cadence = QStringLiteral("monthly");
     c.guard = 46;
     c.caption = trCountArg("ACTIVITY \u00b7 LAST %1 MONTH", "ACTIVITY \u00b7 LAST %1 MONTHS", m_spark.size());
     c.values = m_spark;
-    c.colour = m_spark.isEmpty() ? kLong : levelColour(m_spark.last());
+    c.colour = held.isEmpty() ? kLong : levelColour(held.last());
     c.refLine = 0;
     c.format = national_activity_panel::signed2;
     return c;

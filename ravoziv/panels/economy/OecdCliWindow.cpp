@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <cmath>
+#include <limits>
+
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
@@ -51,8 +54,10 @@ void OecdCliWindow::onFetched(const QByteArray& body) {
         row.country = o.value(QLatin1String("country")).toString();
         if (row.country.isEmpty())
             continue;
-        row.cli = o.value(QLatin1String("cli")).toDouble();
-        row.change = o.value(QLatin1String("change")).toDouble();
+        // A reading the feed lacks is a dash in the muted colour, never a CLI of 0.0, which on an
+        // index centred on 100 reads as the deepest contraction there is.
+        row.cli = feed::figureOrGap(o.value(QLatin1String("cli")));
+        row.change = feed::figureOrGap(o.value(QLatin1String("change")));
         if (asOf.isEmpty())
             asOf = o.value(QLatin1String("date")).toString();
         rows.append(row);
@@ -108,7 +113,7 @@ void OecdCliWindow::paintContent(QPainter& p, const QRect& rect) {
         dense::fittedCaption(p, cell(10, T, R - 174, B), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                              trCountry(row.country));
         p.setFont(rowFont);
-        p.setPen(row.cli >= 100 ? kLong : kShort);
+        p.setPen(!std::isfinite(row.cli) ? kTextMuted : row.cli >= 100 ? kLong : kShort);
         p.drawText(cell(R - 167, T, R - 94, B), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    numtext::asprintf("%.1f", row.cli));
         p.setPen(changeColour(row.change));

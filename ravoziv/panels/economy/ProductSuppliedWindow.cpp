@@ -6,12 +6,15 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "render/dense.h"
 #include "core/numtext.h"
+#include "panels/kit/FeedStatus.h"
 
 namespace quorvane {
 
@@ -44,7 +47,8 @@ void ProductSuppliedWindow::readIndicators(const QJsonObject& root) {
         product.label = o.value(QLatin1String("label")).toString();
         if (product.label.isEmpty())
             continue;
-        product.volume = o.value(QLatin1String("value")).toDouble();
+        // A product the week's report lacks reads a dash with no bar, never 0.0 Mb/d of demand.
+        product.volume = feed::figureOrGap(o.value(QLatin1String("value")));
         const pulse::Number change = pulse::numberOf(o, "wow");
         product.weekChange = change.value;
         product.weekChangePresent = change.present;
@@ -75,7 +79,8 @@ int ProductSuppliedWindow::paintMiddle(QPainter& p, int W, int H, int y0) {
     const int b = dense::sectionBanner(p, 10, y0 + 50, W - 20, QStringLiteral("BY PRODUCT (Mb/d)"), 15);
     double largest = 0;
     for (const Product& product : m_products)
-        largest = std::max(largest, product.volume);
+        if (std::isfinite(product.volume))
+            largest = std::max(largest, product.volume);
     const QFont base = p.font();
     // An Arabic desk reads each product's name from the right, its bar growing from that side, its
     // volume and change at the left; each text's own letters set its direction.
@@ -95,10 +100,10 @@ int ProductSuppliedWindow::paintMiddle(QPainter& p, int W, int H, int y0) {
         p.setPen(kTextPrimary);
         p.drawText(side.box(QRect(16, t, 88, 18)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    QFontMetrics(labelFont).elidedText(trServiceSentence(product.label), Qt::ElideRight, 88));
-        if (largest > 0)
+        if (largest > 0 && std::isfinite(product.volume))
             side.paintTurned(p, QRect(106, t + 3, W - 196, 12),
                              [&](const QRect& bar) { dense::dataBar(p, bar, product.volume / largest, kAccentDim); });
-        p.setPen(kTextPrimary);
+        p.setPen(std::isfinite(product.volume) ? kTextPrimary : kTextMuted);
         p.drawText(side.box(QRect(106, t, W - 200, 18)), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    numtext::asprintf("%.1f", product.volume * kToMillions));
         p.setFont(pulse::fontOf(base, 700, 8));
@@ -120,15 +125,17 @@ int ProductSuppliedWindow::paintMiddle(QPainter& p, int W, int H, int y0) {
 PulsePanel::Chart ProductSuppliedWindow::chart() const {
     using product_supplied_panel::kToMillions;
     Chart c;
+    // The colour reads the prints held: a period without one is a gap in the line.
+    const QList<double> held = dense::finiteValues(m_spark);
     c.cadence = QStringLiteral("weekly");
     c.guard = 40;
     c.bannerGap = true;
     c.caption = trCountArg("TOTAL DEMAND \u00b7 LAST %1 WEEK", "TOTAL DEMAND \u00b7 LAST %1 WEEKS", m_spark.size());
     for (double v : m_spark)
         c.values.append(v * kToMillions);
-    const qsizetype n = m_spark.size();
-    const double base = n >= 5 ? m_spark.at(n - 5) : (n > 0 ? m_spark.first() : 0.0);
-    c.colour = pulse::signColour(n > 0 ? m_spark.last() - base : 0.0);
+    const qsizetype n = held.size();
+    const double base = n >= 5 ? held.at(n - 5) : (n > 0 ? held.first() : 0.0);
+    c.colour = pulse::signColour(n > 0 ? held.last() - base : 0.0);
     c.format = [](double v) { return numtext::number(v, 'f', 1); };
     return c;
 }

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <limits>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -26,8 +27,9 @@ Number numberOf(const QJsonObject& object, const QString& key) {
 
 QList<double> numbersOf(const QJsonObject& object, const char* key) {
     QList<double> out;
+    // A period the source has no print for is a gap in the chart, never a print of 0.
     for (const QJsonValue& v : object.value(QLatin1String(key)).toArray())
-        out.append(v.toDouble());
+        out.append(feed::figureOrGap(v));
     return out;
 }
 

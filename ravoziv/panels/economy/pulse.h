@@ -25,7 +25,7 @@ struct Number {
 // The member of the object under its key: 0 and absent when missing or not a number.
 Number numberOf(const QJsonObject& object, const char* key);
 Number numberOf(const QJsonObject& object, const QString& key);
-// The array under the key, each element read as a number (0 for an element that is none).
+// The array under the key, each element read as a number (NaN, a gap, for an element that is none).
 QList<double> numbersOf(const QJsonObject& object, const char* key);
 // kLong at or above 0, else kShort.
 QColor signColour(double value);

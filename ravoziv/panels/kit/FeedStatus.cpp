@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -116,6 +117,10 @@ bool mayBreakLines(const QByteArray& body) {
 }
 
 QString badJsonText() { return QStringLiteral("bad json"); }
+
+double figureOrGap(const QJsonValue& value) {
+    return value.isDouble() ? value.toDouble() : std::numeric_limits<double>::quiet_NaN();
+}
 
 int64_t epochMsOf(const QJsonValue& value) {
     const double ms = value.toDouble();

@@ -62,6 +62,9 @@ QString badJsonText();
 // A reply's millisecond stamp ("as_of_ms" and the like): its whole part, 0 for anything that
 // is not a number a 64-bit count holds (a hostile 1e300 would make the cast undefined).
 int64_t epochMsOf(const QJsonValue& value);
+// A figure of a reply: its JSON number, else NaN. A figure the reply lacks (null, or a text such
+// as FRED's "." or "n/a") is a gap that the painters break a line at and write as "—", never a 0.
+double figureOrGap(const QJsonValue& value);
 // The reply as a JSON object, or nothing when it is not one (not JSON, truncated, an array,
 // a bare value): the caller then fails with badJsonText().
 std::optional<QJsonObject> replyObject(const QByteArray& bytes);

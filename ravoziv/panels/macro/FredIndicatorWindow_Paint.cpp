@@ -119,7 +119,10 @@ void FredIndicatorWindow::paintContent(QPainter& p, const QRect& rect) {
     const int chartRight = tableShown ? W - 23 - m_tableWidth : W - 11;
     const ShownWindow shown = shownWindow();
     const QList<double> values = m_spark.mid(shown.first, shown.count);
-    const bool charted = values.size() >= 2 && band >= 16;
+    // A period without a print is a gap in the line: the colour, the zero line and the range read
+    // the prints held.
+    const QList<double> held = dense::finiteValues(values);
+    const bool charted = held.size() >= 2 && band >= 16;
     // An Arabic desk reads the panel from the right: the figure there and the table of prints at the
     // left, beside the chart, whose time still runs left to right as charts on an Arabic desk draw
     // it. The hover reads the chart where it is drawn.
@@ -128,11 +131,11 @@ void FredIndicatorWindow::paintContent(QPainter& p, const QRect& rect) {
     const QRectF chartArea(m_chartRect.left(), m_chartRect.top(), m_chartRect.width(), m_chartRect.height());
     dense::ProChartOpts o;
     if (charted) {
-        const double last = values.last();
-        const double reference = values.size() >= 4 ? values[values.size() - 4] : values.first();
+        const double last = held.last();
+        const double reference = held.size() >= 4 ? held[held.size() - 4] : held.first();
         o.color = m_upIsGood == (last - reference >= 0) ? kLong : kShort;
         o.format = [this](double v) { return axisFormat(v); };
-        const auto [mn, mx] = std::minmax_element(values.begin(), values.end());
+        const auto [mn, mx] = std::minmax_element(held.begin(), held.end());
         o.baseline = *mn < 0 && *mx > 0 ? 0.0 : kNoLine;
         o.benchmark = m_hasAvg ? m_avg : kNoLine;
         if (m_longLabels.size() == m_spark.size())

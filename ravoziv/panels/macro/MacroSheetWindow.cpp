@@ -306,7 +306,9 @@ std::optional<MacroSheetWindow::Change> MacroSheetWindow::changeOver(const Row& 
             base = i;
         }
     }
-    if (base < 0 || nearest > tolerance)
+    // The period the change is counted from has no print: there is no change to show, never one
+    // counted from a 0 standing in for the gap (nor from a neighbour a period off).
+    if (base < 0 || nearest > tolerance || !std::isfinite(row.spark[base]))
         return std::nullopt;
     const double from = row.spark[base];
     const double current = row.value;

@@ -12,6 +12,7 @@
 #include "core/Translation.h"
 #include "render/dense.h"
 #include "core/numtext.h"
+#include "panels/kit/FeedStatus.h"
 
 namespace quorvane::macro {
 
@@ -35,8 +36,10 @@ QList<double> numbersOf(const QJsonValue& v, qsizetype limit = std::numeric_limi
     const qsizetype n = std::min(array.size(), limit);
     out.reserve(n);
     for (qsizetype i = 0; i < n; ++i) {
+        // A period the source has no print for (FRED writes "." there, others null) is a gap in
+        // the line and the table, never a print of 0.
         const QJsonValue e = array.at(i);
-        out.append(e.isDouble() ? e.toDouble() : 0.0);
+        out.append(feed::figureOrGap(e));
     }
     return out;
 }
@@ -84,7 +87,7 @@ SeriesDocument readSeriesDocument(const QJsonObject& o) {
         const QJsonObject x = e.toObject();
         CompareSeries s{x.value(QLatin1String("label")).toString(),
                         numbersOf(x.value(QLatin1String("spark")), kMaxComparePoints)};
-        if (!s.values.isEmpty())
+        if (std::any_of(s.values.cbegin(), s.values.cend(), [](double v) { return std::isfinite(v); }))
             d.extras.append(s);
     }
     return d;

@@ -58,7 +58,7 @@ struct SeriesDocument {
     std::optional<QString> rangeLabel;
     std::optional<bool> upIsGood;
     QString primaryLabel;
-    QList<double> spark;         // an element that is not a number reads 0
+    QList<double> spark;         // an element that is not a number is a gap (NaN)
     QStringList sparkDates;      // an element that is not a text reads empty
     QList<CompareSeries> extras; // only those whose "spark" gave values, bounded as above
 };

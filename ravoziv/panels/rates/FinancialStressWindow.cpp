@@ -1,12 +1,14 @@
 // The financial stress index; see FinancialStressWindow.h.
 #include "panels/rates/FinancialStressWindow.h"
 
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QPainter>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -55,11 +57,14 @@ void FinancialStressWindow::onFetched(const QByteArray& bytes) {
         onFetchFailed(QStringLiteral("no entries"));
         return;
     }
+    // A day without a composite (or a sub-index without a reading) is a gap, never a reading of 0:
+    // on a z-score 0 is a calm "NORMAL" the index never said.
+    const auto reading = [](const QJsonObject& o, const char* key) { return feed::figureOrGap(o.value(QLatin1String(key))); };
     m_history.clear();
     for (qsizetype i = entries.size() - 1; i >= 0; --i)
-        m_history.append(entries.at(i).toObject().value(QLatin1String("composite")).toDouble());
+        m_history.append(reading(entries.at(i).toObject(), "composite"));
     const QJsonObject latest = entries.at(0).toObject();
-    m_current = latest.value(QLatin1String("composite")).toDouble();
+    m_current = reading(latest, "composite");
     m_hasData = true;
     m_asOf = latest.value(QLatin1String("date")).toString();
     struct Key {
@@ -73,7 +78,7 @@ void FinancialStressWindow::onFetched(const QByteArray& bytes) {
                                 {QT_TR_NOOP("Volatility"), "volatility"}};
     m_subs.clear();
     for (const Key& k : kSubs)
-        m_subs.append({QString::fromLatin1(k.label), latest.value(QLatin1String(k.key)).toDouble()});
+        m_subs.append({QString::fromLatin1(k.label), reading(latest, k.key)});
     m_statusText = QStringLiteral("LIVE");
     markContentDirty();
 }
@@ -109,7 +114,8 @@ void FinancialStressWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setPen(colour);
     p.drawText(cell(12, 34, 161, 71), side.align(Qt::AlignLeft | Qt::AlignVCenter), numtext::asprintf("%+.2f", m_current));
     p.setFont(wire::font(base, 11, 700));
-    p.drawText(cell(164, 34, W - 11, 71), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_(regimeWord(m_current)));
+    if (std::isfinite(m_current))
+        p.drawText(cell(164, 34, W - 11, 71), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_(regimeWord(m_current)));
     p.setFont(wire::font(base, 8, 400));
     p.setPen(kTextMuted);
     p.drawText(cell(12, 70, W - 13, 81), side.align(Qt::AlignLeft | Qt::AlignTop),
@@ -120,9 +126,12 @@ void FinancialStressWindow::paintContent(QPainter& p, const QRect& rect) {
     if (n >= 2 && H >= 229) {
         const QRectF area(12, 88, W - 24, 44);
         p.fillRect(area, kZebra);
-        const auto [minIt, maxIt] = std::minmax_element(m_history.cbegin(), m_history.cend());
-        const double lo0 = std::min(0.0, *minIt);
-        const double hi0 = std::max(0.0, *maxIt);
+        double lo0 = 0, hi0 = 0;
+        for (double v : m_history)
+            if (std::isfinite(v)) {
+                lo0 = std::min(lo0, v);
+                hi0 = std::max(hi0, v);
+            }
         const double pad = std::max(0.1 * (hi0 - lo0), 0.1);
         const double lo = lo0 - pad;
         const double span = hi0 + pad - lo;
@@ -130,12 +139,18 @@ void FinancialStressWindow::paintContent(QPainter& p, const QRect& rect) {
         QPen zero(QColor(0x55, 0x5B, 0x62), 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin);
         p.setPen(zero);
         p.drawLine(QPointF(area.left(), yOf(0)), QPointF(area.right(), yOf(0)));
-        QPolygonF line;
-        for (qsizetype i = 0; i < n; ++i)
-            line << QPointF(area.left() + double(i) / double(n - 1) * area.width(), yOf(m_history.at(i)));
         p.setPen(QPen(colour, 1.6, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         p.setBrush(Qt::NoBrush);
-        p.drawPolyline(line);
+        // The line breaks at a day without a composite; a day alone between two gaps is a dot.
+        for (const auto& [first, last] : dense::finiteRuns(m_history)) {
+            QPolygonF line;
+            for (qsizetype i = first; i <= last; ++i)
+                line << QPointF(area.left() + double(i) / double(n - 1) * area.width(), yOf(m_history.at(i)));
+            if (line.size() == 1)
+                p.drawEllipse(line.first(), 1.6, 1.6);
+            else
+                p.drawPolyline(line);
+        }
         p.setFont(wire::font(base, 8, 400));
         p.setPen(kTextMuted);
         p.drawText(area.adjusted(4, 2, -4, -2), side.align(Qt::AlignLeft | Qt::AlignTop), tr_("30-day history"));
@@ -147,7 +162,8 @@ void FinancialStressWindow::paintContent(QPainter& p, const QRect& rect) {
     p.drawText(cell(12, a, W - 13, a + 12), side.align(Qt::AlignLeft | Qt::AlignTop), tr_("Sub-indices"));
     double m = 1.0;
     for (const Sub& s : m_subs)
-        m = std::max(m, std::fabs(s.value));
+        if (std::isfinite(s.value))
+            m = std::max(m, std::fabs(s.value));
     const int half = (W - 120) / 2;
     const int cx = half + 108;
     const QFont label = wire::font(base, 8, 400);
@@ -161,15 +177,18 @@ void FinancialStressWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(kTextPrimary);
         p.drawText(cell(12, top, 101, top + 15), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_(s.label));
         p.fillRect(cell(cx, top + 2, cx, top + 14), QColor(0x33, 0x37, 0x3D));
-        const double f = std::clamp(s.value / m, -1.0, 1.0);
+        const double f = std::isfinite(s.value) ? std::clamp(s.value / m, -1.0, 1.0) : 0.0;
         const int length = int(std::fabs(f) * (half - 4));
-        if (length > 0)
-            p.fillRect(f >= 0 ? cell(cx, top + 3, cx + length - 1, top + 12)
-                              : cell(cx - length, top + 3, cx - 1, top + 12),
-                       c);
+        const QString figure = numtext::asprintf("%+.2f", s.value);
+        // A bar long enough to reach the figure stops short of it: drawn under it in the same
+        // colour, the largest reading would be the one a trader cannot read.
+        const int figureLeft = W - 15 - QFontMetrics(label).horizontalAdvance(figure) - 6;
+        if (length > 0 && f < 0)
+            p.fillRect(cell(cx - length, top + 3, cx - 1, top + 12), c);
+        else if (length > 0 && std::min(cx + length - 1, figureLeft) >= cx)
+            p.fillRect(cell(cx, top + 3, std::min(cx + length - 1, figureLeft), top + 12), c);
         p.setPen(c);
-        p.drawText(cell(108, top, W - 15, top + 15), side.align(Qt::AlignRight | Qt::AlignVCenter),
-                   numtext::asprintf("%+.2f", s.value));
+        p.drawText(cell(108, top, W - 15, top + 15), side.align(Qt::AlignRight | Qt::AlignVCenter), figure);
     }
     p.setFont(wire::font(base, 8, 400));
     p.setPen(kTextMuted);

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
+#include <optional>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -93,9 +95,9 @@ void InflationMonitorWindow::onFetched(const QByteArray& bytes) {
         QList<double> values;
         for (const QJsonValue& pv : so.value(QLatin1String("points")).toArray()) {
             const QJsonValue y = pv.toObject().value(QLatin1String("yoy_pct"));
-            values.append(y.isDouble() ? y.toDouble() : 0.0);
+            values.append(feed::figureOrGap(y));
         }
-        if (!values.isEmpty())
+        if (std::any_of(values.cbegin(), values.cend(), [](double v) { return std::isfinite(v); }))
             remembered.insert(so.value(QLatin1String("id")).toString(), values);
     }
     QList<Series> measures;
@@ -120,12 +122,19 @@ void InflationMonitorWindow::onFetchFailed(const QString& error) {
     markContentDirty();
 }
 
+double InflationMonitorWindow::Series::latest() const {
+    for (qsizetype i = values.size() - 1; i >= 0; --i)
+        if (std::isfinite(values[i]))
+            return values[i];
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
 QString InflationMonitorWindow::bannerCaption(const QList<Series>& measures, double target) {
     const QString targetText = numtext::asprintf("%.0f", target);
     if (measures.isEmpty() || measures.first().values.isEmpty())
         return tr_("GAP TO TARGET - VS %1% TARGET").arg(targetText).trimmed();
     return tr_("GAP TO TARGET - YoY %1% VS %2% TARGET")
-        .arg(numtext::asprintf("%.1f", measures.first().values.last()), targetText)
+        .arg(numtext::asprintf("%.1f", measures.first().latest()), targetText)
         .trimmed();
 }
 
@@ -186,7 +195,7 @@ void InflationMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
         if (r <= 0)
             continue;
         const int xi = 10 + int(i) * C;
-        const double latest = m.values.last();
+        const double latest = m.latest();
         p.setFont(uiFont(8, QFont::Bold));
         p.setPen(kTextMuted);
         p.drawText(side.box(QRect(xi + 8, S + 20, C - 10, 12)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
@@ -215,6 +224,8 @@ void InflationMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
         const qsizetype len = std::min<qsizetype>(m.values.size(), kTail);
         L = std::max(L, len);
         for (qsizetype j = m.values.size() - len; j < m.values.size(); ++j) {
+            if (!std::isfinite(m.values[j]))
+                continue;
             low = std::min(low, m.values[j]);
             high = std::max(high, m.values[j]);
         }
@@ -270,33 +281,55 @@ void InflationMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
             continue;
         const qsizetype k = std::max<qsizetype>(qsizetype(std::ceil(h * double(len - 1))), 1);
         const qsizetype first = m.values.size() - len;
-        QPolygonF line;
-        for (qsizetype j = 0; j <= k && j < len; ++j)
-            line << QPointF(44 + double(L - len + j) / double(std::max<qsizetype>(L - 1, 1)) * Pw,
-                            yOf(m.values[first + j]));
+        // A month without a print breaks the line there; the months stay where they are.
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(alphaOf(kTextPrimary, m.alpha), m.penWidth));
-        p.drawPolyline(line);
-        if (h < 1) {
+        QPolygonF line;
+        std::optional<QPointF> tip;
+        // A print alone between two gaps is a dot.
+        const auto drawRun = [&] {
+            if (line.size() == 1) {
+                QPen dot = p.pen();
+                dot.setWidthF(std::max(3.0, 2 * m.penWidth));
+                dot.setCapStyle(Qt::RoundCap);
+                p.setPen(dot);
+                p.drawPoint(line.first());
+                p.setPen(QPen(alphaOf(kTextPrimary, m.alpha), m.penWidth));
+            } else {
+                p.drawPolyline(line);
+            }
+            line.clear();
+        };
+        for (qsizetype j = 0; j <= k && j < len; ++j) {
+            const double v = m.values[first + j];
+            if (!std::isfinite(v)) {
+                drawRun();
+                continue;
+            }
+            line << QPointF(44 + double(L - len + j) / double(std::max<qsizetype>(L - 1, 1)) * Pw, yOf(v));
+            tip = line.last();
+        }
+        drawRun();
+        if (h < 1 && tip) {
             p.setPen(Qt::NoPen);
             p.setBrush(alphaOf(kAccent, 70));
-            p.drawEllipse(line.last(), 4, 4);
+            p.drawEllipse(*tip, 4, 4);
             p.setBrush(alphaOf(kAccent, 235));
-            p.drawEllipse(line.last(), 1.9, 1.9);
+            p.drawEllipse(*tip, 1.9, 1.9);
             p.setBrush(Qt::NoBrush);
         }
     }
 
     QList<double> heights;
     for (const Series& m : m_measures)
-        heights.append(yOf(m.values.last()));
+        heights.append(yOf(m.latest()));
     const QList<double> centres = chipCentres(heights, bottom);
     for (qsizetype i = 0; i < n; ++i) {
         const Series& m = m_measures[i];
         const double l = tr.reveal(1080 + 80.0 * double(i), 300);
         if (l <= 0)
             continue;
-        const QColor K = m.values.last() > m_target ? kShort : kLong;
+        const QColor K = m.latest() > m_target ? kShort : kLong;
         const double e = trace::easeOutCubic(l);
         const double Y = centres[i];
         const QPointF centre(W - 49, yT + (Y - yT) * e);
@@ -326,7 +359,7 @@ void InflationMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
             p.setFont(uiFont(9, QFont::Bold));
             p.setPen(kTextPrimary);
             p.drawText(QRectF(chip.x(), chip.y() + 0.45 * chip.height(), chip.width(), 0.5 * chip.height()),
-                       Qt::AlignCenter, numtext::asprintf("%.1f%%", m.values.last()));
+                       Qt::AlignCenter, numtext::asprintf("%.1f%%", m.latest()));
             p.restore();
         }
     }

@@ -26,7 +26,10 @@ public:
         QString label;
         double penWidth = 1;
         int alpha = 255;
-        QList<double> values; // year-over-year percent, oldest first
+        QList<double> values; // year-over-year percent, oldest first; NaN for a month without a print
+        // The newest print held: a month the measure has not printed yet (PCE a month behind CPI)
+        // is a gap, so its chip reads the month before.
+        double latest() const;
     };
 
     static constexpr const char* kPath = "/api/panels/inflation-monitor";

@@ -85,8 +85,9 @@ void NetLiquidityWindow::onFetched(const QByteArray& bytes) {
     m_net.value = net.toDouble();
     m_net.wow = root->value(QLatin1String("net_liquidity_wow_b")).toDouble();
     m_spark.clear();
+    // A week without a figure is a gap in the trend, never a net liquidity of $0.
     for (const QJsonValue& v : root->value(QLatin1String("spark")).toArray())
-        m_spark.append(v.toDouble());
+        m_spark.append(feed::figureOrGap(v));
     m_asOf = root->value(QLatin1String("as_of")).toString();
 
     const QString state = root->value(QLatin1String("data_state")).toString();
@@ -232,7 +233,8 @@ void NetLiquidityWindow::paintContent(QPainter& p, const QRect& rect) {
             15, true);
         m_chartRect = rates::span(10, b + 2, w - 11, H - 18);
         dense::ProChartOpts opts;
-        opts.color = m_spark.last() >= m_spark.first() ? kLong : kShort;
+        const QList<double> held = dense::finiteValues(m_spark);
+        opts.color = held.isEmpty() || held.last() >= held.first() ? kLong : kShort;
         opts.format = [](double v) { return amountText(v); };
         opts.hoverIndex = m_hoverIndex;
         opts.cadence = QStringLiteral("weekly"); // the Fed's H.4.1 balance sheet prints each week

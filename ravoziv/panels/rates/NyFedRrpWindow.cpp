@@ -7,6 +7,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -36,9 +38,10 @@ NyFedRrpWindow::NyFedRrpWindow(EngineHandle* engine, QWidget* parent)
 void NyFedRrpWindow::refresh() { m_fetcher->fetch(QString::fromLatin1(kPath), 9000); }
 
 QColor NyFedRrpWindow::trendColour() const {
-    if (m_acceptedHistory.size() < 2)
+    const QList<double> held = dense::finiteValues(m_acceptedHistory);
+    if (held.size() < 2)
         return kTextPrimary;
-    return m_acceptedHistory.last() >= m_acceptedHistory.first() ? kLong : kShort;
+    return held.last() >= held.first() ? kLong : kShort;
 }
 
 void NyFedRrpWindow::onFetched(const QByteArray& bytes) {
@@ -52,12 +55,15 @@ void NyFedRrpWindow::onFetched(const QByteArray& bytes) {
         onFetchFailed(QStringLiteral("no operations"));
         return;
     }
+    // An operation without a figure is unknown (a dash, a gap in the history), never $0: the
+    // facility's take-up can really fall to nothing, so a 0 standing in for a gap would be believed.
+    const auto figure = [](const QJsonObject& o, const char* key) { return feed::figureOrGap(o.value(QLatin1String(key))); };
     m_acceptedHistory.clear();
     for (qsizetype i = operations.size() - 1; i >= 0; --i)
-        m_acceptedHistory.append(operations.at(i).toObject().value(QLatin1String("accepted_usd_billions")).toDouble());
+        m_acceptedHistory.append(figure(operations.at(i).toObject(), "accepted_usd_billions"));
     const QJsonObject latest = operations.at(0).toObject();
-    m_latestAcceptedB = latest.value(QLatin1String("accepted_usd_billions")).toDouble();
-    m_stopOutRatePct = latest.value(QLatin1String("stop_out_rate_pct")).toDouble();
+    m_latestAcceptedB = figure(latest, "accepted_usd_billions");
+    m_stopOutRatePct = figure(latest, "stop_out_rate_pct");
     m_counterpartyCount = latest.value(QLatin1String("counterparty_count")).toInt();
     m_opDate = latest.value(QLatin1String("op_date")).toString();
     m_hasData = true;
@@ -93,10 +99,10 @@ void NyFedRrpWindow::paintContent(QPainter& p, const QRect& rect) {
     }
 
     const QColor trend = trendColour();
-    dense::statTile(p, rates::span(10, h + 8, w - 11, h + 59), QStringLiteral("ACCEPTED OVERNIGHT"),
-                    rates::dollarsBT(m_latestAcceptedB, 1), trend);
-    rates::tileSparkline(p, rates::span(10, h + 8, w - 11, h + 59), rates::dollarsBT(m_latestAcceptedB, 1), h + 45,
-                         h + 56, m_acceptedHistory, trend);
+    const QString accepted =
+        std::isfinite(m_latestAcceptedB) ? rates::dollarsBT(m_latestAcceptedB, 1) : numtext::missing();
+    dense::statTile(p, rates::span(10, h + 8, w - 11, h + 59), QStringLiteral("ACCEPTED OVERNIGHT"), accepted, trend);
+    rates::tileSparkline(p, rates::span(10, h + 8, w - 11, h + 59), accepted, h + 45, h + 56, m_acceptedHistory, trend);
 
     const int c = dense::sectionBanner(p, 10, h + 68, w - 20, QStringLiteral("MARKET CONDITIONS"), 15);
     const int half = (w - 28) / 2;
@@ -113,23 +119,30 @@ void NyFedRrpWindow::paintContent(QPainter& p, const QRect& rect) {
             p, 10, c + 28, w - 20, trCountArg("ACCEPTED \u00b7 LAST %1 OP", "ACCEPTED \u00b7 LAST %1 OPS", n), 15, true);
         const int L = 10, R = w - 11, T = d + 2, B = H - 21;
         p.fillRect(rates::span(L, T, R, B), currentThemeRef() == Theme::Light ? kBgChart : QColor(0x07, 0x07, 0x09));
-        const double peak = *std::max_element(m_acceptedHistory.cbegin(), m_acceptedHistory.cend());
+        const QList<double> held = dense::finiteValues(m_acceptedHistory);
+        const double peak = held.isEmpty() ? 0.0 : *std::max_element(held.cbegin(), held.cend());
         const double top = (peak > 0 ? peak : 1.0) * 1.08;
-        QPolygonF line;
-        for (qsizetype i = 0; i < n; ++i)
-            line << QPointF(L + double(i) / double(n - 1) * (R - L + 1),
-                            B - m_acceptedHistory.at(i) / top * (B - T + 1));
-        QPolygonF area = line;
-        area.prepend(QPointF(L, B));
-        area.append(QPointF(L + (R - L + 1), B));
         QColor fill = trend;
         fill.setAlpha(51);
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        p.drawPolygon(area, Qt::OddEvenFill);
-        p.setPen(QPen(trend, 1.6));
-        p.setBrush(Qt::NoBrush);
-        p.drawPolyline(line);
+        // The line and its area break at an operation without a figure.
+        for (const auto& [first, last] : dense::finiteRuns(m_acceptedHistory)) {
+            QPolygonF line;
+            for (qsizetype i = first; i <= last; ++i)
+                line << QPointF(L + double(i) / double(n - 1) * (R - L + 1),
+                                B - m_acceptedHistory.at(i) / top * (B - T + 1));
+            QPolygonF area = line;
+            area.prepend(QPointF(line.first().x(), B));
+            area.append(QPointF(line.last().x(), B));
+            p.setPen(Qt::NoPen);
+            p.setBrush(fill);
+            p.drawPolygon(area, Qt::OddEvenFill);
+            p.setPen(QPen(trend, 1.6));
+            p.setBrush(Qt::NoBrush);
+            if (line.size() == 1)
+                p.drawEllipse(line.first(), 1.6, 1.6);
+            else
+                p.drawPolyline(line);
+        }
     }
 
     dense::legendFooter(

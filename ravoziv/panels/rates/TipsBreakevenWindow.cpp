@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -72,9 +73,11 @@ void TipsBreakevenWindow::onFetched(const QByteArray& bytes) {
         r.tenor = o.value(QLatin1String("tenor")).toString();
         if (r.tenor.isEmpty())
             continue;
-        r.nominal = o.value(QLatin1String("nominal")).toDouble();
-        r.real = o.value(QLatin1String("real")).toDouble();
-        r.breakeven = o.value(QLatin1String("breakeven")).toDouble();
+        // A yield the tenor has no print for is unknown (a dash, no bar), never 0.00 %: a real yield
+        // of 0 is one the market can print, and a 0 would stretch every row's bar towards it.
+        r.nominal = feed::figureOrGap(o.value(QLatin1String("nominal")));
+        r.real = feed::figureOrGap(o.value(QLatin1String("real")));
+        r.breakeven = feed::figureOrGap(o.value(QLatin1String("breakeven")));
         r.changeBps = wholeNumber(o.value(QLatin1String("change_bps")));
         // Any exact change flashes; a tenor seen for the first time does not.
         started |= m_flashes.note(r.tenor, r.breakeven, 0.0, now, kFlashMs);
@@ -126,12 +129,14 @@ void TipsBreakevenWindow::paintEvent(QPaintEvent*) {
         return;
     }
     const int y1 = dense::sectionBanner(p, 10, y0 + 4, W - 20, QStringLiteral("TENOR CURVE"), 15);
-    double lo = m_rows.first().nominal;
-    double hi = lo;
-    for (const Row& r : m_rows) {
-        lo = std::min({lo, r.nominal, r.real});
-        hi = std::max({hi, r.nominal, r.real});
-    }
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -lo;
+    for (const Row& r : m_rows)
+        for (const double v : {r.nominal, r.real})
+            if (std::isfinite(v)) {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
     const int R = W >= 338 ? W - 298 : 0;
     const int changeX = 232 + R;
     // Placed left to right once; an Arabic desk reads the curve's table from the right, the tenor
@@ -181,7 +186,7 @@ void TipsBreakevenWindow::paintEvent(QPaintEvent*) {
         text(112, 161, numtext::asprintf("%.2f", r.real), tipsSignColour(r.real), body, Qt::AlignRight);
         text(168, 225, numtext::asprintf("%.2f%%", r.breakeven), tipsSignColour(r.breakeven), bold, Qt::AlignRight);
         if (R >= 1) {
-            if (hi > lo)
+            if (hi > lo && std::isfinite(r.nominal) && std::isfinite(r.real))
                 dense::rangeBar(p, side.box(rates::span(234, top + 5, R + 225, top + 12)), lo, hi,
                                 std::max(r.nominal, r.real), std::min(r.nominal, r.real),
                                 r.breakeven >= 0 ? kLong : kShort);

@@ -7,6 +7,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -115,9 +117,12 @@ void TreasuryAuctionsWindow::onFetched(const QByteArray& bytes) {
             continue;
         a.type = o.value(QLatin1String("type")).toString();
         a.term = o.value(QLatin1String("term")).toString();
-        a.highYieldPct = o.value(QLatin1String("high_yield_pct")).toDouble();
-        a.bidToCover = o.value(QLatin1String("bid_to_cover")).toDouble();
-        a.indirectPct = o.value(QLatin1String("indirect_pct")).toDouble();
+        // An auction announced but not yet held has no results: they read as dashes, never a high
+        // yield of 0.00 % and a bid-to-cover of 0.00 that the table would call soft demand.
+        const auto result = [&o](const char* key) { return feed::figureOrGap(o.value(QLatin1String(key))); };
+        a.highYieldPct = result("high_yield_pct");
+        a.bidToCover = result("bid_to_cover");
+        a.indirectPct = result("indirect_pct");
         auctions.append(a);
     }
     m_auctions = auctions;
@@ -188,13 +193,15 @@ void TreasuryAuctionsWindow::paintContent(QPainter& p, const QRect& rect) {
                    fm.elidedText(shownSecurity(a.type, a.term), Qt::ElideRight, w - 306));
         p.drawText(cell(w - 230, top, w - 171, bottom), right, numtext::asprintf("%.2f%%", a.highYieldPct));
         const QColor demand = demandColour(a.bidToCover);
-        side.paintTurned(p, rates::span(w - 164, anchor - 16, w - 91, anchor), [&](const QRect& bar) {
-            dense::dataBar(p, bar, barFraction(m_auctions, a.bidToCover), demand);
-        });
+        if (std::isfinite(a.bidToCover))
+            side.paintTurned(p, rates::span(w - 164, anchor - 16, w - 91, anchor), [&](const QRect& bar) {
+                dense::dataBar(p, bar, barFraction(m_auctions, a.bidToCover), demand);
+            });
         p.setFont(demandOf(a.bidToCover) == Demand::Neutral ? body : bold);
         p.setPen(demand);
         p.drawText(cell(w - 166, top, w - 89, bottom), Qt::AlignCenter, numtext::asprintf("%.2f", a.bidToCover));
-        dense::heatCell(p, cell(w - 86, anchor - 16, w - 13, anchor), std::clamp(a.indirectPct / 100.0, 0.0, 1.0));
+        if (std::isfinite(a.indirectPct))
+            dense::heatCell(p, cell(w - 86, anchor - 16, w - 13, anchor), std::clamp(a.indirectPct / 100.0, 0.0, 1.0));
         p.setFont(body);
         p.setPen(kTextPrimary);
         p.drawText(cell(w - 88, top, w - 11, bottom), Qt::AlignCenter, numtext::asprintf("%.0f%%", a.indirectPct));

@@ -6,6 +6,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -33,18 +35,32 @@ QList<CapitalReturnsWindow::Pt> series(const QJsonValue& array) {
         const QJsonObject o = v.toObject();
         CapitalReturnsWindow::Pt pt{
             o.value(QLatin1String("period")).toString(), o.value(QLatin1String("start")).toString(),
-            o.value(QLatin1String("end")).toString(), research::number(o.value(QLatin1String("val")))};
+            o.value(QLatin1String("end")).toString(),
+            // A quarter without a figure is unknown, never a dividend or buyback of $0: a cut to
+            // nothing is what a 0 would tell the trader.
+            research::number(o.value(QLatin1String("val")), std::numeric_limits<double>::quiet_NaN())};
         if (!pt.period.isEmpty())
             out.append(pt);
     }
     return out;
 }
 
-// First at least last: the series grew over the shown quarters (newest first).
+// The quarters that carry a figure, in list order.
+QList<double> heldValues(const QList<CapitalReturnsWindow::Pt>& s) {
+    QList<double> held;
+    for (const CapitalReturnsWindow::Pt& pt : s)
+        if (std::isfinite(pt.val))
+            held.append(pt.val);
+    return held;
+}
+
+// First at least last: the series grew over the shown quarters (newest first), read on the
+// quarters that carry a figure.
 QColor trendColour(const QList<CapitalReturnsWindow::Pt>& s) {
-    if (s.size() < 2)
+    const QList<double> held = heldValues(s);
+    if (held.size() < 2)
         return QColor();
-    return s.first().val >= s.last().val ? kLong : kShort;
+    return held.first() >= held.last() ? kLong : kShort;
 }
 
 } // namespace capital_returns_panel
@@ -138,12 +154,9 @@ void CapitalReturnsWindow::paintSection(QPainter& p, int x, int y, int cw, int h
         dense::honestEmpty(p, filings::span(x, b + 2, x + cw - 1, b + 20), QStringLiteral("\u2014"));
         return;
     }
-    double lo = s.first().val;
-    double hi = lo;
-    for (const Pt& pt : s) {
-        lo = std::min(lo, pt.val);
-        hi = std::max(hi, pt.val);
-    }
+    const QList<double> held = capital_returns_panel::heldValues(s);
+    const double lo = held.isEmpty() ? 0.0 : *std::min_element(held.cbegin(), held.cend());
+    const double hi = held.isEmpty() ? 0.0 : *std::max_element(held.cbegin(), held.cend());
     const double range = hi - lo > 1e-12 ? hi - lo : 1.0;
     QFont periodFont = p.font();
     periodFont.setWeight(QFont::Normal);
@@ -156,16 +169,25 @@ void CapitalReturnsWindow::paintSection(QPainter& p, int x, int y, int cw, int h
         if (row.bottom() > h - 17)
             break;
         const Pt& pt = s.at(i);
-        const QColor colour = i + 1 >= s.size() || pt.val >= s.at(i + 1).val ? kLong : kShort;
+        // Grown or cut against the next quarter that carries a figure; a quarter without one is
+        // a dash in the muted colour, with no bar.
+        const bool known = std::isfinite(pt.val);
+        qsizetype next = i + 1;
+        while (next < s.size() && !std::isfinite(s.at(next).val))
+            ++next;
+        const QColor colour = !known ? kTextMuted : next >= s.size() || pt.val >= s.at(next).val ? kLong : kShort;
         dense::zebraRow(p, row, i, 0.0, 0);
-        dense::dataBar(p, row.adjusted(0, 2, 0, -2), (pt.val - lo) / range, colour);
+        if (known)
+            dense::dataBar(p, row.adjusted(0, 2, 0, -2), (pt.val - lo) / range, colour);
         p.setFont(periodFont);
         p.setPen(kTextMuted);
         p.drawText(row.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, uiQuarterShown(pt.period));
         p.setFont(valueFont);
         p.setPen(colour);
         p.drawText(row.adjusted(0, 0, -6, 0), Qt::AlignRight | Qt::AlignVCenter,
-                   dollars ? numtext::asprintf("$%.2f", pt.val) : dense::fmtCompactDollars(pt.val));
+                   !known    ? numtext::missing()
+                   : dollars ? numtext::asprintf("$%.2f", pt.val)
+                             : dense::fmtCompactDollars(pt.val));
     }
 }
 

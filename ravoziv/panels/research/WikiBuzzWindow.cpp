@@ -79,12 +79,15 @@ void WikiBuzzWindow::onFetched(const QByteArray& body) {
         return;
     }
     m_article = doc->value(QLatin1String("article")).toString();
-    m_latest = research::number(doc->value(QLatin1String("latest")));
-    m_baseline = research::number(doc->value(QLatin1String("baseline")));
-    m_ratio = research::number(doc->value(QLatin1String("ratio")));
+    // A figure or a day the source has no count for is unknown (a dash, a gap in the trend), never
+    // 0 views: a 0 ratio reads as attention gone, a 0 day as a plunge.
+    constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
+    m_latest = research::number(doc->value(QLatin1String("latest")), kUnknown);
+    m_baseline = research::number(doc->value(QLatin1String("baseline")), kUnknown);
+    m_ratio = research::number(doc->value(QLatin1String("ratio")), kUnknown);
     m_series.clear();
     for (const QJsonValue& v : doc->value(QLatin1String("series")).toArray())
-        m_series.append(research::number(v.toObject().value(QLatin1String("views"))));
+        m_series.append(research::number(v.toObject().value(QLatin1String("views")), kUnknown));
     m_live = !m_series.isEmpty();
     m_status = feed::replyStatus(m_live);
     m_lastUpdateMs = fixedOrWallNowMs();
@@ -137,9 +140,9 @@ void WikiBuzzWindow::paintContent(QPainter& p, const QRect& rect) {
     const int b = dense::sectionBanner(p, 10, y, W - 20, QStringLiteral("PAGEVIEW TREND"), 15);
     if (H - b - 4 >= 47 && m_series.size() >= 2) {
         const QRect box = filings::span(10, b + 4, W - 11, H - 23);
-        const auto [lo, hi] = std::minmax_element(m_series.cbegin(), m_series.cend());
-        const double mn = *lo;
-        const double mx = *hi;
+        const QList<double> held = dense::finiteValues(m_series);
+        const double mn = held.isEmpty() ? 0.0 : *std::min_element(held.cbegin(), held.cend());
+        const double mx = held.isEmpty() ? 0.0 : *std::max_element(held.cbegin(), held.cend());
         if (m_baseline >= mn && m_baseline <= mx && mx - mn > 1e-9) {
             const int ly = box.top() + int((1.0 - (m_baseline - mn) / (mx - mn)) * box.height());
             QPen pen(kBorder, 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin);

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "panels/economy/BrazilFocusWindow.h"
@@ -79,7 +80,7 @@ TEST_F(EconomyBoards, LeadingIndicatorsColourTheNumberAndDateEveryReply) {
     const Case cases[] = {
         {cliRow("A", 100, 0.001), "100.0", kLong, "+0.00", kTextMuted},
         {cliRow("A", 99.96, 0.0011), "100.0", kShort, "+0.00", kLong},
-        {cliRow("A", QJsonValue(), -0.0011), "0.0", kShort, "-0.00", kShort},
+        {cliRow("A", QJsonValue(), -0.0011), "\u2014", kTextMuted, "-0.00", kShort},
     };
     for (const Case& c : cases) {
         OecdCliWindow panel(nullptr);
@@ -336,6 +337,48 @@ TEST_F(EconomyBoards, AChokepointFlashesWhenItsTransitsMove) {
     EXPECT_TRUE(paints(&empty, "Awaiting transit data..."));
     empty.onFetchFailed("refused");
     EXPECT_TRUE(paints(&empty, QStringLiteral("OFFLINE \u2014 refused")));
+}
+
+// A figure a board's feed lacks (null, or sent as a text) reads a dash, never a 0 that says
+// something: a strait with 0 transits is closed, a release with an expected 0.00 beat or missed a
+// consensus nobody made, a leading indicator of 0.0 is the deepest contraction on a scale about 100.
+TEST_F(EconomyBoards, AFigureTheFeedLacksIsADashNotZero) {
+    QJsonObject closed = strait("Strait of Hormuz", 0);
+    closed.insert("transits", QJsonValue::Null);
+    QJsonObject unforecast{{"label", "Factory Orders"}, {"category", "A"}, {"units", "%"}, {"actual", 1.2},
+                           {"expected", "n/a"}, {"z_surprise", 0.4}};
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> make;
+        const char* path;
+        QByteArray body;
+        const char* zero;   // what the missing figure read as
+        const char* kept;   // a figure of the same row the feed did send
+    };
+    const QString today = QDateTime::fromMSecsSinceEpoch(kNowMs).date().toString("yyyy-MM-dd");
+    const Case cases[] = {
+        {"chokepoints", [] { return new ChokepointMonitorWindow(nullptr); }, ChokepointMonitorWindow::kPath,
+         rowsDoc("chokepoints", {closed, strait("Suez Canal", 40)}, {{"as_of_date", today}}), "0", "40"},
+        {"surprises", [] { return new EconSurpriseWindow(nullptr); }, EconSurpriseWindow::kPath,
+         rowsDoc("rows", {unforecast}, {{"aggregate_z", 0.4}, {"regime", "HOT"}}), "0.00", "1.20%"},
+        {"leading indicators", [] { return new OecdCliWindow(nullptr); }, OecdCliWindow::kPath,
+         rowsDoc("rows", {cliRow("DE", QStringLiteral("n/a"), 0.12), cliRow("US", 100.4, 0.1)}), "0.0", "+0.12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackendOnLoopback backend;
+        ASSERT_TRUE(backend.started);
+        backend.service.setReply(QString::fromLatin1(c.path), testkit::HttpReply::json(c.body));
+        std::unique_ptr<QWidget> panel(c.make());
+        panel->resize(736, 400);
+        panel->show();
+        ASSERT_TRUE(backend.service.waitForRequests(1));
+        ASSERT_TRUE(answered(panel.get()));
+        const RecordedTexts texts = recordedTexts(panel.get());
+        EXPECT_FALSE(texts.contains(QString::fromLatin1(c.zero))) << texts.all().join('|').toStdString();
+        EXPECT_TRUE(texts.contains(pulse::dash())) << texts.all().join('|').toStdString();
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(c.kept)));
+    }
 }
 
 TEST_F(EconomyBoards, BrazilCellsFlashAndGdpIsShadedTheOtherWay) {

@@ -102,7 +102,8 @@ TEST_F(PulseMembers, PetroleumDemandIsShownInMillionsOfBarrels) {
     EXPECT_TRUE(texts.says(QStringLiteral("implied petroleum demand \u00b7 weekly  \u00b7  4wk +0.15 Mb/d")));
     ASSERT_EQ(panel.products().size(), 3) << "a product without a label is left out";
     EXPECT_TRUE(texts.contains("8.9"));
-    EXPECT_TRUE(texts.contains("0.0")) << "a product without a volume shows 0.0";
+    EXPECT_FALSE(texts.contains("0.0")) << "a product without a volume shows no demand of 0.0";
+    EXPECT_EQ(countOf(texts, pulse::dash()), 2) << "Propane's volume and Jet fuel's week change";
     EXPECT_TRUE(sameColour(colourOf(texts, "+0.04"), kLong));
     EXPECT_TRUE(sameColour(colourOf(texts, "-0.01"), kShort));
     EXPECT_TRUE(sameColour(colourOf(texts, pulse::dash()), kTextMuted)) << "no week change";

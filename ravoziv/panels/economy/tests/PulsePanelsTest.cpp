@@ -215,6 +215,112 @@ TEST_F(PulsePanels, EachAsksAtConstructionAndOnItsTimer) {
     }
 }
 
+// Where each member's chart series sits in its document: the array, and the field of each element
+// when the elements are objects.
+struct SeriesPlace {
+    const char* key;
+    const char* array;
+    const char* field; // null: the elements are the numbers
+};
+
+const SeriesPlace kSeriesPlaces[] = {
+    {"nationalActivity", "ma3_spark", nullptr},   {"gdpNowcast", "track", "value"},
+    {"joblessClaims", "initial_spark", nullptr},  {"consumerPulse", "retail_yoy_spark", nullptr},
+    {"industrialProduction", "indpro_yoy_spark", nullptr}, {"productSupplied", "total_spark", nullptr},
+    {"businessPulse", "sales_exp_spark", nullptr}, {"jolts", "vu_spark", nullptr},
+    {"bankCredit", "spark", nullptr},             {"loanDelinquency", "spark", nullptr},
+    {"moneySupply", "yoy_spark", nullptr},
+};
+
+// The document with the series' element at `index` (from the end when negative) made null, or
+// taken out when `remove`.
+QJsonObject withSeriesGap(QJsonObject root, const SeriesPlace& place, qsizetype index, bool remove = false) {
+    QJsonArray a = root.value(QLatin1String(place.array)).toArray();
+    const qsizetype at = index < 0 ? a.size() + index : index;
+    if (remove) {
+        a.removeAt(at);
+    } else if (place.field) {
+        QJsonObject e = a.at(at).toObject();
+        e.insert(QLatin1String(place.field), QJsonValue::Null);
+        a.replace(at, e);
+    } else {
+        a.replace(at, QJsonValue::Null);
+    }
+    root.insert(QLatin1String(place.array), a);
+    return root;
+}
+
+// The document with the series' elements in the other order and/or of the other sign.
+QJsonObject withSeriesTurned(QJsonObject root, const SeriesPlace& place, bool reversed, bool negated) {
+    const QJsonArray a = root.value(QLatin1String(place.array)).toArray();
+    QJsonArray out;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const QJsonValue e = a.at(reversed ? a.size() - 1 - i : i);
+        const auto turn = [&](const QJsonValue& v) { return negated ? QJsonValue(-v.toDouble()) : v; };
+        if (place.field) {
+            QJsonObject o = e.toObject();
+            o.insert(QLatin1String(place.field), turn(o.value(QLatin1String(place.field))));
+            out.append(o);
+        } else {
+            out.append(turn(e));
+        }
+    }
+    root.insert(QLatin1String(place.array), out);
+    return root;
+}
+
+// A period without a print (a null in the series, as a late or withdrawn release comes) is a gap in
+// each member's chart: the hover over it reads a dash, not the member's 0, and when it is the
+// latest period the line's colour is the one of the series that ends at the print before it.
+TEST_F(PulsePanels, APeriodWithoutAPrintIsAGapNotAZero) {
+    for (const PulseRow& row : kPulseRows) {
+        SCOPED_TRACE(row.key);
+        const auto place = std::find_if(std::begin(kSeriesPlaces), std::end(kSeriesPlaces),
+                                        [&](const SeriesPlace& p) { return qstrcmp(p.key, row.key) == 0; });
+        ASSERT_NE(place, std::end(kSeriesPlaces));
+        const QJsonObject good = goodDocument(row);
+        ASSERT_GE(good.value(QLatin1String(place->array)).toArray().size(), 20);
+
+        BackendOnLoopback backend;
+        ASSERT_TRUE(backend.started);
+        std::unique_ptr<PulsePanel> panel(row.make());
+        const QString path = QString::fromLatin1(panel->path());
+        backend.service.setReply(path, testkit::HttpReply::json(doc(withSeriesGap(good, *place, -3))));
+        ASSERT_TRUE(answered(panel.get()));
+        ASSERT_EQ(panel->statusText(), "LIVE");
+        panel->resize(900, 620);
+        const QStringList plain = paintedTexts(panel.get());
+        const qsizetype n = panel->hoverSeries().size();
+        ASSERT_GE(n, 3);
+        EXPECT_TRUE(std::isnan(panel->hoverSeries().at(n - 3)));
+        const QRectF plot = panel->linePlot();
+        ASSERT_FALSE(plot.isEmpty());
+        const int x = int(std::lround(plot.left() + double(n - 3) / double(n - 1) * plot.width()));
+        moveTo(panel.get(), QPoint(x, panel->plotRect().center().y()));
+        ASSERT_EQ(panel->hoverIndex(), n - 3);
+        QStringList readout = paintedTexts(panel.get());
+        for (const QString& t : plain)
+            readout.removeOne(t);
+        EXPECT_TRUE(readout.contains(QStringLiteral("\u2014"))) << readout.join('|').toStdString();
+        EXPECT_FALSE(readout.contains(panel->chart().format(0.0))) << readout.join('|').toStdString();
+
+        // The latest period still to print: coloured as the series that ends before it, rising or
+        // falling, above or below its line.
+        for (const bool reversed : {false, true})
+            for (const bool negated : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("reversed %1, negated %2").arg(reversed).arg(negated).toStdString());
+                const QJsonObject turned = withSeriesTurned(good, *place, reversed, negated);
+                backend.service.setReply(path,
+                                         testkit::HttpReply::json(doc(withSeriesGap(turned, *place, -1, true))));
+                ASSERT_TRUE(answerAfter(panel.get(), [&] { panel->refresh(); }));
+                const QColor before = panel->chart().colour;
+                backend.service.setReply(path, testkit::HttpReply::json(doc(withSeriesGap(turned, *place, -1))));
+                ASSERT_TRUE(answerAfter(panel.get(), [&] { panel->refresh(); }));
+                EXPECT_EQ(panel->chart().colour, before);
+            }
+    }
+}
+
 TEST_F(PulsePanels, TheHeadlineGatesWhatIsShown) {
     for (const PulseRow& row : kPulseRows) {
         SCOPED_TRACE(row.key);

@@ -6,12 +6,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDate>
 #include <QFile>
 #include <QImage>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <utility>
@@ -153,6 +155,57 @@ TEST(ChartReplies, TwoHundredCompareSeriesAreBoundedAndPaintWithoutAStall) {
     EXPECT_EQ(chart.compareSeries().at(3).values.size(), macro::kMaxComparePoints);
     EXPECT_EQ(chart.compareSeries().at(4).values.size(), 400);
     EXPECT_FALSE(shot.isNull());
+}
+
+// A month the source has no print for comes as null (or FRED's "." or an empty text): the line,
+// its scale and the table of prints have a gap there, never a print of 0 that drags the scale
+// down to zero and reads as a step of the whole level down and back up.
+TEST(ChartReplies, AMonthWithoutAPrintIsAGapNotAZero) {
+    ServedChart served;
+    const QJsonValue gaps[] = {QJsonValue(QJsonValue::Null), QStringLiteral("."), QStringLiteral("")};
+    int round = 0;
+    for (const QJsonValue& gap : gaps) {
+        SCOPED_TRACE(QJsonDocument(QJsonArray{gap}).toJson(QJsonDocument::Compact).toStdString());
+        QJsonArray spark, dates;
+        for (int m = 0; m < 12; ++m) {
+            spark.append(m == 6 || m == 9 ? gap : QJsonValue(2.9 + 0.05 * m));
+            dates.append(QDate(2025, 8, 1).addMonths(m).toString(Qt::ISODate));
+        }
+        const QString path = QStringLiteral("/api/panels/cpi-%1").arg(round++);
+        served.service.setReply(path, testkit::HttpReply::json(chartJson(QJsonObject{
+                                          {"value", 3.45}, {"data_state", "live"}, {"suffix", "%"},
+                                          {"spark", spark}, {"spark_dates", dates}})));
+        FredIndicatorWindow chart{nullptr, path, QStringLiteral("CPI YoY")};
+        chart.resize(900, 560);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return chart.live(); }, testkit::kMustHappenMs))
+            << chart.lastError().toStdString();
+        ASSERT_EQ(chart.spark().size(), 12);
+        EXPECT_TRUE(std::isnan(chart.spark()[6]) && std::isnan(chart.spark()[9]));
+
+        const testing_support::RecordedTexts texts = recordedTexts(&chart);
+        // The table sets a figure's sign, whole part and decimals apart to align them: joined
+        // again, each painted figure is one text.
+        QString joined = texts.all().join(QLatin1Char('|'));
+        joined.replace(QStringLiteral("|."), QStringLiteral("."))
+            .replace(QStringLiteral("+|"), QStringLiteral("+"))
+            .replace(QString(QChar(0x2212)) + QLatin1Char('|'), QString(QChar(0x2212)));
+        int dashes = 0;
+        for (const QString& t : joined.split(QLatin1Char('|'))) {
+            dashes += t == QStringLiteral("\u2014") ? 1 : 0;
+            QString figure = t;
+            figure.replace(QChar(0x2212), QLatin1Char('-')).remove(QLatin1Char('%'));
+            bool isNumber = false;
+            const double v = figure.toDouble(&isNumber);
+            if (!isNumber)
+                continue;
+            if (t.startsWith(QLatin1Char('+')) || t.startsWith(QChar(0x2212)))
+                EXPECT_LE(std::fabs(v), 0.2) << "a step across a gap: " << t.toStdString();
+            else
+                EXPECT_GE(v, 2.5) << "a scale or print pulled towards 0: " << t.toStdString();
+        }
+        // The gap's own print and the step into the month after it, for each of the two gaps.
+        EXPECT_GE(dashes, 4) << joined.toStdString();
+    }
 }
 
 TEST_F(Chart, AnEmptyObjectIsBadJsonAndAFailureAfterDataKeepsItStale) {

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "Deadlines.h"
 #include "PaintedCaptionFit.h"
 #include "StandinDocuments.h"
 #include "core/Theme.h"
@@ -292,6 +293,46 @@ TEST_F(MacroSheet, ChangeCellsSectionsAndTheHeader) {
     // Header: the latest vintage, one overdue (April, monthly, 133 days), one down, amber LED.
     EXPECT_TRUE(texts.says(QStringLiteral("LATEST 1 JUL \u00b7 1 OVERDUE \u00b7 1 DOWN")))
         << texts.all().join('|').toStdString();
+}
+
+// A month without a print (null, or FRED's ".") three months back: the 3M cell of a rate row has
+// no change to show, never the whole rate counted from a 0 standing in for the gap; the other
+// horizons keep theirs.
+TEST_F(MacroSheet, AChangeFromAMonthWithoutAPrintIsNotShown) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    const QJsonValue gaps[] = {QJsonValue(QJsonValue::Null), QStringLiteral(".")};
+    for (int i = 0; i < 2; ++i) {
+        QJsonArray spark, dates;
+        const double prints[] = {2.6, 2.7, 2.8, 0, 2.85, 2.9, 3.0};
+        for (int m = 0; m < 7; ++m) {
+            spark.append(m == 3 ? gaps[i] : QJsonValue(prints[m]));
+            dates.append(QDate(2026, 1 + m, 1).toString(Qt::ISODate));
+        }
+        backend.service.setReply(QStringLiteral("/api/panels/s%1").arg(i),
+                                 testkit::HttpReply::json(json(live(3.0, {{"suffix", "%"},
+                                                                          {"as_of", "2026-07-01"},
+                                                                          {"spark", spark},
+                                                                          {"spark_dates", dates}}))));
+    }
+    MacroSheetWindow sheet(nullptr, QStringLiteral("PRICES"), QStringLiteral("BLS"), series(2));
+    sheet.resize(1200, 400);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.cursor() == 2 && sheet.fetchedAtMs() > 0; }, testkit::kMustHappenMs));
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const MacroSheetWindow::Row& row = sheet.rows()[i];
+        ASSERT_TRUE(row.hasData);
+        ASSERT_TRUE(MacroSheetWindow::changeOver(row, 1));
+        EXPECT_NEAR(MacroSheetWindow::changeOver(row, 1)->value, 0.1, 1e-9);
+        EXPECT_FALSE(MacroSheetWindow::changeOver(row, 3)) << "April has no print";
+        ASSERT_TRUE(MacroSheetWindow::changeOver(row, 6));
+        EXPECT_NEAR(MacroSheetWindow::changeOver(row, 6)->value, 0.4, 1e-9);
+    }
+    const QStringList texts = captions(&sheet);
+    EXPECT_EQ(texts.count(QStringLiteral("+0.1pp")), 2) << texts.join('|').toStdString();
+    EXPECT_EQ(texts.count(QStringLiteral("+0.4pp")), 2);
+    EXPECT_FALSE(texts.contains(QStringLiteral("+3.0pp"))) << "a change counted from 0";
 }
 
 TEST_F(MacroSheet, HoverShowsARowsDetailAndLeavingBringsTheSummaryBack) {

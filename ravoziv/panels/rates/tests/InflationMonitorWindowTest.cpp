@@ -155,6 +155,45 @@ TEST_F(InflationMonitor, ItAsksTheServiceOnlyWhileShown) {
         EXPECT_EQ(r.target, path);
 }
 
+// A month a measure has not printed (core PCE comes out weeks after CPI; a withdrawn print) is a
+// null in its points: the line breaks there, and the banner, the measure's figure, its gap and
+// its chip read its newest print, never a 0 % that reads 2 points under target and pulls the scale
+// down to zero.
+TEST_F(InflationMonitor, AMonthWithoutAPrintIsAGapNotAZero) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    const auto points = [](std::initializer_list<QJsonValue> values) {
+        QJsonArray a;
+        for (const QJsonValue& v : values)
+            a.append(QJsonObject{{"yoy_pct", v}});
+        return a;
+    };
+    const QJsonValue missing(QJsonValue::Null);
+    backend.service.setReply(
+        QString::fromLatin1(InflationMonitorWindow::kPath),
+        testkit::HttpReply::json(doc(QJsonObject{
+            {"target_yoy", 2.0},
+            {"series", QJsonArray{QJsonObject{{"id", "CORE_PCE"}, {"points", points({2.7, 2.8, 2.9, missing})}},
+                                  QJsonObject{{"id", "CPI"}, {"points", points({3.0, missing, 3.2, 3.3})}}}}})));
+    InflationMonitorWindow panel(nullptr);
+    panel.resize(900, 520);
+    panel.show();
+    ASSERT_TRUE(backend.service.waitForRequests(1));
+    ASSERT_TRUE(answered(&panel));
+    ASSERT_EQ(panel.measures().size(), 2);
+    EXPECT_DOUBLE_EQ(panel.measures()[0].latest(), 2.9);
+    EXPECT_TRUE(std::isnan(panel.measures()[1].values[1]));
+    panel.pinTraceForTest(1.0);
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    EXPECT_TRUE(texts.says("YoY 2.9% VS 2% TARGET")) << texts.all().join('|').toStdString();
+    EXPECT_EQ(texts.all().count("2.9%"), 2) << "the figure and the chip";
+    ASSERT_TRUE(texts.contains("+0.9"));
+    EXPECT_TRUE(sameColour(texts.find("+0.9")->colour, kShort)) << "above target";
+    EXPECT_EQ(texts.all().count("3.3%"), 2);
+    for (const char* zero : {"0.0%", "-2.0", "0.0", "1.0"})
+        EXPECT_FALSE(texts.contains(zero)) << zero << ": a missing month read as 0";
+}
+
 TEST_F(InflationMonitor, TheBannerCarriesTheFirstMeasuresRate) {
     InflationMonitorWindow::Series core{"CORE_PCE", "CORE PCE", 2.2, 255, {2.4, 2.84}};
     EXPECT_EQ(InflationMonitorWindow::bannerCaption({core}, 2.0), "GAP TO TARGET - YoY 2.8% VS 2% TARGET");

@@ -177,6 +177,53 @@ TEST_F(NetLiquidity, TheHoverReadsThePointUnderTheCursor) {
     }
 }
 
+// A week the service has no figure for is a gap in the trend: the hover over it reads a dash, not
+// "$0B", the scale keeps to the weeks held, and a latest week still to come colours the line as
+// the weeks before it.
+TEST_F(NetLiquidity, AWeekWithoutAFigureIsAGapNotAZero) {
+    QJsonArray spark;
+    for (int i = 0; i < 12; ++i)
+        spark.append(i == 5 ? QJsonValue(QJsonValue::Null) : QJsonValue(5600.0 + 20 * i));
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    const QString path = QString::fromLatin1(NetLiquidityWindow::kPath);
+    backend.service.setReply(path, testkit::HttpReply::json(doc(liquidity(spark))));
+    NetLiquidityWindow panel(nullptr);
+    panel.resize(560, 700);
+    ASSERT_TRUE(answered(&panel));
+    ASSERT_EQ(backend.service.requestsFor(path).size(), 1);
+    picture(&panel);
+    const QRectF plot = panel.plotRect();
+    ASSERT_FALSE(plot.isEmpty());
+    const QStringList plain = paintedTexts(&panel);
+    for (const QString& t : plain)
+        EXPECT_FALSE(t == NetLiquidityWindow::amountText(0) || t == QStringLiteral("$0") ||
+                     t.startsWith(QStringLiteral("$1")) || t.startsWith(QStringLiteral("$2")))
+            << "a scale pulled down to the zero week: " << t.toStdString();
+    moveTo(&panel, QPoint(int(std::lround(plot.left() + 5.0 / 11.0 * plot.width())), panel.chartRect().center().y()));
+    ASSERT_EQ(panel.hoverIndex(), 5);
+    QStringList readout = paintedTexts(&panel);
+    for (const QString& t : plain)
+        readout.removeOne(t);
+    EXPECT_TRUE(readout.contains(QStringLiteral("\u2014"))) << readout.join('|').toStdString();
+    EXPECT_FALSE(readout.contains(NetLiquidityWindow::amountText(0)));
+
+    // Rising weeks and the latest still to come: blue as the weeks held, not red against a 0.
+    spark.replace(5, 5700.0);
+    spark.replace(11, QJsonValue(QJsonValue::Null));
+    backend.service.setReply(path, testkit::HttpReply::json(doc(liquidity(spark))));
+    ASSERT_TRUE(answerAfter(&panel, [&] { panel.refresh(); }));
+    const QImage image = picture(&panel);
+    int blue = 0, red = 0;
+    for (int y = int(plot.top()); y <= int(plot.bottom()); ++y)
+        for (int x = int(plot.left()); x <= int(plot.right()); ++x) {
+            blue += nearColour(image.pixel(x, y), kLong, 30);
+            red += nearColour(image.pixel(x, y), kShort, 30);
+        }
+    EXPECT_GT(blue, 50);
+    EXPECT_EQ(red, 0);
+}
+
 TEST_F(NetLiquidity, OneWeekOfHistoryHasNoTrendButAFooter) {
     NetLiquidityWindow panel(nullptr);
     panel.resize(420, 420);

@@ -96,6 +96,42 @@ TEST_F(NyFedRrp, NothingAcceptedDrawsTheLineOnTheFloor) {
     EXPECT_EQ(above, 0);
 }
 
+// An operation without an accepted figure (null, or a text) is unknown: the tile reads a dash, not
+// "$0.0B" (a take-up of nothing the facility can really show), and the history breaks there
+// instead of dropping to the floor.
+TEST_F(NyFedRrp, AnOperationWithoutAFigureIsAGapNotZero) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    QJsonObject latest = operation(0, "2026-08-11");
+    latest.insert("accepted_usd_billions", QJsonValue::Null);
+    QJsonObject middle = operation(0, "2026-08-07");
+    middle.insert("accepted_usd_billions", QStringLiteral("n/a"));
+    backend.service.setReply(QString::fromLatin1(NyFedRrpWindow::kPath),
+                             testkit::HttpReply::json(rrpDoc({latest, operation(480, "2026-08-10"), middle,
+                                                              operation(460, "2026-08-06"), operation(450, "2026-08-05")})));
+    NyFedRrpWindow panel(nullptr);
+    panel.resize(420, 360);
+    ASSERT_TRUE(answered(&panel));
+    ASSERT_EQ(panel.acceptedHistory().size(), 5);
+    EXPECT_TRUE(std::isnan(panel.acceptedHistory()[2]) && std::isnan(panel.acceptedHistory()[4]));
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    EXPECT_FALSE(texts.contains("$0.0B")) << texts.all().join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("\u2014")));
+    EXPECT_TRUE(texts.contains("3.50%")) << "the rate the operation did give";
+    // Rising over the operations held: the line is blue and stays off the plot's floor (H - 21).
+    const QImage image = picture(&panel);
+    const int B = image.height() - 21;
+    int floor = 0, line = 0;
+    for (int y = 120; y <= B; ++y)
+        for (int x = 12; x < image.width() - 12; ++x) {
+            const bool drawn = nearColour(image.pixel(x, y), kLong, 40);
+            line += drawn;
+            floor += drawn && y >= B - 6;
+        }
+    EXPECT_GT(line, 20);
+    EXPECT_EQ(floor, 0) << "the history dropped to the floor at an operation without a figure";
+}
+
 TEST_F(NyFedRrp, TrillionsFromTheUnroundedValue) {
     for (const auto& [value, text] : {std::pair{2300.0, "$2.30T"}, std::pair{999.96, "$1000.0B"}}) {
         NyFedRrpWindow panel(nullptr);

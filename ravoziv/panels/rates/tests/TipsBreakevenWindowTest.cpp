@@ -112,6 +112,28 @@ TEST_F(TipsBreakeven, TextsColumnsAndTheRowsThatFit) {
     EXPECT_FALSE(texts.contains("T12"));
 }
 
+// A tenor the curves have no real yield or breakeven for (null, or a text) reads a dash with no
+// range bar, never "0.00" or "0.00%", and the other rows' bars keep the range of the yields held
+// instead of stretching down to 0.
+TEST_F(TipsBreakeven, AYieldWithoutAPrintIsADashNotZero) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    QJsonObject thirty = tenor("30Y", 4.80, 2.40, 2.40);
+    thirty.insert("real", QJsonValue::Null);
+    thirty.insert("breakeven", QStringLiteral("n/a"));
+    const QByteArray reply = curve({tenor("5Y", 4.10, 1.70, 2.40), tenor("10Y", 4.40, 2.05, 2.35), thirty});
+    backend.service.setReply(QString::fromLatin1(TipsBreakevenWindow::kPath), testkit::HttpReply::json(reply));
+    TipsBreakevenWindow panel(nullptr);
+    panel.resize(600, 320);
+    ASSERT_TRUE(answered(&panel));
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    for (const char* zero : {"0.00", "0.00%"})
+        EXPECT_FALSE(texts.contains(zero)) << zero << ": " << texts.all().join('|').toStdString();
+    EXPECT_GE(texts.all().count(QStringLiteral("\u2014")), 2) << "the 30Y real yield and breakeven";
+    EXPECT_TRUE(texts.contains("4.80")) << "the nominal yield it has";
+    EXPECT_TRUE(texts.contains("-")) << "no range bar on the 30Y row";
+}
+
 TEST_F(TipsBreakeven, EmptyAndFailedStates) {
     TipsBreakevenWindow panel(nullptr);
     panel.resize(600, 320);

@@ -82,6 +82,33 @@ TEST_F(TreasuryAuctions, TheBarScaleWidensOnlyForPositiveRatios) {
     EXPECT_DOUBLE_EQ(TreasuryAuctionsWindow::barFraction(wide, -1), 0.0);
 }
 
+// An auction announced but not yet held comes with null results (or a text): its high yield,
+// bid-to-cover and indirect share read dashes with no demand bar, never 0.00% and a bid-to-cover of
+// 0.00 drawn bold in the soft-demand colour; the auctions held keep theirs.
+TEST_F(TreasuryAuctions, AnAuctionWithoutResultsReadsDashesNotASoftZero) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    QJsonObject pending = auction("2026-12-30", "7-Year", 0);
+    pending.insert("high_yield_pct", QJsonValue::Null);
+    pending.insert("bid_to_cover", QJsonValue::Null);
+    pending.insert("indirect_pct", QStringLiteral("TBD"));
+    backend.service.setReply(QString::fromLatin1(TreasuryAuctionsWindow::kPath),
+                             testkit::HttpReply::json(auctions({pending, auction("2026-12-29", "5-Year", 2.41)})));
+    TreasuryAuctionsWindow panel(nullptr);
+    panel.resize(640, 320);
+    ASSERT_TRUE(answered(&panel));
+    ASSERT_EQ(panel.auctions().size(), 2);
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    for (const char* zero : {"0.00%", "0.00", "0%"})
+        EXPECT_FALSE(texts.contains(zero)) << zero << ": " << texts.all().join('|').toStdString();
+    EXPECT_EQ(texts.all().count(QStringLiteral("\u2014")), 3);
+    for (const RecordedText& t : texts.texts())
+        if (t.text == QStringLiteral("\u2014"))
+            EXPECT_FALSE(sameColour(t.colour, kShort)) << "a result not yet known read as soft demand";
+    EXPECT_TRUE(texts.contains("2.41"));
+    EXPECT_TRUE(texts.contains("3.90%"));
+}
+
 TEST_F(TreasuryAuctions, ShortDatesFullCellsAndStates) {
     TreasuryAuctionsWindow panel(nullptr);
     panel.resize(600, 320);

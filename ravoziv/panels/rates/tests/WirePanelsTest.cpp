@@ -3,6 +3,7 @@
 // the footer's date, the rows that fit a 100-pixel panel (one less pixel per CDS row), the
 // regime words and colours at their boundaries, the chart's threshold and its zero line, and
 // the sub-index bars' scale.
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -245,6 +246,71 @@ TEST_F(WirePanels, StressRegimesAtTheirBoundaries) {
         ASSERT_NE(word, nullptr);
         EXPECT_TRUE(sameColour(word->colour, c.colour));
     }
+}
+
+// A day without a composite, or a latest entry without one or without a sub-index, is a gap: the
+// history line breaks there instead of dropping to the zero line, and the figure reads a dash, not
+// "+0.00 NORMAL" on a stressed market.
+TEST_F(WirePanels, AStressDayWithoutAReadingIsAGapNotACalmZero) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    const QString path = QString::fromLatin1(FinancialStressWindow::kPath);
+    QList<QJsonObject> days;
+    for (int i = 0; i < 10; ++i)
+        days.append(entry(1.5 - 0.03 * i, QDate(2026, 8, 12).addDays(-i).toString(Qt::ISODate), {1.2, 0.4, 1.1, 0.3, 0.9}));
+    days[4].insert("composite", QJsonValue::Null);
+    backend.service.setReply(path, testkit::HttpReply::json(stress(days)));
+    FinancialStressWindow panel(nullptr);
+    panel.resize(400, 300);
+    ASSERT_TRUE(answered(&panel));
+    ASSERT_EQ(panel.statusText(), "LIVE");
+    ASSERT_EQ(panel.history().size(), 10);
+    EXPECT_TRUE(std::isnan(panel.history()[5]));
+    // Range: lo0 0, hi0 1.5, pad 0.15, span 1.8; zero at 88 + 44 - 0.15 / 1.8 * 44 = 128.3. The
+    // stressed line (in the short colour) stays well above it.
+    const QImage image = picture(&panel);
+    int nearZero = 0;
+    for (int y = 124; y <= 132; ++y)
+        for (int x = 12; x < 388; ++x)
+            nearZero += nearColour(image.pixel(x, y), kShort, 40);
+    EXPECT_EQ(nearZero, 0) << "the line dropped to the zero line at the missing day";
+
+    days[0].insert("composite", QJsonValue::Null);
+    days[0].insert("funding", QStringLiteral("n/a"));
+    backend.service.setReply(path, testkit::HttpReply::json(stress(days)));
+    ASSERT_TRUE(answerAfter(&panel, [&] { panel.refresh(); }));
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    EXPECT_FALSE(texts.contains("+0.00")) << texts.all().join('|').toStdString();
+    for (const char* word : {"NORMAL", "CALM", "ELEVATED", "HIGH STRESS"})
+        EXPECT_FALSE(texts.contains(word)) << word;
+    EXPECT_EQ(texts.all().count(QStringLiteral("\u2014")), 2) << "the composite and the funding row";
+    EXPECT_TRUE(texts.contains("+1.20"));
+}
+
+// The largest sub-index's bar is as long as the row allows and drawn in the figure's colour: it
+// stops short of its figure instead of running under it, where the figure could not be read.
+TEST_F(WirePanels, TheLargestSubIndexReadsBesideItsBar) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    backend.service.setReply(QString::fromLatin1(FinancialStressWindow::kPath),
+                             testkit::HttpReply::json(stress({entry(1.4, "2026-08-12", {1.2, 0.4, -1.1, 0.3, 0.9}),
+                                                              entry(1.3, "2026-08-11")})));
+    FinancialStressWindow panel(nullptr);
+    panel.resize(400, 300);
+    ASSERT_TRUE(answered(&panel));
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    const QImage shown = picture(&panel);
+    for (const char* figure : {"+1.20", "-1.10"}) {
+        SCOPED_TRACE(figure);
+        const RecordedText* t = texts.find(QString::fromLatin1(figure));
+        ASSERT_NE(t, nullptr);
+        const int beforeFigure = int(t->pos.x()) - 3;
+        const int barY = int(t->pos.y()) - 4;
+        EXPECT_FALSE(nearColour(shown.pixel(beforeFigure, barY), t->colour, 40)) << "the bar runs under its figure";
+    }
+    const RecordedText* credit = texts.find("+1.20");
+    EXPECT_TRUE(nearColour(shown.pixel(int(credit->pos.x()) - 20, int(credit->pos.y()) - 4), kShort, 40))
+        << "the bar reaches up to its figure";
 }
 
 TEST_F(WirePanels, StressHistoryChartAndSubIndexBars) {

@@ -4,15 +4,21 @@
 // master's places in the trader's language, and the futures gate that sends nothing.
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 #include "LocaleScope.h"
 #include "RequestsOut.h"
 #include "ResearchTestKit.h"
 #include "panels/research/AnalystRatingsWindow.h"
+#include "panels/research/CapitalReturnsWindow.h"
 #include "panels/research/DarkPoolWindow.h"
 #include "panels/research/FilingDiffWindow.h"
 #include "panels/research/FundamentalsWindow.h"
@@ -22,6 +28,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "panels/research/SecurityMasterWindow.h"
+#include "panels/research/WikiBuzzWindow.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 
@@ -37,6 +44,16 @@ protected:
     void TearDown() override { fixedNowMsRef() = 0; }
     testkit::Sandbox sandbox;
 };
+
+// The panel shown and set to the symbol, against a service answering its path with the reply
+// whatever the query; true once the panel heard the answer.
+bool shownAndAnswered(testkit::HttpService& service, const char* path, const QJsonObject& reply, QWidget& panel,
+                      const QString& symbol) {
+    service.setHandler(QString::fromLatin1(path),
+                       [reply](const testkit::HttpRequestRecord&) { return testkit::HttpReply::json(bytes(reply)); });
+    panel.show();
+    return answerAfter(&panel, [&] { setSymbol(&panel, symbol); });
+}
 
 } // namespace
 
@@ -138,6 +155,71 @@ TEST_F(ResearchPanels, OwnershipChangesReadAsAddedCutOrUnchanged) {
         ASSERT_NE(change, nullptr) << texts.all().join('|').toStdString();
         EXPECT_EQ(change->colour.name().toStdString(), h.colour.name().toStdString());
     }
+}
+
+// A quarter the filings give no figure for (null, or a figure sent as text) is unknown: its row
+// reads a dash with no bar, never "$0.00" (a dividend cut to nothing) or a $0 buyback, and the
+// quarter after it is coloured against the last quarter that has a figure.
+TEST_F(ResearchPanels, AQuarterWithoutAFigureIsUnknownNotAZeroPayout) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    const auto quarter = [](const char* period, const QJsonValue& val) {
+        return QJsonObject{{"period", period}, {"start", ""}, {"end", ""}, {"val", val}};
+    };
+    const QJsonObject reply{
+        {"ttm_div", 1.04},
+        {"ttm_buyback", 2.2e10},
+        {"dividends", QJsonArray{quarter("2026-Q2", 0.26), quarter("2026-Q1", QJsonValue::Null),
+                                 quarter("2025-Q4", 0.27), quarter("2025-Q3", 0.25)}},
+        {"buybacks", QJsonArray{quarter("2026-Q2", 6e9), quarter("2026-Q1", "n/a"), quarter("2025-Q4", 5e9),
+                                quarter("2025-Q3", 4e9)}}};
+    CapitalReturnsWindow panel(nullptr);
+    panel.resize(700, 420);
+    ASSERT_TRUE(shownAndAnswered(backend.service, CapitalReturnsWindow::kPath, reply, panel, QStringLiteral("KO")));
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    EXPECT_FALSE(texts.contains("$0.00")) << texts.all().join('|').toStdString();
+    EXPECT_FALSE(texts.contains("$0"));
+    EXPECT_EQ(texts.all().count(QStringLiteral("\u2014")), 2) << texts.all().join('|').toStdString();
+    for (const auto& [figure, colour] : {std::pair{"$0.26", kShort}, std::pair{"$6B", kLong}}) {
+        SCOPED_TRACE(figure);
+        const testing_support::RecordedText* t = texts.find(QString::fromLatin1(figure));
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->colour.name().toStdString(), colour.name().toStdString()) << "against the quarter before the gap";
+    }
+}
+
+// A day the page-view source has no count for is a gap in the trend, not a day of 0 views that
+// plunges the line, and a ratio the reply lacks reads a dash, not "0.00x" in the fading colour.
+TEST_F(ResearchPanels, ADayWithoutPageViewsIsAGapNotAPlunge) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    QJsonArray series;
+    for (int i = 0; i < 10; ++i)
+        series.append(QJsonObject{{"date", QDate(2026, 8, 3 + i).toString(Qt::ISODate)},
+                                  {"views", i == 5 ? QJsonValue(QJsonValue::Null) : QJsonValue(5000.0 + 100 * i)}});
+    const QJsonObject reply{{"article", "Apple Inc."}, {"latest", 5900}, {"baseline", 5400}, {"series", series}};
+    WikiBuzzWindow panel(nullptr);
+    panel.resize(520, 360);
+    ASSERT_TRUE(shownAndAnswered(backend.service, WikiBuzzWindow::kPath, reply, panel, QStringLiteral("AAPL")));
+    ASSERT_EQ(panel.series().size(), 10);
+    EXPECT_TRUE(std::isnan(panel.series()[5]));
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    EXPECT_FALSE(texts.says("0.00x")) << texts.all().join('|').toStdString();
+    // The trend runs from x 10 to W - 11; the missing day's column holds none of its line.
+    const QImage shown = picture(&panel);
+    const int x = int(std::lround(10 + 5.0 / 9.0 * (520 - 21)));
+    // The line is drawn in one of the ratio's three colours.
+    const QColor lineColours[] = {kLong, kShort, kAccent};
+    const auto isLine = [&](QRgb px) {
+        return std::any_of(std::begin(lineColours), std::end(lineColours), [px](const QColor& c) {
+            return std::abs(qRed(px) - c.red()) + std::abs(qGreen(px) - c.green()) + std::abs(qBlue(px) - c.blue()) <= 40;
+        });
+    };
+    int line = 0;
+    for (int y = 60; y < 360 - 24; ++y)
+        for (int dx = -1; dx <= 1; ++dx)
+            line += isLine(shown.pixel(x + dx, y));
+    EXPECT_EQ(line, 0) << "the trend was drawn through the missing day";
 }
 
 TEST_F(ResearchPanels, RatingsAndInsiderOrdersKeepEqualDatesInReplyOrder) {
