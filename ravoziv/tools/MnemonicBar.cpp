@@ -49,6 +49,14 @@ const QString kMbSuggestionSep = QStringLiteral("  —  ");
 
 QStringList mbWords(const QString& text) { return text.split(QLatin1Char(' '), Qt::SkipEmptyParts); }
 
+// What may follow an order's or an alert's last word: nothing, or the key the placeholder names
+// ("<GO>", typed with or without its brackets).
+bool mbOnlyGo(const QStringList& rest) {
+    return rest.isEmpty() ||
+           (rest.size() == 1 && (rest.first().compare(QLatin1String("GO"), Qt::CaseInsensitive) == 0 ||
+                                 rest.first().compare(QLatin1String("<GO>"), Qt::CaseInsensitive) == 0));
+}
+
 // The verbs a symbol takes, and the panel opener each runs.
 struct MbVerb {
     const char* word;
@@ -196,9 +204,7 @@ bool MnemonicBar::tryExecute(const QString& line) {
         // sending a market order instead would fill at once where the trader meant to wait. Only
         // the key the placeholder names ("<GO>") may follow.
         const QStringList rest = words.mid(3);
-        const bool go = rest.size() == 1 && (rest.first().compare(QLatin1String("GO"), Qt::CaseInsensitive) == 0 ||
-                                            rest.first().compare(QLatin1String("<GO>"), Qt::CaseInsensitive) == 0);
-        if (!rest.isEmpty() && !go) {
+        if (!mbOnlyGo(rest)) {
             status(tr_("%1 %2 %3 NOT sent — the command line sends market orders only, \"%4\" is not taken")
                        .arg(head, words.at(1), words.at(2).toUpper(), rest.join(QLatin1Char(' '))),
                    6000);
@@ -209,7 +215,7 @@ bool MnemonicBar::tryExecute(const QString& line) {
     if (head == QLatin1String("ALERT") && words.size() >= 3) {
         // The line arms price-above alerts only: "alert es 5800 below" asks for one it cannot arm,
         // and an above alert at that price would fire at once under a market trading over it.
-        if (words.size() > 3) {
+        if (!mbOnlyGo(words.mid(3))) {
             status(tr_("Alert not armed — the command line arms price-above alerts only, \"%1\" is not taken")
                        .arg(words.mid(3).join(QLatin1Char(' '))),
                    6000);

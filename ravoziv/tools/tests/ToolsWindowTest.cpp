@@ -274,7 +274,8 @@ TEST_F(ToolsWindowTest, CommandLineRunsWhatItCanAndNeverTurnsCommandWordsIntoSym
     };
     const Order orders[] = {{"buy 5 es 5850", false},     {"sell 2 nq stop 18000", false}, {"buy 1 es lmt 5850", false},
                             {"buy 1 es @ 5850", false},   {"buy 1 es <GO>", true},         {"sell 1 es go", true},
-                            {"alert es 5800 below", false}};
+                            {"alert es 5800 below", false}, {"alert es 5850 <GO>", true},
+                            {"alert es 5851 go", true}};
     for (const Order& o : orders) {
         SCOPED_TRACE(o.line);
         w.statusBar()->clearMessage();
