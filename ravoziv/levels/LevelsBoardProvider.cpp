@@ -11,14 +11,13 @@ namespace quorvane {
 QList<double> touchedLevelPrices(LevelsStore& store, const QString& symbol) {
     QList<double> prices;
     const bool belowZero = canTradeBelowZero(symbol);
-    const auto isPrice = [belowZero](double p) { return p > 0 || (p < 0 && belowZero); };
     const QHash<qint64, LevelTouchSummary> summaries = store.summariesForSymbol(symbol);
     for (const LevelObject& level : store.forSymbol(symbol)) {
         if (summaries.value(level.id).touchCount < 1)
             continue;
-        if (isPrice(level.price1))
+        if (isMarketPrice(level.price1, belowZero))
             prices.append(level.price1);
-        if (level.kind == LevelKind::Zone && isPrice(level.price2))
+        if (level.kind == LevelKind::Zone && isMarketPrice(level.price2, belowZero))
             prices.append(level.price2);
     }
     return prices;

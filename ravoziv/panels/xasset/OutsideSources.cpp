@@ -41,16 +41,14 @@ QUrl urlOf(Source source, const QString& path, const QUrlQuery& query) {
     return url;
 }
 
-QJsonArray okxData(const QByteArray& body) {
-    return QJsonDocument::fromJson(body).object().value(QLatin1String("data")).toArray();
-}
-
 std::optional<QJsonArray> okxEnvelopeData(const QByteArray& body) {
     const QJsonValue data = QJsonDocument::fromJson(body).object().value(QLatin1String("data"));
     if (!data.isArray())
         return std::nullopt;
     return data.toArray();
 }
+
+QJsonArray okxData(const QByteArray& body) { return okxEnvelopeData(body).value_or(QJsonArray()); }
 
 double okxNumber(const QJsonValue& value) {
     bool ok = false;
