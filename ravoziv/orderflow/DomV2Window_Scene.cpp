@@ -530,6 +530,7 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.flowMarks = &flowDetector.marks;
     f.flowFadeMs = flowDetector.config.fadeMs;
     f.lastBookChangeMs = market.lastBookChangeMs;
+    f.bookFeedDown = market.feedDown;
     f.flowMarksMs = flowDetector.lastMarksMs;
     f.gpu = gpuActive && gpuCanvas;
     f.scrollFrac = rowWin.scrollFrac;
