@@ -392,6 +392,7 @@ void DomV2Window::State::prepareHeaderStrip(const Frame& f) {
     in.deltaBaselineMs = session.deltaBaselineMs();
     in.hasBook = market.hasBook;
     in.lastBookChangeMs = market.lastBookChangeMs;
+    in.bookFeedDown = market.feedDown;
     in.tradingUiEnabled = ticket.uiEnabled();
     in.workingOrderCount = int(orders.orders().size());
     in.positionQty = orders.position().quantity;

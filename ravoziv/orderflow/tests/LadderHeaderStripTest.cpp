@@ -260,3 +260,44 @@ TEST(LadderHeaderStrip, AKeptFrameTellsExactlyWhereTheStripsPixelsChanged) {
         shown = now;
     }
 }
+
+// The book's age chip turns red once the book is old; a book whose stream is down is old at
+// once, so its chip is red however young the book, and reads as the age alone says without it.
+TEST(LadderHeaderStrip, TheAgeChipOfABookWhoseStreamIsDownReadsOld) {
+    applyTheme(Theme::Dark);
+    applyDomPalette(false);
+    hdr::applyHeaderPalette(false);
+    const QString symbol = QStringLiteral("ES"), mode = QStringLiteral("PAPER");
+    LadderHeaderInputs in;
+    in.symbol = &symbol;
+    in.tradeModeLabel = &mode;
+    in.hasBook = true;
+    in.lastBookChangeMs = kBookAt;
+    const auto reddish = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb c = img.pixel(x, y);
+                n += qRed(c) > qBlue(c) + 60 && qRed(c) > qGreen(c) + 60;
+            }
+        return n;
+    };
+    const struct {
+        const char* what;
+        bool down;
+        int64_t age;
+        bool red;
+    } cases[] = {
+        {"a young live book", false, 300, false},
+        {"an old live book", false, 6000, true},
+        {"a young book whose stream is down", true, 300, true},
+    };
+    LadderHeaderStrip live;
+    const int base = reddish(paintFrame(live, in, kBookAt + 300, 0, false));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        in.bookFeedDown = c.down;
+        LadderHeaderStrip strip;
+        EXPECT_EQ(reddish(paintFrame(strip, in, kBookAt + c.age, 0, false)) > base, c.red);
+    }
+}
