@@ -66,6 +66,19 @@ int deliverBrokerDepth(ShellHost& window, const QString& symbol, const QJsonObje
     return taken;
 }
 
+int markBrokerDepthDown(ShellHost& window, const QString& symbol) {
+    if (symbol.isEmpty())
+        return 0;
+    int marked = 0;
+    for (LadderWidget* dom : window.findChildren<LadderWidget*>()) {
+        if (dom->symbol().isEmpty() || !dom->tradeSymbolMatches(symbol) || !dom->hasBook())
+            continue;
+        dom->markBookFeedDown();
+        ++marked;
+    }
+    return marked;
+}
+
 DomBrokerDepthSink::DomBrokerDepthSink(ShellHost& window) : QObject(&window), window_(window) {
     setObjectName(QStringLiteral("domBrokerDepth"));
 }
@@ -73,6 +86,8 @@ DomBrokerDepthSink::DomBrokerDepthSink(ShellHost& window) : QObject(&window), wi
 int DomBrokerDepthSink::deliver(const QString& symbol, const QJsonObject& book) {
     return deliverBrokerDepth(window_, symbol, book);
 }
+
+int DomBrokerDepthSink::feedDown(const QString& symbol) { return markBrokerDepthDown(window_, symbol); }
 
 void wireDomTrading(ShellHost& window, LadderWidget* dom) {
     if (!dom)

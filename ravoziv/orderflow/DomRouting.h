@@ -24,6 +24,9 @@ void wireDomTrading(ShellHost& window, LadderWidget* dom);
 // ladder on another symbol, or on none yet, never takes it, so its gateway depth flows on.
 // Returns how many ladders took it.
 int deliverBrokerDepth(ShellHost& window, const QString& symbol, const QJsonObject& book);
+// The broker session that delivered `symbol`'s book lost its stream: the ladders showing that
+// instrument dim its last book as old until a book comes again. Returns how many were marked.
+int markBrokerDepthDown(ShellHost& window, const QString& symbol);
 
 // The window's child "domBrokerDepth", made with the first ladder: the broker sessions, in a
 // group beside this one, reach the ladders by its name and this one call.
@@ -32,6 +35,7 @@ class DomBrokerDepthSink : public QObject {
 public:
     explicit DomBrokerDepthSink(ShellHost& window);
     Q_INVOKABLE int deliver(const QString& symbol, const QJsonObject& book);
+    Q_INVOKABLE int feedDown(const QString& symbol);
 
 private:
     ShellHost& window_;

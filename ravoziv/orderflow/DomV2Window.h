@@ -326,6 +326,8 @@ public slots:
     // relayed book sets a new base (and, like a book after a gap, is not diffed against the
     // old one) instead of being dropped as out of order until the backward run re-bases.
     void restartGatewayDepthOrder() override;
+    void markBookFeedDown() override;
+    bool bookFeedDown() const override;
     void setVolumeBucketsEnabled(bool on) override;
     void retryGpuAdoption();
     void setTapeStripEnabled(bool on) override;

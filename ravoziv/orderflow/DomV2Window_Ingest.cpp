@@ -78,6 +78,16 @@ void DomV2Window::ingestDepthSnapshot(const QString& symbol, const QJsonObject& 
 
 void DomV2Window::restartGatewayDepthOrder() { m_d->depthGate.restartGatewayOrder(m_d->market.hasBook); }
 
+void DomV2Window::markBookFeedDown() {
+    // A book the gateway relayed lives on its own stream, whatever a broker session lost.
+    if (!m_d->market.hasBook || m_d->market.feedDown || !m_d->depthGate.lastFromBroker())
+        return;
+    m_d->market.feedDown = true;
+    update();
+}
+
+bool DomV2Window::bookFeedDown() const { return m_d->market.feedDown; }
+
 void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const DepthBook> bookPtr, bool brokerDirect) {
     if (!bookPtr)
         return;
@@ -94,12 +104,16 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
     m_d->market.lastDepthMs = now;
     const bool gap = m_d->market.hasBook && prevDepthMs >= 1 && now - prevDepthMs > 4000;
     const bool reconnected = m_d->depthGate.reconnectPending(brokerDirect);
-    const bool rebase = verdict.backwardRebase || verdict.crossed || gap || reconnected;
+    // The first book after a drop is the venue's book afresh: levels it no longer holds left
+    // while the stream was down, not as pulls.
+    const bool resumed = m_d->market.feedDown;
+    const bool rebase = verdict.backwardRebase || verdict.crossed || gap || reconnected || resumed;
 
     if (book.bids.isEmpty() && book.asks.isEmpty())
         return;
     if (reconnected)
         m_d->depthGate.clearReconnect();
+    m_d->market.feedDown = false;
 
     m_d->narrowBaseTickAt(book.bestBid > 0 ? book.bestBid : (book.bestAsk > 0 ? book.bestAsk : book.mid));
     double w = book.tick;

@@ -148,6 +148,9 @@ bool DomV2Window::emitBookLimit(bool buy) {
     // bid and ask on screen are the last book's, as old as it is.
     if (m_d->market.lastBookChangeMs >= 1 && domNowMs() - m_d->market.lastBookChangeMs > 4000)
         return false;
+    // Nor when its stream is known to be down, however young its last book.
+    if (m_d->market.feedDown)
+        return false;
     // A crossed book on screen is as untrustworthy as a stale one: its inside prices are wrong.
     if (m_d->market.bestBid > 0 && m_d->market.bestAsk > 0 && m_d->market.bestAsk <= m_d->market.bestBid)
         return false;

@@ -392,6 +392,7 @@ void DomV2Window::State::prepareHeaderStrip(const Frame& f) {
     in.deltaBaselineMs = session.deltaBaselineMs();
     in.hasBook = market.hasBook;
     in.lastBookChangeMs = market.lastBookChangeMs;
+    in.bookFeedDown = market.feedDown;
     in.tradingUiEnabled = ticket.uiEnabled();
     in.workingOrderCount = int(orders.orders().size());
     in.positionQty = orders.position().quantity;
@@ -530,6 +531,7 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.flowMarks = &flowDetector.marks;
     f.flowFadeMs = flowDetector.config.fadeMs;
     f.lastBookChangeMs = market.lastBookChangeMs;
+    f.bookFeedDown = market.feedDown;
     f.flowMarksMs = flowDetector.lastMarksMs;
     f.gpu = gpuActive && gpuCanvas;
     f.scrollFrac = rowWin.scrollFrac;

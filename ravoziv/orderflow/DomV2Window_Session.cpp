@@ -62,6 +62,7 @@ void DomV2Window::resetSessionState() {
     m_d->depthGate.reset();
     m_d->market.lastDepthMs = 0;
     m_d->market.lastBookChangeMs = 0;
+    m_d->market.feedDown = false;
 
     m_d->lastTrade.atMs = 0;
     m_d->lastTrade.price = 0.0;

@@ -97,6 +97,7 @@ struct LadderFrameView {
     int tickGroup = 1;
     const std::vector<DomFlowMark>* flowMarks = nullptr;
     int64_t flowFadeMs = 0, lastBookChangeMs = 0, flowMarksMs = 0;
+    bool bookFeedDown = false; // the book's stream is down: the rows show its last book
     bool gpu = false;
     // The rows of the cached grid layer the cells are painted into (the visible rows when the
     // ladder is centred, a taller band around them while it is scrolled).

@@ -32,6 +32,8 @@ public:
     // A new symbol: ordering and holds start over; the once-only log lines stay said.
     void reset();
 
+    // The last frame taken came straight from a broker session, not the gateway's relay.
+    bool lastFromBroker() const { return m_fromBroker; }
     DepthOrderKey orderKind() const { return m_kind; }
     int crossedStreak() const { return m_crossedStreak; }
     int backwardStreak() const { return m_backwardStreak; }

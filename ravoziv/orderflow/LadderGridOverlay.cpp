@@ -31,6 +31,9 @@ namespace {
 // A book that stopped changing dims over 25 s to a fixed veil, so old depth never reads as live:
 // the veil's alpha, or -1 while there is none.
 int veilAlpha(const LadderFrameView& f, bool hasBook) {
+    // A stream known to be down needs no waiting on the book's age: its rows are old already.
+    if (hasBook && f.bookFeedDown)
+        return 140;
     if (!hasBook || f.lastBookChangeMs <= 0 || f.now - f.lastBookChangeMs <= 5000)
         return -1;
     const double age = double(f.now - f.lastBookChangeMs);
@@ -138,7 +141,7 @@ int64_t LadderGridOverlay::nextChangeMs(const LadderFrameView& f, bool hasBook) 
         if (at > f.now)
             next = std::min(next, at);
     };
-    if (!hasBook || f.lastBookChangeMs <= 0)
+    if (!hasBook || f.lastBookChangeMs <= 0 || f.bookFeedDown)
         return next;
     const int64_t age = f.now - f.lastBookChangeMs;
     if (age <= 5000) {

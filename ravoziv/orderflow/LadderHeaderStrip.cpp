@@ -115,9 +115,10 @@ void LadderHeaderStrip::prepare(float width, int64_t now, const LadderHeaderInpu
                                : QString::number(static_cast<long long>(age / 1000));
         };
         add(12, hdr::Chip, m_age.takeKeyed("DD %1s", key, locale, seconds, m_figuresWritten),
-            age <= 2500   ? hdr::kMuted
-            : age <= 5000 ? pal(61)
-                          : pal(52),
+            in.bookFeedDown ? pal(52)
+            : age <= 2500   ? hdr::kMuted
+            : age <= 5000   ? pal(61)
+                            : pal(52),
             false);
     }
     if (in.tradingUiEnabled) {

@@ -31,6 +31,8 @@ struct LadderHeaderInputs {
     int64_t deltaBaselineMs = 0;
     bool hasBook = false;
     int64_t lastBookChangeMs = 0;
+    // The book's stream is down: its age chip reads as old whatever the age.
+    bool bookFeedDown = false;
     bool tradingUiEnabled = true;
     int workingOrderCount = 0;
     int positionQty = 0;

@@ -16,6 +16,9 @@ struct LadderInsideMarket {
     // When the best bid and ask were last taken from a book with levels: a book with none
     // arrives (and counts as depth) but leaves them as they were.
     int64_t lastBookChangeMs = 0;
+    // The session that delivers this book said its stream is down: the rows are the last book
+    // it sent, not the market, until that session's next book replaces them.
+    bool feedDown = false;
 };
 
 } // namespace quorvane

@@ -132,6 +132,11 @@ public slots:
                                  bool brokerDirect = false) = 0;
     // The gateway's stream connected again: the next relayed book sets a new ordering base.
     virtual void restartGatewayDepthOrder() = 0;
+    // The broker session that delivers this ladder's book lost its stream: the rows are dimmed
+    // as old and take no keyboard limit orders until a book comes again, which is laid down
+    // afresh (no pulls or changes counted against the book from before the drop).
+    virtual void markBookFeedDown() = 0;
+    virtual bool bookFeedDown() const = 0;
 };
 
 // A new ladder, its engine for the footprint's history and the session seed (null for none).

@@ -226,6 +226,23 @@ TEST_F(DomOrderEntryTest, ArmedClicksAndKeysSendLimitsAtTheRightPrices) {
     EXPECT_EQ(dom->centerPrice(), centre);
 }
 
+// A broker's book whose stream has dropped is no market to trade on, however young it is:
+// the keyboard limits refuse it, and trade again on the stream's next book.
+TEST_F(DomOrderEntryTest, TheKeyboardLimitsRefuseABookWhoseStreamIsDown) {
+    arm();
+    dom->ingestDepthSnapshot("ES", oeBook(), true);
+    OeSpies spies(dom.get());
+    fixedNowMsRef() = kOeT0 + 100;
+    dom->markBookFeedDown();
+    EXPECT_FALSE(dom->kbBuyBid());
+    EXPECT_FALSE(dom->kbSellAsk());
+    EXPECT_EQ(spies.click.count(), 0);
+    dom->ingestDepthSnapshot("ES", oeBook(), true);
+    EXPECT_TRUE(dom->kbSellAsk());
+    ASSERT_EQ(spies.click.count(), 1);
+    EXPECT_DOUBLE_EQ(spies.click.last().at(3).toDouble(), 5000.25);
+}
+
 TEST_F(DomOrderEntryTest, ACrossedBookOnScreenRefusesTheKeyboardLimits) {
     arm();
     const QJsonObject crossed{{"bids", QJsonArray{QJsonObject{{"price", 5000.50}, {"size", 3}},

@@ -111,6 +111,44 @@ TEST_F(DomTapeSceneTest, StaleBookVeilDeepensOverTwentyFiveSeconds) {
     EXPECT_NEAR(qBlue(full), (qBlue(fresh) * 115 + 0x0C * 140) / 255, 2);
 }
 
+// A broker session whose stream is down says so at once: its last book is veiled in full
+// without waiting for its age, until the next book, which shows unveiled. A book the gateway
+// relayed is left alone, as its own stream is not the one that dropped.
+TEST_F(DomTapeSceneTest, ABookWhoseStreamIsDownIsVeiledAtOnceUntilItsNextBook) {
+    const QRectF bid = dom->hitRect(DomLadderTypes::Hit::BidColumn);
+    const double x = bid.left() + 5;
+    const double y = rowMid(5006.00);
+    const QRgb fresh = px(x, y);
+    const QRgb full = qRgb((qRed(fresh) * 115 + 0x0A * 140) / 255, (qGreen(fresh) * 115 + 0x0A * 140) / 255,
+                           (qBlue(fresh) * 115 + 0x0C * 140) / 255);
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2 &&
+               std::abs(qBlue(a) - qBlue(b)) <= 2;
+    };
+    const struct {
+        const char* name;
+        bool fromBroker;
+    } cases[] = {{"a broker's book", true}, {"the gateway's book", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixedNowMsRef() += 10000; // past the broker's hold on the gateway's books
+        dom->ingestDepthSnapshot("ES", tapeBook(5000.00), c.fromBroker);
+        fixedNowMsRef() += 100;
+        dom->markBookFeedDown();
+        ASSERT_TRUE(dom->renderRasterFrame());
+        EXPECT_EQ(dom->bookFeedDown(), c.fromBroker);
+        if (c.fromBroker)
+            EXPECT_TRUE(near(px(x, y), full)) << "a 100 ms old book of a stream that is down, veiled in full";
+        else
+            EXPECT_TRUE(near(px(x, y), fresh)) << "a 100 ms old relayed book reads as it is";
+        fixedNowMsRef() += 100;
+        dom->ingestDepthSnapshot("ES", tapeBook(5000.00), c.fromBroker);
+        ASSERT_TRUE(dom->renderRasterFrame());
+        EXPECT_FALSE(dom->bookFeedDown());
+        EXPECT_TRUE(near(px(x, y), fresh)) << "the next book is the market again";
+    }
+}
+
 TEST_F(DomTapeSceneTest, StopRunMarkRunsBesideTheBidsOverTheSweptRows) {
     // The bid falls a tick every 200 ms past levels that emptied without prints.
     for (int k = 1; k <= 4; ++k) {

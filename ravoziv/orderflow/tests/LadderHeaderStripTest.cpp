@@ -41,18 +41,24 @@ QImage paintFrame(LadderHeaderStrip& strip, const LadderHeaderInputs& in, int64_
     return image;
 }
 
-} // namespace
-
-TEST(LadderHeaderStrip, AFrameThatKeptItsKeyLaysThePictureWithoutLookingItUpAgain) {
+// The dark theme's strip of a paper ladder on ES whose book came at kBookAt.
+LadderHeaderInputs esBookInputs() {
     applyTheme(Theme::Dark);
     applyDomPalette(false);
     hdr::applyHeaderPalette(false);
-    const QString symbol = QStringLiteral("ES"), mode = QStringLiteral("PAPER");
+    static const QString symbol = QStringLiteral("ES"), mode = QStringLiteral("PAPER");
     LadderHeaderInputs in;
     in.symbol = &symbol;
     in.tradeModeLabel = &mode;
     in.hasBook = true;
     in.lastBookChangeMs = kBookAt;
+    return in;
+}
+
+} // namespace
+
+TEST(LadderHeaderStrip, AFrameThatKeptItsKeyLaysThePictureWithoutLookingItUpAgain) {
+    LadderHeaderInputs in = esBookInputs();
     struct Case {
         const char* what;
         int64_t age; // of the book, shown on its chip
@@ -84,15 +90,7 @@ TEST(LadderHeaderStrip, AFrameThatKeptItsKeyLaysThePictureWithoutLookingItUpAgai
 // at each half-way tie, which the clock steps past), then once a second; the bracket's ticks and
 // the quantity when they change. Every frame equals a fresh strip's, which writes each figure.
 TEST(LadderHeaderStrip, AChipsFigureIsWrittenOnlyWhenItReadsOtherwise) {
-    applyTheme(Theme::Dark);
-    applyDomPalette(false);
-    hdr::applyHeaderPalette(false);
-    const QString symbol = QStringLiteral("ES"), mode = QStringLiteral("PAPER");
-    LadderHeaderInputs in;
-    in.symbol = &symbol;
-    in.tradeModeLabel = &mode;
-    in.hasBook = true;
-    in.lastBookChangeMs = kBookAt;
+    LadderHeaderInputs in = esBookInputs();
     in.tradingUiEnabled = true;
     in.slTicks = 8;
     in.tpTicks = 12;
@@ -127,15 +125,7 @@ TEST(LadderHeaderStrip, AChipsFigureIsWrittenOnlyWhenItReadsOtherwise) {
 // alone. A chip that grows or shrinks, or two chips turning at once, draw it whole. Every frame
 // equals a fresh strip's.
 TEST(LadderHeaderStrip, AChipReadingAnewAtItsWidthIsDrawnInItsSlotAlone) {
-    applyTheme(Theme::Dark);
-    applyDomPalette(false);
-    hdr::applyHeaderPalette(false);
-    const QString symbol = QStringLiteral("ES"), mode = QStringLiteral("PAPER");
-    LadderHeaderInputs in;
-    in.symbol = &symbol;
-    in.tradeModeLabel = &mode;
-    in.hasBook = true;
-    in.lastBookChangeMs = kBookAt;
+    LadderHeaderInputs in = esBookInputs();
     in.tradingUiEnabled = true;
     in.slTicks = 8;
     in.tpTicks = 12;
@@ -176,15 +166,7 @@ TEST(LadderHeaderStrip, AChipReadingAnewAtItsWidthIsDrawnInItsSlotAlone) {
 // more than changed. The strip's width is no multiple of eight, and the chips that turn stand
 // at its right end and within it.
 TEST(LadderHeaderStrip, AKeptFrameTellsExactlyWhereTheStripsPixelsChanged) {
-    applyTheme(Theme::Dark);
-    applyDomPalette(false);
-    hdr::applyHeaderPalette(false);
-    const QString symbol = QStringLiteral("ES"), mode = QStringLiteral("PAPER");
-    LadderHeaderInputs in;
-    in.symbol = &symbol;
-    in.tradeModeLabel = &mode;
-    in.hasBook = true;
-    in.lastBookChangeMs = kBookAt;
+    LadderHeaderInputs in = esBookInputs();
     in.tradingUiEnabled = true;
     in.slTicks = 8;
     in.tpTicks = 12;
@@ -218,6 +200,7 @@ TEST(LadderHeaderStrip, AKeptFrameTellsExactlyWhereTheStripsPixelsChanged) {
         }
         return out;
     };
+    const QString* const symbol = in.symbol;
     const QString otherSymbol = QStringLiteral("NQ");
     struct Case {
         const char* what;
@@ -229,16 +212,16 @@ TEST(LadderHeaderStrip, AKeptFrameTellsExactlyWhereTheStripsPixelsChanged) {
         const QString* symbol;
     };
     const Case cases[] = {
-        {"steady", 300, 2, true, 1, false, &symbol},
-        {"the age a tenth on", 400, 2, true, 1, false, &symbol},
-        {"the age turning amber", 2600, 2, true, 1, false, &symbol},
-        {"the age back to a picture kept before", 400, 2, true, 1, false, &symbol},
-        {"the quantity one more", 400, 3, true, 1, false, &symbol},
-        {"the quantity wider", 400, 12, true, 1, false, &symbol},
-        {"the rightmost chip turns", 400, 12, false, 1, false, &symbol},
-        {"the age and the rightmost chip at once", 1500, 12, true, 1, false, &symbol},
-        {"the grouping's figure and colour", 1500, 12, true, 4, false, &symbol},
-        {"armed", 1500, 12, true, 4, true, &symbol},
+        {"steady", 300, 2, true, 1, false, symbol},
+        {"the age a tenth on", 400, 2, true, 1, false, symbol},
+        {"the age turning amber", 2600, 2, true, 1, false, symbol},
+        {"the age back to a picture kept before", 400, 2, true, 1, false, symbol},
+        {"the quantity one more", 400, 3, true, 1, false, symbol},
+        {"the quantity wider", 400, 12, true, 1, false, symbol},
+        {"the rightmost chip turns", 400, 12, false, 1, false, symbol},
+        {"the age and the rightmost chip at once", 1500, 12, true, 1, false, symbol},
+        {"the grouping's figure and colour", 1500, 12, true, 4, false, symbol},
+        {"armed", 1500, 12, true, 4, true, symbol},
         {"another symbol at the left end", 1500, 12, true, 4, true, &otherSymbol},
         {"the age turning red", 5100, 12, true, 4, true, &otherSymbol},
         {"steady again", 5100, 12, true, 4, true, &otherSymbol},
@@ -258,5 +241,38 @@ TEST(LadderHeaderStrip, AKeptFrameTellsExactlyWhereTheStripsPixelsChanged) {
         const std::vector<QRect> expected = differing(shown, now);
         EXPECT_EQ(changed, expected);
         shown = now;
+    }
+}
+
+// The book's age chip turns red once the book is old; a book whose stream is down is old at
+// once, so its chip is red however young the book, and reads as the age alone says without it.
+TEST(LadderHeaderStrip, TheAgeChipOfABookWhoseStreamIsDownReadsOld) {
+    LadderHeaderInputs in = esBookInputs();
+    const auto reddish = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb c = img.pixel(x, y);
+                n += qRed(c) > qBlue(c) + 60 && qRed(c) > qGreen(c) + 60;
+            }
+        return n;
+    };
+    const struct {
+        const char* what;
+        bool down;
+        int64_t age;
+        bool red;
+    } cases[] = {
+        {"a young live book", false, 300, false},
+        {"an old live book", false, 6000, true},
+        {"a young book whose stream is down", true, 300, true},
+    };
+    LadderHeaderStrip live;
+    const int base = reddish(paintFrame(live, in, kBookAt + 300, 0, false));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        in.bookFeedDown = c.down;
+        LadderHeaderStrip strip;
+        EXPECT_EQ(reddish(paintFrame(strip, in, kBookAt + c.age, 0, false)) > base, c.red);
     }
 }

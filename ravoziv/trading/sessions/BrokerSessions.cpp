@@ -106,6 +106,19 @@ void BrokerSessions::onDepth(const QString& symbol, const QJsonObject& book) {
         hooks_.depth(symbol, book);
 }
 
+void BrokerSessions::onCryptoDepth(const QString& symbol, const QJsonObject& book) {
+    if (!symbol.isEmpty())
+        cryptoBookSymbols_.insert(symbol);
+    onDepth(symbol, book);
+}
+
+void BrokerSessions::cryptoDepthDown() {
+    if (!hooks_.depthDown)
+        return;
+    for (const QString& symbol : std::as_const(cryptoBookSymbols_))
+        hooks_.depthDown(symbol);
+}
+
 void BrokerSessions::onChain(const QString& underlying, const QByteArray& bytes) {
     if (hooks_.chain && !underlying.isEmpty())
         hooks_.chain(underlying, bytes);
@@ -317,15 +330,24 @@ bool BrokerSessions::requestCryptoData(int venue, const QStringList& symbols) {
     if (!cryptoDepth_) {
         cryptoDepth_ = new CryptoDepthSession(parent());
         cryptoDepth_->setObjectName(QStringLiteral("cryptoDepthSession"));
-        connect(cryptoDepth_, &CryptoDepthSession::marketDepthReceived, this, &BrokerSessions::onDepth);
-        connect(cryptoDepth_, &CryptoDepthSession::statusChanged, this,
-                [this, key, label](const QString& s) { onState(key, label, QT_TR_NOOP("Crypto data: %1"), s); });
-        connect(cryptoDepth_, &CryptoDepthSession::errorOccurred, this,
-                [this, key, label](const QString& e) { onError(key, label, QT_TR_NOOP("Crypto data error — %1"), e); });
+        connect(cryptoDepth_, &CryptoDepthSession::marketDepthReceived, this, &BrokerSessions::onCryptoDepth);
+        // A dropped or stalled stream leaves its books on the ladders as they were: they are
+        // marked old at once, not left to read as the market until their age dims them.
+        connect(cryptoDepth_, &CryptoDepthSession::statusChanged, this, [this, key, label](const QString& s) {
+            if (s == QLatin1String("Offline"))
+                cryptoDepthDown();
+            onState(key, label, QT_TR_NOOP("Crypto data: %1"), s);
+        });
+        connect(cryptoDepth_, &CryptoDepthSession::errorOccurred, this, [this, key, label](const QString& e) {
+            cryptoDepthDown();
+            onError(key, label, QT_TR_NOOP("Crypto data error — %1"), e);
+        });
         // The stream is live for the other symbols, so the light stays as it is.
         connect(cryptoDepth_, &CryptoDepthSession::noticeOccurred, this,
                 [this](const QString& e) { say(tr_("Crypto data error — %1").arg(e), 6000); });
     }
+    // A new connect starts a new stream: the books of the one before stand still meanwhile.
+    cryptoDepthDown();
     announceStart(key, label, kBsConnecting);
     cryptoDepth_->connectExchange(static_cast<CryptoDepthSession::Exchange>(venue), symbols);
     return true;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
@@ -37,6 +38,9 @@ public:
         std::function<void(const QString& text, int ms)> message;
         // Hands a broker book to the ladders showing that instrument; how many took it.
         std::function<int(const QString& symbol, const QJsonObject& book)> depth;
+        // The session that delivered the symbol's books lost its stream: the ladders showing it
+        // mark its last book as old; how many did.
+        std::function<int(const QString& symbol)> depthDown;
         std::function<void(const QString& underlying, const QByteArray& chain)> chain;
         // A feed call-out: 0 connected, 1 dropped, 2 reconnected.
         std::function<void(const QString& label, int callOut)> announce;
@@ -81,6 +85,8 @@ private:
     void onError(const QString& key, const QString& label, const char* format, const QString& error);
     void onIbkrError(const QString& error);
     void onDepth(const QString& symbol, const QJsonObject& book);
+    void onCryptoDepth(const QString& symbol, const QJsonObject& book);
+    void cryptoDepthDown();
     void onChain(const QString& underlying, const QByteArray& bytes);
     void say(const QString& text, int ms) const;
     static QString secret(const QString& key);
@@ -95,6 +101,8 @@ private:
     QPointer<OandaSession> oanda_;
     QPointer<AlpacaSession> alpaca_;
     QPointer<CryptoDepthSession> cryptoDepth_;
+    // Every symbol the crypto depth session has handed a book to the ladders.
+    QSet<QString> cryptoBookSymbols_;
     QPointer<CryptoTradeSession> cryptoTrade_;
 };
 

@@ -45,6 +45,15 @@ BrokerSessions& ensureBrokerSessions(ShellHost& window) {
                                       Q_ARG(QString, symbol), Q_ARG(QJsonObject, book));
         return taken;
     };
+    hooks.depthDown = [win](const QString& symbol) {
+        QObject* sink =
+            win ? win->findChild<QObject*>(QStringLiteral("domBrokerDepth"), Qt::FindDirectChildrenOnly) : nullptr;
+        int marked = 0;
+        if (sink)
+            QMetaObject::invokeMethod(sink, "feedDown", Qt::DirectConnection, Q_RETURN_ARG(int, marked),
+                                      Q_ARG(QString, symbol));
+        return marked;
+    };
     hooks.chain = [](const QString& underlying, const QByteArray& chain) {
         SnapshotStore::instance().ingestOptionsChainJson(underlying, chain);
     };

@@ -1,0 +1,82 @@
+// A crypto venue's stream that drops leaves its last book on the ladder: the ladder dims it as
+// old at once, and the venue's book on the way back is
+// laid down afresh, without the levels it no longer holds read as pulls. A loopback venue
+// behind the window's real broker sessions and the real ladder routing.
+#include "ShellWindows.h"
+#include "TerminalWorld.h"
+#include "WsGateway.h"
+#include "data/crypto/CryptoDepthSession.h"
+#include "orderflow/DomRouting.h"
+#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
+#include "shell/ShellHost.h"
+#include "trading/sessions/BrokerSessions.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using testkit::WsGateway;
+
+namespace {
+
+class CryptoLadderFeedDownTest : public testkit::TerminalFixture {
+protected:
+    void TearDown() override { QSettings().remove(QStringLiteral("cryptoVenues")); }
+};
+
+QString bybitSnapshot(const char* bids, const char* asks, int u) {
+    return QStringLiteral(R"({"topic":"orderbook.50.BTCUSDT","type":"snapshot","data":{"s":"BTCUSDT","b":%1,"a":%2,"u":%3}})")
+        .arg(QLatin1String(bids), QLatin1String(asks))
+        .arg(u);
+}
+
+} // namespace
+
+TEST_F(CryptoLadderFeedDownTest, ADroppedStreamDimsTheLadderUntilTheVenuesBookIsBack) {
+    WsGateway venue;
+    ASSERT_TRUE(venue.listen());
+    QSettings().setValue(QStringLiteral("cryptoVenues/bybit_ws"), venue.baseUrl());
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    ShellHost& window = *windowOwner;
+    LadderWidget* btc = makeLadder(nullptr, &window);
+    LadderWidget* es = makeLadder(nullptr, &window);
+    btc->setSymbol(QStringLiteral("BTCUSDT"));
+    es->setSymbol(QStringLiteral("ES"));
+    wireDomTrading(window, btc);
+    wireDomTrading(window, es);
+    auto* dom = dynamic_cast<DomV2Window*>(btc);
+    ASSERT_NE(dom, nullptr);
+    // The ES ladder's book comes from the gateway's relay, which the venue's drop leaves alone.
+    es->ingestDepthSnapshot(QStringLiteral("ES"),
+                            QJsonObject{{"bids", QJsonArray{QJsonObject{{"price", 5000.0}, {"size", 10}}}},
+                                        {"asks", QJsonArray{QJsonObject{{"price", 5000.25}, {"size", 10}}}}});
+
+    ASSERT_TRUE(ensureBrokerSessions(window).requestCryptoData(CryptoDepthSession::Bybit, {"BTCUSDT"}));
+    ASSERT_TRUE(venue.waitForConnections(1));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return !venue.frameTexts(0).isEmpty(); }, 5000)) << "the subscription";
+    venue.sendToAll(bybitSnapshot(R"([["100","10"],["99.5","20"]])", R"([["100.5","5"]])", 1));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return btc->bestBid() == 100.0; }, 5000));
+    EXPECT_FALSE(btc->bookFeedDown());
+
+    // The stream drops: the last book stays on screen, marked old at once.
+    venue.dropAll();
+    ASSERT_TRUE(WsGateway::waitFor([&] { return btc->bookFeedDown(); }, 5000));
+    EXPECT_EQ(btc->bestBid(), 100.0) << "the last book stays as it was, dimmed";
+    EXPECT_FALSE(es->bookFeedDown()) << "a ladder on another instrument and feed is not touched";
+
+    // The session connects again and subscribes; the venue's book now holds neither 100 nor
+    // 99.5. It replaces the old one whole, and what left meanwhile is not counted as pulled.
+    ASSERT_TRUE(WsGateway::waitFor([&] { return venue.connectionCount() >= 2; }, 8000));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return !venue.frameTexts(1).isEmpty(); }, 5000));
+    const size_t pullsBefore = dom->pullEvents().size();
+    EXPECT_TRUE(btc->bookFeedDown()) << "a stream that is back but has sent no book is still down";
+    venue.sendToAll(bybitSnapshot(R"([["101","3"]])", R"([["101.5","4"]])", 1));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return btc->bestBid() == 101.0; }, 5000));
+    EXPECT_FALSE(btc->bookFeedDown());
+    EXPECT_EQ(dom->pullEvents().size(), pullsBefore) << "the drop's losses were read as pulls";
+    EXPECT_EQ(btc->bestAsk(), 101.5);
+}
