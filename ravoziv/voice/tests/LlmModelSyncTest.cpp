@@ -1,6 +1,7 @@
 // The language model's sync against the kit's HTTP service, with sparse files for bodies: the
 // size floor to the byte, the file a manifest may name, leftovers of an interrupted download
-// swept, a digest that differs, a stall, a body past its ceiling, the installed name recorded and
+// swept, a digest that differs, a stall and a body past its ceiling (each said with its reason), a
+// model folder that cannot be written, the installed name recorded and
 // the earlier model removed, an up-to-date model kept without a download, and no request at all
 // while the assistant is off or a capture runs.
 #include <QCryptographicHash>
