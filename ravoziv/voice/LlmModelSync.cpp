@@ -157,6 +157,7 @@ void LlmModelSync::fetchModel() {
         reply->abort();
         reply->deleteLater();
         m_running = false;
+        emit failed(Failure::FolderNotWritable);
         return;
     }
     streamToFile(
@@ -183,6 +184,9 @@ void LlmModelSync::finishDownload(QNetworkReply* reply, const QString& tempPath,
         logFormatted(LogLevel::Info, "LlmModelSync: download failed ({}) — keeping any prior model",
                      reply->errorString().toStdString());
         QFile::remove(tempPath);
+        emit failed(stalledReply(reply)   ? Failure::Stalled
+                    : refusedReply(reply) ? Failure::LargerThanAnnounced
+                                          : Failure::ConnectionLost);
         return;
     }
     const qint64 size = QFileInfo(tempPath).size();
@@ -206,6 +210,7 @@ void LlmModelSync::finishDownload(QNetworkReply* reply, const QString& tempPath,
     if (!replacingRename(tempPath, finalPath)) {
         logFormatted(LogLevel::Warn, "LlmModelSync: cannot commit model (in use?) — will retry next launch");
         QFile::remove(tempPath);
+        emit failed(Failure::FolderNotWritable);
         return;
     }
     {

@@ -33,6 +33,16 @@ public:
     // 1.1 times the declared size (truncated), at most 5 GiB; 5 GiB when undeclared.
     static qint64 ceilingFor(qint64 declaredBytes);
 
+    // Why a download started from a manifest ended without a model, where no `error` is given:
+    // any earlier model stays, and the next start tries again.
+    enum class Failure {
+        FolderNotWritable, // the temporary file could not be made, or the model not put in place
+        ConnectionLost,
+        Stalled,           // nothing came for the idle time
+        LargerThanAnnounced,
+    };
+    Q_ENUM(Failure)
+
     explicit LlmModelSync(QObject* parent = nullptr);
 
     static QString hostedModelDir();
@@ -55,6 +65,7 @@ signals:
     void modelReady(const QString& path);
     void error(const QString& reason);
     void progress(qint64 received, qint64 total);
+    void failed(LlmModelSync::Failure why);
 
 private:
     void onManifest(const QByteArray& bytes) override;

@@ -23,6 +23,19 @@
 
 namespace quorvane {
 
+namespace {
+constexpr char kStalledProperty[] = "quorvane_download_stalled";
+constexpr char kRefusedProperty[] = "quorvane_download_refused";
+} // namespace
+
+bool ModelSyncBase::stalledReply(const QNetworkReply* reply) {
+    return reply && reply->property(kStalledProperty).toBool();
+}
+
+bool ModelSyncBase::refusedReply(const QNetworkReply* reply) {
+    return reply && reply->property(kRefusedProperty).toBool();
+}
+
 ModelSyncBase::ModelSyncBase(const char* component, QObject* parent) : QObject(parent), m_component(component) {
     m_net = sharedNetworkAccess();
 }
@@ -77,6 +90,7 @@ void ModelSyncBase::streamToFile(QNetworkReply* reply, QIODevice* file, const St
             return;
         if (sayWhy)
             logFormatted(LogLevel::Info, "{}: download idle-timeout — aborting, keeping any prior model", component);
+        reply->setProperty(kStalledProperty, true);
         reply->abort();
     });
     idle->start();
@@ -103,6 +117,8 @@ void ModelSyncBase::streamToFile(QNetworkReply* reply, QIODevice* file, const St
             QMetaObject::invokeMethod(reply, [reply] { reply->abort(); }, Qt::QueuedConnection);
         },
         [file, hash, writeFailure, done = std::move(done)](const ReplyEnd& end) {
+            if (end.refused && end.reply)
+                end.reply->setProperty(kRefusedProperty, true);
             // The last buffered bytes reach the disk only here.
             if (auto* onDisk = qobject_cast<QFileDevice*>(file);
                 writeFailure->isEmpty() && end.error == QNetworkReply::NoError && onDisk && !onDisk->flush())

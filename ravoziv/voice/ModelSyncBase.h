@@ -54,6 +54,11 @@ protected:
                       std::function<void(qint64 received, qint64 total)> progress,
                       std::function<void(QNetworkReply* reply, const QString& digest, const QString& writeFailure)> done);
 
+    // Why a streamed reply that ended in error stopped: its idle timer aborted it, or the reader
+    // refused it past its ceiling. Anything else is the network's (a cut connection).
+    static bool stalledReply(const QNetworkReply* reply);
+    static bool refusedReply(const QNetworkReply* reply);
+
     const char* m_component;
     QNetworkAccessManager* m_net = nullptr;
     bool m_running = false;

@@ -259,14 +259,34 @@ void VoiceDesk::setupVoiceEngine() {
     // A model refused after its download (cut short, not matching its digest, or the disk full)
     // is said in place of the progress line, which would otherwise stand at its last percent.
     connect(m_llmSync, &LlmModelSync::error, this, [this](const QString& why) {
-        m_lastModelPct = -1;
-        m_window.statusBar()->showMessage(
+        sayAssistantModelNotInstalled(
             why.startsWith(QLatin1String("cannot write"))
                 ? tr_("Voice assistant model not installed — the disk is full or cannot be written; any earlier "
                       "model stays.")
                 : tr_("Voice assistant model not installed — the download was incomplete or did not match its "
-                      "checksum; any earlier model stays."),
-            15000);
+                      "checksum; any earlier model stays."));
+    });
+    // So is a download that never finished: a folder that cannot be written, a cut connection,
+    // a stall, a body larger than announced.
+    connect(m_llmSync, &LlmModelSync::failed, this, [this](LlmModelSync::Failure why) {
+        switch (why) {
+        case LlmModelSync::Failure::FolderNotWritable:
+            sayAssistantModelNotInstalled(tr_("Voice assistant model not downloaded — its folder cannot be written; "
+                                              "any earlier model stays."));
+            return;
+        case LlmModelSync::Failure::ConnectionLost:
+            sayAssistantModelNotInstalled(tr_("Voice assistant model download broke off — the connection was lost; "
+                                              "it is tried again at the next start."));
+            return;
+        case LlmModelSync::Failure::Stalled:
+            sayAssistantModelNotInstalled(tr_("Voice assistant model download stalled — nothing came for too long; "
+                                              "it is tried again at the next start."));
+            return;
+        case LlmModelSync::Failure::LargerThanAnnounced:
+            sayAssistantModelNotInstalled(tr_("Voice assistant model not installed — the download was larger than "
+                                              "announced; any earlier model stays."));
+            return;
+        }
     });
     m_llmSync->start();
 
@@ -760,6 +780,12 @@ void VoiceDesk::onAssistantModelProgress(qint64 received, qint64 total) {
         return;
     m_lastModelPct = pct;
     m_window.statusBar()->showMessage(tr_("Downloading voice assistant model... %1%").arg(pct));
+}
+
+// In place of the progress line, which would otherwise stand at its last percent for good.
+void VoiceDesk::sayAssistantModelNotInstalled(const QString& text) {
+    m_lastModelPct = -1;
+    m_window.statusBar()->showMessage(text, 15000);
 }
 
 void VoiceDesk::onModelReady(const QString&) {

@@ -162,6 +162,7 @@ private:
     void onRecognizerFailed(const QString& reason);
     void onModelReady(const QString& path);
     void onAssistantModelProgress(qint64 received, qint64 total);
+    void sayAssistantModelNotInstalled(const QString& text);
     void pulseTick();
     void setTalkButton(const QString& text, const QString& style);
     void endClickToTalk();

@@ -212,6 +212,10 @@ TEST_F(CopilotChatTest, LinesTypedWhileAnAnswerIsOnItsWayStay) {
     EXPECT_TRUE(lineOrder({"> how's my book", flat, "> open the NQ chart", "Opened the NQ chart."}))
         << transcript().toStdString();
     EXPECT_FALSE(transcript().contains("..."));
+    // The answer stands on the voice dock's line too, which a new trader's desk shows.
+    QLabel* dockLine = VoiceDesk::of(*window)->transcriptLabel();
+    ASSERT_NE(dockLine, nullptr) << "the voice desk never took the dock's line";
+    EXPECT_EQ(dockLine->text(), flat);
 
     type("how's my book now");
     type("and now");

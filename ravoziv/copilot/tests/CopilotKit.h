@@ -11,6 +11,7 @@
 #include <memory>
 #include <ostream>
 
+#include "Deadlines.h"
 #include "RecordingVoice.h"
 #include "ShellWindows.h"
 #include "StandinService.h"
@@ -22,6 +23,7 @@
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "voice/SquawkEngine.h"
+#include "voicedesk/VoiceDesk.h"
 
 // Failures show the text, not its bytes.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -63,11 +65,28 @@ protected:
     void makeWindow(bool withEngine = true) {
         core = std::make_unique<AppCore>(withEngine ? &engine : nullptr, &dispatcher);
         installSubsystems(*core);
+        // As the terminal starts: a dock's body waits until the desk shows it, so the voice dock
+        // is built after the voice desk and its line is the one the assistant's answers reach.
+        core->setDeferUnshownPanels(true);
         window = testkit::makeShellWindow(core.get(), nullptr, false);
         window->resize(1400, 900);
         window->show();
         copilot = CopilotDesk::of(*window);
         copilot->setClockForTest([this] { return now; });
+        // A new trader's desk introduces the voice dock; its body comes on the loop's first turns.
+        VoiceDesk* voiceDesk = VoiceDesk::of(*window);
+        ASSERT_NE(voiceDesk, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([voiceDesk] { return voiceDesk->transcriptLabel() != nullptr; },
+                                    testkit::kMustHappenMs))
+            << "the voice desk never took the dock's line";
+    }
+    // A panel the desk has just shown: its body is built on the event loop's next turn, as in the
+    // terminal.
+    template <class T>
+    T* shownPanel(const QString& name = QString()) {
+        T* found = nullptr;
+        QTest::qWaitFor([&] { return (found = window->findChild<T*>(name)) != nullptr; }, testkit::kMustHappenMs);
+        return found;
     }
     void speakAll() {
         for (int i = 0; i < 10 && squawk->pumpArmedInForTest() >= 0; ++i) {

@@ -120,7 +120,7 @@ TEST_F(CopilotToolsTest, TheBookTheAlertAndThePanels) {
     QString book = copilot->handleVoiceTool("my_book", "BOOK", "");
     ASSERT_TRUE(book.startsWith("__QUORVANE_DIRECT_SPEAK__")) << book.toStdString();
     EXPECT_TRUE(book.contains("live broker position")) << book.toStdString();
-    auto* positions = window->findChild<PositionsWindow*>();
+    auto* positions = shownPanel<PositionsWindow>();
     ASSERT_NE(positions, nullptr) << "the book opened the positions panel";
     PositionRow es;
     es.symbol = "ES";
@@ -181,7 +181,7 @@ TEST_F(CopilotToolsTest, TheBookSaysEurosApartFromDollars) {
     ASSERT_TRUE(store.recordFill("ES", "BUY", 1, 5000, 0, {}, 0, "LIVE"));
     ASSERT_TRUE(store.recordFill("ES", "SELL", 1, 5001, 0, {}, 0, "LIVE"));
     copilot->handleVoiceTool("my_book", "BOOK", "");
-    auto* positions = window->findChild<PositionsWindow*>();
+    auto* positions = shownPanel<PositionsWindow>();
     ASSERT_NE(positions, nullptr);
     const auto row = [](const char* symbol, double avg, double last, double multiplier) {
         PositionRow r;

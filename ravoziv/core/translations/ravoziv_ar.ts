@@ -10258,6 +10258,22 @@ OPEN IT TO ARM</source>
         <translation>لم يُثبَّت نموذج المساعد الصوتي — التنزيل غير مكتمل أو لا يطابق مجموعه الاختباري؛ يبقى أي نموذج سابق.</translation>
     </message>
     <message>
+        <source>Voice assistant model not downloaded — its folder cannot be written; any earlier model stays.</source>
+        <translation>لم يُنزَّل نموذج المساعد الصوتي — لا يمكن الكتابة في مجلده؛ يبقى أي نموذج سابق.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model download broke off — the connection was lost; it is tried again at the next start.</source>
+        <translation>انقطع تنزيل نموذج المساعد الصوتي — فُقد الاتصال؛ ستُعاد المحاولة عند التشغيل التالي.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model download stalled — nothing came for too long; it is tried again at the next start.</source>
+        <translation>توقف تنزيل نموذج المساعد الصوتي — لم يصل شيء لمدة طويلة جدًا؛ ستُعاد المحاولة عند التشغيل التالي.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the download was larger than announced; any earlier model stays.</source>
+        <translation>لم يُثبَّت نموذج المساعد الصوتي — كان التنزيل أكبر مما أُعلن؛ يبقى أي نموذج سابق.</translation>
+    </message>
+    <message>
         <source>● close: that panel isn&apos;t open</source>
         <translation>● إغلاق: تلك اللوحة ليست مفتوحة</translation>
     </message>

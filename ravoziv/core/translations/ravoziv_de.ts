@@ -10186,6 +10186,22 @@ OPEN IT TO ARM</source>
         <translation>Sprachassistent-Modell nicht installiert — der Download war unvollständig oder passte nicht zu seiner Prüfsumme; ein früheres Modell bleibt.</translation>
     </message>
     <message>
+        <source>Voice assistant model not downloaded — its folder cannot be written; any earlier model stays.</source>
+        <translation>Sprachassistent-Modell nicht heruntergeladen — sein Ordner ist nicht beschreibbar; ein früheres Modell bleibt.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model download broke off — the connection was lost; it is tried again at the next start.</source>
+        <translation>Download des Sprachassistent-Modells abgebrochen — die Verbindung ging verloren; beim nächsten Start wird es erneut versucht.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model download stalled — nothing came for too long; it is tried again at the next start.</source>
+        <translation>Download des Sprachassistent-Modells hängt — zu lange kam nichts; beim nächsten Start wird es erneut versucht.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the download was larger than announced; any earlier model stays.</source>
+        <translation>Sprachassistent-Modell nicht installiert — der Download war größer als angekündigt; ein früheres Modell bleibt.</translation>
+    </message>
+    <message>
         <source>● close: that panel isn&apos;t open</source>
         <translation>● schließen: dieses Panel ist nicht offen</translation>
     </message>

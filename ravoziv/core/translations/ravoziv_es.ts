@@ -10166,6 +10166,22 @@ OPEN IT TO ARM</source>
         <translation>Modelo del asistente de voz no instalado — la descarga quedó incompleta o no coincidió con su suma de verificación; se conserva cualquier modelo anterior.</translation>
     </message>
     <message>
+        <source>Voice assistant model not downloaded — its folder cannot be written; any earlier model stays.</source>
+        <translation>Modelo del asistente de voz no descargado — no se puede escribir en su carpeta; se conserva cualquier modelo anterior.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model download broke off — the connection was lost; it is tried again at the next start.</source>
+        <translation>La descarga del modelo del asistente de voz se interrumpió — se perdió la conexión; se intentará de nuevo en el próximo inicio.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model download stalled — nothing came for too long; it is tried again at the next start.</source>
+        <translation>La descarga del modelo del asistente de voz se detuvo — no llegó nada durante demasiado tiempo; se intentará de nuevo en el próximo inicio.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the download was larger than announced; any earlier model stays.</source>
+        <translation>Modelo del asistente de voz no instalado — la descarga era mayor de lo anunciado; se conserva cualquier modelo anterior.</translation>
+    </message>
+    <message>
         <source>● close: that panel isn&apos;t open</source>
         <translation>● cerrar: ese panel no está abierto</translation>
     </message>

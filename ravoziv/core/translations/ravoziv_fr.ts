@@ -10182,6 +10182,22 @@ OUVREZ-LE POUR ARMER</translation>
         <translation>Modèle de l&apos;assistant vocal non installé — le téléchargement était incomplet ou ne correspondait pas à sa somme de contrôle ; tout modèle antérieur est conservé.</translation>
     </message>
     <message>
+        <source>Voice assistant model not downloaded — its folder cannot be written; any earlier model stays.</source>
+        <translation>Modèle de l&apos;assistant vocal non téléchargé — son dossier n&apos;est pas accessible en écriture ; tout modèle antérieur est conservé.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model download broke off — the connection was lost; it is tried again at the next start.</source>
+        <translation>Téléchargement du modèle de l&apos;assistant vocal interrompu — la connexion a été perdue ; nouvel essai au prochain démarrage.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model download stalled — nothing came for too long; it is tried again at the next start.</source>
+        <translation>Téléchargement du modèle de l&apos;assistant vocal bloqué — rien n&apos;est arrivé depuis trop longtemps ; nouvel essai au prochain démarrage.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the download was larger than announced; any earlier model stays.</source>
+        <translation>Modèle de l&apos;assistant vocal non installé — le téléchargement était plus grand qu&apos;annoncé ; tout modèle antérieur est conservé.</translation>
+    </message>
+    <message>
         <source>● close: that panel isn&apos;t open</source>
         <translation>● fermer : ce panneau n&apos;est pas ouvert</translation>
     </message>

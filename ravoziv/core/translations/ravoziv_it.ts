@@ -10174,6 +10174,22 @@ APRILO PER ATTIVARE</translation>
         <translation>Modello dell&apos;assistente vocale non installato — il download era incompleto o non corrispondeva al suo checksum; resta l&apos;eventuale modello precedente.</translation>
     </message>
     <message>
+        <source>Voice assistant model not downloaded — its folder cannot be written; any earlier model stays.</source>
+        <translation>Modello dell&apos;assistente vocale non scaricato — la sua cartella non è scrivibile; resta l&apos;eventuale modello precedente.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model download broke off — the connection was lost; it is tried again at the next start.</source>
+        <translation>Download del modello dell&apos;assistente vocale interrotto — la connessione si è persa; verrà ritentato al prossimo avvio.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model download stalled — nothing came for too long; it is tried again at the next start.</source>
+        <translation>Download del modello dell&apos;assistente vocale bloccato — non è arrivato nulla per troppo tempo; verrà ritentato al prossimo avvio.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the download was larger than announced; any earlier model stays.</source>
+        <translation>Modello dell&apos;assistente vocale non installato — il download era più grande di quanto annunciato; resta l&apos;eventuale modello precedente.</translation>
+    </message>
+    <message>
         <source>● close: that panel isn&apos;t open</source>
         <translation>● chiudi: quel pannello non è aperto</translation>
     </message>

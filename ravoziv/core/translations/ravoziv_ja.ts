@@ -10159,6 +10159,22 @@ OPEN IT TO ARM</source>
         <translation>音声アシスタント モデルは未インストール — ダウンロードが不完全か、チェックサムが一致しませんでした。以前のモデルはそのまま残ります。</translation>
     </message>
     <message>
+        <source>Voice assistant model not downloaded — its folder cannot be written; any earlier model stays.</source>
+        <translation>音声アシスタント モデルは未ダウンロード — 保存先フォルダーに書き込めません。以前のモデルはそのまま残ります。</translation>
+    </message>
+    <message>
+        <source>Voice assistant model download broke off — the connection was lost; it is tried again at the next start.</source>
+        <translation>音声アシスタント モデルのダウンロードが途切れました — 接続が切れました。次回の起動時に再試行します。</translation>
+    </message>
+    <message>
+        <source>Voice assistant model download stalled — nothing came for too long; it is tried again at the next start.</source>
+        <translation>音声アシスタント モデルのダウンロードが止まりました — 長い間データが届きません。次回の起動時に再試行します。</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the download was larger than announced; any earlier model stays.</source>
+        <translation>音声アシスタント モデルは未インストール — ダウンロードが告知されたサイズより大きいものでした。以前のモデルはそのまま残ります。</translation>
+    </message>
+    <message>
         <source>● close: that panel isn&apos;t open</source>
         <translation>● 閉じる: そのパネルは開いていません</translation>
     </message>

@@ -10143,6 +10143,22 @@ OPEN IT TO ARM</source>
         <translation>음성 비서 모델이 설치되지 않음 — 다운로드가 불완전하거나 체크섬이 일치하지 않았습니다. 이전 모델은 그대로 유지됩니다.</translation>
     </message>
     <message>
+        <source>Voice assistant model not downloaded — its folder cannot be written; any earlier model stays.</source>
+        <translation>음성 비서 모델이 다운로드되지 않음 — 저장 폴더에 쓸 수 없습니다. 이전 모델은 그대로 유지됩니다.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model download broke off — the connection was lost; it is tried again at the next start.</source>
+        <translation>음성 비서 모델 다운로드가 끊겼습니다 — 연결이 끊어졌습니다. 다음 시작 때 다시 시도합니다.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model download stalled — nothing came for too long; it is tried again at the next start.</source>
+        <translation>음성 비서 모델 다운로드가 멈췄습니다 — 너무 오래 아무것도 오지 않았습니다. 다음 시작 때 다시 시도합니다.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the download was larger than announced; any earlier model stays.</source>
+        <translation>음성 비서 모델이 설치되지 않음 — 다운로드가 공지된 크기보다 컸습니다. 이전 모델은 그대로 유지됩니다.</translation>
+    </message>
+    <message>
         <source>● close: that panel isn&apos;t open</source>
         <translation>● 닫기: 그 패널은 열려 있지 않습니다</translation>
     </message>

@@ -10182,6 +10182,22 @@ ABRA-O PARA ATIVAR</translation>
         <translation>Modelo do assistente de voz não instalado — o download ficou incompleto ou não correspondeu à sua soma de verificação; qualquer modelo anterior é mantido.</translation>
     </message>
     <message>
+        <source>Voice assistant model not downloaded — its folder cannot be written; any earlier model stays.</source>
+        <translation>Modelo do assistente de voz não baixado — a sua pasta não pode ser gravada; qualquer modelo anterior é mantido.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model download broke off — the connection was lost; it is tried again at the next start.</source>
+        <translation>O download do modelo do assistente de voz foi interrompido — a conexão caiu; será tentado de novo no próximo início.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model download stalled — nothing came for too long; it is tried again at the next start.</source>
+        <translation>O download do modelo do assistente de voz travou — nada chegou por tempo demais; será tentado de novo no próximo início.</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the download was larger than announced; any earlier model stays.</source>
+        <translation>Modelo do assistente de voz não instalado — o download era maior do que o anunciado; qualquer modelo anterior é mantido.</translation>
+    </message>
+    <message>
         <source>● close: that panel isn&apos;t open</source>
         <translation>● fechar: esse painel não está aberto</translation>
     </message>

@@ -10147,6 +10147,22 @@ OPEN IT TO ARM</source>
         <translation>语音助手模型未安装 — 下载不完整或与校验和不符；之前的模型保持不变。</translation>
     </message>
     <message>
+        <source>Voice assistant model not downloaded — its folder cannot be written; any earlier model stays.</source>
+        <translation>语音助手模型未下载 — 其文件夹无法写入；之前的模型保持不变。</translation>
+    </message>
+    <message>
+        <source>Voice assistant model download broke off — the connection was lost; it is tried again at the next start.</source>
+        <translation>语音助手模型下载中断 — 连接已断开；下次启动时将重试。</translation>
+    </message>
+    <message>
+        <source>Voice assistant model download stalled — nothing came for too long; it is tried again at the next start.</source>
+        <translation>语音助手模型下载停滞 — 太久没有收到数据；下次启动时将重试。</translation>
+    </message>
+    <message>
+        <source>Voice assistant model not installed — the download was larger than announced; any earlier model stays.</source>
+        <translation>语音助手模型未安装 — 下载内容比声明的更大；之前的模型保持不变。</translation>
+    </message>
+    <message>
         <source>● close: that panel isn&apos;t open</source>
         <translation>● 关闭: 该面板未打开</translation>
     </message>

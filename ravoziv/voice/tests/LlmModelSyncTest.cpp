@@ -1,12 +1,14 @@
 // The language model's sync against the kit's HTTP service, with sparse files for bodies: the
 // size floor to the byte, the file a manifest may name, leftovers of an interrupted download
-// swept, a digest that differs, a stall, a body past its ceiling, the installed name recorded and
+// swept, a digest that differs, a stall and a body past its ceiling (each said with its reason), a
+// model folder that cannot be written, the installed name recorded and
 // the earlier model removed, an up-to-date model kept without a download, and no request at all
 // while the assistant is off or a capture runs.
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
@@ -211,15 +213,44 @@ TEST(LlmModelSync, AStallOrABodyPastItsCeilingKeepsThePriorModel) {
     stalled.setIdleTimeoutForTest(300);
     QSignalSpy errors(&stalled, &LlmModelSync::error);
     QSignalSpy ready(&stalled, &LlmModelSync::modelReady);
+    QSignalSpy stallFailed(&stalled, &LlmModelSync::failed);
     rig.run(stalled, 10000);
     EXPECT_TRUE(errors.isEmpty() && ready.isEmpty()) << "a failed download is only logged";
+    ASSERT_EQ(stallFailed.size(), 1) << "the stall is said";
+    EXPECT_EQ(stallFailed.at(0).at(0).value<LlmModelSync::Failure>(), LlmModelSync::Failure::Stalled);
     EXPECT_EQ(LlmRig::hostedFiles(), QStringList{"model.gguf"}) << "the temporary file goes, the prior model stays";
 
     rig.serve("model.gguf", digestOfFile(body), 1000, body);
     LlmModelSync oversized;
+    QSignalSpy oversizedFailed(&oversized, &LlmModelSync::failed);
     rig.run(oversized, 10000);
+    ASSERT_EQ(oversizedFailed.size(), 1);
+    EXPECT_EQ(oversizedFailed.at(0).at(0).value<LlmModelSync::Failure>(), LlmModelSync::Failure::LargerThanAnnounced);
     EXPECT_EQ(LlmRig::hostedFiles(), QStringList{"model.gguf"});
     EXPECT_EQ(LlmRig::installedBytes(), "prior");
+}
+
+// A model folder that cannot be written (a file stands where the folder goes): the run ends with
+// its reason, no model and no `error`, and nothing is put in the folder's place.
+TEST(LlmModelSync, AFolderThatCannotBeWrittenIsSaid) {
+    LlmRig rig;
+    const QString body = sparseFile(rig.box, "body.bin", 8 * 1048576);
+    rig.serve("model.gguf", digestOfFile(body), 8 * 1048576, body);
+    QDir().mkpath(QFileInfo(LlmModelSync::hostedModelDir()).absolutePath());
+    QFile blocker(LlmModelSync::hostedModelDir());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    LlmModelSync sync;
+    QSignalSpy errors(&sync, &LlmModelSync::error);
+    QSignalSpy ready(&sync, &LlmModelSync::modelReady);
+    QSignalSpy failed(&sync, &LlmModelSync::failed);
+    rig.run(sync);
+    EXPECT_TRUE(errors.isEmpty() && ready.isEmpty());
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.at(0).at(0).value<LlmModelSync::Failure>(), LlmModelSync::Failure::FolderNotWritable);
+    EXPECT_TRUE(QFileInfo(LlmModelSync::hostedModelDir()).isFile()) << "nothing was put in its place";
+    QFile::remove(LlmModelSync::hostedModelDir());
 }
 
 // A disk that fills while the model comes: the digest of what arrived matches the manifest and

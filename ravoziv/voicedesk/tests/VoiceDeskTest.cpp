@@ -281,6 +281,81 @@ TEST_F(VoiceDeskTest, AnAssistantModelRefusedAfterItsDownloadIsSaid) {
               "Voice assistant model not installed — the disk is full or cannot be written; any earlier model stays.");
 }
 
+// A download of the assistant's model that never finished left the progress line at its last
+// percent and said nothing. Each way it ends is said in the progress line's place: a model folder
+// that cannot be written, a stall, a body larger than announced, and a connection that was cut.
+TEST_F(VoiceDeskTest, AnAssistantModelDownloadThatNeverFinishedIsSaid) {
+    testkit::HttpService http;
+    ASSERT_TRUE(http.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", http.baseUrl().toUtf8());
+    const QString bodyPath = sandbox.path("model-body.bin");
+    {
+        QFile body(bodyPath);
+        ASSERT_TRUE(body.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(body.resize(8 * 1048576));
+    }
+    const struct {
+        const char* name;
+        qint64 declared;
+        qint64 stallAfter;
+        bool folderIsAFile;
+        const char* said;
+    } cases[] = {
+        {"the model folder cannot be written", 8 * 1048576, -1, true,
+         "Voice assistant model not downloaded — its folder cannot be written; any earlier model stays."},
+        {"the download stalls", 8 * 1048576, 1048576, false,
+         "Voice assistant model download stalled — nothing came for too long; it is tried again at the next start."},
+        {"the body is larger than announced", 1000, -1, false,
+         "Voice assistant model not installed — the download was larger than announced; any earlier model stays."},
+    };
+    // The trader turned the assistant on.
+    QSettings().setValue("voice/assistant_enabled", true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        http.setReply("/models/llm/manifest.json",
+                      testkit::HttpReply::json(QJsonDocument(QJsonObject{{"file", "model.gguf"},
+                                                                         {"sha256", QString(64, QLatin1Char('a'))},
+                                                                         {"bytes", double(c.declared)}})
+                                                   .toJson()));
+        testkit::HttpReply model;
+        model.bodyFile = bodyPath;
+        model.stallAfterBytes = c.stallAfter;
+        model.headers = {{"Content-Type", "application/octet-stream"}};
+        http.setReply("/models/llm/model.gguf", model);
+        const QString folder = LlmModelSync::hostedModelDir();
+        QDir(folder).removeRecursively();
+        if (c.folderIsAFile) {
+            QDir().mkpath(QFileInfo(folder).absolutePath());
+            QFile blocker(folder);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        auto window = makeWindow();
+        LlmModelSync* sync = VoiceDesk::of(*window)->assistantModelSync();
+        ASSERT_NE(sync, nullptr);
+        // The manifest is still on its way: a minute's idle wait would only slow the stall down.
+        sync->setIdleTimeoutForTest(300);
+        QSignalSpy failed(sync, &LlmModelSync::failed);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !failed.isEmpty(); }, testkit::kMustHappenMs));
+        EXPECT_EQ(window->statusBar()->currentMessage().toStdString(), c.said);
+        if (c.folderIsAFile)
+            QFile::remove(folder);
+    }
+    // A connection cut by the network says so; the service here cannot cut one halfway.
+    auto window = makeWindow();
+    window->statusBar()->showMessage("Downloading voice assistant model... 35%");
+    emit VoiceDesk::of(*window)->assistantModelSync()->failed(LlmModelSync::Failure::ConnectionLost);
+    EXPECT_EQ(window->statusBar()->currentMessage(),
+              "Voice assistant model download broke off — the connection was lost; it is tried again at the next "
+              "start.");
+    // In the desk's language.
+    setCurrentLocale(QStringLiteral("de"));
+    emit VoiceDesk::of(*window)->assistantModelSync()->failed(LlmModelSync::Failure::Stalled);
+    setCurrentLocale(QStringLiteral("en"));
+    EXPECT_EQ(window->statusBar()->currentMessage().toStdString(),
+              "Download des Sprachassistent-Modells hängt — zu lange kam nichts; beim nächsten Start wird es erneut "
+              "versucht.");
+}
+
 TEST_F(VoiceDeskTest, TheExecutorsGuardCloseAndConfirmations) {
     auto window = makeWindow();
     VoiceDesk* desk = VoiceDesk::of(*window);
