@@ -19,6 +19,7 @@ inline void writeSettingsText(const QByteArray& iniText) {
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         file.write(iniText);
+        file.flush();
         // Qt rereads the file only when its size or time differs from what it read: two texts of
         // one length written in the same millisecond would leave the first in force.
         static qint64 seconds = 0;
