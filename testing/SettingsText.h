@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,8 +17,14 @@ inline void writeSettingsText(const QByteArray& iniText) {
     const QString path = QSettings().fileName();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         file.write(iniText);
+        file.flush();
+        // Qt rereads the file only when its size or time differs from what it read: two texts of
+        // one length written in the same millisecond would leave the first in force.
+        static qint64 seconds = 0;
+        file.setFileTime(QDateTime::currentDateTime().addSecs(++seconds), QFileDevice::FileModificationTime);
+    }
     file.close();
     QSettings().sync();
 }

@@ -17,6 +17,7 @@
 #include <DockWidget.h>
 
 #include "core/UiPreferences.h"
+#include "core/LiveSettings.h"
 #include "market/SessionClock.h"
 #include "market/SymbolUniverse.h"
 #include "core/Translation.h"
@@ -121,7 +122,7 @@ void CopilotDesk::wireAssistant(VoiceDesk& desk) {
 
 bool CopilotDesk::escalate(VoiceDesk& desk, const QString& text) {
     VoiceAssistant* a = desk.assistant();
-    if (!QSettings().value(QStringLiteral("voice/assistant_enabled"), false).toBool() || !a || !a->available())
+    if (!livesettings::flag(QStringLiteral("voice/assistant_enabled"), false) || !a || !a->available())
         return false;
     m_chatTurn = false;
     a->beginTurn(text, true);

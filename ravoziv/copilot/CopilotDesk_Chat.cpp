@@ -20,6 +20,7 @@
 
 #include "copilot/ShipChat.h"
 #include "core/Translation.h"
+#include "core/LiveSettings.h"
 #include "shell/ShellHost.h"
 #include "voice/KnowledgeDatabank.h"
 #include "voice/LlmEngine.h"
@@ -30,7 +31,7 @@ namespace quorvane {
 
 namespace {
 
-bool chatSpeaks() { return QSettings().value(QStringLiteral("voice/chat_speak"), false).toBool(); }
+bool chatSpeaks() { return livesettings::flag(QStringLiteral("voice/chat_speak"), false); }
 
 void scrollToBottom(QTextBrowser* view) {
     if (QScrollBar* bar = view->verticalScrollBar())

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "core/Theme.h"
+#include "core/LiveSettings.h"
 #include "core/Translation.h"
 #include "selftest/FixedClock.h"
 
@@ -100,7 +101,7 @@ QWidget* buildShipChatBody(QTextBrowser** transcript, QLineEdit** input, QToolBu
     toggle->setCheckable(true);
     toggle->setCursor(Qt::PointingHandCursor);
     toggle->setToolTip(tr_("Speak the ship's replies aloud (off = text only)"));
-    toggle->setChecked(QSettings().value(QStringLiteral("voice/chat_speak"), false).toBool());
+    toggle->setChecked(livesettings::flag(QStringLiteral("voice/chat_speak"), false));
     styleVoiceToggle(toggle);
     row->addWidget(toggle);
     layout->addLayout(row);

@@ -1,6 +1,8 @@
 // The per-thread store handles behind livesettings::value; see LiveSettings.h.
 #include "core/LiveSettings.h"
 
+#include "core/PreferenceReaders.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
@@ -147,7 +149,7 @@ bool flushNow() {
 
 QVariant value(const QString& key, const QVariant& fallback) { return store().value(key, fallback); }
 
-bool flag(const QString& key, bool fallback) { return store().value(key, fallback).toBool(); }
+bool flag(const QString& key, bool fallback) { return prefs::storedFlag(store().value(key), fallback); }
 
 NestedTurnsHoldWrites::NestedTurnsHoldWrites() {
     if (!QCoreApplication::instance() || !onLoopThread())

@@ -15,6 +15,7 @@ namespace quorvane::livesettings {
 // they are now); read only, so that a write goes through a QSettings of its own and is flushed.
 const QSettings& store();
 QVariant value(const QString& key, const QVariant& fallback = {});
+// A switch read as written ("off", "no", "0" are off; a word it cannot read is the fallback).
 bool flag(const QString& key, bool fallback);
 
 // The one writable handle of the thread that runs the application's event loop. A value set

@@ -26,6 +26,22 @@ QVariant readPref(const char* key, const QVariant& defaultValue) {
     return regv(livesettings::store(), QLatin1String(key), defaultValue);
 }
 
+QString storedText(const QVariant& stored) {
+    return stored.typeId() == QMetaType::QStringList ? stored.toStringList().join(QLatin1Char(',')) : stored.toString();
+}
+
+// Readers run on every change they follow (the day's P&L, each preferences apply): the same
+// unreadable text of one key is said once.
+bool firstTimeUnreadable(const char* key, const QString& raw) {
+    thread_local QHash<QString, QString> lastSaid;
+    const QString name = QLatin1String(key);
+    const auto it = lastSaid.constFind(name);
+    if (it != lastSaid.constEnd() && *it == raw)
+        return false;
+    lastSaid.insert(name, raw);
+    return true;
+}
+
 } // namespace
 
 QVariant regv(const QSettings& store, const QString& key, const QVariant& defaultValue) {
@@ -106,6 +122,11 @@ bool storedFlag(const QVariant& stored, bool fallback) {
     return fallback;
 }
 
+double storedFigureWithin(const QVariant& stored, double fallback, double lo, double hi) {
+    const std::optional<double> figure = storedFigure(stored);
+    return std::clamp(figure ? *figure : fallback, lo, hi);
+}
+
 bool alertAudioEnabled() { return storedFlag(readPref("prefs/alert_audio", true), true); }
 
 bool alertPopFrontEnabled() { return storedFlag(readPref("prefs/alert_pop_front", true), true); }
@@ -128,12 +149,8 @@ double dailyLossLimit() {
     const std::optional<double> figure = storedFigure(stored);
     if (figure && *figure >= 0)
         return *figure;
-    // Read on every change of the day's P&L: the same unreadable text is said once.
-    thread_local QString lastSaid;
-    const QString raw = stored.typeId() == QMetaType::QStringList ? stored.toStringList().join(QLatin1Char(','))
-                                                                  : stored.toString();
-    if (raw != lastSaid) {
-        lastSaid = raw;
+    const QString raw = storedText(stored);
+    if (firstTimeUnreadable("risk/daily_loss_limit", raw)) {
         logFormatted(LogLevel::Warn,
                      "Preferences: the daily loss limit \"{}\" in the settings file is not an amount of 0 or more — "
                      "the lock-out uses the default {:.0f} until it is set in Settings → Risk",
@@ -147,6 +164,19 @@ int riskQuantityCap(const char* key) {
     if (!figure || !(*figure >= 1))
         return 0;
     return *figure >= double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(*figure);
+}
+
+double voiceConfidenceThreshold() {
+    const QVariant stored = readPref("voice/confidence_threshold", kDefaultVoiceConfidence);
+    if (const std::optional<double> figure = storedFigure(stored))
+        return std::clamp(*figure, 0.0, 1.0);
+    const QString raw = storedText(stored);
+    if (firstTimeUnreadable("voice/confidence_threshold", raw))
+        logFormatted(LogLevel::Warn,
+                     "Preferences: the voice confidence threshold \"{}\" in the settings file is not a figure from 0 to 1 "
+                     "— spoken commands need the default {:.2f} until it is set in Settings → Voice",
+                     raw.toStdString(), kDefaultVoiceConfidence);
+    return kDefaultVoiceConfidence;
 }
 
 bool vitalsEnabled() { return storedFlag(readPref("risk/vitals_enabled", true), true); }

@@ -37,6 +37,9 @@ std::optional<double> storedFigure(const QVariant& stored);
 // "yes", "on", "1" and "false", "no", "off", "0" in any case. Anything else is the fallback: Qt's
 // own reading takes every other text, "no" and "off" among them, as on.
 bool storedFlag(const QVariant& stored, bool fallback);
+// A level or a gain as the settings file holds it: a stored figure kept within lo..hi, the fallback
+// when the value is absent or no figure (Qt's own reading makes "0,5" or "50%" a 0, silence).
+double storedFigureWithin(const QVariant& stored, double fallback, double lo, double hi);
 
 inline constexpr char kDefaultMarqueeSymbols[] = "ES,NQ,RTY,YM,BTC,VIX";
 
@@ -55,6 +58,11 @@ double dailyLossLimit();
 int riskQuantityCap(const char* key);
 // "risk/vitals_enabled", on.
 bool vitalsEnabled();
+inline constexpr double kDefaultVoiceConfidence = 0.35;
+// "voice/confidence_threshold", the recogniser confidence a spoken command needs, 0..1, 0.35. A
+// value that is no figure ("0,5", "50%") reads as the default (said once in the log): read as 0 it
+// would take every spoken command, trade verbs among them.
+double voiceConfidenceThreshold();
 // "prefs/display_tz_mode" ("exchange", "local" or "custom") and "prefs/display_tz_iana", as stored.
 QString displayTzModeToken();
 QString displayTzIana();

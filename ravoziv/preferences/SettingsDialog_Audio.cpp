@@ -168,7 +168,8 @@ void SettingsDialog::fillAudioTable() {
         const QString prefix = QStringLiteral("audio/category/%1/").arg(category);
         auto* on = new QTableWidgetItem;
         on->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-        on->setCheckState(store.value(prefix + QStringLiteral("enabled"), true).toBool() ? Qt::Checked : Qt::Unchecked);
+        on->setCheckState(prefs::storedFlag(store.value(prefix + QStringLiteral("enabled")), true) ? Qt::Checked
+                                                                                         : Qt::Unchecked);
         on->setData(kAudioCategoryRole, category);
         auto* label = new QTableWidgetItem(tr_(SoundEngine::categoryLabel(category)).toUpper());
         label->setData(kEnglishTextRole, SoundEngine::categoryLabel(category));
@@ -186,7 +187,7 @@ void SettingsDialog::fillAudioTable() {
         m_audioTable->setItem(row, 0, on);
         m_audioTable->setItem(row, 1, label);
         QSlider* volume = audioSlider(m_audioTable);
-        volume->setValue(audioPercent(store.value(prefix + QStringLiteral("volume"), 1.0).toDouble()));
+        volume->setValue(audioPercent(prefs::storedFigureWithin(store.value(prefix + QStringLiteral("volume")), 1.0, 0.0, 1.0)));
         volume->setToolTip(tr_("%1 volume (\u00D7 master)").arg(tr_(SoundEngine::categoryLabel(category))));
         m_audioTable->setCellWidget(row, 2, volume);
 
@@ -199,7 +200,7 @@ void SettingsDialog::fillAudioTable() {
             const QString eventPrefix = audioEventPrefix(event);
             auto* enabled = new QTableWidgetItem;
             enabled->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            enabled->setCheckState(store.value(eventPrefix + QStringLiteral("enabled"), true).toBool() ? Qt::Checked
+            enabled->setCheckState(prefs::storedFlag(store.value(eventPrefix + QStringLiteral("enabled")), true) ? Qt::Checked
                                                                                                      : Qt::Unchecked);
             enabled->setData(Qt::UserRole, event);
             auto* name = new QTableWidgetItem(QStringLiteral("    ") + tr_(SoundEngine::eventLabel(e)));
@@ -223,9 +224,12 @@ void SettingsDialog::fillAudioTable() {
 
 void SettingsDialog::loadAudioTab() {
     QSettings store;
-    m_audioEnabled->setChecked(regv(store, QStringLiteral("audio/enabled"), true).toBool());
-    m_masterVolume->setValue(audioPercent(regv(store, QStringLiteral("audio/master_volume"), 0.8).toDouble()));
-    m_ambientPersist->setChecked(regv(store, QStringLiteral("audio/ambient_persist"), false).toBool());
+    m_audioEnabled->setChecked(prefs::storedFlag(regv(store, QStringLiteral("audio/enabled"), true), true));
+    m_masterVolume->setValue(
+        audioPercent(prefs::storedFigureWithin(regv(store, QStringLiteral("audio/master_volume"), 0.8), 0.8, 0.0, 1.0)));
+    // The sound engine keeps the engine-room bed playing when nothing is stored: so does the box,
+    // or a first OK would store "off" and make the bed fade out once.
+    m_ambientPersist->setChecked(prefs::storedFlag(regv(store, QStringLiteral("audio/ambient_persist"), true), true));
     m_soundFolder->setText(store.value(QStringLiteral("audio/folder")).toString());
 }
 

@@ -234,8 +234,8 @@ QWidget* SettingsDialog::buildSquawkGroup(QWidget* parent) {
 
 void SettingsDialog::loadVoiceTab() {
     QSettings store;
-    m_voiceEnabled->setChecked(regv(store, QStringLiteral("voice/enabled"), true).toBool());
-    m_voiceConfirm->setChecked(regv(store, QStringLiteral("voice/confirm_spoken"), true).toBool());
+    m_voiceEnabled->setChecked(prefs::storedFlag(regv(store, QStringLiteral("voice/enabled"), true), true));
+    m_voiceConfirm->setChecked(prefs::storedFlag(regv(store, QStringLiteral("voice/confirm_spoken"), true), true));
     voiceSelectData(m_voiceEngine, regv(store, QStringLiteral("voice/engine"), QStringLiteral("local")).toString());
     // A choice that cannot run here shows the fixed grammar, which is what OK will store.
     if (!voiceItemEnabled(m_voiceEngine, m_voiceEngine->currentIndex()))
@@ -246,10 +246,10 @@ void SettingsDialog::loadVoiceTab() {
     if (sequence.isEmpty())
         sequence = QKeySequence::fromString(ptt, QKeySequence::NativeText);
     m_pushToTalk->setKeySequence(sequence);
-    m_tradeVerbs->setChecked(regv(store, QStringLiteral("voice/trade_verbs_enabled"), false).toBool());
-    m_confidence->setValue(
-        int(std::lround(regv(store, QStringLiteral("voice/confidence_threshold"), 0.35).toDouble() * 100.0)));
-    m_assistant->setChecked(regv(store, QStringLiteral("voice/assistant_enabled"), false).toBool());
+    m_tradeVerbs->setChecked(prefs::storedFlag(regv(store, QStringLiteral("voice/trade_verbs_enabled"), false), false));
+    m_confidence->setValue(int(std::lround(prefs::voiceConfidenceThreshold() * 100.0)));
+    m_assistant->setChecked(prefs::storedFlag(regv(store, QStringLiteral("voice/assistant_enabled"), false), false));
+    // Read the way the wake word itself reads it, so the box shows whether it listens.
     m_wakeWord->setChecked(regv(store, QLatin1String(kWakeWordEnabledKey), false).toBool());
 
     m_squawkEnabled->setChecked(regv(store, QStringLiteral("squawk/enabled"), false).toBool());

@@ -11,11 +11,11 @@
 namespace quorvane {
 
 bool BootSequence::theaterEnabled() {
-    return !minimalMode() && livesettings::value(QStringLiteral("audio/boot_theater"), true).toBool();
+    return !minimalMode() && livesettings::flag(QStringLiteral("audio/boot_theater"), true);
 }
 
 bool BootSequence::theaterFullEnabled() {
-    return !minimalMode() && livesettings::value(QStringLiteral("audio/boot_theater_full"), false).toBool();
+    return !minimalMode() && livesettings::flag(QStringLiteral("audio/boot_theater_full"), false);
 }
 
 void BootSequence::stage(int n) {

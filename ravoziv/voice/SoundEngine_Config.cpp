@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "core/LiveSettings.h"
+#include "core/PreferenceReaders.h"
 #include "voice/SoundCueTable.h"
 #include "voice/SoundEngine.h"
 #include "voice/SoundEngineImpl.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr int kSeFactoryVersion = 3;
 
 float seClampedFloat(const QSettings& s, const QString& key, double fallback, double lo, double hi) {
-    return float(std::clamp(s.value(key, fallback).toDouble(), lo, hi));
+    return float(prefs::storedFigureWithin(s.value(key), fallback, lo, hi));
 }
 
 } // namespace
@@ -77,7 +78,7 @@ void SoundEngine::reloadConfig() {
     // Read on the window's construction path: a settings handle of its own would write out
     // whatever else was set in the same turn.
     const QSettings& s = livesettings::store();
-    soundMuted = !s.value(QStringLiteral("audio/enabled"), true).toBool();
+    soundMuted = !prefs::storedFlag(s.value(QStringLiteral("audio/enabled")), true);
     outputDevice = s.value(QStringLiteral("audio/output_device")).toString();
     masterVolume = seClampedFloat(s, QStringLiteral("audio/master_volume"), 0.8, 0.0, 1.0);
     userFolder = s.value(QStringLiteral("audio/folder")).toString();
@@ -88,7 +89,7 @@ void SoundEngine::reloadConfig() {
     for (int i = 0; i < kEventCount; ++i) {
         const EventSpec* spec = eventSpec(i);
         const QString prefix = QStringLiteral("audio/event/%1/").arg(QLatin1String(spec->key));
-        eventEnabled.insert(i, s.value(prefix + QStringLiteral("enabled"), true).toBool());
+        eventEnabled.insert(i, prefs::storedFlag(s.value(prefix + QStringLiteral("enabled")), true));
         const QString fileKey = prefix + QStringLiteral("file");
         const QString stored = s.value(fileKey).toString();
         if (!stored.isEmpty() && hasRetiredNames(spec->key) && isRetiredFileName(spec->key, stored))
@@ -103,7 +104,7 @@ void SoundEngine::reloadConfig() {
     for (int i = 0; i < kCategoryCount; ++i) {
         const QString key = QString::fromLatin1(cats[i].key);
         const QString prefix = QStringLiteral("audio/category/%1/").arg(key);
-        categoryEnabled.insert(key, s.value(prefix + QStringLiteral("enabled"), true).toBool());
+        categoryEnabled.insert(key, prefs::storedFlag(s.value(prefix + QStringLiteral("enabled")), true));
         categoryVolume.insert(key, seClampedFloat(s, prefix + QStringLiteral("volume"), 1.0, 0.0, 1.0));
     }
 
@@ -111,12 +112,12 @@ void SoundEngine::reloadConfig() {
     const bool loadedBefore = configLoaded;
     const QString previousAmbientFile = ambientFile;
 
-    ambientEnabled = s.value(QStringLiteral("audio/ambient/enabled"), false).toBool();
+    ambientEnabled = prefs::storedFlag(s.value(QStringLiteral("audio/ambient/enabled")), false);
     ambientFile = s.value(QStringLiteral("audio/ambient/file")).toString();
     ambientGain = seClampedFloat(s, QStringLiteral("audio/ambient/gain"), 1.0, 0.25, 4.0);
-    engineRoomEnabled = s.value(QStringLiteral("audio/ambient"), true).toBool();
-    engineRoomPersist = s.value(QStringLiteral("audio/ambient_persist"), true).toBool();
-    tickerEnabled = s.value(QStringLiteral("audio/market_ticker"), false).toBool();
+    engineRoomEnabled = prefs::storedFlag(s.value(QStringLiteral("audio/ambient")), true);
+    engineRoomPersist = prefs::storedFlag(s.value(QStringLiteral("audio/ambient_persist")), true);
+    tickerEnabled = prefs::storedFlag(s.value(QStringLiteral("audio/market_ticker")), false);
     tickerVolume = seClampedFloat(s, QStringLiteral("audio/market_ticker_volume"), 0.5, 0.0, 1.0);
     configLoaded = true;
 

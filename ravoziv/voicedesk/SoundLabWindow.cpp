@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/InlineStyleSheets.h"
+#include "core/PreferenceReaders.h"
 #include "core/ShownWords.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -388,7 +389,8 @@ void SoundLabWindow::rebuildFabric() {
         const bool ambient = category == QLatin1String("ambient");
         if (events.isEmpty() && !ambient)
             continue;
-        const float volume = settings.value(QStringLiteral("audio/category/%1/volume").arg(category), 1.0).toFloat();
+        const float volume = float(
+            prefs::storedFigureWithin(settings.value(QStringLiteral("audio/category/%1/volume").arg(category)), 1.0, 0.0, 1.0));
         auto* header = new QTreeWidgetItem(
             fabricTree,
             {tr_("%1  ·  vol %2%").arg(tr_(SoundEngine::categoryLabel(category)).toUpper()).arg(int(volume * 100)),
@@ -407,9 +409,9 @@ void SoundLabWindow::rebuildFabric() {
         for (SoundEngine::Event e : events) {
             SoundEngine::SourceTier tier = SoundEngine::Silent;
             const QString file = engine.cueFilePath(e, &tier);
-            const float gain =
-                settings.value(QStringLiteral("audio/event/%1/gain").arg(QLatin1String(SoundEngine::eventKey(e))), 1.0)
-                    .toFloat();
+            const float gain = float(prefs::storedFigureWithin(
+                settings.value(QStringLiteral("audio/event/%1/gain").arg(QLatin1String(SoundEngine::eventKey(e)))), 1.0,
+                0.25, 4.0));
             auto* row = new QTreeWidgetItem(header, {tr_(SoundEngine::eventLabel(e)),
                                                      file.isEmpty() ? tr_("(silent)") : QFileInfo(file).fileName(),
                                                      tr_(SoundEngine::sourceTierName(tier)),

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "core/InlineStyleSheets.h"
+#include "core/PreferenceReaders.h"
 #include "core/Logging.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
@@ -74,10 +75,10 @@ void swSoundMenu(ShellHost& w, QPushButton* chip, const QPoint& at) {
     bed->setChecked(engine.ambientBedEnabled());
     QAction* launch = menu.addAction(tr_("Launch sound (808 power-on)"));
     launch->setCheckable(true);
-    launch->setChecked(settings.value(QStringLiteral("audio/boot_theater"), true).toBool());
+    launch->setChecked(prefs::storedFlag(settings.value(QStringLiteral("audio/boot_theater")), true));
     QAction* full = menu.addAction(QStringLiteral("  · ") + tr_("Full boot theater (multi-stage)"));
     full->setCheckable(true);
-    full->setChecked(settings.value(QStringLiteral("audio/boot_theater_full"), false).toBool());
+    full->setChecked(prefs::storedFlag(settings.value(QStringLiteral("audio/boot_theater_full")), false));
     full->setEnabled(launch->isChecked());
     QAction* squawk = menu.addAction(tr_("Squawk callouts"));
     squawk->setCheckable(true);

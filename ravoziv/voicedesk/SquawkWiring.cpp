@@ -66,7 +66,7 @@ void showVoiceStatusToast() {
 }
 
 QString playWelcomeClip(qint64 nowMs, bool firstStart) {
-    if (!livesettings::value(QStringLiteral("voice/boot_greeting"), true).toBool())
+    if (!livesettings::flag(QStringLiteral("voice/boot_greeting"), true))
         return QString();
     const bootvoice::WelcomePhase phase = bootvoice::welcomePhaseAt(nowMs);
     const int index = bootvoice::nextWelcomeIndex(phase, nowMs, firstStart);
@@ -102,7 +102,7 @@ void registerSquawk(AppCore& core) {
     // Milestones listen to the journal's closed trades and the session close from the start.
     t.startupKicks.fill(StartupKickStep::VoiceStatusToast, [](ShellHost& w) {
         TradeMilestones::instance()->arm();
-        if (!livesettings::value(QStringLiteral("voice/show_status"), false).toBool())
+        if (!livesettings::flag(QStringLiteral("voice/show_status"), false))
             return;
         QTimer::singleShot(6000, &w, [] { showVoiceStatusToast(); });
     });

@@ -60,7 +60,7 @@ constexpr char kButtonStyle[] = "QPushButton { color:%1; border:none; padding:1p
 constexpr char kReadyStyle[] = "QPushButton { color:#ff6b35; border:none; padding:0 7px; margin:0; font-weight:bold; "
                                "}QPushButton:hover { background:rgba(255,170,0,0.15); }";
 
-bool voiceEnabled() { return livesettings::value(QStringLiteral("voice/enabled"), true).toBool(); }
+bool voiceEnabled() { return livesettings::flag(QStringLiteral("voice/enabled"), true); }
 
 void warnToast(const QString& title, const QString& message) {
     ToastManager::instance().push(ToastManager::Warn, title, message);
@@ -645,7 +645,7 @@ void VoiceDesk::executeCommand(const QString& id, const QVariantMap& args) {
         CommandRegistry::instance().exec(id);
     }
     if (voicecommands::isTradeCommandId(id) ||
-        !livesettings::value(QStringLiteral("voice/confirm_spoken"), true).toBool())
+        !livesettings::flag(QStringLiteral("voice/confirm_spoken"), true))
         return;
     SquawkEngine::instance()->announceShipSpeak(
         confirmationLine(id, action, args.value(QStringLiteral("symbol")).toString()));
@@ -690,7 +690,7 @@ void VoiceDesk::onTalkClicked() {
     if (m_pttHeld)
         return;
     QSettings settings;
-    if (!settings.value(QStringLiteral("voice/enabled"), true).toBool())
+    if (!prefs::storedFlag(settings.value(QStringLiteral("voice/enabled")), true))
         settings.setValue(QStringLiteral("voice/enabled"), true);
     if (settings.value(QStringLiteral("voice/engine"), QStringLiteral("local")).toString() == QLatin1String("local") &&
         beginLocalVoice()) {

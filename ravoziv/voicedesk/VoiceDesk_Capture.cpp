@@ -22,6 +22,7 @@
 #include <limits>
 
 #include "core/Logging.h"
+#include "core/LiveSettings.h"
 #include "core/SessionEventLog.h"
 #include "core/Translation.h"
 #include "data/FeedSummaries.h"
@@ -118,7 +119,7 @@ bool VoiceDesk::filterEvent(QObject* watched, QEvent* event) {
             return true;
         }
         if (idle && m_engine && keyMatches(m_pttKey, m_pttMods, key, true) &&
-            QSettings().value(QStringLiteral("voice/enabled"), true).toBool()) {
+            livesettings::flag(QStringLiteral("voice/enabled"), true)) {
             m_pttHeld = true;
             SquawkEngine::instance()->stopTalking();
             if (QSettings().value(QStringLiteral("voice/engine"), QStringLiteral("local")).toString() ==
@@ -193,7 +194,7 @@ void VoiceDesk::endVoiceCapture() {
         if (m_asr)
             QMetaObject::invokeMethod(m_asr, &AsrEngine::endUtterance, Qt::QueuedConnection);
         if (m_talkButton) {
-            const bool on = QSettings().value(QStringLiteral("voice/enabled"), true).toBool();
+            const bool on = livesettings::flag(QStringLiteral("voice/enabled"), true);
             m_pulseTimer->stop();
             m_pulseSmoothed = 0;
             m_talkButton->setText(on ? tr_("● Talk") : tr_("Voice off"));

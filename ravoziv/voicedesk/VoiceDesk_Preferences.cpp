@@ -12,6 +12,7 @@
 
 #include "core/LiveSettings.h"
 #include "core/Logging.h"
+#include "core/PreferenceReaders.h"
 #include "core/Translation.h"
 #include "core/fnv1a.h"
 #include "engine_bridge/EngineError.h"
@@ -33,15 +34,15 @@ void VoiceDesk::applyVoicePreferences() {
     if (!m_engine)
         return;
     const QSettings& s = livesettings::store();
-    if (!s.value(QStringLiteral("voice/enabled"), true).toBool()) {
+    if (!prefs::storedFlag(s.value(QStringLiteral("voice/enabled")), true)) {
         m_pttHeld = false;
         endVoiceCapture();
     }
-    m_engine->setTradeVerbsEnabled(s.value(QStringLiteral("voice/trade_verbs_enabled"), false).toBool());
-    const double t = s.value(QStringLiteral("voice/confidence_threshold"), 0.35).toDouble();
+    m_engine->setTradeVerbsEnabled(prefs::storedFlag(s.value(QStringLiteral("voice/trade_verbs_enabled")), false));
+    const double t = prefs::voiceConfidenceThreshold();
     m_engine->setConfidenceThreshold(t);
     if (m_router)
-        m_router->setFuzzyThreshold(std::clamp(75.0 + 20.0 * (std::isfinite(t) ? t : 0.0), 75.0, 95.0));
+        m_router->setFuzzyThreshold(std::clamp(75.0 + 20.0 * t, 75.0, 95.0));
     if (m_wake)
         m_wake->applyPreferences();
     int key = 0, mods = 0;
@@ -55,7 +56,7 @@ void VoiceDesk::applyVoicePreferences() {
         m_noteKey = key;
         m_noteMods = mods;
     }
-    if (m_llmSync && s.value(QStringLiteral("voice/assistant_enabled"), false).toBool())
+    if (m_llmSync && prefs::storedFlag(s.value(QStringLiteral("voice/assistant_enabled")), false))
         m_llmSync->start();
 }
 
@@ -95,12 +96,12 @@ void VoiceDesk::speakMarketOverview() {
 
 void VoiceDesk::speakStartupGreeting() {
     const QSettings& s = livesettings::store();
-    if (s.value(QStringLiteral("voice/boot_briefing_forced"), false).toBool()) {
+    if (prefs::storedFlag(s.value(QStringLiteral("voice/boot_briefing_forced")), false)) {
         speakMarketOverview();
         return;
     }
     SquawkEngine* squawk = SquawkEngine::instance();
-    const bool watch = squawk->enabled() && s.value(QStringLiteral("squawk/shipwatch_enabled"), true).toBool();
+    const bool watch = squawk->enabled() && prefs::storedFlag(s.value(QStringLiteral("squawk/shipwatch_enabled")), true);
     bool shortened = false;
     QString text = bootvoice::startupLineForDesk(
         composeStartupGreeting(), watch, [squawk](const QString& line) { return squawk->speaksInDeskLanguage(line); },
@@ -117,7 +118,7 @@ void VoiceDesk::speakStartupGreeting() {
 }
 
 void VoiceDesk::warmUpAssistant() {
-    if (livesettings::value(QStringLiteral("voice/enabled"), true).toBool() && m_assistant)
+    if (prefs::storedFlag(livesettings::value(QStringLiteral("voice/enabled")), true) && m_assistant)
         m_assistant->warmUp();
 }
 
@@ -134,7 +135,7 @@ void VoiceDesk::handPhrasesWhenRecogniserStarts() {
 }
 
 void VoiceDesk::warmUpRecognition() {
-    if (!livesettings::value(QStringLiteral("voice/enabled"), true).toBool())
+    if (!prefs::storedFlag(livesettings::value(QStringLiteral("voice/enabled")), true))
         return;
     if (m_asr)
         m_asr->warmUp();

@@ -12,6 +12,7 @@
 #include <DockWidget.h>
 
 #include "core/LiveSettings.h"
+#include "core/PreferenceReaders.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
@@ -122,7 +123,7 @@ void registerVoice(AppCore& core) {
         ads::CDockWidget* dock =
             w.dockManager() ? w.dockManager()->findDockWidget(QLatin1String(kVoiceDockObject)) : nullptr;
         QSettings& s = livesettings::writer();
-        if (!dock || s.value(QStringLiteral("voice/dock_introduced_v1"), false).toBool())
+        if (!dock || prefs::storedFlag(s.value(QStringLiteral("voice/dock_introduced_v1")), false))
             return;
         s.setValue(QStringLiteral("voice/dock_introduced_v1"), true);
         // A desk saved with the voice dock in it (open or closed) was arranged after the dock's
@@ -145,7 +146,7 @@ void registerVoice(AppCore& core) {
             desk->handPhrasesWhenRecogniserStarts();
     });
     t.startupKicks.fill(StartupKickStep::StartupGreeting, [](ShellHost& w) {
-        if (!livesettings::value(QStringLiteral("voice/boot_greeting"), true).toBool())
+        if (!livesettings::flag(QStringLiteral("voice/boot_greeting"), true))
             return;
         QTimer::singleShot(5000, &w, [window = &w] {
             if (VoiceDesk* desk = VoiceDesk::of(*window))

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "PrefsTestKit.h"
+#include "SettingsText.h"
 #include "preferences/SettingsDialog.h"
 #include "voice/WavFile.h"
 
@@ -45,7 +46,9 @@ TEST(AudioTab, TheTableHoldsEveryMixerAndEveryRaisedCueInOrder) {
     SettingsDialog dialog;
     EXPECT_TRUE(child<QCheckBox>(dialog, "audioEnabled")->isChecked());
     EXPECT_EQ(child<QSlider>(dialog, "audioMasterVolume")->value(), 80);
-    EXPECT_FALSE(child<QCheckBox>(dialog, "audioAmbientPersist")->isChecked());
+    // The sound engine keeps the engine-room bed playing while nothing is stored, and so the box
+    // shows it: an untouched OK must not store "off" and make the bed fade out.
+    EXPECT_TRUE(child<QCheckBox>(dialog, "audioAmbientPersist")->isChecked());
     EXPECT_TRUE(child<QLineEdit>(dialog, "audioFolder")->text().isEmpty());
     QTableWidget* t = table(dialog);
     QStringList categories;
@@ -97,6 +100,48 @@ TEST(AudioTab, AStoredVolumeShowsAsItsPercentAndOkKeepsIt) {
     again.onAccept();
     SettingsDialog third;
     EXPECT_TRUE(third.tabs()->tabIcon(2).isNull());
+}
+
+// An [audio] section edited by hand shows as the sound engine reads it: a level that is no figure
+// is the level's default, never 0, and a switch written in words reads as meant.
+TEST(AudioTab, AHandWrittenSoundSectionShowsAsTheEngineReadsIt) {
+    const struct {
+        const char* lines;
+        int master;
+        bool enabled, persist;
+    } rows[] = {
+        {"master_volume=0,5", 80, true, true},
+        {"master_volume=50%", 80, true, true},
+        {"master_volume= 0.5 ", 50, true, true},
+        {"enabled=off\nambient_persist=no", 80, false, false},
+        {"enabled=loud\nambient_persist=maybe", 80, true, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.lines);
+        PrefsWorld world;
+        testkit::writeSettingsText("[audio]\n" + QByteArray(row.lines) + "\n");
+        SettingsDialog dialog;
+        EXPECT_EQ(child<QSlider>(dialog, "audioMasterVolume")->value(), row.master);
+        EXPECT_EQ(child<QCheckBox>(dialog, "audioEnabled")->isChecked(), row.enabled);
+        EXPECT_EQ(child<QCheckBox>(dialog, "audioAmbientPersist")->isChecked(), row.persist);
+    }
+    // The mixer rows too: "0,5" is full volume, not a slider at 0.
+    PrefsWorld world;
+    testkit::writeSettingsText("[audio]\ncategory\\order\\volume=0,5\ncategory\\ui\\enabled=off\n");
+    SettingsDialog dialog;
+    QTableWidget* t = table(dialog);
+    QHash<QString, int> volumes;
+    QHash<QString, bool> switches;
+    for (int r = 0; r < t->rowCount(); ++r) {
+        const QString category = t->item(r, 0)->data(Qt::UserRole + 1).toString();
+        if (category.isEmpty())
+            continue;
+        volumes.insert(category, qobject_cast<QSlider*>(t->cellWidget(r, 2))->value());
+        switches.insert(category, t->item(r, 0)->checkState() == Qt::Checked);
+    }
+    EXPECT_EQ(volumes.value(QStringLiteral("order")), 100);
+    EXPECT_TRUE(switches.value(QStringLiteral("order")));
+    EXPECT_FALSE(switches.value(QStringLiteral("ui"), true));
 }
 
 TEST(AudioTab, APreviewThenCancelPutsEveryAudioKeyBack) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "PrefsTestKit.h"
+#include "SettingsText.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "preferences/SettingsDialog.h"
@@ -115,6 +116,36 @@ TEST(VoiceTab, StoredValuesComeBackInTheFormOkWrites) {
         dialog.onAccept();
         ASSERT_EQ(dialog.result(), QDialog::Accepted) << row.key;
         EXPECT_EQ(QSettings().value(QLatin1String(row.key)).toString(), row.written.toString()) << row.key;
+    }
+}
+
+// A [voice] section edited by hand shows as the terminal reads it, and OK stores that: a threshold
+// that is no figure is the default 35, never 0, and switches written in words read as meant.
+TEST(VoiceTab, AHandWrittenVoiceSectionShowsAsTheTerminalReadsIt) {
+    const struct {
+        const char* lines;
+        int confidence;
+        bool enabled, tradeVerbs, assistant;
+    } rows[] = {
+        {"confidence_threshold=0,5", 35, true, false, false},
+        {"confidence_threshold=50%", 35, true, false, false},
+        {"confidence_threshold=0.5 ", 50, true, false, false},
+        {"enabled=off\ntrade_verbs_enabled=no\nassistant_enabled=No", 35, false, false, false},
+        {"enabled=perhaps\ntrade_verbs_enabled=yes\nassistant_enabled=on", 35, true, true, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.lines);
+        PrefsWorld world;
+        testkit::writeSettingsText("[voice]\n" + QByteArray(row.lines) + "\n");
+        SettingsDialog dialog;
+        EXPECT_EQ(child<QSlider>(dialog, "voiceConfidence")->value(), row.confidence);
+        EXPECT_EQ(child<QCheckBox>(dialog, "voiceEnabled")->isChecked(), row.enabled);
+        EXPECT_EQ(child<QCheckBox>(dialog, "voiceTradeVerbs")->isChecked(), row.tradeVerbs);
+        EXPECT_EQ(child<QCheckBox>(dialog, "voiceAssistant")->isChecked(), row.assistant);
+        dialog.onAccept();
+        EXPECT_DOUBLE_EQ(QSettings().value(QStringLiteral("voice/confidence_threshold")).toDouble(),
+                         row.confidence / 100.0);
+        EXPECT_EQ(QSettings().value(QStringLiteral("voice/trade_verbs_enabled")).toBool(), row.tradeVerbs);
     }
 }
 

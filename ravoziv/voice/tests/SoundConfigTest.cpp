@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SettingsText.h"
 #include "SoundTestKit.h"
 #include "voice/SoundCueTable.h"
 #include "voice/SoundEngine.h"
@@ -42,6 +43,39 @@ TEST(SoundConfig, ValuesOutsideTheirRangesAreClamped) {
     EXPECT_FLOAT_EQ(QSettings().value(QStringLiteral("audio/event/order_fill/gain")).toFloat(), 4.0f);
     EXPECT_FLOAT_EQ(t->effectiveCueGain(SoundEngine::OrderFilled), 2.0f);
     EXPECT_FLOAT_EQ(t->effectiveCueGain(SoundEngine::Event(50)), 0.0f);
+}
+
+// The [audio] section as a trader leaves it after editing the file by hand: a level that is no
+// figure is the level's default, never 0 (silence), and a switch written in words reads as meant.
+TEST(SoundConfig, AHandWrittenSoundSectionReadsAsWritten) {
+    const struct {
+        const char* lines;
+        float master;
+        float fillGain; // the fill cue's gain times its category's volume
+        bool muted;
+    } rows[] = {
+        {"", 0.8f, 1.0f, false},
+        {"master_volume= 0.5 ", 0.5f, 1.0f, false},
+        {"master_volume=0,5", 0.8f, 1.0f, false},
+        {"master_volume=50%", 0.8f, 1.0f, false},
+        {"master_volume=loud", 0.8f, 1.0f, false},
+        {"master_volume=7", 1.0f, 1.0f, false},
+        {"category\\order\\volume=0,5\nevent\\order_fill\\gain=2.0", 0.8f, 2.0f, false},
+        {"category\\order\\volume=0.5\nevent\\order_fill\\gain=double", 0.8f, 0.5f, false},
+        {"category\\order\\enabled=off", 0.8f, 0.0f, false},
+        {"category\\order\\enabled=maybe", 0.8f, 1.0f, false},
+        {"enabled=off", 0.8f, 1.0f, true},
+        {"enabled=No", 0.8f, 1.0f, true},
+        {"enabled=yes", 0.8f, 1.0f, false},
+    };
+    for (const auto& row : rows) {
+        OfflineEngine t;
+        testkit::writeSettingsText("[audio]\n" + QByteArray(row.lines) + "\n");
+        t->reloadConfig();
+        EXPECT_FLOAT_EQ(t->probeForTest().masterVolume, row.master) << row.lines;
+        EXPECT_FLOAT_EQ(t->effectiveCueGain(SoundEngine::OrderFilled), row.fillGain) << row.lines;
+        EXPECT_EQ(t->muted(), row.muted) << row.lines;
+    }
 }
 
 TEST(SoundConfig, RetiredFilePicksAreRemovedOnLoad) {

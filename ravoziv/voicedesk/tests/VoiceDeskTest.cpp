@@ -35,6 +35,7 @@
 #include "Deadlines.h"
 #include "HttpService.h"
 #include "RecordingVoice.h"
+#include "SettingsText.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "core/MessageLog.h"
@@ -247,6 +248,45 @@ TEST_F(VoiceDeskTest, PreferencesKeysAndThresholds) {
     QSettings().setValue("voice/enabled", false);
     desk->applyVoicePreferences();
     EXPECT_EQ(desk->captureMode(), VoiceDesk::NoCapture) << "turning voice off ends the capture";
+}
+
+// The [voice] section as a trader leaves it after editing the file by hand, read by what the
+// terminal runs at a start and after every OK in the preferences: a threshold that is no figure
+// ("0,5", "50%") is the default 0.35, never 0, and trade verbs written "no" or "off" stay off, so
+// "flatten all positions" said aloud is no command.
+TEST_F(VoiceDeskTest, AHandWrittenVoiceSectionReadsAsWritten) {
+    auto window = makeWindow();
+    VoiceDesk* desk = VoiceDesk::of(*window);
+    const struct {
+        const char* lines;
+        double threshold;
+        double fuzzy;
+        bool tradeVerbs;
+    } rows[] = {
+        {"confidence_threshold=0,5", 0.35, 82, false},
+        {"confidence_threshold=50%", 0.35, 82, false},
+        {"confidence_threshold=garbage", 0.35, 82, false},
+        {"confidence_threshold=", 0.35, 82, false},
+        {"confidence_threshold=0.5 ", 0.5, 85, false},
+        {"confidence_threshold=\" 0.6\"", 0.6, 87, false},
+        {"confidence_threshold=3", 1.0, 95, false},
+        {"trade_verbs_enabled=no", 0.35, 82, false},
+        {"trade_verbs_enabled=off", 0.35, 82, false},
+        {"trade_verbs_enabled=sometimes", 0.35, 82, false},
+        {"trade_verbs_enabled=yes", 0.35, 82, true},
+        {"trade_verbs_enabled=true", 0.35, 82, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.lines);
+        testkit::writeSettingsText("[voice]\nenabled=true\nengine=local\ndefault_on_seeded_v1=true\n" +
+                                   QByteArray(row.lines) + "\n");
+        desk->applyVoicePreferences();
+        EXPECT_DOUBLE_EQ(desk->voiceEngine()->confidenceThreshold(), row.threshold);
+        EXPECT_DOUBLE_EQ(desk->router()->fuzzyThreshold(), row.fuzzy);
+        EXPECT_EQ(desk->voiceEngine()->tradeVerbsEnabled(), row.tradeVerbs);
+        const TranscriptRouteResult said = desk->router()->resolve(QStringLiteral("flatten all positions"));
+        EXPECT_EQ(said.matched && said.commandId == "trade.flattenAll", row.tradeVerbs);
+    }
 }
 
 // The assistant's model came short of what its manifest promised: the status line said
