@@ -653,9 +653,11 @@ void drawDecimalAligned(QPainter& p, const QRect& cell, const QString& text, int
     const int dot = number.indexOf(QLatin1Char('.'));
     const QString intPart = dot < 0 ? number : number.left(dot);
     if (!sign.isEmpty()) {
+        // Against the digits: a hyphen-minus is narrower than the plus its box is sized for, and
+        // left in the box it stood apart from the figure ("- 0.2500").
         const int plusAdv = fm.horizontalAdvance(QLatin1Char('+'));
         const int intAdv = fm.horizontalAdvance(intPart);
-        draw(QRect(decimalX - intAdv - plusAdv, cell.top(), plusAdv, cell.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        draw(QRect(decimalX - intAdv - plusAdv, cell.top(), plusAdv, cell.height()), Qt::AlignRight | Qt::AlignVCenter,
              sign);
     }
     const QRect intBox(intLeft, cell.top(), decimalX - intLeft, cell.height());

@@ -22,6 +22,7 @@
 #include "engine_bridge/EngineHandle.h"
 #include "market/ChartFetchSymbol.h"
 #include "market/FuturesSymbols.h"
+#include "market/Instruments.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 #include "shell/SymbolBus.h"
@@ -31,6 +32,12 @@ namespace quorvane {
 namespace {
 
 QString corrQueryValue(const QString& v) { return QString::fromLatin1(QUrl::toPercentEncoding(v)); }
+
+// A percent change from a reference below zero is taken over its size: crude from -40 to -37.50 is
+// up 6.25 %.
+double corrChangePct(double price, double reference) {
+    return (price / reference - 1.0) * 100.0 * (reference < 0 ? -1.0 : 1.0);
+}
 
 // Engine bar times are seconds as producers write them; a producer writing milliseconds is read too.
 int64_t corrBarSeconds(int64_t t) { return t > 100000000000LL ? t / 1000 : t; }
@@ -109,6 +116,7 @@ void CorrelatedMarketsWindow::rebuildComplex() {
     m_complexRows.clear();
     m_anchor = Row{};
     m_anchor.symbol = m_symbol;
+    m_anchor.belowZero = canTradeBelowZero(m_symbol);
     m_root = xmarket::complexRootFor(m_symbol);
     QStringList members;
     if (const xmarket::Complex* c = xmarket::complexFor(m_root)) {
@@ -129,6 +137,7 @@ void CorrelatedMarketsWindow::rebuildComplex() {
             continue;
         Row r;
         r.symbol = m;
+        r.belowZero = canTradeBelowZero(m);
         m_complexRows.append(r);
     }
     m_sectorRows.clear();
@@ -168,7 +177,8 @@ void CorrelatedMarketsWindow::storeMinute(const QString& key, int64_t minute, do
 
 void CorrelatedMarketsWindow::applyQuote(Row& row, const QJsonObject& q, int64_t nowMs) {
     const double last = q.value(QLatin1String("last")).toDouble();
-    if (last > 0 && !row.live)
+    const bool hasLast = isMarketPrice(last, row.belowZero);
+    if (hasLast && !row.live)
         row.last = last;
     row.changePct = q.value(QLatin1String("change_pct")).toDouble();
     row.hasChange = q.contains(QLatin1String("change_pct"));
@@ -180,15 +190,15 @@ void CorrelatedMarketsWindow::applyQuote(Row& row, const QJsonObject& q, int64_t
     row.prevClose = q.value(QLatin1String("prev_close")).toDouble();
     if (row.live)
         followLiveChange(row);
-    if (last > 0)
+    if (hasLast)
         storeMinute(row.symbol, nowMs / 1000 / 60 * 60, last);
 }
 
 void CorrelatedMarketsWindow::followLiveChange(Row& row) {
     // A print moves the price past the quote's own change: the row's change is that of the price
     // it shows, or a level that moved a point reads the quote's stale percent beside it.
-    if (row.prevClose > 0 && row.last > 0) {
-        row.changePct = (row.last / row.prevClose - 1.0) * 100.0;
+    if (isMarketPrice(row.prevClose, row.belowZero) && isMarketPrice(row.last, row.belowZero)) {
+        row.changePct = corrChangePct(row.last, row.prevClose);
         row.hasChange = true;
     }
 }
@@ -268,11 +278,12 @@ void CorrelatedMarketsWindow::onHistory(const QByteArray& bytes) {
     const QJsonArray ohlc = doc.object().value(QLatin1String("ohlc")).toArray();
     if (error.error == QJsonParseError::NoError && doc.isObject() && !key.isEmpty() && !ohlc.isEmpty()) {
         xmarket::MinuteSeries& s = m_series[key];
+        const bool belowZero = canTradeBelowZero(key);
         for (const QJsonValue& v : ohlc) {
             const QJsonObject o = v.toObject();
             const double time = o.value(QLatin1String("time")).toDouble();
             const double close = o.value(QLatin1String("close")).toDouble();
-            if (!(time >= 1) || !(close > 0) || time > double(std::numeric_limits<int64_t>::max() / 2))
+            if (!(time >= 1) || !isMarketPrice(close, belowZero) || time > double(std::numeric_limits<int64_t>::max() / 2))
                 continue;
             const int64_t minute = int64_t(time) / 60 * 60;
             if (!s.contains(minute))
@@ -321,7 +332,7 @@ void CorrelatedMarketsWindow::takeTradesLater(const TradeTickList& batch) {
     // row of the complex takes changes nothing here, and a batch of only such prints costs no
     // call at all. The rows' prints keep their order.
     for (const TradeTick& t : batch)
-        if (t.price > 0 && !rowsMatching(t.symbol).isEmpty())
+        if ((t.price > 0 || t.price < 0) && !rowsMatching(t.symbol).isEmpty())
             m_pendingTrades.append(t);
     if (m_pendingTrades.isEmpty())
         return;
@@ -337,7 +348,7 @@ void CorrelatedMarketsWindow::takePendingTrades() {
 }
 
 void CorrelatedMarketsWindow::setLastTrade(const QString& symbol, double price) {
-    if (!(price > 0))
+    if (!(price > 0 || price < 0))
         return;
     const QVarLengthArray<int, 4>& rows = rowsMatching(symbol);
     if (rows.isEmpty())
@@ -359,7 +370,9 @@ void CorrelatedMarketsWindow::setLastTrade(const QString& symbol, double price) 
         return !sight->intersects(QRect(0, r.paintedY, width(), 18));
     };
     const auto take = [&](Row& r) {
-        if (r.last > 0 && r.last != price) {
+        if (!isMarketPrice(price, r.belowZero))
+            return;
+        if (r.last != 0 && r.last != price) {
             r.tickDir = r.last < price ? +1 : -1;
             if (!r.shown || !outOfSight(r)) {
                 r.flashUntilMs = dense::flashUntil(now);

@@ -26,6 +26,7 @@
 #include "render/trace.h"
 #include "selftest/FixedClock.h"
 #include "core/numtext.h"
+#include "market/Instruments.h"
 
 namespace quorvane {
 
@@ -38,7 +39,15 @@ QString corrSigned(const char* format, double v) {
     return s;
 }
 
-QString corrPrice(double v) { return numtext::number(v, 'f', v >= 10 ? 2 : 4); }
+QString corrPrice(double v) { return numtext::number(v, 'f', std::fabs(v) >= 10 ? 2 : 4); }
+
+// A row's price, and its day's low, stand as prices: at zero or below only where the market trades there.
+bool corrHasPrice(const CorrelatedRow& r, double v) { return isMarketPrice(v, r.belowZero); }
+
+// Where the last stands in the day's range, 0 to 100; none without a range.
+bool corrHasRange(const CorrelatedRow& r) {
+    return corrHasPrice(r, r.last) && corrHasPrice(r, r.low) && r.low < r.high;
+}
 
 QFont corrFont(const QFont& base, int weight, double points) {
     QFont f = base;
@@ -156,7 +165,7 @@ void CorrelatedMarketsWindow::measureRows(PaintMeasures& m, const QFont& body) c
         }
         m.maxVolume = std::max(m.maxVolume, r.volume);
         if (r.measuredFont != m_measuredFontSerial || r.measuredLast != r.last) {
-            const QString price = r.last > 0 ? corrPrice(r.last) : QStringLiteral("\u2014");
+            const QString price = corrHasPrice(r, r.last) ? corrPrice(r.last) : QStringLiteral("\u2014");
             const int dot = int(price.indexOf(QLatin1Char('.')));
             r.intWidth = widthOf(dot < 0 ? price : price.left(dot));
             r.fracWidth = dot < 0 ? 0 : widthOf(price.mid(dot));
@@ -507,10 +516,10 @@ const CorrelatedMarketsWindow::Row::Figures& CorrelatedMarketsWindow::figuresOf(
         return f;
     ++m_rowFigureWritings;
     f = Row::Figures{true, row.last, row.changePct, row.low, row.high, row.volume, row.avgVolume, row.r, row.r30};
-    if (row.last > 0)
+    if (corrHasPrice(row, row.last))
         f.price = corrPrice(row.last);
     f.change = corrSigned("%+.2f%%", row.changePct);
-    if (row.last > 0 && row.low > 0 && row.low < row.high) {
+    if (corrHasRange(row)) {
         // Clamped before it is rounded: a last far outside the day's range (a hostile quote)
         // would round past any integer.
         f.range =
@@ -616,7 +625,7 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
         ++m_rowTextsDrawn;
         m_rowTexts.draw(p, box(10, 65), Qt::AlignLeft | Qt::AlignVCenter, codeIsolated(row.symbol));
     }
-    if (row.last > 0)
+    if (corrHasPrice(row, row.last))
         price(70, L + 66, figures.price, text);
     else
         right(70, L + 66, dash, kTextDimmed);
@@ -634,7 +643,7 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
 
     int x = L + 210;
     if (m.columns.range) {
-        if (row.last > 0 && row.low > 0 && row.low < row.high) {
+        if (corrHasRange(row)) {
             const long pos = std::lround(std::clamp((row.last - row.low) / (row.high - row.low) * 100.0, 0.0, 100.0));
             right(x, x + 34, figures.range, pos >= 16 && pos <= 84 ? kTextMuted : kTextPrimary);
         } else {
@@ -712,7 +721,7 @@ void CorrelatedMarketsWindow::statsLine(QPainter* p, const QFont& base, int W, I
     const int baseline = kCorrStatsTop + 16;
     int x = 10;
     x += draw(bodyBold, kTextPrimary, x, baseline, codeIsolated(m_symbol)) + 8;
-    if (m_anchor.last > 0)
+    if (corrHasPrice(m_anchor, m_anchor.last))
         x += draw(bigBold, kAccent, x, baseline, numtext::leftToRight(corrPrice(m_anchor.last))) + 8;
     if (m_anchor.hasChange)
         x += draw(bodyBold, m_anchor.changePct >= 0 ? kLong : kShort, x, baseline,
@@ -724,19 +733,19 @@ void CorrelatedMarketsWindow::statsLine(QPainter* p, const QFont& base, int W, I
     };
     QList<Stat> stats;
     const Row& a = m_anchor;
-    if (a.open > 0 && a.prevClose > 0) {
-        const double gap = (a.open - a.prevClose) / a.prevClose * 100.0;
+    if (corrHasPrice(a, a.open) && corrHasPrice(a, a.prevClose)) {
+        const double gap = (a.open - a.prevClose) / std::fabs(a.prevClose) * 100.0;
         stats.append({tr_("gap"), corrSigned("%+.2f%%", gap), gap >= 0 ? kLong : kShort});
     }
-    if (m_hasVwap && m_vwap > 0 && a.last > 0) {
-        const double d = (a.last - m_vwap) / m_vwap * 100.0;
+    if (m_hasVwap && corrHasPrice(a, m_vwap) && corrHasPrice(a, a.last)) {
+        const double d = (a.last - m_vwap) / std::fabs(m_vwap) * 100.0;
         stats.append({tr_("vs vwap\u00b74h"), corrSigned("%+.2f%%", d), d >= 0 ? kLong : kShort});
     }
     if (m_hasFlow)
         stats.append({tr_("\u0394flow\u00b74h"), corrSigned("%+.0f%%", m_flowPct), m_flowPct >= 0 ? kLong : kShort});
-    if (a.low > 0 && a.low < a.high) {
+    if (corrHasPrice(a, a.low) && corrHasPrice(a, a.high) && a.low < a.high) {
         QString v = QStringLiteral("%1\u2013%2").arg(numtext::number(a.low, 'f', 2), numtext::number(a.high, 'f', 2));
-        if (a.last > 0)
+        if (corrHasPrice(a, a.last))
             v += QStringLiteral(" \u00b7 %1%")
                      .arg(std::lround(std::clamp((a.last - a.low) / (a.high - a.low) * 100.0, 0.0, 100.0)));
         stats.append({tr_("range"), v, kTextPrimary});

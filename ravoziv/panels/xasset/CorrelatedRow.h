@@ -11,6 +11,8 @@ namespace quorvane {
 
 struct CorrelatedRow {
     QString symbol;
+    // Crude and calendar spreads print below zero; a share's or a fund's price there is no price.
+    bool belowZero = false;
     double last = 0;
     double changePct = 0;
     bool hasChange = false;

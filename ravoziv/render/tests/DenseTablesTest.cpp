@@ -644,6 +644,22 @@ TEST(DenseDecimalAligned, PointsLineUpAcrossSignsAndWidths) {
     EXPECT_LT(minus->pos.x(), twelve->pos.x());
     EXPECT_NEAR(minus->pos.x() + fm.horizontalAdvance('+') + 1, twelve->pos.x(), 1.5);
 
+    // Every sign, the narrow hyphen-minus of a price below zero too, stands against its digits.
+    for (const QString& sign : {QStringLiteral("-"), QStringLiteral("+"), QStringLiteral("\u2212")}) {
+        SCOPED_TRACE(sign.toStdString());
+        rec.clear();
+        {
+            QPainter p(&rec);
+            p.setFont(f);
+            dense::drawDecimalAligned(p, QRect(0, 0, 120, 16), sign + QStringLiteral("0.25"), intW, fracW, Qt::red);
+        }
+        const auto* s = rec.find(sign);
+        const auto* zero = rec.find(QStringLiteral("0"));
+        ASSERT_NE(s, nullptr);
+        ASSERT_NE(zero, nullptr);
+        EXPECT_NEAR(s->pos.x() + fm.horizontalAdvance(sign), zero->pos.x(), 1.5);
+    }
+
     rec.clear();
     {
         QPainter p(&rec);

@@ -236,16 +236,28 @@ std::pair<double, int> joinedR(const MinuteSeries& a, const MinuteSeries& b, int
     std::reverse(common.begin(), common.end());
     if (int(common.size()) <= minimum)
         return {0, 0};
+    // A series that stands below zero anywhere in the window (crude in April 2020, a calendar
+    // spread through flat) has no log return there: it is read in point changes, which a
+    // correlation weighs alike at any level. A series above zero throughout keeps its log returns.
+    // A price of zero or NaN is no price: the returns on either side of it are left out, where
+    // its infinite log return made the coefficient 0 over a full count.
+    const bool aPoints = std::any_of(common.begin(), common.end(), [](const Joined& j) { return j.a < 0; });
+    const bool bPoints = std::any_of(common.begin(), common.end(), [](const Joined& j) { return j.b < 0; });
+    const auto noPrice = [](double p) { return !(p > 0 || p < 0); };
+    const auto step = [](bool points, double p0, double p1) { return points ? p1 - p0 : std::log(p1 / p0); };
     std::vector<double> ra, rb;
     ra.reserve(common.size());
     rb.reserve(common.size());
     for (size_t i = 1; i < common.size(); ++i) {
         const double a0 = common[i - 1].a, a1 = common[i].a;
         const double b0 = common[i - 1].b, b1 = common[i].b;
-        if (!(a0 > 0) || !(b0 > 0))
+        if (noPrice(a0) || noPrice(a1) || noPrice(b0) || noPrice(b1))
             continue;
-        ra.push_back(std::log(a1 / a0));
-        rb.push_back(std::log(b1 / b0));
+        const double da = step(aPoints, a0, a1), db = step(bPoints, b0, b1);
+        if (!std::isfinite(da) || !std::isfinite(db))
+            continue;
+        ra.push_back(da);
+        rb.push_back(db);
     }
     if (int(ra.size()) < minimum)
         return {0, 0};

@@ -1751,8 +1751,8 @@ TEST_F(CorrelatedTest, HistoryIsAskedInTurnNeverOverLiveMinutesAndCapped) {
     EXPECT_EQ(spy.size(), CorrelatedMarketsWindow::kSeriesCap);
     EXPECT_EQ(spy.lastKey(), kCorrNowSec) << "the live minute is the newest";
     EXPECT_EQ(spy.value(kCorrNowSec), 512.5) << "history never writes over a live minute";
-    EXPECT_EQ(panel.series().value(QStringLiteral("NQ")).keys(), QList<int64_t>{kCorrNowSec - 660})
-        << "a time before one second, and a close of zero or less, are skipped";
+    EXPECT_EQ(panel.series().value(QStringLiteral("NQ")).keys(), (QList<int64_t>{kCorrNowSec - 720, kCorrNowSec - 660}))
+        << "a time before one second, and a close of zero, are skipped; a future's close below zero is a price";
     EXPECT_FALSE(panel.series().contains(QStringLiteral("QQQ"))) << "a failed symbol only moves the queue on";
     EXPECT_FALSE(panel.series().contains(QStringLiteral("DXY")));
 
@@ -2195,4 +2195,86 @@ TEST_F(CorrelatedTest, AFlashPaintedAtTheScreensPixelRatioLeavesTheWholePicture)
         EXPECT_TRUE(drawnInPart) << "the frames are drawn in part";
         ASSERT_TRUE(settle());
     }
+}
+
+// Crude under zero (April 2020) and a gas contract with it: their quotes, prints and seeded
+// minutes stand as prices, their change is read over the previous close's size, and their
+// correlations are made from point changes where a log return has no meaning. A fund's price
+// below zero stays no price, and a partner that never moved reads the dash, not "+0.00".
+TEST_F(CorrelatedTest, CrudeBelowZeroKeepsItsPricesAndCorrelations) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    // Closes that cross from above to below zero, moving in step with NG's.
+    const auto shifted = [](const QJsonArray& walk, double by) {
+        QJsonArray out;
+        for (const QJsonValue& v : walk) {
+            QJsonObject o = v.toObject();
+            o.insert(QStringLiteral("close"), o.value(QStringLiteral("close")).toDouble() + by);
+            out.append(o);
+        }
+        return out;
+    };
+    outside.service.setHandler(QStringLiteral("/api/chart"), [&](const HttpRequestRecord& r) {
+        const QString s = r.queryItem(QStringLiteral("symbol"));
+        if (s == QLatin1String("CL"))
+            return HttpReply::json(ohlcOf(shifted(corrWalk(150, 1000, 1.0, 1), -1000.5)));
+        if (s == QLatin1String("NG"))
+            return HttpReply::json(ohlcOf(corrWalk(150, 2, 0.9, 2)));
+        if (s == QLatin1String("XLE"))
+            return HttpReply::json(ohlcOf(shifted(corrWalk(150, 90, 0.0, 3), -200)));
+        if (s == QLatin1String("SPY")) {
+            QJsonArray flat;
+            for (int i = 149; i >= 0; --i)
+                flat.append(QJsonObject{{QStringLiteral("time"), double(kCorrNowSec - 60 - 60LL * i)},
+                                        {QStringLiteral("close"), 500.0}});
+            return HttpReply::json(ohlcOf(flat));
+        }
+        return HttpReply::json(R"({"ohlc":[]})");
+    });
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("CL"));
+    CorrelatedMarketsWindow panel(nullptr, &bus);
+    panel.resize(900, 640);
+    ASSERT_TRUE(showAndSeed(panel));
+    EXPECT_EQ(panel.minuteSeriesOf(QStringLiteral("CL")).size(), 150) << "the seeded minutes below zero are kept";
+    EXPECT_TRUE(panel.minuteSeriesOf(QStringLiteral("XLE")).isEmpty()) << "a fund's closes below zero are not";
+
+    const auto row = [&](const char* symbol) -> const CorrelatedMarketsWindow::Row& {
+        for (const CorrelatedMarketsWindow::Row& r : panel.complexRows())
+            if (r.symbol == QLatin1String(symbol))
+                return r;
+        static const CorrelatedMarketsWindow::Row none;
+        ADD_FAILURE() << symbol;
+        return none;
+    };
+    const CorrelatedMarketsWindow::Row& ng = row("NG");
+    EXPECT_EQ(ng.count, 120);
+    EXPECT_GT(ng.r, 0.6) << "crude's point changes move with gas";
+    EXPECT_LE(ng.r, 1.0);
+    EXPECT_EQ(row("SPY").count, 0) << "a market that never moved has no correlation";
+
+    panel.onQuotes(R"({"quotes":[{"symbol":"CL","last":-37.63,"change_pct":0,"high":-36.0,"low":-40.32,
+        "open":-39.0,"prev_close":-40.0},{"symbol":"NG","last":-0.25,"prev_close":-0.5},
+        {"symbol":"XLE","last":-5.0,"prev_close":40.0}]})");
+    struct PriceCase {
+        const char* symbol;
+        double last; // 0: no price
+    };
+    for (const PriceCase& c : {PriceCase{"CL", -37.63}, PriceCase{"NG", -0.25}, PriceCase{"XLE", 0}}) {
+        SCOPED_TRACE(c.symbol);
+        const CorrelatedMarketsWindow::Row& r = c.symbol == QLatin1String("CL") ? panel.anchor() : row(c.symbol);
+        EXPECT_DOUBLE_EQ(r.last, c.last);
+        EXPECT_EQ(panel.series().value(QLatin1String(c.symbol)).contains(kCorrNowSec), c.last != 0)
+            << "a price is the current minute";
+    }
+    panel.setLastTrade(QStringLiteral("CLK0"), -37.5);
+    panel.setLastTrade(QStringLiteral("XLE"), -4.0);
+    EXPECT_DOUBLE_EQ(panel.anchor().last, -37.5);
+    EXPECT_NEAR(panel.anchor().changePct, 6.25, 1e-9) << "from -40 to -37.50 is up";
+    EXPECT_EQ(row("XLE").last, 0) << "a fund's print below zero is no print";
+
+    const QString all = paneltest::paintedTexts(&panel).join(QLatin1Char('|'));
+    EXPECT_TRUE(all.contains(QLatin1String("-37.50"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QLatin1String("-37.5000"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("+6.25%"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("+2.50%"))) << "open -39 over a -40 close is a gap up: " << all.toStdString();
 }

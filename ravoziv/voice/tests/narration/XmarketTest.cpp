@@ -85,6 +85,18 @@ TEST(Xmarket, CorrelationsAgainstValuesComputedApart) {
     }
     EXPECT_EQ(joinedR(a, b, 30, 24), std::make_pair(0.0, 0));
     EXPECT_EQ(joinedR(f.focus, flat, 30, 10), std::make_pair(0.0, 0));
+
+    // A spread that trades through zero moves point for point with a market above it: the
+    // minutes below zero count, and the pair reads as the one market it is.
+    MinuteSeries spread, above;
+    for (int i = 0; i < 40; ++i) {
+        const double p = 0.5 - 0.1 * i + 0.07 * (i % 4);
+        spread.insert(1800000000 + 60 * i, p);
+        above.insert(1800000000 + 60 * i, p + 1000);
+    }
+    const auto [rs, ns] = joinedR(spread, above, 30, 24);
+    EXPECT_EQ(ns, 30);
+    EXPECT_GT(rs, 0.999);
 }
 
 // Series that hold different minutes: each misses some the other holds, one reaches past the
@@ -101,7 +113,9 @@ TEST(Xmarket, ACorrelationJoinsTheLastMinutesBothSeriesHold) {
             return std::make_pair(0.0, 0);
         std::vector<double> ra, rb;
         for (qsizetype i = 1; i < common.size(); ++i) {
-            if (!(a.value(common[i - 1]) > 0) || !(b.value(common[i - 1]) > 0))
+            // A minute without a price leaves out the returns on both of its sides.
+            if (!(a.value(common[i - 1]) > 0) || !(b.value(common[i - 1]) > 0) || !(a.value(common[i]) > 0) ||
+                !(b.value(common[i]) > 0))
                 continue;
             ra.push_back(std::log(a.value(common[i]) / a.value(common[i - 1])));
             rb.push_back(std::log(b.value(common[i]) / b.value(common[i - 1])));
