@@ -248,9 +248,15 @@ QByteArray FixSession::rejectReasonText(const Fields& fields, RefusalOf kind) {
         return text;
     // Many gateways send the code alone; read bare, the trader learnt only that something was
     // refused. SessionRejectReason (373) names a field in RefTagID (371).
-    static constexpr int kCodeTag[] = {373, 380, 103, 102};
+    int codeTag = 0;
+    switch (kind) {
+    case RefusalOf::Message: codeTag = 373; break;       // SessionRejectReason
+    case RefusalOf::Business: codeTag = 380; break;      // BusinessRejectReason
+    case RefusalOf::Order: codeTag = 103; break;         // OrdRejReason
+    case RefusalOf::CancelRequest: codeTag = 102; break; // CxlRejReason
+    }
     bool known = false;
-    const int code = fields.value(kCodeTag[static_cast<int>(kind)]).trimmed().toInt(&known);
+    const int code = fields.value(codeTag).trimmed().toInt(&known);
     if (!known)
         return {};
     const char* words = nullptr;
