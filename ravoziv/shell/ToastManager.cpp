@@ -5,6 +5,10 @@
 #include "shell/ToastWidget.h"
 #include "voice/SoundEngine.h"
 
+#include <QEvent>
+
+#include <algorithm>
+
 namespace quorvane {
 namespace {
 
@@ -29,7 +33,30 @@ ToastManager& ToastManager::instance() {
     return manager;
 }
 
-void ToastManager::setAnchor(QWidget* anchor) { m_anchor = anchor; }
+void ToastManager::setAnchor(QWidget* anchor) {
+    if (m_anchor == anchor)
+        return;
+    if (m_anchor)
+        m_anchor->removeEventFilter(this);
+    m_anchor = anchor;
+    if (m_anchor)
+        m_anchor->installEventFilter(this);
+}
+
+bool ToastManager::eventFilter(QObject* watched, QEvent* event) {
+    // A passing card keeps its place while the window changes size: it is gone within seconds.
+    // A card that waits to be read has no timer to take it away, so it follows the window's
+    // corner; left where it was, a smaller window (or the restored size at start-up) puts it out
+    // of sight, where it is never clicked away.
+    if (event->type() == QEvent::Resize && watched == m_anchor.data()) {
+        const bool waiting = std::any_of(m_toasts.begin(), m_toasts.end(), [](const QPointer<ToastWidget>& t) {
+            return t && !t->isHidden() && t->untilRead();
+        });
+        if (waiting)
+            relayout();
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 int ToastManager::lifetimeMs(Severity severity) const {
     return (severity == Warn || severity == Error) ? m_longMs : m_shortMs;

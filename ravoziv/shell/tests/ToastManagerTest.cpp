@@ -128,6 +128,32 @@ TEST_F(Toasts, ResizingTheAnchorWaitsForTheNextPush) {
     EXPECT_EQ(toasts.cards().front()->pos(), QPoint(464, 348));
 }
 
+// A card that waits to be read has no timer: when the window takes another size after it came
+// (a smaller window, the saved size restored at start-up), it follows the corner and stays in
+// sight, and the passing card beside it restacks with it.
+TEST_F(Toasts, ACardWaitingToBeReadFollowsTheWindowsCorner) {
+    struct Row {
+        const char* what;
+        QSize size;
+    };
+    const Row rows[] = {{"smaller", QSize(800, 500)}, {"larger", QSize(1600, 1000)}, {"back", QSize(1000, 700)}};
+    auto& toasts = ToastManager::instance();
+    toasts.push(ToastManager::Info, "Saved", "layout");
+    toasts.pushUntilRead(ToastManager::Warn, "Panels kept for another version", "flowRadar");
+    for (const Row& r : rows) {
+        anchor->resize(r.size);
+        toastPump();
+        const QList<ToastWidget*> cards = toasts.cards();
+        ASSERT_EQ(cards.size(), 2) << r.what;
+        const ToastWidget* waiting = cards[1];
+        ASSERT_TRUE(waiting->untilRead());
+        EXPECT_EQ(waiting->geometry().bottomRight() + QPoint(1, 1), QPoint(r.size.width() - 16, r.size.height() - 16))
+            << r.what;
+        EXPECT_TRUE(anchor->rect().contains(cards[0]->geometry())) << r.what;
+        EXPECT_EQ(cards[0]->geometry().bottom() + 1 + 8, waiting->y()) << r.what;
+    }
+}
+
 TEST_F(Toasts, LoggedAlsoWithoutAnAnchor) {
     auto& toasts = ToastManager::instance();
     toasts.setAnchor(nullptr);
