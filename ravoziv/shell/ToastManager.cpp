@@ -82,13 +82,19 @@ void ToastManager::show(Severity severity, const QString& title, const QString& 
                                   message.isEmpty() ? title : QStringLiteral("%1 — %2").arg(title, message));
     if (!m_anchor)
         return;
+    // Cards already gone or dismissed hold no place.
+    std::erase_if(m_toasts, [](const QPointer<ToastWidget>& t) { return t.isNull() || t->isHidden(); });
     while (m_toasts.size() >= size_t(kMaxVisible)) {
-        QPointer<ToastWidget> oldest = m_toasts.front();
-        m_toasts.pop_front();
-        if (oldest) {
-            oldest->hide();
-            oldest->deleteLater();
-        }
+        // The oldest passing card makes room first: a card that waits to be read goes only when
+        // every card on screen waits, or a burst of fills would take a notice nobody read.
+        auto victim = std::find_if(m_toasts.begin(), m_toasts.end(),
+                                   [](const QPointer<ToastWidget>& t) { return !t->untilRead(); });
+        if (victim == m_toasts.end())
+            victim = m_toasts.begin();
+        QPointer<ToastWidget> gone = *victim;
+        m_toasts.erase(victim);
+        gone->hide();
+        gone->deleteLater();
     }
     auto* card = new ToastWidget(severity, title, message, m_anchor, untilRead);
     m_toasts.push_back(card);

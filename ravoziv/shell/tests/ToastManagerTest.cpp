@@ -154,6 +154,34 @@ TEST_F(Toasts, ACardWaitingToBeReadFollowsTheWindowsCorner) {
     }
 }
 
+// A burst makes room by the oldest passing card: a notice that waits to be read stays through a
+// run of fills, and goes (oldest first) only when every card on screen is one.
+TEST_F(Toasts, ABurstOfFillsKeepsTheNoticeThatWaitsToBeRead) {
+    auto& toasts = ToastManager::instance();
+    const auto titles = [&] {
+        QStringList out;
+        for (ToastWidget* card : toasts.cards())
+            out << card->findChild<QLabel*>(QStringLiteral("title"))->text();
+        return out.join(QLatin1Char(','));
+    };
+    toasts.push(ToastManager::Info, "i0", "");
+    toasts.pushUntilRead(ToastManager::Warn, "unsaved", "The settings file could not be written");
+    for (int i = 1; i <= 6; ++i)
+        toasts.push(ToastManager::Fill, QStringLiteral("f%1").arg(i), "BUY 1 ES");
+    toastPump();
+    EXPECT_EQ(titles(), QStringLiteral("unsaved,f3,f4,f5,f6"));
+    EXPECT_EQ(anchor->findChildren<ToastWidget*>().size(), 5) << "the evicted cards are deleted";
+    EXPECT_EQ(toasts.cards().front()->pos(), QPoint(664, 700 - 80 - 4 * 72)) << "the notice tops the stack";
+
+    for (int i = 1; i <= 5; ++i)
+        toasts.pushUntilRead(ToastManager::Warn, QStringLiteral("n%1").arg(i), "kept");
+    toastPump();
+    EXPECT_EQ(titles(), QStringLiteral("n1,n2,n3,n4,n5"));
+    for (ToastWidget* card : toasts.cards())
+        card->dismiss();
+    toastPump();
+}
+
 TEST_F(Toasts, LoggedAlsoWithoutAnAnchor) {
     auto& toasts = ToastManager::instance();
     toasts.setAnchor(nullptr);
