@@ -187,7 +187,16 @@ void AuthManager::signInWithTokens(const QString& accessToken, const QString& re
 
 // The refusals are English; the sign-in gate's wiring shows them translated.
 QString AuthManager::signInWithManualCode(const QString& text) {
-    const QString pasted = text.trimmed();
+    // Neither a sign-in code nor the loopback address holds white space: a code that a mail or a
+    // chat wrapped across lines comes back with a break or blanks inside. Left in, they were read
+    // past (the expiry still decodes) and the token was stored with them, so the desk counted as
+    // signed in while the service refused every request it carried.
+    QString pasted;
+    pasted.reserve(text.size());
+    for (const QChar ch : text) {
+        if (!ch.isSpace())
+            pasted.append(ch);
+    }
     if (pasted.isEmpty())
         return QStringLiteral(QT_TR_NOOP("Paste the sign-in code first — the field was empty."));
     QString code = pasted;

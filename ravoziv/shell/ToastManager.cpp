@@ -5,6 +5,10 @@
 #include "shell/ToastWidget.h"
 #include "voice/SoundEngine.h"
 
+#include <QEvent>
+
+#include <algorithm>
+
 namespace quorvane {
 namespace {
 
@@ -29,7 +33,30 @@ ToastManager& ToastManager::instance() {
     return manager;
 }
 
-void ToastManager::setAnchor(QWidget* anchor) { m_anchor = anchor; }
+void ToastManager::setAnchor(QWidget* anchor) {
+    if (m_anchor == anchor)
+        return;
+    if (m_anchor)
+        m_anchor->removeEventFilter(this);
+    m_anchor = anchor;
+    if (m_anchor)
+        m_anchor->installEventFilter(this);
+}
+
+bool ToastManager::eventFilter(QObject* watched, QEvent* event) {
+    // A passing card keeps its place while the window changes size: it is gone within seconds.
+    // A card that waits to be read has no timer to take it away, so it follows the window's
+    // corner; left where it was, a smaller window (or the restored size at start-up) puts it out
+    // of sight, where it is never clicked away.
+    if (event->type() == QEvent::Resize && watched == m_anchor.data()) {
+        const bool waiting = std::any_of(m_toasts.begin(), m_toasts.end(), [](const QPointer<ToastWidget>& t) {
+            return t && !t->isHidden() && t->untilRead();
+        });
+        if (waiting)
+            relayout();
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 int ToastManager::lifetimeMs(Severity severity) const {
     return (severity == Warn || severity == Error) ? m_longMs : m_shortMs;
@@ -55,13 +82,19 @@ void ToastManager::show(Severity severity, const QString& title, const QString& 
                                   message.isEmpty() ? title : QStringLiteral("%1 — %2").arg(title, message));
     if (!m_anchor)
         return;
+    // Cards already gone or dismissed hold no place.
+    std::erase_if(m_toasts, [](const QPointer<ToastWidget>& t) { return t.isNull() || t->isHidden(); });
     while (m_toasts.size() >= size_t(kMaxVisible)) {
-        QPointer<ToastWidget> oldest = m_toasts.front();
-        m_toasts.pop_front();
-        if (oldest) {
-            oldest->hide();
-            oldest->deleteLater();
-        }
+        // The oldest passing card makes room first: a card that waits to be read goes only when
+        // every card on screen waits, or a burst of fills would take a notice nobody read.
+        auto victim = std::find_if(m_toasts.begin(), m_toasts.end(),
+                                   [](const QPointer<ToastWidget>& t) { return !t->untilRead(); });
+        if (victim == m_toasts.end())
+            victim = m_toasts.begin();
+        QPointer<ToastWidget> gone = *victim;
+        m_toasts.erase(victim);
+        gone->hide();
+        gone->deleteLater();
     }
     auto* card = new ToastWidget(severity, title, message, m_anchor, untilRead);
     m_toasts.push_back(card);

@@ -40,6 +40,9 @@ public:
     // Live cards, oldest first.
     QList<ToastWidget*> cards() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     ToastManager() = default;
     void show(Severity severity, const QString& title, const QString& message, bool untilRead);

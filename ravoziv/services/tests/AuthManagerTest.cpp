@@ -388,6 +388,12 @@ TEST_F(AuthManagerTest, PastedTextIsReadOrRefusedWithItsSentence) {
         {"capital loopback address with refresh", "HTTP://LOCALHOST:41234/?access=" + enc + "&refresh=pasted-refresh",
          QString(), true},
         {"bare code", "  " + good + "  ", QString(), false},
+        // Wrapped by a mail or a chat: the breaks and blanks inside are no part of the code.
+        {"code wrapped across lines", good.left(20) + "\n " + good.mid(20, 30) + " \r\n\t" + good.mid(50), QString(),
+         false},
+        {"address wrapped across lines",
+         "http://127.0.0.1:41234/?access=" + enc.left(25) + "\n" + enc.mid(25) + "&refresh=pasted-\nrefresh", QString(),
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

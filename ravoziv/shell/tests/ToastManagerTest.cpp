@@ -128,6 +128,60 @@ TEST_F(Toasts, ResizingTheAnchorWaitsForTheNextPush) {
     EXPECT_EQ(toasts.cards().front()->pos(), QPoint(464, 348));
 }
 
+// A card that waits to be read has no timer: when the window takes another size after it came
+// (a smaller window, the saved size restored at start-up), it follows the corner and stays in
+// sight, and the passing card beside it restacks with it.
+TEST_F(Toasts, ACardWaitingToBeReadFollowsTheWindowsCorner) {
+    struct Row {
+        const char* what;
+        QSize size;
+    };
+    const Row rows[] = {{"smaller", QSize(800, 500)}, {"larger", QSize(1600, 1000)}, {"back", QSize(1000, 700)}};
+    auto& toasts = ToastManager::instance();
+    toasts.push(ToastManager::Info, "Saved", "layout");
+    toasts.pushUntilRead(ToastManager::Warn, "Panels kept for another version", "flowRadar");
+    for (const Row& r : rows) {
+        anchor->resize(r.size);
+        toastPump();
+        const QList<ToastWidget*> cards = toasts.cards();
+        ASSERT_EQ(cards.size(), 2) << r.what;
+        const ToastWidget* waiting = cards[1];
+        ASSERT_TRUE(waiting->untilRead());
+        EXPECT_EQ(waiting->geometry().bottomRight() + QPoint(1, 1), QPoint(r.size.width() - 16, r.size.height() - 16))
+            << r.what;
+        EXPECT_TRUE(anchor->rect().contains(cards[0]->geometry())) << r.what;
+        EXPECT_EQ(cards[0]->geometry().bottom() + 1 + 8, waiting->y()) << r.what;
+    }
+}
+
+// A burst makes room by the oldest passing card: a notice that waits to be read stays through a
+// run of fills, and goes (oldest first) only when every card on screen is one.
+TEST_F(Toasts, ABurstOfFillsKeepsTheNoticeThatWaitsToBeRead) {
+    auto& toasts = ToastManager::instance();
+    const auto titles = [&] {
+        QStringList out;
+        for (ToastWidget* card : toasts.cards())
+            out << card->findChild<QLabel*>(QStringLiteral("title"))->text();
+        return out.join(QLatin1Char(','));
+    };
+    toasts.push(ToastManager::Info, "i0", "");
+    toasts.pushUntilRead(ToastManager::Warn, "unsaved", "The settings file could not be written");
+    for (int i = 1; i <= 6; ++i)
+        toasts.push(ToastManager::Fill, QStringLiteral("f%1").arg(i), "BUY 1 ES");
+    toastPump();
+    EXPECT_EQ(titles(), QStringLiteral("unsaved,f3,f4,f5,f6"));
+    EXPECT_EQ(anchor->findChildren<ToastWidget*>().size(), 5) << "the evicted cards are deleted";
+    EXPECT_EQ(toasts.cards().front()->pos(), QPoint(664, 700 - 80 - 4 * 72)) << "the notice tops the stack";
+
+    for (int i = 1; i <= 5; ++i)
+        toasts.pushUntilRead(ToastManager::Warn, QStringLiteral("n%1").arg(i), "kept");
+    toastPump();
+    EXPECT_EQ(titles(), QStringLiteral("n1,n2,n3,n4,n5"));
+    for (ToastWidget* card : toasts.cards())
+        card->dismiss();
+    toastPump();
+}
+
 TEST_F(Toasts, LoggedAlsoWithoutAnAnchor) {
     auto& toasts = ToastManager::instance();
     toasts.setAnchor(nullptr);

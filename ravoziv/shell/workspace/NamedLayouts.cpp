@@ -215,11 +215,20 @@ bool loadLayout(ShellHost& window, const QString& name) {
     if (LinkGroupManager* groups = window.linkGroups(); groups && manager && !linkText.isEmpty()) {
         const QJsonObject members = QJsonDocument::fromJson(linkText.toUtf8()).object();
         const QMap<QString, ads::CDockWidget*> docks = manager->dockWidgetsMap();
-        for (auto it = members.begin(); it != members.end(); ++it)
-            if (ads::CDockWidget* d = docks.value(it.key())) {
-                const double v = it.value().toDouble(1.0);
-                applyLinkGroup(groups, d, it.value().isDouble() && v == double(int(v)) ? int(v) : 1);
+        // The layout names only the docks outside Amber: every other dock goes back to Amber, or
+        // a colour given on another desk stays on a dock this layout saved as following the
+        // global symbol.
+        for (auto it = docks.cbegin(); it != docks.cend(); ++it) {
+            int group = 1;
+            if (const auto saved = members.constFind(it.key()); saved != members.constEnd()) {
+                const double v = saved.value().toDouble(1.0);
+                group = saved.value().isDouble() && v == double(int(v)) ? int(v) : 1;
+            } else if (groups->groupOf(it.key()) == 1) {
+                continue;
             }
+            if (it.value())
+                applyLinkGroup(groups, it.value(), group);
+        }
     }
     store.endGroup();
 

@@ -34,6 +34,7 @@
 
 #include <DockManager.h>
 #include <DockWidget.h>
+#include <DockWidgetTab.h>
 #include <FloatingDockContainer.h>
 
 #include <gtest/gtest.h>
@@ -326,6 +327,52 @@ TEST_F(NamedLayoutsTest, LoadingRecreatesExtrasRestoresStateAndAlwaysShowsTheCha
         expected << QStringLiteral("chartCanvasV3");
     expected.sort();
     EXPECT_EQ(after, expected);
+}
+
+// Each layout keeps its own link colours: loading one puts every dock back in the group it was
+// saved in, Amber included, whatever another desk gave it since. A layout saved before link
+// groups were kept leaves the colours as they are.
+TEST_F(NamedLayoutsTest, LoadingALayoutPutsEveryDockBackInItsSavedLinkGroup) {
+    auto l = launch();
+    ShellHost& w = l->w();
+    w.show();
+    settle();
+    workspace::applyBuiltinLayout(w, QStringLiteral("Orderflow"));
+    const QStringList open = l->openDocks();
+    ASSERT_GE(open.size(), 2) << open.join(QLatin1Char(',')).toStdString();
+    const QString a = open[0];
+    const QString b = open[1];
+    LinkGroupManager* groups = w.linkGroups();
+    const auto give = [&](const QString& name, int group) {
+        applyLinkGroup(groups, l->manager()->findDockWidget(name), group);
+    };
+    give(b, 3);
+    ASSERT_TRUE(workspace::saveLayout(w, QStringLiteral("Scalp")));
+    give(a, 4);
+    give(b, 1);
+    ASSERT_TRUE(workspace::saveLayout(w, QStringLiteral("Swing")));
+    give(a, 6);
+    give(b, 0);
+    ASSERT_TRUE(workspace::saveLayout(w, QStringLiteral("Loose")));
+    {
+        QSettings store;
+        store.remove(QStringLiteral("layouts/Loose/linkGroups"));
+    }
+
+    struct Step {
+        const char* layout;
+        int groupA;
+        int groupB;
+    };
+    const Step steps[] = {{"Scalp", 1, 3}, {"Swing", 4, 1}, {"Scalp", 1, 3}, {"Loose", 1, 3}, {"Swing", 4, 1}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.layout);
+        ASSERT_TRUE(workspace::loadLayout(w, QString::fromLatin1(s.layout)));
+        EXPECT_EQ(groups->groupOf(a), s.groupA);
+        EXPECT_EQ(groups->groupOf(b), s.groupB);
+        if (ads::CDockWidget* d = l->manager()->findDockWidget(a); d && d->tabWidget())
+            EXPECT_EQ(d->tabWidget()->property("linkGroup").toInt(), s.groupA) << "the tab shows the colour";
+    }
 }
 
 TEST_F(NamedLayoutsTest, BuiltinLayoutsReuseTheirDocks) {
