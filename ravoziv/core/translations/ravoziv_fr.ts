@@ -4333,7 +4333,7 @@ N = se réarme automatiquement N secondes après déclenchement.</translation>
     </message>
     <message>
         <source>Resume the evaluation %1 on %2 at session %3 of %4?</source>
-        <translation>Reprendre l'évaluation %1 sur %2 à la session %3 sur %4 ?</translation>
+        <translation>Reprendre l&apos;évaluation %1 sur %2 à la session %3 sur %4 ?</translation>
     </message>
     <message>
         <source>Start a new one</source>
