@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QPainter>
 #include <QShowEvent>
+#include <QTimeZone>
 #include <QTimer>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <functional>
 
 #include "briefing/BriefingKit.h"
+#include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
@@ -315,7 +317,10 @@ void DailyBriefingWindow::paintEvent(QPaintEvent*) {
         // Composed here, so the header cannot find its parts: the freshness word is looked up first.
         status = QStringLiteral("%1  %2").arg(
             dense::statusTranslation(fresh.text),
-            uiDate(QDateTime::fromMSecsSinceEpoch(now).date(), QStringLiteral("ddd MMM d")));
+            // The date of the desk's clock, as every shown time: the machine's own zone could
+            // already be tomorrow while the desk's evening is still today.
+            uiDate(displayDateTime(QDateTime::fromMSecsSinceEpoch(now, QTimeZone::utc())).date(),
+                   QStringLiteral("ddd MMM d")));
         statusColour = fresh.colour;
     }
     const int h0 = dense::panelHeader(p, W, QStringLiteral("DAILY BRIEFING"), status, statusColour);

@@ -26,6 +26,7 @@
 #include "data/PanelDataFetcher.h"
 #include "market/NewYorkClock.h"
 #include "selftest/FixedClock.h"
+#include "shell/KeptPick.h"
 #include "shell/SymbolBus.h"
 
 namespace quorvane {
@@ -342,7 +343,17 @@ void EconCalendarWindow::onFetched(const QByteArray& body) {
     std::optional<std::vector<EconomicEvent>> events = parseEconCalendar(body);
     if (events) {
         m_state = FetchState::Answered;
+        // The hourly refresh resets the model; the row the trader picked is the same release
+        // (its name at its instant) wherever it lands.
+        const KeptPick::KeyOf releaseOf = [this](const QModelIndex& shown) {
+            const EconomicEvent* e = m_model->eventAt(m_proxy->mapToSource(shown).row());
+            return e ? QString::number(e->time.toMSecsSinceEpoch()) + QLatin1Char(' ') + e->name : QString();
+        };
+        const KeptPick pick = KeptPick::note(*m_view, releaseOf);
         m_model->setEvents(std::move(*events));
+        rebuildFilter();
+        pick.restore(*m_view, releaseOf);
+        return;
     } else if (m_model->rowCount() == 0) {
         m_state = FetchState::Failed;
         m_error = QStringLiteral("bad json");

@@ -26,10 +26,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/Logging.h"
 #include "core/Translation.h"
 #include "data/replay/ReplayFeed.h"
 #include "core/TranslationPlurals.h"
 #include "film/FilmKit.h"
+#include "film/KeptEval.h"
 #include "film/clip/ClipEncoder.h"
 #include "journal/gallery/EvalRun.h"
 #include "selftest/FixedClock.h"
@@ -62,7 +64,8 @@ FilmEvaluation::FilmEvaluation(Host host, QObject* parent) : QObject(parent), m_
 
 QString FilmEvaluation::labelAt(int index) const { return m_labels.value(index); }
 
-void FilmEvaluation::start(std::shared_ptr<EvalRun> run, const QList<Window>& windows, const QStringList& labels) {
+void FilmEvaluation::start(std::shared_ptr<EvalRun> run, const QList<Window>& windows, const QStringList& labels,
+                           int first) {
     m_run = std::move(run);
     m_windows = windows;
     m_labels = labels;
@@ -75,7 +78,20 @@ void FilmEvaluation::start(std::shared_ptr<EvalRun> run, const QList<Window>& wi
         connect(m_timer, &QTimer::timeout, this, &FilmEvaluation::refreshBar);
     }
     m_timer->start();
-    startSession(0);
+    keep(first);
+    startSession(first);
+}
+
+void FilmEvaluation::keep(int next) {
+    if (!m_run)
+        return;
+    if (m_run->outcome != EvalRun::Running) {
+        forgetKeptEval();
+        return;
+    }
+    QString why;
+    if (!keepEval(KeptEval{m_host.symbol(), m_run, m_windows, m_labels, next}, &why))
+        logFormatted(LogLevel::Warn, "Film: the evaluation could not be kept for a restart: {}", why.toStdString());
 }
 
 void FilmEvaluation::attachForTest(std::shared_ptr<EvalRun> run, const QStringList& labels) {
@@ -148,6 +164,8 @@ void FilmEvaluation::endSession() {
     run.enforcePending = false;
     run.endSession(fixedOrWallNowMs());
     m_sessionOpen = false;
+    // The finished day outlives a quit: a restart goes on from the next window.
+    keep(m_index + 1);
     // The closed day is not played on, nor from its start again: the next tape that loads
     // turns PLAY back on.
     if (m_host.play)
@@ -409,6 +427,9 @@ void FilmEvaluation::buildReport() {
 void FilmEvaluation::showReport() {
     if (!m_run)
         return;
+    // A run that is over is not offered again.
+    if (m_run->outcome != EvalRun::Running)
+        forgetKeptEval();
     if (!m_report)
         buildReport();
     m_reportLabel->setText(reportText());

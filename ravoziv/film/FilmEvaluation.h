@@ -50,7 +50,9 @@ public:
     };
     FilmEvaluation(Host host, QObject* parent);
 
-    void start(std::shared_ptr<EvalRun> run, const QList<Window>& windows, const QStringList& labels);
+    // Starts at window `first`: 0 for a new run, the kept next window for a resumed one. The run
+    // is kept on disk at its start and at every session's end.
+    void start(std::shared_ptr<EvalRun> run, const QList<Window>& windows, const QStringList& labels, int first = 0);
     void attachForTest(std::shared_ptr<EvalRun> run, const QStringList& labels);
     void startSession(int index);
     // The chip beside RUN IT AGAIN: END SESSION while a session runs, then NEXT SESSION (or
@@ -84,6 +86,7 @@ public:
 
 private:
     void queueEnforcement();
+    void keep(int next);
     void buildReport();
     QString labelAt(int index) const;
 

@@ -10,12 +10,15 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <optional>
 
 #include "chart/ChartDock.h"
 #include "chart/ChartTheme.h"
 #include "core/Logging.h"
 #include "core/Translation.h"
+#include "core/prompt.h"
 #include "film/EvalGymDialog.h"
+#include "film/KeptEval.h"
 #include "film/GameFilmWindow.h"
 #include "film/SimGymDialog.h"
 #include "journal/JournalWiring.h"
@@ -120,6 +123,24 @@ void openSimGym(ShellHost& window) {
 // The evaluation gym: the rules and sessions from its dialog, started on a drill dock of their
 // own. Ten spare weekdays stand in for days the service has no tape of.
 void openEvalGym(AppCore& core, ShellHost& window) {
+    // A run left between its sessions by a quit or a closed dock goes on where it stopped.
+    if (std::optional<KeptEval> kept = keptEval()) {
+        const QString question = tr_("Resume the evaluation %1 on %2 at session %3 of %4?")
+                                     .arg(kept->run->rules.name, kept->symbol)
+                                     .arg(kept->run->session + 1)
+                                     .arg(kept->run->rules.sessions);
+        if (prompt::confirm(&window, tr_("Eval Gym"), question, tr_("Resume"), tr_("Start a new one"))) {
+            auto* film = qobject_cast<GameFilmWindow*>(makeFilmDockFor(
+                core, window, kept->symbol, true,
+                QStringLiteral("Eval Gym · %1 · %2").arg(kept->run->rules.name, kept->symbol), false, 0));
+            if (!film)
+                return;
+            logFormatted(LogLevel::Info, "Film: evaluation {} {} resumed at window {}",
+                         kept->run->rules.name.toStdString(), kept->symbol.toStdString(), kept->next);
+            film->startEval(kept->symbol, kept->run, kept->windows, kept->labels, kept->next);
+            return;
+        }
+    }
     EvalGymDialog dialog(&window);
     if (dialog.exec() != QDialog::Accepted)
         return;

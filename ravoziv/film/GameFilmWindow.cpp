@@ -880,11 +880,12 @@ QString GameFilmWindow::stripTextForTest() const { return m_tapeReplayLabel->tex
 // ---------------------------------------------------------------------------- the evaluation
 
 void GameFilmWindow::startEval(const QString& symbol, std::shared_ptr<EvalRun> run, const QList<EvalWindow>& windows,
-                               const QStringList& labels) {
-    if (m_mode != Mode::Drill || !run || windows.isEmpty() || windows.size() != labels.size())
+                               const QStringList& labels, int first) {
+    if (m_mode != Mode::Drill || !run || windows.isEmpty() || windows.size() != labels.size() || first < 0 ||
+        first >= windows.size())
         return;
     m_symbol = symbol.toUpper();
-    m_eval->start(std::move(run), windows, labels);
+    m_eval->start(std::move(run), windows, labels, first);
 }
 
 void GameFilmWindow::attachEvalForTest(std::shared_ptr<EvalRun> run, const QStringList& labels) {

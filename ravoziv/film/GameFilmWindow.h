@@ -169,8 +169,9 @@ public:
 
     // The evaluation rehearsal (FilmEvaluation): a run of past sessions, one after another, under
     // an account's rules, in drill mode only.
+    // `first` is the window a resumed run goes on from (0 for a new run).
     void startEval(const QString& symbol, std::shared_ptr<EvalRun> run, const QList<EvalWindow>& windows,
-                   const QStringList& labels);
+                   const QStringList& labels, int first = 0);
     void startEvalSession(int index);
     void endEvalSession();
     void enforceEval();

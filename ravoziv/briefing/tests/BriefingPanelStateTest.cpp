@@ -5,11 +5,14 @@
 // types keeps the rows or replaces them as the panel's rule says, and never crashes.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <QTimeZone>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -32,6 +35,7 @@
 #include "briefing/YieldSpreadWindow.h"
 #include "engine_bridge/EngineHandle.h"
 #include "TraderLook.h"
+#include "core/DisplayClock.h"
 #include "core/Translation.h"
 #include "market/NewYorkClock.h"
 #include "selftest/FixedClock.h"
@@ -395,5 +399,40 @@ TEST(DailyBriefingEvents, YesterdaysReleasesLeaveWithTheDay) {
         panel.onEconFetched(*s.reply);
         EXPECT_EQ(panel.events().size(), s.cpiShown ? 1 : 0);
         EXPECT_EQ(paints(&panel, QStringLiteral("None scheduled")), !s.cpiShown);
+    }
+}
+
+// The header's date is the desk's: on a New York desk at 21:00 on a Friday it is still Friday
+// (already Saturday in UTC), and on a Tokyo desk at 08:00 on a Saturday it is Saturday (still
+// Friday in UTC). The machine's own zone cannot be both, so one case or the other names it.
+TEST(DailyBriefingHeader, TheDateIsTheDesksDay) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    struct ClockBack {
+        ~ClockBack() {
+            fixedNowMsRef() = 0;
+            setDisplayClock(DisplayTzMode::Exchange, {});
+        }
+    } clockBack;
+    const struct {
+        DisplayTzMode mode;
+        const char* zone;
+        QDateTime at;
+        const char* date;
+    } cases[] = {
+        {DisplayTzMode::Exchange, "", QDateTime(QDate(2027, 1, 9), QTime(2, 0), QTimeZone::utc()), "Fri Jan 8"},
+        {DisplayTzMode::Custom, "Asia/Tokyo", QDateTime(QDate(2027, 1, 8), QTime(23, 0), QTimeZone::utc()), "Sat Jan 9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date);
+        setDisplayClock(c.mode, c.zone);
+        fixedNowMsRef() = c.at.toMSecsSinceEpoch();
+        DailyBriefingWindow panel(nullptr);
+        panel.resize(panel.minimumSize());
+        panel.onGappersFetched(R"({"rows":[{"symbol":"GAP","gap_pct":0.03}]})");
+        const QStringList texts = paintedTexts(&panel);
+        const bool dated = std::any_of(texts.begin(), texts.end(),
+                                       [&](const QString& t) { return t.endsWith(QLatin1String(c.date)); });
+        EXPECT_TRUE(dated) << texts.join('|').toStdString();
     }
 }

@@ -4404,6 +4404,14 @@ N = يُعاد تفعيله تلقائيًا بعد N ثانية من انطلا
         <translation>نفدت الجلسات المسجلة بعد %1 من %2</translation>
     </message>
     <message>
+        <source>Resume the evaluation %1 on %2 at session %3 of %4?</source>
+        <translation>استئناف التقييم %1 على %2 عند الجلسة %3 من %4؟</translation>
+    </message>
+    <message>
+        <source>Start a new one</source>
+        <translation>بدء تقييم جديد</translation>
+    </message>
+    <message>
         <source>NEXT SESSION ▶ %1 of %2</source>
         <translation>الجلسة التالية ▶ %1 من %2</translation>
     </message>

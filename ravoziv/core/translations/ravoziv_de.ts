@@ -4344,6 +4344,14 @@ N = automatisch N Sekunden nach dem Auslösen neu aktivieren.</translation>
         <translation>Keine aufgezeichneten Sessions mehr nach %1 von %2</translation>
     </message>
     <message>
+        <source>Resume the evaluation %1 on %2 at session %3 of %4?</source>
+        <translation>Die Evaluierung %1 auf %2 bei Session %3 von %4 fortsetzen?</translation>
+    </message>
+    <message>
+        <source>Start a new one</source>
+        <translation>Eine neue beginnen</translation>
+    </message>
+    <message>
         <source>NEXT SESSION ▶ %1 of %2</source>
         <translation>NÄCHSTE SESSION ▶ %1 von %2</translation>
     </message>

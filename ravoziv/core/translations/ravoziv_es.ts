@@ -4340,6 +4340,14 @@ N = se rearma automáticamente N segundos después de dispararse.</translation>
         <translation>Sin sesiones grabadas después de %1 de %2</translation>
     </message>
     <message>
+        <source>Resume the evaluation %1 on %2 at session %3 of %4?</source>
+        <translation>¿Reanudar la evaluación %1 en %2 en la sesión %3 de %4?</translation>
+    </message>
+    <message>
+        <source>Start a new one</source>
+        <translation>Empezar una nueva</translation>
+    </message>
+    <message>
         <source>NEXT SESSION ▶ %1 of %2</source>
         <translation>SIGUIENTE SESIÓN ▶ %1 de %2</translation>
     </message>

@@ -4332,6 +4332,14 @@ N = se réarme automatiquement N secondes après déclenchement.</translation>
         <translation>Plus de séances enregistrées après %1 sur %2</translation>
     </message>
     <message>
+        <source>Resume the evaluation %1 on %2 at session %3 of %4?</source>
+        <translation>Reprendre l&apos;évaluation %1 sur %2 à la session %3 sur %4 ?</translation>
+    </message>
+    <message>
+        <source>Start a new one</source>
+        <translation>En commencer une nouvelle</translation>
+    </message>
+    <message>
         <source>NEXT SESSION ▶ %1 of %2</source>
         <translation>SÉANCE SUIVANTE ▶ %1 sur %2</translation>
     </message>

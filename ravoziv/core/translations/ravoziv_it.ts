@@ -4328,6 +4328,14 @@ N = si riarma automaticamente N secondi dopo lo scatto.</translation>
         <translation>Sessioni registrate esaurite dopo %1 di %2</translation>
     </message>
     <message>
+        <source>Resume the evaluation %1 on %2 at session %3 of %4?</source>
+        <translation>Riprendere la valutazione %1 su %2 alla sessione %3 di %4?</translation>
+    </message>
+    <message>
+        <source>Start a new one</source>
+        <translation>Iniziarne una nuova</translation>
+    </message>
+    <message>
         <source>NEXT SESSION ▶ %1 of %2</source>
         <translation>SESSIONE SUCCESSIVA ▶ %1 di %2</translation>
     </message>

@@ -4309,6 +4309,14 @@ N = 発動から N 秒後に自動で再有効化。</translation>
         <translation>%1 / %2 の後、記録済みセッションが尽きました</translation>
     </message>
     <message>
+        <source>Resume the evaluation %1 on %2 at session %3 of %4?</source>
+        <translation>%2 の評価 %1 をセッション %3 / %4 から再開しますか？</translation>
+    </message>
+    <message>
+        <source>Start a new one</source>
+        <translation>新しく始める</translation>
+    </message>
+    <message>
         <source>NEXT SESSION ▶ %1 of %2</source>
         <translation>次のセッション ▶ %1 / %2</translation>
     </message>

@@ -4305,6 +4305,14 @@ N = 발동 N초 후 자동 재활성화.</translation>
         <translation>%1 / %2 이후 기록된 세션이 소진됨</translation>
     </message>
     <message>
+        <source>Resume the evaluation %1 on %2 at session %3 of %4?</source>
+        <translation>%2의 평가 %1을(를) 세션 %3/%4부터 이어서 진행하시겠습니까?</translation>
+    </message>
+    <message>
+        <source>Start a new one</source>
+        <translation>새로 시작</translation>
+    </message>
+    <message>
         <source>NEXT SESSION ▶ %1 of %2</source>
         <translation>다음 세션 ▶ %1 / %2</translation>
     </message>

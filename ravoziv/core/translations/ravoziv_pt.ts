@@ -4332,6 +4332,14 @@ N = rearma automaticamente N segundos após disparar.</translation>
         <translation>Sessões gravadas esgotadas após %1 de %2</translation>
     </message>
     <message>
+        <source>Resume the evaluation %1 on %2 at session %3 of %4?</source>
+        <translation>Retomar a avaliação %1 em %2 na sessão %3 de %4?</translation>
+    </message>
+    <message>
+        <source>Start a new one</source>
+        <translation>Começar uma nova</translation>
+    </message>
+    <message>
         <source>NEXT SESSION ▶ %1 of %2</source>
         <translation>PRÓXIMA SESSÃO ▶ %1 de %2</translation>
     </message>

@@ -4313,6 +4313,14 @@ N = 触发 N 秒后自动重新启用。</translation>
         <translation>在 %1 / %2 后录制时段已用尽</translation>
     </message>
     <message>
+        <source>Resume the evaluation %1 on %2 at session %3 of %4?</source>
+        <translation>从第 %3 / %4 场继续 %2 上的评估 %1？</translation>
+    </message>
+    <message>
+        <source>Start a new one</source>
+        <translation>重新开始</translation>
+    </message>
+    <message>
         <source>NEXT SESSION ▶ %1 of %2</source>
         <translation>下一时段 ▶ %1 / %2</translation>
     </message>

@@ -15,6 +15,7 @@
 #include "market/NewYorkClock.h"
 #include "services/AuthToken.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -22,6 +23,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStyle>
 #include <QTableView>
@@ -169,6 +171,65 @@ TEST_F(EconCalendar, FailuresAndEmptyRepliesAreSaid) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
     EXPECT_EQ(held->model()->rowCount(), 1);
     EXPECT_EQ(shownRows(*held), 1);
+}
+
+// The hourly refresh resets the table: the release the trader had picked stays picked wherever
+// the new reply puts it, the view stays where it was scrolled, and a release that left the
+// calendar leaves nothing picked.
+TEST_F(EconCalendar, TheHourlyRefreshKeepsThePickedReleaseAndTheScroll) {
+    // Forty releases, one a day from today on; the All window shows them all.
+    const auto days = [this](int from, int to, int skip = -1) {
+        QList<QPair<QDate, QString>> rows;
+        for (int d = from; d < to; ++d)
+            if (d != skip)
+                rows.append({today().addDays(d), QStringLiteral("Release %1").arg(d, 2, 10, QLatin1Char('0'))});
+        return events(rows);
+    };
+    const QString path = QStringLiteral("/api/panels/econ-calendar");
+    service.setReply(path, testkit::HttpReply::json(days(0, 40)));
+    auto w = open();
+    w->resize(520, 360);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->button(2)->click(); // All
+    QTableView* view = w->view();
+    ASSERT_EQ(shownRows(*w), 40);
+    QApplication::processEvents();
+    QScrollBar* bar = view->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 10) << "the calendar is longer than the table";
+    bar->setValue(bar->maximum() / 2);
+    const int scrolled = bar->value();
+    const QModelIndex top = view->indexAt(QPoint(4, 4)).siblingAtColumn(2);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(top).center());
+    const QString release = top.data().toString();
+    ASSERT_TRUE(release.startsWith(QStringLiteral("Release "))) << release.toStdString();
+    const auto picked = [&] {
+        QStringList out;
+        for (const QModelIndex& i : view->selectionModel()->selectedRows(2))
+            out << i.data().toString();
+        return out;
+    };
+    ASSERT_EQ(picked(), QStringList{release});
+    const auto refreshWith = [&](const QByteArray& reply, int rows) {
+        service.setReply(path, testkit::HttpReply::json(reply));
+        bool answered = false;
+        const auto c = QObject::connect(w->fetcher(), &PanelDataFetcher::fetched, [&answered] { answered = true; });
+        w->refresh();
+        const bool ok = QTest::qWaitFor([&] { return answered; }, 10000) && shownRows(*w) == rows;
+        QObject::disconnect(c);
+        QApplication::processEvents();
+        return ok;
+    };
+
+    // The first five days are gone: the picked release's row is five rows up.
+    ASSERT_TRUE(refreshWith(days(5, 40), 35));
+    EXPECT_EQ(picked(), QStringList{release});
+    EXPECT_EQ(view->currentIndex().siblingAtColumn(2).data().toString(), release);
+    EXPECT_EQ(bar->value(), scrolled);
+
+    // The picked release leaves the calendar: nothing is picked.
+    ASSERT_TRUE(refreshWith(days(5, 40, release.mid(8).toInt()), 34));
+    EXPECT_TRUE(picked().isEmpty()) << picked().join(u'|').toStdString();
 }
 
 TEST_F(EconCalendar, TheStandInsCalendarFills) {

@@ -3,6 +3,8 @@
 // reaching a dock, a closed dock leaving the other's record in place, and the evaluation gym's
 // run on a drill dock of its own.
 #include "ShellWindows.h"
+#include "film/tests/FilmTestKit.h"
+#include "HttpService.h"
 #include "TerminalWorld.h"
 #include "film/EvalGymDialog.h"
 #include "film/FilmRoom.h"
@@ -25,7 +27,10 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace quorvane;
@@ -141,12 +146,22 @@ TEST_F(FilmRoomTest, TheEvalGymStartsItsRunOnADrillDockOrSaysThereIsNoFinishedSe
     fixedNowMsRef() = 1773000000000; // Sunday 2026-03-08 16:00 New York
     ToastManager::instance().setAnchor(&window);
     const int toastsBefore = int(ToastManager::instance().cards().size());
-    QTimer::singleShot(0, [&] {
-        if (auto* dialog = qobject_cast<EvalGymDialog*>(QApplication::activeModalWidget())) {
+    // The first run is still kept, so the gym asks first; the trader starts a new one.
+    std::function<void()> answer = [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<EvalGymDialog*>(modal)) {
             dialog->firstSessionEdit()->setDate(QDate(2026, 3, 7));
             dialog->accept();
+            return;
         }
-    });
+        if (modal)
+            for (QPushButton* b : modal->findChildren<QPushButton*>())
+                if (b->text() == QLatin1String("Start a new one")) {
+                    b->click();
+                    QTimer::singleShot(0, answer);
+                }
+    };
+    QTimer::singleShot(0, answer);
     window.onOpenEvalGym();
     fixedNowMsRef() = 0;
     EXPECT_EQ(window.panelDocks()->extraPanels().records().size(), 1);
@@ -156,4 +171,97 @@ TEST_F(FilmRoomTest, TheEvalGymStartsItsRunOnADrillDockOrSaysThereIsNoFinishedSe
     for (const QLabel* l : ToastManager::instance().cards().last()->findChildren<QLabel*>())
         said = said || l->text() == QStringLiteral("No finished session from that date on - pick an earlier start.");
     EXPECT_TRUE(said);
+}
+
+// An evaluation is kept between its sessions: the finished day outlives a quit, and the Eval
+// Gym offers the run again at the next session. A session cut by a quit is played again from
+// its start; "Start a new one" goes to the dialog as before.
+TEST_F(FilmRoomTest, AQuitBetweenOrInsideSessionsKeepsTheEvaluationsFinishedDays) {
+    testkit::HttpService tape;
+    ASSERT_TRUE(tape.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", tape.baseUrl().toUtf8());
+    // Every stretch of every session has a few seconds of prints at its start.
+    tape.setHandler("/replay/ticks", [](const testkit::HttpRequestRecord& r) {
+        const int64_t from = r.queryItem("from").toLongLong();
+        std::vector<filmtest::Print> prints;
+        for (int i = 0; i < 50; ++i)
+            prints.push_back({from + 1000 + 20 * i, 7000 + 0.25 * (i % 4), 2, i % 2 == 0});
+        return testkit::HttpReply::json(filmtest::tapeJson(from, r.queryItem("to").toLongLong(), prints));
+    });
+    const auto filmOf = [](ShellHost& window) {
+        const QList<ExtraPanel> records = window.panelDocks()->extraPanels().records();
+        return records.isEmpty() ? nullptr : qobject_cast<GameFilmWindow*>(records.last().widget);
+    };
+    // The Eval Gym as a trader answers it: "Resume" or "Start a new one" when it asks, then the
+    // dialog as it opens.
+    const auto openGym = [](ShellHost& window, const char* answer) {
+        QString asked;
+        const std::function<void()> answerNext = [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* dialog = qobject_cast<EvalGymDialog*>(modal)) {
+                dialog->accept();
+                return;
+            }
+            if (modal)
+                for (QPushButton* b : modal->findChildren<QPushButton*>())
+                    if (b->text() == QLatin1String(answer)) {
+                        for (const QLabel* l : modal->findChildren<QLabel*>())
+                            asked += l->text();
+                        b->click();
+                        QTimer::singleShot(0, answerNext);
+                        return;
+                    }
+        };
+        QTimer::singleShot(0, answerNext);
+        window.onOpenEvalGym();
+        return asked;
+    };
+    const auto endSessionChip = [](GameFilmWindow& film) -> QPushButton* {
+        for (QPushButton* b : film.findChildren<QPushButton*>())
+            if (b->text() == QLatin1String("END SESSION"))
+                return b;
+        return nullptr;
+    };
+    QString firstDay;
+    {
+        FilmShell shell(engine, dispatcher);
+        EXPECT_TRUE(openGym(shell.window, "Resume").isEmpty()) << "nothing to resume yet";
+        GameFilmWindow* film = filmOf(shell.window);
+        ASSERT_TRUE(film && film->evalRun());
+        ASSERT_TRUE(filmtest::pumpUntil([&] { return film->evalSessionOpen(); }, 15000));
+        QPushButton* end = endSessionChip(*film);
+        ASSERT_TRUE(end);
+        end->click();
+        ASSERT_EQ(film->evalRun()->days.size(), 1);
+        firstDay = film->evalRun()->days.first().label;
+        // The next day loads, and the terminal quits in its middle.
+        film->startEvalSession(1);
+        ASSERT_TRUE(filmtest::pumpUntil([&] { return film->evalSessionOpen(); }, 15000));
+        EXPECT_EQ(film->evalRun()->session, 2);
+    }
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        FilmShell shell(engine, dispatcher);
+        const QString asked = openGym(shell.window, "Resume");
+        EXPECT_TRUE(asked.contains("Resume the evaluation 50K on ES at session 2 of 5?")) << asked.toStdString();
+        GameFilmWindow* film = filmOf(shell.window);
+        ASSERT_TRUE(film && film->evalRun());
+        const EvalRun& run = *film->evalRun();
+        ASSERT_EQ(run.days.size(), 1) << "the finished day came back";
+        EXPECT_EQ(run.days.first().label, firstDay);
+        EXPECT_EQ(run.session, 1) << "the cut session does not count";
+        EXPECT_EQ(film->evalIndex(), 1);
+        ASSERT_TRUE(filmtest::pumpUntil([&] { return film->evalSessionOpen(); }, 15000));
+        EXPECT_EQ(run.session, 2);
+        EXPECT_TRUE(film->evalBarTextForTest().startsWith("EVAL 50K · session 2 of 5 · "))
+            << film->evalBarTextForTest().toStdString();
+        EXPECT_TRUE(film->evalReportText().contains(" 1  " + firstDay + "  ")) << film->evalReportText().toStdString();
+    }
+    // "Start a new one" opens the dialog, whose run starts from its first session.
+    FilmShell shell(engine, dispatcher);
+    openGym(shell.window, "Start a new one");
+    GameFilmWindow* film = filmOf(shell.window);
+    ASSERT_TRUE(film && film->evalRun());
+    EXPECT_TRUE(film->evalRun()->days.isEmpty());
+    EXPECT_EQ(film->evalIndex(), 0);
 }

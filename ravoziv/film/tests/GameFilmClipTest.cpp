@@ -9,6 +9,7 @@
 #include "core/SessionEventLog.h"
 #include "film/GameFilmWindow.h"
 #include "film/clip/tests/ClipTestKit.h"
+#include "FileSizeLimit.h"
 #include "voice/SoundEngine.h"
 
 #include <QApplication>
@@ -246,6 +247,35 @@ TEST(GameFilmClip, WindowsThatCannotBeFilmedSaySoAndWriteNothing) {
         EXPECT_FALSE(late.clipButtonForTest());
     }
     EXPECT_TRUE(filesIn(dir).isEmpty());
+}
+
+// A disk that fills while the clip is filmed, and a folder the clip cannot be written in: the
+// export says why, reports no clip and leaves no file, whole or part, behind.
+TEST(GameFilmClip, AFullDiskOrAFolderThatTakesNoFileIsSaidAndLeavesNoFile) {
+    FilmWorld world;
+    auto w = filmRoom(world);
+    const QString dir = world.box.path("nowhere");
+    QDir().mkpath(dir);
+    const int64_t clock = clockOf(*w);
+    QString error;
+    {
+        // Room for the header and a few frames, not for two seconds of film.
+        const testkit::FileSizeLimit full(48 * 1024);
+        ASSERT_TRUE(full.set());
+        EXPECT_TRUE(w->exportClip(spec(dir + "/full.mp4"), &error).isEmpty());
+    }
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(filesIn(dir).isEmpty()) << filesIn(dir).join(',').toStdString();
+    // A file stands where the clip's folder should be.
+    QFile blocker(dir + "/Quorvane");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    w->feed()->seek(clock);
+    error.clear();
+    EXPECT_TRUE(w->exportClip(spec(dir + "/Quorvane/clip.mp4"), &error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(filesIn(dir), QStringList{"Quorvane"});
+    EXPECT_FALSE(w->filming());
 }
 
 TEST(GameFilmClip, StopLeavesNoFileAndARetakeKeepsBothClips) {

@@ -7,6 +7,7 @@
 
 #include "Deadlines.h"
 #include "HttpService.h"
+#include "film/KeptEval.h"
 #include "film/GameFilmWindow.h"
 #include "journal/gallery/EvalRun.h"
 #include "trading/paper/PaperTradingEngine.h"
@@ -397,8 +398,11 @@ TEST(GameFilmEval, RunningOutOfRecordedSessionsEndsTheRunWithTheReport) {
     service.tapeFor = [](int64_t from, int64_t to, int) { return testkit::HttpReply::json(tapeJson(from, to, {})); };
     EvalWindowUnderTest w(world, smallRules(3));
     w->startEval("ES", w.run, tenMinuteWindows(2), {"2026-09-21", "2026-09-22"});
+    EXPECT_TRUE(keptEval()) << "a run in progress is kept for a restart";
     ASSERT_TRUE(pumpUntil([&] { return w.run->outcome != EvalRun::Running; }, 10000));
     EXPECT_EQ(w.run->outcome, EvalRun::Ended);
+    EXPECT_FALSE(keptEval()) << "an ended run is not offered again";
+    EXPECT_FALSE(QFile::exists(keptEvalPath()));
     EXPECT_EQ(w.run->resultText, QStringLiteral("Out of recorded sessions after 0 of 3"));
     EXPECT_TRUE(w->evalReportVisibleForTest());
     EXPECT_TRUE(w->evalBarTextForTest().startsWith("ENDED · EVAL 50K · session 1 of 3 · "));
@@ -510,4 +514,47 @@ TEST(GameFilmEval, StartEvalNeedsADrillARunAndMatchingLists) {
     drill.startEval("ES", run, {}, {});
     EXPECT_FALSE(drill.evalRun());
     EXPECT_TRUE(drill.evalBarTextForTest().isEmpty());
+}
+
+// The kept run is read back whole, and a file that is not one this build wrote (another kind, a
+// newer build's, torn, or pointing past its windows) is not offered and is left as it is.
+TEST(GameFilmEval, AKeptRunReadsBackAndAFileThatIsNotOneIsNotOffered) {
+    FilmWorld world;
+    auto run = std::make_shared<EvalRun>(smallRules(3), 50);
+    run->realized = 250;
+    run->session = 1;
+    run->days.append(EvalDay{"2026-09-21", 250, 50250, 48250, 49900, 2, false});
+    run->events.append(EvalEvent{kOpen, 1, "Session 1 of 3 · 2026-09-21", false, true});
+    ASSERT_TRUE(keepEval(KeptEval{"ES", run, tenMinuteWindows(3), {"a", "b", "c"}, 1}));
+    const std::optional<KeptEval> back = keptEval();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->symbol, QStringLiteral("ES"));
+    EXPECT_EQ(back->next, 1);
+    EXPECT_EQ(back->windows, tenMinuteWindows(3));
+    EXPECT_DOUBLE_EQ(back->run->balance(), 50250);
+    EXPECT_EQ(back->run->rules.maxContracts, 2);
+    ASSERT_EQ(back->run->days.size(), 1);
+    EXPECT_EQ(back->run->days.first().fills, 2);
+    ASSERT_EQ(back->run->events.size(), 1);
+    EXPECT_TRUE(back->run->events.first().sessionStart);
+
+    const QByteArray good = testkit::Sandbox::readFile(keptEvalPath());
+    const struct {
+        const char* why;
+        QByteArray bytes;
+    } cases[] = {
+        {"a newer build's", QByteArray(good).replace("\"version\":1", "\"version\":2")},
+        {"another kind", QByteArray(good).replace("quorvane.eval-run", "quorvane.drill-scenario")},
+        {"torn", good.left(good.size() / 2)},
+        {"past its windows", QByteArray(good).replace("\"next\":1", "\"next\":3")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        QFile file(keptEvalPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        EXPECT_FALSE(keptEval());
+        EXPECT_EQ(testkit::Sandbox::readFile(keptEvalPath()), c.bytes);
+    }
 }

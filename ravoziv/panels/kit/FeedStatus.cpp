@@ -79,16 +79,30 @@ bool breaksLine(QChar c) {
     return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
+// The embeddings, overrides and isolates of bidirectional text (U+202A..U+202E, U+2066..U+2069):
+// sent in a headline they turn its letters round ("approved" read "devorppa") or carry the
+// direction past the text. Right-to-left words need none of them; the marks (U+200E, U+200F)
+// only lean a neutral character and stay.
+bool turnsDirection(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
 } // namespace
 
 QJsonValue oneLineTexts(const QJsonValue& value) {
     if (value.isString()) {
-        QString text = value.toString();
-        if (std::none_of(text.cbegin(), text.cend(), breaksLine))
+        const QString sent = value.toString();
+        const auto changes = [](QChar c) { return breaksLine(c) || turnsDirection(c); };
+        if (std::none_of(sent.cbegin(), sent.cend(), changes))
             return value;
-        for (QChar& c : text)
+        QString text;
+        text.reserve(sent.size());
+        for (const QChar c : sent)
             if (breaksLine(c))
-                c = QLatin1Char(' ');
+                text += QLatin1Char(' ');
+            else if (!turnsDirection(c))
+                text += c;
         return text.simplified();
     }
     if (value.isArray()) {
@@ -107,10 +121,12 @@ QJsonValue oneLineTexts(const QJsonValue& value) {
 }
 
 bool mayBreakLines(const QByteArray& body) {
-    // JSON writes the controls escaped (a backslash and "n", or "u0007"), the two separators raw
-    // or escaped; a false alarm only costs a second reading.
+    // JSON writes the controls escaped (a backslash and "n", or "u0007"), the separators and the
+    // direction controls raw or escaped; a false alarm only costs a second reading.
     for (const char* mark :
-         {"\\n", "\\r", "\\t", "\\b", "\\f", "\\u00", "\\u202", "\xe2\x80\xa8", "\xe2\x80\xa9", "\x7f"})
+         {"\\n", "\\r", "\\t", "\\b", "\\f", "\\u00", "\\u202", "\\u206", "\xe2\x80\xa8", "\xe2\x80\xa9",
+          "\xe2\x80\xaa", "\xe2\x80\xab", "\xe2\x80\xac", "\xe2\x80\xad", "\xe2\x80\xae", "\xe2\x81\xa6",
+          "\xe2\x81\xa7", "\xe2\x81\xa8", "\xe2\x81\xa9", "\x7f"})
         if (body.contains(mark))
             return true;
     return false;

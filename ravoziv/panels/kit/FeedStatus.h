@@ -51,7 +51,8 @@ bool isFailure(const QString& status);
 
 // A reply's texts as one line each: a line break, tab or other control character inside a text
 // (a headline, a company, a reason from outside) becomes a blank and the runs of blanks one, so
-// a row of a table never lays out as two half-lines. Texts without one are left as sent.
+// a row of a table never lays out as two half-lines; a bidirectional embedding, override or
+// isolate is dropped, so a text never reads turned round. Texts without one are left as sent.
 QJsonValue oneLineTexts(const QJsonValue& value);
 // Whether a reply body may hold such a character inside a text (a cheap look at the bytes, for
 // the many replies that hold none).

@@ -15,8 +15,6 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QSettings>
-#include <QItemSelectionModel>
-#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
@@ -40,6 +38,7 @@
 #include "engine_bridge/ScannerV2Workspace.h"
 #include "panels/scanners/FeedSpec.h"
 #include "selftest/FixedClock.h"
+#include "shell/KeptPick.h"
 #include "shell/SymbolBus.h"
 #include "shell/TabularNumericDelegate.h"
 #include "shell/ToastManager.h"
@@ -404,16 +403,15 @@ void ScannerWindow::rebuildFromWorkspace() {
         return;
     try {
         const ScannerV2Workspace w = ScannerV2Workspace::computeFromJson(json);
-        // The reset forgets the picked row; the trader's pick is the symbol, wherever its row
-        // lands in the new order, and the view stays where it was scrolled.
-        QString picked;
-        if (const QModelIndexList rows = m_table->selectionModel()->selectedRows(); !rows.isEmpty())
-            if (const ScannerRow* r = m_model->rowAt(m_proxy->mapToSource(rows.first()).row()))
-                picked = r->symbol;
-        const int scrolled = m_table->verticalScrollBar()->value();
+        // The trader's pick is the symbol, wherever its row lands in the new order.
+        const KeptPick::KeyOf symbolOf = [this](const QModelIndex& shown) {
+            const ScannerRow* r = m_model->rowAt(m_proxy->mapToSource(shown).row());
+            return r ? r->symbol : QString();
+        };
+        const KeptPick pick = KeptPick::note(*m_table, symbolOf);
         m_model->setRowsFromWorkspace(w);
         pushFilters();
-        repick(picked, scrolled);
+        pick.restore(*m_table, symbolOf);
         evaluateHits(true);
         logFormatted(LogLevel::Info, "ScannerWindow::rebuildFromWorkspace — rows={} up={} down={} oversold={} overbought={}",
                      w.rowCount(), w.upCount(), w.downCount(), w.oversoldCount(), w.overboughtCount());
@@ -422,21 +420,6 @@ void ScannerWindow::rebuildFromWorkspace() {
         // read as the scan of now.
         showLocaleText(m_status, LocaleText([] { return tr_("STALE — %1").arg(kFeedBadReply); }));
     }
-}
-
-void ScannerWindow::repick(const QString& symbol, int scrolled) {
-    if (!symbol.isEmpty())
-        for (int i = 0; i < m_model->rowCount(); ++i)
-            if (m_model->rowAt(i)->symbol == symbol) {
-                const QModelIndex shown = m_proxy->mapFromSource(m_model->index(i, 0));
-                // Made current without a click: no symbol is published.
-                if (shown.isValid())
-                    m_table->selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect |
-                                                                          QItemSelectionModel::Rows);
-                break;
-            }
-    // Making the row current scrolls it into view; the trader's own scroll wins.
-    m_table->verticalScrollBar()->setValue(scrolled);
 }
 
 void ScannerWindow::evaluateHits(bool live) {

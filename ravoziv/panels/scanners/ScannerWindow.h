@@ -104,9 +104,6 @@ private:
     };
 
     void pushFilters();
-    // After a refresh: the row of the symbol the trader had picked is picked again (nothing when
-    // the symbol left the scan or is filtered out), and the view goes back to its scroll value.
-    void repick(const QString& symbol, int scrolled);
     void setWatchlistSectorLock(bool locked);
     void announce(const QStringList& newHits, qint64 nowMs);
 

@@ -289,55 +289,73 @@ TEST_F(ServiceFeedFamilyTest, AGoodReplyAfterAFailureIsLiveAgain) {
 }
 
 // A wire's texts come from outside: a headline, a company or a reason may carry a line break, a
-// tab, a carriage return or a line separator. Each row is one line of its table: such a text is
-// painted on that line, its words apart, never as two half-lines clipped into the row's band.
+// tab, a carriage return or a line separator, or a control that turns the direction of its
+// letters. Each row is one line of its table: such a text is painted on that line, its words
+// apart and in their order, never as two half-lines clipped into the row's band nor turned round.
 TEST_F(ServiceFeedFamilyTest, TextsWithLineBreaksAndControlCharactersStayOnTheirLine) {
-    const QString broken = QStringLiteral("Line one\nline two\r\n\tthree\u2028four\u0007end");
+    // Each text as sent, and the words it reads as on its row. An override sent in a headline
+    // turned its letters round ("Halt lifted" read "detfil tlaH"); an isolate or embedding left
+    // open carried its direction on.
+    const struct {
+        QString sent;
+        QString reads;
+    } texts[] = {
+        {QStringLiteral("Line one\nline two\r\n\tthree\u2028four\u0007end"), QStringLiteral("Line one line two")},
+        {QStringLiteral("\u202EHalt\u202C \u2067lifted\u2069 \u202Bn\u202Aow\u202D\u2066\u2068"),
+         QStringLiteral("Halt lifted now")},
+        // Right-to-left words and the marks that lean a neutral character are read as sent.
+        {QStringLiteral("\u0623\u0631\u0628\u0627\u062D\u200F \u0627\u0644\u0631\u0628\u0639 "),
+         QStringLiteral("\u0623\u0631\u0628\u0627\u062D\u200F \u0627\u0644\u0631\u0628\u0639")},
+    };
     const char* const freeText[] = {"company", "action", "sponsor", "title", "detail",
                                     "label",   "reason", "why",     "venue", "category"};
     const auto controlled = [](const QString& text) {
         return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
-            return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+            const char16_t u = c.unicode();
+            return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
+                   (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
         });
     };
-    for (const PanelCase& panel : kPanels) {
-        SCOPED_TRACE(panel.key);
-        const FeedSpec& spec = *feedSpec(panel.key);
-        Face face(panel.make());
-        QJsonObject root = QJsonDocument::fromJson(goodReply(spec, kGoodRows)).object();
-        for (auto list = root.begin(); list != root.end(); ++list) {
-            QJsonArray rows = list.value().toArray();
-            for (int i = 0; i < rows.size(); ++i) {
-                QJsonObject o = rows[i].toObject();
-                for (const char* key : freeText)
-                    o.insert(QLatin1String(key), broken + QString::number(i));
-                rows[i] = o;
+    for (const auto& sent : texts)
+        for (const PanelCase& panel : kPanels) {
+            SCOPED_TRACE(panel.key);
+            SCOPED_TRACE(sent.reads.toStdString());
+            const FeedSpec& spec = *feedSpec(panel.key);
+            Face face(panel.make());
+            QJsonObject root = QJsonDocument::fromJson(goodReply(spec, kGoodRows)).object();
+            for (auto list = root.begin(); list != root.end(); ++list) {
+                QJsonArray rows = list.value().toArray();
+                for (int i = 0; i < rows.size(); ++i) {
+                    QJsonObject o = rows[i].toObject();
+                    for (const char* key : freeText)
+                        o.insert(QLatin1String(key), sent.sent + QString::number(i));
+                    rows[i] = o;
+                }
+                list.value() = rows;
             }
-            list.value() = rows;
+            face.fetched(json(root));
+            EXPECT_EQ(face.status(), kFeedLive);
+            EXPECT_EQ(face.rows(), kGoodRows * (face.penny() ? PennyScannerWindow::kListCount : 1));
+            face.widget()->resize(spec.minWidth * 2, spec.minHeight * 2);
+            testing_support::TextRecorder recorder(face.widget()->width(), face.widget()->height());
+            {
+                QPainter p(&recorder);
+                if (FeedPanel* cached = face.feedPanel())
+                    cached->paintContentOnto(p);
+                else
+                    face.widget()->render(&p);
+            }
+            const QStringList painted = recorder.snapshot().all();
+            bool sawWords = false;
+            for (const QString& text : painted) {
+                EXPECT_FALSE(controlled(text)) << text.toStdString();
+                sawWords = sawWords || text.contains(sent.reads);
+            }
+            // The scanners' rows show symbols and figures only.
+            const bool showsText =
+                !QStringList{"pennyScanner", "scannerPreset", "preMarketScanner", "earningsCalendar"}.contains(
+                    QLatin1String(panel.key));
+            EXPECT_EQ(sawWords, showsText) << "the sent text is painted, its words in their order: "
+                                           << painted.join(QLatin1Char('|')).toStdString();
         }
-        face.fetched(json(root));
-        EXPECT_EQ(face.status(), kFeedLive);
-        EXPECT_EQ(face.rows(), kGoodRows * (face.penny() ? PennyScannerWindow::kListCount : 1));
-        face.widget()->resize(spec.minWidth * 2, spec.minHeight * 2);
-        testing_support::TextRecorder recorder(face.widget()->width(), face.widget()->height());
-        {
-            QPainter p(&recorder);
-            if (FeedPanel* cached = face.feedPanel())
-                cached->paintContentOnto(p);
-            else
-                face.widget()->render(&p);
-        }
-        const QStringList painted = recorder.snapshot().all();
-        bool sawWords = false;
-        for (const QString& text : painted) {
-            EXPECT_FALSE(controlled(text)) << text.toStdString();
-            sawWords = sawWords || text.contains(QLatin1String("Line one line two"));
-        }
-        // The scanners' rows show symbols and figures only.
-        const bool showsText =
-            !QStringList{"pennyScanner", "scannerPreset", "preMarketScanner", "earningsCalendar"}.contains(
-                QLatin1String(panel.key));
-        EXPECT_EQ(sawWords, showsText) << "the broken text is painted, its words apart: "
-                                       << painted.join(QLatin1Char('|')).toStdString();
-    }
 }
