@@ -250,15 +250,15 @@ void SettingsDialog::loadVoiceTab() {
     m_confidence->setValue(int(std::lround(prefs::voiceConfidenceThreshold() * 100.0)));
     m_assistant->setChecked(prefs::storedFlag(regv(store, QStringLiteral("voice/assistant_enabled"), false), false));
     // Read the way the wake word itself reads it, so the box shows whether it listens.
-    m_wakeWord->setChecked(regv(store, QLatin1String(kWakeWordEnabledKey), false).toBool());
+    m_wakeWord->setChecked(prefs::storedFlag(regv(store, QLatin1String(kWakeWordEnabledKey), false), false));
 
-    m_squawkEnabled->setChecked(regv(store, QStringLiteral("squawk/enabled"), false).toBool());
+    m_squawkEnabled->setChecked(prefs::storedFlag(regv(store, QStringLiteral("squawk/enabled"), false), false));
     const char* tierKeys[3] = {"squawk/p0_enabled", "squawk/p1_enabled", "squawk/p2_enabled"};
     for (int t = 0; t < 3; ++t)
-        m_squawkTier[t]->setChecked(regv(store, QLatin1String(tierKeys[t]), true).toBool());
-    m_squawkSpacing->setValue(regv(store, QStringLiteral("squawk/p1_rate_cap_ms"), 2500).toInt());
-    m_squawkPace->setValue(regv(store, QStringLiteral("squawk/voice_rate"), 0).toInt());
-    m_squawkVolume->setValue(regv(store, QStringLiteral("squawk/voice_volume"), 85).toInt());
+        m_squawkTier[t]->setChecked(prefs::storedFlag(regv(store, QLatin1String(tierKeys[t]), true), true));
+    m_squawkSpacing->setValue(int(std::lround(prefs::storedFigureWithin(regv(store, QStringLiteral("squawk/p1_rate_cap_ms"), 2500), 2500, -1e9, 1e9))));
+    m_squawkPace->setValue(int(std::lround(prefs::storedFigureWithin(regv(store, QStringLiteral("squawk/voice_rate"), 0), 0, -1e9, 1e9))));
+    m_squawkVolume->setValue(int(std::lround(prefs::storedFigureWithin(regv(store, QStringLiteral("squawk/voice_volume"), 85), 85, -1e9, 1e9))));
     const int engine = m_squawkVoice->findData(regv(store, QStringLiteral("squawk/voice"), QStringLiteral("auto")));
     m_squawkVoice->setCurrentIndex(engine >= 0 ? engine : 0);
     m_squawkModelDir->setText(store.value(QStringLiteral("squawk/model_dir")).toString());

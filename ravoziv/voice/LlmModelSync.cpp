@@ -23,6 +23,7 @@
 #endif
 
 #include "core/LiveSettings.h"
+#include "core/PreferenceReaders.h"
 #include "core/Logging.h"
 #include "voice/LlmEngine.h"
 #include "voice/ModelInstall.h"
@@ -113,7 +114,7 @@ bool LlmModelSync::modelPresent() {
 
 void LlmModelSync::start() {
     if (m_running || qEnvironmentVariableIsSet("QUORVANE_CAPTURE") ||
-        !livesettings::value(QStringLiteral("voice/assistant_enabled"), false).toBool())
+        !prefs::storedFlag(livesettings::value(QStringLiteral("voice/assistant_enabled")), false))
         return;
     fetchManifest(QStringLiteral("/models/llm/manifest.json"), "assistant model not synced this session");
 }

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "core/LiveSettings.h"
+#include "core/PreferenceReaders.h"
 #include "core/Logging.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
@@ -103,7 +104,7 @@ void SquawkEngine::setEnabled(bool on) {
 void SquawkEngine::reloadConfig() {
     const bool wasEnabled = configLoaded && enabledSetting;
     QSettings& s = livesettings::writer();
-    if (!s.value(QStringLiteral("squawk/voice_migrated_branded"), false).toBool()) {
+    if (!prefs::storedFlag(s.value(QStringLiteral("squawk/voice_migrated_branded")), false)) {
         if (s.value(QStringLiteral("squawk/voice")).toString().toLower() == QLatin1String("neural")) {
             s.setValue(QStringLiteral("squawk/voice"), QStringLiteral("auto"));
             logFormatted(LogLevel::Info, "SquawkEngine: migrated stale squawk/voice=neural → auto (branded ship voice "
@@ -112,17 +113,16 @@ void SquawkEngine::reloadConfig() {
         s.setValue(QStringLiteral("squawk/voice_migrated_branded"), true);
     }
     auto readInt = [&s](const char* key, int def, int lo, int hi) {
-        return std::clamp(s.value(QLatin1String(key), def).toInt(), lo, hi);
+        return int(std::lround(prefs::storedFigureWithin(s.value(QLatin1String(key)), def, lo, hi)));
     };
-    enabledSetting = s.value(QStringLiteral("squawk/enabled"), true).toBool();
-    tierEnabled[0] = s.value(QStringLiteral("squawk/p0_enabled"), true).toBool();
-    tierEnabled[1] = s.value(QStringLiteral("squawk/p1_enabled"), true).toBool();
-    tierEnabled[2] = s.value(QStringLiteral("squawk/p2_enabled"), true).toBool();
+    enabledSetting = prefs::storedFlag(s.value(QStringLiteral("squawk/enabled")), true);
+    tierEnabled[0] = prefs::storedFlag(s.value(QStringLiteral("squawk/p0_enabled")), true);
+    tierEnabled[1] = prefs::storedFlag(s.value(QStringLiteral("squawk/p1_enabled")), true);
+    tierEnabled[2] = prefs::storedFlag(s.value(QStringLiteral("squawk/p2_enabled")), true);
     p1RateCapMs = readInt("squawk/p1_rate_cap_ms", 2500, 50, 60000);
     p1DebounceMs = readInt("squawk/p1_debounce_ms", 220, 0, 5000);
     p1MaxAgeMs = readInt("squawk/p1_max_age_ms", 10000, 1000, 120000);
-    const double scale = s.value(QStringLiteral("squawk/cooldown_scale"), 1.0).toDouble();
-    cooldownScale = std::isfinite(scale) ? std::clamp(scale, 0.0, 10.0) : 1.0;
+    cooldownScale = prefs::storedFigureWithin(s.value(QStringLiteral("squawk/cooldown_scale")), 1.0, 0.0, 10.0);
     voiceRate = readInt("squawk/voice_rate", 0, -10, 10);
     voiceVolume = readInt("squawk/voice_volume", 85, 0, 100);
     QString choice = s.value(QStringLiteral("squawk/voice"), QStringLiteral("auto")).toString().toLower();

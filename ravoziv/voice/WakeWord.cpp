@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "core/LiveSettings.h"
+#include "core/PreferenceReaders.h"
 #include "core/Logging.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -142,7 +143,9 @@ void WakeWord::setAnchor(QWidget* anchor) { m_anchor = anchor; }
 
 qint64 WakeWord::now() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
 
-bool WakeWord::enabledInSettings() { return livesettings::value(QLatin1String(kWakeWordEnabledKey), false).toBool(); }
+bool WakeWord::enabledInSettings() {
+    return prefs::storedFlag(livesettings::value(QLatin1String(kWakeWordEnabledKey)), false);
+}
 
 QStringList WakeWord::leadWords() {
     return {QStringLiteral("hey"),  QStringLiteral("hay"), QStringLiteral("ok"),
@@ -202,7 +205,7 @@ bool WakeWord::available(QString* reason) const {
     QSettings s;
     if (!m_engine)
         why = QStringLiteral("the local recognizer is not wired up");
-    else if (!s.value(QStringLiteral("voice/enabled"), true).toBool())
+    else if (!prefs::storedFlag(s.value(QStringLiteral("voice/enabled")), true))
         why = QStringLiteral("voice commands are turned off");
     else if (s.value(QStringLiteral("voice/engine"), QStringLiteral("local")).toString() != QLatin1String("local"))
         why = QStringLiteral("hands-free needs the local free-speech recognizer (Settings > Voice > Recognition)");

@@ -12,6 +12,7 @@
 #include "chart/ChartDrawingTools.h"
 #include "chart/ChartDock.h"
 #include "core/LiveSettings.h"
+#include "core/PreferenceReaders.h"
 #include "core/Logging.h"
 #include "data/PanelDataFetcher.h"
 #include "data/feeds/Mag7Aggregator.h"
@@ -45,7 +46,7 @@ namespace {
 constexpr int kPollMs = 30000;
 constexpr int kFetchTimeoutMs = 9000;
 
-bool narrationOn() { return livesettings::value(QStringLiteral("squawk/shipwatch_enabled"), true).toBool(); }
+bool narrationOn() { return prefs::storedFlag(livesettings::value(QStringLiteral("squawk/shipwatch_enabled")), true); }
 
 struct NyNow {
     int minuteOfDay = 0;
@@ -216,7 +217,7 @@ void ShipWatchWiring::onShipWatchPoll() {
     const QSettings& s = livesettings::store();
     const qint64 now = nowMs();
     const ShipWatchPollPlan plan =
-        shipWatchPollPlan(narrationOn(), s.value(QStringLiteral("squawk/shipwatch_kelvox_enabled"), true).toBool(), now,
+        shipWatchPollPlan(narrationOn(), prefs::storedFlag(s.value(QStringLiteral("squawk/shipwatch_kelvox_enabled")), true), now,
                           m_lastCalendarMs);
     if (plan.deactivateCrossMarket) {
         if (m_cross)
@@ -236,7 +237,7 @@ void ShipWatchWiring::onShipWatchPoll() {
     // A US market holiday: the holiday's thin session is said, and no cash-session moment.
     const bool holiday = isUsMarketHoliday(ny.day.year(), ny.day.month(), ny.day.day());
     const QString mark = m_watch->feedSessionPure(ny.minuteOfDay, ny.weekday, ny.date, holiday);
-    if (!mark.isEmpty() && narrationOn() && s.value(QStringLiteral("squawk/shipwatch_session_enabled"), true).toBool()) {
+    if (!mark.isEmpty() && narrationOn() && prefs::storedFlag(s.value(QStringLiteral("squawk/shipwatch_session_enabled")), true)) {
         m_watch->observe(QStringLiteral("session"), focus, mark);
         logFormatted(LogLevel::Info, "shipwatch: session mark offered {} {}", ny.minuteOfDay, mark.toStdString());
     }
@@ -304,7 +305,7 @@ void ShipWatchWiring::onShipWatchPoll() {
         }
     }
     if (m_cross) {
-        const bool active = s.value(QStringLiteral("squawk/shipwatch_cross_enabled"), true).toBool();
+        const bool active = prefs::storedFlag(s.value(QStringLiteral("squawk/shipwatch_cross_enabled")), true);
         m_cross->setActive(active);
         if (active && !focus.isEmpty()) {
             m_cross->setFocus(focus);

@@ -3,6 +3,7 @@
 // the track record are in AutoDesk_State.cpp, the start of each session in AutoDesk_Session.cpp.
 #include "trading/autodesk/AutoDesk.h"
 
+#include "core/PreferenceReaders.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 
@@ -38,7 +39,7 @@ AutoDesk::AutoDesk(QObject* parent, const AutoDeskHooks& hooks)
     core.setConfig(DeskConfig::defaults());
     reloadSettings();
     restore();
-    core.armed = QSettings().value(QStringLiteral("autodesk/armed"), false).toBool();
+    core.armed = prefs::storedFlag(QSettings().value(QStringLiteral("autodesk/armed")), false);
     connect(&timer, &QTimer::timeout, this, &AutoDesk::tick);
     timer.start(1000);
 }

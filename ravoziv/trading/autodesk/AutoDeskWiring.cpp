@@ -2,6 +2,7 @@
 
 #include "core/KeptObjectProperty.h"
 #include "core/LiveSettings.h"
+#include "core/PreferenceReaders.h"
 #include "core/Translation.h"
 
 #include <QDate>
@@ -313,7 +314,7 @@ void registerAutoDesk(AppCore& core) {
                 static_cast<DeskStreamHold*>(hold)->refresh();
     });
     core.tables().wire.fill(WireStep::AutoDesk, [](ShellHost& w) {
-        if (!livesettings::value(QStringLiteral("autodesk/armed"), false).toBool())
+        if (!prefs::storedFlag(livesettings::value(QStringLiteral("autodesk/armed")), false))
             return;
         QPointer<ShellHost> guard(&w);
         QTimer::singleShot(4000, &w, [guard] {

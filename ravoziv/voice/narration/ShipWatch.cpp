@@ -8,6 +8,7 @@
 
 #include "core/FrameClock.h"
 #include "core/LiveSettings.h"
+#include "core/PreferenceReaders.h"
 #include "core/Logging.h"
 #include "core/Translation.h"
 #include "data/TradeBus.h"
@@ -101,7 +102,7 @@ int ShipWatch::weightOf(const QString& category) { return rowFor(category).weigh
 // settings takes effect at the next event without a settings file being opened for each.
 bool ShipWatch::switchesOn(const char* ownKey) {
     const QSettings& s = livesettings::store();
-    if (!s.value(QStringLiteral("squawk/shipwatch_enabled"), true).toBool())
+    if (!prefs::storedFlag(s.value(QStringLiteral("squawk/shipwatch_enabled")), true))
         return false;
     return !ownKey || s.value(QLatin1String(ownKey), true).toBool();
 }
@@ -114,13 +115,13 @@ ShipWatch::Gate ShipWatch::gate() {
     {
         const QSettings& s = livesettings::store();
         gateState.sonarMode = s.value(QStringLiteral("squawk/sonar_mode"), 0).toInt();
-        gateState.enabled = s.value(QStringLiteral("squawk/shipwatch_enabled"), true).toBool();
-        gateState.dom = s.value(QStringLiteral("squawk/shipwatch_dom_enabled"), true).toBool();
-        gateState.level = s.value(QStringLiteral("squawk/shipwatch_level_enabled"), true).toBool();
-        gateState.absorption = s.value(QStringLiteral("squawk/shipwatch_absorption_enabled"), true).toBool();
-        gateState.extreme = s.value(QStringLiteral("squawk/shipwatch_extreme_enabled"), true).toBool();
-        gateState.flow = s.value(QStringLiteral("squawk/shipwatch_flow_enabled"), false).toBool();
-        gateState.tape = s.value(QStringLiteral("squawk/shipwatch_tape_enabled"), true).toBool();
+        gateState.enabled = prefs::storedFlag(s.value(QStringLiteral("squawk/shipwatch_enabled")), true);
+        gateState.dom = prefs::storedFlag(s.value(QStringLiteral("squawk/shipwatch_dom_enabled")), true);
+        gateState.level = prefs::storedFlag(s.value(QStringLiteral("squawk/shipwatch_level_enabled")), true);
+        gateState.absorption = prefs::storedFlag(s.value(QStringLiteral("squawk/shipwatch_absorption_enabled")), true);
+        gateState.extreme = prefs::storedFlag(s.value(QStringLiteral("squawk/shipwatch_extreme_enabled")), true);
+        gateState.flow = prefs::storedFlag(s.value(QStringLiteral("squawk/shipwatch_flow_enabled")), false);
+        gateState.tape = prefs::storedFlag(s.value(QStringLiteral("squawk/shipwatch_tape_enabled")), true);
     }
     if (!focusSymbol.isEmpty()) {
         bool ok = false;

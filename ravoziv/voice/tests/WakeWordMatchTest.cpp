@@ -3,6 +3,8 @@
 
 #include "core/Translation.h"
 #include "voice/WakeWord.h"
+#include "Sandbox.h"
+#include "SettingsText.h"
 
 using namespace quorvane;
 
@@ -140,5 +142,20 @@ TEST(WakeWordMatch, TheCostSummaryCountsInTheFormsOfEachDeskLanguage) {
                 EXPECT_FALSE(line.contains(QLatin1String(english))) << code << ": " << line.toStdString();
         EXPECT_TRUE(s.summary().contains(QLatin1String("450")) && s.summary().contains(QLatin1String("600")))
             << code << ": " << s.summary().toStdString();
+    }
+}
+
+// Hands-free listening as a hand-edited settings file holds its switch: "off" or "no" keeps the
+// microphone closed, where Qt's own reading took those words as on.
+TEST(WakeWordMatch, HandsFreeSwitchesWrittenByHandInTheSettingsFileReadAsMeant) {
+    const struct {
+        const char* value;
+        bool expected;
+    } rows[] = {{"off", false}, {"no", false}, {"OFF", false}, {"false", false}, {"0", false},
+                {"on", true},   {"yes", true}, {"true", true}};
+    for (const auto& row : rows) {
+        testkit::Sandbox sandbox;
+        testkit::writeSettingsText("[voice]\nwake_word_enabled=" + QByteArray(row.value) + "\n");
+        EXPECT_EQ(WakeWord::enabledInSettings(), row.expected) << row.value;
     }
 }

@@ -9,6 +9,7 @@
 
 #include "AutoDeskTestKit.h"
 #include "Sandbox.h"
+#include "SettingsText.h"
 
 using namespace quorvane;
 using namespace quorvane::autodesktest;
@@ -328,4 +329,18 @@ TEST_F(DeskStateTest, ExportsAtMostEveryTwoSeconds) {
     d.exportNow();
     EXPECT_EQ(log.filter("Could not write the record to").size(), 1);
     EXPECT_TRUE(d.exportPath.isEmpty());
+}
+
+// The desk's arming as a hand-edited settings file holds it: "no" or "off" starts the desk
+// disarmed, where Qt's own reading took those words as armed and let it place entries.
+TEST_F(DeskStateTest, AnArmingSwitchWrittenByHandStartsTheDeskAsWritten) {
+    const struct {
+        const char* value;
+        bool armed;
+    } rows[] = {{"no", false}, {"off", false}, {"false", false}, {"0", false},
+                {"yes", true}, {"on", true},   {"true", true}};
+    for (const auto& row : rows) {
+        testkit::writeSettingsText("[autodesk]\narmed=" + QByteArray(row.value) + "\n");
+        EXPECT_EQ(makeDesk().core.armed, row.armed) << row.value;
+    }
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SettingsText.h"
 #include "SquawkKit.h"
 #include "voice/ConcatTtsVoice.h"
 #include "voice/NeuralTtsVoice.h"
@@ -418,4 +419,20 @@ TEST(SquawkQueue, TestSpeakSaysWhetherTheVoiceTookTheLine) {
     rig.voice->why.clear();
     EXPECT_FALSE(rig.squawk->testSpeak(QStringLiteral("Hello."), &reason));
     EXPECT_EQ(reason, "no speech voice available");
+}
+
+// The call-outs' switch as a hand-edited settings file holds it: "off" or "no" is off, where Qt's
+// own reading took every text but "false" and "0" as on and kept the squawk talking.
+TEST(SquawkQueue, AnOnOffSwitchWrittenByHandInTheSettingsFileReadsAsMeant) {
+    const struct {
+        const char* value;
+        bool expected;
+    } rows[] = {{"off", false}, {"no", false}, {" Off ", false}, {"false", false}, {"0", false},
+                {"on", true},   {"yes", true}, {"true", true},   {"maybe", true}};
+    for (const auto& row : rows) {
+        SquawkRig rig; // a fresh profile of its own
+        testkit::writeSettingsText("[squawk]\nenabled=" + QByteArray(row.value) + "\n");
+        rig.squawk->reloadConfig();
+        EXPECT_EQ(rig.squawk->enabled(), row.expected) << row.value;
+    }
 }
