@@ -172,7 +172,7 @@ void LlmModelSync::fetchModel() {
                 QFile::remove(tempPath);
                 logFormatted(LogLevel::Warn, "LlmModelSync: the model could not be written ({}) — keeping any prior model",
                              writeFailure.toStdString());
-                emit error(QStringLiteral("cannot write the model (%1)").arg(writeFailure));
+                emit error(QStringLiteral("cannot write the model (%1)").arg(writeFailure), Refusal::CannotWrite);
                 return;
             }
             finishDownload(done, tempPath, digest);
@@ -193,12 +193,13 @@ void LlmModelSync::finishDownload(QNetworkReply* reply, const QString& tempPath,
     const qint64 size = QFileInfo(tempPath).size();
     if (size < kMinimumModelBytes) {
         QFile::remove(tempPath);
-        emit error(QStringLiteral("downloaded model too small (%1 bytes)").arg(size));
+        emit error(QStringLiteral("downloaded model too small (%1 bytes)").arg(size), Refusal::TooSmall);
         return;
     }
     if (digest != m_expectedSha) {
         QFile::remove(tempPath);
-        emit error(QStringLiteral("model sha256 mismatch (got %1, expected %2) — rejected").arg(digest, m_expectedSha));
+        emit error(QStringLiteral("model sha256 mismatch (got %1, expected %2) — rejected").arg(digest, m_expectedSha),
+                   Refusal::DigestMismatch);
         return;
     }
     const QString folder = hostedModelDir();

@@ -42,6 +42,14 @@ public:
         LargerThanAnnounced,
     };
     Q_ENUM(Failure)
+    // Why a model that came whole was still not installed, given with `error`'s reason so a
+    // caller picks its words by the kind, never by the reason's text.
+    enum class Refusal {
+        CannotWrite,    // the disk refused what arrived (full, or over a size limit)
+        TooSmall,       // smaller than any model could be
+        DigestMismatch, // not the file the manifest named
+    };
+    Q_ENUM(Refusal)
 
     explicit LlmModelSync(QObject* parent = nullptr);
 
@@ -63,7 +71,7 @@ public:
 
 signals:
     void modelReady(const QString& path);
-    void error(const QString& reason);
+    void error(const QString& reason, LlmModelSync::Refusal kind);
     void progress(qint64 received, qint64 total);
     void failed(LlmModelSync::Failure why);
 

@@ -258,9 +258,9 @@ void VoiceDesk::setupVoiceEngine() {
     connect(m_llmSync, &LlmModelSync::progress, this, &VoiceDesk::onAssistantModelProgress);
     // A model refused after its download (cut short, not matching its digest, or the disk full)
     // is said in place of the progress line, which would otherwise stand at its last percent.
-    connect(m_llmSync, &LlmModelSync::error, this, [this](const QString& why) {
+    connect(m_llmSync, &LlmModelSync::error, this, [this](const QString&, LlmModelSync::Refusal kind) {
         sayAssistantModelNotInstalled(
-            why.startsWith(QLatin1String("cannot write"))
+            kind == LlmModelSync::Refusal::CannotWrite
                 ? tr_("Voice assistant model not installed — the disk is full or cannot be written; any earlier "
                       "model stays.")
                 : tr_("Voice assistant model not installed — the download was incomplete or did not match its "

@@ -4,6 +4,7 @@
 #include "core/Logging.h"
 #include "core/SessionEventLog.h"
 #include "core/Translation.h"
+#include "core/UiPreferences.h"
 #include "engine_bridge/CancelOrderResult.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/ModifyOrderResult.h"
@@ -12,6 +13,7 @@
 #include "journal/TradeStore.h"
 #include "journal/JournalDb.h"
 #include "journal/commission.h"
+#include "market/PriceText.h"
 #include "market/SessionClock.h"
 #include "voice/SquawkEngine.h"
 
@@ -699,17 +701,19 @@ void LiveRoute::handleExecution(const FixExecution& in) {
                      lrStd(e.clOrdId), e.execType ? e.execType : '?', e.ordStatus ? e.ordStatus : '?');
         // A fill on an order this terminal did not send (the broker's desk, another program on
         // the account) moves the position all the same: it is booked, and the trader told.
-        if (booked)
+        // The price in the symbol's own digits and the quantity as the ladder writes it: a
+        // 21382.75 never reads "21382.8", a coin's 0.00001234 never "1.234e-05".
+        if (booked) {
+            const QString shownSymbol = e.symbol.trimmed().toUpper();
             alarm(
                 (lrFixSideIsBuy(e.side)
                      ? tr_("Your broker reported a fill on order %1, which this terminal did not send: bought %2 %3 at "
                            "%4. It is in your position; check the order on the broker's own screen.")
                      : tr_("Your broker reported a fill on order %1, which this terminal did not send: sold %2 %3 at "
                            "%4. It is in your position; check the order on the broker's own screen."))
-                    .arg(QString::fromUtf8(e.clOrdId))
-                    .arg(e.lastQty)
-                    .arg(e.symbol.trimmed().toUpper())
-                    .arg(e.lastPx));
+                    .arg(QString::fromUtf8(e.clOrdId), sizeStr(e.lastQty), shownSymbol,
+                         priceStrForSymbol(e.lastPx, shownSymbol)));
+        }
         return;
     }
     // Re-read: a fill above may not change the row, but keep the latest stored figures.

@@ -437,7 +437,7 @@ TEST_P(LiveRouteTest, AFillOnAnOrderThisTerminalDidNotSendIsBookedAndSaid) {
     EXPECT_EQ(w.route->liveBook().value(QStringLiteral("ES")).qty, 2) << "the position moved";
     ASSERT_EQ(w.alarms.size(), 1) << "the acknowledgement alone says nothing";
     EXPECT_TRUE(w.alarms[0].contains(QLatin1String("EXT-9"))) << w.alarms[0].toStdString();
-    EXPECT_TRUE(w.alarms[0].contains(QLatin1String("bought 2 ES at 5001.5"))) << w.alarms[0].toStdString();
+    EXPECT_TRUE(w.alarms[0].contains(QLatin1String("bought 2 ES at 5001.50"))) << w.alarms[0].toStdString();
     // The broker says it again: booked once, said once.
     w.report("EXT-9", "X2", "F", "2", 2, 5001.5, 2);
     ASSERT_TRUE(w.fix.caughtUp());
@@ -461,8 +461,40 @@ TEST_P(LiveRouteTest, AFillOnAnOrderThisTerminalDidNotSendIsBookedAndSaid) {
     EXPECT_EQ(w.route->liveBook().value(QStringLiteral("ES")).qty, 1);
     ASSERT_EQ(w.alarms.size(), 2);
     EXPECT_TRUE(w.alarms[1].contains(QLatin1String("EXT-10")) &&
-                w.alarms[1].contains(QStringLiteral("1 ES zu 5002 verkauft")))
+                w.alarms[1].contains(QStringLiteral("1 ES zu 5002.00 verkauft")))
         << w.alarms[1].toStdString();
+}
+
+// The same alarm writes the fill's price in its symbol's own digits and its quantity as the
+// ladder does, never in the six significant digits a bare number takes.
+TEST_P(LiveRouteTest, AFillOnAnOrderThisTerminalDidNotSendIsSaidInTheSymbolsDigits) {
+    RouteWorld w(GetParam());
+    ASSERT_TRUE(w.online());
+    const struct {
+        const char* name;
+        QByteArray symbol, qty, px;
+        const char* said;
+    } cases[] = {
+        {"a quarter-point future", "NQ", "1", "21382.75", "bought 1 NQ at 21382.75"},
+        {"a coin under a cent", "SHIB", "250", "0.00001234", "bought 250 SHIB at 0.00001234"},
+        {"a million of a share", "F", "1000000", "11.5", "bought 1000000 F at 11.50"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QByteArray id = "EXT-" + QByteArray::number(20 + n);
+        auto fill = execReport(id, "XS" + QByteArray::number(n), "F", "2");
+        for (auto& f : fill)
+            if (f.first == 55)
+                f.second = c.symbol;
+        fill.append({31, c.px});
+        fill.append({32, c.qty});
+        fill.append({14, c.qty});
+        w.fix.acceptor.send("8", fill);
+        ASSERT_TRUE(w.fix.caughtUp()) << c.name;
+        ++n;
+        ASSERT_EQ(w.alarms.size(), n) << c.name;
+        EXPECT_TRUE(w.alarms.last().contains(QLatin1String(c.said))) << c.name << ": " << w.alarms.last().toStdString();
+    }
 }
 
 TEST_P(LiveRouteTest, NothingLeavesWhileOffline) {

@@ -161,6 +161,7 @@ TEST(LlmModelSync, TheSizeFloorToTheByteAndTheInstall) {
     rig.run(tooSmall);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors.at(0).at(0).toString(), "downloaded model too small (209715199 bytes)");
+    EXPECT_EQ(errors.at(0).at(1).value<LlmModelSync::Refusal>(), LlmModelSync::Refusal::TooSmall);
     EXPECT_TRUE(ready.isEmpty());
     EXPECT_EQ(LlmRig::hostedFiles(), QStringList{"older.gguf"}) << "the leftover swept, the refused file gone";
 
@@ -173,6 +174,7 @@ TEST(LlmModelSync, TheSizeFloorToTheByteAndTheInstall) {
     ASSERT_EQ(mismatchErrors.size(), 1);
     EXPECT_EQ(mismatchErrors.at(0).at(0).toString(),
               QStringLiteral("model sha256 mismatch (got %1, expected %2) — rejected").arg(sha, "00" + sha.mid(2)));
+    EXPECT_EQ(mismatchErrors.at(0).at(1).value<LlmModelSync::Refusal>(), LlmModelSync::Refusal::DigestMismatch);
     EXPECT_EQ(LlmRig::hostedFiles(), QStringList{"older.gguf"});
 
     rig.serve("model.gguf", sha, LlmModelSync::kMinimumModelBytes, exact);
@@ -275,6 +277,7 @@ TEST(LlmModelSync, AModelCutShortByAFullDiskIsNeverInstalled) {
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors.at(0).at(0).toString(),
               QStringLiteral("cannot write the model (%1)").arg(QString::fromLocal8Bit(strerror(EFBIG))));
+    EXPECT_EQ(errors.at(0).at(1).value<LlmModelSync::Refusal>(), LlmModelSync::Refusal::CannotWrite);
     EXPECT_EQ(LlmRig::hostedFiles(), QStringList{"model.gguf"}) << "the part written goes, the prior model stays";
     EXPECT_EQ(LlmRig::installedBytes(), "prior");
 }

@@ -316,7 +316,8 @@ TEST_F(VoiceDeskTest, AnAssistantModelRefusedAfterItsDownloadIsSaid) {
     EXPECT_EQ(window->statusBar()->currentMessage(),
               "Voice assistant model not installed — the download was incomplete or did not match its checksum; any "
               "earlier model stays.");
-    emit desk->assistantModelSync()->error("cannot write the model (No space left on device)");
+    emit desk->assistantModelSync()->error("cannot write the model (No space left on device)",
+                                           LlmModelSync::Refusal::CannotWrite);
     EXPECT_EQ(window->statusBar()->currentMessage(),
               "Voice assistant model not installed — the disk is full or cannot be written; any earlier model stays.");
 }
