@@ -130,8 +130,8 @@ void WallModeController::disarm(WallBoardWindow* board, const QString& reason) {
     // stays, so it comes back with the monitor.
     if (reason == QLatin1String("screen lost"))
         ToastManager::instance().push(
-            ToastManager::Warn, QStringLiteral("Wall Mode ended"),
-            QStringLiteral("A wall monitor was disconnected. Re-arm it from Window ▸ Wall Mode when it's back."));
+            ToastManager::Warn, tr_("Wall Mode ended"),
+            tr_("A wall monitor was disconnected. Its board comes back when the monitor does."));
 }
 
 void WallModeController::rearm() {

@@ -12,6 +12,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <optional>
+
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "shell/commands/CommandPalette.h"
@@ -67,11 +69,15 @@ QWidget* SettingsDialog::buildHotkeysTab() {
         category->setData(kEnglishTextRole, command.category);
         category->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         const QString key = hotkeyKey(command.id);
-        const QString shown = store.contains(key) ? store.value(key).toString() : command.shortcut;
+        // Read the stored key the way the bindings do: text that names no key leaves the default
+        // running, so the row shows and clash-checks the default.
+        const std::optional<QString> stored =
+            store.contains(key) ? CommandRegistry::readableOverride(store.value(key)) : std::nullopt;
+        const QString shown = stored ? *stored : command.shortcut;
         auto* shortcut = new QTableWidgetItem(shown);
         shortcut->setData(Qt::UserRole, shown);
         shortcut->setData(kHotkeyDefaultRole, command.shortcut.trimmed());
-        shortcut->setData(kHotkeyStoredRole, store.contains(key));
+        shortcut->setData(kHotkeyStoredRole, stored.has_value());
         m_hotkeys->setItem(row, 0, title);
         m_hotkeys->setItem(row, 1, category);
         m_hotkeys->setItem(row, kHotkeyShortcutColumn, shortcut);
@@ -136,16 +142,15 @@ void SettingsDialog::onHotkeyCellChanged(QTableWidgetItem* item) {
         refreshHotkeyClashes();
         return;
     }
-    const QString portable =
-        QKeySequence::fromString(typed, QKeySequence::NativeText).toString(QKeySequence::PortableText);
-    // Text that forms no shortcut (or only an unknown key) leaves the last accepted one.
-    if (portable.isEmpty() || QKeySequence::fromString(portable, QKeySequence::PortableText)[0] ==
-                                  QKeyCombination::fromCombined(Qt::Key_unknown)) {
+    // Text that forms no shortcut (or has an unknown key in any chord) leaves the last accepted
+    // one: the bindings would ignore it and keep the default.
+    const std::optional<QString> portable = CommandRegistry::readableOverride(typed);
+    if (!portable || portable->isEmpty()) {
         item->setText(item->data(Qt::UserRole).toString());
         return;
     }
-    item->setText(portable);
-    item->setData(Qt::UserRole, portable);
+    item->setText(*portable);
+    item->setData(Qt::UserRole, *portable);
     refreshHotkeyClashes();
 }
 

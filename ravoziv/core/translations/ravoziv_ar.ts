@@ -34417,6 +34417,14 @@ covers listed companies — equities only</source>
         <source>reason code %1</source>
         <translation>رمز السبب %1</translation>
     </message>
+    <message>
+        <source>Wall Mode ended</source>
+        <translation>انتهى وضع الجدار</translation>
+    </message>
+    <message>
+        <source>A wall monitor was disconnected. Its board comes back when the monitor does.</source>
+        <translation>تم فصل شاشة الجدار. تعود لوحتها عندما تعود الشاشة.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33685,6 +33685,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>reason code %1</source>
         <translation>Grundcode %1</translation>
     </message>
+    <message>
+        <source>Wall Mode ended</source>
+        <translation>Wand-Modus beendet</translation>
+    </message>
+    <message>
+        <source>A wall monitor was disconnected. Its board comes back when the monitor does.</source>
+        <translation>Ein Wandmonitor wurde getrennt. Seine Tafel kehrt zurück, sobald der Monitor wieder da ist.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33545,6 +33545,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>reason code %1</source>
         <translation>código de motivo %1</translation>
     </message>
+    <message>
+        <source>Wall Mode ended</source>
+        <translation>Modo muro finalizado</translation>
+    </message>
+    <message>
+        <source>A wall monitor was disconnected. Its board comes back when the monitor does.</source>
+        <translation>Se desconectó un monitor del muro. Su panel vuelve cuando vuelva el monitor.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

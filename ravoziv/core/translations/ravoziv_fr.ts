@@ -33737,6 +33737,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>reason code %1</source>
         <translation>code de motif %1</translation>
     </message>
+    <message>
+        <source>Wall Mode ended</source>
+        <translation>Mode mur terminé</translation>
+    </message>
+    <message>
+        <source>A wall monitor was disconnected. Its board comes back when the monitor does.</source>
+        <translation>Un écran mural a été débranché. Son tableau revient avec l’écran.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

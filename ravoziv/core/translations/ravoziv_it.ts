@@ -33697,6 +33697,14 @@ copre società quotate — solo azioni</translation>
         <source>reason code %1</source>
         <translation>codice motivo %1</translation>
     </message>
+    <message>
+        <source>Wall Mode ended</source>
+        <translation>Modalità parete terminata</translation>
+    </message>
+    <message>
+        <source>A wall monitor was disconnected. Its board comes back when the monitor does.</source>
+        <translation>Un monitor della parete è stato scollegato. La sua bacheca torna quando torna il monitor.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33714,6 +33714,14 @@ covers listed companies — equities only</source>
         <source>reason code %1</source>
         <translation>理由コード %1</translation>
     </message>
+    <message>
+        <source>Wall Mode ended</source>
+        <translation>ウォールモードが終了しました</translation>
+    </message>
+    <message>
+        <source>A wall monitor was disconnected. Its board comes back when the monitor does.</source>
+        <translation>ウォール用モニターが切断されました。モニターが戻るとボードも戻ります。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

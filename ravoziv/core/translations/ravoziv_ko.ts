@@ -33566,6 +33566,14 @@ covers listed companies — equities only</source>
         <source>reason code %1</source>
         <translation>사유 코드 %1</translation>
     </message>
+    <message>
+        <source>Wall Mode ended</source>
+        <translation>월 모드 종료됨</translation>
+    </message>
+    <message>
+        <source>A wall monitor was disconnected. Its board comes back when the monitor does.</source>
+        <translation>월 모니터 연결이 끊어졌습니다. 모니터가 다시 연결되면 보드가 돌아옵니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33733,6 +33733,14 @@ cobre empresas listadas — apenas ações</translation>
         <source>reason code %1</source>
         <translation>código de motivo %1</translation>
     </message>
+    <message>
+        <source>Wall Mode ended</source>
+        <translation>Modo mural encerrado</translation>
+    </message>
+    <message>
+        <source>A wall monitor was disconnected. Its board comes back when the monitor does.</source>
+        <translation>Um monitor do mural foi desconectado. O painel volta quando o monitor voltar.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33570,6 +33570,14 @@ covers listed companies — equities only</source>
         <source>reason code %1</source>
         <translation>原因代码 %1</translation>
     </message>
+    <message>
+        <source>Wall Mode ended</source>
+        <translation>墙模式已结束</translation>
+    </message>
+    <message>
+        <source>A wall monitor was disconnected. Its board comes back when the monitor does.</source>
+        <translation>一台墙面显示器已断开。显示器恢复连接后，其看板会自动恢复。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -104,6 +104,12 @@ QNetworkAccessManager* CryptoDepthSession::network() {
 }
 
 void CryptoDepthSession::connectExchange(Exchange venue, const QList<QString>& symbols) {
+    // A connect made by the trader says the missing contract sizes again; a reconnect does not.
+    m_saidSizes.clear();
+    openRoute(venue, symbols);
+}
+
+void CryptoDepthSession::openRoute(Exchange venue, const QList<QString>& symbols) {
     m_venue = venue;
     m_feed.setVenue(venue);
     m_symbols.clear();
@@ -170,9 +176,15 @@ void CryptoDepthSession::sayMissingContractSizes(const QString& failure) {
     const CryptoDepthVenueRow* row = cryptovenue::depthVenue(m_venue);
     const QString why = failure.isEmpty() ? QStringLiteral("not in its contract list")
                                           : QStringLiteral("its contract list could not be read: %1").arg(failure);
-    emit noticeOccurred(QStringLiteral("%1 gave no contract size for %2 (%3) — sizes are shown in contracts, not coins")
-                            .arg(row ? QString::fromUtf8(row->displayName) : QStringLiteral("The venue"),
-                                 missing.join(QStringLiteral(", ")), why));
+    const QString text = QStringLiteral("%1 gave no contract size for %2 (%3) — sizes are shown in contracts, not coins")
+                             .arg(row ? QString::fromUtf8(row->displayName) : QStringLiteral("The venue"),
+                                  missing.join(QStringLiteral(", ")), why);
+    // Every step of a reconnect series reads the list again: the same words after each drop
+    // would only bury the status line.
+    if (text == m_saidSizes)
+        return;
+    m_saidSizes = text;
+    emit noticeOccurred(text);
 }
 
 void CryptoDepthSession::fetchKucoinBullet() {
@@ -404,7 +416,7 @@ void CryptoDepthSession::scheduleReconnect() {
     QTimer::singleShot(wait / m_clockDivisor, this, [this, route] {
         // A connect made by hand meanwhile already runs its own route.
         if (route == m_route)
-            connectExchange(m_venue, QList<QString>(m_symbols));
+            openRoute(m_venue, QList<QString>(m_symbols));
     });
 }
 

@@ -86,6 +86,8 @@ public slots:
     void onDisconnected();
 
 private:
+    // A connect, by the trader or a step of the reconnect series.
+    void openRoute(Exchange venue, const QList<QString>& symbols);
     void fetchContractInfo();
     void fetchKucoinBullet();
     // Says which symbols' sizes stay in contracts after the contract list (failure: why it
@@ -123,6 +125,7 @@ private:
     CryptoDepthFeed m_feed;
     QNetworkAccessManager* m_network = nullptr;
     QString m_kucoinAddress;
+    QString m_saidSizes; // the missing-contract-size notice last said on this connect
     int m_clockDivisor = 1;
     quint64 m_route = 0; // counts accepted connects, so replies of an older route are ignored
 };

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LocaleScope.h"
 #include "PostedAfter.h"
 #include "app/Subsystems.h"
 #include "ShellWindows.h"
@@ -186,7 +187,7 @@ TEST_F(WallModeWindow, ABoardWhoseScreenIsUnpluggedClosesWithAWordAndComesBackWi
         said << label->text();
     EXPECT_TRUE(said.contains(QStringLiteral("Wall Mode ended"))) << said.join(" | ").toStdString();
     EXPECT_TRUE(said.contains(
-        QStringLiteral("A wall monitor was disconnected. Re-arm it from Window ▸ Wall Mode when it's back.")))
+        QStringLiteral("A wall monitor was disconnected. Its board comes back when the monitor does.")))
         << said.join(" | ").toStdString();
     QSettings settings;
     EXPECT_EQ(wallModeLoadArmed(settings).size(), 1) << "its record stays";
@@ -195,6 +196,22 @@ TEST_F(WallModeWindow, ABoardWhoseScreenIsUnpluggedClosesWithAWordAndComesBackWi
     emit qApp->screenAdded(screens[2]);
     ASSERT_TRUE(QTest::qWaitFor([&] { return wall->boards().size() == 1; }, 3000));
     EXPECT_EQ(wall->boards()[0]->windowHandle()->screen(), screens[2]);
+
+    // A German desk is told in German.
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    setCurrentLocale(QStringLiteral("de"));
+    const QPointer<WallBoardWindow> back(wall->boards()[0]);
+    emit back->windowHandle()->screenChanged(screens[0]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return back.isNull(); }, 3000));
+    said.clear();
+    for (const QLabel* label : ToastManager::instance().cards().last()->findChildren<QLabel*>())
+        said << label->text();
+    EXPECT_TRUE(said.contains(QStringLiteral("Wand-Modus beendet"))) << said.join(" | ").toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral(
+        "Ein Wandmonitor wurde getrennt. Seine Tafel kehrt zurück, sobald der Monitor wieder da ist.")))
+        << said.join(" | ").toStdString();
+    emit qApp->screenAdded(screens[2]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wall->boards().size() == 1; }, 3000));
     wall->disarm(wall->boards()[0], QStringLiteral("menu"));
 }
 

@@ -59,7 +59,7 @@ TEST(HotkeysTab, TypedTextIsNormalisedRefusedOrCleared) {
     } rows[] = {
         {"ctrl+shift+x", "Ctrl+Shift+X"}, {"  alt+f4 ", "Alt+F4"},   {"not a key at all", "Alt+F4"},
         {"Ctrl+Banana", "Alt+F4"},        {"F12", "F12"},             {"   ", ""},
-        {"junk-junk", ""},
+        {"junk-junk", ""}, {"Ctrl+K, Ctrl+Banana", ""}, {"F12, Ctrl+Banana", ""},
     };
     for (const auto& row : rows) {
         cell->setText(QString::fromLatin1(row.typed));
@@ -144,6 +144,31 @@ TEST(HotkeysTab, AKeyGivenToASecondCommandIsSaidOnBothRows) {
     SettingsDialog dialog;
     EXPECT_TRUE(child<QLabel>(dialog, "hotkeyClashes")->isHidden())
         << child<QLabel>(dialog, "hotkeyClashes")->text().toStdString();
+}
+
+// A stored key that names no key (a typo made in the file) is ignored where keys are bound, so
+// the command keeps its default: the tab shows that default and checks clashes against it.
+TEST(HotkeysTab, AStoredTextThatIsNoKeyShowsAndClashChecksTheDefaultThatRuns) {
+    PrefsWorld world;
+    Commands commands;
+    QSettings().setValue(QStringLiteral("hotkeys/chart.reset"), QStringLiteral("Ctrl+Shfit+B"));
+    const Command reset{QStringLiteral("chart.reset"), {}, {}, QStringLiteral("Ctrl+R"), {}};
+    ASSERT_EQ(CommandRegistry::effectiveShortcut(reset), QStringLiteral("Ctrl+R"));
+    {
+        SettingsDialog dialog;
+        auto* t = child<QTableWidget>(dialog, "hotkeysTable");
+        auto* note = child<QLabel>(dialog, "hotkeyClashes");
+        EXPECT_EQ(t->item(rowOf(t, "chart.reset"), 2)->text(), QStringLiteral("Ctrl+R"));
+        EXPECT_TRUE(note->isHidden()) << note->text().toStdString();
+        t->item(rowOf(t, "chart.snap"), 2)->setText(QStringLiteral("ctrl+r"));
+        EXPECT_TRUE(note->text().startsWith(QStringLiteral("Ctrl+R is bound to more than one command: ")))
+            << note->text().toStdString();
+        t->item(rowOf(t, "chart.snap"), 2)->setText(QString());
+        dialog.onAccept();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    // The untouched row is not rewritten.
+    EXPECT_EQ(QSettings().value(QStringLiteral("hotkeys/chart.reset")).toString(), QStringLiteral("Ctrl+Shfit+B"));
 }
 
 TEST(HotkeysTab, AnUntouchedOkFreezesNoDefaultIntoAnOverride) {

@@ -228,6 +228,20 @@ TEST(CryptoDepthSession, SizesLeftInContractsForWantOfTheContractListAreSaid) {
         EXPECT_NEAR(firstSize(w.books[0].second, "bids"), r.firstBidSize, 1e-12);
         EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(" | ").toStdString();
         EXPECT_EQ(w.statuses, (QStringList{"Connecting…", "Live"}));
+
+        // The stream drops and the session reconnects on its own, reading the list again: the
+        // same words are not said again.
+        w.session.setClockDivisor(100);
+        w.gateway.dropAll();
+        // Subscribed again on a second connection, after the list was read.
+        ASSERT_TRUE(WsGateway::waitFor([&] { return !w.gateway.frameTexts(1).isEmpty(); }, kMustHappenMs));
+        EXPECT_EQ(w.http.requests().size(), 2) << "the contract list is read again";
+        EXPECT_EQ(w.notices.size(), 1) << w.notices.join(" | ").toStdString();
+        // A connect made by the trader says it again.
+        w.session.connectExchange(r.venue, r.symbols);
+        ASSERT_TRUE(WsGateway::waitFor([&] { return !w.gateway.frameTexts(2).isEmpty(); }, kMustHappenMs));
+        ASSERT_EQ(w.notices.size(), 2) << w.notices.join(" | ").toStdString();
+        EXPECT_EQ(w.notices[1], w.notices[0]);
     }
     // With every size at hand nothing is said.
     DepthWorld w("gate");
