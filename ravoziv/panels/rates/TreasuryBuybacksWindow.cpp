@@ -9,6 +9,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "panels/kit/FeedStatus.h"
 #include "panels/rates/RatesFormats.h"
 #include "render/dense.h"
 #include "core/numtext.h"
@@ -62,8 +63,10 @@ bool TreasuryBuybacksWindow::readDocument(const QJsonObject& root) {
             continue;
         op.type = normalisedType(o.value(QLatin1String("security_type")).toString());
         op.maturity = o.value(QLatin1String("maturity_bucket")).toString();
-        op.offered = o.value(QLatin1String("offered_b")).toDouble();
-        op.redeemed = o.value(QLatin1String("redeemed_b")).toDouble();
+        // An operation whose results are not yet out has no par offered or redeemed: a dash,
+        // not 0.0 ($B), which reads as an operation nobody came to.
+        op.offered = feed::figureOrGap(o.value(QLatin1String("offered_b")));
+        op.redeemed = feed::figureOrGap(o.value(QLatin1String("redeemed_b")));
         const QJsonValue ratio = o.value(QLatin1String("ratio"));
         op.ratioPresent = ratio.isDouble();
         op.ratio = ratio.toDouble();
