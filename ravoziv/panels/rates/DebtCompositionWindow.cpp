@@ -71,8 +71,8 @@ bool DebtCompositionWindow::readDocument(const QJsonObject& root) {
     const QJsonValue total = root.value(QLatin1String("total_b"));
     m_totalPresent = total.isDouble();
     m_total = total.toDouble();
-    m_marketable = root.value(QLatin1String("marketable_b")).toDouble();
-    m_nonMarketable = root.value(QLatin1String("nonmarketable_b")).toDouble();
+    m_marketable = feed::figureOrGap(root.value(QLatin1String("marketable_b")));
+    m_nonMarketable = feed::figureOrGap(root.value(QLatin1String("nonmarketable_b")));
     const QJsonValue bills = root.value(QLatin1String("bill_share_pct"));
     m_billSharePresent = bills.isDouble();
     m_billShare = bills.toDouble();

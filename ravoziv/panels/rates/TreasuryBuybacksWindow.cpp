@@ -73,8 +73,9 @@ bool TreasuryBuybacksWindow::readDocument(const QJsonObject& root) {
         m_ops.append(op);
     }
     m_latestDate = root.value(QLatin1String("latest_date")).toString();
-    m_totalOffered = root.value(QLatin1String("total_offered_b")).toDouble();
-    m_totalRedeemed = root.value(QLatin1String("total_redeemed_b")).toDouble();
+    // Totals the reply lacks read as a dash and give no demand line, not "$0.0B" redeemed.
+    m_totalOffered = feed::figureOrGap(root.value(QLatin1String("total_offered_b")));
+    m_totalRedeemed = feed::figureOrGap(root.value(QLatin1String("total_redeemed_b")));
     return root.value(QLatin1String("data_state")).toString() == QLatin1String("live") && !m_ops.isEmpty();
 }
 
