@@ -94,9 +94,11 @@ void ChokepointMonitorWindow::onFetched(const QByteArray& body) {
         row.pctVsAvg = pct.value;
         row.hasPctVsAvg = pct.present;
         row.capacityDwt = o.value(QLatin1String("capacity_dwt")).toDouble();
-        row.tanker = o.value(QLatin1String("tanker")).toDouble();
-        row.container = o.value(QLatin1String("container")).toDouble();
-        row.dryBulk = o.value(QLatin1String("dry_bulk")).toDouble();
+        // A cargo class the reply lacks leaves the mix unknown: no bar, rather than the other
+        // classes stretched over the whole of it.
+        row.tanker = feed::figureOrGap(o.value(QLatin1String("tanker")));
+        row.container = feed::figureOrGap(o.value(QLatin1String("container")));
+        row.dryBulk = feed::figureOrGap(o.value(QLatin1String("dry_bulk")));
         rows.append(row);
     }
     m_rows = rows;

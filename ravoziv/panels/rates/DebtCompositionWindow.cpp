@@ -5,9 +5,11 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "panels/kit/FeedStatus.h"
 #include "panels/rates/RatesFormats.h"
 #include "render/dense.h"
 #include "core/numtext.h"
@@ -69,8 +71,8 @@ bool DebtCompositionWindow::readDocument(const QJsonObject& root) {
     const QJsonValue total = root.value(QLatin1String("total_b"));
     m_totalPresent = total.isDouble();
     m_total = total.toDouble();
-    m_marketable = root.value(QLatin1String("marketable_b")).toDouble();
-    m_nonMarketable = root.value(QLatin1String("nonmarketable_b")).toDouble();
+    m_marketable = feed::figureOrGap(root.value(QLatin1String("marketable_b")));
+    m_nonMarketable = feed::figureOrGap(root.value(QLatin1String("nonmarketable_b")));
     const QJsonValue bills = root.value(QLatin1String("bill_share_pct"));
     m_billSharePresent = bills.isDouble();
     m_billShare = bills.toDouble();
@@ -84,8 +86,10 @@ bool DebtCompositionWindow::readDocument(const QJsonObject& root) {
         c.label = o.value(QLatin1String("label")).toString();
         if (c.label.isEmpty())
             continue;
-        c.total = o.value(QLatin1String("total_b")).toDouble();
-        c.share = o.value(QLatin1String("share_pct")).toDouble();
+        // An instrument the month's table lacks a figure for reads as a dash with no bar or
+        // segment: $0B or 0.0% of the debt would be believed.
+        c.total = feed::figureOrGap(o.value(QLatin1String("total_b")));
+        c.share = feed::figureOrGap(o.value(QLatin1String("share_pct")));
         m_classes.append(c);
     }
     m_asOf = root.value(QLatin1String("as_of")).toString();
@@ -155,6 +159,8 @@ void DebtCompositionWindow::paintContent(QPainter& p, const QRect& rect) {
     if (bar) {
         int x = 10;
         for (const Cls& c : m_classes) {
+            if (!std::isfinite(c.share))
+                continue;
             const int w = int(c.share * (W - 20) / 100.0);
             const int segment = std::max(w, 1);
             const QRect r = cell(x, y0 + 84, x + segment - 1, y0 + 103);

@@ -64,7 +64,10 @@ void NyFedRrpWindow::onFetched(const QByteArray& bytes) {
     const QJsonObject latest = operations.at(0).toObject();
     m_latestAcceptedB = figure(latest, "accepted_usd_billions");
     m_stopOutRatePct = figure(latest, "stop_out_rate_pct");
-    m_counterpartyCount = latest.value(QLatin1String("counterparty_count")).toInt();
+    // A count the operation's record lacks is -1 and reads as a dash: 0 counterparties is a
+    // facility nobody used.
+    const double counterparties = figure(latest, "counterparty_count");
+    m_counterpartyCount = std::isfinite(counterparties) ? int(counterparties) : -1;
     m_opDate = latest.value(QLatin1String("op_date")).toString();
     m_hasData = true;
     m_statusText = QStringLiteral("LIVE");
@@ -111,7 +114,8 @@ void NyFedRrpWindow::paintContent(QPainter& p, const QRect& rect) {
     dense::zebraRow(p, left, 0);
     dense::kvRow(p, left, QStringLiteral("stop-out rate"), numtext::asprintf("%.2f%%", m_stopOutRatePct), kTextPrimary);
     dense::zebraRow(p, right, 0);
-    dense::kvRow(p, right, QStringLiteral("counterparties"), QString::number(m_counterpartyCount), kTextPrimary);
+    dense::kvRow(p, right, QStringLiteral("counterparties"), m_counterpartyCount >= 0 ? QString::number(m_counterpartyCount) : numtext::missing(),
+                 m_counterpartyCount >= 0 ? kTextPrimary : kTextMuted);
 
     const qsizetype n = m_acceptedHistory.size();
     if (n >= 2 && c + 28 < H - 60) {

@@ -32,6 +32,7 @@ public:
     const QList<double>& acceptedHistory() const { return m_acceptedHistory; }
     double latestAcceptedB() const { return m_latestAcceptedB; }
     double stopOutRatePct() const { return m_stopOutRatePct; }
+    // -1 when the latest operation's record lacks the count.
     int counterpartyCount() const { return m_counterpartyCount; }
     bool hasData() const { return m_hasData; }
     const QString& opDate() const { return m_opDate; }

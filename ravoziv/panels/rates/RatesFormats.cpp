@@ -10,6 +10,9 @@
 namespace quorvane::rates {
 
 QString dollarsBT(double billions, int billionDecimals, bool byMagnitude) {
+    // A figure the reply lacks is one dash, not a dollar sign before it.
+    if (std::isnan(billions))
+        return numtext::missing();
     if ((byMagnitude ? std::fabs(billions) : billions) >= 1000.0)
         return numtext::dollars(numtext::asprintf("%.2fT", billions / 1000.0));
     return numtext::dollars(billionDecimals == 1 ? numtext::asprintf("%.1fB", billions)

@@ -9,6 +9,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "panels/kit/FeedStatus.h"
 #include "panels/rates/RatesFormats.h"
 #include "render/dense.h"
 #include "core/numtext.h"
@@ -62,16 +63,19 @@ bool TreasuryBuybacksWindow::readDocument(const QJsonObject& root) {
             continue;
         op.type = normalisedType(o.value(QLatin1String("security_type")).toString());
         op.maturity = o.value(QLatin1String("maturity_bucket")).toString();
-        op.offered = o.value(QLatin1String("offered_b")).toDouble();
-        op.redeemed = o.value(QLatin1String("redeemed_b")).toDouble();
+        // An operation whose results are not yet out has no par offered or redeemed: a dash,
+        // not 0.0 ($B), which reads as an operation nobody came to.
+        op.offered = feed::figureOrGap(o.value(QLatin1String("offered_b")));
+        op.redeemed = feed::figureOrGap(o.value(QLatin1String("redeemed_b")));
         const QJsonValue ratio = o.value(QLatin1String("ratio"));
         op.ratioPresent = ratio.isDouble();
         op.ratio = ratio.toDouble();
         m_ops.append(op);
     }
     m_latestDate = root.value(QLatin1String("latest_date")).toString();
-    m_totalOffered = root.value(QLatin1String("total_offered_b")).toDouble();
-    m_totalRedeemed = root.value(QLatin1String("total_redeemed_b")).toDouble();
+    // Totals the reply lacks read as a dash and give no demand line, not "$0.0B" redeemed.
+    m_totalOffered = feed::figureOrGap(root.value(QLatin1String("total_offered_b")));
+    m_totalRedeemed = feed::figureOrGap(root.value(QLatin1String("total_redeemed_b")));
     return root.value(QLatin1String("data_state")).toString() == QLatin1String("live") && !m_ops.isEmpty();
 }
 

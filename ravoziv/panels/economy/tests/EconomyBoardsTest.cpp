@@ -381,6 +381,44 @@ TEST_F(EconomyBoards, AFigureTheFeedLacksIsADashNotZero) {
     }
 }
 
+// A strait whose cargo class the feed lacks (null, or a text) has no cargo bar: read as 0, the
+// other classes were stretched over the whole mix, and a strait that carries oil read as one
+// with no tankers at all.
+TEST_F(EconomyBoards, ACargoClassTheFeedLacksLeavesTheMixUndrawn) {
+    for (const QJsonValue& gap : {QJsonValue(QJsonValue::Null), QJsonValue(QStringLiteral("n/a"))}) {
+        SCOPED_TRACE(gap.isNull() ? "null" : "text");
+        QJsonObject unknown = strait("Strait of Hormuz", 30);
+        unknown.insert("tanker", gap);
+        const QString today = QDateTime::fromMSecsSinceEpoch(kNowMs).date().toString("yyyy-MM-dd");
+        BackendOnLoopback backend;
+        ASSERT_TRUE(backend.started);
+        backend.service.setReply(
+            QString::fromLatin1(ChokepointMonitorWindow::kPath),
+            testkit::HttpReply::json(rowsDoc("chokepoints", {unknown, strait("Suez Canal", 40)}, {{"as_of_date", today}})));
+        ChokepointMonitorWindow panel(nullptr);
+        panel.resize(736, 400);
+        panel.show();
+        ASSERT_TRUE(backend.service.waitForRequests(1));
+        ASSERT_TRUE(answered(&panel));
+        const QImage image = picture(&panel);
+        const RecordedTexts texts = recordedTexts(&panel);
+        const auto barPixels = [&](const char* name) {
+            const RecordedText* row = texts.find(name);
+            if (!row)
+                return -1;
+            const int y = int(row->pos.y()) - 3;
+            int drawn = 0;
+            // The cargo bar runs from x = 422 to W - 15 = 721 at 736 wide.
+            for (int x = 422; x <= 721; ++x)
+                drawn += nearColour(image.pixel(x, y), kLong, 30) || nearColour(image.pixel(x, y), kChart4, 30) ||
+                         nearColour(image.pixel(x, y), kChart5, 30);
+            return drawn;
+        };
+        EXPECT_EQ(barPixels("Strait of Hormuz"), 0) << "a mix drawn without its tankers";
+        EXPECT_GT(barPixels("Suez Canal"), 250) << "the strait with its whole mix keeps its bar";
+    }
+}
+
 TEST_F(EconomyBoards, BrazilCellsFlashAndGdpIsShadedTheOtherWay) {
     BrazilFocusWindow panel(nullptr);
     panel.resize(800, 300);

@@ -3,6 +3,7 @@
 // the term and rate cell, the chart unit, the debt colours and texts, the buyback types and the
 // demand line, and the bank shares' thresholds.
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <cmath>
 #include <functional>
@@ -329,4 +330,57 @@ TEST_F(FreshnessPanels, BankSharesColourByTheNumberNotItsText) {
     ASSERT_TRUE(texts.contains("\u2014"));
     EXPECT_TRUE(sameColour(texts.find("\u2014")->colour, kTextPrimary)) << "no system share: the headline's dash";
     EXPECT_TRUE(texts.contains("UNINSURED DEPOSITS"));
+}
+
+// A row whose figures the month's table or the operation's results lack (null, or a text) reads
+// dashes with no bar: never "$0B" and "0.0%" of the debt in Treasury bills, nor a buyback of
+// "0.0" offered and "0.0" redeemed, which a trader takes for an operation nobody came to. The
+// same holds for the totals over the rows (marketable and non-marketable debt, par redeemed).
+TEST_F(FreshnessPanels, ARowWithoutItsFiguresReadsDashesNotZero) {
+    struct Case {
+        const char* key;
+        std::function<FreshnessPanel*()> make;
+        const char* path;
+        standin::DocumentGenerator good;
+        const char* rows;
+        QStringList lacked;     // of the first row
+        QStringList rootLacked; // of the reply's own figures over the rows
+        QStringList zeros;
+        int dashes;
+        QString kept; // a figure of another row, still there
+    };
+    const Case cases[] = {
+        {"debtComposition", [] { return new DebtCompositionWindow(nullptr); }, DebtCompositionWindow::kPath,
+         &standin::debtCompositionJson, "classes", {"total_b", "share_pct"}, {"marketable_b", "nonmarketable_b"},
+         {"$0B", "0.0%"}, 4, "$14.84T"},
+        {"treasuryBuybacks", [] { return new TreasuryBuybacksWindow(nullptr); }, TreasuryBuybacksWindow::kPath,
+         &standin::treasuryBuybacksJson, "operations", {"offered_b", "redeemed_b", "ratio"},
+         {"total_offered_b", "total_redeemed_b"}, {"0.0", "0.0\u00d7", "$0.0B"}, 4, "5.0"},
+    };
+    for (const Case& c : cases) {
+        for (const QJsonValue& gap : {QJsonValue(QJsonValue::Null), QJsonValue(QStringLiteral("n/a"))}) {
+            SCOPED_TRACE(std::string(c.key) + (gap.isNull() ? " null" : " text"));
+            QJsonObject root = QJsonDocument::fromJson(c.good({2, kNowMs})).object();
+            QJsonArray rows = root.value(QLatin1String(c.rows)).toArray();
+            QJsonObject first = rows.at(0).toObject();
+            for (const QString& field : c.lacked)
+                first.insert(field, gap);
+            rows.replace(0, first);
+            root.insert(QLatin1String(c.rows), rows);
+            for (const QString& field : c.rootLacked)
+                root.insert(field, gap);
+            BackendOnLoopback backend;
+            ASSERT_TRUE(backend.started);
+            backend.service.setReply(QString::fromLatin1(c.path), testkit::HttpReply::json(doc(root)));
+            std::unique_ptr<FreshnessPanel> panel(c.make());
+            panel->resize(480, 420);
+            ASSERT_TRUE(answered(panel.get()));
+            ASSERT_EQ(panel->statusText(), "LIVE");
+            const RecordedTexts texts = recordedTexts(panel.get());
+            for (const QString& zero : c.zeros)
+                EXPECT_FALSE(texts.contains(zero)) << zero.toStdString() << ": " << texts.all().join('|').toStdString();
+            EXPECT_GE(texts.all().count(QStringLiteral("\u2014")), c.dashes) << texts.all().join('|').toStdString();
+            EXPECT_TRUE(texts.contains(c.kept)) << "the other rows keep their figures";
+        }
+    }
 }

@@ -98,12 +98,13 @@ TEST_F(NyFedRrp, NothingAcceptedDrawsTheLineOnTheFloor) {
 
 // An operation without an accepted figure (null, or a text) is unknown: the tile reads a dash, not
 // "$0.0B" (a take-up of nothing the facility can really show), and the history breaks there
-// instead of dropping to the floor.
+// instead of dropping to the floor. So is one without a counterparty count.
 TEST_F(NyFedRrp, AnOperationWithoutAFigureIsAGapNotZero) {
     BackendOnLoopback backend;
     ASSERT_TRUE(backend.started);
     QJsonObject latest = operation(0, "2026-08-11");
     latest.insert("accepted_usd_billions", QJsonValue::Null);
+    latest.insert("counterparty_count", QJsonValue::Null);
     QJsonObject middle = operation(0, "2026-08-07");
     middle.insert("accepted_usd_billions", QStringLiteral("n/a"));
     backend.service.setReply(QString::fromLatin1(NyFedRrpWindow::kPath),
@@ -118,6 +119,10 @@ TEST_F(NyFedRrp, AnOperationWithoutAFigureIsAGapNotZero) {
     EXPECT_FALSE(texts.contains("$0.0B")) << texts.all().join('|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("\u2014")));
     EXPECT_TRUE(texts.contains("3.50%")) << "the rate the operation did give";
+    // A count the record lacks is a dash, not 0 counterparties (a facility nobody used).
+    EXPECT_EQ(panel.counterpartyCount(), -1);
+    EXPECT_FALSE(texts.contains("0")) << texts.all().join('|').toStdString();
+    EXPECT_GE(texts.all().count(QStringLiteral("\u2014")), 2) << "the accepted tile and the counterparties";
     // Rising over the operations held: the line is blue and stays off the plot's floor (H - 21).
     const QImage image = picture(&panel);
     const int B = image.height() - 21;
