@@ -118,7 +118,7 @@ void VoiceDesk::speakStartupGreeting() {
 }
 
 void VoiceDesk::warmUpAssistant() {
-    if (prefs::storedFlag(livesettings::value(QStringLiteral("voice/enabled")), true) && m_assistant)
+    if (livesettings::flag(QStringLiteral("voice/enabled"), true) && m_assistant)
         m_assistant->warmUp();
 }
 
@@ -135,7 +135,7 @@ void VoiceDesk::handPhrasesWhenRecogniserStarts() {
 }
 
 void VoiceDesk::warmUpRecognition() {
-    if (!prefs::storedFlag(livesettings::value(QStringLiteral("voice/enabled")), true))
+    if (!livesettings::flag(QStringLiteral("voice/enabled"), true))
         return;
     if (m_asr)
         m_asr->warmUp();

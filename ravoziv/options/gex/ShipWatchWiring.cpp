@@ -46,7 +46,7 @@ namespace {
 constexpr int kPollMs = 30000;
 constexpr int kFetchTimeoutMs = 9000;
 
-bool narrationOn() { return prefs::storedFlag(livesettings::value(QStringLiteral("squawk/shipwatch_enabled")), true); }
+bool narrationOn() { return livesettings::flag(QStringLiteral("squawk/shipwatch_enabled"), true); }
 
 struct NyNow {
     int minuteOfDay = 0;

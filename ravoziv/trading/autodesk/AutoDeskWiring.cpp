@@ -314,7 +314,7 @@ void registerAutoDesk(AppCore& core) {
                 static_cast<DeskStreamHold*>(hold)->refresh();
     });
     core.tables().wire.fill(WireStep::AutoDesk, [](ShellHost& w) {
-        if (!prefs::storedFlag(livesettings::value(QStringLiteral("autodesk/armed")), false))
+        if (!livesettings::flag(QStringLiteral("autodesk/armed"), false))
             return;
         QPointer<ShellHost> guard(&w);
         QTimer::singleShot(4000, &w, [guard] {

@@ -176,7 +176,7 @@ void RiskLockout::enter(double dayPnl, double limit, bool fromBoot) {
                   "Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.",
                   n));
     }
-    if (!fromBoot && prefs::storedFlag(livesettings::value(QStringLiteral("risk/lockout_autoflatten")), false) &&
+    if (!fromBoot && livesettings::flag(QStringLiteral("risk/lockout_autoflatten"), false) &&
         hooks_.flattenAll)
         hooks_.flattenAll();
     logFormatted(
