@@ -114,7 +114,7 @@ bool LlmModelSync::modelPresent() {
 
 void LlmModelSync::start() {
     if (m_running || qEnvironmentVariableIsSet("QUORVANE_CAPTURE") ||
-        !prefs::storedFlag(livesettings::value(QStringLiteral("voice/assistant_enabled")), false))
+        !livesettings::flag(QStringLiteral("voice/assistant_enabled"), false))
         return;
     fetchManifest(QStringLiteral("/models/llm/manifest.json"), "assistant model not synced this session");
 }

@@ -144,7 +144,7 @@ void WakeWord::setAnchor(QWidget* anchor) { m_anchor = anchor; }
 qint64 WakeWord::now() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
 
 bool WakeWord::enabledInSettings() {
-    return prefs::storedFlag(livesettings::value(QLatin1String(kWakeWordEnabledKey)), false);
+    return livesettings::flag(QLatin1String(kWakeWordEnabledKey), false);
 }
 
 QStringList WakeWord::leadWords() {

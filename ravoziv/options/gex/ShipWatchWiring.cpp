@@ -363,7 +363,7 @@ void fillToolsMenu(ShellHost& window, QMenu* menu) {
         QAction* a = menus::addEnglishEntry(menu, text);
         a->setCheckable(true);
         const QString key = QLatin1String(setting.first);
-        a->setChecked(s.value(key, setting.second).toBool());
+        a->setChecked(prefs::storedFlag(s.value(key), setting.second));
         QObject::connect(a, &QAction::toggled, a, [key](bool on) { QSettings().setValue(key, on); });
     }
 }

@@ -101,10 +101,9 @@ int ShipWatch::weightOf(const QString& category) { return rowFor(category).weigh
 // Read on every book and print: through the long-lived store handle, so a switch turned in the
 // settings takes effect at the next event without a settings file being opened for each.
 bool ShipWatch::switchesOn(const char* ownKey) {
-    const QSettings& s = livesettings::store();
-    if (!prefs::storedFlag(s.value(QStringLiteral("squawk/shipwatch_enabled")), true))
+    if (!livesettings::flag(QStringLiteral("squawk/shipwatch_enabled"), true))
         return false;
-    return !ownKey || s.value(QLatin1String(ownKey), true).toBool();
+    return !ownKey || livesettings::flag(QLatin1String(ownKey), true);
 }
 
 ShipWatch::Gate ShipWatch::gate() {
