@@ -9,6 +9,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/UiPreferences.h"
 #include "core/numtext.h"
 #include "data/MarketFeed.h"
 #include "data/gamma/GexPayload.h"
@@ -459,7 +460,7 @@ void TradingDesk::onReconciliation(const FixSession::ReconcileReport& report) {
         lines << QStringLiteral("  I show working, the broker doesn't: %1 %2")
                      .arg(QString::fromUtf8(o.clOrdId), o.symbol);
     for (const auto& p : report.posMismatch)
-        lines << QStringLiteral("  %1 — the broker says %2").arg(p.symbol, QString::number(p.netQty, 'g'));
+        lines << QStringLiteral("  %1 — the broker says %2").arg(p.symbol, sizeStr(p.netQty));
     for (const auto& id : report.unackedUnknown)
         lines << QStringLiteral("  %1 — not in the broker's snapshot (never sent, or already closed)")
                      .arg(QString::fromUtf8(id));

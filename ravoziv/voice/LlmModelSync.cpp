@@ -185,9 +185,13 @@ void LlmModelSync::finishDownload(QNetworkReply* reply, const QString& tempPath,
         logFormatted(LogLevel::Info, "LlmModelSync: download failed ({}) — keeping any prior model",
                      reply->errorString().toStdString());
         QFile::remove(tempPath);
-        emit failed(stalledReply(reply)   ? Failure::Stalled
-                    : refusedReply(reply) ? Failure::LargerThanAnnounced
-                                          : Failure::ConnectionLost);
+        // A file the manifest names but the service lacks (404) or an outage (5xx) came as an
+        // answer, not a cut: saying "connection lost" sends the trader to check the wrong thing.
+        m_httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        emit failed(stalledReply(reply)      ? Failure::Stalled
+                    : refusedReply(reply)    ? Failure::LargerThanAnnounced
+                    : m_httpStatus >= 400    ? Failure::ServiceError
+                                             : Failure::ConnectionLost);
         return;
     }
     const qint64 size = QFileInfo(tempPath).size();

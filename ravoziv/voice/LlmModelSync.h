@@ -38,6 +38,7 @@ public:
     enum class Failure {
         FolderNotWritable, // the temporary file could not be made, or the model not put in place
         ConnectionLost,
+        ServiceError,      // the service answered with an HTTP error (`httpStatus`), such as 404 or 503
         Stalled,           // nothing came for the idle time
         LargerThanAnnounced,
     };
@@ -65,6 +66,8 @@ public:
     static bool modelPresent();
 
     void start();
+    // The HTTP code of the last model download's answer; 0 before one came.
+    int httpStatus() const { return m_httpStatus; }
 
     // ---- Test seam -------------------------------------------------------------------------
     void setIdleTimeoutForTest(int ms) { m_idleTimeoutMs = ms; }
@@ -84,6 +87,7 @@ private:
     QString m_expectedSha;
     qint64 m_declaredBytes = 0;
     int m_idleTimeoutMs = kIdleTimeoutMs;
+    int m_httpStatus = 0;
 };
 
 } // namespace quorvane

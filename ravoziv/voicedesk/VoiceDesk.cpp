@@ -278,6 +278,11 @@ void VoiceDesk::setupVoiceEngine() {
             sayAssistantModelNotInstalled(tr_("Voice assistant model download broke off — the connection was lost; "
                                               "it is tried again at the next start."));
             return;
+        case LlmModelSync::Failure::ServiceError:
+            sayAssistantModelNotInstalled(tr_("Voice assistant model not downloaded — the service answered with an "
+                                              "error (HTTP %1); it is tried again at the next start.")
+                                              .arg(m_llmSync->httpStatus()));
+            return;
         case LlmModelSync::Failure::Stalled:
             sayAssistantModelNotInstalled(tr_("Voice assistant model download stalled — nothing came for too long; "
                                               "it is tried again at the next start."));

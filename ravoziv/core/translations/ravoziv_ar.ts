@@ -10274,6 +10274,10 @@ OPEN IT TO ARM</source>
         <translation>انقطع تنزيل نموذج المساعد الصوتي — فُقد الاتصال؛ ستُعاد المحاولة عند التشغيل التالي.</translation>
     </message>
     <message>
+        <source>Voice assistant model not downloaded — the service answered with an error (HTTP %1); it is tried again at the next start.</source>
+        <translation>لم يُنزَّل نموذج المساعد الصوتي — ردّت الخدمة بخطأ (HTTP %1)؛ ستُعاد المحاولة عند التشغيل التالي.</translation>
+    </message>
+    <message>
         <source>Voice assistant model download stalled — nothing came for too long; it is tried again at the next start.</source>
         <translation>توقف تنزيل نموذج المساعد الصوتي — لم يصل شيء لمدة طويلة جدًا؛ ستُعاد المحاولة عند التشغيل التالي.</translation>
     </message>

@@ -10202,6 +10202,10 @@ OPEN IT TO ARM</source>
         <translation>Download des Sprachassistent-Modells abgebrochen — die Verbindung ging verloren; beim nächsten Start wird es erneut versucht.</translation>
     </message>
     <message>
+        <source>Voice assistant model not downloaded — the service answered with an error (HTTP %1); it is tried again at the next start.</source>
+        <translation>Sprachassistent-Modell nicht heruntergeladen — der Dienst antwortete mit einem Fehler (HTTP %1); beim nächsten Start wird es erneut versucht.</translation>
+    </message>
+    <message>
         <source>Voice assistant model download stalled — nothing came for too long; it is tried again at the next start.</source>
         <translation>Download des Sprachassistent-Modells hängt — zu lange kam nichts; beim nächsten Start wird es erneut versucht.</translation>
     </message>

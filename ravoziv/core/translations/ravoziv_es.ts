@@ -10182,6 +10182,10 @@ OPEN IT TO ARM</source>
         <translation>La descarga del modelo del asistente de voz se interrumpió — se perdió la conexión; se intentará de nuevo en el próximo inicio.</translation>
     </message>
     <message>
+        <source>Voice assistant model not downloaded — the service answered with an error (HTTP %1); it is tried again at the next start.</source>
+        <translation>Modelo del asistente de voz no descargado — el servicio respondió con un error (HTTP %1); se intentará de nuevo en el próximo inicio.</translation>
+    </message>
+    <message>
         <source>Voice assistant model download stalled — nothing came for too long; it is tried again at the next start.</source>
         <translation>La descarga del modelo del asistente de voz se detuvo — no llegó nada durante demasiado tiempo; se intentará de nuevo en el próximo inicio.</translation>
     </message>

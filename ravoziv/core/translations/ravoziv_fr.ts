@@ -10198,6 +10198,10 @@ OUVREZ-LE POUR ARMER</translation>
         <translation>Téléchargement du modèle de l&apos;assistant vocal interrompu — la connexion a été perdue ; nouvel essai au prochain démarrage.</translation>
     </message>
     <message>
+        <source>Voice assistant model not downloaded — the service answered with an error (HTTP %1); it is tried again at the next start.</source>
+        <translation>Modèle de l’assistant vocal non téléchargé — le service a répondu par une erreur (HTTP %1) ; nouvel essai au prochain démarrage.</translation>
+    </message>
+    <message>
         <source>Voice assistant model download stalled — nothing came for too long; it is tried again at the next start.</source>
         <translation>Téléchargement du modèle de l&apos;assistant vocal bloqué — rien n&apos;est arrivé depuis trop longtemps ; nouvel essai au prochain démarrage.</translation>
     </message>

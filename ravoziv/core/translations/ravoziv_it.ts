@@ -10190,6 +10190,10 @@ APRILO PER ATTIVARE</translation>
         <translation>Download del modello dell&apos;assistente vocale interrotto — la connessione si è persa; verrà ritentato al prossimo avvio.</translation>
     </message>
     <message>
+        <source>Voice assistant model not downloaded — the service answered with an error (HTTP %1); it is tried again at the next start.</source>
+        <translation>Modello dell&apos;assistente vocale non scaricato — il servizio ha risposto con un errore (HTTP %1); verrà riprovato al prossimo avvio.</translation>
+    </message>
+    <message>
         <source>Voice assistant model download stalled — nothing came for too long; it is tried again at the next start.</source>
         <translation>Download del modello dell&apos;assistente vocale bloccato — non è arrivato nulla per troppo tempo; verrà ritentato al prossimo avvio.</translation>
     </message>

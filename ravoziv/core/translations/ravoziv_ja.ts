@@ -10175,6 +10175,10 @@ OPEN IT TO ARM</source>
         <translation>音声アシスタント モデルのダウンロードが途切れました — 接続が切れました。次回の起動時に再試行します。</translation>
     </message>
     <message>
+        <source>Voice assistant model not downloaded — the service answered with an error (HTTP %1); it is tried again at the next start.</source>
+        <translation>音声アシスタントのモデルをダウンロードできませんでした — サービスがエラーを返しました (HTTP %1)。次回の起動時に再試行します。</translation>
+    </message>
+    <message>
         <source>Voice assistant model download stalled — nothing came for too long; it is tried again at the next start.</source>
         <translation>音声アシスタント モデルのダウンロードが止まりました — 長い間データが届きません。次回の起動時に再試行します。</translation>
     </message>

@@ -10159,6 +10159,10 @@ OPEN IT TO ARM</source>
         <translation>음성 비서 모델 다운로드가 끊겼습니다 — 연결이 끊어졌습니다. 다음 시작 때 다시 시도합니다.</translation>
     </message>
     <message>
+        <source>Voice assistant model not downloaded — the service answered with an error (HTTP %1); it is tried again at the next start.</source>
+        <translation>음성 비서 모델을 다운로드하지 못했습니다 — 서비스가 오류로 응답했습니다 (HTTP %1). 다음 시작 때 다시 시도합니다.</translation>
+    </message>
+    <message>
         <source>Voice assistant model download stalled — nothing came for too long; it is tried again at the next start.</source>
         <translation>음성 비서 모델 다운로드가 멈췄습니다 — 너무 오래 아무것도 오지 않았습니다. 다음 시작 때 다시 시도합니다.</translation>
     </message>

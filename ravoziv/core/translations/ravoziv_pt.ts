@@ -10198,6 +10198,10 @@ ABRA-O PARA ATIVAR</translation>
         <translation>O download do modelo do assistente de voz foi interrompido — a conexão caiu; será tentado de novo no próximo início.</translation>
     </message>
     <message>
+        <source>Voice assistant model not downloaded — the service answered with an error (HTTP %1); it is tried again at the next start.</source>
+        <translation>Modelo do assistente de voz não baixado — o serviço respondeu com um erro (HTTP %1); será tentado novamente na próxima inicialização.</translation>
+    </message>
+    <message>
         <source>Voice assistant model download stalled — nothing came for too long; it is tried again at the next start.</source>
         <translation>O download do modelo do assistente de voz travou — nada chegou por tempo demais; será tentado de novo no próximo início.</translation>
     </message>

@@ -10163,6 +10163,10 @@ OPEN IT TO ARM</source>
         <translation>语音助手模型下载中断 — 连接已断开；下次启动时将重试。</translation>
     </message>
     <message>
+        <source>Voice assistant model not downloaded — the service answered with an error (HTTP %1); it is tried again at the next start.</source>
+        <translation>语音助手模型未下载 — 服务返回了错误 (HTTP %1)；下次启动时将重试。</translation>
+    </message>
+    <message>
         <source>Voice assistant model download stalled — nothing came for too long; it is tried again at the next start.</source>
         <translation>语音助手模型下载停滞 — 太久没有收到数据；下次启动时将重试。</translation>
     </message>

@@ -479,8 +479,10 @@ bool LiveRoute::bookFill(const FixExecution& e, const RegisteredOrder* row, cons
         const int onOrder = registry_.bookedOnOrder(key);
         lots = static_cast<int>(std::llround(e.cumQty)) - onOrder;
         const QString orderId = QString::fromUtf8(e.clOrdId);
-        const QString said = QStringLiteral("%1 @ %2").arg(qty).arg(QString::number(e.lastPx, 'g', 15));
-        const QString first = QStringLiteral("%1 @ %2").arg(booked->qty).arg(QString::number(booked->price, 'g', 15));
+        // Prices in the symbol's own digits, as the ladder shows them: a coin's 0.00001234
+        // never reads "1.234e-05", an ES 5001.5 reads "5001.50".
+        const QString said = QStringLiteral("%1 @ %2").arg(qty).arg(priceStrForSymbol(e.lastPx, symbol));
+        const QString first = QStringLiteral("%1 @ %2").arg(booked->qty).arg(priceStrForSymbol(booked->price, symbol));
         if (lots < 1) {
             tx.rollback();
             logFormatted(LogLevel::Warn,
@@ -491,7 +493,7 @@ bool LiveRoute::bookFill(const FixExecution& e, const RegisteredOrder* row, cons
                       "had already used on this order for %5. The order's filled quantity shows nothing beyond the "
                       "%6 I had booked, so I booked nothing. Check the order and the position on the broker's own "
                       "screen.")
-                      .arg(orderId, said, QString::number(e.cumQty, 'g', 15), QString::fromUtf8(importId), first)
+                      .arg(orderId, said, sizeStr(e.cumQty), QString::fromUtf8(importId), first)
                       .arg(onOrder));
             return false;
         }
@@ -525,9 +527,9 @@ bool LiveRoute::bookFill(const FixExecution& e, const RegisteredOrder* row, cons
                   "had booked; I booked those at %4. Check the order and the position on the broker's own screen: "
                   "a broker that restarted its counter reuses ids.")
                   .arg(QString::fromUtf8(e.clOrdId), buy ? QStringLiteral("BUY") : QStringLiteral("SELL"),
-                       QString::number(qty), QString::number(e.lastPx, 'g', 15), QString::number(e.cumQty, 'g', 15),
+                       QString::number(qty), priceStrForSymbol(e.lastPx, symbol), sizeStr(e.cumQty),
                        QString::fromUtf8(importId), QString::number(repeated->qty),
-                       QString::number(repeated->price, 'g', 15), QString::number(lots)));
+                       priceStrForSymbol(repeated->price, symbol), QString::number(lots)));
     }
     if (reused) {
         // Booked all the same: dropping it would leave the book short of a real fill.
@@ -536,8 +538,9 @@ bool LiveRoute::bookFill(const FixExecution& e, const RegisteredOrder* row, cons
                   "own screen: a broker that restarted its counter reuses ids.")
                   .arg(QString::fromUtf8(importId), QString::fromUtf8(e.clOrdId),
                        buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), QString::number(qty),
-                       QString::number(e.lastPx, 'g', 15), QString::fromUtf8(reused->clOrdId),
-                       QString::number(reused->qty), QString::number(reused->price, 'g', 15)));
+                       priceStrForSymbol(e.lastPx, symbol), QString::fromUtf8(reused->clOrdId),
+                       QString::number(reused->qty),
+                       priceStrForSymbol(reused->price, reused->symbol.isEmpty() ? symbol : reused->symbol)));
     }
     SessionEventLog::instance().record(SessionEventKind::Fill, symbol,
                                        QStringLiteral("%1 %2 @ %3")

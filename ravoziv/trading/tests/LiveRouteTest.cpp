@@ -497,6 +497,59 @@ TEST_P(LiveRouteTest, AFillOnAnOrderThisTerminalDidNotSendIsSaidInTheSymbolsDigi
     }
 }
 
+// The alarms for an execution id the broker used again wrote their prices with 15 significant
+// digits: a coin's 0.00001234 read "1.234e-05", an ES 5001.5 read "5001.5" where the ladder
+// shows "5001.50". Each price, the repeated one and the one booked first, reads as the ladder
+// writes it, both when the id comes back on another order and on the same order with more filled.
+TEST_P(LiveRouteTest, AnExecutionIdUsedAgainIsSaidInTheSymbolsDigits) {
+    RouteWorld w(GetParam());
+    ASSERT_TRUE(w.online());
+    const struct {
+        const char* name;
+        QByteArray symbol, first, later;
+        const char *firstSaid, *laterSaid;
+    } cases[] = {
+        {"a half-point future", "ES", "5001.5", "5002.25", "1 @ 5001.50", "1 @ 5002.25"},
+        {"a coin under a cent", "SHIB", "0.00001234", "0.00001251", "1 @ 0.00001234", "1 @ 0.00001251"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray execId = "XR" + QByteArray::number(n);
+        const auto send = [&](const QByteArray& clOrdId, const QByteArray& px, const QByteArray& cum) {
+            auto fill = execReport(clOrdId, execId, "F", "1");
+            for (auto& f : fill)
+                if (f.first == 55)
+                    f.second = c.symbol;
+            fill.append({31, px});
+            fill.append({32, "1"});
+            fill.append({14, cum});
+            w.fix.acceptor.send("8", fill);
+            return w.fix.caughtUp();
+        };
+        const QByteArray a = "EXT-R" + QByteArray::number(n) + "A";
+        const QByteArray b = "EXT-R" + QByteArray::number(n) + "B";
+        ASSERT_TRUE(send(a, c.first, "1"));
+        w.alarms.clear();
+        // The same id on another order, then on the first order with one more filled.
+        ASSERT_TRUE(send(b, c.later, "1"));
+        ASSERT_TRUE(send(a, c.later, "2"));
+        const auto saidBy = [&](const char* what, const QString& first, const QString& later) {
+            for (const QString& alarm : w.alarms)
+                if (alarm.contains(QLatin1String(what)))
+                    return alarm.contains(first) && alarm.contains(later);
+            ADD_FAILURE() << "no alarm says " << what << ": " << w.alarms.join(" | ").toStdString();
+            return false;
+        };
+        const QString first = QLatin1String(c.firstSaid), later = QLatin1String(c.laterSaid);
+        EXPECT_TRUE(saidBy("was already booked for order", " " + later + ")", "(" + first + ")"))
+            << w.alarms.join(" | ").toStdString();
+        EXPECT_TRUE(saidBy("Its filled quantity shows", "BUY " + later + ", 2 filled in all", "for " + first + "."))
+            << w.alarms.join(" | ").toStdString();
+        ++n;
+    }
+}
+
 TEST_P(LiveRouteTest, NothingLeavesWhileOffline) {
     RouteWorld w(GetParam());
     const RouteAnswer a =

@@ -620,3 +620,39 @@ TEST_F(TradingDeskTest, ACoinUnderACentIsSaidAndFlattenedInItsOwnSteps) {
     squawk->setVoice(nullptr);
     squawk->setClockForTest({});
 }
+
+// The broker-book check listed a position the broker holds with six significant digits: a
+// million-lot coin position read "1e+06", 1,234,567 read "1.23457e+06". Each line reads the size
+// as the positions table writes it.
+TEST_F(TradingDeskTest, TheBrokerBookCheckSaysEachPositionWhole) {
+    fixtest::FixWorld fix;
+    desk->setupFixSession(fix.config, true);
+    ASSERT_TRUE(fix.waitState(*desk->session(), FixSession::State::Online));
+    const struct {
+        const char* symbol;
+        double netQty;
+        const char* said;
+    } cases[] = {
+        {"SHIB", 1000000, "SHIB — the broker says 1000000"},
+        {"DOGE", -1234567, "DOGE — the broker says -1234567"},
+        {"BTC", 2.5, "BTC — the broker says 2.5"},
+    };
+    FixSession::ReconcileReport report;
+    for (const auto& c : cases)
+        report.posMismatch.append({QString::fromLatin1(c.symbol), c.netQty, false, 0});
+    emit desk->session()->reconciliationCompleted(report);
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (auto* b : window->findChildren<QMessageBox*>())
+                if (b->windowTitle() == QStringLiteral("Broker book check") &&
+                    b->detailedText().contains(QStringLiteral("SHIB")))
+                    box = b;
+            return box != nullptr;
+        },
+        testkit::kMustHappenMs));
+    const QStringList lines = box->detailedText().split(QLatin1Char('\n'));
+    for (const auto& c : cases)
+        EXPECT_TRUE(lines.contains(QStringLiteral("  ") + QString::fromUtf8(c.said)))
+            << c.symbol << ": " << box->detailedText().toStdString();
+}

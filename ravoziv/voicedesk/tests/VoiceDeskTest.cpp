@@ -324,7 +324,8 @@ TEST_F(VoiceDeskTest, AnAssistantModelRefusedAfterItsDownloadIsSaid) {
 
 // A download of the assistant's model that never finished left the progress line at its last
 // percent and said nothing. Each way it ends is said in the progress line's place: a model folder
-// that cannot be written, a stall, a body larger than announced, and a connection that was cut.
+// that cannot be written, a stall, a body larger than announced, an HTTP error from the service,
+// and a connection that was cut.
 TEST_F(VoiceDeskTest, AnAssistantModelDownloadThatNeverFinishedIsSaid) {
     testkit::HttpService http;
     ASSERT_TRUE(http.start());
@@ -341,6 +342,7 @@ TEST_F(VoiceDeskTest, AnAssistantModelDownloadThatNeverFinishedIsSaid) {
         qint64 stallAfter;
         bool folderIsAFile;
         const char* said;
+        int status = 200;
     } cases[] = {
         {"the model folder cannot be written", 8 * 1048576, -1, true,
          "Voice assistant model not downloaded — its folder cannot be written; any earlier model stays."},
@@ -348,6 +350,16 @@ TEST_F(VoiceDeskTest, AnAssistantModelDownloadThatNeverFinishedIsSaid) {
          "Voice assistant model download stalled — nothing came for too long; it is tried again at the next start."},
         {"the body is larger than announced", 1000, -1, false,
          "Voice assistant model not installed — the download was larger than announced; any earlier model stays."},
+        // The manifest names a file the service does not have yet, or the service is down: an
+        // answer, not a cut connection.
+        {"the service has no such file", 8 * 1048576, -1, false,
+         "Voice assistant model not downloaded — the service answered with an error (HTTP 404); it is tried again at "
+         "the next start.",
+         404},
+        {"the service is unavailable", 8 * 1048576, -1, false,
+         "Voice assistant model not downloaded — the service answered with an error (HTTP 503); it is tried again at "
+         "the next start.",
+         503},
     };
     // The trader turned the assistant on.
     QSettings().setValue("voice/assistant_enabled", true);
@@ -359,6 +371,7 @@ TEST_F(VoiceDeskTest, AnAssistantModelDownloadThatNeverFinishedIsSaid) {
                                                                          {"bytes", double(c.declared)}})
                                                    .toJson()));
         testkit::HttpReply model;
+        model.status = c.status;
         model.bodyFile = bodyPath;
         model.stallAfterBytes = c.stallAfter;
         model.headers = {{"Content-Type", "application/octet-stream"}};
