@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/LiveSettings.h"
+#include "core/PreferenceReaders.h"
 
 namespace quorvane {
 
@@ -47,9 +48,13 @@ void DomFlowConfig::clamp() {
 DomFlowConfig DomFlowConfig::load() {
     const QSettings& s = livesettings::store();
     DomFlowConfig c;
-    const auto i = [&](const char* key, int32_t def) { return s.value(QLatin1String(key), def).toInt(); };
-    const auto d = [&](const char* key, double def) { return s.value(QLatin1String(key), def).toDouble(); };
-    c.enabled = s.value(QStringLiteral("dom/flow/enabled"), true).toBool();
+    // A hand-edited "2,5" or "4000.0" keeps the default: Qt's own reading makes either a 0, which
+    // the clamp below then turns into the bound (a detector that marks every refill).
+    const auto d = [&](const char* key, double def) {
+        return prefs::storedFigureWithin(s.value(QLatin1String(key)), def, -1e9, 1e9);
+    };
+    const auto i = [&](const char* key, int32_t def) { return static_cast<int32_t>(std::lround(d(key, def))); };
+    c.enabled = prefs::storedFlag(s.value(QStringLiteral("dom/flow/enabled")), true);
     c.ibMinRefills = i("dom/flow/ib_min_refills", 3);
     c.ibConsumedMult = d("dom/flow/ib_consumed_mult", 2.5);
     c.ibWindowMs = i("dom/flow/ib_window_ms", 30000);

@@ -189,12 +189,17 @@ void DomV2Window::State::readSettings() {
     footprintPanel.setMinutes((tf == 1 || tf == 3 || tf == 5) ? tf : 1);
     const double brick = s.value(QStringLiteral("dom/fp_brick/") + sym, 0.0).toDouble();
     footprintPanel.setBrick((brick == 1.0 || brick == 2.0 || brick == 4.0) ? brick : 0.0);
-    book.setSizePercentile(s.value(QStringLiteral("dom/size_pct"), 90).toInt());
-    prints.setPacedFade(s.value(QStringLiteral("dom/feel/tape_paced_fade"), false).toBool());
+    // Switches and choices as a hand edit may leave them: "no" or "off" is off (Qt's own reading
+    // takes both as on) and "2.0" is the choice 2 (Qt's own reading makes it 0).
+    const auto choice = [&](const char* key, int def, int lo, int hi) {
+        return static_cast<int>(std::lround(prefs::storedFigureWithin(s.value(QLatin1String(key)), def, lo, hi)));
+    };
+    book.setSizePercentile(choice("dom/size_pct", 90, 0, 100));
+    prints.setPacedFade(prefs::storedFlag(s.value(QStringLiteral("dom/feel/tape_paced_fade")), false));
     if (auto* recon = column<LadderReconTapeColumn>("recon"))
-        recon->setStyle(std::clamp(s.value(QStringLiteral("dom/rtape/style"), 1).toInt(), 0, 2));
-    rowWin.keepCentered = s.value(QStringLiteral("dom/keep_centered"), false).toBool();
-    statsBox.setPlacement(std::clamp(s.value(QStringLiteral("dom/stats_box/placement"), 1).toInt(), 0, 3));
+        recon->setStyle(choice("dom/rtape/style", 1, 0, 2));
+    rowWin.keepCentered = prefs::storedFlag(s.value(QStringLiteral("dom/keep_centered")), false);
+    statsBox.setPlacement(choice("dom/stats_box/placement", 1, 0, 3));
 }
 
 // ---------------------------------------------------------------------------------------

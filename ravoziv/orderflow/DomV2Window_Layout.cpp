@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "core/Logging.h"
+#include "core/PreferenceReaders.h"
 #include "core/Translation.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomRowGeometry.h"
@@ -166,7 +167,8 @@ void DomV2Window::maybeStartGpuRender() {
         return;
     QSettings settings;
     const bool force = qEnvironmentVariable("QUORVANE_GPU") == QLatin1String("1");
-    const bool wanted = settings.value(QStringLiteral("render/dom_gpu"), cached.verdict == 1).toBool();
+    // A hand-written "off" or "no" keeps the ladder on raster: Qt's own reading takes both as on.
+    const bool wanted = prefs::storedFlag(settings.value(QStringLiteral("render/dom_gpu")), cached.verdict == 1);
     if (!force && !wanted)
         return;
     QString reason;

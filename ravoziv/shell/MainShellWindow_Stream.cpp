@@ -149,7 +149,7 @@ void MainShellWindow::onStreamDataFlowing(bool flowing) {
     setSteadyCaption(m_feedLabel, tr_("FEED IDLE"));
 
     if (!MarketFeed::takeIdleNotification(
-            nowMs(), livesettings::value(QStringLiteral("notifications/os_enabled"), true).toBool()))
+            nowMs(), livesettings::flag(QStringLiteral("notifications/os_enabled"), true)))
         return;
     WinShellIntegration& shell = WinShellIntegration::instance();
     if (!shell.awayFromTerminal())

@@ -85,7 +85,7 @@ void swSoundMenu(ShellHost& w, QPushButton* chip, const QPoint& at) {
     squawk->setChecked(SquawkEngine::instance()->enabled());
     QAction* notify = menu.addAction(tr_("Ravoziv notifications"));
     notify->setCheckable(true);
-    notify->setChecked(settings.value(QStringLiteral("notifications/os_enabled"), true).toBool());
+    notify->setChecked(prefs::storedFlag(settings.value(QStringLiteral("notifications/os_enabled")), true));
     menu.addSeparator();
     QAction* lab = menu.addAction(tr_("Open Sound Lab…"));
 

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "Sandbox.h"
+#include "SettingsText.h"
 #include "orderflow/DomV2Window.h"
 #include "selftest/FixedClock.h"
 
@@ -223,6 +224,31 @@ TEST_F(DomMenuTest, EveryOptionPersistsAndComesBackAfterReopening) {
     EXPECT_EQ(dom->reconTapeStyle(), 1);
     EXPECT_FALSE(dom->tapePacedFade());
     EXPECT_EQ(QSettings().value("dom/rtape/style").toInt(), 1);
+}
+
+// The ladder's choices as a hand-edited settings file holds them: "no" and "off" are off, where Qt's
+// own reading took both as on, and a choice written "2.0" is 2, which Qt's own reading made 0.
+TEST_F(DomMenuTest, ChoicesWrittenByHandComeBackAsWritten) {
+    const struct {
+        const char* line;
+        bool keepCentered, pacedFade;
+        int sizePct, reconStyle, statsPlacement;
+    } rows[] = {
+        {"keep_centered=no", false, false, 90, 1, 1},          {"keep_centered=off", false, false, 90, 1, 1},
+        {"keep_centered=yes", true, false, 90, 1, 1},          {"feel\\tape_paced_fade=off", false, false, 90, 1, 1},
+        {"feel\\tape_paced_fade=on", false, true, 90, 1, 1}, {"size_pct=95.0", false, false, 95, 1, 1},
+        {"rtape\\style=2.0", false, false, 90, 2, 1},        {"stats_box\\placement=2.0", false, false, 90, 1, 2},
+    };
+    for (const auto& row : rows) {
+        dom.reset();
+        testkit::writeSettingsText("[dom]\n" + QByteArray(row.line) + "\n");
+        open();
+        EXPECT_EQ(dom->keepCentered(), row.keepCentered) << row.line;
+        EXPECT_EQ(dom->tapePacedFade(), row.pacedFade) << row.line;
+        EXPECT_EQ(dom->sizePercentile(), row.sizePct) << row.line;
+        EXPECT_EQ(dom->reconTapeStyle(), row.reconStyle) << row.line;
+        EXPECT_EQ(dom->statsBoxPlacement(), row.statsPlacement) << row.line;
+    }
 }
 
 TEST_F(DomMenuTest, DeltaResetEntriesAct) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Sandbox.h"
+#include "SettingsText.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomFlowDetector.h"
 
@@ -195,3 +196,28 @@ TEST(DomFlowConfig, SeventeenKeysAreClampedOnLoadAndComeBackAfterSave) {
 }
 
 } // namespace
+
+// The detector's keys as a hand-edited settings file holds them: "off" switches the marks off and a
+// figure Qt cannot read whole ("2,5", which the file turns into a list, or "4000.0" for a count)
+// keeps its default instead of reading as 0 and being clamped to the bound.
+TEST(DomFlowConfig, KeysWrittenByHandAreReadAsWritten) {
+    testkit::Sandbox sandbox;
+    const struct {
+        const char* line;
+        bool enabled;
+        double consumedMult;
+        int32_t fadeMs;
+    } rows[] = {
+        {"enabled=off", false, 2.5, 4000},        {"enabled=no", false, 2.5, 4000},
+        {"enabled=yes", true, 2.5, 4000},         {"ib_consumed_mult=2,5", true, 2.5, 4000},
+        {"ib_consumed_mult=\" 3.5 \"", true, 3.5, 4000}, {"fade_ms=4000.0", true, 2.5, 4000},
+        {"fade_ms=6000", true, 2.5, 6000},
+    };
+    for (const auto& row : rows) {
+        testkit::writeSettingsText("[dom]\nflow\\" + QByteArray(row.line) + "\n");
+        const DomFlowConfig c = DomFlowConfig::load();
+        EXPECT_EQ(c.enabled, row.enabled) << row.line;
+        EXPECT_DOUBLE_EQ(c.ibConsumedMult, row.consumedMult) << row.line;
+        EXPECT_EQ(c.fadeMs, row.fadeMs) << row.line;
+    }
+}

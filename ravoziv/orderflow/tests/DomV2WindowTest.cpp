@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMainWindow>
@@ -23,6 +24,8 @@
 
 #include "PaintCount.h"
 #include "Sandbox.h"
+#include "SettingsText.h"
+#include "core/Logging.h"
 #include "TraderLook.h"
 #include "core/DisplayClock.h"
 #include "core/FrameClock.h"
@@ -1148,6 +1151,31 @@ TEST_F(DomLadderTest, ACrashFlagOrAForbiddenGpuKeepsTheRasterPath) {
         dom.ingestDepthSnapshot("ES", esBook());
         EXPECT_TRUE(dom.renderRasterFrame()) << c.what;
         EXPECT_EQ(QSettings().value("render/dom_gpu_init_crashed").toBool(), c.crashed) << c.what;
+    }
+}
+
+// The ladder's GPU switch as a hand-edited settings file holds it: "off" or "no" keeps the ladder
+// on raster without trying the GPU at all, where Qt's own reading took both as a wish for it.
+TEST_F(DomLadderTest, AHandWrittenGpuSwitchIsReadAsWritten) {
+    initLogging();
+    const auto logged = [] {
+        QFile f(QString::fromStdString(logFilePath()));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const struct {
+        const char* value;
+        bool tried;
+    } rows[] = {{"off", false}, {"no", false}, {"false", false}, {"on", true}, {"yes", true}, {"true", true}};
+    for (const auto& row : rows) {
+        testkit::writeSettingsText("[render]\ndom_gpu=" + QByteArray(row.value) + "\n");
+        const qsizetype before = logged().size();
+        DomV2Window dom(nullptr, nullptr);
+        dom.resize(800, 600);
+        dom.show();
+        QCoreApplication::processEvents();
+        dom.retryGpuAdoption();
+        EXPECT_FALSE(dom.gpuActive()) << row.value;
+        EXPECT_EQ(logged().mid(before).contains("GPU not used -> CPU raster"), row.tried) << row.value;
     }
 }
 

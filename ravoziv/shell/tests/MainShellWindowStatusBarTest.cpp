@@ -28,6 +28,7 @@
 #include "PaintCount.h"
 #include "PostedAfter.h"
 #include "Sandbox.h"
+#include "SettingsText.h"
 #include "TerminalWorld.h"
 #include "WsGateway.h"
 #include "core/Theme.h"
@@ -652,6 +653,32 @@ TEST_F(MainShellWindowStatusBarTest, IdleFeedTurnsTheLampRedAndNotifiesAtMostEve
         QSettings().setValue(QStringLiteral("notifications/os_enabled"), s.osEnabled);
         emit client->dataFlowing(false);
         EXPECT_EQ(MarketFeed::idleNotifyAttempts(), s.attempts) << "minute " << s.minutes;
+        EXPECT_EQ(window.feedLabel()->text(), QStringLiteral("FEED IDLE"));
+    }
+}
+
+// The notifications switch as a hand-edited settings file holds it: "off" or "no" keeps the idle
+// feed to the lamp, where Qt's own reading took those words as on and raised the notice anyway.
+TEST_F(MainShellWindowStatusBarTest, AHandWrittenNotificationsSwitchIsReadAsWritten) {
+    MarketFeed::resetHealth();
+    MainShellWindow window(&engine, &dispatcher, nullptr, false);
+    int64_t now = utcSec(2026, 12, 16, 15, 0) * 1000;
+    window.setClock([&] { return now; });
+    WsStreamClient* client = window.streamClient();
+    ASSERT_NE(client, nullptr);
+    emit client->dataFlowing(true);
+
+    const struct {
+        const char* value;
+        bool notifies;
+    } rows[] = {{"off", false}, {"no", false}, {"false", false}, {"0", false},
+                {"on", true},   {"yes", true}, {"true", true},   {"1", true}};
+    for (const auto& row : rows) {
+        now += 31 * 60000; // past the half-hour spacing, still in market hours
+        testkit::writeSettingsText("[notifications]\nos_enabled=" + QByteArray(row.value) + "\n");
+        const int before = MarketFeed::idleNotifyAttempts();
+        emit client->dataFlowing(false);
+        EXPECT_EQ(MarketFeed::idleNotifyAttempts() - before, row.notifies ? 1 : 0) << row.value;
         EXPECT_EQ(window.feedLabel()->text(), QStringLiteral("FEED IDLE"));
     }
 }

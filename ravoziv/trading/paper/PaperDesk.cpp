@@ -58,7 +58,7 @@ PaperDesk* paperDeskOfCore(AppCore* core) {
 } // namespace
 
 bool paperHedgingAllowed() {
-    return livesettings::value(QStringLiteral("trading/paper_hedging_allowed"), false).toBool();
+    return livesettings::flag(QStringLiteral("trading/paper_hedging_allowed"), false);
 }
 
 PaperDesk* PaperDesk::of(const ShellHost& window) {

@@ -7,6 +7,7 @@
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
 #include "RecordingVoice.h"
+#include "SettingsText.h"
 
 #include "core/MessageLog.h"
 #include "core/Theme.h"
@@ -383,6 +384,26 @@ TEST_F(TradingDeskTest, APaperFillShowsInTheStatusBarAndTheLaddersSessionBoxFrom
     EXPECT_EQ(window->positionReadout()->text(), QStringLiteral("Pos 0"));
     pushDomSessionStats(list, window.get());
     EXPECT_FALSE(ladder.sessionStats().hasOpenPosition);
+}
+
+// The paper hedging switch as a hand-edited settings file holds it: "no" or "off" starts the book
+// netting, where Qt's own reading took those words as on and opened a second, opposite position
+// instead of closing the first.
+TEST_F(TradingDeskTest, AHandWrittenPaperHedgingSwitchStartsTheBookAsWritten) {
+    const struct {
+        const char* value;
+        bool hedging;
+    } rows[] = {{"no", false}, {"off", false}, {"false", false}, {"0", false},
+                {"yes", true}, {"on", true},   {"true", true},   {"1", true}};
+    for (const auto& row : rows) {
+        testkit::writeSettingsText("[trading]\npaper_hedging_allowed=" + QByteArray(row.value) + "\n");
+        QFile::remove(PaperTradingEngine::stateFilePathFor(QStringLiteral("hedging-switch")));
+        const std::unique_ptr<ShellHost> started = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+        PaperDesk& paper = PaperDesk::ensure(*started);
+        paper.setStateId(QStringLiteral("hedging-switch"));
+        EXPECT_EQ(paper.ensurePaperEngine().hedgingAllowed(), row.hedging) << row.value;
+        EXPECT_EQ(paper.hedgingAllowed(), row.hedging) << row.value;
+    }
 }
 
 // A paper position restored at a new start has no price until its first print: the status bar
