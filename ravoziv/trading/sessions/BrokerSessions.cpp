@@ -80,6 +80,13 @@ void BrokerSessions::onState(const QString& key, const QString& label, const cha
     say(tr_(format).arg(bsSaidState(state)), 4000);
 }
 
+void BrokerSessions::onDepthFeedState(const QString& key, const QString& label, const char* format,
+                                      const char* streaming, const QString& state) {
+    if (state != QLatin1String(streaming))
+        depthDown(key);
+    onState(key, label, format, state);
+}
+
 void BrokerSessions::onError(const QString& key, const QString& label, const char* format, const QString& error) {
     const QString offline = QStringLiteral("Offline");
     if (hooks_.led)
@@ -135,9 +142,7 @@ IronbeamSession* BrokerSessions::ensureIronbeamSession() {
     // Books flow only while the stream is live: a drop, a wait to reconnect and a new sign-in
     // all leave the last book standing.
     connect(ironbeam_, &IronbeamSession::statusChanged, this, [this, key, label](const QString& s) {
-        if (s != QLatin1String("Live"))
-            depthDown(key);
-        onState(key, label, QT_TR_NOOP("Futures data: %1"), s);
+        onDepthFeedState(key, label, QT_TR_NOOP("Futures data: %1"), "Live", s);
     });
     connect(ironbeam_, &IronbeamSession::errorOccurred, this,
             [this, key, label](const QString& e) { onError(key, label, QT_TR_NOOP("Futures data error — %1"), e); });
@@ -161,9 +166,7 @@ IbkrSession* BrokerSessions::ensureIbkrSession(const IbkrSessionConfig& config) 
     // it ended; either way no book comes meanwhile. Its errors alone are no drop: the gateway's
     // routine system frames arrive as errors too.
     connect(ibkr_, &IbkrSession::statusChanged, this, [this, key, label](const QString& s) {
-        if (s != QLatin1String("connected"))
-            depthDown(key);
-        onState(key, label, QT_TR_NOOP("Market depth: %1"), s);
+        onDepthFeedState(key, label, QT_TR_NOOP("Market depth: %1"), "connected", s);
     });
     connect(ibkr_, &IbkrSession::errorOccurred, this, &BrokerSessions::onIbkrError);
     return ibkr_;
@@ -200,9 +203,7 @@ MtBridgeSession* BrokerSessions::ensureMtBridgeSession() {
     // Depth comes only from a greeted terminal: one gone, or one that must greet again after a
     // new listen (which a failed bind says only as an error), sends none.
     connect(mt_, &MtBridgeSession::statusChanged, this, [this, key, label](const QString& s) {
-        if (s != QLatin1String("Live"))
-            depthDown(key);
-        onState(key, label, QT_TR_NOOP("MetaTrader: %1"), s);
+        onDepthFeedState(key, label, QT_TR_NOOP("MetaTrader: %1"), "Live", s);
     });
     connect(mt_, &MtBridgeSession::errorOccurred, this, [this, key, label](const QString& e) {
         if (mt_ && !mt_->isLive())

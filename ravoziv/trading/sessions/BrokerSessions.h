@@ -83,6 +83,10 @@ private:
     void announceStart(const QString& key, const QString& label, const QString& state);
     void onState(const QString& key, const QString& label, const char* format, const QString& state);
     void onError(const QString& key, const QString& label, const char* format, const QString& error);
+    // The state of a feed whose books flow only while it says `streaming`: any other state
+    // leaves its last books standing, so they are marked old.
+    void onDepthFeedState(const QString& key, const QString& label, const char* format, const char* streaming,
+                          const QString& state);
     void onIbkrError(const QString& error);
     // A book from the session of feed `key`: remembered under that feed, handed to the ladders.
     void onDepth(const QString& key, const QString& symbol, const QJsonObject& book);
