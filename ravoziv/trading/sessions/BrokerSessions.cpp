@@ -80,6 +80,13 @@ void BrokerSessions::onState(const QString& key, const QString& label, const cha
     say(tr_(format).arg(bsSaidState(state)), 4000);
 }
 
+void BrokerSessions::onDepthFeedState(const QString& key, const QString& label, const char* format,
+                                      const char* streaming, const QString& state) {
+    if (state != QLatin1String(streaming))
+        depthDown(key);
+    onState(key, label, format, state);
+}
+
 void BrokerSessions::onError(const QString& key, const QString& label, const char* format, const QString& error) {
     const QString offline = QStringLiteral("Offline");
     if (hooks_.led)
@@ -101,21 +108,21 @@ void BrokerSessions::onIbkrError(const QString& error) {
     say(tr_("Market depth error — %1").arg(error), 6000);
 }
 
-void BrokerSessions::onDepth(const QString& symbol, const QJsonObject& book) {
-    if (hooks_.depth && !symbol.isEmpty())
+void BrokerSessions::onDepth(const QString& key, const QString& symbol, const QJsonObject& book) {
+    if (symbol.isEmpty())
+        return;
+    bookSymbols_[key].insert(symbol);
+    if (hooks_.depth)
         hooks_.depth(symbol, book);
 }
 
-void BrokerSessions::onCryptoDepth(const QString& symbol, const QJsonObject& book) {
-    if (!symbol.isEmpty())
-        cryptoBookSymbols_.insert(symbol);
-    onDepth(symbol, book);
-}
-
-void BrokerSessions::cryptoDepthDown() {
+void BrokerSessions::depthDown(const QString& key) {
     if (!hooks_.depthDown)
         return;
-    for (const QString& symbol : std::as_const(cryptoBookSymbols_))
+    const auto it = bookSymbols_.constFind(key);
+    if (it == bookSymbols_.constEnd())
+        return;
+    for (const QString& symbol : *it)
         hooks_.depthDown(symbol);
 }
 
@@ -130,9 +137,13 @@ IronbeamSession* BrokerSessions::ensureIronbeamSession() {
     ironbeam_ = new IronbeamSession(parent());
     const QString key = QStringLiteral("ironbeam"), label = QStringLiteral("IRONBEAM");
     announceStart(key, label, kBsConnecting);
-    connect(ironbeam_, &IronbeamSession::marketDepthReceived, this, &BrokerSessions::onDepth);
-    connect(ironbeam_, &IronbeamSession::statusChanged, this,
-            [this, key, label](const QString& s) { onState(key, label, QT_TR_NOOP("Futures data: %1"), s); });
+    connect(ironbeam_, &IronbeamSession::marketDepthReceived, this,
+            [this, key](const QString& symbol, const QJsonObject& book) { onDepth(key, symbol, book); });
+    // Books flow only while the stream is live: a drop, a wait to reconnect and a new sign-in
+    // all leave the last book standing.
+    connect(ironbeam_, &IronbeamSession::statusChanged, this, [this, key, label](const QString& s) {
+        onDepthFeedState(key, label, QT_TR_NOOP("Futures data: %1"), "Live", s);
+    });
     connect(ironbeam_, &IronbeamSession::errorOccurred, this,
             [this, key, label](const QString& e) { onError(key, label, QT_TR_NOOP("Futures data error — %1"), e); });
     return ironbeam_;
@@ -148,10 +159,15 @@ IbkrSession* BrokerSessions::ensureIbkrSession(const IbkrSessionConfig& config) 
     ibkr_ = new IbkrSession(config, dispatcher_, parent());
     const QString key = QStringLiteral("ibkr"), label = QStringLiteral("IBKR");
     announceStart(key, label, kBsConnecting);
-    connect(ibkr_, &IbkrSession::marketDepthReceived, this, &BrokerSessions::onDepth);
+    connect(ibkr_, &IbkrSession::marketDepthReceived, this,
+            [this, key](const QString& symbol, const QJsonObject& book) { onDepth(key, symbol, book); });
     connect(ibkr_, &IbkrSession::optionChainReceived, this, &BrokerSessions::onChain);
-    connect(ibkr_, &IbkrSession::statusChanged, this,
-            [this, key, label](const QString& s) { onState(key, label, QT_TR_NOOP("Market depth: %1"), s); });
+    // The engine says "connecting" while it reconnects its gateway stream and "disconnected" once
+    // it ended; either way no book comes meanwhile. Its errors alone are no drop: the gateway's
+    // routine system frames arrive as errors too.
+    connect(ibkr_, &IbkrSession::statusChanged, this, [this, key, label](const QString& s) {
+        onDepthFeedState(key, label, QT_TR_NOOP("Market depth: %1"), "connected", s);
+    });
     connect(ibkr_, &IbkrSession::errorOccurred, this, &BrokerSessions::onIbkrError);
     return ibkr_;
 }
@@ -182,11 +198,18 @@ MtBridgeSession* BrokerSessions::ensureMtBridgeSession() {
     mt_ = new MtBridgeSession(parent());
     const QString key = QStringLiteral("mt"), label = QStringLiteral("MT");
     announceStart(key, label, QStringLiteral("Listening"));
-    connect(mt_, &MtBridgeSession::marketDepthReceived, this, &BrokerSessions::onDepth);
-    connect(mt_, &MtBridgeSession::statusChanged, this,
-            [this, key, label](const QString& s) { onState(key, label, QT_TR_NOOP("MetaTrader: %1"), s); });
-    connect(mt_, &MtBridgeSession::errorOccurred, this,
-            [this, key, label](const QString& e) { onError(key, label, QT_TR_NOOP("MetaTrader bridge error — %1"), e); });
+    connect(mt_, &MtBridgeSession::marketDepthReceived, this,
+            [this, key](const QString& symbol, const QJsonObject& book) { onDepth(key, symbol, book); });
+    // Depth comes only from a greeted terminal: one gone, or one that must greet again after a
+    // new listen (which a failed bind says only as an error), sends none.
+    connect(mt_, &MtBridgeSession::statusChanged, this, [this, key, label](const QString& s) {
+        onDepthFeedState(key, label, QT_TR_NOOP("MetaTrader: %1"), "Live", s);
+    });
+    connect(mt_, &MtBridgeSession::errorOccurred, this, [this, key, label](const QString& e) {
+        if (mt_ && !mt_->isLive())
+            depthDown(key);
+        onError(key, label, QT_TR_NOOP("MetaTrader bridge error — %1"), e);
+    });
     connect(mt_, &MtBridgeSession::accountUpdate, this, [this](const QJsonObject& a) {
         const double equity = a.value(QStringLiteral("equity")).toDouble();
         if (equity > 0)
@@ -269,6 +292,9 @@ bool BrokerSessions::requestIbkr(const QString& accountId, const QString& gatewa
         say(tr_("IBKR connect failed — %1").arg(s->lastError), 6000);
         return false;
     }
+    // The engine holds one depth subscription: the new one ends the old book's stream, and
+    // its own book starts from empty.
+    depthDown(QStringLiteral("ibkr"));
     s->subscribeDepth(symbol, conid, exchange);
     if (s->isOnline()) {
         const QString chainSymbol = hooks_.optionsSymbol ? hooks_.optionsSymbol() : QString();
@@ -330,16 +356,17 @@ bool BrokerSessions::requestCryptoData(int venue, const QStringList& symbols) {
     if (!cryptoDepth_) {
         cryptoDepth_ = new CryptoDepthSession(parent());
         cryptoDepth_->setObjectName(QStringLiteral("cryptoDepthSession"));
-        connect(cryptoDepth_, &CryptoDepthSession::marketDepthReceived, this, &BrokerSessions::onCryptoDepth);
+        connect(cryptoDepth_, &CryptoDepthSession::marketDepthReceived, this,
+                [this, key](const QString& symbol, const QJsonObject& book) { onDepth(key, symbol, book); });
         // A dropped or stalled stream leaves its books on the ladders as they were: they are
         // marked old at once, not left to read as the market until their age dims them.
         connect(cryptoDepth_, &CryptoDepthSession::statusChanged, this, [this, key, label](const QString& s) {
             if (s == QLatin1String("Offline"))
-                cryptoDepthDown();
+                depthDown(key);
             onState(key, label, QT_TR_NOOP("Crypto data: %1"), s);
         });
         connect(cryptoDepth_, &CryptoDepthSession::errorOccurred, this, [this, key, label](const QString& e) {
-            cryptoDepthDown();
+            depthDown(key);
             onError(key, label, QT_TR_NOOP("Crypto data error — %1"), e);
         });
         // The stream is live for the other symbols, so the light stays as it is.
@@ -347,7 +374,7 @@ bool BrokerSessions::requestCryptoData(int venue, const QStringList& symbols) {
                 [this](const QString& e) { say(tr_("Crypto data error — %1").arg(e), 6000); });
     }
     // A new connect starts a new stream: the books of the one before stand still meanwhile.
-    cryptoDepthDown();
+    depthDown(key);
     announceStart(key, label, kBsConnecting);
     cryptoDepth_->connectExchange(static_cast<CryptoDepthSession::Exchange>(venue), symbols);
     return true;

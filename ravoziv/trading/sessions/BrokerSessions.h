@@ -83,10 +83,16 @@ private:
     void announceStart(const QString& key, const QString& label, const QString& state);
     void onState(const QString& key, const QString& label, const char* format, const QString& state);
     void onError(const QString& key, const QString& label, const char* format, const QString& error);
+    // The state of a feed whose books flow only while it says `streaming`: any other state
+    // leaves its last books standing, so they are marked old.
+    void onDepthFeedState(const QString& key, const QString& label, const char* format, const char* streaming,
+                          const QString& state);
     void onIbkrError(const QString& error);
-    void onDepth(const QString& symbol, const QJsonObject& book);
-    void onCryptoDepth(const QString& symbol, const QJsonObject& book);
-    void cryptoDepthDown();
+    // A book from the session of feed `key`: remembered under that feed, handed to the ladders.
+    void onDepth(const QString& key, const QString& symbol, const QJsonObject& book);
+    // The stream of feed `key` is gone (dropped, reconnecting, replaced): every symbol it handed
+    // a book stands still, so its ladders mark that book old until the feed's next one.
+    void depthDown(const QString& key);
     void onChain(const QString& underlying, const QByteArray& bytes);
     void say(const QString& text, int ms) const;
     static QString secret(const QString& key);
@@ -101,8 +107,8 @@ private:
     QPointer<OandaSession> oanda_;
     QPointer<AlpacaSession> alpaca_;
     QPointer<CryptoDepthSession> cryptoDepth_;
-    // Every symbol the crypto depth session has handed a book to the ladders.
-    QSet<QString> cryptoBookSymbols_;
+    // Per feed key, every symbol its session has handed a book to the ladders.
+    QHash<QString, QSet<QString>> bookSymbols_;
     QPointer<CryptoTradeSession> cryptoTrade_;
 };
 
