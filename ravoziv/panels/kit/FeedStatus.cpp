@@ -2,6 +2,7 @@
 #include "panels/kit/FeedStatus.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -142,16 +143,6 @@ bool flatten(QJsonValue& value) {
     return false;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 QJsonValue oneLineTexts(const QJsonValue& value) {
@@ -174,13 +165,9 @@ bool mayBreakLines(const QByteArray& body) {
             if (next == 'n' || next == 'r' || next == 't' || next == 'b' || next == 'f')
                 return true;
             if (next == 'u' && i + 4 < size) {
-                char16_t unit = 0;
-                bool hex = true;
-                for (int d = 1; d <= 4 && hex; ++d) {
-                    const int digit = hexDigit(char(bytes[i + d]));
-                    hex = digit >= 0;
-                    unit = char16_t(unit * 16 + digit);
-                }
+                // A reply Qt reads holds four hex digits here; a stray one costs a second reading.
+                bool hex = false;
+                const ushort unit = QByteArrayView(body).sliced(i + 1, 4).toUShort(&hex, 16);
                 if (hex && changesText(QChar(unit)))
                     return true;
             }
