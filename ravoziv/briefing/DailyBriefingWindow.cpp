@@ -233,6 +233,16 @@ void DailyBriefingWindow::onFlashTick() {
     m_flashTimer->stop();
 }
 
+namespace {
+
+// The reply with each text on one line; most replies hold no such character and are read as
+// they came, with no copy.
+QJsonObject oneLineReply(const QByteArray& body, const QJsonObject& root) {
+    return feed::mayBreakLines(body) ? feed::oneLineTexts(root).toObject() : root;
+}
+
+} // namespace
+
 void DailyBriefingWindow::onGappersFetched(const QByteArray& body) {
     QString failure;
     const auto root = briefing::replyOrFailure(body, &failure);
@@ -245,7 +255,7 @@ void DailyBriefingWindow::onGappersFetched(const QByteArray& body) {
     m_gappersError.clear();
     // Each row is one line: a release or a symbol sent with a line break in it reads on that
     // line, as do the two feeds below.
-    const QList<GapperRow> rows = gappersOf(feed::oneLineTexts(*root).toObject());
+    const QList<GapperRow> rows = gappersOf(oneLineReply(body, *root));
     if (!rows.isEmpty())
         m_gappers = rows;
     update();
@@ -261,7 +271,7 @@ void DailyBriefingWindow::onEarningsFetched(const QByteArray& body) {
     }
     m_lastFetchMs = fixedOrWallNowMs();
     m_earningsError.clear();
-    const QList<EarningRow> rows = earningsOf(feed::oneLineTexts(*root).toObject());
+    const QList<EarningRow> rows = earningsOf(oneLineReply(body, *root));
     if (!rows.isEmpty())
         m_earnings = rows;
     update();
@@ -277,7 +287,7 @@ void DailyBriefingWindow::onEconFetched(const QByteArray& body) {
     }
     m_lastFetchMs = fixedOrWallNowMs();
     m_eventsError.clear();
-    const QList<EconRow> rows = eventsOf(feed::oneLineTexts(*root).toObject());
+    const QList<EconRow> rows = eventsOf(oneLineReply(body, *root));
     // An empty calendar keeps the day's releases through a blank answer, but not into the next
     // day: after midnight (a weekend, a holiday, a quiet day) yesterday's releases are no event
     // of today's.

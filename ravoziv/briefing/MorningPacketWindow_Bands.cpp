@@ -7,10 +7,12 @@
 #include <QDateTime>
 #include <QPainter>
 #include <QPaintDevice>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
 
+#include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
@@ -68,7 +70,10 @@ bool MorningPacketWindow::packetReady() const {
 
 QString MorningPacketWindow::statusText(int64_t now, QColor* colour) const {
     *colour = kTextMuted;
-    const QString dateText = uiDate(QDateTime::fromMSecsSinceEpoch(now).date(), QStringLiteral("ddd MMM d"));
+    // The desk's day, as every shown time: the machine's zone may already be tomorrow while the
+    // desk's evening is still today.
+    const QString dateText =
+        uiDate(displayDateTime(QDateTime::fromMSecsSinceEpoch(now, QTimeZone::utc())).date(), QStringLiteral("ddd MMM d"));
     if (!packetReady())
         return tr_("Preparing the desk...");
     if (m_calendarFetchedMs <= 0 && m_calendarError.isEmpty())

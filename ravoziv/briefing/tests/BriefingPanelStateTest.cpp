@@ -27,6 +27,7 @@
 #include "briefing/CorrelationNetworkWindow.h"
 #include "briefing/DailyBriefingWindow.h"
 #include "briefing/MarketInternalsWindow.h"
+#include "briefing/MorningPacketFixture.h"
 #include "briefing/MorningPacketWindow.h"
 #include "briefing/NewsAlerterWindow.h"
 #include "briefing/SymbolProfileWindow.h"
@@ -405,7 +406,7 @@ TEST(DailyBriefingEvents, YesterdaysReleasesLeaveWithTheDay) {
 // The header's date is the desk's: on a New York desk at 21:00 on a Friday it is still Friday
 // (already Saturday in UTC), and on a Tokyo desk at 08:00 on a Saturday it is Saturday (still
 // Friday in UTC). The machine's own zone cannot be both, so one case or the other names it.
-TEST(DailyBriefingHeader, TheDateIsTheDesksDay) {
+static void expectTheDesksDayInTheHeader(const std::function<std::unique_ptr<QWidget>(const QDate& deskDay)>& open) {
     testkit::Sandbox sandbox;
     sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
     struct ClockBack {
@@ -418,21 +419,41 @@ TEST(DailyBriefingHeader, TheDateIsTheDesksDay) {
         DisplayTzMode mode;
         const char* zone;
         QDateTime at;
+        QDate deskDay;
         const char* date;
     } cases[] = {
-        {DisplayTzMode::Exchange, "", QDateTime(QDate(2027, 1, 9), QTime(2, 0), QTimeZone::utc()), "Fri Jan 8"},
-        {DisplayTzMode::Custom, "Asia/Tokyo", QDateTime(QDate(2027, 1, 8), QTime(23, 0), QTimeZone::utc()), "Sat Jan 9"},
+        {DisplayTzMode::Exchange, "", QDateTime(QDate(2027, 1, 9), QTime(2, 0), QTimeZone::utc()), QDate(2027, 1, 8),
+         "Fri Jan 8"},
+        {DisplayTzMode::Custom, "Asia/Tokyo", QDateTime(QDate(2027, 1, 8), QTime(23, 0), QTimeZone::utc()),
+         QDate(2027, 1, 9), "Sat Jan 9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.date);
         setDisplayClock(c.mode, c.zone);
         fixedNowMsRef() = c.at.toMSecsSinceEpoch();
-        DailyBriefingWindow panel(nullptr);
-        panel.resize(panel.minimumSize());
-        panel.onGappersFetched(R"({"rows":[{"symbol":"GAP","gap_pct":0.03}]})");
-        const QStringList texts = paintedTexts(&panel);
+        const std::unique_ptr<QWidget> panel = open(c.deskDay);
+        const QStringList texts = paintedTexts(panel.get());
         const bool dated = std::any_of(texts.begin(), texts.end(),
                                        [&](const QString& t) { return t.endsWith(QLatin1String(c.date)); });
         EXPECT_TRUE(dated) << texts.join('|').toStdString();
     }
+}
+
+TEST(DailyBriefingHeader, TheDateIsTheDesksDay) {
+    expectTheDesksDayInTheHeader([](const QDate&) {
+        auto panel = std::make_unique<DailyBriefingWindow>(nullptr);
+        panel->resize(panel->minimumSize());
+        panel->onGappersFetched(R"({"rows":[{"symbol":"GAP","gap_pct":0.03}]})");
+        return std::unique_ptr<QWidget>(std::move(panel));
+    });
+}
+
+// The morning packet names the day it prepares in its header, the calendar's state beside it.
+TEST(MorningPacketHeader, TheDateIsTheDesksDay) {
+    expectTheDesksDayInTheHeader([](const QDate& deskDay) {
+        auto panel = std::make_unique<MorningPacketWindow>(nullptr, nullptr, nullptr);
+        panel->resize(1280, 760);
+        panel->onCalendarFetched(packetfixture::calendarJson(deskDay, fixedNowMsRef()));
+        return std::unique_ptr<QWidget>(std::move(panel));
+    });
 }

@@ -2,6 +2,7 @@
 #include "panels/kit/FeedStatus.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -90,12 +91,17 @@ bool turnsDirection(QChar c) {
 
 } // namespace
 
-QJsonValue oneLineTexts(const QJsonValue& value) {
+namespace {
+
+bool changesText(QChar c) { return breaksLine(c) || turnsDirection(c); }
+
+// Flattens the texts under value in place; says whether any changed, so an array or an object
+// is written back (and so copied) only when a text inside it was.
+bool flatten(QJsonValue& value) {
     if (value.isString()) {
         const QString sent = value.toString();
-        const auto changes = [](QChar c) { return breaksLine(c) || turnsDirection(c); };
-        if (std::none_of(sent.cbegin(), sent.cend(), changes))
-            return value;
+        if (std::none_of(sent.cbegin(), sent.cend(), changesText))
+            return false;
         QString text;
         text.reserve(sent.size());
         for (const QChar c : sent)
@@ -103,32 +109,79 @@ QJsonValue oneLineTexts(const QJsonValue& value) {
                 text += QLatin1Char(' ');
             else if (!turnsDirection(c))
                 text += c;
-        return text.simplified();
+        value = text.simplified();
+        return true;
     }
     if (value.isArray()) {
         QJsonArray list = value.toArray();
-        for (auto it = list.begin(); it != list.end(); ++it)
-            *it = oneLineTexts(*it);
-        return list;
+        bool changed = false;
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            QJsonValue item = list.at(i);
+            if (flatten(item)) {
+                list.replace(i, item);
+                changed = true;
+            }
+        }
+        if (changed)
+            value = list;
+        return changed;
     }
     if (value.isObject()) {
         QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it)
-            it.value() = oneLineTexts(it.value());
-        return object;
+        bool changed = false;
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            QJsonValue item = it.value();
+            if (flatten(item)) {
+                object.insert(it.key(), item);
+                changed = true;
+            }
+        }
+        if (changed)
+            value = object;
+        return changed;
     }
-    return value;
+    return false;
+}
+
+} // namespace
+
+QJsonValue oneLineTexts(const QJsonValue& value) {
+    QJsonValue shown = value;
+    flatten(shown);
+    return shown;
 }
 
 bool mayBreakLines(const QByteArray& body) {
-    // JSON writes the controls escaped (a backslash and "n", or "u0007"), the separators and the
-    // direction controls raw or escaped; a false alarm only costs a second reading.
-    for (const char* mark :
-         {"\\n", "\\r", "\\t", "\\b", "\\f", "\\u00", "\\u202", "\\u206", "\xe2\x80\xa8", "\xe2\x80\xa9",
-          "\xe2\x80\xaa", "\xe2\x80\xab", "\xe2\x80\xac", "\xe2\x80\xad", "\xe2\x80\xae", "\xe2\x81\xa6",
-          "\xe2\x81\xa7", "\xe2\x81\xa8", "\xe2\x81\xa9", "\x7f"})
-        if (body.contains(mark))
+    // Reads the bytes for exactly the characters oneLineTexts changes: escaped ("\n", "\u0085",
+    // "\u202E" in either case) or sent raw in UTF-8 (DEL, a C1 control, a separator, a direction
+    // control). An escaped accent ("Nestl\u00e9") is no such character: taking it for one would
+    // read, rewrite and read again every reply naming a European company.
+    const auto* bytes = reinterpret_cast<const uchar*>(body.constData());
+    const qsizetype size = body.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const uchar b = bytes[i];
+        if (b == '\\' && i + 1 < size) {
+            const char next = char(bytes[++i]); // an escaped backslash ("\\n") is no line break
+            if (next == 'n' || next == 'r' || next == 't' || next == 'b' || next == 'f')
+                return true;
+            if (next == 'u' && i + 4 < size) {
+                // A reply Qt reads holds four hex digits here; a stray one costs a second reading.
+                bool hex = false;
+                const ushort unit = QByteArrayView(body).sliced(i + 1, 4).toUShort(&hex, 16);
+                if (hex && changesText(QChar(unit)))
+                    return true;
+            }
+        } else if (b == 0x7f) {
             return true;
+        } else if (b == 0xc2 && i + 1 < size && bytes[i + 1] >= 0x80 && bytes[i + 1] <= 0x9f) {
+            return true; // U+0080..U+009F
+        } else if (b == 0xe2 && i + 2 < size) {
+            const uchar second = bytes[i + 1];
+            const uchar third = bytes[i + 2];
+            if ((second == 0x80 && third >= 0xa8 && third <= 0xae) || (second == 0x81 && third >= 0xa6 && third <= 0xa9))
+                return true; // U+2028..U+202E, U+2066..U+2069
+        }
+    }
     return false;
 }
 

@@ -3,6 +3,8 @@
 // table (threshold, direction, the 33 ms timer that stops when nothing flashes).
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QWidget>
 
 #include <cmath>
@@ -86,6 +88,50 @@ TEST(FeedStatus, OnlyAJsonObjectIsAReply) {
                  {"{\"rows\":[", false}, {"not json", false},      {"{}{}", false}};
     for (const auto& c : cases)
         EXPECT_EQ(feed::replyObject(c.body).has_value(), c.object) << c.body.toStdString();
+}
+
+// The look at a reply's bytes says a text may need flattening exactly when one does: a miss
+// leaves a control in a row (a raw NEL from a wire), a false alarm reads, rewrites and reads
+// again every reply naming "Nestl\u00e9" on each refresh of each panel.
+TEST(FeedStatus, TheLookAtTheBytesFindsWhatFlatteningChanges) {
+    const struct {
+        QByteArray body;
+        bool changes;
+    } cases[] = {
+        // Accents and other signs, escaped by the service or sent raw, read as they came.
+        {R"({"t":"Nestl\u00e9"})", false},
+        {R"({"t":"Soci\u00C9t\u00e9 G\u00e9n\u00e9rale \u00a0\u00ff"})", false},
+        {R"({"t":"\u2020 \u2026 \u2030 \u202f \u2060 \u200F"})", false},
+        {"{\"t\":\"Nestl\xc3\xa9 \xe2\x80\xa6 \xe2\x80\xaf \xe2\x81\xa0 \xc2\xa0\"}", false},
+        // An escaped backslash before an n is the two letters, not a line break.
+        {R"({"t":"C:\\new\\table"})", false},
+        {"{\n  \"t\": \"plain\"\n}\n", false},
+        // Controls and separators, escaped in either case or sent raw.
+        {R"({"t":"a\nb"})", true},
+        {R"({"t":"a\tb"})", true},
+        {R"({"t":"a\\\nb"})", true},
+        {R"({"t":"bell\u0007"})", true},
+        {R"({"t":"del\u007F"})", true},
+        {R"({"t":"nel\u0085"})", true},
+        {R"({"t":"csi\u009b"})", true},
+        {R"({"t":"a\u2028b"})", true},
+        {R"({"t":"\u202Eturned"})", true},
+        {R"({"t":"\u202eturned"})", true},
+        {R"({"t":"\u2066isolated\u2069"})", true},
+        {"{\"t\":\"del\x7f\"}", true},
+        {"{\"t\":\"nel\xc2\x85\"}", true},
+        {"{\"t\":\"csi\xc2\x9f\"}", true},
+        {"{\"t\":\"a\xe2\x80\xa9\"}", true},
+        {"{\"t\":\"\xe2\x80\xaeturned\"}", true},
+        {"{\"t\":\"\xe2\x81\xa8isolated\"}", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body.toStdString());
+        const QJsonObject reply = QJsonDocument::fromJson(c.body).object();
+        ASSERT_FALSE(reply.isEmpty());
+        EXPECT_EQ(feed::oneLineTexts(reply).toObject() != reply, c.changes) << "what flattening does";
+        EXPECT_EQ(feed::mayBreakLines(c.body), c.changes) << "what the look at the bytes says";
+    }
 }
 
 TEST(FeedStatus, TheStateOfATablePanel) {

@@ -33,12 +33,6 @@ namespace {
 
 QString corrQueryValue(const QString& v) { return QString::fromLatin1(QUrl::toPercentEncoding(v)); }
 
-// A percent change from a reference below zero is taken over its size: crude from -40 to -37.50 is
-// up 6.25 %.
-double corrChangePct(double price, double reference) {
-    return (price / reference - 1.0) * 100.0 * (reference < 0 ? -1.0 : 1.0);
-}
-
 // Engine bar times are seconds as producers write them; a producer writing milliseconds is read too.
 int64_t corrBarSeconds(int64_t t) { return t > 100000000000LL ? t / 1000 : t; }
 

@@ -734,11 +734,11 @@ void CorrelatedMarketsWindow::statsLine(QPainter* p, const QFont& base, int W, I
     QList<Stat> stats;
     const Row& a = m_anchor;
     if (corrHasPrice(a, a.open) && corrHasPrice(a, a.prevClose)) {
-        const double gap = (a.open - a.prevClose) / std::fabs(a.prevClose) * 100.0;
+        const double gap = corrChangePct(a.open, a.prevClose);
         stats.append({tr_("gap"), corrSigned("%+.2f%%", gap), gap >= 0 ? kLong : kShort});
     }
     if (m_hasVwap && corrHasPrice(a, m_vwap) && corrHasPrice(a, a.last)) {
-        const double d = (a.last - m_vwap) / std::fabs(m_vwap) * 100.0;
+        const double d = corrChangePct(a.last, m_vwap);
         stats.append({tr_("vs vwap\u00b74h"), corrSigned("%+.2f%%", d), d >= 0 ? kLong : kShort});
     }
     if (m_hasFlow)

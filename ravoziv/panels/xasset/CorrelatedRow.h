@@ -9,6 +9,13 @@
 
 namespace quorvane {
 
+// A percent change from a reference, taken over the reference's size so that a rise reads up
+// below zero too: crude from -40 to -37.50 is up 6.25 %. The day's move, the gap and the
+// distance from the vwap all read this way.
+inline double corrChangePct(double price, double reference) {
+    return (price / reference - 1.0) * 100.0 * (reference < 0 ? -1.0 : 1.0);
+}
+
 struct CorrelatedRow {
     QString symbol;
     // Crude and calendar spreads print below zero; a share's or a fund's price there is no price.

@@ -301,6 +301,8 @@ TEST_F(ServiceFeedFamilyTest, TextsWithLineBreaksAndControlCharactersStayOnTheir
         QString reads;
     } texts[] = {
         {QStringLiteral("Line one\nline two\r\n\tthree\u2028four\u0007end"), QStringLiteral("Line one line two")},
+        // The controls of the upper range (a next-line, a control sequence opener) sent raw.
+        {QStringLiteral("Halt\u0085lifted\u009Bnow"), QStringLiteral("Halt lifted now")},
         {QStringLiteral("\u202EHalt\u202C \u2067lifted\u2069 \u202Bn\u202Aow\u202D\u2066\u2068"),
          QStringLiteral("Halt lifted now")},
         // Right-to-left words and the marks that lean a neutral character are read as sent.
