@@ -27,6 +27,13 @@ namespace {
 class CryptoLadderFeedDownTest : public testkit::TerminalFixture {
 protected:
     void TearDown() override { QSettings().remove(QStringLiteral("cryptoVenues")); }
+    // The terminal's window, its Bybit stream pointed at the loopback venue.
+    std::unique_ptr<ShellHost> windowOn(WsGateway& venue) {
+        if (!venue.listen())
+            return nullptr;
+        QSettings().setValue(QStringLiteral("cryptoVenues/bybit_ws"), venue.baseUrl());
+        return testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    }
 };
 
 QString bybitSnapshot(const char* bids, const char* asks, int u) {
@@ -39,9 +46,8 @@ QString bybitSnapshot(const char* bids, const char* asks, int u) {
 
 TEST_F(CryptoLadderFeedDownTest, ADroppedStreamDimsTheLadderUntilTheVenuesBookIsBack) {
     WsGateway venue;
-    ASSERT_TRUE(venue.listen());
-    QSettings().setValue(QStringLiteral("cryptoVenues/bybit_ws"), venue.baseUrl());
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = windowOn(venue);
+    ASSERT_TRUE(windowOwner);
     ShellHost& window = *windowOwner;
     LadderWidget* btc = makeLadder(nullptr, &window);
     LadderWidget* es = makeLadder(nullptr, &window);
@@ -87,9 +93,8 @@ TEST_F(CryptoLadderFeedDownTest, ADroppedStreamDimsTheLadderUntilTheVenuesBookIs
 // the book wrong at once and is veiled before the stream is opened again.
 TEST_F(CryptoLadderFeedDownTest, ARefusedSubscriptionLeavesTheLiveBookAloneAndABrokenSequenceVeilsIt) {
     WsGateway venue;
-    ASSERT_TRUE(venue.listen());
-    QSettings().setValue(QStringLiteral("cryptoVenues/bybit_ws"), venue.baseUrl());
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = windowOn(venue);
+    ASSERT_TRUE(windowOwner);
     ShellHost& window = *windowOwner;
     LadderWidget* btc = makeLadder(nullptr, &window);
     btc->setSymbol(QStringLiteral("BTCUSDT"));
