@@ -71,10 +71,11 @@ int markBrokerDepthDown(ShellHost& window, const QString& symbol) {
         return 0;
     int marked = 0;
     for (LadderWidget* dom : window.findChildren<LadderWidget*>()) {
-        if (dom->symbol().isEmpty() || !dom->tradeSymbolMatches(symbol) || !dom->hasBook())
+        if (dom->symbol().isEmpty() || !dom->tradeSymbolMatches(symbol))
             continue;
+        // A gateway-fed or bookless ladder is left as it is, and not counted.
         dom->markBookFeedDown();
-        ++marked;
+        marked += dom->bookFeedDown() ? 1 : 0;
     }
     return marked;
 }

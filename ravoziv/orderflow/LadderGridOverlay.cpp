@@ -141,10 +141,12 @@ int64_t LadderGridOverlay::nextChangeMs(const LadderFrameView& f, bool hasBook) 
         if (at > f.now)
             next = std::min(next, at);
     };
-    if (!hasBook || f.lastBookChangeMs <= 0 || f.bookFeedDown)
+    if (!hasBook || f.lastBookChangeMs <= 0)
         return next;
     const int64_t age = f.now - f.lastBookChangeMs;
-    if (age <= 5000) {
+    if (f.bookFeedDown) {
+        // The veil is already full: nothing of its own is due, but the flow marks still fade.
+    } else if (age <= 5000) {
         due(f.lastBookChangeMs + 5001);
     } else {
         // The veil's alpha steps every 25 000 / 140 ms up to its cap.

@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSettings>
+#include <QStatusBar>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,13 @@ namespace {
 class CryptoLadderFeedDownTest : public testkit::TerminalFixture {
 protected:
     void TearDown() override { QSettings().remove(QStringLiteral("cryptoVenues")); }
+    // The terminal's window, its Bybit stream pointed at the loopback venue.
+    std::unique_ptr<ShellHost> windowOn(WsGateway& venue) {
+        if (!venue.listen())
+            return nullptr;
+        QSettings().setValue(QStringLiteral("cryptoVenues/bybit_ws"), venue.baseUrl());
+        return testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    }
 };
 
 QString bybitSnapshot(const char* bids, const char* asks, int u) {
@@ -38,9 +46,8 @@ QString bybitSnapshot(const char* bids, const char* asks, int u) {
 
 TEST_F(CryptoLadderFeedDownTest, ADroppedStreamDimsTheLadderUntilTheVenuesBookIsBack) {
     WsGateway venue;
-    ASSERT_TRUE(venue.listen());
-    QSettings().setValue(QStringLiteral("cryptoVenues/bybit_ws"), venue.baseUrl());
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = windowOn(venue);
+    ASSERT_TRUE(windowOwner);
     ShellHost& window = *windowOwner;
     LadderWidget* btc = makeLadder(nullptr, &window);
     LadderWidget* es = makeLadder(nullptr, &window);
@@ -79,4 +86,63 @@ TEST_F(CryptoLadderFeedDownTest, ADroppedStreamDimsTheLadderUntilTheVenuesBookIs
     EXPECT_FALSE(btc->bookFeedDown());
     EXPECT_EQ(dom->pullEvents().size(), pullsBefore) << "the drop's losses were read as pulls";
     EXPECT_EQ(btc->bestAsk(), 101.5);
+}
+
+// Only what stands the books still veils them. A venue refusing one subscription is said on the
+// status line while the symbol it streams stays live and tradable; a broken sequence makes
+// the book wrong at once and is veiled before the stream is opened again.
+TEST_F(CryptoLadderFeedDownTest, ARefusedSubscriptionLeavesTheLiveBookAloneAndABrokenSequenceVeilsIt) {
+    WsGateway venue;
+    const std::unique_ptr<ShellHost> windowOwner = windowOn(venue);
+    ASSERT_TRUE(windowOwner);
+    ShellHost& window = *windowOwner;
+    LadderWidget* btc = makeLadder(nullptr, &window);
+    btc->setSymbol(QStringLiteral("BTCUSDT"));
+    wireDomTrading(window, btc);
+
+    ASSERT_TRUE(ensureBrokerSessions(window).requestCryptoData(CryptoDepthSession::Bybit, {"BTCUSDT", "FOOUSDT"}));
+    ASSERT_TRUE(venue.waitForConnections(1));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return !venue.frameTexts(0).isEmpty(); }, 5000)) << "the subscription";
+    venue.sendToAll(bybitSnapshot(R"([["100","10"]])", R"([["100.5","5"]])", 1));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return btc->bestBid() == 100.0; }, 5000));
+
+    venue.sendToAll(QStringLiteral(
+        R"({"success":false,"ret_msg":"Invalid symbol :[orderbook.50.FOOUSDT]","op":"subscribe","ret_code":10001})"));
+    ASSERT_TRUE(WsGateway::waitFor(
+        [&] { return window.statusBar()->currentMessage().contains(QStringLiteral("Invalid symbol")); }, 5000));
+    EXPECT_FALSE(btc->bookFeedDown()) << "the venue refused another symbol; this one streams on";
+
+    // Update 3 after 1: the update between is lost, and the book is wrong from here on.
+    venue.sendToAll(
+        QStringLiteral(R"({"topic":"orderbook.50.BTCUSDT","type":"delta","data":{"s":"BTCUSDT","b":[["99","1"]],"a":[],"u":3}})"));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return btc->bookFeedDown(); }, 5000));
+    EXPECT_EQ(btc->bestBid(), 100.0) << "the frame after the gap is not laid on the book";
+    ASSERT_TRUE(WsGateway::waitFor([&] { return venue.connectionCount() >= 2; }, 8000));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return !venue.frameTexts(1).isEmpty(); }, 5000));
+    venue.sendToAll(bybitSnapshot(R"([["101","3"]])", R"([["101.5","4"]])", 1));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return btc->bestBid() == 101.0; }, 5000));
+    EXPECT_FALSE(btc->bookFeedDown());
+}
+
+// What the drop reports counts the ladders it veiled: not one fed by the gateway's relay, which
+// it leaves alone, nor one that has no book yet.
+TEST_F(CryptoLadderFeedDownTest, TheDropCountsOnlyTheLaddersItVeils) {
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    ShellHost& window = *windowOwner;
+    const QJsonObject book{{"bids", QJsonArray{QJsonObject{{"price", 100.0}, {"size", 10}}}},
+                           {"asks", QJsonArray{QJsonObject{{"price", 100.5}, {"size", 10}}}}};
+    LadderWidget* fromBroker = makeLadder(nullptr, &window);
+    LadderWidget* fromGateway = makeLadder(nullptr, &window);
+    LadderWidget* bookless = makeLadder(nullptr, &window);
+    for (LadderWidget* dom : {fromBroker, fromGateway, bookless}) {
+        dom->setSymbol(QStringLiteral("BTCUSDT"));
+        wireDomTrading(window, dom);
+    }
+    fromBroker->ingestDepthSnapshot(QStringLiteral("BTCUSDT"), book, true);
+    fromGateway->ingestDepthSnapshot(QStringLiteral("BTCUSDT"), book, false);
+
+    EXPECT_EQ(markBrokerDepthDown(window, QStringLiteral("BTCUSDT")), 1);
+    EXPECT_TRUE(fromBroker->bookFeedDown());
+    EXPECT_FALSE(fromGateway->bookFeedDown());
+    EXPECT_FALSE(bookless->bookFeedDown());
 }

@@ -458,8 +458,11 @@ void CryptoDepthFeed::parseBitfinex(const QString& text) {
 void CryptoDepthFeed::bitfinexInfo(int code) {
     // Its heartbeats go on meanwhile, so nothing else would show the book as standing still.
     if (code == 20060) {
-        if (m_sink.error)
-            m_sink.error(QStringLiteral("Bitfinex is in maintenance: its book stands still until it is back"));
+        const QString text = QStringLiteral("Bitfinex is in maintenance: its book stands still until it is back");
+        if (m_sink.halt)
+            m_sink.halt(text);
+        else if (m_sink.error)
+            m_sink.error(text);
         return;
     }
     const char* why = code == 20051   ? "Bitfinex is restarting its stream"

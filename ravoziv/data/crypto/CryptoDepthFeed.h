@@ -28,6 +28,8 @@ public:
         // The venue asks for a new connection (a restart, the end of a maintenance): the text
         // says so, and the stream is opened again with books from empty.
         std::function<void(const QString& text)> reconnect;
+        // The venue stops sending on an open stream (a maintenance): every book stands still.
+        std::function<void(const QString& text)> halt;
     };
 
     explicit CryptoDepthFeed(CryptoDepthVenues::Exchange venue = CryptoDepthVenues::Binance) : m_venue(venue) {}

@@ -62,12 +62,17 @@ CryptoDepthSession::CryptoDepthSession(QObject* parent) : QObject(parent) {
     sink.send = [this](const QString& text) { sendText(text); };
     sink.greeting = [this] { sendGreetingSubscribe(); };
     sink.error = [this](const QString& text) { emit errorOccurred(text); };
+    sink.halt = [this](const QString& text) {
+        emit booksHalted();
+        emit errorOccurred(text);
+    };
     // A broken sequence is repaired the way a drop is: the whole route again, books from empty.
     // The trader is told, since the ladder's book was wrong from the lost update on.
     // On the reconnect series, so a stream that breaks again as soon as it is back is not
     // called again at once, over and over. The socket ends on the next turn: this runs inside
     // its own frame.
     const auto reconnectSoon = [this](const QString& said) {
+        emit booksHalted();
         emit errorOccurred(said);
         const quint64 route = m_route;
         QTimer::singleShot(0, this, [this, route] {

@@ -75,6 +75,10 @@ signals:
     void statusChanged(const QString& status);
     void marketDepthReceived(const QString& symbol, const QJsonObject& book);
     void errorOccurred(const QString& text);
+    // Every book of the stream stands still while the socket itself may stay open: a rebuild
+    // on a new stream, a maintenance. A drop says "Offline" instead. A venue refusing one
+    // subscription is neither: the other symbols keep streaming.
+    void booksHalted();
     // Something the trader should read while the stream itself stays live (a symbol among
     // several that brings no book).
     void noticeOccurred(const QString& text);

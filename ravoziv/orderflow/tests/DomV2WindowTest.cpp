@@ -36,7 +36,10 @@
 #include "market/GexLevel.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomPalette.h"
+#include "orderflow/DomFlowDetector.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/LadderColumn.h"
+#include "orderflow/LadderGridOverlay.h"
 #include "orderflow/LadderHeaderStrip.h"
 #include "orderflow/PanelHeader.h"
 #include "render/canvas/SkCanvas.h"
@@ -895,6 +898,34 @@ TEST(LadderHeaderAgeChip, TurnsOverWhereItsTextOrColourChanges) {
     for (const Case& c : cases)
         EXPECT_EQ(LadderHeaderStrip::nextChangeMs(kBook + c.age, true, kBook) - kBook, c.next) << c.age;
     EXPECT_EQ(LadderHeaderStrip::nextChangeMs(kBook, false, kBook), INT64_MAX) << "no book, no chip";
+}
+
+TEST(LadderGridSchedule, FlowMarksFadeWhetherOrNotTheStreamIsDown) {
+    // A veil that is already full asks for no frame of its own; the marks of the last book
+    // change still go at five seconds, and a faded mark at the end of its fade.
+    constexpr int64_t kBook = 1765000000000;
+    const std::vector<DomFlowMark> marks{DomFlowMark{0, 1, true, 100.0, 0.0, 3, 1.0, kBook, 0},
+                                         DomFlowMark{1, 2, false, 101.0, 0.0, 2, 1.0, kBook, kBook + 800}};
+    struct Case {
+        bool feedDown, withMarks;
+        int64_t age, next; // INT64_MAX: nothing due
+    } const cases[] = {
+        {false, false, 100, 5001},       {true, false, 100, INT64_MAX}, {true, true, 100, 2800},
+        {true, true, 3000, 5001},        {false, true, 100, 2800},      {true, true, 6000, INT64_MAX},
+    };
+    for (const Case& c : cases) {
+        LadderFrameView f;
+        f.now = kBook + c.age;
+        f.lastBookChangeMs = kBook;
+        f.flowMarksMs = kBook;
+        f.flowFadeMs = 2000;
+        f.bookFeedDown = c.feedDown;
+        if (c.withMarks)
+            f.flowMarks = &marks;
+        const int64_t next = LadderGridOverlay::nextChangeMs(f, true);
+        EXPECT_EQ(next == INT64_MAX ? INT64_MAX : next - kBook, c.next)
+            << "down " << c.feedDown << ", marks " << c.withMarks << ", age " << c.age;
+    }
 }
 
 TEST(DomPanelHeader, ItemsFillRightToLeftAndStopWhenOneDoesNotFit) {

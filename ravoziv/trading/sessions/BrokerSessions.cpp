@@ -365,8 +365,10 @@ bool BrokerSessions::requestCryptoData(int venue, const QStringList& symbols) {
                 depthDown(key);
             onState(key, label, QT_TR_NOOP("Crypto data: %1"), s);
         });
+        connect(cryptoDepth_, &CryptoDepthSession::booksHalted, this, [this, key] { depthDown(key); });
+        // An error alone leaves the books live: a venue refusing one symbol streams the others,
+        // and a failed socket is followed by its "Offline".
         connect(cryptoDepth_, &CryptoDepthSession::errorOccurred, this, [this, key, label](const QString& e) {
-            depthDown(key);
             onError(key, label, QT_TR_NOOP("Crypto data error — %1"), e);
         });
         // The stream is live for the other symbols, so the light stays as it is.

@@ -31,6 +31,7 @@ struct DepthWorld {
     CryptoDepthSession session;
     QStringList statuses, errors, notices;
     QList<std::pair<QString, QJsonObject>> books;
+    int halts = 0;
 
     explicit DepthWorld(const char* slug) {
         const TestPki& pki = cryptotest::trustedPki();
@@ -42,6 +43,7 @@ struct DepthWorld {
         QObject::connect(&session, &CryptoDepthSession::statusChanged, [this](const QString& s) { statuses << s; });
         QObject::connect(&session, &CryptoDepthSession::errorOccurred, [this](const QString& s) { errors << s; });
         QObject::connect(&session, &CryptoDepthSession::noticeOccurred, [this](const QString& s) { notices << s; });
+        QObject::connect(&session, &CryptoDepthSession::booksHalted, [this] { ++halts; });
         QObject::connect(&session, &CryptoDepthSession::marketDepthReceived,
                          [this](const QString& sym, const QJsonObject& b) {
                              books.append({sym, b});
@@ -332,7 +334,8 @@ TEST(CryptoDepthSession, ABackpackSnapshotIsBroughtUpToDateWithTheUpdatesItDoesN
 }
 
 // Bitfinex keeps its heartbeats going through a maintenance, so only its own word shows that the
-// book stands still; a restart or the end of the maintenance asks for a new stream.
+// book stands still; a restart or the end of the maintenance asks for a new stream. Either
+// halts the books at once; the venue's refusal ("marker") does not.
 TEST(CryptoDepthSession, BitfinexMaintenanceIsSaidAndARestartOrItsEndConnectsAgain) {
     struct Row {
         const char* name;
@@ -376,8 +379,10 @@ TEST(CryptoDepthSession, BitfinexMaintenanceIsSaidAndARestartOrItsEndConnectsAga
         if (r.said) {
             ASSERT_FALSE(w.errors.isEmpty());
             EXPECT_EQ(w.errors[0], QString::fromUtf8(r.said));
+            EXPECT_GE(w.halts, 1) << "the books stand still";
         } else {
             EXPECT_EQ(w.errors, QStringList{"marker (1)"});
+            EXPECT_EQ(w.halts, 0) << "a refusal leaves the books streaming";
         }
     }
 }
