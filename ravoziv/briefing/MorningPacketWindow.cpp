@@ -3,6 +3,7 @@
 // MorningPacketWindow_Paint.cpp.
 #include "briefing/MorningPacketWindow.h"
 
+#include <QTimeZone>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,6 +33,7 @@
 #include "market/CalendarRules.h"
 #include "market/ChartFetchSymbol.h"
 #include "market/CryptoSymbols.h"
+#include "core/DisplayClock.h"
 #include "market/NewYorkClock.h"
 #include "selftest/FixedClock.h"
 #include "trading/paper/PaperTradingEngine.h"
@@ -452,8 +454,12 @@ void MorningPacketWindow::onTick() {
     redrawChanges();
 }
 
+QDate MorningPacketWindow::deskDateOf(int64_t ms) {
+    return displayDateTime(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc())).date();
+}
+
 void MorningPacketWindow::onCalendarFetched(const QByteArray& body) {
-    const CalendarReply reply = parseCalendar(body, localDateOf(fixedOrWallNowMs()));
+    const CalendarReply reply = parseCalendar(body, deskDateOf(fixedOrWallNowMs()));
     if (!reply.object) {
         m_calendarError = reply.failure;
         redrawChanges();

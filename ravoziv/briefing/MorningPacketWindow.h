@@ -127,6 +127,9 @@ public:
     // A bar time in seconds (millisecond stamps brought down) and its UTC day.
     static int64_t barSeconds(int64_t time);
     static int64_t utcDayOf(int64_t time);
+    // The desk's calendar day at an instant: the header and the calendar's "today" both read it,
+    // so the machine's zone being already tomorrow never splits the two.
+    static QDate deskDateOf(int64_t ms);
     // 09:30 New York on the UTC calendar date of the day, as epoch seconds.
     static int64_t rthOpenSecs(int64_t utcDay);
     // That open as a UTC clock label: "13:30Z" under daylight saving time, "14:30Z" otherwise.

@@ -72,8 +72,7 @@ QString MorningPacketWindow::statusText(int64_t now, QColor* colour) const {
     *colour = kTextMuted;
     // The desk's day, as every shown time: the machine's zone may already be tomorrow while the
     // desk's evening is still today.
-    const QString dateText =
-        uiDate(displayDateTime(QDateTime::fromMSecsSinceEpoch(now, QTimeZone::utc())).date(), QStringLiteral("ddd MMM d"));
+    const QString dateText = uiDate(deskDateOf(now), QStringLiteral("ddd MMM d"));
     if (!packetReady())
         return tr_("Preparing the desk...");
     if (m_calendarFetchedMs <= 0 && m_calendarError.isEmpty())

@@ -406,7 +406,8 @@ TEST(DailyBriefingEvents, YesterdaysReleasesLeaveWithTheDay) {
 // The header's date is the desk's: on a New York desk at 21:00 on a Friday it is still Friday
 // (already Saturday in UTC), and on a Tokyo desk at 08:00 on a Saturday it is Saturday (still
 // Friday in UTC). The machine's own zone cannot be both, so one case or the other names it.
-static void expectTheDesksDayInTheHeader(const std::function<std::unique_ptr<QWidget>(const QDate& deskDay)>& open) {
+static void expectTheDesksDayInTheHeader(const std::function<std::unique_ptr<QWidget>(const QDate& deskDay)>& open,
+                                         const std::function<void(QWidget*)>& alsoCheck = {}) {
     testkit::Sandbox sandbox;
     sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
     struct ClockBack {
@@ -436,6 +437,8 @@ static void expectTheDesksDayInTheHeader(const std::function<std::unique_ptr<QWi
         const bool dated = std::any_of(texts.begin(), texts.end(),
                                        [&](const QString& t) { return t.endsWith(QLatin1String(c.date)); });
         EXPECT_TRUE(dated) << texts.join('|').toStdString();
+        if (alsoCheck)
+            alsoCheck(panel.get());
     }
 }
 
@@ -450,10 +453,19 @@ TEST(DailyBriefingHeader, TheDateIsTheDesksDay) {
 
 // The morning packet names the day it prepares in its header, the calendar's state beside it.
 TEST(MorningPacketHeader, TheDateIsTheDesksDay) {
-    expectTheDesksDayInTheHeader([](const QDate& deskDay) {
-        auto panel = std::make_unique<MorningPacketWindow>(nullptr, nullptr, nullptr);
-        panel->resize(1280, 760);
-        panel->onCalendarFetched(packetfixture::calendarJson(deskDay, fixedNowMsRef()));
-        return std::unique_ptr<QWidget>(std::move(panel));
-    });
+    expectTheDesksDayInTheHeader(
+        [](const QDate& deskDay) {
+            auto panel = std::make_unique<MorningPacketWindow>(nullptr, nullptr, nullptr);
+            panel->resize(1280, 760);
+            panel->onCalendarFetched(packetfixture::calendarJson(deskDay, fixedNowMsRef()));
+            return std::unique_ptr<QWidget>(std::move(panel));
+        },
+        [](QWidget* w) {
+            // The calendar reads the same day as the header: the desk's two releases (one high) are
+            // today's, none dropped as past, none of tomorrow's counted in.
+            const auto& p = static_cast<MorningPacketWindow*>(w)->packet();
+            EXPECT_EQ(p.eventsToday, 2);
+            EXPECT_EQ(p.highEventsToday, 1);
+            EXPECT_EQ(p.events.size(), 6);
+        });
 }
