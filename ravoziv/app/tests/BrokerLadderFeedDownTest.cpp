@@ -189,3 +189,54 @@ TEST_F(BrokerLadderFeedDownTest, AnIbkrGatewayStreamThatDropsMarksItsLadderUntil
                                        QStringLiteral("MSFT"), 272093, QString()));
     EXPECT_TRUE(aapl->bookFeedDown()) << "the replaced subscription's book read as live";
 }
+
+TEST_F(BrokerLadderFeedDownTest, AnIbkrSubscriptionMovedToAnotherContractNoLongerMarksTheOldOnesLadder) {
+    testkit::HttpService rest;
+    WsGateway stream;
+    ASSERT_TRUE(rest.start());
+    ASSERT_TRUE(stream.listen());
+    QSettings().setValue(QStringLiteral("brokerHosts/ironbeam_demo"), rest.baseUrl());
+    QSettings().setValue(QStringLiteral("brokerHosts/ironbeam_demo_stream"), stream.baseUrl());
+    rest.setReply(QStringLiteral("/v2/auth"), HttpReply::json(R"({"token":"tok-1"})"));
+    rest.setReply(QStringLiteral("/v2/stream/create"), HttpReply::json(R"({"streamId":"st-1"})"));
+    rest.setDefaultReply(HttpReply::json("{}"));
+    world.keychain.entries.insert(QStringLiteral("ironbeam-password"), QStringLiteral("pw"));
+    world.keychain.entries.insert(QStringLiteral("ironbeam-api-key"), QStringLiteral("key"));
+    FakeBroker gatewayPeer;
+    gatewayPeer.on_http([](const BrokerRequest& r) {
+        if (r.target.ends_with("/tickle"))
+            return BrokerReply{200,
+                               R"({"session":"s","iserver":{"authStatus":{"authenticated":true,"connected":true}}})"};
+        return BrokerReply{404, "{}"};
+    });
+    LadderWidget* es = ladderOn(QStringLiteral("ES"));
+    LadderWidget* nq = makeLadder(nullptr, window.get());
+    nq->setSymbol(QStringLiteral("NQ"));
+    wireDomTrading(*window, nq);
+    const QString gatewayUrl = QString::fromStdString(gatewayPeer.url("/v1/api"));
+
+    // IBKR first streams ES, then the trader moves its one subscription to NQ.
+    ASSERT_TRUE(sessions().requestIbkr(QStringLiteral("DU1"), gatewayUrl, QStringLiteral("ES"), 11004968, QString()));
+    ASSERT_TRUE(waitFor([&] { return received(gatewayPeer, "sbd+DU1+11004968") == 1; }));
+    gatewayPeer.ws_send(R"({"topic":"sbd+11004968","data":[{"row":0,"price":"5000","bid":"5"},)"
+                        R"({"row":1,"price":"5000.25","ask":"3"}]})");
+    ASSERT_TRUE(waitFor([&] { return es->bestBid() == 5000.0; }));
+    ASSERT_TRUE(sessions().requestIbkr(QStringLiteral("DU1"), gatewayUrl, QStringLiteral("NQ"), 11004958, QString()));
+    EXPECT_TRUE(es->bookFeedDown()) << "the replaced subscription's book read as live";
+    ASSERT_TRUE(waitFor([&] { return received(gatewayPeer, "sbd+DU1+11004958") == 1; }));
+    gatewayPeer.ws_send(R"({"topic":"sbd+11004958","data":[{"row":0,"price":"18000","bid":"2"},)"
+                        R"({"row":1,"price":"18000.25","ask":"4"}]})");
+    ASSERT_TRUE(waitFor([&] { return nq->bestBid() == 18000.0; }));
+
+    // Ironbeam now feeds the ES ladder live.
+    ASSERT_TRUE(sessions().requestIronbeam(QStringLiteral("trader"), true, {QStringLiteral("XCME:ES.Z25")}));
+    ASSERT_TRUE(stream.waitForConnections(1));
+    stream.sendToAll(R"({"d":[{"s":"XCME:ES.Z25","b":[{"p":5001,"sz":10}],"a":[{"p":5001.25,"sz":5}]}]})");
+    ASSERT_TRUE(waitFor([&] { return es->bestBid() == 5001.0 && !es->bookFeedDown(); }));
+
+    // The IBKR stream drops: its NQ book stands still, the ES book Ironbeam streams is no business of it.
+    gatewayPeer.drop_all();
+    ASSERT_TRUE(waitFor([&] { return nq->bookFeedDown(); })) << "the dropped gateway stream's book read as live";
+    EXPECT_FALSE(es->bookFeedDown()) << "a live Ironbeam book marked old by IBKR's drop";
+    EXPECT_EQ(es->bestBid(), 5001.0);
+}

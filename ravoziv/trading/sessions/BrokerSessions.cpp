@@ -16,6 +16,8 @@
 
 #include <QSettings>
 
+#include <utility>
+
 namespace quorvane {
 
 namespace {
@@ -116,14 +118,17 @@ void BrokerSessions::onDepth(const QString& key, const QString& symbol, const QJ
         hooks_.depth(symbol, book);
 }
 
-void BrokerSessions::depthDown(const QString& key) {
-    if (!hooks_.depthDown)
+void BrokerSessions::depthDown(const QString& key, bool replaced) {
+    const auto it = bookSymbols_.find(key);
+    if (it == bookSymbols_.end())
         return;
-    const auto it = bookSymbols_.constFind(key);
-    if (it == bookSymbols_.constEnd())
-        return;
-    for (const QString& symbol : *it)
-        hooks_.depthDown(symbol);
+    if (hooks_.depthDown)
+        for (const QString& symbol : std::as_const(*it))
+            hooks_.depthDown(symbol);
+    // A replaced stream feeds none of these any more: kept, its later drops would mark ladders
+    // another broker feeds live. The new stream's own books put its symbols back.
+    if (replaced)
+        bookSymbols_.erase(it);
 }
 
 void BrokerSessions::onChain(const QString& underlying, const QByteArray& bytes) {
@@ -155,6 +160,8 @@ IbkrSession* BrokerSessions::ensureIbkrSession(const IbkrSessionConfig& config) 
             return ibkr_;
         ibkr_->deleteLater();
         ibkr_ = nullptr;
+        // Another account's session: the old one's books end with it.
+        depthDown(QStringLiteral("ibkr"), true);
     }
     ibkr_ = new IbkrSession(config, dispatcher_, parent());
     const QString key = QStringLiteral("ibkr"), label = QStringLiteral("IBKR");
@@ -274,6 +281,8 @@ bool BrokerSessions::requestIronbeam(const QString& userName, bool demo, const Q
         return false;
     }
     IronbeamSession* s = ensureIronbeamSession();
+    // A new sign-in opens a new stream, perhaps for other contracts.
+    depthDown(QStringLiteral("ironbeam"), true);
     s->subscribeDepth(symbols);
     s->connectBroker(userName, password, apiKey, demo);
     return true;
@@ -294,7 +303,7 @@ bool BrokerSessions::requestIbkr(const QString& accountId, const QString& gatewa
     }
     // The engine holds one depth subscription: the new one ends the old book's stream, and
     // its own book starts from empty.
-    depthDown(QStringLiteral("ibkr"));
+    depthDown(QStringLiteral("ibkr"), true);
     s->subscribeDepth(symbol, conid, exchange);
     if (s->isOnline()) {
         const QString chainSymbol = hooks_.optionsSymbol ? hooks_.optionsSymbol() : QString();
@@ -324,7 +333,10 @@ bool BrokerSessions::requestTastytrade(const QString& login, const QString& unde
 }
 
 bool BrokerSessions::requestMtBridge(quint16 port, const QString& token, const QStringList& symbols) {
-    return ensureMtBridgeSession()->listen(port, token, symbols);
+    MtBridgeSession* s = ensureMtBridgeSession();
+    // A new listen waits for a terminal to greet again, perhaps with other symbols.
+    depthDown(QStringLiteral("mt"), true);
+    return s->listen(port, token, symbols);
 }
 
 bool BrokerSessions::requestOanda(const QString& accountId, bool practice, const QStringList& symbols) {
@@ -376,7 +388,7 @@ bool BrokerSessions::requestCryptoData(int venue, const QStringList& symbols) {
                 [this](const QString& e) { say(tr_("Crypto data error — %1").arg(e), 6000); });
     }
     // A new connect starts a new stream: the books of the one before stand still meanwhile.
-    depthDown(key);
+    depthDown(key, true);
     announceStart(key, label, kBsConnecting);
     cryptoDepth_->connectExchange(static_cast<CryptoDepthSession::Exchange>(venue), symbols);
     return true;

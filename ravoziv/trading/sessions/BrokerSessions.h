@@ -91,8 +91,9 @@ private:
     // A book from the session of feed `key`: remembered under that feed, handed to the ladders.
     void onDepth(const QString& key, const QString& symbol, const QJsonObject& book);
     // The stream of feed `key` is gone (dropped, reconnecting, replaced): every symbol it handed
-    // a book stands still, so its ladders mark that book old until the feed's next one.
-    void depthDown(const QString& key);
+    // a book stands still, so its ladders mark that book old until the feed's next one. A
+    // `replaced` stream also forgets those symbols; a dropped one brings them back itself.
+    void depthDown(const QString& key, bool replaced = false);
     void onChain(const QString& underlying, const QByteArray& bytes);
     void say(const QString& text, int ms) const;
     static QString secret(const QString& key);
