@@ -47,6 +47,18 @@ protected:
         return dom;
     }
     BrokerSessions& sessions() { return ensureBrokerSessions(*window); }
+    // A loopback Ironbeam demo: its sign-in and stream services, and the trader's keys.
+    void serveIronbeam(testkit::HttpService& rest, WsGateway& stream) {
+    ASSERT_TRUE(rest.start());
+    ASSERT_TRUE(stream.listen());
+    QSettings().setValue(QStringLiteral("brokerHosts/ironbeam_demo"), rest.baseUrl());
+    QSettings().setValue(QStringLiteral("brokerHosts/ironbeam_demo_stream"), stream.baseUrl());
+    rest.setReply(QStringLiteral("/v2/auth"), HttpReply::json(R"({"token":"tok-1"})"));
+    rest.setReply(QStringLiteral("/v2/stream/create"), HttpReply::json(R"({"streamId":"st-1"})"));
+    rest.setDefaultReply(HttpReply::json("{}"));
+    world.keychain.entries.insert(QStringLiteral("ironbeam-password"), QStringLiteral("pw"));
+    world.keychain.entries.insert(QStringLiteral("ironbeam-api-key"), QStringLiteral("key"));
+    }
 
     std::unique_ptr<ShellHost> window;
 };
@@ -65,15 +77,7 @@ int received(const FakeBroker& peer, const std::string& part) {
 TEST_F(BrokerLadderFeedDownTest, AnIronbeamStreamThatDropsMarksItsLadderUntilItsNextBook) {
     testkit::HttpService rest;
     WsGateway stream;
-    ASSERT_TRUE(rest.start());
-    ASSERT_TRUE(stream.listen());
-    QSettings().setValue(QStringLiteral("brokerHosts/ironbeam_demo"), rest.baseUrl());
-    QSettings().setValue(QStringLiteral("brokerHosts/ironbeam_demo_stream"), stream.baseUrl());
-    rest.setReply(QStringLiteral("/v2/auth"), HttpReply::json(R"({"token":"tok-1"})"));
-    rest.setReply(QStringLiteral("/v2/stream/create"), HttpReply::json(R"({"streamId":"st-1"})"));
-    rest.setDefaultReply(HttpReply::json("{}"));
-    world.keychain.entries.insert(QStringLiteral("ironbeam-password"), QStringLiteral("pw"));
-    world.keychain.entries.insert(QStringLiteral("ironbeam-api-key"), QStringLiteral("key"));
+    ASSERT_NO_FATAL_FAILURE(serveIronbeam(rest, stream));
     LadderWidget* es = ladderOn(QStringLiteral("ES"));
 
     ASSERT_TRUE(sessions().requestIronbeam(QStringLiteral("trader"), true, {QStringLiteral("XCME:ES.Z25")}));
@@ -193,15 +197,7 @@ TEST_F(BrokerLadderFeedDownTest, AnIbkrGatewayStreamThatDropsMarksItsLadderUntil
 TEST_F(BrokerLadderFeedDownTest, AnIbkrSubscriptionMovedToAnotherContractNoLongerMarksTheOldOnesLadder) {
     testkit::HttpService rest;
     WsGateway stream;
-    ASSERT_TRUE(rest.start());
-    ASSERT_TRUE(stream.listen());
-    QSettings().setValue(QStringLiteral("brokerHosts/ironbeam_demo"), rest.baseUrl());
-    QSettings().setValue(QStringLiteral("brokerHosts/ironbeam_demo_stream"), stream.baseUrl());
-    rest.setReply(QStringLiteral("/v2/auth"), HttpReply::json(R"({"token":"tok-1"})"));
-    rest.setReply(QStringLiteral("/v2/stream/create"), HttpReply::json(R"({"streamId":"st-1"})"));
-    rest.setDefaultReply(HttpReply::json("{}"));
-    world.keychain.entries.insert(QStringLiteral("ironbeam-password"), QStringLiteral("pw"));
-    world.keychain.entries.insert(QStringLiteral("ironbeam-api-key"), QStringLiteral("key"));
+    ASSERT_NO_FATAL_FAILURE(serveIronbeam(rest, stream));
     FakeBroker gatewayPeer;
     gatewayPeer.on_http([](const BrokerRequest& r) {
         if (r.target.ends_with("/tickle"))
