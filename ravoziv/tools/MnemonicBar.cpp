@@ -49,12 +49,21 @@ const QString kMbSuggestionSep = QStringLiteral("  —  ");
 
 QStringList mbWords(const QString& text) { return text.split(QLatin1Char(' '), Qt::SkipEmptyParts); }
 
-// What may follow an order's or an alert's last word: nothing, or the key the placeholder names
-// ("<GO>", typed with or without its brackets).
+// A key word as the placeholder writes it ("<CHART>", "<GO>") or as typed bare, upper-cased and
+// without its brackets; a word still being typed ("<CH") loses its opening bracket.
+QString mbKeyWord(const QString& word) {
+    QStringView w(word);
+    if (w.startsWith(QLatin1Char('<'))) {
+        w = w.mid(1);
+        if (w.endsWith(QLatin1Char('>')))
+            w.chop(1);
+    }
+    return w.toString().toUpper();
+}
+
+// What may follow an order's or an alert's last word: nothing, or the key the placeholder names.
 bool mbOnlyGo(const QStringList& rest) {
-    return rest.isEmpty() ||
-           (rest.size() == 1 && (rest.first().compare(QLatin1String("GO"), Qt::CaseInsensitive) == 0 ||
-                                 rest.first().compare(QLatin1String("<GO>"), Qt::CaseInsensitive) == 0));
+    return rest.isEmpty() || (rest.size() == 1 && mbKeyWord(rest.first()) == QLatin1String("GO"));
 }
 
 // The verbs a symbol takes, and the panel opener each runs.
@@ -262,7 +271,7 @@ bool MnemonicBar::tryExecute(const QString& line) {
     if (w && w->symbolBus())
         w->symbolBus()->setSymbol(head);
     if (words.size() >= 2 && w) {
-        const QString verb = words.at(1).toUpper();
+        const QString verb = mbKeyWord(words.at(1));
         for (const MbVerb& v : kMbVerbs)
             if (verb == QLatin1String(v.word)) {
                 w->openPanelByOpener(v.opener);
@@ -336,7 +345,7 @@ QString MnemonicBar::symbolQueryPart(const QString& text) const {
     if (isCommandWord(words.first().toUpper()))
         return {};
     if (words.size() > 1) {
-        const QString last = words.last().toUpper();
+        const QString last = mbKeyWord(words.last());
         for (const MbVerb& v : kMbVerbs)
             if (QLatin1String(v.word).startsWith(last)) {
                 words.removeLast();

@@ -46,6 +46,7 @@
 #include "app/Subsystems.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "shell/docks/KeyedDocks.h"
 #include "chart/ChartParts.h"
 #include "chart/ChartEvents.h"
 #include "chart/ChartStudies.h"
@@ -280,9 +281,10 @@ TEST_F(ToolsWindowTest, CommandLineRunsWhatItCanAndNeverTurnsCommandWordsIntoSym
         SCOPED_TRACE(o.line);
         w.statusBar()->clearMessage();
         EXPECT_EQ(bar->tryExecute(QString::fromLatin1(o.line)), o.sent);
-        if (!o.sent)
+        if (!o.sent) {
             EXPECT_TRUE(w.statusBar()->currentMessage().contains(QStringLiteral(" not taken")))
                 << w.statusBar()->currentMessage().toStdString();
+        }
     }
 
     struct Query {
@@ -291,7 +293,8 @@ TEST_F(ToolsWindowTest, CommandLineRunsWhatItCanAndNeverTurnsCommandWordsIntoSym
     };
     const Query queries[] = {{"es ch", "es"},  {"es", "es"},   {"  ", ""},
                              {"buy 5 es", ""}, {"tf 5m", ""},  {"apple inc", "apple inc"},
-                             {"nq dom", "nq"}, {"nq fo", "nq"}};
+                             {"nq dom", "nq"}, {"nq fo", "nq"},  {"es <CHART>", "es"},
+                             {"es <ch", "es"}};
     for (const Query& q : queries)
         EXPECT_EQ(bar->symbolQueryPart(QString::fromLatin1(q.text)), QString::fromLatin1(q.part)) << q.text;
     const Query ghosts[] = {{"es ch", "ART"},     {"es d", "OM"},     {"es t", "PO"},
@@ -299,6 +302,15 @@ TEST_F(ToolsWindowTest, CommandLineRunsWhatItCanAndNeverTurnsCommandWordsIntoSym
                             {"es", ""},           {"BTC-USD ch", ""}, {"es c x", ""}};
     for (const Query& g : ghosts)
         EXPECT_EQ(bar->computeGhost(QString::fromLatin1(g.text)), QString::fromLatin1(g.part)) << g.text;
+
+    // The placeholder's own example, typed as it reads: the verb in its key's brackets opens the chart.
+    if (ads::CDockWidget* open = w.keyedDocks()->dockByStem("ChartCanvasV3"))
+        open->closeDockWidget();
+    EXPECT_TRUE(bar->tryExecute(QStringLiteral("nq <CHART>")));
+    EXPECT_EQ(w.symbolBus()->symbol(), QStringLiteral("NQ"));
+    ads::CDockWidget* chart = w.keyedDocks()->dockByStem("ChartCanvasV3");
+    ASSERT_NE(chart, nullptr) << "\"nq <CHART>\" opened no chart";
+    EXPECT_FALSE(chart->isClosed());
 }
 
 TEST(PerfOverlaySwitch, PerfOneShowsTheOverlayAtStart) {
