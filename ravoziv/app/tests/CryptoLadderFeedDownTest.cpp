@@ -9,6 +9,7 @@
 #include "orderflow/DomRouting.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/LadderWidget.h"
+#include "shell/ConnectionStatusBar.h"
 #include "shell/ShellHost.h"
 #include "trading/sessions/BrokerSessions.h"
 
@@ -111,6 +112,10 @@ TEST_F(CryptoLadderFeedDownTest, ARefusedSubscriptionLeavesTheLiveBookAloneAndAB
     ASSERT_TRUE(WsGateway::waitFor(
         [&] { return window.statusBar()->currentMessage().contains(QStringLiteral("Invalid symbol")); }, 5000));
     EXPECT_FALSE(btc->bookFeedDown()) << "the venue refused another symbol; this one streams on";
+    ConnectionStatusBar* lights = window.connectionBar();
+    ASSERT_NE(lights, nullptr);
+    EXPECT_EQ(lights->feeds().value(QStringLiteral("crypto-data")).state, 1)
+        << "the CRYPTO light went out over a feed that streams on";
 
     // Update 3 after 1: the update between is lost, and the book is wrong from here on.
     venue.sendToAll(

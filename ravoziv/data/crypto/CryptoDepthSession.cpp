@@ -347,7 +347,10 @@ void CryptoDepthSession::sayNoBook() {
         emit noticeOccurred(text);
         return;
     }
+    // A stream that brings no book at all is no feed, connected or not: its state says so
+    // (an error alone is no drop), then the reason; its first book makes it live again.
     m_saidNoBook = true;
+    emit statusChanged(QStringLiteral("Offline"));
     emit errorOccurred(text);
 }
 

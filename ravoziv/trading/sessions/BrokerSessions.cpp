@@ -90,6 +90,15 @@ void BrokerSessions::onDepthFeedState(const QString& key, const QString& label, 
 }
 
 void BrokerSessions::onError(const QString& key, const QString& label, const char* format, const QString& error) {
+    // An error on a feed whose last state was up is no drop by itself: a venue refusing one
+    // symbol, an order refused or one poll that failed leave the stream or the account live, and
+    // each session says its own "Offline" or "Reconnecting…" when it does go. Turned off here, the
+    // light would stay out over a live feed (no new "Live" comes while it stays up) and the
+    // squawk would call a drop that never happened.
+    if (feeds_.seen(key).lastKind == FeedStateKind::Up) {
+        say(tr_(format).arg(error), 6000);
+        return;
+    }
     const QString offline = QStringLiteral("Offline");
     if (hooks_.led)
         hooks_.led(key, label, offline);

@@ -479,11 +479,11 @@ TEST(CryptoDepthSession, AStreamThatBringsNoBookNamesTheSymbolsToCheck) {
     const QString said =
         QStringLiteral("Bybit sent no book for BTCUSDTX in 15 s — check that it lists this symbol (renamed or delisted?)");
     ASSERT_TRUE(WsGateway::waitFor([&] { return w.errors.contains(said); }, 5000)) << w.errors.join(" | ").toStdString();
-    EXPECT_EQ(w.statuses, (QStringList{"Connecting…", "Live"}));
+    EXPECT_EQ(w.statuses, (QStringList{"Connecting…", "Live", "Offline"})) << "no book at all is no feed";
     w.gateway.sendToAll(
         R"({"topic":"orderbook.50.BTCUSDTX","type":"snapshot","data":{"s":"BTCUSDTX","b":[["1","1"]],"a":[],"u":1}})");
     ASSERT_TRUE(w.waitBooks(1));
-    EXPECT_EQ(w.statuses, (QStringList{"Connecting…", "Live", "Live"}));
+    EXPECT_EQ(w.statuses, (QStringList{"Connecting…", "Live", "Offline", "Live"}));
     EXPECT_EQ(w.errors.count(said), 1);
 }
 

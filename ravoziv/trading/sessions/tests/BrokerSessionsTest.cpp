@@ -137,7 +137,8 @@ TEST(BrokerSessions, TheStatusLineSaysAFeedsStateInTheTradersLanguage) {
 }
 
 // One symbol among several that brings no book is said on the status line while the crypto
-// row stays as the stream is; a stream with no book at all is an error that turns it off.
+// row stays as the stream is, and so is any error while the stream is live; a stream with no
+// book at all says it is offline, with its reason.
 TEST(BrokerSessions, ACryptoSymbolWithoutABookIsSaidWithoutTurningTheRowOff) {
     BsWorld w;
     QSettings().setValue("cryptoVenues/bybit_ws", "ws://127.0.0.1:9"); // refused at once
@@ -149,8 +150,13 @@ TEST(BrokerSessions, ACryptoSymbolWithoutABookIsSaidWithoutTurningTheRowOff) {
     emit depth->noticeOccurred(QStringLiteral("Bybit sent no book for ETHUSDTX in 15 s"));
     EXPECT_EQ(w.messages.last(), QStringLiteral("Crypto data error — Bybit sent no book for ETHUSDTX in 15 s (6000)"));
     EXPECT_EQ(w.leds, leds) << "the light is left as the stream is";
+    emit depth->errorOccurred(QStringLiteral("Bybit refused a subscription"));
+    EXPECT_EQ(w.messages.last(), QStringLiteral("Crypto data error — Bybit refused a subscription (6000)"));
+    EXPECT_EQ(w.leds, leds) << "an error on a live stream is no drop";
+    emit depth->statusChanged(QStringLiteral("Offline"));
     emit depth->errorOccurred(QStringLiteral("Bybit sent no book for BTCUSDT, ETHUSDTX in 15 s"));
     EXPECT_EQ(w.leds.last(), QStringLiteral("crypto-data|CRYPTO|Offline"));
+    EXPECT_EQ(w.messages.last(), QStringLiteral("Crypto data error — Bybit sent no book for BTCUSDT, ETHUSDTX in 15 s (6000)"));
 }
 
 TEST(BrokerSessions, RequestsNeedTheirKeychainEntries) {

@@ -404,15 +404,23 @@ TEST_F(ConnectHandlers, ASecretSavedOnceIsOfferedBackAfterARestart) {
 
 // The trader's own venue account (Bybit's testnet here): the row and the status line follow the
 // account session, Live when the venue answers, the venue's own words when it refuses the key.
+// A refusal once the account is live (its positions here, answered after its wallet) is said,
+// and the row stays live: the account polls on, and only the session's own state takes it down.
 TEST_F(ConnectHandlers, AVenueAccountSaysLiveOrWhatTheVenueRefused) {
+    const QByteArray positionsListed = R"({"retCode":0,"result":{"list":[]}})";
     const struct {
         const char* name;
         QByteArray wallet;
+        QByteArray positions;
         const char* said;
+        int led;
     } cases[] = {
-        {"answers", R"({"retCode":0,"retMsg":"OK","result":{"list":[]}})", "Crypto account: Live"},
-        {"refuses the key", R"({"retCode":10003,"retMsg":"API key is invalid."})",
-         "Crypto account error — API key is invalid. (10003)"},
+        {"answers", R"({"retCode":0,"retMsg":"OK","result":{"list":[]}})", positionsListed, "Crypto account: Live", 1},
+        {"refuses the key", R"({"retCode":10003,"retMsg":"API key is invalid."})", positionsListed,
+         "Crypto account error — API key is invalid. (10003)", 3},
+        {"refuses its positions once live", R"({"retCode":0,"retMsg":"OK","result":{"list":[]}})",
+         R"({"retCode":10005,"retMsg":"Permission denied for positions."})",
+         "Crypto account error — Permission denied for positions. (10005)", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -420,7 +428,9 @@ TEST_F(ConnectHandlers, AVenueAccountSaysLiveOrWhatTheVenueRefused) {
         venue.http.setReply("/v5/market/time",
                             HttpReply::json(R"({"retCode":0,"result":{"timeSecond":"1","timeNano":"1000000000"}})"));
         venue.http.setReply("/v5/account/wallet-balance", HttpReply::json(c.wallet));
-        venue.http.setReply("/v5/position/list", HttpReply::json(R"({"retCode":0,"result":{"list":[]}})"));
+        HttpReply positions = HttpReply::json(c.positions);
+        positions.delayMs = 300; // the wallet's answer, which makes the account live, comes first
+        venue.http.setReply("/v5/position/list", positions);
         QSettings().setValue(QStringLiteral("cryptoTrade/bybit_rest_test"), venue.base);
         ConnectDesk desk(world);
         ASSERT_EQ(desk.connect(ConnectionsWindow::CryptoTrade,
@@ -434,7 +444,7 @@ TEST_F(ConnectHandlers, AVenueAccountSaysLiveOrWhatTheVenueRefused) {
         const QString said = QString::fromUtf8(c.said);
         EXPECT_EQ(desk.saidStartingWith(said), said) << desk.said.join(" | ").toStdString();
         if (desk.window.connectionBar())
-            EXPECT_EQ(desk.led(QStringLiteral("crypto-trade")), c.said == cases[0].said ? 1 : 3);
+            EXPECT_EQ(desk.led(QStringLiteral("crypto-trade")), c.led);
         expectOnlyInKeychain(QStringLiteral("bybit-Secret-6620"), QStringLiteral("bybit-testnet-api-secret"));
         QSettings().remove(QStringLiteral("cryptoTrade/bybit_rest_test"));
     }
