@@ -559,6 +559,52 @@ TEST(TagEditor, DeletesOnlyThePickedTagAndAsksWhenTradesCarryIt) {
     EXPECT_EQ(w.store->tagById(unused), nullptr);
 }
 
+// The question before a deletion names the tag as the trader typed it and says how many trades
+// lose it, even when the name holds a percent sign before a digit or another script.
+TEST(TagEditor, TheDeleteQuestionNamesTheTagAsTyped) {
+    StoreWorld w;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() - 3600000;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(w.fill("ES", "BUY", 1, 5000, now + i * 120000) && w.fill("ES", "SELL", 1, 5002, now + i * 120000 + 60000));
+    QList<qint64> ids;
+    for (const RoundTripTrade& t : w.closed())
+        ids << t.id;
+    const QString names[] = {QStringLiteral("Took 50%1R"), QStringLiteral("押し目買い %1%2")};
+    QList<int> tagIds;
+    for (const QString& name : names) {
+        tagIds << w.store->createTag(name, JournalTag::Mistake, 2, 0);
+        ASSERT_EQ(w.store->applyTagsToTrades(ids, {tagIds.last()}, {}), 3);
+    }
+    TagEditorDialog dialog(nullptr, w.store.get());
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QPushButton* remove = nullptr;
+    for (QPushButton* b : dialog.findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("Delete Selected"))
+            remove = b;
+    ASSERT_NE(remove, nullptr);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(names[k].toStdString());
+        for (int i = 0; i < dialog.list()->count(); ++i)
+            if (dialog.list()->item(i)->data(Qt::UserRole).toInt() == tagIds[k]) {
+                QListWidgetItem* item = dialog.list()->item(i);
+                dialog.list()->scrollToItem(item);
+                QTest::mouseClick(dialog.list()->viewport(), Qt::LeftButton, {},
+                                  dialog.list()->visualItemRect(item).center());
+            }
+        auto seen = playbooktest::answerNextModal([](QDialog* d) { d->reject(); });
+        remove->click();
+        ASSERT_EQ(seen->count, 1);
+        EXPECT_EQ(seen->text.toStdString(),
+                  QStringLiteral("Delete the tag \"%1\"? Every trade that carries it loses it (3 in all). "
+                                 "This cannot be undone.")
+                      .arg(names[k])
+                      .toStdString());
+        EXPECT_NE(w.store->tagById(tagIds[k]), nullptr) << "declined, kept";
+    }
+}
+
 // The journal's own tags read in the trader's language on the tag wall, while the book keeps
 // their English names (an export, a filter and a restore read the same tag in every language);
 // a tag the trader named himself is painted as he wrote it, even when it is a seeded word in
