@@ -14,6 +14,7 @@
 #include "selftest/FixedClock.h"
 
 #include <QPainter>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -82,11 +83,12 @@ void JournalAnalyticsView::pumpPlanFetches() {
         const qint64 to =
             std::max<qint64>(std::min<qint64>(fixedOrWallNowMs(), t.openMs + kPlanHorizonMs) / 1000, from + 60);
         const int generation = planGeneration_;
-        requestPath(
-            QStringLiteral("/api/chart?symbol=%1&resolution=1m&from=%2&to=%3")
-                .arg(root.isEmpty() ? t.symbol : root)
-                .arg(from)
-                .arg(to),
+        // A symbol outside the book table is the trade's own (typed, imported): encoded, so that
+        // an "&" or "#" in it ("M&M") cannot ask for another symbol's bars or cut the window off,
+        // and filled in one pass, so that an escape ("%2F" of "BRK/B") is no place for a figure.
+        const QString symbol = QString::fromLatin1(QUrl::toPercentEncoding(root.isEmpty() ? t.symbol : root));
+        requestPath(QStringLiteral("/api/chart?symbol=%1&resolution=1m&from=%2&to=%3")
+                        .arg(symbol, QString::number(from), QString::number(to)),
             [this, generation, index](const QByteArray& b) { onPlanBarsFetched(generation, index, b); },
             [this, generation, index] { onPlanFailed(generation, index); });
     }

@@ -260,7 +260,7 @@ int JournalDebriefView::drawSessionBoard(QPainter& p, const QRect& r) {
             p.drawText(side.box(dbBox(x, y, R - 4, y + 16)), leading, tr_("none applied"));
         }
         for (const DebriefTagCount& c : d.tagCounts) {
-            const QString text = QStringLiteral("%1 x%2").arg(shownTagName(c.name)).arg(c.count);
+            const QString text = QStringLiteral("%1 x%2").arg(shownTagName(c.name), QString::number(c.count));
             const int adv = fm.horizontalAdvance(text);
             if (x + adv + 10 > R)
                 break; // a narrow board drops the chips that do not fit rather than wrapping

@@ -107,8 +107,7 @@ MirrorRead computeMirrorRead(const QList<RoundTripTrade>& trades, const QList<Jo
             if (tag.id == topId) {
                 m.lines << (trCount("The tag you reached for most was \"%1\" — %2 trade.",
                                     "The tag you reached for most was \"%1\" — %2 trades.", topCount))
-                               .arg(tag.name)
-                               .arg(topCount);
+                               .arg(tag.name, QString::number(topCount));
                 break;
             }
     return m;

@@ -156,8 +156,7 @@ void PlaybookCanvas::deleteSelection() {
             const QString label = n->label.isEmpty() ? PlaybookNode::kindName(n->kind) : n->label;
             const QString text =
                 (trCount("Delete “%1” and its %2 connection?", "Delete “%1” and its %2 connections?", touching))
-                    .arg(label)
-                    .arg(touching);
+                    .arg(label, QString::number(touching));
             if (!prompt::confirm(this, tr_("Delete Node"), text, tr_("DELETE")))
                 return;
         }

@@ -1,6 +1,7 @@
 // The playbook chip and its picker; see PlaybookPickerChip.h.
 #include "journal/playbook/PlaybookPickerChip.h"
 
+#include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "journal/JournalTagPalette.h"
@@ -8,14 +9,17 @@
 #include "journal/playbook/PlaybookStore.h"
 #include "journal/window/TagChipDelegate.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace quorvane {
@@ -115,8 +119,23 @@ void PlaybookPickerChip::openPicker() {
     lay->addWidget(nodeList, 2);
 
     const QList<PlaybookSnapshot> snapshots = PlaybookStore::snapshots(journal_);
+    // Two playbooks saved under one name would be two rows alike, and a trade linked to the one
+    // not meant: a shared name is told apart by when each was saved (the tree window's Load list
+    // shows the same), and by its id when that is alike too.
+    QHash<QString, int> named;
+    for (const PlaybookSnapshot& s : snapshots)
+        ++named[s.name];
+    QSet<QString> listed;
     for (const PlaybookSnapshot& s : snapshots) {
-        auto* item = new QListWidgetItem(s.name.isEmpty() ? tr_("(unnamed snapshot)") : s.name, snapshotList);
+        QString text = s.name.isEmpty() ? tr_("(unnamed snapshot)") : s.name;
+        if (named.value(s.name) > 1) {
+            text += QStringLiteral("    ") + displayDateTime(QDateTime::fromMSecsSinceEpoch(s.updatedMs))
+                                               .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+            if (listed.contains(text))
+                text += QStringLiteral("  ·%1").arg(s.id);
+        }
+        listed.insert(text);
+        auto* item = new QListWidgetItem(text, snapshotList);
         item->setData(Qt::UserRole, s.id);
     }
     if (snapshots.isEmpty())

@@ -290,12 +290,12 @@ void JournalWindow::onExportReportCard() {
     history.to = QDateTime();
     for (const EdgeRow& row : store_.edgeRowsByPlaybook(history))
         addWordChoice(scope, LocaleText([label = row.label, trades = row.trades] {
-                          return tr_("Setup · %1  (%2)").arg(PlaybookModel::shownLabel(label)).arg(trades);
+                          return tr_("Setup · %1  (%2)").arg(PlaybookModel::shownLabel(label), QString::number(trades));
                       }),
                       encodePlaybookScope(row.snapshotId, row.id));
     for (const EdgeRow& row : store_.edgeRowsByTag(history))
         addWordChoice(scope, LocaleText([label = row.label, trades = row.trades] {
-                          return tr_("Tag · %1  (%2)").arg(shownTagName(label)).arg(trades);
+                          return tr_("Tag · %1  (%2)").arg(shownTagName(label), QString::number(trades));
                       }),
                       QStringLiteral("tag:%1").arg(row.id));
     box->addWidget(scope);

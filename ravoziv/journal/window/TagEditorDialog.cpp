@@ -104,8 +104,7 @@ void TagEditorDialog::deleteSelected() {
         const JournalTag* tag = store_.tagById(id);
         const QString text =
             tr_("Delete the tag \"%1\"? Every trade that carries it loses it (%2 in all). This cannot be undone.")
-                .arg(tag ? shownTagName(tag->name) : QString())
-                .arg(trades);
+                .arg(tag ? shownTagName(tag->name) : QString(), QString::number(trades));
         if (!prompt::confirm(this, tr_("Delete Tag"), text, tr_("DELETE")))
             return;
     }

@@ -361,6 +361,39 @@ TEST(PlanPipeline, FailuresCountedStaleRepliesIgnoredAndAMovedStopReplayed) {
     EXPECT_TRUE(view.planJobs().last().done == false) << "the failed one is asked again too";
 }
 
+// A bracket on a symbol outside the recorded books is replayed on that symbol's own bars: its
+// "&", "#", "/" or space asks for no other symbol and keeps the window whole.
+TEST(PlanPipeline, ASymbolOfItsOwnIsAskedForAsItIsWritten) {
+    PipeWorld p;
+    const char* const symbols[] = {"M&M", "ES#", "BRK/B", "RDS A", "X%2Y"};
+    qint64 at = kPipeBase;
+    for (const char* symbol : symbols) {
+        p.w.store->recordBracket(QString::fromLatin1(symbol), 98, 104, QStringLiteral("LIVE"));
+        ASSERT_TRUE(p.w.fill(symbol, "BUY", 1, 100, at, "LIVE"));
+        ASSERT_TRUE(p.w.fill(symbol, "SELL", 1, 102, at + 120000, "LIVE"));
+        at += 600000;
+    }
+    p.serveBars(0);
+    JournalAnalyticsView view(*p.w.store);
+    view.setFilter(pipeAll(), QStringLiteral("ALL"));
+    view.setBoardMode(JournalAnalyticsView::HeldToPlan);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return pipePlansSettled(view); }, 8000));
+    QStringList asked;
+    for (const HttpRequestRecord& r : p.http.requestsFor(QStringLiteral("/api/chart"))) {
+        asked << r.queryItem(QStringLiteral("symbol"));
+        EXPECT_EQ(r.queryItem(QStringLiteral("resolution")), QStringLiteral("1m")) << r.target.toStdString();
+        EXPECT_EQ(r.queryItem(QStringLiteral("to")).toLongLong() - r.queryItem(QStringLiteral("from")).toLongLong(),
+                  21600)
+            << r.target.toStdString();
+    }
+    asked.sort();
+    QStringList want;
+    for (const char* symbol : symbols)
+        want << QString::fromLatin1(symbol);
+    want.sort();
+    EXPECT_EQ(asked.join(QLatin1Char('|')).toStdString(), want.join(QLatin1Char('|')).toStdString());
+}
+
 TEST(FillPipeline, AWindowNotYetRecordedToItsEndAndAnOpenBracketOnAShortTapeAreAskedAgain) {
     PipeWorld p;
     // A trade of the last minute: the minute after its fills has not happened yet.

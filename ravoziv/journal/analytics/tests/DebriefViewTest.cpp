@@ -10,6 +10,7 @@
 #include "journal/analytics/JournalDebriefView.h"
 #include "render/tests/TextRecorder.h"
 
+#include <QDateTime>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -180,4 +181,36 @@ TEST(DebriefView, AnArabicDeskReadsTheTagsRowAndTheDayArrowsFromTheRight) {
         QTest::mouseClick(&view, Qt::LeftButton, {}, back->rect.center());
         EXPECT_EQ(view.day(), akDay(12).addDays(-1));
     });
+}
+
+// A tag's name is the trader's own text: on the debrief's tags row it reads as typed beside its
+// count, even where it holds a percent sign before a digit, markup or another script.
+TEST(DebriefView, TheTagsRowShowsEachNameAsTyped) {
+    StoreWorld w;
+    const QDate day(2024, 6, 4);
+    const qint64 at = QDateTime(day, QTime(10, 0)).toMSecsSinceEpoch();
+    const struct {
+        const char* name;
+        int trades;
+    } tags[] = {{"Took 50%1R", 2}, {"<b>%2</b> & fade", 1}, {"押し目買い %1%2", 1}};
+    int n = 0;
+    for (const auto& t : tags) {
+        const int id = w.store->createTag(QString::fromUtf8(t.name), JournalTag::Setup, 3, 0);
+        for (int i = 0; i < t.trades; ++i, ++n) {
+            ASSERT_TRUE(w.fill("ES", "BUY", 1, 5000, at + n * 600000, "LIVE", 0, QStringLiteral("b%1").arg(n)));
+            ASSERT_TRUE(w.fill("ES", "SELL", 1, 5001, at + n * 600000 + 60000, "LIVE", 0, QStringLiteral("s%1").arg(n)));
+            ASSERT_EQ(w.store->applyTagsToTrades({w.closed().last().id}, {id}, {}), 1);
+        }
+    }
+    JournalDebriefView view(*w.store);
+    view.resize(1100, 560);
+    view.setDay(day);
+    view.grab();
+    ASSERT_EQ(view.debrief().trades, 4);
+    // Another script is drawn in runs of its own fonts: the row is read as the runs join.
+    const QString drawn = testing_support::renderedTexts(view).all().join(QString());
+    for (const auto& t : tags) {
+        const QString want = QStringLiteral("%1 x%2").arg(QString::fromUtf8(t.name), QString::number(t.trades));
+        EXPECT_TRUE(drawn.contains(want)) << want.toStdString() << " in " << drawn.toStdString();
+    }
 }

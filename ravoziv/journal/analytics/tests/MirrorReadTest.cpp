@@ -180,6 +180,15 @@ TEST(MirrorRead, TheTagReachedForMost) {
     RoundTripTrade open = mrTrip(kDay, 10);
     open.closeMs = 0;
     EXPECT_EQ(computeMirrorRead({open}, {}, kDay).closedTrades, 0);
+
+    // A name is the trader's own text: a percent sign before a digit, markup or another script
+    // is read back as typed, and the count stays the count.
+    for (const QString& name : {QStringLiteral("Took 50%1R"), QStringLiteral("<b>%2</b> & fade"),
+                                QStringLiteral("押し目買い %1%2")}) {
+        chase.name = name;
+        EXPECT_EQ(computeMirrorRead(trades, {chase}, kDay).lines.last().toStdString(),
+                  QStringLiteral("The tag you reached for most was \"%1\" — 2 trades.").arg(name).toStdString());
+    }
 }
 
 TEST(MirrorRead, TheSpokenLineIsAlwaysOneTheVoiceHolds) {

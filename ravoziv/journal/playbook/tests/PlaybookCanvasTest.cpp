@@ -270,6 +270,16 @@ TEST(PlaybookCanvas, DeletesEdgesAtOnceAndAsksBeforeANodeTakesItsConnections) {
     EXPECT_EQ(seen->title, QStringLiteral("Delete Node"));
     EXPECT_EQ(seen->text, QStringLiteral("Delete “Out C” and its 1 connection?"));
     EXPECT_NE(w.canvas->model().node(3), nullptr);
+    // The label is the trader's text, asked about as typed: a percent sign before a digit is no
+    // place for the count.
+    for (const QString& label : {QStringLiteral("Took 50%1R"), QStringLiteral("押し目買い %1%2")}) {
+        w.canvas->model().node(3)->label = label;
+        w.canvas->selectNode(3);
+        seen = answerNextModal([](QDialog* d) { d->reject(); });
+        w.key(QEvent::KeyPress, Qt::Key_Backspace);
+        EXPECT_EQ(seen->text.toStdString(), QStringLiteral("Delete “%1” and its 1 connection?").arg(label).toStdString());
+    }
+    w.canvas->model().node(3)->label = QStringLiteral("Out C");
 
     // Three connections and no label: the kind's name, the plural; confirming removes them.
     PlaybookModel& m = w.canvas->model();

@@ -7,6 +7,7 @@
 #include "PlaybookTestKit.h"
 #include "journal/tests/JournalTestKit.h"
 
+#include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "journal/JournalTagPalette.h"
 #include "journal/playbook/PlaybookModel.h"
@@ -14,10 +15,12 @@
 #include "journal/playbook/PlaybookStore.h"
 #include "journal/window/JournalWindow.h"
 
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QImage>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QSqlQuery>
 #include <QSignalSpy>
 
 using namespace quorvane;
@@ -177,6 +180,49 @@ TEST(PlaybookPickerChip, LinksAndClearsTheSelectedTradeThroughThePicker) {
     EXPECT_EQ(cleared.playbookSnapshotId, -1);
     EXPECT_EQ(cleared.playbookNodeId, 0);
     EXPECT_FALSE(c.chip->isLinked());
+}
+
+// Two playbooks saved under one name are two rows the trader tells apart, by when each was saved
+// (and by id when that is alike too), and the one picked is the one the trade links to.
+TEST(PlaybookPickerChip, TwoPlaybooksOfOneNameAreToldApartAndTheOnePickedIsLinked) {
+    ChipWorld c;
+    ASSERT_TRUE(c.journal->selectTradeForTest(c.trade));
+    const qint64 older = saveBook(c.w.db.get(), "Breakout", {{PlaybookNode::Outcome, "Enter Long"}});
+    const qint64 other = saveBook(c.w.db.get(), "Opening", {{PlaybookNode::Outcome, "Fade"}});
+    const qint64 newer = saveBook(c.w.db.get(), "Breakout", {{PlaybookNode::Outcome, "Half Size"}});
+    const qint64 twin = saveBook(c.w.db.get(), "Breakout", {{PlaybookNode::Outcome, "Skip"}});
+    const QDateTime olderAt(QDate(2026, 3, 2), QTime(9, 30));
+    const QDateTime newerAt(QDate(2026, 3, 5), QTime(14, 0));
+    const auto stamp = [&c](qint64 id, const QDateTime& at) {
+        QSqlQuery q(c.w.db->database());
+        return q.exec(QStringLiteral("UPDATE playbook SET updated_ms = %1 WHERE id = %2")
+                          .arg(QString::number(at.toMSecsSinceEpoch()), QString::number(id)));
+    };
+    ASSERT_TRUE(stamp(older, olderAt) && stamp(other, olderAt) && stamp(newer, newerAt) && stamp(twin, newerAt));
+    const auto when = [](const QDateTime& at) {
+        return displayDateTime(at).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    };
+    QSignalSpy changed(c.chip, &PlaybookPickerChip::playbookChanged);
+    qint64 picked = 0;
+    const PickerState s = runPicker(c.chip, [&](QDialog* d, QListWidget* snapshots, QListWidget* nodes) {
+        for (int i = 0; i < snapshots->count(); ++i)
+            if (snapshots->item(i)->text().contains(when(olderAt)) &&
+                snapshots->item(i)->text().startsWith(QLatin1String("Breakout"))) {
+                snapshots->setCurrentRow(i);
+                picked = snapshots->item(i)->data(Qt::UserRole).toLongLong();
+            }
+        nodes->setCurrentRow(0);
+        d->accept();
+    });
+    // Newest first; on equal times the higher id first.
+    const QStringList want{QStringLiteral("Breakout    %1").arg(when(newerAt)),
+                           QStringLiteral("Breakout    %1  ·%2").arg(when(newerAt), QString::number(newer)),
+                           QStringLiteral("Opening"), QStringLiteral("Breakout    %1").arg(when(olderAt))};
+    EXPECT_EQ(s.snapshots.join(QLatin1Char('|')).toStdString(), want.join(QLatin1Char('|')).toStdString());
+    EXPECT_EQ(picked, older);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(c.stored().playbookSnapshotId, older);
+    EXPECT_EQ(c.stored().playbookLabel, QStringLiteral("Enter Long"));
 }
 
 TEST(PlaybookPickerChip, TheCachedLabelOutlivesARenamedOrDeletedNodeAndADeletedSnapshot) {

@@ -66,6 +66,30 @@ QString after(const QStringList& lines, const char* caption) {
     return at >= 0 && at + 1 < lines.size() ? lines.at(at + 1) : QStringLiteral("<missing>");
 }
 
+// The tag editor opened the trader's way (shown, active) and its "Delete Selected" button.
+QPushButton* shownTagEditorsDelete(TagEditorDialog& dialog) {
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    for (QPushButton* b : dialog.findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("Delete Selected"))
+            return b;
+    ADD_FAILURE() << "no Delete Selected button";
+    return nullptr;
+}
+
+// A click on the tag's row, as the trader picks it.
+void clickTagRow(TagEditorDialog& dialog, int tagId) {
+    for (int i = 0; i < dialog.list()->count(); ++i)
+        if (dialog.list()->item(i)->data(Qt::UserRole).toInt() == tagId) {
+            QListWidgetItem* item = dialog.list()->item(i);
+            dialog.list()->scrollToItem(item);
+            QTest::mouseClick(dialog.list()->viewport(), Qt::LeftButton, {}, dialog.list()->visualItemRect(item).center());
+            return;
+        }
+    ADD_FAILURE() << "no row for tag " << tagId;
+}
+
 double distance(QColor a, QColor b) {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
 }
@@ -510,13 +534,7 @@ TEST(TagEditor, DeletesOnlyThePickedTagAndAsksWhenTradesCarryIt) {
     ASSERT_EQ(tagged(), 2);
 
     TagEditorDialog dialog(nullptr, w.store.get());
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    QPushButton* remove = nullptr;
-    for (QPushButton* b : dialog.findChildren<QPushButton*>())
-        if (b->text() == QLatin1String("Delete Selected"))
-            remove = b;
+    QPushButton* remove = shownTagEditorsDelete(dialog);
     ASSERT_NE(remove, nullptr);
     const int before = int(w.store->tags().size());
     ASSERT_NE(dialog.list()->currentItem(), nullptr) << "the focused list's first tag is current";
@@ -524,17 +542,7 @@ TEST(TagEditor, DeletesOnlyThePickedTagAndAsksWhenTradesCarryIt) {
     remove->click();
     EXPECT_EQ(int(w.store->tags().size()), before) << "nothing picked, nothing deleted";
 
-    const auto pick = [&dialog](int tagId) {
-        for (int i = 0; i < dialog.list()->count(); ++i)
-            if (dialog.list()->item(i)->data(Qt::UserRole).toInt() == tagId) {
-                QListWidgetItem* item = dialog.list()->item(i);
-                dialog.list()->scrollToItem(item);
-                QTest::mouseClick(dialog.list()->viewport(), Qt::LeftButton, {},
-                                  dialog.list()->visualItemRect(item).center());
-                return;
-            }
-        ADD_FAILURE() << "no row for tag " << tagId;
-    };
+    const auto pick = [&dialog](int tagId) { clickTagRow(dialog, tagId); };
     const struct {
         const char* answer;
         bool gone;
@@ -557,6 +565,40 @@ TEST(TagEditor, DeletesOnlyThePickedTagAndAsksWhenTradesCarryIt) {
     QApplication::processEvents();
     EXPECT_EQ(seen->count, 0) << "a tag on no trade is deleted without a question";
     EXPECT_EQ(w.store->tagById(unused), nullptr);
+}
+
+// The question before a deletion names the tag as the trader typed it and says how many trades
+// lose it, even when the name holds a percent sign before a digit or another script.
+TEST(TagEditor, TheDeleteQuestionNamesTheTagAsTyped) {
+    StoreWorld w;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() - 3600000;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(w.fill("ES", "BUY", 1, 5000, now + i * 120000) && w.fill("ES", "SELL", 1, 5002, now + i * 120000 + 60000));
+    QList<qint64> ids;
+    for (const RoundTripTrade& t : w.closed())
+        ids << t.id;
+    const QString names[] = {QStringLiteral("Took 50%1R"), QStringLiteral("押し目買い %1%2")};
+    QList<int> tagIds;
+    for (const QString& name : names) {
+        tagIds << w.store->createTag(name, JournalTag::Mistake, 2, 0);
+        ASSERT_EQ(w.store->applyTagsToTrades(ids, {tagIds.last()}, {}), 3);
+    }
+    TagEditorDialog dialog(nullptr, w.store.get());
+    QPushButton* remove = shownTagEditorsDelete(dialog);
+    ASSERT_NE(remove, nullptr);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(names[k].toStdString());
+        clickTagRow(dialog, tagIds[k]);
+        auto seen = playbooktest::answerNextModal([](QDialog* d) { d->reject(); });
+        remove->click();
+        ASSERT_EQ(seen->count, 1);
+        EXPECT_EQ(seen->text.toStdString(),
+                  QStringLiteral("Delete the tag \"%1\"? Every trade that carries it loses it (3 in all). "
+                                 "This cannot be undone.")
+                      .arg(names[k])
+                      .toStdString());
+        EXPECT_NE(w.store->tagById(tagIds[k]), nullptr) << "declined, kept";
+    }
 }
 
 // The journal's own tags read in the trader's language on the tag wall, while the book keeps

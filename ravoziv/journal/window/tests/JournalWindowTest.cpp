@@ -5,6 +5,7 @@
 #include "Deadlines.h"
 #include "LocaleScope.h"
 #include "TraderLook.h"
+#include "journal/playbook/tests/PlaybookTestKit.h"
 #include "journal/tests/JournalTestKit.h"
 
 #include "core/Theme.h"
@@ -46,6 +47,7 @@
 #include <QStyleFactory>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -54,6 +56,7 @@
 #include "core/WidgetRetranslation.h"
 #include "LanguageSwitch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -620,6 +623,65 @@ TEST(JournalWindow, ViewsTodaysReviewTheBellAndTheReportCardScope) {
     EXPECT_EQ(setup.playbookSnapshotId, 4);
     EXPECT_TRUE(setup.scopeLabel.isEmpty()) << "no trade of that setup in the period";
     EXPECT_EQ(win.renderReportCard(0, QStringLiteral("all"), false).size(), QSize(880, 660));
+}
+
+// A tag's name is the trader's own text. Picked on the filter wall, its figures line names it as
+// typed beside its own count, and the report card's scope offers it so, even where the name holds
+// a percent sign before a digit, markup or another script.
+TEST(JournalWindow, ATagsNameReadsAsTypedInItsFiguresAndTheReportCardsScope) {
+    WindowWorld ww;
+    const struct {
+        const char* name;
+        int trades;
+    } tags[] = {{"Took 50%1R", 3}, {"<b>%2</b> & fade", 1}, {"押し目買い %1%2", 2}};
+    TradeStore& store = *ww.w.store;
+    qint64 at = kBase;
+    for (const auto& t : tags) {
+        const int id = store.createTag(QString::fromUtf8(t.name), JournalTag::Setup, 3, 0);
+        for (int i = 0; i < t.trades; ++i, at += 600000) {
+            trip(ww.w, "ES", at, 100, 101);
+            ASSERT_EQ(store.applyTagsToTrades({ww.w.closed().last().id}, {id}, {}), 1);
+        }
+    }
+    ww.open();
+    JournalWindow& win = *ww.window;
+    win.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+    for (const JournalTag& tag : store.tags()) {
+        if (!tag.name.contains(QLatin1Char('%')))
+            continue;
+        const auto hit = std::find_if(win.filterWall()->hits.cbegin(), win.filterWall()->hits.cend(),
+                                      [&](const TagChipWall::ChipHit& h) { return h.tagId == tag.id; });
+        ASSERT_NE(hit, win.filterWall()->hits.cend()) << tag.name.toStdString();
+        QTest::mouseClick(win.filterWall(), Qt::LeftButton, {}, hit->rect.center());
+    }
+    ASSERT_EQ(win.filterWall()->selectedTagIds.size(), 3);
+    ASSERT_TRUE(win.tagStatsLabel()->isVisible());
+    const QString figures = QTextDocumentFragment::fromHtml(win.tagStatsLabel()->text()).toPlainText();
+    const QStringList parts = figures.split(QStringLiteral("·"));
+    ASSERT_EQ(parts.size(), 3) << figures.toStdString();
+    for (const auto& t : tags) {
+        const QString name = QString::fromUtf8(t.name);
+        const auto part = std::find_if(parts.cbegin(), parts.cend(), [&](const QString& p) {
+            return p.trimmed().startsWith(name + QLatin1Char(' '));
+        });
+        ASSERT_NE(part, parts.cend()) << name.toStdString() << " in " << figures.toStdString();
+        EXPECT_TRUE(part->trimmed().endsWith(QStringLiteral("(%1)").arg(t.trades))) << part->toStdString();
+    }
+
+    QStringList offered;
+    auto seen = playbooktest::answerNextModal([&offered](QDialog* d) {
+        for (const QComboBox* combo : d->findChildren<QComboBox*>())
+            for (int i = 0; i < combo->count(); ++i)
+                offered << combo->itemText(i);
+        d->reject();
+    });
+    win.findChild<QPushButton*>(QStringLiteral("exportReportCard"))->click();
+    ASSERT_EQ(seen->count, 1);
+    for (const auto& t : tags) {
+        const QString want = QStringLiteral("Tag · %1  (%2)").arg(QString::fromUtf8(t.name), QString::number(t.trades));
+        EXPECT_TRUE(offered.contains(want)) << want.toStdString() << " in " << offered.join('|').toStdString();
+    }
 }
 
 // The journal docked on its day board overnight: the plan typed before midnight stays on the day
