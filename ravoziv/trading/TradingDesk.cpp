@@ -73,7 +73,7 @@ TradingDesk::TradingDesk(ShellHost& window, JournalDb& db, TradeStore& store)
     lockout_ = new RiskLockout(this);
     lockout_->setLiveRoute(route_);
     route_->setEntryGate([this](const QString& action, const QString& symbol, bool buy, int qty) {
-        return lockout_->entryRefused(action, symbol, buy, qty);
+        return entryRefused(action, symbol, buy, qty);
     });
     RiskLockout::Hooks hooks;
     hooks.applyToLadders = [this](bool locked) { applyRiskLockoutToLadders(locked); };
@@ -811,8 +811,16 @@ void TradingDesk::showOverlay(double dayPnl, double limit) {
     }
 }
 
+bool TradingDesk::entryRefused(const QString& action, const QString& symbol, bool buy, int qty) {
+    // The day is weighed once a second; a fill or a print since then may have taken it past the
+    // limit, and the entry sent in that second (the one right after a stop-out) is weighed on the
+    // day as it stands now, not as it stood.
+    evaluateRiskLockout();
+    return lockout_->entryRefused(action, symbol, buy, qty);
+}
+
 int TradingDesk::ladderEntryVerdict(const QString& action, const QString& symbol, bool buy, int qty) {
-    if (lockout_->entryRefused(action, symbol, buy, qty))
+    if (entryRefused(action, symbol, buy, qty))
         return LadderRefusedByRisk;
     if (liveBrokerRoutingOnline())
         return LadderLiveRouteOnline;

@@ -141,6 +141,8 @@ signals:
     void routeStateChanged();
 
 private:
+    // The lockout's gate and caps, on the day's result as it stands at the entry.
+    bool entryRefused(const QString& action, const QString& symbol, bool buy, int qty);
     void applyRiskLockoutToLadders(bool locked);
     void showOverlay(double dayPnl, double limit);
     void statusMessage(const QString& text, int ms) const;

@@ -245,6 +245,29 @@ TEST_F(TradingDeskTest, AnOpenPaperLossPastTheLimitLocksTheDesk) {
     EXPECT_EQ(shown().filter(QStringLiteral("RISK LOCKED")).size(), 1) << shown().join(" | ").toStdString();
 }
 
+// A stop-out takes the day to -$600 against a $500 limit, and the trader clicks the ladder again
+// within the second before the desk's next look at the day: that entry is refused. It went, as
+// the revenge trade the limit is there to stop.
+TEST_F(TradingDeskTest, AnEntryRightAfterTheLossThatReachedTheLimitIsRefused) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    desk->evaluateRiskLockout();
+    ASSERT_FALSE(desk->lockout().locked());
+    ASSERT_TRUE(store->recordFillAt(QStringLiteral("ES"), QStringLiteral("BUY"), 2, 5000.0, 0, QStringLiteral("o1"), 0,
+                                    QStringLiteral("PAPER"), now - 2000, QStringLiteral("PAPER"),
+                                    QStringLiteral("stop-out-in"), 1));
+    ASSERT_TRUE(store->recordFillAt(QStringLiteral("ES"), QStringLiteral("SELL"), 2, 4994.0, 0, QStringLiteral("o2"), 0,
+                                    QStringLiteral("PAPER"), now - 100, QStringLiteral("PAPER"),
+                                    QStringLiteral("stop-out-out"), 1));
+    MessageLog::instance().clear();
+    emit dom->orderClickRequested("ES", true, 1, 5000.0, 0, 0, 0.25, 0);
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("RISK LOCKED — Ladder order refused — daily loss limit hit. Exits, "
+                                                  "cancels and F2 flatten stay available; trading unlocks at the "
+                                                  "18:00-ET session.")})
+        << shown().join(" | ").toStdString();
+    EXPECT_TRUE(desk->lockout().locked());
+    EXPECT_TRUE(dom->riskLockedOut());
+}
+
 TEST_F(TradingDeskTest, ClosedLiveTripGetsABlackBoxWithTheChartPicture) {
     QWidget chart;
     chart.resize(160, 90);
