@@ -203,6 +203,10 @@ OrderEntryWindow::OrderEntryWindow(EngineHandle* engine, QWidget* parent) : QWid
     m_symbolBox->setEditable(true);
     for (const char* s : kTicketSymbols)
         m_symbolBox->addItem(QString::fromLatin1(s));
+    // An editable box completes the typing inline from its list: "T" (AT&T) read TSLA, "C"
+    // (Citigroup) CL crude, with only the highlight saying so, and the order went for it. The
+    // symbol is what the trader types; the list stays one click away.
+    m_symbolBox->setCompleter(nullptr);
     m_symbolBox->setMinimumWidth(140);
     form->addRow(QStringLiteral("Symbol:"), m_symbolBox);
 

@@ -594,6 +594,30 @@ TEST_F(OrderEntryTest, APriceOnTheWrongSideOfTheMarketIsRefusedByName) {
     EXPECT_TRUE(paper.book.fillsOfTradeDay().isEmpty()) << "no order went at once as a market order";
 }
 
+// The trader types a symbol and places: the order is for the symbol typed. The symbol box
+// completed the typing inline from its list, so "T" (AT&T) became TSLA, "C" (Citigroup) CL
+// crude, "A" AAPL and "G" GC gold, the completion merely highlighted, and the order went for
+// that symbol.
+TEST_F(OrderEntryTest, TheOrderGoesForTheSymbolTypedNotOneTheListCompletes) {
+    auto t = ticket();
+    t->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
+    QSignalSpy sent(t.get(), &OrderEntryWindow::orderSubmitted);
+    for (const char* typed : {"T", "C", "A", "G", "SP", "NVDA", "es"}) {
+        SCOPED_TRACE(typed);
+        QLineEdit* edit = t->symbolBox()->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromLatin1(typed));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(typed)) << "the box shows what was typed";
+        sent.clear();
+        QTest::mouseClick(t->placeButton(), Qt::LeftButton);
+        ASSERT_EQ(sent.count(), 1) << t->logText().toStdString();
+        EXPECT_EQ(sent.front().at(0).toString(), QString::fromLatin1(typed).toUpper());
+    }
+}
+
 // A trader double-clicks the place button: one order reaches the paper book, not two of the
 // same size a few milliseconds apart. Two clicks apart are two orders.
 TEST_F(OrderEntryTest, ADoubleClickOnPlaceSendsOneOrder) {
