@@ -73,7 +73,7 @@ TradingDesk::TradingDesk(ShellHost& window, JournalDb& db, TradeStore& store)
     lockout_ = new RiskLockout(this);
     lockout_->setLiveRoute(route_);
     route_->setEntryGate([this](const QString& action, const QString& symbol, bool buy, int qty) {
-        return lockout_->entryRefused(action, symbol, buy, qty);
+        return entryRefused(action, symbol, buy, qty);
     });
     RiskLockout::Hooks hooks;
     hooks.applyToLadders = [this](bool locked) { applyRiskLockoutToLadders(locked); };
@@ -481,26 +481,13 @@ void TradingDesk::onReconciliation(const FixSession::ReconcileReport& report) {
 }
 
 RiskLockout::DayMoney TradingDesk::riskOpenPnl() const {
+    // The open figure the status bar's DAY readout adds in: the paper book's positions as well as
+    // the live ones, or a paper trader $1,000 under water on an open position stayed unlocked
+    // under a $500 limit until the loss was taken.
+    const BookFigures f = openFigures();
     RiskLockout::DayMoney open;
-    const LiveBookMap& book = route_->liveBook();
-    for (auto it = book.constBegin(); it != book.constEnd(); ++it) {
-        if (it->hasBrokerPnl) {
-            open.dollars += it->brokerOpenPnl;
-            continue;
-        }
-        // A future of no known point value adds no guessed amount to the total.
-        if (it->qty == 0 || !(it->avgPrice > 0) || isUnpricedFuture(it.key()))
-            continue;
-        const double mark = window_.lastTradePrice(it.key());
-        if (!(mark > 0))
-            continue;
-        // FDAX's points are euros: kept in euros for the limit to weigh.
-        const double pnl = (mark - it->avgPrice) * it->qty * contractMultiplier(it.key());
-        if (const QString currency = foreignCurrencyOf(it.key()); !currency.isEmpty())
-            open.foreign[currency] += pnl;
-        else
-            open.dollars += pnl;
-    }
+    open.dollars = f.openPnl;
+    open.foreign = f.foreignOpen;
     return open;
 }
 
@@ -551,7 +538,7 @@ QVariantMap TradingDesk::openExposure(const QString& symbol) const {
     return out;
 }
 
-TradingDesk::BookFigures TradingDesk::bookFigures() const {
+TradingDesk::BookFigures TradingDesk::openFigures() const {
     BookFigures f;
     QSet<QString> counted;
     const LiveBookMap& live = route_->liveBook();
@@ -577,6 +564,11 @@ TradingDesk::BookFigures TradingDesk::bookFigures() const {
             f.dollarPositions = true;
         }
     }
+    return f;
+}
+
+TradingDesk::BookFigures TradingDesk::bookFigures() const {
+    BookFigures f = openFigures();
     const qint64 now = lockout_->nowMs();
     // The session's realised result already holds what open trips realised by partial exits.
     f.foreignDay = f.foreignOpen;
@@ -819,8 +811,16 @@ void TradingDesk::showOverlay(double dayPnl, double limit) {
     }
 }
 
+bool TradingDesk::entryRefused(const QString& action, const QString& symbol, bool buy, int qty) {
+    // The day is weighed once a second; a fill or a print since then may have taken it past the
+    // limit, and the entry sent in that second (the one right after a stop-out) is weighed on the
+    // day as it stands now, not as it stood.
+    evaluateRiskLockout();
+    return lockout_->entryRefused(action, symbol, buy, qty);
+}
+
 int TradingDesk::ladderEntryVerdict(const QString& action, const QString& symbol, bool buy, int qty) {
-    if (lockout_->entryRefused(action, symbol, buy, qty))
+    if (entryRefused(action, symbol, buy, qty))
         return LadderRefusedByRisk;
     if (liveBrokerRoutingOnline())
         return LadderLiveRouteOnline;

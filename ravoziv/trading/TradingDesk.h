@@ -63,8 +63,8 @@ public:
     void setupFixSessionFromFile();
     static QString brokerFilePath();
 
-    // The live book's open result at the window's last prices, by currency as the loss limit
-    // weighs it.
+    // The open result of the live and the paper book at the window's last prices, by currency
+    // as the loss limit weighs it.
     RiskLockout::DayMoney riskOpenPnl() const;
 
     // One book behind every position and P&L display (the status bar, the ladders' session box):
@@ -87,6 +87,8 @@ public:
         bool dollarPositions = false; // a priced position counted in dollars is open
     };
     BookFigures bookFigures() const;
+    // The positions and open figures of bookFigures alone (no journal read).
+    BookFigures openFigures() const;
     // Writes the figures into the status bar's account readouts.
     void refreshAccountReadouts();
     void evaluateRiskLockout();
@@ -139,6 +141,8 @@ signals:
     void routeStateChanged();
 
 private:
+    // The lockout's gate and caps, on the day's result as it stands at the entry.
+    bool entryRefused(const QString& action, const QString& symbol, bool buy, int qty);
     void applyRiskLockoutToLadders(bool locked);
     void showOverlay(double dayPnl, double limit);
     void statusMessage(const QString& text, int ms) const;

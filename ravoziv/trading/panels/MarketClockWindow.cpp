@@ -51,8 +51,14 @@ void MarketClockWindow::poll() { m_fetcher->fetch(QLatin1String(kClockPath), kCl
 
 void MarketClockWindow::onTick() {
     const int taken = m_ticks++;
-    if (taken >= kClockPollTicks - 1) {
+    // The change the countdown ran to has come: the session it brought is asked for at once, once
+    // per change, or the panel said "open" for up to 30 s after the close.
+    const bool changeCame = isVisible() && m_nextChangeMs > 0 && fixedOrWallNowMs() >= m_nextChangeMs &&
+                            m_askedAtChangeMs != m_nextChangeMs;
+    if (taken >= kClockPollTicks - 1 || changeCame) {
         m_ticks = 0;
+        if (changeCame)
+            m_askedAtChangeMs = m_nextChangeMs;
         if (isVisible())
             poll();
     }

@@ -59,6 +59,8 @@ private:
     bool m_live = false;
     bool m_hasStatus = false;
     int m_ticks = 0;
+    // The change time already asked about when it came (0: none).
+    int64_t m_askedAtChangeMs = 0;
     QString m_failure;
 };
 

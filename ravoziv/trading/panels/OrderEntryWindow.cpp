@@ -203,6 +203,10 @@ OrderEntryWindow::OrderEntryWindow(EngineHandle* engine, QWidget* parent) : QWid
     m_symbolBox->setEditable(true);
     for (const char* s : kTicketSymbols)
         m_symbolBox->addItem(QString::fromLatin1(s));
+    // An editable box completes the typing inline from its list: "T" (AT&T) read TSLA, "C"
+    // (Citigroup) CL crude, with only the highlight saying so, and the order went for it. The
+    // symbol is what the trader types; the list stays one click away.
+    m_symbolBox->setCompleter(nullptr);
     m_symbolBox->setMinimumWidth(140);
     form->addRow(QStringLiteral("Symbol:"), m_symbolBox);
 
@@ -568,6 +572,57 @@ QString OrderEntryWindow::unreadableField() {
     return why;
 }
 
+// A price the order uses that lies on the side of the market where it does something else than
+// the trader asked, said by name; empty when each is where its kind of order belongs.
+// - A buy stop at or below the last trade (a sell stop at or above it) is reached already: it
+//   goes at once as a market order, where a limit was meant. A venue refuses such a stop.
+// - A take-profit on the loss side of the entry, or a stop-loss on its profit side, is reached
+//   at the first print after the fill: the position is closed at once for the spread and fees.
+// The entry is the order's limit, else its stop, else the last trade; without any, only the two
+// exits are weighed against each other.
+QString OrderEntryWindow::misplacedPrice() {
+    const int type = m_typeBox->currentIndex();
+    const bool buy = m_buy->isChecked();
+    const int decimals = m_limitBox->decimals();
+    const auto text = [decimals](double p) { return ticketPriceText(p, decimals); };
+    QAbstractSpinBox* bad = nullptr;
+    QString why;
+    const double stop = type == 2 || type == 3 ? m_stopBox->value() : 0.0;
+    if (stop > 0 && m_marketPrice > 0 && (buy ? stop <= m_marketPrice : stop >= m_marketPrice)) {
+        bad = m_stopBox;
+        why = QStringLiteral("Stop Price %1 is at or %2 the last trade %3: a %4 stop there goes at once as a market "
+                             "order (a %4 limit rests %2 the market)")
+                  .arg(text(stop), buy ? QStringLiteral("below") : QStringLiteral("above"), text(m_marketPrice),
+                       buy ? QStringLiteral("buy") : QStringLiteral("sell"));
+    }
+    const double limit = type == 1 || type == 3 ? m_limitBox->value() : 0.0;
+    const double entry = limit > 0 ? limit : (stop > 0 ? stop : m_marketPrice);
+    const double tp = m_tpBox->isEnabled() ? m_tpBox->value() : 0.0;
+    const double sl = m_slBox->isEnabled() ? m_slBox->value() : 0.0;
+    // Above the entry for a buy, below it for a sell.
+    const auto profitSide = [buy](double p, double ref) { return buy ? p > ref : p < ref; };
+    const auto lossSide = [buy](double p, double ref) { return buy ? p < ref : p > ref; };
+    const QString sideWord = buy ? QStringLiteral("buy") : QStringLiteral("sell");
+    if (!bad && tp > 0 && entry > 0 && !profitSide(tp, entry)) {
+        bad = m_tpBox;
+        why = QStringLiteral("Take Profit %1 is not %2 the %3's entry %4: it would close the position at once")
+                  .arg(text(tp), buy ? QStringLiteral("above") : QStringLiteral("below"), sideWord, text(entry));
+    } else if (!bad && sl > 0 && entry > 0 && !lossSide(sl, entry)) {
+        bad = m_slBox;
+        why = QStringLiteral("Stop Loss %1 is not %2 the %3's entry %4: it would close the position at once")
+                  .arg(text(sl), buy ? QStringLiteral("below") : QStringLiteral("above"), sideWord, text(entry));
+    } else if (!bad && tp > 0 && sl > 0 && entry <= 0 && !profitSide(tp, sl)) {
+        bad = m_tpBox;
+        why = QStringLiteral("Take Profit %1 and Stop Loss %2 are the wrong way round for a %3")
+                  .arg(text(tp), text(sl), sideWord);
+    }
+    if (bad) {
+        bad->setFocus();
+        bad->selectAll();
+    }
+    return why;
+}
+
 void OrderEntryWindow::onPlaceOrder() {
     const QString trimmed = currentSymbol();
     if (trimmed.isEmpty()) {
@@ -579,6 +634,10 @@ void OrderEntryWindow::onPlaceOrder() {
         return;
     }
     if (const QString why = unreadableField(); !why.isEmpty()) {
+        log(QStringLiteral("[ERR] %1; not sent.").arg(why));
+        return;
+    }
+    if (const QString why = misplacedPrice(); !why.isEmpty()) {
         log(QStringLiteral("[ERR] %1; not sent.").arg(why));
         return;
     }

@@ -100,6 +100,7 @@ private:
     void refreshEdgeChip();
     void log(const QString& line);
     QString unreadableField();
+    QString misplacedPrice();
     bool ask(const QString& title, const QString& text);
 
     EngineHandle* m_engine = nullptr;

@@ -141,6 +141,11 @@ void TimeSalesModel::addTrade(const QString& symbol, double price, double size, 
     // The print's own time: a backlog delivered after a reconnect keeps when it traded.
     const QDateTime when = timeMs > 0 ? QDateTime::fromMSecsSinceEpoch(timeMs) : QDateTime::currentDateTime();
     m_pending.push_front(TradeRow{when, symbol, price, size, side});
+    // A burst (a reconnect's backlog, a sweep) can bring more prints before the next flush than
+    // the tape keeps: the oldest waiting ones would be dropped by the flush anyway, so they go
+    // now, and the wait holds no more than the tape shows.
+    if (int(m_pending.size()) > m_capacity)
+        m_pending.pop_back();
     if (m_flushScheduled)
         return;
     m_flushScheduled = true;

@@ -109,6 +109,39 @@ TEST_F(MarketClockService, BadgeAndStatusThroughAnswersAndPolling) {
     EXPECT_FALSE(clock.failure().isEmpty());
 }
 
+// The close comes while the panel is shown: the session it brought is asked for at that tick,
+// not on the 30th, and only once however long the service keeps the old answer.
+TEST_F(MarketClockService, TheSessionIsAskedForAsSoonAsTheChangeComes) {
+    const int64_t close = kClockT0 + 10000;
+    service.setReply(QStringLiteral("/api/panels/market-status"),
+                     HttpReply::json(status("open", "live", close, "Close")));
+    MarketClockWindow clock(nullptr);
+    clock.tickTimer()->stop(); // the test gives the ticks itself
+    clock.resize(320, 200);
+    clock.show();
+    ASSERT_TRUE(service.waitForRequests(1)) << "at creation and when shown";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock.hasStatus() && testkit::requestsOut(clock) == 0; }, 5000));
+    service.clearRequests();
+    for (int i = 0; i < 5; ++i)
+        clock.onTick();
+    EXPECT_EQ(service.requestCount(), 0) << "nothing asked before the close";
+    // The service still answers with the session that just ended, then with the next one.
+    fixedNowMsRef() = close + 500;
+    clock.onTick();
+    ASSERT_TRUE(service.waitForRequests(1)) << "asked at the tick the close came";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOut(clock) == 0; }, 5000));
+    for (int i = 0; i < 5; ++i)
+        clock.onTick();
+    EXPECT_EQ(service.requestCount(), 1) << "once per change, not on every tick after it";
+    EXPECT_EQ(clock.state(), QStringLiteral("open"));
+    service.setReply(QStringLiteral("/api/panels/market-status"),
+                     HttpReply::json(status("closed", "live", close + 3600000, "Globex open")));
+    for (int i = 0; i < 30 && service.requestCount() < 2; ++i)
+        clock.onTick();
+    ASSERT_TRUE(service.waitForRequests(2)) << "then every 30 ticks as before";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock.state() == QLatin1String("closed"); }, 5000));
+}
+
 // Across a session change on the pinned clock: ten seconds before the close the countdown is
 // short and red; after it, the next answer names the next open and the countdown starts again.
 TEST_F(MarketClockService, CountdownAcrossASessionChangeAndPictures) {

@@ -534,6 +534,90 @@ TEST_F(OrderEntryTest, WhatTheTraderTypesIsSentOrTheFieldIsRefusedByName) {
     i18n_testing::resetProcessState();
 }
 
+// A stop on the wrong side of the last trade, or a take-profit or stop-loss on the wrong side of
+// the entry, does something else than the trader asked: the buy stop at 4990 under a 5000 market
+// went at once as a market order at 5000, and a buy with its exits swapped was closed at the
+// first print. The ticket refuses them by name and sends nothing; the same prices on the right
+// side go to the paper book.
+TEST_F(OrderEntryTest, APriceOnTheWrongSideOfTheMarketIsRefusedByName) {
+    PaperBookAndOrders paper;
+    auto t = ticketOnPaper(paper, QStringLiteral("ES"));
+    QSignalSpy sent(t.get(), &OrderEntryWindow::orderSubmitted);
+    const struct {
+        double market; // the last trade the ticket knows; 0 for none
+        bool buy;
+        int type;     // 0 market, 1 limit, 2 stop
+        double price; // the limit or stop price
+        double tp, sl;
+        const char* refused; // what the log says; nullptr when the order goes
+    } cases[] = {
+        {5000, true, 2, 4990, 0, 0, "Stop Price 4990.00 is at or below the last trade 5000.00: a buy stop there"},
+        {5000, true, 2, 5000, 0, 0, "Stop Price 5000.00 is at or below the last trade 5000.00"},
+        {5000, true, 2, 5010, 0, 0, nullptr},
+        {5000, false, 2, 5010, 0, 0, "Stop Price 5010.00 is at or above the last trade 5000.00: a sell stop there"},
+        {5000, false, 2, 4990, 0, 0, nullptr},
+        {0, true, 2, 4990, 0, 0, nullptr}, // no last trade: no verdict on the stop
+        {5000, true, 1, 4990, 4980, 0, "Take Profit 4980.00 is not above the buy's entry 4990.00"},
+        {5000, true, 1, 4990, 0, 5000, "Stop Loss 5000.00 is not below the buy's entry 4990.00"},
+        {5000, true, 1, 4990, 5010, 4980, nullptr},
+        {5000, false, 1, 5010, 5020, 0, "Take Profit 5020.00 is not below the sell's entry 5010.00"},
+        {5000, false, 1, 5010, 4990, 5030, nullptr},
+        {5000, true, 0, 0, 4990, 0, "Take Profit 4990.00 is not above the buy's entry 5000.00"},
+        {5000, true, 2, 5010, 5005, 0, "Take Profit 5005.00 is not above the buy's entry 5010.00"},
+        {0, true, 0, 0, 4990, 5010, "Take Profit 4990.00 and Stop Loss 5010.00 are the wrong way round for a buy"},
+        {0, true, 0, 0, 5010, 4990, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.buy ? "buy " : "sell ") << c.type << " " << c.price << " tp " << c.tp
+                                        << " sl " << c.sl << " market " << c.market);
+        t->onCancel();
+        t->symbolBox()->setCurrentText(QStringLiteral("ES"));
+        t->setMarketPrice(c.market);
+        (c.buy ? t->buyRadio() : t->sellRadio())->setChecked(true);
+        t->typeBox()->setCurrentIndex(c.type);
+        (c.type == 2 ? t->stopBox() : t->limitBox())->setValue(c.price);
+        t->takeProfitBox()->setValue(c.tp);
+        t->stopLossBox()->setValue(c.sl);
+        const int seq = t->submitSeq();
+        sent.clear();
+        QTest::mouseClick(t->placeButton(), Qt::LeftButton);
+        if (!c.refused) {
+            EXPECT_EQ(sent.count(), 1) << t->logText().toStdString();
+            continue;
+        }
+        EXPECT_EQ(sent.count(), 0);
+        EXPECT_EQ(t->submitSeq(), seq) << "a refused price uses up no number";
+        const QString said = QStringLiteral("[ERR] %1").arg(QLatin1String(c.refused));
+        EXPECT_TRUE(t->logText().contains(said)) << t->logText().toStdString();
+        EXPECT_TRUE(t->logText().endsWith(QStringLiteral("; not sent."))) << t->logText().toStdString();
+    }
+    EXPECT_TRUE(paper.book.fillsOfTradeDay().isEmpty()) << "no order went at once as a market order";
+}
+
+// The trader types a symbol and places: the order is for the symbol typed. The symbol box
+// completed the typing inline from its list, so "T" (AT&T) became TSLA, "C" (Citigroup) CL
+// crude, "A" AAPL and "G" GC gold, the completion merely highlighted, and the order went for
+// that symbol.
+TEST_F(OrderEntryTest, TheOrderGoesForTheSymbolTypedNotOneTheListCompletes) {
+    auto t = ticket();
+    t->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
+    QSignalSpy sent(t.get(), &OrderEntryWindow::orderSubmitted);
+    for (const char* typed : {"T", "C", "A", "G", "SP", "NVDA", "es"}) {
+        SCOPED_TRACE(typed);
+        QLineEdit* edit = t->symbolBox()->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromLatin1(typed));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(typed)) << "the box shows what was typed";
+        sent.clear();
+        QTest::mouseClick(t->placeButton(), Qt::LeftButton);
+        ASSERT_EQ(sent.count(), 1) << t->logText().toStdString();
+        EXPECT_EQ(sent.front().at(0).toString(), QString::fromLatin1(typed).toUpper());
+    }
+}
+
 // A trader double-clicks the place button: one order reaches the paper book, not two of the
 // same size a few milliseconds apart. Two clicks apart are two orders.
 TEST_F(OrderEntryTest, ADoubleClickOnPlaceSendsOneOrder) {

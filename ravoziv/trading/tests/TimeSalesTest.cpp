@@ -54,6 +54,20 @@ TEST(TimeSalesModel, CapKeepsTheNewestThousand) {
     m.flushPending();
     EXPECT_EQ(m.rowCount(), 1000);
     EXPECT_DOUBLE_EQ(m.rowAt(999)->price, 5000.25) << "the oldest print is gone";
+
+    // A burst of 200 000 prints before one flush (a reconnect's backlog) waits in no more room
+    // than the tape shows, and the flush inserts only the thousand it keeps, newest on top.
+    QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
+    for (int i = 0; i < 200000; ++i) {
+        m.addTrade("ES", 6000.0 + i * 0.25, 1, TradeSide::Sell);
+        ASSERT_LE(m.pendingCount(), 1000) << "at print " << i;
+    }
+    m.flushPending();
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.front().at(2).toInt(), 999) << "one insertion of the thousand kept";
+    EXPECT_EQ(m.rowCount(), 1000);
+    EXPECT_DOUBLE_EQ(m.rowAt(0)->price, 6000.0 + 199999 * 0.25);
+    EXPECT_DOUBLE_EQ(m.rowAt(999)->price, 6000.0 + 199000 * 0.25);
 }
 
 // A print carries its own time: a reconnect backlog is not stamped with the moment it arrived.

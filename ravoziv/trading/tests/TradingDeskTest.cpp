@@ -213,6 +213,61 @@ TEST_F(TradingDeskTest, LockoutReachesLaddersStatusBarAndOverlay) {
     EXPECT_TRUE(desk->riskLockOverlay()->isHidden());
 }
 
+// A paper trader long 2 ES on the ladder, the market falling under the entry: the day's result
+// the status bar reads holds the open loss, and so does the loss limit it is weighed against.
+// The limit counted the live book's open result alone, so a paper position $500 under water (or
+// $5,000) left a $500 limit unlocked until the loss was taken.
+TEST_F(TradingDeskTest, AnOpenPaperLossPastTheLimitLocksTheDesk) {
+    PaperDesk& paper = PaperDesk::ensure(*window);
+    paper.setStateId(QStringLiteral("desk-open-loss"));
+    paper.ensurePaperEngine();
+    emit dom->marketOrderRequested(QStringLiteral("ES"), true, 2, 0, 0, 0.25, 0);
+    paper.onLivePrints({QStringLiteral("ES")}, {5000.0});
+    ASSERT_EQ(paper.engine()->positionFor(QStringLiteral("ES")).quantity, 2);
+    const double avg = paper.engine()->positionFor(QStringLiteral("ES")).averagePrice;
+    const struct {
+        double last;
+        bool locked;
+    } marks[] = {{avg - 4.25, false}, {avg - 5.0, true}};
+    for (const auto& m : marks) {
+        SCOPED_TRACE(m.last);
+        paper.onLivePrints({QStringLiteral("ES")}, {m.last});
+        const double open = (m.last - avg) * 2 * 50;
+        desk->refreshAccountReadouts();
+        EXPECT_EQ(window->openPnlReadout()->text(), QStringLiteral("OPEN -$%1").arg(-open, 0, 'f', 2));
+        desk->evaluateRiskLockout();
+        EXPECT_DOUBLE_EQ(desk->riskOpenPnl().dollars, open);
+        EXPECT_EQ(desk->lockout().locked(), m.locked);
+    }
+    EXPECT_TRUE(dom->riskLockedOut());
+    MessageLog::instance().clear();
+    emit dom->marketOrderRequested(QStringLiteral("ES"), true, 1, 0, 0, 0.25, 0);
+    EXPECT_EQ(shown().filter(QStringLiteral("RISK LOCKED")).size(), 1) << shown().join(" | ").toStdString();
+}
+
+// A stop-out takes the day to -$600 against a $500 limit, and the trader clicks the ladder again
+// within the second before the desk's next look at the day: that entry is refused. It went, as
+// the revenge trade the limit is there to stop.
+TEST_F(TradingDeskTest, AnEntryRightAfterTheLossThatReachedTheLimitIsRefused) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    desk->evaluateRiskLockout();
+    ASSERT_FALSE(desk->lockout().locked());
+    ASSERT_TRUE(store->recordFillAt(QStringLiteral("ES"), QStringLiteral("BUY"), 2, 5000.0, 0, QStringLiteral("o1"), 0,
+                                    QStringLiteral("PAPER"), now - 2000, QStringLiteral("PAPER"),
+                                    QStringLiteral("stop-out-in"), 1));
+    ASSERT_TRUE(store->recordFillAt(QStringLiteral("ES"), QStringLiteral("SELL"), 2, 4994.0, 0, QStringLiteral("o2"), 0,
+                                    QStringLiteral("PAPER"), now - 100, QStringLiteral("PAPER"),
+                                    QStringLiteral("stop-out-out"), 1));
+    MessageLog::instance().clear();
+    emit dom->orderClickRequested("ES", true, 1, 5000.0, 0, 0, 0.25, 0);
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("RISK LOCKED — Ladder order refused — daily loss limit hit. Exits, "
+                                                  "cancels and F2 flatten stay available; trading unlocks at the "
+                                                  "18:00-ET session.")})
+        << shown().join(" | ").toStdString();
+    EXPECT_TRUE(desk->lockout().locked());
+    EXPECT_TRUE(dom->riskLockedOut());
+}
+
 TEST_F(TradingDeskTest, ClosedLiveTripGetsABlackBoxWithTheChartPicture) {
     QWidget chart;
     chart.resize(160, 90);
