@@ -61,10 +61,11 @@ public:
     virtual const QList<Mag7Candle>& mag7Candles() const = 0;
     // The feed's walks over every ladder: a batch of prints was ingested (the tick runs as soon
     // as the pacing lets a frame through), the 18:00 New York roll, a sign-in that settled (the
-    // footprint history is fetched again).
+    // session's earlier prints and the footprint history are fetched: a ladder opened signed out
+    // could ask for neither).
     virtual void tickForPrints() = 0;
     virtual void rollDailySessionStats() = 0;
-    virtual void backfillFootprintHistory() = 0;
+    virtual void refetchSessionHistory() = 0;
 
     // The routing's answers and the trade state they set.
     Q_INVOKABLE virtual void setRiskLockout(bool on) = 0;
