@@ -379,6 +379,49 @@ TEST_F(FootprintWindowTest, HoverShowsTheCellReadoutAndTheGapClearsIt) {
     EXPECT_FALSE(win->hoverValid());
 }
 
+// A history of one bar that traded at one or two prices (a quiet open, a thin symbol): each cell
+// stays a row of the plot, not a block taller than it, and the last-price tag stays a tag.
+TEST_F(FootprintWindowTest, ABarOfOneOrTwoPricesIsDrawnInRowsOfThePlot) {
+    struct Case {
+        const char* name;
+        std::vector<double> prices;
+    };
+    const Case cases[] = {{"one price", {5000.0}}, {"two prices", {5000.0, 5000.25}}};
+    for (const Case& c : cases) {
+        std::string levels;
+        for (double p : c.prices)
+            levels += (levels.empty() ? "" : ",") + ("{\"p\":" + std::to_string(p) + ",\"bv\":12,\"sv\":7,\"tc\":3}");
+        const double lo = c.prices.front(), hi = c.prices.back();
+        const double volume = 19.0 * static_cast<double>(c.prices.size());
+        const std::string json = "{\"ohlc\":[{\"time\":1768401000,\"open\":" + std::to_string(lo) +
+                                 ",\"high\":" + std::to_string(hi) + ",\"low\":" + std::to_string(lo) +
+                                 ",\"close\":" + std::to_string(hi) + ",\"volume\":" + std::to_string(volume) +
+                                 ",\"levels\":[" + levels + "]}]}";
+        SnapshotStore::instance().clear();
+        auto win = makeWindow(1100, 700);
+        SnapshotStore::instance().ingestChartJson("ES", "tpo", QByteArray::fromStdString(json));
+        ASSERT_TRUE(waitBuilt(*win)) << c.name;
+        win->repaint();
+        const QImage shot = win->shotSurfaceImage();
+        shot.save(flowShotPath(c.prices.size() == 1 ? "footprint_one_price.png" : "footprint_two_prices.png"));
+        // The rows of the plot the bar's cells light, across the cell's width.
+        const int top = static_cast<int>(win->plotTop());
+        const int bottom = top + static_cast<int>(win->plotHeight());
+        int lit = 0;
+        for (int y = top; y < bottom; ++y) {
+            bool any = false;
+            for (int x = 10; x < 8 + static_cast<int>(std::min(win->columnStep(), 90.0f)) - 2 && !any; ++x)
+                any = qGray(shot.pixel(x, y)) > 60;
+            lit += any ? 1 : 0;
+        }
+        EXPECT_GT(lit, 0) << c.name;
+        EXPECT_LE(lit, 24 * static_cast<int>(c.prices.size()) + 10) << c.name << ": a cell taller than a row";
+        const int tag = fpCount(shot, QRect(0, 28, 1100, 700 - 184), [](QRgb p) { return fpNear(p, 0xfffcc400, 12); });
+        EXPECT_GT(tag, 0) << c.name;
+        EXPECT_LT(tag, 52 * 30) << c.name << ": the last-price tag grew with the row";
+    }
+}
+
 // What the footprint paints beside and under its bars (the statistics table with its row
 // names, the time axis, the session profile's captions) fits its room and keeps clear of its
 // neighbours, in English and in the languages whose captions run longest or take a script of
