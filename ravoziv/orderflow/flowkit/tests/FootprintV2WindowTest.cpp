@@ -388,18 +388,9 @@ TEST_F(FootprintWindowTest, ABarOfOneOrTwoPricesIsDrawnInRowsOfThePlot) {
     };
     const Case cases[] = {{"one price", {5000.0}}, {"two prices", {5000.0, 5000.25}}};
     for (const Case& c : cases) {
-        std::string levels;
-        for (double p : c.prices)
-            levels += (levels.empty() ? "" : ",") + ("{\"p\":" + std::to_string(p) + ",\"bv\":12,\"sv\":7,\"tc\":3}");
-        const double lo = c.prices.front(), hi = c.prices.back();
-        const double volume = 19.0 * static_cast<double>(c.prices.size());
-        const std::string json = "{\"ohlc\":[{\"time\":1768401000,\"open\":" + std::to_string(lo) +
-                                 ",\"high\":" + std::to_string(hi) + ",\"low\":" + std::to_string(lo) +
-                                 ",\"close\":" + std::to_string(hi) + ",\"volume\":" + std::to_string(volume) +
-                                 ",\"levels\":[" + levels + "]}]}";
         SnapshotStore::instance().clear();
         auto win = makeWindow(1100, 700);
-        SnapshotStore::instance().ingestChartJson("ES", "tpo", QByteArray::fromStdString(json));
+        SnapshotStore::instance().ingestChartJson("ES", "tpo", buildOneBarHistoryJson(c.prices));
         ASSERT_TRUE(waitBuilt(*win)) << c.name;
         win->repaint();
         const QImage shot = win->shotSurfaceImage();
