@@ -123,6 +123,10 @@ signals:
     // A dragged order was not moved, for the reason given (a limit dropped across the inside
     // market, which would fill at once); the routing seam shows it.
     void orderMoveRefused(QString reason);
+    // A buy-at-bid or sell-at-ask key on an armed ladder sent nothing, for the reason given (no
+    // price on that side, a book gone quiet, the stream down, a crossed book); the routing seam
+    // shows it.
+    void orderKeyRefused(QString reason);
 
 public slots:
     virtual void ingestTrade(const QString& symbol, double price, double size, bool buy, bool fromBroker = false) = 0;
