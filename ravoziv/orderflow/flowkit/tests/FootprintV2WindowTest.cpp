@@ -20,6 +20,7 @@
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/skia_text.h"
 #include "KeptPictures.h"
+#include "QuietBars.h"
 
 #include <QDir>
 #include <QMenu>
@@ -382,29 +383,18 @@ TEST_F(FootprintWindowTest, HoverShowsTheCellReadoutAndTheGapClearsIt) {
 // A history of one bar that traded at one or two prices (a quiet open, a thin symbol): each cell
 // stays a row of the plot, not a block taller than it, and the last-price tag stays a tag.
 TEST_F(FootprintWindowTest, ABarOfOneOrTwoPricesIsDrawnInRowsOfThePlot) {
-    struct Case {
-        const char* name;
-        std::vector<double> prices;
-    };
-    const Case cases[] = {{"one price", {5000.0}}, {"two prices", {5000.0, 5000.25}}};
-    for (const Case& c : cases) {
+    for (const testkit::QuietBar& c : testkit::quietBars()) {
         SnapshotStore::instance().clear();
         auto win = makeWindow(1100, 700);
         SnapshotStore::instance().ingestChartJson("ES", "tpo", buildOneBarHistoryJson(c.prices));
         ASSERT_TRUE(waitBuilt(*win)) << c.name;
         win->repaint();
         const QImage shot = win->shotSurfaceImage();
-        shot.save(flowShotPath(c.prices.size() == 1 ? "footprint_one_price.png" : "footprint_two_prices.png"));
+        shot.save(flowShotPath((std::string("footprint_") + c.picture).c_str()));
         // The rows of the plot the bar's cells light, across the cell's width.
-        const int top = static_cast<int>(win->plotTop());
-        const int bottom = top + static_cast<int>(win->plotHeight());
-        int lit = 0;
-        for (int y = top; y < bottom; ++y) {
-            bool any = false;
-            for (int x = 10; x < 8 + static_cast<int>(std::min(win->columnStep(), 90.0f)) - 2 && !any; ++x)
-                any = qGray(shot.pixel(x, y)) > 60;
-            lit += any ? 1 : 0;
-        }
+        const int cell = static_cast<int>(std::min(win->columnStep(), 90.0f));
+        const int lit = testkit::litRows(
+            shot, QRect(10, static_cast<int>(win->plotTop()), cell - 4, static_cast<int>(win->plotHeight())));
         EXPECT_GT(lit, 0) << c.name;
         EXPECT_LE(lit, 24 * static_cast<int>(c.prices.size()) + 10) << c.name << ": a cell taller than a row";
         const int tag = fpCount(shot, QRect(0, 28, 1100, 700 - 184), [](QRgb p) { return fpNear(p, 0xfffcc400, 12); });
