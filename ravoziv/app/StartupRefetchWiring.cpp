@@ -12,7 +12,7 @@ namespace quorvane {
 void registerStartupRefetch(AppCore& core) {
     core.tables().authRefetch.fill(AuthRefetchStep::LadderFootprints, [](ShellHost& w) {
         if (DomLadderList* list = domLadders(*w.core()))
-            list->backfillFootprintHistory();
+            list->refetchSessionHistory();
     });
 }
 

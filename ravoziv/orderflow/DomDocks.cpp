@@ -269,9 +269,9 @@ void DomLadderList::restartDepthOrder() {
         dom->restartGatewayDepthOrder();
 }
 
-void DomLadderList::backfillFootprintHistory() {
+void DomLadderList::refetchSessionHistory() {
     for (LadderWidget* dom : ladders())
-        dom->backfillFootprintHistory();
+        dom->refetchSessionHistory();
 }
 
 void DomLadderList::deliverTrades(const TradeTickList& trades) {

@@ -45,8 +45,9 @@ public:
     void deliverTrades(const TradeTickList& trades);
     // The stream connected again: every ladder takes the next gateway book as a new base.
     void restartDepthOrder();
-    // A sign-in settled: every ladder fetches its footprint history again.
-    void backfillFootprintHistory();
+    // A sign-in settled: every ladder fetches its session's earlier prints and its footprint
+    // history again.
+    void refetchSessionHistory();
 
 private:
     QList<QPointer<LadderWidget>> m_ladders;

@@ -216,6 +216,9 @@ void wireDomTrading(ShellHost& window, LadderWidget* dom) {
     QObject::connect(dom, &LadderWidget::orderMoveRefused, dom, [](const QString& reason) {
         ToastManager::instance().push(ToastManager::Warn, tr_("Order not moved"), reason);
     });
+    QObject::connect(dom, &LadderWidget::orderKeyRefused, dom, [](const QString& reason) {
+        ToastManager::instance().push(ToastManager::Warn, tr_("Order not sent"), reason);
+    });
     // A BUY on a ladder that cannot send never does nothing without a word: it says why.
     QObject::connect(dom, &LadderWidget::orderGestureRefused, dom, [guard, win](bool lockedOut) {
         if (!guard || !win)

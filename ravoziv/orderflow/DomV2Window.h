@@ -100,7 +100,8 @@ public:
     const QString& renkoStatus() const;
 
     std::deque<FpCandle> footprintBars(int minutes) const;
-    void backfillFootprintHistory() override;
+    void backfillFootprintHistory();
+    void refetchSessionHistory() override;
     QList<FpBarSummary> footprintBarsForTest(int minutes) const;
     const QString& backfillSymbol() const;
 

@@ -68,6 +68,15 @@ void DomV2Window::backfillFootprintHistory() {
     m_d->footprint.backfill(m_d->symbol, domNowMs());
 }
 
+// A ladder opened signed out asked for neither history: its VWAP and profile would count only the
+// prints since it opened, under no "SINCE OPEN" or "PARTIAL" word. The seed is armed before the
+// backfill goes out, so the backfill's answer finds it running and leaves the profile to it; a
+// seed already running or done for the symbol is left as it is.
+void DomV2Window::refetchSessionHistory() {
+    armSessionSeed();
+    backfillFootprintHistory();
+}
+
 // History for the footprint fills the session profile too, but only when nothing else will:
 // no seed and no prints.
 void DomV2Window::State::foldFootprintHistory(const QString& forSymbol, const QList<HistoricalTick>& ticks) {

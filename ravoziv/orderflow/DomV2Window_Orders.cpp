@@ -142,18 +142,29 @@ bool DomV2Window::emitBookLimit(bool buy) {
         return false;
     }
     const double price = buy ? m_d->market.bestBid : m_d->market.bestAsk;
-    if (!m_d->market.hasBook || price <= 0)
+    // These refusals leave the arm chip alone (the ladder is armed; that is not what stops the
+    // order), but a key that sends nothing says why: the trader pressing B on a book that went
+    // quiet otherwise waits for a fill of an order that was never sent.
+    const auto refuse = [this](const QString& why) {
+        emit orderKeyRefused(why);
         return false;
+    };
+    if (!m_d->market.hasBook || price <= 0)
+        return refuse(buy ? tr_("The book shows no bid to buy at: nothing was sent.")
+                          : tr_("The book shows no ask to sell at: nothing was sent."));
     // The prices' own age: a book with no levels keeps the depth counted as arriving, yet the
     // bid and ask on screen are the last book's, as old as it is.
-    if (m_d->market.lastBookChangeMs >= 1 && domNowMs() - m_d->market.lastBookChangeMs > 4000)
-        return false;
+    if (const int64_t age = domNowMs() - m_d->market.lastBookChangeMs; m_d->market.lastBookChangeMs >= 1 && age > 4000)
+        return refuse((buy ? tr_("The book has not changed for %1 s, so its bid may be gone: nothing was sent.")
+                           : tr_("The book has not changed for %1 s, so its ask may be gone: nothing was sent."))
+                          .arg(age / 1000));
     // Nor when its stream is known to be down, however young its last book.
     if (m_d->market.feedDown)
-        return false;
+        return refuse(tr_("The depth stream is down and the book shown is its last: nothing was sent."));
     // A crossed book on screen is as untrustworthy as a stale one: its inside prices are wrong.
     if (m_d->market.bestBid > 0 && m_d->market.bestAsk > 0 && m_d->market.bestAsk <= m_d->market.bestBid)
-        return false;
+        return refuse(tr_("The book shown is crossed (bid %1, ask %2): nothing was sent.")
+                          .arg(alertPriceText(m_d->market.bestBid), alertPriceText(m_d->market.bestAsk)));
     flash(price, buy);
     requestOrder(OrderRequest::Limit, buy, price);
     update();

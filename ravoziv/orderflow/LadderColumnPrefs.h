@@ -1,8 +1,10 @@
 // The trader's column preferences of the ladder: which columns show, in which order, kept in
-// the settings under "dom/columns" in their text form (unknown ids dropped, missing ones added).
+// the settings under "dom/columns" in their text form (missing ids added). Entries this build
+// does not know, written by a newer one, are carried through every save where they stood.
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include "orderflow/DomLadderTypes.h"
@@ -23,6 +25,9 @@ public:
 
 private:
     QList<Pref> m_prefs;
+    // The stored entries of columns this build does not have, each with the number of known
+    // entries stored before it.
+    QList<QPair<qsizetype, QString>> m_foreign;
 };
 
 } // namespace quorvane

@@ -61,10 +61,11 @@ public:
     virtual const QList<Mag7Candle>& mag7Candles() const = 0;
     // The feed's walks over every ladder: a batch of prints was ingested (the tick runs as soon
     // as the pacing lets a frame through), the 18:00 New York roll, a sign-in that settled (the
-    // footprint history is fetched again).
+    // session's earlier prints and the footprint history are fetched: a ladder opened signed out
+    // could ask for neither).
     virtual void tickForPrints() = 0;
     virtual void rollDailySessionStats() = 0;
-    virtual void backfillFootprintHistory() = 0;
+    virtual void refetchSessionHistory() = 0;
 
     // The routing's answers and the trade state they set.
     Q_INVOKABLE virtual void setRiskLockout(bool on) = 0;
@@ -122,6 +123,10 @@ signals:
     // A dragged order was not moved, for the reason given (a limit dropped across the inside
     // market, which would fill at once); the routing seam shows it.
     void orderMoveRefused(QString reason);
+    // A buy-at-bid or sell-at-ask key on an armed ladder sent nothing, for the reason given (no
+    // price on that side, a book gone quiet, the stream down, a crossed book); the routing seam
+    // shows it.
+    void orderKeyRefused(QString reason);
 
 public slots:
     virtual void ingestTrade(const QString& symbol, double price, double size, bool buy, bool fromBroker = false) = 0;

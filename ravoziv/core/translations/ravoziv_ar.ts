@@ -10666,6 +10666,30 @@ OPEN IT TO ARM</source>
         <translation>لم يتم نقل الأمر</translation>
     </message>
     <message>
+        <source>The book shows no bid to buy at: nothing was sent.</source>
+        <translation>لا يُظهر دفتر الأوامر سعر عرض للشراء عنده: لم يُرسَل شيء.</translation>
+    </message>
+    <message>
+        <source>The book shows no ask to sell at: nothing was sent.</source>
+        <translation>لا يُظهر دفتر الأوامر سعر طلب للبيع عنده: لم يُرسَل شيء.</translation>
+    </message>
+    <message>
+        <source>The book has not changed for %1 s, so its bid may be gone: nothing was sent.</source>
+        <translation>لم يتغير دفتر الأوامر منذ %1 ث، فقد يكون سعر العرض قد زال: لم يُرسَل شيء.</translation>
+    </message>
+    <message>
+        <source>The book has not changed for %1 s, so its ask may be gone: nothing was sent.</source>
+        <translation>لم يتغير دفتر الأوامر منذ %1 ث، فقد يكون سعر الطلب قد زال: لم يُرسَل شيء.</translation>
+    </message>
+    <message>
+        <source>The depth stream is down and the book shown is its last: nothing was sent.</source>
+        <translation>بث عمق السوق متوقف والدفتر المعروض هو آخر ما وصل منه: لم يُرسَل شيء.</translation>
+    </message>
+    <message>
+        <source>The book shown is crossed (bid %1, ask %2): nothing was sent.</source>
+        <translation>الدفتر المعروض متقاطع (سعر العرض %1، سعر الطلب %2): لم يُرسَل شيء.</translation>
+    </message>
+    <message>
         <source>A buy limit at %1 is at or above the ask (%2) and would fill at once: the order was not moved.</source>
         <translation>أمر شراء محدد عند %1 يساوي سعر الطلب (%2) أو يزيد عنه وسيُنفَّذ فورًا: لم يتم نقل الأمر.</translation>
     </message>

@@ -10586,6 +10586,30 @@ OPEN IT TO ARM</source>
         <translation>Order nicht verschoben</translation>
     </message>
     <message>
+        <source>The book shows no bid to buy at: nothing was sent.</source>
+        <translation>Das Buch zeigt kein Bid, zu dem gekauft werden kann: Es wurde nichts gesendet.</translation>
+    </message>
+    <message>
+        <source>The book shows no ask to sell at: nothing was sent.</source>
+        <translation>Das Buch zeigt kein Ask, zu dem verkauft werden kann: Es wurde nichts gesendet.</translation>
+    </message>
+    <message>
+        <source>The book has not changed for %1 s, so its bid may be gone: nothing was sent.</source>
+        <translation>Das Buch hat sich seit %1 s nicht geändert, sein Bid ist womöglich weg: Es wurde nichts gesendet.</translation>
+    </message>
+    <message>
+        <source>The book has not changed for %1 s, so its ask may be gone: nothing was sent.</source>
+        <translation>Das Buch hat sich seit %1 s nicht geändert, sein Ask ist womöglich weg: Es wurde nichts gesendet.</translation>
+    </message>
+    <message>
+        <source>The depth stream is down and the book shown is its last: nothing was sent.</source>
+        <translation>Der Markttiefe-Stream ist ausgefallen, das gezeigte Buch ist sein letztes: Es wurde nichts gesendet.</translation>
+    </message>
+    <message>
+        <source>The book shown is crossed (bid %1, ask %2): nothing was sent.</source>
+        <translation>Das gezeigte Buch ist gekreuzt (Bid %1, Ask %2): Es wurde nichts gesendet.</translation>
+    </message>
+    <message>
         <source>A buy limit at %1 is at or above the ask (%2) and would fill at once: the order was not moved.</source>
         <translation>Ein Buy Limit bei %1 liegt auf oder über dem Ask (%2) und würde sofort ausgeführt: Die Order wurde nicht verschoben.</translation>
     </message>

@@ -10566,6 +10566,30 @@ OPEN IT TO ARM</source>
         <translation>Orden no movida</translation>
     </message>
     <message>
+        <source>The book shows no bid to buy at: nothing was sent.</source>
+        <translation>El libro no muestra ningún bid al que comprar: no se envió nada.</translation>
+    </message>
+    <message>
+        <source>The book shows no ask to sell at: nothing was sent.</source>
+        <translation>El libro no muestra ningún ask al que vender: no se envió nada.</translation>
+    </message>
+    <message>
+        <source>The book has not changed for %1 s, so its bid may be gone: nothing was sent.</source>
+        <translation>El libro no ha cambiado en %1 s, así que su bid puede haber desaparecido: no se envió nada.</translation>
+    </message>
+    <message>
+        <source>The book has not changed for %1 s, so its ask may be gone: nothing was sent.</source>
+        <translation>El libro no ha cambiado en %1 s, así que su ask puede haber desaparecido: no se envió nada.</translation>
+    </message>
+    <message>
+        <source>The depth stream is down and the book shown is its last: nothing was sent.</source>
+        <translation>El flujo de profundidad está caído y el libro mostrado es el último que llegó: no se envió nada.</translation>
+    </message>
+    <message>
+        <source>The book shown is crossed (bid %1, ask %2): nothing was sent.</source>
+        <translation>El libro mostrado está cruzado (bid %1, ask %2): no se envió nada.</translation>
+    </message>
+    <message>
         <source>A buy limit at %1 is at or above the ask (%2) and would fill at once: the order was not moved.</source>
         <translation>Una compra limitada a %1 está en el ask (%2) o por encima y se ejecutaría al instante: la orden no se movió.</translation>
     </message>

@@ -10582,6 +10582,30 @@ OUVREZ-LE POUR ARMER</translation>
         <translation>Ordre non déplacé</translation>
     </message>
     <message>
+        <source>The book shows no bid to buy at: nothing was sent.</source>
+        <translation>Le carnet n&apos;affiche aucun bid auquel acheter : rien n&apos;a été envoyé.</translation>
+    </message>
+    <message>
+        <source>The book shows no ask to sell at: nothing was sent.</source>
+        <translation>Le carnet n&apos;affiche aucun ask auquel vendre : rien n&apos;a été envoyé.</translation>
+    </message>
+    <message>
+        <source>The book has not changed for %1 s, so its bid may be gone: nothing was sent.</source>
+        <translation>Le carnet n&apos;a pas changé depuis %1 s, son bid a peut-être disparu : rien n&apos;a été envoyé.</translation>
+    </message>
+    <message>
+        <source>The book has not changed for %1 s, so its ask may be gone: nothing was sent.</source>
+        <translation>Le carnet n&apos;a pas changé depuis %1 s, son ask a peut-être disparu : rien n&apos;a été envoyé.</translation>
+    </message>
+    <message>
+        <source>The depth stream is down and the book shown is its last: nothing was sent.</source>
+        <translation>Le flux de profondeur est coupé et le carnet affiché est son dernier : rien n&apos;a été envoyé.</translation>
+    </message>
+    <message>
+        <source>The book shown is crossed (bid %1, ask %2): nothing was sent.</source>
+        <translation>Le carnet affiché est croisé (bid %1, ask %2) : rien n&apos;a été envoyé.</translation>
+    </message>
+    <message>
         <source>A buy limit at %1 is at or above the ask (%2) and would fill at once: the order was not moved.</source>
         <translation>Un achat à cours limité à %1 est au niveau de l&apos;ask (%2) ou au-dessus et serait exécuté aussitôt : l&apos;ordre n&apos;a pas été déplacé.</translation>
     </message>

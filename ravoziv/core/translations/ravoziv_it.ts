@@ -10574,6 +10574,30 @@ APRILO PER ATTIVARE</translation>
         <translation>Ordine non spostato</translation>
     </message>
     <message>
+        <source>The book shows no bid to buy at: nothing was sent.</source>
+        <translation>Il book non mostra alcun bid a cui comprare: non è stato inviato nulla.</translation>
+    </message>
+    <message>
+        <source>The book shows no ask to sell at: nothing was sent.</source>
+        <translation>Il book non mostra alcun ask a cui vendere: non è stato inviato nulla.</translation>
+    </message>
+    <message>
+        <source>The book has not changed for %1 s, so its bid may be gone: nothing was sent.</source>
+        <translation>Il book non cambia da %1 s, quindi il suo bid potrebbe non esserci più: non è stato inviato nulla.</translation>
+    </message>
+    <message>
+        <source>The book has not changed for %1 s, so its ask may be gone: nothing was sent.</source>
+        <translation>Il book non cambia da %1 s, quindi il suo ask potrebbe non esserci più: non è stato inviato nulla.</translation>
+    </message>
+    <message>
+        <source>The depth stream is down and the book shown is its last: nothing was sent.</source>
+        <translation>Il flusso della profondità è interrotto e il book mostrato è l&apos;ultimo ricevuto: non è stato inviato nulla.</translation>
+    </message>
+    <message>
+        <source>The book shown is crossed (bid %1, ask %2): nothing was sent.</source>
+        <translation>Il book mostrato è incrociato (bid %1, ask %2): non è stato inviato nulla.</translation>
+    </message>
+    <message>
         <source>A buy limit at %1 is at or above the ask (%2) and would fill at once: the order was not moved.</source>
         <translation>Un acquisto limite a %1 è pari o superiore all&apos;ask (%2) e verrebbe eseguito subito: l&apos;ordine non è stato spostato.</translation>
     </message>

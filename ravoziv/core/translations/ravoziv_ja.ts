@@ -10559,6 +10559,30 @@ OPEN IT TO ARM</source>
         <translation>注文は移動されませんでした</translation>
     </message>
     <message>
+        <source>The book shows no bid to buy at: nothing was sent.</source>
+        <translation>板に買える買い気配がありません: 何も送信されませんでした。</translation>
+    </message>
+    <message>
+        <source>The book shows no ask to sell at: nothing was sent.</source>
+        <translation>板に売れる売り気配がありません: 何も送信されませんでした。</translation>
+    </message>
+    <message>
+        <source>The book has not changed for %1 s, so its bid may be gone: nothing was sent.</source>
+        <translation>板が %1 秒間変化していないため、買い気配は消えている可能性があります: 何も送信されませんでした。</translation>
+    </message>
+    <message>
+        <source>The book has not changed for %1 s, so its ask may be gone: nothing was sent.</source>
+        <translation>板が %1 秒間変化していないため、売り気配は消えている可能性があります: 何も送信されませんでした。</translation>
+    </message>
+    <message>
+        <source>The depth stream is down and the book shown is its last: nothing was sent.</source>
+        <translation>板情報のストリームが停止しており、表示中の板は最後に受信したものです: 何も送信されませんでした。</translation>
+    </message>
+    <message>
+        <source>The book shown is crossed (bid %1, ask %2): nothing was sent.</source>
+        <translation>表示中の板が交差しています（買い気配 %1、売り気配 %2）: 何も送信されませんでした。</translation>
+    </message>
+    <message>
         <source>A buy limit at %1 is at or above the ask (%2) and would fill at once: the order was not moved.</source>
         <translation>%1 の買い指値は売り気配（%2）以上のため即座に約定します: 注文は移動されませんでした。</translation>
     </message>

@@ -10543,6 +10543,30 @@ OPEN IT TO ARM</source>
         <translation>주문이 이동되지 않음</translation>
     </message>
     <message>
+        <source>The book shows no bid to buy at: nothing was sent.</source>
+        <translation>호가창에 매수할 매수호가가 없습니다: 아무것도 보내지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>The book shows no ask to sell at: nothing was sent.</source>
+        <translation>호가창에 매도할 매도호가가 없습니다: 아무것도 보내지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>The book has not changed for %1 s, so its bid may be gone: nothing was sent.</source>
+        <translation>호가창이 %1초 동안 바뀌지 않아 매수호가가 사라졌을 수 있습니다: 아무것도 보내지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>The book has not changed for %1 s, so its ask may be gone: nothing was sent.</source>
+        <translation>호가창이 %1초 동안 바뀌지 않아 매도호가가 사라졌을 수 있습니다: 아무것도 보내지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>The depth stream is down and the book shown is its last: nothing was sent.</source>
+        <translation>호가 스트림이 끊겨 보이는 호가창은 마지막으로 받은 것입니다: 아무것도 보내지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>The book shown is crossed (bid %1, ask %2): nothing was sent.</source>
+        <translation>보이는 호가창이 교차되어 있습니다(매수호가 %1, 매도호가 %2): 아무것도 보내지 않았습니다.</translation>
+    </message>
+    <message>
         <source>A buy limit at %1 is at or above the ask (%2) and would fill at once: the order was not moved.</source>
         <translation>%1의 매수 지정가는 매도호가(%2) 이상이라 즉시 체결됩니다: 주문을 이동하지 않았습니다.</translation>
     </message>

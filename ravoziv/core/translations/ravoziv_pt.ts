@@ -10582,6 +10582,30 @@ ABRA-O PARA ATIVAR</translation>
         <translation>Ordem não movida</translation>
     </message>
     <message>
+        <source>The book shows no bid to buy at: nothing was sent.</source>
+        <translation>O livro não mostra nenhum bid para comprar: nada foi enviado.</translation>
+    </message>
+    <message>
+        <source>The book shows no ask to sell at: nothing was sent.</source>
+        <translation>O livro não mostra nenhum ask para vender: nada foi enviado.</translation>
+    </message>
+    <message>
+        <source>The book has not changed for %1 s, so its bid may be gone: nothing was sent.</source>
+        <translation>O livro não muda há %1 s, então o seu bid pode ter sumido: nada foi enviado.</translation>
+    </message>
+    <message>
+        <source>The book has not changed for %1 s, so its ask may be gone: nothing was sent.</source>
+        <translation>O livro não muda há %1 s, então o seu ask pode ter sumido: nada foi enviado.</translation>
+    </message>
+    <message>
+        <source>The depth stream is down and the book shown is its last: nothing was sent.</source>
+        <translation>O fluxo de profundidade caiu e o livro mostrado é o último recebido: nada foi enviado.</translation>
+    </message>
+    <message>
+        <source>The book shown is crossed (bid %1, ask %2): nothing was sent.</source>
+        <translation>O livro mostrado está cruzado (bid %1, ask %2): nada foi enviado.</translation>
+    </message>
+    <message>
         <source>A buy limit at %1 is at or above the ask (%2) and would fill at once: the order was not moved.</source>
         <translation>Uma compra limitada a %1 está no ask (%2) ou acima e seria executada na hora: a ordem não foi movida.</translation>
     </message>

@@ -10547,6 +10547,30 @@ OPEN IT TO ARM</source>
         <translation>订单未移动</translation>
     </message>
     <message>
+        <source>The book shows no bid to buy at: nothing was sent.</source>
+        <translation>订单簿没有可买入的买价：未发送任何订单。</translation>
+    </message>
+    <message>
+        <source>The book shows no ask to sell at: nothing was sent.</source>
+        <translation>订单簿没有可卖出的卖价：未发送任何订单。</translation>
+    </message>
+    <message>
+        <source>The book has not changed for %1 s, so its bid may be gone: nothing was sent.</source>
+        <translation>订单簿已 %1 秒未变化，其买价可能已不存在：未发送任何订单。</translation>
+    </message>
+    <message>
+        <source>The book has not changed for %1 s, so its ask may be gone: nothing was sent.</source>
+        <translation>订单簿已 %1 秒未变化，其卖价可能已不存在：未发送任何订单。</translation>
+    </message>
+    <message>
+        <source>The depth stream is down and the book shown is its last: nothing was sent.</source>
+        <translation>深度数据流已中断，显示的是最后收到的订单簿：未发送任何订单。</translation>
+    </message>
+    <message>
+        <source>The book shown is crossed (bid %1, ask %2): nothing was sent.</source>
+        <translation>显示的订单簿已交叉（买价 %1，卖价 %2）：未发送任何订单。</translation>
+    </message>
+    <message>
         <source>A buy limit at %1 is at or above the ask (%2) and would fill at once: the order was not moved.</source>
         <translation>买入限价 %1 等于或高于卖价（%2），会立即成交：订单未移动。</translation>
     </message>

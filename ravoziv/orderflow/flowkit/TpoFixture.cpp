@@ -151,4 +151,31 @@ QByteArray buildOrderflowHistoryJson(int sessions, int barsPerSession, double ba
     return QByteArray::fromStdString(out);
 }
 
+QByteArray buildOneBarHistoryJson(const std::vector<double>& prices) {
+    if (prices.empty())
+        return QByteArrayLiteral("{\"ohlc\":[]}");
+    std::string levels;
+    for (double p : prices) {
+        levels += levels.empty() ? "{\"p\":" : ",{\"p\":";
+        appendNumber(levels, p);
+        levels += ",\"bv\":12,\"sv\":7,\"tc\":3}";
+    }
+    const double n = static_cast<double>(prices.size());
+    std::string out = "{\"ohlc\":[{\"time\":1768401000";
+    for (const auto& [key, v] : {std::pair<const char*, double>{"open", prices.front()},
+                                 {"high", prices.back()},
+                                 {"low", prices.front()},
+                                 {"close", prices.back()},
+                                 {"volume", 19 * n},
+                                 {"buy_volume", 12 * n},
+                                 {"sell_volume", 7 * n}}) {
+        out += ",\"";
+        out += key;
+        out += "\":";
+        appendNumber(out, v);
+    }
+    out += ",\"levels\":[" + levels + "]}]}";
+    return QByteArray::fromStdString(out);
+}
+
 } // namespace quorvane

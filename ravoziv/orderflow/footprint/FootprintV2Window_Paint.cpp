@@ -28,6 +28,12 @@
 #include <cmath>
 
 namespace quorvane {
+namespace {
+
+// The tallest a cell grows before the trader zooms.
+constexpr double kFpTallestRowPx = 24.0;
+
+} // namespace
 
 SkFont fpMono(float size, bool bold) {
     SkFont f(monoTypeface(), size);
@@ -245,7 +251,14 @@ void FootprintV2Window::paintScene(SkCanvas* canvas, int w, int h) {
         hi = std::max(hi, v.high);
         lo = std::min(lo, v.low);
     }
-    const double pad = std::max((hi - lo) * 0.06, 0.01);
+    double pad = std::max((hi - lo) * 0.06, 0.01);
+    // A bar of one or two prices (a quiet open, a thin symbol) spans less than a tick: its one
+    // cell grew taller than the plot, the last-price tag with it, and the axis read the same
+    // price twice at prices the market never quotes. The unzoomed plot shows at least enough
+    // ticks that a row stays a row.
+    if (const double fewest = f.tick * static_cast<double>(f.H - 184) / kFpTallestRowPx;
+        f.tick > 0 && (hi - lo) + 2 * pad < fewest)
+        pad = (fewest - (hi - lo)) / 2;
     const double span = (hi + pad) - (lo - pad);
     const double centre = ((hi + pad) + (lo - pad)) / 2 + m_panY * span;
     const double half = span * 0.5 / std::max(m_zoomY, 0.2f);

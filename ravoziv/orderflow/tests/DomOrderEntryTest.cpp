@@ -779,6 +779,82 @@ TEST_F(DomNoRouteTest, ALimitDraggedAcrossTheInsideMarketIsSaidAndNotSent) {
     fixedNowMsRef() = 0;
 }
 
+// B and S on an armed ladder whose book cannot be traded at (no price on that side, a book that
+// went quiet, its stream down, a crossed book) send nothing, leave the arm chip alone (the ladder
+// is armed) and say why, once per key.
+TEST_F(DomNoRouteTest, AnOrderKeyThatSendsNothingSaysWhy) {
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    ShellHost& window = *windowOwner;
+    const QJsonObject asksOnly{{"bids", QJsonArray{}}, {"asks", oeBook().value("asks")}};
+    const QJsonObject bidsOnly{{"bids", oeBook().value("bids")}, {"asks", QJsonArray{}}};
+    const QJsonObject crossed{{"bids", QJsonArray{QJsonObject{{"price", 5000.50}, {"size", 3}},
+                                                  QJsonObject{{"price", 5000.25}, {"size", 3}}}},
+                              {"asks", QJsonArray{QJsonObject{{"price", 5000.25}, {"size", 4}},
+                                                  QJsonObject{{"price", 5000.75}, {"size", 4}}}}};
+    struct Case {
+        const char* what;
+        bool buy;
+        std::function<void(DomV2Window&)> bookState;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a book of asks only", true, [&](DomV2Window& d) { d.ingestDepthSnapshot("ES", asksOnly); },
+         "The book shows no bid to buy at: nothing was sent."},
+        {"a book of bids only", false, [&](DomV2Window& d) { d.ingestDepthSnapshot("ES", bidsOnly); },
+         "The book shows no ask to sell at: nothing was sent."},
+        {"a book quiet for 4.5 s", true,
+         [](DomV2Window& d) {
+             d.ingestDepthSnapshot("ES", oeBook());
+             fixedNowMsRef() += 4500;
+         },
+         "The book has not changed for 4 s, so its bid may be gone: nothing was sent."},
+        {"a stream that dropped", false,
+         [](DomV2Window& d) {
+             d.ingestDepthSnapshot("ES", oeBook(), true);
+             d.markBookFeedDown();
+         },
+         "The depth stream is down and the book shown is its last: nothing was sent."},
+        {"a crossed book", true,
+         [&](DomV2Window& d) {
+             for (int i = 0; i < 4; ++i)
+                 d.ingestDepthSnapshot("ES", crossed);
+         },
+         "The book shown is crossed (bid 5000.50, ask 5000.25): nothing was sent."},
+    };
+    for (const Case& c : cases) {
+        fixedNowMsRef() = kOeT0;
+        DomV2Window dom(nullptr, nullptr);
+        wireDomTrading(window, &dom);
+        dom.resize(800, 1000);
+        dom.show();
+        QCoreApplication::processEvents();
+        dom.ingestDepthSnapshot("ES", oeBook());
+        ASSERT_TRUE(dom.renderRasterFrame());
+        QMouseEvent press(QEvent::MouseButtonPress, dom.hitRect(DomV2Window::Hit::Arm).center(),
+                          dom.mapToGlobal(dom.hitRect(DomV2Window::Hit::Arm).center()), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&dom, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, press.position(), press.globalPosition(), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&dom, &release);
+        ASSERT_TRUE(dom.armed()) << c.what;
+        fixedNowMsRef() += 10;
+        c.bookState(dom);
+        const int64_t nudged = dom.armNudgeMs();
+        OeSpies spies(&dom);
+        MessageLog::instance().clear();
+        EXPECT_FALSE(c.buy ? dom.kbBuyBid() : dom.kbSellAsk()) << c.what;
+        EXPECT_EQ(spies.total(), 0) << c.what;
+        QStringList toasts;
+        for (const MessageLog::Entry& e : MessageLog::instance().entries())
+            toasts << e.text;
+        EXPECT_EQ(toasts.filter(QString::fromUtf8(c.said)).size(), 1)
+            << c.what << ": " << toasts.join(" | ").toStdString();
+        EXPECT_EQ(dom.armNudgeMs(), nudged) << c.what << ": the arm chip is not what stopped the key";
+    }
+    fixedNowMsRef() = 0;
+}
+
 TEST_F(DomNoRouteTest, ABuyOnALadderThatCannotSendSaysWhy) {
     fixedNowMsRef() = kOeT0;
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);

@@ -400,6 +400,31 @@ TEST_F(DomLadderTest, ColumnPreferencesParseAndRoundTripThroughSettings) {
               "cumDepth:1|volumeBuckets:1|depthProfile:1|gexLevels:1|tapeStrip:0|reconTape:0");
 }
 
+// A newer build wrote a column this one does not have ("heatStrip" first, "flowRibbon" after the
+// depth profile). This build shows its own six as stored, and a key toggle or the editor's choice
+// saves the newer build's entries back where they stood, so going back to that build finds them.
+TEST_F(DomLadderTest, ColumnsOfANewerBuildSurviveThisBuildsSaves) {
+    QSettings().setValue("dom/columns", "heatStrip:1|cumDepth:1|depthProfile:0|flowRibbon:0|heatStrip:0|cumDepth:0");
+    ladder = std::make_unique<DomV2Window>(nullptr, nullptr);
+    EXPECT_TRUE(ladder->isCumDepthEnabled());
+    EXPECT_FALSE(ladder->columnVisible("heatStrip"));
+    showSized();
+    QTest::keyClick(ladder.get(), Qt::Key_V);
+    ASSERT_TRUE(ladder->isVolumeBucketsEnabled());
+    EXPECT_EQ(QSettings().value("dom/columns").toString().toStdString(),
+              "heatStrip:1|cumDepth:1|depthProfile:0|flowRibbon:0|gexLevels:1|volumeBuckets:1|tapeStrip:0|"
+              "reconTape:0");
+    // The editor's OK: the trader moved the gamma levels to the front.
+    QList<DomV2Window::DomColumnPref> edited = ladder->columnPrefs();
+    edited.move(2, 0);
+    ladder->applyColumnConfig(edited, true);
+    EXPECT_EQ(QSettings().value("dom/columns").toString().toStdString(),
+              "heatStrip:1|gexLevels:1|cumDepth:1|flowRibbon:0|depthProfile:0|volumeBuckets:1|tapeStrip:0|"
+              "reconTape:0");
+    DomV2Window reopened(nullptr, nullptr);
+    EXPECT_EQ(reopened.columnPrefs(), ladder->columnPrefs());
+}
+
 TEST_F(DomLadderTest, RowGeometryFollowsTheSceneHeight) {
     struct Case {
         int height;

@@ -35,6 +35,8 @@ namespace {
 
 constexpr float kTpoTop = 36.0f;
 constexpr float kTpoFooter = 62.0f;
+// The tallest a profile row grows before the trader zooms.
+constexpr double kTpoTallestRowPx = 24.0;
 constexpr uint32_t kTpoOrange = 0xFFF87800;
 constexpr uint32_t kTpoGold = 0xFFFFE64D;
 constexpr uint32_t kTpoIb = 0xC8FF8000;
@@ -174,7 +176,16 @@ bool TpoV2Window::priceBandForView(PriceBand& band) const {
         lo = std::min(lo, m_liveLow);
         hi = std::max(hi, m_liveHigh);
     }
-    const double pad = std::max(hi - lo, 0.001) * 0.02;
+    double pad = std::max(hi - lo, 0.001) * 0.02;
+    // A profile of one or a few rows (a session's first minutes, a quiet symbol) spread its rows
+    // over the whole plot: one row of ES was a bar 300 pixels tall. The unzoomed band holds at
+    // least enough rows that none is taller than kTpoTallestRowPx.
+    double row = 0;
+    for (const TpoV2SessionView& view : m_workspace->sessions())
+        row = std::max(row, view.session->tick_size);
+    if (const double fewest = row * static_cast<double>(band.bottom - band.top) / kTpoTallestRowPx;
+        row > 0 && (hi - lo) + 2 * pad < fewest)
+        pad = (fewest - (hi - lo)) / 2;
     const double span = (hi + pad) - (lo - pad);
     const double centre = ((lo - pad) + (hi + pad)) / 2 + span * m_pan;
     const double half = span * 0.5 / std::max(m_zoom, 0.2f);

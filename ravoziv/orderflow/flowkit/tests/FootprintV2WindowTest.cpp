@@ -20,6 +20,7 @@
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/skia_text.h"
 #include "KeptPictures.h"
+#include "QuietBars.h"
 
 #include <QDir>
 #include <QMenu>
@@ -377,6 +378,29 @@ TEST_F(FootprintWindowTest, HoverShowsTheCellReadoutAndTheGapClearsIt) {
 
     QTest::mouseMove(win.get(), QPoint(8 + 150, y)); // past the cell, inside the column's gap
     EXPECT_FALSE(win->hoverValid());
+}
+
+// A history of one bar that traded at one or two prices (a quiet open, a thin symbol): each cell
+// stays a row of the plot, not a block taller than it, and the last-price tag stays a tag.
+TEST_F(FootprintWindowTest, ABarOfOneOrTwoPricesIsDrawnInRowsOfThePlot) {
+    for (const testkit::QuietBar& c : testkit::quietBars()) {
+        SnapshotStore::instance().clear();
+        auto win = makeWindow(1100, 700);
+        SnapshotStore::instance().ingestChartJson("ES", "tpo", buildOneBarHistoryJson(c.prices));
+        ASSERT_TRUE(waitBuilt(*win)) << c.name;
+        win->repaint();
+        const QImage shot = win->shotSurfaceImage();
+        shot.save(flowShotPath((std::string("footprint_") + c.picture).c_str()));
+        // The rows of the plot the bar's cells light, across the cell's width.
+        const int cell = static_cast<int>(std::min(win->columnStep(), 90.0f));
+        const int lit = testkit::litRows(
+            shot, QRect(10, static_cast<int>(win->plotTop()), cell - 4, static_cast<int>(win->plotHeight())));
+        EXPECT_GT(lit, 0) << c.name;
+        EXPECT_LE(lit, 24 * static_cast<int>(c.prices.size()) + 10) << c.name << ": a cell taller than a row";
+        const int tag = fpCount(shot, QRect(0, 28, 1100, 700 - 184), [](QRgb p) { return fpNear(p, 0xfffcc400, 12); });
+        EXPECT_GT(tag, 0) << c.name;
+        EXPECT_LT(tag, 52 * 30) << c.name << ": the last-price tag grew with the row";
+    }
 }
 
 // What the footprint paints beside and under its bars (the statistics table with its row

@@ -18,6 +18,7 @@
 #include "core/Translation.h"
 #include "Sandbox.h"
 #include "KeptPictures.h"
+#include "QuietBars.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -31,6 +32,8 @@
 #include <QTimeZone>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace quorvane;
 using quorvane::testkit::HttpReply;
@@ -415,6 +418,24 @@ TEST_F(TpoWindowTest, PaintsColumnsLettersValueAreaOverlaysAndHover) {
     const QImage hover = win->shotSurfaceImage();
     hover.save(flowShotPath("tpo_window_hover.png"));
     EXPECT_GT(countPixels(hover, QRect(74, 200, 120, 200), [](QRgb p) { return near(p, 0xFF0A0A0C, 6); }), 2000);
+}
+
+// A session that traded at one or two prices so far (its first minutes, a quiet symbol): each
+// row of its profile stays a row of the plot, not a bar as tall as the window.
+TEST_F(TpoWindowTest, AProfileOfOneOrTwoPricesIsDrawnInRowsOfThePlot) {
+    for (const testkit::QuietBar& c : testkit::quietBars()) {
+        SnapshotStore::instance().clear();
+        auto win = makeWindow(1000, 600);
+        SnapshotStore::instance().ingestChartJson("ES", "tpo", buildOneBarHistoryJson(c.prices));
+        ASSERT_TRUE(waitBuilt(*win)) << c.name;
+        win->repaint();
+        const QImage shot = win->shotSurfaceImage();
+        shot.save(flowShotPath((std::string("tpo_") + c.picture).c_str()));
+        // The plot rows the session's volume bars light at the left of its column.
+        const int lit = testkit::litRows(shot, QRect(8, 36, 50, 600 - 62 - 36));
+        EXPECT_GT(lit, 0) << c.name;
+        EXPECT_LE(lit, 24 * static_cast<int>(c.prices.size()) + 10) << c.name << ": a row as tall as the window";
+    }
 }
 
 TEST_F(TpoWindowTest, KeysWheelDragAndGammaLevels) {
