@@ -1,6 +1,7 @@
 // The chart at the edges a trader meets: a listing with a handful of bars, and prints that come
 // in older than the bars already drawn. The real engine builds the bars from the service's answer.
 #include "ChartStudyFixture.h"
+#include "ChartFrameTexts.h"
 #include "ChartTestBars.h"
 #include "GlyphRuns.h"
 #include "Sandbox.h"
@@ -40,7 +41,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 
 using namespace quorvane;
 using namespace quorvane::charttest;
@@ -86,28 +86,6 @@ QImage settledShot(ChartCanvasV3& c) {
     for (int i = 0; i < 400 && (i < 2 || c.framePacing().isRangeAnimating()); ++i)
         shot = c.scene().renderSceneToImage();
     return shot;
-}
-
-std::mutex g_laidTextsLock;
-QStringList g_laidTexts;
-
-void keepLaidText(const char* text, size_t length) {
-    std::lock_guard guard(g_laidTextsLock);
-    g_laidTexts.append(QString::fromUtf8(text, qsizetype(length)));
-}
-
-// The texts a frame of the chart lays out.
-QStringList textsOfAFrame(ChartCanvasV3& c) {
-    {
-        std::lock_guard guard(g_laidTextsLock);
-        g_laidTexts.clear();
-    }
-    skia_text_probe::clearBlobCache(); // a text laid before comes from the cache unheard
-    SkSetTextSink(&keepLaidText);
-    c.scene().renderSceneToImage();
-    SkSetTextSink(nullptr);
-    std::lock_guard guard(g_laidTextsLock);
-    return g_laidTexts;
 }
 
 class ChartEdgesTest : public ::testing::Test {
@@ -211,7 +189,7 @@ TEST_F(ChartEdgesTest, AMeasureOverAFewFittedBarsCountsTheBarsItSpans) {
         edgeMouse(*chart, QEvent::MouseButtonPress, {xOf(0), y});
         edgeMouse(*chart, QEvent::MouseMove, {xOf(n - 1), y - 40});
         ASSERT_TRUE(chart->drawings().isMeasuring());
-        const QStringList texts = textsOfAFrame(*chart);
+        const QStringList texts = textsOfAFrame(chart->scene());
         const QString want = QString::fromLatin1(reads);
         EXPECT_TRUE(texts.contains(want)) << want.toStdString() << " in " << texts.join('|').toStdString();
         edgeMouse(*chart, QEvent::MouseButtonRelease, {xOf(n - 1), y - 40});
@@ -506,7 +484,7 @@ TEST_F(ChartEdgesTest, ACrudeFutureTradingBelowZeroIsDrawnAndFollowed) {
     EXPECT_DOUBLE_EQ(chart->series().lastTradePrice(), print);
     EXPECT_DOUBLE_EQ(f.realClose, print);
     EXPECT_DOUBLE_EQ(f.realLow, print);
-    const QStringList texts = textsOfAFrame(*chart);
+    const QStringList texts = textsOfAFrame(chart->scene());
     EXPECT_TRUE(texts.contains(QStringLiteral("-37.63"))) << texts.join("|").toStdString();
 
     // The logarithmic scale has no place for them: its entry says so and is not offered, where a
@@ -535,8 +513,8 @@ TEST_F(ChartEdgesTest, ACrudeFutureTradingBelowZeroIsDrawnAndFollowed) {
     settledShot(*under);
     ASSERT_LT(under->series().rows()[under->view().layout().visibleFirst].close, 0) << "the base is below zero";
     under->setLastTrades({TradeTick{"NG", -30, 1, false, (start + 10000) * 1000}});
-    const QStringList header = textsOfAFrame(*under).filter(QRegularExpression(QStringLiteral("^[-+][0-9.]+ \\(")));
-    ASSERT_EQ(header.size(), 1) << textsOfAFrame(*under).join("|").toStdString();
+    const QStringList header = textsOfAFrame(under->scene()).filter(QRegularExpression(QStringLiteral("^[-+][0-9.]+ \\(")));
+    ASSERT_EQ(header.size(), 1) << textsOfAFrame(under->scene()).join("|").toStdString();
     EXPECT_TRUE(header.front().startsWith(QLatin1Char('-')) && header.front().contains(QLatin1String("(-")))
         << header.front().toStdString();
 
