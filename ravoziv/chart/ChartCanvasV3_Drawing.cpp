@@ -201,16 +201,16 @@ double ChartDrawingTools::levelPriceAtY(float y) const {
     if (!(lay.plotHeight > 0) || !(lay.shownPriceHi > lay.shownPriceLo) || y < lay.plotTop ||
         y > lay.plotTop + lay.plotHeight)
         return 0;
-    const float lo = float(lay.shownPriceLo), hi = float(lay.shownPriceHi);
+    const double lo = lay.shownPriceLo, hi = lay.shownPriceHi;
     if (lay.priceScaleInverted)
         y = 2 * lay.plotTop + lay.plotHeight - y;
-    const float t = (y - lay.plotTop) / lay.plotHeight;
+    const double t = double(y - lay.plotTop) / double(lay.plotHeight);
     double price;
     if (lay.priceScaleMode == PriceScaleMode::Logarithmic && hi > lo && lo > 0) {
-        const double Lhi = std::log(std::max(double(hi), 1e-12)), Llo = std::log(std::max(double(lo), 1e-12));
-        price = std::exp(Lhi - double(t) * std::max(Lhi - Llo, 1e-12));
+        const double Lhi = std::log(std::max(hi, 1e-12)), Llo = std::log(std::max(lo, 1e-12));
+        price = std::exp(Lhi - t * std::max(Lhi - Llo, 1e-12));
     } else {
-        price = double(hi) - double(t) * std::max(double(hi) - double(lo), 1e-9);
+        price = hi - t * std::max(hi - lo, 1e-9);
     }
     if (m_chart.series().tickSize() > 0)
         price = m_chart.series().tickSize() * std::round(price / m_chart.series().tickSize());
