@@ -217,6 +217,14 @@ double ChartDrawingTools::levelPriceAtY(float y) const {
     return price;
 }
 
+// The mouse is grabbed while a measurement is dragged, so the pointer leaves the plot over the
+// toolbar or the time axis: outside the plot there is no price, and the ruler ran to zero and
+// read -100%.
+double ChartDrawingTools::measurePriceAtY(float y) const {
+    const ChartView::Layout lay = m_chart.view().layout();
+    return levelPriceAtY(std::clamp(y, lay.plotTop, lay.plotTop + std::max(lay.plotHeight, 0.0f)));
+}
+
 // The length of one slot in time for the slots past the newest bar; 0 where bars have no fixed
 // length (volume bars).
 int64_t ChartDrawingTools::futureSlotMs() const { return std::max<int64_t>(m_chart.series().tfDurationMs(), 0); }
@@ -652,7 +660,7 @@ bool ChartDrawingTools::press(QMouseEvent* event, const QPoint& at) {
         return true;
     case ChartDrawTool::Measure:
         m_measuring = true;
-        m_measureStartPrice = m_measureEndPrice = levelPriceAtY(float(at.y()));
+        m_measureStartPrice = m_measureEndPrice = measurePriceAtY(float(at.y()));
         m_measureStartMs = m_measureEndMs = levelTimeAtX(float(at.x()));
         m_levelDragMode = 2;
         m_dragPressPoint = at;
@@ -794,7 +802,7 @@ bool ChartDrawingTools::move(QMouseEvent* event, const QPoint& at) {
         return true;
     }
     if (m_levelDragMode == 2) {
-        m_measureEndPrice = levelPriceAtY(float(at.y()));
+        m_measureEndPrice = measurePriceAtY(float(at.y()));
         m_measureEndMs = levelTimeAtX(float(at.x()));
         m_chart.view().setPointer(at);
         ++m_drawGeneration;
@@ -953,7 +961,7 @@ bool ChartDrawingTools::release(const QPoint& at) {
             buildAndRequest(obj);
         }
     } else if (mode == 2) {
-        m_measureEndPrice = levelPriceAtY(float(at.y()));
+        m_measureEndPrice = measurePriceAtY(float(at.y()));
         m_measureEndMs = levelTimeAtX(float(at.x()));
     } else if (mode == 15) {
         QRectF box = QRectF(QPointF(m_dragPressPoint), m_marqueeCorner).normalized();
