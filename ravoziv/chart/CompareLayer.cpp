@@ -128,6 +128,10 @@ bool CompareLayer::onBuilt(std::shared_ptr<void> result) {
     return changed;
 }
 
+QString CompareLayer::missingText() const {
+    return SnapshotStore::historyGapText(m_historyGap, m_symbol, m_historyGapDetail);
+}
+
 float CompareLayer::layoutSpreadPane(float plotTop, float plotHeight) {
     m_spreadPaneTop = m_spreadPaneHeight = 0;
     if (!m_spreadEnabled || m_symbol.isEmpty() || !(plotHeight > 160))
@@ -172,7 +176,7 @@ void CompareLayer::paint(SkCanvas* c, const ChartLayerView& view) {
     const float B = view.plotTop + view.plotHeight;
     const QByteArray sym = m_symbol.toUtf8();
     if (m_closes.isEmpty()) {
-        const QString gap = SnapshotStore::historyGapText(m_historyGap, m_symbol, m_historyGapDetail);
+        const QString gap = missingText();
         compareStatusBox(c, theme, view.plotLeft, B,
                          (gap.isEmpty() ? tr_("COMPARE: waiting for %1").arg(m_symbol)
                                         : QStringLiteral("COMPARE: %1").arg(gap))

@@ -82,6 +82,9 @@ public:
     // already shown stay; true when what the layer says changed.
     bool noteHistoryMissing(int gap, const QString& detail);
     int historyGap() const { return m_historyGap; }
+    // What the compare passes say in place of the closes the service has none of; empty while
+    // none was said to be missing.
+    QString missingText() const;
     const QHash<qint64, double>& closes() const { return m_closes; }
 
     // The spread pane takes the bottom of the area under the plot top when it is on and there

@@ -228,8 +228,9 @@ TEST_F(ChartDockTest, AChartWithoutHistorySaysWhyUntilBarsCome) {
 }
 
 // A compare symbol the service has no bars for (a typo, a delisted name) kept "COMPARE: waiting
-// for XYZQ" on the chart for as long as it was open. It says that the service has none, and a
-// symbol that has bars replaces the message with its line.
+// for XYZQ" on the chart, and "waiting for XYZQ" in the spread pane, for as long as it was open.
+// Both say that the service has none, and a symbol that has bars replaces the message with its
+// line.
 TEST_F(ChartDockTest, ACompareSymbolWithoutHistorySaysSo) {
     HttpService service;
     ASSERT_TRUE(service.start());
@@ -243,6 +244,9 @@ TEST_F(ChartDockTest, ACompareSymbolWithoutHistorySaysSo) {
     ChartParts* chart = on.chart;
     ASSERT_NE(chart, nullptr);
     on.dock->show();
+    // The floating dock lays the chart out at its own size: a room where the spread pane fits.
+    on.dock->resize(900, 560);
+    ASSERT_TRUE(dockWaitUntil([&] { return chart->widget()->height() > 400; }));
     ASSERT_TRUE(dockWaitUntil([&] { return chart->series().barCountForTest() == 150; }));
     CompareLayer& compare = chart->layers().get<CompareLayer>();
     const auto compareTexts = [&] {
@@ -250,8 +254,11 @@ TEST_F(ChartDockTest, ACompareSymbolWithoutHistorySaysSo) {
     };
 
     compare.compareWith(QStringLiteral("xyzq"));
+    compare.showSpread(true);
     ASSERT_TRUE(dockWaitUntil([&] { return compare.historyGap() == SnapshotStore::NoBars; }));
     EXPECT_EQ(compareTexts(), QStringList{QStringLiteral("COMPARE: NO BARS FOR XYZQ")});
+    EXPECT_TRUE(textsOfAFrame(chart->scene()).contains(QStringLiteral("NO BARS FOR XYZQ")))
+        << "the spread pane says it too";
 
     compare.compareWith(QStringLiteral("NQ"));
     EXPECT_EQ(compare.historyGap(), 0);
