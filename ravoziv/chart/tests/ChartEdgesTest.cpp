@@ -634,3 +634,45 @@ TEST_F(ChartEdgesTest, AFlatBarLiesAcrossTheMiddleAtEveryPrice) {
         EXPECT_NEAR(chart->drawings().levelPriceAtY(y), price, 0.005) << price;
     }
 }
+
+// A coin trades on the Sundays New York changes its clock, and its day bars run midnight to
+// midnight in UTC. The day bar's length was read on New York's clock: 23 hours in spring, so in
+// the last hour before midnight the forming bar took no prints and the candle froze while the
+// price pill moved on; 25 hours in autumn, so the next day's first hour of prints stretched the
+// day before. A coin's day is 24 hours, and a future's day bar still follows New York's clock.
+TEST_F(ChartEdgesTest, ACoinsDayBarFormsToMidnightOnTheDaysNewYorkChangesItsClock) {
+    // Sunday 2025-03-09 and Sunday 2025-11-02 at 00:00 UTC, the days New York springs forward
+    // and falls back.
+    constexpr int64_t kSpringSundaySec = 1741478400, kAutumnSundaySec = 1762041600;
+    struct Case {
+        const char* symbol;
+        int64_t dayStartSec;   // the newest day bar's start; a bar a day up to it
+        int64_t afterStartSec; // the print's time after it
+        bool folds;            // whether it forms the day bar
+    };
+    const Case cases[] = {{"BTCUSD", kSpringSundaySec, 23 * 3600 + 30 * 60, true},
+                          {"BTCUSD", kSpringSundaySec, 24 * 3600 + 5 * 60, false},
+                          {"BTCUSD", kAutumnSundaySec, 24 * 3600 + 30 * 60, false},
+                          {"ES", kSpringSundaySec, 22 * 3600 + 30 * 60, true},
+                          {"ES", kSpringSundaySec, 23 * 3600 + 30 * 60, false},
+                          {"ES", kAutumnSundaySec, 24 * 3600 + 30 * 60, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.symbol) + " " + std::to_string(k.dayStartSec) + " +" +
+                     std::to_string(k.afterStartSec));
+        SnapshotStore::instance().clear();
+        auto chart = std::make_unique<ChartCanvasV3>(&engine);
+        const int64_t nowMs = (k.dayStartSec + k.afterStartSec) * 1000;
+        chart->series().setNowForTest(nowMs);
+        chart->resize(900, 520);
+        chart->setSymbol(QString::fromLatin1(k.symbol));
+        chart->setTimeframe(QStringLiteral("1D"));
+        ASSERT_TRUE(SnapshotStore::instance().ingestChartJson(k.symbol, "1D",
+                                                              wavePayload(30, k.dayStartSec, 86400, 80000.0)));
+        ASSERT_TRUE(waitFor([&] { return chart->series().barCountForTest() == 30u; }));
+        settledShot(*chart);
+        const double print = chart->series().rows()[29].high + 40;
+        chart->setLastTrades({TradeTick{QString::fromLatin1(k.symbol), print, 1, true, nowMs * 1000}});
+        EXPECT_DOUBLE_EQ(chart->series().lastTradePrice(), print);
+        EXPECT_EQ(chart->series().liveBar().formingBar().realHigh == print, k.folds);
+    }
+}
