@@ -155,7 +155,7 @@ void ChartCandlesPainter::paintSeries(SkCanvas* canvas, const CoordinateMapper& 
         if (i == count - 1 && chartprice::known(in.lastTradePrice) && in.foldGate)
             price = in.lastTradePrice;
         pts.push_back(
-            {float(m.plotLeft + (double(i) - m.firstPos + 0.5) * m.barWidth), m.priceToY(double(float(price)))});
+            {float(m.plotLeft + (double(i) - m.firstPos + 0.5) * m.barWidth), m.priceToY(price)});
     }
     if (pts.size() < 2)
         return;
@@ -203,7 +203,7 @@ void ChartCandlesPainter::paintSeries(SkCanvas* canvas, const CoordinateMapper& 
     }
     if (in.series == ChartCandleInputs::Series::Baseline) {
         const auto& baseRow = count >= 2 ? r[count - 2] : r[0];
-        float by = m.priceToY(double(float(baseRow.ha_close)));
+        float by = m.priceToY(baseRow.ha_close);
         if (inv)
             by = 2 * in.plotTop + in.plotHeight - by;
         by = std::round(by) + 0.5f;

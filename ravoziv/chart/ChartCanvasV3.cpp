@@ -81,8 +81,16 @@ ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent)
             });
     connect(&SnapshotStore::instance(), &SnapshotStore::historyMissing, this,
             [this](const QString& symbol, const QString& timeframe, int gap, const QString& detail) {
-                if (timeframe == m_series->historyKey())
-                    m_series->onHistoryMissing(symbol, gap, detail);
+                if (timeframe != m_series->historyKey())
+                    return;
+                CompareLayer& compare = m_overlays->compareLayer();
+                if (!compare.symbol().isEmpty() && symbol.compare(compare.symbol(), Qt::CaseInsensitive) == 0 &&
+                    compare.noteHistoryMissing(gap, detail)) {
+                    invalidateLayer();
+                    markDirty();
+                    update();
+                }
+                m_series->onHistoryMissing(symbol, gap, detail);
             });
     // The pool serves the series' workspace, the studies and the compare series alike.
     connect(&WorkspaceBuildService::instance(), &WorkspaceBuildService::built, this,

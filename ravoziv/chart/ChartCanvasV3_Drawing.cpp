@@ -201,20 +201,28 @@ double ChartDrawingTools::levelPriceAtY(float y) const {
     if (!(lay.plotHeight > 0) || !(lay.shownPriceHi > lay.shownPriceLo) || y < lay.plotTop ||
         y > lay.plotTop + lay.plotHeight)
         return 0;
-    const float lo = float(lay.shownPriceLo), hi = float(lay.shownPriceHi);
+    const double lo = lay.shownPriceLo, hi = lay.shownPriceHi;
     if (lay.priceScaleInverted)
         y = 2 * lay.plotTop + lay.plotHeight - y;
-    const float t = (y - lay.plotTop) / lay.plotHeight;
+    const double t = double(y - lay.plotTop) / double(lay.plotHeight);
     double price;
     if (lay.priceScaleMode == PriceScaleMode::Logarithmic && hi > lo && lo > 0) {
-        const double Lhi = std::log(std::max(double(hi), 1e-12)), Llo = std::log(std::max(double(lo), 1e-12));
-        price = std::exp(Lhi - double(t) * std::max(Lhi - Llo, 1e-12));
+        const double Lhi = std::log(std::max(hi, 1e-12)), Llo = std::log(std::max(lo, 1e-12));
+        price = std::exp(Lhi - t * std::max(Lhi - Llo, 1e-12));
     } else {
-        price = double(hi) - double(t) * std::max(double(hi) - double(lo), 1e-9);
+        price = hi - t * std::max(hi - lo, 1e-9);
     }
     if (m_chart.series().tickSize() > 0)
         price = m_chart.series().tickSize() * std::round(price / m_chart.series().tickSize());
     return price;
+}
+
+// The mouse is grabbed while a measurement is dragged, so the pointer leaves the plot over the
+// toolbar or the time axis: outside the plot there is no price, and the ruler ran to zero and
+// read -100%.
+double ChartDrawingTools::measurePriceAtY(float y) const {
+    const ChartView::Layout lay = m_chart.view().layout();
+    return levelPriceAtY(std::clamp(y, lay.plotTop, lay.plotTop + std::max(lay.plotHeight, 0.0f)));
 }
 
 // The length of one slot in time for the slots past the newest bar; 0 where bars have no fixed
@@ -652,7 +660,7 @@ bool ChartDrawingTools::press(QMouseEvent* event, const QPoint& at) {
         return true;
     case ChartDrawTool::Measure:
         m_measuring = true;
-        m_measureStartPrice = m_measureEndPrice = levelPriceAtY(float(at.y()));
+        m_measureStartPrice = m_measureEndPrice = measurePriceAtY(float(at.y()));
         m_measureStartMs = m_measureEndMs = levelTimeAtX(float(at.x()));
         m_levelDragMode = 2;
         m_dragPressPoint = at;
@@ -794,7 +802,7 @@ bool ChartDrawingTools::move(QMouseEvent* event, const QPoint& at) {
         return true;
     }
     if (m_levelDragMode == 2) {
-        m_measureEndPrice = levelPriceAtY(float(at.y()));
+        m_measureEndPrice = measurePriceAtY(float(at.y()));
         m_measureEndMs = levelTimeAtX(float(at.x()));
         m_chart.view().setPointer(at);
         ++m_drawGeneration;
@@ -953,7 +961,7 @@ bool ChartDrawingTools::release(const QPoint& at) {
             buildAndRequest(obj);
         }
     } else if (mode == 2) {
-        m_measureEndPrice = levelPriceAtY(float(at.y()));
+        m_measureEndPrice = measurePriceAtY(float(at.y()));
         m_measureEndMs = levelTimeAtX(float(at.x()));
     } else if (mode == 15) {
         QRectF box = QRectF(QPointF(m_dragPressPoint), m_marqueeCorner).normalized();

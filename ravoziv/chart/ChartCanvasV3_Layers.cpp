@@ -583,7 +583,7 @@ void ChartOverlays::feedTapeAhead() {
                c.view().layout().plotHeight > 0 && hi > lo && lo < p && p < hi;
     if (in.shown) {
         float f = float((hi - p) / std::max(hi - lo, 1e-9));
-        if (c.view().layout().priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0)
+        if (c.view().layout().priceScaleMode == PriceScaleMode::Logarithmic && hi > lo && lo > 0)
             f = float((std::log(std::max(hi, 1e-12)) - std::log(std::max(p, 1e-12))) /
                       std::max(std::log(std::max(hi, 1e-12)) - std::log(std::max(lo, 1e-12)), 1e-12));
         in.y = c.view().layout().plotTop + f * c.view().layout().plotHeight;

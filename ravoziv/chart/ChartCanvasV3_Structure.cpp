@@ -431,16 +431,17 @@ void ChartStudies::renderOverlayStudies(SkCanvas* canvas) const {
     const float left = lay.plotLeft, top = lay.plotTop, height = lay.plotHeight;
     const bool inverted = lay.priceScaleInverted;
     const double hi = c.frameCaches().layerRange().hi, lo = c.frameCaches().layerRange().lo;
-    const bool logMode = lay.priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0;
+    const bool logMode = lay.priceScaleMode == PriceScaleMode::Logarithmic && hi > lo && lo > 0;
     const double lnHi = std::log(std::max(hi, 1e-12));
     const double lnSpan = std::max(lnHi - std::log(std::max(lo, 1e-12)), 1e-12);
-    const float linSpan = std::max(float(hi) - float(lo), 1e-9f);
+    // In double, as the price mapper: a share near 712,345 has no single-precision span left for
+    // a flat stretch, and its lines stood on the plot's top edge.
+    const double linSpan = std::max(hi - lo, 1e-9);
     const float mirror = 2 * top + height;
     const auto X = [&](uint64_t i) { return left + (float(i - first) + 0.5f) * spacing; };
     const auto Y = [&](double v) {
-        const float f =
-            logMode ? float((lnHi - std::log(std::max(v, 1e-12))) / lnSpan) : (float(hi) - float(v)) / linSpan;
-        const float y = top + f * height;
+        const double f = logMode ? (lnHi - std::log(std::max(v, 1e-12))) / lnSpan : (hi - v) / linSpan;
+        const float y = float(top + f * height);
         return inverted ? mirror - y : y;
     };
     const uint64_t stride = std::max<uint64_t>(1, count / std::max<uint64_t>(1, uint64_t(lay.plotWidth)));

@@ -108,6 +108,9 @@ public:
     // Sets the tool the way the toolbar does (announcing a change).
     void setDrawTool(ChartDrawTool tool);
     double levelPriceAtY(float y) const;
+    // The price a measurement's end takes at y: the plot's edge price past the top or bottom, as
+    // its time stops at the last bar in view.
+    double measurePriceAtY(float y) const;
     int64_t levelTimeAtX(float x) const;
     float levelTimeToXUnclamped(long long timeMs, const CoordinateMapper& mapper, bool& inside) const;
     // The anchor a click at (x, y) places, with the OHLC magnet; true when it snapped. The

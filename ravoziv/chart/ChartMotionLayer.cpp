@@ -33,12 +33,12 @@ CoordinateMapper ChartMotionLayer::widened(const CoordinateMapper& view, const S
         const double perPixel = view.logSpan / double(H);
         m.logHi = view.logHi + double(upper) * perPixel;
         m.logSpan = view.logSpan + double(upper + lower) * perPixel;
-        m.priceHi = float(std::exp(m.logHi));
-        m.priceSpan = float(std::exp(m.logHi) - std::exp(m.logHi - m.logSpan));
+        m.priceHi = std::exp(m.logHi);
+        m.priceSpan = std::exp(m.logHi) - std::exp(m.logHi - m.logSpan);
     } else {
-        const double perPixel = double(view.priceSpan) / double(H);
-        m.priceHi = float(double(view.priceHi) + double(upper) * perPixel);
-        m.priceSpan = float(double(view.priceSpan) + double(upper + lower) * perPixel);
+        const double perPixel = view.priceSpan / double(H);
+        m.priceHi = view.priceHi + double(upper) * perPixel;
+        m.priceSpan = view.priceSpan + double(upper + lower) * perPixel;
     }
     return m;
 }

@@ -173,7 +173,9 @@ int64_t ChartSeries::newestBarStartMs() const {
 int64_t ChartSeries::effectiveBarLengthMs(int64_t startMs) const {
     int64_t len = m_tfDurationMs;
     const QString tf = m_chart.timeframe().toLower();
-    if (tf == QLatin1String("1d") || tf == QLatin1String("1w")) {
+    // A coin's days run on UTC, which keeps no summer time: its day bar is always 24 hours.
+    const bool utcDays = m_sessionTemplate && m_sessionTemplate->zone == SessionZone::Utc;
+    if ((tf == QLatin1String("1d") || tf == QLatin1String("1w")) && !utcDays) {
         // A day on the exchange's wall clock, 23 or 25 hours across a clock change.
         const int64_t s = startMs / 1000;
         len = (newYorkDaysLater(s, int(len / 86400000)) - s) * 1000;

@@ -186,20 +186,19 @@ bool ChartView::computeGeometry() {
 }
 
 CoordinateMapper ChartView::mapperFor(const Viewport& vp, double lo, double hi) const {
-    const float flo = float(lo), fhi = float(hi);
     CoordinateMapper m;
     m.plotLeft = m_layout.plotLeft;
     m.plotTop = m_layout.plotTop;
     m.plotHeight = m_layout.plotHeight;
-    m.priceHi = fhi;
+    m.priceHi = hi;
     m.barWidth = vp.slotWidth(m_layout.plotWidth);
     m.firstPos = vp.position();
-    m.priceSpan = std::max(fhi - flo, 1e-9f);
-    m.logScale = m_layout.priceScaleMode == PriceScaleMode::Logarithmic && 0 < flo && flo < fhi;
+    m.priceSpan = std::max(hi - lo, 1e-9);
+    m.logScale = m_layout.priceScaleMode == PriceScaleMode::Logarithmic && 0 < lo && lo < hi;
     m.inverted = m_layout.priceScaleInverted;
     if (m.logScale) {
-        m.logHi = std::log(std::max(double(fhi), 1e-12));
-        m.logSpan = std::max(m.logHi - std::log(std::max(double(flo), 1e-12)), 1e-12);
+        m.logHi = std::log(std::max(hi, 1e-12));
+        m.logSpan = std::max(m.logHi - std::log(std::max(lo, 1e-12)), 1e-12);
     }
     return m;
 }

@@ -75,7 +75,7 @@ void ClusterBubblesLayer::draw(SkCanvas* c, const CoordinateMapper& m) const {
             continue;
         const double f = span <= std::numeric_limits<double>::epsilon() ? 0.5 : std::clamp((v - vMin) / span, 0.0, 1.0);
         const float r = float((10 + 16 * f) / 2);
-        const float cy = m.priceToY(double(float(k.price)));
+        const float cy = m.priceToY(k.price);
         if (m_in.plotTop > cy + r || m_in.plotTop + m_in.plotHeight < cy - r)
             continue;
         const float cx = m.plotLeft + float((double(k.bar_index) - double(m_in.visibleFirst) + 0.5) * m.barWidth);

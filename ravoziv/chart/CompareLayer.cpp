@@ -80,7 +80,18 @@ void CompareLayer::reset() {
     m_appliedJson.clear();
     m_pendingJson.clear();
     m_jobId = 0;
+    m_historyGap = 0;
+    m_historyGapDetail.clear();
     ++m_generation;
+}
+
+bool CompareLayer::noteHistoryMissing(int gap, const QString& detail) {
+    if (m_symbol.isEmpty() || !m_closes.isEmpty() || (gap == m_historyGap && detail == m_historyGapDetail))
+        return false;
+    m_historyGap = gap;
+    m_historyGapDetail = detail;
+    ++m_generation;
+    return true;
 }
 
 void CompareLayer::rebuild(const QString& historyKey) {
@@ -108,11 +119,17 @@ bool CompareLayer::onBuilt(std::shared_ptr<void> result) {
     if (data && !data->closes.isEmpty()) {
         m_closes = std::move(data->closes);
         m_appliedJson = m_pendingJson;
+        m_historyGap = 0;
+        m_historyGapDetail.clear();
         ++m_generation;
         changed = true;
     }
     m_pendingJson.clear();
     return changed;
+}
+
+QString CompareLayer::missingText() const {
+    return SnapshotStore::historyGapText(m_historyGap, m_symbol, m_historyGapDetail);
 }
 
 float CompareLayer::layoutSpreadPane(float plotTop, float plotHeight) {
@@ -159,7 +176,11 @@ void CompareLayer::paint(SkCanvas* c, const ChartLayerView& view) {
     const float B = view.plotTop + view.plotHeight;
     const QByteArray sym = m_symbol.toUtf8();
     if (m_closes.isEmpty()) {
-        compareStatusBox(c, theme, view.plotLeft, B, tr_("COMPARE: waiting for %1").arg(m_symbol).toUtf8());
+        const QString gap = missingText();
+        compareStatusBox(c, theme, view.plotLeft, B,
+                         (gap.isEmpty() ? tr_("COMPARE: waiting for %1").arg(m_symbol)
+                                        : QStringLiteral("COMPARE: %1").arg(gap))
+                             .toUtf8());
         return;
     }
     const auto* r = m_in.rows;

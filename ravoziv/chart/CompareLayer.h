@@ -77,6 +77,14 @@ public:
     uint64_t jobId() const { return m_jobId; }
     // The result of the job `jobId` names; true when new closes came in (the chart repaints).
     bool onBuilt(std::shared_ptr<void> result);
+    // The service said it has no history for the compare symbol (a `SnapshotStore::HistoryGap`
+    // and its detail): until closes come the line says why instead of waiting for good. Closes
+    // already shown stay; true when what the layer says changed.
+    bool noteHistoryMissing(int gap, const QString& detail);
+    int historyGap() const { return m_historyGap; }
+    // What the compare passes say in place of the closes the service has none of; empty while
+    // none was said to be missing.
+    QString missingText() const;
     const QHash<qint64, double>& closes() const { return m_closes; }
 
     // The spread pane takes the bottom of the area under the plot top when it is on and there
@@ -97,6 +105,8 @@ private:
     QHash<qint64, double> m_closes;
     QByteArray m_appliedJson, m_pendingJson;
     uint64_t m_jobId = 0;
+    int m_historyGap = 0;
+    QString m_historyGapDetail;
     float m_spreadPaneTop = 0, m_spreadPaneHeight = 0;
     Controls m_controls;
 };

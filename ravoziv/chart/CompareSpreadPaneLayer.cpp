@@ -53,7 +53,8 @@ void CompareSpreadPaneLayer::paint(SkCanvas* c, const ChartLayerView& view) {
         drawCachedText(c, text.constData(), view.plotLeft + 6, top + h / 2 + 3, font, dim);
     };
     if (series.closes().isEmpty()) {
-        notice(tr_("waiting for %1").arg(series.symbol()).toUtf8());
+        const QString missing = series.missingText();
+        notice((missing.isEmpty() ? tr_("waiting for %1").arg(series.symbol()) : missing).toUtf8());
         return;
     }
     const auto* r = in.rows;

@@ -79,7 +79,7 @@ float CoordinateMapper::priceToY(double price) const {
     if (logScale)
         f = (logHi - std::log(std::max(price, 1e-12))) / logSpan;
     else
-        f = (double(priceHi) - price) / double(priceSpan);
+        f = (priceHi - price) / priceSpan;
     float y = float(plotTop + f * plotHeight);
     if (inverted)
         y = 2 * plotTop + plotHeight - y;
@@ -92,7 +92,7 @@ double CoordinateMapper::yToPrice(float y) const {
     const double f = double(y - plotTop) / double(plotHeight > 0 ? plotHeight : 1);
     if (logScale)
         return std::exp(logHi - f * logSpan);
-    return double(priceHi) - f * double(priceSpan);
+    return priceHi - f * priceSpan;
 }
 
 double ChartTimeMapper::rowAtX(float x) const {

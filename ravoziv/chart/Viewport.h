@@ -36,10 +36,12 @@ struct Viewport {
 
 struct CoordinateMapper {
     float plotLeft = 0, plotTop = 0, plotHeight = 0;
-    float priceHi = 1;
+    // Prices in double: in single precision a share near 712,345 (ulp 0.0625) has no span left for
+    // a flat bar's fitted range of a fraction of a cent, and its candle filled the whole plot.
+    double priceHi = 1;
     float barWidth = 1;
     double firstPos = 0;
-    float priceSpan = 1;
+    double priceSpan = 1;
     bool logScale = false;
     bool inverted = false;
     double logHi = 0;

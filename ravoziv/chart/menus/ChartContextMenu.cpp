@@ -124,8 +124,11 @@ ChartContextMenu::Click ChartContextMenu::measure(const ChartParts& chart, const
     const bool bars = rows && n > 0 && chart.view().layout().visibleCount > 0;
     if (bars && chart.view().layout().plotHeight > 0 && y >= chart.view().layout().plotTop &&
         y <= chart.view().layout().plotTop + chart.view().layout().plotHeight &&
-        chart.view().layout().shownPriceHi > chart.view().layout().shownPriceLo)
-        click.alertPrice = std::max(0.0, chart.drawings().levelPriceAtY(y));
+        chart.view().layout().shownPriceHi > chart.view().layout().shownPriceLo) {
+        const double at = chart.drawings().levelPriceAtY(y);
+        click.alertPrice = std::max(0.0, at);
+        click.readoutPrice = chart.series().takesPrice(at) ? at : 0;
+    }
     if (bars && x >= chart.view().layout().plotLeft &&
         x <= chart.view().layout().plotLeft + chart.view().layout().plotWidth) {
         const CoordinateMapper m = chart.view().mapperFor(
@@ -487,7 +490,8 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartParts& chart, const Click& c
 
     // 12. The bar and the price readouts.
     const int64_t bar = click.bar;
-    if ((bar >= 0 || alertUsable) && !alertAdded)
+    const double readoutPrice = click.readoutPrice;
+    if ((bar >= 0 || readoutPrice != 0) && !alertAdded)
         menu->addSeparator();
     if (bar >= 0)
         QObject::connect(menu->addAction(QStringLiteral("Autopsy This Bar\u2026")), &QAction::triggered, chart.widget(),
@@ -495,11 +499,11 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartParts& chart, const Click& c
                              if (c)
                                  c->showCandleAutopsy((unsigned long)bar);
                          });
-    if (alertUsable)
-        QObject::connect(menu->addAction(tr_("Price Dossier at %1\u2026").arg(priceStrForSymbol(alertPrice, symbol))),
-                         &QAction::triggered, chart.widget(), [c, alertPrice] {
+    if (readoutPrice != 0)
+        QObject::connect(menu->addAction(tr_("Price Dossier at %1\u2026").arg(priceStrForSymbol(readoutPrice, symbol))),
+                         &QAction::triggered, chart.widget(), [c, readoutPrice] {
                              if (c)
-                                 c->showPriceDossier(alertPrice);
+                                 c->showPriceDossier(readoutPrice);
                          });
 
     // 13. The film room and the pattern memory, for the bar under the pointer.

@@ -27,6 +27,8 @@ public:
         QPoint globalPos;
         double orderPrice = 0;     // 0: no order entries
         double alertPrice = 0;     // 0: no price under the pointer
+        double readoutPrice = 0;   // the price the dossier reads, below zero too where the market
+                                   // trades there; 0: none
         int64_t bar = -1;          // the bar under the pointer, -1 none
         double referencePrice = 0; // what "above" is measured against
     };

@@ -4,6 +4,7 @@
 #include "chart/readouts/CandleAutopsy.h"
 
 #include "chart/ChartParts.h"
+#include "chart/ChartRowPrice.h"
 #include "chart/ChartSeries.h"
 #include "chart/ChartLiveBar.h"
 #include "chart/ChartTape.h"
@@ -66,9 +67,9 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartParts& chart, unsi
     const ChartLiveBar::FormingBar& fb = chart.series().liveBar().formingBar();
     const bool forming = newest && fb.seeded && chart.series().liveBar().foldGate() && chart.series().lastBarBucketIsCurrent();
 
-    // 1. The bar's values: the real price where there is one, else the Heikin-Ashi one, each
-    // price by itself.
-    const auto pick = [](double real, double ha) { return real > 0 ? real : ha; };
+    // 1. The bar's values: the real price where there is one (below zero too: crude printed
+    // -37.63), else the Heikin-Ashi one, each price by itself.
+    const auto pick = [](double real, double ha) { return chartprice::realOr(real, ha); };
     double open, high, low, close, volume, buy, sell;
     if (forming) {
         open = pick(fb.realOpen, fb.haOpen);

@@ -102,11 +102,12 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartParts& chart, doubl
     gDossierProfiled = 0;
     const QuorvaneChartV2HaBar* rows = chart.series().rows();
     const uint64_t n = chart.series().rowCount();
-    if (!(p > 0) || !rows || n == 0)
+    // A price below zero is one where the market trades there (crude, a calendar spread).
+    if (!chart.series().takesPrice(p) || !rows || n == 0)
         return nullptr;
     const QString symbol = chart.symbol();
     const double tick = chart.series().tickSize();
-    const double band = tick > 0 ? 2 * tick : p * 0.0001;
+    const double band = tick > 0 ? 2 * tick : std::abs(p) * 0.0001;
     const int d = ChartParts::decimalsForTick(tick);
     const auto price = [&](double v) { return priceStrForSymbol(v, symbol); };
     const auto barHigh = [](const QuorvaneChartV2HaBar& r) {
@@ -130,7 +131,7 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartParts& chart, doubl
         dlg.addKv(tr_("MATCH BAND"), tr_("\u00b12 ticks  (\u00b1%1)").arg(numtext::number(2 * tick, 'f', d)),
                   ChartReadoutDialog::Primary);
     const double last = chart.series().lastTradePrice();
-    if (last > 0) {
+    if (chartprice::known(last)) {
         const double gap = std::abs(p - last);
         QString text = numtext::number(gap, 'f', d);
         if (tick > 0)

@@ -2,6 +2,7 @@
 // service, the settings it restores, the link group's crosshair, trade batches from the
 // fan-out, and the theme overrides.
 #include "ChartCanvasV3TestAccess.h"
+#include "ChartFrameTexts.h"
 #include "ChartTestBars.h"
 #include "HttpService.h"
 #include "KeptPictures.h"
@@ -224,6 +225,46 @@ TEST_F(ChartDockTest, AChartWithoutHistorySaysWhyUntilBarsCome) {
     EXPECT_EQ(chart->series().historyGap(), 0);
     EXPECT_TRUE(said().isEmpty());
     EXPECT_GE(asked.load(), 4) << "every step's ask reached the service";
+}
+
+// A compare symbol the service has no bars for (a typo, a delisted name) kept "COMPARE: waiting
+// for XYZQ" on the chart, and "waiting for XYZQ" in the spread pane, for as long as it was open.
+// Both say that the service has none, and a symbol that has bars replaces the message with its
+// line.
+TEST_F(ChartDockTest, ACompareSymbolWithoutHistorySaysSo) {
+    HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    const int64_t lastStart = QDateTime::currentSecsSinceEpoch() / 60 * 60;
+    service.setHandler("/api/chart", [lastStart](const testkit::HttpRequestRecord& request) {
+        return request.queryItem("symbol") == QStringLiteral("XYZQ") ? HttpReply::withStatus(404)
+                                                                      : HttpReply::json(wavePayload(150, lastStart));
+    });
+    const ChartOnWindow on = chartOnWindow();
+    ChartParts* chart = on.chart;
+    ASSERT_NE(chart, nullptr);
+    on.dock->show();
+    // The floating dock lays the chart out at its own size: a room where the spread pane fits.
+    on.dock->resize(900, 560);
+    ASSERT_TRUE(dockWaitUntil([&] { return chart->widget()->height() > 400; }));
+    ASSERT_TRUE(dockWaitUntil([&] { return chart->series().barCountForTest() == 150; }));
+    CompareLayer& compare = chart->layers().get<CompareLayer>();
+    const auto compareTexts = [&] {
+        return textsOfAFrame(chart->scene()).filter(QStringLiteral("COMPARE"));
+    };
+
+    compare.compareWith(QStringLiteral("xyzq"));
+    compare.showSpread(true);
+    ASSERT_TRUE(dockWaitUntil([&] { return compare.historyGap() == SnapshotStore::NoBars; }));
+    EXPECT_EQ(compareTexts(), QStringList{QStringLiteral("COMPARE: NO BARS FOR XYZQ")});
+    EXPECT_TRUE(textsOfAFrame(chart->scene()).contains(QStringLiteral("NO BARS FOR XYZQ")))
+        << "the spread pane says it too";
+
+    compare.compareWith(QStringLiteral("NQ"));
+    EXPECT_EQ(compare.historyGap(), 0);
+    ASSERT_TRUE(dockWaitUntil([&] { return !compare.closes().isEmpty(); }));
+    EXPECT_TRUE(compareTexts().isEmpty());
+    EXPECT_FALSE(textsOfAFrame(chart->scene()).filter(QStringLiteral("NQ ")).isEmpty());
 }
 
 // A chart opened on a closed market (its newest bar hours old) asks for its history once: its

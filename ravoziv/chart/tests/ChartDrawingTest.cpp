@@ -3,6 +3,7 @@
 // every drawing kind with its handles, badges and hover card.
 #include "chart/ChartFramePacing.h"
 #include "ChartMenuAccess.h"
+#include "ChartFrameTexts.h"
 #include "ChartTestBars.h"
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
@@ -900,6 +901,40 @@ TEST_F(ChartDrawingTest, FibRatiosAndNoteEditors) {
     ASSERT_EQ(edits.count(), 1);
     EXPECT_EQ(edits.at(0).at(0).value<LevelObject>().note, " new ");
     EXPECT_EQ(shown, "old");
+}
+
+// The mouse is the chart's while a measurement is dragged, and a trader who measures a move to
+// the top of the plot overshoots into the toolbar or, downwards, into the time axis. There the
+// ruler's end took no price: it ran to zero and its card read -5000.50 (-100.00%). It stops at
+// the price of the plot's edge, as its time stops at the last bar in view.
+TEST_F(ChartDrawingTest, AMeasureDraggedPastThePlotStopsAtItsEdge) {
+    auto chart = chartOn();
+    const ChartView::Layout& lay = chart->view().layout();
+    const float x0 = lay.plotLeft + 200, x1 = lay.plotLeft + 400, middle = lay.plotTop + lay.plotHeight / 2;
+    struct Case {
+        const char* where;
+        float y;          // where the pointer is let go
+        float edgeY;      // the plot's edge it stops at
+    };
+    const Case cases[] = {{"over the toolbar", lay.plotTop - 25, lay.plotTop},
+                          {"over the time axis", lay.plotTop + lay.plotHeight + 12, lay.plotTop + lay.plotHeight}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.where);
+        chart->drawings().setDrawTool(Tool::Measure);
+        mouse(*chart, QEvent::MouseButtonPress, QPointF(x0, middle));
+        const double start = chart->drawings().measureStartPrice();
+        mouse(*chart, QEvent::MouseMove, QPointF(x1, k.y));
+        EXPECT_DOUBLE_EQ(chart->drawings().measureEndPrice(), chart->drawings().levelPriceAtY(k.edgeY));
+        mouse(*chart, QEvent::MouseButtonRelease, QPointF(x1, k.y));
+        ASSERT_TRUE(chart->drawings().isMeasuring());
+        const double end = chart->drawings().measureEndPrice();
+        EXPECT_DOUBLE_EQ(end, chart->drawings().levelPriceAtY(k.edgeY));
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%+.2f  (%+.2f%%)", end - start, (end - start) / start * 100);
+        EXPECT_TRUE(textsOfAFrame(chart->scene()).contains(QString::fromLatin1(expected)))
+            << expected << " in " << textsOfAFrame(chart->scene()).join("|").toStdString();
+        key(*chart, Qt::Key_Escape);
+    }
 }
 
 TEST_F(ChartDrawingTest, ToolbarStripHighlightsAndSelectsTools) {

@@ -1,6 +1,7 @@
 // The chart at the edges a trader meets: a listing with a handful of bars, and prints that come
 // in older than the bars already drawn. The real engine builds the bars from the service's answer.
 #include "ChartStudyFixture.h"
+#include "ChartFrameTexts.h"
 #include "ChartTestBars.h"
 #include "GlyphRuns.h"
 #include "Sandbox.h"
@@ -40,7 +41,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 
 using namespace quorvane;
 using namespace quorvane::charttest;
@@ -86,28 +86,6 @@ QImage settledShot(ChartCanvasV3& c) {
     for (int i = 0; i < 400 && (i < 2 || c.framePacing().isRangeAnimating()); ++i)
         shot = c.scene().renderSceneToImage();
     return shot;
-}
-
-std::mutex g_laidTextsLock;
-QStringList g_laidTexts;
-
-void keepLaidText(const char* text, size_t length) {
-    std::lock_guard guard(g_laidTextsLock);
-    g_laidTexts.append(QString::fromUtf8(text, qsizetype(length)));
-}
-
-// The texts a frame of the chart lays out.
-QStringList textsOfAFrame(ChartCanvasV3& c) {
-    {
-        std::lock_guard guard(g_laidTextsLock);
-        g_laidTexts.clear();
-    }
-    skia_text_probe::clearBlobCache(); // a text laid before comes from the cache unheard
-    SkSetTextSink(&keepLaidText);
-    c.scene().renderSceneToImage();
-    SkSetTextSink(nullptr);
-    std::lock_guard guard(g_laidTextsLock);
-    return g_laidTexts;
 }
 
 class ChartEdgesTest : public ::testing::Test {
@@ -211,7 +189,7 @@ TEST_F(ChartEdgesTest, AMeasureOverAFewFittedBarsCountsTheBarsItSpans) {
         edgeMouse(*chart, QEvent::MouseButtonPress, {xOf(0), y});
         edgeMouse(*chart, QEvent::MouseMove, {xOf(n - 1), y - 40});
         ASSERT_TRUE(chart->drawings().isMeasuring());
-        const QStringList texts = textsOfAFrame(*chart);
+        const QStringList texts = textsOfAFrame(chart->scene());
         const QString want = QString::fromLatin1(reads);
         EXPECT_TRUE(texts.contains(want)) << want.toStdString() << " in " << texts.join('|').toStdString();
         edgeMouse(*chart, QEvent::MouseButtonRelease, {xOf(n - 1), y - 40});
@@ -506,7 +484,7 @@ TEST_F(ChartEdgesTest, ACrudeFutureTradingBelowZeroIsDrawnAndFollowed) {
     EXPECT_DOUBLE_EQ(chart->series().lastTradePrice(), print);
     EXPECT_DOUBLE_EQ(f.realClose, print);
     EXPECT_DOUBLE_EQ(f.realLow, print);
-    const QStringList texts = textsOfAFrame(*chart);
+    const QStringList texts = textsOfAFrame(chart->scene());
     EXPECT_TRUE(texts.contains(QStringLiteral("-37.63"))) << texts.join("|").toStdString();
 
     // The logarithmic scale has no place for them: its entry says so and is not offered, where a
@@ -535,8 +513,8 @@ TEST_F(ChartEdgesTest, ACrudeFutureTradingBelowZeroIsDrawnAndFollowed) {
     settledShot(*under);
     ASSERT_LT(under->series().rows()[under->view().layout().visibleFirst].close, 0) << "the base is below zero";
     under->setLastTrades({TradeTick{"NG", -30, 1, false, (start + 10000) * 1000}});
-    const QStringList header = textsOfAFrame(*under).filter(QRegularExpression(QStringLiteral("^[-+][0-9.]+ \\(")));
-    ASSERT_EQ(header.size(), 1) << textsOfAFrame(*under).join("|").toStdString();
+    const QStringList header = textsOfAFrame(under->scene()).filter(QRegularExpression(QStringLiteral("^[-+][0-9.]+ \\(")));
+    ASSERT_EQ(header.size(), 1) << textsOfAFrame(under->scene()).join("|").toStdString();
     EXPECT_TRUE(header.front().startsWith(QLatin1Char('-')) && header.front().contains(QLatin1String("(-")))
         << header.front().toStdString();
 
@@ -546,4 +524,155 @@ TEST_F(ChartEdgesTest, ACrudeFutureTradingBelowZeroIsDrawnAndFollowed) {
     share->setLastTrades({TradeTick{"AAPL", 187.5, 1, true, 0}});
     share->setLastTrades({TradeTick{"AAPL", -5, 1, true, 0}});
     EXPECT_DOUBLE_EQ(share->series().lastTradePrice(), 187.5);
+}
+
+namespace {
+
+// `n` minutes of `symbol` whose opens, highs, lows and closes are all `price`: a new listing's
+// first minute, a quiet share's stretch without a change.
+QByteArray flatBarsPayload(const char* symbol, double price, int n) {
+    QJsonArray bars;
+    for (int i = 0; i < n; ++i)
+        bars.append(QJsonObject{{"time", qint64(kEdgeLastStartSec - int64_t(n - 1 - i) * 60)},
+                                {"open", price},
+                                {"high", price},
+                                {"low", price},
+                                {"close", price},
+                                {"volume", 3.0},
+                                {"buy_volume", 2.0},
+                                {"sell_volume", 1.0}});
+    return QJsonDocument(QJsonObject{{"symbol", symbol}, {"ohlc", bars}}).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+// A flat bar is drawn as a line across the middle of the plot at every price. The price mapping
+// was kept in single precision: near 712,345 (a class A share) its step is 0.0625 and near 98,765
+// (a coin) 0.0078, while the range fitted to a flat bar spans a fraction of a cent, so the span
+// came out 0: the candle stood on the plot's top edge, the volume profile's one row filled the
+// plot's right quarter from top to bottom, and a study over a flat stretch ran along the top
+// edge. A level put at the pointer on such a share landed a cent off the price under it.
+TEST_F(ChartEdgesTest, AFlatBarLiesAcrossTheMiddleAtEveryPrice) {
+    const auto flatChart = [&](const char* symbol, double price, int n) {
+        auto chart = std::make_unique<ChartCanvasV3>(&engine);
+        chart->series().setNowForTest(kEdgeLastStartSec * 1000 + 30000);
+        chart->resize(900, 520);
+        chart->setSymbol(QString::fromLatin1(symbol));
+        chart->setTimeframe(QStringLiteral("1m"));
+        EXPECT_TRUE(SnapshotStore::instance().ingestChartJson(symbol, "1m", flatBarsPayload(symbol, price, n)));
+        EXPECT_TRUE(waitFor([&] { return chart->series().barCountForTest() == uint64_t(n); }));
+        return chart;
+    };
+    struct Case {
+        const char* symbol;
+        double price;
+    };
+    const Case cases[] = {{"ES", 5000.25}, {"BTCUSD", 98765.43}, {"BRK.A", 712345.5}, {"SHIB", 0.00001234}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.symbol);
+        auto chart = flatChart(k.symbol, k.price, 1);
+        const QImage img = settledShot(*chart);
+        const ChartView::Layout& lay = chart->view().layout();
+        const ChartTheme& t = chart->chartTheme();
+        const QRgb background = t.bg | 0xFF000000u;
+        const auto candle = [&](QRgb c) {
+            c |= 0xFF000000u;
+            return c == (t.up | 0xFF000000u) || c == (t.upBorder | 0xFF000000u) || c == (t.down | 0xFF000000u) ||
+                   c == (t.downBorder | 0xFF000000u);
+        };
+        int candleTop = img.height(), candleBottom = -1;
+        long inked = 0, plot = 0;
+        for (int y = int(lay.plotTop) + 1; y < int(lay.plotTop + lay.plotHeight) - 1; ++y)
+            for (int x = int(lay.plotLeft); x < int(lay.plotLeft + lay.plotWidth); ++x) {
+                const QRgb c = img.pixel(x, y);
+                ++plot;
+                inked += (c | 0xFF000000u) != background;
+                // The bar's own slot: a coin's wide price pill reaches into the plot beside it.
+                if (x < lay.plotLeft + lay.slotWidth && candle(c))
+                    candleTop = std::min(candleTop, y), candleBottom = std::max(candleBottom, y);
+            }
+        const float middle = lay.plotTop + lay.plotHeight / 2;
+        EXPECT_GE(candleBottom, 0) << "the candle is drawn inside the plot";
+        EXPECT_LE(candleBottom - candleTop, 3) << "a line, not a block";
+        EXPECT_NEAR(candleTop, middle, 30);
+        EXPECT_LT(inked, plot / 20) << "the plot stays dark around the line";
+    }
+
+    // A study over a flat stretch of the share lies on its bars.
+    auto plain = flatChart("BRK.A", 712345.5, 60);
+    auto withStudy = flatChart("BRK.A", 712345.5, 60);
+    withStudy->studies().addStudy("ema");
+    ASSERT_TRUE(studytest::poolSettled(*plain));
+    ASSERT_TRUE(studytest::poolSettled(*withStudy));
+    const QImage before = settledShot(*plain), after = settledShot(*withStudy);
+    const ChartView::Layout& lay = withStudy->view().layout();
+    int studyTop = after.height(), studyBottom = -1;
+    for (int y = int(lay.plotTop); y < int(lay.plotTop + lay.plotHeight); ++y)
+        // Clear of the legend rows at the plot's top left.
+        for (int x = int(lay.plotLeft + 0.35f * lay.plotWidth); x < int(lay.plotLeft + 0.6f * lay.plotWidth); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                studyTop = std::min(studyTop, y), studyBottom = std::max(studyBottom, y);
+    ASSERT_GE(studyBottom, 0) << "the study is drawn";
+    EXPECT_NEAR(studyTop, lay.plotTop + lay.plotHeight / 2, 30);
+    EXPECT_LE(studyBottom - studyTop, 6);
+
+    // A level put at the pointer on the share takes the price under it.
+    SnapshotStore::instance().clear(); // the flat minutes go: the waves take their times
+    auto chart = std::make_unique<ChartCanvasV3>(&engine);
+    chart->series().setNowForTest(kEdgeLastStartSec * 1000 + 30000);
+    chart->resize(900, 520);
+    chart->setSymbol(QStringLiteral("BRK.A"));
+    chart->setTimeframe(QStringLiteral("1m"));
+    ASSERT_TRUE(SnapshotStore::instance().ingestChartJson("BRK.A", "1m",
+                                                          wavePayload(60, kEdgeLastStartSec, 60, 712345.0)));
+    ASSERT_TRUE(waitFor([&] { return chart->series().barCountForTest() == 60u; }));
+    settledShot(*chart);
+    const CoordinateMapper m = chart->view().priceMapper();
+    for (const double price : {712340.01, 712345.37, 712351.99}) {
+        const float y = m.priceToY(price);
+        ASSERT_GT(y, chart->view().layout().plotTop);
+        EXPECT_NEAR(chart->drawings().levelPriceAtY(y), price, 0.005) << price;
+    }
+}
+
+// A coin trades on the Sundays New York changes its clock, and its day bars run midnight to
+// midnight in UTC. The day bar's length was read on New York's clock: 23 hours in spring, so in
+// the last hour before midnight the forming bar took no prints and the candle froze while the
+// price pill moved on; 25 hours in autumn, so the next day's first hour of prints stretched the
+// day before. A coin's day is 24 hours, and a future's day bar still follows New York's clock.
+TEST_F(ChartEdgesTest, ACoinsDayBarFormsToMidnightOnTheDaysNewYorkChangesItsClock) {
+    // Sunday 2025-03-09 and Sunday 2025-11-02 at 00:00 UTC, the days New York springs forward
+    // and falls back.
+    constexpr int64_t kSpringSundaySec = 1741478400, kAutumnSundaySec = 1762041600;
+    struct Case {
+        const char* symbol;
+        int64_t dayStartSec;   // the newest day bar's start; a bar a day up to it
+        int64_t afterStartSec; // the print's time after it
+        bool folds;            // whether it forms the day bar
+    };
+    const Case cases[] = {{"BTCUSD", kSpringSundaySec, 23 * 3600 + 30 * 60, true},
+                          {"BTCUSD", kSpringSundaySec, 24 * 3600 + 5 * 60, false},
+                          {"BTCUSD", kAutumnSundaySec, 24 * 3600 + 30 * 60, false},
+                          {"ES", kSpringSundaySec, 22 * 3600 + 30 * 60, true},
+                          {"ES", kSpringSundaySec, 23 * 3600 + 30 * 60, false},
+                          {"ES", kAutumnSundaySec, 24 * 3600 + 30 * 60, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.symbol) + " " + std::to_string(k.dayStartSec) + " +" +
+                     std::to_string(k.afterStartSec));
+        SnapshotStore::instance().clear();
+        auto chart = std::make_unique<ChartCanvasV3>(&engine);
+        const int64_t nowMs = (k.dayStartSec + k.afterStartSec) * 1000;
+        chart->series().setNowForTest(nowMs);
+        chart->resize(900, 520);
+        chart->setSymbol(QString::fromLatin1(k.symbol));
+        chart->setTimeframe(QStringLiteral("1D"));
+        ASSERT_TRUE(SnapshotStore::instance().ingestChartJson(k.symbol, "1D",
+                                                              wavePayload(30, k.dayStartSec, 86400, 80000.0)));
+        ASSERT_TRUE(waitFor([&] { return chart->series().barCountForTest() == 30u; }));
+        settledShot(*chart);
+        const double print = chart->series().rows()[29].high + 40;
+        chart->setLastTrades({TradeTick{QString::fromLatin1(k.symbol), print, 1, true, nowMs * 1000}});
+        EXPECT_DOUBLE_EQ(chart->series().lastTradePrice(), print);
+        EXPECT_EQ(chart->series().liveBar().formingBar().realHigh == print, k.folds);
+    }
 }

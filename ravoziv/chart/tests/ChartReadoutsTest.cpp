@@ -14,6 +14,7 @@
 #include "data/TradeTick.h"
 #include "LocaleScope.h"
 #include "core/Translation.h"
+#include "market/PriceText.h"
 
 #include <QAction>
 #include <QDir>
@@ -354,4 +355,42 @@ TEST_F(ChartReadoutsTest, TicksAreCountedInTheTradersLanguage) {
         EXPECT_EQ(roValue(*dossier, tr_("VS LAST")), QString::fromUtf8(c.distance));
         setCurrentLocale(QStringLiteral("en"));
     }
+}
+
+// Crude below zero: the autopsy took a real price only above zero, so a bar from -45 to -30 read
+// its open and close from the smoothed candle (-37.50 for both, where the bar opened at -41.25
+// and closed at -33.75); the chart menu offered no dossier at a price below zero, and the
+// dossier built for one said there was no live print while crude printed -36.
+TEST_F(ChartReadoutsTest, ReadoutsOfACrudeFutureBelowZeroReadItsRealPrices) {
+    auto chart = chartWith("CL", "1m", bandPayload(60, kMenuLastStartSec, 60, -45, -30, "CL"), 60);
+    chart->setLastTrade(QStringLiteral("CL"), -36.0, 1, true);
+    ASSERT_DOUBLE_EQ(chart->series().lastTradePrice(), -36.0);
+
+    auto autopsy = CandleAutopsy::build(*chart, 41);
+    ASSERT_TRUE(autopsy);
+    const std::pair<const char*, const char*> values[] = {
+        {"OPEN", "-41.25"}, {"HIGH", "-30.00"}, {"LOW", "-45.00"}, {"CLOSE", "-33.75"}};
+    for (const auto& [key, value] : values)
+        EXPECT_EQ(roValue(*autopsy, key), value) << key;
+
+    QStringList titles;
+    QString vsLast;
+    ChartReadoutDialog::setRunHookForTest([&](ChartReadoutDialog& d) {
+        titles << d.windowTitle();
+        vsLast = roValue(d, "VS LAST");
+    });
+    const QPoint mid(int(chart->view().layout().plotLeft + chart->view().layout().plotWidth / 2),
+                     int(chart->view().layout().plotTop + chart->view().layout().plotHeight / 2));
+    const double price = chart->drawings().levelPriceAtY(float(mid.y()));
+    ASSERT_LT(price, 0);
+    auto menu = ChartContextMenu::build(*chart, ChartContextMenu::measure(*chart, mid, mid));
+    QAction* dossier = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().startsWith("Price Dossier at "))
+            dossier = a;
+    ASSERT_NE(dossier, nullptr) << "the menu offers the dossier at the price below zero";
+    dossier->trigger();
+    ASSERT_EQ(titles.size(), 1);
+    EXPECT_EQ(titles[0], QStringLiteral("Price Dossier \u2014 CL \u00b7 ") + priceStrForSymbol(price, QStringLiteral("CL")));
+    EXPECT_TRUE(vsLast.endsWith(QStringLiteral("last -36.00)"))) << vsLast.toStdString();
 }
