@@ -156,6 +156,42 @@ TEST_F(LogViewerWindowTest, ARotationByTheLoggerClearsAndRefillsFromTheNewFile) 
     EXPECT_EQ(w.shownLineCount(), lines.size());
 }
 
+// Lines the logger wrote in the second before it rotated went into the older generation
+// before the viewer's next read: they are shown with the new file's, not skipped.
+TEST_F(LogViewerWindowTest, LinesWrittenJustBeforeARotationAreShownWithTheNewFile) {
+    const QString path = LogViewerWindow::logFilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray line = QByteArray(99, 'o') + '\n';
+        f.write(line.repeated(10 * 1024 * 1024 / 100 - 4));
+    }
+    initLogging();
+    LogViewerWindow w;
+    ASSERT_EQ(w.shownLineCount(), 500);
+    logFormatted(LogLevel::Error, "Test: order rejected just before the rotation");
+    logFormatted(LogLevel::Info, "Test: second line before it");
+    std::string padding;
+    for (int i = 0; i < 150; ++i)
+        padding += "pad ";
+    logFormatted(LogLevel::Warn, "Test: rotated {}", padding);
+    ASSERT_TRUE(QFileInfo::exists(path + ".1"));
+    ASSERT_LT(QFileInfo(path).size(), 1024);
+    tick(w);
+    const QStringList lines = shownLines(w);
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').left(400).toStdString();
+    EXPECT_TRUE(lines[0].contains("ERROR Test: order rejected just before the rotation"));
+    EXPECT_TRUE(lines[1].contains("Test: second line before it"));
+    EXPECT_TRUE(lines[2].contains("Test: rotated pad pad"));
+    EXPECT_EQ(colourOfLineContaining(w, QStringLiteral("order rejected")), QColor(QStringLiteral("#EF4444")));
+    EXPECT_EQ(w.shownLineCount(), 3);
+
+    // The filters read the live file only, as before.
+    w.findChild<QLineEdit*>()->setText(QStringLiteral("rotated"));
+    EXPECT_EQ(shownLines(w).size(), 1);
+}
+
 TEST_F(LogViewerWindowTest, FollowsTheTailOnlyWhileAtTheBottom) {
     initLogging();
     for (int i = 0; i < 300; ++i)
