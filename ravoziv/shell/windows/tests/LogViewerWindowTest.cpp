@@ -39,8 +39,24 @@ protected:
                 return b.begin().fragment().charFormat().foreground().color();
         return {};
     }
+    // A file from an earlier run just under the rotation size, in whole lines.
+    static void writeAlmostFullLog(const QString& path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray line = QByteArray(99, 'o') + '\n';
+        f.write(line.repeated(10 * 1024 * 1024 / 100 - 4));
+    }
     Sandbox sandbox;
 };
+
+// A message long enough to push the almost full file past the rotation size.
+const std::string kPastTheLimit = [] {
+    std::string padding;
+    for (int i = 0; i < 150; ++i)
+        padding += "pad ";
+    return padding;
+}();
 
 } // namespace
 
@@ -129,22 +145,12 @@ TEST_F(LogViewerWindowTest, ClearViewKeepsTheOffsetAndMarkupIsShownLiterally) {
 }
 
 TEST_F(LogViewerWindowTest, ARotationByTheLoggerClearsAndRefillsFromTheNewFile) {
-    // A file from an earlier run just under the rotation size, in whole lines.
     const QString path = LogViewerWindow::logFilePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        const QByteArray line = QByteArray(99, 'o') + '\n';
-        f.write(line.repeated(10 * 1024 * 1024 / 100 - 4));
-    }
+    writeAlmostFullLog(path);
     initLogging();
     LogViewerWindow w;
     ASSERT_EQ(w.shownLineCount(), 500);
-    std::string padding;
-    for (int i = 0; i < 150; ++i)
-        padding += "pad ";
-    logFormatted(LogLevel::Warn, "Test: rotated {}", padding); // pushes the file past the limit
+    logFormatted(LogLevel::Warn, "Test: rotated {}", kPastTheLimit); // pushes the file past the limit
     ASSERT_TRUE(QFileInfo::exists(path + ".1"));
     ASSERT_LT(QFileInfo(path).size(), 1024);
     tick(w);
@@ -160,22 +166,13 @@ TEST_F(LogViewerWindowTest, ARotationByTheLoggerClearsAndRefillsFromTheNewFile) 
 // before the viewer's next read: they are shown with the new file's, not skipped.
 TEST_F(LogViewerWindowTest, LinesWrittenJustBeforeARotationAreShownWithTheNewFile) {
     const QString path = LogViewerWindow::logFilePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        const QByteArray line = QByteArray(99, 'o') + '\n';
-        f.write(line.repeated(10 * 1024 * 1024 / 100 - 4));
-    }
+    writeAlmostFullLog(path);
     initLogging();
     LogViewerWindow w;
     ASSERT_EQ(w.shownLineCount(), 500);
     logFormatted(LogLevel::Error, "Test: order rejected just before the rotation");
     logFormatted(LogLevel::Info, "Test: second line before it");
-    std::string padding;
-    for (int i = 0; i < 150; ++i)
-        padding += "pad ";
-    logFormatted(LogLevel::Warn, "Test: rotated {}", padding);
+    logFormatted(LogLevel::Warn, "Test: rotated {}", kPastTheLimit);
     ASSERT_TRUE(QFileInfo::exists(path + ".1"));
     ASSERT_LT(QFileInfo(path).size(), 1024);
     tick(w);
