@@ -121,7 +121,10 @@ void runStartupServices(QApplication* app, bool selfTestRun) {
     Q_UNUSED(app);
     initLogging();
     logFormatted(LogLevel::Info, "Quorvane Ravoziv starting up");
-    logFormatted(LogLevel::Info, "App: quorvane-ravoziv {} (Qt {})", QUORVANE_APP_VERSION, qVersion());
+    // The process id tells this start's lines apart from a running instance's in the one log
+    // file a launch sent away by the single-instance lock also writes to.
+    logFormatted(LogLevel::Info, "App: quorvane-ravoziv {} (Qt {}, pid {})", QUORVANE_APP_VERSION, qVersion(),
+                 QCoreApplication::applicationPid());
     installCrashLogger();
     if (shouldImportCrashReports(selfTestRun || qEnvironmentVariableIsSet("QUORVANE_NO_LIVE_REFRESH"),
                                  qEnvironmentVariableIsSet("QUORVANE_GPU_PROBE")))

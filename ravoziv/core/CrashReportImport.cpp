@@ -6,6 +6,7 @@
 #include "CrashTrace.h"
 #include "LiveSettings.h"
 #include "Logging.h"
+#include "StoredFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -108,7 +109,11 @@ QStringList stackOf(const QJsonObject& body) {
     return lines;
 }
 
-QString importOneIps(const QString& reportPath, const QString& targetDir) {
+// `writeRefused`, when given, is set when the report converted but the crash file could not be
+// written (a full disk, a folder without write access): the report itself is sound.
+QString importOneIps(const QString& reportPath, const QString& targetDir, bool* writeRefused = nullptr) {
+    if (writeRefused)
+        *writeRefused = false;
     QFile in(reportPath);
     if (!in.open(QIODevice::ReadOnly))
         return {};
@@ -154,13 +159,15 @@ QString importOneIps(const QString& reportPath, const QString& targetDir) {
     QString text = lines.join(QLatin1Char('\n'));
     text += QLatin1Char('\n');
 
-    QDir().mkpath(targetDir);
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Text))
-        return {};
+    // Written aside and renamed into place whole: a crash file cut short by a full disk would
+    // stand for the crash, be uploaded as it is, and keep the report from being tried again.
     // Reports name paths under the user's home folder; crash files never carry the login.
-    out.write(QByteArray::fromStdString(crash::maskUserName(text.toStdString())));
-    out.close();
+    if (!writeStoredFileDurably(target, QByteArray::fromStdString(crash::maskUserName(text.toStdString())),
+                                nullptr)) {
+        if (writeRefused)
+            *writeRefused = true;
+        return {};
+    }
     return target;
 }
 
@@ -226,11 +233,18 @@ int importPlatformCrashReports() {
         if (memory.contains(fileName))
             continue;
         memory << fileName;
-        const QString path = importOneIps(fi.absoluteFilePath(), target);
+        bool writeRefused = false;
+        const QString path = importOneIps(fi.absoluteFilePath(), target, &writeRefused);
         if (!path.isEmpty()) {
             logFormatted(LogLevel::Warn, "imported macOS crash report {} -> {}", fileName.toStdString(),
                          path.toStdString());
             ++written;
+        } else if (writeRefused) {
+            memory.removeLast();
+            logFormatted(LogLevel::Warn,
+                         "macOS crash report {} not imported yet: its crash file could not be written in {} (is "
+                         "the disk full?); the next start tries it again",
+                         fileName.toStdString(), target.toStdString());
         } else if (fi.lastModified() > settled) {
             // Remembered now, a report still being written would be lost with its crash.
             memory.removeLast();

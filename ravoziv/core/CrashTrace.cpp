@@ -341,6 +341,37 @@ std::size_t secretKeyRule(Out& out, std::string_view s, std::size_t i) {
     return std::string_view::npos;
 }
 
+// The password in the user part of an address ("https://trader:pw@broker", a proxy's
+// "http://user:pw@proxy:8080", "redis://:pw@host"): the user stays readable, the password is
+// masked. Tried at the "://", before anything else, since the scheme's letters would otherwise
+// carry the address along as one token.
+constexpr bool endsAuthority(unsigned char c) {
+    return c <= 0x20 || c == 0x7F || c == '/' || c == '?' || c == '#' || c == '"' || c == '\'' || c == '<' ||
+           c == '>' || c == '\\';
+}
+
+std::size_t userInfoRule(Out& out, const UserCache& u, std::string_view s, std::size_t i) {
+    if (s.compare(i, 3, "://") != 0)
+        return std::string_view::npos;
+    const std::size_t from = i + 3;
+    std::size_t end = from;
+    while (end < s.size() && !endsAuthority(static_cast<unsigned char>(s[end])))
+        ++end;
+    const std::string_view authority = s.substr(from, end - from);
+    const std::size_t at = authority.rfind('@');
+    if (at == std::string_view::npos)
+        return std::string_view::npos;
+    const std::size_t colon = authority.substr(0, at).find(':');
+    if (colon == std::string_view::npos || colon + 1 == at)
+        return std::string_view::npos; // a user without a password names no secret here
+    out.text("://");
+    copyMasked(out, u, s, from, from + colon);
+    out.put(':');
+    out.marker(at - colon - 1);
+    out.put('@');
+    return from + at + 1;
+}
+
 std::size_t jwtRule(Out& out, std::string_view s, std::size_t i) {
     if (!startsWithCI(s, i, "eyJ"))
         return std::string_view::npos;
@@ -423,6 +454,13 @@ std::size_t redactInto(char* dest, std::size_t capacity, std::string_view s) noe
     Out out{dest, capacity};
     std::size_t i = 0;
     while (i < s.size()) {
+        if (s[i] == ':') {
+            const std::size_t afterUserInfo = userInfoRule(out, u, s, i);
+            if (afterUserInfo != std::string_view::npos) {
+                i = afterUserInfo;
+                continue;
+            }
+        }
         if (i > 0 && isToken(static_cast<unsigned char>(s[i - 1]))) {
             // Inside a token nothing is recognised except the login name, which must not
             // survive even inside a home-folder path.

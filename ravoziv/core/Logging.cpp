@@ -8,10 +8,15 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QStandardPaths>
@@ -28,18 +33,25 @@ std::atomic<bool> g_ready{false};
 
 struct LoggerState {
     std::mutex mutex;
-    std::ofstream out;
+    // A plain descriptor rather than a file stream: a stream that once failed a write (a full
+    // disk) refuses every later one, so the log would stay silent for the rest of the run after
+    // the disk has room again. Each write here is tried on its own.
+    int fd = -1;
     uint64_t bytes = 0;
     std::string path;
     // Set while the live file could not be reopened; lines are kept in the trace ring only
     // and the reopen is retried with every line.
     bool reopenFailing = false;
+    // Set while the disk refuses lines (full, over quota); every line tries again.
+    bool writeFailing = false;
+    // The last write stopped inside its line; the next one first ends it.
+    bool lineCut = false;
     uint64_t linesNotWritten = 0;
 };
 
 // Never destroyed: threads the process does not join (pool threads, workers left to finish on
-// their own) may still log while static objects are torn down at exit. Every line is flushed
-// as it is written, so no destructor is needed to keep the file whole.
+// their own) may still log while static objects are torn down at exit. Every line is written
+// straight to the file, so no destructor is needed to keep the file whole.
 LoggerState& state() {
     static auto* s = new LoggerState;
     return *s;
@@ -58,13 +70,53 @@ std::string timestampNow() {
     return buf;
 }
 
+// Not inherited by the helper programs the terminal starts.
+int openLog(const std::string& path, int mode) {
+    int fd;
+    do
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | mode, 0644);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+void closeLocked(LoggerState& s) {
+    if (s.fd >= 0)
+        ::close(s.fd);
+    s.fd = -1;
+}
+
+uint64_t sizeOf(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+// Writes what the disk takes; returns the number of bytes written and leaves errno set when
+// that is short.
+std::size_t writeWhatFits(int fd, const char* data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            break;
+    }
+    return done;
+}
+
+// Said on standard error and in the trace ring: the file itself cannot carry it.
+void sayOutsideTheFile(const std::string& msg) {
+    std::fprintf(stderr, "%s\n", msg.c_str());
+    std::fflush(stderr);
+    crash::trace(msg);
+}
+
 void rotateLocked(LoggerState& s) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (s.out.is_open()) {
-        s.out.flush();
-        s.out.close();
-    }
+    closeLocked(s);
     fs::remove(s.path + ".5", ec);
     for (int n = 4; n >= 1; --n) {
         const std::string from = s.path + "." + std::to_string(n);
@@ -72,32 +124,27 @@ void rotateLocked(LoggerState& s) {
             fs::rename(from, s.path + "." + std::to_string(n + 1), ec);
     }
     fs::rename(s.path, s.path + ".1", ec);
-    s.out.open(s.path, std::ios::out | std::ios::trunc | std::ios::binary);
+    s.fd = openLog(s.path, O_TRUNC);
     s.bytes = 0;
+    s.lineCut = false;
 }
 
 // A live file that vanished after rotation must not silently swallow the rest of the run:
 // say so once, keep retrying, and note the gap once the file is back.
 bool ensureOpenLocked(LoggerState& s) {
-    if (s.out.is_open())
+    if (s.fd >= 0)
         return true;
     if (s.path.empty())
         return false;
-    s.out.clear();
-    s.out.open(s.path, std::ios::out | std::ios::app | std::ios::binary);
-    if (s.out.is_open()) {
-        std::error_code ec;
-        const auto size = std::filesystem::file_size(s.path, ec);
-        s.bytes = ec ? 0 : static_cast<uint64_t>(size);
+    s.fd = openLog(s.path, O_APPEND);
+    if (s.fd >= 0) {
+        s.bytes = sizeOf(s.fd);
         return true;
     }
     if (!s.reopenFailing) {
         s.reopenFailing = true;
-        const std::string msg =
-            "Logging: cannot reopen " + s.path + " after rotation; lines go to the crash trace only, retrying";
-        std::fprintf(stderr, "%s\n", msg.c_str());
-        std::fflush(stderr);
-        crash::trace(msg);
+        sayOutsideTheFile("Logging: cannot reopen " + s.path +
+                          " after rotation; lines go to the crash trace only, retrying");
     }
     return false;
 }
@@ -105,7 +152,7 @@ bool ensureOpenLocked(LoggerState& s) {
 // Every line of the file is redacted as the crash ring's records are: the log viewer tails this
 // file and a bug report uploads its end, so tokens and the login name must not reach it. The
 // redaction also turns line breaks into blanks: one message is one line.
-void writeLineLocked(LoggerState& s, LogLevel level, std::string_view text) {
+std::string formatLine(LogLevel level, std::string_view text) {
     const std::string clean = crash::redact(text);
     std::string line;
     line.reserve(clean.size() + 32);
@@ -115,24 +162,52 @@ void writeLineLocked(LoggerState& s, LogLevel level, std::string_view text) {
     line += ' ';
     line += clean;
     line += '\n';
+    return line;
+}
 
+// The first line the file takes after a gap says how many lines the gap cost.
+std::string gapNotice(const LoggerState& s) {
+    const std::string missed = std::to_string(s.linesNotWritten);
+    if (s.reopenFailing)
+        return "Logging: log file reopened; " + missed + " lines were not written while it was unavailable";
+    return "Logging: the disk takes log lines again; " + missed + " lines were not written while it refused them";
+}
+
+void writeLineLocked(LoggerState& s, LogLevel level, std::string_view text) {
+    const std::string line = formatLine(level, text);
     if (s.bytes != 0 && s.bytes + line.size() > kRotateBytes && !s.path.empty())
         rotateLocked(s);
     if (!ensureOpenLocked(s)) {
         ++s.linesNotWritten;
         return;
     }
-    if (s.reopenFailing) {
+    // One write carries the end of a line the disk cut short, the notice of a gap and the line,
+    // so a disk that still refuses costs one attempt and no notice is written twice.
+    std::string out;
+    if (s.lineCut)
+        out += '\n';
+    if (s.reopenFailing || s.writeFailing)
+        out += formatLine(LogLevel::Warn, gapNotice(s));
+    out += line;
+    const std::size_t written = writeWhatFits(s.fd, out.data(), out.size());
+    s.bytes += written;
+    if (written == out.size()) {
+        s.lineCut = false;
         s.reopenFailing = false;
-        const uint64_t missed = s.linesNotWritten;
+        s.writeFailing = false;
         s.linesNotWritten = 0;
-        writeLineLocked(s, LogLevel::Warn,
-                        "Logging: log file reopened; " + std::to_string(missed) +
-                            " lines were not written while it was unavailable");
+        return;
     }
-    s.out.write(line.data(), static_cast<std::streamsize>(line.size()));
-    s.out.flush();
-    s.bytes += line.size();
+    const int err = errno;
+    // Nothing written leaves the file as it was; otherwise it now ends where the write stopped.
+    if (written > 0)
+        s.lineCut = out[written - 1] != '\n';
+    ++s.linesNotWritten;
+    if (!s.writeFailing) {
+        s.writeFailing = true;
+        sayOutsideTheFile("Logging: cannot write to " + s.path + " (" + std::strerror(err) +
+                          "); lines go to the crash trace only until the disk takes them again");
+    }
 }
 
 } // namespace
@@ -197,11 +272,13 @@ void initLogging() {
         return;
     LoggerState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.out.is_open())
+    if (s.fd >= 0)
         return;
     g_minLevel.store(static_cast<int32_t>(parseLogLevel(qgetenv("QUORVANE_LOG_LEVEL").toStdString())),
                      std::memory_order_relaxed);
     s.reopenFailing = false;
+    s.writeFailing = false;
+    s.lineCut = false;
     s.linesNotWritten = 0;
 
     const QString dir =
@@ -209,13 +286,10 @@ void initLogging() {
     QDir().mkpath(dir);
     s.path = (dir + QStringLiteral("/ravoziv.log")).toStdString();
 
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(s.path, ec);
-    s.bytes = ec ? 0 : static_cast<uint64_t>(size);
-    s.out.clear();
-    s.out.open(s.path, std::ios::out | std::ios::app | std::ios::binary);
-    g_ready.store(s.out.is_open(), std::memory_order_release);
-    if (s.out.is_open())
+    s.fd = openLog(s.path, O_APPEND);
+    s.bytes = s.fd >= 0 ? sizeOf(s.fd) : 0;
+    g_ready.store(s.fd >= 0, std::memory_order_release);
+    if (s.fd >= 0)
         writeLineLocked(s, LogLevel::Info, "logging initialized; file=" + s.path);
 }
 
@@ -224,9 +298,9 @@ void shutdownLogging() {
         return;
     LoggerState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.out.is_open()) {
+    if (s.fd >= 0) {
         writeLineLocked(s, LogLevel::Info, "logging shutting down");
-        s.out.close();
+        closeLocked(s);
     }
     g_ready.store(false, std::memory_order_release);
 }

@@ -94,6 +94,7 @@ void SessionEventLog::beginSession(int64_t startMs, const QString& folderOverrid
     m_path = m_dir + QStringLiteral("/session-%1.jsonl").arg(startMs);
     m_startMs = startMs;
     m_count = 0;
+    m_lineCut = false;
 }
 
 void SessionEventLog::record(const SessionEvent& event) {
@@ -117,12 +118,18 @@ void SessionEventLog::record(const SessionEvent& event) {
 
     QByteArray line = QJsonDocument(o).toJson(QJsonDocument::Compact);
     line += '\n';
+    // After a write the disk cut short, the file ends inside that event's line: a line break
+    // first keeps this event off it, so it reads back whole (an empty line is skipped).
+    if (m_lineCut)
+        line.prepend('\n');
     QFile f(m_path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
-    f.write(line);
+    const bool written = f.write(line) == line.size() && f.flush();
     f.close();
-    ++m_count;
+    m_lineCut = !written;
+    if (written)
+        ++m_count;
 }
 
 void SessionEventLog::record(SessionEventKind kind, const QString& sym, const QString& detail,

@@ -69,6 +69,8 @@ private:
     QString m_path;
     int64_t m_startMs = 0;
     int64_t m_count = 0;
+    // The last write to the current file was refused part way (a full disk).
+    bool m_lineCut = false;
 };
 
 } // namespace quorvane

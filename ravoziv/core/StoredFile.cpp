@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QIODevice>
 
 #include <algorithm>
@@ -156,6 +157,17 @@ StoredFileRead readStoredFile(const QString& path, qint64 maxBytes, QByteArray* 
     if (bytes)
         *bytes = std::move(out);
     return StoredFileRead::Ok;
+}
+
+bool commitWhole(QSaveFile& file) {
+    if (!file.isOpen())
+        return file.commit();
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        file.commit(); // drops the unfinished file
+        return false;
+    }
+    return file.commit();
 }
 
 bool writeStoredFileDurably(const QString& path, const QByteArray& bytes, QString* error) {

@@ -9,6 +9,7 @@
 #include <QString>
 
 class QIODevice;
+class QSaveFile;
 
 namespace quorvane {
 
@@ -64,6 +65,13 @@ private:
 // folder so the rename itself survives a power cut. On failure the old file is untouched and
 // the sibling removed. The error is one sentence naming the path.
 bool writeStoredFileDurably(const QString& path, const QByteArray& bytes, QString* error);
+
+// Commits a QSaveFile only when every byte reached the file. Qt's own commit() renames the file
+// into place when the disk refused the buffered bytes at its last flush (a full disk, a quota),
+// so a file of a few kilobytes came back cut short over the good one and the save said it
+// worked. On a refusal the old file is untouched and the new one is dropped. A large write the
+// disk cuts short goes straight down and comes back short: the caller checks write()'s count.
+bool commitWhole(QSaveFile& file);
 
 // Flushes an open file descriptor's data to the disk (F_FULLFSYNC where the platform has it,
 // since fsync alone does not reach the platter on macOS).

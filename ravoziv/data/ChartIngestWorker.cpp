@@ -6,6 +6,7 @@
 #include "data/ChartIngestWorker.h"
 
 #include "core/Logging.h"
+#include "core/StoredFile.h"
 #include "data/ChartHistoryReader.h"
 #include "data/SnapshotStore.h"
 
@@ -672,7 +673,7 @@ void ChartIngestWorker::persistPayload(const QString& symbol, const QString& tim
                      timeframe.toStdString(), file.errorString().toStdString());
         return;
     }
-    if (!file.commit())
+    if (!commitWhole(file))
         logFormatted(LogLevel::Warn, "chart cache: commit failed for {}|{}: {}", symbol.toStdString(),
                      timeframe.toStdString(), file.errorString().toStdString());
 }

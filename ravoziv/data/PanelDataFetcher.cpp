@@ -13,6 +13,7 @@
 #include "services/AuthToken.h"
 #include "services/ReplyReader.h"
 #include "services/SharedNetworkAccess.h"
+#include "core/StoredFile.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -209,7 +210,7 @@ void PanelDataFetcher::onReplyEnded(const ReplyEnd& end) {
             QSaveFile file(QDir(dir).filePath(fixtureNameFor(m_currentPath)));
             if (file.open(QIODevice::WriteOnly)) {
                 file.write(body);
-                file.commit();
+                commitWhole(file);
             }
         }
         deliver(body);

@@ -27,6 +27,7 @@
 #include <utility>
 
 #include "core/Logging.h"
+#include "core/StoredFile.h"
 #include "core/Translation.h"
 #include "data/replay/ReplayFeed.h"
 #include "core/TranslationPlurals.h"
@@ -454,7 +455,7 @@ QString FilmEvaluation::saveReport() {
     // Another card saved in the same second keeps its file: this one takes the next free name.
     const QString path = ClipEncoder::freePathFor(folder + QStringLiteral("/eval-%1-%2.png").arg(m_host.symbol(), stamp));
     QSaveFile file(path);
-    const bool saved = !path.isEmpty() && file.open(QIODevice::WriteOnly) && card.save(&file, "PNG") && file.commit();
+    const bool saved = !path.isEmpty() && file.open(QIODevice::WriteOnly) && card.save(&file, "PNG") && commitWhole(file);
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setPixmap(card);
     QToolTip::showText(m_report->mapToGlobal(QPoint(12, m_report->height() - 30)),

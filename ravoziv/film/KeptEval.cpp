@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "journal/gallery/EvalRun.h"
+#include "core/StoredFile.h"
 
 namespace quorvane {
 
@@ -101,7 +102,7 @@ bool keepEval(const KeptEval& kept, QString* error) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     const QByteArray bytes = QJsonDocument(doc).toJson(QJsonDocument::Compact);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && commitWhole(file))
         return true;
     if (error)
         *error = file.errorString();

@@ -242,7 +242,7 @@ void UpdateChecker::onDownloadEnded(const ReplyEnd& end, const UpdateInfo& info,
         else
             failure = end.errorText;
     } else if (m_saveFile) {
-        if (!m_saveFile->commit())
+        if (!commitWhole(*m_saveFile))
             failure = QStringLiteral("couldn't save the file");
     }
     delete m_saveFile; // uncommitted, it leaves nothing behind

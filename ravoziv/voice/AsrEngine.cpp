@@ -13,6 +13,7 @@
 
 #include "core/LiveSettings.h"
 #include "core/Logging.h"
+#include "core/StoredFile.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
 #include "voice/AsrModelSync.h"
@@ -122,7 +123,7 @@ QString AsrEngine::writeHotwordsFile() const {
         return QString();
     const QString path = folder + QStringLiteral("/asr-hotwords.txt");
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_hotwordsText) != m_hotwordsText.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(m_hotwordsText) != m_hotwordsText.size() || !commitWhole(file))
         return QString();
     return path;
 }

@@ -244,7 +244,7 @@ void AsrModelSync::fetchNextFile() {
                          failUnpacked(QStringLiteral("model file sha256 mismatch: %1").arg(entry.name));
                          return;
                      }
-                     if (!file->commit()) {
+                     if (!commitWhole(*file)) {
                          failUnpacked(QStringLiteral("cannot write model file: %1 (%2)").arg(entry.name, writeRefusal(*file)));
                          return;
                      }

@@ -25,6 +25,7 @@
 #include "core/LiveSettings.h"
 #include "core/PreferenceReaders.h"
 #include "core/Logging.h"
+#include "core/StoredFile.h"
 #include "voice/LlmEngine.h"
 #include "voice/ModelInstall.h"
 
@@ -223,7 +224,7 @@ void LlmModelSync::finishDownload(QNetworkReply* reply, const QString& tempPath,
         QSaveFile record(folder + QLatin1String(kNameRecord));
         if (record.open(QIODevice::WriteOnly)) {
             record.write(m_fileName.toUtf8());
-            record.commit();
+            commitWhole(record);
         }
     }
     writeMarker(m_expectedSha);

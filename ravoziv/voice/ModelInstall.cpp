@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "core/Logging.h"
+#include "core/StoredFile.h"
 #include "services/ReplyReader.h"
 
 namespace quorvane::modelinstall {
@@ -92,7 +93,7 @@ void writeMarker(const QString& hostedDir, const QString& sha) {
     QSaveFile f(hostedDir + QStringLiteral("/.synced-sha256"));
     if (f.open(QIODevice::WriteOnly)) {
         f.write(sha.toLower().toLatin1());
-        f.commit();
+        commitWhole(f);
     }
 }
 
@@ -101,7 +102,7 @@ void writeSyncedDir(const QString& hostedDir, const QString& folderName) {
     QSaveFile f(hostedDir + QStringLiteral("/.synced-dir"));
     if (f.open(QIODevice::WriteOnly)) {
         f.write(folderName.toUtf8());
-        f.commit();
+        commitWhole(f);
     }
 }
 
@@ -136,7 +137,7 @@ bool verifyAndInstall(const Layout& layout, const QByteArray& archive, const QSt
     const QString staged = staging + QStringLiteral("/.archive.zip");
     {
         QSaveFile file(staged);
-        if (!file.open(QIODevice::WriteOnly) || file.write(archive) != archive.size() || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || file.write(archive) != archive.size() || !commitWhole(file))
             return fail(reason, QStringLiteral("cannot stage archive to disk"), staging);
     }
     if (cancelled(cancel))

@@ -157,7 +157,7 @@ void SfxSync::fetchNext() {
                 const QByteArray& body = end.body;
                 if (sfxHex(body) == pending.sha256) {
                     QSaveFile out(hostedDir() + QStringLiteral("/%1.wav").arg(pending.key));
-                    if (out.open(QIODevice::WriteOnly) && out.write(body) == body.size() && out.commit())
+                    if (out.open(QIODevice::WriteOnly) && out.write(body) == body.size() && commitWhole(out))
                         ++m_changed;
                 } else {
                     logFormatted(LogLevel::Warn, "SfxSync: hash mismatch for {} — dropped", pending.key.toStdString());

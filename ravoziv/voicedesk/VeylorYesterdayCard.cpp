@@ -22,6 +22,7 @@
 
 #include "core/Logging.h"
 #include "core/MonoFont.h"
+#include "core/StoredFile.h"
 #include "core/Theme.h"
 #include "core/AsciiDigits.h"
 #include "core/Translation.h"
@@ -178,7 +179,7 @@ void VeylorYesterdayCard::play() {
                 }
                 QDir().mkpath(QFileInfo(path).absolutePath());
                 QSaveFile file(path);
-                if (!file.open(QIODevice::WriteOnly) || file.write(end.body) < 0 || !file.commit())
+                if (!file.open(QIODevice::WriteOnly) || file.write(end.body) < 0 || !commitWhole(file))
                     return;
                 cachedAudio = path;
                 play();

@@ -4,6 +4,7 @@
 // admission of a projection to their checks. Both keep their settings in a temporary folder.
 #include "app/switches/GammaSwitches.h"
 
+#include "core/StoredFile.h"
 #include "core/Theme.h"
 #include "data/gamma/GexPayload.h"
 #include "engine_bridge/EngineHandle.h"
@@ -287,7 +288,7 @@ int runGexProfileShot(const SelfTestRun& run) {
                       .arg(panel.zoomed() ? 1 : 0)
                       .arg(pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"))
                       .toUtf8());
-        txt.commit();
+        commitWhole(txt);
     }
     return saved && interactSaved && pass ? 0 : 1;
 }

@@ -6,6 +6,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -59,6 +61,17 @@ TEST(EntryProcess, SecondLaunchHandsItsRequestToTheRunningInstance) {
     const QByteArray log = terminalLog();
     EXPECT_EQ(log.count("another Quorvane Ravoziv instance is already running (pid="), 2) << log.constData();
     EXPECT_FALSE(log.contains("panel dom"));
+    // The launches sent away write into the running instance's log: each start line names its
+    // process, so the support desk reads two refused launches and not two restarts of the
+    // terminal.
+    const QRegularExpression startLine(QStringLiteral("App: quorvane-ravoziv \\S+ \\(Qt [^,]+, pid (\\d+)\\)"));
+    QStringList started;
+    for (auto m = startLine.globalMatch(QString::fromUtf8(log)); m.hasNext();)
+        started << m.next().captured(1);
+    ASSERT_EQ(started.size(), 3) << log.constData();
+    EXPECT_EQ(QSet<QString>(started.begin(), started.end()).size(), 3);
+    EXPECT_EQ(log.count("another Quorvane Ravoziv instance is already running (pid=" + started[0].toUtf8() + ")"), 2)
+        << "the refused launches name the running one";
     // The second launches never got as far as an engine or a window of their own.
     EXPECT_EQ(log.count("engine attached:"), 1);
 

@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <gtest/gtest.h>
 
+#include "FileSizeLimit.h"
 #include "Sandbox.h"
 #include "core/CrashLogger.h"
 #include "core/CrashReportImport.h"
@@ -203,6 +204,37 @@ TEST(CrashReportImport, AReportStillBeingWrittenIsTriedAgainAtTheNextStart) {
     EXPECT_EQ(importPlatformCrashReports(), 1);
     EXPECT_TRUE(QFileInfo::exists(crashLogDir() + QStringLiteral("/crash-2026-09-10T06-00-01.log")));
     EXPECT_EQ(memory(), (QStringList{"quorvane-desktop-stale.ips", "quorvane-desktop-fresh.ips"}));
+    EXPECT_EQ(importPlatformCrashReports(), 0);
+}
+
+// A disk that is full when the terminal starts: no half crash file stands for the crash, and
+// the report is kept for a start that can write it, rather than remembered as handled.
+TEST(CrashReportImport, AReportTheDiskHadNoRoomForIsImportedWholeAtTheNextStart) {
+    Sandbox sandbox;
+    const QString report1 = sandbox.writeFile(QStringLiteral("Library/Logs/DiagnosticReports/quorvane-desktop-a.ips"),
+                                              report(header("quorvane-desktop", "2026-09-10 06:00:01"), segvBody()));
+    {
+        QFile file(report1);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    QDir().mkpath(crashLogDir());
+    const QString crash = crashLogDir() + QStringLiteral("/crash-2026-09-10T06-00-01.log");
+    const auto memory = [] { return QSettings().value(QStringLiteral("telemetry/importedIps")).toStringList(); };
+    {
+        testkit::FileSizeLimit full(64);
+        ASSERT_TRUE(full.set());
+        EXPECT_EQ(importPlatformCrashReports(), 0);
+    }
+    EXPECT_FALSE(QFileInfo::exists(crash)) << Sandbox::readFile(crash).constData();
+    EXPECT_TRUE(memory().isEmpty());
+
+    EXPECT_EQ(importPlatformCrashReports(), 1);
+    const QList<QByteArray> written = lines(crash);
+    ASSERT_GE(written.size(), 8);
+    EXPECT_EQ(written[2], "reason: EXC_BAD_ACCESS (SIGSEGV) KERN_PROTECTION_FAILURE at 0x0000000000000010");
+    EXPECT_EQ(written[7], "  #00 quorvane-desktop quorvane::monoTypeface() + 20");
+    EXPECT_EQ(memory(), QStringList{"quorvane-desktop-a.ips"});
     EXPECT_EQ(importPlatformCrashReports(), 0);
 }
 

@@ -93,6 +93,11 @@ TEST_F(CrashTraceTest, SecretsAreMaskedByWhatTheyAre) {
         {"get https://h.example/x?sig=3q2+7w&se=2026", "get https://h.example/x?sig=<redacted:14>"},
         {"get https://maps.example/api?key=AIzaSyD4x", "get https://maps.example/api?key=<redacted:9>"},
         {"Proxy-Authorization: Basic dXNlcjpwYXNz", "Proxy-Authorization:<redacted:18>"},
+        // The password in an address's user part: a broker gateway, a proxy, a database.
+        {"GET https://trader:hunter22@broker.example/api", "GET https://trader:<redacted:8>@broker.example/api"},
+        {"proxy http://desk7:Tr4der!@10.0.0.5:8080 set", "proxy http://desk7:<redacted:7>@10.0.0.5:8080 set"},
+        {"wss://u:p@ss:w0rd@stream.example/feed?x=1", "wss://u:<redacted:9>@stream.example/feed?x=1"},
+        {"cache redis://:s3cret@127.0.0.1:6379", "cache redis://:<redacted:6>@127.0.0.1:6379"},
         // A long random run is a secret wherever it stands, also as one name of a path.
         {"k q3Zr8u+Xk9/PqL2mN4bV7cT1yW6eR0sA5dF8gH2jK4M=", "k <redacted:44>"},
         {"hook /services/T0000/B0000/aB3dE5gH7jK9mN1pQ2rS4tU6", "hook /services/T0000/B0000/<redacted:24>"},
@@ -115,6 +120,7 @@ TEST_F(CrashTraceTest, PathsAddressesAndOrderIdsAreKept) {
         "Journal DB open at /Users/Trader2/Library/Application Support/Quorvane Trading/journal.db",
         "GET http://127.0.0.1:41234/api/chart?symbol=ESZ6&resolution=1m&from=1767139200",
         "ws wss://stream.quorvane.example/v2/feed?channel=ES&depth=10",
+        "clone ssh://git@code.example/desk.git; mail ops@desk.example; http://[::1]:8080/x; a://b",
         "order QRV-20261231-000042 filled; broker id 1843920051; ref 3f2b8c9e-1d4a-4b6f-9e2c-7a8b9c0d1e2f",
         "FIX 35=D 11=QV1767139200123ES 55=ESZ6",
         "password_hint=xyz tokens=5 max_tokens=500 token_type=bearer sort_key=ES",

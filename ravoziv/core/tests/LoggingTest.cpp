@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "Sandbox.h"
 #include "core/CrashTrace.h"
 #include "core/Logging.h"
@@ -174,6 +175,46 @@ TEST_F(LoggingTest, AFailedReopenAfterRotationIsReportedOnceAndRetried) {
     const QByteArray live = readLog();
     EXPECT_TRUE(live.contains("Logging: log file reopened; 2 lines were not written")) << live.constData();
     EXPECT_TRUE(live.endsWith(" INFO  Test: back again\n"));
+}
+
+// A disk that fills mid-session: the lines it refuses are counted, a line it cut short is ended,
+// and the file takes lines again as soon as the disk has room, for the rest of the run.
+TEST_F(LoggingTest, ADiskThatFillsLosesOnlyTheLinesItRefusedAndLoggingGoesOnOnceItHasRoom) {
+    initLogging();
+    logFormatted(LogLevel::Info, "Test: before the disk filled");
+    const qint64 before = QFileInfo(logPath()).size();
+    testing::internal::CaptureStderr();
+    {
+        // Room for half a line, then nothing.
+        testkit::FileSizeLimit full(static_cast<rlim_t>(before + 20));
+        ASSERT_TRUE(full.set());
+        logFormatted(LogLevel::Info, "Test: refused one {}", std::string(60, 'q'));
+        logFormatted(LogLevel::Info, "Test: refused two");
+        logFormatted(LogLevel::Info, "Test: refused three");
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Logging: cannot write"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Logging: cannot write"), err.rfind("Logging: cannot write")) << "said once";
+    EXPECT_NE(crash::renderLocalRing().find("Test: refused three"), std::string::npos);
+
+    logFormatted(LogLevel::Info, "Test: room again");
+    logFormatted(LogLevel::Warn, "Test: and later");
+    shutdownLogging();
+    const QByteArray log = readLog();
+    const QList<QByteArray> lines = log.split('\n');
+    ASSERT_TRUE(log.contains("Logging: the disk takes log lines again; 3 lines were not written")) << log.constData();
+    // The half line the disk took ends where it was cut; the notice starts a line of its own,
+    // its text after the timestamp and the tag.
+    for (const QByteArray& line : lines)
+        if (line.contains("the disk takes log lines again"))
+            EXPECT_EQ(line.indexOf("Logging: the disk takes"), 30) << line.constData();
+    EXPECT_TRUE(log.contains(" INFO  Test: room again\n"));
+    EXPECT_TRUE(log.contains(" WARN  Test: and later\n"));
+    EXPECT_TRUE(log.endsWith(" INFO  logging shutting down\n"));
+    EXPECT_FALSE(log.contains("refused two"));
+    for (const QByteArray& line : lines)
+        if (!line.isEmpty())
+            EXPECT_EQ(line.at(10), 'T') << "every line begins with its timestamp: " << line.constData();
 }
 
 TEST_F(LoggingTest, LinesFromManyThreadsStayWhole) {

@@ -2,12 +2,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "FileSizeLimit.h"
 #include "Sandbox.h"
 #include "core/SessionEventLog.h"
 
@@ -139,4 +141,31 @@ TEST(SessionEventLog, BeginningASessionKeepsTheNewest60WithTheirNotes) {
         EXPECT_FALSE(dir.exists(QStringLiteral("session-%1-note-5.wav").arg(1000 + i)));
     }
     EXPECT_TRUE(dir.exists(QStringLiteral("session-1000.jsonl")));
+}
+
+// A disk that fills while the trader works: the event it refused is not counted, and the
+// events recorded once it has room read back whole, none lost behind the line it cut short.
+TEST(SessionEventLog, AnEventTheDiskRefusedCostsNoLaterEvent) {
+    Sandbox sandbox;
+    SessionEventLog& log = SessionEventLog::instance();
+    const QString folder = sandbox.path(QStringLiteral("sessions-full"));
+    const QString file = folder + QStringLiteral("/session-4242.jsonl");
+    log.beginSession(4242, folder);
+    log.record(event(1000, SessionEventKind::OrderSubmit, "ES", "BUY 2 @ 5000.25"));
+    {
+        // Room for the start of the next line only.
+        testkit::FileSizeLimit full(static_cast<rlim_t>(QFileInfo(file).size() + 12));
+        ASSERT_TRUE(full.set());
+        log.record(event(2000, SessionEventKind::Fill, "ES", "BOUGHT 2 @ 5000.25"));
+    }
+    EXPECT_EQ(log.eventCount(), 1) << "a refused event is not counted as written";
+    log.record(event(3000, SessionEventKind::Flatten, "ES"));
+    log.record(event(4000, SessionEventKind::Note, "ES", "out at the high"));
+    EXPECT_EQ(log.eventCount(), 3);
+
+    const QVector<SessionEvent> back = log.eventsInRange(0, 10000);
+    ASSERT_EQ(back.size(), 3) << Sandbox::readFile(file).constData();
+    EXPECT_EQ(back[0].tMs, 1000);
+    EXPECT_EQ(back[1].kind, SessionEventKind::Flatten);
+    EXPECT_EQ(back[2].detail, QStringLiteral("out at the high"));
 }

@@ -4,10 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
+
+#include "FileSizeLimit.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,4 +90,54 @@ TEST(StoredFile, DurableWriteReplacesWholeAndLeavesNoSiblingOrTornFile) {
         ASSERT_EQ(readStoredFile(path, 1024, &back, &error), StoredFileRead::Ok);
         EXPECT_EQ(back, "second, longer");
     }
+}
+
+// A disk that fills while a small state file is saved: the commit says so and the good file
+// stays, whether the refusal came at a write or at the last flush of the buffered bytes.
+TEST(StoredFile, ACommitTheDiskRefusedKeepsTheOldFileAndSaysSo) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("alerts.json"));
+    const QByteArray good = "{\"rules\":[1,2,3]}";
+    writeRaw(path, good);
+    const struct {
+        const char* name;
+        qsizetype size;        // a few bytes stay in Qt's buffer; a large write goes straight down
+        bool flushFirst;       // the caller flushed before committing
+        QIODevice::OpenMode extra;
+    } cases[] = {
+        {"small, buffered", 900, false, {}},
+        {"small, flushed by the caller", 900, true, {}},
+        {"small, text mode", 900, false, QIODevice::Text},
+        {"large", 200000, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool committed = true;
+        {
+            quorvane::testkit::FileSizeLimit full(64);
+            ASSERT_TRUE(full.set());
+            QSaveFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | c.extra));
+            // As the savers do: a write the disk cut short is caught by its count.
+            const bool wrote = file.write(QByteArray(c.size, 'n')) == c.size;
+            if (c.flushFirst)
+                file.flush();
+            committed = wrote && commitWhole(file);
+        }
+        EXPECT_FALSE(committed);
+        QFile back(path);
+        ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+        EXPECT_EQ(back.readAll(), good);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("alerts.json")})
+            << "no unfinished file is left beside it";
+    }
+
+    QSaveFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"rules\":[]}");
+    EXPECT_TRUE(commitWhole(file));
+    QFile back(path);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), "{\"rules\":[]}");
 }

@@ -5,6 +5,7 @@
 
 #include "journal/archive/ArchiveIo.h"
 #include "core/Logging.h"
+#include "core/StoredFile.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "journal/JournalDb.h"
@@ -42,7 +43,7 @@ bool writeSaved(const QString& path, const QByteArray& bytes) {
         return false;
     if (f.write(bytes) != bytes.size())
         return false;
-    return f.commit();
+    return commitWhole(f);
 }
 
 } // namespace
@@ -249,7 +250,7 @@ ArchiveResult JournalArchive::stageRestore(const RestorePlan& plan, JournalDb& d
                                                 return out.write(chunk.data(), chunk.size()) == chunk.size();
                                             },
                                             &why, &tooLarge);
-        if (verified && out.commit())
+        if (verified && commitWhole(out))
             continue;
         out.cancelWriting();
         if (!opened || why.isEmpty() || verified)

@@ -2,6 +2,7 @@
 #include "journal/window/TradeCsvExport.h"
 
 #include "journal/window/JournalBlotterModel.h"
+#include "core/StoredFile.h"
 
 #include <QDateTime>
 #include <QSaveFile>
@@ -86,7 +87,7 @@ bool write(const QString& path, const QList<RoundTripTrade>& trades, const QHash
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return commitWhole(file);
 }
 
 } // namespace quorvane::trade_csv

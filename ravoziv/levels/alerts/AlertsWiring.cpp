@@ -5,6 +5,7 @@
 
 #include "core/Logging.h"
 #include "core/PreferenceReaders.h"
+#include "core/StoredFile.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/WinShellIntegration.h"
@@ -71,7 +72,7 @@ QString awKeepUnreadableRules(const QByteArray& stored) {
     for (int n = 2; QFileInfo::exists(name); ++n)
         name = base + QLatin1Char('-') + QString::number(n) + QStringLiteral(".json");
     QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(stored) != stored.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(stored) != stored.size() || !commitWhole(file))
         return QString();
     return name;
 }

@@ -486,7 +486,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
+    if (!commitWhole(file)) {
         if (error)
             *error = file.errorString();
         return false;

@@ -115,7 +115,7 @@ bool CommandFrecency::save() {
     // Unbuffered: a short write must be seen before the commit, which would otherwise take a
     // partly written temporary file for a whole one.
     const bool ok =
-        file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() && file.commit();
+        file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() && commitWhole(file);
     if (!ok && !m_writeFailureLogged) {
         m_writeFailureLogged = true;
         logFormatted(LogLevel::Warn, "CommandFrecency: cannot write {} ({})", path.toStdString(),

@@ -20,6 +20,7 @@
 #include "market/SessionClock.h"
 #include "market/UsMarketCalendar.h"
 #include "selftest/FixedClock.h"
+#include "core/StoredFile.h"
 
 namespace quorvane {
 
@@ -217,7 +218,7 @@ bool DrillScenarioStore::save(DrillScenario* s, QString* error) {
         setError(error, QStringLiteral("write failed for %1 — the previous file is untouched").arg(path));
         return false;
     }
-    if (!file.commit()) {
+    if (!commitWhole(file)) {
         setError(error, QStringLiteral("could not commit %1 — the previous file is untouched").arg(path));
         return false;
     }
@@ -309,7 +310,7 @@ bool DrillScenarioStore::exportFile(const QString& id, const QString& destinatio
         setError(error, QStringLiteral("write failed — the export was not saved"));
         return false;
     }
-    if (!file.commit()) {
+    if (!commitWhole(file)) {
         setError(error, QStringLiteral("could not commit the export"));
         return false;
     }

@@ -257,7 +257,7 @@ bool MidiDeck::save() const {
     QSaveFile file(filePath());
     const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
-        !file.commit()) {
+        !commitWhole(file)) {
         logFormatted(LogLevel::Warn, "{}",
                      "midi: could not write midi_deck.json — bindings will not survive this session");
         return false;

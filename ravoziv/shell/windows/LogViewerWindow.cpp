@@ -167,37 +167,44 @@ void LogViewerWindow::appendNewLines() {
     QFile file(logFilePath());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
-    if (file.size() < m_readOffset) {
-        m_readOffset = 0;
-        m_view->clear();
-        m_shownLines = 0;
-    }
-    if (!file.seek(m_readOffset))
-        return;
-
     const int severity = m_severity->currentIndex();
     const QString needle = m_search->text().trimmed();
     // The view keeps the newest lines only: a filter change over a full log matches a hundred
     // thousand lines, and handing the view every one of them held the window for seconds.
     std::deque<QString> collected;
-    qint64 consumed = m_readOffset;
-    while (!file.atEnd()) {
-        const QByteArray raw = file.readLine();
-        // A line the logger has not finished yet is read again whole on the next tick,
-        // rather than shown as two broken halves.
-        if (!raw.endsWith('\n'))
-            break;
-        consumed = file.pos();
-        const QString line = logViewerChomp(raw);
-        if (!logViewerPassesSeverity(line, severity))
-            continue;
-        if (!needle.isEmpty() && !line.contains(needle, Qt::CaseInsensitive))
-            continue;
-        collected.push_back(line);
-        if (collected.size() > size_t(kLogViewerMaxLines))
-            collected.pop_front();
+    const auto collect = [&](QFile& from, qint64 offset) {
+        if (!from.seek(offset))
+            return offset;
+        qint64 consumed = offset;
+        while (!from.atEnd()) {
+            const QByteArray raw = from.readLine();
+            // A line the logger has not finished yet is read again whole on the next tick,
+            // rather than shown as two broken halves.
+            if (!raw.endsWith('\n'))
+                break;
+            consumed = from.pos();
+            const QString line = logViewerChomp(raw);
+            if (!logViewerPassesSeverity(line, severity))
+                continue;
+            if (!needle.isEmpty() && !line.contains(needle, Qt::CaseInsensitive))
+                continue;
+            collected.push_back(line);
+            if (collected.size() > size_t(kLogViewerMaxLines))
+                collected.pop_front();
+        }
+        return consumed;
+    };
+    if (file.size() < m_readOffset) {
+        // Rotated since the last read: what the logger wrote before it rotated is now at the
+        // end of the older generation, which is at least as long as what was read of it.
+        QFile older(logFilePath() + QStringLiteral(".1"));
+        if (older.open(QIODevice::ReadOnly | QIODevice::Text) && older.size() >= m_readOffset)
+            collect(older, m_readOffset);
+        m_readOffset = 0;
+        m_view->clear();
+        m_shownLines = 0;
     }
-    m_readOffset = consumed;
+    m_readOffset = collect(file, m_readOffset);
     file.close();
     if (collected.empty())
         return;

@@ -893,7 +893,7 @@ bool exportWorkspaceToFile(ShellHost& window, const QString& path, int* keyCount
         *keyCount = doc.value(QStringLiteral("keys")).toObject().size();
     QSaveFile file(path);
     const QByteArray bytes = QJsonDocument(doc).toJson(QJsonDocument::Indented);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !commitWhole(file)) {
         if (error)
             *error = tr_("Cannot write %1").arg(path);
         return false;

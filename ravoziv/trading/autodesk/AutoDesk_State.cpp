@@ -372,7 +372,7 @@ void AutoDesk::exportNow() {
         return;
     }
     file.write(QJsonDocument(recordJson()).toJson(QJsonDocument::Compact));
-    file.commit();
+    commitWhole(file);
 }
 
 QJsonObject AutoDesk::recordJson() const {

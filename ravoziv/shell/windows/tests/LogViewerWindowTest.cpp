@@ -39,8 +39,24 @@ protected:
                 return b.begin().fragment().charFormat().foreground().color();
         return {};
     }
+    // A file from an earlier run just under the rotation size, in whole lines.
+    static void writeAlmostFullLog(const QString& path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray line = QByteArray(99, 'o') + '\n';
+        f.write(line.repeated(10 * 1024 * 1024 / 100 - 4));
+    }
     Sandbox sandbox;
 };
+
+// A message long enough to push the almost full file past the rotation size.
+const std::string kPastTheLimit = [] {
+    std::string padding;
+    for (int i = 0; i < 150; ++i)
+        padding += "pad ";
+    return padding;
+}();
 
 } // namespace
 
@@ -129,22 +145,12 @@ TEST_F(LogViewerWindowTest, ClearViewKeepsTheOffsetAndMarkupIsShownLiterally) {
 }
 
 TEST_F(LogViewerWindowTest, ARotationByTheLoggerClearsAndRefillsFromTheNewFile) {
-    // A file from an earlier run just under the rotation size, in whole lines.
     const QString path = LogViewerWindow::logFilePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        const QByteArray line = QByteArray(99, 'o') + '\n';
-        f.write(line.repeated(10 * 1024 * 1024 / 100 - 4));
-    }
+    writeAlmostFullLog(path);
     initLogging();
     LogViewerWindow w;
     ASSERT_EQ(w.shownLineCount(), 500);
-    std::string padding;
-    for (int i = 0; i < 150; ++i)
-        padding += "pad ";
-    logFormatted(LogLevel::Warn, "Test: rotated {}", padding); // pushes the file past the limit
+    logFormatted(LogLevel::Warn, "Test: rotated {}", kPastTheLimit); // pushes the file past the limit
     ASSERT_TRUE(QFileInfo::exists(path + ".1"));
     ASSERT_LT(QFileInfo(path).size(), 1024);
     tick(w);
@@ -154,6 +160,33 @@ TEST_F(LogViewerWindowTest, ARotationByTheLoggerClearsAndRefillsFromTheNewFile) 
     EXPECT_FALSE(w.view()->toPlainText().contains("ooo"));
     EXPECT_TRUE(lines.last().contains("Test: rotated pad pad")) << lines.last().left(200).toStdString();
     EXPECT_EQ(w.shownLineCount(), lines.size());
+}
+
+// Lines the logger wrote in the second before it rotated went into the older generation
+// before the viewer's next read: they are shown with the new file's, not skipped.
+TEST_F(LogViewerWindowTest, LinesWrittenJustBeforeARotationAreShownWithTheNewFile) {
+    const QString path = LogViewerWindow::logFilePath();
+    writeAlmostFullLog(path);
+    initLogging();
+    LogViewerWindow w;
+    ASSERT_EQ(w.shownLineCount(), 500);
+    logFormatted(LogLevel::Error, "Test: order rejected just before the rotation");
+    logFormatted(LogLevel::Info, "Test: second line before it");
+    logFormatted(LogLevel::Warn, "Test: rotated {}", kPastTheLimit);
+    ASSERT_TRUE(QFileInfo::exists(path + ".1"));
+    ASSERT_LT(QFileInfo(path).size(), 1024);
+    tick(w);
+    const QStringList lines = shownLines(w);
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').left(400).toStdString();
+    EXPECT_TRUE(lines[0].contains("ERROR Test: order rejected just before the rotation"));
+    EXPECT_TRUE(lines[1].contains("Test: second line before it"));
+    EXPECT_TRUE(lines[2].contains("Test: rotated pad pad"));
+    EXPECT_EQ(colourOfLineContaining(w, QStringLiteral("order rejected")), QColor(QStringLiteral("#EF4444")));
+    EXPECT_EQ(w.shownLineCount(), 3);
+
+    // The filters read the live file only, as before.
+    w.findChild<QLineEdit*>()->setText(QStringLiteral("rotated"));
+    EXPECT_EQ(shownLines(w).size(), 1);
 }
 
 TEST_F(LogViewerWindowTest, FollowsTheTailOnlyWhileAtTheBottom) {
