@@ -36,8 +36,7 @@ protected:
     }
     // How often the client asked the gateway to subscribe (or unsubscribe) that trade channel.
     int sent(const char* type, const QString& symbol) const {
-        const QString frame =
-            QStringLiteral(R"({"type":"%1","channel":"trades:%2"})").arg(QLatin1String(type), symbol);
+        const QString frame = QStringLiteral(R"({"type":"%1","channel":"trades:%2"})").arg(QLatin1String(type), symbol);
         return int(gateway.frameTexts().count(frame));
     }
     bool waitSent(const char* type, const QString& symbol, int times = 1) const {
