@@ -29,10 +29,7 @@ class ChartGridStreamsTest : public testkit::TerminalFixture {
 protected:
     void SetUp() override {
         TerminalFixture::SetUp();
-        ASSERT_TRUE(service.start());
-        sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
-        for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
-            sandbox.setEnv(name, {});
+        ASSERT_TRUE(world.serveBackend(service));
     }
     // How often the client asked the gateway to subscribe (or unsubscribe) that trade channel.
     int sent(const char* type, const QString& symbol) const {
