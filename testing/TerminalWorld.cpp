@@ -1,6 +1,8 @@
 // Shared by the window, core and stream tests and by the main-window benchmarks.
 #include "TerminalWorld.h"
 
+#include "HttpService.h"
+
 #include "services/AuthToken.h"
 
 namespace quorvane::testkit {
@@ -43,6 +45,15 @@ bool TerminalWorld::start() {
     sandbox.setEnv("QUORVANE_WS_TOKEN", QByteArray());
     sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
     sandbox.setEnv("QUORVANE_RAVOZIV_SYMBOL", QByteArray());
+    return true;
+}
+
+bool TerminalWorld::serveBackend(HttpService& service) {
+    if (!service.start())
+        return false;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
+        sandbox.setEnv(name, {});
     return true;
 }
 

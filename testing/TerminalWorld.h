@@ -16,6 +16,8 @@
 
 namespace quorvane::testkit {
 
+class HttpService;
+
 // The world's keychain: memory only, holding a signed-in trader's token, so a window built over
 // the world starts signed in and its sign-in gate stays out of the way.
 class WorldKeychain : public keychain::Store {
@@ -34,6 +36,9 @@ public:
 struct TerminalWorld {
     // Listens and points the environment at the gateway; false when the gateway could not listen.
     bool start();
+    // Starts `service` and makes it the backend every panel asks, with no panel fixtures or
+    // recording in the way; false when it could not listen.
+    bool serveBackend(HttpService& service);
 
     Sandbox sandbox;
     WorldKeychain keychain;

@@ -91,8 +91,16 @@ bool isFuturesMarketClosed(int64_t utcSec, HolidayTest holiday) {
     const NewYorkTime t = newYorkTime(utcSec);
     if (isWeekendClose(t) || isDailyBreak(t))
         return true;
-    return holiday && holiday(static_cast<int>(t.date.year()), static_cast<int>(static_cast<unsigned>(t.date.month())),
-                              static_cast<int>(static_cast<unsigned>(t.date.day())));
+    if (!holiday)
+        return false;
+    const int y = static_cast<int>(t.date.year());
+    const int m = static_cast<int>(static_cast<unsigned>(t.date.month()));
+    const int d = static_cast<int>(static_cast<unsigned>(t.date.day()));
+    if (holiday(y, m, d))
+        return true;
+    // The afternoon of a half day read as open: the stream took the halted books for a stalled
+    // feed and reconnected every half minute until midnight, and the idle-feed notice went off.
+    return usMarketEarlyCloseMinute(y, m, d) >= 0 && t.minute >= kFuturesHalfDayHaltMinute;
 }
 
 int32_t sessionPhaseAt(const NewYorkTime& t, bool futures, HolidayTest holiday) {

@@ -52,6 +52,10 @@ inline constexpr int kOpeningRangeSetMinute = 1110;  // 18:30
 inline constexpr int kAfterHoursCloseMinute = 1200;  // 20:00
 inline constexpr int kTokyoOpenMinute = 1200;        // 20:00
 inline constexpr int kHongKongOpenMinute = 1290;     // 21:30
+// On a US half day (the day after Thanksgiving, 3 July, 24 December) the futures halt at 13:15,
+// a quarter hour after the cash close, and do not reopen that evening: a weekend or a holiday
+// follows each of those days.
+inline constexpr int kFuturesHalfDayHaltMinute = 795; // 13:15
 // The regular session's length: 390 minutes, 6 h 30 min (23,400 s).
 inline constexpr int kRegularSessionMinutes = kRegularCloseMinute - kRegularOpenMinute;
 
@@ -91,7 +95,8 @@ private:
 bool isWeekendClose(int64_t utcSec);
 // The futures halt from 17:00 to 18:00 New York time, every day.
 bool isDailyBreak(int64_t utcSec);
-// Futures closed: the weekend close, the daily break, or (with a test) a holiday.
+// Futures closed: the weekend close, the daily break, or (with a test) a holiday; with the US
+// market calendar's test also a half day from its 13:15 halt on.
 bool isFuturesMarketClosed(int64_t utcSec, HolidayTest holiday);
 // The phase of the day. With a holiday test (the US market calendar's) a stock's half day closes
 // its regular session at 13:00 and is after-hours from then; without one every weekday runs the

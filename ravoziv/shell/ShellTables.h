@@ -204,7 +204,15 @@ enum class WireStep {
 };
 
 // The stream client's status, on the GUI thread.
-enum class ConnectedReceiver { MarqueeSymbols, WatchlistSymbols, AlertSymbols, PaperSymbols, AutoDeskSymbol, Count };
+enum class ConnectedReceiver {
+    MarqueeSymbols,
+    WatchlistSymbols,
+    AlertSymbols,
+    PaperSymbols,
+    AutoDeskSymbol,
+    ChartGridSymbols,
+    Count
+};
 enum class RttReceiver { AliveLayer, Count };
 enum class FlowingReceiver { LaddersLive, Count };
 enum class AuthRejectedReceiver { LaddersExpired, TokenRefresh, Count };

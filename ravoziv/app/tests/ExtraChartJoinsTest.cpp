@@ -46,10 +46,7 @@ class ExtraChartJoinsTest : public testkit::TerminalFixture {
 protected:
     void SetUp() override {
         TerminalFixture::SetUp();
-        ASSERT_TRUE(service.start());
-        sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
-        for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
-            sandbox.setEnv(name, {});
+        ASSERT_TRUE(world.serveBackend(service));
     }
     // The trader's window on the Nasdaq future, as it opens on a first start.
     ShellHost& nasdaqWindow() {

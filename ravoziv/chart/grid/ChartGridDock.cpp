@@ -11,6 +11,7 @@
 #include "chart/ChartDock.h"
 #include "chart/grid/ChartGridPanel.h"
 #include "data/FeedReceivers.h"
+#include "data/HeldTradeStreams.h"
 #include "data/LiveChartFetcher.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
@@ -32,6 +33,12 @@ ChartGridRegistry::ChartGridRegistry(QObject* window) : QObject(window) {
 
 ChartGridRegistry::~ChartGridRegistry() { liveWindowRegistries<ChartGridRegistry>().removeOne(this); }
 
+void ChartGridRegistry::holdPaneStreams() {
+    if (!streams)
+        return;
+    streams->hold(grid && dock && !dock->isClosed() ? grid->paneSymbols() : QSet<QString>());
+}
+
 ChartGridRegistry* ChartGridRegistry::of(ShellHost& window) {
     if (auto* r = window.findChild<ChartGridRegistry*>(QString(), Qt::FindDirectChildrenOnly))
         return r;
@@ -51,7 +58,11 @@ QWidget* buildChartGridDock(DockHost& host, ads::CDockWidget* dock) {
     ShellHost& window = host.shellWindow();
     AppCore* core = window.core();
     auto* grid = new ChartGridPanel(core ? core->engine() : nullptr, dock);
-    ChartGridRegistry::of(window)->grid = grid;
+    ChartGridRegistry* registry = ChartGridRegistry::of(window);
+    registry->grid = grid;
+    registry->dock = dock;
+    if (core && core->feed() && !registry->streams)
+        registry->streams = std::make_unique<HeldTradeStreams>(core->feed());
     grid->setChartTheme(PrimaryChartRegistry::of(window)->chartTheme());
     dock->setWidget(grid);
     dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
@@ -77,6 +88,15 @@ QWidget* buildChartGridDock(DockHost& host, ads::CDockWidget* dock) {
         grid->applyTimeframeToAll(bus->timeframe());
     }
     grid->restoreStudies(QSettings().value(QStringLiteral("studies/chartGrid")).toByteArray());
+    QPointer<ChartGridRegistry> guardRegistry(registry);
+    const auto hold = [guardRegistry] {
+        if (guardRegistry)
+            guardRegistry->holdPaneStreams();
+    };
+    QObject::connect(grid, &ChartGridPanel::paneSymbolsChanged, registry, hold);
+    QObject::connect(dock, &ads::CDockWidget::viewToggled, registry, hold);
+    QObject::connect(grid, &QObject::destroyed, registry, hold, Qt::QueuedConnection);
+    registry->holdPaneStreams();
     return grid;
 }
 
@@ -93,6 +113,8 @@ void registerChartGrid(AppCore& core) {
         for (ChartGridPanel* grid : ChartGridRegistry::gridsOf(owner))
             grid->onLiveTrades(batch);
     });
+    core.tables().connected.fill(ConnectedReceiver::ChartGridSymbols,
+                                 [](ShellHost& w) { ChartGridRegistry::of(w)->holdPaneStreams(); });
     core.tables().displayTimezone.fill(DisplayTimezoneStep::RefreshChartGrid, [](ShellHost& w) {
         if (ChartGridPanel* grid = ChartGridRegistry::of(w)->grid)
             grid->onDisplayClockChanged();

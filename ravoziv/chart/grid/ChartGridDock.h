@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
 class QWidget;
 
 namespace ads {
@@ -18,6 +20,7 @@ namespace quorvane {
 class AppCore;
 class DockHost;
 class ChartGridPanel;
+class HeldTradeStreams;
 class ShellHost;
 
 // A child of the window: the grid panel while its dock holds one.
@@ -32,6 +35,12 @@ public:
     static QList<ChartGridPanel*> gridsOf(const AppCore* core);
 
     QPointer<ChartGridPanel> grid;
+    // Each pane's symbol keeps its trade stream while the grid's dock is open: the panes take
+    // their prints from the window's fan-out, which carries only the symbols someone holds.
+    std::unique_ptr<HeldTradeStreams> streams;
+    QPointer<ads::CDockWidget> dock;
+    // Holds the open grid's pane symbols, and nothing for a closed one or before a stream.
+    void holdPaneStreams();
 };
 
 // Builds the grid into the dock and wires it to the window's fetcher, buses and link groups.

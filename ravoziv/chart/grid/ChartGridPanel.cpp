@@ -145,6 +145,15 @@ void ChartGridPanel::applyTemplate(int t) {
     m_tree = buildTree(t);
     m_paneHost->layout()->addWidget(m_tree);
     m_gridTemplate = t;
+    emit paneSymbolsChanged();
+}
+
+QSet<QString> ChartGridPanel::paneSymbols() const {
+    QSet<QString> symbols;
+    for (const ChartParts* p : m_panes)
+        if (!p->symbol().isEmpty())
+            symbols.insert(p->symbol());
+    return symbols;
 }
 
 ChartParts* ChartGridPanel::makePane(const QString& symbol) {
@@ -188,6 +197,7 @@ void ChartGridPanel::wirePane(ChartParts* p) {
             emit m_linkBus->symbolChanged(p->chartLinkGroup(), symbol);
         if (p == m_activePane)
             emit activeSymbolChanged(symbol);
+        emit paneSymbolsChanged();
     });
     connect(&p->events(), &ChartEvents::crosshairFractionChanged, this, [this, p](double fraction) {
         if (p->chartLinkGroup() > 0)

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -47,6 +48,8 @@ public:
     int gridTemplate() const { return m_gridTemplate; }
     ChartParts* pane(int index) const;
     int paneCount() const { return int(m_panes.size()); }
+    // The symbols the panes show, each once.
+    QSet<QString> paneSymbols() const;
     ChartParts* activePane() const { return m_activePane; }
     QSplitter* tree() const { return m_tree; }
     ChartLinkBus* linkBus() const { return m_linkBus; }
@@ -70,6 +73,8 @@ signals:
     void activeSymbolChanged(const QString& symbol);
     void historyRequested(const QString& symbol, const QString& timeframe);
     void olderHistoryRequested(const QString& symbol, const QString& timeframe, qint64 beforeSec);
+    // A pane moved to another symbol, or panes came or went with a template.
+    void paneSymbolsChanged();
 
 private:
     ChartParts* makePane(const QString& symbol);

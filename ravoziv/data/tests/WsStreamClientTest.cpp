@@ -137,10 +137,11 @@ TEST_F(StreamClientTest, RefcountedSubscriptionsAreRestoredAfterADrop) {
     client.setDepthSymbol(QStringLiteral("ES"));
     client.setDepthSymbol(QStringLiteral("GC"));
     ASSERT_TRUE(probeThrough(client, gateway));
-    EXPECT_EQ(gateway.frameTexts(), (QStringList{sub("unsubscribe", "depth:NQ"), sub("unsubscribe", "trades:NQ"),
-                                                 sub("subscribe", "depth:ES"), sub("unsubscribe", "depth:ES"),
-                                                 sub("subscribe", "depth:GC"), sub("subscribe", "trades:GC"),
-                                                 sub("subscribe", "trades:PROBE"), sub("unsubscribe", "trades:PROBE")}));
+    EXPECT_EQ(
+        gateway.frameTexts(),
+        (QStringList{sub("unsubscribe", "depth:NQ"), sub("unsubscribe", "trades:NQ"), sub("subscribe", "depth:ES"),
+                     sub("unsubscribe", "depth:ES"), sub("subscribe", "depth:GC"), sub("subscribe", "trades:GC"),
+                     sub("subscribe", "trades:PROBE"), sub("unsubscribe", "trades:PROBE")}));
 }
 
 TEST(StreamClientBackoff, FailedAttemptsDoubleUpToTheCap) {
@@ -365,9 +366,29 @@ TEST_F(StreamClientTest, AuthRecoveryIsLimitedAndRearmedByData) {
     ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.connectionCount() == 2 && client.isConnected(); }, 5000));
 }
 
-TEST_F(StreamClientTest, QuietDepthIsGatedWhileFuturesAreClosed) {
-    // Tuesday 15 December 2026, 16:30 in Chicago (CST, UTC-6) is the daily futures break.
-    const int64_t closed = QDateTime(QDate(2026, 12, 15), QTime(22, 30), QTimeZone::utc()).toMSecsSinceEpoch();
+// Instants the futures are closed at, in UTC.
+struct ClosedSpell {
+    const char* what;
+    QDate date;
+    QTime utc;
+    friend void PrintTo(const ClosedSpell& c, std::ostream* os) { *os << c.what; }
+};
+
+class QuietDepthGate : public StreamClientTest, public ::testing::WithParamInterface<ClosedSpell> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    StreamClientTest, QuietDepthGate,
+    ::testing::Values(
+        // Tuesday 15 December 2026, 16:30 in Chicago (CST, UTC-6) is the daily futures break.
+        ClosedSpell{"DailyBreak", QDate(2026, 12, 15), QTime(22, 30)},
+        // The day after Thanksgiving, 14:30 in New York: halted at 13:15 until the weekend is over.
+        ClosedSpell{"HalfDayAfternoon", QDate(2026, 11, 27), QTime(19, 30)},
+        // Christmas Eve (a Thursday), 20:00 in New York: no evening session before Christmas Day.
+        ClosedSpell{"HalfDayEvening", QDate(2026, 12, 25), QTime(1, 0)}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_P(QuietDepthGate, QuietDepthIsGatedWhileFuturesAreClosed) {
+    const int64_t closed = QDateTime(GetParam().date, GetParam().utc, QTimeZone::utc()).toMSecsSinceEpoch();
     int64_t now = closed;
     client.setClock([&now] { return now; });
     // The pinned clock jumps 40 s at a time; a pong stays fresh across one jump.
@@ -533,7 +554,10 @@ TEST(StreamClientStatics, JwtClaimsRecoveryAndFuturesBreak) {
                        T{2026, 12, 20, 16, 59, true}, T{2026, 12, 20, 17, 0, false}, T{2026, 7, 14, 16, 15, true},
                        // US market holidays: Christmas Day and New Year's Day, and the days around them.
                        T{2026, 12, 25, 10, 0, true}, T{2027, 1, 1, 10, 0, true}, T{2026, 12, 24, 10, 0, false},
-                       T{2026, 12, 28, 10, 0, false}}) {
+                       T{2026, 12, 28, 10, 0, false},
+                       // Half days halt at 12:15 in Chicago and stay shut for the weekend or holiday after.
+                       T{2026, 11, 27, 12, 14, false}, T{2026, 11, 27, 12, 15, true}, T{2026, 12, 24, 12, 15, true},
+                       T{2026, 12, 24, 18, 0, true}, T{2025, 7, 3, 13, 0, true}, T{2025, 7, 2, 13, 0, false}}) {
         const int64_t ms = QDateTime(QDate(t.y, t.m, t.d), QTime(t.h, t.min), chicago).toMSecsSinceEpoch();
         EXPECT_EQ(WsStreamClient::cmeSessionClosed(ms), t.closed) << t.m << "/" << t.d << " " << t.h << ":" << t.min;
     }

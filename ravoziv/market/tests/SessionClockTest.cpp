@@ -134,6 +134,13 @@ TEST(SessionClock, FuturesCloseAddsHolidaysToTheWeekendAndTheDailyBreak) {
         {"Wed 17:59", ny(2026, 12, 16, 17, 59), true, true, true},
         {"Wed 18:00", ny(2026, 12, 16, 18, 0), false, false, false},
         {"Christmas 10:00", ny(2026, 12, 25, 10, 0), false, false, true},
+        // Half days: the futures halt at 13:15 and do not reopen that evening.
+        {"Black Friday 13:14", ny(2026, 11, 27, 13, 14), false, false, false},
+        {"Black Friday 13:15", ny(2026, 11, 27, 13, 15), false, false, true},
+        {"Christmas Eve 10:00", ny(2026, 12, 24, 10, 0), false, false, false},
+        {"Christmas Eve 20:00", ny(2026, 12, 24, 20, 0), false, false, true},
+        {"3 July 2025 14:00", ny(2025, 7, 3, 14, 0), false, false, true},
+        {"2 July 2025 14:00", ny(2025, 7, 2, 14, 0), false, false, false},
         {"Sat 12:00", ny(2026, 12, 19, 12, 0), false, true, true},
     };
     for (const Case& c : cases) {
@@ -320,9 +327,9 @@ TEST(SessionClock, DayNumbersAndTheCashSessionMinutes) {
     for (int64_t t = utc(2025, 1, 1, 0, 0); t < utc(2028, 1, 1, 0, 0) && failures < 5; t += 3 * 3600 + 7) {
         const QDate nyDate = QDateTime::fromSecsSinceEpoch(t, QTimeZone::utc()).toTimeZone(zone).date();
         const int64_t day = newYorkDayNumber(t);
-        const bool ok = day == QDate(1970, 1, 1).daysTo(nyDate) &&
-                        newYorkInstant(day, kRegularOpenMinute) ==
-                            QDateTime(nyDate, QTime(9, 30), zone).toSecsSinceEpoch();
+        const bool ok =
+            day == QDate(1970, 1, 1).daysTo(nyDate) &&
+            newYorkInstant(day, kRegularOpenMinute) == QDateTime(nyDate, QTime(9, 30), zone).toSecsSinceEpoch();
         if (!ok) {
             ++failures;
             ADD_FAILURE() << "day number at " << t;

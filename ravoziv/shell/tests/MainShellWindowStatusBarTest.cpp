@@ -657,6 +657,38 @@ TEST_F(MainShellWindowStatusBarTest, IdleFeedTurnsTheLampRedAndNotifiesAtMostEve
     }
 }
 
+// A half day's futures halt at 13:15 New York and stay shut for the holiday or weekend after it:
+// a feed that goes quiet then is the market, not a stopped feed, and raises no notice.
+TEST_F(MainShellWindowStatusBarTest, AnIdleFeedAfterAHalfDaysHaltNotifiesNothing) {
+    MarketFeed::resetHealth();
+    MainShellWindow window(&engine, &dispatcher, nullptr, false);
+    int64_t now = 0;
+    window.setClock([&] { return now; });
+    WsStreamClient* client = window.streamClient();
+    ASSERT_NE(client, nullptr);
+    QSettings().setValue(QStringLiteral("notifications/os_enabled"), true);
+    const struct {
+        const char* what;
+        int64_t at;
+        bool notifies;
+    } rows[] = {
+        // in time order: the notices keep half an hour apart
+        {"3 July 2025 14:00", utcSec(2025, 7, 3, 18, 0), false},
+        {"day after Thanksgiving 14:00", utcSec(2026, 11, 27, 19, 0), false},
+        {"Christmas Eve 12:00", utcSec(2026, 12, 24, 17, 0), true},
+        {"Christmas Eve 13:30", utcSec(2026, 12, 24, 18, 30), false},
+        {"Christmas Eve 20:00", utcSec(2026, 12, 25, 1, 0), false},
+    };
+    for (const auto& row : rows) {
+        now = row.at * 1000;
+        emit client->dataFlowing(true);
+        const int before = MarketFeed::idleNotifyAttempts();
+        emit client->dataFlowing(false);
+        EXPECT_EQ(MarketFeed::idleNotifyAttempts() - before, row.notifies ? 1 : 0) << row.what;
+        EXPECT_EQ(window.feedLabel()->text(), QStringLiteral("FEED IDLE"));
+    }
+}
+
 // The notifications switch as a hand-edited settings file holds it: "off" or "no" keeps the idle
 // feed to the lamp, where Qt's own reading took those words as on and raised the notice anyway.
 TEST_F(MainShellWindowStatusBarTest, AHandWrittenNotificationsSwitchIsReadAsWritten) {

@@ -79,10 +79,7 @@ class ShipWatchWiringTest : public testkit::TerminalFixture {
 protected:
     void SetUp() override {
         TerminalFixture::SetUp();
-        ASSERT_TRUE(service.start());
-        sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
-        for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
-            sandbox.setEnv(name, {});
+        ASSERT_TRUE(world.serveBackend(service));
         service.setReply("/api/news", HttpReply::json(R"({"headlines":[{"id":"h1","title":"Fed holds rates steady"}]})"));
         service.setReply("/live/kelvox", HttpReply::json(R"({"statements":[]})"));
         service.setReply("/api/panels/econ-calendar",
