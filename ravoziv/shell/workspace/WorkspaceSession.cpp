@@ -904,8 +904,10 @@ bool exportWorkspaceToFile(ShellHost& window, const QString& path, int* keyCount
 int importWorkspaceKeys(ShellHost& window, const ImportCheck& check) {
     if (!check.error.isEmpty() || check.keys.isEmpty())
         return 0;
+    // The desk being replaced can be brought back with Restore Previous Workspace: the one on
+    // screen, not the one the last autosave (up to 30 s ago) wrote.
+    persistWorkspace(window, true);
     QSettings store;
-    // The desk being replaced can be brought back with Restore Previous Workspace.
     const int version = store.value(QStringLiteral("shell/workspaceVersion"), 0).toInt();
     if (backupStore(store, kWsBackupGroup, version, kWorkspaceVersion)) {
         if (WorkspaceSession* s = WorkspaceSession::find(window))
