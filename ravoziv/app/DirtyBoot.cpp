@@ -5,6 +5,7 @@
 #include <QSettings>
 
 #include "core/Logging.h"
+#include "core/opening.h"
 #include "core/workspace.h"
 
 namespace quorvane {
@@ -62,6 +63,14 @@ void healAfterDirtyBoot(QSettings& settings, int streak) {
     if (streak == 1) {
         logFormatted(LogLevel::Info, "DIRTY BOOT: single interrupted boot — KEEPING the saved layout (a real crash "
                                      "loop would drop it on the next strike).");
+        return;
+    }
+    // On the fixed opening desk a start builds the preset, never the saved layout, so the
+    // layout cannot be what keeps failing. The backup slot may hold the trader's own desk from
+    // before the opening desk took over: a copy of the opening desk must not replace it.
+    if (opening::fixedLayoutActive(settings)) {
+        logFormatted(LogLevel::Warn, "DIRTY BOOT: the fixed opening desk is built at each start, not the saved "
+                                     "layout — KEEPING the saved layout and its backup.");
         return;
     }
     const int version = settings.value(kWorkspaceVersion, 0).toInt();
