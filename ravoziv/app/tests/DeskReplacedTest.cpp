@@ -18,10 +18,12 @@
 #include <QFileDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QSettings>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace quorvane;
@@ -57,14 +59,37 @@ protected:
 // A dialog's button that accepts, as the trader clicks it.
 void accept(QDialog* d) { d->accept(); }
 
+// A desk document holding these settings, as an export writes one.
+QByteArray deskFile(const QMap<QString, QVariant>& keys) {
+    QJsonObject encoded;
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+        encoded.insert(it.key(), workspace::encodeVariant(it.value()));
+    return QJsonDocument(QJsonObject{{QStringLiteral("_format"), QStringLiteral("quorvane-workspace-v2")},
+                                     {QStringLiteral("keys"), encoded}})
+        .toJson();
+}
+
+// The file dialog answered with this file.
+std::function<void(QDialog*)> pickFile(const QString& file) {
+    return [file](QDialog* d) {
+        auto* pick = qobject_cast<QFileDialog*>(d);
+        ASSERT_NE(pick, nullptr) << d->windowTitle().toStdString();
+        pick->selectFile(file);
+        d->accept();
+    };
+}
+
+// Everything a dialog says, its labels joined.
+QString dialogText(QDialog* d) {
+    QStringList texts;
+    for (const QLabel* label : d->findChildren<QLabel*>())
+        texts << label->text();
+    return texts.join(QLatin1Char('\n'));
+}
+
 TEST_F(DeskReplacedTest, AnImportKeepsTheDeskOnScreenForRestorePrevious) {
-    const QString file = sandbox.writeFile(
-        QStringLiteral("colleague.json"),
-        QJsonDocument(QJsonObject{{QStringLiteral("_format"), QStringLiteral("quorvane-workspace-v2")},
-                                  {QStringLiteral("keys"),
-                                   QJsonObject{{QStringLiteral("workspace/bus_symbol"),
-                                                workspace::encodeVariant(QStringLiteral("GC"))}}}})
-            .toJson());
+    const QString file = sandbox.writeFile(QStringLiteral("colleague.json"),
+                                           deskFile({{QStringLiteral("workspace/bus_symbol"), QStringLiteral("GC")}}));
     {
         auto first = launch();
         ShellHost& w = *first->window;
@@ -74,13 +99,7 @@ TEST_F(DeskReplacedTest, AnImportKeepsTheDeskOnScreenForRestorePrevious) {
         w.dispatchOpenPanel(QStringLiteral("journal"));
         ASSERT_TRUE(first->isOpen("journal-board-panel"));
 
-        ModalAnswers answers({[&file](QDialog* d) {
-                                  auto* pick = qobject_cast<QFileDialog*>(d);
-                                  ASSERT_NE(pick, nullptr) << d->windowTitle().toStdString();
-                                  pick->selectFile(file);
-                                  static_cast<QDialog*>(pick)->accept();
-                              },
-                              accept});
+        ModalAnswers answers({pickFile(file), accept});
         workspace::onImportWorkspaceJson(w);
         ASSERT_EQ(answers.titles, (QStringList{QStringLiteral("Import Workspace"), QStringLiteral("Import Workspace")}));
         ASSERT_EQ(QSettings().value(QStringLiteral("workspace/bus_symbol")).toString(), QStringLiteral("GC"))
@@ -95,4 +114,40 @@ TEST_F(DeskReplacedTest, AnImportKeepsTheDeskOnScreenForRestorePrevious) {
     EXPECT_TRUE(next->isOpen("journal-board-panel")) << "the desk on screen when the import came is what comes back";
 }
 
+// A colleague's file with only their watchlists: an import mirrors the file, so the trader's
+// own settings of every other group go too, their daily loss limit among them. The question
+// before it says so, and names the risk settings among what it removes; declined, nothing changes.
+TEST_F(DeskReplacedTest, AnImportSaysWhichOfTheTradersOwnSettingsItRemoves) {
+    const QString file = sandbox.writeFile(
+        QStringLiteral("watchlists.json"),
+        deskFile({{QStringLiteral("watchlist/list/Swing"), QStringList{QStringLiteral("ES"), QStringLiteral("NQ")}}}));
+    auto l = launch();
+    ShellHost& w = *l->window;
+    testkit::putAwayTheGreetingsAndKeepMyDesk(&w);
+    ASSERT_TRUE(testkit::choosePreference(&w, QStringLiteral("Risk"), "riskDailyLoss", 750.0));
+    ASSERT_EQ(QSettings().value(QStringLiteral("risk/daily_loss_limit")).toDouble(), 750.0);
+
+    for (const bool imported : {false, true}) {
+        SCOPED_TRACE(imported ? "imported" : "declined");
+        QString asked;
+        ModalAnswers answers({pickFile(file), [&asked, imported](QDialog* d) {
+                                  asked = dialogText(d);
+                                  imported ? d->accept() : d->reject();
+                              }});
+        workspace::onImportWorkspaceJson(w);
+        ASSERT_EQ(answers.titles.size(), 2);
+        const qsizetype removed = asked.indexOf(QStringLiteral("Your settings that the file does not hold are removed: "));
+        ASSERT_GE(removed, 0) << asked.toStdString();
+        const QString removedLine = asked.mid(removed).section(QLatin1Char('\n'), 0, 0);
+        EXPECT_TRUE(removedLine.contains(QStringLiteral("risk"))) << removedLine.toStdString();
+        EXPECT_FALSE(removedLine.contains(QStringLiteral("watchlist"))) << "the file's own group is replaced, not removed";
+        EXPECT_TRUE(asked.contains(QStringLiteral("This includes risk, broker or webhook settings: risk")))
+            << asked.toStdString();
+        QSettings store;
+        EXPECT_EQ(store.contains(QStringLiteral("risk/daily_loss_limit")), !imported) << "as the question said";
+        EXPECT_EQ(store.contains(QStringLiteral("watchlist/list/Swing")), imported);
+    }
+}
+
 } // namespace
+

@@ -6704,6 +6704,14 @@ A study plugin is native code that runs with FULL access to your computer — th
     <message>
         <source>
 
+Your settings that the file does not hold are removed: %1</source>
+        <translation>
+
+تُزال إعداداتك التي لا يحتويها الملف: %1</translation>
+    </message>
+    <message>
+        <source>
+
 This includes risk, broker or webhook settings: %1</source>
         <translation>
 

@@ -6632,6 +6632,14 @@ Un plugin de estudio es código nativo que se ejecuta con acceso TOTAL a su equi
     <message>
         <source>
 
+Your settings that the file does not hold are removed: %1</source>
+        <translation>
+
+Se eliminan los ajustes suyos que el archivo no contiene: %1</translation>
+    </message>
+    <message>
+        <source>
+
 This includes risk, broker or webhook settings: %1</source>
         <translation>
 

@@ -6632,6 +6632,14 @@ Un plugin d&apos;étude est du code natif qui s&apos;exécute avec un accès COM
     <message>
         <source>
 
+Your settings that the file does not hold are removed: %1</source>
+        <translation>
+
+Vos paramètres que le fichier ne contient pas sont supprimés : %1</translation>
+    </message>
+    <message>
+        <source>
+
 This includes risk, broker or webhook settings: %1</source>
         <translation>
 

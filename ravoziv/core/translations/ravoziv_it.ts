@@ -6628,6 +6628,14 @@ Un plugin di studi Ã¨ codice nativo che gira con PIENO accesso al tuo computer â
     <message>
         <source>
 
+Your settings that the file does not hold are removed: %1</source>
+        <translation>
+
+Le impostazioni che il file non contiene vengono rimosse: %1</translation>
+    </message>
+    <message>
+        <source>
+
 This includes risk, broker or webhook settings: %1</source>
         <translation>
 

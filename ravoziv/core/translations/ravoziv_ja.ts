@@ -6609,6 +6609,14 @@ A study plugin is native code that runs with FULL access to your computer — th
     <message>
         <source>
 
+Your settings that the file does not hold are removed: %1</source>
+        <translation>
+
+ファイルに含まれていない設定は削除されます: %1</translation>
+    </message>
+    <message>
+        <source>
+
 This includes risk, broker or webhook settings: %1</source>
         <translation>
 

@@ -6597,6 +6597,14 @@ A study plugin is native code that runs with FULL access to your computer — th
     <message>
         <source>
 
+Your settings that the file does not hold are removed: %1</source>
+        <translation>
+
+파일에 없는 설정은 삭제됩니다: %1</translation>
+    </message>
+    <message>
+        <source>
+
 This includes risk, broker or webhook settings: %1</source>
         <translation>
 

@@ -6632,6 +6632,14 @@ Um plugin de estudo é código nativo que roda com acesso TOTAL ao seu computado
     <message>
         <source>
 
+Your settings that the file does not hold are removed: %1</source>
+        <translation>
+
+As suas configurações que o arquivo não contém são removidas: %1</translation>
+    </message>
+    <message>
+        <source>
+
 This includes risk, broker or webhook settings: %1</source>
         <translation>
 

@@ -6605,6 +6605,14 @@ A study plugin is native code that runs with FULL access to your computer — th
     <message>
         <source>
 
+Your settings that the file does not hold are removed: %1</source>
+        <translation>
+
+文件中没有的设置将被删除: %1</translation>
+    </message>
+    <message>
+        <source>
+
 This includes risk, broker or webhook settings: %1</source>
         <translation>
 

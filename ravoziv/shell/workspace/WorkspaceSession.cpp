@@ -817,6 +817,28 @@ int sweepDegenerateDocks(ShellHost& window, const QString& reason) {
 
 // ------------------------------------------------------------------------- export and import
 
+namespace {
+bool isSensitiveGroup(const QString& group) {
+    return group.contains(QLatin1String("risk"), Qt::CaseInsensitive) ||
+           group.contains(QLatin1String("broker"), Qt::CaseInsensitive) ||
+           group.contains(QLatin1String("webhook"), Qt::CaseInsensitive);
+}
+
+// The groups of the trader's own settings that the file holds nothing of.
+QStringList groupsTheImportRemoves(const ImportCheck& check) {
+    QSettings store;
+    QMap<QString, QVariant> held;
+    for (const QString& key : store.allKeys())
+        if (isPortableWorkspaceKey(key) && !key.startsWith(QLatin1String("workspacebak/")))
+            held.insert(key, QVariant());
+    QStringList removed;
+    for (const QString& g : replacedGroups(held))
+        if (!check.groups.contains(g))
+            removed.append(g);
+    return removed;
+}
+} // namespace
+
 ImportCheck checkImportDocument(const QByteArray& bytes) {
     ImportCheck check;
     QJsonParseError error{};
@@ -867,9 +889,7 @@ ImportCheck checkImportDocument(const QByteArray& bytes) {
     }
     check.groups = replacedGroups(check.keys);
     for (const QString& g : check.groups)
-        if (g.contains(QLatin1String("risk"), Qt::CaseInsensitive) ||
-            g.contains(QLatin1String("broker"), Qt::CaseInsensitive) ||
-            g.contains(QLatin1String("webhook"), Qt::CaseInsensitive))
+        if (isSensitiveGroup(g))
             check.sensitiveGroups.append(g);
     return check;
 }
@@ -993,9 +1013,18 @@ void onImportWorkspaceJson(ShellHost& window) {
     }
     QString text = tr_("Replace your settings in these groups with the file's?\n\n%1")
                        .arg(check.groups.join(QStringLiteral(", ")));
-    if (!check.sensitiveGroups.isEmpty())
-        text += tr_("\n\nThis includes risk, broker or webhook settings: %1")
-                    .arg(check.sensitiveGroups.join(QStringLiteral(", ")));
+    // The import mirrors the file: a group the file does not hold goes too, and a file of a
+    // colleague's watchlists alone would take the trader's loss limit with it unannounced.
+    const QStringList removed = groupsTheImportRemoves(check);
+    if (!removed.isEmpty())
+        text += tr_("\n\nYour settings that the file does not hold are removed: %1")
+                    .arg(removed.join(QStringLiteral(", ")));
+    QStringList sensitive = check.sensitiveGroups;
+    for (const QString& g : removed)
+        if (isSensitiveGroup(g))
+            sensitive.append(g);
+    if (!sensitive.isEmpty())
+        text += tr_("\n\nThis includes risk, broker or webhook settings: %1").arg(sensitive.join(QStringLiteral(", ")));
     if (!check.repairedLayouts.isEmpty())
         text += tr_("\n\nPanel layouts with damaged splitter sizes were repaired: %1")
                     .arg(check.repairedLayouts.join(QStringLiteral(", ")));
