@@ -149,5 +149,47 @@ TEST_F(DeskReplacedTest, AnImportSaysWhichOfTheTradersOwnSettingsItRemoves) {
     }
 }
 
+// A desk file of another version: its panel layout is set aside at the restore and the default
+// arrangement opens, so the question says so before anything is replaced.
+TEST_F(DeskReplacedTest, AnImportOfAnotherVersionsLayoutSaysItsPanelsOpenInTheDefaultArrangement) {
+    auto l = launch();
+    ShellHost& w = *l->window;
+    testkit::putAwayTheGreetingsAndKeepMyDesk(&w);
+    struct Row {
+        const char* name;
+        int version;
+        bool said;
+    };
+    const Row rows[] = {
+        {"a newer version", kWorkspaceVersion + 1, true},
+        {"an older version", kWorkspaceVersion - 1, true},
+        {"this version", kWorkspaceVersion, false},
+    };
+    const QString note = QStringLiteral("The file's panel layout is from another version of the terminal (layout "
+                                        "version %1, this one reads %2): the panels open in the default arrangement.");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString file = sandbox.writeFile(QStringLiteral("desk-%1.json").arg(row.version),
+                                               deskFile({{QStringLiteral("shell/workspaceVersion"), row.version},
+                                                         {QStringLiteral("workspace/bus_symbol"), QStringLiteral("GC")}}));
+        QString asked;
+        ModalAnswers answers({pickFile(file), [&asked](QDialog* d) {
+                                  asked = dialogText(d);
+                                  d->reject();
+                              }});
+        workspace::onImportWorkspaceJson(w);
+        ASSERT_EQ(answers.titles.size(), 2);
+        EXPECT_EQ(asked.contains(note.arg(row.version).arg(kWorkspaceVersion)), row.said) << asked.toStdString();
+        EXPECT_NE(QSettings().value(QStringLiteral("workspace/bus_symbol")).toString(), QStringLiteral("GC"))
+            << "declined, nothing changed";
+    }
+    // Taken, the newer file's desk opens on the default arrangement, as said.
+    const QString newer = sandbox.path(QStringLiteral("desk-%1.json").arg(kWorkspaceVersion + 1));
+    ModalAnswers answers({pickFile(newer), accept});
+    workspace::onImportWorkspaceJson(w);
+    ASSERT_EQ(answers.titles.size(), 2);
+    EXPECT_EQ(WorkspaceSession::of(w).activePresetId, QStringLiteral("one-screen"));
+}
+
 } // namespace
 

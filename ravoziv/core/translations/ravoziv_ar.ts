@@ -6712,6 +6712,14 @@ Your settings that the file does not hold are removed: %1</source>
     <message>
         <source>
 
+The file&apos;s panel layout is from another version of the terminal (layout version %1, this one reads %2): the panels open in the default arrangement.</source>
+        <translation>
+
+تخطيط اللوحات في الملف من إصدار آخر من المنصة (إصدار التخطيط %1، وهذا الإصدار يقرأ %2): تُفتح اللوحات بالترتيب الافتراضي.</translation>
+    </message>
+    <message>
+        <source>
+
 This includes risk, broker or webhook settings: %1</source>
         <translation>
 

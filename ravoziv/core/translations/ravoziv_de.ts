@@ -6652,6 +6652,14 @@ Ihre Einstellungen, die die Datei nicht enthält, werden entfernt: %1</translati
     <message>
         <source>
 
+The file&apos;s panel layout is from another version of the terminal (layout version %1, this one reads %2): the panels open in the default arrangement.</source>
+        <translation>
+
+Das Panel-Layout der Datei stammt aus einer anderen Version des Terminals (Layout-Version %1, diese liest %2): Die Panels öffnen in der Standardanordnung.</translation>
+    </message>
+    <message>
+        <source>
+
 This includes risk, broker or webhook settings: %1</source>
         <translation>
 

@@ -6640,6 +6640,14 @@ Se eliminan los ajustes suyos que el archivo no contiene: %1</translation>
     <message>
         <source>
 
+The file&apos;s panel layout is from another version of the terminal (layout version %1, this one reads %2): the panels open in the default arrangement.</source>
+        <translation>
+
+La disposición de paneles del archivo es de otra versión del terminal (versión de disposición %1, esta lee %2): los paneles se abren en la disposición predeterminada.</translation>
+    </message>
+    <message>
+        <source>
+
 This includes risk, broker or webhook settings: %1</source>
         <translation>
 

@@ -6640,6 +6640,14 @@ Vos paramètres que le fichier ne contient pas sont supprimés : %1</translation
     <message>
         <source>
 
+The file&apos;s panel layout is from another version of the terminal (layout version %1, this one reads %2): the panels open in the default arrangement.</source>
+        <translation>
+
+La disposition des panneaux du fichier provient d’une autre version du terminal (version de disposition %1, celle-ci lit %2) : les panneaux s’ouvrent dans la disposition par défaut.</translation>
+    </message>
+    <message>
+        <source>
+
 This includes risk, broker or webhook settings: %1</source>
         <translation>
 

@@ -6636,6 +6636,14 @@ Le impostazioni che il file non contiene vengono rimosse: %1</translation>
     <message>
         <source>
 
+The file&apos;s panel layout is from another version of the terminal (layout version %1, this one reads %2): the panels open in the default arrangement.</source>
+        <translation>
+
+Il layout dei pannelli del file proviene da un’altra versione del terminale (versione layout %1, questa legge %2): i pannelli si aprono nella disposizione predefinita.</translation>
+    </message>
+    <message>
+        <source>
+
 This includes risk, broker or webhook settings: %1</source>
         <translation>
 

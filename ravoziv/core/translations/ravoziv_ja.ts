@@ -6617,6 +6617,14 @@ Your settings that the file does not hold are removed: %1</source>
     <message>
         <source>
 
+The file&apos;s panel layout is from another version of the terminal (layout version %1, this one reads %2): the panels open in the default arrangement.</source>
+        <translation>
+
+ファイルのパネルレイアウトは別のバージョンのターミナルのものです(レイアウトバージョン %1、このバージョンは %2 を読み込みます): パネルは既定の配置で開きます。</translation>
+    </message>
+    <message>
+        <source>
+
 This includes risk, broker or webhook settings: %1</source>
         <translation>
 

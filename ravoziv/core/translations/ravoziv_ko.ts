@@ -6605,6 +6605,14 @@ Your settings that the file does not hold are removed: %1</source>
     <message>
         <source>
 
+The file&apos;s panel layout is from another version of the terminal (layout version %1, this one reads %2): the panels open in the default arrangement.</source>
+        <translation>
+
+파일의 패널 레이아웃은 다른 버전의 터미널에서 만든 것입니다(레이아웃 버전 %1, 이 버전은 %2을 읽음): 패널이 기본 배치로 열립니다.</translation>
+    </message>
+    <message>
+        <source>
+
 This includes risk, broker or webhook settings: %1</source>
         <translation>
 

@@ -6640,6 +6640,14 @@ As suas configurações que o arquivo não contém são removidas: %1</translati
     <message>
         <source>
 
+The file&apos;s panel layout is from another version of the terminal (layout version %1, this one reads %2): the panels open in the default arrangement.</source>
+        <translation>
+
+O layout de painéis do arquivo é de outra versão do terminal (versão de layout %1, esta lê %2): os painéis abrem na disposição padrão.</translation>
+    </message>
+    <message>
+        <source>
+
 This includes risk, broker or webhook settings: %1</source>
         <translation>
 

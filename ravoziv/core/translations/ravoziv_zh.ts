@@ -6613,6 +6613,14 @@ Your settings that the file does not hold are removed: %1</source>
     <message>
         <source>
 
+The file&apos;s panel layout is from another version of the terminal (layout version %1, this one reads %2): the panels open in the default arrangement.</source>
+        <translation>
+
+文件中的面板布局来自另一版本的终端(布局版本 %1,此版本读取 %2): 面板将以默认布局打开。</translation>
+    </message>
+    <message>
+        <source>
+
 This includes risk, broker or webhook settings: %1</source>
         <translation>
 

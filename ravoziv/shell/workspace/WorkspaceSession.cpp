@@ -887,6 +887,13 @@ ImportCheck checkImportDocument(const QByteArray& bytes) {
             check.repairedLayouts.append(it.key());
         }
     }
+    // A layout of another version is set aside at the restore and the default arrangement
+    // opens instead: the trader hears so before the desk is replaced.
+    if (const auto v = check.keys.constFind(QStringLiteral("shell/workspaceVersion")); v != check.keys.constEnd()) {
+        const int version = v.value().toInt();
+        if (version != 0 && version != kWorkspaceVersion)
+            check.otherLayoutVersion = version;
+    }
     check.groups = replacedGroups(check.keys);
     for (const QString& g : check.groups)
         if (isSensitiveGroup(g))
@@ -1025,6 +1032,11 @@ void onImportWorkspaceJson(ShellHost& window) {
             sensitive.append(g);
     if (!sensitive.isEmpty())
         text += tr_("\n\nThis includes risk, broker or webhook settings: %1").arg(sensitive.join(QStringLiteral(", ")));
+    if (check.otherLayoutVersion != 0)
+        text += tr_("\n\nThe file's panel layout is from another version of the terminal (layout version %1, this one "
+                    "reads %2): the panels open in the default arrangement.")
+                    .arg(check.otherLayoutVersion)
+                    .arg(kWorkspaceVersion);
     if (!check.repairedLayouts.isEmpty())
         text += tr_("\n\nPanel layouts with damaged splitter sizes were repaired: %1")
                     .arg(check.repairedLayouts.join(QStringLiteral(", ")));

@@ -166,6 +166,7 @@ struct ImportCheck {
     QStringList groups;           // the setting groups it replaces
     QStringList sensitiveGroups;  // of those, the ones a trader must confirm knowingly
     QStringList repairedLayouts;  // panel layouts whose splitter sizes were repaired
+    int otherLayoutVersion = 0;   // the file's layout version when this one cannot apply it, else 0
     QString error;                // non-empty: the document is refused
 };
 ImportCheck checkImportDocument(const QByteArray& bytes);
