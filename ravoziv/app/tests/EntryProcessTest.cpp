@@ -35,6 +35,19 @@ bool waitForLog(const char* text, int timeoutMs = 30000) {
     return false;
 }
 
+// The start before this one died during start-up: its flag still stands, a streak of one.
+void markOneStartDied(QSettings& settings) {
+    settings.setValue(QStringLiteral("boot/in_progress"), true);
+    settings.setValue(QStringLiteral("boot/dirty_streak"), 1);
+    settings.sync();
+}
+
+// A start that gets its window up and quits at once.
+ProcessResult startAndQuitAtOnce() {
+    return runTerminal(terminalEnvironment("offscreen", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
+                                                       {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("0")}}));
+}
+
 } // namespace
 
 TEST(EntryProcess, SecondLaunchHandsItsRequestToTheRunningInstance) {
@@ -78,16 +91,11 @@ TEST(EntryProcess, CrashLoopBacksUpThenDropsTheDockLayoutFromTheSecondStrike) {
         // The previous start died during start-up once already: this start is strike two. The
         // trader has their own desk restored at each start, so the saved layout is what it builds.
         settings.setValue(QStringLiteral("shell/opening_preset"), QString());
-        settings.setValue(QStringLiteral("boot/in_progress"), true);
-        settings.setValue(QStringLiteral("boot/dirty_streak"), 1);
         settings.setValue(QStringLiteral("shell/workspaceVersion"), 3);
         settings.setValue(QStringLiteral("shell/dockState"), QByteArray("<dock layout that crashes>"));
-        settings.sync();
+        markOneStartDied(settings);
     }
-    // This start gets its window up and quits at once.
-    const ProcessResult result =
-        runTerminal(terminalEnvironment("offscreen", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
-                                                    {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("0")}}));
+    const ProcessResult result = startAndQuitAtOnce();
     ASSERT_EQ(result.exitCode, 0) << result.standardError.constData();
 
     const QByteArray log = terminalLog();
@@ -128,13 +136,9 @@ TEST(EntryProcess, TwoFailedStartsOnTheOpeningDeskKeepTheDeskKeptAside) {
         const QMap<QString, QVariant> opening{{QStringLiteral("shell/dockState"), QByteArray("<the opening desk>")},
                                               {QStringLiteral("shell/workspaceVersion"), 3}};
         quorvane::workspace::commitAtomic(settings, opening, quorvane::workspace::serializeMap(opening));
-        settings.setValue(QStringLiteral("boot/in_progress"), true);
-        settings.setValue(QStringLiteral("boot/dirty_streak"), 1);
-        settings.sync();
+        markOneStartDied(settings);
     }
-    const ProcessResult result =
-        runTerminal(terminalEnvironment("offscreen", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
-                                                    {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("0")}}));
+    const ProcessResult result = startAndQuitAtOnce();
     ASSERT_EQ(result.exitCode, 0) << result.standardError.constData();
 
     const QByteArray log = terminalLog();
