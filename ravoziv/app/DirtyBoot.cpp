@@ -79,6 +79,8 @@ void healAfterDirtyBoot(QSettings& settings, int streak) {
     settings.remove(kDockState);
     // The second copy holds the same layout: the next heal must not put it back.
     workspace::forgetSecondCopy(settings);
+    // The window tells the trader where the layout went once it is up.
+    settings.setValue(QStringLiteral("boot/layout_set_aside"), true);
     settings.sync();
     logFormatted(LogLevel::Warn, "DIRTY BOOT self-heal: crash loop confirmed — backed up then dropped the saved dock "
                                  "layout so we start clean instead of re-crashing on the same blob.");

@@ -3,10 +3,14 @@
 // start on the same settings files.
 #include "app/Subsystems.h"
 
+#include "app/DirtyBoot.h"
+
 #include "ModalAnswers.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
+#include "core/LiveSettings.h"
+#include "core/MessageLog.h"
 #include "core/workspace.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
@@ -14,6 +18,8 @@
 
 #include <DockManager.h>
 #include <DockWidget.h>
+
+#include <QAction>
 
 #include <QFileDialog>
 #include <QJsonDocument>
@@ -189,6 +195,50 @@ TEST_F(DeskReplacedTest, AnImportOfAnotherVersionsLayoutSaysItsPanelsOpenInTheDe
     workspace::onImportWorkspaceJson(w);
     ASSERT_EQ(answers.titles.size(), 2);
     EXPECT_EQ(WorkspaceSession::of(w).activePresetId, QStringLiteral("one-screen"));
+}
+
+// Two starts in a row died before the window came up: the third sets the saved panel layout
+// aside, as a crash loop needs, and the trader hears where it went once the window is up, on
+// a card that waits to be read; Restore Previous Workspace brings the layout back.
+TEST_F(DeskReplacedTest, ALayoutSetAsideAfterFailedStartsIsSaidAndComesBack) {
+    const auto said = [] {
+        int n = 0;
+        for (const MessageLog::Entry& e : MessageLog::instance().entries())
+            n += e.text.startsWith(QLatin1String("Layout set aside"));
+        return n;
+    };
+    QByteArray layout;
+    {
+        auto first = launch();
+        testkit::putAwayTheGreetingsAndKeepMyDesk(first->window.get());
+        first->window->dispatchOpenPanel(QStringLiteral("journal"));
+        ASSERT_TRUE(workspace::persistWorkspace(*first->window, true));
+        layout = QSettings().value(QStringLiteral("shell/dockState")).toByteArray();
+        ASSERT_FALSE(layout.isEmpty());
+    }
+    // The start before died, then this one: the guard of the next start counts two.
+    QSettings& store = livesettings::writer();
+    store.setValue(QStringLiteral("boot/in_progress"), true);
+    store.setValue(QStringLiteral("boot/dirty_streak"), 1);
+    MessageLog::instance().clear();
+    ASSERT_EQ(checkDirtyBoot(store), 2);
+    ASSERT_FALSE(QSettings().contains(QStringLiteral("shell/dockState")));
+    {
+        auto healed = launch();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(said(), 1) << "the card is said once the window is up";
+        ModalAnswers restore({accept, accept});
+        workspace::restorePreviousWorkspace(*healed->window);
+        ASSERT_EQ(restore.titles.size(), 2);
+        clearDirtyBootSentinel(store);
+    }
+    EXPECT_EQ(QSettings().value(QStringLiteral("shell/dockState")).toByteArray(), layout)
+        << "Restore Previous Workspace brings the layout back";
+    MessageLog::instance().clear();
+    auto next = launch();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(said(), 0) << "a clean start says nothing";
+    EXPECT_TRUE(next->isOpen("journal-board-panel"));
 }
 
 } // namespace

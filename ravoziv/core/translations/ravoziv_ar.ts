@@ -6530,6 +6530,14 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation type="vanished">انقطع آخر خروج قبل حفظ تخطيطك بأمان، لذا حمّلت </translation>
     </message>
     <message>
+        <source>Layout set aside</source>
+        <translation>تم وضع التخطيط جانبًا</translation>
+    </message>
+    <message>
+        <source>The starts before this one ended before the window came up, so this one opened without your saved panel layout. Window ▸ Restore Previous Workspace brings it back.</source>
+        <translation>انتهت مرات التشغيل السابقة قبل ظهور النافذة، لذا فُتح هذا التشغيل دون تخطيط اللوحات المحفوظ. النافذة ▸ استعادة مساحة العمل السابقة تعيده.</translation>
+    </message>
+    <message>
         <source>Workspace recovered</source>
         <translation>تمت استعادة مساحة العمل</translation>
     </message>

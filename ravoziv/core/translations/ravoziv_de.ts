@@ -6470,6 +6470,14 @@ Ein Studien-Plugin ist nativer Code, der mit VOLLEM Zugriff auf Ihren Computer l
         <translation type="vanished">Der letzte Beenden-Vorgang wurde unterbrochen, bevor Ihr Layout sicher gespeichert war, daher habe ich das </translation>
     </message>
     <message>
+        <source>Layout set aside</source>
+        <translation>Layout beiseitegelegt</translation>
+    </message>
+    <message>
+        <source>The starts before this one ended before the window came up, so this one opened without your saved panel layout. Window ▸ Restore Previous Workspace brings it back.</source>
+        <translation>Die Starts davor endeten, bevor das Fenster erschien, daher öffnete dieser ohne Ihr gespeichertes Panel-Layout. Fenster ▸ Vorherigen Arbeitsbereich wiederherstellen holt es zurück.</translation>
+    </message>
+    <message>
         <source>Workspace recovered</source>
         <translation>Arbeitsbereich wiederhergestellt</translation>
     </message>

@@ -6458,6 +6458,14 @@ Un plugin d&apos;étude est du code natif qui s&apos;exécute avec un accès COM
         <translation type="vanished">La dernière fermeture a été interrompue avant que votre disposition soit enregistrée en sécurité, j&apos;ai donc chargé la </translation>
     </message>
     <message>
+        <source>Layout set aside</source>
+        <translation>Disposition mise de côté</translation>
+    </message>
+    <message>
+        <source>The starts before this one ended before the window came up, so this one opened without your saved panel layout. Window ▸ Restore Previous Workspace brings it back.</source>
+        <translation>Les démarrages précédents se sont arrêtés avant l’apparition de la fenêtre ; celui-ci s’est donc ouvert sans votre disposition de panneaux enregistrée. Fenêtre ▸ Restaurer l’espace de travail précédent la rétablit.</translation>
+    </message>
+    <message>
         <source>Workspace recovered</source>
         <translation>Espace de travail récupéré</translation>
     </message>

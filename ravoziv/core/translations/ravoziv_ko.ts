@@ -6427,6 +6427,14 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation type="vanished">지난 종료가 레이아웃이 안전하게 저장되기 전에 중단되어 다음을 불러왔습니다: </translation>
     </message>
     <message>
+        <source>Layout set aside</source>
+        <translation>레이아웃을 보관했습니다</translation>
+    </message>
+    <message>
+        <source>The starts before this one ended before the window came up, so this one opened without your saved panel layout. Window ▸ Restore Previous Workspace brings it back.</source>
+        <translation>이전 실행이 창이 뜨기 전에 끝나서 이번에는 저장된 패널 레이아웃 없이 열었습니다. 창 ▸ 이전 작업 공간 복원으로 되돌릴 수 있습니다.</translation>
+    </message>
+    <message>
         <source>Workspace recovered</source>
         <translation>작업공간 복구됨</translation>
     </message>

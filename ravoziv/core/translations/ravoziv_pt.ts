@@ -6458,6 +6458,14 @@ Um plugin de estudo é código nativo que roda com acesso TOTAL ao seu computado
         <translation type="vanished">A última saída foi interrompida antes de o layout ser salvo com segurança, então carreguei o </translation>
     </message>
     <message>
+        <source>Layout set aside</source>
+        <translation>Layout guardado</translation>
+    </message>
+    <message>
+        <source>The starts before this one ended before the window came up, so this one opened without your saved panel layout. Window ▸ Restore Previous Workspace brings it back.</source>
+        <translation>As inicializações anteriores terminaram antes de a janela aparecer, por isso esta abriu sem o seu layout de painéis salvo. Janela ▸ Restaurar espaço de trabalho anterior o traz de volta.</translation>
+    </message>
+    <message>
         <source>Workspace recovered</source>
         <translation>Workspace recuperado</translation>
     </message>

@@ -6435,6 +6435,14 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation type="vanished">上次退出在布局安全保存前被中断，因此我加载了 </translation>
     </message>
     <message>
+        <source>Layout set aside</source>
+        <translation>布局已另存</translation>
+    </message>
+    <message>
+        <source>The starts before this one ended before the window came up, so this one opened without your saved panel layout. Window ▸ Restore Previous Workspace brings it back.</source>
+        <translation>之前的启动在窗口出现前就结束了,因此本次启动未使用您保存的面板布局。窗口 ▸ 恢复上一个工作区 可将其找回。</translation>
+    </message>
+    <message>
         <source>Workspace recovered</source>
         <translation>工作区已恢复</translation>
     </message>

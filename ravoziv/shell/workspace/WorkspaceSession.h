@@ -55,6 +55,8 @@ public:
     static WorkspaceSession* find(const ShellHost& window);
 
     workspace::HealOutcome healOutcome = workspace::HealOutcome::Clean;
+    // The crash-loop guard of this start set the saved panel layout aside (into the backup).
+    bool layoutSetAsideAtBoot = false;
     QByteArray lastWorkspaceHash;
     // The last save could not write the settings file; said once until a save gets through.
     bool saveRefused = false;
