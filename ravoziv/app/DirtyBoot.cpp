@@ -5,6 +5,7 @@
 #include <QSettings>
 
 #include "core/Logging.h"
+#include "core/opening.h"
 #include "core/workspace.h"
 
 namespace quorvane {
@@ -64,12 +65,22 @@ void healAfterDirtyBoot(QSettings& settings, int streak) {
                                      "loop would drop it on the next strike).");
         return;
     }
+    // On the fixed opening desk a start builds the preset, never the saved layout, so the
+    // layout cannot be what keeps failing. The backup slot may hold the trader's own desk from
+    // before the opening desk took over: a copy of the opening desk must not replace it.
+    if (opening::fixedLayoutActive(settings)) {
+        logFormatted(LogLevel::Warn, "DIRTY BOOT: the fixed opening desk is built at each start, not the saved "
+                                     "layout — KEEPING the saved layout and its backup.");
+        return;
+    }
     const int version = settings.value(kWorkspaceVersion, 0).toInt();
     if (!workspace::backupForRollback(settings, kBackupGroup, version, version))
         backupDockStateItself(settings, version);
     settings.remove(kDockState);
     // The second copy holds the same layout: the next heal must not put it back.
     workspace::forgetSecondCopy(settings);
+    // The window tells the trader where the layout went once it is up.
+    settings.setValue(QStringLiteral("boot/layout_set_aside"), true);
     settings.sync();
     logFormatted(LogLevel::Warn, "DIRTY BOOT self-heal: crash loop confirmed — backed up then dropped the saved dock "
                                  "layout so we start clean instead of re-crashing on the same blob.");

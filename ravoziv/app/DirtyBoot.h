@@ -17,6 +17,7 @@ void clearDirtyBootSentinel(QSettings& settings);
 // What the start does with a streak: logs it, keeps the layout at 1, and from 2 on backs the
 // workspace up into "workspacebak" before removing "shell/dockState". The layout is never
 // dropped without a copy: when no committed snapshot exists the layout itself is backed up.
+// On the fixed opening desk, which a start builds instead of the saved layout, both are kept.
 void healAfterDirtyBoot(QSettings& settings, int streak);
 
 // armDirtyBootSentinel followed by healAfterDirtyBoot; returns the streak.

@@ -55,6 +55,8 @@ TEST(DirtyBoot, FirstStrikeKeepsTheLayout) {
 
 TEST(DirtyBoot, SecondStrikeBacksUpTheCommittedWorkspaceThenDropsTheLayout) {
     Store store;
+    // A trader whose start restores their own desk, so the saved layout is what it builds.
+    store.settings.setValue(QStringLiteral("shell/opening_preset"), QString());
     QMap<QString, QVariant> committed{{QStringLiteral("shell/dockState"), QByteArray("committed layout")}};
     const QByteArray snapshot = workspace::serializeMap(committed);
     store.settings.setValue(QStringLiteral("shell/wsCommittedSnapshot"), snapshot);
@@ -74,6 +76,7 @@ TEST(DirtyBoot, SecondStrikeBacksUpTheCommittedWorkspaceThenDropsTheLayout) {
 
 TEST(DirtyBoot, LayoutWithoutCommittedSnapshotIsStillKeptAndSurvivesFurtherStrikes) {
     Store store;
+    store.settings.setValue(QStringLiteral("shell/opening_preset"), QString());
     store.settings.setValue(QStringLiteral("shell/dockState"), QByteArray("only copy of the layout"));
     store.settings.setValue(QStringLiteral("boot/in_progress"), true);
     store.settings.setValue(QStringLiteral("boot/dirty_streak"), 1);
@@ -94,3 +97,40 @@ TEST(DirtyBoot, BackupForRollbackWritesNothingWithoutASnapshot) {
     EXPECT_FALSE(workspace::backupForRollback(store.settings, QStringLiteral("workspacebak"), 1, 2));
     EXPECT_TRUE(store.settings.allKeys().isEmpty());
 }
+
+// Where the start builds the fixed opening desk rather than the saved layout, the layout is
+// not what keeps failing: the second strike leaves it, and the backup slot keeps the trader's
+// own desk from before the opening desk took over instead of a copy of the opening desk.
+TEST(DirtyBoot, TheSecondStrikeOnTheOpeningDeskKeepsTheLayoutAndTheDeskKeptAside) {
+    struct Row {
+        const char* name;
+        const char* openingChoice; // nullptr: nothing stored, a new trader's default
+        bool dropped;
+    };
+    const Row rows[] = {
+        {"the opening desk of a new trader's default", nullptr, false},
+        {"a shipped preset chosen as the opening desk", "scalper", false},
+        {"a stored choice no build knows opens the opening desk", "retired-desk", false},
+        {"the trader's own desk restored at each start", "", true},
+    };
+    const QByteArray ownDesk = workspace::serializeMap({{QStringLiteral("shell/dockState"), QByteArray("own desk")}});
+    const QByteArray openingDesk =
+        workspace::serializeMap({{QStringLiteral("shell/dockState"), QByteArray("opening desk")}});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Store store;
+        if (row.openingChoice)
+            store.settings.setValue(QStringLiteral("shell/opening_preset"), QString::fromUtf8(row.openingChoice));
+        store.settings.setValue(QStringLiteral("workspacebak/blob"), ownDesk);
+        store.settings.setValue(QStringLiteral("shell/wsCommittedSnapshot"), openingDesk);
+        store.settings.setValue(QStringLiteral("shell/dockState"), QByteArray("opening desk"));
+        store.settings.setValue(QStringLiteral("boot/in_progress"), true);
+        store.settings.setValue(QStringLiteral("boot/dirty_streak"), 1);
+
+        EXPECT_EQ(checkDirtyBoot(store.settings), 2);
+        QSettings disk = store.reread();
+        EXPECT_EQ(disk.contains(QStringLiteral("shell/dockState")), !row.dropped);
+        EXPECT_EQ(disk.value(QStringLiteral("workspacebak/blob")).toByteArray(), row.dropped ? openingDesk : ownDesk);
+    }
+}
+

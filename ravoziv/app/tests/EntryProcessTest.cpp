@@ -18,6 +18,7 @@
 
 #include "Sandbox.h"
 #include "app/SingleInstance.h"
+#include "core/workspace.h"
 #include "TerminalProcess.h"
 
 using quorvane::testkit::Sandbox;
@@ -34,6 +35,19 @@ bool waitForLog(const char* text, int timeoutMs = 30000) {
         QThread::msleep(50);
     }
     return false;
+}
+
+// The start before this one died during start-up: its flag still stands, a streak of one.
+void markOneStartDied(QSettings& settings) {
+    settings.setValue(QStringLiteral("boot/in_progress"), true);
+    settings.setValue(QStringLiteral("boot/dirty_streak"), 1);
+    settings.sync();
+}
+
+// A start that gets its window up and quits at once.
+ProcessResult startAndQuitAtOnce() {
+    return runTerminal(terminalEnvironment("offscreen", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
+                                                       {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("0")}}));
 }
 
 } // namespace
@@ -87,17 +101,14 @@ TEST(EntryProcess, CrashLoopBacksUpThenDropsTheDockLayoutFromTheSecondStrike) {
     Sandbox sandbox;
     {
         QSettings settings(terminalSettingsPath(), QSettings::IniFormat);
-        // The previous start died during start-up once already: this start is strike two.
-        settings.setValue(QStringLiteral("boot/in_progress"), true);
-        settings.setValue(QStringLiteral("boot/dirty_streak"), 1);
+        // The previous start died during start-up once already: this start is strike two. The
+        // trader has their own desk restored at each start, so the saved layout is what it builds.
+        settings.setValue(QStringLiteral("shell/opening_preset"), QString());
         settings.setValue(QStringLiteral("shell/workspaceVersion"), 3);
         settings.setValue(QStringLiteral("shell/dockState"), QByteArray("<dock layout that crashes>"));
-        settings.sync();
+        markOneStartDied(settings);
     }
-    // This start gets its window up and quits at once.
-    const ProcessResult result =
-        runTerminal(terminalEnvironment("offscreen", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
-                                                    {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("0")}}));
+    const ProcessResult result = startAndQuitAtOnce();
     ASSERT_EQ(result.exitCode, 0) << result.standardError.constData();
 
     const QByteArray log = terminalLog();
@@ -117,6 +128,38 @@ TEST(EntryProcess, CrashLoopBacksUpThenDropsTheDockLayoutFromTheSecondStrike) {
     EXPECT_TRUE(
         settings.value(QStringLiteral("workspacebak/blob")).toByteArray().contains("<dock layout that crashes>"));
     // It reached a live window, so the sentinel was cleared.
+    EXPECT_FALSE(settings.contains(QStringLiteral("boot/in_progress")));
+    EXPECT_FALSE(settings.contains(QStringLiteral("boot/dirty_streak")));
+}
+
+// A trader on the fixed opening desk (the default) whose desk of their own was kept aside when
+// the opening desk took over: two starts in a row die. The start builds the opening desk, not
+// the saved layout, so the heal keeps both, and Restore Previous Workspace still holds their desk.
+TEST(EntryProcess, TwoFailedStartsOnTheOpeningDeskKeepTheDeskKeptAside) {
+    Sandbox sandbox;
+    const QByteArray ownDesk = quorvane::workspace::serializeMap(
+        {{QStringLiteral("shell/dockState"), QByteArray("<the trader's own desk>")},
+         {QStringLiteral("shell/workspaceVersion"), 3}});
+    {
+        QSettings settings(terminalSettingsPath(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("workspacebak/blob"), ownDesk);
+        settings.setValue(QStringLiteral("workspacebak/fromVersion"), 3);
+        settings.setValue(QStringLiteral("workspacebak/toVersion"), 3);
+        settings.setValue(QStringLiteral("shell/opening_handover_done"), true);
+        const QMap<QString, QVariant> opening{{QStringLiteral("shell/dockState"), QByteArray("<the opening desk>")},
+                                              {QStringLiteral("shell/workspaceVersion"), 3}};
+        quorvane::workspace::commitAtomic(settings, opening, quorvane::workspace::serializeMap(opening));
+        markOneStartDied(settings);
+    }
+    const ProcessResult result = startAndQuitAtOnce();
+    ASSERT_EQ(result.exitCode, 0) << result.standardError.constData();
+
+    const QByteArray log = terminalLog();
+    EXPECT_TRUE(log.contains("DIRTY BOOT detected (consecutive streak 2)")) << log.constData();
+    EXPECT_FALSE(log.contains("DIRTY BOOT self-heal: crash loop confirmed")) << log.constData();
+    QSettings settings(terminalSettingsPath(), QSettings::IniFormat);
+    EXPECT_EQ(settings.value(QStringLiteral("workspacebak/blob")).toByteArray(), ownDesk)
+        << "the desk kept aside is still the trader's own";
     EXPECT_FALSE(settings.contains(QStringLiteral("boot/in_progress")));
     EXPECT_FALSE(settings.contains(QStringLiteral("boot/dirty_streak")));
 }

@@ -6530,6 +6530,14 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation type="vanished">انقطع آخر خروج قبل حفظ تخطيطك بأمان، لذا حمّلت </translation>
     </message>
     <message>
+        <source>Layout set aside</source>
+        <translation>تم وضع التخطيط جانبًا</translation>
+    </message>
+    <message>
+        <source>The starts before this one ended before the window came up, so this one opened without your saved panel layout. Window ▸ Restore Previous Workspace brings it back.</source>
+        <translation>انتهت مرات التشغيل السابقة قبل ظهور النافذة، لذا فُتح هذا التشغيل دون تخطيط اللوحات المحفوظ. النافذة ▸ استعادة مساحة العمل السابقة تعيده.</translation>
+    </message>
+    <message>
         <source>Workspace recovered</source>
         <translation>تمت استعادة مساحة العمل</translation>
     </message>
@@ -6700,6 +6708,22 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>استبدال إعداداتك في هذه المجموعات بإعدادات الملف؟
 
 %1</translation>
+    </message>
+    <message>
+        <source>
+
+Your settings that the file does not hold are removed: %1</source>
+        <translation>
+
+تُزال إعداداتك التي لا يحتويها الملف: %1</translation>
+    </message>
+    <message>
+        <source>
+
+The file&apos;s panel layout is from another version of the terminal (layout version %1, this one reads %2): the panels open in the default arrangement.</source>
+        <translation>
+
+تخطيط اللوحات في الملف من إصدار آخر من المنصة (إصدار التخطيط %1، وهذا الإصدار يقرأ %2): تُفتح اللوحات بالترتيب الافتراضي.</translation>
     </message>
     <message>
         <source>

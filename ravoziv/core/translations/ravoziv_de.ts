@@ -6470,6 +6470,14 @@ Ein Studien-Plugin ist nativer Code, der mit VOLLEM Zugriff auf Ihren Computer l
         <translation type="vanished">Der letzte Beenden-Vorgang wurde unterbrochen, bevor Ihr Layout sicher gespeichert war, daher habe ich das </translation>
     </message>
     <message>
+        <source>Layout set aside</source>
+        <translation>Layout beiseitegelegt</translation>
+    </message>
+    <message>
+        <source>The starts before this one ended before the window came up, so this one opened without your saved panel layout. Window ▸ Restore Previous Workspace brings it back.</source>
+        <translation>Die Starts davor endeten, bevor das Fenster erschien, daher öffnete dieser ohne Ihr gespeichertes Panel-Layout. Fenster ▸ Vorherigen Arbeitsbereich wiederherstellen holt es zurück.</translation>
+    </message>
+    <message>
         <source>Workspace recovered</source>
         <translation>Arbeitsbereich wiederhergestellt</translation>
     </message>
@@ -6640,6 +6648,22 @@ Ein Studien-Plugin ist nativer Code, der mit VOLLEM Zugriff auf Ihren Computer l
         <translation>Ihre Einstellungen in diesen Gruppen durch die der Datei ersetzen?
 
 %1</translation>
+    </message>
+    <message>
+        <source>
+
+Your settings that the file does not hold are removed: %1</source>
+        <translation>
+
+Ihre Einstellungen, die die Datei nicht enthält, werden entfernt: %1</translation>
+    </message>
+    <message>
+        <source>
+
+The file&apos;s panel layout is from another version of the terminal (layout version %1, this one reads %2): the panels open in the default arrangement.</source>
+        <translation>
+
+Das Panel-Layout der Datei stammt aus einer anderen Version des Terminals (Layout-Version %1, diese liest %2): Die Panels öffnen in der Standardanordnung.</translation>
     </message>
     <message>
         <source>

@@ -6462,6 +6462,14 @@ Un plugin de estudio es código nativo que se ejecuta con acceso TOTAL a su equi
         <translation type="vanished">La última salida se interrumpió antes de guardar su diseño de forma segura, así que cargué el </translation>
     </message>
     <message>
+        <source>Layout set aside</source>
+        <translation>Disposición apartada</translation>
+    </message>
+    <message>
+        <source>The starts before this one ended before the window came up, so this one opened without your saved panel layout. Window ▸ Restore Previous Workspace brings it back.</source>
+        <translation>Los inicios anteriores terminaron antes de que apareciera la ventana, así que este se abrió sin su disposición de paneles guardada. Ventana ▸ Restaurar espacio de trabajo anterior la recupera.</translation>
+    </message>
+    <message>
         <source>Workspace recovered</source>
         <translation>Espacio de trabajo recuperado</translation>
     </message>
@@ -6628,6 +6636,22 @@ Un plugin de estudio es código nativo que se ejecuta con acceso TOTAL a su equi
         <translation>¿Reemplazar sus ajustes de estos grupos con los del archivo?
 
 %1</translation>
+    </message>
+    <message>
+        <source>
+
+Your settings that the file does not hold are removed: %1</source>
+        <translation>
+
+Se eliminan los ajustes suyos que el archivo no contiene: %1</translation>
+    </message>
+    <message>
+        <source>
+
+The file&apos;s panel layout is from another version of the terminal (layout version %1, this one reads %2): the panels open in the default arrangement.</source>
+        <translation>
+
+La disposición de paneles del archivo es de otra versión del terminal (versión de disposición %1, esta lee %2): los paneles se abren en la disposición predeterminada.</translation>
     </message>
     <message>
         <source>

@@ -6458,6 +6458,14 @@ Un plugin d&apos;étude est du code natif qui s&apos;exécute avec un accès COM
         <translation type="vanished">La dernière fermeture a été interrompue avant que votre disposition soit enregistrée en sécurité, j&apos;ai donc chargé la </translation>
     </message>
     <message>
+        <source>Layout set aside</source>
+        <translation>Disposition mise de côté</translation>
+    </message>
+    <message>
+        <source>The starts before this one ended before the window came up, so this one opened without your saved panel layout. Window ▸ Restore Previous Workspace brings it back.</source>
+        <translation>Les démarrages précédents se sont arrêtés avant l’apparition de la fenêtre ; celui-ci s’est donc ouvert sans votre disposition de panneaux enregistrée. Fenêtre ▸ Restaurer l’espace de travail précédent la rétablit.</translation>
+    </message>
+    <message>
         <source>Workspace recovered</source>
         <translation>Espace de travail récupéré</translation>
     </message>
@@ -6628,6 +6636,22 @@ Un plugin d&apos;étude est du code natif qui s&apos;exécute avec un accès COM
         <translation>Remplacer vos paramètres de ces groupes par ceux du fichier ?
 
 %1</translation>
+    </message>
+    <message>
+        <source>
+
+Your settings that the file does not hold are removed: %1</source>
+        <translation>
+
+Vos paramètres que le fichier ne contient pas sont supprimés : %1</translation>
+    </message>
+    <message>
+        <source>
+
+The file&apos;s panel layout is from another version of the terminal (layout version %1, this one reads %2): the panels open in the default arrangement.</source>
+        <translation>
+
+La disposition des panneaux du fichier provient d’une autre version du terminal (version de disposition %1, celle-ci lit %2) : les panneaux s’ouvrent dans la disposition par défaut.</translation>
     </message>
     <message>
         <source>

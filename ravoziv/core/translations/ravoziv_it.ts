@@ -6454,6 +6454,14 @@ Un plugin di studi è codice nativo che gira con PIENO accesso al tuo computer �
         <translation type="vanished">L&apos;ultima uscita è stata interrotta prima che il layout fosse salvato in sicurezza, quindi ho caricato il </translation>
     </message>
     <message>
+        <source>Layout set aside</source>
+        <translation>Layout messo da parte</translation>
+    </message>
+    <message>
+        <source>The starts before this one ended before the window came up, so this one opened without your saved panel layout. Window ▸ Restore Previous Workspace brings it back.</source>
+        <translation>Gli avvii precedenti si sono interrotti prima che apparisse la finestra, quindi questo si è aperto senza il layout dei pannelli salvato. Finestra ▸ Ripristina area di lavoro precedente lo riporta.</translation>
+    </message>
+    <message>
         <source>Workspace recovered</source>
         <translation>Workspace recuperato</translation>
     </message>
@@ -6624,6 +6632,22 @@ Un plugin di studi è codice nativo che gira con PIENO accesso al tuo computer �
         <translation>Sostituire le tue impostazioni in questi gruppi con quelle del file?
 
 %1</translation>
+    </message>
+    <message>
+        <source>
+
+Your settings that the file does not hold are removed: %1</source>
+        <translation>
+
+Le impostazioni che il file non contiene vengono rimosse: %1</translation>
+    </message>
+    <message>
+        <source>
+
+The file&apos;s panel layout is from another version of the terminal (layout version %1, this one reads %2): the panels open in the default arrangement.</source>
+        <translation>
+
+Il layout dei pannelli del file proviene da un’altra versione del terminale (versione layout %1, questa legge %2): i pannelli si aprono nella disposizione predefinita.</translation>
     </message>
     <message>
         <source>

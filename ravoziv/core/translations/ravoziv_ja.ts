@@ -6435,6 +6435,14 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation type="vanished">前回の終了はレイアウトが安全に保存される前に中断されたため、次を読み込みました: </translation>
     </message>
     <message>
+        <source>Layout set aside</source>
+        <translation>レイアウトを退避しました</translation>
+    </message>
+    <message>
+        <source>The starts before this one ended before the window came up, so this one opened without your saved panel layout. Window ▸ Restore Previous Workspace brings it back.</source>
+        <translation>前回までの起動はウィンドウが表示される前に終了したため、今回は保存済みのパネルレイアウトなしで開きました。ウィンドウ ▸ 前のワークスペースを復元 で元に戻せます。</translation>
+    </message>
+    <message>
         <source>Workspace recovered</source>
         <translation>ワークスペースを復旧</translation>
     </message>
@@ -6605,6 +6613,22 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>これらのグループの設定をファイルの設定で置き換えますか?
 
 %1</translation>
+    </message>
+    <message>
+        <source>
+
+Your settings that the file does not hold are removed: %1</source>
+        <translation>
+
+ファイルに含まれていない設定は削除されます: %1</translation>
+    </message>
+    <message>
+        <source>
+
+The file&apos;s panel layout is from another version of the terminal (layout version %1, this one reads %2): the panels open in the default arrangement.</source>
+        <translation>
+
+ファイルのパネルレイアウトは別のバージョンのターミナルのものです(レイアウトバージョン %1、このバージョンは %2 を読み込みます): パネルは既定の配置で開きます。</translation>
     </message>
     <message>
         <source>

@@ -6427,6 +6427,14 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation type="vanished">지난 종료가 레이아웃이 안전하게 저장되기 전에 중단되어 다음을 불러왔습니다: </translation>
     </message>
     <message>
+        <source>Layout set aside</source>
+        <translation>레이아웃을 보관했습니다</translation>
+    </message>
+    <message>
+        <source>The starts before this one ended before the window came up, so this one opened without your saved panel layout. Window ▸ Restore Previous Workspace brings it back.</source>
+        <translation>이전 실행이 창이 뜨기 전에 끝나서 이번에는 저장된 패널 레이아웃 없이 열었습니다. 창 ▸ 이전 작업 공간 복원으로 되돌릴 수 있습니다.</translation>
+    </message>
+    <message>
         <source>Workspace recovered</source>
         <translation>작업공간 복구됨</translation>
     </message>
@@ -6593,6 +6601,22 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>이 그룹의 설정을 파일의 설정으로 바꿀까요?
 
 %1</translation>
+    </message>
+    <message>
+        <source>
+
+Your settings that the file does not hold are removed: %1</source>
+        <translation>
+
+파일에 없는 설정은 삭제됩니다: %1</translation>
+    </message>
+    <message>
+        <source>
+
+The file&apos;s panel layout is from another version of the terminal (layout version %1, this one reads %2): the panels open in the default arrangement.</source>
+        <translation>
+
+파일의 패널 레이아웃은 다른 버전의 터미널에서 만든 것입니다(레이아웃 버전 %1, 이 버전은 %2을 읽음): 패널이 기본 배치로 열립니다.</translation>
     </message>
     <message>
         <source>

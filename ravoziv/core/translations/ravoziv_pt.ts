@@ -6458,6 +6458,14 @@ Um plugin de estudo é código nativo que roda com acesso TOTAL ao seu computado
         <translation type="vanished">A última saída foi interrompida antes de o layout ser salvo com segurança, então carreguei o </translation>
     </message>
     <message>
+        <source>Layout set aside</source>
+        <translation>Layout guardado</translation>
+    </message>
+    <message>
+        <source>The starts before this one ended before the window came up, so this one opened without your saved panel layout. Window ▸ Restore Previous Workspace brings it back.</source>
+        <translation>As inicializações anteriores terminaram antes de a janela aparecer, por isso esta abriu sem o seu layout de painéis salvo. Janela ▸ Restaurar espaço de trabalho anterior o traz de volta.</translation>
+    </message>
+    <message>
         <source>Workspace recovered</source>
         <translation>Workspace recuperado</translation>
     </message>
@@ -6628,6 +6636,22 @@ Um plugin de estudo é código nativo que roda com acesso TOTAL ao seu computado
         <translation>Substituir suas configurações nestes grupos pelas do arquivo?
 
 %1</translation>
+    </message>
+    <message>
+        <source>
+
+Your settings that the file does not hold are removed: %1</source>
+        <translation>
+
+As suas configurações que o arquivo não contém são removidas: %1</translation>
+    </message>
+    <message>
+        <source>
+
+The file&apos;s panel layout is from another version of the terminal (layout version %1, this one reads %2): the panels open in the default arrangement.</source>
+        <translation>
+
+O layout de painéis do arquivo é de outra versão do terminal (versão de layout %1, esta lê %2): os painéis abrem na disposição padrão.</translation>
     </message>
     <message>
         <source>

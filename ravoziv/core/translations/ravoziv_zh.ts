@@ -6435,6 +6435,14 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation type="vanished">上次退出在布局安全保存前被中断，因此我加载了 </translation>
     </message>
     <message>
+        <source>Layout set aside</source>
+        <translation>布局已另存</translation>
+    </message>
+    <message>
+        <source>The starts before this one ended before the window came up, so this one opened without your saved panel layout. Window ▸ Restore Previous Workspace brings it back.</source>
+        <translation>之前的启动在窗口出现前就结束了,因此本次启动未使用您保存的面板布局。窗口 ▸ 恢复上一个工作区 可将其找回。</translation>
+    </message>
+    <message>
         <source>Workspace recovered</source>
         <translation>工作区已恢复</translation>
     </message>
@@ -6601,6 +6609,22 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>用文件中的设置替换这些组中的设置?
 
 %1</translation>
+    </message>
+    <message>
+        <source>
+
+Your settings that the file does not hold are removed: %1</source>
+        <translation>
+
+文件中没有的设置将被删除: %1</translation>
+    </message>
+    <message>
+        <source>
+
+The file&apos;s panel layout is from another version of the terminal (layout version %1, this one reads %2): the panels open in the default arrangement.</source>
+        <translation>
+
+文件中的面板布局来自另一版本的终端(布局版本 %1,此版本读取 %2): 面板将以默认布局打开。</translation>
     </message>
     <message>
         <source>

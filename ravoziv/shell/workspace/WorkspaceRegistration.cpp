@@ -39,6 +39,10 @@ void registerWorkspace(AppCore& core) {
         QSettings store;
         const workspace::HealOutcome outcome = workspace::healIfTorn(store);
         WorkspaceSession::of(w).healOutcome = outcome;
+        if (store.value(QStringLiteral("boot/layout_set_aside"), false).toBool()) {
+            WorkspaceSession::of(w).layoutSetAsideAtBoot = true;
+            store.remove(QStringLiteral("boot/layout_set_aside"));
+        }
         if (outcome == workspace::HealOutcome::Healed)
             logFormatted(
                 LogLevel::Warn,
@@ -72,8 +76,15 @@ void registerWorkspace(AppCore& core) {
         if (!session.property(kKicked).toBool()) {
             session.setProperty(kKicked, true);
             QTimer::singleShot(0, &w, [win = &w] {
-                if (WorkspaceSession* s = WorkspaceSession::find(*win))
+                if (WorkspaceSession* s = WorkspaceSession::find(*win)) {
                     wrHealToast(s->healOutcome);
+                    if (s->layoutSetAsideAtBoot)
+                        ToastManager::instance().pushUntilRead(
+                            ToastManager::Warn, tr_("Layout set aside"),
+                            tr_("The starts before this one ended before the window came up, so this one opened "
+                                "without your saved panel layout. Window ▸ Restore Previous Workspace brings it "
+                                "back."));
+                }
             });
         }
     });

@@ -817,6 +817,28 @@ int sweepDegenerateDocks(ShellHost& window, const QString& reason) {
 
 // ------------------------------------------------------------------------- export and import
 
+namespace {
+bool isSensitiveGroup(const QString& group) {
+    return group.contains(QLatin1String("risk"), Qt::CaseInsensitive) ||
+           group.contains(QLatin1String("broker"), Qt::CaseInsensitive) ||
+           group.contains(QLatin1String("webhook"), Qt::CaseInsensitive);
+}
+
+// The groups of the trader's own settings that the file holds nothing of.
+QStringList groupsTheImportRemoves(const ImportCheck& check) {
+    QSettings store;
+    QMap<QString, QVariant> held;
+    for (const QString& key : store.allKeys())
+        if (isPortableWorkspaceKey(key) && !key.startsWith(QLatin1String("workspacebak/")))
+            held.insert(key, QVariant());
+    QStringList removed;
+    for (const QString& g : replacedGroups(held))
+        if (!check.groups.contains(g))
+            removed.append(g);
+    return removed;
+}
+} // namespace
+
 ImportCheck checkImportDocument(const QByteArray& bytes) {
     ImportCheck check;
     QJsonParseError error{};
@@ -865,11 +887,16 @@ ImportCheck checkImportDocument(const QByteArray& bytes) {
             check.repairedLayouts.append(it.key());
         }
     }
+    // A layout of another version is set aside at the restore and the default arrangement
+    // opens instead: the trader hears so before the desk is replaced.
+    if (const auto v = check.keys.constFind(QStringLiteral("shell/workspaceVersion")); v != check.keys.constEnd()) {
+        const int version = v.value().toInt();
+        if (version != 0 && version != kWorkspaceVersion)
+            check.otherLayoutVersion = version;
+    }
     check.groups = replacedGroups(check.keys);
     for (const QString& g : check.groups)
-        if (g.contains(QLatin1String("risk"), Qt::CaseInsensitive) ||
-            g.contains(QLatin1String("broker"), Qt::CaseInsensitive) ||
-            g.contains(QLatin1String("webhook"), Qt::CaseInsensitive))
+        if (isSensitiveGroup(g))
             check.sensitiveGroups.append(g);
     return check;
 }
@@ -904,8 +931,10 @@ bool exportWorkspaceToFile(ShellHost& window, const QString& path, int* keyCount
 int importWorkspaceKeys(ShellHost& window, const ImportCheck& check) {
     if (!check.error.isEmpty() || check.keys.isEmpty())
         return 0;
+    // The desk being replaced can be brought back with Restore Previous Workspace: the one on
+    // screen, not the one the last autosave (up to 30 s ago) wrote.
+    persistWorkspace(window, true);
     QSettings store;
-    // The desk being replaced can be brought back with Restore Previous Workspace.
     const int version = store.value(QStringLiteral("shell/workspaceVersion"), 0).toInt();
     if (backupStore(store, kWsBackupGroup, version, kWorkspaceVersion)) {
         if (WorkspaceSession* s = WorkspaceSession::find(window))
@@ -991,9 +1020,23 @@ void onImportWorkspaceJson(ShellHost& window) {
     }
     QString text = tr_("Replace your settings in these groups with the file's?\n\n%1")
                        .arg(check.groups.join(QStringLiteral(", ")));
-    if (!check.sensitiveGroups.isEmpty())
-        text += tr_("\n\nThis includes risk, broker or webhook settings: %1")
-                    .arg(check.sensitiveGroups.join(QStringLiteral(", ")));
+    // The import mirrors the file: a group the file does not hold goes too, and a file of a
+    // colleague's watchlists alone would take the trader's loss limit with it unannounced.
+    const QStringList removed = groupsTheImportRemoves(check);
+    if (!removed.isEmpty())
+        text += tr_("\n\nYour settings that the file does not hold are removed: %1")
+                    .arg(removed.join(QStringLiteral(", ")));
+    QStringList sensitive = check.sensitiveGroups;
+    for (const QString& g : removed)
+        if (isSensitiveGroup(g))
+            sensitive.append(g);
+    if (!sensitive.isEmpty())
+        text += tr_("\n\nThis includes risk, broker or webhook settings: %1").arg(sensitive.join(QStringLiteral(", ")));
+    if (check.otherLayoutVersion != 0)
+        text += tr_("\n\nThe file's panel layout is from another version of the terminal (layout version %1, this one "
+                    "reads %2): the panels open in the default arrangement.")
+                    .arg(check.otherLayoutVersion)
+                    .arg(kWorkspaceVersion);
     if (!check.repairedLayouts.isEmpty())
         text += tr_("\n\nPanel layouts with damaged splitter sizes were repaired: %1")
                     .arg(check.repairedLayouts.join(QStringLiteral(", ")));

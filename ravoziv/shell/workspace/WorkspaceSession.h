@@ -55,6 +55,8 @@ public:
     static WorkspaceSession* find(const ShellHost& window);
 
     workspace::HealOutcome healOutcome = workspace::HealOutcome::Clean;
+    // The crash-loop guard of this start set the saved panel layout aside (into the backup).
+    bool layoutSetAsideAtBoot = false;
     QByteArray lastWorkspaceHash;
     // The last save could not write the settings file; said once until a save gets through.
     bool saveRefused = false;
@@ -166,6 +168,7 @@ struct ImportCheck {
     QStringList groups;           // the setting groups it replaces
     QStringList sensitiveGroups;  // of those, the ones a trader must confirm knowingly
     QStringList repairedLayouts;  // panel layouts whose splitter sizes were repaired
+    int otherLayoutVersion = 0;   // the file's layout version when this one cannot apply it, else 0
     QString error;                // non-empty: the document is refused
 };
 ImportCheck checkImportDocument(const QByteArray& bytes);
