@@ -117,11 +117,18 @@ TEST_F(CryptoLadderFeedDownTest, ARefusedSubscriptionLeavesTheLiveBookAloneAndAB
     EXPECT_EQ(lights->feeds().value(QStringLiteral("crypto-data")).state, 1)
         << "the CRYPTO light went out over a feed that streams on";
 
-    // Update 3 after 1: the update between is lost, and the book is wrong from here on.
+    // Update 3 after 1: the update between is lost, and the book is wrong from here on. The
+    // halt turns the light out at once, though the socket has not closed yet.
+    auto* session = window.findChild<CryptoDepthSession*>(QStringLiteral("cryptoDepthSession"));
+    ASSERT_NE(session, nullptr);
+    int lightAtHalt = -1;
+    QObject::connect(session, &CryptoDepthSession::booksHalted, &window,
+                     [&] { lightAtHalt = lights->feeds().value(QStringLiteral("crypto-data")).state; });
     venue.sendToAll(
         QStringLiteral(R"({"topic":"orderbook.50.BTCUSDT","type":"delta","data":{"s":"BTCUSDT","b":[["99","1"]],"a":[],"u":3}})"));
     ASSERT_TRUE(WsGateway::waitFor([&] { return btc->bookFeedDown(); }, 5000));
     EXPECT_EQ(btc->bestBid(), 100.0) << "the frame after the gap is not laid on the book";
+    EXPECT_EQ(lightAtHalt, 3) << "the CRYPTO light stayed live over books that stand still";
     ASSERT_TRUE(WsGateway::waitFor([&] { return venue.connectionCount() >= 2; }, 8000));
     ASSERT_TRUE(WsGateway::waitFor([&] { return !venue.frameTexts(1).isEmpty(); }, 5000));
     venue.sendToAll(bybitSnapshot(R"([["101","3"]])", R"([["101.5","4"]])", 1));

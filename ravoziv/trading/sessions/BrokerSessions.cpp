@@ -95,15 +95,16 @@ void BrokerSessions::onError(const QString& key, const QString& label, const cha
     // each session says its own "Offline" or "Reconnecting…" when it does go. Turned off here, the
     // light would stay out over a live feed (no new "Live" comes while it stays up) and the
     // squawk would call a drop that never happened.
-    if (feeds_.seen(key).lastKind == FeedStateKind::Up) {
-        say(tr_(format).arg(error), 6000);
-        return;
-    }
+    if (feeds_.seen(key).lastKind != FeedStateKind::Up)
+        showOffline(key, label);
+    say(tr_(format).arg(error), 6000);
+}
+
+void BrokerSessions::showOffline(const QString& key, const QString& label) {
     const QString offline = QStringLiteral("Offline");
     if (hooks_.led)
         hooks_.led(key, label, offline);
     squawkFeedState(key, label, offline);
-    say(tr_(format).arg(error), 6000);
 }
 
 void BrokerSessions::onIbkrError(const QString& error) {
@@ -386,7 +387,12 @@ bool BrokerSessions::requestCryptoData(int venue, const QStringList& symbols) {
                 depthDown(key);
             onState(key, label, QT_TR_NOOP("Crypto data: %1"), s);
         });
-        connect(cryptoDepth_, &CryptoDepthSession::booksHalted, this, [this, key] { depthDown(key); });
+        // Books that stand still (a venue's maintenance, a broken sequence) are no feed, though
+        // the socket may stay connected: the light and the call-out say so, before the reason.
+        connect(cryptoDepth_, &CryptoDepthSession::booksHalted, this, [this, key, label] {
+            depthDown(key);
+            showOffline(key, label);
+        });
         // An error alone leaves the books live: a venue refusing one symbol streams the others,
         // and a failed socket is followed by its "Offline".
         connect(cryptoDepth_, &CryptoDepthSession::errorOccurred, this, [this, key, label](const QString& e) {

@@ -83,6 +83,8 @@ private:
     void announceStart(const QString& key, const QString& label, const QString& state);
     void onState(const QString& key, const QString& label, const char* format, const QString& state);
     void onError(const QString& key, const QString& label, const char* format, const QString& error);
+    // The feed's light and call-outs as offline.
+    void showOffline(const QString& key, const QString& label);
     // The state of a feed whose books flow only while it says `streaming`: any other state
     // leaves its last books standing, so they are marked old.
     void onDepthFeedState(const QString& key, const QString& label, const char* format, const char* streaming,
