@@ -8,6 +8,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "journal/TradeStore.h"
+#include "market/ChartFetchSymbol.h"
 #include "market/Instruments.h"
 #include "market/NewYorkClock.h"
 #include "render/dense.h"
@@ -86,7 +87,10 @@ void JournalAnalyticsView::pumpPlanFetches() {
         // A symbol outside the book table is the trade's own (typed, imported): encoded, so that
         // an "&" or "#" in it ("M&M") cannot ask for another symbol's bars or cut the window off,
         // and filled in one pass, so that an escape ("%2F" of "BRK/B") is no place for a figure.
-        const QString symbol = QString::fromLatin1(QUrl::toPercentEncoding(root.isEmpty() ? t.symbol : root));
+        // A coin goes in the chart endpoint's own notation (BTCUSDT is asked for as BTC-USD), as
+        // every other reader of that endpoint asks for it.
+        const QString symbol =
+            QString::fromLatin1(QUrl::toPercentEncoding(root.isEmpty() ? chartFetchSymbol(t.symbol) : root));
         requestPath(QStringLiteral("/api/chart?symbol=%1&resolution=1m&from=%2&to=%3")
                         .arg(symbol, QString::number(from), QString::number(to)),
             [this, generation, index](const QByteArray& b) { onPlanBarsFetched(generation, index, b); },

@@ -11,6 +11,7 @@
 #include "RequestsOut.h"
 #include "WsGateway.h"
 #include "core/SessionEventLog.h"
+#include "market/ChartFetchSymbol.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -362,10 +363,11 @@ TEST(PlanPipeline, FailuresCountedStaleRepliesIgnoredAndAMovedStopReplayed) {
 }
 
 // A bracket on a symbol outside the recorded books is replayed on that symbol's own bars: its
-// "&", "#", "/" or space asks for no other symbol and keeps the window whole.
+// "&", "#", "/" or space asks for no other symbol and keeps the window whole. A coin is asked
+// for in the chart endpoint's notation.
 TEST(PlanPipeline, ASymbolOfItsOwnIsAskedForAsItIsWritten) {
     PipeWorld p;
-    const char* const symbols[] = {"M&M", "ES#", "BRK/B", "RDS A", "X%2Y"};
+    const char* const symbols[] = {"M&M", "ES#", "BRK/B", "RDS A", "X%2Y", "BTCUSDT"};
     qint64 at = kPipeBase;
     for (const char* symbol : symbols) {
         p.w.store->recordBracket(QString::fromLatin1(symbol), 98, 104, QStringLiteral("LIVE"));
@@ -389,8 +391,9 @@ TEST(PlanPipeline, ASymbolOfItsOwnIsAskedForAsItIsWritten) {
     asked.sort();
     QStringList want;
     for (const char* symbol : symbols)
-        want << QString::fromLatin1(symbol);
+        want << chartFetchSymbol(QString::fromLatin1(symbol));
     want.sort();
+    EXPECT_TRUE(want.contains(QStringLiteral("BTC-USD")));
     EXPECT_EQ(asked.join(QLatin1Char('|')).toStdString(), want.join(QLatin1Char('|')).toStdString());
 }
 
