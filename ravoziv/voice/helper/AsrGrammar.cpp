@@ -335,6 +335,36 @@ std::string asTheWakePhrase(const Grammar& g, const std::string& wake) {
     return first ? joined(*first) : std::string();
 }
 
+bool goesIntoVaneInOneSound(const std::vector<std::string>& fromTheK) {
+    const auto quietOrGlide = [](const std::string& p) { return isQuiet(p) || p == "L" || p == "R" || p == "HH"; };
+    const auto vanesVowel = [](const std::string& p) { return p == "EY" || p == "IY" || p == "AY"; };
+    size_t i = 0;
+    while (i < fromTheK.size() && fromTheK[i] != "W")
+        ++i;
+    while (i < fromTheK.size() && !isVowel(fromTheK[i]))
+        ++i;
+    const size_t namesVowel = i;
+    bool intoVane = false;
+    while (i < fromTheK.size() && (isVowel(fromTheK[i]) || quietOrGlide(fromTheK[i]))) {
+        // The V heard as a glide into "vane"'s vowel comes after the R's own glide or a pause
+        // ("AO L SIL R EY"); a glide straight from the name's vowel into that vowel is the R of a
+        // word going on in a syllable of its own ("hey wolverine" as "W AH L IY").
+        intoVane = intoVane || (vanesVowel(fromTheK[i]) && i >= namesVowel + 3 && quietOrGlide(fromTheK[i - 1]) &&
+                                quietOrGlide(fromTheK[i - 2]));
+        ++i;
+    }
+    int sounds = 0;
+    for (; i < fromTheK.size() && !isVowel(fromTheK[i]); ++i)
+        sounds += !quietOrGlide(fromTheK[i]);
+    // Read to its end with no vowel after the stretch, it is the name only where the stretch
+    // already went into "vane"'s vowel and at most its N follows ("SIL R EY IY M"). A reading that
+    // ends inside the R's stretch ("W OW L") is as much "hey quarter" cut short as the name, and
+    // "hey wolverine" closes its last syllable on more than one sound ("L IY N F").
+    if (i == fromTheK.size())
+        return intoVane && sounds <= 1;
+    return sounds <= 1 && vanesVowel(fromTheK[i]);
+}
+
 bool opensAsTheName(const std::vector<std::string>& heard) {
     std::vector<std::string> phones = heard;
     const auto pause = [](const std::string& p) { return p.empty() || p == "SIL" || p[0] == '+'; };

@@ -127,6 +127,19 @@ std::string asTheWakePhrase(const Grammar& g, const std::string& wake);
 // the W.
 bool opensAsTheName(const std::vector<std::string>& phones);
 
+// Whether the phones from the name's K on (as fromTheNamesK gives them) go from the stretch its R
+// makes past the vowel into "vane" in one sound, its V, and on into that syllable's own vowel
+// ("V EY", "DH M", "V IY", "SIL R EY"). A word that shares the name's K W and vowel and goes on in
+// a syllable of its own opens it with two ("hey quartet" as "T P HH W AO L V V EY AH D", its T's
+// closure and release) or goes into a reduced or R-coloured vowel ("hey quarter" as "DH ER",
+// "hey wolverine" as "V AH R"). The R's stretch is the L, R, breath or vowels straight after the
+// vowel; an L or an R after the V is the name's glide into its vowel, not a sound of its own.
+// Read to its end with no vowel after the stretch, it is the name only where that stretch already
+// went from the R's glide or a pause into "vane"'s vowel and at most its N follows ("L SIL R EY IY
+// M"): a reading that ends inside the stretch ("hey quarter" cut short as "W OW L") or glides from
+// the name's vowel straight into that vowel ("hey wolverine" as "W AH L IY N F") is refused.
+bool goesIntoVaneInOneSound(const std::vector<std::string>& fromTheK);
+
 // Lower case, letters, digits and apostrophes; anything else separates words.
 std::vector<std::string> words(const std::string& phrase);
 

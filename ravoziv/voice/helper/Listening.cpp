@@ -808,7 +808,20 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
                 const std::vector<std::string> phones = phonesOver(
                     *commands, std::max(0, withoutKFrom - kBeforeTheWordFrames), withoutKTo, kNameOnsetFrames);
                 r.withoutKSounds = joined(phones);
-                const std::vector<std::string> fromTheK = fromTheNamesK(phones);
+                std::vector<std::string> fromTheK = fromTheNamesK(phones);
+                // In a hiss the loop's own front end, still settling on the word before, hears the
+                // K's burst as the noise ("EY SIL F V W AO"); the word's frames read whole through
+                // a fresh front end keep it ("P V W AO L SIL V EY AH D V"). Read so, the name must
+                // also go into "vane" in one sound, as a word with a syllable of its own there
+                // does not.
+                if (fromTheK.empty() || !opensAsTheName(fromTheK)) {
+                    const std::vector<std::string> whole = phonesOver(
+                        *commands, std::max(0, withoutKFrom - kBeforeTheWordFrames), withoutKTo, -1);
+                    r.withoutKSounds += " | " + joined(whole);
+                    fromTheK = fromTheNamesK(whole);
+                    if (!goesIntoVaneInOneSound(fromTheK))
+                        fromTheK.clear();
+                }
                 if (!fromTheK.empty() && opensAsTheName(fromTheK)) {
                     r.keptItsK = r.woke = true;
                     r.wake = withTheNamesK(r.wake);

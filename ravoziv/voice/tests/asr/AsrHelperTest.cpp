@@ -585,6 +585,42 @@ TEST(AsrWakeOnset, TheNameWithoutItsKWakesOnlyWhereItsKWasHeardBeforeTheW) {
     }
 }
 
+// The same word's frames read whole under pink noise, where the reading at its onset heard the
+// hiss for the K: the names go from the R's stretch into "vane" in one sound and its own vowel (or
+// glide from the R into it), and "hey quartet", whose T's closure and release open a syllable of its
+// own, "hey quarter" and "hey wolverine", whose one sound leads into a reduced or R-coloured vowel,
+// "hey quarter" cut short inside the R's stretch, and "hey wolverine" gliding from the name's vowel
+// straight into "vane"'s, do not.
+TEST(AsrWakeOnset, AWordReadWholeInAHissWakesOnlyWhereItGoesIntoVaneInOneSound) {
+    const struct {
+        const char* said;
+        const char* phones;
+        bool name;
+    } cases[] = {
+        {"Hey Quorvane (en-029@138, pink)", "P V W AO L SIL V EY AH D V SIL", true},
+        {"Hey Quorvane (en-029@138, pink, fourth take)", "P HH W AO L V EY DH M SIL", true},
+        {"Hey Quorvane (en-029@167, pink)", "SIL V IY EY T P HH W AO L V EY IH", true},
+        {"Hey Quorvane (en-029@167, pink, third take)", "IH G K HH W AO L SIL V IY IH V N", true},
+        {"Hey Quorvane (en-gb-x-rp@138, pink)", "K HH W AO L SIL R EY IY M SIL", true},
+        {"Hey Quorvane (en-gb-x-rp@138, pink, second take)", "T V W AO L V EY M M SIL", true},
+        {"Hey Quorvane (en-us-nyc@157, pink, second take)", "EY G K HH W OW L V R EY M", true},
+        {"Hey Quorvane (en-gb-x-rp@157, pink, fourth take)", "EY T P V W AO L V R EY M", true},
+        {"hey quartet (en-gb-scotland@138, pink)", "IY EY T P HH W AO L V V EY AH", false},
+        {"hey quarter (en-gb-x-gbclan@138, pink)", "EY IY T V W AO L SIL DH ER", false},
+        {"hey quarter (en-us-nyc@152, pink)", "HH EY EY T HH W OW L V DH", false},
+        {"hey wolverine (en-us-nyc@182, pink, third take)", "SIL T EY T M W UW L SIL V AH R", false},
+        {"hey quarter (en-us-nyc@157, pink, ends inside the R's stretch)", "SIL P HH EY T G V W OW L", false},
+        {"hey wolverine (en-029@187, pink, third take)", "K W AH L IY N F SIL", false},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> fromTheK = asrgrammar::fromTheNamesK(phonesOf(c.phones));
+        EXPECT_EQ(!fromTheK.empty() && asrgrammar::goesIntoVaneInOneSound(fromTheK) &&
+                      asrgrammar::opensAsTheName(fromTheK),
+                  c.name)
+            << c.said << ": " << c.phones;
+    }
+}
+
 // The loop's readings of whole bursts in voices the model never heard, where the wake grammar
 // heard a word that only sounds like the name: the names said to their end wake, and the words
 // that share the name's onset and part from it after its vowel do not.

@@ -690,6 +690,38 @@ TEST(AsrWakePastItsVowel, TheNameWhoseVIsHeardAsAKWakesAndWordsThatPartFromItDoN
         }
 }
 
+// The name under pink noise, by push-to-talk after the terminal's first command: the hiss hides
+// the name's K from the loop's reading at the word's onset ("IH V F V W AO"), and the wake grammar's
+// "quorvane" without its K won. A word that shares the name's K W and vowel and goes on in a
+// syllable of its own, or into a reduced vowel ("quarter" as "DH ER"), or whose reading ends inside
+// the R's stretch ("quarter" cut short as "T G V W OW L"), stays out in the same hiss.
+TEST(AsrWakeInAHiss, TheNameWhoseKTheHissHidWakesAndAWordWithASyllableOfItsOwnDoesNot) {
+    Listener fresh;
+    ASSERT_TRUE(fresh.start()) << "the model loads";
+    fresh.say(QStringLiteral("open watchlist"), {"en-us", 175});
+    const struct {
+        const char* said;
+        speechkit::Voice voice;
+        bool wakes;
+    } cases[] = {
+        {"Hey Quorvane", {"en-029", 138, 1}, true},
+        {"Hey Quorvane", {"en-029", 138, 3}, true},
+        {"hey quartet", {"en-gb-scotland", 138, 1}, false},
+        {"hey quarter", {"en-029", 138, 0}, false},
+        {"hey war vein", {"en-029", 138, 0}, false},
+        {"hey wharf vane", {"en-029", 138, 1}, false},
+        {"hey quarter", {"en-gb-x-gbclan", 138, 0}, false},
+        {"Hey Quorvane", {"en-gb-x-rp", 157, 3}, true},
+        {"hey quarter", {"en-us-nyc", 157, 0}, false},
+    };
+    for (const auto& c : cases) {
+        const Heard heard = fresh.say(QString::fromUtf8(c.said), c.voice, Noise::Pink);
+        EXPECT_EQ(WakeWord::matchesWakePhrase(heard.text), c.wakes)
+            << "\"" << c.said << "\" in " << c.voice.name.toStdString() << "@" << c.voice.wpm << ", take "
+            << c.voice.take << ", pink: " << describe(heard).toStdString();
+    }
+}
+
 // A near miss's verdict whatever was said before it: the decoders' running cepstral mean carries
 // over from one utterance to the next, and "hey for vane" in the British man's voice, refused said
 // first, came back as "hi quorvane" after the same phrase in the American woman's at three speeds.
