@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -50,7 +51,10 @@ struct DomLadderRules : DomLadderTypes {
     // Columns.
     static QList<DomColumnPref> defaultColumns();
     static QString serializeColumns(const QList<DomColumnPref>& columns);
-    static QList<DomColumnPref> parseColumns(const QString& text);
+    // `unknown`, when given, receives each column this build does not have (its first entry only,
+    // as stored), with the number of known columns read before it.
+    static QList<DomColumnPref> parseColumns(const QString& text,
+                                             QList<QPair<qsizetype, QString>>* unknown = nullptr);
     static std::vector<FpCandle> foldRenkoTail(double lastClose, double brick, double tick,
                                                const std::vector<RenkoPrint>& prints);
     // Footprint bars.

@@ -219,10 +219,11 @@ QString DomLadderRules::serializeColumns(const QList<DomColumnPref>& columns) {
     return parts.join(QLatin1Char('|'));
 }
 
-QList<DomV2Window::DomColumnPref> DomLadderRules::parseColumns(const QString& text) {
+QList<DomV2Window::DomColumnPref> DomLadderRules::parseColumns(const QString& text,
+                                                               QList<QPair<qsizetype, QString>>* unknown) {
     const QList<DomColumnPref> defaults = defaultColumns();
     QList<DomColumnPref> out;
-    QList<QString> taken;
+    QList<QString> taken, unknownIds;
     const auto known = [&](const QString& id) {
         for (const DomColumnPref& d : defaults)
             if (d.id == id)
@@ -234,7 +235,14 @@ QList<DomV2Window::DomColumnPref> DomLadderRules::parseColumns(const QString& te
         if (colon <= 0)
             continue;
         const QString id = part.left(colon);
-        if (!known(id) || taken.contains(id))
+        if (!known(id)) {
+            if (unknown && !unknownIds.contains(id)) {
+                unknownIds.append(id);
+                unknown->append({out.size(), part});
+            }
+            continue;
+        }
+        if (taken.contains(id))
             continue;
         out.append({id, part.mid(colon + 1) == QLatin1String("1")});
         taken.append(id);

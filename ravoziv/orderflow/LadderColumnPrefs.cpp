@@ -12,32 +12,10 @@
 namespace quorvane {
 
 void LadderColumnPrefs::load() {
-    const QString text = livesettings::value(QStringLiteral("dom/columns")).toString();
-    m_prefs = DomLadderRules::parseColumns(text);
     // A newer build's column is not this build's to drop: a trader going back and forth between
     // builds would find it reset each time this one saved a key toggle or the editor's choice.
     m_foreign.clear();
-    const QList<Pref> known = DomLadderRules::defaultColumns();
-    const auto isKnown = [&known](const QString& id) {
-        for (const Pref& d : known)
-            if (d.id == id)
-                return true;
-        return false;
-    };
-    QStringList taken, foreignIds;
-    for (const QString& part : text.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
-        const qsizetype colon = part.indexOf(QLatin1Char(':'));
-        if (colon <= 0)
-            continue;
-        const QString id = part.left(colon);
-        if (isKnown(id)) {
-            if (!taken.contains(id))
-                taken << id;
-        } else if (!foreignIds.contains(id)) {
-            foreignIds << id;
-            m_foreign.append({taken.size(), part});
-        }
-    }
+    m_prefs = DomLadderRules::parseColumns(livesettings::value(QStringLiteral("dom/columns")).toString(), &m_foreign);
 }
 
 void LadderColumnPrefs::save() const {

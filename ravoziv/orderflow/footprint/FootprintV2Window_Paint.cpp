@@ -246,6 +246,7 @@ void FootprintV2Window::paintScene(SkCanvas* canvas, int w, int h) {
     }
 
     // Layout.
+    const float plotHeight = f.H - 184;
     double hi = f.visible.front().high, lo = f.visible.front().low;
     for (const auto& v : f.visible) {
         hi = std::max(hi, v.high);
@@ -256,7 +257,7 @@ void FootprintV2Window::paintScene(SkCanvas* canvas, int w, int h) {
     // cell grew taller than the plot, the last-price tag with it, and the axis read the same
     // price twice at prices the market never quotes. The unzoomed plot shows at least enough
     // ticks that a row stays a row.
-    if (const double fewest = f.tick * static_cast<double>(f.H - 184) / kFpTallestRowPx;
+    if (const double fewest = f.tick * static_cast<double>(plotHeight) / kFpTallestRowPx;
         f.tick > 0 && (hi - lo) + 2 * pad < fewest)
         pad = (fewest - (hi - lo)) / 2;
     const double span = (hi + pad) - (lo - pad);
@@ -270,7 +271,7 @@ void FootprintV2Window::paintScene(SkCanvas* canvas, int w, int h) {
     m_cellWidth = std::min(m_columnStep, 90.0f);
     m_plotLeft = 8;
     m_plotTop = 28;
-    m_plotHeight = f.H - 184;
+    m_plotHeight = plotHeight;
     f.plotRight = f.W - 220;
     f.plotBottom = f.H - 156;
     m_panPlotHeight = m_plotHeight;
