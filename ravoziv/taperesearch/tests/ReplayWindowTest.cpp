@@ -14,9 +14,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTimeZone>
-
-#include <cstdlib>
-#include <ctime>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
