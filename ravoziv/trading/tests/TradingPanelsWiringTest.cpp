@@ -97,6 +97,38 @@ protected:
         EXPECT_NE(builder, nullptr) << key;
         return builder ? (*builder)(window, dock) : nullptr;
     }
+    // The window's ticket and desk over a journal of their own, with the FIX route online.
+    struct TicketOnFix {
+        std::unique_ptr<AppCore> core;
+        std::unique_ptr<ShellHost> window;
+        std::unique_ptr<JournalDb> db;
+        std::unique_ptr<TradeStore> store;
+        fixtest::FixWorld fix;
+        TradingDesk* desk = nullptr;
+        OrderEntryWindow* ticket = nullptr;
+        ~TicketOnFix() {
+            if (desk)
+                desk->setupFixSession(fix.config, false);
+        }
+    };
+    // Null (and a failure) when the ticket is not built or the session does not come online.
+    std::unique_ptr<TicketOnFix> ticketOnFix() {
+        QSettings().clear();
+        auto t = std::make_unique<TicketOnFix>();
+        t->core = std::make_unique<AppCore>(&engine, &dispatcher);
+        registerPaper(*t->core);
+        registerTradingPanels(*t->core);
+        t->window = testkit::makeShellWindow(t->core.get(), nullptr, true);
+        t->db = std::make_unique<JournalDb>(sandbox.path(QStringLiteral("wiring/journal.db")));
+        t->store = std::make_unique<TradeStore>(*t->db);
+        t->desk = new TradingDesk(*t->window, *t->db, *t->store);
+        t->ticket = qobject_cast<OrderEntryWindow*>(build(*t->core, *t->window, "orderEntry"));
+        EXPECT_NE(t->ticket, nullptr);
+        t->desk->setupFixSession(t->fix.config, true);
+        const bool online = t->fix.waitState(*t->desk->session(), FixSession::State::Online);
+        EXPECT_TRUE(online);
+        return t->ticket && online ? std::move(t) : nullptr;
+    }
 };
 
 TEST_F(TradingPanelsWiring, TapeReceiverAndCommands) {
@@ -285,20 +317,11 @@ TEST_F(TradingPanelsWiring, TicketFollowsTheFixSession) {
 // The live route's refusal shows in the status bar for its time; a language switch meanwhile
 // writes it in the new language, and the order it refused still went nowhere.
 TEST_F(TradingPanelsWiring, ARouteRefusalInTheStatusBarFollowsALanguageSwitch) {
-    QSettings().clear();
-    AppCore core(&engine, &dispatcher);
-    registerPaper(core);
-    registerTradingPanels(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
-    ShellHost& window = *windowOwner;
-    JournalDb db(sandbox.path(QStringLiteral("wiring/journal.db")));
-    TradeStore store(db);
-    auto* desk = new TradingDesk(window, db, store);
-    auto* ticket = qobject_cast<OrderEntryWindow*>(build(core, window, "orderEntry"));
-    ASSERT_NE(ticket, nullptr);
-    fixtest::FixWorld fix;
-    desk->setupFixSession(fix.config, true);
-    ASSERT_TRUE(fix.waitState(*desk->session(), FixSession::State::Online));
+    const std::unique_ptr<TicketOnFix> live = ticketOnFix();
+    ASSERT_NE(live, nullptr);
+    ShellHost& window = *live->window;
+    OrderEntryWindow* ticket = live->ticket;
+    fixtest::FixWorld& fix = live->fix;
     const int from = static_cast<int>(fix.acceptor.received().size());
 
     const i18n_testing::EnglishAfterScope english;
@@ -316,27 +339,17 @@ TEST_F(TradingPanelsWiring, ARouteRefusalInTheStatusBarFollowsALanguageSwitch) {
     }
     for (const auto& r : fix.acceptor.received().mid(from))
         EXPECT_NE(r.type(), "D") << "the refused order went nowhere";
-    desk->setupFixSession(fix.config, false);
 }
 
 // With the FIX route online, the ticket's log tells an order the broker got from one the route
 // refused: a limit placed on an open day goes out ("WOULD SUBMIT" and its wire preview), the same
 // order on a locked day is refused by the route's risk gate and logged as refused, not sent.
 TEST_F(TradingPanelsWiring, ALiveTicketOrderTheRouteRefusesIsLoggedAsRefusedNotAsSubmitted) {
-    QSettings().clear();
-    AppCore core(&engine, &dispatcher);
-    registerPaper(core);
-    registerTradingPanels(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
-    ShellHost& window = *windowOwner;
-    JournalDb db(sandbox.path(QStringLiteral("wiring/journal.db")));
-    TradeStore store(db);
-    auto* desk = new TradingDesk(window, db, store);
-    auto* ticket = qobject_cast<OrderEntryWindow*>(build(core, window, "orderEntry"));
-    ASSERT_NE(ticket, nullptr);
-    fixtest::FixWorld fix;
-    desk->setupFixSession(fix.config, true);
-    ASSERT_TRUE(fix.waitState(*desk->session(), FixSession::State::Online));
+    const std::unique_ptr<TicketOnFix> live = ticketOnFix();
+    ASSERT_NE(live, nullptr);
+    TradingDesk* desk = live->desk;
+    OrderEntryWindow* ticket = live->ticket;
+    fixtest::FixWorld& fix = live->fix;
     const auto newOrders = [&](int from) {
         int n = 0;
         for (const auto& r : fix.acceptor.received().mid(from))
@@ -362,17 +375,18 @@ TEST_F(TradingPanelsWiring, ALiveTicketOrderTheRouteRefusesIsLoggedAsRefusedNotA
         if (c.sent) {
             ASSERT_TRUE(fix.waitFor([&] { return newOrders(from) == 1; }));
             EXPECT_TRUE(logged.contains(seq + QStringLiteral("WOULD SUBMIT: {"))) << logged.toStdString();
+            EXPECT_TRUE(logged.contains(QLatin1String("\n    FIX 4.4 ("))) << logged.toStdString();
             EXPECT_FALSE(logged.contains(QLatin1String("REFUSED"))) << logged.toStdString();
         } else {
             ASSERT_TRUE(fix.caughtUp());
             EXPECT_EQ(newOrders(from), 0);
             EXPECT_FALSE(logged.contains(QLatin1String("WOULD SUBMIT"))) << logged.toStdString();
+            EXPECT_FALSE(logged.contains(QLatin1String("FIX 4.4"))) << logged.toStdString();
             EXPECT_TRUE(logged.contains(seq + QStringLiteral("REFUSED, NOT SENT: {"))) << logged.toStdString();
             EXPECT_TRUE(logged.contains(QStringLiteral("}\n    Broker order refused by the risk limits")))
                 << logged.toStdString();
         }
     }
-    desk->setupFixSession(fix.config, false);
 }
 
 TEST_F(TradingPanelsWiring, ModifyOfALiveOrderGoesToTheBrokerAsAReplace) {
