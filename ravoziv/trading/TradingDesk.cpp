@@ -579,16 +579,19 @@ TradingDesk::BookFigures TradingDesk::bookFigures() const {
         f.foreignDay[it.key()] += it.value();
     }
     f.dayPnl = journalMoney(realised) + f.openPnl;
-    // Drawdown over today's closed trips in close order: the largest fall from a running peak.
-    const qint64 midnight = QDateTime(QDateTime::fromMSecsSinceEpoch(now).date(), QTime(0, 0)).toMSecsSinceEpoch();
-    // Today's trips only, found by their last fill: the history is never read for them.
-    TradeFilter today;
-    today.fillsSinceMs = std::max<qint64>(1, midnight);
-    const QList<RoundTripTrade> trips = store_.closedAscending(today);
+    // Drawdown over the trade day's closed trips in close order: the largest fall from a running
+    // peak. The same day and trips as the day figure and the loss limit (from 18:00 New York,
+    // wherever the desk is): from the machine's midnight it dropped the evening's trips, and on a
+    // desk in Tokyo it turned in the middle of the New York morning.
+    const qint64 dayStart = RiskLockout::riskTradeDayStartMs(now);
+    // The session's trips only, found by their last fill: the history is never read for them.
+    TradeFilter session = RiskLockout::sessionRealizedFilter();
+    session.fillsSinceMs = std::max<qint64>(1, dayStart);
+    const QList<RoundTripTrade> trips = store_.closedAscending(session);
     double run = 0;
     double peak = 0;
     for (const RoundTripTrade& t : trips) {
-        if (t.closeMs < midnight)
+        if (t.closeMs < dayStart)
             continue;
         // A trip of another currency brings only its fees, which are the account's.
         run += foreignCurrencyOf(t.symbol).isEmpty() ? t.netPnl : -t.fees;

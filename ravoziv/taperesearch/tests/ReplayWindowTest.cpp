@@ -2,6 +2,7 @@
 // clock's daylight saving did), and the states, steps, jumps, speed and scrubber of the clock.
 #include "taperesearch/tests/TapeResearchKit.h"
 
+#include "LocalZone.h"
 #include "selftest/FixedClock.h"
 #include "market/SessionClock.h"
 #include "taperesearch/ReplayWindow.h"
@@ -13,9 +14,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTimeZone>
-
-#include <cstdlib>
-#include <ctime>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -23,22 +22,7 @@ using namespace quorvane;
 
 namespace {
 
-// Runs the body under a local time zone, restoring the old one.
-struct LocalZone {
-    QByteArray old;
-    bool had;
-    explicit LocalZone(const char* zone) : old(qgetenv("TZ")), had(qEnvironmentVariableIsSet("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~LocalZone() {
-        if (had)
-            qputenv("TZ", old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-};
+using testkit::LocalZone;
 
 int64_t utcMs(int y, int mo, int d, int h, int mi) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC).toMSecsSinceEpoch();

@@ -24,6 +24,7 @@
 #include <QValidator>
 
 #include <cmath>
+#include <utility>
 
 #include "core/FigureSpinBox.h"
 #include "market/PriceText.h"
@@ -680,11 +681,18 @@ void OrderEntryWindow::onPlaceOrder() {
     }
 
     const QString orderType = orderTypeWire();
+    m_submitRefusal.clear();
     emit orderSubmitted(symbol, side, qty, limit, stop, orderType, tifWire(), m_tpBox->value(), m_slBox->value());
-    log(QStringLiteral("[%1] #%2 WOULD SUBMIT: %3")
-            .arg(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz")))
-            .arg(m_submitSeq)
-            .arg(QString::fromUtf8(spec)));
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+    // The support desk reads this log to tell an order that went from one that did not: a
+    // refused order gets no "WOULD SUBMIT" line and no wire preview, but its reason below it.
+    if (const QString why = std::exchange(m_submitRefusal, QString()); !why.isEmpty()) {
+        log(QStringLiteral("[%1] #%2 REFUSED, NOT SENT: %3").arg(stamp).arg(m_submitSeq).arg(QString::fromUtf8(spec)));
+        log(QStringLiteral("    ") + why);
+        m_log->moveCursor(QTextCursor::End);
+        return;
+    }
+    log(QStringLiteral("[%1] #%2 WOULD SUBMIT: %3").arg(stamp).arg(m_submitSeq).arg(QString::fromUtf8(spec)));
 
     const QString now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HH:mm:ss.zzz"));
     const QString clOrdId = QStringLiteral("quorvane-%1").arg(m_submitSeq, 6, 10, QLatin1Char('0'));
@@ -710,6 +718,11 @@ void OrderEntryWindow::onPlaceOrder() {
     }
     m_log->moveCursor(QTextCursor::End);
     m_edgeTimer->start();
+}
+
+void OrderEntryWindow::refuseSubmitted(const QString& why) {
+    if (m_submitRefusal.isEmpty())
+        m_submitRefusal = why.isEmpty() ? QStringLiteral("refused by the route") : why;
 }
 
 void OrderEntryWindow::applySizedQuantity(int quantity, const QString& source) {

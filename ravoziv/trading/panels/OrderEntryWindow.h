@@ -82,6 +82,10 @@ public:
     QPushButton* placeButton() const { return m_place; }
     QLabel* routeNotice() const { return m_routeNotice; }
     QString logText() const;
+    // A receiver of `orderSubmitted` that does not take the order (the risk gate, a size cap, the
+    // paper book, the broker route) says why while the signal runs: the log then says the order
+    // was refused and not sent, instead of the line of an order that went.
+    void refuseSubmitted(const QString& why);
 
 signals:
     void orderSubmitted(const QString& symbol, const QString& side, int qty, double limitPrice, double stopPrice,
@@ -133,6 +137,8 @@ private:
     double m_edgeRefPrice = 0.0;
     bool m_edgeTracksMarket = false;
     int m_submitSeq = 0;
+    // Why the order being emitted was refused; empty while no receiver refused it.
+    QString m_submitRefusal;
     double m_marketPrice = 0.0;
     // The symbol the market price is the last trade of (upper-cased).
     QString m_marketSymbol;

@@ -83,12 +83,18 @@ int ticketTifCode(const QString& tif) {
 void connectTicketToLiveRoute(OrderEntryWindow& ticket, TradingDesk& desk,
                               std::function<void(const LocaleText& text, int ms)> status) {
     QPointer<TradingDesk> guard(&desk);
+    QPointer<OrderEntryWindow> from(&ticket);
     const auto say = [status](const LocaleText& text, int ms) {
         if (status)
             status(text, ms);
     };
+    // What the route did not send is said in the ticket's log too.
+    const auto refused = [from](const QString& why) {
+        if (from)
+            from->refuseSubmitted(why);
+    };
     QObject::connect(&ticket, &OrderEntryWindow::orderSubmitted, &desk,
-                     [guard, say](const QString& symbol, const QString& side, int qty, double limit, double stop,
+                     [guard, say, refused](const QString& symbol, const QString& side, int qty, double limit, double stop,
                                   const QString& type, const QString& tif, double tp, double sl) {
                          if (!guard || !guard->liveBrokerRoutingOnline())
                              return;
@@ -106,6 +112,7 @@ void connectTicketToLiveRoute(OrderEntryWindow& ticket, TradingDesk& desk,
                                  LogLevel::Warn,
                                  "Order ticket REFUSED (bracket unsupported by route {}): {} {} {} tp={} sl={}", "FIX",
                                  side.toStdString(), qty, symbol.toStdString(), tp, sl);
+                             refused(QStringLiteral("the attached broker route cannot carry a bracket"));
                              return;
                          }
                          OrderIntent intent;
@@ -125,6 +132,10 @@ void connectTicketToLiveRoute(OrderEntryWindow& ticket, TradingDesk& desk,
                                  3000);
                          else if (!a.refusal.isEmpty())
                              say(a.refusal, 4000);
+                         if (!a.sent)
+                             refused(!a.refusal.isEmpty() ? a.refusal.text()
+                                     : a.duplicate       ? QStringLiteral("the same order was sent before; nothing went now")
+                                                         : QString());
                      });
 }
 

@@ -194,21 +194,25 @@ uint64_t routeTicketOrderToPaper(PaperTradingEngine& book, OrdersWindow* orders,
 
 void connectTicketToPaperBook(OrderEntryWindow& ticket, PaperTradingEngine& book,
                               std::function<OrdersWindow*()> ordersPanel, std::function<bool()> liveRouteOnline,
-                              std::function<bool(const QString& symbol, bool buy, int qty)> entryRefused) {
+                              std::function<QString(const QString& symbol, bool buy, int qty)> entryRefusal) {
     QPointer<PaperTradingEngine> guard(&book);
+    QPointer<OrderEntryWindow> from(&ticket);
     QObject::connect(&ticket, &OrderEntryWindow::orderSubmitted, &book,
-                     [guard, ordersPanel, liveRouteOnline,
-                      entryRefused](const QString& symbol, const QString& side, int qty, double limit, double stop,
+                     [guard, from, ordersPanel, liveRouteOnline,
+                      entryRefusal](const QString& symbol, const QString& side, int qty, double limit, double stop,
                                     const QString& type, const QString&, double tp, double sl) {
                          if (!guard || (liveRouteOnline && liveRouteOnline()))
                              return;
-                         if (entryRefused && entryRefused(symbol, side == QLatin1String("BUY"), qty))
-                             return;
-                         QString refusal;
-                         routeTicketOrderToPaper(*guard, ordersPanel ? ordersPanel() : nullptr, symbol, side, qty,
-                                                 limit, stop, type, tp, sl, &refusal);
-                         if (!refusal.isEmpty())
-                             ToastManager::instance().push(ToastManager::Warn, tr_("Paper book"), tr_(refusal));
+                         QString refusal =
+                             entryRefusal ? entryRefusal(symbol, side == QLatin1String("BUY"), qty) : QString();
+                         if (refusal.isEmpty()) {
+                             routeTicketOrderToPaper(*guard, ordersPanel ? ordersPanel() : nullptr, symbol, side, qty,
+                                                     limit, stop, type, tp, sl, &refusal);
+                             if (!refusal.isEmpty())
+                                 ToastManager::instance().push(ToastManager::Warn, tr_("Paper book"), tr_(refusal));
+                         }
+                         if (!refusal.isEmpty() && from)
+                             from->refuseSubmitted(refusal);
                      });
 }
 
@@ -409,8 +413,10 @@ void registerTradingPanels(AppCore& core) {
                 *ticket, book, [owner] { return tradingPanelsFind<OrdersWindow>(owner, kPanelsOrders); },
                 [deskGuard] { return deskGuard && deskGuard->liveBrokerRoutingOnline(); },
                 [deskGuard](const QString& symbol, bool buy, int qty) {
-                    return deskGuard && deskGuard->ladderEntryVerdict(QStringLiteral("Order ticket"), symbol, buy,
-                                                                      qty) == TradingDesk::LadderRefusedByRisk;
+                    const bool refused = deskGuard && deskGuard->ladderEntryVerdict(QStringLiteral("Order ticket"),
+                                                                                    symbol, buy, qty) ==
+                                                          TradingDesk::LadderRefusedByRisk;
+                    return refused ? deskGuard->lockout().lastRefusal() : QString();
                 });
             QPointer<ShellHost> host(&window);
             connectTicketToLiveRoute(*ticket, desk, [host](const LocaleText& text, int ms) {

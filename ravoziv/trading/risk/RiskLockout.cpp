@@ -227,10 +227,11 @@ bool RiskLockout::restoreAtStart(double realised) {
 bool RiskLockout::gateRefusesEntry(const QString& action) {
     if (!locked_)
         return false;
-    toast(2, tr_("RISK LOCKED"),
-          tr_("%1 refused — daily loss limit hit. Exits, cancels and F2 flatten stay available; trading unlocks at "
-              "the 18:00-ET session.")
-              .arg(action));
+    static const char* const kRefused = QT_TR_NOOP(
+        "%1 refused — daily loss limit hit. Exits, cancels and F2 flatten stay available; trading unlocks at "
+        "the 18:00-ET session.");
+    lastRefusal_ = QString::fromUtf8(kRefused).arg(action);
+    toast(2, tr_("RISK LOCKED"), tr_(kRefused).arg(action));
     return true;
 }
 
@@ -239,8 +240,9 @@ bool RiskLockout::capsRefuse(const QString& symbol, bool buy, int qty, bool redu
         return false;
     const int maxOrder = prefs::riskQuantityCap("risk/max_order_qty");
     if (maxOrder >= 1 && qty > maxOrder) {
-        toast(2, tr_("RISK CAP"),
-              tr_("Order of %1 refused — max order size is %2 (Settings → Risk).").arg(qty).arg(maxOrder));
+        static const char* const kOverOrder = QT_TR_NOOP("Order of %1 refused — max order size is %2 (Settings → Risk).");
+        lastRefusal_ = QString::fromUtf8(kOverOrder).arg(qty).arg(maxOrder);
+        toast(2, tr_("RISK CAP"), tr_(kOverOrder).arg(qty).arg(maxOrder));
         return true;
     }
     const int maxPos = prefs::riskQuantityCap("risk/max_position_qty");
@@ -250,11 +252,11 @@ bool RiskLockout::capsRefuse(const QString& symbol, bool buy, int qty, bool redu
     const int next = buy ? cur + qty : cur - qty;
     if (std::abs(next) <= std::abs(cur) || std::abs(next) <= maxPos)
         return false;
-    toast(2, tr_("RISK CAP"),
-          tr_("Position would reach %1 %2 — max position is %3 (Settings → Risk).")
-              .arg(std::abs(next))
-              .arg(symbol)
-              .arg(maxPos));
+    static const char* const kOverPosition =
+        QT_TR_NOOP("Position would reach %1 %2 — max position is %3 (Settings → Risk).");
+    const auto filled = [&](const QString& text) { return text.arg(std::abs(next)).arg(symbol).arg(maxPos); };
+    lastRefusal_ = filled(QString::fromUtf8(kOverPosition));
+    toast(2, tr_("RISK CAP"), filled(tr_(kOverPosition)));
     return true;
 }
 

@@ -99,6 +99,8 @@ public:
     bool capsRefuse(const QString& symbol, bool buy, int qty, bool reducing);
     // Gate first, then the caps: the chain every entry passes.
     bool entryRefused(const QString& action, const QString& symbol, bool buy, int qty);
+    // The last refusal of the gate or a cap in English, as a log names why an order did not go.
+    const QString& lastRefusal() const { return lastRefusal_; }
     int positionQty(const QString& symbol) const;
 
     // Cancels every live order that adds risk; of the orders that reduce a position, only
@@ -119,6 +121,7 @@ private:
     // Currencies already said to count at a dollar a unit, on the trade day they were said.
     QDate atParSaidDay_;
     QStringList atParSaid_;
+    QString lastRefusal_;
 };
 
 } // namespace quorvane

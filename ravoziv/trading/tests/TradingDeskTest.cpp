@@ -3,6 +3,7 @@
 // the lockout reaches the ladders, the status bar and the overlay.
 #include "FixTestWorld.h"
 #include "GlyphRuns.h"
+#include "LocalZone.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
@@ -40,6 +41,7 @@
 #include <QPointer>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTimeZone>
 #include <QTimer>
 #include <QJsonObject>
 #include <QPushButton>
@@ -266,6 +268,57 @@ TEST_F(TradingDeskTest, AnEntryRightAfterTheLossThatReachedTheLimitIsRefused) {
         << shown().join(" | ").toStdString();
     EXPECT_TRUE(desk->lockout().locked());
     EXPECT_TRUE(dom->riskLockedOut());
+}
+
+// The status bar's day figure and its drawdown read one trade day, the one the loss limit turns
+// on at 18:00 New York, on a desk in Tokyo as on one in New York. Three ES trips: -$300 closed
+// at 19:00 the evening before (in the session), +$100 at 10:30 and -$150 at 17:30. At 17:59
+// the drawdown is the whole session's $350; it counted from the machine's midnight and read
+// $150 (the evening trip dropped in New York, and Tokyo's midnight falls at 10:00 New York).
+// From 18:00 a new trade day begins with no trips, and the drawdown read $150 from the old one.
+TEST_F(TradingDeskTest, TheDrawdownCountsTheTradeDayTheDayFigureAndTheLimitCount) {
+    const QTimeZone newYork("America/New_York");
+    const auto nyMs = [&](int day, int hour, int minute) {
+        return QDateTime(QDate(2026, 12, day), QTime(hour, minute), newYork).toMSecsSinceEpoch();
+    };
+    struct Trip {
+        qint64 inMs, outMs;
+        double exit;
+    };
+    const Trip trips[] = {{nyMs(8, 18, 30), nyMs(8, 19, 0), 4994.0},
+                          {nyMs(9, 10, 0), nyMs(9, 10, 30), 5002.0},
+                          {nyMs(9, 17, 0), nyMs(9, 17, 30), 4997.0}};
+    int n = 0;
+    for (const Trip& t : trips) {
+        const QString id = QString::number(++n);
+        ASSERT_TRUE(store->recordFillAt(QStringLiteral("ES"), QStringLiteral("BUY"), 1, 5000.0, 0, QStringLiteral("in") + id,
+                                        0, QStringLiteral("PAPER"), t.inMs, QStringLiteral("PAPER"),
+                                        QStringLiteral("in-") + id, 1));
+        ASSERT_TRUE(store->recordFillAt(QStringLiteral("ES"), QStringLiteral("SELL"), 1, t.exit, 0,
+                                        QStringLiteral("out") + id, 0, QStringLiteral("PAPER"), t.outMs,
+                                        QStringLiteral("PAPER"), QStringLiteral("out-") + id, 1));
+    }
+    struct Case {
+        const char* zone;
+        qint64 nowMs;
+        QString day, drawdown;
+    };
+    const Case cases[] = {
+        {"America/New_York", nyMs(9, 17, 59), QStringLiteral("DAY -$350.00"), QStringLiteral("DD -$350.00")},
+        {"Asia/Tokyo", nyMs(9, 17, 59), QStringLiteral("DAY -$350.00"), QStringLiteral("DD -$350.00")},
+        {"America/New_York", nyMs(9, 18, 1), QStringLiteral("DAY +$0.00"), QStringLiteral("DD -$0.00")},
+        {"Asia/Tokyo", nyMs(9, 18, 1), QStringLiteral("DAY +$0.00"), QStringLiteral("DD -$0.00")},
+    };
+    for (const Case& c : cases) {
+        const testkit::LocalZone zone(c.zone);
+        desk->lockout().setClock([now = c.nowMs] { return now; });
+        // The status bar's once-a-second step.
+        desk->refreshAccountReadouts();
+        const QString at = QDateTime::fromMSecsSinceEpoch(c.nowMs, newYork).toString(QStringLiteral("HH:mm")) +
+                           QStringLiteral(" New York, desk in ") + QLatin1String(c.zone);
+        EXPECT_EQ(window->dayPnlReadout()->text().toStdString(), c.day.toStdString()) << at.toStdString();
+        EXPECT_EQ(window->drawdownReadout()->text().toStdString(), c.drawdown.toStdString()) << at.toStdString();
+    }
 }
 
 TEST_F(TradingDeskTest, ClosedLiveTripGetsABlackBoxWithTheChartPicture) {

@@ -97,6 +97,38 @@ protected:
         EXPECT_NE(builder, nullptr) << key;
         return builder ? (*builder)(window, dock) : nullptr;
     }
+    // The window's ticket and desk over a journal of their own, with the FIX route online.
+    struct TicketOnFix {
+        std::unique_ptr<AppCore> core;
+        std::unique_ptr<ShellHost> window;
+        std::unique_ptr<JournalDb> db;
+        std::unique_ptr<TradeStore> store;
+        fixtest::FixWorld fix;
+        TradingDesk* desk = nullptr;
+        OrderEntryWindow* ticket = nullptr;
+        ~TicketOnFix() {
+            if (desk)
+                desk->setupFixSession(fix.config, false);
+        }
+    };
+    // Null (and a failure) when the ticket is not built or the session does not come online.
+    std::unique_ptr<TicketOnFix> ticketOnFix() {
+        QSettings().clear();
+        auto t = std::make_unique<TicketOnFix>();
+        t->core = std::make_unique<AppCore>(&engine, &dispatcher);
+        registerPaper(*t->core);
+        registerTradingPanels(*t->core);
+        t->window = testkit::makeShellWindow(t->core.get(), nullptr, true);
+        t->db = std::make_unique<JournalDb>(sandbox.path(QStringLiteral("wiring/journal.db")));
+        t->store = std::make_unique<TradeStore>(*t->db);
+        t->desk = new TradingDesk(*t->window, *t->db, *t->store);
+        t->ticket = qobject_cast<OrderEntryWindow*>(build(*t->core, *t->window, "orderEntry"));
+        EXPECT_NE(t->ticket, nullptr);
+        t->desk->setupFixSession(t->fix.config, true);
+        const bool online = t->fix.waitState(*t->desk->session(), FixSession::State::Online);
+        EXPECT_TRUE(online);
+        return t->ticket && online ? std::move(t) : nullptr;
+    }
 };
 
 TEST_F(TradingPanelsWiring, TapeReceiverAndCommands) {
@@ -285,20 +317,11 @@ TEST_F(TradingPanelsWiring, TicketFollowsTheFixSession) {
 // The live route's refusal shows in the status bar for its time; a language switch meanwhile
 // writes it in the new language, and the order it refused still went nowhere.
 TEST_F(TradingPanelsWiring, ARouteRefusalInTheStatusBarFollowsALanguageSwitch) {
-    QSettings().clear();
-    AppCore core(&engine, &dispatcher);
-    registerPaper(core);
-    registerTradingPanels(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
-    ShellHost& window = *windowOwner;
-    JournalDb db(sandbox.path(QStringLiteral("wiring/journal.db")));
-    TradeStore store(db);
-    auto* desk = new TradingDesk(window, db, store);
-    auto* ticket = qobject_cast<OrderEntryWindow*>(build(core, window, "orderEntry"));
-    ASSERT_NE(ticket, nullptr);
-    fixtest::FixWorld fix;
-    desk->setupFixSession(fix.config, true);
-    ASSERT_TRUE(fix.waitState(*desk->session(), FixSession::State::Online));
+    const std::unique_ptr<TicketOnFix> live = ticketOnFix();
+    ASSERT_NE(live, nullptr);
+    ShellHost& window = *live->window;
+    OrderEntryWindow* ticket = live->ticket;
+    fixtest::FixWorld& fix = live->fix;
     const int from = static_cast<int>(fix.acceptor.received().size());
 
     const i18n_testing::EnglishAfterScope english;
@@ -316,7 +339,54 @@ TEST_F(TradingPanelsWiring, ARouteRefusalInTheStatusBarFollowsALanguageSwitch) {
     }
     for (const auto& r : fix.acceptor.received().mid(from))
         EXPECT_NE(r.type(), "D") << "the refused order went nowhere";
-    desk->setupFixSession(fix.config, false);
+}
+
+// With the FIX route online, the ticket's log tells an order the broker got from one the route
+// refused: a limit placed on an open day goes out ("WOULD SUBMIT" and its wire preview), the same
+// order on a locked day is refused by the route's risk gate and logged as refused, not sent.
+TEST_F(TradingPanelsWiring, ALiveTicketOrderTheRouteRefusesIsLoggedAsRefusedNotAsSubmitted) {
+    const std::unique_ptr<TicketOnFix> live = ticketOnFix();
+    ASSERT_NE(live, nullptr);
+    TradingDesk* desk = live->desk;
+    OrderEntryWindow* ticket = live->ticket;
+    fixtest::FixWorld& fix = live->fix;
+    const auto newOrders = [&](int from) {
+        int n = 0;
+        for (const auto& r : fix.acceptor.received().mid(from))
+            n += r.type() == "D" ? 1 : 0;
+        return n;
+    };
+    const struct {
+        const char* what;
+        bool locked;
+        int sent;
+    } cases[] = {{"an open day", false, 1}, {"a locked day", true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.locked)
+            desk->lockout().enter(-600, 500, false);
+        ticket->typeBox()->setCurrentIndex(1);
+        ticket->limitBox()->setValue(4990.0);
+        const int from = static_cast<int>(fix.acceptor.received().size());
+        const qsizetype logBefore = ticket->logText().size();
+        ticket->onPlaceOrder();
+        const QString logged = ticket->logText().mid(logBefore);
+        const QString seq = QStringLiteral(" #%1 ").arg(ticket->submitSeq());
+        if (c.sent) {
+            ASSERT_TRUE(fix.waitFor([&] { return newOrders(from) == 1; }));
+            EXPECT_TRUE(logged.contains(seq + QStringLiteral("WOULD SUBMIT: {"))) << logged.toStdString();
+            EXPECT_TRUE(logged.contains(QLatin1String("\n    FIX 4.4 ("))) << logged.toStdString();
+            EXPECT_FALSE(logged.contains(QLatin1String("REFUSED"))) << logged.toStdString();
+        } else {
+            ASSERT_TRUE(fix.caughtUp());
+            EXPECT_EQ(newOrders(from), 0);
+            EXPECT_FALSE(logged.contains(QLatin1String("WOULD SUBMIT"))) << logged.toStdString();
+            EXPECT_FALSE(logged.contains(QLatin1String("FIX 4.4"))) << logged.toStdString();
+            EXPECT_TRUE(logged.contains(seq + QStringLiteral("REFUSED, NOT SENT: {"))) << logged.toStdString();
+            EXPECT_TRUE(logged.contains(QStringLiteral("}\n    Broker order refused by the risk limits")))
+                << logged.toStdString();
+        }
+    }
 }
 
 TEST_F(TradingPanelsWiring, ModifyOfALiveOrderGoesToTheBrokerAsAReplace) {
@@ -481,7 +551,9 @@ TEST_F(TradingPanelsWiring, ChartOrderEntriesPlacePaperOrdersAtTheMenuPrice) {
 
 // The ticket's and the chart's paper orders pass the desk's gates as the ladder's do: on a day
 // the daily loss limit has locked, or over the size cap, nothing is placed and the gate's card
-// says why; within the cap the order rests. The ticket's paper road placed them all.
+// says why; within the cap the order rests. The ticket's paper road placed them all. The ticket's
+// log tells the support desk which went: a refused order (by a gate or by the paper book) is
+// logged as refused with its reason, never with the "WOULD SUBMIT" line of an order that went.
 TEST_F(TradingPanelsWiring, ALockedDayOrTheSizeCapPlacesNoPaperOrderFromTheTicketOrTheChart) {
     QSettings().clear();
     AppCore core(&engine, &dispatcher);
@@ -513,11 +585,19 @@ TEST_F(TradingPanelsWiring, ALockedDayOrTheSizeCapPlacesNoPaperOrderFromTheTicke
         const char* what;
         bool locked;
         int qty;
+        double limit;
         const char* card; // the gate's card, or none when the order rests
+        int placed;       // of the ticket's order and the chart's
+        const char* why;  // the refusal the ticket's log gives, or none when the order went
     } cases[] = {
-        {"a locked day", true, 1, "RISK LOCKED"},
-        {"over the size cap", false, 3, "RISK CAP"},
-        {"within the cap", false, 2, nullptr},
+        {"a locked day", true, 1, 4990.0, "RISK LOCKED", 0,
+         "Order ticket refused \u2014 daily loss limit hit. Exits, cancels and F2 flatten stay available; trading "
+         "unlocks at the 18:00-ET session."},
+        {"over the size cap", false, 3, 4990.0, "RISK CAP", 0,
+         "Order of 3 refused \u2014 max order size is 2 (Settings \u2192 Risk)."},
+        {"within the cap", false, 2, 4990.0, nullptr, 2, nullptr},
+        {"a limit the paper book refuses", false, 1, 0.0, "Paper book", 1,
+         "A limit order needs a limit price above 0 \u2014 nothing was sent"},
     };
     QSettings().setValue(QStringLiteral("risk/max_order_qty"), 2);
     for (const auto& c : cases) {
@@ -528,15 +608,27 @@ TEST_F(TradingPanelsWiring, ALockedDayOrTheSizeCapPlacesNoPaperOrderFromTheTicke
             desk->lockout().exit();
         ticket->qtyBox()->setValue(c.qty);
         ticket->typeBox()->setCurrentIndex(1);
-        ticket->limitBox()->setValue(4990.0);
+        ticket->limitBox()->setValue(c.limit);
         const qsizetype before = book->ordersFor(QStringLiteral("ES")).size();
         const QList<ToastWidget*> cardsBefore = ToastManager::instance().cards();
+        const qsizetype logBefore = ticket->logText().size();
         ticket->onPlaceOrder();
+        const QString logged = ticket->logText().mid(logBefore);
         emit chart->events().chartOrderRequested(QStringLiteral("ES"), true, 4985.0, false);
         const qsizetype placed = book->ordersFor(QStringLiteral("ES")).size() - before;
-        EXPECT_EQ(placed, c.card ? 0 : 2);
+        EXPECT_EQ(placed, c.placed);
         if (c.card)
             EXPECT_TRUE(newCardTitled(cardsBefore, QString::fromLatin1(c.card)));
+        const QString seq = QStringLiteral(" #%1 ").arg(ticket->submitSeq());
+        if (c.why) {
+            EXPECT_FALSE(logged.contains(QLatin1String("WOULD SUBMIT"))) << logged.toStdString();
+            EXPECT_FALSE(logged.contains(QLatin1String("FIX 4.4"))) << logged.toStdString();
+            EXPECT_TRUE(logged.contains(seq + QStringLiteral("REFUSED, NOT SENT: {"))) << logged.toStdString();
+            EXPECT_TRUE(logged.contains(QStringLiteral("}\n    ") + QString::fromUtf8(c.why))) << logged.toStdString();
+        } else {
+            EXPECT_TRUE(logged.contains(seq + QStringLiteral("WOULD SUBMIT: {"))) << logged.toStdString();
+            EXPECT_FALSE(logged.contains(QLatin1String("REFUSED"))) << logged.toStdString();
+        }
     }
     QSettings().remove(QStringLiteral("risk/max_order_qty"));
     ToastManager::instance().setAnchor(nullptr);
