@@ -124,7 +124,9 @@ void rotateLocked(LoggerState& s) {
             fs::rename(from, s.path + "." + std::to_string(n + 1), ec);
     }
     fs::rename(s.path, s.path + ".1", ec);
-    s.fd = openLog(s.path, O_TRUNC);
+    // Appending, as every other open of the log does: a launch sent away by the running one
+    // appends its lines to the same file, which writes at our own offset would overwrite.
+    s.fd = openLog(s.path, O_TRUNC | O_APPEND);
     s.bytes = 0;
     s.lineCut = false;
 }

@@ -123,6 +123,23 @@ TEST_F(LoggingTest, FullFileFromAnEarlierRunRotatesOnTheFirstLineAndShiftsGenera
     EXPECT_TRUE(live.contains("after rotation"));
 }
 
+// A launch the running terminal sends away appends its lines to the same log: after a rotation
+// the running one goes on appending too, rather than writing over them from its own offset.
+TEST_F(LoggingTest, LinesAnotherLaunchAppendsAfterARotationStay) {
+    writeSized(logPath(), kLimit, 'L');
+    initLogging();
+    logFormatted(LogLevel::Info, "Test: after rotation");
+    {
+        QFile other(logPath());
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::Append));
+        other.write("another launch: already running, sent the request on\n");
+    }
+    logFormatted(LogLevel::Info, "Test: the running one goes on");
+    const QByteArray live = readLog();
+    EXPECT_TRUE(live.contains("another launch: already running")) << live.toStdString();
+    EXPECT_LT(live.indexOf("already running"), live.indexOf("goes on"));
+}
+
 TEST_F(LoggingTest, AFileExactlyAtTheLimitIsNotRotatedAndGapsShiftAsTheyStand) {
     writeSized(logPath(".2"), 3, 'g');
     initLogging(); // fresh file: the init line alone
