@@ -74,13 +74,16 @@ void healAfterDirtyBoot(QSettings& settings, int streak) {
         return;
     }
     const int version = settings.value(kWorkspaceVersion, 0).toInt();
+    const bool hadLayout = settings.contains(kDockState);
     if (!workspace::backupForRollback(settings, kBackupGroup, version, version))
         backupDockStateItself(settings, version);
     settings.remove(kDockState);
     // The second copy holds the same layout: the next heal must not put it back.
     workspace::forgetSecondCopy(settings);
-    // The window tells the trader where the layout went once it is up.
-    settings.setValue(QStringLiteral("boot/layout_set_aside"), true);
+    // The window tells the trader where the layout went once it is up, where there was one: a
+    // new install whose first starts failed had none to set aside or bring back.
+    if (hadLayout)
+        settings.setValue(QStringLiteral("boot/layout_set_aside"), true);
     settings.sync();
     logFormatted(LogLevel::Warn, "DIRTY BOOT self-heal: crash loop confirmed — backed up then dropped the saved dock "
                                  "layout so we start clean instead of re-crashing on the same blob.");

@@ -74,6 +74,22 @@ TEST(DirtyBoot, SecondStrikeBacksUpTheCommittedWorkspaceThenDropsTheLayout) {
     EXPECT_GT(disk.value(QStringLiteral("workspacebak/savedAtMs")).toLongLong(), 0);
 }
 
+// The trader is told a layout was set aside only where there was one: a new install whose first
+// two starts died had none, and the restore would bring nothing of theirs back.
+TEST(DirtyBoot, TheSetAsideCardIsRaisedOnlyForALayoutThatWasSetAside) {
+    for (const bool hadLayout : {true, false}) {
+        SCOPED_TRACE(hadLayout ? "a saved layout" : "no layout yet");
+        Store store;
+        store.settings.setValue(QStringLiteral("shell/opening_preset"), QString());
+        if (hadLayout)
+            store.settings.setValue(QStringLiteral("shell/dockState"), QByteArray("live layout"));
+        store.settings.setValue(QStringLiteral("boot/in_progress"), true);
+        store.settings.setValue(QStringLiteral("boot/dirty_streak"), 1);
+        EXPECT_EQ(checkDirtyBoot(store.settings), 2);
+        EXPECT_EQ(store.reread().value(QStringLiteral("boot/layout_set_aside"), false).toBool(), hadLayout);
+    }
+}
+
 TEST(DirtyBoot, LayoutWithoutCommittedSnapshotIsStillKeptAndSurvivesFurtherStrikes) {
     Store store;
     store.settings.setValue(QStringLiteral("shell/opening_preset"), QString());
