@@ -179,7 +179,10 @@ void VeylorYesterdayCard::play() {
                 }
                 QDir().mkpath(QFileInfo(path).absolutePath());
                 QSaveFile file(path);
-                if (!file.open(QIODevice::WriteOnly) || file.write(end.body) < 0 || !commitWhole(file))
+                // A write this large goes straight to the disk: a full disk cuts it short with
+                // no error set, and only the count tells.
+                if (!file.open(QIODevice::WriteOnly) || file.write(end.body) != end.body.size() ||
+                    !commitWhole(file))
                     return;
                 cachedAudio = path;
                 play();

@@ -371,8 +371,11 @@ void AutoDesk::exportNow() {
         exportPath.clear();
         return;
     }
-    file.write(QJsonDocument(recordJson()).toJson(QJsonDocument::Compact));
-    commitWhole(file);
+    // A record past the file's buffer goes straight to the disk, where a full disk cuts it short
+    // with no error set: the count tells, and the good record stays.
+    const QByteArray bytes = QJsonDocument(recordJson()).toJson(QJsonDocument::Compact);
+    if (file.write(bytes) != bytes.size() || !commitWhole(file))
+        sayLine("Could not write the record to %1.", exportPath);
 }
 
 QJsonObject AutoDesk::recordJson() const {
