@@ -179,7 +179,7 @@ void CompareLayer::paint(SkCanvas* c, const ChartLayerView& view) {
         const QString gap = missingText();
         compareStatusBox(c, theme, view.plotLeft, B,
                          (gap.isEmpty() ? tr_("COMPARE: waiting for %1").arg(m_symbol)
-                                        : QStringLiteral("COMPARE: %1").arg(gap))
+                                        : tr_("COMPARE: %1").arg(gap))
                              .toUtf8());
         return;
     }

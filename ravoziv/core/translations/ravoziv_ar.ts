@@ -34477,6 +34477,10 @@ covers listed companies — equities only</source>
         <source>A wall monitor was disconnected. Its board comes back when the monitor does.</source>
         <translation>تم فصل شاشة الجدار. تعود لوحتها عندما تعود الشاشة.</translation>
     </message>
+    <message>
+        <source>COMPARE: %1</source>
+        <translation>مقارنة: %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33745,6 +33745,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>A wall monitor was disconnected. Its board comes back when the monitor does.</source>
         <translation>Ein Wandmonitor wurde getrennt. Seine Tafel kehrt zurück, sobald der Monitor wieder da ist.</translation>
     </message>
+    <message>
+        <source>COMPARE: %1</source>
+        <translation>VERGLEICH: %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

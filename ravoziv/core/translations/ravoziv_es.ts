@@ -33605,6 +33605,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>A wall monitor was disconnected. Its board comes back when the monitor does.</source>
         <translation>Se desconectó un monitor del muro. Su panel vuelve cuando vuelva el monitor.</translation>
     </message>
+    <message>
+        <source>COMPARE: %1</source>
+        <translation>COMPARAR: %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

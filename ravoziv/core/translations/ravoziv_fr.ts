@@ -33797,6 +33797,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>A wall monitor was disconnected. Its board comes back when the monitor does.</source>
         <translation>Un écran mural a été débranché. Son tableau revient avec l’écran.</translation>
     </message>
+    <message>
+        <source>COMPARE: %1</source>
+        <translation>COMPARER : %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33757,6 +33757,10 @@ copre società quotate — solo azioni</translation>
         <source>A wall monitor was disconnected. Its board comes back when the monitor does.</source>
         <translation>Un monitor della parete è stato scollegato. La sua bacheca torna quando torna il monitor.</translation>
     </message>
+    <message>
+        <source>COMPARE: %1</source>
+        <translation>CONFRONTO: %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

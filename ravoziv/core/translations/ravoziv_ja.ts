@@ -33774,6 +33774,10 @@ covers listed companies — equities only</source>
         <source>A wall monitor was disconnected. Its board comes back when the monitor does.</source>
         <translation>ウォール用モニターが切断されました。モニターが戻るとボードも戻ります。</translation>
     </message>
+    <message>
+        <source>COMPARE: %1</source>
+        <translation>比較: %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

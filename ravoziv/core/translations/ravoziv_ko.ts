@@ -33626,6 +33626,10 @@ covers listed companies — equities only</source>
         <source>A wall monitor was disconnected. Its board comes back when the monitor does.</source>
         <translation>월 모니터 연결이 끊어졌습니다. 모니터가 다시 연결되면 보드가 돌아옵니다.</translation>
     </message>
+    <message>
+        <source>COMPARE: %1</source>
+        <translation>비교: %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33793,6 +33793,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>A wall monitor was disconnected. Its board comes back when the monitor does.</source>
         <translation>Um monitor do mural foi desconectado. O painel volta quando o monitor voltar.</translation>
     </message>
+    <message>
+        <source>COMPARE: %1</source>
+        <translation>COMPARAR: %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33630,6 +33630,10 @@ covers listed companies — equities only</source>
         <source>A wall monitor was disconnected. Its board comes back when the monitor does.</source>
         <translation>一台墙面显示器已断开。显示器恢复连接后，其看板会自动恢复。</translation>
     </message>
+    <message>
+        <source>COMPARE: %1</source>
+        <translation>对比: %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
