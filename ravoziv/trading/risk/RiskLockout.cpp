@@ -252,9 +252,7 @@ bool RiskLockout::capsRefuse(const QString& symbol, bool buy, int qty, bool redu
         return false;
     toast(2, tr_("RISK CAP"),
           tr_("Position would reach %1 %2 — max position is %3 (Settings → Risk).")
-              .arg(std::abs(next))
-              .arg(symbol)
-              .arg(maxPos));
+              .arg(QString::number(std::abs(next)), symbol, QString::number(maxPos)));
     return true;
 }
 
