@@ -25,6 +25,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QGuiApplication>
+#include <FloatingDockContainer.h>
+#include <functional>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTreeWidget>
@@ -72,6 +76,9 @@
 #include "tools/WelcomeChooser.h"
 #include "tools/FirstVoyage.h"
 #include "tools/MnemonicBar.h"
+#include "journal/import/CsvImportDialog.h"
+#include "shell/commands/WallLayoutManager.h"
+#include "shell/workspace/WallLayoutsWindow.h"
 #include "tools/ObjectTreeWindow.h"
 #include "tools/SpotlightOverlay.h"
 
@@ -325,6 +332,96 @@ TEST(PerfOverlaySwitch, PerfOneShowsTheOverlayAtStart) {
     QApplication::processEvents();
     EXPECT_TRUE(shown->isVisible());
     EXPECT_FALSE(hidden->isVisible()) << "only \"1\" turns it on";
+}
+
+// A name a trader typed that holds a percent sign before a digit ("50%1R" for half off at 1R)
+// reads as typed where the terminal says it back: its marker is never filled by the figure meant
+// for the text after it. One row for each kind of text: a symbol on the command line, a file's
+// name in the import, a wall layout's name on the status line.
+TEST_F(ToolsWindowTest, ATypedNameWithAPercentSignReadsAsTypedInWhatTheTerminalSays) {
+    ShellHost& w = launch();
+    auto* bar = w.findChild<MnemonicBar*>(QStringLiteral("mnemonicBar"));
+    ASSERT_NE(bar, nullptr);
+    const auto statusAfter = [&](const std::function<void()>& act) {
+        w.statusBar()->clearMessage();
+        act();
+        return w.statusBar()->currentMessage();
+    };
+    const struct Row {
+        const char* what;
+        std::function<QString()> said;
+        QRegularExpression reads;
+    } rows[] = {
+        {"a symbol the command line refuses",
+         [&] {
+             return statusAfter([&] {
+                 bar->setFocus();
+                 QTest::keyClicks(bar, QStringLiteral("buy 99999999 x%2y"));
+                 QTest::keyClick(bar, Qt::Key_Return);
+             });
+         },
+         QRegularExpression(QStringLiteral("^BUY 99999999 X%2Y NOT sent — above the order cap of \\d+$"))},
+        {"a file's name in the import",
+         [&] {
+             CsvImportDialog d(&w);
+             d.loadFile(sandbox.writeFile(QStringLiteral("in/Took 50%1R.csv"),
+                                          "Time,Symbol,Side,Qty,Price,Commission\n"
+                                          "2026-03-02 14:00:00,ES,Buy,1,5000.25,1.10\n"
+                                          "2026-03-02 14:05:00,ES,Sell,1,5001.25,1.10\n"));
+             // The file is read on a worker: the label is written when it has caught up.
+             while (d.busy()) {
+                 QSignalSpy caughtUp(&d, &CsvImportDialog::settled);
+                 if (!caughtUp.wait(60000))
+                     break;
+             }
+             return d.findChild<QLabel*>(QStringLiteral("fileLabel"))->text();
+         },
+         QRegularExpression(QStringLiteral("^Took 50%1R\\.csv  \\(3 rows\\)$"))},
+        {"a wall layout's name when a monitor is gone",
+         [&] {
+             WallScreenRecord here = WallScreenRecord::fromScreen(QGuiApplication::primaryScreen());
+             here.name = QStringLiteral("DP-1");
+             here.serialNumber = QStringLiteral("SN-1");
+             here.model = QStringLiteral("U2723QE");
+             here.manufacturer = QStringLiteral("DEL");
+             WallScreenRecord gone = here;
+             gone.name = QStringLiteral("DP-2");
+             gone.serialNumber = QStringLiteral("SN-2");
+             gone.model = QStringLiteral("P2419H");
+             gone.geometry =
+                 QRect(here.geometry.right() + 1, 0, here.geometry.width() + 640, here.geometry.height() + 360);
+             QList<WallScreenRecord> screens{here, gone};
+             WallLayoutHooks hooks = workspace::windowWallHooks(w);
+             hooks.currentScreens = [&] { return screens; };
+             const auto floatingRecords = hooks.floatingWindows;
+             hooks.floatingWindows = [&, floatingRecords] {
+                 QList<WallFloatRecord> records = floatingRecords();
+                 for (WallFloatRecord& r : records)
+                     r.screen = gone;
+                 return records;
+             };
+             WallLayoutManager manager(hooks, &w);
+             workspace::connectWallReports(w, manager);
+             ads::CDockWidget* watch = w.dockForKey(QStringLiteral("watchlist"));
+             if (!watch)
+                 return QString();
+             ads::CFloatingDockContainer* floating = w.dockManager()->addDockWidgetFloating(watch);
+             floating->setGeometry(QRect(40, 40, 300, 200));
+             floating->show();
+             QApplication::processEvents();
+             const QString name = QStringLiteral("Left 50%1 & right %2");
+             if (!manager.captureLayout(name))
+                 return QString();
+             screens = {here};
+             return statusAfter([&] { manager.applyLayout(name); });
+         },
+         QRegularExpression(QStringLiteral("^Wall layout \"Left 50%1 & right %2\" applied — 1 folded, 0 lost$"))},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString said = row.said();
+        EXPECT_TRUE(row.reads.match(said).hasMatch()) << said.toStdString();
+    }
 }
 
 // The title bars of the panels docked in the window, in its coordinates.
