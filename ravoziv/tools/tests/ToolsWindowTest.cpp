@@ -336,8 +336,9 @@ TEST(PerfOverlaySwitch, PerfOneShowsTheOverlayAtStart) {
 
 // A name a trader typed that holds a percent sign before a digit ("50%1R" for half off at 1R)
 // reads as typed where the terminal says it back: its marker is never filled by the figure meant
-// for the text after it. One row for each kind of text: a symbol on the command line, a file's
-// name in the import, a wall layout's name on the status line.
+// for the text after it. One row for each kind of text: a symbol on the command line, a symbol
+// asked of the service (percent-encoded, "BRK/B" holds "%2F"), a file's name in the import, a wall
+// layout's name on the status line.
 TEST_F(ToolsWindowTest, ATypedNameWithAPercentSignReadsAsTypedInWhatTheTerminalSays) {
     ShellHost& w = launch();
     auto* bar = w.findChild<MnemonicBar*>(QStringLiteral("mnemonicBar"));
@@ -361,6 +362,28 @@ TEST_F(ToolsWindowTest, ATypedNameWithAPercentSignReadsAsTypedInWhatTheTerminalS
              });
          },
          QRegularExpression(QStringLiteral("^BUY 99999999 X%2Y NOT sent — above the order cap of \\d+$"))},
+        {"a symbol typed in the symbol search, as the service is asked for it",
+         [&] {
+             testkit::HttpService service;
+             if (!service.start())
+                 return QString();
+             service.setHandler(QStringLiteral("/api/panels/symbol-search"), [](const testkit::HttpRequestRecord& r) {
+                 return testkit::HttpReply::json(
+                     QJsonDocument(QJsonObject{{"query", r.queryItem("q")}, {"rows", QJsonArray{}}})
+                         .toJson(QJsonDocument::Compact));
+             });
+             qputenv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+             SymbolSearchDialog dialog(w.symbolBus(), &w);
+             dialog.inputField()->setText(QStringLiteral("BRK/B"));
+             const QString path = QStringLiteral("/api/panels/symbol-search");
+             const bool asked = QTest::qWaitFor([&] { return !service.requestsFor(path).isEmpty(); }, 5000);
+             qunsetenv("QUORVANE_BACKEND_URL");
+             if (!asked)
+                 return QString();
+             const testkit::HttpRequestRecord r = service.requestsFor(path).last();
+             return QStringLiteral("q=%1 limit=%2").arg(r.queryItem("q"), r.queryItem("limit"));
+         },
+         QRegularExpression(QStringLiteral("^q=BRK/B limit=25$"))},
         {"a file's name in the import",
          [&] {
              CsvImportDialog d(&w);
