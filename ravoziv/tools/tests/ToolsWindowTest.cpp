@@ -353,15 +353,6 @@ TEST_F(ToolsWindowTest, ATypedNameWithAPercentSignReadsAsTypedInWhatTheTerminalS
         std::function<QString()> said;
         QRegularExpression reads;
     } rows[] = {
-        {"a symbol the command line refuses",
-         [&] {
-             return statusAfter([&] {
-                 bar->setFocus();
-                 QTest::keyClicks(bar, QStringLiteral("buy 99999999 x%2y"));
-                 QTest::keyClick(bar, Qt::Key_Return);
-             });
-         },
-         QRegularExpression(QStringLiteral("^BUY 99999999 X%2Y NOT sent — above the order cap of \\d+$"))},
         {"a symbol typed in the symbol search, as the service is asked for it",
          [&] {
              testkit::HttpService service;
@@ -375,15 +366,33 @@ TEST_F(ToolsWindowTest, ATypedNameWithAPercentSignReadsAsTypedInWhatTheTerminalS
              qputenv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
              SymbolSearchDialog dialog(w.symbolBus(), &w);
              dialog.inputField()->setText(QStringLiteral("BRK/B"));
-             const QString path = QStringLiteral("/api/panels/symbol-search");
-             const bool asked = QTest::qWaitFor([&] { return !service.requestsFor(path).isEmpty(); }, 5000);
+             // The command line asks the same service as it is typed in, for 12 rows: the
+             // dialog's request is the one for its 25.
+             const auto dialogs = [&] {
+                 QList<testkit::HttpRequestRecord> out;
+                 for (const testkit::HttpRequestRecord& r :
+                      service.requestsFor(QStringLiteral("/api/panels/symbol-search")))
+                     if (r.queryItem("limit") == QLatin1String("25"))
+                         out << r;
+                 return out;
+             };
+             const bool asked = QTest::qWaitFor([&] { return !dialogs().isEmpty(); }, 5000);
              qunsetenv("QUORVANE_BACKEND_URL");
              if (!asked)
                  return QString();
-             const testkit::HttpRequestRecord r = service.requestsFor(path).last();
+             const testkit::HttpRequestRecord r = dialogs().last();
              return QStringLiteral("q=%1 limit=%2").arg(r.queryItem("q"), r.queryItem("limit"));
          },
          QRegularExpression(QStringLiteral("^q=BRK/B limit=25$"))},
+        {"a symbol the command line refuses",
+         [&] {
+             return statusAfter([&] {
+                 bar->setFocus();
+                 QTest::keyClicks(bar, QStringLiteral("buy 99999999 x%2y"));
+                 QTest::keyClick(bar, Qt::Key_Return);
+             });
+         },
+         QRegularExpression(QStringLiteral("^BUY 99999999 X%2Y NOT sent — above the order cap of \\d+$"))},
         {"a file's name in the import",
          [&] {
              CsvImportDialog d(&w);
