@@ -46,6 +46,7 @@
 #include "Sandbox.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
+#include "WallMonitors.h"
 #include "account/AccountWiring.h"
 #include "app/Subsystems.h"
 #include "core/Theme.h"
@@ -411,28 +412,8 @@ TEST_F(ToolsWindowTest, ATypedNameWithAPercentSignReadsAsTypedInWhatTheTerminalS
          QRegularExpression(QStringLiteral("^Took 50%1R\\.csv  \\(3 rows\\)$"))},
         {"a wall layout's name when a monitor is gone",
          [&] {
-             WallScreenRecord here = WallScreenRecord::fromScreen(QGuiApplication::primaryScreen());
-             here.name = QStringLiteral("DP-1");
-             here.serialNumber = QStringLiteral("SN-1");
-             here.model = QStringLiteral("U2723QE");
-             here.manufacturer = QStringLiteral("DEL");
-             WallScreenRecord gone = here;
-             gone.name = QStringLiteral("DP-2");
-             gone.serialNumber = QStringLiteral("SN-2");
-             gone.model = QStringLiteral("P2419H");
-             gone.geometry =
-                 QRect(here.geometry.right() + 1, 0, here.geometry.width() + 640, here.geometry.height() + 360);
-             QList<WallScreenRecord> screens{here, gone};
-             WallLayoutHooks hooks = workspace::windowWallHooks(w);
-             hooks.currentScreens = [&] { return screens; };
-             const auto floatingRecords = hooks.floatingWindows;
-             hooks.floatingWindows = [&, floatingRecords] {
-                 QList<WallFloatRecord> records = floatingRecords();
-                 for (WallFloatRecord& r : records)
-                     r.screen = gone;
-                 return records;
-             };
-             WallLayoutManager manager(hooks, &w);
+             testkit::WallMonitors monitors = testkit::wallMonitors();
+             WallLayoutManager manager(testkit::wallHooksOver(w, monitors), &w);
              workspace::connectWallReports(w, manager);
              ads::CDockWidget* watch = w.dockForKey(QStringLiteral("watchlist"));
              if (!watch)
@@ -444,7 +425,7 @@ TEST_F(ToolsWindowTest, ATypedNameWithAPercentSignReadsAsTypedInWhatTheTerminalS
              const QString name = QStringLiteral("Left 50%1 & right %2");
              if (!manager.captureLayout(name))
                  return QString();
-             screens = {here};
+             monitors.plugged = {monitors.here};
              return statusAfter([&] { manager.applyLayout(name); });
          },
          QRegularExpression(QStringLiteral("^Wall layout \"Left 50%1 & right %2\" applied — 1 folded, 0 lost$"))},
