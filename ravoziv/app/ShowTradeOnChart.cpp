@@ -75,8 +75,8 @@ bool showTradeOnChart(ShellHost& w, qint64 tradeId) {
             : tr_("This trade is outside the loaded chart range — opening it in the Film Room instead.");
     ToastManager::instance().push(ToastManager::Info, tr_("Show on Chart"), message);
     const QString caption = QStringLiteral("%1 %2 · %3")
-                                .arg(t.direction > 0 ? QStringLiteral("LONG") : QStringLiteral("SHORT"), t.symbol)
-                                .arg(numtext::number(t.netPnl, 'f', 2));
+                                .arg(t.direction > 0 ? QStringLiteral("LONG") : QStringLiteral("SHORT"), t.symbol,
+                                     numtext::number(t.netPnl, 'f', 2));
     w.openGameFilm(t.symbol, t.openMs - 60000, endMs + 60000, false, caption, false, 0);
     return false;
 }

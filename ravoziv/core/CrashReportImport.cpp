@@ -101,7 +101,8 @@ QStringList stackOf(const QJsonObject& body) {
         const QString symbol = f.value(QStringLiteral("symbol")).toString();
         const QString location =
             !symbol.isEmpty()
-                ? QStringLiteral("%1 + %2").arg(symbol).arg(wholeOf(f.value(QStringLiteral("symbolLocation"))))
+                ? QStringLiteral("%1 + %2").arg(symbol,
+                                                QString::number(wholeOf(f.value(QStringLiteral("symbolLocation")))))
                 : QStringLiteral("+0x%1").arg(static_cast<qulonglong>(wholeOf(f.value(QStringLiteral("imageOffset")))),
                                               0, 16);
         lines << QStringLiteral("  #%1 %2 %3").arg(i, 2, 10, QLatin1Char('0')).arg(image, location);

@@ -74,9 +74,7 @@ StoredFileRead StoredFileReader::open(const QString& path, qint64 maxBytes, QStr
         if (error)
             *error = QStringLiteral("%1 is %2 bytes, more than the %3 bytes such a file can "
                                     "hold, so it was not read.")
-                         .arg(path)
-                         .arg(static_cast<qint64>(st.st_size))
-                         .arg(maxBytes);
+                         .arg(path, QString::number(static_cast<qint64>(st.st_size)), QString::number(maxBytes));
         return StoredFileRead::Refused;
     }
     // O_NONBLOCK guards against a file swapped for a FIFO between the stat and the open.
@@ -117,8 +115,7 @@ qint64 StoredFileReader::read(char* out, qint64 capacity, QString* error) {
             if (error)
                 *error = QStringLiteral("%1 grew past the %2 bytes such a file can hold while "
                                         "it was read, so it was not read.")
-                             .arg(path_)
-                             .arg(maxBytes_);
+                             .arg(path_, QString::number(maxBytes_));
             return kGrewPastCap;
         }
         readSoFar_ += n;

@@ -170,7 +170,7 @@ void FilmBook::seedHeat(const QString& symbol) {
     if (!chart || !feed)
         return;
     const int64_t from = feed->fromMs(), to = feed->toMs();
-    const QString key = QStringLiteral("%1#%2#%3").arg(symbol).arg(from).arg(to);
+    const QString key = QStringLiteral("%1#%2#%3").arg(symbol, QString::number(from), QString::number(to));
     // Once per window, also across attempts: the key is kept when a session starts again.
     if (key == m_heatKey)
         return;

@@ -121,11 +121,9 @@ void FilmEvaluation::startSession(int index) {
         m_sessionOpen = false;
         const Window w = m_windows.at(index);
         m_host.startSession(w.first, w.second,
-              tr_("EVAL %1 · session %2 of %3 · %4")
-                  .arg(run.rules.name)
-                  .arg(run.session + 1)
-                  .arg(run.rules.sessions)
-                  .arg(labelAt(index)));
+                            tr_("EVAL %1 · session %2 of %3 · %4")
+                                .arg(run.rules.name, QString::number(run.session + 1),
+                                     QString::number(run.rules.sessions), labelAt(index)));
     } else {
         // Days without tape used up the spares: the run ends where it stands.
         const QString text = tr_("Out of recorded sessions after %1 of %2").arg(run.session).arg(run.rules.sessions);

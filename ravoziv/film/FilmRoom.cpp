@@ -126,9 +126,8 @@ void openEvalGym(AppCore& core, ShellHost& window) {
     // A run left between its sessions by a quit or a closed dock goes on where it stopped.
     if (std::optional<KeptEval> kept = keptEval()) {
         const QString question = tr_("Resume the evaluation %1 on %2 at session %3 of %4?")
-                                     .arg(kept->run->rules.name, kept->symbol)
-                                     .arg(kept->run->session + 1)
-                                     .arg(kept->run->rules.sessions);
+                                     .arg(kept->run->rules.name, kept->symbol, QString::number(kept->run->session + 1),
+                                          QString::number(kept->run->rules.sessions));
         if (prompt::confirm(&window, tr_("Eval Gym"), question, tr_("Resume"), tr_("Start a new one"))) {
             auto* film = qobject_cast<GameFilmWindow*>(makeFilmDockFor(
                 core, window, kept->symbol, true,

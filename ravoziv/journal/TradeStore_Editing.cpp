@@ -294,7 +294,8 @@ QString TradeStore::attachScreenshot(qint64 id, const QString& imagePath) {
     const QString ext = src.suffix().isEmpty() ? QStringLiteral("png") : src.suffix().toLower();
     QString target;
     for (int n = 1; n <= 999 && target.isEmpty(); ++n) {
-        const QString candidate = QStringLiteral("%1/attach_%2_%3.%4").arg(dir).arg(id).arg(n).arg(ext);
+        const QString candidate =
+            QStringLiteral("%1/attach_%2_%3.%4").arg(dir, QString::number(id), QString::number(n), ext);
         if (!QFileInfo::exists(candidate))
             target = candidate;
     }

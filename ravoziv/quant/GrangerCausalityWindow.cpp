@@ -219,9 +219,10 @@ void GrangerCausalityWindow::paintContent(QPainter& p, const QRect& rect) {
     const int W = rect.width();
     const int H = rect.height();
     p.fillRect(rect, kBgCard);
-    const QString subtitle = m_hasResult           ? tr_("%1 · p %2 · n %3").arg(m_message.text()).arg(m_p).arg(m_n)
-                             : m_message.isEmpty() ? QStringLiteral("NO DATA")
-                                                   : m_message.text();
+    const QString subtitle =
+        m_hasResult ? tr_("%1 · p %2 · n %3").arg(m_message.text(), QString::number(m_p), QString::number(m_n))
+        : m_message.isEmpty() ? QStringLiteral("NO DATA")
+                              : m_message.text();
     const QColor xyColour = m_fXY.f > m_crit ? kLong : kShort;
     const QColor yxColour = m_fYX.f > m_crit ? kLong : kShort;
     QList<dense::HeaderField> fields;

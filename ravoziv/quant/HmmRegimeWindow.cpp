@@ -104,8 +104,7 @@ QString HmmRegimeWindow::status(QColor* colour) const {
     *colour = hmmStateColour(s);
     return tr_("%1 · %2 · steady %3% · persist %4 · %5 ret")
         .arg(m_symbol, s == 0 ? tr_("CALM") : tr_("STRESSED"), numtext::number(steady(s) * 100, 'f', 1),
-             numtext::number(m_model.A[3 * s], 'f', 3))
-        .arg(m_returns);
+             numtext::number(m_model.A[3 * s], 'f', 3), QString::number(m_returns));
 }
 
 QString HmmRegimeWindow::stateRow(int s) const {

@@ -101,7 +101,7 @@ void HurstDfaWindow::recompute() {
     m_newestMs = bars.empty() ? 0 : barTimeMs(bars.back().time);
     if (m_bars < hurst::kMinBars) {
         m_message = LocaleText([symbol = m_symbol, bars = m_bars] {
-            return tr_("%1: not enough bars (got %2, need 60+)...").arg(symbol).arg(bars);
+            return tr_("%1: not enough bars (got %2, need 60+)...").arg(symbol, QString::number(bars));
         });
         markContentDirty();
         return;

@@ -123,7 +123,7 @@ QString RegimeClassifierWindow::status(QColor* colour) const {
 }
 
 QString RegimeClassifierWindow::emptyText() const {
-    return tr_("Awaiting bars for %1 — need ≥ %2 to classify…").arg(m_symbol).arg(regime::kMinBars);
+    return tr_("Awaiting bars for %1 — need ≥ %2 to classify…").arg(m_symbol, QString::number(regime::kMinBars));
 }
 
 void RegimeClassifierWindow::paintContent(QPainter& p, const QRect& rect) {

@@ -104,9 +104,9 @@ QString VolForecastWindow::subtitle(QColor* colour) const {
     const double median = ewma::percentile(m_forecast.history, 0.5);
     *colour = sigma > 1.1 * median ? kShort : sigma < 0.9 * median ? kLong : kAccentMag;
     return tr_("%1 · σ %2%/d · %3%/yr · %4d→%5% · λ=%6")
-        .arg(m_symbol, numtext::number(100 * sigma, 'f', 2), numtext::number(100 * sigma * std::sqrt(252.0), 'f', 1))
-        .arg(m_horizon)
-        .arg(numtext::number(100 * sigma * std::sqrt(double(m_horizon)), 'f', 2), numtext::number(m_lambda, 'f', 3));
+        .arg(m_symbol, numtext::number(100 * sigma, 'f', 2), numtext::number(100 * sigma * std::sqrt(252.0), 'f', 1),
+             QString::number(m_horizon), numtext::number(100 * sigma * std::sqrt(double(m_horizon)), 'f', 2),
+             numtext::number(m_lambda, 'f', 3));
 }
 
 void VolForecastWindow::paintContent(QPainter& p, const QRect& rect) {

@@ -81,10 +81,10 @@ void PatternMemoryWindow::query(const QString& symbol, int64_t momentMs, const Q
     m_path.clear();
     m_scrollRow = 0;
     markContentDirty();
-    m_fetcher->fetch(QStringLiteral("/api/chart/similar?symbol=%1&t=%2&k=30&n=25")
-                         .arg(QString::fromLatin1(QUrl::toPercentEncoding(m_symbol)))
-                         .arg(qlonglong(m_momentMs / 1000)),
-                     30000);
+    m_fetcher->fetch(
+        QStringLiteral("/api/chart/similar?symbol=%1&t=%2&k=30&n=25")
+            .arg(QString::fromLatin1(QUrl::toPercentEncoding(m_symbol)), QString::number(qlonglong(m_momentMs / 1000))),
+        30000);
 }
 
 void PatternMemoryWindow::onFetched(const QByteArray& body) {
@@ -250,10 +250,9 @@ void PatternMemoryWindow::paintContent(QPainter& p, const QRect& rect) {
     memoryFont(p, QFont::Normal);
     if (m_momentMs > 0) {
         QString line = tr_("%1 \u00b7 the %2 min to %3")
-                           .arg(m_symbol)
-                           .arg(m_windowMinutes)
-                           .arg(whenText(m_momentMs + 60000, QStringLiteral("ddd dd MMM HH:mm")) + QLatin1Char(' ') +
-                                displaySuffixQ(long(m_momentMs / 1000)));
+                           .arg(m_symbol, QString::number(m_windowMinutes),
+                                whenText(m_momentMs + 60000, QStringLiteral("ddd dd MMM HH:mm")) + QLatin1Char(' ') +
+                                    displaySuffixQ(long(m_momentMs / 1000)));
         if (m_phase == Ready && m_queryClose > 0)
             line +=
                 QStringLiteral(" \u00b7 ") + tr_("moves in points at %1").arg(numtext::number(m_queryClose, 'f', 2));

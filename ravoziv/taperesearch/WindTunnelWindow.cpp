@@ -367,7 +367,7 @@ void WindTunnelWindow::run() {
         return;
     }
     const int weeks = std::max(1, m_lookbackChooser->currentData().toInt());
-    const QString key = QStringLiteral("%1|%2|%3").arg(m_symbol, m_timeframe).arg(weeks);
+    const QString key = QStringLiteral("%1|%2|%3").arg(m_symbol, m_timeframe, QString::number(weeks));
     const int64_t now = fixedOrWallNowMs();
     // Reshaping the rule on the same tape recomputes without reading it again.
     if (key == m_cacheKey && m_bars && !m_bars->empty() && now - m_cacheTimeMs <= kCacheMs) {
@@ -396,9 +396,8 @@ void WindTunnelWindow::fetchNextPage() {
     }
     const windtunnel::Page& page = m_pages.front();
     m_fetcher->fetch(QStringLiteral("/api/chart?symbol=%1&resolution=%2&from=%3&to=%4")
-                         .arg(QString::fromLatin1(QUrl::toPercentEncoding(chartFetchSymbol(m_symbol))), m_timeframe)
-                         .arg(qlonglong(page.first))
-                         .arg(qlonglong(page.second)),
+                         .arg(QString::fromLatin1(QUrl::toPercentEncoding(chartFetchSymbol(m_symbol))), m_timeframe,
+                              QString::number(qlonglong(page.first)), QString::number(qlonglong(page.second))),
                      kPageTimeoutMs);
     markContentDirty();
 }

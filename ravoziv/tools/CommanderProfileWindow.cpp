@@ -211,7 +211,8 @@ void CommanderProfileWindow::paintContent(QPainter& p, const QRect& rect) {
         dense::kvRow(p, QRect(QPoint(8, bot - fromBottom), QPoint(w - 9, bot - fromBottom + 17)), key, value, colour);
     };
     if (m.topSetupCount >= 1)
-        row(92, tr_("TOP SETUP"), QStringLiteral("%1  ×%2").arg(m.topSetup).arg(m.topSetupCount), kTextPrimary);
+        row(92, tr_("TOP SETUP"), QStringLiteral("%1  ×%2").arg(m.topSetup, QString::number(m.topSetupCount)),
+            kTextPrimary);
     else
         row(92, tr_("TOP SETUP"), tr_("— none tagged"), kTextMuted);
     const auto streak = [](int n) { return n >= 1 ? trCountArg("×%1 trade", "×%1 trades", n) : QStringLiteral("—"); };

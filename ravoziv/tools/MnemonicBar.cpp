@@ -173,7 +173,9 @@ bool MnemonicBar::runOrder(const QString& side, const QString& qtyWord, const QS
     // A typed size above the order cap is refused whole, never shrunk to the cap in silence.
     const int cap = tradeQtyCap();
     if (qty > cap) {
-        status(tr_("%1 %2 %3 NOT sent — above the order cap of %4").arg(side).arg(qty).arg(symbol).arg(cap), 6000);
+        status(tr_("%1 %2 %3 NOT sent — above the order cap of %4")
+                   .arg(side, QString::number(qty), symbol, QString::number(cap)),
+               6000);
         return false;
     }
     // The paper desk's market road only: it asks the trading desk's entry verdict (the lockout,

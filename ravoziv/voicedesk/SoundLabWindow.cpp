@@ -445,9 +445,8 @@ void SoundLabWindow::onAuditionLibraryFile() {
         selectedFabricEvent(&event) ? QString::fromLatin1(SoundEngine::eventCategory(event)) : QString();
     if (SoundEngine::instance().auditionFile(path, gain, category)) {
         setStatus(tr_("Audition: %1 (×%2%3)")
-                      .arg(QFileInfo(path).fileName())
-                      .arg(numtext::number(gain, 'f', 2))
-                      .arg(category.isEmpty()
+                      .arg(QFileInfo(path).fileName(), numtext::number(gain, 'f', 2),
+                           category.isEmpty()
                                ? QString()
                                : tr_(", via the %1 mixer").arg(tr_(SoundEngine::categoryLabel(category)))));
     } else {

@@ -97,7 +97,7 @@ QObject* firstRecomputing(QWidget* target) {
 QString frameFile(const QString& output, int number) {
     const QFileInfo info(output);
     const QString stem = info.suffix().isEmpty() ? output : output.left(output.size() - info.suffix().size() - 1);
-    return QStringLiteral("%1-%2.png").arg(stem).arg(number, 4, 10, QLatin1Char('0'));
+    return QStringLiteral("%1-%2.png").arg(stem, QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0')));
 }
 
 int clampedMs(int64_t ms) { return int(std::clamp<int64_t>(ms, 0, std::numeric_limits<int>::max() / 2)); }

@@ -118,10 +118,9 @@ CryptoDepthFeed::SeqVerdict CryptoDepthFeed::checkSequence(const QString& symbol
     if (seq == last)
         return SeqVerdict::Drop;
     const CryptoDepthVenueRow* row = cryptovenue::depthVenue(m_venue);
-    const QString why = QStringLiteral("%1 %2: sequence %3 after %4")
-                            .arg(QLatin1String(row ? row->slug : "?"), symbol)
-                            .arg(seq)
-                            .arg(last);
+    const QString why =
+        QStringLiteral("%1 %2: sequence %3 after %4")
+            .arg(QLatin1String(row ? row->slug : "?"), symbol, QString::number(seq), QString::number(last));
     startResync(why);
     return SeqVerdict::Resync;
 }

@@ -337,10 +337,10 @@ void CryptoDepthSession::sayNoBook() {
         return;
     const CryptoDepthVenueRow* row = cryptovenue::depthVenue(m_venue);
     const QString name = row ? QString::fromUtf8(row->displayName) : QStringLiteral("The venue");
-    const QString text = QStringLiteral("%1 sent no book for %2 in %3 s — check that it lists %4 (renamed or delisted?)")
-                             .arg(name, missing.join(QStringLiteral(", ")))
-                             .arg(kFirstBookMs / 1000)
-                             .arg(missing.size() == 1 ? QStringLiteral("this symbol") : QStringLiteral("these symbols"));
+    const QString text =
+        QStringLiteral("%1 sent no book for %2 in %3 s — check that it lists %4 (renamed or delisted?)")
+            .arg(name, missing.join(QStringLiteral(", ")), QString::number(kFirstBookMs / 1000),
+                 missing.size() == 1 ? QStringLiteral("this symbol") : QStringLiteral("these symbols"));
     logFormatted(LogLevel::Warn, "CryptoDepthSession: {} {}", row ? row->slug : "?", text.toStdString());
     if (!m_feed.books().isEmpty()) {
         // The stream is live for the others: said, without calling the whole feed offline.

@@ -77,8 +77,8 @@ QString ClipEncoder::freePathFor(const QString& path) {
     const QString suffix = info.suffix();
     const QString stem = info.dir().filePath(info.completeBaseName());
     for (int n = 2; n < 100000; ++n) {
-        const QString candidate = suffix.isEmpty() ? QStringLiteral("%1-%2").arg(stem).arg(n)
-                                                   : QStringLiteral("%1-%2.%3").arg(stem).arg(n).arg(suffix);
+        const QString candidate = suffix.isEmpty() ? QStringLiteral("%1-%2").arg(stem, QString::number(n))
+                                                   : QStringLiteral("%1-%2.%3").arg(stem, QString::number(n), suffix);
         if (!QFileInfo::exists(candidate))
             return candidate;
     }

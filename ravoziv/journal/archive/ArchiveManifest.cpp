@@ -201,9 +201,8 @@ QStringList ArchiveManifest::describe() const {
                           "%1 just-closed trades had not reached the database yet and are NOT in here",
                           pendingCloseWrites);
     out << tr_("Built by %1 · schema v%2 · checksum %3")
-               .arg(appVersion.isEmpty() ? tr_("an unknown build") : appVersion)
-               .arg(schemaVersion)
-               .arg(payloadSha256.left(12));
+               .arg(appVersion.isEmpty() ? tr_("an unknown build") : appVersion, QString::number(schemaVersion),
+                    payloadSha256.left(12));
     return out;
 }
 

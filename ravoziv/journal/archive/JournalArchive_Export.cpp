@@ -372,7 +372,7 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
                     const QString suffix = QFileInfo(name).suffix();
                     QString candidate;
                     for (int j = 2; j <= 9999; ++j) {
-                        const QString c = QStringLiteral("%1_%2.%3").arg(base).arg(j).arg(suffix);
+                        const QString c = QStringLiteral("%1_%2.%3").arg(base, QString::number(j), suffix);
                         if (!used.contains(c)) {
                             candidate = c;
                             break;

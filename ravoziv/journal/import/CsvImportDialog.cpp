@@ -320,8 +320,8 @@ void CsvImportDialog::applyLoadedFile(const QString& path, const LoadedFile& loa
     widest_ = loaded.widest;
     fileSize_ = loaded.size;
     fileTime_ = loaded.time;
-    fileLabel_->setText(
-        trCount("%1  (%2 row)", "%1  (%2 rows)", rowCount_).arg(QFileInfo(path).fileName()).arg(rowCount_));
+    fileLabel_->setText(trCount("%1  (%2 row)", "%1  (%2 rows)", rowCount_)
+                            .arg(QFileInfo(path).fileName(), QString::number(rowCount_)));
     {
         const QSignalBlocker block(header_);
         header_->setChecked(!firstRows_.isEmpty() && looksLikeHeader(firstRows_.first()));

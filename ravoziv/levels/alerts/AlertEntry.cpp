@@ -99,7 +99,7 @@ QString AlertEntry::ruleSummary(const AlertEntry& e) {
     if (k)
         return QStringLiteral("%1 %2 %3").arg(e.symbol, bookOpLabel(e), bookThresholdText(e));
     if (!e.conditions.isEmpty())
-        return QStringLiteral("%1 rule (%2 cond)").arg(e.symbol).arg(e.conditions.size());
+        return QStringLiteral("%1 rule (%2 cond)").arg(e.symbol, QString::number(e.conditions.size()));
     return QStringLiteral("%1 %2 %3").arg(e.symbol, opLabel(e.op), aePrice(e.threshold, e.symbol));
 }
 

@@ -321,9 +321,7 @@ QString AlertsModel::basisTooltip(const AlertEntry& e) const {
                 return tr_("Evaluated against the %1 dealer book.").arg(e.symbol);
             return tr_("Evaluated against the %1 dealer book, %2s old. A change must hold across %3 "
                        "consecutive updates before it fires.")
-                .arg(e.symbol)
-                .arg(age / 1000)
-                .arg(2);
+                .arg(e.symbol, QString::number(age / 1000), QString::number(2));
         case 2:
             if (!hasAge)
                 return tr_("The %1 gamma payload carries no usable as-of stamp, so this alert is HOLDING "
@@ -358,8 +356,7 @@ QString AlertsModel::basisTooltip(const AlertEntry& e) const {
     if (c > 0)
         return trCount("Indicator conditions are computed on %1 bars for %2 (%3 loaded).",
                        "Indicator conditions are computed on %1 bars for %2 (%3 loaded).", c)
-            .arg(e.timeframe, e.symbol)
-            .arg(c);
+            .arg(e.timeframe, e.symbol, QString::number(c));
     if (c == 0)
         return tr_("No %1 bars loaded for %2 yet \u2014 this alert is NOT being evaluated, and it will "
                    "never fall back to a different timeframe.")
@@ -721,8 +718,7 @@ QString AlertsModel::lastFireSummary() const {
         amHasPrice(n.price) ? QStringLiteral(" @ %1").arg(priceStrForSymbol(n.price, n.symbol)) : QString();
     const QString detail = n.detail.isEmpty() ? QString() : QStringLiteral(" \u2014 %1").arg(n.detail);
     return QStringLiteral("Last fire: %1%2%3 at %4  \u00b7  %5 logged")
-        .arg(n.what, price, detail, amTime(n.whenMs))
-        .arg(m_fireLog.size());
+        .arg(n.what, price, detail, amTime(n.whenMs), QString::number(m_fireLog.size()));
 }
 
 void AlertsModel::recordExternalFire(const QString& symbol, const QString& detail, const QString& spoken) {

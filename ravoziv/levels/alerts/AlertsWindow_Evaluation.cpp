@@ -453,9 +453,9 @@ void AlertsWindow::ensureBarSeries(const QString& symbol, const QString& timefra
                 [this, symbol, timeframe](const QByteArray& body) { onBarSeriesFetched(symbol, timeframe, body); });
         m_barFetchers.insert(key, fetcher);
     }
-    fetcher->fetch(
-        QStringLiteral("/api/chart?symbol=%1&resolution=%2&days=%3").arg(chartFetchSymbol(symbol), timeframe).arg(days),
-        9000);
+    fetcher->fetch(QStringLiteral("/api/chart?symbol=%1&resolution=%2&days=%3")
+                       .arg(chartFetchSymbol(symbol), timeframe, QString::number(days)),
+                   9000);
 }
 
 void AlertsWindow::onBarSeriesFetched(const QString& symbol, const QString& timeframe, const QByteArray& body) {

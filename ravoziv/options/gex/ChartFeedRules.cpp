@@ -25,7 +25,8 @@ std::optional<HeatHistoryRequest> heatHistoryRequest(bool heatmapEnabled, const 
     if (firstBarMs > 0)
         r.fromMs = std::clamp<int64_t>(firstBarMs, nowMs - 604800000, nowMs - 86400000);
     r.timeoutMs = nowMs - r.fromMs <= 86460000 ? 25000 : 90000;
-    r.path = QStringLiteral("/replay/depth/episodes?symbol=%1&from=%2&to=%3").arg(symbol).arg(r.fromMs).arg(nowMs);
+    r.path = QStringLiteral("/replay/depth/episodes?symbol=%1&from=%2&to=%3")
+                 .arg(symbol, QString::number(r.fromMs), QString::number(nowMs));
     return r;
 }
 

@@ -188,7 +188,7 @@ void GexFetchCycle::onGexFetched(const QByteArray& body) {
         const int64_t t = now();
         m_lastOkMs.insert(s, t);
         if (const int n = m_failCounts.value(s); n >= 1) {
-            log(QStringLiteral("gex %1: fetch recovered after %2 failure(s)").arg(s).arg(n));
+            log(QStringLiteral("gex %1: fetch recovered after %2 failure(s)").arg(s, QString::number(n)));
             m_failCounts.remove(s);
         }
         const QJsonValue flipValue = raw.value(QLatin1StringView("gexFlip"));
@@ -248,11 +248,7 @@ void GexFetchCycle::onGexFailed(const QString& reason) {
                 ok > 0 ? QStringLiteral("%1 min ago").arg((now() - ok) / 60000) : QStringLiteral("no earlier fetch");
             const QString line =
                 QStringLiteral("gex %1: fetch failed (status %2, cap %3 s, %4 in a row) — keeping the levels from %5")
-                    .arg(s)
-                    .arg(status)
-                    .arg(45)
-                    .arg(n)
-                    .arg(since);
+                    .arg(s, QString::number(status), QString::number(45), QString::number(n), since);
             logFormatted(LogLevel::Warn, "{}", line.toStdString());
             if (m_hooks.logLine)
                 m_hooks.logLine(line);

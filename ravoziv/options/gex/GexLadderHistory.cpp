@@ -109,10 +109,10 @@ void GexLadderHistory::fire(int64_t targetMs, const QString& symbol) {
         connect(m_fetcher, &PanelDataFetcher::fetched, this, &GexLadderHistory::fetched);
         connect(m_fetcher, &PanelDataFetcher::failed, this, &GexLadderHistory::failed);
     }
-    m_fetcher->fetch(QStringLiteral("/api/gex/history?symbol=%1&at_ms=%2")
-                         .arg(QString::fromLatin1(QUrl::toPercentEncoding(storedSymbol(symbol))))
-                         .arg(targetMs),
-                     9000);
+    m_fetcher->fetch(
+        QStringLiteral("/api/gex/history?symbol=%1&at_ms=%2")
+            .arg(QString::fromLatin1(QUrl::toPercentEncoding(storedSymbol(symbol))), QString::number(targetMs)),
+        9000);
 }
 
 void GexLadderHistory::firePending(const QString& symbol) {

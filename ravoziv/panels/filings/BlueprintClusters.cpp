@@ -227,7 +227,7 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
         for (int i = 0; i < d.mentions.size() && i < 6; ++i) {
             const Mention& m = d.mentions.at(i);
             Chip c;
-            c.label = QStringLiteral("%1 \u00b7 \u00d7%2").arg(m.name).arg(m.count);
+            c.label = QStringLiteral("%1 \u00b7 \u00d7%2").arg(m.name, QString::number(m.count));
             c.lines = {m.name, tr_("Named %1\u00d7 in %2's latest 10-K").arg(m.count).arg(symbol),
                        tr_("A counterparty, competitor or partner the"),
                        tr_("company itself put in its annual report."),
@@ -276,9 +276,8 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
     for (int j = 0; j < d.jurisdictions.size() && j < 3; ++j) {
         const Jurisdiction& jur = d.jurisdictions.at(j);
         Cluster c{QStringLiteral("%1 \u00b7 \u00d7%2%3")
-                      .arg(trCountry(jur.name))
-                      .arg(jur.count)
-                      .arg(jur.offshore ? QStringLiteral(" \u00b7 OFC") : QString()),
+                      .arg(trCountry(jur.name), QString::number(jur.count),
+                           jur.offshore ? QStringLiteral(" \u00b7 OFC") : QString()),
                   jur.offshore ? kAccent : bp_paint::LANE_BLUE,
                   jurisdictionAngles[j],
                   {}};
@@ -364,7 +363,7 @@ QList<Cluster> focusView(const Data& d, const QString& symbol, const QString& fo
         for (const Subsidiary* s : siblings)
             if (s->jurisdiction == focused->jurisdiction)
                 here << s;
-        Cluster c{tr_("%1 \u00b7 %2 more").arg(trCountry(focused->jurisdiction)).arg(here.size()) +
+        Cluster c{tr_("%1 \u00b7 %2 more").arg(trCountry(focused->jurisdiction), QString::number(here.size())) +
                       (focused->offshore ? QStringLiteral(" \u00b7 OFC") : QString()),
                   focused->offshore ? kAccent : bp_paint::LANE_BLUE,
                   270,
@@ -382,7 +381,10 @@ QList<Cluster> focusView(const Data& d, const QString& symbol, const QString& fo
             if (splitLegalForm(s->name).second.compare(focusForm, Qt::CaseInsensitive) == 0)
                 sameForm << s;
         if (!sameForm.isEmpty()) {
-            Cluster c{tr_("FORM \u00b7 %1 \u00b7 %2").arg(focusForm).arg(sameForm.size()), bp_paint::LANE_GOLD, 90, {}};
+            Cluster c{tr_("FORM \u00b7 %1 \u00b7 %2").arg(focusForm, QString::number(sameForm.size())),
+                      bp_paint::LANE_GOLD,
+                      90,
+                      {}};
             addMembers(c, sameForm, 4, tr_("Same legal form as the focused entity"), "+%1 more", focusForm);
             out << c;
         }

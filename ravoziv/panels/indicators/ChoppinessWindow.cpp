@@ -28,7 +28,8 @@ dense::StatusText ChoppinessWindow::dataStatus() const {
     const double v = m_index.back();
     const QString word = tr_(indicators::choppinessRegime(v));
     const QColor colour = v < 38.2 ? kLong : v > 61.8 ? kShort : kAccentMag;
-    return {QStringLiteral("%1 · %2 · CI(%3) = %4").arg(symbol(), word).arg(period()).arg(numtext::number(v, 'f', 1)),
+    return {QStringLiteral("%1 · %2 · CI(%3) = %4")
+                .arg(symbol(), word, QString::number(period()), numtext::number(v, 'f', 1)),
             colour};
 }
 

@@ -220,13 +220,14 @@ QString IndicatorWindow::emptyNote() const { return tr_("Awaiting bars for %1").
 
 dense::StatusText IndicatorWindow::headerStatus() const {
     if (m_stale)
-        return {tr_("%1 · STALE · %2s").arg(m_symbol).arg(m_staleAgeMs / 1000), kLedReconnecting};
+        return {tr_("%1 · STALE · %2s").arg(m_symbol, QString::number(m_staleAgeMs / 1000)), kLedReconnecting};
     return hasStatus() ? dataStatus() : emptyStatus();
 }
 
 QString IndicatorWindow::bodyNote() const {
     if (m_stale)
-        return tr_("Engine unavailable: the last bars of %1 are %2 s old").arg(m_symbol).arg(m_staleAgeMs / 1000);
+        return tr_("Engine unavailable: the last bars of %1 are %2 s old")
+            .arg(m_symbol, QString::number(m_staleAgeMs / 1000));
     return hasBody() ? QString() : emptyNote();
 }
 

@@ -238,9 +238,9 @@ void PatternRecognitionWindow::paintEvent(QPaintEvent*) {
     const int h = dense::securityHeader(p, w, QStringLiteral("PATTERN RECOGNITION"), m_symbol, fields, status.text,
                                         status.colour, QString());
     if (!m_hasData) {
-        const QString note =
-            m_stale ? tr_("Engine unavailable: the last bars of %1 are %2 s old").arg(m_symbol).arg(m_staleAgeMs / 1000)
-                    : tr_("Awaiting bars for %1...").arg(m_symbol);
+        const QString note = m_stale ? tr_("Engine unavailable: the last bars of %1 are %2 s old")
+                                           .arg(m_symbol, QString::number(m_staleAgeMs / 1000))
+                                     : tr_("Awaiting bars for %1...").arg(m_symbol);
         dense::honestEmpty(p, QRect(QPoint(16, h), QPoint(w - 17, ht - 1)), note, true);
         return;
     }

@@ -85,7 +85,8 @@ QString SRDetectorWindow::emptyNote() const {
     if (m_message.isEmpty())
         return IndicatorWindow::emptyNote();
     if (m_barsLoaded >= 0)
-        return tr_("%1 \u2014 not enough bars (%2/%3)").arg(symbol()).arg(m_barsLoaded).arg(minimumBars());
+        return tr_("%1 \u2014 not enough bars (%2/%3)")
+            .arg(symbol(), QString::number(m_barsLoaded), QString::number(minimumBars()));
     if (m_result.outcome == indicators::SrOutcome::NoPivots)
         return tr_("%1 \u2014 no pivots detected").arg(symbol());
     return tr_("%1 \u2014 no multi-touch levels").arg(symbol());

@@ -51,9 +51,7 @@ dense::StatusText SqueezeWindow::dataStatus() const {
     }
     return {tr_("%1 · %2 · mom %3 %4 · BB 2σ/%5 ⊂ KC 1.5×ATR(%6)")
                 .arg(symbol(), state, numtext::number(m, 'f', std::max(3, priceDecimals(closes().back()))),
-                     tr_(momentumWord(m, before)))
-                .arg(period())
-                .arg(period()),
+                     tr_(momentumWord(m, before)), QString::number(period()), QString::number(period())),
             colour};
 }
 

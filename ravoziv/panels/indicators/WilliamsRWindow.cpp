@@ -25,9 +25,7 @@ dense::StatusText WilliamsRWindow::dataStatus() const {
     const double x = m_r.back();
     const QColor colour = x > -20 ? kShort : x < -80 ? kLong : kAccentMag;
     return {QStringLiteral("%1 · %R(%2) · %3 · %4")
-                .arg(symbol())
-                .arg(period())
-                .arg(tr_(indicators::williamsZone(x)), numtext::number(x, 'f', 1)),
+                .arg(symbol(), QString::number(period()), tr_(indicators::williamsZone(x)), numtext::number(x, 'f', 1)),
             colour};
 }
 

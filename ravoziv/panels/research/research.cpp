@@ -71,7 +71,7 @@ QString quarterLabel(const QString& text) {
     const int month = text.mid(5, 2).toInt(&ok);
     if (!ok || (month != 3 && month != 6 && month != 9 && month != 12))
         return text;
-    return QStringLiteral("%1-Q%2").arg(text.left(4)).arg((month + 2) / 3);
+    return QStringLiteral("%1-Q%2").arg(text.left(4), QString::number((month + 2) / 3));
 }
 
 } // namespace quorvane::research

@@ -132,7 +132,8 @@ QString EarningsCalendarWindow::countdown(const QList<Earnings>& rows, int64_t n
     if (!next)
         return {};
     const int64_t left = next->reportMs - nowMs;
-    return QStringLiteral("%1 \u00b7 %2d %3h").arg(next->symbol).arg(left / 86400000).arg((left / 3600000) % 24);
+    return QStringLiteral("%1 \u00b7 %2d %3h")
+        .arg(next->symbol, QString::number(left / 86400000), QString::number((left / 3600000) % 24));
 }
 
 int EarningsCalendarWindow::dueThisWeek(const QList<Earnings>& rows) {

@@ -257,11 +257,10 @@ void MarketBoardWindow::paintTiles(QPainter& p, int W, int PH, int H) {
     p.setPen(kTextMuted);
     // Set smaller, then elided, where a language's words run longer than the board is wide: it
     // was cut mid-word at the edge.
-    dense::fittedCaption(p, place(8, PH - 16, W - 9, PH - 3), left,
-                         trCount(kBoardShownText, kBoardShownText, drawn)
-                             .arg(presetShown(m_presetId, m_presetLabel))
-                             .arg(drawn)
-                             .arg(matches));
+    dense::fittedCaption(
+        p, place(8, PH - 16, W - 9, PH - 3), left,
+        trCount(kBoardShownText, kBoardShownText, drawn)
+            .arg(presetShown(m_presetId, m_presetLabel), QString::number(drawn), QString::number(matches)));
 }
 
 void MarketBoardWindow::paintTable(QPainter& p, int W, int PH, int H) {
@@ -378,14 +377,13 @@ void MarketBoardWindow::paintTable(QPainter& p, int W, int PH, int H) {
     footer.setPointSizeF(8.5);
     p.setFont(footer);
     p.setPen(kTextMuted);
-    QString text =
-        m_typedFilter.isEmpty()
-            ? trCount(kSortedShownText, kSortedShownText, drawn)
-                  .arg(presetShown(m_presetId, m_presetLabel),
-                       sortOrderShown(m_sortedBy.isEmpty() ? QStringLiteral("move") : m_sortedBy))
-                  .arg(drawn)
-                  .arg(m_rows.size())
-            : tr_("filter \"%1\" — showing %2 of %3 · Esc clears").arg(m_typedFilter).arg(matches).arg(m_rows.size());
+    QString text = m_typedFilter.isEmpty()
+                       ? trCount(kSortedShownText, kSortedShownText, drawn)
+                             .arg(presetShown(m_presetId, m_presetLabel),
+                                  sortOrderShown(m_sortedBy.isEmpty() ? QStringLiteral("move") : m_sortedBy),
+                                  QString::number(drawn), QString::number(m_rows.size()))
+                       : tr_("filter \"%1\" — showing %2 of %3 · Esc clears")
+                             .arg(m_typedFilter, QString::number(matches), QString::number(m_rows.size()));
     if (!m_missing.isEmpty())
         text += QStringLiteral("  \u00b7  ") + tr_("not found: %1").arg(m_missing.join(QStringLiteral(", ")));
     // Set smaller, then elided, where a language's words run longer than the board is wide: it

@@ -37,7 +37,7 @@ void AlertBook::evaluate(const WorldMapData& d, qint64 nowMs) {
         if (s.category > 2) {
             const QString name = s.name.isEmpty() ? QStringLiteral("Storm") : s.name;
             fire(QStringLiteral("st:%1").arg(name),
-                 {tr_("%1 \u00B7 cat %2").arg(s.name.isEmpty() ? tr_("Storm") : s.name).arg(s.category),
+                 {tr_("%1 \u00B7 cat %2").arg(s.name.isEmpty() ? tr_("Storm") : s.name, QString::number(s.category)),
                   tr_("energy infra risk"), QStringLiteral("CL"), 0xFFEF4444, nowMs});
         }
     for (const IndexQuote& q : d.indexQuotes)

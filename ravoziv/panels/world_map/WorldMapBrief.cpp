@@ -60,7 +60,8 @@ MacroBrief macroBrief(const WorldMapData& d) {
              QStringLiteral("SOXX"), shortInk});
     if (!risk.empty() && risk.front().second >= 0.65)
         brief.implications.push_back(
-            {tr_("%1 geopolitical risk %2%").arg(risk.front().first).arg(int(std::trunc(risk.front().second * 100))),
+            {tr_("%1 geopolitical risk %2%")
+                 .arg(risk.front().first, QString::number(int(std::trunc(risk.front().second * 100)))),
              d.countryEtf.value(risk.front().first), accent});
     if (const Storm* s = feeds::stormNearEnergy(d))
         brief.implications.push_back(
@@ -73,7 +74,8 @@ MacroBrief macroBrief(const WorldMapData& d) {
 
     QString riskText;
     for (size_t i = 0; i < std::min<size_t>(3, risk.size()); ++i)
-        riskText += QStringLiteral("%1 %2  ").arg(risk[i].first).arg(int(std::trunc(risk[i].second * 100)));
+        riskText +=
+            QStringLiteral("%1 %2  ").arg(risk[i].first, QString::number(int(std::trunc(risk[i].second * 100))));
     if (hot >= 1)
         riskText += trCountArg("(%1 hot)", "(%1 hot)", hot);
     if (risk.empty())
@@ -97,8 +99,8 @@ MacroBrief macroBrief(const WorldMapData& d) {
     QString positioning;
     for (size_t i = 0; i < std::min<size_t>(3, cot.size()); ++i)
         positioning += QStringLiteral("%1 %2%3%  ")
-                           .arg(cot[i]->root, cot[i]->netRatio >= 0 ? QStringLiteral("+") : QString())
-                           .arg(int(std::trunc(cot[i]->netRatio * 100)));
+                           .arg(cot[i]->root, cot[i]->netRatio >= 0 ? QStringLiteral("+") : QString(),
+                                QString::number(int(std::trunc(cot[i]->netRatio * 100))));
     if (cot.empty())
         positioning = tr_("warming up");
     brief.rows = {

@@ -506,7 +506,7 @@ void WorldMapWindow::hitTestPoint(float x, float y) {
         for (const SancZone& z : m_data.sancZones)
             if (near(z.center.first, z.center.second))
                 offer(z.center.first, z.center.second, 0xFFEF4444,
-                      tr_("%1 \u2014 %2 sanctioned").arg(z.country).arg(z.entityCount), z.programs,
+                      tr_("%1 \u2014 %2 sanctioned").arg(z.country, QString::number(z.entityCount)), z.programs,
                       z.sample.isEmpty() ? QString() : tr_("e.g. %1").arg(z.sample), QString());
 }
 

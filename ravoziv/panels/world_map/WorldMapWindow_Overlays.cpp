@@ -79,8 +79,8 @@ void WorldMapWindow::drawCotLayer(SkCanvas* canvas) {
         if (!b.hasData || !project(b.lon, b.lat, x, y) || x < -30 || x > w + 30 || y < 26 || y > h + 10)
             continue;
         const QString text = QStringLiteral("%1 %2%3%")
-                                 .arg(b.root, b.netRatio >= 0 ? QStringLiteral("+") : QString())
-                                 .arg(int(std::trunc(b.netRatio * 100)));
+                                 .arg(b.root, b.netRatio >= 0 ? QStringLiteral("+") : QString(),
+                                      QString::number(int(std::trunc(b.netRatio * 100))));
         const float tw = textWidth(text, 9.5f);
         const unsigned alpha = 136 + unsigned(std::floor(std::min(std::fabs(b.netRatio), 0.4) / 0.4 * 96));
         canvas->drawRect(SkRect::MakeLTRB(x - (tw + 12) / 2, y - 7.5f, x + (tw + 12) / 2, y + 7.5f),

@@ -171,8 +171,7 @@ void SymbolSearchDialog::sendRemoteQuery() {
     if (q.isEmpty())
         return;
     m_fetcher->fetch(QStringLiteral("/api/panels/symbol-search?q=%1&limit=%2")
-                         .arg(QString::fromLatin1(QUrl::toPercentEncoding(q)))
-                         .arg(kRemoteLimit),
+                         .arg(QString::fromLatin1(QUrl::toPercentEncoding(q)), QString::number(kRemoteLimit)),
                      8000);
 }
 

@@ -140,7 +140,9 @@ void connectWallReports(ShellHost& window, WallLayoutManager& manager) {
         [w](const QString& name, int folded, int lost) {
             SoundEngine::instance().play(SoundEngine::Event(kWlCueEvent));
             if (w)
-                wlStatus(*w, tr_("Wall layout \"%1\" applied — %2 folded, %3 lost").arg(name).arg(folded).arg(lost),
+                wlStatus(*w,
+                         tr_("Wall layout \"%1\" applied — %2 folded, %3 lost")
+                             .arg(name, QString::number(folded), QString::number(lost)),
                          6000);
             QString text = tr_("\"%1\" applied.").arg(name);
             if (folded > 0)

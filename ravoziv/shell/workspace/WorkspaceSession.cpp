@@ -1003,8 +1003,7 @@ void onExportWorkspaceJson(ShellHost& window) {
     }
     wsStatus(window,
              trCount("Workspace exported to %1 (%2 setting)", "Workspace exported to %1 (%2 settings)", count)
-                 .arg(path)
-                 .arg(count),
+                 .arg(path, QString::number(count)),
              5000);
 }
 
@@ -1046,8 +1045,7 @@ void onImportWorkspaceJson(ShellHost& window) {
     const int n = importWorkspaceKeys(window, check);
     wsStatus(window,
              trCount("Workspace imported from %1 (%2 setting)", "Workspace imported from %1 (%2 settings)", n)
-                 .arg(path)
-                 .arg(n),
+                 .arg(path, QString::number(n)),
              5000);
 }
 

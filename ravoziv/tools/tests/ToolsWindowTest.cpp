@@ -25,6 +25,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QGuiApplication>
+#include <FloatingDockContainer.h>
+#include <functional>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTreeWidget>
@@ -42,6 +46,7 @@
 #include "Sandbox.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
+#include "WallMonitors.h"
 #include "account/AccountWiring.h"
 #include "app/Subsystems.h"
 #include "core/Theme.h"
@@ -72,6 +77,9 @@
 #include "tools/WelcomeChooser.h"
 #include "tools/FirstVoyage.h"
 #include "tools/MnemonicBar.h"
+#include "journal/import/CsvImportDialog.h"
+#include "shell/commands/WallLayoutManager.h"
+#include "shell/workspace/WallLayoutsWindow.h"
 #include "tools/ObjectTreeWindow.h"
 #include "tools/SpotlightOverlay.h"
 
@@ -325,6 +333,108 @@ TEST(PerfOverlaySwitch, PerfOneShowsTheOverlayAtStart) {
     QApplication::processEvents();
     EXPECT_TRUE(shown->isVisible());
     EXPECT_FALSE(hidden->isVisible()) << "only \"1\" turns it on";
+}
+
+// A name a trader typed that holds a percent sign before a digit ("50%1R" for half off at 1R)
+// reads as typed where the terminal says it back: its marker is never filled by the figure meant
+// for the text after it. One row for each kind of text: a symbol on the command line, a symbol
+// asked of the service (percent-encoded, "BRK/B" holds "%2F"), a file's name in the import, a wall
+// layout's name on the status line.
+TEST_F(ToolsWindowTest, ATypedNameWithAPercentSignReadsAsTypedInWhatTheTerminalSays) {
+    ShellHost& w = launch();
+    auto* bar = w.findChild<MnemonicBar*>(QStringLiteral("mnemonicBar"));
+    ASSERT_NE(bar, nullptr);
+    const auto statusAfter = [&](const std::function<void()>& act) {
+        w.statusBar()->clearMessage();
+        act();
+        return w.statusBar()->currentMessage();
+    };
+    const struct Row {
+        const char* what;
+        std::function<QString()> said;
+        QRegularExpression reads;
+    } rows[] = {
+        {"a symbol typed in the symbol search, as the service is asked for it",
+         [&] {
+             testkit::HttpService service;
+             if (!service.start())
+                 return QString();
+             service.setHandler(QStringLiteral("/api/panels/symbol-search"), [](const testkit::HttpRequestRecord& r) {
+                 return testkit::HttpReply::json(
+                     QJsonDocument(QJsonObject{{"query", r.queryItem("q")}, {"rows", QJsonArray{}}})
+                         .toJson(QJsonDocument::Compact));
+             });
+             qputenv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+             SymbolSearchDialog dialog(w.symbolBus(), &w);
+             dialog.inputField()->setText(QStringLiteral("BRK/B"));
+             // The command line asks the same service as it is typed in, for 12 rows: the
+             // dialog's request is the one for its 25.
+             const auto dialogs = [&] {
+                 QList<testkit::HttpRequestRecord> out;
+                 for (const testkit::HttpRequestRecord& r :
+                      service.requestsFor(QStringLiteral("/api/panels/symbol-search")))
+                     if (r.queryItem("limit") == QLatin1String("25"))
+                         out << r;
+                 return out;
+             };
+             const bool asked = QTest::qWaitFor([&] { return !dialogs().isEmpty(); }, 5000);
+             qunsetenv("QUORVANE_BACKEND_URL");
+             if (!asked)
+                 return QString();
+             const testkit::HttpRequestRecord r = dialogs().last();
+             return QStringLiteral("q=%1 limit=%2").arg(r.queryItem("q"), r.queryItem("limit"));
+         },
+         QRegularExpression(QStringLiteral("^q=BRK/B limit=25$"))},
+        {"a symbol the command line refuses",
+         [&] {
+             return statusAfter([&] {
+                 bar->setFocus();
+                 QTest::keyClicks(bar, QStringLiteral("buy 99999999 x%2y"));
+                 QTest::keyClick(bar, Qt::Key_Return);
+             });
+         },
+         QRegularExpression(QStringLiteral("^BUY 99999999 X%2Y NOT sent — above the order cap of \\d+$"))},
+        {"a file's name in the import",
+         [&] {
+             CsvImportDialog d(&w);
+             d.loadFile(sandbox.writeFile(QStringLiteral("in/Took 50%1R.csv"),
+                                          "Time,Symbol,Side,Qty,Price,Commission\n"
+                                          "2026-03-02 14:00:00,ES,Buy,1,5000.25,1.10\n"
+                                          "2026-03-02 14:05:00,ES,Sell,1,5001.25,1.10\n"));
+             // The file is read on a worker: the label is written when it has caught up.
+             while (d.busy()) {
+                 QSignalSpy caughtUp(&d, &CsvImportDialog::settled);
+                 if (!caughtUp.wait(60000))
+                     break;
+             }
+             return d.findChild<QLabel*>(QStringLiteral("fileLabel"))->text();
+         },
+         QRegularExpression(QStringLiteral("^Took 50%1R\\.csv  \\(3 rows\\)$"))},
+        {"a wall layout's name when a monitor is gone",
+         [&] {
+             testkit::WallMonitors monitors = testkit::wallMonitors();
+             WallLayoutManager manager(testkit::wallHooksOver(w, monitors), &w);
+             workspace::connectWallReports(w, manager);
+             ads::CDockWidget* watch = w.dockForKey(QStringLiteral("watchlist"));
+             if (!watch)
+                 return QString();
+             ads::CFloatingDockContainer* floating = w.dockManager()->addDockWidgetFloating(watch);
+             floating->setGeometry(QRect(40, 40, 300, 200));
+             floating->show();
+             QApplication::processEvents();
+             const QString name = QStringLiteral("Left 50%1 & right %2");
+             if (!manager.captureLayout(name))
+                 return QString();
+             monitors.plugged = {monitors.here};
+             return statusAfter([&] { manager.applyLayout(name); });
+         },
+         QRegularExpression(QStringLiteral("^Wall layout \"Left 50%1 & right %2\" applied — 1 folded, 0 lost$"))},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString said = row.said();
+        EXPECT_TRUE(row.reads.match(said).hasMatch()) << said.toStdString();
+    }
 }
 
 // The title bars of the panels docked in the window, in its coordinates.

@@ -216,9 +216,7 @@ bool FixSession::admitInboundSeq(const Fields& fields) {
                    "than act on it. %1")
                    .arg(tail),
                QStringLiteral("MsgType=%1 seq=%2 < expected=%3 with no PossDupFlag")
-                   .arg(QString::fromUtf8(msgType))
-                   .arg(seq)
-                   .arg(expectedInSeq_));
+                   .arg(QString::fromUtf8(msgType), QString::number(seq), QString::number(expectedInSeq_)));
     tearDownForStreamFault("sequence integrity");
     return false;
 }

@@ -107,7 +107,8 @@ void OptionsPaperBook::onFillRecorded(const PaperFill& f) {
     const bool hide = hideTradeModeLabels();
     ToastManager::instance().push(
         ToastManager::Fill, hide ? tr_("Fill") : tr_("Paper fill"),
-        QStringLiteral("%1 %2 %3 @ %4").arg(tr_(side)).arg(f.qty).arg(f.symbol).arg(numtext::number(f.price, 'f', 2)));
+        QStringLiteral("%1 %2 %3 @ %4")
+            .arg(tr_(side), QString::number(f.qty), f.symbol, numtext::number(f.price, 'f', 2)));
     const QString key2 = f.symbol.toUpper();
     if (m_engine && m_engine->ordersFor(key2).isEmpty() && m_engine->positionFor(key2).quantity == 0)
         m_working.remove(key2);

@@ -194,11 +194,9 @@ void registerPlanning(AppCore& core) {
                              ToastManager::instance().push(
                                  ToastManager::Info, tr_("Brackets"),
                                  tr_("%1: %2 at %3% off mid, target %4 R, stop %5 R — nothing was sent")
-                                     .arg(name.isEmpty() ? tr_("(unnamed)") : name)
-                                     .arg(qty)
-                                     .arg(numtext::number(offset, 'f', 2))
-                                     .arg(numtext::number(tp, 'f', 2))
-                                     .arg(numtext::number(sl, 'f', 2)));
+                                     .arg(name.isEmpty() ? tr_("(unnamed)") : name, QString::number(qty),
+                                          numtext::number(offset, 'f', 2), numtext::number(tp, 'f', 2),
+                                          numtext::number(sl, 'f', 2)));
                          });
         return brackets;
     });

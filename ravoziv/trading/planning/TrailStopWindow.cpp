@@ -535,12 +535,9 @@ void TrailStopWindow::setTrailArmed(bool on, const QString& reason) {
 void TrailStopWindow::refreshPaintState() {
     const QString sig =
         QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
-            .arg(m_trailArmed ? 1 : 0)
-            .arg(m_stopId)
-            .arg(numtext::number(m_stopPrice, 'f', 4), numtext::number(m_target, 'f', 4), m_gateVerdict, m_refusal)
-            .arg(m_movesSent)
-            .arg(numtext::number(m_lastMovePrice, 'f', 4))
-            .arg(m_positionKnown ? m_position.quantity : 0);
+            .arg(QString::number(m_trailArmed ? 1 : 0), QString::number(m_stopId), numtext::number(m_stopPrice, 'f', 4),
+                 numtext::number(m_target, 'f', 4), m_gateVerdict, m_refusal, QString::number(m_movesSent),
+                 numtext::number(m_lastMovePrice, 'f', 4), QString::number(m_positionKnown ? m_position.quantity : 0));
     if (sig != m_paintSignature) {
         m_paintSignature = sig;
         markContentDirty();

@@ -254,7 +254,9 @@ bool RiskLockout::capsRefuse(const QString& symbol, bool buy, int qty, bool redu
         return false;
     static const char* const kOverPosition =
         QT_TR_NOOP("Position would reach %1 %2 — max position is %3 (Settings → Risk).");
-    const auto filled = [&](const QString& text) { return text.arg(std::abs(next)).arg(symbol).arg(maxPos); };
+    const auto filled = [&](const QString& text) {
+        return text.arg(QString::number(std::abs(next)), symbol, QString::number(maxPos));
+    };
     lastRefusal_ = filled(QString::fromUtf8(kOverPosition));
     toast(2, tr_("RISK CAP"), filled(tr_(kOverPosition)));
     return true;

@@ -419,7 +419,7 @@ bool LiveRoute::requestModify(const QByteArray& clOrdId, double price, QString* 
         if (!r)
             return refuse(tr_("Broker connection unavailable, retry shortly"));
         if (r.status() != 0)
-            return refuse(tr_("Modify rejected for %1 (code %2)").arg(idText).arg(r.status()));
+            return refuse(tr_("Modify rejected for %1 (code %2)").arg(idText, QString::number(r.status())));
         message = r.fixMessage();
     } catch (const EngineError& e) {
         return refuse(tr_("Modify rejected for %1 — %2").arg(idText, e.message));
@@ -493,8 +493,8 @@ bool LiveRoute::bookFill(const FixExecution& e, const RegisteredOrder* row, cons
                       "had already used on this order for %5. The order's filled quantity shows nothing beyond the "
                       "%6 I had booked, so I booked nothing. Check the order and the position on the broker's own "
                       "screen.")
-                      .arg(orderId, said, sizeStr(e.cumQty), QString::fromUtf8(importId), first)
-                      .arg(onOrder));
+                      .arg(orderId, said, sizeStr(e.cumQty), QString::fromUtf8(importId), first,
+                           QString::number(onOrder)));
             return false;
         }
         key = later;

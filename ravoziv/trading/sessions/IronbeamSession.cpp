@@ -245,8 +245,8 @@ void IronbeamSession::onStreamSilent() {
     // The host alone: the stream's address carries the token.
     const QString host = socket_ ? socket_->requestUrl().host() : QString();
     dropSocket();
-    emit errorOccurred(
-        QStringLiteral("no data from %1 for %2 s; the stream is connected again").arg(host).arg(kSilenceMs / 1000));
+    emit errorOccurred(QStringLiteral("no data from %1 for %2 s; the stream is connected again")
+                           .arg(host, QString::number(kSilenceMs / 1000)));
     emit statusChanged(QStringLiteral("Offline"));
     if (!userName_.isEmpty())
         scheduleReconnect();

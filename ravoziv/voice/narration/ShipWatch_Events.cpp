@@ -74,7 +74,7 @@ QString ShipWatch::feedEconTminusPure(const QString& eventId, const QString& eve
     // Whole sentences, so the desk language says the count in its own order.
     if (secondsToRelease < 90)
         return QStringLiteral("Heads up. %1 in one minute.").arg(eventName);
-    return QStringLiteral("Heads up. %1 in %2 minutes.").arg(eventName).arg((secondsToRelease + 30) / 60);
+    return QStringLiteral("Heads up. %1 in %2 minutes.").arg(eventName, QString::number((secondsToRelease + 30) / 60));
 }
 
 void ShipWatch::offerEconTminus(const QString& eventId, const QString& eventName, int secondsToRelease) {

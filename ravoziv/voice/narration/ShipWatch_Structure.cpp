@@ -110,7 +110,7 @@ QString ShipWatch::feedExtremesPure(const QString& symbol, double price, int min
     if (k.session != session || k.date != date || k.symbol != symbol) {
         const QString sym = symbol.toUpper();
         const auto keyOf = [&](const char* name) {
-            return QStringLiteral("%1:%2:%3").arg(sym).arg(date).arg(QLatin1String(name));
+            return QStringLiteral("%1:%2:%3").arg(sym, QString::number(date), QLatin1String(name));
         };
         k.symbol = symbol;
         k.date = date;

@@ -7,6 +7,7 @@
 
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
+#include "WallMonitors.h"
 #include "core/MessageLog.h"
 #include "panels/CatalogRegistration.h"
 #include "shell/AppCore.h"
@@ -260,27 +261,10 @@ TEST_F(DeskPresetsTest, WallLayoutsCaptureApplyAndReportThroughTheWindow) {
     EXPECT_EQ(menu.actions().first()->text(), QStringLiteral("&Capture Current Wall As..."));
 
     // A desk with a floating window, captured under monitors that this test names.
-    WallScreenRecord here = WallScreenRecord::fromScreen(QGuiApplication::primaryScreen());
-    here.name = QStringLiteral("DP-1");
-    here.serialNumber = QStringLiteral("SN-1");
-    here.model = QStringLiteral("U2723QE");
-    here.manufacturer = QStringLiteral("DEL");
-    WallScreenRecord gone = here;
-    gone.name = QStringLiteral("DP-2");
-    gone.serialNumber = QStringLiteral("SN-2");
-    gone.model = QStringLiteral("P2419H");
-    gone.geometry = QRect(here.geometry.right() + 1, 0, here.geometry.width() + 640, here.geometry.height() + 360);
-    QList<WallScreenRecord> screens{here, gone};
-    WallLayoutHooks hooks = workspace::windowWallHooks(w);
-    hooks.currentScreens = [&] { return screens; };
-    const auto floatingRecords = hooks.floatingWindows;
-    hooks.floatingWindows = [&, floatingRecords] {
-        QList<WallFloatRecord> records = floatingRecords();
-        for (WallFloatRecord& r : records)
-            r.screen = r.docks.contains(QStringLiteral("watchlist-panel")) ? gone : here;
-        return records;
-    };
-    WallLayoutManager manager(hooks, &w);
+    testkit::WallMonitors monitors = testkit::wallMonitors();
+    const WallScreenRecord& here = monitors.here;
+    QList<WallScreenRecord>& screens = monitors.plugged;
+    WallLayoutManager manager(testkit::wallHooksOver(w, monitors), &w);
     workspace::connectWallReports(w, manager);
 
     ads::CDockWidget* watch = w.dockForKey(QStringLiteral("watchlist"));
