@@ -7,6 +7,7 @@
 #include "TraderLook.h"
 #include "journal/playbook/tests/PlaybookTestKit.h"
 #include "journal/tests/JournalTestKit.h"
+#include "render/tests/TextRecorder.h"
 
 #include "core/Theme.h"
 
@@ -681,6 +682,61 @@ TEST(JournalWindow, ATagsNameReadsAsTypedInItsFiguresAndTheReportCardsScope) {
     for (const auto& t : tags) {
         const QString want = QStringLiteral("Tag · %1  (%2)").arg(QString::fromUtf8(t.name), QString::number(t.trades));
         EXPECT_TRUE(offered.contains(want)) << want.toStdString() << " in " << offered.join('|').toStdString();
+    }
+}
+
+// An FDAX trip earns euros (25 a point) and pays its fees in the account's dollars. Beside an ES
+// trip, every total the window shows keeps the euros apart: never "+$545.50", a sum of the two.
+TEST(JournalWindow, EurosStayApartFromDollarsInTheStripTheBlotterTheCardAndTheTagFigures) {
+    WindowWorld ww;
+    TradeStore& store = *ww.w.store;
+    const int tag = store.createTag(QStringLiteral("Open drive"), JournalTag::Setup, 3, 0);
+    ASSERT_TRUE(ww.w.fill("ES", "BUY", 1, 5000, kBase, "LIVE", 0, QStringLiteral("es-in")));
+    ASSERT_TRUE(ww.w.fill("ES", "SELL", 1, 5001, kBase + 60000, "LIVE", 0, QStringLiteral("es-out")));
+    ASSERT_TRUE(ww.w.fill("FDAX", "BUY", 1, 18000, kBase + 600000, "LIVE", 2.25, QStringLiteral("dax-in")));
+    ASSERT_TRUE(ww.w.fill("FDAX", "SELL", 1, 18020, kBase + 660000, "LIVE", 2.25, QStringLiteral("dax-out")));
+    const QList<RoundTripTrade> closed = ww.w.closed();
+    ASSERT_EQ(closed.size(), 2);
+    ASSERT_EQ(store.applyTagsToTrades({closed[0].id, closed[1].id}, {tag}, {}), 2);
+    const qint64 daxId = closed[1].symbol == QLatin1String("FDAX") ? closed[1].id : closed[0].id;
+
+    const QString total = QStringLiteral("+$45.50 +€500.00");
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "after a restart" : "first start");
+        if (restarted)
+            ww.restart();
+        else
+            ww.open();
+        JournalWindow& win = *ww.window;
+        win.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+        const testing_support::RecordedTexts strip = testing_support::renderedTexts(*win.summaryStrip());
+        EXPECT_TRUE(strip.says(total)) << strip.all().join('|').toStdString();
+
+        QStringList cells;
+        const QAbstractItemModel* rows = win.blotterView()->model();
+        for (int r = 0; r < rows->rowCount(); ++r)
+            cells << rows->index(r, 1).data().toString() + QLatin1Char('=') + rows->index(r, 7).data().toString();
+        cells.sort();
+        EXPECT_EQ(cells.join(QLatin1Char('|')).toStdString(), "ES=+$50.00|FDAX=-$4.50 +€500.00");
+
+        // The trader clicks the FDAX row: its card reads the trip's own money.
+        const QModelIndex daxCell =
+            rows->index(rows->index(0, 1).data().toString() == QLatin1String("FDAX") ? 0 : 1, 1);
+        win.blotterView()->scrollTo(daxCell);
+        QTest::mouseClick(win.blotterView()->viewport(), Qt::LeftButton, {},
+                          win.blotterView()->visualRect(daxCell).center());
+        ASSERT_EQ(win.editorTradeId(), daxId);
+        const testing_support::RecordedTexts card = testing_support::renderedTexts(*win.factsCard());
+        EXPECT_TRUE(card.says(QStringLiteral("-$4.50 +€500.00"))) << card.all().join('|').toStdString();
+        EXPECT_FALSE(card.says(QStringLiteral("+$495.50"))) << card.all().join('|').toStdString();
+
+        const auto hit = std::find_if(win.filterWall()->hits.cbegin(), win.filterWall()->hits.cend(),
+                                      [&](const TagChipWall::ChipHit& h) { return h.tagId == tag; });
+        ASSERT_NE(hit, win.filterWall()->hits.cend());
+        QTest::mouseClick(win.filterWall(), Qt::LeftButton, {}, hit->rect.center());
+        const QString figures = QTextDocumentFragment::fromHtml(win.tagStatsLabel()->text()).toPlainText();
+        EXPECT_TRUE(figures.contains(total + QStringLiteral(" (2)"))) << figures.toStdString();
     }
 }
 
