@@ -174,9 +174,13 @@ QString money(const QString& figure, const QString& currency) {
 }
 
 QString money(const MoneyByCurrency& amount) {
-    const auto part = [](double v, const QString& currency) {
+    return money(amount, [](double size) { return number(size, 'f', 2); });
+}
+
+QString money(const MoneyByCurrency& amount, const std::function<QString(double)>& figure) {
+    const auto part = [&figure](double v, const QString& currency) {
         const QString sign = v > 0 ? QStringLiteral("+") : v < 0 ? QStringLiteral("-") : QString();
-        return money(sign + number(std::fabs(v), 'f', 2), currency);
+        return money(sign + figure(std::fabs(v)), currency);
     };
     const auto shows = [](double v) { return !std::isfinite(v) || std::abs(v) >= 0.005; };
     QStringList parts;

@@ -24,6 +24,15 @@ bool MoneyByCurrency::foreignHeld() const {
     return false;
 }
 
+int MoneyByCurrency::leaning() const {
+    bool up = dollars >= 5e-7, down = dollars <= -5e-7;
+    for (const double v : foreign) {
+        up = up || v >= 5e-7;
+        down = down || v <= -5e-7;
+    }
+    return up && down ? 2 : up ? 1 : down ? -1 : 0;
+}
+
 double MoneyByCurrency::atPar() const {
     double sum = dollars;
     for (const double v : foreign)

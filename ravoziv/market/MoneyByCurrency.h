@@ -17,6 +17,10 @@ struct MoneyByCurrency {
     void add(const MoneyByCurrency& other);
     // Whether another currency than the dollar holds an amount that shows at two decimals.
     bool foreignHeld() const;
+    // Which way the result went, each currency weighed on its own: 1 when some part gained and none
+    // lost, -1 the other way, 0 when every part is nothing (to a millionth), and 2 when the
+    // currencies disagree, since no rate says which way +$50 and -€50 lean.
+    int leaning() const;
     // The one figure a decision reads across currencies (a win, a colour, a scale): every part at
     // par. Never a figure shown as money.
     double atPar() const;

@@ -15,6 +15,14 @@ QString fmtSignedCompact(double v) {
     return v > 0 ? QStringLiteral("+") + s : s;
 }
 
+QString fmtSignedCompact(const MoneyByCurrency& v) {
+    // The compact dollar text of a size, less its "$": the currency goes in front of it.
+    return numtext::money(v, [](double size) {
+        const QString text = dense::fmtCompactDollars(size);
+        return text.startsWith(QLatin1Char('$')) ? text.mid(1) : text;
+    });
+}
+
 QString fmtSignedWhole(double v) {
     if (std::abs(v) >= 100000)
         return fmtSignedCompact(v);

@@ -740,6 +740,58 @@ TEST(JournalWindow, EurosStayApartFromDollarsInTheStripTheBlotterTheCardAndTheTa
     }
 }
 
+// A day of ES +$50 and FDAX -€50 is no flat day: the day card, the debrief's tiles and its best and
+// worst trades read each currency apart, and the spoken line is the plain close of the session,
+// never "Flat day. No harm done." A day whose parts all gain is green.
+TEST(JournalWindow, TheDayBoardReadsEurosApartAndSpeaksNoFlatDayOfAEuroLoss) {
+    const QDate day = QDateTime::fromMSecsSinceEpoch(kBase).date();
+    const struct {
+        double daxExit;
+        const char* facts;
+        const char* tiles; // NET, GROSS
+        const char* best;
+        const char* worst;
+        const char* clip;
+    } days[] = {
+        {17998, "2 trades · +$50 -€50 net · 1-1 · from your fills", "+$50 -€50", "ES %1 +$50", "FDAX %2 -€50",
+         "brief_close_1"},
+        {18004, "2 trades · +$50 +€100 net · 2-0 · from your fills", "+$50 +€100", "FDAX %2 +€100", "ES %1 +$50",
+         "mile_green_day"},
+    };
+    const auto hhmm = [](qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms).toLocalTime().toString("HH:mm"); };
+    for (const auto& c : days) {
+        SCOPED_TRACE(c.facts);
+        WindowWorld ww;
+        ASSERT_TRUE(ww.w.fill("ES", "BUY", 1, 5000, kBase, "LIVE", 0, QStringLiteral("es-in")));
+        ASSERT_TRUE(ww.w.fill("ES", "SELL", 1, 5001, kBase + 60000, "LIVE", 0, QStringLiteral("es-out")));
+        ASSERT_TRUE(ww.w.fill("FDAX", "BUY", 1, 18000, kBase + 600000, "LIVE", 0, QStringLiteral("dax-in")));
+        ASSERT_TRUE(ww.w.fill("FDAX", "SELL", 1, c.daxExit, kBase + 660000, "LIVE", 0, QStringLiteral("dax-out")));
+        ww.open();
+        JournalWindow& win = *ww.window;
+        win.setViewMode(5);
+        win.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+        win.debriefView()->setDay(day);
+        ASSERT_EQ(win.dayCard()->date(), day);
+        EXPECT_EQ(win.dayCard()->factsLabel()->text().toStdString(), c.facts);
+
+        const testing_support::RecordedTexts drawn = testing_support::renderedTexts(*win.debriefView());
+        const QStringList texts = drawn.all();
+        EXPECT_EQ(texts.count(QString::fromUtf8(c.tiles)), 2) << texts.join('|').toStdString();
+        for (const char* trade : {c.best, c.worst}) {
+            const QString line = QString::fromUtf8(trade)
+                                     .replace("%1", hhmm(kBase + 60000))
+                                     .replace("%2", hhmm(kBase + 660000))
+                                     .replace(' ', "  ");
+            EXPECT_TRUE(texts.contains(line)) << line.toStdString() << " in " << texts.join('|').toStdString();
+        }
+        EXPECT_FALSE(drawn.says(QStringLiteral("$0"))) << texts.join('|').toStdString();
+        EXPECT_EQ(win.debriefView()->spokenLine().clipKey.toStdString(), c.clip);
+        EXPECT_EQ(drawn.says(QStringLiteral("That session finished flat.")), false) << texts.join('|').toStdString();
+        EXPECT_EQ(drawn.says(QStringLiteral("That session finished green.")), std::string(c.clip) == "mile_green_day");
+    }
+}
+
 // The journal docked on its day board overnight: the plan typed before midnight stays on the day
 // it was typed for, and the next morning's plan goes on the next day's card, not on yesterday's.
 TEST(JournalWindow, TheDayBoardTurnsAtMidnightAndEachPlanKeepsItsDay) {
