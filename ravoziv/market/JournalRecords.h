@@ -180,6 +180,8 @@ struct EquityCurves {
 
 struct DayAggregate {
     double net = 0;
+    // `net` as a trader reads it: the dollars and each other currency apart.
+    MoneyByCurrency netMoney;
     int trades = 0;
     int wins = 0;
     int losses = 0;

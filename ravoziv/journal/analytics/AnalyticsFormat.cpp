@@ -30,6 +30,17 @@ QString fmtSignedWhole(double v) {
     return sign + QStringLiteral("$") + QLocale().toString(qlonglong(std::llround(std::abs(v))));
 }
 
+QString fmtSignedWhole(const MoneyByCurrency& v) {
+    // Each part's size as fmtSignedWhole writes it, less its sign and "$": the sign and the
+    // currency go in front of it.
+    return numtext::money(v, [](double size) {
+        QString text = fmtSignedWhole(size);
+        if (text.startsWith(QLatin1Char('+')))
+            text.remove(0, 1);
+        return text.startsWith(QLatin1Char('$')) ? text.mid(1) : text;
+    });
+}
+
 QString fmtR(double r) {
     if (std::isnan(r))
         return QStringLiteral("—");

@@ -792,6 +792,31 @@ TEST(JournalWindow, TheDayBoardReadsEurosApartAndSpeaksNoFlatDayOfAEuroLoss) {
     }
 }
 
+// The P&L calendar adds a day's trades, its week and its month: with ES +$50 and FDAX -€50 on one
+// day, the day's cell, the week and the month's line each read the two currencies apart, never "$0";
+// the edge table's net is in each row's own currencies.
+TEST(JournalWindow, ThePnlCalendarAndTheEdgeTableReadEurosApart) {
+    WindowWorld ww;
+    ASSERT_TRUE(ww.w.fill("ES", "BUY", 1, 5000, kBase, "LIVE", 0, QStringLiteral("es-in")));
+    ASSERT_TRUE(ww.w.fill("ES", "SELL", 1, 5001, kBase + 60000, "LIVE", 0, QStringLiteral("es-out")));
+    ASSERT_TRUE(ww.w.fill("FDAX", "BUY", 1, 18000, kBase + 600000, "LIVE", 0, QStringLiteral("dax-in")));
+    ASSERT_TRUE(ww.w.fill("FDAX", "SELL", 1, 17998, kBase + 660000, "LIVE", 0, QStringLiteral("dax-out")));
+    ww.open();
+    JournalWindow& win = *ww.window;
+    win.setViewMode(1);
+    win.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+    ASSERT_EQ(win.analyticsView()->boardMode(), 0);
+    ASSERT_EQ(win.analyticsView()->calendarMonth().month(), 6);
+    const QStringList texts = testing_support::renderedTexts(*win.analyticsView()).all();
+    EXPECT_EQ(texts.count(QStringLiteral("+$50 -€50")), 2) << "the day and its week: " << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("+$50 -€50 · 2 TRD"))) << texts.join('|').toStdString();
+    // The edge table's FDAX row is the trip's own euros.
+    const qsizetype dax = texts.indexOf(QStringLiteral("FDAX"));
+    ASSERT_GE(dax, 0) << texts.join('|').toStdString();
+    EXPECT_EQ(texts.mid(dax, 4).join('|').toStdString(), "FDAX|1|0%|-€50");
+}
+
 // The journal docked on its day board overnight: the plan typed before midnight stays on the day
 // it was typed for, and the next morning's plan goes on the next day's card, not on yesterday's.
 TEST(JournalWindow, TheDayBoardTurnsAtMidnightAndEachPlanKeepsItsDay) {
