@@ -1,20 +1,22 @@
 #include "market/MoneyByCurrency.h"
 
+#include "market/JournalRecords.h"
+
 #include <cmath>
 
 namespace quorvane {
 
+// Sums are kept to the money grid, as the journal keeps its figures: trades that net to nothing
+// make a flat week, not "-$0" from the binary residue of their sum.
 void MoneyByCurrency::add(double amount, const QString& currency) {
-    if (currency.isEmpty() || currency == QLatin1String("USD"))
-        dollars += amount;
-    else
-        foreign[currency] += amount;
+    double& part = currency.isEmpty() || currency == QLatin1String("USD") ? dollars : foreign[currency];
+    part = journalMoney(part + amount);
 }
 
 void MoneyByCurrency::add(const MoneyByCurrency& other) {
-    dollars += other.dollars;
+    add(other.dollars, QString());
     for (auto it = other.foreign.cbegin(); it != other.foreign.cend(); ++it)
-        foreign[it.key()] += it.value();
+        add(it.value(), it.key());
 }
 
 bool MoneyByCurrency::foreignHeld() const {
