@@ -77,6 +77,15 @@ void trip(StoreWorld& w, const char* symbol, qint64 at, double entry, double exi
                        QStringLiteral("x%1").arg(at)));
 }
 
+// An ES trip of +1 point ($50, no fees) at kBase, then an FDAX trip bought at 18000 and sold at
+// `daxExit` ten minutes later (25 euros a point), each of its fills paying `daxFee` dollars.
+void esAndDax(StoreWorld& w, double daxExit, double daxFee) {
+    ASSERT_TRUE(w.fill("ES", "BUY", 1, 5000, kBase, "LIVE", 0, QStringLiteral("es-in")));
+    ASSERT_TRUE(w.fill("ES", "SELL", 1, 5001, kBase + 60000, "LIVE", 0, QStringLiteral("es-out")));
+    ASSERT_TRUE(w.fill("FDAX", "BUY", 1, 18000, kBase + 600000, "LIVE", daxFee, QStringLiteral("dax-in")));
+    ASSERT_TRUE(w.fill("FDAX", "SELL", 1, daxExit, kBase + 660000, "LIVE", daxFee, QStringLiteral("dax-out")));
+}
+
 QList<qint64> closedIds(StoreWorld& w) {
     QList<qint64> ids;
     for (const RoundTripTrade& t : w.closed())
@@ -691,10 +700,7 @@ TEST(JournalWindow, EurosStayApartFromDollarsInTheStripTheBlotterTheCardAndTheTa
     WindowWorld ww;
     TradeStore& store = *ww.w.store;
     const int tag = store.createTag(QStringLiteral("Open drive"), JournalTag::Setup, 3, 0);
-    ASSERT_TRUE(ww.w.fill("ES", "BUY", 1, 5000, kBase, "LIVE", 0, QStringLiteral("es-in")));
-    ASSERT_TRUE(ww.w.fill("ES", "SELL", 1, 5001, kBase + 60000, "LIVE", 0, QStringLiteral("es-out")));
-    ASSERT_TRUE(ww.w.fill("FDAX", "BUY", 1, 18000, kBase + 600000, "LIVE", 2.25, QStringLiteral("dax-in")));
-    ASSERT_TRUE(ww.w.fill("FDAX", "SELL", 1, 18020, kBase + 660000, "LIVE", 2.25, QStringLiteral("dax-out")));
+    esAndDax(ww.w, 18020, 2.25);
     const QList<RoundTripTrade> closed = ww.w.closed();
     ASSERT_EQ(closed.size(), 2);
     ASSERT_EQ(store.applyTagsToTrades({closed[0].id, closed[1].id}, {tag}, {}), 2);
@@ -762,10 +768,7 @@ TEST(JournalWindow, TheDayBoardReadsEurosApartAndSpeaksNoFlatDayOfAEuroLoss) {
     for (const auto& c : days) {
         SCOPED_TRACE(c.facts);
         WindowWorld ww;
-        ASSERT_TRUE(ww.w.fill("ES", "BUY", 1, 5000, kBase, "LIVE", 0, QStringLiteral("es-in")));
-        ASSERT_TRUE(ww.w.fill("ES", "SELL", 1, 5001, kBase + 60000, "LIVE", 0, QStringLiteral("es-out")));
-        ASSERT_TRUE(ww.w.fill("FDAX", "BUY", 1, 18000, kBase + 600000, "LIVE", 0, QStringLiteral("dax-in")));
-        ASSERT_TRUE(ww.w.fill("FDAX", "SELL", 1, c.daxExit, kBase + 660000, "LIVE", 0, QStringLiteral("dax-out")));
+        esAndDax(ww.w, c.daxExit, 0);
         ww.open();
         JournalWindow& win = *ww.window;
         win.setViewMode(5);
@@ -797,10 +800,7 @@ TEST(JournalWindow, TheDayBoardReadsEurosApartAndSpeaksNoFlatDayOfAEuroLoss) {
 // the edge table's net is in each row's own currencies.
 TEST(JournalWindow, ThePnlCalendarAndTheEdgeTableReadEurosApart) {
     WindowWorld ww;
-    ASSERT_TRUE(ww.w.fill("ES", "BUY", 1, 5000, kBase, "LIVE", 0, QStringLiteral("es-in")));
-    ASSERT_TRUE(ww.w.fill("ES", "SELL", 1, 5001, kBase + 60000, "LIVE", 0, QStringLiteral("es-out")));
-    ASSERT_TRUE(ww.w.fill("FDAX", "BUY", 1, 18000, kBase + 600000, "LIVE", 0, QStringLiteral("dax-in")));
-    ASSERT_TRUE(ww.w.fill("FDAX", "SELL", 1, 17998, kBase + 660000, "LIVE", 0, QStringLiteral("dax-out")));
+    esAndDax(ww.w, 17998, 0);
     ww.open();
     JournalWindow& win = *ww.window;
     win.setViewMode(1);
