@@ -4,9 +4,12 @@
 #include "core/Translation.h"
 
 #include <QList>
+#include <QStringList>
 #include <QStringView>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "core/bidi_runs.h"
@@ -59,8 +62,9 @@ qsizetype timesCountEnd(const QString& text, qsizetype i) {
         (i > 0 && text.at(i - 1).isLetterOrNumber()))
         return i;
     qsizetype end = i + 1;
-    while (end < n && (text.at(end).isDigit() || ((text.at(end) == QLatin1Char('.') || text.at(end) == QLatin1Char(',')) &&
-                                                  end + 1 < n && text.at(end + 1).isDigit())))
+    while (end < n &&
+           (text.at(end).isDigit() || ((text.at(end) == QLatin1Char('.') || text.at(end) == QLatin1Char(',')) &&
+                                       end + 1 < n && text.at(end + 1).isDigit())))
         ++end;
     return end;
 }
@@ -167,6 +171,25 @@ QString money(const QString& figure, const QString& currency) {
     const int sign = signLength(figure);
     const QString unit = currency == QLatin1String("EUR") ? QStringLiteral("\u20ac") : currency + QLatin1Char(' ');
     return figure.left(sign) + unit + figure.mid(sign);
+}
+
+QString money(const MoneyByCurrency& amount) {
+    return money(amount, [](double size) { return number(size, 'f', 2); });
+}
+
+QString money(const MoneyByCurrency& amount, const std::function<QString(double)>& figure) {
+    const auto part = [&figure](double v, const QString& currency) {
+        const QString sign = v > 0 ? QStringLiteral("+") : v < 0 ? QStringLiteral("-") : QString();
+        return money(sign + figure(std::fabs(v)), currency);
+    };
+    const auto shows = [](double v) { return !std::isfinite(v) || std::abs(v) >= 0.005; };
+    QStringList parts;
+    if (amount.foreign.isEmpty() || shows(amount.dollars))
+        parts << part(amount.dollars, QString());
+    for (auto it = amount.foreign.cbegin(); it != amount.foreign.cend(); ++it)
+        if (shows(it.value()) || (parts.isEmpty() && std::next(it) == amount.foreign.cend()))
+            parts << part(it.value(), it.key());
+    return parts.join(QLatin1Char(' '));
 }
 
 QString signedMoney(double amount, const QString& currency) {

@@ -9,8 +9,10 @@
 #include <QString>
 
 #include <cmath>
+#include <functional>
 
 #include "market/FigureText.h"
+#include "market/MoneyByCurrency.h"
 
 namespace quorvane::numtext {
 
@@ -43,6 +45,14 @@ QString dollars(const QString& figure);
 // The same in a currency by its code: "$" for USD, "€" for EUR, else the code and a blank
 // ("+GBP 12.50"), the sign in front.
 QString money(const QString& figure, const QString& currency);
+// A result kept by currency as one text, a blank between its parts: the dollars, then each other
+// currency, each with its sign in front when it is not zero ("-$4.50 +€500.00"). A part that
+// shows as 0.00 beside another is left out ("+€500.00"); a euro amount that is all zero reads
+// "€0.00". Never one sum across currencies.
+QString money(const MoneyByCurrency& amount);
+// The same with each part's size written by `figure` (a compact "1.2K"; the sign and the currency
+// are put around it).
+QString money(const MoneyByCurrency& amount, const std::function<QString(double)>& figure);
 // An amount in a currency with its sign always shown, two decimals, kept whole on a right-to-left
 // desk: "+$12.50", "-€250.00", and "+$0.00" for a zero of either sign.
 QString signedMoney(double amount, const QString& currency);

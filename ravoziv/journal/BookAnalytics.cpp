@@ -27,6 +27,7 @@ struct EdgeAccumulator {
     void add(const RoundTripTrade& t) {
         ++s.trades;
         s.net = journalMoney(s.net + t.netPnl);
+        s.netMoney.add(tripNetMoney(t));
         if (t.netPnl > 0) {
             ++s.wins;
             s.grossWin += t.netPnl;
@@ -45,6 +46,7 @@ struct EdgeAccumulator {
         row->trades = s.trades;
         row->winRate = s.wins + s.losses > 0 ? s.wins * 100.0 / (s.wins + s.losses) : kBaNaN;
         row->net = s.net;
+        row->netMoney = s.netMoney;
         row->avgNet = s.trades > 0 ? s.net / s.trades : 0;
         row->avgR = s.countR > 0 ? s.sumR / s.countR : kBaNaN;
         row->sumR = s.countR > 0 ? s.sumR : kBaNaN;
@@ -280,6 +282,7 @@ QMap<QDate, DayAggregate> dayAggregatesOf(const QList<RoundTripTrade>& closedAsc
             lastDay = day;
         }
         d->net = journalMoney(d->net + t.netPnl);
+        d->netMoney.add(tripNetMoney(t));
         ++d->trades;
         d->wins += t.netPnl > 0 ? 1 : 0;
         d->losses += t.netPnl < 0 ? 1 : 0;

@@ -21,6 +21,8 @@ struct EdgeRow {
     int trades = 0;
     double winRate = std::numeric_limits<double>::quiet_NaN();
     double net = 0;
+    // `net` as a trader reads it: the dollars and each other currency apart.
+    MoneyByCurrency netMoney;
     double avgNet = 0;
     double avgR = std::numeric_limits<double>::quiet_NaN();
     double sumR = std::numeric_limits<double>::quiet_NaN();

@@ -216,6 +216,7 @@ void addToTradeStats(TradeStats* stats, const RoundTripTrade& t) {
     {
         ++s.trades;
         s.net = journalMoney(s.net + t.netPnl);
+        s.netMoney.add(tripNetMoney(t));
         if (t.closeMs <= 0)
             return;
         ++s.closed;

@@ -1,6 +1,8 @@
 // The journal records' own helpers; see JournalRecords.h.
 #include "market/JournalRecords.h"
 
+#include "market/Instruments.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 
@@ -61,6 +63,24 @@ double journalMoney(double amount) {
 double journalR(double r) { return std::isfinite(r) && std::abs(r) < 1e6 ? std::round(r * 1e9) / 1e9 + 0.0 : r; }
 
 bool tripMoneyKnown(const RoundTripTrade& trade) { return trade.multiplier > 0; }
+
+MoneyByCurrency tripNetMoney(const RoundTripTrade& trade) {
+    MoneyByCurrency out;
+    const QString currency = foreignCurrencyOf(trade.symbol);
+    if (currency.isEmpty()) {
+        out.dollars = trade.netPnl;
+    } else {
+        out.foreign[currency] = trade.grossPnl;
+        out.dollars = journalMoney(trade.netPnl - trade.grossPnl);
+    }
+    return out;
+}
+
+MoneyByCurrency tripGrossMoney(const RoundTripTrade& trade, double amount) {
+    MoneyByCurrency out;
+    out.add(amount, foreignCurrencyOf(trade.symbol));
+    return out;
+}
 
 QList<RoundTripTrade> tripsWithKnownMoney(const QList<RoundTripTrade>& trades) {
     if (std::all_of(trades.cbegin(), trades.cend(), tripMoneyKnown))

@@ -15,6 +15,8 @@
 #include <limits>
 #include <optional>
 
+#include "market/MoneyByCurrency.h"
+
 class QJsonObject;
 
 namespace quorvane {
@@ -97,6 +99,12 @@ double journalR(double r);
 // point value of 0 (journals keep it so): its gross is not 0 but unknown and its net is only the
 // fees, so it is neither a loss nor a scratch. The blotter says "unknown" on its row.
 bool tripMoneyKnown(const RoundTripTrade& trade);
+// A trip's result by currency. A contract priced in another currency earns its gross in it (an
+// FDAX trip's points are euros) while its fees are the account's dollars; a dollar trip's net is
+// all dollars. `amount` is the trip's gross or an excursion of it (MFE, MAE): all in the trip's
+// own currency.
+MoneyByCurrency tripNetMoney(const RoundTripTrade& trade);
+MoneyByCurrency tripGrossMoney(const RoundTripTrade& trade, double amount);
 // The trips whose money is known, in their order: what every result figure (win rate, P&L,
 // R, streaks, days, the debrief) is computed from. The same list, unshared, when all are.
 QList<RoundTripTrade> tripsWithKnownMoney(const QList<RoundTripTrade>& trades);
@@ -172,6 +180,8 @@ struct EquityCurves {
 
 struct DayAggregate {
     double net = 0;
+    // `net` as a trader reads it: the dollars and each other currency apart.
+    MoneyByCurrency netMoney;
     int trades = 0;
     int wins = 0;
     int losses = 0;
@@ -182,6 +192,8 @@ struct TradeStats {
     int wins = 0;
     int losses = 0;
     double net = 0;
+    // `net` as a trader reads it: the dollars and each other currency apart.
+    MoneyByCurrency netMoney;
     double grossWin = 0;
     double grossLoss = 0;
     double sumR = 0;

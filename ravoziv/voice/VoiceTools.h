@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "market/GexLevel.h"
+#include "market/MoneyByCurrency.h"
 
 namespace quorvane {
 
@@ -33,12 +34,9 @@ struct VoiceBookLeg {
     double openPnl = 0;
 };
 
-// A result kept by currency: the account's dollars, and each other currency's own amount (a
-// euro contract's P&L stays euros; no rate is guessed for the spoken book).
-struct VoiceMoney {
-    double dollars = 0;
-    QMap<QString, double> foreign;
-};
+// A result kept by currency (a euro contract's P&L stays euros; no rate is guessed for the spoken
+// book).
+using VoiceMoney = MoneyByCurrency;
 
 namespace voicetools {
 

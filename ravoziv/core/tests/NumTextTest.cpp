@@ -177,6 +177,30 @@ TEST(NumText, ADollarAmountKeepsItsSignInFrontOfTheCurrency) {
     }
 }
 
+// A result kept by currency reads each currency's own amount, the dollars first, never one sum of
+// them; a part that shows as 0.00 beside another is left out.
+TEST(NumText, AResultByCurrencyReadsEachCurrencyApart) {
+    const struct {
+        double dollars;
+        QMap<QString, double> foreign;
+        const char* text;
+    } rows[] = {
+        {50, {}, "+$50.00"},
+        {-3, {}, "-$3.00"},
+        {0, {}, "$0.00"},
+        {-4.5, {{"EUR", 500}}, "-$4.50 +€500.00"},
+        {45.5, {{"EUR", 500}}, "+$45.50 +€500.00"},
+        {0.001, {{"EUR", -250}}, "-€250.00"},
+        {-4.5, {{"EUR", 0}}, "-$4.50"},
+        {0, {{"EUR", 0}}, "€0.00"},
+        {12, {{"EUR", 10}, {"GBP", -7.25}}, "+$12.00 +€10.00 -GBP 7.25"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(numtext::money(MoneyByCurrency{r.dollars, r.foreign}).toStdString(), r.text);
+    }
+}
+
 // A translation that carries a figure in its words keeps it whole on a right-to-left desk, its
 // sign in front: each signed figure, count and code is isolated left to right (a hyphen between
 // figures is a range and keeps the rules' reading, a code without a hyphen reads in order as it

@@ -15,11 +15,30 @@ QString fmtSignedCompact(double v) {
     return v > 0 ? QStringLiteral("+") + s : s;
 }
 
+QString fmtSignedCompact(const MoneyByCurrency& v) {
+    // The compact dollar text of a size, less its "$": the currency goes in front of it.
+    return numtext::money(v, [](double size) {
+        const QString text = dense::fmtCompactDollars(size);
+        return text.startsWith(QLatin1Char('$')) ? text.mid(1) : text;
+    });
+}
+
 QString fmtSignedWhole(double v) {
     if (std::abs(v) >= 100000)
         return fmtSignedCompact(v);
     const QString sign = v > 0 ? QStringLiteral("+") : v < 0 ? QStringLiteral("-") : QString();
     return sign + QStringLiteral("$") + QLocale().toString(qlonglong(std::llround(std::abs(v))));
+}
+
+QString fmtSignedWhole(const MoneyByCurrency& v) {
+    // Each part's size as fmtSignedWhole writes it, less its sign and "$": the sign and the
+    // currency go in front of it.
+    return numtext::money(v, [](double size) {
+        QString text = fmtSignedWhole(size);
+        if (text.startsWith(QLatin1Char('+')))
+            text.remove(0, 1);
+        return text.startsWith(QLatin1Char('$')) ? text.mid(1) : text;
+    });
 }
 
 QString fmtR(double r) {

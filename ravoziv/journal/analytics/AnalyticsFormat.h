@@ -12,8 +12,12 @@ namespace quorvane {
 
 // Compact dollars with "+" in front of a gain ("+$1.2K", "-$340").
 QString fmtSignedCompact(double v);
+// The same for a result kept by currency, each currency apart ("-$5 +€500").
+QString fmtSignedCompact(const MoneyByCurrency& v);
 // Whole dollars with the locale's grouping ("+$1,234", "-$57", "$0"); compact from 100,000.
 QString fmtSignedWhole(double v);
+// The same for a result kept by currency, each currency apart ("+$1,234 -€57").
+QString fmtSignedWhole(const MoneyByCurrency& v);
 // "+1.25R", "-0.50R", "0.00R"; "—" when unknown.
 QString fmtR(double r);
 

@@ -273,7 +273,7 @@ void JournalAnalyticsView::drawRegimeBoard(QPainter& p, const QRect& r) {
                 }
                 break;
             case 3:
-                text = fmtSignedCompact(row.net);
+                text = fmtSignedCompact(row.netMoney);
                 colour = bdSign(row.net);
                 break;
             case 4:

@@ -209,10 +209,13 @@ void JournalAnalyticsView::drawCalendarBoard(QPainter& p, const QRect& r) {
                uiDate(first, QStringLiteral("MMMM yyyy")).toUpper());
     int monthTrades = 0;
     double monthNet = 0, scale = 0;
+    // Each total in its currencies: a day of +$50 and -€50 is no flat day.
+    MoneyByCurrency monthMoney;
     for (auto it = dayAggregates_.lowerBound(first);
          it != dayAggregates_.cend() && it.key().month() == first.month() && it.key().year() == first.year(); ++it) {
         monthTrades += it->trades;
         monthNet = journalMoney(monthNet + it->net);
+        monthMoney.add(it->netMoney);
         scale = std::max(scale, std::abs(it->net));
     }
     if (!(scale > 0))
@@ -223,7 +226,7 @@ void JournalAnalyticsView::drawCalendarBoard(QPainter& p, const QRect& r) {
     } else {
         p.setPen(ovSignColour(monthNet));
         p.drawText(side.box(QRect(X + 4, B, Wd - 8, 16)), side.align(Qt::AlignRight | Qt::AlignVCenter),
-                   trCount("%1 · %2 TRD", "%1 · %2 TRD", monthTrades).arg(fmtSignedWhole(monthNet)).arg(monthTrades));
+                   trCount("%1 · %2 TRD", "%1 · %2 TRD", monthTrades).arg(fmtSignedWhole(monthMoney)).arg(monthTrades));
     }
     const int K = std::max(Wd * 16 / 100, 56);
     const int J = (Wd - K - 18) / 5;
@@ -276,7 +279,7 @@ void JournalAnalyticsView::drawCalendarBoard(QPainter& p, const QRect& r) {
                 dayNumber(cell, QString::number(d.day()), kTextMuted);
                 p.setFont(bold8);
                 p.setPen(kTextPrimary);
-                p.drawText(cell, Qt::AlignCenter, fmtSignedWhole(agg->net));
+                p.drawText(cell, Qt::AlignCenter, fmtSignedWhole(agg->netMoney));
                 tradeCount(cell, agg->trades);
             }
             if (d == today) {
@@ -292,18 +295,20 @@ void JournalAnalyticsView::drawCalendarBoard(QPainter& p, const QRect& r) {
         dayNumber(week, QStringLiteral("W%1").arg(i + 1), kTextDimmed);
         int weekTrades = 0;
         double weekNet = 0;
+        MoneyByCurrency weekMoney;
         for (int k = 0; k < 7; ++k) {
             const QDate d = monday.addDays(k);
             const auto agg = dayAggregates_.constFind(d);
             if (inMonth(d) && agg != dayAggregates_.cend()) {
                 weekTrades += agg->trades;
                 weekNet = journalMoney(weekNet + agg->net);
+                weekMoney.add(agg->netMoney);
             }
         }
         if (weekTrades > 0) {
             p.setFont(bold8);
             p.setPen(ovSignColour(weekNet));
-            p.drawText(week, Qt::AlignCenter, fmtSignedWhole(weekNet));
+            p.drawText(week, Qt::AlignCenter, fmtSignedWhole(weekMoney));
             tradeCount(week, weekTrades);
         }
     }
@@ -418,7 +423,7 @@ void JournalAnalyticsView::drawEdgeTable(QPainter& p, const QRect& r, const QStr
                                          row.winRate >= 50 ? kLong : kShort);
                 break;
             case 3:
-                v = {fmtSignedCompact(row.net), ovSignColour(row.net)};
+                v = {fmtSignedCompact(row.netMoney), ovSignColour(row.net)};
                 break;
             case 4:
             case 8: {

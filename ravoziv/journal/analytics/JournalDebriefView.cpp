@@ -194,8 +194,9 @@ int JournalDebriefView::drawSessionBoard(QPainter& p, const QRect& r) {
         {tr_("TRADES"), QString::number(d.trades), kTextPrimary},
         {trSense(QStringLiteral("NET"), QStringLiteral("NET P&L")) +
              (feeNote_.isEmpty() ? QString() : QStringLiteral("*")),
-         fmtSignedCompact(d.net), dbSign(d.net)},
-        {trSense(QStringLiteral("GROSS"), QStringLiteral("GROSS P&L")), fmtSignedCompact(d.gross), dbSign(d.gross)},
+         fmtSignedCompact(d.netMoney), dbSign(d.net)},
+        {trSense(QStringLiteral("GROSS"), QStringLiteral("GROSS P&L")), fmtSignedCompact(d.grossMoney),
+         dbSign(d.gross)},
         {d.scratches == 0 ? tr_("WIN-LOSS") : tr_("W-L-SCRATCH"), wl,
          d.wins > d.losses   ? kLong
          : d.losses > d.wins ? kShort
@@ -224,16 +225,16 @@ int JournalDebriefView::drawSessionBoard(QPainter& p, const QRect& r) {
         y += 17;
         return true;
     };
-    const auto tradeLine = [](const QString& symbol, qint64 closeMs, double net) {
+    const auto tradeLine = [](const QString& symbol, qint64 closeMs, const MoneyByCurrency& net) {
         return QStringLiteral("%1  %2  %3")
             .arg(symbol, QDateTime::fromMSecsSinceEpoch(closeMs).toLocalTime().toString(QStringLiteral("HH:mm")),
                  fmtSignedCompact(net));
     };
     if (d.hasBestWorst) {
         row(trSense(QStringLiteral("BEST"), QStringLiteral("BEST TRADE")),
-            tradeLine(d.bestSymbol, d.bestCloseMs, d.bestNet), dbSign(d.bestNet));
+            tradeLine(d.bestSymbol, d.bestCloseMs, d.bestNetMoney), dbSign(d.bestNet));
         row(trSense(QStringLiteral("WORST"), QStringLiteral("WORST TRADE")),
-            tradeLine(d.worstSymbol, d.worstCloseMs, d.worstNet), dbSign(d.worstNet));
+            tradeLine(d.worstSymbol, d.worstCloseMs, d.worstNetMoney), dbSign(d.worstNet));
     }
     const qint64 hold = d.trades > 0 ? d.totalHoldMs / d.trades : 0;
     QString holdText = QStringLiteral("—");

@@ -28,7 +28,7 @@ MirrorRead computeMirrorRead(const QList<RoundTripTrade>& trades, const QList<Jo
     qint64 winHold = 0, lossHold = 0;
     double winSum = 0, lossSum = 0;
     QHash<int, int> tagUses;
-    QMap<QDate, double> sessionNet;
+    QMap<QDate, MoneyByCurrency> sessionNet;
     for (const RoundTripTrade& t : trades) {
         if (t.closeMs <= 0)
             continue;
@@ -51,21 +51,24 @@ MirrorRead computeMirrorRead(const QList<RoundTripTrade>& trades, const QList<Jo
         }
         // Kept to the money grid: trades that net to nothing make a flat session, not a green
         // or red one by the binary residue of their sum.
-        double& day = sessionNet[QDateTime::fromMSecsSinceEpoch(t.openMs).toLocalTime().date()];
-        day = journalMoney(day + t.netPnl);
+        // Each currency apart: a session of +$50 and -€50 is neither green nor flat.
+        MoneyByCurrency& day = sessionNet[QDateTime::fromMSecsSinceEpoch(t.openMs).toLocalTime().date()];
+        day.add(tripNetMoney(t));
     }
     if (m.closedTrades == 0)
         return m;
     m.sessions = int(sessionNet.size());
-    for (const double net : std::as_const(sessionNet))
-        m.greenSessions += net > 0 ? 1 : 0;
+    for (const MoneyByCurrency& net : std::as_const(sessionNet))
+        m.greenSessions += net.leaning() == 1 ? 1 : 0;
     m.lines << trCountArg("You closed %1 trade", "You closed %1 trades", m.closedTrades) + QLatin1Char(' ') +
                    trCountArg("across %1 session this month.", "across %1 sessions this month.", m.sessions);
     if (m.sessions == 1) {
-        const double net = sessionNet.first();
-        m.lines << (net > 0   ? tr_("That session finished green.")
-                    : net < 0 ? tr_("That session finished red.")
-                              : tr_("That session finished flat."));
+        // One whose currencies went opposite ways gets no verdict.
+        const int net = sessionNet.first().leaning();
+        if (net != 2)
+            m.lines << (net > 0   ? tr_("That session finished green.")
+                        : net < 0 ? tr_("That session finished red.")
+                                  : tr_("That session finished flat."));
     } else {
         // The verb agrees with the green sessions, the noun with all of them.
         m.lines << trCount("%1 %2 finished green.", "%1 %2 finished green.", m.greenSessions)
@@ -117,10 +120,15 @@ DebriefLine debriefSpokenLine(const SessionDebrief& debrief) {
     DebriefLine line;
     if (debrief.trades < 1)
         return line;
-    if (debrief.net > 0) {
+    // With another currency in the day each is weighed on its own: no rate is guessed, so a day of
+    // +$50 and -€50 is neither flat nor green, and is closed with the plain session line.
+    const int leaning = debrief.netMoney.foreignHeld() ? debrief.netMoney.leaning() : 0;
+    const bool green = debrief.netMoney.foreignHeld() ? leaning == 1 : debrief.net > 0;
+    const bool flat = debrief.netMoney.foreignHeld() ? leaning == 0 : debrief.net == 0;
+    if (green) {
         line.clipKey = QStringLiteral("mile_green_day");
         line.text = arcvoice::milestoneLine(line.clipKey);
-    } else if (debrief.net == 0) {
+    } else if (flat) {
         line.clipKey = QStringLiteral("mile_scratch_day");
         line.text = arcvoice::milestoneLine(line.clipKey);
     } else {

@@ -27,6 +27,8 @@ struct DebriefLine {
 
 // `trades`: the month's closed round trips; `day`: any date within the month.
 MirrorRead computeMirrorRead(const QList<RoundTripTrade>& trades, const QList<JournalTag>& tags, const QDate& day);
+// Green, flat or the session's close by the day's net; a day with another currency in it is green
+// or flat only when no currency's part says otherwise.
 DebriefLine debriefSpokenLine(const SessionDebrief& debrief);
 
 } // namespace quorvane

@@ -39,7 +39,7 @@ QString sideText(int direction, double size) {
     return QStringLiteral("%1 %2").arg(direction < 0 ? tr_("SHORT") : tr_("LONG"), QString::number(size, 'g', 4));
 }
 
-QString fmtNet(double amount) { return fmtSignedDollars(amount); }
+QString fmtNet(const MoneyByCurrency& amount) { return fmtSignedMoney(amount); }
 
 QString fmtR(double value) {
     return QStringLiteral("%1%2R").arg(value > 0 ? QStringLiteral("+") : QString(), numtext::number(value, 'f', 2));
@@ -142,6 +142,7 @@ void TradeGalleryWindow::rebuild() {
             tile.direction = t.direction;
             tile.qty = t.qtyMax;
             tile.net = t.netPnl;
+            tile.netMoney = tripNetMoney(t);
             tile.hasR = hasR;
             tile.r = hasR ? t.rMultiple : 0;
             tile.timeMs = t.closeMs > 0 ? t.closeMs : t.openMs;
@@ -366,7 +367,7 @@ void TradeGalleryWindow::drawTile(QPainter& p, const QRect& r, const Tile& tile,
     p.drawText(line1, Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("%1 · %2").arg(tile.symbol, sideText(tile.direction, tile.qty)));
     p.setPen(hideTradeModeLabels() ? kTextDimmed : tile.net > 0 ? kLong : tile.net < 0 ? kShort : kTextMuted);
-    p.drawText(line1, Qt::AlignRight | Qt::AlignVCenter, fmtNet(tile.net));
+    p.drawText(line1, Qt::AlignRight | Qt::AlignVCenter, fmtNet(tile.netMoney));
 
     p.setFont(chipFont());
     p.setPen(kTextDimmed);
@@ -545,9 +546,9 @@ void TradeGalleryWindow::openCapture(int index) {
         return;
     QList<QPair<QString, QString>> items;
     for (const Tile& t : tiles_) {
-        QString caption =
-            QStringLiteral("%1 · %2 · %3 · %4")
-                .arg(localTime(t.timeMs, "yyyy-MM-dd HH:mm"), t.symbol, sideText(t.direction, t.qty), fmtNet(t.net));
+        QString caption = QStringLiteral("%1 · %2 · %3 · %4")
+                              .arg(localTime(t.timeMs, "yyyy-MM-dd HH:mm"), t.symbol, sideText(t.direction, t.qty),
+                                   fmtNet(t.netMoney));
         if (t.hasR)
             caption += QStringLiteral(" · %1").arg(fmtR(t.r));
         if (t.shotCount > 1)
@@ -569,7 +570,7 @@ void TradeGalleryWindow::attachCapture() {
             continue;
         QString label = QStringLiteral("%1  %2  %3  %4")
                             .arg(localTime(t.closeMs, "yyyy-MM-dd HH:mm:ss"), t.symbol, sideText(t.direction, t.qtyMax),
-                                 fmtNet(t.netPnl));
+                                 fmtNet(tripNetMoney(t)));
         if (labels.contains(label))
             label += QStringLiteral("  ·%1").arg(t.id);
         ids << t.id;

@@ -14,6 +14,8 @@
 
 #include <functional>
 
+#include "market/MoneyByCurrency.h"
+
 class QPainter;
 
 namespace quorvane {
@@ -33,6 +35,8 @@ public:
         int direction = 0;
         double qty = 0;
         double net = 0;
+        // What the caption reads: the trip's money by currency.
+        MoneyByCurrency netMoney;
         double r = 0;
         bool hasR = false;
         qint64 timeMs = 0;

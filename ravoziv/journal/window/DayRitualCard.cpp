@@ -5,6 +5,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "journal/TradeStore.h"
+#include "journal/analytics/AnalyticsFormat.h"
 #include "journal/window/JournalCards.h"
 #include "journal/window/SessionDebrief.h"
 #include "render/dense.h"
@@ -164,7 +165,7 @@ void DayRitualCard::updateFacts() {
         facts_->setText(tr_("no closed trades this session"));
         return;
     }
-    const QString net = (d.net > 0 ? QStringLiteral("+") : QString()) + dense::fmtCompactDollars(d.net);
+    const QString net = fmtSignedCompact(d.netMoney);
     const QString scratch =
         d.scratches <= 0 ? QString() : QStringLiteral(" · ") + trCountArg("%1 scratch", "%1 scratches", d.scratches);
     const QString text = trCount("%1 trade · %2 net · %3-%4%5 · from your fills",

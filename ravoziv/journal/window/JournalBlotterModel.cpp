@@ -146,6 +146,10 @@ QString fmtSignedDollars(double value) {
     return QStringLiteral("%1$%2").arg(sign, numtext::number(std::fabs(value), 'f', 2));
 }
 
+QString fmtSignedMoney(const MoneyByCurrency& amount) {
+    return hideTradeModeLabels() ? kMaskedMoneyGlyph : numtext::money(amount);
+}
+
 JournalBlotterModel::JournalBlotterModel(QObject* parent) : JournalBlotterModel(TradeStore::instance(), parent) {}
 
 JournalBlotterModel::JournalBlotterModel(TradeStore& store, QObject* parent)
@@ -548,8 +552,7 @@ QVariant JournalBlotterModel::data(const QModelIndex& index, int role) const {
             // A trip of a future whose point value nobody knows has no money result to show.
             if (!tripMoneyKnown(t))
                 return tr_("unknown");
-            const QString sign = t.netPnl > 0 ? QStringLiteral("+") : t.netPnl < 0 ? QStringLiteral("-") : QString();
-            return QStringLiteral("%1$%2").arg(sign, numtext::number(std::fabs(t.netPnl), 'f', 2));
+            return numtext::money(tripNetMoney(t));
         }
         case 8: {
             const int state = feeStateFor(t);

@@ -21,6 +21,9 @@ class TradeStore;
 
 // "+$12.50", "-$3.00", "$0.00"; the masked glyph while trade-mode labels are hidden.
 QString fmtSignedDollars(double value);
+// A result kept by currency as numtext::money writes it ("+$50.00 +€500.00", "-$4.50 +€500.00");
+// the masked glyph while trade-mode labels are hidden.
+QString fmtSignedMoney(const MoneyByCurrency& amount);
 
 class JournalBlotterModel : public QAbstractTableModel {
     Q_OBJECT

@@ -46,7 +46,7 @@ void JournalSummaryStrip::paintEvent(QPaintEvent*) {
     if (stats.trades >= 1) {
         const bool masked = hideTradeModeLabels();
         const QColor netColour = masked ? kTextDimmed : stats.net > 0 ? kLong : stats.net < 0 ? kShort : QColor();
-        fields << dense::HeaderField{tr_("NET P&L"), fmtSignedDollars(stats.net), netColour};
+        fields << dense::HeaderField{tr_("NET P&L"), fmtSignedMoney(stats.netMoney), netColour};
         fields << dense::HeaderField{tr_("TRADES"), QString::number(stats.trades), QColor()};
         const int decided = stats.wins + stats.losses;
         fields << dense::HeaderField{
@@ -171,8 +171,7 @@ void StarRater::paintEvent(QPaintEvent*) {
     p.setFont(pointFont(p.font(), 11));
     p.setPen(kAccent);
     for (int n = 1; n <= 3; ++n)
-        p.drawText(QRect((n - 1) * 18, 0, 18, 18), Qt::AlignCenter,
-                   QString(QChar(rating >= n ? 0x2605 : 0x2606)));
+        p.drawText(QRect((n - 1) * 18, 0, 18, 18), Qt::AlignCenter, QString(QChar(rating >= n ? 0x2605 : 0x2606)));
 }
 
 TradeFactsCard::TradeFactsCard(QWidget* parent) : QWidget(parent) { setFixedHeight(172); }
@@ -211,12 +210,14 @@ void TradeFactsCard::paintEvent(QPaintEvent*) {
         {trSense(QStringLiteral("HOLD"), QStringLiteral("HOLD TIME")),
          open ? tr_("LIVE") : JournalBlotterModel::fmtHold(t.openMs < 1 ? 0 : t.closeMs - t.openMs),
          open ? kAccent : kTextPrimary},
-        {tr_("NET P&L"), fmtSignedDollars(t.netPnl), netColour},
+        {tr_("NET P&L"), fmtSignedMoney(tripNetMoney(t)), netColour},
         {tr_("R MULTIPLE"),
          std::isnan(t.rMultiple) ? QStringLiteral("—")
                                  : QStringLiteral("%1R").arg(numtext::number(t.rMultiple, 'f', 2)),
          std::isnan(t.rMultiple) ? kTextMuted : netColour},
-        {tr_("MFE / MAE"), QStringLiteral("%1 / %2").arg(fmtSignedDollars(t.mfe), fmtSignedDollars(t.mae)),
+        {tr_("MFE / MAE"),
+         QStringLiteral("%1 / %2").arg(fmtSignedMoney(tripGrossMoney(t, t.mfe)),
+                                       fmtSignedMoney(tripGrossMoney(t, t.mae))),
          kTextSecondary},
         {tr_("FEES"), QStringLiteral("$%1%2").arg(numtext::number(t.fees, 'f', 2), feeNote),
          feeState == 2   ? kAccent

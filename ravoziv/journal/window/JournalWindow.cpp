@@ -738,7 +738,7 @@ void JournalWindow::updateTagStats() {
         parts << QStringLiteral("<span style=\"color:%1\">%2</span> <span style=\"color:%3\">%4</span> <span "
                                 "style=\"color:%5\">%6</span> <span style=\"color:%7\">(%8)</span>")
                      .arg(QColor::fromRgb(journalTagColor(tag->colorIndex)).name(), shownTagName(tag->name).toHtmlEscaped(),
-                          kTextMuted.name(), win, pnl.name(), fmtSignedDollars(s.net), kTextDimmed.name(),
+                          kTextMuted.name(), win, pnl.name(), fmtSignedMoney(s.netMoney), kTextDimmed.name(),
                           QString::number(s.trades));
     }
     tagStats_->setText(

@@ -233,7 +233,7 @@ void JournalWindow::deleteTradeWithUndo(qint64 id) {
         loadEditor(nullptr);
     }
     const QString summary =
-        QStringLiteral("%1 %2 · %3").arg(trade.symbol, sideWord(trade), fmtSignedDollars(trade.netPnl));
+        QStringLiteral("%1 %2 · %3").arg(trade.symbol, sideWord(trade), fmtSignedMoney(tripNetMoney(trade)));
     if (!store_.removeTrade(id))
         return;
     showStatus(tr_("Deleted %1.").arg(summary));
@@ -263,7 +263,7 @@ void JournalWindow::requestReplayForTrade(qint64 id) {
     const QString line =
         QStringLiteral("%1 %2 · %3 → %4 · %5")
             .arg(sideWord(t), numtext::number(t.qtyMax, 'f', 0), priceStrForSymbol(t.avgEntryPx(), t.symbol),
-                 open ? tr_("open") : priceStrForSymbol(t.avgExitPx(), t.symbol), fmtSignedDollars(t.netPnl));
+                 open ? tr_("open") : priceStrForSymbol(t.avgExitPx(), t.symbol), fmtSignedMoney(tripNetMoney(t)));
     emit replayRequested(t.symbol, t.openMs - 60000, (open ? t.openMs : t.closeMs) + 60000, line);
 }
 
@@ -290,7 +290,7 @@ void JournalWindow::requestRetradeForTrade(qint64 id) {
         return;
     QString line = tr_("RE-TRADE · %1 %2 · %3 → %4 · %5")
                        .arg(sideWord(t), numtext::number(t.qtyMax, 'f', 0), priceStrForSymbol(t.avgEntryPx(), t.symbol),
-                            priceStrForSymbol(t.avgExitPx(), t.symbol), fmtSignedDollars(t.grossPnl));
+                            priceStrForSymbol(t.avgExitPx(), t.symbol), fmtSignedMoney(tripGrossMoney(t, t.grossPnl)));
     if (w.exitPast)
         line += QStringLiteral(" · ") + tr_("exit after the drill ends");
     emit retradeRequested(t.symbol, w.fromMs, w.toMs, line, id);

@@ -23,6 +23,8 @@ SessionDebrief computeSessionDebrief(const QList<RoundTripTrade>& trades, const 
         d.gross = journalMoney(d.gross + t.grossPnl);
         d.fees = journalMoney(d.fees + t.fees);
         d.net = journalMoney(d.net + t.netPnl);
+        d.grossMoney.add(tripGrossMoney(t, t.grossPnl));
+        d.netMoney.add(tripNetMoney(t));
         if (t.netPnl > 0)
             ++d.wins;
         else if (t.netPnl < 0)
@@ -43,16 +45,19 @@ SessionDebrief computeSessionDebrief(const QList<RoundTripTrade>& trades, const 
         if (!d.hasBestWorst) {
             d.hasBestWorst = true;
             d.bestNet = d.worstNet = t.netPnl;
+            d.bestNetMoney = d.worstNetMoney = tripNetMoney(t);
             d.bestSymbol = d.worstSymbol = t.symbol;
             d.bestCloseMs = d.worstCloseMs = t.closeMs;
         } else {
             if (t.netPnl > d.bestNet) {
                 d.bestNet = t.netPnl;
+                d.bestNetMoney = tripNetMoney(t);
                 d.bestSymbol = t.symbol;
                 d.bestCloseMs = t.closeMs;
             }
             if (t.netPnl < d.worstNet) {
                 d.worstNet = t.netPnl;
+                d.worstNetMoney = tripNetMoney(t);
                 d.worstSymbol = t.symbol;
                 d.worstCloseMs = t.closeMs;
             }

@@ -24,11 +24,17 @@ struct SessionDebrief {
     double gross = 0;
     double fees = 0;
     double net = 0;
+    // `gross` and `net` as a trader reads them: the dollars and each other currency apart (a
+    // euro trip's fees are the account's dollars).
+    MoneyByCurrency grossMoney;
+    MoneyByCurrency netMoney;
     bool hasBestWorst = false;
     QString bestSymbol;
     QString worstSymbol;
     double bestNet = 0;
     double worstNet = 0;
+    MoneyByCurrency bestNetMoney;
+    MoneyByCurrency worstNetMoney;
     qint64 bestCloseMs = 0;
     qint64 worstCloseMs = 0;
     double sumR = 0;

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+#include "market/MoneyByCurrency.h"
+
 namespace quorvane {
 
 class LiveRoute;
@@ -54,10 +56,7 @@ public:
                                       QMap<QString, double>* foreignGross = nullptr);
 
     // A result of the trade day by currency: the dollars, and each other currency's own amount.
-    struct DayMoney {
-        double dollars = 0;
-        QMap<QString, double> foreign;
-    };
+    using DayMoney = MoneyByCurrency;
     // The session's realised result as realizedThisSession reads it, kept by currency (a euro
     // trip's fees are the account's and stay in the dollars).
     static DayMoney realizedMoneyThisSession(const TradeStore& store, qint64 nowMs, int* tradeCount = nullptr);

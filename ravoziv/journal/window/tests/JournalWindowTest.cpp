@@ -7,6 +7,7 @@
 #include "TraderLook.h"
 #include "journal/playbook/tests/PlaybookTestKit.h"
 #include "journal/tests/JournalTestKit.h"
+#include "render/tests/TextRecorder.h"
 
 #include "core/Theme.h"
 
@@ -74,6 +75,15 @@ void trip(StoreWorld& w, const char* symbol, qint64 at, double entry, double exi
     ASSERT_TRUE(w.fill(symbol, dir > 0 ? "BUY" : "SELL", qty, entry, at, account, 0, QStringLiteral("e%1").arg(at)));
     ASSERT_TRUE(w.fill(symbol, dir > 0 ? "SELL" : "BUY", qty, exit, at + 60000, account, 0,
                        QStringLiteral("x%1").arg(at)));
+}
+
+// An ES trip of +1 point ($50, no fees) at kBase, then an FDAX trip bought at 18000 and sold at
+// `daxExit` ten minutes later (25 euros a point), each of its fills paying `daxFee` dollars.
+void esAndDax(StoreWorld& w, double daxExit, double daxFee) {
+    ASSERT_TRUE(w.fill("ES", "BUY", 1, 5000, kBase, "LIVE", 0, QStringLiteral("es-in")));
+    ASSERT_TRUE(w.fill("ES", "SELL", 1, 5001, kBase + 60000, "LIVE", 0, QStringLiteral("es-out")));
+    ASSERT_TRUE(w.fill("FDAX", "BUY", 1, 18000, kBase + 600000, "LIVE", daxFee, QStringLiteral("dax-in")));
+    ASSERT_TRUE(w.fill("FDAX", "SELL", 1, daxExit, kBase + 660000, "LIVE", daxFee, QStringLiteral("dax-out")));
 }
 
 QList<qint64> closedIds(StoreWorld& w) {
@@ -682,6 +692,129 @@ TEST(JournalWindow, ATagsNameReadsAsTypedInItsFiguresAndTheReportCardsScope) {
         const QString want = QStringLiteral("Tag · %1  (%2)").arg(QString::fromUtf8(t.name), QString::number(t.trades));
         EXPECT_TRUE(offered.contains(want)) << want.toStdString() << " in " << offered.join('|').toStdString();
     }
+}
+
+// An FDAX trip earns euros (25 a point) and pays its fees in the account's dollars. Beside an ES
+// trip, every total the window shows keeps the euros apart: never "+$545.50", a sum of the two.
+TEST(JournalWindow, EurosStayApartFromDollarsInTheStripTheBlotterTheCardAndTheTagFigures) {
+    WindowWorld ww;
+    TradeStore& store = *ww.w.store;
+    const int tag = store.createTag(QStringLiteral("Open drive"), JournalTag::Setup, 3, 0);
+    esAndDax(ww.w, 18020, 2.25);
+    const QList<RoundTripTrade> closed = ww.w.closed();
+    ASSERT_EQ(closed.size(), 2);
+    ASSERT_EQ(store.applyTagsToTrades({closed[0].id, closed[1].id}, {tag}, {}), 2);
+    const qint64 daxId = closed[1].symbol == QLatin1String("FDAX") ? closed[1].id : closed[0].id;
+
+    const QString total = QStringLiteral("+$45.50 +€500.00");
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "after a restart" : "first start");
+        if (restarted)
+            ww.restart();
+        else
+            ww.open();
+        JournalWindow& win = *ww.window;
+        win.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+        const testing_support::RecordedTexts strip = testing_support::renderedTexts(*win.summaryStrip());
+        EXPECT_TRUE(strip.says(total)) << strip.all().join('|').toStdString();
+
+        QStringList cells;
+        const QAbstractItemModel* rows = win.blotterView()->model();
+        for (int r = 0; r < rows->rowCount(); ++r)
+            cells << rows->index(r, 1).data().toString() + QLatin1Char('=') + rows->index(r, 7).data().toString();
+        cells.sort();
+        EXPECT_EQ(cells.join(QLatin1Char('|')).toStdString(), "ES=+$50.00|FDAX=-$4.50 +€500.00");
+
+        // The trader clicks the FDAX row: its card reads the trip's own money.
+        const QModelIndex daxCell =
+            rows->index(rows->index(0, 1).data().toString() == QLatin1String("FDAX") ? 0 : 1, 1);
+        win.blotterView()->scrollTo(daxCell);
+        QTest::mouseClick(win.blotterView()->viewport(), Qt::LeftButton, {},
+                          win.blotterView()->visualRect(daxCell).center());
+        ASSERT_EQ(win.editorTradeId(), daxId);
+        const testing_support::RecordedTexts card = testing_support::renderedTexts(*win.factsCard());
+        EXPECT_TRUE(card.says(QStringLiteral("-$4.50 +€500.00"))) << card.all().join('|').toStdString();
+        EXPECT_FALSE(card.says(QStringLiteral("+$495.50"))) << card.all().join('|').toStdString();
+
+        const auto hit = std::find_if(win.filterWall()->hits.cbegin(), win.filterWall()->hits.cend(),
+                                      [&](const TagChipWall::ChipHit& h) { return h.tagId == tag; });
+        ASSERT_NE(hit, win.filterWall()->hits.cend());
+        QTest::mouseClick(win.filterWall(), Qt::LeftButton, {}, hit->rect.center());
+        const QString figures = QTextDocumentFragment::fromHtml(win.tagStatsLabel()->text()).toPlainText();
+        EXPECT_TRUE(figures.contains(total + QStringLiteral(" (2)"))) << figures.toStdString();
+    }
+}
+
+// A day of ES +$50 and FDAX -€50 is no flat day: the day card, the debrief's tiles and its best and
+// worst trades read each currency apart, and the spoken line is the plain close of the session,
+// never "Flat day. No harm done." A day whose parts all gain is green.
+TEST(JournalWindow, TheDayBoardReadsEurosApartAndSpeaksNoFlatDayOfAEuroLoss) {
+    const QDate day = QDateTime::fromMSecsSinceEpoch(kBase).date();
+    const struct {
+        double daxExit;
+        const char* facts;
+        const char* tiles; // NET, GROSS
+        const char* best;
+        const char* worst;
+        const char* clip;
+    } days[] = {
+        {17998, "2 trades · +$50 -€50 net · 1-1 · from your fills", "+$50 -€50", "ES %1 +$50", "FDAX %2 -€50",
+         "brief_close_1"},
+        {18004, "2 trades · +$50 +€100 net · 2-0 · from your fills", "+$50 +€100", "FDAX %2 +€100", "ES %1 +$50",
+         "mile_green_day"},
+    };
+    const auto hhmm = [](qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms).toLocalTime().toString("HH:mm"); };
+    for (const auto& c : days) {
+        SCOPED_TRACE(c.facts);
+        WindowWorld ww;
+        esAndDax(ww.w, c.daxExit, 0);
+        ww.open();
+        JournalWindow& win = *ww.window;
+        win.setViewMode(5);
+        win.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+        win.debriefView()->setDay(day);
+        ASSERT_EQ(win.dayCard()->date(), day);
+        EXPECT_EQ(win.dayCard()->factsLabel()->text().toStdString(), c.facts);
+
+        const testing_support::RecordedTexts drawn = testing_support::renderedTexts(*win.debriefView());
+        const QStringList texts = drawn.all();
+        EXPECT_EQ(texts.count(QString::fromUtf8(c.tiles)), 2) << texts.join('|').toStdString();
+        for (const char* trade : {c.best, c.worst}) {
+            const QString line = QString::fromUtf8(trade)
+                                     .replace("%1", hhmm(kBase + 60000))
+                                     .replace("%2", hhmm(kBase + 660000))
+                                     .replace(' ', "  ");
+            EXPECT_TRUE(texts.contains(line)) << line.toStdString() << " in " << texts.join('|').toStdString();
+        }
+        EXPECT_FALSE(drawn.says(QStringLiteral("$0"))) << texts.join('|').toStdString();
+        EXPECT_EQ(win.debriefView()->spokenLine().clipKey.toStdString(), c.clip);
+        EXPECT_EQ(drawn.says(QStringLiteral("That session finished flat.")), false) << texts.join('|').toStdString();
+        EXPECT_EQ(drawn.says(QStringLiteral("That session finished green.")), std::string(c.clip) == "mile_green_day");
+    }
+}
+
+// The P&L calendar adds a day's trades, its week and its month: with ES +$50 and FDAX -€50 on one
+// day, the day's cell, the week and the month's line each read the two currencies apart, never "$0";
+// the edge table's net is in each row's own currencies.
+TEST(JournalWindow, ThePnlCalendarAndTheEdgeTableReadEurosApart) {
+    WindowWorld ww;
+    esAndDax(ww.w, 17998, 0);
+    ww.open();
+    JournalWindow& win = *ww.window;
+    win.setViewMode(1);
+    win.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+    ASSERT_EQ(win.analyticsView()->boardMode(), 0);
+    ASSERT_EQ(win.analyticsView()->calendarMonth().month(), 6);
+    const QStringList texts = testing_support::renderedTexts(*win.analyticsView()).all();
+    EXPECT_EQ(texts.count(QStringLiteral("+$50 -€50")), 2) << "the day and its week: " << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("+$50 -€50 · 2 TRD"))) << texts.join('|').toStdString();
+    // The edge table's FDAX row is the trip's own euros.
+    const qsizetype dax = texts.indexOf(QStringLiteral("FDAX"));
+    ASSERT_GE(dax, 0) << texts.join('|').toStdString();
+    EXPECT_EQ(texts.mid(dax, 4).join('|').toStdString(), "FDAX|1|0%|-€50");
 }
 
 // The journal docked on its day board overnight: the plan typed before midnight stays on the day
