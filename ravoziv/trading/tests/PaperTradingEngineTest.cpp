@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -685,6 +686,40 @@ TEST(PaperState, RoundTripKeepsTheBookAndTheFillLog) {
     EXPECT_EQ(r.engine.fillsSince(3)[0].seq, 4u);
 }
 
+// A crude long bought at -5 with its bracket around it: the restart keeps the average, the
+// legs below zero, the group's entry and the fill log, where it once refused the whole file.
+TEST(PaperState, ACrudeBookBelowZeroSurvivesARestart) {
+    PinnedClock clock;
+    StateDir d;
+    {
+        Book b;
+        b.engine.enablePersistenceAt(d.file());
+        b.engine.submit("CL", true, 2, 0, true, 10, 10, 0.01);
+        b.engine.onLiveTrade("CL", -5.0);
+        ASSERT_EQ(b.pos("CL").quantity, 2);
+        ASSERT_EQ(b.orders("CL").size(), 2);
+    }
+    Book r;
+    EXPECT_TRUE(r.engine.enablePersistenceAt(d.file()));
+    EXPECT_EQ(r.engine.restoredSymbols(), QStringList{"CL"});
+    EXPECT_EQ(r.pos("CL").quantity, 2);
+    EXPECT_DOUBLE_EQ(r.pos("CL").averagePrice, -5.0);
+    std::vector<double> legs;
+    for (const PaperOrder& o : r.orders("CL"))
+        legs.push_back(o.price);
+    ASSERT_EQ(legs.size(), 2u);
+    std::sort(legs.begin(), legs.end());
+    EXPECT_NEAR(legs[0], -5.10, 1e-9);
+    EXPECT_NEAR(legs[1], -4.90, 1e-9);
+    const QList<PaperFill> log = r.engine.fillsSince(0);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_DOUBLE_EQ(log[0].price, -5.0);
+    // The stop leg below the entry still stops the long out at the next print through it.
+    r.engine.onLiveTrade("CL", -5.20);
+    EXPECT_EQ(r.pos("CL").quantity, 0);
+    EXPECT_NEAR(r.pos("CL").realized, -0.40, 1e-9);
+}
+
 TEST(PaperState, RealisedResultSurvivesARestartOnTheSameTradeDate) {
     PinnedClock clock;
     StateDir d;
@@ -723,8 +758,12 @@ TEST(PaperState, RefusalsNameTheirReasonAndSetTheFileAside) {
                                             QJsonObject{{"sym", "es"}, {"qty", 2}, {"avg", 1.0}}}}}),
          "duplicate position for 'ES'"},
         {"order row", paperDoc({{"orders", QJsonArray{"x"}}}), "malformed order row"},
-        {"order price", paperDoc({{"orders", QJsonArray{paperOrderRow(3, "ES", "LMT", -1)}}}),
+        // A future may trade below zero; a share never does.
+        {"order price", paperDoc({{"orders", QJsonArray{paperOrderRow(3, "AAPL", "LMT", -1)}}}),
          "invalid working order (id 3)"},
+        {"share position below zero",
+         paperDoc({{"positions", QJsonArray{QJsonObject{{"sym", "AAPL"}, {"qty", 1}, {"avg", -5.0}}}}}),
+         "invalid position for 'AAPL'"},
         {"order kind", paperDoc({{"orders", QJsonArray{paperOrderRow(4, "ES", "IOC")}}}),
          "invalid working order (id 4)"},
         {"duplicate id", paperDoc({{"orders", QJsonArray{paperOrderRow(7, "ES"), paperOrderRow(7, "NQ")}}}),
