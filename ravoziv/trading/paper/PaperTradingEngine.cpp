@@ -343,9 +343,8 @@ QStringList PaperTradingEngine::routeKeys(const QString& printSymbol) {
 
 void PaperTradingEngine::ingestPrint(const QString& symbol, double price, double size, bool, bool queueAware) {
     const QString s = symbol.toUpper();
-    // Zero is no print; below zero only where the market trades there (CL at -37.63), and the
-    // symbol is asked only then, so positive prints pay nothing for it.
-    if (!std::isfinite(price) || s.isEmpty() || !(price > 0 || (price < 0 && canTradeBelowZero(s))))
+    // Zero is no print; below zero only where the market trades there (CL at -37.63).
+    if (!std::isfinite(price) || s.isEmpty() || !isMarketPriceOf(price, s))
         return;
     const int64_t now = nowMs();
     const QStringList reached = routeKeys(s);
