@@ -244,7 +244,7 @@ void PaperTradingLayer::paint(SkCanvas* c, const ChartLayerView& view) {
         char text[24];
         numtext::format(text, sizeof text, "%d @ %.*f", std::abs(pos.quantity), d, pos.averagePrice);
         paperCell(cells[1], text, 0xf0061418, 0xffb8c0cc);
-        const double pnl = pos.markPrice > 0 ? (pos.markPrice - pos.averagePrice) * pos.quantity : 0.0;
+        const double pnl = pos.hasMark() ? (pos.markPrice - pos.averagePrice) * pos.quantity : 0.0;
         numtext::format(text, sizeof text, "%+.*fpt", d, pnl);
         paperCell(cells[2], text, 0xf0061418, pnl >= 0 ? 0xff3b82f6 : 0xffff7a9a);
         const float W = rows.widthOf(cells, 3);

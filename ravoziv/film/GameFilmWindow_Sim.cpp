@@ -187,7 +187,7 @@ void GameFilmWindow::writePositionLabel(const QString& symbol) {
     const PaperPosition pos = m_simEngine->positionFor(symbol);
     const int d = decimalsForTick(tickSizeForSymbol(symbol));
     if (pos.quantity != 0) {
-        const double open = pos.markPrice > 0 ? (pos.markPrice - pos.averagePrice) * pos.quantity : 0.0;
+        const double open = pos.hasMark() ? (pos.markPrice - pos.averagePrice) * pos.quantity : 0.0;
         showLocaleText(m_positionLabel, LocaleText([a0 = pos.quantity > 0 ? QStringLiteral("+") : QString(),
                                                     a1 = pos.quantity, a2 = priceStrForSymbol(pos.averagePrice, symbol),
                                                     a3 = numtext::number(open, 'f', d)] {

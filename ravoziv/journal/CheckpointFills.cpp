@@ -61,7 +61,8 @@ bool parseCheckpointFills(const QString& json, QList<TradeFill>* entryFills, QLi
         f.source = o.value(QLatin1String("src")).toString();
         f.importKey = o.value(QLatin1String("ikey")).toString();
         f.feeSource = static_cast<FeeSource>(o.value(QLatin1String("fsrc")).toInt());
-        if (f.qty == 0 || !(f.price > 0) || !std::isfinite(f.price))
+        // The store booked only prices of the trip's market, below zero too for crude.
+        if (f.qty == 0 || f.price == 0 || !std::isfinite(f.price))
             return false;
         (o.value(QLatin1String("exit")).toInt() != 0 ? exits : entries).append(f);
     }

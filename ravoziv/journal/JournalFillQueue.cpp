@@ -4,8 +4,11 @@
 #include "core/Logging.h"
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
+#include "market/Instruments.h"
 
 #include <QSet>
+
+#include <cmath>
 
 namespace quorvane {
 
@@ -29,7 +32,7 @@ JournalFillQueue::JournalFillQueue(TradeStore& store, QObject* parent) : QObject
 }
 
 JournalFillQueue::Outcome JournalFillQueue::tryBook(const Fill& f) {
-    if (f.qty < 1 || !(f.price > 0) || f.symbol.trimmed().isEmpty())
+    if (f.qty < 1 || !std::isfinite(f.price) || !isMarketPriceOf(f.price, f.symbol) || f.symbol.trimmed().isEmpty())
         return Outcome::Dropped;
     if (store_.holdsFill(f.source, f.importKey))
         return Outcome::Booked;

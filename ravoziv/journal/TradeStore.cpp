@@ -429,7 +429,7 @@ bool TradeStore::persistOpenTrip(const QString& key, const OpenTrade& trip) {
 bool TradeStore::recordFillAt(const QString& symbol, const QString& side, int qty, double price, double fee,
                               const QString& orderId, double intentPrice, const QString& account, qint64 timeMs,
                               const QString& source, const QString& importKey, int feeSource, const QString& scope) {
-    if (qty < 1 || !(price > 0) || symbol.trimmed().isEmpty())
+    if (qty < 1 || !std::isfinite(price) || !isMarketPriceOf(price, symbol) || symbol.trimmed().isEmpty())
         return false;
     if (fillHolds_ > 0 && !batchMode_) {
         heldFills_.push_back({symbol, side, qty, price, fee, orderId, intentPrice, account, timeMs, source, importKey,
@@ -906,7 +906,7 @@ void TradeStore::onTickFor(const QString& account, const QString& symbol, double
 
 void TradeStore::markTick(const QString& symbol, double price, const QString& account, const QString& scope,
                           qint64 atMs) {
-    if (open_.isEmpty() || !(price > 0))
+    if (open_.isEmpty() || !std::isfinite(price) || !isMarketPriceOf(price, symbol))
         return;
     // Every print batch comes here: no allocation, no checkpoint, one update signal per trip
     // in any 500 ms.

@@ -5,6 +5,7 @@
 
 #include "core/LiveSettings.h"
 #include "core/Logging.h"
+#include "market/Instruments.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -59,7 +60,8 @@ private:
 };
 
 bool importable(const TradeStore::ImportedFill& f) {
-    return f.qty >= 1 && f.price > 0 && f.timeMs >= 1 && !f.symbol.trimmed().isEmpty();
+    return f.qty >= 1 && std::isfinite(f.price) && isMarketPriceOf(f.price, f.symbol) && f.timeMs >= 1 &&
+           !f.symbol.trimmed().isEmpty();
 }
 
 } // namespace

@@ -96,6 +96,11 @@ bool canTradeBelowZero(const QString& symbol);
 // the market trades there (`belowZero` is canTradeBelowZero of its symbol, asked once per symbol).
 // Zero and a value that is no number mark no price.
 inline bool isMarketPrice(double price, bool belowZero) { return price > 0 || (price < 0 && belowZero); }
+// The same for a price that comes one at a time (a fill, a print): the symbol is asked only for
+// a price below zero, so a price above it costs nothing more.
+inline bool isMarketPriceOf(double price, const QString& symbol) {
+    return price > 0 || (price < 0 && canTradeBelowZero(symbol));
+}
 // The underlying of an option written root, "_CALL_" or "_PUT_", strike ("ES_CALL_7450" is ES):
 // the text before the first underscore. Any other symbol is its own underlying.
 QString optionUnderlyingSymbol(const QString& symbol);

@@ -30,6 +30,10 @@ struct PaperPosition {
     double markPrice = 0.0; // last print applied to the position; 0 until one arrives
     int64_t lastMs = 0;     // when the mark was last confirmed by a print or set by a fill
     double realized = 0.0;  // closed result in price points times quantity
+
+    // A crude contract marks below zero (CL printed -37.63), so "has a mark" is "not 0": only
+    // markets that trade below zero ever get a negative one.
+    bool hasMark() const { return markPrice != 0; }
 };
 
 } // namespace quorvane

@@ -466,7 +466,7 @@ void LadderWorkingOrders::paint(SkCanvas* c, const LadderFrameView& f, const Inp
             }
         }
         const double points =
-            paperPosition.markPrice > 0 ? (paperPosition.markPrice - paperPosition.averagePrice) * double(q) : 0.0;
+            paperPosition.hasMark() ? (paperPosition.markPrice - paperPosition.averagePrice) * double(q) : 0.0;
         char letter[12];
         if (pin)
             std::snprintf(letter, sizeof letter, "%s%c%d", q > 0 ? "L" : "S", pin, distance);

@@ -527,9 +527,9 @@ QVariantMap TradingDesk::openExposure(const QString& symbol) const {
         out[QStringLiteral("hasPosition")] = true;
         out[QStringLiteral("qty")] = p.quantity;
         double mark = window_.lastTradePrice(key);
-        if (!(mark > 0))
+        if (!isMarketPrice(mark, canTradeBelowZero(key)))
             mark = p.markPrice;
-        if (mark > 0 && p.averagePrice > 0 && !isUnpricedFuture(k)) {
+        if (mark != 0 && p.averagePrice != 0 && !isUnpricedFuture(k)) {
             out[QStringLiteral("hasPnl")] = true;
             out[QStringLiteral("openPnl")] = contractMultiplier(k) * (mark - p.averagePrice) * p.quantity;
         }

@@ -165,6 +165,24 @@ TEST(TradeStoreRecording, FillSequenceTable) {
     }
 }
 
+// Crude traded below zero: a paper trip opened at -5 survives the restart at its own average and
+// closes at -3 for 2 a barrel; zero and a share's price below zero stay no price.
+TEST(TradeStoreRecording, ACrudeTripBelowZeroIsBookedKeptAcrossARestartAndClosed) {
+    StoreWorld w;
+    EXPECT_FALSE(w.fill("AAPL", "BUY", 1, -5, 1, "PAPER", 0, QStringLiteral("paper:a"), QString()));
+    EXPECT_FALSE(w.fill("CL", "BUY", 1, 0, 1, "PAPER", 0, QStringLiteral("paper:z"), QString()));
+    ASSERT_TRUE(w.fill("CL", "BUY", 1, -5, 2, "PAPER", 0, QStringLiteral("paper:1"), QString()));
+    w.reopen();
+    const auto& trips = w.store->openTrips();
+    ASSERT_TRUE(trips.contains(TradeStore::key("PAPER", "CL"))) << "the checkpoint came back";
+    EXPECT_EQ(trips.value(TradeStore::key("PAPER", "CL")).posQty, 1);
+    EXPECT_DOUBLE_EQ(trips.value(TradeStore::key("PAPER", "CL")).avgOpenPx, -5.0);
+    EXPECT_FALSE(trips.contains(TradeStore::key("PAPER", "AAPL")));
+    ASSERT_TRUE(w.fill("CL", "SELL", 1, -3, 3, "PAPER", 0, QStringLiteral("paper:2"), QString()));
+    ASSERT_EQ(w.closed().size(), 1);
+    EXPECT_NEAR(w.closed().first().grossPnl, 2000.0, 1e-6);
+}
+
 TEST(TradeStoreRecording, CheckpointsCarryPaperAndDeskTripsButNeverPractice) {
     StoreWorld w;
     EXPECT_TRUE(w.fill("ES", "BUY", 2, 5000, 1, "PAPER", 0, QStringLiteral("paper:1"), QString()));

@@ -37,7 +37,7 @@ QByteArray paperCompact(const QJsonObject& o) { return QJsonDocument(o).toJson(Q
 
 // What the open positions are worth against their last prints, in currency.
 double paperOpenPnl(const PaperPosition& p, double mult) {
-    if (p.quantity == 0 || !(p.markPrice > 0))
+    if (p.quantity == 0 || !p.hasMark())
         return 0.0;
     return (p.markPrice - p.averagePrice) * p.quantity * mult;
 }
@@ -119,7 +119,7 @@ QByteArray PaperBookPublisher::positionsJson() const {
             rows.append(QJsonObject{{QStringLiteral("symbol"), key},
                                     {QStringLiteral("qty"), p.quantity},
                                     {QStringLiteral("avg"), p.averagePrice},
-                                    {QStringLiteral("mark"), p.markPrice > 0 ? p.markPrice : p.averagePrice},
+                                    {QStringLiteral("mark"), p.hasMark() ? p.markPrice : p.averagePrice},
                                     {QStringLiteral("pnl_u"), paperOpenPnl(p, mult)},
                                     {QStringLiteral("pnl_r"), p.realized * mult},
                                     {QStringLiteral("mult"), mult}});

@@ -205,7 +205,7 @@ void PaperDesk::onFilled(const QString& symbol, bool buy, int qty, double price,
         squawk->announceFlat(symbol, ticksPerContract);
     else
         squawk->announceFill(symbol, buy, flat ? qty : std::abs(position.quantity),
-                             position.averagePrice > 0 ? position.averagePrice : price, tick);
+                             position.averagePrice != 0 ? position.averagePrice : price, tick);
 }
 
 void PaperDesk::refused(const QString& symbol, const QString& reason) const {
@@ -435,7 +435,7 @@ void registerPaper(AppCore& core) {
                                               std::abs(p.quantity), p.averagePrice, contractMultiplier(s));
             // Valued at the book's last print, not at its own average: a panel opened while the
             // tape is quiet would read an open loss as $0.00 until the next print.
-            if (row >= 0 && p.markPrice > 0)
+            if (row >= 0 && p.hasMark())
                 positions->model()->setLast(row, p.markPrice);
         }
         return positions;

@@ -59,7 +59,7 @@ double PaperTradingEngine::tickFor(const QString& key, double given, double leve
         return given;
     // SHIB at 0.00001234 moves in hundred-millionths: half a cent through its last print would
     // fill a market buy at 400 times the price, and a cent grid would snap its limits to 0.
-    if (!(level > 0) || !std::isfinite(level))
+    if (level == 0 || !std::isfinite(level))
         level = m_positions.value(key).markPrice;
     return priceRuleForSymbol(key, level).tick;
 }
@@ -84,7 +84,7 @@ bool PaperTradingEngine::refuses(const QString& key) {
 // not fill at the price its tape had reached before.
 bool PaperTradingEngine::tapeFresh(const PaperPosition& pos) const {
     const int64_t age = nowMs() - pos.lastMs;
-    return pos.markPrice > 0 && pos.lastMs >= 1 && age >= 0 && age <= kPaperFreshTapeMs;
+    return pos.hasMark() && pos.lastMs >= 1 && age >= 0 && age <= kPaperFreshTapeMs;
 }
 
 bool PaperTradingEngine::symbolMatches(const QString& bookKey, const QString& printSymbol) {
@@ -162,7 +162,7 @@ uint64_t PaperTradingEngine::placeOrder(const QString& key, bool buy, int qty, d
     const double t = tickFor(key, tick, market ? 0.0 : price);
     const bool fresh = tapeFresh(pos);
     const double mark = pos.markPrice;
-    const bool marketableLimit = !market && !stop && mark > 0 && (buy ? price >= mark : price <= mark);
+    const bool marketableLimit = !market && !stop && mark != 0 && (buy ? price >= mark : price <= mark);
 
     // On a fresh tape a market order, and a limit the market already reached, fill at once at
     // the touch (half a tick through the last print); a limit never pays worse than itself.
@@ -189,7 +189,7 @@ uint64_t PaperTradingEngine::placeOrder(const QString& key, bool buy, int qty, d
     o.placedMs = nowMs();
     // A limit that a known price had not reached keeps its own price when a print runs
     // through it; one weighed against no price yet fills at the first print that reaches it.
-    o.sawPrint = !market && mark > 0 && !marketableLimit;
+    o.sawPrint = !market && mark != 0 && !marketableLimit;
     m_orders[key].append(o);
     if (bracket)
         m_pendingBrackets.insert(o.id, *bracket);
@@ -343,7 +343,8 @@ QStringList PaperTradingEngine::routeKeys(const QString& printSymbol) {
 
 void PaperTradingEngine::ingestPrint(const QString& symbol, double price, double size, bool, bool queueAware) {
     const QString s = symbol.toUpper();
-    if (!(price > 0) || !std::isfinite(price) || s.isEmpty())
+    // Zero is no print; below zero only where the market trades there (CL at -37.63).
+    if (!std::isfinite(price) || s.isEmpty() || !isMarketPriceOf(price, s))
         return;
     const int64_t now = nowMs();
     const QStringList reached = routeKeys(s);
@@ -457,7 +458,7 @@ bool PaperTradingEngine::modify(uint64_t id, double newPrice) {
             o.price = px;
             o.volumeAtPrice = 0.0;
             const double mark = m_positions.value(it.key()).markPrice;
-            o.sawPrint = mark > 0 && !(o.kind == QLatin1String("LMT") && (o.buy ? px >= mark : px <= mark));
+            o.sawPrint = mark != 0 && !(o.kind == QLatin1String("LMT") && (o.buy ? px >= mark : px <= mark));
             logFormatted(LogLevel::Info, "paper: modify id {} {} -> {}", id, old, px);
             const QString key = it.key();
             persistNow();
@@ -527,7 +528,7 @@ bool PaperTradingEngine::closeAtLastPrint(const QString& symbol, double tick) {
     // The session-end close: after the close no fresh print may come for hours, so the last
     // print closes the position however old it is. Only a position that never saw a print
     // (restored, nothing since) has no price to close at and waits for the tape.
-    if (!(pos.markPrice > 0)) {
+    if (!pos.hasMark()) {
         flatten(key, tick);
         return false;
     }

@@ -83,6 +83,12 @@ int64_t paperPlacedMs(const QJsonValue& v) {
 
 bool paperPrice(double d) { return std::isfinite(d) && d > 0 && d < PaperTradingEngine::kMaxStoredPrice; }
 
+// A price the book traded the symbol at: below zero too where the market trades there (a crude
+// long opened at -5 keeps its average across a restart). Ticks stay paperPrice.
+bool paperLevel(double d, const QString& symbol) {
+    return paperPrice(d) || (d < 0 && -d < PaperTradingEngine::kMaxStoredPrice && canTradeBelowZero(symbol));
+}
+
 bool paperFinite(double d) { return std::isfinite(d); }
 
 template <typename Hash>
@@ -331,7 +337,7 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
         const QString sym = o.value(QStringLiteral("sym")).toString().toUpper();
         const int qty = paperInt(o.value(QStringLiteral("qty")), 0);
         const double avg = o.value(QStringLiteral("avg")).toDouble(0.0);
-        if (sym.isEmpty() || qty == 0 || std::abs(qty) > kMaxStoredQty || !paperPrice(avg))
+        if (sym.isEmpty() || qty == 0 || std::abs(qty) > kMaxStoredQty || !paperLevel(avg, sym))
             return fail(QStringLiteral("invalid position for '%1'").arg(sym));
         if (positions.contains(sym))
             return fail(QStringLiteral("duplicate position for '%1'").arg(sym));
@@ -365,7 +371,7 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
         const bool market = o.kind == QLatin1String("MKT");
         const bool kindOk = market || o.kind == QLatin1String("LMT") || o.kind == QLatin1String("STP");
         // A resting market order has no price of its own; it fills at the first print.
-        const bool priceOk = market ? (o.price == 0.0) : paperPrice(o.price);
+        const bool priceOk = market ? (o.price == 0.0) : paperLevel(o.price, o.symbol);
         if (o.id == 0 || o.symbol.isEmpty() || o.quantity < 1 || o.quantity > kMaxStoredQty || !kindOk || !priceOk ||
             !(o.tick == 0.0 || paperPrice(o.tick)) ||
             (j.contains(QStringLiteral("gid")) && j.value(QStringLiteral("gid")).toDouble() != 0 &&
@@ -419,7 +425,7 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
         g.entry = j.value(QStringLiteral("entry")).toDouble(0.0);
         g.be = j.value(QStringLiteral("be")).toBool(false);
         g.moved = j.value(QStringLiteral("moved")).toBool(false);
-        if (gid == 0 || g.symbol.isEmpty() || !paperPrice(g.entry))
+        if (gid == 0 || g.symbol.isEmpty() || !paperLevel(g.entry, g.symbol))
             return fail(QStringLiteral("invalid bracket group %1").arg(gid));
         maxGid = std::max(maxGid, gid);
         groups.insert(gid, g);
@@ -449,7 +455,7 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
         const bool kindOk =
             f.kind == QLatin1String("MKT") || f.kind == QLatin1String("LMT") || f.kind == QLatin1String("STP");
         if (f.seq == 0 || f.ms == 0 || f.symbol.isEmpty() || f.qty < 1 || f.qty > kMaxStoredQty ||
-            !paperPrice(f.price) || !kindOk || !paperFinite(f.realized) || std::fabs(f.realized) >= kMaxStoredPrice)
+            !paperLevel(f.price, f.symbol) || !kindOk || !paperFinite(f.realized) || std::fabs(f.realized) >= kMaxStoredPrice)
             return fail(QStringLiteral("invalid fill (seq %1)").arg(f.seq));
         if (f.seq <= maxSeq)
             return fail(QStringLiteral("fill sequence out of order at %1").arg(f.seq));

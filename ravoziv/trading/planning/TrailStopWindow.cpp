@@ -338,7 +338,7 @@ TrailGateIn TrailStopWindow::gateInput(int64_t nowMs) const {
     in.tradingArmed = m_tradingArmed;
     in.positionKnown = m_positionKnown;
     in.positionQty = m_position.quantity;
-    in.markValid = m_position.markPrice > 0;
+    in.markValid = m_position.hasMark();
     in.markPrice = m_position.markPrice;
     in.markMs = m_position.lastMs;
     in.bookKnown = m_bookKnown;

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -380,6 +381,74 @@ const EdgeCase kPaperEdgeCases[] = {
          EXPECT_EQ(b.pos().quantity, 0);
          EXPECT_TRUE(b.orders().isEmpty());
      }},
+    // Crude printed -37.63: a print below zero is a price for CL, and zero is still none.
+    {"a CL print below zero fills a resting buy limit that a print above it had passed over",
+     [](Book& b, PinnedClock&) {
+         b.engine.submitAbs("CL", true, 1, 9.0, false, false, 0, 0, 0.01);
+         b.engine.onLiveTrade("CL", 10.0);
+         ASSERT_TRUE(b.fills.empty());
+         b.engine.onLiveTrade("CL", -5.0);
+         ASSERT_EQ(b.fills.size(), 1u);
+         EXPECT_DOUBLE_EQ(b.fills[0].price, 9.0); // a limit that had seen a price keeps its own
+         EXPECT_EQ(b.pos("CL").quantity, 1);
+     }},
+    {"a CL print below zero triggers a sell stop above it and books the loss at the print",
+     [](Book& b, PinnedClock&) {
+         b.engine.submit("CL", true, 1, 0, true, 0, 0, 0.01);
+         b.engine.onLiveTrade("CL", 10.0);
+         b.engine.submitAbs("CL", false, 1, 2.0, false, true, 0, 0, 0.01);
+         ASSERT_EQ(b.orders("CL").size(), 1);
+         b.engine.onLiveTrade("CL", -5.0);
+         ASSERT_EQ(b.fills.size(), 2u);
+         EXPECT_EQ(b.fills[1].kind, "STP");
+         EXPECT_DOUBLE_EQ(b.fills[1].price, -5.0);
+         EXPECT_EQ(b.pos("CL").quantity, 0);
+         EXPECT_NEAR(b.pos("CL").realized, -15.0, 1e-9);
+         EXPECT_TRUE(b.orders("CL").isEmpty());
+     }},
+    {"a CL long marks and is valued below zero, and a flatten closes it there",
+     [](Book& b, PinnedClock&) {
+         b.engine.submit("CL", true, 1, 0, true, 0, 0, 0.01);
+         b.engine.onLiveTrade("CL", 10.0);
+         b.engine.onLiveTrade("CL", -5.0);
+         b.engine.onLiveTrade("CL", 0.0); // no price: the mark stays
+         EXPECT_DOUBLE_EQ(b.pos("CL").markPrice, -5.0);
+         PaperBookPublisher publisher(b.engine, false);
+         const QJsonArray rows =
+             QJsonDocument::fromJson(publisher.positionsJson()).object().value("positions").toArray();
+         ASSERT_EQ(rows.size(), 1);
+         EXPECT_DOUBLE_EQ(rows[0].toObject().value("mark").toDouble(), -5.0);
+         EXPECT_NEAR(rows[0].toObject().value("pnl_u").toDouble(), -15000.0, 1e-6); // 1000 barrels
+         b.engine.flatten("CL", 0.01);
+         ASSERT_EQ(b.fills.size(), 2u);
+         EXPECT_FALSE(b.fills[1].buy);
+         EXPECT_NEAR(b.fills[1].price, -5.005, 1e-9); // half a tick through the print
+         EXPECT_EQ(b.pos("CL").quantity, 0);
+         EXPECT_NEAR(b.pos("CL").realized, -15.005, 1e-9);
+     }},
+    {"a CL book whose tape went quiet below zero closes at that print at the session end",
+     [](Book& b, PinnedClock& clock) {
+         b.engine.submit("CL", true, 1, 0, true, 0, 0, 0.01);
+         b.engine.onLiveTrade("CL", 10.0);
+         b.engine.onLiveTrade("CL", -5.0);
+         clock.advance(60 * 60 * 1000);
+         EXPECT_TRUE(b.engine.closeAtLastPrint("CL", 0.01));
+         ASSERT_EQ(b.fills.size(), 2u);
+         EXPECT_NEAR(b.fills[1].price, -5.005, 1e-9);
+         EXPECT_EQ(b.pos("CL").quantity, 0);
+     }},
+    {"a share's print at or below zero is no price: its mark and its stop stay",
+     [](Book& b, PinnedClock&) {
+         b.engine.submit("AAPL", true, 10, 0, true);
+         b.engine.onLiveTrade("AAPL", 200.0);
+         b.engine.submitAbs("AAPL", false, 10, 150.0, false, true, 0, 0, 0.01);
+         b.engine.onLiveTrade("AAPL", -5.0);
+         b.engine.onLiveTrade("AAPL", 0.0);
+         EXPECT_EQ(b.fills.size(), 1u);
+         EXPECT_EQ(b.pos("AAPL").quantity, 10);
+         EXPECT_DOUBLE_EQ(b.pos("AAPL").markPrice, 200.0);
+         EXPECT_EQ(b.orders("AAPL").size(), 1);
+     }},
 };
 
 class PaperEdgeTest : public ::testing::TestWithParam<size_t> {};
@@ -617,6 +686,40 @@ TEST(PaperState, RoundTripKeepsTheBookAndTheFillLog) {
     EXPECT_EQ(r.engine.fillsSince(3)[0].seq, 4u);
 }
 
+// A crude long bought at -5 with its bracket around it: the restart keeps the average, the
+// legs below zero, the group's entry and the fill log, where it once refused the whole file.
+TEST(PaperState, ACrudeBookBelowZeroSurvivesARestart) {
+    PinnedClock clock;
+    StateDir d;
+    {
+        Book b;
+        b.engine.enablePersistenceAt(d.file());
+        b.engine.submit("CL", true, 2, 0, true, 10, 10, 0.01);
+        b.engine.onLiveTrade("CL", -5.0);
+        ASSERT_EQ(b.pos("CL").quantity, 2);
+        ASSERT_EQ(b.orders("CL").size(), 2);
+    }
+    Book r;
+    EXPECT_TRUE(r.engine.enablePersistenceAt(d.file()));
+    EXPECT_EQ(r.engine.restoredSymbols(), QStringList{"CL"});
+    EXPECT_EQ(r.pos("CL").quantity, 2);
+    EXPECT_DOUBLE_EQ(r.pos("CL").averagePrice, -5.0);
+    std::vector<double> legs;
+    for (const PaperOrder& o : r.orders("CL"))
+        legs.push_back(o.price);
+    ASSERT_EQ(legs.size(), 2u);
+    std::sort(legs.begin(), legs.end());
+    EXPECT_NEAR(legs[0], -5.10, 1e-9);
+    EXPECT_NEAR(legs[1], -4.90, 1e-9);
+    const QList<PaperFill> log = r.engine.fillsSince(0);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_DOUBLE_EQ(log[0].price, -5.0);
+    // The stop leg below the entry still stops the long out at the next print through it.
+    r.engine.onLiveTrade("CL", -5.20);
+    EXPECT_EQ(r.pos("CL").quantity, 0);
+    EXPECT_NEAR(r.pos("CL").realized, -0.40, 1e-9);
+}
+
 TEST(PaperState, RealisedResultSurvivesARestartOnTheSameTradeDate) {
     PinnedClock clock;
     StateDir d;
@@ -655,8 +758,12 @@ TEST(PaperState, RefusalsNameTheirReasonAndSetTheFileAside) {
                                             QJsonObject{{"sym", "es"}, {"qty", 2}, {"avg", 1.0}}}}}),
          "duplicate position for 'ES'"},
         {"order row", paperDoc({{"orders", QJsonArray{"x"}}}), "malformed order row"},
-        {"order price", paperDoc({{"orders", QJsonArray{paperOrderRow(3, "ES", "LMT", -1)}}}),
+        // A future may trade below zero; a share never does.
+        {"order price", paperDoc({{"orders", QJsonArray{paperOrderRow(3, "AAPL", "LMT", -1)}}}),
          "invalid working order (id 3)"},
+        {"share position below zero",
+         paperDoc({{"positions", QJsonArray{QJsonObject{{"sym", "AAPL"}, {"qty", 1}, {"avg", -5.0}}}}}),
+         "invalid position for 'AAPL'"},
         {"order kind", paperDoc({{"orders", QJsonArray{paperOrderRow(4, "ES", "IOC")}}}),
          "invalid working order (id 4)"},
         {"duplicate id", paperDoc({{"orders", QJsonArray{paperOrderRow(7, "ES"), paperOrderRow(7, "NQ")}}}),

@@ -695,6 +695,37 @@ TEST_F(TradingDeskTest, APaperFillTheJournalRefusesHoldsTheLaterFillsOfItsSymbol
     EXPECT_EQ(trips.first().exitFills.first().qty, -1);
 }
 
+// Crude bought on paper at 10 and flattened with the tape at -5: the journal books the sale
+// at -5.005, and the trip's loss is 15.005 a barrel on 1000 barrels. It once refused the
+// sale, and every later crude fill waited behind it.
+TEST_F(TradingDeskTest, APaperCrudeTripClosedBelowZeroIsJournaledWithItsLoss) {
+    PaperDesk& paper = PaperDesk::ensure(*window);
+    paper.setStateId(QStringLiteral("crude-below-zero"));
+    paper.ensurePaperEngine();
+    TradeStore& journal = TradeStore::instance();
+    ASSERT_TRUE(JournalDb::instance()->open());
+    const QString symbol = QStringLiteral("CL");
+    ASSERT_TRUE(paper.submitMarketOrder(QStringLiteral("BUY"), 1, symbol, false));
+    paper.onLivePrints({symbol}, {10.0});
+    paper.onLivePrints({symbol}, {-5.0});
+    desk->flattenAllPositions(); // at market, half a tick through the print
+    ASSERT_EQ(paper.engine()->positionFor(symbol).quantity, 0);
+    ASSERT_NE(paper.journalFills(), nullptr);
+    EXPECT_EQ(paper.journalFills()->waiting(), 0);
+    TradeFilter f;
+    f.symbol = symbol;
+    f.includeOpen = true;
+    const QList<RoundTripTrade> trips = journal.trades(f);
+    ASSERT_EQ(trips.size(), 1);
+    const RoundTripTrade& t = trips.first();
+    EXPECT_FALSE(t.isOpen());
+    EXPECT_DOUBLE_EQ(t.avgEntryPx(), 10.0);
+    EXPECT_NEAR(t.avgExitPx(), -5.005, 1e-9);
+    EXPECT_DOUBLE_EQ(t.multiplier, 1000.0);
+    EXPECT_NEAR(t.grossPnl, -15005.0, 1e-6);
+    EXPECT_LT(t.netPnl, -15005.0 + 1e-6) << "fees only add to the loss";
+}
+
 // A coin under a cent on paper, as the desk says it and as F2 closes it: its fill is said with
 // every digit, and flatten-all sells at its own last print, not half a cent through it.
 TEST_F(TradingDeskTest, ACoinUnderACentIsSaidAndFlattenedInItsOwnSteps) {

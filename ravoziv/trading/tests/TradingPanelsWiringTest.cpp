@@ -980,6 +980,45 @@ TEST_F(TradingPanelsWiring, TheTicketsSymbolStreamsSoAPaperMarketOrderInItFills)
     SnapshotStore::instance().clear();
 }
 
+// Crude printed -37.63. A CL long whose stream goes below zero is marked there and flattened
+// there: the book once kept the last print above zero and closed a $15,005 loss as none.
+TEST_F(TradingPanelsWiring, ACrudePrintBelowZeroFromTheStreamMarksAndClosesThePaperLong) {
+    QSettings().clear();
+    AppCore core(&engine, &dispatcher);
+    registerPaper(core);
+    registerTradingPanels(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    PaperTradingEngine& book = PaperDesk::ensure(window).ensurePaperEngine();
+    book.submit(QStringLiteral("CL"), true, 1, 0.0, true, 0, 0, 0.01);
+    core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    core.tables().connected.call(window);
+    ASSERT_TRUE(testkit::WsGateway::waitFor(
+        [&] { return gateway.frameTexts().join(' ').contains(QStringLiteral("trades:CL")); }, 5000))
+        << gateway.frameTexts().join('\n').toStdString();
+    const auto print = [&](const char* price) {
+        gateway.sendToAll(
+            QStringLiteral(R"({"channel":"trades:CL","data":{"symbol":"CL","price":%1,"size":1,"side":"sell"}})")
+                .arg(QLatin1String(price)));
+    };
+    print("10.00");
+    ASSERT_TRUE(
+        testkit::WsGateway::waitFor([&] { return book.positionFor(QStringLiteral("CL")).quantity == 1; }, 5000));
+    print("-5.00");
+    ASSERT_TRUE(
+        testkit::WsGateway::waitFor([&] { return book.positionFor(QStringLiteral("CL")).markPrice == -5.0; }, 5000))
+        << "mark " << book.positionFor(QStringLiteral("CL")).markPrice;
+    QSignalSpy fills(&book, &PaperTradingEngine::filled);
+    book.flatten(QStringLiteral("CL"), 0.01);
+    ASSERT_EQ(fills.count(), 1);
+    EXPECT_NEAR(fills.at(0).at(3).toDouble(), -5.005, 1e-9);
+    EXPECT_EQ(book.positionFor(QStringLiteral("CL")).quantity, 0);
+    EXPECT_NEAR(book.positionFor(QStringLiteral("CL")).realized, -15.005, 1e-9);
+    QCoreApplication::processEvents();
+    SnapshotStore::instance().clear();
+}
+
 TEST_F(TradingPanelsWiring, AnUnknownLiveOrderIsListedAsUnknownHoweverThePanelIsFilled) {
     QSettings().clear();
     const SnapshotStoreEmptiedAfter storeEmptied;
