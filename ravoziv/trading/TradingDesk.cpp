@@ -573,7 +573,8 @@ TradingDesk::BookFigures TradingDesk::bookFigures() const {
     // The session's realised result already holds what open trips realised by partial exits.
     f.foreignDay = f.foreignOpen;
     QMap<QString, double> foreignRealised;
-    double realised = RiskLockout::realizedThisSession(store_, now, nullptr, &foreignRealised);
+    QList<RoundTripTrade> trips;
+    double realised = RiskLockout::realizedThisSession(store_, now, nullptr, &foreignRealised, &trips);
     for (auto it = foreignRealised.constBegin(); it != foreignRealised.constEnd(); ++it) {
         realised -= it.value();
         f.foreignDay[it.key()] += it.value();
@@ -583,16 +584,11 @@ TradingDesk::BookFigures TradingDesk::bookFigures() const {
     // peak. The same day and trips as the day figure and the loss limit (from 18:00 New York,
     // wherever the desk is): from the machine's midnight it dropped the evening's trips, and on a
     // desk in Tokyo it turned in the middle of the New York morning.
-    const qint64 dayStart = RiskLockout::riskTradeDayStartMs(now);
-    // The session's trips only, found by their last fill: the history is never read for them.
-    TradeFilter session = RiskLockout::sessionRealizedFilter();
-    session.fillsSinceMs = std::max<qint64>(1, dayStart);
-    const QList<RoundTripTrade> trips = store_.closedAscending(session);
+    // The trips the day figure just counted, in close order.
+    std::reverse(trips.begin(), trips.end());
     double run = 0;
     double peak = 0;
     for (const RoundTripTrade& t : trips) {
-        if (t.closeMs < dayStart)
-            continue;
         // A trip of another currency brings only its fees, which are the account's.
         run += foreignCurrencyOf(t.symbol).isEmpty() ? t.netPnl : -t.fees;
         peak = std::max(peak, run);

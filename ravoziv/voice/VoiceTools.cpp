@@ -195,8 +195,7 @@ QString spokenDollars(double amount) {
 
 QString spokenMoney(const VoiceMoney& money) {
     QStringList parts;
-    const bool foreignHeld = std::any_of(money.foreign.cbegin(), money.foreign.cend(),
-                                         [](double v) { return std::isfinite(v) && std::abs(v) >= 0.005; });
+    const bool foreignHeld = money.foreignHeld();
     if (!foreignHeld || std::abs(money.dollars) >= 0.005)
         parts << spokenDollars(money.dollars);
     for (auto it = money.foreign.cbegin(); it != money.foreign.cend(); ++it) {

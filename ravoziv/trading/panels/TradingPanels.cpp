@@ -416,7 +416,12 @@ void registerTradingPanels(AppCore& core) {
                     const bool refused = deskGuard && deskGuard->ladderEntryVerdict(QStringLiteral("Order ticket"),
                                                                                     symbol, buy, qty) ==
                                                           TradingDesk::LadderRefusedByRisk;
-                    return refused ? deskGuard->lockout().lastRefusal() : QString();
+                    // Whether the order goes is the verdict's, never the text's: a refusal
+                    // that gives no words still stops it.
+                    if (!refused)
+                        return QString();
+                    const QString why = deskGuard->lockout().lastRefusal();
+                    return why.isEmpty() ? QStringLiteral("refused by the risk limits") : why;
                 });
             QPointer<ShellHost> host(&window);
             connectTicketToLiveRoute(*ticket, desk, [host](const LocaleText& text, int ms) {

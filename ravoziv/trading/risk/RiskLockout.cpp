@@ -48,7 +48,7 @@ TradeFilter RiskLockout::sessionRealizedFilter() {
 }
 
 double RiskLockout::realizedThisSession(const TradeStore& store, qint64 nowMs, int* tradeCount,
-                                        QMap<QString, double>* foreignGross) {
+                                        QMap<QString, double>* foreignGross, QList<RoundTripTrade>* closedTrips) {
     const qint64 start = riskTradeDayStartMs(nowMs);
     double sum = 0;
     int n = 0;
@@ -61,6 +61,8 @@ double RiskLockout::realizedThisSession(const TradeStore& store, qint64 nowMs, i
             continue;
         sum += t.netPnl;
         ++n;
+        if (closedTrips)
+            closedTrips->append(t);
         if (foreignGross)
             if (const QString currency = foreignCurrencyOf(t.symbol); !currency.isEmpty())
                 (*foreignGross)[currency] += t.grossPnl;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -19,6 +20,7 @@ namespace quorvane {
 
 class LiveRoute;
 class TradeStore;
+struct RoundTripTrade;
 struct TradeFilter;
 
 class RiskLockout : public QObject {
@@ -51,9 +53,11 @@ public:
     static qint64 riskTradeDayStartMs(qint64 nowMs);
     static TradeFilter sessionRealizedFilter();
     // With `foreignGross`, the part earned in another currency than the account's, per currency
-    // (the sum returned still holds it: the loss limit reads one figure).
+    // (the sum returned still holds it: the loss limit reads one figure). With `closedTrips`, the
+    // session's closed trips it counted, newest first.
     static double realizedThisSession(const TradeStore& store, qint64 nowMs, int* tradeCount = nullptr,
-                                      QMap<QString, double>* foreignGross = nullptr);
+                                      QMap<QString, double>* foreignGross = nullptr,
+                                      QList<RoundTripTrade>* closedTrips = nullptr);
 
     // A result of the trade day by currency: the dollars, and each other currency's own amount.
     using DayMoney = MoneyByCurrency;
