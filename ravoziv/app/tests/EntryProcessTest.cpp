@@ -1,6 +1,7 @@
 // The executable's modes as real processes in a sandbox: a second launch handing its request
 // to the first, the crash-loop guard across starts, the splash child and its sentinel, the
 // graphics-probe child, and switch selection (unknown switches, option variables, first wins).
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDirIterator>
