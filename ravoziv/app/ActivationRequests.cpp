@@ -15,6 +15,7 @@
 #include "shell/ShellHost.h"
 
 #include <string>
+#include <utility>
 
 namespace quorvane {
 
@@ -90,6 +91,31 @@ ActivationServer::ActivationServer(QWidget* window)
     connect(m_server, &QLocalServer::newConnection, this, &ActivationServer::handlePendingConnections);
 }
 
+ActivationServer::ActivationServer(QObject* parent) : QObject(parent), m_server(new QLocalServer(this)) {
+    connect(m_server, &QLocalServer::newConnection, this, &ActivationServer::handlePendingConnections);
+}
+
+void ActivationServer::attachWindow(QWidget* window) {
+    if (!window || m_window)
+        return;
+    m_window = window;
+    setParent(window);
+    if (m_waiting.isEmpty())
+        return;
+    logFormatted(LogLevel::Info, "App: {} activation request(s) that came during start-up are served now",
+                 m_waiting.size());
+    // At the next turn: a "quit" among them ends an event loop that runs.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const QList<ActivationRequest> waiting = std::exchange(m_waiting, {});
+            for (const ActivationRequest& request : waiting)
+                if (!serve(request))
+                    return;
+        },
+        Qt::QueuedConnection);
+}
+
 bool ActivationServer::listen(const QString& name) {
     QLocalServer::removeServer(name);
     return m_server->listen(name);
@@ -106,27 +132,45 @@ void ActivationServer::handlePendingConnections() {
         socket->deleteLater();
 
         const ActivationRequest request = parseActivationMessage(bytes);
-        switch (request.action) {
-        case ActivationAction::Ignore:
+        if (request.action == ActivationAction::Ignore)
             continue;
-        case ActivationAction::Quit:
-            logFormatted(LogLevel::Info,
-                         "activation channel: graceful quit requested (deploy/update) — flushing state + closing");
-            if (m_window)
-                m_window->close();
-            QCoreApplication::quit();
-            return;
-        case ActivationAction::OpenPanel:
-            logFormatted(LogLevel::Info, "App: activation request: panel {}", loggablePanelName(request.panelName));
-            requestPanel(m_window, request.panelName);
-            raiseMainWindow(m_window);
-            break;
-        case ActivationAction::Raise:
-            logFormatted(LogLevel::Info, "App: activation request: raise");
-            raiseMainWindow(m_window);
-            break;
+        // Still starting (a wait inside the window's construction turns the event loop): the
+        // request waits for the window instead of being lost.
+        if (!m_window) {
+            if (m_waiting.size() < kMaxWaitingRequests)
+                m_waiting.append(request);
+            else
+                logFormatted(LogLevel::Warn, "App: activation request dropped: {} already wait for the window",
+                             m_waiting.size());
+            continue;
         }
+        if (!serve(request))
+            return;
     }
+}
+
+bool ActivationServer::serve(const ActivationRequest& request) {
+    switch (request.action) {
+    case ActivationAction::Ignore:
+        return true;
+    case ActivationAction::Quit:
+        logFormatted(LogLevel::Info,
+                     "activation channel: graceful quit requested (deploy/update) — flushing state + closing");
+        if (m_window)
+            m_window->close();
+        QCoreApplication::quit();
+        return false;
+    case ActivationAction::OpenPanel:
+        logFormatted(LogLevel::Info, "App: activation request: panel {}", loggablePanelName(request.panelName));
+        requestPanel(m_window, request.panelName);
+        raiseMainWindow(m_window);
+        return true;
+    case ActivationAction::Raise:
+        logFormatted(LogLevel::Info, "App: activation request: raise");
+        raiseMainWindow(m_window);
+        return true;
+    }
+    return true;
 }
 
 } // namespace quorvane

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -35,8 +36,17 @@ void raiseMainWindow(QWidget* window);
 class ActivationServer : public QObject {
     Q_OBJECT
 public:
+    // At most this many requests wait for the window; later ones are dropped and logged.
+    static constexpr int kMaxWaitingRequests = 16;
+
     // The server is a child of the window, so it lives exactly as long as the window.
     explicit ActivationServer(QWidget* window);
+    // A server that listens while the window is still being built: a launch in that time (a
+    // trader's second click, a desktop shortcut with "--panel=") is held until attachWindow.
+    explicit ActivationServer(QObject* parent);
+    // The window is up: the server becomes its child and what waited is served at the next turn
+    // of the event loop, in the order it came.
+    void attachWindow(QWidget* window);
 
     // Removes a socket left by a dead instance and listens; false (and silence) on failure.
     bool listen(const QString& name);
@@ -46,8 +56,12 @@ private slots:
     void handlePendingConnections();
 
 private:
-    QWidget* m_window;
+    // False for "quit": no further request of the pass is served.
+    bool serve(const ActivationRequest& request);
+
+    QWidget* m_window = nullptr;
     QLocalServer* m_server;
+    QList<ActivationRequest> m_waiting;
 };
 
 } // namespace quorvane

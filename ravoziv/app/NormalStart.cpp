@@ -172,6 +172,17 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
     // Without the lock no launch can tell which instance owns the channel; taking it over
     // would cut off an instance that does.
     const bool channelOwner = state == SingleInstance::State::Primary;
+    // The channel listens from the moment the lock is held: a launch while this one is still
+    // building its window would otherwise find no one listening, and its "--panel=" request would
+    // be lost. What comes before the window waits for it.
+    ActivationServer* activationServer = nullptr;
+    if (channelOwner) {
+        activationServer = new ActivationServer(static_cast<QObject*>(&app));
+        // In the user's own runtime folder, beside the lock, never in the shared temporary one.
+        if (!activationServer->listen(SingleInstance::channelPath()))
+            logFormatted(LogLevel::Warn, "App: activation channel could not listen; later launches cannot reach "
+                                         "this instance");
+    }
     UpdateChecker::sweepStaleTempFiles();
     // The stored sign-in is read while the window is built, which restores it from the answers.
     AuthManager::readStoredSessionAhead();
@@ -231,13 +242,8 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
         clearDirtyBootSentinel(livesettings::writer());
         logFormatted(LogLevel::Info, "clean boot: dirty-boot sentinel cleared");
     });
-    if (channelOwner) {
-        auto* server = new ActivationServer(window.get());
-        // In the user's own runtime folder, beside the lock, never in the shared temporary one.
-        if (!server->listen(SingleInstance::channelPath()))
-            logFormatted(LogLevel::Warn, "App: activation channel could not listen; later launches cannot reach "
-                                         "this instance");
-    }
+    if (activationServer)
+        activationServer->attachWindow(window.get());
 
     writeSplashSentinel(sentinel);
     if (splash)

@@ -2,15 +2,22 @@
 // another instance: treating it as one would keep the program from ever starting.
 #include "app/SingleInstance.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QThread>
 
 #include "core/Logging.h"
 
 namespace quorvane {
+
+namespace {
+// Between two tries to reach a channel that is not listening yet.
+constexpr int kRetryPauseMs = 20;
+} // namespace
 
 SingleInstance::SingleInstance(const QString& lockPath)
     : m_path(lockPath), m_lock(std::make_unique<QLockFile>(lockPath)) {
@@ -77,9 +84,20 @@ bool SingleInstance::sendToRunningInstance(const QByteArray& message, const QStr
     if (channelName.isEmpty())
         return false;
     QLocalSocket socket;
-    socket.connectToServer(channelName, QIODevice::ReadWrite);
-    if (!socket.waitForConnected(kClientWaitMs))
-        return false;
+    // The running instance listens a moment after it takes the lock: a launch that comes in
+    // that moment finds no socket yet and asks again within its 300 ms.
+    const QDeadlineTimer deadline(kClientWaitMs);
+    for (;;) {
+        socket.connectToServer(channelName, QIODevice::ReadWrite);
+        if (socket.waitForConnected(int(deadline.remainingTime())))
+            break;
+        const bool notYet = socket.error() == QLocalSocket::ServerNotFoundError ||
+                            socket.error() == QLocalSocket::ConnectionRefusedError;
+        socket.abort();
+        if (!notYet || deadline.remainingTime() < kRetryPauseMs)
+            return false;
+        QThread::msleep(kRetryPauseMs);
+    }
     const bool written = socket.write(message) == message.size() && socket.waitForBytesWritten(kClientWaitMs);
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)

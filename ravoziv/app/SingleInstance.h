@@ -48,7 +48,8 @@ public:
 
     // "activate\n", or "panel:<name>\n" for the first argument that starts with "--panel=".
     static QByteArray activationMessageFor(const QStringList& arguments);
-    // Connects to the running instance (300 ms), writes the message (300 ms) and disconnects.
+    // Connects to the running instance (300 ms, asking again while its channel is not there yet),
+    // writes the message (300 ms) and disconnects.
     // Returns whether the message was written.
     static bool sendToRunningInstance(const QByteArray& message, const QString& channelName = channelPath());
 

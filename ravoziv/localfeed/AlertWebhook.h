@@ -5,6 +5,7 @@
 #pragma once
 
 #include "levels/alerts/AlertEntry.h"
+#include "services/keychain.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -38,8 +39,12 @@ public:
 
     static bool prefEnabled();
     static void setPrefEnabled(bool on);
+    // The receiver's URL, kept in the keychain (a chat or bot URL carries its token).
     static QString prefUrl();
-    static void setPrefUrl(const QString& url);
+    static keychain::Kept setPrefUrl(const QString& url, QString* why = nullptr);
+    // A URL an older build left in the settings file moves into the keychain (once, at start),
+    // and the URL is read from there for the run.
+    static void moveUrlOutOfSettings();
     static bool validateWebhookUrl(const QString& url, QString* error);
     static void pushBounded(QQueue<QByteArray>* queue, const QByteArray& body, int bound, uint64_t* dropped);
     static QJsonObject buildPayload(const AlertEntry& entry, double firedPrice, int64_t firedAtMs,

@@ -217,6 +217,30 @@ TEST(ActivationRequests, RunningInstanceServesRequestsOfLaterLaunches) {
     EXPECT_TRUE(server->isListening());
 }
 
+// Launches while the running instance still builds its window: a wait inside the construction
+// turns the event loop and the server reads them, with no window to serve them yet. They wait,
+// and the window serves them in their order once it is attached.
+TEST(ActivationRequests, RequestsBeforeTheWindowWaitForItInTheirOrder) {
+    testkit::Sandbox sandbox;
+    QObject starting;
+    auto* server = new ActivationServer(&starting);
+    ASSERT_TRUE(server->listen(kChannel));
+    for (const char* arg : {"--panel=journal", "--panel=dom"})
+        ASSERT_TRUE(SingleInstance::sendToRunningInstance(
+            SingleInstance::activationMessageFor({QStringLiteral("exe"), QString::fromLatin1(arg)})));
+    settle();
+
+    PanelWindow window;
+    window.showMinimized();
+    settle();
+    EXPECT_TRUE(window.opened().isEmpty());
+    server->attachWindow(&window);
+    EXPECT_EQ(server->parent(), &window) << "the server lives as long as the window";
+    ASSERT_TRUE(pumpUntil([&] { return window.opened().size() == 2; })) << window.opened().join(u',').toStdString();
+    EXPECT_EQ(window.opened(), (QStringList{QStringLiteral("journal"), QStringLiteral("dom")}));
+    EXPECT_FALSE(window.windowState() & Qt::WindowMinimized);
+}
+
 TEST(ActivationRequests, StaleSocketOfADeadInstanceDoesNotBlockListening) {
     testkit::Sandbox sandbox;
     // A plain file where the socket would be stands for what a killed instance leaves behind.

@@ -1,11 +1,13 @@
 // The executable's modes as real processes in a sandbox: a second launch handing its request
 // to the first, the crash-loop guard across starts, the splash child and its sentinel, the
 // graphics-probe child, and switch selection (unknown switches, option variables, first wins).
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
+#include <QSysInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
@@ -95,6 +97,57 @@ TEST(EntryProcess, SecondLaunchHandsItsRequestToTheRunningInstance) {
     EXPECT_EQ(firstResult.exitCode, 0);
     EXPECT_TRUE(terminalLog().contains("activation channel: graceful quit requested (deploy/update)"));
     EXPECT_FALSE(QFile::exists(QDir::tempPath() + QStringLiteral("/quorvane-ravoziv.instance.lock")));
+}
+
+// A second launch with "--panel=journal" while the first is still starting (here: held before
+// its window, waiting for the settings file that another writer has locked). The first listens
+// from the moment it holds the instance lock, so the request waits for its window instead of
+// being lost, and the journal is open on the desk the first one saves at its quit.
+TEST(EntryProcess, ASecondLaunchWhileTheFirstStartsOpensItsPanelOnceTheWindowIsUp) {
+    Sandbox sandbox;
+    // A trader's first start ever, which accepts the agreement and quits.
+    ASSERT_EQ(startAndQuitAtOnce().exitCode, 0);
+    const QProcessEnvironment env =
+        terminalEnvironment("offscreen", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
+                                        {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("60000")}});
+    const QString channel = QDir::tempPath() + QStringLiteral("/quorvane-desktop-activate");
+    ASSERT_FALSE(QFileInfo::exists(channel));
+
+    // Another writer of the settings file (this test) holds its lock: the start waits at its first
+    // write after taking the instance lock, before any window. The lock names this process as
+    // Qt's lock files do, so the terminal sees a live owner and waits.
+    const QString settingsLock = terminalSettingsPath() + QStringLiteral(".lock");
+    {
+        QFile held(settingsLock);
+        ASSERT_TRUE(held.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        held.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                   QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().section(u'/', -1).toUtf8() + '\n' +
+                   QSysInfo::machineHostName().toUtf8() + '\n');
+    }
+    QProcess first;
+    startTerminal(first, env);
+    ASSERT_TRUE(first.waitForStarted(kTerminalDeadlineMs));
+    // Well within the 30 s after which a lock file counts as stale and the start would go on.
+    QDeadlineTimer deadline(15000);
+    while (!QFileInfo::exists(channel) && !deadline.hasExpired() && first.state() == QProcess::Running)
+        QThread::msleep(20);
+    EXPECT_TRUE(QFileInfo::exists(channel)) << "the first start does not listen before its window";
+    EXPECT_EQ(terminalLog().count("Startup: first event-loop turn"), 1) << "the first start is held before its window";
+
+    const ProcessResult second = runTerminal(env, {QStringLiteral("--panel=journal")});
+    EXPECT_EQ(second.exitCode, 0);
+    ASSERT_TRUE(QFile::remove(settingsLock));
+
+    EXPECT_TRUE(waitForLog("App: activation request: panel journal")) << terminalLog().constData();
+    EXPECT_TRUE(waitForLog(kRestoreSettledLine));
+    ASSERT_TRUE(askTerminalToQuit());
+    EXPECT_EQ(finishTerminal(first).exitCode, 0);
+    const QByteArray log = terminalLog();
+    EXPECT_EQ(log.count("another Quorvane Ravoziv instance is already running (pid="), 1) << log.constData();
+    EXPECT_EQ(log.count("engine attached:"), 2) << "the second launch built nothing of its own";
+    QSettings settings(terminalSettingsPath(), QSettings::IniFormat);
+    EXPECT_TRUE(settings.value(QStringLiteral("workspace/open_panels")).toStringList().contains(QStringLiteral("journal")))
+        << settings.value(QStringLiteral("workspace/open_panels")).toStringList().join(u',').toStdString();
 }
 
 TEST(EntryProcess, CrashLoopBacksUpThenDropsTheDockLayoutFromTheSecondStrike) {

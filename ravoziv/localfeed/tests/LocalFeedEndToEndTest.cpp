@@ -8,6 +8,7 @@
 #include "Sandbox.h"
 #include "ShellWindows.h"
 #include "StandinServer.h"
+#include "TerminalWorld.h"
 #include "WsGateway.h"
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/EventDispatcher.h"
@@ -45,6 +46,8 @@ using testkit::WsGateway;
 
 TEST(LocalFeedEndToEnd, AnAlertOnTheStandinsEsTapeReachesTheReceiverWithItsOrderFlow) {
     testkit::Sandbox sandbox;
+    testkit::WorldKeychain keychain;
+    keychain.entries.clear();
     standin::StandinOptions options;
     options.verbose = false;
     standin::StandinServer market(options);
