@@ -140,12 +140,7 @@ keychain::Kept AlertWebhook::setPrefUrl(const QString& url, QString* why) {
     livesettings::remove(QLatin1String(kAwhUrlKey));
     return secretsettings::store(QLatin1String(kAwhUrlKey), url.trimmed(), why);
 }
-void AlertWebhook::moveUrlOutOfSettings() {
-    secretsettings::moveOutOfSettings(livesettings::writer());
-    // Read while the window is built, as the stored sign-in is: the Preferences dialog and the
-    // first fired alert find it in memory instead of turning the event loop for the keychain.
-    prefUrl();
-}
+void AlertWebhook::moveUrlOutOfSettings() { secretsettings::moveOutOfSettings(livesettings::writer()); }
 
 bool AlertWebhook::validateWebhookUrl(const QString& input, QString* error) {
     const auto refuse = [error](const QString& sentence) {

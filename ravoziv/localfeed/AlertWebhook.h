@@ -42,8 +42,7 @@ public:
     // The receiver's URL, kept in the keychain (a chat or bot URL carries its token).
     static QString prefUrl();
     static keychain::Kept setPrefUrl(const QString& url, QString* why = nullptr);
-    // A URL an older build left in the settings file moves into the keychain (once, at start),
-    // and the URL is read from there for the run.
+    // A URL an older build left in the settings file moves into the keychain (once, at start).
     static void moveUrlOutOfSettings();
     static bool validateWebhookUrl(const QString& url, QString* error);
     static void pushBounded(QQueue<QByteArray>* queue, const QByteArray& body, int bound, uint64_t* dropped);

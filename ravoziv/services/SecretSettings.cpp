@@ -44,10 +44,11 @@ QString read(const QString& key) {
     QHash<QString, QString>& values = readThisRun();
     if (const auto it = values.constFind(key); it != values.constEnd())
         return it.value();
-    // What the keychain answered (nothing, when it failed) stands for the run: a read from a
-    // dialog or a fired alert never waits on it again.
-    const QString value = keychain::readPassword(entry).value_or(QString());
-    values.insert(key, value);
+    QString error;
+    const QString value = keychain::readPassword(entry, &error).value_or(QString());
+    // A keychain that failed to answer (locked, not yet up) is asked again at the next read.
+    if (error.isEmpty())
+        values.insert(key, value);
     return value;
 }
 

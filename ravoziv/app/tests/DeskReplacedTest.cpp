@@ -5,7 +5,6 @@
 
 #include "app/DirtyBoot.h"
 
-#include "FullWindowLaunch.h"
 #include "ModalAnswers.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
@@ -40,15 +39,51 @@ namespace {
 
 class DeskReplacedTest : public testkit::TerminalFixture {
 protected:
-    using Launch = apptest::WindowLaunch;
-    std::unique_ptr<Launch> launch() { return apptest::launchFullWindow(engine, dispatcher); }
+    struct Launch {
+        std::unique_ptr<AppCore> core;
+        std::unique_ptr<ShellHost> window;
+        ~Launch() {
+            window.reset();
+            core.reset();
+        }
+        bool isOpen(const char* name) const {
+            ads::CDockWidget* d = window->dockManager()->findDockWidget(QLatin1String(name));
+            return d && !d->isClosed();
+        }
+    };
+    std::unique_ptr<Launch> launch() {
+        auto l = std::make_unique<Launch>();
+        l->core = std::make_unique<AppCore>(&engine, &dispatcher);
+        installSubsystems(*l->core);
+        l->window = testkit::makeShellWindow(l->core.get(), nullptr, false);
+        l->window->show();
+        QCoreApplication::processEvents();
+        return l;
+    }
 };
 
 // A dialog's button that accepts, as the trader clicks it.
 void accept(QDialog* d) { d->accept(); }
 
-using apptest::deskFile;
-using apptest::pickFile;
+// A desk document holding these settings, as an export writes one.
+QByteArray deskFile(const QMap<QString, QVariant>& keys) {
+    QJsonObject encoded;
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+        encoded.insert(it.key(), workspace::encodeVariant(it.value()));
+    return QJsonDocument(QJsonObject{{QStringLiteral("_format"), QStringLiteral("quorvane-workspace-v2")},
+                                     {QStringLiteral("keys"), encoded}})
+        .toJson();
+}
+
+// The file dialog answered with this file.
+std::function<void(QDialog*)> pickFile(const QString& file) {
+    return [file](QDialog* d) {
+        auto* pick = qobject_cast<QFileDialog*>(d);
+        ASSERT_NE(pick, nullptr) << d->windowTitle().toStdString();
+        pick->selectFile(file);
+        d->accept();
+    };
+}
 
 // Everything a dialog says, its labels joined.
 QString dialogText(QDialog* d) {

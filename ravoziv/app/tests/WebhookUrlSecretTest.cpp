@@ -3,7 +3,6 @@
 // its commands answered through their own dialogs, and a new start on the same files.
 #include "app/Subsystems.h"
 
-#include "FullWindowLaunch.h"
 #include "ModalAnswers.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
@@ -16,6 +15,9 @@
 #include "shell/workspace/WorkspaceSession.h"
 
 #include <QFile>
+#include <QFileDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -33,16 +35,37 @@ const QString kEntry = QStringLiteral("alert-webhook-url");
 
 class WebhookUrlSecretTest : public testkit::TerminalFixture {
 protected:
+    struct Launch {
+        std::unique_ptr<AppCore> core;
+        std::unique_ptr<ShellHost> window;
+        ~Launch() {
+            window.reset();
+            core.reset();
+        }
+    };
     // A start of the terminal: nothing read from the keychain in an earlier one is remembered.
-    std::unique_ptr<apptest::WindowLaunch> launch() {
+    std::unique_ptr<Launch> launch() {
         secretsettings::forgetForTesting();
-        return apptest::launchFullWindow(engine, dispatcher);
+        auto l = std::make_unique<Launch>();
+        l->core = std::make_unique<AppCore>(&engine, &dispatcher);
+        installSubsystems(*l->core);
+        l->window = testkit::makeShellWindow(l->core.get(), nullptr, false);
+        l->window->show();
+        QCoreApplication::processEvents();
+        return l;
     }
     // Where below the sandbox (settings, second copy, exports) the token landed, or empty.
     QString leakOf(const QString& token) const { return sandbox.fileHolding(token.toUtf8()); }
 };
 
-using apptest::pickFile;
+std::function<void(QDialog*)> pickFile(const QString& file) {
+    return [file](QDialog* d) {
+        auto* pick = qobject_cast<QFileDialog*>(d);
+        ASSERT_NE(pick, nullptr) << d->windowTitle().toStdString();
+        pick->selectFile(file);
+        d->accept();
+    };
+}
 
 void exportDesk(ShellHost& w, const QString& file) {
     ModalAnswers answers({pickFile(file)});
@@ -111,7 +134,13 @@ TEST_F(WebhookUrlSecretTest, AUrlTypedInPreferencesIsKeptInTheKeychainOnly) {
 TEST_F(WebhookUrlSecretTest, AnOlderExportsUrlIsImportedIntoTheKeychain) {
     const QString url = QStringLiteral("http://127.0.0.1:9002/in/tok-5eed5eed");
     const auto deskFile = [this](const QString& name, const QMap<QString, QVariant>& keys) {
-        return sandbox.writeFile(name, apptest::deskFile(keys));
+        QJsonObject encoded;
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+            encoded.insert(it.key(), workspace::encodeVariant(it.value()));
+        return sandbox.writeFile(name, QJsonDocument(QJsonObject{{QStringLiteral("_format"),
+                                                                   QStringLiteral("quorvane-workspace-v2")},
+                                                                  {QStringLiteral("keys"), encoded}})
+                                           .toJson());
     };
     const QString older = deskFile(QStringLiteral("older.json"),
                                    {{kUrlKey, url},
