@@ -4,19 +4,16 @@
 #include "HttpService.h"
 
 #include "services/AuthToken.h"
-#include "services/SecretSettings.h"
 
 namespace quorvane::testkit {
 
 WorldKeychain::WorldKeychain() {
     entries.insert(QStringLiteral("quorvane-data-token"), worldToken());
     keychain::setStoreForTesting(this);
-    secretsettings::forgetForTesting();
 }
 
 WorldKeychain::~WorldKeychain() {
     keychain::setStoreForTesting(nullptr);
-    secretsettings::forgetForTesting();
     // The session a window restored from this keychain ends with the world.
     setCurrentAuthToken(QString());
 }

@@ -15,7 +15,6 @@
 #include "GuiGaps.h"
 #include "HttpService.h"
 #include "Sandbox.h"
-#include "TerminalWorld.h"
 #include "levels/alerts/AlertEntry.h"
 #include "localfeed/AlertWebhook.h"
 
@@ -28,8 +27,6 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 void BM_WebhookToAReceiver_LongestGuiGap(benchmark::State& state) {
     const bool endlessBody = state.range(0) != 0;
     testkit::Sandbox sandbox;
-    testkit::WorldKeychain keychain;
-    keychain.entries.clear();
     testkit::EndlessHttpReceiver endless;
     testkit::HttpService plain;
     if (!(endlessBody ? endless.listen() : plain.start())) {

@@ -244,31 +244,7 @@ QVariant decodeVariant(const QString& text, bool* ok) {
     return value;
 }
 
-namespace {
-struct SecretSetting {
-    const char* key;
-    const char* entry;
-};
-constexpr SecretSetting kSecretSettings[] = {{"localfeed/webhook_url", "alert-webhook-url"}};
-} // namespace
-
-QString secretSettingEntry(const QString& key) {
-    for (const SecretSetting& s : kSecretSettings)
-        if (key == QLatin1String(s.key))
-            return QString::fromLatin1(s.entry);
-    return {};
-}
-
-QStringList secretSettingKeys() {
-    QStringList keys;
-    for (const SecretSetting& s : kSecretSettings)
-        keys.append(QString::fromLatin1(s.key));
-    return keys;
-}
-
 bool isPortableWorkspaceKey(const QString& key) {
-    if (!secretSettingEntry(key).isEmpty())
-        return false;
     static const char* const kPrefixes[] = {"authfallback/", "eula/", "render/", "boot/"};
     static const char* const kExact[] = {"shell/wsWriteGen",         "shell/wsCommitGen",
                                          "shell/wsCommittedSnapshot", "shell/safetyCopyGen",
@@ -739,8 +715,7 @@ QJsonObject exportToJson(QSettings& settings, const QString& appVersion) {
     return doc;
 }
 
-namespace {
-QMap<QString, QVariant> decodeKeys(const QJsonObject& doc, bool (*wanted)(const QString& key)) {
+QMap<QString, QVariant> decodeDocument(const QJsonObject& doc) {
     QMap<QString, QVariant> out;
     const bool v2 = doc.value(QStringLiteral("_format")).toString() == QLatin1String("quorvane-workspace-v2") ||
                     doc.contains(QStringLiteral("keys"));
@@ -749,14 +724,14 @@ QMap<QString, QVariant> decodeKeys(const QJsonObject& doc, bool (*wanted)(const 
         for (auto it = keys.begin(); it != keys.end(); ++it) {
             bool ok = false;
             const QVariant value = decodeVariant(it.value().toString(), &ok);
-            if (ok && value.isValid() && wanted(it.key()))
+            if (ok && value.isValid() && isPortableWorkspaceKey(it.key()))
                 out.insert(it.key(), value);
         }
         return out;
     }
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const QString key = it.key();
-        if (key.startsWith(QLatin1Char('_')) || !wanted(key))
+        if (key.startsWith(QLatin1Char('_')) || !isPortableWorkspaceKey(key))
             continue;
         const QJsonValue v = it.value();
         if (v.isString()) {
@@ -782,13 +757,6 @@ QMap<QString, QVariant> decodeKeys(const QJsonObject& doc, bool (*wanted)(const 
     }
     return out;
 }
-
-bool isSecretSettingKey(const QString& key) { return !secretSettingEntry(key).isEmpty(); }
-} // namespace
-
-QMap<QString, QVariant> decodeDocument(const QJsonObject& doc) { return decodeKeys(doc, &isPortableWorkspaceKey); }
-
-QMap<QString, QVariant> decodeSecretSettings(const QJsonObject& doc) { return decodeKeys(doc, &isSecretSettingKey); }
 
 int importFromJson(QSettings& settings, const QJsonObject& doc) {
     // The whole document is decoded before the store is touched: a document of which nothing

@@ -22,13 +22,6 @@ QMap<QString, QVariant> deserializeMap(const QByteArray& bytes, bool* ok = nullp
 QString encodeVariant(const QVariant& value);
 QVariant decodeVariant(const QString& text, bool* ok = nullptr);
 bool isPortableWorkspaceKey(const QString& key);
-// The keychain entry a setting that holds a secret is kept under instead of the settings file
-// (the alert webhook's URL carries its receiver's token), or empty for any other key. Such a
-// setting is never portable: no export, backup slot or import carries it in the clear.
-QString secretSettingEntry(const QString& key);
-QStringList secretSettingKeys();
-// The secret settings a desk file holds (an older export carried them in the clear), decoded.
-QMap<QString, QVariant> decodeSecretSettings(const QJsonObject& doc);
 // Reset, in this order, when a torn workspace write is healed.
 QStringList tornResetKeys();
 // Copies the committed workspace snapshot ("shell/wsCommittedSnapshot") into the group

@@ -20,7 +20,6 @@
 
 #include "services/ReplyReader.h"
 #include "core/LiveSettings.h"
-#include "services/SecretSettings.h"
 
 namespace quorvane {
 
@@ -134,13 +133,8 @@ AlertWebhook& AlertWebhook::instance() {
 
 bool AlertWebhook::prefEnabled() { return livesettings::value(QLatin1String(kAwhEnabledKey), false).toBool(); }
 void AlertWebhook::setPrefEnabled(bool on) { QSettings().setValue(QLatin1String(kAwhEnabledKey), on); }
-// The URL carries the receiver's token: it lives in the keychain, never in the settings file.
-QString AlertWebhook::prefUrl() { return secretsettings::read(QLatin1String(kAwhUrlKey)); }
-keychain::Kept AlertWebhook::setPrefUrl(const QString& url, QString* why) {
-    livesettings::remove(QLatin1String(kAwhUrlKey));
-    return secretsettings::store(QLatin1String(kAwhUrlKey), url.trimmed(), why);
-}
-void AlertWebhook::moveUrlOutOfSettings() { secretsettings::moveOutOfSettings(livesettings::writer()); }
+QString AlertWebhook::prefUrl() { return livesettings::value(QLatin1String(kAwhUrlKey)).toString(); }
+void AlertWebhook::setPrefUrl(const QString& url) { QSettings().setValue(QLatin1String(kAwhUrlKey), url.trimmed()); }
 
 bool AlertWebhook::validateWebhookUrl(const QString& input, QString* error) {
     const auto refuse = [error](const QString& sentence) {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "levels/alerts/AlertEntry.h"
-#include "services/keychain.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -39,11 +38,8 @@ public:
 
     static bool prefEnabled();
     static void setPrefEnabled(bool on);
-    // The receiver's URL, kept in the keychain (a chat or bot URL carries its token).
     static QString prefUrl();
-    static keychain::Kept setPrefUrl(const QString& url, QString* why = nullptr);
-    // A URL an older build left in the settings file moves into the keychain (once, at start).
-    static void moveUrlOutOfSettings();
+    static void setPrefUrl(const QString& url);
     static bool validateWebhookUrl(const QString& url, QString* error);
     static void pushBounded(QQueue<QByteArray>* queue, const QByteArray& body, int bound, uint64_t* dropped);
     static QJsonObject buildPayload(const AlertEntry& entry, double firedPrice, int64_t firedAtMs,

@@ -26,7 +26,6 @@ void registerLocalFeed(AppCore& core) {
             QStringLiteral("fills"),
             [] { return produceFillsFeed(TradeStore::instance(), QDateTime::currentMSecsSinceEpoch()); }, 0);
         server.applyPreferences();
-        AlertWebhook::moveUrlOutOfSettings();
         AlertWebhook::instance().applyPreferences();
         // Fired alerts that stop reaching the trader's receiver are told in this window.
         new WebhookDeliveryNotice(AlertWebhook::instance(), &w);

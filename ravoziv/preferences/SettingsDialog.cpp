@@ -29,7 +29,6 @@
 
 #include "chart/ChartThemeSettings.h"
 #include "chart/ChartThemeEditor.h"
-#include "localfeed/AlertWebhook.h"
 #include "core/Logging.h"
 #include "core/PreferenceReaders.h"
 #include "core/ShownWords.h"
@@ -300,8 +299,6 @@ void SettingsDialog::restoreTabDefaults(int tabIndex) {
     }
     switch (tabIndex) {
     case General:
-        // The webhook's URL is kept in the keychain, not under its settings key.
-        AlertWebhook::setPrefUrl(QString());
         loadGeneralTab();
         break;
     case Risk:

@@ -7,7 +7,6 @@
 #include "EndlessHttpReceiver.h"
 #include "HttpService.h"
 #include "Sandbox.h"
-#include "TerminalWorld.h"
 #include "WsGateway.h"
 #include "localfeed/AlertWebhook.h"
 #include "localfeed/LocalFeedRails.h"
@@ -45,7 +44,6 @@ AlertEntry priceAlert(const char* id, double threshold) {
 class AlertWebhookTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        keychain.entries.clear();
         ASSERT_TRUE(receiver.start());
         receiver.setReply(QStringLiteral("/hook"), HttpReply::withStatus(204));
         AlertWebhook::setPrefEnabled(true);
@@ -63,7 +61,6 @@ protected:
     }
 
     testkit::Sandbox box;
-    testkit::WorldKeychain keychain;
     HttpService receiver;
     AlertWebhook& hook = AlertWebhook::instance();
 };

@@ -8,7 +8,6 @@
 #include "Sandbox.h"
 #include "ShellWindows.h"
 #include "StandinServer.h"
-#include "TerminalWorld.h"
 #include "WsGateway.h"
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/EventDispatcher.h"
@@ -46,8 +45,6 @@ using testkit::WsGateway;
 
 TEST(LocalFeedEndToEnd, AnAlertOnTheStandinsEsTapeReachesTheReceiverWithItsOrderFlow) {
     testkit::Sandbox sandbox;
-    testkit::WorldKeychain keychain;
-    keychain.entries.clear();
     standin::StandinOptions options;
     options.verbose = false;
     standin::StandinServer market(options);

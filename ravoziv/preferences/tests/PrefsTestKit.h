@@ -18,7 +18,6 @@
 
 #include "RecordingVoice.h"
 #include "Sandbox.h"
-#include "TerminalWorld.h"
 #include "shell/commands/CommandRegistry.h"
 #include "shell/commands/MidiDeck.h"
 #include "voice/SoundEngine.h"
@@ -34,13 +33,10 @@ namespace quorvane::prefstest {
 
 struct PrefsWorld {
     testkit::Sandbox sandbox;
-    // The webhook's URL is kept in the keychain: a memory one, never the machine's.
-    testkit::WorldKeychain keychain;
     std::unique_ptr<SoundEngine> sound = SoundEngine::createOfflineForTest();
     testkit::RecordingVoice* voice = new testkit::RecordingVoice;
 
     PrefsWorld() {
-        keychain.entries.clear();
         sandbox.setEnv("QUORVANE_MIDIDECK_FILE", sandbox.path(QStringLiteral("mideck.json")).toUtf8());
         TtsVoice::setSoundEngineForTest(sound.get());
         SquawkEngine::instance()->setVoice(voice);

@@ -23,7 +23,6 @@
 #include "LocaleScope.h"
 #include "PrefsTestKit.h"
 #include "core/Translation.h"
-#include "localfeed/AlertWebhook.h"
 #include "preferences/SettingsDialog.h"
 
 using namespace quorvane;
@@ -71,18 +70,12 @@ TEST(SettingsFrame, DotsMarkStoredDifferencesFromRegisteredDefaultsOnly) {
         EXPECT_FALSE(QSettings().contains(QStringLiteral("prefs/alert_audio")));
         EXPECT_TRUE(child<QCheckBox>(dialog, "prefAlertAudio")->isChecked());
     }
-    // The feed's keys have no registered default: never a dot, yet Restore Defaults removes them,
-    // the webhook's URL from the keychain it is kept in.
+    // The feed's keys have no registered default: never a dot, yet Restore Defaults removes them.
     QSettings().setValue(QStringLiteral("localfeed/port"), 50000);
-    AlertWebhook::setPrefUrl(QStringLiteral("http://127.0.0.1:9000/hook"));
-    ASSERT_TRUE(world.keychain.entries.contains(QStringLiteral("alert-webhook-url")));
     SettingsDialog dialog;
     EXPECT_FALSE(hasDot(dialog, 0));
     dialog.restoreTabDefaults(0);
     EXPECT_FALSE(QSettings().contains(QStringLiteral("localfeed/port")));
-    EXPECT_FALSE(world.keychain.entries.contains(QStringLiteral("alert-webhook-url")));
-    EXPECT_EQ(AlertWebhook::prefUrl(), QString());
-    EXPECT_EQ(child<QLineEdit>(dialog, "prefWebhookUrl")->text(), QString());
 }
 
 TEST(SettingsFrame, FilterShowsMatchingRowsAndTitlesTheTabsThatHaveThem) {

@@ -38,7 +38,6 @@
 #include "core/opening.h"
 #include "core/workspace.h"
 #include "core/prompt.h"
-#include "services/SecretSettings.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/LinkGroupManager.h"
@@ -849,7 +848,6 @@ ImportCheck checkImportDocument(const QByteArray& bytes) {
         return check;
     }
     check.keys = decodeDocument(doc.object());
-    check.secrets = decodeSecretSettings(doc.object());
     for (auto it = check.keys.begin(); it != check.keys.end();)
         it = it.key().startsWith(QLatin1String("workspacebak/")) ? check.keys.erase(it) : std::next(it);
     if (check.keys.isEmpty()) {
@@ -948,10 +946,6 @@ int importWorkspaceKeys(ShellHost& window, const ImportCheck& check) {
     const int n =
         importFromJson(store, QJsonObject{{QStringLiteral("_format"), QStringLiteral("quorvane-workspace-v2")},
                                           {QStringLiteral("keys"), keys}});
-    // A secret an older export carried in the clear goes to the keychain, never to the file.
-    for (auto it = check.secrets.cbegin(); it != check.secrets.cend(); ++it)
-        if (const QString value = it.value().toString().trimmed(); !value.isEmpty())
-            secretsettings::store(it.key(), value);
     WorkspaceSession& session = WorkspaceSession::of(window);
     session.lastWorkspaceHash.clear();
     session.pendingRestart = false;

@@ -165,7 +165,6 @@ int sweepDegenerateDocks(ShellHost& window, const QString& reason);
 // Export, import, reset and backup restore. Each returns the text it showed or would show.
 struct ImportCheck {
     QMap<QString, QVariant> keys; // what the document would write
-    QMap<QString, QVariant> secrets; // secret settings an older export carried, for the keychain
     QStringList groups;           // the setting groups it replaces
     QStringList sensitiveGroups;  // of those, the ones a trader must confirm knowingly
     QStringList repairedLayouts;  // panel layouts whose splitter sizes were repaired
