@@ -2,61 +2,30 @@
 // over a loopback gateway: the gateway holds only what is still shown. The symbol the bus left
 // gives its prints back and one the marquee shows keeps them, so a long week never reaches the
 // gateway's cap on channels, nor asks for every market it ever showed at each reconnect.
-#include "app/Subsystems.h"
-
-#include "HttpService.h"
-#include "ShellWindows.h"
-#include "PostedAfter.h"
-#include "TerminalWorld.h"
-#include "data/MarketFeed.h"
-#include "shell/AppCore.h"
-#include "shell/ShellHost.h"
-#include "shell/SymbolBus.h"
-
-#include <gtest/gtest.h>
+#include "FullWindowStreams.h"
 
 using namespace quorvane;
 using testkit::WsGateway;
 
 namespace {
 
-class SymbolWalkStreamsTest : public testkit::TerminalFixture {
+class SymbolWalkStreamsTest : public testkit::FullWindowStreams {
 protected:
-    void SetUp() override {
-        TerminalFixture::SetUp();
-        ASSERT_TRUE(world.serveBackend(service));
-    }
-    // The client runs its queued calls in order on its one socket: once a probe's unsubscribe is
-    // in, every frame asked for before it is in too.
-    bool probedThrough(int connection) {
-        const QString probe = QStringLiteral("PROBE%1").arg(++probes);
-        core->feed()->invokeOnStream("subscribeSymbol", probe);
-        core->feed()->invokeOnStream("unsubscribeSymbol", probe);
-        const QString frame = QStringLiteral(R"({"type":"unsubscribe","channel":"trades:%1"})").arg(probe);
-        return WsGateway::waitFor([&] { return gateway.frameTexts(connection).contains(frame); },
-                                  testkit::kMustHappenMs);
-    }
     std::string open(int connection) const { return gateway.openChannels(connection).join(' ').toStdString(); }
-
-    testkit::HttpService service;
-    std::unique_ptr<AppCore> core;
-    std::unique_ptr<ShellHost> shell;
-    int probes = 0;
 };
 
 } // namespace
 
 TEST_F(SymbolWalkStreamsTest, HundredsOfMainSymbolChangesLeaveOnlyTheShownStreamsOpen) {
-    core = std::make_unique<AppCore>(&engine, &dispatcher);
-    installSubsystems(*core);
-    shell = testkit::makeShellWindow(core.get(), nullptr, false);
-    ShellHost& window = *shell;
-    window.resize(1400, 900);
-    window.show();
-    window.symbolBus()->setSymbol(QStringLiteral("ES"));
-    ASSERT_TRUE(gateway.waitForConnections(1));
+    ShellHost& window = openOn(QStringLiteral("ES"));
+    ASSERT_FALSE(HasFailure());
+    // The window asks for the marquee's symbols once it hears the stream is up (VIX is the
+    // marquee's alone); a probe posted after that reaches an open stream behind all of them.
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.channelOpen(0, QStringLiteral("trades:VIX")); },
+                                   testkit::kMustHappenMs))
+        << open(0);
     ASSERT_TRUE(testkit::ranPostedAfter(&window));
-    ASSERT_TRUE(probedThrough(0));
+    ASSERT_TRUE(probedThrough(QStringLiteral("PROBE1")));
     QStringList expected = gateway.openChannels(0);
     // The marquee shows ES and NQ on its own: their prints stay whatever the bus does.
     ASSERT_TRUE(expected.contains(QStringLiteral("trades:ES")) && expected.contains(QStringLiteral("trades:NQ")))
@@ -67,7 +36,7 @@ TEST_F(SymbolWalkStreamsTest, HundredsOfMainSymbolChangesLeaveOnlyTheShownStream
         window.symbolBus()->setSymbol(QStringLiteral("W%1").arg(i));
     window.symbolBus()->setSymbol(QStringLiteral("NQ"));
     window.symbolBus()->setSymbol(QStringLiteral("HG"));
-    ASSERT_TRUE(probedThrough(0));
+    ASSERT_TRUE(probedThrough(QStringLiteral("PROBE2")));
     expected << QStringLiteral("depth:HG") << QStringLiteral("trades:HG");
     expected.sort();
     EXPECT_EQ(open(0), expected.join(' ').toStdString());
