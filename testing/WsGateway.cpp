@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QSet>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -116,6 +117,24 @@ bool WsGateway::channelOpen(int connection, const QString& channel) const {
             open = false;
     }
     return open;
+}
+
+QStringList WsGateway::openChannels(int connection) const {
+    QSet<QString> open;
+    for (const Frame& f : m_frames) {
+        if (f.connection != connection)
+            continue;
+        const QString channel = f.text.section(QLatin1String("\"channel\":\""), 1).section(QLatin1Char('"'), 0, 0);
+        if (channel.isEmpty())
+            continue;
+        if (f.text.contains(QLatin1String("\"type\":\"subscribe\"")))
+            open.insert(channel);
+        else if (f.text.contains(QLatin1String("\"type\":\"unsubscribe\"")))
+            open.remove(channel);
+    }
+    QStringList out(open.begin(), open.end());
+    out.sort();
+    return out;
 }
 
 int WsGateway::openConnections() const {

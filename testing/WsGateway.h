@@ -52,6 +52,8 @@ public:
     // Whether connection `connection` last asked for `channel` ("trades:ES") with a subscribe,
     // not an unsubscribe: a venue sends a channel's prints from the one to the other only.
     bool channelOpen(int connection, const QString& channel) const;
+    // Every channel connection `connection` holds open that way, sorted.
+    QStringList openChannels(int connection) const;
     void clearFrames() { m_frames.clear(); }
     // A long-running gateway turns this off so that its memory stays flat; frameReceived
     // is still emitted.

@@ -3,6 +3,7 @@
 #include "shell/AppCore.h"
 
 #include "core/FirstStart.h"
+#include "data/HeldTradeStreams.h"
 #include "data/LiveChartFetcher.h"
 #include "data/MarketFeed.h"
 #include "data/TickCoalescer.h"
@@ -62,13 +63,19 @@ void AppCore::startHeadlessFeed() {
     feed->connectFanOut();
     connect(m_symbolBus, &SymbolBus::symbolChanged, this,
             [feed](const QString& symbol) { feed->invokeOnStream("setDepthSymbol", symbol); });
-    connect(m_symbolBus, &SymbolBus::symbolChanged, this,
-            [feed](const QString& symbol) { feed->invokeOnStream("subscribeSymbol", symbol); });
-    if (!m_symbolBus->symbol().isEmpty()) {
+    if (!m_symbolBus->symbol().isEmpty())
         feed->invokeOnStream("setDepthSymbol", m_symbolBus->symbol());
-        feed->invokeOnStream("subscribeSymbol", m_symbolBus->symbol());
-    }
+    holdBusSymbolTrades();
     feed->startStream();
+}
+
+void AppCore::holdBusSymbolTrades() {
+    if (!m_busTrades) {
+        m_busTrades = std::make_unique<HeldTradeStreams>(m_feed);
+        connect(m_symbolBus, &SymbolBus::symbolChanged, this,
+                [this](const QString& symbol) { m_busTrades->hold({symbol}); });
+    }
+    m_busTrades->hold({m_symbolBus->symbol()});
 }
 
 } // namespace quorvane

@@ -16,6 +16,7 @@ class CrosshairBus;
 class DockBuilders;
 class EngineHandle;
 class EventDispatcher;
+class HeldTradeStreams;
 class LinkGroupManager;
 class LiveChartFetcher;
 class MarketFeed;
@@ -69,6 +70,10 @@ public:
     // The live feed without a window: engine events, the "ws-stream" thread, the fan-out,
     // the symbol bus's depth and trade subscriptions, then the thread starts.
     void startHeadlessFeed();
+    // The trades of the bus's symbol, held at the gateway while it is the bus's symbol and given
+    // back when the bus moves on: a desk that looks at hundreds of markets in a week keeps only
+    // the streams something still shows. Call once the feed has its stream client.
+    void holdBusSymbolTrades();
 
 private:
     EngineHandle* m_engine;
@@ -85,6 +90,7 @@ private:
     std::unique_ptr<PanelCatalog> m_panels;
     std::unique_ptr<DockBuilders> m_dockBuilders;
     std::unique_ptr<ShellTables> m_tables;
+    std::unique_ptr<HeldTradeStreams> m_busTrades;
 };
 
 } // namespace quorvane

@@ -98,11 +98,7 @@ void MainShellWindow::wireStartup() {
         if (!w.symbolBus()->symbol().isEmpty())
             w.invokeOnStream("setDepthSymbol", w.symbolBus()->symbol());
     });
-    W::fillOwn(t.wire, WireStep::BusSubscription, [](W& w) {
-        connect(w.symbolBus(), &SymbolBus::symbolChanged, w.streamClient(), &WsStreamClient::subscribeSymbol);
-        if (!w.symbolBus()->symbol().isEmpty())
-            w.invokeOnStream("subscribeSymbol", w.symbolBus()->symbol());
-    });
+    W::fillOwn(t.wire, WireStep::BusSubscription, [](W& w) { w.m_core->holdBusSymbolTrades(); });
     W::fillOwn(t.wire, WireStep::CryptoPerpetuals, [](W& w) {
         w.invokeOnStream("subscribeSymbol", QStringLiteral("BTC-PERP"));
         w.invokeOnStream("subscribeSymbol", QStringLiteral("ETH-PERP"));

@@ -1,36 +1,22 @@
 // The chart grid in a full window over a loopback gateway: each pane's symbol is asked for at
 // the gateway while the grid is open, so a pane on a symbol nothing else shows gets its prints;
 // a pane moved on, a smaller template and a closed grid give the streams back.
-#include "app/Subsystems.h"
-
-#include "HttpService.h"
-#include "ShellWindows.h"
-#include "TerminalWorld.h"
+#include "FullWindowStreams.h"
 #include "chart/ChartParts.h"
 #include "chart/ChartSeries.h"
 #include "chart/grid/ChartGridPanel.h"
-#include "data/MarketFeed.h"
-#include "shell/AppCore.h"
-#include "shell/ShellHost.h"
-#include "shell/SymbolBus.h"
 
 #include <DockWidget.h>
 
 #include <QTest>
-
-#include <gtest/gtest.h>
 
 using namespace quorvane;
 using testkit::WsGateway;
 
 namespace {
 
-class ChartGridStreamsTest : public testkit::TerminalFixture {
+class ChartGridStreamsTest : public testkit::FullWindowStreams {
 protected:
-    void SetUp() override {
-        TerminalFixture::SetUp();
-        ASSERT_TRUE(world.serveBackend(service));
-    }
     // How often the client asked the gateway to subscribe (or unsubscribe) that trade channel.
     int sent(const char* type, const QString& symbol) const {
         const QString frame = QStringLiteral(R"({"type":"%1","channel":"trades:%2"})").arg(QLatin1String(type), symbol);
@@ -39,30 +25,13 @@ protected:
     bool waitSent(const char* type, const QString& symbol, int times = 1) const {
         return WsGateway::waitFor([&] { return sent(type, symbol) >= times; }, 15000);
     }
-    // Takes a trade channel nothing else uses and gives it back: the client runs its queued calls
-    // in order on its one socket, so once the probe's unsubscribe is in, every frame asked for
-    // before it is in too.
-    bool probedThrough(const QString& probe) {
-        core->feed()->invokeOnStream("subscribeSymbol", probe);
-        core->feed()->invokeOnStream("unsubscribeSymbol", probe);
-        return waitSent("unsubscribe", probe);
-    }
-    testkit::HttpService service;
-    std::unique_ptr<AppCore> core;
-    std::unique_ptr<ShellHost> shell;
 };
 
 } // namespace
 
 TEST_F(ChartGridStreamsTest, EachPaneHoldsItsSymbolsPrintsWhileTheGridIsOpen) {
-    core = std::make_unique<AppCore>(&engine, &dispatcher);
-    installSubsystems(*core);
-    shell = testkit::makeShellWindow(core.get(), nullptr, false);
-    ShellHost& window = *shell;
-    window.resize(1400, 900);
-    window.show();
-    window.symbolBus()->setSymbol(QStringLiteral("ES"));
-    ASSERT_TRUE(gateway.waitForConnections(1));
+    ShellHost& window = openOn(QStringLiteral("ES"));
+    ASSERT_FALSE(HasFailure());
 
     ads::CDockWidget* dock = window.openPanel(QStringLiteral("chartGrid"));
     ASSERT_NE(dock, nullptr);

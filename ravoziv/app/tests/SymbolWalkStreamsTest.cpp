@@ -1,0 +1,48 @@
+// A desk left up all week looks at hundreds of markets on its main symbol. In the full window
+// over a loopback gateway: the gateway holds only what is still shown. The symbol the bus left
+// gives its prints back and one the marquee shows keeps them, so a long week never reaches the
+// gateway's cap on channels, nor asks for every market it ever showed at each reconnect.
+#include "FullWindowStreams.h"
+
+using namespace quorvane;
+using testkit::WsGateway;
+
+namespace {
+
+class SymbolWalkStreamsTest : public testkit::FullWindowStreams {
+protected:
+    std::string open(int connection) const { return gateway.openChannels(connection).join(' ').toStdString(); }
+};
+
+} // namespace
+
+TEST_F(SymbolWalkStreamsTest, HundredsOfMainSymbolChangesLeaveOnlyTheShownStreamsOpen) {
+    ShellHost& window = openOn(QStringLiteral("ES"));
+    ASSERT_FALSE(HasFailure());
+    // The window asks for the marquee's symbols once it hears the stream is up (VIX is the
+    // marquee's alone); a probe posted after that reaches an open stream behind all of them.
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.channelOpen(0, QStringLiteral("trades:VIX")); },
+                                   testkit::kMustHappenMs))
+        << open(0);
+    ASSERT_TRUE(testkit::ranPostedAfter(&window));
+    ASSERT_TRUE(probedThrough(QStringLiteral("PROBE1")));
+    QStringList expected = gateway.openChannels(0);
+    // The marquee shows ES and NQ on its own: their prints stay whatever the bus does.
+    ASSERT_TRUE(expected.contains(QStringLiteral("trades:ES")) && expected.contains(QStringLiteral("trades:NQ")))
+        << open(0);
+    ASSERT_EQ(expected.removeAll(QStringLiteral("depth:ES")), 1) << open(0);
+
+    for (int i = 0; i < 240; ++i)
+        window.symbolBus()->setSymbol(QStringLiteral("W%1").arg(i));
+    window.symbolBus()->setSymbol(QStringLiteral("NQ"));
+    window.symbolBus()->setSymbol(QStringLiteral("HG"));
+    ASSERT_TRUE(probedThrough(QStringLiteral("PROBE2")));
+    expected << QStringLiteral("depth:HG") << QStringLiteral("trades:HG");
+    expected.sort();
+    EXPECT_EQ(open(0), expected.join(' ').toStdString());
+
+    // The market shown now still takes its prints.
+    gateway.sendToAll(
+        QStringLiteral(R"({"channel":"trades:HG","data":{"symbol":"HG","price":4.5125,"size":2,"side":"buy"}})"));
+    EXPECT_TRUE(WsGateway::waitFor([&] { return core->feed()->lastTradePrice(QStringLiteral("HG")) == 4.5125; }, 10000));
+}
