@@ -814,6 +814,12 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
                 // a fresh front end keep it ("P V W AO L SIL V EY AH D V"). Read so, the name must
                 // also go into "vane" in one sound, as a word with a syllable of its own there
                 // does not.
+                // The whole reading holds at most the burst's last 128 frames and counts the
+                // window from their start, not the burst's: on a burst longer than 1.28 s the
+                // window falls that much later, past the K and on into "vane". The rule below was
+                // measured on these readings; the window taken from the burst's own frames ends
+                // inside "vane" and loses names under this rule (a window that starts at the K
+                // and runs to the burst's end would need a rule and a judge of its own).
                 if (fromTheK.empty() || !opensAsTheName(fromTheK)) {
                     const std::vector<std::string> whole = phonesOver(
                         *commands, std::max(0, withoutKFrom - kBeforeTheWordFrames), withoutKTo, -1);
