@@ -23,6 +23,7 @@
 #include "orderflow/DomDrawKit.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/LadderFrameKeep.h"
+#include "render/canvas/OnePoolThread.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkColor.h"
 #include "render/canvas/SkImage.h"
@@ -370,10 +371,18 @@ void LadderTsDeltaBand::paintStrip(SkCanvas* c, const StripKey& k, float y0, int
                 stroke.setStroke(true);
                 stroke.setStrokeWidth(1.25f);
                 stroke.setAntiAlias(true);
-                c->drawPath(path, stroke);
                 SkPaint dot(0xD2FFFFFF);
                 dot.setAntiAlias(true);
-                c->drawCircle(points.back().first, py(points.back().second), 2, dot);
+                const float dotX = points.back().first, dotY = py(points.back().second);
+                // A quiet stretch of the running sum is a shallow line: its smoothed edge puts a
+                // span a pixel on a scanline, and Qt blends a scanline of more than about 95
+                // spans on its worker pool and waits for it, on two cores behind the ladder's own
+                // work. One pool thread paints the line and its dot in one go: the same pixels,
+                // half the wait for a whole strip.
+                runOnOnePoolThread(c->qpainter(), [&] {
+                    c->drawPath(path, stroke);
+                    c->drawCircle(dotX, dotY, 2, dot);
+                });
             }
             char total[24];
             numtext::format(total, sizeof total, "\xCE\x94 %+.0f", cum);
