@@ -21,11 +21,11 @@
 #include "data/DepthBook.h"
 #include "data/TradeTick.h"
 #include "orderflow/DomDocks.h"
+#include "orderflow/LadderTsDeltaBand.h"
 #include "orderflow/LadderWidget.h"
 #include "render/canvas/OnePoolThread.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImageInfo.h"
-#include "render/canvas/SkPaint.h"
 #include "render/canvas/SkPath.h"
 #include "render/canvas/SkSurface.h"
 #include "selftest/FixedClock.h"
@@ -275,27 +275,14 @@ QImage paintTsLine(int slotCount, bool onePoolThread, QImage& picture) {
     sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(picture.width(), picture.height()),
                                                       picture.bits(), size_t(picture.bytesPerLine()));
     SkCanvas* c = surface->getCanvas();
+    // The running sum drifts a little a slot between bursts: long shallow runs, a span a pixel on
+    // their scanlines.
     SkPath path;
-    const float R = float(picture.width()) - 58;
-    for (int i = slotCount - 1; i >= 0; --i) {
-        // The running sum drifts a little a slot between bursts: long shallow runs, a span a
-        // pixel on their scanlines.
-        const float x = R - 26.0f * (float(i) + 0.5f), y = 30.0f - 0.7f * float((slotCount - 1 - i) % 20);
-        if (i == slotCount - 1)
-            path.moveTo(x, y);
-        else
-            path.lineTo(x, y);
+    for (int i = 0; i < slotCount; ++i) {
+        const float x = float(picture.width()) - 58 - 26.0f * (float(slotCount - 1 - i) + 0.5f);
+        i == 0 ? path.moveTo(x, 30) : path.lineTo(x, 30.0f - 0.7f * float(i % 20));
     }
-    SkPaint stroke(0x96FFFFFF);
-    stroke.setStroke(true);
-    stroke.setStrokeWidth(1.25f);
-    stroke.setAntiAlias(true);
-    SkPaint dot(0xD2FFFFFF);
-    dot.setAntiAlias(true);
-    const auto pass = [&] {
-        c->drawPath(path, stroke);
-        c->drawCircle(R - 13, 4, 2, dot);
-    };
+    const auto pass = [&] { LadderTsDeltaBand::strokeRunningSum(c, path, float(picture.width()) - 71, 4); };
     if (onePoolThread)
         runOnOnePoolThread(c->qpainter(), pass);
     else
