@@ -4,6 +4,7 @@
 // frames is in each benchmark's label (QUORVANE_DOMPROF is set for this executable).
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPainter>
@@ -20,7 +21,13 @@
 #include "data/DepthBook.h"
 #include "data/TradeTick.h"
 #include "orderflow/DomDocks.h"
+#include "orderflow/LadderTsDeltaBand.h"
 #include "orderflow/LadderWidget.h"
+#include "render/canvas/OnePoolThread.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkImageInfo.h"
+#include "render/canvas/SkPath.h"
+#include "render/canvas/SkSurface.h"
 #include "selftest/FixedClock.h"
 
 using namespace quorvane;
@@ -258,6 +265,51 @@ void BM_LadderFrameWithTape(benchmark::State& state) {
     fixedNowMsRef() = 0;
 }
 BENCHMARK(BM_LadderFrameWithTape)->Unit(benchmark::kMicrosecond);
+
+// The trade strip's running-sum line (a smoothed 1.25 px stroke over `range(0)` five-second slots
+// and its dot) into the strip's 800 x 46 picture: on the painting thread, where Qt blends a
+// scanline of more than about 95 spans on its worker pool and waits, against one pool thread
+// painting it in one go. The two give the same pixels (checked before timing).
+QImage paintTsLine(int slotCount, bool onePoolThread, QImage& picture) {
+    picture.fill(Qt::transparent);
+    sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(picture.width(), picture.height()),
+                                                      picture.bits(), size_t(picture.bytesPerLine()));
+    SkCanvas* c = surface->getCanvas();
+    // The running sum drifts a little a slot between bursts: long shallow runs, a span a pixel on
+    // their scanlines.
+    SkPath path;
+    for (int i = 0; i < slotCount; ++i) {
+        const float x = float(picture.width()) - 58 - 26.0f * (float(slotCount - 1 - i) + 0.5f);
+        i == 0 ? path.moveTo(x, 30) : path.lineTo(x, 30.0f - 0.7f * float(i % 20));
+    }
+    const auto pass = [&] { LadderTsDeltaBand::strokeRunningSum(c, path, float(picture.width()) - 71, 4); };
+    if (onePoolThread)
+        runOnOnePoolThread(c->qpainter(), pass);
+    else
+        pass();
+    surface->endPainting();
+    return picture;
+}
+
+void tsLineBench(benchmark::State& state, bool onePoolThread) {
+    ensureLadderApp();
+    QImage picture(800, 46, QImage::Format_ARGB32_Premultiplied), other = picture;
+    if (paintTsLine(int(state.range(0)), true, other).copy() != paintTsLine(int(state.range(0)), false, picture)) {
+        state.SkipWithError("the two paths differ in pixels");
+        return;
+    }
+    int inked = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            inked += picture.pixel(x, y) != 0;
+    state.counters["inked px"] = inked;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(paintTsLine(int(state.range(0)), onePoolThread, picture).constBits());
+}
+void BM_TsLineOnPaintingThread(benchmark::State& state) { tsLineBench(state, false); }
+void BM_TsLineOnOnePoolThread(benchmark::State& state) { tsLineBench(state, true); }
+BENCHMARK(BM_TsLineOnPaintingThread)->Arg(3)->Arg(28)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TsLineOnOnePoolThread)->Arg(3)->Arg(28)->Unit(benchmark::kMicrosecond);
 
 // Print on the bus to pixel: a 60 Hz bus hands the ladder a few prints and a book every 16 ms
 // on the real clock; each print waits for the first frame painted after it (the pacing, the

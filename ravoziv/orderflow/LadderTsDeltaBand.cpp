@@ -23,6 +23,7 @@
 #include "orderflow/DomDrawKit.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/LadderFrameKeep.h"
+#include "render/canvas/OnePoolThread.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkColor.h"
 #include "render/canvas/SkImage.h"
@@ -255,6 +256,17 @@ int LadderTsDeltaBand::changedFrom(const StripKey& a, const StripKey& b) {
     return left > 0 ? int(std::floor(left)) : 0;
 }
 
+void LadderTsDeltaBand::strokeRunningSum(SkCanvas* c, const SkPath& line, float dotX, float dotY) {
+    SkPaint stroke(0x96FFFFFF);
+    stroke.setStroke(true);
+    stroke.setStrokeWidth(1.25f);
+    stroke.setAntiAlias(true);
+    c->drawPath(line, stroke);
+    SkPaint dot(0xD2FFFFFF);
+    dot.setAntiAlias(true);
+    c->drawCircle(dotX, dotY, 2, dot);
+}
+
 void LadderTsDeltaBand::paintStrip(SkCanvas* c, const StripKey& k, float y0, int from) {
     const int width = k.width;
     const std::vector<double>& buys = k.buys;
@@ -366,14 +378,13 @@ void LadderTsDeltaBand::paintStrip(SkCanvas* c, const StripKey& k, float y0, int
                 path.moveTo(points[first].first, py(points[first].second));
                 for (size_t k = first + 1; k < points.size(); ++k)
                     path.lineTo(points[k].first, py(points[k].second));
-                SkPaint stroke(0x96FFFFFF);
-                stroke.setStroke(true);
-                stroke.setStrokeWidth(1.25f);
-                stroke.setAntiAlias(true);
-                c->drawPath(path, stroke);
-                SkPaint dot(0xD2FFFFFF);
-                dot.setAntiAlias(true);
-                c->drawCircle(points.back().first, py(points.back().second), 2, dot);
+                // A quiet stretch of the running sum is a shallow line: its smoothed edge puts a
+                // span a pixel on a scanline, and Qt blends a scanline of more than about 95
+                // spans on its worker pool and waits for it, on two cores behind the ladder's own
+                // work. One pool thread paints the line and its dot in one go: the same pixels,
+                // half the wait for a whole strip.
+                const float dotX = points.back().first, dotY = py(points.back().second);
+                runOnOnePoolThread(c->qpainter(), [&] { strokeRunningSum(c, path, dotX, dotY); });
             }
             char total[24];
             numtext::format(total, sizeof total, "\xCE\x94 %+.0f", cum);

@@ -12,6 +12,8 @@
 
 #include "orderflow/LadderBand.h"
 
+class SkPath;
+
 namespace quorvane {
 
 class LadderTsDeltaBand final : public LadderBand {
@@ -26,6 +28,9 @@ public:
     // How many of those drew again only the strip's right end, where a print in the newest slot
     // changes it, and kept the rest of the picture.
     int stripEndPaints() const { return m_stripEndPaints; }
+
+    // The strip's running sum: its line through the slots' midpoints and the dot at its newest.
+    static void strokeRunningSum(SkCanvas* canvas, const SkPath& line, float dotX, float dotY);
 
 private:
     // Everything the strip above the footer is drawn from.

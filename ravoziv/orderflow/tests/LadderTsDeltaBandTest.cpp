@@ -6,12 +6,16 @@
 #include "core/Translation.h"
 #include "orderflow/DomLadderRules.h"
 #include "orderflow/DomPalette.h"
+#include "render/canvas/OnePoolThread.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkPaint.h"
+#include "render/canvas/SkPath.h"
 #include "render/canvas/SkRect.h"
 #include "render/canvas/SkSurface.h"
 
 #include <QImage>
+#include <QThread>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -348,5 +352,56 @@ TEST(LadderTsDeltaBand, APrintInTheNewestSlotDrawsOnlyTheStripsEnd) {
         paintFrame(band, view);
         EXPECT_EQ(band.stripPaints(), step.stripPaints) << step.name;
         EXPECT_EQ(band.stripEndPaints(), step.endPaints) << step.name;
+    }
+}
+
+// The running sum's line is painted on one pool thread, where Qt blends it in one go; on the
+// painting thread Qt would split a scanline of many spans over its worker pool. The strip's
+// pixels must be the same either way: a quiet sum (shallow, a span a pixel), a swinging one, the
+// newest slots drawn again under the clip from the slot before.
+TEST(LadderTsDeltaBand, TheRunningSumOnAPoolThreadIsTheLineThePaintingThreadLays) {
+    struct Line {
+        const char* name;
+        int slotCount;
+        float rise; // pixels a slot
+        int from;   // drawn again from this column on (0: whole)
+    };
+    const Line lines[] = {
+        {"a whole strip of a quiet sum", 28, 0.4f, 0},
+        {"a whole strip of a swinging sum", 28, 3.0f, 0},
+        {"the newest slots again, right of the slot before", 3, 0.4f, 690},
+        {"a flat sum", 28, 0.0f, 0},
+    };
+    const auto paint = [](const Line& line, bool onePoolThread, bool* ranOnPool) {
+        QImage picture(800, 46, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(0xFF101418u);
+        sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(800, 46), picture.bits(),
+                                                          size_t(picture.bytesPerLine()));
+        SkCanvas* c = surface->getCanvas();
+        if (line.from > 0)
+            c->clipRect(SkRect::MakeLTRB(float(line.from), 0, 800, 46));
+        SkPath path;
+        float x = 0, y = 0;
+        for (int i = line.slotCount - 1; i >= 0; --i) {
+            x = 742 - 26.0f * (float(i) + 0.5f);
+            y = 40.0f - line.rise * float((line.slotCount - 1 - i) % 12);
+            i == line.slotCount - 1 ? path.moveTo(x, y) : path.lineTo(x, y);
+        }
+        const auto pass = [&] {
+            if (ranOnPool)
+                *ranOnPool = QThreadPool::globalInstance()->contains(QThread::currentThread());
+            LadderTsDeltaBand::strokeRunningSum(c, path, x, y);
+        };
+        onePoolThread ? runOnOnePoolThread(c->qpainter(), pass) : pass();
+        surface->endPainting();
+        return picture;
+    };
+    for (const Line& line : lines) {
+        bool ranOnPool = false;
+        const QImage here = paint(line, false, nullptr);
+        EXPECT_TRUE(here == paint(line, true, &ranOnPool)) << line.name;
+        EXPECT_TRUE(ranOnPool) << line.name;
+        // The line is there: two pictures of the ground alone would be equal too.
+        EXPECT_FALSE(here == paint({line.name, 1, 0, 0}, false, nullptr)) << line.name;
     }
 }
