@@ -798,7 +798,7 @@ TEST(JournalWindow, TheDayBoardReadsEurosApartAndSpeaksNoFlatDayOfAEuroLoss) {
 // The P&L calendar adds a day's trades, its week and its month: with ES +$50 and FDAX -€50 on one
 // day, the day's cell, the week and the month's line each read the two currencies apart, never "$0";
 // the edge table's net is in each row's own currencies.
-TEST(JournalWindow, ThePnlCalendarAndTheEdgeTableReadEurosApart) {
+TEST(JournalWindow, ThePnlCalendarTheEdgeTableAndTheDrawdownReadEurosApart) {
     WindowWorld ww;
     esAndDax(ww.w, 17998, 0);
     ww.open();
@@ -815,6 +815,10 @@ TEST(JournalWindow, ThePnlCalendarAndTheEdgeTableReadEurosApart) {
     const qsizetype dax = texts.indexOf(QStringLiteral("FDAX"));
     ASSERT_GE(dax, 0) << texts.join('|').toStdString();
     EXPECT_EQ(texts.mid(dax, 4).join('|').toStdString(), "FDAX|1|0%|-€50");
+    // The book made $50 and then lost €50: its dollars never fell, its euros fell by 50.
+    const qsizetype fall = texts.indexOf(QStringLiteral("MAX DRAWDOWN"));
+    ASSERT_GE(fall, 0) << texts.join('|').toStdString();
+    EXPECT_EQ(texts.value(fall + 1).toStdString(), "-€50") << texts.join('|').toStdString();
 }
 
 // The journal docked on its day board overnight: the plan typed before midnight stays on the day
