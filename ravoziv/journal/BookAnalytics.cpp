@@ -291,11 +291,14 @@ EquityCurves equityCurvesOf(const QList<RoundTripTrade>& closedAscending, const 
     double sum = 0;
     for (const RoundTripTrade& t : closedAscending) {
         c.closeTimesMs << t.closeMs;
-        sum = journalMoney(sum + t.netPnl);
+        const MoneyByCurrency trip = tripNetMoney(t);
+        for (auto it = trip.foreign.cbegin(); it != trip.foreign.cend(); ++it)
+            c.apart.add(it.value(), it.key());
+        sum = journalMoney(sum + trip.dollars);
         c.equity << sum;
         for (size_t k = 0; k < curves.size(); ++k) {
             if (t.tagIds.contains(tagIds[qsizetype(k)]))
-                running[k] = journalMoney(running[k] + t.netPnl);
+                running[k] = journalMoney(running[k] + trip.dollars);
             curves[k] << running[k];
         }
     }

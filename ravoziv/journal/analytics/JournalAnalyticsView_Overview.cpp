@@ -73,11 +73,14 @@ void JournalAnalyticsView::drawEquityBoard(QPainter& p, const QRect& r) {
         if (mistakesCost_.count < 1) {
             note = tr_("no trades tagged Mistake");
         } else {
+            const MoneyByCurrency& cost = mistakesCost_.costMoney;
             note = trCount("MISTAKES %1 · %2 TRD", "MISTAKES %1 · %2 TRD", mistakesCost_.count)
-                       .arg(fmtSignedCompact(mistakesCost_.cost))
+                       .arg(fmtSignedCompact(cost))
                        .arg(mistakesCost_.count);
-            colour = ovSignColour(mistakesCost_.cost);
+            colour = ovSignColour(cost.leaning() == 2 ? 0.0 : double(cost.leaning()));
         }
+        if (equityCurves_.apart.foreignHeld())
+            note = tr_("%1 NOT IN CURVES").arg(fmtSignedCompact(equityCurves_.apart)) + QStringLiteral("  ·  ") + note;
         p.setPen(colour);
         p.drawText(QRect(X, Y, Wd - 4, 15), Qt::AlignRight | Qt::AlignVCenter, note);
     }

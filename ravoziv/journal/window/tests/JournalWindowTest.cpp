@@ -821,6 +821,35 @@ TEST(JournalWindow, ThePnlCalendarTheEdgeTableAndTheDrawdownReadEurosApart) {
     EXPECT_EQ(texts.value(fall + 1).toStdString(), "-€50") << texts.join('|').toStdString();
 }
 
+// A day of ES +$50 and an FDAX trip of +€500 tagged a mistake: the equity curve is the dollars
+// (it ends at $50, not at a "$550" of euros and dollars), the euros are said beside it, and the
+// mistake's cost is its own euros.
+TEST(JournalWindow, TheEquityCurveIsTheDollarsAndSaysTheEurosAndTheMistakeCostApart) {
+    WindowWorld ww;
+    esAndDax(ww.w, 18020, 0);
+    TradeStore& store = *ww.w.store;
+    const int mistake = store.createTag(QStringLiteral("Chased"), JournalTag::Mistake, 1, -1);
+    qint64 daxId = 0;
+    for (const RoundTripTrade& t : ww.w.closed())
+        if (t.symbol == QLatin1String("FDAX"))
+            daxId = t.id;
+    ASSERT_EQ(store.applyTagsToTrades({daxId}, {mistake}, {}), 1);
+    ww.open();
+    JournalWindow& win = *ww.window;
+    win.setViewMode(1);
+    win.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+    ASSERT_EQ(win.analyticsView()->boardMode(), 0);
+    const QStringList texts = testing_support::renderedTexts(*win.analyticsView()).all();
+    EXPECT_TRUE(texts.contains(QStringLiteral("+€500 NOT IN CURVES  ·  MISTAKES +€500 · 1 TRD")))
+        << texts.join('|').toStdString();
+    // The chart's legend (the second row of series names) is followed by the figures its axis
+    // and ends read: dollars only, so nothing reaches the $500 the euros made.
+    const qsizetype legend = texts.indexOf(QStringLiteral("Chased"), texts.indexOf(QStringLiteral("Chased")) + 1);
+    ASSERT_GE(legend, 0) << texts.join('|').toStdString();
+    EXPECT_EQ(texts.mid(legend + 1, 3).join('|').toStdString(), "$50|$50|$0") << texts.join('|').toStdString();
+}
+
 // The journal docked on its day board overnight: the plan typed before midnight stays on the day
 // it was typed for, and the next morning's plan goes on the next day's card, not on yesterday's.
 TEST(JournalWindow, TheDayBoardTurnsAtMidnightAndEachPlanKeepsItsDay) {
