@@ -795,20 +795,26 @@ TEST(JournalWindow, TheDayBoardReadsEurosApartAndSpeaksNoFlatDayOfAEuroLoss) {
     }
 }
 
-// The P&L calendar adds a day's trades, its week and its month: with ES +$50 and FDAX -€50 on one
-// day, the day's cell, the week and the month's line each read the two currencies apart, never "$0";
-// the edge table's net is in each row's own currencies.
-TEST(JournalWindow, ThePnlCalendarTheEdgeTableAndTheDrawdownReadEurosApart) {
-    WindowWorld ww;
-    esAndDax(ww.w, 17998, 0);
+// Opens the real window on the analytics view's overview board and reads what it painted.
+static void overviewTexts(WindowWorld& ww, QStringList* texts) {
     ww.open();
     JournalWindow& win = *ww.window;
     win.setViewMode(1);
     win.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
     ASSERT_EQ(win.analyticsView()->boardMode(), 0);
-    ASSERT_EQ(win.analyticsView()->calendarMonth().month(), 6);
-    const QStringList texts = testing_support::renderedTexts(*win.analyticsView()).all();
+    *texts = testing_support::renderedTexts(*win.analyticsView()).all();
+}
+
+// The P&L calendar adds a day's trades, its week and its month: with ES +$50 and FDAX -€50 on one
+// day, the day's cell, the week and the month's line each read the two currencies apart, never "$0";
+// the edge table's net is in each row's own currencies.
+TEST(JournalWindow, ThePnlCalendarTheEdgeTableAndTheDrawdownReadEurosApart) {
+    WindowWorld ww;
+    esAndDax(ww.w, 17998, 0);
+    QStringList texts;
+    ASSERT_NO_FATAL_FAILURE(overviewTexts(ww, &texts));
+    ASSERT_EQ(ww.window->analyticsView()->calendarMonth().month(), 6);
     EXPECT_EQ(texts.count(QStringLiteral("+$50 -€50")), 2) << "the day and its week: " << texts.join('|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("+$50 -€50 · 2 TRD"))) << texts.join('|').toStdString();
     // The edge table's FDAX row is the trip's own euros.
@@ -834,13 +840,8 @@ TEST(JournalWindow, TheEquityCurveIsTheDollarsAndSaysTheEurosAndTheMistakeCostAp
         if (t.symbol == QLatin1String("FDAX"))
             daxId = t.id;
     ASSERT_EQ(store.applyTagsToTrades({daxId}, {mistake}, {}), 1);
-    ww.open();
-    JournalWindow& win = *ww.window;
-    win.setViewMode(1);
-    win.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
-    ASSERT_EQ(win.analyticsView()->boardMode(), 0);
-    const QStringList texts = testing_support::renderedTexts(*win.analyticsView()).all();
+    QStringList texts;
+    ASSERT_NO_FATAL_FAILURE(overviewTexts(ww, &texts));
     EXPECT_TRUE(texts.contains(QStringLiteral("+€500 NOT IN CURVES  ·  MISTAKES +€500 · 1 TRD")))
         << texts.join('|').toStdString();
     // The chart's legend (the second row of series names) is followed by the figures its axis
