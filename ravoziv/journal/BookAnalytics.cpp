@@ -18,6 +18,34 @@ namespace {
 
 constexpr double kBaNaN = std::numeric_limits<double>::quiet_NaN();
 
+// The deepest fall from a peak, walked in each currency on its own: a euro loss after a dollar
+// gain is a euro drawdown, not a dollar one, since no rate says what the two net to.
+struct DrawdownByCurrency {
+    struct Leg {
+        double sum = 0, peak = 0, deepest = 0;
+        void step(double amount) {
+            sum = journalMoney(sum + amount);
+            peak = std::max(peak, sum);
+            deepest = std::max(deepest, journalMoney(peak - sum));
+        }
+    };
+    Leg dollars;
+    QMap<QString, Leg> foreign;
+
+    void add(const MoneyByCurrency& trip) {
+        dollars.step(trip.dollars);
+        for (auto it = trip.foreign.cbegin(); it != trip.foreign.cend(); ++it)
+            foreign[it.key()].step(it.value());
+    }
+    MoneyByCurrency deepest() const {
+        MoneyByCurrency m;
+        m.add(dollars.deepest, QString());
+        for (auto it = foreign.cbegin(); it != foreign.cend(); ++it)
+            m.add(it->deepest, it.key());
+        return m;
+    }
+};
+
 // One group's running figures: the store's trade statistics plus its best and worst trade.
 struct EdgeAccumulator {
     TradeStats s;
@@ -122,6 +150,7 @@ QList<EdgeRow> edgeRowsByPlaybookOf(const QList<RoundTripTrade>& closedAscending
         EdgeRow first;
         EdgeAccumulator acc;
         QList<double> nets;
+        DrawdownByCurrency fall;
     };
     QHash<QString, Group> groups;
     for (const RoundTripTrade& t : closedAscending) {
@@ -141,6 +170,7 @@ QList<EdgeRow> edgeRowsByPlaybookOf(const QList<RoundTripTrade>& closedAscending
         }
         it->acc.add(t);
         it->nets << t.netPnl;
+        it->fall.add(tripNetMoney(t));
     }
     QList<EdgeRow> rows;
     for (const Group& g : std::as_const(groups)) {
@@ -153,6 +183,7 @@ QList<EdgeRow> edgeRowsByPlaybookOf(const QList<RoundTripTrade>& closedAscending
             drawdown = std::max(drawdown, journalMoney(peak - s));
         }
         row.maxDrawdown = drawdown;
+        row.maxDrawdownMoney = g.fall.deepest();
         rows << row;
     }
     sortByCountThenLocale(&rows);
@@ -213,7 +244,9 @@ AnalyticsStats analyticsStatsOf(const QList<RoundTripTrade>& closedAscending) {
     a.totals = tradeStatsOf(closedAscending);
     double s = 0, peak = 0, drawdown = 0, posSum = 0, negSum = 0;
     int posCount = 0, negCount = 0, winStreak = 0, lossStreak = 0;
+    DrawdownByCurrency fall;
     for (const RoundTripTrade& t : closedAscending) {
+        fall.add(tripNetMoney(t));
         if (std::isnan(t.rMultiple))
             ++a.noR;
         else if (t.rMultiple > 0) {
@@ -241,6 +274,7 @@ AnalyticsStats analyticsStatsOf(const QList<RoundTripTrade>& closedAscending) {
     if (negCount > 0)
         a.avgLossR = negSum / negCount;
     a.maxDrawdown = drawdown;
+    a.maxDrawdownMoney = fall.deepest();
     return a;
 }
 
@@ -257,11 +291,14 @@ EquityCurves equityCurvesOf(const QList<RoundTripTrade>& closedAscending, const 
     double sum = 0;
     for (const RoundTripTrade& t : closedAscending) {
         c.closeTimesMs << t.closeMs;
-        sum = journalMoney(sum + t.netPnl);
+        const MoneyByCurrency trip = tripNetMoney(t);
+        for (auto it = trip.foreign.cbegin(); it != trip.foreign.cend(); ++it)
+            c.apart.add(it.value(), it.key());
+        sum = journalMoney(sum + trip.dollars);
         c.equity << sum;
         for (size_t k = 0; k < curves.size(); ++k) {
             if (t.tagIds.contains(tagIds[qsizetype(k)]))
-                running[k] = journalMoney(running[k] + t.netPnl);
+                running[k] = journalMoney(running[k] + trip.dollars);
             curves[k] << running[k];
         }
     }

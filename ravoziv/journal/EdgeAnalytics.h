@@ -30,6 +30,8 @@ struct EdgeRow {
     double bestWin = 0;
     double worstLoss = 0;
     double maxDrawdown = 0;
+    // The drawdown as a trader reads it: each currency's own deepest fall.
+    MoneyByCurrency maxDrawdownMoney;
 };
 
 struct RegimeEdgeRow {
@@ -55,6 +57,7 @@ struct AnalyticsStats {
     double avgWinR = std::numeric_limits<double>::quiet_NaN();
     double avgLossR = std::numeric_limits<double>::quiet_NaN();
     double maxDrawdown = 0;
+    MoneyByCurrency maxDrawdownMoney;
     int longestWinStreak = 0;
     int longestLossStreak = 0;
     int noR = 0;

@@ -172,10 +172,13 @@ struct TradingDay {
     bool matchedPlan = false;
 };
 
+// The curves are the account's dollars (a contract priced in another currency adds its dollar fees):
+// one money axis cannot carry euros beside dollars, so what other currencies made is `apart`.
 struct EquityCurves {
     QList<qint64> closeTimesMs;
     QList<double> equity;
     QHash<int, QList<double>> byTag;
+    MoneyByCurrency apart;
 };
 
 struct DayAggregate {

@@ -5982,6 +5982,10 @@ builds during equity option hours</source>
         <translation>باستثناء الأخطاء</translation>
     </message>
     <message>
+        <source>%1 NOT IN CURVES</source>
+        <translation>%1 خارج المنحنيات</translation>
+    </message>
+    <message>
         <source>NO TRADES</source>
         <translation>لا صفقات</translation>
     </message>

@@ -5922,6 +5922,10 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
         <translation>OHNE FEHLER</translation>
     </message>
     <message>
+        <source>%1 NOT IN CURVES</source>
+        <translation>%1 NICHT IN DEN KURVEN</translation>
+    </message>
+    <message>
         <source>NO TRADES</source>
         <translation>KEINE TRADES</translation>
     </message>

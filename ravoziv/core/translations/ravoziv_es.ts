@@ -5914,6 +5914,10 @@ se construye durante el horario de opciones sobre acciones</translation>
         <translation>SIN ERRORES</translation>
     </message>
     <message>
+        <source>%1 NOT IN CURVES</source>
+        <translation>%1 FUERA DE LAS CURVAS</translation>
+    </message>
+    <message>
         <source>NO TRADES</source>
         <translation>SIN TRADES</translation>
     </message>

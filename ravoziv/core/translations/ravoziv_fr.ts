@@ -5910,6 +5910,10 @@ se construit pendant les heures des options sur actions</translation>
         <translation>HORS ERREURS</translation>
     </message>
     <message>
+        <source>%1 NOT IN CURVES</source>
+        <translation>%1 HORS DES COURBES</translation>
+    </message>
+    <message>
         <source>NO TRADES</source>
         <translation>AUCUN TRADE</translation>
     </message>

@@ -5906,6 +5906,10 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
         <translation>ESCLUSI ERRORI</translation>
     </message>
     <message>
+        <source>%1 NOT IN CURVES</source>
+        <translation>%1 FUORI DALLE CURVE</translation>
+    </message>
+    <message>
         <source>NO TRADES</source>
         <translation>NESSUN TRADE</translation>
     </message>

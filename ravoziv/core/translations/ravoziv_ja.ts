@@ -5887,6 +5887,10 @@ builds during equity option hours</source>
         <translation>ミス除外</translation>
     </message>
     <message>
+        <source>%1 NOT IN CURVES</source>
+        <translation>%1 は曲線外</translation>
+    </message>
+    <message>
         <source>NO TRADES</source>
         <translation>トレードなし</translation>
     </message>

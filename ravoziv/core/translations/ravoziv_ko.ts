@@ -5879,6 +5879,10 @@ builds during equity option hours</source>
         <translation>실수 제외</translation>
     </message>
     <message>
+        <source>%1 NOT IN CURVES</source>
+        <translation>%1 곡선 제외</translation>
+    </message>
+    <message>
         <source>NO TRADES</source>
         <translation>매매 없음</translation>
     </message>

@@ -5910,6 +5910,10 @@ forma-se durante o horário de opções de ações</translation>
         <translation>SEM ERROS</translation>
     </message>
     <message>
+        <source>%1 NOT IN CURVES</source>
+        <translation>%1 FORA DAS CURVAS</translation>
+    </message>
+    <message>
         <source>NO TRADES</source>
         <translation>SEM TRADES</translation>
     </message>

@@ -5887,6 +5887,10 @@ builds during equity option hours</source>
         <translation>剔除失误</translation>
     </message>
     <message>
+        <source>%1 NOT IN CURVES</source>
+        <translation>%1 未计入曲线</translation>
+    </message>
+    <message>
         <source>NO TRADES</source>
         <translation>无交易</translation>
     </message>

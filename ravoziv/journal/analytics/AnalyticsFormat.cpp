@@ -61,9 +61,10 @@ MistakesCost computeMistakesCost(const QList<RoundTripTrade>& trades, const QSet
             }
         if (mistake) {
             m.cost = journalMoney(m.cost + t.netPnl);
+            m.costMoney.add(tripNetMoney(t));
             ++m.count;
         } else {
-            running = journalMoney(running + t.netPnl);
+            running = journalMoney(running + tripNetMoney(t).dollars);
         }
         m.exMistakesCurve << running;
     }

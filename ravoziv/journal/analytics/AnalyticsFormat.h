@@ -22,8 +22,9 @@ QString fmtSignedWhole(const MoneyByCurrency& v);
 QString fmtR(double r);
 
 struct MistakesCost {
-    QList<double> exMistakesCurve; // one point per closed trade, flat at mistake trades
+    QList<double> exMistakesCurve; // the dollars, one point per closed trade, flat at mistake trades
     double cost = 0;               // summed net of the trades that carry a mistake tag
+    MoneyByCurrency costMoney;     // `cost` as a trader reads it, each currency apart
     int count = 0;
 };
 

@@ -48,6 +48,16 @@ constexpr EdgeColumn kTagSymbolColumns[8] = {{0, "TAG", 0},    {1, "TRD", 30}, {
 constexpr EdgeColumn kSetupColumns[8] = {{0, "SETUP", 0},  {1, "TRD", 34}, {2, "WIN%", 40}, {3, "NET", 60},
                                          {4, "EXP R", 48}, {5, "PF", 36},  {8, "ΣR", 48},   {9, "MAX DD", 58}};
 
+// A drawdown written as the loss it was, each currency apart ("-$120 -€50"); empty when the
+// book never fell from a peak.
+QString drawdownText(const MoneyByCurrency& fall) {
+    MoneyByCurrency loss;
+    loss.add(-fall.dollars, QString());
+    for (auto it = fall.foreign.cbegin(); it != fall.foreign.cend(); ++it)
+        loss.add(-it.value(), it.key());
+    return loss.leaning() == -1 ? fmtSignedCompact(loss) : QString();
+}
+
 } // namespace
 
 void JournalAnalyticsView::drawEquityBoard(QPainter& p, const QRect& r) {
@@ -63,11 +73,14 @@ void JournalAnalyticsView::drawEquityBoard(QPainter& p, const QRect& r) {
         if (mistakesCost_.count < 1) {
             note = tr_("no trades tagged Mistake");
         } else {
+            const MoneyByCurrency& cost = mistakesCost_.costMoney;
             note = trCount("MISTAKES %1 · %2 TRD", "MISTAKES %1 · %2 TRD", mistakesCost_.count)
-                       .arg(fmtSignedCompact(mistakesCost_.cost))
+                       .arg(fmtSignedCompact(cost))
                        .arg(mistakesCost_.count);
-            colour = ovSignColour(mistakesCost_.cost);
+            colour = ovSignColour(cost.leaning() == 2 ? 0.0 : double(cost.leaning()));
         }
+        if (equityCurves_.apart.foreignHeld())
+            note = tr_("%1 NOT IN CURVES").arg(fmtSignedCompact(equityCurves_.apart)) + QStringLiteral("  ·  ") + note;
         p.setPen(colour);
         p.drawText(QRect(X, Y, Wd - 4, 15), Qt::AlignRight | Qt::AlignVCenter, note);
     }
@@ -446,9 +459,10 @@ void JournalAnalyticsView::drawEdgeTable(QPainter& p, const QRect& r, const QStr
                 v = row.worstLoss < 0 ? std::make_pair(fmtSignedCompact(row.worstLoss), kShort) : dash();
                 break;
             case 9:
-                v = row.maxDrawdown > 0
-                        ? std::make_pair(QStringLiteral("-") + dense::fmtCompactDollars(row.maxDrawdown), kShort)
-                        : dash();
+                if (const QString fall = drawdownText(row.maxDrawdownMoney); !fall.isEmpty())
+                    v = {fall, kShort};
+                else
+                    v = dash();
                 break;
             default:
                 break;
@@ -492,9 +506,8 @@ void JournalAnalyticsView::drawRBoard(QPainter& p, const QRect& r) {
                         std::isnan(stats_.avgWinR) ? kTextMuted : kLong);
         dense::statTile(p, cells[3], tr_("AVG LOSS R"), fmtR(stats_.avgLossR),
                         std::isnan(stats_.avgLossR) ? kTextMuted : kShort);
-        if (stats_.maxDrawdown > 0)
-            dense::statTile(p, cells[4], tr_("MAX DRAWDOWN"),
-                            QStringLiteral("-") + dense::fmtCompactDollars(stats_.maxDrawdown), kShort);
+        if (const QString fall = drawdownText(stats_.maxDrawdownMoney); !fall.isEmpty())
+            dense::statTile(p, cells[4], tr_("MAX DRAWDOWN"), fall, kShort);
         else
             dense::statTile(p, cells[4], tr_("MAX DRAWDOWN"), dashText, kTextMuted);
         dense::statTile(p, cells[5], tr_("STREAK W/L"),

@@ -795,26 +795,60 @@ TEST(JournalWindow, TheDayBoardReadsEurosApartAndSpeaksNoFlatDayOfAEuroLoss) {
     }
 }
 
-// The P&L calendar adds a day's trades, its week and its month: with ES +$50 and FDAX -€50 on one
-// day, the day's cell, the week and the month's line each read the two currencies apart, never "$0";
-// the edge table's net is in each row's own currencies.
-TEST(JournalWindow, ThePnlCalendarAndTheEdgeTableReadEurosApart) {
-    WindowWorld ww;
-    esAndDax(ww.w, 17998, 0);
+// Opens the real window on the analytics view's overview board and reads what it painted.
+static void overviewTexts(WindowWorld& ww, QStringList* texts) {
     ww.open();
     JournalWindow& win = *ww.window;
     win.setViewMode(1);
     win.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
     ASSERT_EQ(win.analyticsView()->boardMode(), 0);
-    ASSERT_EQ(win.analyticsView()->calendarMonth().month(), 6);
-    const QStringList texts = testing_support::renderedTexts(*win.analyticsView()).all();
+    *texts = testing_support::renderedTexts(*win.analyticsView()).all();
+}
+
+// The P&L calendar adds a day's trades, its week and its month: with ES +$50 and FDAX -€50 on one
+// day, the day's cell, the week and the month's line each read the two currencies apart, never "$0";
+// the edge table's net is in each row's own currencies.
+TEST(JournalWindow, ThePnlCalendarTheEdgeTableAndTheDrawdownReadEurosApart) {
+    WindowWorld ww;
+    esAndDax(ww.w, 17998, 0);
+    QStringList texts;
+    ASSERT_NO_FATAL_FAILURE(overviewTexts(ww, &texts));
+    ASSERT_EQ(ww.window->analyticsView()->calendarMonth().month(), 6);
     EXPECT_EQ(texts.count(QStringLiteral("+$50 -€50")), 2) << "the day and its week: " << texts.join('|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("+$50 -€50 · 2 TRD"))) << texts.join('|').toStdString();
     // The edge table's FDAX row is the trip's own euros.
     const qsizetype dax = texts.indexOf(QStringLiteral("FDAX"));
     ASSERT_GE(dax, 0) << texts.join('|').toStdString();
     EXPECT_EQ(texts.mid(dax, 4).join('|').toStdString(), "FDAX|1|0%|-€50");
+    // The book made $50 and then lost €50: its dollars never fell, its euros fell by 50.
+    const qsizetype fall = texts.indexOf(QStringLiteral("MAX DRAWDOWN"));
+    ASSERT_GE(fall, 0) << texts.join('|').toStdString();
+    EXPECT_EQ(texts.value(fall + 1).toStdString(), "-€50") << texts.join('|').toStdString();
+}
+
+// A day of ES +$50 and an FDAX trip of +€500 tagged a mistake: the equity curve is the dollars
+// (it ends at $50, not at a "$550" of euros and dollars), the euros are said beside it, and the
+// mistake's cost is its own euros.
+TEST(JournalWindow, TheEquityCurveIsTheDollarsAndSaysTheEurosAndTheMistakeCostApart) {
+    WindowWorld ww;
+    esAndDax(ww.w, 18020, 0);
+    TradeStore& store = *ww.w.store;
+    const int mistake = store.createTag(QStringLiteral("Chased"), JournalTag::Mistake, 1, -1);
+    qint64 daxId = 0;
+    for (const RoundTripTrade& t : ww.w.closed())
+        if (t.symbol == QLatin1String("FDAX"))
+            daxId = t.id;
+    ASSERT_EQ(store.applyTagsToTrades({daxId}, {mistake}, {}), 1);
+    QStringList texts;
+    ASSERT_NO_FATAL_FAILURE(overviewTexts(ww, &texts));
+    EXPECT_TRUE(texts.contains(QStringLiteral("+€500 NOT IN CURVES  ·  MISTAKES +€500 · 1 TRD")))
+        << texts.join('|').toStdString();
+    // The chart's legend (the second row of series names) is followed by the figures its axis
+    // and ends read: dollars only, so nothing reaches the $500 the euros made.
+    const qsizetype legend = texts.indexOf(QStringLiteral("Chased"), texts.indexOf(QStringLiteral("Chased")) + 1);
+    ASSERT_GE(legend, 0) << texts.join('|').toStdString();
+    EXPECT_EQ(texts.mid(legend + 1, 3).join('|').toStdString(), "$50|$50|$0") << texts.join('|').toStdString();
 }
 
 // The journal docked on its day board overnight: the plan typed before midnight stays on the day
