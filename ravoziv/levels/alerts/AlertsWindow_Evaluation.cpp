@@ -23,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -454,7 +455,8 @@ void AlertsWindow::ensureBarSeries(const QString& symbol, const QString& timefra
         m_barFetchers.insert(key, fetcher);
     }
     fetcher->fetch(QStringLiteral("/api/chart?symbol=%1&resolution=%2&days=%3")
-                       .arg(chartFetchSymbol(symbol), timeframe, QString::number(days)),
+                       .arg(QString::fromLatin1(QUrl::toPercentEncoding(chartFetchSymbol(symbol))), timeframe,
+                            QString::number(days)),
                    9000);
 }
 

@@ -614,6 +614,42 @@ TEST(AlertEvaluationTest, IndicatorConditionsWaitForTheirWarmUp) {
     }
 }
 
+// A symbol holding "&", "/" or "#" reaches the chart route as the trader armed it: unencoded,
+// "M&M" split the query into "M" and a stray item, and "ES#" cut the rest off as a fragment.
+TEST(AlertEvaluationTest, IntradaySeriesAreAskedForTheSymbolAsArmed) {
+    Sandbox sandbox;
+    testkit::HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    service.setReply(QStringLiteral("/api/chart"), testkit::HttpReply::json(R"({"ohlc":[]})"));
+    EngineHandle engine;
+    AlertsWindow window(&engine, nullptr);
+    window.evaluationTimer()->stop();
+    window.model()->setCommitHook([] {});
+    window.setClock([] { return int64_t(1765900800000); });
+    const QStringList symbols{QStringLiteral("M&M"), QStringLiteral("BRK/B"), QStringLiteral("ES#")};
+    for (const QString& symbol : symbols) {
+        AlertEntry e = rule(symbol.toLatin1().constData(), AlertEntry::Above, 0);
+        e.timeframe = QStringLiteral("5m");
+        AlertEntry::Condition c;
+        c.field = AlertEntry::Rsi;
+        c.value = 50;
+        e.conditions = {c};
+        window.model()->addAlert(e);
+    }
+    window.evaluateAlerts();
+    ASSERT_TRUE(service.waitForRequests(int(symbols.size())));
+    QStringList asked;
+    for (const testkit::HttpRequestRecord& r : service.requestsFor(QStringLiteral("/api/chart"))) {
+        asked.append(r.queryItem(QStringLiteral("symbol")));
+        EXPECT_EQ(r.queryItem(QStringLiteral("resolution")), QStringLiteral("5m")) << r.target.toStdString();
+    }
+    asked.sort();
+    QStringList expected = symbols;
+    expected.sort();
+    EXPECT_EQ(asked, expected);
+}
+
 // Intraday rules fetch their own bar series from the chart route of the kit's service: one
 // series and one fetcher per symbol and timeframe, not asked again within 30 s; a symbol without
 // intraday bars is never fetched and shows -1, while its daily rule reads the daily series.

@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -26,7 +27,7 @@ std::optional<HeatHistoryRequest> heatHistoryRequest(bool heatmapEnabled, const 
         r.fromMs = std::clamp<int64_t>(firstBarMs, nowMs - 604800000, nowMs - 86400000);
     r.timeoutMs = nowMs - r.fromMs <= 86460000 ? 25000 : 90000;
     r.path = QStringLiteral("/replay/depth/episodes?symbol=%1&from=%2&to=%3")
-                 .arg(symbol, QString::number(r.fromMs), QString::number(nowMs));
+                 .arg(QString::fromLatin1(QUrl::toPercentEncoding(symbol)), QString::number(r.fromMs), QString::number(nowMs));
     return r;
 }
 

@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -187,4 +189,19 @@ TEST(MarketFeedRules, NarratorWatchesWallsFlipAndTriggerOnly) {
     const QList<TrackedLevel> expected = {
         {4600, "the call wall"}, {4480, "the gamma flip"}, {4490, "the volatility trigger"}};
     EXPECT_EQ(narratorGammaLevels(levels), expected);
+}
+
+TEST(ChartFeedRules, HeatHistoryAsksForTheChartSymbolAsTyped) {
+    // "&" would split the query, "#" would cut it off, "/" is a path separator.
+    for (const QString symbol : {QStringLiteral("M&M"), QStringLiteral("BRK/B"), QStringLiteral("ES#")}) {
+        SCOPED_TRACE(symbol.toStdString());
+        const auto r = heatHistoryRequest(true, "", symbol, kFeedNow, 0);
+        ASSERT_TRUE(r);
+        const QUrl url(QStringLiteral("http://127.0.0.1") + r->path);
+        EXPECT_EQ(url.path(), QStringLiteral("/replay/depth/episodes"));
+        const QUrlQuery query(url);
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("symbol"), QUrl::FullyDecoded), symbol);
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("from")), QString::number(kFeedNow - 86400000));
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("to")), QString::number(kFeedNow));
+    }
 }
