@@ -156,6 +156,10 @@ TEST_F(TradingLanguageSwitch, TheConnectionsResultsFollowEachSwitch) {
         const auto open = [&] {
             QSettings().clear();
             auto* w = new ConnectionsWindow(RithmicSessionConfig{}, FixSessionConfig{}, nullptr, nullptr);
+            // One size for the window opened on each desk and the one switched: the copied path
+            // (the build folder's own) wraps where the width puts it, and a window keeps the size
+            // it first took across a switch.
+            w->resize(1000, 720);
             c.act(w);
             return std::unique_ptr<QWidget>(w);
         };
