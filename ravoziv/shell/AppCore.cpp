@@ -15,6 +15,8 @@
 #include "shell/SymbolBus.h"
 #include "shell/TimeframeBus.h"
 
+#include <QSet>
+
 #include <atomic>
 
 namespace quorvane {
@@ -70,12 +72,21 @@ void AppCore::startHeadlessFeed() {
 }
 
 void AppCore::holdBusSymbolTrades() {
+    // The bus's symbol and each link group's: a panel linked to another group shows its group's
+    // market, which must keep its prints when the bus walks on.
+    const auto shown = [this] {
+        QSet<QString> wanted{m_symbolBus->symbol()};
+        for (const QString& symbol : std::as_const(m_linkGroups->groupSymbols))
+            wanted.insert(symbol);
+        return wanted;
+    };
     if (!m_busTrades) {
         m_busTrades = std::make_unique<HeldTradeStreams>(m_feed);
-        connect(m_symbolBus, &SymbolBus::symbolChanged, this,
-                [this](const QString& symbol) { m_busTrades->hold({symbol}); });
+        connect(m_symbolBus, &SymbolBus::symbolChanged, this, [this, shown] { m_busTrades->hold(shown()); });
+        connect(m_linkGroups, &LinkGroupManager::groupSymbolChanged, this,
+                [this, shown] { m_busTrades->hold(shown()); });
     }
-    m_busTrades->hold({m_symbolBus->symbol()});
+    m_busTrades->hold(shown());
 }
 
 } // namespace quorvane

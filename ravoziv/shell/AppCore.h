@@ -70,9 +70,10 @@ public:
     // The live feed without a window: engine events, the "ws-stream" thread, the fan-out,
     // the symbol bus's depth and trade subscriptions, then the thread starts.
     void startHeadlessFeed();
-    // The trades of the bus's symbol, held at the gateway while it is the bus's symbol and given
-    // back when the bus moves on: a desk that looks at hundreds of markets in a week keeps only
-    // the streams something still shows. Call once the feed has its stream client.
+    // The trades of the bus's symbol and of each link group's, held at the gateway while they are
+    // shown and given back when the bus or the group moves on: a desk that looks at hundreds of
+    // markets in a week keeps only the streams something still shows. Call once the feed has its
+    // stream client.
     void holdBusSymbolTrades();
 
 private:

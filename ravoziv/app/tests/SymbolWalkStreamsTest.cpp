@@ -3,6 +3,7 @@
 // gives its prints back and one the marquee shows keeps them, so a long week never reaches the
 // gateway's cap on channels, nor asks for every market it ever showed at each reconnect.
 #include "FullWindowStreams.h"
+#include "shell/LinkGroupManager.h"
 
 using namespace quorvane;
 using testkit::WsGateway;
@@ -45,4 +46,26 @@ TEST_F(SymbolWalkStreamsTest, HundredsOfMainSymbolChangesLeaveOnlyTheShownStream
     gateway.sendToAll(
         QStringLiteral(R"({"channel":"trades:HG","data":{"symbol":"HG","price":4.5125,"size":2,"side":"buy"}})"));
     EXPECT_TRUE(WsGateway::waitFor([&] { return core->feed()->lastTradePrice(QStringLiteral("HG")) == 4.5125; }, 10000));
+}
+
+// A panel linked to another group shows that group's market: it keeps its prints while the main
+// symbol walks on, and gives them back when its group moves to another market.
+TEST_F(SymbolWalkStreamsTest, ALinkGroupsSymbolKeepsItsPrintsWhileTheMainSymbolWalksOn) {
+    ShellHost& window = openOn(QStringLiteral("ES"));
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.channelOpen(0, QStringLiteral("trades:VIX")); },
+                                   testkit::kMustHappenMs))
+        << open(0);
+    ASSERT_TRUE(testkit::ranPostedAfter(&window));
+    window.symbolBus()->setSymbol(QStringLiteral("XGRPA"));
+    window.linkGroups()->publish(2, QStringLiteral("XGRPA"));
+    window.symbolBus()->setSymbol(QStringLiteral("XMAIN"));
+    ASSERT_TRUE(probedThrough(QStringLiteral("PROBE1")));
+    EXPECT_TRUE(gateway.channelOpen(0, QStringLiteral("trades:XGRPA"))) << "the group's market went dark: " << open(0);
+    EXPECT_TRUE(gateway.channelOpen(0, QStringLiteral("trades:XMAIN"))) << open(0);
+
+    window.linkGroups()->publish(2, QStringLiteral("XGRPB"));
+    ASSERT_TRUE(probedThrough(QStringLiteral("PROBE2")));
+    EXPECT_FALSE(gateway.channelOpen(0, QStringLiteral("trades:XGRPA"))) << open(0);
+    EXPECT_TRUE(gateway.channelOpen(0, QStringLiteral("trades:XGRPB"))) << open(0);
 }
