@@ -83,8 +83,11 @@ void AppCore::holdBusSymbolTrades() {
     if (!m_busTrades) {
         m_busTrades = std::make_unique<HeldTradeStreams>(m_feed);
         connect(m_symbolBus, &SymbolBus::symbolChanged, this, [this, shown] { m_busTrades->hold(shown()); });
-        connect(m_linkGroups, &LinkGroupManager::groupSymbolChanged, this,
-                [this, shown] { m_busTrades->hold(shown()); });
+        // Group 1 is the bus, answered above after the bus's own handlers (the depth book first).
+        connect(m_linkGroups, &LinkGroupManager::groupSymbolChanged, this, [this, shown](int group) {
+            if (group != 1)
+                m_busTrades->hold(shown());
+        });
     }
     m_busTrades->hold(shown());
 }
