@@ -49,15 +49,24 @@ protected:
     BrokerSessions& sessions() { return ensureBrokerSessions(*window); }
     // A loopback Ironbeam demo: its sign-in and stream services, and the trader's keys.
     void serveIronbeam(testkit::HttpService& rest, WsGateway& stream) {
-    ASSERT_TRUE(rest.start());
-    ASSERT_TRUE(stream.listen());
-    QSettings().setValue(QStringLiteral("brokerHosts/ironbeam_demo"), rest.baseUrl());
-    QSettings().setValue(QStringLiteral("brokerHosts/ironbeam_demo_stream"), stream.baseUrl());
-    rest.setReply(QStringLiteral("/v2/auth"), HttpReply::json(R"({"token":"tok-1"})"));
-    rest.setReply(QStringLiteral("/v2/stream/create"), HttpReply::json(R"({"streamId":"st-1"})"));
-    rest.setDefaultReply(HttpReply::json("{}"));
-    world.keychain.entries.insert(QStringLiteral("ironbeam-password"), QStringLiteral("pw"));
-    world.keychain.entries.insert(QStringLiteral("ironbeam-api-key"), QStringLiteral("key"));
+        ASSERT_TRUE(rest.start());
+        ASSERT_TRUE(stream.listen());
+        QSettings().setValue(QStringLiteral("brokerHosts/ironbeam_demo"), rest.baseUrl());
+        QSettings().setValue(QStringLiteral("brokerHosts/ironbeam_demo_stream"), stream.baseUrl());
+        rest.setReply(QStringLiteral("/v2/auth"), HttpReply::json(R"({"token":"tok-1"})"));
+        rest.setReply(QStringLiteral("/v2/stream/create"), HttpReply::json(R"({"streamId":"st-1"})"));
+        rest.setDefaultReply(HttpReply::json("{}"));
+        world.keychain.entries.insert(QStringLiteral("ironbeam-password"), QStringLiteral("pw"));
+        world.keychain.entries.insert(QStringLiteral("ironbeam-api-key"), QStringLiteral("key"));
+    }
+    // A loopback IBKR client gateway that says its session is signed in and connected.
+    static void answerAsASignedInGateway(FakeBroker& peer) {
+        peer.on_http([](const BrokerRequest& r) {
+            if (r.target.ends_with("/tickle"))
+                return BrokerReply{200,
+                                   R"({"session":"s","iserver":{"authStatus":{"authenticated":true,"connected":true}}})"};
+            return BrokerReply{404, "{}"};
+        });
     }
 
     std::unique_ptr<ShellHost> window;
@@ -156,12 +165,7 @@ TEST_F(BrokerLadderFeedDownTest, AMetaTraderTerminalThatGoesMarksItsLadderUntilI
 
 TEST_F(BrokerLadderFeedDownTest, AnIbkrGatewayStreamThatDropsMarksItsLadderUntilItsNextBook) {
     FakeBroker gatewayPeer;
-    gatewayPeer.on_http([](const BrokerRequest& r) {
-        if (r.target.ends_with("/tickle"))
-            return BrokerReply{200,
-                               R"({"session":"s","iserver":{"authStatus":{"authenticated":true,"connected":true}}})"};
-        return BrokerReply{404, "{}"};
-    });
+    answerAsASignedInGateway(gatewayPeer);
     LadderWidget* aapl = ladderOn(QStringLiteral("AAPL"));
     ASSERT_TRUE(sessions().requestIbkr(QStringLiteral("DU1"), QString::fromStdString(gatewayPeer.url("/v1/api")),
                                        QStringLiteral("AAPL"), 265598, QString()));
@@ -199,12 +203,7 @@ TEST_F(BrokerLadderFeedDownTest, AnIbkrSubscriptionMovedToAnotherContractNoLonge
     WsGateway stream;
     ASSERT_NO_FATAL_FAILURE(serveIronbeam(rest, stream));
     FakeBroker gatewayPeer;
-    gatewayPeer.on_http([](const BrokerRequest& r) {
-        if (r.target.ends_with("/tickle"))
-            return BrokerReply{200,
-                               R"({"session":"s","iserver":{"authStatus":{"authenticated":true,"connected":true}}})"};
-        return BrokerReply{404, "{}"};
-    });
+    answerAsASignedInGateway(gatewayPeer);
     LadderWidget* es = ladderOn(QStringLiteral("ES"));
     LadderWidget* nq = makeLadder(nullptr, window.get());
     nq->setSymbol(QStringLiteral("NQ"));

@@ -13,19 +13,24 @@ namespace {
 class SymbolWalkStreamsTest : public testkit::FullWindowStreams {
 protected:
     std::string open(int connection) const { return gateway.openChannels(connection).join(' ').toStdString(); }
+    // The window on `symbol` with its stream up: it asks for the marquee's symbols once it hears
+    // the stream is up (VIX is the marquee's alone), so what is posted after that reaches an open
+    // stream behind all of them.
+    ShellHost& streamingOn(const QString& symbol) {
+        ShellHost& window = openOn(symbol);
+        EXPECT_TRUE(WsGateway::waitFor([&] { return gateway.channelOpen(0, QStringLiteral("trades:VIX")); },
+                                       testkit::kMustHappenMs))
+            << open(0);
+        EXPECT_TRUE(testkit::ranPostedAfter(&window));
+        return window;
+    }
 };
 
 } // namespace
 
 TEST_F(SymbolWalkStreamsTest, HundredsOfMainSymbolChangesLeaveOnlyTheShownStreamsOpen) {
-    ShellHost& window = openOn(QStringLiteral("ES"));
+    ShellHost& window = streamingOn(QStringLiteral("ES"));
     ASSERT_FALSE(HasFailure());
-    // The window asks for the marquee's symbols once it hears the stream is up (VIX is the
-    // marquee's alone); a probe posted after that reaches an open stream behind all of them.
-    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.channelOpen(0, QStringLiteral("trades:VIX")); },
-                                   testkit::kMustHappenMs))
-        << open(0);
-    ASSERT_TRUE(testkit::ranPostedAfter(&window));
     ASSERT_TRUE(probedThrough(QStringLiteral("PROBE1")));
     QStringList expected = gateway.openChannels(0);
     // The marquee shows ES and NQ on its own: their prints stay whatever the bus does.
@@ -51,12 +56,8 @@ TEST_F(SymbolWalkStreamsTest, HundredsOfMainSymbolChangesLeaveOnlyTheShownStream
 // A panel linked to another group shows that group's market: it keeps its prints while the main
 // symbol walks on, and gives them back when its group moves to another market.
 TEST_F(SymbolWalkStreamsTest, ALinkGroupsSymbolKeepsItsPrintsWhileTheMainSymbolWalksOn) {
-    ShellHost& window = openOn(QStringLiteral("ES"));
+    ShellHost& window = streamingOn(QStringLiteral("ES"));
     ASSERT_FALSE(HasFailure());
-    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.channelOpen(0, QStringLiteral("trades:VIX")); },
-                                   testkit::kMustHappenMs))
-        << open(0);
-    ASSERT_TRUE(testkit::ranPostedAfter(&window));
     window.symbolBus()->setSymbol(QStringLiteral("XGRPA"));
     window.linkGroups()->publish(2, QStringLiteral("XGRPA"));
     window.symbolBus()->setSymbol(QStringLiteral("XMAIN"));
