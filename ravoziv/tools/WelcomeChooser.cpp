@@ -82,6 +82,30 @@ QColor wcAlpha(QColor c, int alpha) {
     return c;
 }
 
+// A card's fill: picked cards take the accent, the rest the input colour, lifted by the hover.
+QColor wcChipFill(bool picked, double hover) {
+    return picked ? dense::mixc(kAccentDim, kAccent, 0.35 * hover) : dense::mixc(kBgInput, kBorder, hover);
+}
+
+double wcLuminance(const QColor& c) {
+    const auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+
+double wcContrast(const QColor& a, const QColor& b) {
+    const double la = wcLuminance(a), lb = wcLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The words on a picked card. The accent fill is mid-dark in the dark theme and dark in the
+// light one, so the theme's text colour (near black in light) or its background colour may be
+// the one that reads on it: whichever stands out more. The dimmed and accent inks the other
+// cards use all but vanish on it.
+QColor wcInkOnPicked(double hover) {
+    const QColor fill = wcChipFill(true, hover);
+    return wcContrast(kTextPrimary, fill) >= wcContrast(kBg, fill) ? kTextPrimary : kBg;
+}
+
 // A label shown as it stands, except the stock regions and styles, which are translated.
 QString wcItemLabel(const QString& item) {
     return onboarding::isStockRegion(item) || onboarding::isStockStyle(item) ? tr_(item) : item;
@@ -601,13 +625,13 @@ void WelcomeChooser::drawChip(QPainter& p, const QRect& rect, const QString& lab
     const int cap = int(255 * a);
     const QRect r = rect.translated(0, int((1 - a) * 10) - int(2 * h));
     const auto capped = [cap](QColor c) { return wcAlpha(c, std::min(c.alpha(), cap)); };
-    p.fillRect(r, capped(selected ? dense::mixc(kAccentDim, kAccent, 0.35 * h) : dense::mixc(kBgInput, kBorder, h)));
+    p.fillRect(r, capped(wcChipFill(selected, h)));
     p.setPen(capped(selected ? kAccent : dense::mixc(kBorderStrong, kAccent, h)));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRect(r.left(), r.top(), r.width() - 1, r.height() - 1));
     if (number > 0) {
         p.setFont(wcFont(7, 600));
-        p.setPen(capped(selected ? kAccent : kTextDimmed));
+        p.setPen(capped(selected ? wcAlpha(wcInkOnPicked(h), 170) : kTextDimmed));
         p.drawText(r.adjusted(5, 2, -5, 0), Qt::AlignLeft | Qt::AlignTop, QString::number(number));
     }
     if (!label.isEmpty()) {
@@ -616,9 +640,15 @@ void WelcomeChooser::drawChip(QPainter& p, const QRect& rect, const QString& lab
         for (double pt = 10; pt > 6 && QFontMetrics(font).horizontalAdvance(label) > r.width() - 6; pt -= 0.5)
             font = wcFont(pt - 0.5, 600, pt > 8 ? 0.6 : 0.0);
         p.setFont(font);
-        p.setPen(capped(selected ? kTextPrimary : dense::mixc(kTextSecondary, kTextPrimary, h)));
+        p.setPen(capped(selected ? wcInkOnPicked(h) : dense::mixc(kTextSecondary, kTextPrimary, h)));
         p.drawText(r, Qt::AlignCenter, label);
     }
+}
+
+QColor WelcomeChooser::cardTitleInk(bool picked, int index, double hover) const {
+    if (picked)
+        return wcInkOnPicked(hover);
+    return m_hovered == Target(index) ? kTextPrimary : kTextSecondary;
 }
 
 void WelcomeChooser::drawPings(QPainter& p) const {
@@ -926,13 +956,13 @@ void WelcomeChooser::paintEvent(QPaintEvent*) {
             drawChip(p, r, QString(), m_marketPicked[size_t(i)], i + 1, h, a);
             if (a <= 0)
                 continue;
-            const bool strong = m_marketPicked[size_t(i)] || m_hovered == Target(i);
+            const bool picked = m_marketPicked[size_t(i)];
             p.setFont(wcFont(12, 600, 0.8));
-            p.setPen(wcAlpha(strong ? kTextPrimary : kTextSecondary, int(255 * a)));
+            p.setPen(wcAlpha(cardTitleInk(picked, i, h), int(255 * a)));
             p.drawText(r.translated(0, int((1 - a) * 10) - 7), Qt::AlignCenter,
                        tr_(QLatin1String(wcMarkets()[size_t(i)].label)));
             p.setFont(wcFont(9, 400));
-            p.setPen(wcAlpha(kTextDimmed, int(255 * a)));
+            p.setPen(wcAlpha(picked ? wcInkOnPicked(h) : kTextDimmed, picked ? int(210 * a) : int(255 * a)));
             dense::fittedCaption(p, r.adjusted(6, 0, -6, 0).translated(0, int((1 - a) * 10) + 11), Qt::AlignCenter,
                                  tr_(QLatin1String(wcMarkets()[size_t(i)].sub)));
         }
@@ -958,12 +988,13 @@ void WelcomeChooser::paintEvent(QPaintEvent*) {
             drawChip(p, r, QString(), m_extrasPicks.contains(i), i + 1, hoverOf(Target(i)), a);
             if (a <= 0)
                 continue;
-            const bool strong = m_extrasPicks.contains(i) || m_hovered == Target(i);
+            const bool picked = m_extrasPicks.contains(i);
+            const double h = hoverOf(Target(i));
             p.setFont(wcFont(12, 600, 0.8));
-            p.setPen(wcAlpha(strong ? kTextPrimary : kTextSecondary, int(255 * a)));
+            p.setPen(wcAlpha(cardTitleInk(picked, i, h), int(255 * a)));
             p.drawText(r.translated(0, int((1 - a) * 10) - 8), Qt::AlignCenter, extraNames().at(i));
             p.setFont(wcFont(9, 400));
-            p.setPen(wcAlpha(kTextDimmed, int(255 * a)));
+            p.setPen(wcAlpha(picked ? wcInkOnPicked(h) : kTextDimmed, picked ? int(210 * a) : int(255 * a)));
             // A card's blurb keeps inside the card in a longer language.
             dense::fittedCaption(p, r.adjusted(6, 0, -6, 0).translated(0, int((1 - a) * 10) + 10), Qt::AlignCenter,
                                  tr_(kWcExtraBlurb[i]));

@@ -4,6 +4,7 @@
 // to its caller, which deletes it; it never closes itself.
 #pragma once
 
+#include <QColor>
 #include <QHash>
 #include <QPixmap>
 #include <QRect>
@@ -105,6 +106,7 @@ private:
     void animTick();
     void goTo(Page page);
     int choiceCount() const;
+    QColor cardTitleInk(bool picked, int index, double hover) const;
     void drawChip(QPainter& p, const QRect& rect, const QString& label, bool selected, int number, double hover,
                   double appear) const;
     void drawPings(QPainter& p) const;

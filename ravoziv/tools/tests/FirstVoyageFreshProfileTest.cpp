@@ -6,11 +6,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QGuiApplication>
+#include <QHash>
+#include <QImage>
 #include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "LocaleScope.h"
@@ -18,6 +22,7 @@
 #include "TerminalWorld.h"
 #include "app/Subsystems.h"
 #include "core/LiveSettings.h"
+#include "core/Theme.h"
 #include "core/Translation.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
@@ -113,6 +118,110 @@ TEST_F(FirstVoyageFreshProfile, ALanguagePickedOnTheWelcomeSwitchesTheDeskBehind
     EXPECT_NE(file->title(), QStringLiteral("&File")) << "the menus follow the pick";
     EXPECT_EQ(livesettings::value(QStringLiteral("prefs/language")).toString(), QStringLiteral("de"))
         << "a new start opens in German";
+}
+
+
+// WCAG's contrast ratio of two colours.
+double contrastRatio(const QColor& a, const QColor& b) {
+    const auto lum = [](const QColor& c) {
+        const auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+    };
+    const double la = lum(a), lb = lum(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The best contrast any pixel of `area` makes with the card's fill (its most common colour):
+// that is the ink of the words drawn there, whatever the anti-aliasing around it.
+struct CardInk {
+    QColor fill;
+    double number = 0, words = 0, blurb = 0;
+};
+CardInk inkOfCard(const QImage& shot, const QRect& card) {
+    QHash<QRgb, int> counts;
+    const QRect inside = card.adjusted(2, 2, -2, -2);
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[shot.pixel(x, y)];
+    QRgb fill = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most)
+            most = it.value(), fill = it.key();
+    const auto best = [&](const QRect& area) {
+        double b = 1;
+        const QRect a = area.intersected(inside);
+        for (int y = a.top(); y <= a.bottom(); ++y)
+            for (int x = a.left(); x <= a.right(); ++x)
+                b = std::max(b, contrastRatio(QColor(shot.pixel(x, y)), QColor(fill)));
+        return b;
+    };
+    CardInk ink;
+    ink.fill = QColor(fill);
+    const int mid = card.center().y();
+    ink.number = best(QRect(card.left() + 2, card.top() + 2, 16, 13));
+    ink.words = best(QRect(QPoint(card.left() + 20, card.top() + 2), QPoint(card.right() - 2, mid)));
+    ink.blurb = best(QRect(QPoint(card.left() + 20, mid + 3), QPoint(card.right() - 2, card.bottom() - 2)));
+    return ink;
+}
+
+// A picked card is filled with the accent: its number, name and line under it were drawn in the
+// accent and the dimmed grey the unpicked cards use, so on the extras page the picked VEYLOR
+// card's "4" and "says what is moving your market" all but vanished (contrast 1.1 and 1.3 in
+// the dark theme), and in the light theme the picked cards' names were near black on dark
+// brown. Every word on a picked card stands out from its fill (3:1, the floor for large and
+// bold text), in both themes, walked the way a new trader walks the chooser.
+TEST_F(FirstVoyageFreshProfile, APickedCardsWordsStandOutFromItsFillInBothThemes) {
+    struct ThemeBack {
+        ~ThemeBack() { applyTheme(Theme::Dark); }
+    } themeBack;
+    greet();
+    WelcomeChooser* chooser = shownChooser();
+    ASSERT_NE(chooser, nullptr);
+    const auto click = [&](WelcomeChooser::Target target) {
+        const QRect r = chooser->targetRect(target);
+        ASSERT_FALSE(r.isEmpty()) << int(target);
+        QTest::mouseClick(chooser, Qt::LeftButton, Qt::NoModifier, r.center());
+    };
+    const auto settled = [&] {
+        return QTest::qWaitFor([&] { return chooser->entryProgress() >= 1.0 && chooser->staggerProgress() >= 1.0; },
+                               testkit::kMustHappenMs);
+    };
+    // The card's words against its fill, with the blurb only where the card has one.
+    const auto expectLegible = [&](WelcomeChooser::Target target, bool numbered, bool blurb, const char* what) {
+        ASSERT_TRUE(settled()) << what;
+        const QImage shot = chooser->grab().toImage();
+        const CardInk ink = inkOfCard(shot, chooser->targetRect(target));
+        if (numbered)
+            EXPECT_GE(ink.number, 3.0) << what << ": its number on " << ink.fill.name().toStdString();
+        EXPECT_GE(ink.words, 3.0) << what << ": its name on " << ink.fill.name().toStdString();
+        if (blurb)
+            EXPECT_GE(ink.blurb, 3.0) << what << ": the line under its name on " << ink.fill.name().toStdString();
+    };
+    const auto choice = [](int i) { return WelcomeChooser::Target(WelcomeChooser::TargetChoice0 + i); };
+
+    if (chooser->page() == WelcomeChooser::Page::Splash)
+        click(WelcomeChooser::TargetContinue);
+    ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Markets);
+    click(choice(0)); // futures
+    ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Instruments);
+    click(choice(0)); // its first contract
+    expectLegible(choice(0), true, false, "dark, the picked contract");
+    click(WelcomeChooser::TargetContinue);
+    ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Extras);
+    ASSERT_TRUE(chooser->extrasPicks().contains(WelcomeChooser::kVeylorExtra)) << "picked for a new trader";
+    expectLegible(choice(WelcomeChooser::kVeylorExtra), true, true, "dark, the picked VEYLOR card");
+    click(WelcomeChooser::TargetContinue);
+    ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Review);
+    click(WelcomeChooser::TargetLight);
+    ASSERT_EQ(kBg, QColor(0xfaf8f5)) << "the review page's LIGHT switches the desk's theme";
+    expectLegible(WelcomeChooser::TargetLight, false, false, "light, the picked LIGHT chip");
+    click(WelcomeChooser::TargetBack);
+    ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Extras);
+    expectLegible(choice(WelcomeChooser::kVeylorExtra), true, true, "light, the picked VEYLOR card");
+    click(WelcomeChooser::TargetBack);
+    ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Instruments);
+    expectLegible(choice(0), true, false, "light, the picked contract");
 }
 
 } // namespace
