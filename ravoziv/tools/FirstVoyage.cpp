@@ -386,7 +386,9 @@ void FirstVoyage::tick() {
         deleteLater();
         return;
     }
-    if (!m_window->isVisible() || QApplication::activeModalWidget())
+    // A chooser already open over the window (the Welcome from the menu) is answered first:
+    // the tour's own would stand over it.
+    if (!m_window->isVisible() || QApplication::activeModalWidget() || fvSharedChooser())
         return;
     ++m_readyPolls;
     if (m_hooks.accountReady && !m_hooks.accountReady() && m_readyPolls < 5)
@@ -416,6 +418,8 @@ void FirstVoyage::begin() {
                     self->m_hooks.speakLine(line);
             });
         m_chooser = chooser;
+        // The menu's Welcome raises this one while it is open rather than opening another.
+        fvSharedChooser() = chooser;
         fvPlaceChooser(m_window, chooser);
         chooser->show();
         chooser->raise();
@@ -425,8 +429,11 @@ void FirstVoyage::begin() {
 }
 
 void FirstVoyage::onPicks(const QStringList& markets, const QStringList& instruments, const QString& style) {
-    if (m_chooser)
+    if (m_chooser) {
+        if (fvSharedChooser() == m_chooser)
+            fvSharedChooser() = nullptr;
         m_chooser->deleteLater();
+    }
     m_chooser = nullptr;
     if (!m_forced) {
         QSettings().setValue(QStringLiteral("prefs/first_run_archetype"), markets.join(QLatin1Char(',')));

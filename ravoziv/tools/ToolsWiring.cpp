@@ -209,8 +209,12 @@ void registerTools(AppCore& core) {
     });
 
     startup::setFirstVoyageStarter([](ShellHost& w, const FirstVoyageHooks& hooks) {
-        FirstVoyage::maybeStart(&w, hooks);
-        FirstVoyage::maybeAskExtrasOnce(&w);
+        // A tour under way (a first launch that ended mid-way) asks the extras on its own
+        // chooser: the one-time question would open a second chooser under it. A forced tour
+        // keeps nothing of its run, so it answers nothing; it waits for the question instead.
+        const FirstVoyage* tour = FirstVoyage::maybeStart(&w, hooks);
+        if (!tour || tour->isForced())
+            FirstVoyage::maybeAskExtrasOnce(&w);
     });
 }
 

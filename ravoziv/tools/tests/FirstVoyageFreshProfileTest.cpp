@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QSettings>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include "core/Translation.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
+#include "shell/menus/MenuBar.h"
 #include "shell/menus/MenuChrome.h"
 #include "tools/FirstVoyage.h"
 #include "tools/WelcomeChooser.h"
@@ -222,6 +224,61 @@ TEST_F(FirstVoyageFreshProfile, APickedCardsWordsStandOutFromItsFillInBothThemes
     click(WelcomeChooser::TargetBack);
     ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Instruments);
     expectLegible(choice(0), true, false, "light, the picked contract");
+}
+
+
+// A new trader's first launch ended mid-way through the chooser (the terminal quit with the tour
+// under way). The next start opened the one-time extras question at once and, when the tour's
+// first poll came, the tour's own chooser over it: two choosers, and the one under it came back
+// after the trader skipped the top one. The next start shows one chooser, the tour's, and the
+// menu's Welcome raises it rather than opening another.
+TEST_F(FirstVoyageFreshProfile, AStartAfterAFirstLaunchEndedMidChooserShowsOneChooser) {
+    greet();
+    WelcomeChooser* first = shownChooser();
+    ASSERT_NE(first, nullptr);
+    if (first->page() == WelcomeChooser::Page::Splash)
+        first->clickTarget(WelcomeChooser::TargetContinue);
+    first->clickTarget(WelcomeChooser::TargetChoice0); // futures
+    ASSERT_EQ(first->page(), WelcomeChooser::Page::Instruments);
+    window.reset();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(QSettings().value(QLatin1String(FirstVoyage::kSentinelKey)).toString(),
+              QLatin1String(FirstVoyage::kPending))
+        << "the tour is still under way";
+
+    ShellHost& w = greet();
+    const auto shown = [&] {
+        QList<WelcomeChooser*> open;
+        for (WelcomeChooser* c : w.findChildren<WelcomeChooser*>())
+            if (c->isVisible() && !c->finished())
+                open.append(c);
+        return open;
+    };
+    // The tour's chooser is the whole one, markets first.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (WelcomeChooser* c : shown())
+                if (!c->extrasOnly())
+                    return true;
+            return false;
+        },
+        30000));
+    ASSERT_EQ(shown().size(), 1) << "one chooser over the desk, not the extras question under the tour's";
+    WelcomeChooser* tour = shown().first();
+    EXPECT_EQ(FirstVoyage::sharedChooser(), tour);
+    QAction* welcome = menus::findEntry(w.menuBar(), QStringLiteral("&Welcome — choose your desk…"));
+    ASSERT_NE(welcome, nullptr);
+    welcome->trigger();
+    EXPECT_EQ(shown().size(), 1) << "the menu's Welcome raises the tour's chooser";
+    QToolButton* skip = nullptr;
+    for (QToolButton* b : tour->findChildren<QToolButton*>())
+        if (b->text() == tr_("SKIP"))
+            skip = b;
+    ASSERT_NE(skip, nullptr);
+    QTest::mouseClick(skip, Qt::LeftButton);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown().isEmpty()) << "skipped: nothing left over the desk";
+    EXPECT_EQ(FirstVoyage::sharedChooser(), nullptr);
 }
 
 } // namespace
