@@ -14,6 +14,7 @@
 #include "shell/LazyDock.h"
 #include "shell/PanelCatalog.h"
 #include "shell/docks/DockSide.h"
+#include "shell/workspace/DockRoom.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelDocks.h"
 #include "shell/docks/PanelShots.h"
@@ -64,7 +65,7 @@ ads::CDockWidget* MainShellWindow::openPanel(const QString& key) {
         if (panel)
             dock->setWidget(panel, ads::CDockWidget::AutoScrollArea);
     }
-    m_dockManager->addDockWidget(dockSideOf(row->place), dock);
+    addDockOnDesk(*this, dockSideOf(row->place), dock);
     surfaceSingletonDock(dock, row->key.toUtf8().constData());
     return dock;
 }

@@ -72,7 +72,8 @@ TEST_F(FocusedPanelKeysTest, TheFocusedWorldMapGetsItsOwnPlainKeys) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<WorldMapWindow*>(dock->widget()) != nullptr; }, 20000));
     auto* map = qobject_cast<WorldMapWindow*>(dock->widget());
     window->dockManager()->setDockWidgetFocused(dock);
-    window->activateWindow();
+    // Opened onto the laid-out desk, the map floats in a window of its own.
+    map->window()->activateWindow();
     map->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == map; }, 5000));
 

@@ -26,6 +26,8 @@
 #include "shell/ShellTables.h"
 #include "shell/commands/CommandFrecency.h"
 #include "shell/commands/CommandRegistry.h"
+#include "shell/menus/MenuBar.h"
+#include "shell/workspace/WorkspaceSession.h"
 #include "shell/docks/KeyedDocks.h"
 #include "KeptPictures.h"
 
@@ -183,4 +185,63 @@ TEST_F(StartupPositionsTest, EveryCommandRunCountsOnceInTheRecentList) {
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(CommandFrecency::instance().entry(command.id).count, before + 1);
     CommandRegistry::instance().unregister(command.id);
+}
+
+// A panel opened onto the opening desk, from the Add Panel menu or the command palette, docked
+// at the bottom of the window as a 42 px strip, its title bar and nothing under it: the World
+// Map, Monte Carlo, Overview and Risk of Ruin from the menu, Sector Rotation and the Market
+// Regime Classifier from the palette. Each opens tall enough to read (a centre panel floating on
+// the window's screen, as an on-demand panel does), and the chart's area keeps its room.
+TEST_F(StartupPositionsTest, APanelOpenedOntoTheDeskOpensTallEnoughToRead) {
+    AppCore core(&engine, &dispatcher);
+    installSubsystems(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WorkspaceSession::of(window).restoreSettledSaid; }, 30000));
+    const QSize opened = window.size();
+    ads::CDockWidget* chart = window.dockManager()->findDockWidget(QStringLiteral("chartCanvasV3"));
+    ASSERT_NE(chart, nullptr) << "the opening desk has its chart";
+
+    struct Opening {
+        const char* menuEntry; // the Add Panel menu's entry, or
+        const char* command;   // the palette's command
+    } openings[] = {
+        {"&World Map", nullptr},
+        {"&Monte Carlo (forecast fan)", nullptr},
+        {nullptr, "view.panel.sectorTreemap"},
+        {"Over&view (Multi-symbol grid)", nullptr},
+        {nullptr, "view.panel.regimeClassifier"},
+        {"Risk of R&uin (Vince + Monte Carlo)", nullptr},
+    };
+    for (const Opening& o : openings) {
+        const std::string name = o.menuEntry ? o.menuEntry : o.command;
+        SCOPED_TRACE(name);
+        QSet<ads::CDockWidget*> before;
+        for (ads::CDockWidget* d : window.dockManager()->dockWidgetsMap())
+            before.insert(d);
+        if (o.menuEntry) {
+            QAction* entry = menus::findEntry(window.menuBar(), QString::fromUtf8(o.menuEntry));
+            ASSERT_NE(entry, nullptr);
+            entry->trigger();
+        } else {
+            ASSERT_TRUE(CommandRegistry::instance().exec(QLatin1String(o.command)));
+        }
+        ads::CDockWidget* opened = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (ads::CDockWidget* d : window.dockManager()->dockWidgetsMap())
+                    if (!before.contains(d) && !d->isClosed() && d->isVisible())
+                        opened = d;
+                return opened != nullptr;
+            },
+            10000));
+        QApplication::processEvents();
+        EXPECT_GE(opened->height(), 200) << opened->objectName().toStdString() << " opened " << opened->width()
+                                         << " x " << opened->height();
+        EXPECT_GE(opened->width(), 200) << opened->objectName().toStdString();
+        ASSERT_NE(chart->dockAreaWidget(), nullptr);
+        EXPECT_GE(chart->dockAreaWidget()->height(), 200) << "the chart's area keeps its room";
+    }
+    EXPECT_EQ(window.size(), opened) << "the window keeps its size";
 }

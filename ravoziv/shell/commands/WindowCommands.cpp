@@ -28,6 +28,7 @@
 #include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelDocks.h"
 #include "shell/menus/LazySubMenu.h"
+#include "shell/workspace/DockRoom.h"
 
 namespace quorvane {
 namespace {
@@ -61,7 +62,7 @@ void wcPlaceNew(ShellHost& window, const PanelCommandRow& row, ads::CDockWidget*
             docks->openOnDemandPanel(dock);
         return;
     }
-    window.dockManager()->addDockWidget(wcDockArea(row.area), dock);
+    addDockOnDesk(window, wcDockArea(row.area), dock);
 }
 
 ads::CDockWidget* wcSlotDock(ShellHost& window, const char* stem, bool* created) {
@@ -198,7 +199,7 @@ void runPanelCommand(ShellHost& window, const PanelCommandRow& row) {
     switch (row.rule) {
     case PanelOpenRule::Docked:
         if (created)
-            window.dockManager()->addDockWidget(wcDockArea(row.area), dock);
+            addDockOnDesk(window, wcDockArea(row.area), dock);
         break;
     case PanelOpenRule::OnDemand:
         if (created)
@@ -221,6 +222,7 @@ void runPanelCommand(ShellHost& window, const PanelCommandRow& row) {
                 window.dockManager()->addDockWidget(ads::CenterDockWidgetArea, dock, journal->dockAreaWidget());
             else
                 window.dockManager()->addDockWidget(ads::BottomDockWidgetArea, dock);
+            giveNewDockRoom(window, dock);
         }
         break;
     case PanelOpenRule::Opener:

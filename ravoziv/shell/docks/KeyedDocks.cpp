@@ -24,6 +24,7 @@
 #include "shell/commands/CommandRegistry.h"
 #include "shell/docks/DockSide.h"
 #include "shell/docks/PanelDocks.h"
+#include "shell/workspace/DockRoom.h"
 #include "ui/PendingPanelWidget.h"
 
 namespace quorvane {
@@ -195,7 +196,7 @@ void KeyedDocks::place(const PanelRow& row, ads::CDockWidget* dock) {
     case PanelPlace::Right:
     case PanelPlace::Top:
     case PanelPlace::Bottom:
-        manager->addDockWidget(dockSideOf(row.place), dock);
+        addDockOnDesk(m_window, dockSideOf(row.place), dock);
         return;
     case PanelPlace::Voice:
         manager->addDockWidget(ads::BottomDockWidgetArea, dock);
@@ -212,7 +213,7 @@ void KeyedDocks::place(const PanelRow& row, ads::CDockWidget* dock) {
                 return;
             }
         }
-        manager->addDockWidget(dockSideOf(row.fallback), dock);
+        addDockOnDesk(m_window, dockSideOf(row.fallback), dock);
         return;
     case PanelPlace::AboveWatchlist:
         if (ads::CDockAreaWidget* area = areaOf(QStringLiteral("watchlist")))

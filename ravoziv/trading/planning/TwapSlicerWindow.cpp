@@ -134,11 +134,22 @@ TwapSlicerWindow::TwapSlicerWindow(QWidget* parent) : QWidget(parent) {
     m_cancel = new QPushButton(tr_("CANCEL"), strip);
     m_pause->setEnabled(false);
     m_cancel->setEnabled(false);
-    h->addWidget(m_start);
-    h->addWidget(m_pause);
-    h->addWidget(m_cancel);
     h->addStretch();
     v->addWidget(strip);
+    // The buttons get a row of their own: beside the order's fields a longer language's
+    // "CANCEL" ("STORNIERUNG") was cut in a window of an on-demand panel's width.
+    auto* actions = new QWidget(this);
+    actions->setFixedHeight(28);
+    actions->setStyleSheet(QString::fromLatin1(kStripStyle));
+    auto* a = new QHBoxLayout(actions);
+    a->setContentsMargins(8, 2, 8, 2);
+    a->setSpacing(6);
+    for (QPushButton* b : {m_start, m_pause, m_cancel}) {
+        b->setParent(actions);
+        a->addWidget(b);
+    }
+    a->addStretch();
+    v->addWidget(actions);
     auto* body = new QWidget(this);
     body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     v->addWidget(body, 1);
