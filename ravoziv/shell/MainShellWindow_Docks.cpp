@@ -14,7 +14,7 @@
 #include "shell/LazyDock.h"
 #include "shell/PanelCatalog.h"
 #include "shell/docks/DockSide.h"
-#include "shell/workspace/DockRoom.h"
+#include "shell/workspace/DeskPlacement.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelDocks.h"
 #include "shell/docks/PanelShots.h"

@@ -28,7 +28,7 @@
 #include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelDocks.h"
 #include "shell/menus/LazySubMenu.h"
-#include "shell/workspace/DockRoom.h"
+#include "shell/workspace/DeskPlacement.h"
 
 namespace quorvane {
 namespace {
@@ -222,7 +222,6 @@ void runPanelCommand(ShellHost& window, const PanelCommandRow& row) {
                 window.dockManager()->addDockWidget(ads::CenterDockWidgetArea, dock, journal->dockAreaWidget());
             else
                 window.dockManager()->addDockWidget(ads::BottomDockWidgetArea, dock);
-            giveNewDockRoom(window, dock);
         }
         break;
     case PanelOpenRule::Opener:

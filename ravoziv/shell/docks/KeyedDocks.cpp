@@ -24,7 +24,7 @@
 #include "shell/commands/CommandRegistry.h"
 #include "shell/docks/DockSide.h"
 #include "shell/docks/PanelDocks.h"
-#include "shell/workspace/DockRoom.h"
+#include "shell/workspace/DeskPlacement.h"
 #include "ui/PendingPanelWidget.h"
 
 namespace quorvane {
