@@ -16124,6 +16124,10 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
         <translation>إغلاقات فوق 0 قليلة جدًا</translation>
     </message>
     <message>
+        <source>no price move</source>
+        <translation>لا حركة في السعر</translation>
+    </message>
+    <message>
         <source>no bar times in common</source>
         <translation>لا أوقات شموع مشتركة</translation>
     </message>

@@ -16040,6 +16040,10 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
         <translation>zu wenige Schlusskurse über 0</translation>
     </message>
     <message>
+        <source>no price move</source>
+        <translation>keine Kursbewegung</translation>
+    </message>
+    <message>
         <source>no bar times in common</source>
         <translation>keine gemeinsamen Bar-Zeiten</translation>
     </message>

@@ -15940,6 +15940,10 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
         <translation>muy pocos cierres por encima de 0</translation>
     </message>
     <message>
+        <source>no price move</source>
+        <translation>sin movimiento de precio</translation>
+    </message>
+    <message>
         <source>no bar times in common</source>
         <translation>sin horas de barra en común</translation>
     </message>

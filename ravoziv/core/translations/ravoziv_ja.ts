@@ -16021,6 +16021,10 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
         <translation>0 を上回る終値が少なすぎます</translation>
     </message>
     <message>
+        <source>no price move</source>
+        <translation>値動きなし</translation>
+    </message>
+    <message>
         <source>no bar times in common</source>
         <translation>共通のバー時刻なし</translation>
     </message>
