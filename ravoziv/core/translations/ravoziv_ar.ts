@@ -32078,6 +32078,10 @@ covers listed companies — equities only</source>
         <translation type="vanished">اختراق صاعد</translation>
     </message>
     <message>
+        <source>NO RANGE</source>
+        <translation>لا نطاق</translation>
+    </message>
+    <message>
         <source>SHORT BREAKOUT</source>
         <translation type="vanished">اختراق هابط</translation>
     </message>

@@ -31478,6 +31478,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation type="vanished">AUSBRUCH NACH OBEN</translation>
     </message>
     <message>
+        <source>NO RANGE</source>
+        <translation>KEINE SPANNE</translation>
+    </message>
+    <message>
         <source>SHORT BREAKOUT</source>
         <translation type="vanished">AUSBRUCH NACH UNTEN</translation>
     </message>

@@ -31302,6 +31302,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation type="vanished">RUPTURA ALCISTA</translation>
     </message>
     <message>
+        <source>NO RANGE</source>
+        <translation>SIN RANGO</translation>
+    </message>
+    <message>
         <source>SHORT BREAKOUT</source>
         <translation type="vanished">RUPTURA BAJISTA</translation>
     </message>

@@ -31486,6 +31486,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation type="vanished">CASSURE HAUSSIÈRE</translation>
     </message>
     <message>
+        <source>NO RANGE</source>
+        <translation>AUCUNE AMPLITUDE</translation>
+    </message>
+    <message>
         <source>SHORT BREAKOUT</source>
         <translation type="vanished">CASSURE BAISSIÈRE</translation>
     </message>

@@ -31454,6 +31454,10 @@ copre società quotate — solo azioni</translation>
         <translation type="vanished">ROTTURA RIALZISTA</translation>
     </message>
     <message>
+        <source>NO RANGE</source>
+        <translation>NESSUN RANGE</translation>
+    </message>
+    <message>
         <source>SHORT BREAKOUT</source>
         <translation type="vanished">ROTTURA RIBASSISTA</translation>
     </message>

@@ -31495,6 +31495,10 @@ covers listed companies — equities only</source>
         <translation type="vanished">上抜けブレイク</translation>
     </message>
     <message>
+        <source>NO RANGE</source>
+        <translation>値幅なし</translation>
+    </message>
+    <message>
         <source>SHORT BREAKOUT</source>
         <translation type="vanished">下抜けブレイク</translation>
     </message>

@@ -31351,6 +31351,10 @@ covers listed companies — equities only</source>
         <translation type="vanished">상향 돌파</translation>
     </message>
     <message>
+        <source>NO RANGE</source>
+        <translation>범위 없음</translation>
+    </message>
+    <message>
         <source>SHORT BREAKOUT</source>
         <translation type="vanished">하향 돌파</translation>
     </message>

@@ -31490,6 +31490,10 @@ cobre empresas listadas — apenas ações</translation>
         <translation type="vanished">ROMPIMENTO DE ALTA</translation>
     </message>
     <message>
+        <source>NO RANGE</source>
+        <translation>SEM AMPLITUDE</translation>
+    </message>
+    <message>
         <source>SHORT BREAKOUT</source>
         <translation type="vanished">ROMPIMENTO DE BAIXA</translation>
     </message>

@@ -31355,6 +31355,10 @@ covers listed companies — equities only</source>
         <translation type="vanished">向上突破</translation>
     </message>
     <message>
+        <source>NO RANGE</source>
+        <translation>无区间</translation>
+    </message>
+    <message>
         <source>SHORT BREAKOUT</source>
         <translation type="vanished">向下突破</translation>
     </message>
