@@ -14,6 +14,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "analytics/barstats.h"
 #include "analytics/AnalyticsPaint.h"
@@ -151,12 +153,17 @@ void RiskParityWindow::recompute() {
     const QStringList symbols = basket();
     int unavailable = 0;
     int64_t oldest = std::numeric_limits<int64_t>::max();
+    // A leg dropped in silence would hand its share of the total to the others while the trader
+    // reads the table as the whole basket: each is named with its reason, in English here and in
+    // the desk's language whenever the note is read.
+    std::vector<std::pair<QString, const char*>> leftOut;
     for (const QString& symbol : symbols) {
         std::vector<QuorvaneBar> bars;
         try {
             bars = m_read(kBarCount, barSymbolId(symbol));
         } catch (const EngineError&) {
             ++unavailable;
+            leftOut.emplace_back(symbol, QT_TR_NOOP("read refused"));
             continue;
         }
         std::vector<double> closes;
@@ -164,8 +171,18 @@ void RiskParityWindow::recompute() {
         for (const QuorvaneBar& b : bars)
             closes.push_back(b.close);
         const std::optional<double> sigma = barstats::annualisedSigma(closes);
-        if (!sigma)
+        if (!sigma) {
+            // A leg whose closes never move has no volatility to weigh it by: 1/σ would take
+            // the whole total.
+            std::size_t usable = 0;
+            for (std::size_t i = 1; i < closes.size(); ++i)
+                usable += closes[i] > 0 && closes[i - 1] > 0 ? 1 : 0;
+            const bool tooFew = closes.size() < 10 || usable < 5;
+            leftOut.emplace_back(symbol, bars.empty() ? QT_TR_NOOP("no bars")
+                                         : tooFew     ? QT_TR_NOOP("too few bars")
+                                                      : QT_TR_NOOP("no price move"));
             continue;
+        }
         Row row;
         row.symbol = symbol;
         row.sigma = *sigma;
@@ -182,6 +199,12 @@ void RiskParityWindow::recompute() {
                               .arg(unavailable)
                               .arg(symbols.size())
                         : QString();
+    m_leftOut = leftOut.empty() ? LocaleText() : LocaleText([leftOut] {
+        QStringList parts;
+        for (const auto& [symbol, why] : leftOut)
+            parts.append(tr_("%1 left out: %2").arg(symbol, tr_(why)));
+        return parts.join(QStringLiteral("  ·  "));
+    });
     if (m_rows.isEmpty()) {
         if (unavailable > 0)
             m_statusText = status;
@@ -222,7 +245,9 @@ void RiskParityWindow::paintContent(QPainter& p, const QRect& rect) {
     const int width = rect.width();
     const int height = rect.height();
     if (m_rows.isEmpty()) {
-        dense::honestEmpty(p, edges(12, width - 13, 122, height - 1), tr_("Enter symbols above..."));
+        // A typed basket none of whose legs can be weighed says why, not that nothing was typed.
+        dense::honestEmpty(p, edges(12, width - 13, 122, height - 1),
+                           m_leftOut.isEmpty() ? tr_("Enter symbols above...") : m_leftOut.text());
         return;
     }
     dense::sectionBanner(p, 12, 122, width - 24, tr_("PORTFOLIO RISK"));
@@ -278,10 +303,12 @@ void RiskParityWindow::paintContent(QPainter& p, const QRect& rect) {
         maxSigma = 1.0;
     QFont body = head;
     body.setWeight(QFont::Normal);
+    int nextY = 215;
     for (int i = 0; i < m_rows.size(); ++i) {
         const int y = 215 + 16 * i;
         if (y + 16 > height - 17)
             break;
+        nextY = y + 16;
         const Row& r = m_rows[i];
         dense::zebraRow(p, side.box(edges(12, 547, y, y + 15)), i);
         const auto cell = [&](int x1, int x2, const QString& text, const QColor& c, Qt::Alignment align) {
@@ -306,6 +333,12 @@ void RiskParityWindow::paintContent(QPainter& p, const QRect& rect) {
              : r.shares >= 100 ? numtext::asprintf("%.0f", r.shares)
                                : numtext::asprintf("%.2f", r.shares),
              kTextSecondary, Qt::AlignRight);
+    }
+    if (!m_leftOut.isEmpty() && nextY + 18 <= height - 17) {
+        p.setFont(body);
+        p.setPen(kSpark);
+        p.drawText(side.box(edges(12, width - 13, nextY + 2, nextY + 17)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+                   m_leftOut.text());
     }
     dense::legendFooter(p, rect,
                         tr_("inverse-vol weighting: w ~ 1/sigma - diversification >= 1.5x = "

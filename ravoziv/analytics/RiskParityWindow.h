@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "analytics/AnalyticsBars.h"
+#include "core/LocaleText.h"
 #include "render/PerfPanel.h"
 
 class QDoubleSpinBox;
@@ -47,6 +48,9 @@ public:
     double diversification() const;
     int64_t oldestBarMs() const { return m_oldestBarMs; }
     QString statusText() const { return m_statusText; }
+    // The typed legs the split leaves out and why ("BTC left out: no bars"), in the desk's
+    // language; empty when every leg is in.
+    QString leftOutText() const { return m_leftOut.text(); }
     QLineEdit* symbolsEdit() const { return m_symbols; }
     // The typed basket: the comma-separated symbols, trimmed and upper-cased, blanks left out.
     QStringList basket() const;
@@ -78,6 +82,7 @@ private:
     double m_avgLegSigma = 0.0;
     int64_t m_oldestBarMs = 0;
     QString m_statusText;
+    LocaleText m_leftOut;
 };
 
 } // namespace quorvane

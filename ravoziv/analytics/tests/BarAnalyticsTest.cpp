@@ -719,6 +719,41 @@ TEST_F(BarAnalytics, ParitySplitsTheBasketAndForgetsAnEmptyOne) {
     shoot(w, QStringLiteral("riskParity-empty"), QSize(900, 420));
 }
 
+// A typed leg the split cannot weigh is named with its reason, beside the legs it splits among or
+// in place of the table: a basket of five that shows four rows and no word reads as the whole
+// basket, its total handed to the others. The reasons, with their bars: none held, five, sixty
+// closes that never move.
+TEST_F(BarAnalytics, ParityNamesTheLegsItLeavesOut) {
+    ingest(QStringLiteral("ES"), dailyBars(walk(60, 5000, 0.012, 21)));
+    ingest(QStringLiteral("NQ"), dailyBars(walk(60, 20000, 0.024, 22)));
+    ingest(QStringLiteral("SHORTY"), dailyBars(walk(5, 50, 0.02, 23)));
+    ingest(QStringLiteral("PEGGED"), dailyBars(std::vector<double>(60, 1.0)));
+    RiskParityWindow w(&engine);
+    w.resize(900, 420);
+    w.symbolsEdit()->setText(QStringLiteral("ES, NQ, BTC, SHORTY, PEGGED"));
+    ASSERT_EQ(w.rows().size(), 2);
+    const QString note = QStringLiteral("BTC left out: no bars  ·  SHORTY left out: too few bars  ·  "
+                                        "PEGGED left out: no price move");
+    EXPECT_EQ(w.leftOutText(), note);
+    const auto painted = [&w](const QString& text) {
+        const auto runs = testkit::paintedPage(&w).runs;
+        return std::any_of(runs.cbegin(), runs.cend(),
+                           [&](const testkit::PaintedRun& r) { return r.text.trimmed() == text; });
+    };
+    EXPECT_TRUE(painted(note)) << "under the rows";
+    shoot(w, QStringLiteral("riskParity-leftOut"), QSize(900, 420));
+
+    // None of the typed legs can be weighed: the window says why, not that nothing was typed.
+    w.symbolsEdit()->setText(QStringLiteral("BTC"));
+    EXPECT_TRUE(w.rows().isEmpty());
+    EXPECT_TRUE(painted(QStringLiteral("BTC left out: no bars")));
+    EXPECT_FALSE(painted(QStringLiteral("Enter symbols above...")));
+
+    // Every leg in: no note.
+    w.symbolsEdit()->setText(QStringLiteral("ES, NQ"));
+    EXPECT_TRUE(w.leftOutText().isEmpty());
+}
+
 // A leg's units are what its dollars buy of it: a share at its price, a contract at its price times
 // its point value (the default basket is ES, NQ, GC, CL and BTC), and nothing said for a contract
 // priced in euros, whose dollar worth no rate here gives.

@@ -16124,6 +16124,10 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
         <translation>إغلاقات فوق 0 قليلة جدًا</translation>
     </message>
     <message>
+        <source>no price move</source>
+        <translation>لا حركة في السعر</translation>
+    </message>
+    <message>
         <source>no bar times in common</source>
         <translation>لا أوقات شموع مشتركة</translation>
     </message>
@@ -32072,6 +32076,10 @@ covers listed companies — equities only</source>
     <message>
         <source>LONG BREAKOUT</source>
         <translation type="vanished">اختراق صاعد</translation>
+    </message>
+    <message>
+        <source>NO RANGE</source>
+        <translation>لا نطاق</translation>
     </message>
     <message>
         <source>SHORT BREAKOUT</source>

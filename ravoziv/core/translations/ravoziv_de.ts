@@ -16040,6 +16040,10 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
         <translation>zu wenige Schlusskurse über 0</translation>
     </message>
     <message>
+        <source>no price move</source>
+        <translation>keine Kursbewegung</translation>
+    </message>
+    <message>
         <source>no bar times in common</source>
         <translation>keine gemeinsamen Bar-Zeiten</translation>
     </message>
@@ -31472,6 +31476,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message>
         <source>LONG BREAKOUT</source>
         <translation type="vanished">AUSBRUCH NACH OBEN</translation>
+    </message>
+    <message>
+        <source>NO RANGE</source>
+        <translation>KEINE SPANNE</translation>
     </message>
     <message>
         <source>SHORT BREAKOUT</source>

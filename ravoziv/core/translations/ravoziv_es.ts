@@ -15940,6 +15940,10 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
         <translation>muy pocos cierres por encima de 0</translation>
     </message>
     <message>
+        <source>no price move</source>
+        <translation>sin movimiento de precio</translation>
+    </message>
+    <message>
         <source>no bar times in common</source>
         <translation>sin horas de barra en común</translation>
     </message>
@@ -31296,6 +31300,10 @@ cubre empresas cotizadas — solo acciones</translation>
     <message>
         <source>LONG BREAKOUT</source>
         <translation type="vanished">RUPTURA ALCISTA</translation>
+    </message>
+    <message>
+        <source>NO RANGE</source>
+        <translation>SIN RANGO</translation>
     </message>
     <message>
         <source>SHORT BREAKOUT</source>

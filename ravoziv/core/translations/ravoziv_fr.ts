@@ -16036,6 +16036,10 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
         <translation>trop peu de clôtures au-dessus de 0</translation>
     </message>
     <message>
+        <source>no price move</source>
+        <translation>aucun mouvement de prix</translation>
+    </message>
+    <message>
         <source>no bar times in common</source>
         <translation>aucun horodatage de barre en commun</translation>
     </message>
@@ -31480,6 +31484,10 @@ couvre les sociétés cotées — actions uniquement</translation>
     <message>
         <source>LONG BREAKOUT</source>
         <translation type="vanished">CASSURE HAUSSIÈRE</translation>
+    </message>
+    <message>
+        <source>NO RANGE</source>
+        <translation>AUCUNE AMPLITUDE</translation>
     </message>
     <message>
         <source>SHORT BREAKOUT</source>

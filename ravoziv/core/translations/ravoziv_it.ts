@@ -16028,6 +16028,10 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
         <translation>troppe poche chiusure sopra 0</translation>
     </message>
     <message>
+        <source>no price move</source>
+        <translation>nessun movimento di prezzo</translation>
+    </message>
+    <message>
         <source>no bar times in common</source>
         <translation>nessun orario di barra in comune</translation>
     </message>
@@ -31448,6 +31452,10 @@ copre società quotate — solo azioni</translation>
     <message>
         <source>LONG BREAKOUT</source>
         <translation type="vanished">ROTTURA RIALZISTA</translation>
+    </message>
+    <message>
+        <source>NO RANGE</source>
+        <translation>NESSUN RANGE</translation>
     </message>
     <message>
         <source>SHORT BREAKOUT</source>

@@ -16021,6 +16021,10 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
         <translation>0 を上回る終値が少なすぎます</translation>
     </message>
     <message>
+        <source>no price move</source>
+        <translation>値動きなし</translation>
+    </message>
+    <message>
         <source>no bar times in common</source>
         <translation>共通のバー時刻なし</translation>
     </message>
@@ -31489,6 +31493,10 @@ covers listed companies — equities only</source>
     <message>
         <source>LONG BREAKOUT</source>
         <translation type="vanished">上抜けブレイク</translation>
+    </message>
+    <message>
+        <source>NO RANGE</source>
+        <translation>値幅なし</translation>
     </message>
     <message>
         <source>SHORT BREAKOUT</source>

@@ -15929,6 +15929,10 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
         <translation>0보다 큰 종가가 너무 적음</translation>
     </message>
     <message>
+        <source>no price move</source>
+        <translation>가격 변동 없음</translation>
+    </message>
+    <message>
         <source>no bar times in common</source>
         <translation>공통 봉 시각 없음</translation>
     </message>
@@ -31345,6 +31349,10 @@ covers listed companies — equities only</source>
     <message>
         <source>LONG BREAKOUT</source>
         <translation type="vanished">상향 돌파</translation>
+    </message>
+    <message>
+        <source>NO RANGE</source>
+        <translation>범위 없음</translation>
     </message>
     <message>
         <source>SHORT BREAKOUT</source>

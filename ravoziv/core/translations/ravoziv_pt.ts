@@ -16036,6 +16036,10 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
         <translation>poucos fechamentos acima de 0</translation>
     </message>
     <message>
+        <source>no price move</source>
+        <translation>sem movimento de preço</translation>
+    </message>
+    <message>
         <source>no bar times in common</source>
         <translation>nenhum horário de barra em comum</translation>
     </message>
@@ -31484,6 +31488,10 @@ cobre empresas listadas — apenas ações</translation>
     <message>
         <source>LONG BREAKOUT</source>
         <translation type="vanished">ROMPIMENTO DE ALTA</translation>
+    </message>
+    <message>
+        <source>NO RANGE</source>
+        <translation>SEM AMPLITUDE</translation>
     </message>
     <message>
         <source>SHORT BREAKOUT</source>

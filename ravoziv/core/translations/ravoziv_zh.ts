@@ -15933,6 +15933,10 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
         <translation>高于 0 的收盘价太少</translation>
     </message>
     <message>
+        <source>no price move</source>
+        <translation>价格无变动</translation>
+    </message>
+    <message>
         <source>no bar times in common</source>
         <translation>没有共同的K线时间</translation>
     </message>
@@ -31349,6 +31353,10 @@ covers listed companies — equities only</source>
     <message>
         <source>LONG BREAKOUT</source>
         <translation type="vanished">向上突破</translation>
+    </message>
+    <message>
+        <source>NO RANGE</source>
+        <translation>无区间</translation>
     </message>
     <message>
         <source>SHORT BREAKOUT</source>

@@ -31,7 +31,10 @@ void DonchianWindow::computeFrom(const std::vector<QuorvaneBar>& bars) {
 
 dense::StatusText DonchianWindow::dataStatus() const {
     using S = indicators::DonchianState;
-    const QColor colour = m_state == S::LongBreakout ? kLong : m_state == S::ShortBreakout ? kShort : kAccentMag;
+    const QColor colour = m_state == S::LongBreakout    ? kLong
+                          : m_state == S::ShortBreakout ? kShort
+                          : m_state == S::NoRange       ? kTextMuted
+                                                        : kAccentMag;
     return {QStringLiteral("%1 · %2").arg(symbol(), tr_(indicators::donchianWord(m_state))), colour};
 }
 

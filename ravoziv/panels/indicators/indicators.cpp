@@ -76,6 +76,11 @@ Donchian donchian(const Bars& bars, int entry, int exit) {
 DonchianState donchianState(const Bars& bars, const Donchian& d, int exit) {
     const double c = bars.back().close;
     const std::size_t last = bars.size() - 1;
+    // Narrower than a millionth of the price (of a point from a price of one up), as a plot
+    // calls a span flat.
+    const double u = d.upper[last], l = d.lower[last];
+    if (!(u - l >= 1e-6 * std::min(1.0, std::max(std::fabs(u), std::fabs(l)))))
+        return DonchianState::NoRange;
     if (c >= d.upper[last] - 1e-9)
         return DonchianState::LongBreakout;
     if (c <= d.lower[last] + 1e-9)
@@ -101,6 +106,8 @@ const char* donchianWord(DonchianState s) {
         return "TRAIL CEILING";
     case DonchianState::TrailFloor:
         return "TRAIL FLOOR";
+    case DonchianState::NoRange:
+        return "NO RANGE";
     case DonchianState::Inside:
         break;
     }

@@ -33,8 +33,10 @@ struct Donchian {
     Series upper, lower, middle, exitUpper, exitLower;
 };
 Donchian donchian(const Bars& bars, int entry, int exit);
-enum class DonchianState { LongBreakout, ShortBreakout, TrailCeiling, TrailFloor, Inside };
-// The state of the last bar; the trail rules are skipped while the exit channel is empty.
+enum class DonchianState { LongBreakout, ShortBreakout, TrailCeiling, TrailFloor, Inside, NoRange };
+// The state of the last bar; the trail rules are skipped while the exit channel is empty. An
+// entry channel without width (every bar at one price, a halted or untraded symbol) is no range:
+// its close sits on both edges and would read as a breakout.
 DonchianState donchianState(const Bars& bars, const Donchian& d, int exit);
 const char* donchianWord(DonchianState s);
 

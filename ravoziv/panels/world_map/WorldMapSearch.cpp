@@ -8,10 +8,38 @@
 
 namespace quorvane::worldmap {
 
+namespace {
+
+// A name as a keyboard without its accents types it: "Côte d'Ivoire" is found by "cote", and a
+// "São Paulo" typed with its tilde finds the exchanges' "Sao Paulo". Only the marks over Latin
+// letters go: a kana's voicing mark tells two words apart.
+QString withoutMarks(const QString& text) {
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(decomposed.size());
+    bool afterLatin = false;
+    for (const QChar c : decomposed) {
+        if (c.category() == QChar::Mark_NonSpacing) {
+            if (!afterLatin)
+                out.append(c);
+            continue;
+        }
+        afterLatin = c.unicode() < 0x0250;
+        out.append(c);
+    }
+    return out;
+}
+
+bool holds(const QString& name, const QString& foldedQuery) {
+    return withoutMarks(name).contains(foldedQuery, Qt::CaseInsensitive);
+}
+
+} // namespace
+
 std::vector<SearchResult> searchPlaces(const QString& query, const std::vector<Country>& countries,
                                        const QHash<QString, QPointF>& centers) {
     std::vector<SearchResult> out;
-    const QString q = query.trimmed();
+    const QString q = withoutMarks(query.trimmed());
     if (q.isEmpty())
         return out;
     for (size_t i = 0; i < countries.size(); ++i) {
@@ -19,7 +47,7 @@ std::vector<SearchResult> searchPlaces(const QString& query, const std::vector<C
             return out;
         const Country& c = countries[i];
         // The trader may type the name as the locale writes it ("日本") or in English.
-        if (!c.name.contains(q, Qt::CaseInsensitive) && !trCountry(c.name).contains(q, Qt::CaseInsensitive))
+        if (!holds(c.name, q) && !holds(trCountry(c.name), q))
             continue;
         const auto center = centers.constFind(c.iso2.toUpper());
         const QPointF at = center != centers.constEnd()
@@ -31,7 +59,7 @@ std::vector<SearchResult> searchPlaces(const QString& query, const std::vector<C
         if (out.size() >= kMaxSearchResults)
             return out;
         const QString city = QString::fromLatin1(e.city), name = QString::fromLatin1(e.name);
-        if (city.contains(q, Qt::CaseInsensitive) || name.contains(q, Qt::CaseInsensitive))
+        if (holds(city, q) || holds(name, q))
             out.push_back({city, name, -1, e.lon, e.lat});
     }
     return out;

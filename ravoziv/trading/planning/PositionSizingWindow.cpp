@@ -5,6 +5,7 @@
 #include "core/Translation.h"
 #include "core/WidgetRetranslation.h"
 #include "core/numtext.h"
+#include "market/ChartFetchSymbol.h"
 #include "market/CryptoSymbols.h"
 #include "market/Instruments.h"
 #include "market/PriceText.h"
@@ -79,13 +80,17 @@ PositionSizingWindow::Result PositionSizingWindow::compute(const Inputs& in) {
     // One unit's worth in the account's dollars for each point of price.
     const double pointWorth = std::max(in.multiplier, 0.0) * in.usdPerQuote;
     const double perUnit = std::abs(in.entry - in.stop) * pointWorth;
+    // A tenth of a cent is no risk on a share or a contract. A coin of 0.00001234 on a stop at
+    // 0.00001200 risks 0.00000034 a coin, a real stop of 34 steps: it is no risk only under half
+    // of its own step.
+    const double noRisk = in.fractional ? 0.5 * in.priceStep * pointWorth : 0.001;
     r.riskPerUnit = perUnit;
     const double maxRisk = a * kMaxRiskPct / 100.0;
     double quotient = 0;
     QString modeWarning;
     switch (in.mode) {
     case 0:
-        if (perUnit <= 0.001)
+        if (perUnit <= noRisk)
             modeWarning = QString::fromUtf8(kUndefinedRisk);
         else
             quotient = a * std::min(in.riskPct, kMaxRiskPct) / 100.0 / perUnit;
@@ -98,7 +103,7 @@ PositionSizingWindow::Result PositionSizingWindow::compute(const Inputs& in) {
         const double kelly = (p * b - (1 - p)) / b;
         if (kelly <= 0)
             modeWarning = QStringLiteral(QT_TR_NOOP("Negative edge — Kelly says skip this trade."));
-        if (perUnit > 0.001) {
+        if (perUnit > noRisk) {
             double fraction = std::max(kelly, 0.0) * 0.5;
             // Half Kelly of a good record is far above what one trade should risk.
             if (fraction * 100 > kMaxRiskPct) {
@@ -111,10 +116,10 @@ PositionSizingWindow::Result PositionSizingWindow::compute(const Inputs& in) {
     }
     case 2: {
         const double v = in.entry * in.atrPct / 100.0 * pointWorth;
-        if (perUnit <= 0.001) {
+        if (perUnit <= noRisk) {
             // The count would carry a risk nobody can state.
             modeWarning = QString::fromUtf8(kUndefinedRisk);
-        } else if (v > 0.001) {
+        } else if (v > noRisk) {
             quotient = in.targetVol / v;
             if (quotient * perUnit > maxRisk) {
                 quotient = maxRisk / perUnit;
@@ -307,7 +312,9 @@ PositionSizingWindow::Inputs PositionSizingWindow::currentInputs() const {
     in.contractKnown = !isUnpricedFuture(m_symbol);
     if (!m_rateCurrency.isEmpty())
         in.usdPerQuote = m_rate->value();
-    in.fractional = isCryptoSymbol(m_symbol);
+    // Every coin the price rule counts as one (SHIBUSDT as BTC-PERP) trades in fractions.
+    in.fractional = isCryptoSymbol(m_symbol) || isChartCoinSymbol(m_symbol);
+    in.priceStep = std::pow(10.0, -m_inputs[1]->decimals());
     return in;
 }
 
@@ -386,7 +393,9 @@ void PositionSizingWindow::setSymbol(const QString& symbol) {
 }
 
 void PositionSizingWindow::applyPriceDecimals() {
-    const int decimals = std::max(2, decimalsForTick(tickSizeForSymbol(m_symbol)));
+    // The ticket's own price rule: a contract's tick, a coin's eighth decimal (SHIB at 0.00001234
+    // cannot be typed in cents), a share's cent.
+    const int decimals = std::max(2, orderPriceRule(m_symbol, 0.0).decimals);
     // A desk that goes 6E, ES, 6E brings the trader's entry back with its fifth decimal.
     for (FigureSpinBox* box : {m_inputs[1], m_inputs[2]}) {
         const QSignalBlocker block(box);

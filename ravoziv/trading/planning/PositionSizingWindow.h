@@ -38,6 +38,9 @@ public:
         // points are euros), 0 while no rate is typed.
         double usdPerQuote = 1;
         bool fractional = false; // a coin: counted in ten-thousandths, not whole units
+        // The smallest price step the entry and stop are typed in: a coin's risk is told from
+        // no risk by it, since a coin under a cent risks less than a tenth of a cent on any stop.
+        double priceStep = 0.01;
     };
     struct Result {
         int shares = 0;       // whole units, what the ticket takes

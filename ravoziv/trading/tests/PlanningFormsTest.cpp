@@ -63,6 +63,13 @@ TEST(PositionSizing, TheArithmeticAndItsBounds) {
         change(in);
         return in;
     };
+    // SHIB at 0.00001234, typed to its eighth decimal, on a stop 34 steps below.
+    const auto shib = [](In& i) {
+        i.entry = 0.00001234;
+        i.stop = 0.000012;
+        i.fractional = true;
+        i.priceStep = 1e-8;
+    };
     const Case cases[] = {
         {"fixed defaults", In{}, 250, 500, false, false, ""},
         {"fixed, stop 97.30", with([](In& i) { i.stop = 97.30; }), 185, 499.50, false, false, ""},
@@ -128,6 +135,20 @@ TEST(PositionSizing, TheArithmeticAndItsBounds) {
              i.fractional = true;
          }),
          2, 5000, false, false, ""},
+        {"SHIB: 500 dollars over 0.00000034 a coin is 1 470 588 235 coins, a real stop of 34 steps", with(shib),
+         1470588235, 500, false, false, ""},
+        {"SHIB, stop on the entry", with([&](In& i) {
+             shib(i);
+             i.stop = i.entry;
+         }),
+         0, 0, false, false, "Stop equals entry — undefined risk."},
+        {"SHIB, volatility target: 50 dollars over 1.5 % of 0.00001234 a day", with([&](In& i) {
+             shib(i);
+             i.mode = 2;
+             i.targetVol = 50;
+         }),
+         int(50 / (0.00001234 * 1.5 / 100)), 0.00000034 * std::floor(50 / (0.00001234 * 1.5 / 100) * 1e4) / 1e4, false,
+         false, ""},
         {"beyond 32 bits: held at the integer limit", with([](In& i) {
              i.account = 1e9;
              i.riskPct = 5;
@@ -187,6 +208,21 @@ TEST(PositionSizing, TheWindowSizesTheDeskSymbolAndSendsOnlyAWholeCount) {
     EXPECT_TRUE(w.resultText().contains(QStringLiteral("$ risk: 499.92"))) << w.resultText().toStdString();
     EXPECT_EQ(w.warningText(), QStringLiteral("Less than one whole coin — the ticket takes whole units."));
     EXPECT_FALSE(w.sendButton()->isEnabled());
+
+    // A coin under a cent is sized at its own prices, typed to its eighth decimal: 500 dollars
+    // over 0.00000034 a coin.
+    bus.setSymbol(QStringLiteral("SHIBUSDT"));
+    for (const auto& [key, price] : {std::pair{"entry", 0.00001234}, std::pair{"stop", 0.000012}}) {
+        QDoubleSpinBox* box = w.input(key);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::number(price, 'f', 8));
+        EXPECT_DOUBLE_EQ(box->value(), price) << key;
+    }
+    EXPECT_EQ(w.shares(), 1470588235) << w.resultText().toStdString();
+    EXPECT_TRUE(w.resultText().contains(QStringLiteral("$ risk: 500.00"))) << w.resultText().toStdString();
+    EXPECT_TRUE(w.warningText().isEmpty()) << w.warningText().toStdString();
+    EXPECT_TRUE(w.sendButton()->isEnabled());
 }
 
 // A future of a root the contract table does not hold has no point value to size from: the

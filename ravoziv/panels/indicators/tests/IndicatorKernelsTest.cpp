@@ -377,6 +377,33 @@ TEST(Choppiness, FlatWindowsStayAtFiftyAndAStraightTrendIsZero) {
     EXPECT_STREQ(choppinessRegime(61.9), "CHOPPY");
 }
 
+// A channel without width has no edge to break: every bar at one price (a halted or untraded
+// symbol) would close on both edges at once and read as a long breakout. A real channel of any
+// size, a coin's under a cent or a share's one cent, still breaks out at its edge.
+TEST(Donchian, AChannelWithoutWidthIsNoRange) {
+    const struct {
+        const char* name;
+        QuorvaneBar before, last; // 29 bars of `before`, then `last`
+        DonchianState want;
+    } cases[] = {
+        {"every bar at 10", bar(10, 10, 10), bar(10, 10, 10), DonchianState::NoRange},
+        {"every bar at SHIB's 0.00001234", bar(0.00001234, 0.00001234, 0.00001234),
+         bar(0.00001234, 0.00001234, 0.00001234), DonchianState::NoRange},
+        {"a cent wide, closing at the top", bar(10.01, 10, 10), bar(10.01, 10, 10.01), DonchianState::LongBreakout},
+        {"a cent wide, closing at the bottom", bar(10.01, 10, 10.01), bar(10.01, 10, 10), DonchianState::ShortBreakout},
+        {"SHIB a step wide, closing at the top", bar(0.00001235, 0.00001234, 0.00001234),
+         bar(0.00001235, 0.00001234, 0.00001235), DonchianState::LongBreakout},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bars bars(29, c.before);
+        bars.push_back(c.last);
+        const Donchian d = donchian(bars, 20, 10);
+        EXPECT_EQ(donchianState(bars, d, 10), c.want);
+    }
+    EXPECT_STREQ(donchianWord(DonchianState::NoRange), "NO RANGE");
+}
+
 TEST(WilliamsR, FlatWindowIsMinusFiftyAndTheZonesAreInclusive) {
     Bars bars(20, bar(10, 10, 10));
     const Series r = williamsR(bars, 14);

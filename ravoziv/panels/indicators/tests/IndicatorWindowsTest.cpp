@@ -144,6 +144,21 @@ TEST_F(IndicatorWindows, TheSymbolFollowsTheEditAndTheBus) {
     EXPECT_EQ(w.entryPeriod(), 25);
 }
 
+// A symbol whose bars never moved (halted, untraded) shows a channel with no range, not a long
+// breakout to act on.
+TEST_F(IndicatorWindows, AHaltedSymbolsChannelReadsNoRange) {
+    std::vector<QuorvaneBar> bars = walkBars(120);
+    for (QuorvaneBar& b : bars)
+        b.open = b.high = b.low = b.close = 42.0;
+    store(QStringLiteral("HALTED"), bars);
+    DonchianWindow w(&engine, nullptr);
+    w.symbolEdit()->setText(QStringLiteral("HALTED"));
+    w.onSymbolEdited();
+    ASSERT_TRUE(w.hasData());
+    EXPECT_EQ(w.headerStatus().text, QStringLiteral("HALTED · NO RANGE"));
+    EXPECT_EQ(w.headerStatus().colour, kTextMuted);
+}
+
 TEST_F(IndicatorWindows, AHiddenWindowAsksTheEngineNothingAndShowingRecomputesAtOnce) {
     int calls = 0;
     SqueezeWindow w(nullptr, nullptr);

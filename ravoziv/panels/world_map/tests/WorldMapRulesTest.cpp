@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -374,6 +375,27 @@ TEST(WorldMapSearch, TrimCaseCountriesFirstAndAtMostEight) {
     ASSERT_EQ(city.size(), 1u);
     EXPECT_EQ(city[0].detail, "SIX Swiss Exchange");
     EXPECT_NEAR(city[0].lat, 47.3667, 1e-9);
+}
+
+// Names are found as a keyboard without accents types them, and the other way round: the
+// trader who types "cote" finds Côte d'Ivoire, "São Paulo" finds the exchange's "Sao Paulo".
+TEST(WorldMapSearch, AccentsNeitherHideNorBlockAName) {
+    const Basemap b = loadBasemap();
+    const struct {
+        const char* query;
+        const char* title;
+    } cases[] = {
+        {"cote d'ivoire", "Côte d'Ivoire"}, {"CÔTE", "Côte d'Ivoire"},   {"curacao", "Curaçao"},
+        {"sao tome", "São Tomé and Principe"}, {"aland", "Åland"},        {"São Paulo", "Sao Paulo"},
+        {"zürich", "Zurich"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        const std::vector<SearchResult> found = searchPlaces(QString::fromUtf8(c.query), b.countries, b.countryCenters);
+        EXPECT_TRUE(std::any_of(found.cbegin(), found.cend(),
+                                [&](const SearchResult& r) { return r.title == QString::fromUtf8(c.title); }))
+            << (found.empty() ? std::string("nothing") : found.front().title.toStdString());
+    }
 }
 
 TEST(WorldMapSearch, CountryAtIsEvenOddOverEveryRingAndTheFlightTurnsTheShortWay) {

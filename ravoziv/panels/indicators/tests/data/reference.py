@@ -42,7 +42,9 @@ def donchian(bars, entry, exit_):
         for i in range(exit_, n):
             xu[i], xl[i] = hl(bars, i - exit_ + 1, i)
     c = bars[-1]["close"]
-    if c >= up[-1] - 1e-9:
+    if not (up[-1] - lo[-1] >= 1e-6 * min(1.0, max(abs(up[-1]), abs(lo[-1])))):
+        word = "NO RANGE"
+    elif c >= up[-1] - 1e-9:
         word = "LONG BREAKOUT"
     elif c <= lo[-1] + 1e-9:
         word = "SHORT BREAKOUT"
