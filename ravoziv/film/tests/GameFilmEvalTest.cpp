@@ -446,6 +446,37 @@ TEST(GameFilmEval, AFailureFlattensAndOpensTheReportWhileTheTapePlays) {
     EXPECT_EQ(w->simEngine()->positionFor("ES").quantity, 0);
 }
 
+// A crude long through zero on a 50K run: bought at the first print, 1.00, the open loss of
+// $2,500 at -1.50 takes equity under the $48,000 floor, the run fails there and the flatten, half
+// a tick through -1.50, books its fill below zero.
+TEST(GameFilmEval, ACrudeFallBelowZeroReachesTheFloor) {
+    FilmWorld world;
+    EvalRules rules = EvalRules::preset50K();
+    rules.dailyLossLimit = 0;
+    rules.sessions = 1;
+    EvalWindowUnderTest w(world, rules);
+    w.run = std::make_shared<EvalRun>(rules, 1000);
+    w->attachEvalForTest(w.run, {"2026-09-21"});
+    std::vector<Print> tape;
+    for (int i = 0; i < 200; ++i)
+        tape.push_back({kOpen + 20 * i, i < 100 ? 1.00 : -1.50, 5, i < 100});
+    ASSERT_TRUE(w->startFromFixture("CL", tapeJson(kOpen - 50, kOpen + 4050, tape, false, false, "CL"), QByteArray(),
+                                    QByteArray()));
+    buy(*w, 1);
+    w->show();
+    w->feed()->setSpeed(16);
+    w->feed()->play();
+    ASSERT_TRUE(pumpUntil([&] { return w->evalReportVisibleForTest(); }, testkit::kMustHappenMs));
+    EXPECT_EQ(w.run->outcome, EvalRun::Failed);
+    EXPECT_EQ(w.run->resultText, QStringLiteral("Trailing drawdown: equity $47,500 reached the $48,000 floor"));
+    passes(3);
+    EXPECT_EQ(w.run->position, 0) << "the flatten's fill below zero was booked";
+    ASSERT_EQ(w->attemptFills().size(), 2);
+    EXPECT_DOUBLE_EQ(w->attemptFills().front().price, 1.00);
+    EXPECT_NEAR(w->attemptFills().back().price, -1.505, 1e-9);
+    EXPECT_NEAR(w.run->realized, (-1.505 - 1.00) * 1000, 1e-6);
+}
+
 TEST(GameFilmEval, TheReportCardListsTheRunAndIsSavedAsAPicture) {
     FilmWorld world;
     EvalRules rules = smallRules(2);
