@@ -62,6 +62,14 @@ bool playToEnd(GameFilmWindow& w) {
     return pumpUntil([&] { return w.feed()->state() == ReplayFeed::Finished; }, 30000);
 }
 
+// Plays the shown window at 16x until a rule ends the run and its report opens.
+bool playUntilTheReport(GameFilmWindow& w) {
+    w.show();
+    w.feed()->setSpeed(16);
+    w.feed()->play();
+    return pumpUntil([&] { return w.evalReportVisibleForTest(); }, testkit::kMustHappenMs);
+}
+
 struct EvalWindowUnderTest {
     std::unique_ptr<GameFilmWindow> window;
     std::shared_ptr<EvalRun> run;
@@ -426,10 +434,7 @@ TEST(GameFilmEval, AFailureFlattensAndOpensTheReportWhileTheTapePlays) {
     w->attachEvalForTest(w.run, {"2026-09-21", "2026-09-22"});
     ASSERT_TRUE(w->startFromFixture("ES", riseThenFallTape(), QByteArray(), QByteArray()));
     buy(*w, 1);
-    w->show();
-    w->feed()->setSpeed(16);
-    w->feed()->play();
-    ASSERT_TRUE(pumpUntil([&] { return w->evalReportVisibleForTest(); }, testkit::kMustHappenMs));
+    ASSERT_TRUE(playUntilTheReport(*w));
     EXPECT_EQ(w.run->outcome, EvalRun::Failed);
     EXPECT_TRUE(w.run->resultText.startsWith("Trailing drawdown: equity $")) << w.run->resultText.toStdString();
     EXPECT_EQ(w->feed()->state(), ReplayFeed::Playing) << "the tape goes on";
@@ -463,10 +468,7 @@ TEST(GameFilmEval, ACrudeFallBelowZeroReachesTheFloor) {
     ASSERT_TRUE(w->startFromFixture("CL", tapeJson(kOpen - 50, kOpen + 4050, tape, false, false, "CL"), QByteArray(),
                                     QByteArray()));
     buy(*w, 1);
-    w->show();
-    w->feed()->setSpeed(16);
-    w->feed()->play();
-    ASSERT_TRUE(pumpUntil([&] { return w->evalReportVisibleForTest(); }, testkit::kMustHappenMs));
+    ASSERT_TRUE(playUntilTheReport(*w));
     EXPECT_EQ(w.run->outcome, EvalRun::Failed);
     EXPECT_EQ(w.run->resultText, QStringLiteral("Trailing drawdown: equity $47,500 reached the $48,000 floor"));
     passes(3);
