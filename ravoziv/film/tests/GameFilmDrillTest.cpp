@@ -328,8 +328,8 @@ TEST(GameFilmDrill, AFlattenAfterTheTapeFinishedClosesAtItsLastPrint) {
 }
 
 // Crude on 2020-04-20: a long from 1.00 held while the tape prints -5.25 closes there, and the
-// journal books the whole loss; the feed once dropped every print below zero, so the drill saw
-// the tape stop at 1.00 and closed at 0.995 for ten dollars.
+// journal books the whole loss; the feed once dropped every print below zero, so the drill's
+// tape stopped at 1.00 and its trip could only close there.
 TEST(GameFilmDrill, ACrudeTapeBelowZeroPlaysAndItsTripClosesThere) {
     FilmWorld world;
     std::vector<Print> tape;
