@@ -329,7 +329,7 @@ TEST(GameFilmDrill, AFlattenAfterTheTapeFinishedClosesAtItsLastPrint) {
 
 // Crude on 2020-04-20: a long from 1.00 held while the tape prints -5.25 closes there, and the
 // journal books the whole loss; the feed once dropped every print below zero, so the drill's
-// tape stopped at 1.00 and its trip could only close there.
+// tape stopped at 1.00, its book marked 1.00 and the flatten waited for a print that never came.
 TEST(GameFilmDrill, ACrudeTapeBelowZeroPlaysAndItsTripClosesThere) {
     FilmWorld world;
     std::vector<Print> tape;
