@@ -24,6 +24,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "core/Logging.h"
@@ -259,7 +260,8 @@ void FilmEvaluation::tapeCutShort() {
 }
 
 void FilmEvaluation::onPrint(double price, qint64 tMs) {
-    if (!m_run || !m_sessionOpen || !(price > 0))
+    // The feed hands on only prints its market carries, crude's below zero among them.
+    if (!m_run || !m_sessionOpen || price == 0 || !std::isfinite(price))
         return;
     m_run->lastPrice = price;
     m_run->check(tMs);

@@ -103,9 +103,10 @@ void GameFilmWindow::revealChartThrough(int64_t ms, double flatAt, bool opensAtP
         bars.append(bar);
         lastClose = bar.value(QStringLiteral("close")).toDouble();
     }
-    const double flat = flatAt > 0 ? flatAt : (m_lastPrice > 0 ? m_lastPrice : lastClose);
+    // Zero is "no price"; a print below zero (crude at -37.63) is one.
+    const double flat = flatAt != 0 ? flatAt : (m_lastPrice != 0 ? m_lastPrice : lastClose);
     // On the bar clock the clock stands on bar ends: what was handed over is complete.
-    if (flat > 0 && !m_barReplayActive)
+    if (flat != 0 && !m_barReplayActive)
         bars.append(QJsonObject{{QStringLiteral("time"), double(minuteStart)},
                                 {QStringLiteral("open"), flat},
                                 {QStringLiteral("high"), flat},

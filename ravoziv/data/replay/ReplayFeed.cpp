@@ -4,6 +4,7 @@
 
 #include "data/ServiceRequest.h"
 #include "data/WorkspaceBuildService.h"
+#include "market/Instruments.h"
 #include "services/ReplyReader.h"
 
 #include <QDeadlineTimer>
@@ -256,7 +257,7 @@ void ReplayFeed::chunkFailed(const QString& loadingMessage) {
         scheduleNext();
 }
 
-ReplayFeed::ParsedTape ReplayFeed::parseTapeBody(const QString&, const QByteArray& body) {
+ReplayFeed::ParsedTape ReplayFeed::parseTapeBody(const QString& symbol, const QByteArray& body) {
     ParsedTape out;
     QJsonParseError perr{};
     const QJsonDocument doc = QJsonDocument::fromJson(body, &perr);
@@ -282,13 +283,16 @@ ReplayFeed::ParsedTape ReplayFeed::parseTapeBody(const QString&, const QByteArra
     const QJsonArray arr = o.value(QLatin1String("ticks")).toArray();
     out.ticks.reserve(arr.size());
     const int64_t lo = from * 1000, hi = to * 1000;
+    // Crude printed -37.63: a future's tape below zero is its market, and dropping those prints
+    // would stop the film (and a drill's book) at the last print above zero.
+    const bool belowZero = canTradeBelowZero(symbol);
     int64_t lastUs = 0;
     for (const QJsonValue& v : arr) {
         const QJsonObject t = v.toObject();
         const int64_t tUs = replayCut(t.value(QLatin1String("t")).toDouble(0.0));
         const double p = t.value(QLatin1String("p")).toDouble(0.0);
         const double s = t.value(QLatin1String("s")).toDouble(0.0);
-        if (tUs < 1 || !(p > 0.0) || tUs < lo || tUs >= hi || tUs < lastUs)
+        if (tUs < 1 || !isMarketPrice(p, belowZero) || tUs < lo || tUs >= hi || tUs < lastUs)
             continue;
         const int side = replaySide(t.value(QLatin1String("side")));
         if (side < 0) {

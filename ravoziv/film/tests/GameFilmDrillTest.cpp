@@ -327,6 +327,31 @@ TEST(GameFilmDrill, AFlattenAfterTheTapeFinishedClosesAtItsLastPrint) {
     EXPECT_EQ(world.simTrades().size(), 2) << "both trips closed in the journal";
 }
 
+// Crude on 2020-04-20: a long from 1.00 held while the tape prints -5.25 closes there, and the
+// journal books the whole loss; the feed once dropped every print below zero, so the drill's
+// tape stopped at 1.00, its book marked 1.00 and the flatten waited for a print that never came.
+TEST(GameFilmDrill, ACrudeTapeBelowZeroPlaysAndItsTripClosesThere) {
+    FilmWorld world;
+    std::vector<Print> tape;
+    for (int i = 0; i < 40; ++i)
+        tape.push_back({kFrom + 500 * i, i < 20 ? 1.00 : -5.25, 1, i % 2 == 0});
+    Drill drill(world, tape, "CL");
+    ASSERT_EQ(drill->feed()->ticks().size(), 40) << "every print of the tape is in";
+    drill->feed()->advanceTo(kFrom + 5000);
+    drill->simMarket(true);
+    ASSERT_EQ(drill.position(), 1);
+    drill->feed()->advanceTo(kFrom + 15000);
+    EXPECT_DOUBLE_EQ(drill->simEngine()->positionFor("CL").markPrice, -5.25) << "the book marks below zero";
+    drill->simFlattenAll();
+    ASSERT_EQ(drill.position(), 0);
+    ASSERT_EQ(drill.fills.size(), 2u);
+    EXPECT_NEAR(drill.fills.front(), 1.005, 1e-9) << "bought half a tick through 1.00";
+    EXPECT_NEAR(drill.fills.back(), -5.255, 1e-9) << "sold half a tick through -5.25";
+    const QList<RoundTripTrade> trips = world.simTrades();
+    ASSERT_EQ(trips.size(), 1);
+    EXPECT_NEAR(trips.first().netPnl, (-5.255 - 1.005) * 1000, 1e-6) << "a thousand barrels a point";
+}
+
 TEST(GameFilmDrill, ClosingTheWindowClosesItsTripAndNoSimTripCrossesALaunch) {
     FilmWorld world;
     QString owner;

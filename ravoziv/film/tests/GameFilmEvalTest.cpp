@@ -62,6 +62,14 @@ bool playToEnd(GameFilmWindow& w) {
     return pumpUntil([&] { return w.feed()->state() == ReplayFeed::Finished; }, 30000);
 }
 
+// Plays the shown window at 16x until a rule ends the run and its report opens.
+bool playUntilTheReport(GameFilmWindow& w) {
+    w.show();
+    w.feed()->setSpeed(16);
+    w.feed()->play();
+    return pumpUntil([&] { return w.evalReportVisibleForTest(); }, testkit::kMustHappenMs);
+}
+
 struct EvalWindowUnderTest {
     std::unique_ptr<GameFilmWindow> window;
     std::shared_ptr<EvalRun> run;
@@ -426,10 +434,7 @@ TEST(GameFilmEval, AFailureFlattensAndOpensTheReportWhileTheTapePlays) {
     w->attachEvalForTest(w.run, {"2026-09-21", "2026-09-22"});
     ASSERT_TRUE(w->startFromFixture("ES", riseThenFallTape(), QByteArray(), QByteArray()));
     buy(*w, 1);
-    w->show();
-    w->feed()->setSpeed(16);
-    w->feed()->play();
-    ASSERT_TRUE(pumpUntil([&] { return w->evalReportVisibleForTest(); }, testkit::kMustHappenMs));
+    ASSERT_TRUE(playUntilTheReport(*w));
     EXPECT_EQ(w.run->outcome, EvalRun::Failed);
     EXPECT_TRUE(w.run->resultText.startsWith("Trailing drawdown: equity $")) << w.run->resultText.toStdString();
     EXPECT_EQ(w->feed()->state(), ReplayFeed::Playing) << "the tape goes on";
@@ -444,6 +449,34 @@ TEST(GameFilmEval, AFailureFlattensAndOpensTheReportWhileTheTapePlays) {
     EXPECT_FALSE(w->evalNextVisibleForTest());
     EXPECT_EQ(w.run->days.size(), 1);
     EXPECT_EQ(w->simEngine()->positionFor("ES").quantity, 0);
+}
+
+// A crude long through zero on a 50K run: bought at the first print, 1.00, the open loss of
+// $2,500 at -1.50 takes equity under the $48,000 floor, the run fails there and the flatten, half
+// a tick through -1.50, books its fill below zero.
+TEST(GameFilmEval, ACrudeFallBelowZeroReachesTheFloor) {
+    FilmWorld world;
+    EvalRules rules = EvalRules::preset50K();
+    rules.dailyLossLimit = 0;
+    rules.sessions = 1;
+    EvalWindowUnderTest w(world, rules);
+    w.run = std::make_shared<EvalRun>(rules, 1000);
+    w->attachEvalForTest(w.run, {"2026-09-21"});
+    std::vector<Print> tape;
+    for (int i = 0; i < 200; ++i)
+        tape.push_back({kOpen + 20 * i, i < 100 ? 1.00 : -1.50, 5, i < 100});
+    ASSERT_TRUE(w->startFromFixture("CL", tapeJson(kOpen - 50, kOpen + 4050, tape, false, false, "CL"), QByteArray(),
+                                    QByteArray()));
+    buy(*w, 1);
+    ASSERT_TRUE(playUntilTheReport(*w));
+    EXPECT_EQ(w.run->outcome, EvalRun::Failed);
+    EXPECT_EQ(w.run->resultText, QStringLiteral("Trailing drawdown: equity $47,500 reached the $48,000 floor"));
+    passes(3);
+    EXPECT_EQ(w.run->position, 0) << "the flatten's fill below zero was booked";
+    ASSERT_EQ(w->attemptFills().size(), 2);
+    EXPECT_DOUBLE_EQ(w->attemptFills().front().price, 1.00);
+    EXPECT_NEAR(w->attemptFills().back().price, -1.505, 1e-9);
+    EXPECT_NEAR(w.run->realized, (-1.505 - 1.00) * 1000, 1e-6);
 }
 
 TEST(GameFilmEval, TheReportCardListsTheRunAndIsSavedAsAPicture) {

@@ -185,92 +185,121 @@ TEST(GameFilmReplay, ASeekShowsTheTapeAsItStoodAtTheNewPositionInEitherDirection
 // or scrubbed forward to from the start. Each road shows the minute as its prints made it (the
 // first print its open, their extremes, the last its close, their sizes its volume, split by
 // side), the same to the last digit; one moment is in a minute the clock showed before its first
-// print.
+// print. Crude's tape goes through zero, the day CL printed -37.63: a minute whose first print is
+// below zero opens there, and one that has printed nothing yet stands flat at a last print below
+// zero.
 TEST(GameFilmReplay, TheFormingBarReadsTheSameWhetherPlayedOrScrubbedTo) {
-    FilmWorld world;
-    GameFilmWindow film(&world.engine, GameFilmWindow::Mode::Film, *world.store);
-    film.resize(1400, 800);
-    film.show();
     const int64_t from = nyMs(10, 0), to = nyMs(10, 15);
-    const std::vector<Print> prints = {
-        {nyMs(10, 2, 50), 5001.00, 4, true},  {nyMs(10, 3, 10), 5002.00, 2, false}, {nyMs(10, 3, 20), 5004.25, 3, true},
-        {nyMs(10, 3, 40), 5003.00, 5, false}, {nyMs(10, 5, 30), 4999.50, 7, true},  {nyMs(10, 5, 31), 5000.75, 1, true},
-        {nyMs(10, 5, 45), 4998.00, 2, false}, {nyMs(10, 9, 0), 5006.00, 9, true},
+    struct Market {
+        const char* symbol;
+        std::vector<Print> prints;
+        double barsOpen;
     };
-    ASSERT_TRUE(film.startFromFixture("ES", tapeJson(from, to, prints), barsJson(nyMs(9, 57), 21), QByteArray()));
-    struct Bar {
-        double open = 0, high = 0, low = 0, close = 0, volume = 0, buyVolume = 0, sellVolume = 0;
-        bool operator==(const Bar&) const = default;
+    const Market markets[] = {
+        {"ES",
+         {{nyMs(10, 2, 50), 5001.00, 4, true},
+          {nyMs(10, 3, 10), 5002.00, 2, false},
+          {nyMs(10, 3, 20), 5004.25, 3, true},
+          {nyMs(10, 3, 40), 5003.00, 5, false},
+          {nyMs(10, 5, 30), 4999.50, 7, true},
+          {nyMs(10, 5, 31), 5000.75, 1, true},
+          {nyMs(10, 5, 45), 4998.00, 2, false},
+          {nyMs(10, 9, 0), 5006.00, 9, true}},
+         5000},
+        {"CL",
+         {{nyMs(10, 2, 50), 0.50, 4, true},
+          {nyMs(10, 3, 10), 0.02, 2, false},
+          {nyMs(10, 3, 20), -0.75, 3, true},
+          {nyMs(10, 3, 40), -0.30, 5, false},
+          {nyMs(10, 5, 30), -2.10, 7, true},
+          {nyMs(10, 5, 31), -1.95, 1, true},
+          {nyMs(10, 5, 45), -2.40, 2, false},
+          {nyMs(10, 9, 0), 0.10, 9, true}},
+         -3},
     };
-    const auto read = [&](int64_t at) {
-        const int64_t minute = at / 60000 * 60;
-        EXPECT_TRUE(pumpUntil(
-            [&] {
-                const ChartLiveBar::FormingBar& f = film.chart()->series().liveBar().formingBar();
-                return !film.chart()->series().filmBarsPending() && f.seeded && f.time == minute;
-            },
-            5000));
-        const ChartLiveBar::FormingBar& f = film.chart()->series().liveBar().formingBar();
-        return Bar{f.realOpen, f.realHigh, f.realLow, f.realClose, f.volume, f.buyVolume, f.sellVolume};
-    };
-    const auto asTaped = [&](int64_t at) {
-        Bar b;
-        for (const Print& p : prints) {
-            if (p.ms >= at || p.ms < at / 60000 * 60000)
-                continue;
-            if (b.volume == 0)
-                b.open = b.high = b.low = p.price;
-            b.high = std::max(b.high, p.price);
-            b.low = std::min(b.low, p.price);
-            b.close = p.price;
-            b.volume += p.size;
-            (p.buy ? b.buyVolume : b.sellVolume) += p.size;
-        }
-        return b;
-    };
-    const auto text = [](const Bar& b) {
-        return QStringLiteral("o %1 h %2 l %3 c %4 v %5 (%6 / %7)")
-            .arg(b.open)
-            .arg(b.high)
-            .arg(b.low)
-            .arg(b.close)
-            .arg(b.volume)
-            .arg(b.buyVolume)
-            .arg(b.sellVolume)
-            .toStdString();
-    };
-    for (const int64_t at : {nyMs(10, 3, 50), nyMs(10, 5, 50)}) {
-        SCOPED_TRACE(QDateTime::fromMSecsSinceEpoch(at).toString("HH:mm:ss").toStdString());
-        const Bar taped = asTaped(at);
-        ASSERT_GT(taped.volume, 0);
-
-        film.scrubTo(from);
-        // Print by print; at 10:05 the clock stands in the minute before its first print.
-        film.feed()->advanceTo(at / 60000 * 60000 + 2000);
-        passes(3);
-        for (const Print& p : prints)
-            if (p.ms < at && film.feed()->cursorUs() / 1000 < p.ms) {
-                film.feed()->advanceTo(p.ms);
-                passes(3);
+    for (const Market& market : markets) {
+        SCOPED_TRACE(market.symbol);
+        const std::vector<Print>& prints = market.prints;
+        FilmWorld world;
+        GameFilmWindow film(&world.engine, GameFilmWindow::Mode::Film, *world.store);
+        film.resize(1400, 800);
+        film.show();
+        ASSERT_TRUE(film.startFromFixture(market.symbol, tapeJson(from, to, prints, false, false, market.symbol),
+                                          barsJson(nyMs(9, 57), 21, market.barsOpen), QByteArray()));
+        struct Bar {
+            double open = 0, high = 0, low = 0, close = 0, volume = 0, buyVolume = 0, sellVolume = 0;
+            bool operator==(const Bar&) const = default;
+        };
+        const auto read = [&](int64_t at) {
+            const int64_t minute = at / 60000 * 60;
+            EXPECT_TRUE(pumpUntil(
+                [&] {
+                    const ChartLiveBar::FormingBar& f = film.chart()->series().liveBar().formingBar();
+                    return !film.chart()->series().filmBarsPending() && f.seeded && f.time == minute;
+                },
+                5000));
+            const ChartLiveBar::FormingBar& f = film.chart()->series().liveBar().formingBar();
+            return Bar{f.realOpen, f.realHigh, f.realLow, f.realClose, f.volume, f.buyVolume, f.sellVolume};
+        };
+        const auto asTaped = [&](int64_t at) {
+            Bar b;
+            for (const Print& p : prints) {
+                if (p.ms >= at || p.ms < at / 60000 * 60000)
+                    continue;
+                if (b.volume == 0)
+                    b.open = b.high = b.low = p.price;
+                b.high = std::max(b.high, p.price);
+                b.low = std::min(b.low, p.price);
+                b.close = p.price;
+                b.volume += p.size;
+                (p.buy ? b.buyVolume : b.sellVolume) += p.size;
             }
-        film.feed()->advanceTo(at);
-        const Bar played = read(at);
-        EXPECT_EQ(played, taped) << "played: " << text(played) << " / taped: " << text(taped);
+            return b;
+        };
+        const auto text = [](const Bar& b) {
+            return QStringLiteral("o %1 h %2 l %3 c %4 v %5 (%6 / %7)")
+                .arg(b.open)
+                .arg(b.high)
+                .arg(b.low)
+                .arg(b.close)
+                .arg(b.volume)
+                .arg(b.buyVolume)
+                .arg(b.sellVolume)
+                .toStdString();
+        };
+        for (const int64_t at : {nyMs(10, 3, 50), nyMs(10, 5, 50)}) {
+            SCOPED_TRACE(QDateTime::fromMSecsSinceEpoch(at).toString("HH:mm:ss").toStdString());
+            const Bar taped = asTaped(at);
+            ASSERT_GT(taped.volume, 0);
 
-        film.scrubTo(from);
-        film.feed()->advanceTo(at);
-        const Bar burst = read(at);
-        EXPECT_EQ(burst, taped) << "in one burst: " << text(burst);
+            film.scrubTo(from);
+            // Print by print; at 10:05 the clock stands in the minute before its first print.
+            film.feed()->advanceTo(at / 60000 * 60000 + 2000);
+            passes(3);
+            for (const Print& p : prints)
+                if (p.ms < at && film.feed()->cursorUs() / 1000 < p.ms) {
+                    film.feed()->advanceTo(p.ms);
+                    passes(3);
+                }
+            film.feed()->advanceTo(at);
+            const Bar played = read(at);
+            EXPECT_EQ(played, taped) << "played: " << text(played) << " / taped: " << text(taped);
 
-        film.feed()->advanceTo(to);
-        film.scrubTo(at);
-        const Bar back = read(at);
-        EXPECT_EQ(back, taped) << "scrubbed back: " << text(back);
+            film.scrubTo(from);
+            film.feed()->advanceTo(at);
+            const Bar burst = read(at);
+            EXPECT_EQ(burst, taped) << "in one burst: " << text(burst);
 
-        film.scrubTo(from);
-        film.scrubTo(at);
-        const Bar forward = read(at);
-        EXPECT_EQ(forward, taped) << "scrubbed forward: " << text(forward);
+            film.feed()->advanceTo(to);
+            film.scrubTo(at);
+            const Bar back = read(at);
+            EXPECT_EQ(back, taped) << "scrubbed back: " << text(back);
+
+            film.scrubTo(from);
+            film.scrubTo(at);
+            const Bar forward = read(at);
+            EXPECT_EQ(forward, taped) << "scrubbed forward: " << text(forward);
+        }
     }
 }
 

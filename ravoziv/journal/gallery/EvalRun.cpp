@@ -54,7 +54,7 @@ EvalRules EvalRules::preset50K() { return evalPresets().first(); }
 EvalRun::EvalRun(const EvalRules& r, double m) : rules(r), multiplier(m > 0 ? m : 1.0), peakEquity(r.startBalance) {}
 
 double EvalRun::openPnl() const {
-    return position != 0 && lastPrice > 0 ? multiplier * (lastPrice - avgPrice) * position : 0.0;
+    return position != 0 && lastPrice != 0 ? multiplier * (lastPrice - avgPrice) * position : 0.0;
 }
 
 double EvalRun::balance() const { return rules.startBalance + realized; }
@@ -149,7 +149,9 @@ void EvalRun::beginSession(const QString& label, qint64 time) {
 }
 
 void EvalRun::onFill(bool buy, int quantity, double price, qint64 time) {
-    if (quantity <= 0 || !(price > 0))
+    // Zero is no price; below zero is crude's (CL filled at -37.63), and the run's paper book
+    // fills there only for a market that trades there.
+    if (quantity <= 0 || price == 0 || !std::isfinite(price))
         return;
     const int signedQty = buy ? quantity : -quantity;
     if (position == 0 || (position > 0) == (signedQty > 0)) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -197,9 +198,11 @@ void BacktestStatsPanel::paintStats(QPainter& p, int W, int H) const {
         if (room >= 31) {
             const int span = std::min(room, 88);
             const QColor curve = r.equity.back() >= 0 ? kLong : kShort;
-            const QList<double> values(r.equity.begin(), r.equity.end());
-            dense::sparkline(p, QRectF(edges(12, e0 + 2, W - 13, e0 + span - 17)), values, curve,
-                             std::numeric_limits<double>::quiet_NaN(), false, QColor());
+            // Repainted every second: a long run's curve is drawn as the plot's columns show it.
+            const QRect plot = edges(12, e0 + 2, W - 13, e0 + span - 17);
+            const std::vector<double> drawn = backtests::drawnCurve(r.equity, std::max(1, plot.width()));
+            const QList<double> values(drawn.begin(), drawn.end());
+            dense::sparkline(p, QRectF(plot), values, curve, std::numeric_limits<double>::quiet_NaN(), false, QColor());
             const auto [lowIt, highIt] = std::minmax_element(r.equity.begin(), r.equity.end());
             if (*highIt > *lowIt) {
                 QFont font = p.font();

@@ -12,6 +12,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "panels/backtest/backtests.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
 #include "render/canvas/SkPaint.h"
@@ -64,11 +65,13 @@ void BacktestWindow::renderEquityCurve() {
         const float zeroY = float(8 + h * top / range);
         canvas->drawLine(8, zeroY, 8 + w, zeroY, line);
 
+        // A long run's curve is drawn as the canvas's columns show it, so a resize stays quick.
+        const std::vector<double> drawn = backtests::drawnCurve(equityPoints, std::max(1, int(w)));
         SkPath path;
-        const size_t n = equityPoints.size();
+        const size_t n = drawn.size();
         for (size_t i = 0; i < n; ++i) {
             const float x = n == 1 ? 8 + w / 2 : float(8 + double(w) * double(i) / double(n - 1));
-            const float y = float(8 + h * (top - equityPoints[i]) / range);
+            const float y = float(8 + h * (top - drawn[i]) / range);
             if (i == 0)
                 path.moveTo(x, y);
             else

@@ -163,6 +163,32 @@ ReplyRead readReply(const QByteArray& body) {
     return r;
 }
 
+std::vector<double> drawnCurve(const std::vector<double>& values, int columns) {
+    const size_t n = values.size();
+    if (columns < 1 || n <= 2 * size_t(columns) + 2)
+        return values;
+    const size_t c = size_t(columns);
+    // Two points every column, always, so each lands in its own column when they are spread
+    // evenly across the plot: a spike stays where it printed.
+    std::vector<double> out;
+    out.reserve(2 * c + 2);
+    out.push_back(values.front());
+    for (size_t b = 0; b < c; ++b) {
+        const size_t from = b * n / c, to = (b + 1) * n / c;
+        size_t lo = from, hi = from;
+        for (size_t i = from + 1; i < to; ++i) {
+            if (values[i] < values[lo])
+                lo = i;
+            if (values[i] > values[hi])
+                hi = i;
+        }
+        out.push_back(values[std::min(lo, hi)]);
+        out.push_back(values[std::max(lo, hi)]);
+    }
+    out.push_back(values.back());
+    return out;
+}
+
 double profitFactorOf(const ReplyRead& r) {
     constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
     if (r.trades <= 0)

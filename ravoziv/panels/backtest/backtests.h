@@ -64,6 +64,11 @@ struct ReplyRead {
     double grossLoss = 0; // 0 or below
 };
 ReplyRead readReply(const QByteArray& body);
+// The points of a curve as a plot `columns` pixels wide draws them: every point while there are
+// no more than two a column, else the first and the last and, column by column, the lowest and
+// the highest in the order they came. A year of one-minute equities (350,000 points) drawn on a
+// few hundred pixels shows the same line, its extremes included, for a few hundred segments.
+std::vector<double> drawnCurve(const std::vector<double>& values, int columns);
 // The profit factor of a run: gross wins over gross losses; positive infinity when it made money
 // and lost on no trade; NaN when it has none to give (no trades, or nothing won or lost).
 double profitFactorOf(const ReplyRead& r);

@@ -167,6 +167,7 @@ TEST_F(ReplayLoadingTest, TapeRulesTable) {
         QList<int64_t> kept; // µs offsets from kT0Us
         QList<bool> buys;
         int droppedSides;
+        const char* symbol = "ES";
     };
     const Row rows[] = {
         {"prints going back in time are dropped, equal times kept",
@@ -183,6 +184,24 @@ TEST_F(ReplayLoadingTest, TapeRulesTable) {
          {0, 999},
          {true, true},
          0},
+        // Crude printed -37.63 on 2020-04-20: below zero is its market, zero is no price; a
+        // share never trades there.
+        {"a future's prints below zero are kept",
+         tapeJson(kT0, kT0 + 1000, {{kT0Us + 1, 0.01}, {kT0Us + 2, 0}, {kT0Us + 3, -5.25}, {kT0Us + 4, -37.63}}),
+         true,
+         "",
+         {1, 3, 4},
+         {true, true, true},
+         0,
+         "CL"},
+        {"a share's print below zero is dropped",
+         tapeJson(kT0, kT0 + 1000, {{kT0Us + 1, 0.01}, {kT0Us + 3, -5.25}}),
+         true,
+         "",
+         {1},
+         {true},
+         0,
+         "AAPL"},
         {"sides in either case; missing or unknown dropped and counted",
          tapeJson(kT0, kT0 + 1000,
                   {{kT0Us + 1, 1, 1, "s"},
@@ -235,7 +254,7 @@ TEST_F(ReplayLoadingTest, TapeRulesTable) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        const ReplayFeed::ParsedTape t = ReplayFeed::parseTapeBody(QStringLiteral("ES"), r.body);
+        const ReplayFeed::ParsedTape t = ReplayFeed::parseTapeBody(QString::fromLatin1(r.symbol), r.body);
         EXPECT_EQ(t.ok, r.ok);
         EXPECT_EQ(t.error, QString::fromLatin1(r.error));
         ASSERT_EQ(t.ticks.size(), r.kept.size());

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 #include <vector>
 
@@ -207,6 +209,29 @@ TEST(EvalRun, OrdersAreGatedBySessionAndContracts) {
     run.endSession(6);
     EXPECT_EQ(run.outcome, EvalRun::Ended);
     EXPECT_EQ(run.resultText, QStringLiteral("Target not reached in 1 session: +$20 of +$3,000"));
+}
+
+// Crude printed and filled below zero: the mark counts in open P&L and the fill closes the trip
+// there; a price that is no number is still no fill.
+TEST(EvalRun, APrintAndAFillBelowZeroAreCrudesPrices) {
+    EvalRules rules = EvalRules::preset50K();
+    rules.dailyLossLimit = 0;
+    EvalRun run(rules, 1000);
+    run.beginSession(QStringLiteral("2020-04-20"), 1);
+    run.onFill(true, 1, 1.00, 2);
+    run.lastPrice = -0.50;
+    run.check(3);
+    EXPECT_DOUBLE_EQ(run.openPnl(), -1500);
+    EXPECT_DOUBLE_EQ(run.equity(), 48500);
+    EXPECT_DOUBLE_EQ(run.today.lowEquity, 48500);
+    run.onFill(false, 1, std::nan(""), 4);
+    EXPECT_EQ(run.position, 1);
+    run.onFill(false, 1, -0.50, 5);
+    EXPECT_EQ(run.position, 0);
+    EXPECT_DOUBLE_EQ(run.realized, -1500);
+    EXPECT_EQ(run.outcome, EvalRun::Running) << "the floor is $48,000";
+    run.endSession(6);
+    EXPECT_DOUBLE_EQ(run.days.first().pnl, -1500);
 }
 
 TEST(EvalRun, PresetsAreTheThreeAccountSizes) {

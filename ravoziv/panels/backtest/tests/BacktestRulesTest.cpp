@@ -1,11 +1,18 @@
 // The backtest window's pure rules as tables: sweep values, fold boundaries, the elapsed text,
-// the strategy template and periods, and the reading of a reply, where a 200 without a summary
-// or without JSON is unreadable rather than a run of zeros.
+// the strategy template and periods, the reading of a reply, where a 200 without a summary or
+// without JSON is unreadable rather than a run of zeros, and the points a long curve is drawn by.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "panels/backtest/backtests.h"
+#include "render/dense.h"
 
 using namespace quorvane;
 
@@ -123,4 +130,75 @@ TEST(BacktestRules, ReadingReplies) {
             << c.count;
     EXPECT_EQ(backtests::replyErrorText(R"({"error":"runner busy"})"), "runner busy");
     EXPECT_EQ(backtests::replyErrorText("oops"), "");
+}
+
+// A year of one-minute equities on a plot a few hundred pixels wide: the drawn points are the
+// curve's own, in order, with its first and last, and each column's lowest and highest, a one-bar
+// plunge and spike among them; the line they paint covers the same rows in every column as the
+// line of all 250,000 points.
+TEST(BacktestRules, ALongCurveIsDrawnAsItsColumnsShowIt) {
+    const std::vector<double> few{0, 3, -2, 5, 1};
+    EXPECT_EQ(backtests::drawnCurve(few, 2), few) << "two a column or fewer, and both ends: all of them";
+    EXPECT_EQ(backtests::drawnCurve(few, 0), few);
+    EXPECT_TRUE(backtests::drawnCurve({}, 100).empty());
+
+    const int columns = 400;
+    std::vector<double> curve(250000);
+    for (size_t i = 0; i < curve.size(); ++i)
+        curve[i] = 800 * std::sin(double(i) / 9000) + 120 * std::sin(double(i) / 37) + double(i % 11);
+
+    const auto paint = [&](const std::vector<double>& values) {
+        QImage img(columns, 120, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        dense::sparkline(p, QRectF(0, 0, columns, 120), QList<double>(values.begin(), values.end()), Qt::white,
+                         std::numeric_limits<double>::quiet_NaN(), false, QColor());
+        return img;
+    };
+    const QImage all = paint(curve), shown = paint(backtests::drawnCurve(curve, columns));
+    // The rows a column paints, with its neighbours: a point keeps its column, not the fraction
+    // of a pixel inside it, and a smoothed edge may fall either side of the threshold.
+    const auto rows = [](const QImage& img, int x) {
+        int top = img.height(), bottom = -1;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int y = 0; y < img.height(); ++y)
+                if (qGray(img.pixel(x + dx, y)) > 96) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        return std::pair{top, bottom};
+    };
+    for (int x = 1; x < columns - 1; ++x) {
+        const auto [top, bottom] = rows(all, x);
+        const auto [shownTop, shownBottom] = rows(shown, x);
+        // The line of every point runs hundreds of sharp joins a column, whose corners stand up to
+        // a few pixels past the points themselves.
+        EXPECT_NEAR(shownTop, top, 3) << "column " << x;
+        EXPECT_NEAR(shownBottom, bottom, 3) << "column " << x;
+    }
+
+    curve[123457] = -5000; // one bar's plunge and one bar's spike
+    curve[200001] = 7000;
+    curve.front() = 0.5;
+    curve.back() = -1.25;
+    const std::vector<double> drawn = backtests::drawnCurve(curve, columns);
+    ASSERT_EQ(drawn.size(), size_t(2 * columns + 2));
+    EXPECT_EQ(drawn.front(), 0.5);
+    EXPECT_EQ(drawn.back(), -1.25);
+    EXPECT_EQ(*std::min_element(drawn.begin(), drawn.end()), -5000);
+    EXPECT_EQ(*std::max_element(drawn.begin(), drawn.end()), 7000);
+    // The curve's own points in its own order, and every column's extremes among them.
+    size_t at = 0;
+    for (const double v : drawn) {
+        while (at < curve.size() && curve[at] != v)
+            ++at;
+        ASSERT_LT(at, curve.size()) << "a point the curve does not hold, or out of order";
+    }
+    for (int b = 0; b < columns; ++b) {
+        const auto from = curve.begin() + ptrdiff_t(size_t(b) * curve.size() / columns);
+        const auto to = curve.begin() + ptrdiff_t(size_t(b + 1) * curve.size() / columns);
+        const auto [lo, hi] = std::minmax_element(from, to);
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), *lo), drawn.end()) << "column " << b;
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), *hi), drawn.end()) << "column " << b;
+    }
 }
