@@ -6,6 +6,8 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
+#include "core/formstate.h"
+#include "core/prompt.h"
 #include "core/style.h"
 #include "trading/fix/FixSession.h"
 #include "trading/sessions/BrokerJson.h"
@@ -137,6 +139,8 @@ int cwMinutes(const QTimeEdit* t) { return t->time().hour() * 60 + t->time().min
 
 void cwBindShow(QCheckBox* box, std::initializer_list<QLineEdit*> fields) {
     const QList<QLineEdit*> list(fields);
+    // Showing a secret changes nothing that a Save would keep.
+    box->setProperty(formstate::kNotAValue, true);
     QObject::connect(box, &QCheckBox::toggled, box, [list](bool on) {
         for (QLineEdit* f : list)
             if (f)
@@ -199,6 +203,8 @@ ConnectionsWindow::ConnectionsWindow(RithmicSessionConfig rithmic, FixSessionCon
         connect(fixSession_, &FixSession::stateChanged, this,
                 [this](FixSession::State s) { showFixState(static_cast<int>(s)); });
     }
+    for (int page = 0; page < PageCount; ++page)
+        markSaved(page);
 }
 
 ConnectionsWindow::~ConnectionsWindow() = default;
@@ -1116,6 +1122,36 @@ void ConnectionsWindow::updateActionButtonsForPage(int page) {
     }
 }
 
+QList<int> ConnectionsWindow::unsavedPages(int except) const {
+    QList<int> pages;
+    for (int page = 0; page < PageCount; ++page)
+        if (page != except && settingsStack_ && formstate::digest(settingsStack_->widget(page)) != savedForms_[page])
+            pages.append(page);
+    return pages;
+}
+
+void ConnectionsWindow::markSaved(int page) {
+    if (settingsStack_ && page >= 0 && page < PageCount)
+        savedForms_[page] = formstate::digest(settingsStack_->widget(page));
+}
+
+void ConnectionsWindow::reject() {
+    const QList<int> pages = unsavedPages();
+    if (!pages.isEmpty()) {
+        QStringList names;
+        for (int p : pages)
+            names << tr_(kBrokerNames[p]);
+        if (!prompt::confirm(this, tr_("Unsaved changes"),
+                             tr_("Discard the unsaved changes on %1?").arg(names.join(QStringLiteral(", "))),
+                             tr_("DISCARD"), tr_("KEEP EDITING"))) {
+            if (!pages.contains(currentPage()) && brokerCombo_)
+                brokerCombo_->setCurrentIndex(pages.first());
+            return;
+        }
+    }
+    QDialog::reject();
+}
+
 void ConnectionsWindow::setResult(const QString& text, const QString& colour) {
     resultLabel_->setText(text);
     resultLabel_->setStyleSheet(QStringLiteral("color:%1;").arg(colour));
@@ -1273,11 +1309,26 @@ void ConnectionsWindow::onSave() {
     bool secrets = false;
     // Said once the request is on its way: where the secrets went. A secret the keychain
     // refused is kept for this run only, and the trader must hear that it will be asked again.
-    const auto finish = [this, &secrets] {
+    const auto finish = [this, &secrets, page] {
+        markSaved(page);
         if (thisRunOnly_.isEmpty()) {
             if (secrets)
                 saveNote_ = LocaleText::fromEnglish("Credentials stored in your OS keychain.");
-            accept();
+            // Save keeps the page shown; closing now would drop what was typed on another one.
+            const QList<int> others = unsavedPages();
+            if (others.isEmpty()) {
+                accept();
+                return;
+            }
+            setResult(LocaleText([others] {
+                          QStringList names;
+                          for (int p : others)
+                              names << tr_(kBrokerNames[p]);
+                          return tr_("Saved. Unsaved changes remain on %1 — press Connect there, or Cancel to "
+                                     "discard them.")
+                              .arg(names.join(QStringLiteral(", ")));
+                      }),
+                      QStringLiteral("#f59e0b"));
             return;
         }
         saveNote_ = LocaleText([refused = thisRunOnly_.join(QStringLiteral("; "))] {

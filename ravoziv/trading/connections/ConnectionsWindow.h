@@ -56,6 +56,10 @@ public:
     void setLiveIbkrSession(IbkrSession* session);
     void reportConnectResult(bool success, const QString& message);
 
+    // Cancel, Escape and the close box: with a page's edits not yet saved the trader is asked
+    // before they are dropped, and "keep editing" shows that page again.
+    void reject() override;
+
     // What the last Save said about where its secrets went ("… stored in your OS keychain" or
     // "… kept for this session only"); the opener shows it once the window has closed.
     QString saveNote() const { return saveNote_.text(); }
@@ -160,6 +164,10 @@ private:
     // Each secret field says whether a Save put its secret in the keychain before, so a trader
     // who connected once leaves it blank instead of typing it again.
     void showKeptSecrets();
+    // The pages whose fields differ from what they held when the window opened or the page was
+    // last saved, in page order, leaving out `except`.
+    QList<int> unsavedPages(int except = -1) const;
+    void markSaved(int page);
 
     RithmicSessionConfig rithmic_;
     FixSessionConfig fix_;
@@ -170,6 +178,7 @@ private:
     LocaleText saveNote_;
     QStringList thisRunOnly_; // entries the keychain refused during the current Save, with its reason
     int probeTimeoutMs_ = 4000;
+    QByteArray savedForms_[PageCount]; // each page's fields as opened or last saved, as a digest
 
     QComboBox* brokerCombo_ = nullptr;
     QStackedWidget* statusStack_ = nullptr;

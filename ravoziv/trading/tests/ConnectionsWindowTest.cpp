@@ -8,6 +8,7 @@
 #include "Sandbox.h"
 #include "fix/TestCertificates.h"
 #include "core/Translation.h"
+#include "core/WidgetRetranslation.h"
 #include "services/keychain.h"
 #include "trading/connections/ConnectionsWindow.h"
 #include "trading/fix/FixSession.h"
@@ -15,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -34,6 +36,7 @@
 #include <QSslConfiguration>
 #include <QStackedWidget>
 #include <QTcpServer>
+#include <QTimer>
 #include <QTimeEdit>
 #include <QtTest/QTest>
 
@@ -131,6 +134,31 @@ bool settingsHold(const QString& secret) {
             return true;
     return false;
 }
+
+// Answers every question a window asks on top of the connections window, as the trader at the
+// screen would: discarding or keeping the edits. Each question's text is kept; one nobody
+// expected is answered too (discarding), so a test fails on it rather than waiting forever.
+struct Questions {
+    explicit Questions(QWidget& window) : window(&window) {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto* asked = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!asked || asked == this->window || !asked->isVisible())
+                return;
+            QStringList words;
+            for (const QLabel* l : asked->findChildren<QLabel*>())
+                words << l->text();
+            texts << words.join(QLatin1Char(' '));
+            auto* box = asked->findChild<QDialogButtonBox*>();
+            box->button(keep ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok)->click();
+        });
+        timer.start();
+    }
+    QWidget* window;
+    QTimer timer;
+    QStringList texts;
+    bool keep = false; // the answer: keep editing, or discard
+};
 
 } // namespace
 
@@ -1066,5 +1094,91 @@ TEST(ConnectionsWindow, ItsHeadsCaptionsAndButtonsReadInTheTradersLanguage) {
         for (const char* text : c.buttons)
             EXPECT_TRUE(buttons.contains(QString::fromUtf8(text))) << text;
         setCurrentLocale(QStringLiteral("en"));
+    }
+}
+
+TEST(ConnectionsWindow, EditsNotSavedAreNeverDroppedUnasked) {
+    World world;
+    QSettings().setValue(QStringLiteral("brokerConnections/ibkr/accountId"), QStringLiteral("DU1111"));
+    const auto open = [] {
+        auto w = makeWindow();
+        w->show();
+        return w;
+    };
+    {
+        // Looked at, shown a secret, typed and typed back, the language switched and back:
+        // nothing to lose, so Cancel closes at once.
+        const i18n_testing::EnglishAfterScope english;
+        auto w = open();
+        Questions asked(*w);
+        show(*w, ConnectionsWindow::Alpaca);
+        const QString symbols = child<QLineEdit>(*w, "alpacaSymbols")->text();
+        type(*w, "alpacaSymbols", QStringLiteral("AAPL"));
+        type(*w, "alpacaSymbols", symbols);
+        show(*w, ConnectionsWindow::CryptoTrade);
+        child<QCheckBox>(*w, "tradeShow")->setChecked(true);
+        for (const char* code : {"de", "en"}) {
+            setCurrentLocale(QString::fromLatin1(code));
+            retranslateWidgetTree();
+        }
+        child<QPushButton>(*w, "cancelButton")->click();
+        EXPECT_EQ(w->result(), QDialog::Rejected);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(asked.texts.isEmpty()) << asked.texts.join(QLatin1Char('|')).toStdString();
+    }
+    {
+        // An account id typed over the kept one, a token generated and not yet saved: Cancel and the
+        // close box ask; keeping the edits goes back to a page that holds them, with every field as typed.
+        auto w = open();
+        Questions asked(*w);
+        Requests r(*w);
+        type(*w, "ibkrAccount", QStringLiteral("DU2222"));
+        show(*w, ConnectionsWindow::MetaTrader);
+        child<QPushButton>(*w, "mtGenerate")->click();
+        const QString token = child<QLineEdit>(*w, "mtToken")->text();
+        show(*w, ConnectionsWindow::Oanda);
+        asked.keep = true;
+        child<QPushButton>(*w, "cancelButton")->click();
+        ASSERT_EQ(asked.texts.size(), 1);
+        EXPECT_TRUE(asked.texts[0].contains(
+            QStringLiteral("Discard the unsaved changes on IBKR (Equity / Futures), MetaTrader (MT4/5)?")))
+            << asked.texts[0].toStdString();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(child<QComboBox>(*w, "brokerCombo")->currentIndex(), ConnectionsWindow::Ibkr);
+        EXPECT_EQ(child<QLineEdit>(*w, "ibkrAccount")->text(), QStringLiteral("DU2222"));
+        EXPECT_EQ(child<QLineEdit>(*w, "mtToken")->text(), token);
+        w->close();
+        EXPECT_EQ(asked.texts.size(), 2);
+        EXPECT_TRUE(w->isVisible()) << "the close box asks as Cancel does";
+        asked.keep = false;
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        EXPECT_EQ(asked.texts.size(), 3);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(w->result(), QDialog::Rejected);
+        EXPECT_EQ(r.total(), 0);
+        EXPECT_EQ(QSettings().value(QStringLiteral("brokerConnections/ibkr/accountId")).toString(),
+                  QStringLiteral("DU1111"));
+        EXPECT_TRUE(world.keys.entries.empty());
+    }
+    {
+        // A Save on one page while another holds edits connects the one saved and stays open,
+        // saying where the rest is; saving that page too closes the window without a question.
+        auto w = open();
+        Questions asked(*w);
+        Requests r(*w);
+        type(*w, "ibkrAccount", QStringLiteral("DU3333"));
+        show(*w, ConnectionsWindow::CryptoMarketData);
+        type(*w, "cryptoSymbols", QStringLiteral("BTCUSDT"));
+        save(*w);
+        EXPECT_EQ(r.crypto.count(), 1);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(result(*w), QStringLiteral("Saved. Unsaved changes remain on IBKR (Equity / Futures) — press "
+                                             "Connect there, or Cancel to discard them."));
+        show(*w, ConnectionsWindow::Ibkr);
+        save(*w);
+        EXPECT_EQ(r.ibkr.count(), 1);
+        EXPECT_EQ(w->result(), QDialog::Accepted);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(asked.texts.isEmpty());
     }
 }
