@@ -30,6 +30,7 @@
 #include <QRandomGenerator>
 #include <QScrollArea>
 #include <QSettings>
+#include <QSslError>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTimeEdit>
@@ -39,6 +40,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace quorvane {
 
@@ -175,6 +177,23 @@ bool cwBareHost(const QString& host) {
     QUrl url;
     url.setHost(host, QUrl::StrictMode);
     return url.isValid() && !url.host().isEmpty();
+}
+
+// An IBKR account id is letters and digits ("U1234567", "DU123456"); it travels inside the
+// gateway's "+"-separated depth command, so a pasted line break, blank or "+" would send the
+// gateway another command than the one meant.
+bool cwIbkrAccountId(const QString& id) {
+    return !id.isEmpty() && std::all_of(id.cbegin(), id.cend(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+               (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+    });
+}
+
+// The gateway signs in through its own browser login; a name or password written into its
+// address would be kept in the settings with the address and shown in the network's messages.
+bool cwUrlHoldsLogin(const QString& url) {
+    const QUrl u(url, QUrl::TolerantMode);
+    return u.isValid() && (!u.userName().isEmpty() || !u.password().isEmpty());
 }
 
 } // namespace
@@ -1485,6 +1504,15 @@ void ConnectionsWindow::onSave() {
         const QString account = ibkrAccount_->text().trimmed();
         if (account.isEmpty())
             return fail(tr_("Cannot connect: account ID required"));
+        if (!cwIbkrAccountId(account))
+            return fail(LocaleText([account] {
+                return tr_("Cannot connect: account ID \"%1\" holds more than letters and digits — write it as IBKR "
+                           "shows it (U1234567 or DU123456)")
+                    .arg(QString(account).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+            }));
+        if (cwUrlHoldsLogin(ibkrGateway_->text().trimmed()))
+            return fail(tr_("Cannot connect: remove the user name and password from the gateway URL — the gateway "
+                            "signs in through its browser login"));
         const QString conidText = ibkrConid_->text().trimmed();
         qint64 conid = 0;
         if (!conidText.isEmpty()) {
@@ -1622,6 +1650,10 @@ void ConnectionsWindow::probeGateway() {
     const QUrl url = QUrl(base + QStringLiteral("/tickle"), QUrl::TolerantMode);
     if (!url.isValid() || url.host().isEmpty())
         return report(tr_("Gateway URL invalid"), false);
+    if (cwUrlHoldsLogin(base))
+        return report(tr_("Gateway URL invalid — remove the user name and password; the gateway signs in through "
+                          "its browser login"),
+                      false);
     if (!network_)
         network_ = new QNetworkAccessManager(this);
     QNetworkRequest request(url);
@@ -1630,7 +1662,15 @@ void ConnectionsWindow::probeGateway() {
     report(tr_("TESTING…"), true);
     QNetworkReply* reply = network_->get(request);
     const QString symbol = ibkrSymbol_->text().trimmed().toUpper();
-    replyreader::read(reply, ReplyKind::BrokerRest, this, [this, symbol, report](const ReplyEnd& end) {
+    // What the certificate check refused, when it did: a handshake refused for the certificate
+    // and one refused because the far side speaks no TLS are told apart in the trader's words.
+    auto certificate = std::make_shared<QString>();
+    connect(reply, &QNetworkReply::sslErrors, this, [certificate](const QList<QSslError>& errors) {
+        if (!errors.isEmpty() && certificate->isEmpty())
+            *certificate = errors.first().errorString();
+    });
+    const bool tls = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    replyreader::read(reply, ReplyKind::BrokerRest, this, [this, symbol, report, certificate, tls](const ReplyEnd& end) {
         testButton_->setEnabled(currentPage() != Rithmic);
         const int status = end.httpStatus;
         const QNetworkReply::NetworkError error = end.error;
@@ -1649,6 +1689,21 @@ void ConnectionsWindow::probeGateway() {
             return report(tr_("Gateway not running — start your local gateway, sign in, then retry."), false);
         if (error == QNetworkReply::TimeoutError || error == QNetworkReply::OperationCanceledError)
             return report(tr_("No response from the gateway — check the URL and port."), false);
+        if (error == QNetworkReply::SslHandshakeFailedError && !certificate->isEmpty())
+            return report(LocaleText([why = *certificate] {
+                              return tr_("Gateway's certificate is not trusted (%1) — add the gateway's certificate "
+                                         "to this computer's trusted certificates, then retry.")
+                                  .arg(why);
+                          }),
+                          false);
+        if (error == QNetworkReply::SslHandshakeFailedError)
+            return report(tr_("Gateway does not answer over https at this address — if it serves plain http, begin "
+                              "the URL with http://, then retry."),
+                          false);
+        if (error == QNetworkReply::RemoteHostClosedError && !tls)
+            return report(tr_("Gateway closed the connection without an answer — if it serves https, begin the URL "
+                              "with https://, then retry."),
+                          false);
         report(LocaleText([why = end.errorText] { return tr_("Gateway probe failed — %1").arg(why); }), false);
     });
 }

@@ -36,6 +36,7 @@
 #include <QSslConfiguration>
 #include <QStackedWidget>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QTimeEdit>
 #include <QtTest/QTest>
@@ -356,6 +357,28 @@ TEST(ConnectionsWindow, SaveChecksStoresAndAsksPageByPage) {
          {{"ibkrAccount", "DU1"}, {"ibkrConid", "12a"}},
          {},
          "Contract ID must be numeric — leave blank to auto-resolve a listed stock",
+         {}},
+        // Pasted from a mail with its line break, or with a blank: the depth command would carry it.
+        {"ibkr account with a line break",
+         0,
+         {{"ibkrAccount", "DU12\n3456"}},
+         {},
+         "Cannot connect: account ID \"DU12 3456\" holds more than letters and digits — write it as IBKR shows it "
+         "(U1234567 or DU123456)",
+         {}},
+        {"ibkr account with a plus",
+         0,
+         {{"ibkrAccount", "DU1+ubd"}},
+         {},
+         "Cannot connect: account ID \"DU1+ubd\" holds more than letters and digits — write it as IBKR shows it "
+         "(U1234567 or DU123456)",
+         {}},
+        {"ibkr login in the gateway",
+         0,
+         {{"ibkrAccount", " DU123456\n"}, {"ibkrGateway", "https://me:hunter2@localhost:5000/v1/api"}},
+         {},
+         "Cannot connect: remove the user name and password from the gateway URL — the gateway signs in through its "
+         "browser login",
          {}},
         {"ironbeam no user", 1, {{"ironUser", "  "}}, {}, "Cannot save: username required", {}},
         {"ironbeam",
@@ -795,6 +818,23 @@ TEST(ConnectionsWindow, GatewayProbeOverTls) {
     const QString base = QStringLiteral("https://localhost:%1/v1/api").arg(gateway.port());
 
     const quint16 closedPort = testkit::portNothingListensOn();
+    // A gateway whose certificate no trusted authority signed (a self-signed one, as a gateway
+    // ships with), and a plain web server, which answers a TLS hello with an HTTP error.
+    const testkit::TestPki stranger = testkit::makeTestPki();
+    testkit::HttpService untrusted;
+    untrusted.setTls(stranger.serverCertPem, stranger.serverKeyPem);
+    ASSERT_TRUE(untrusted.start());
+    untrusted.setReply(QStringLiteral("/v1/api/tickle"), testkit::HttpReply::json("{}"));
+    QTcpServer plain;
+    ASSERT_TRUE(plain.listen(QHostAddress::LocalHost));
+    QObject::connect(&plain, &QTcpServer::newConnection, &plain, [&plain] {
+        while (QTcpSocket* s = plain.nextPendingConnection())
+            QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
+                s->readAll();
+                s->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                s->disconnectFromHost();
+            });
+    });
 
     const struct {
         const char* name;
@@ -827,6 +867,19 @@ TEST(ConnectionsWindow, GatewayProbeOverTls) {
          base, "ES", "No response from the gateway — check the URL and port.", false},
         {"500", testkit::HttpReply::withStatus(500), base, "ES", "Gateway probe failed — ", false},
         {"empty", {}, QString(), "ES", "Gateway URL invalid", false},
+        {"untrusted certificate", {}, QStringLiteral("https://localhost:%1/v1/api").arg(untrusted.port()), "ES",
+         "Gateway's certificate is not trusted (", false},
+        {"https to a plain server", {}, QStringLiteral("https://localhost:%1/v1/api").arg(plain.serverPort()), "ES",
+         "Gateway does not answer over https at this address — if it serves plain http, begin the URL with http://, "
+         "then retry.",
+         false},
+        {"http to a tls gateway", testkit::HttpReply::json("{}"), QStringLiteral("http://localhost:%1/v1/api").arg(gateway.port()),
+         "ES", "Gateway closed the connection without an answer — if it serves https, begin the URL with https://, then "
+         "retry.",
+         false},
+        {"login in the url", {}, QStringLiteral("https://me:hunter2@localhost:%1/v1/api").arg(gateway.port()), "ES",
+         "Gateway URL invalid — remove the user name and password; the gateway signs in through its browser login",
+         false},
     };
     for (const auto& k : cases) {
         gateway.setReply(QStringLiteral("/v1/api/tickle"), k.reply);
@@ -836,14 +889,20 @@ TEST(ConnectionsWindow, GatewayProbeOverTls) {
         w->setProbeTimeoutForTesting(QString(k.name) == QLatin1String("silent") ? 300 : 120000);
         type(*w, "ibkrGateway", k.url);
         type(*w, "ibkrSymbol", QString::fromUtf8(k.symbol));
+        const qsizetype asked = gateway.requests().size();
         test(*w);
         auto* button = child<QPushButton>(*w, "testButton");
-        if (!k.url.isEmpty()) {
+        const bool sent = !k.url.isEmpty() && !k.url.contains(QLatin1Char('@'));
+        EXPECT_FALSE(result(*w).contains(QLatin1String("hunter2"))) << k.name;
+        if (!sent)
+            EXPECT_EQ(gateway.requests().size(), asked) << k.name << ": nothing goes out";
+        if (sent) {
             EXPECT_FALSE(button->isEnabled()) << k.name;
             EXPECT_EQ(result(*w), QStringLiteral("TESTING…"));
             ASSERT_TRUE(QTest::qWaitFor([button] { return button->isEnabled(); }, 150000)) << k.name;
         }
         EXPECT_TRUE(result(*w).startsWith(k.want)) << k.name << ": " << result(*w).toStdString();
+        EXPECT_FALSE(result(*w).contains(QLatin1String("hunter2"))) << k.name;
         EXPECT_EQ(resultIsRed(*w), !k.ok) << k.name;
         if (QString(k.name) == QLatin1String("live no symbol"))
             EXPECT_EQ(gateway.requests().last().path, QStringLiteral("/v1/api/tickle"));
