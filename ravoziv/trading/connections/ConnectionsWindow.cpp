@@ -419,6 +419,12 @@ void ConnectionsWindow::buildActionButtons(QVBoxLayout* column) {
         setResult(tr_("Disconnected."), kLong.name());
         refreshIbkrStatusCard();
     });
+    forgetButton_ = style::makeBracketButton("Forget", false);
+    forgetButton_->setObjectName(QStringLiteral("forgetButton"));
+    forgetButton_->setToolTip(
+        QStringLiteral("Remove this connection's saved credentials from this computer's OS keychain."));
+    forgetButton_->hide();
+    connect(forgetButton_, &QPushButton::clicked, this, &ConnectionsWindow::onForget);
     resultLabel_ = new QLabel;
     resultLabel_->setObjectName(QStringLiteral("resultLine"));
     resultLabel_->setWordWrap(true);
@@ -433,6 +439,7 @@ void ConnectionsWindow::buildActionButtons(QVBoxLayout* column) {
     connect(primaryButton_, &QPushButton::clicked, this, &ConnectionsWindow::onSave);
     row->addWidget(testButton_);
     row->addWidget(disconnectButton_);
+    row->addWidget(forgetButton_);
     row->addWidget(resultLabel_, 1);
     row->addWidget(cancelButton_);
     row->addWidget(primaryButton_);
@@ -1139,6 +1146,74 @@ void ConnectionsWindow::updateActionButtonsForPage(int page) {
         disconnectButton_->setVisible(page == Ibkr);
         disconnectButton_->setEnabled(page == Ibkr && ibkr_ && ibkr_->isOnline());
     }
+    if (forgetButton_)
+        forgetButton_->setVisible(!keptEntries(page).isEmpty());
+}
+
+QStringList ConnectionsWindow::keptEntries(int page) const {
+    const auto under = [](const QString& prefix, std::initializer_list<const char*> names) {
+        QStringList out;
+        for (const char* name : names)
+            out << prefix + QLatin1String(name);
+        return out;
+    };
+    switch (page) {
+    case Ironbeam:
+        return under(QStringLiteral("ironbeam"), {"-password", "-api-key"});
+    case CryptoTrade:
+        return under(tradePrefix(), {"-api-secret", "-api-key", "-api-passphrase"});
+    case MetaTrader:
+        return {QStringLiteral("mt-bridge-token")};
+    case Oanda:
+        return {oandaEntry()};
+    case Alpaca:
+        return under(alpacaPrefix(), {"-api-secret", "-api-key"});
+    case Tastytrade:
+        return under(QStringLiteral("tastytrade"), {"-password", "-login"});
+    default:
+        return {};
+    }
+}
+
+void ConnectionsWindow::onForget() {
+    const int page = currentPage();
+    const QStringList entries = keptEntries(page);
+    if (entries.isEmpty())
+        return;
+    if (!prompt::confirm(this, tr_("Forget credentials"),
+                         tr_("Remove the %1 credentials saved on this computer from the OS keychain? A session "
+                             "connected with them stays connected until it ends.")
+                             .arg(tr_(kBrokerNames[page])),
+                         tr_("FORGET"), tr_("KEEP")))
+        return;
+    QStringList refused;
+    for (const QString& entry : entries) {
+        QString why;
+        if (keychain::deletePassword(entry, &why)) {
+            cwMarkKept(entry, false);
+            continue;
+        }
+        refused << QStringLiteral("%1: %2").arg(entry, why);
+        logFormatted(LogLevel::Warn, "ConnectionsWindow: the keychain kept {} -- {}", entry.toStdString(),
+                     why.toStdString());
+    }
+    // The secret fields go too, so nothing typed is left for a later Save to put back.
+    const QList<QLineEdit*> fields[PageCount] = {
+        {}, {ironPassword_, ironApiKey_}, {}, {tradeApiKey_, tradeSecret_, tradePassphrase_}, {mtToken_},
+        {oandaToken_}, {alpacaKey_, alpacaSecret_}, {}, {}, {ttPassword_}};
+    for (QLineEdit* field : fields[page])
+        if (field)
+            field->clear();
+    showKeptSecrets();
+    markSaved(page);
+    if (!refused.isEmpty())
+        return fail(LocaleText([why = refused.join(QStringLiteral("; "))] {
+            return tr_("Keychain remove failed — %1").arg(why);
+        }));
+    setResult(LocaleText([page] {
+                  return tr_("Forgotten: the %1 credentials are no longer on this computer.").arg(tr_(kBrokerNames[page]));
+              }),
+              kLong.name());
 }
 
 QList<int> ConnectionsWindow::unsavedPages(int except) const {

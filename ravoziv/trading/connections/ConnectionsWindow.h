@@ -111,6 +111,9 @@ private slots:
     void onBrokerChanged(int page);
     void onTestConnection();
     void onSave();
+    // Removes the shown connection's secrets from the keychain (after asking) and empties their
+    // fields: the way a trader takes an account off this computer.
+    void onForget();
 
 private:
     void buildLayout();
@@ -167,6 +170,9 @@ private:
     // The pages whose fields differ from what they held when the window opened or the page was
     // last saved, in page order, leaving out `except`.
     QList<int> unsavedPages(int except = -1) const;
+    // The keychain entries the page keeps for the choices it shows now; empty for a page that
+    // keeps none of its own (IBKR, crypto market data; FIX and Rithmic keep theirs with broker.json).
+    QStringList keptEntries(int page) const;
     void markSaved(int page);
 
     RithmicSessionConfig rithmic_;
@@ -197,6 +203,7 @@ private:
     QLabel* plantValues_[4] = {};
     QPushButton* testButton_ = nullptr;
     QPushButton* disconnectButton_ = nullptr;
+    QPushButton* forgetButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     QPushButton* primaryButton_ = nullptr;
     QLabel* resultLabel_ = nullptr;

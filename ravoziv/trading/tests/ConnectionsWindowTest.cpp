@@ -894,9 +894,9 @@ TEST(ConnectionsWindow, GatewayProbeOverTls) {
         auto* button = child<QPushButton>(*w, "testButton");
         const bool sent = !k.url.isEmpty() && !k.url.contains(QLatin1Char('@'));
         EXPECT_FALSE(result(*w).contains(QLatin1String("hunter2"))) << k.name;
-        if (!sent)
+        if (!sent) {
             EXPECT_EQ(gateway.requests().size(), asked) << k.name << ": nothing goes out";
-        if (sent) {
+        } else {
             EXPECT_FALSE(button->isEnabled()) << k.name;
             EXPECT_EQ(result(*w), QStringLiteral("TESTING…"));
             ASSERT_TRUE(QTest::qWaitFor([button] { return button->isEnabled(); }, 150000)) << k.name;
@@ -1240,4 +1240,78 @@ TEST(ConnectionsWindow, EditsNotSavedAreNeverDroppedUnasked) {
         EXPECT_FALSE(w->isVisible());
         EXPECT_TRUE(asked.texts.isEmpty());
     }
+}
+
+TEST(ConnectionsWindow, ForgetTakesTheShownAccountsSecretsOffThisComputer) {
+    World world;
+    {
+        // Connected once: the OANDA practice token and the paper Alpaca keys are in the keychain.
+        auto w = makeWindow();
+        show(*w, ConnectionsWindow::Oanda);
+        type(*w, "oandaToken", QStringLiteral("pat-practice"));
+        save(*w);
+        ASSERT_EQ(w->result(), QDialog::Accepted) << result(*w).toStdString();
+    }
+    {
+        auto w = makeWindow();
+        show(*w, ConnectionsWindow::Alpaca);
+        type(*w, "alpacaKey", QStringLiteral("AKPAPER"));
+        type(*w, "alpacaSecret", QStringLiteral("paper-secret"));
+        save(*w);
+        ASSERT_EQ(w->result(), QDialog::Accepted) << result(*w).toStdString();
+    }
+    ASSERT_EQ(world.keys.entries.size(), 3u);
+
+    // The window opened again, as after a restart.
+    auto w = makeWindow();
+    w->show();
+    Questions asked(*w);
+    auto* forget = child<QPushButton>(*w, "forgetButton");
+    for (int page : {ConnectionsWindow::Ibkr, ConnectionsWindow::CryptoMarketData, ConnectionsWindow::Fix}) {
+        show(*w, page);
+        EXPECT_FALSE(forget->isVisible()) << page << ": a page that keeps no secret of its own";
+    }
+    show(*w, ConnectionsWindow::Oanda);
+    ASSERT_TRUE(forget->isVisible());
+    auto* token = child<QLineEdit>(*w, "oandaToken");
+    const QString offered = token->placeholderText();
+
+    asked.keep = true; // asked first: keeping them removes nothing
+    forget->click();
+    ASSERT_EQ(asked.texts.size(), 1);
+    EXPECT_TRUE(asked.texts[0].contains(QStringLiteral("Remove the OANDA (Forex) credentials saved on this computer")))
+        << asked.texts[0].toStdString();
+    EXPECT_EQ(world.keys.entries.count(QStringLiteral("oanda-practice-token")), 1u);
+
+    asked.keep = false;
+    forget->click();
+    EXPECT_EQ(world.keys.entries.count(QStringLiteral("oanda-practice-token")), 0u);
+    EXPECT_EQ(world.keys.entries.size(), 2u) << "the Alpaca keys stay";
+    EXPECT_EQ(result(*w), QStringLiteral("Forgotten: the OANDA (Forex) credentials are no longer on this computer."));
+    EXPECT_FALSE(resultIsRed(*w));
+    EXPECT_NE(token->placeholderText(), offered) << "the field no longer says a token is kept";
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("brokerConnections/keychain/oanda-practice-token")));
+    // A Connect with the field left blank now asks for the token instead of finding one.
+    save(*w);
+    EXPECT_EQ(result(*w), QStringLiteral("Cannot save: Personal Access Token required"));
+
+    // A keychain that refuses the removal: said in red, the entry and its mark stay.
+    show(*w, ConnectionsWindow::Alpaca);
+    world.keys.refuse = true;
+    forget->click();
+    EXPECT_TRUE(result(*w).startsWith(QStringLiteral("Keychain remove failed — alpaca-paper-api-secret: no keychain "
+                                                     "service")))
+        << result(*w).toStdString();
+    EXPECT_TRUE(resultIsRed(*w));
+    EXPECT_EQ(world.keys.entries.size(), 2u);
+    EXPECT_TRUE(QSettings().value(QStringLiteral("brokerConnections/keychain/alpaca-paper-api-secret")).toBool());
+    world.keys.refuse = false;
+    forget->click();
+    EXPECT_TRUE(world.keys.entries.empty());
+
+    // Nothing typed is left behind: Cancel closes without a question.
+    const qsizetype questions = asked.texts.size();
+    child<QPushButton>(*w, "cancelButton")->click();
+    EXPECT_EQ(asked.texts.size(), questions);
+    EXPECT_EQ(w->result(), QDialog::Rejected);
 }
