@@ -196,6 +196,12 @@ bool cwUrlHoldsLogin(const QString& url) {
     return u.isValid() && (!u.userName().isEmpty() || !u.password().isEmpty());
 }
 
+// A page's name as its entry in the broker drop-down shows it now.
+QString cwBrokerName(int page) {
+    const char* english = ConnectionsWindow::kBrokerNames[page];
+    return LocaleText::fromEnglish(english).text();
+}
+
 } // namespace
 
 ConnectionsWindow::ConnectionsWindow(RithmicSessionConfig rithmic, FixSessionConfig fix, FixSession* fixSession,
@@ -1183,7 +1189,7 @@ void ConnectionsWindow::onForget() {
     if (!prompt::confirm(this, tr_("Forget credentials"),
                          tr_("Remove the %1 credentials saved on this computer from the OS keychain? A session "
                              "connected with them stays connected until it ends.")
-                             .arg(tr_(kBrokerNames[page])),
+                             .arg(cwBrokerName(page)),
                          tr_("FORGET"), tr_("KEEP")))
         return;
     QStringList refused;
@@ -1211,7 +1217,7 @@ void ConnectionsWindow::onForget() {
             return tr_("Keychain remove failed — %1").arg(why);
         }));
     setResult(LocaleText([page] {
-                  return tr_("Forgotten: the %1 credentials are no longer on this computer.").arg(tr_(kBrokerNames[page]));
+                  return tr_("Forgotten: the %1 credentials are no longer on this computer.").arg(cwBrokerName(page));
               }),
               kLong.name());
 }
@@ -1234,7 +1240,7 @@ void ConnectionsWindow::reject() {
     if (!pages.isEmpty()) {
         QStringList names;
         for (int p : pages)
-            names << tr_(kBrokerNames[p]);
+            names << cwBrokerName(p);
         if (!prompt::confirm(this, tr_("Unsaved changes"),
                              tr_("Discard the unsaved changes on %1?").arg(names.join(QStringLiteral(", "))),
                              tr_("DISCARD"), tr_("KEEP EDITING"))) {
@@ -1417,7 +1423,7 @@ void ConnectionsWindow::onSave() {
             setResult(LocaleText([others] {
                           QStringList names;
                           for (int p : others)
-                              names << tr_(kBrokerNames[p]);
+                              names << cwBrokerName(p);
                           return tr_("Saved. Unsaved changes remain on %1 — press Connect there, or Cancel to "
                                      "discard them.")
                               .arg(names.join(QStringLiteral(", ")));
