@@ -34493,6 +34493,74 @@ covers listed companies — equities only</source>
         <source>COMPARE: %1</source>
         <translation>مقارنة: %1</translation>
     </message>
+    <message>
+        <source>Forget credentials</source>
+        <translation>نسيان بيانات الاعتماد</translation>
+    </message>
+    <message>
+        <source>Remove the %1 credentials saved on this computer from the OS keychain? A session connected with them stays connected until it ends.</source>
+        <translation>هل تريد إزالة بيانات اعتماد %1 المحفوظة على هذا الحاسوب من سلسلة مفاتيح النظام؟ تبقى الجلسة المتصلة بها متصلة حتى تنتهي.</translation>
+    </message>
+    <message>
+        <source>FORGET</source>
+        <translation>نسيان</translation>
+    </message>
+    <message>
+        <source>KEEP</source>
+        <translation>إبقاء</translation>
+    </message>
+    <message>
+        <source>Keychain remove failed — %1</source>
+        <translation>فشلت الإزالة من سلسلة المفاتيح — %1</translation>
+    </message>
+    <message>
+        <source>Forgotten: the %1 credentials are no longer on this computer.</source>
+        <translation>تم النسيان: لم تعد بيانات اعتماد %1 على هذا الحاسوب.</translation>
+    </message>
+    <message>
+        <source>Discard the unsaved changes on %1?</source>
+        <translation>هل تريد تجاهل التغييرات غير المحفوظة في %1؟</translation>
+    </message>
+    <message>
+        <source>KEEP EDITING</source>
+        <translation>متابعة التعديل</translation>
+    </message>
+    <message>
+        <source>Saved. Unsaved changes remain on %1 — press Connect there, or Cancel to discard them.</source>
+        <translation>تم الحفظ. لا تزال هناك تغييرات غير محفوظة في %1 — اضغط اتصال هناك، أو إلغاء لتجاهلها.</translation>
+    </message>
+    <message>
+        <source>Cannot connect: account ID &quot;%1&quot; holds more than letters and digits — write it as IBKR shows it (U1234567 or DU123456)</source>
+        <translation>تعذّر الاتصال: معرّف الحساب &quot;%1&quot; يحوي أكثر من حروف وأرقام — اكتبه كما يعرضه IBKR (U1234567 أو DU123456)</translation>
+    </message>
+    <message>
+        <source>Cannot connect: remove the user name and password from the gateway URL — the gateway signs in through its browser login</source>
+        <translation>تعذّر الاتصال: احذف اسم المستخدم وكلمة المرور من عنوان URL للبوابة — تسجّل البوابة الدخول عبر تسجيل الدخول في المتصفح</translation>
+    </message>
+    <message>
+        <source>Gateway URL invalid — remove the user name and password; the gateway signs in through its browser login</source>
+        <translation>عنوان URL للبوابة غير صالح — احذف اسم المستخدم وكلمة المرور؛ تسجّل البوابة الدخول عبر تسجيل الدخول في المتصفح</translation>
+    </message>
+    <message>
+        <source>Gateway&apos;s certificate is not trusted (%1) — add the gateway&apos;s certificate to this computer&apos;s trusted certificates, then retry.</source>
+        <translation>شهادة البوابة غير موثوقة (%1) — أضف شهادة البوابة إلى الشهادات الموثوقة على هذا الحاسوب، ثم أعد المحاولة.</translation>
+    </message>
+    <message>
+        <source>Gateway does not answer over https at this address — if it serves plain http, begin the URL with http://, then retry.</source>
+        <translation>لا تجيب البوابة عبر https على هذا العنوان — إذا كانت تخدم http عاديًا، فابدأ عنوان URL بـ http://، ثم أعد المحاولة.</translation>
+    </message>
+    <message>
+        <source>Gateway closed the connection without an answer — if it serves https, begin the URL with https://, then retry.</source>
+        <translation>أغلقت البوابة الاتصال دون إجابة — إذا كانت تخدم https، فابدأ عنوان URL بـ https://، ثم أعد المحاولة.</translation>
+    </message>
+    <message>
+        <source>Forget</source>
+        <translation>نسيان</translation>
+    </message>
+    <message>
+        <source>Remove this connection&apos;s saved credentials from this computer&apos;s OS keychain.</source>
+        <translation>يزيل بيانات الاعتماد المحفوظة لهذا الاتصال من سلسلة مفاتيح النظام على هذا الحاسوب.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

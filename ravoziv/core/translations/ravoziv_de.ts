@@ -33761,6 +33761,74 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>COMPARE: %1</source>
         <translation>VERGLEICH: %1</translation>
     </message>
+    <message>
+        <source>Forget credentials</source>
+        <translation>Zugangsdaten vergessen</translation>
+    </message>
+    <message>
+        <source>Remove the %1 credentials saved on this computer from the OS keychain? A session connected with them stays connected until it ends.</source>
+        <translation>Die auf diesem Computer gespeicherten %1-Zugangsdaten aus dem Schlüsselbund des Betriebssystems entfernen? Eine damit verbundene Sitzung bleibt verbunden, bis sie endet.</translation>
+    </message>
+    <message>
+        <source>FORGET</source>
+        <translation>VERGESSEN</translation>
+    </message>
+    <message>
+        <source>KEEP</source>
+        <translation>BEHALTEN</translation>
+    </message>
+    <message>
+        <source>Keychain remove failed — %1</source>
+        <translation>Entfernen aus dem Schlüsselbund fehlgeschlagen — %1</translation>
+    </message>
+    <message>
+        <source>Forgotten: the %1 credentials are no longer on this computer.</source>
+        <translation>Vergessen: Die %1-Zugangsdaten sind nicht mehr auf diesem Computer.</translation>
+    </message>
+    <message>
+        <source>Discard the unsaved changes on %1?</source>
+        <translation>Die ungespeicherten Änderungen bei %1 verwerfen?</translation>
+    </message>
+    <message>
+        <source>KEEP EDITING</source>
+        <translation>WEITER BEARBEITEN</translation>
+    </message>
+    <message>
+        <source>Saved. Unsaved changes remain on %1 — press Connect there, or Cancel to discard them.</source>
+        <translation>Gespeichert. Bei %1 sind noch ungespeicherte Änderungen — dort Verbinden drücken oder Abbrechen, um sie zu verwerfen.</translation>
+    </message>
+    <message>
+        <source>Cannot connect: account ID &quot;%1&quot; holds more than letters and digits — write it as IBKR shows it (U1234567 or DU123456)</source>
+        <translation>Verbindung nicht möglich: Die Konto-ID „%1“ enthält mehr als Buchstaben und Ziffern — schreiben Sie sie so, wie IBKR sie zeigt (U1234567 oder DU123456)</translation>
+    </message>
+    <message>
+        <source>Cannot connect: remove the user name and password from the gateway URL — the gateway signs in through its browser login</source>
+        <translation>Verbindung nicht möglich: Benutzername und Passwort aus der Gateway-URL entfernen — das Gateway meldet sich über seine Browser-Anmeldung an</translation>
+    </message>
+    <message>
+        <source>Gateway URL invalid — remove the user name and password; the gateway signs in through its browser login</source>
+        <translation>Gateway-URL ungültig — Benutzername und Passwort entfernen; das Gateway meldet sich über seine Browser-Anmeldung an</translation>
+    </message>
+    <message>
+        <source>Gateway&apos;s certificate is not trusted (%1) — add the gateway&apos;s certificate to this computer&apos;s trusted certificates, then retry.</source>
+        <translation>Das Zertifikat des Gateways ist nicht vertrauenswürdig (%1) — fügen Sie es den vertrauenswürdigen Zertifikaten dieses Computers hinzu und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>Gateway does not answer over https at this address — if it serves plain http, begin the URL with http://, then retry.</source>
+        <translation>Das Gateway antwortet unter dieser Adresse nicht über https — wenn es einfaches http bedient, beginnen Sie die URL mit http:// und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>Gateway closed the connection without an answer — if it serves https, begin the URL with https://, then retry.</source>
+        <translation>Das Gateway hat die Verbindung ohne Antwort geschlossen — wenn es https bedient, beginnen Sie die URL mit https:// und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>Forget</source>
+        <translation>Vergessen</translation>
+    </message>
+    <message>
+        <source>Remove this connection&apos;s saved credentials from this computer&apos;s OS keychain.</source>
+        <translation>Entfernt die gespeicherten Zugangsdaten dieser Verbindung aus dem Schlüsselbund dieses Computers.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33621,6 +33621,74 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>COMPARE: %1</source>
         <translation>COMPARAR: %1</translation>
     </message>
+    <message>
+        <source>Forget credentials</source>
+        <translation>Olvidar credenciales</translation>
+    </message>
+    <message>
+        <source>Remove the %1 credentials saved on this computer from the OS keychain? A session connected with them stays connected until it ends.</source>
+        <translation>¿Quitar del llavero del sistema las credenciales de %1 guardadas en este equipo? Una sesión conectada con ellas sigue conectada hasta que termine.</translation>
+    </message>
+    <message>
+        <source>FORGET</source>
+        <translation>OLVIDAR</translation>
+    </message>
+    <message>
+        <source>KEEP</source>
+        <translation>CONSERVAR</translation>
+    </message>
+    <message>
+        <source>Keychain remove failed — %1</source>
+        <translation>Falló la eliminación del llavero — %1</translation>
+    </message>
+    <message>
+        <source>Forgotten: the %1 credentials are no longer on this computer.</source>
+        <translation>Olvidadas: las credenciales de %1 ya no están en este equipo.</translation>
+    </message>
+    <message>
+        <source>Discard the unsaved changes on %1?</source>
+        <translation>¿Descartar los cambios sin guardar en %1?</translation>
+    </message>
+    <message>
+        <source>KEEP EDITING</source>
+        <translation>SEGUIR EDITANDO</translation>
+    </message>
+    <message>
+        <source>Saved. Unsaved changes remain on %1 — press Connect there, or Cancel to discard them.</source>
+        <translation>Guardado. Quedan cambios sin guardar en %1 — pulse Conectar allí, o Cancelar para descartarlos.</translation>
+    </message>
+    <message>
+        <source>Cannot connect: account ID &quot;%1&quot; holds more than letters and digits — write it as IBKR shows it (U1234567 or DU123456)</source>
+        <translation>No se puede conectar: el ID de cuenta &quot;%1&quot; contiene algo más que letras y dígitos — escríbalo como lo muestra IBKR (U1234567 o DU123456)</translation>
+    </message>
+    <message>
+        <source>Cannot connect: remove the user name and password from the gateway URL — the gateway signs in through its browser login</source>
+        <translation>No se puede conectar: quite el usuario y la contraseña de la URL del gateway — el gateway inicia sesión con su acceso por navegador</translation>
+    </message>
+    <message>
+        <source>Gateway URL invalid — remove the user name and password; the gateway signs in through its browser login</source>
+        <translation>URL del gateway no válida — quite el usuario y la contraseña; el gateway inicia sesión con su acceso por navegador</translation>
+    </message>
+    <message>
+        <source>Gateway&apos;s certificate is not trusted (%1) — add the gateway&apos;s certificate to this computer&apos;s trusted certificates, then retry.</source>
+        <translation>El certificado del gateway no es de confianza (%1) — añada el certificado del gateway a los certificados de confianza de este equipo y vuelva a intentarlo.</translation>
+    </message>
+    <message>
+        <source>Gateway does not answer over https at this address — if it serves plain http, begin the URL with http://, then retry.</source>
+        <translation>El gateway no responde por https en esta dirección — si sirve http simple, empiece la URL con http:// y vuelva a intentarlo.</translation>
+    </message>
+    <message>
+        <source>Gateway closed the connection without an answer — if it serves https, begin the URL with https://, then retry.</source>
+        <translation>El gateway cerró la conexión sin responder — si sirve https, empiece la URL con https:// y vuelva a intentarlo.</translation>
+    </message>
+    <message>
+        <source>Forget</source>
+        <translation>Olvidar</translation>
+    </message>
+    <message>
+        <source>Remove this connection&apos;s saved credentials from this computer&apos;s OS keychain.</source>
+        <translation>Quita del llavero del sistema de este equipo las credenciales guardadas de esta conexión.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33813,6 +33813,74 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>COMPARE: %1</source>
         <translation>COMPARER : %1</translation>
     </message>
+    <message>
+        <source>Forget credentials</source>
+        <translation>Oublier les identifiants</translation>
+    </message>
+    <message>
+        <source>Remove the %1 credentials saved on this computer from the OS keychain? A session connected with them stays connected until it ends.</source>
+        <translation>Retirer du trousseau du système les identifiants %1 enregistrés sur cet ordinateur ? Une session connectée avec eux reste connectée jusqu&apos;à sa fin.</translation>
+    </message>
+    <message>
+        <source>FORGET</source>
+        <translation>OUBLIER</translation>
+    </message>
+    <message>
+        <source>KEEP</source>
+        <translation>CONSERVER</translation>
+    </message>
+    <message>
+        <source>Keychain remove failed — %1</source>
+        <translation>Échec du retrait du trousseau — %1</translation>
+    </message>
+    <message>
+        <source>Forgotten: the %1 credentials are no longer on this computer.</source>
+        <translation>Oubliés : les identifiants %1 ne sont plus sur cet ordinateur.</translation>
+    </message>
+    <message>
+        <source>Discard the unsaved changes on %1?</source>
+        <translation>Abandonner les modifications non enregistrées de %1 ?</translation>
+    </message>
+    <message>
+        <source>KEEP EDITING</source>
+        <translation>CONTINUER</translation>
+    </message>
+    <message>
+        <source>Saved. Unsaved changes remain on %1 — press Connect there, or Cancel to discard them.</source>
+        <translation>Enregistré. Des modifications non enregistrées restent sur %1 — appuyez sur Connecter là-bas, ou sur Annuler pour les abandonner.</translation>
+    </message>
+    <message>
+        <source>Cannot connect: account ID &quot;%1&quot; holds more than letters and digits — write it as IBKR shows it (U1234567 or DU123456)</source>
+        <translation>Connexion impossible : l&apos;identifiant de compte « %1 » contient autre chose que des lettres et des chiffres — écrivez-le comme IBKR l&apos;affiche (U1234567 ou DU123456)</translation>
+    </message>
+    <message>
+        <source>Cannot connect: remove the user name and password from the gateway URL — the gateway signs in through its browser login</source>
+        <translation>Connexion impossible : retirez le nom d&apos;utilisateur et le mot de passe de l&apos;URL de passerelle — la passerelle se connecte par sa connexion dans le navigateur</translation>
+    </message>
+    <message>
+        <source>Gateway URL invalid — remove the user name and password; the gateway signs in through its browser login</source>
+        <translation>URL de passerelle invalide — retirez le nom d&apos;utilisateur et le mot de passe ; la passerelle se connecte par sa connexion dans le navigateur</translation>
+    </message>
+    <message>
+        <source>Gateway&apos;s certificate is not trusted (%1) — add the gateway&apos;s certificate to this computer&apos;s trusted certificates, then retry.</source>
+        <translation>Le certificat de la passerelle n&apos;est pas approuvé (%1) — ajoutez-le aux certificats approuvés de cet ordinateur, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>Gateway does not answer over https at this address — if it serves plain http, begin the URL with http://, then retry.</source>
+        <translation>La passerelle ne répond pas en https à cette adresse — si elle sert du http simple, commencez l&apos;URL par http://, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>Gateway closed the connection without an answer — if it serves https, begin the URL with https://, then retry.</source>
+        <translation>La passerelle a fermé la connexion sans répondre — si elle sert du https, commencez l&apos;URL par https://, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>Forget</source>
+        <translation>Oublier</translation>
+    </message>
+    <message>
+        <source>Remove this connection&apos;s saved credentials from this computer&apos;s OS keychain.</source>
+        <translation>Retire du trousseau du système de cet ordinateur les identifiants enregistrés de cette connexion.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

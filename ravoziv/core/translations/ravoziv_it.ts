@@ -33773,6 +33773,74 @@ copre società quotate — solo azioni</translation>
         <source>COMPARE: %1</source>
         <translation>CONFRONTO: %1</translation>
     </message>
+    <message>
+        <source>Forget credentials</source>
+        <translation>Dimentica credenziali</translation>
+    </message>
+    <message>
+        <source>Remove the %1 credentials saved on this computer from the OS keychain? A session connected with them stays connected until it ends.</source>
+        <translation>Rimuovere dal portachiavi del sistema le credenziali %1 salvate su questo computer? Una sessione connessa con esse resta connessa finché non termina.</translation>
+    </message>
+    <message>
+        <source>FORGET</source>
+        <translation>DIMENTICA</translation>
+    </message>
+    <message>
+        <source>KEEP</source>
+        <translation>MANTIENI</translation>
+    </message>
+    <message>
+        <source>Keychain remove failed — %1</source>
+        <translation>Rimozione dal portachiavi non riuscita — %1</translation>
+    </message>
+    <message>
+        <source>Forgotten: the %1 credentials are no longer on this computer.</source>
+        <translation>Dimenticate: le credenziali %1 non sono più su questo computer.</translation>
+    </message>
+    <message>
+        <source>Discard the unsaved changes on %1?</source>
+        <translation>Scartare le modifiche non salvate su %1?</translation>
+    </message>
+    <message>
+        <source>KEEP EDITING</source>
+        <translation>CONTINUA A MODIFICARE</translation>
+    </message>
+    <message>
+        <source>Saved. Unsaved changes remain on %1 — press Connect there, or Cancel to discard them.</source>
+        <translation>Salvato. Restano modifiche non salvate su %1 — premi Connetti lì, o Annulla per scartarle.</translation>
+    </message>
+    <message>
+        <source>Cannot connect: account ID &quot;%1&quot; holds more than letters and digits — write it as IBKR shows it (U1234567 or DU123456)</source>
+        <translation>Impossibile connettersi: l&apos;ID conto &quot;%1&quot; contiene più di lettere e cifre — scrivilo come lo mostra IBKR (U1234567 o DU123456)</translation>
+    </message>
+    <message>
+        <source>Cannot connect: remove the user name and password from the gateway URL — the gateway signs in through its browser login</source>
+        <translation>Impossibile connettersi: togli nome utente e password dall&apos;URL gateway — il gateway accede con il suo login nel browser</translation>
+    </message>
+    <message>
+        <source>Gateway URL invalid — remove the user name and password; the gateway signs in through its browser login</source>
+        <translation>URL gateway non valido — togli nome utente e password; il gateway accede con il suo login nel browser</translation>
+    </message>
+    <message>
+        <source>Gateway&apos;s certificate is not trusted (%1) — add the gateway&apos;s certificate to this computer&apos;s trusted certificates, then retry.</source>
+        <translation>Il certificato del gateway non è attendibile (%1) — aggiungi il certificato del gateway ai certificati attendibili di questo computer, poi riprova.</translation>
+    </message>
+    <message>
+        <source>Gateway does not answer over https at this address — if it serves plain http, begin the URL with http://, then retry.</source>
+        <translation>Il gateway non risponde in https a questo indirizzo — se serve http semplice, inizia l&apos;URL con http://, poi riprova.</translation>
+    </message>
+    <message>
+        <source>Gateway closed the connection without an answer — if it serves https, begin the URL with https://, then retry.</source>
+        <translation>Il gateway ha chiuso la connessione senza rispondere — se serve https, inizia l&apos;URL con https://, poi riprova.</translation>
+    </message>
+    <message>
+        <source>Forget</source>
+        <translation>Dimentica</translation>
+    </message>
+    <message>
+        <source>Remove this connection&apos;s saved credentials from this computer&apos;s OS keychain.</source>
+        <translation>Rimuove dal portachiavi del sistema di questo computer le credenziali salvate di questa connessione.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

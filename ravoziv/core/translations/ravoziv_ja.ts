@@ -33790,6 +33790,74 @@ covers listed companies — equities only</source>
         <source>COMPARE: %1</source>
         <translation>比較: %1</translation>
     </message>
+    <message>
+        <source>Forget credentials</source>
+        <translation>認証情報を削除</translation>
+    </message>
+    <message>
+        <source>Remove the %1 credentials saved on this computer from the OS keychain? A session connected with them stays connected until it ends.</source>
+        <translation>このコンピューターに保存された %1 の認証情報を OS キーチェーンから削除しますか？ それで接続中のセッションは終了するまで接続されたままです。</translation>
+    </message>
+    <message>
+        <source>FORGET</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>KEEP</source>
+        <translation>保持</translation>
+    </message>
+    <message>
+        <source>Keychain remove failed — %1</source>
+        <translation>キーチェーンからの削除に失敗 — %1</translation>
+    </message>
+    <message>
+        <source>Forgotten: the %1 credentials are no longer on this computer.</source>
+        <translation>削除しました: %1 の認証情報はこのコンピューターにもうありません。</translation>
+    </message>
+    <message>
+        <source>Discard the unsaved changes on %1?</source>
+        <translation>%1 の未保存の変更を破棄しますか？</translation>
+    </message>
+    <message>
+        <source>KEEP EDITING</source>
+        <translation>編集を続ける</translation>
+    </message>
+    <message>
+        <source>Saved. Unsaved changes remain on %1 — press Connect there, or Cancel to discard them.</source>
+        <translation>保存しました。%1 に未保存の変更が残っています — そちらで「接続」を押すか、「キャンセル」で破棄してください。</translation>
+    </message>
+    <message>
+        <source>Cannot connect: account ID &quot;%1&quot; holds more than letters and digits — write it as IBKR shows it (U1234567 or DU123456)</source>
+        <translation>接続できません: 口座 ID「%1」に英字と数字以外が含まれています — IBKR の表示どおりに入力してください (U1234567 または DU123456)</translation>
+    </message>
+    <message>
+        <source>Cannot connect: remove the user name and password from the gateway URL — the gateway signs in through its browser login</source>
+        <translation>接続できません: ゲートウェイ URL からユーザー名とパスワードを削除してください — ゲートウェイはブラウザーのログインでサインインします</translation>
+    </message>
+    <message>
+        <source>Gateway URL invalid — remove the user name and password; the gateway signs in through its browser login</source>
+        <translation>ゲートウェイ URL が無効です — ユーザー名とパスワードを削除してください。ゲートウェイはブラウザーのログインでサインインします</translation>
+    </message>
+    <message>
+        <source>Gateway&apos;s certificate is not trusted (%1) — add the gateway&apos;s certificate to this computer&apos;s trusted certificates, then retry.</source>
+        <translation>ゲートウェイの証明書が信頼されていません (%1) — ゲートウェイの証明書をこのコンピューターの信頼済み証明書に追加して、再試行してください。</translation>
+    </message>
+    <message>
+        <source>Gateway does not answer over https at this address — if it serves plain http, begin the URL with http://, then retry.</source>
+        <translation>ゲートウェイはこのアドレスで https に応答しません — 通常の http で提供している場合は URL を http:// で始めて、再試行してください。</translation>
+    </message>
+    <message>
+        <source>Gateway closed the connection without an answer — if it serves https, begin the URL with https://, then retry.</source>
+        <translation>ゲートウェイは応答せずに接続を閉じました — https で提供している場合は URL を https:// で始めて、再試行してください。</translation>
+    </message>
+    <message>
+        <source>Forget</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>Remove this connection&apos;s saved credentials from this computer&apos;s OS keychain.</source>
+        <translation>この接続の保存済み認証情報を、このコンピューターの OS キーチェーンから削除します。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33642,6 +33642,74 @@ covers listed companies — equities only</source>
         <source>COMPARE: %1</source>
         <translation>비교: %1</translation>
     </message>
+    <message>
+        <source>Forget credentials</source>
+        <translation>자격 증명 삭제</translation>
+    </message>
+    <message>
+        <source>Remove the %1 credentials saved on this computer from the OS keychain? A session connected with them stays connected until it ends.</source>
+        <translation>이 컴퓨터에 저장된 %1 자격 증명을 OS 키체인에서 삭제할까요? 이 자격 증명으로 연결된 세션은 끝날 때까지 연결된 상태로 유지됩니다.</translation>
+    </message>
+    <message>
+        <source>FORGET</source>
+        <translation>삭제</translation>
+    </message>
+    <message>
+        <source>KEEP</source>
+        <translation>유지</translation>
+    </message>
+    <message>
+        <source>Keychain remove failed — %1</source>
+        <translation>키체인 삭제 실패 — %1</translation>
+    </message>
+    <message>
+        <source>Forgotten: the %1 credentials are no longer on this computer.</source>
+        <translation>삭제됨: %1 자격 증명이 더 이상 이 컴퓨터에 없습니다.</translation>
+    </message>
+    <message>
+        <source>Discard the unsaved changes on %1?</source>
+        <translation>%1의 저장되지 않은 변경을 버릴까요?</translation>
+    </message>
+    <message>
+        <source>KEEP EDITING</source>
+        <translation>계속 편집</translation>
+    </message>
+    <message>
+        <source>Saved. Unsaved changes remain on %1 — press Connect there, or Cancel to discard them.</source>
+        <translation>저장했습니다. %1에 저장되지 않은 변경이 남아 있습니다 — 그곳에서 연결을 누르거나, 취소를 눌러 버리십시오.</translation>
+    </message>
+    <message>
+        <source>Cannot connect: account ID &quot;%1&quot; holds more than letters and digits — write it as IBKR shows it (U1234567 or DU123456)</source>
+        <translation>연결할 수 없음: 계정 ID &quot;%1&quot;에 문자와 숫자 외의 것이 있습니다 — IBKR에 표시된 대로 입력하십시오 (U1234567 또는 DU123456)</translation>
+    </message>
+    <message>
+        <source>Cannot connect: remove the user name and password from the gateway URL — the gateway signs in through its browser login</source>
+        <translation>연결할 수 없음: 게이트웨이 URL에서 사용자 이름과 암호를 지우십시오 — 게이트웨이는 브라우저 로그인으로 로그인합니다</translation>
+    </message>
+    <message>
+        <source>Gateway URL invalid — remove the user name and password; the gateway signs in through its browser login</source>
+        <translation>게이트웨이 URL이 잘못됨 — 사용자 이름과 암호를 지우십시오. 게이트웨이는 브라우저 로그인으로 로그인합니다</translation>
+    </message>
+    <message>
+        <source>Gateway&apos;s certificate is not trusted (%1) — add the gateway&apos;s certificate to this computer&apos;s trusted certificates, then retry.</source>
+        <translation>게이트웨이 인증서를 신뢰할 수 없습니다 (%1) — 게이트웨이 인증서를 이 컴퓨터의 신뢰할 수 있는 인증서에 추가한 뒤 다시 시도하십시오.</translation>
+    </message>
+    <message>
+        <source>Gateway does not answer over https at this address — if it serves plain http, begin the URL with http://, then retry.</source>
+        <translation>게이트웨이가 이 주소에서 https로 응답하지 않습니다 — 일반 http를 제공한다면 URL을 http://로 시작한 뒤 다시 시도하십시오.</translation>
+    </message>
+    <message>
+        <source>Gateway closed the connection without an answer — if it serves https, begin the URL with https://, then retry.</source>
+        <translation>게이트웨이가 응답 없이 연결을 닫았습니다 — https를 제공한다면 URL을 https://로 시작한 뒤 다시 시도하십시오.</translation>
+    </message>
+    <message>
+        <source>Forget</source>
+        <translation>삭제</translation>
+    </message>
+    <message>
+        <source>Remove this connection&apos;s saved credentials from this computer&apos;s OS keychain.</source>
+        <translation>이 컴퓨터의 OS 키체인에서 이 연결에 저장된 자격 증명을 삭제합니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

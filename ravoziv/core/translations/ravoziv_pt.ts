@@ -33809,6 +33809,74 @@ cobre empresas listadas — apenas ações</translation>
         <source>COMPARE: %1</source>
         <translation>COMPARAR: %1</translation>
     </message>
+    <message>
+        <source>Forget credentials</source>
+        <translation>Esquecer credenciais</translation>
+    </message>
+    <message>
+        <source>Remove the %1 credentials saved on this computer from the OS keychain? A session connected with them stays connected until it ends.</source>
+        <translation>Remover do chaveiro do sistema as credenciais de %1 guardadas neste computador? Uma sessão ligada com elas continua ligada até terminar.</translation>
+    </message>
+    <message>
+        <source>FORGET</source>
+        <translation>ESQUECER</translation>
+    </message>
+    <message>
+        <source>KEEP</source>
+        <translation>MANTER</translation>
+    </message>
+    <message>
+        <source>Keychain remove failed — %1</source>
+        <translation>Falha ao remover do chaveiro — %1</translation>
+    </message>
+    <message>
+        <source>Forgotten: the %1 credentials are no longer on this computer.</source>
+        <translation>Esquecidas: as credenciais de %1 já não estão neste computador.</translation>
+    </message>
+    <message>
+        <source>Discard the unsaved changes on %1?</source>
+        <translation>Descartar as alterações não salvas em %1?</translation>
+    </message>
+    <message>
+        <source>KEEP EDITING</source>
+        <translation>CONTINUAR A EDITAR</translation>
+    </message>
+    <message>
+        <source>Saved. Unsaved changes remain on %1 — press Connect there, or Cancel to discard them.</source>
+        <translation>Guardado. Restam alterações não salvas em %1 — prima Ligar lá, ou Cancelar para as descartar.</translation>
+    </message>
+    <message>
+        <source>Cannot connect: account ID &quot;%1&quot; holds more than letters and digits — write it as IBKR shows it (U1234567 or DU123456)</source>
+        <translation>Não é possível ligar: o ID de conta &quot;%1&quot; contém mais do que letras e dígitos — escreva-o como o IBKR o mostra (U1234567 ou DU123456)</translation>
+    </message>
+    <message>
+        <source>Cannot connect: remove the user name and password from the gateway URL — the gateway signs in through its browser login</source>
+        <translation>Não é possível ligar: retire o utilizador e a palavra-passe da URL do gateway — o gateway inicia sessão pelo seu login no navegador</translation>
+    </message>
+    <message>
+        <source>Gateway URL invalid — remove the user name and password; the gateway signs in through its browser login</source>
+        <translation>URL do gateway inválida — retire o utilizador e a palavra-passe; o gateway inicia sessão pelo seu login no navegador</translation>
+    </message>
+    <message>
+        <source>Gateway&apos;s certificate is not trusted (%1) — add the gateway&apos;s certificate to this computer&apos;s trusted certificates, then retry.</source>
+        <translation>O certificado do gateway não é fidedigno (%1) — adicione o certificado do gateway aos certificados fidedignos deste computador e tente de novo.</translation>
+    </message>
+    <message>
+        <source>Gateway does not answer over https at this address — if it serves plain http, begin the URL with http://, then retry.</source>
+        <translation>O gateway não responde por https neste endereço — se serve http simples, comece a URL com http:// e tente de novo.</translation>
+    </message>
+    <message>
+        <source>Gateway closed the connection without an answer — if it serves https, begin the URL with https://, then retry.</source>
+        <translation>O gateway fechou a ligação sem responder — se serve https, comece a URL com https:// e tente de novo.</translation>
+    </message>
+    <message>
+        <source>Forget</source>
+        <translation>Esquecer</translation>
+    </message>
+    <message>
+        <source>Remove this connection&apos;s saved credentials from this computer&apos;s OS keychain.</source>
+        <translation>Remove do chaveiro do sistema deste computador as credenciais guardadas desta ligação.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

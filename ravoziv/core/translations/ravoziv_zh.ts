@@ -33646,6 +33646,74 @@ covers listed companies — equities only</source>
         <source>COMPARE: %1</source>
         <translation>对比: %1</translation>
     </message>
+    <message>
+        <source>Forget credentials</source>
+        <translation>忘记凭据</translation>
+    </message>
+    <message>
+        <source>Remove the %1 credentials saved on this computer from the OS keychain? A session connected with them stays connected until it ends.</source>
+        <translation>要从系统钥匙串中删除此电脑上保存的 %1 凭据吗？已用它们连接的会话会保持连接，直到结束。</translation>
+    </message>
+    <message>
+        <source>FORGET</source>
+        <translation>忘记</translation>
+    </message>
+    <message>
+        <source>KEEP</source>
+        <translation>保留</translation>
+    </message>
+    <message>
+        <source>Keychain remove failed — %1</source>
+        <translation>从钥匙串删除失败 — %1</translation>
+    </message>
+    <message>
+        <source>Forgotten: the %1 credentials are no longer on this computer.</source>
+        <translation>已忘记：%1 凭据已不在此电脑上。</translation>
+    </message>
+    <message>
+        <source>Discard the unsaved changes on %1?</source>
+        <translation>要放弃 %1 上未保存的更改吗？</translation>
+    </message>
+    <message>
+        <source>KEEP EDITING</source>
+        <translation>继续编辑</translation>
+    </message>
+    <message>
+        <source>Saved. Unsaved changes remain on %1 — press Connect there, or Cancel to discard them.</source>
+        <translation>已保存。%1 上仍有未保存的更改 — 在那里按“连接”，或按“取消”放弃它们。</translation>
+    </message>
+    <message>
+        <source>Cannot connect: account ID &quot;%1&quot; holds more than letters and digits — write it as IBKR shows it (U1234567 or DU123456)</source>
+        <translation>无法连接：账户 ID“%1”含有字母和数字以外的字符 — 请按 IBKR 显示的样子填写（U1234567 或 DU123456）</translation>
+    </message>
+    <message>
+        <source>Cannot connect: remove the user name and password from the gateway URL — the gateway signs in through its browser login</source>
+        <translation>无法连接：请从网关 URL 中删除用户名和密码 — 网关通过其浏览器登录进行登录</translation>
+    </message>
+    <message>
+        <source>Gateway URL invalid — remove the user name and password; the gateway signs in through its browser login</source>
+        <translation>网关 URL 无效 — 请删除用户名和密码；网关通过其浏览器登录进行登录</translation>
+    </message>
+    <message>
+        <source>Gateway&apos;s certificate is not trusted (%1) — add the gateway&apos;s certificate to this computer&apos;s trusted certificates, then retry.</source>
+        <translation>网关的证书不受信任（%1）— 请将网关的证书加入此电脑的受信任证书，然后重试。</translation>
+    </message>
+    <message>
+        <source>Gateway does not answer over https at this address — if it serves plain http, begin the URL with http://, then retry.</source>
+        <translation>网关在此地址不以 https 应答 — 如果它提供普通 http，请以 http:// 开头填写 URL，然后重试。</translation>
+    </message>
+    <message>
+        <source>Gateway closed the connection without an answer — if it serves https, begin the URL with https://, then retry.</source>
+        <translation>网关未应答就关闭了连接 — 如果它提供 https，请以 https:// 开头填写 URL，然后重试。</translation>
+    </message>
+    <message>
+        <source>Forget</source>
+        <translation>忘记</translation>
+    </message>
+    <message>
+        <source>Remove this connection&apos;s saved credentials from this computer&apos;s OS keychain.</source>
+        <translation>从此电脑的系统钥匙串中删除此连接保存的凭据。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

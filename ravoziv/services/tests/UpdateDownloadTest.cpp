@@ -1,11 +1,13 @@
 // The download of an offered build against the test kit's loopback service: digests in any
 // case and padding, refusals before any request, a mismatch that leaves nothing and never asks
 // for the signature, a stalled server, the trader's cancel, and the signature by the release
-// key (the test's own key pair stands in for it).
+// key (the test's own key pair stands in for it), and a download the server cuts short.
 #include <QDir>
 #include <QFile>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -289,4 +291,36 @@ TEST(UpdateDownload, ADiskThatFillsWhileStagingEndsTheDownloadAtOnceAndSaysWhy) 
     checker.downloadAndApply(world.info(QString::fromLatin1(sha256Hex(world.build))));
     ASSERT_TRUE(QTest::qWaitFor([&] { return again.ended(); }, 20000));
     EXPECT_EQ(again.aboutToApply, 1);
+}
+
+TEST(UpdateDownload, ADownloadCutShortIsNeverInstalledAndSaysSo) {
+    DownloadWorld world;
+    // A server that announces the whole build, sends a third of it and drops the connection.
+    QTcpServer cut;
+    ASSERT_TRUE(cut.listen(QHostAddress::LocalHost));
+    QObject::connect(&cut, &QTcpServer::newConnection, &cut, [&] {
+        while (QTcpSocket* s = cut.nextPendingConnection())
+            QObject::connect(s, &QTcpSocket::readyRead, s, [s, &world] {
+                s->readAll();
+                s->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                         QByteArray::number(world.build.size()) + "\r\n\r\n");
+                s->write(world.build.left(world.build.size() / 3));
+                s->flush();
+                s->disconnectFromHost();
+            });
+    });
+    UpdateInfo info = world.info(QString::fromLatin1(sha256Hex(world.build)));
+    info.url = QStringLiteral("http://127.0.0.1:%1/dl/build").arg(cut.serverPort());
+    UpdateChecker checker("1.0.0");
+    Attempt attempt(checker);
+    checker.downloadAndApply(info);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return attempt.ended(); }, 20000));
+    ASSERT_EQ(attempt.failures.size(), 1);
+    // The network layer's own words follow; the build never reaches verification.
+    EXPECT_TRUE(attempt.failures.first().startsWith(QLatin1String("Download failed: "))) << attempt.failures.first().toStdString();
+    EXPECT_FALSE(attempt.statuses.contains(QStringLiteral("Verifying…")));
+    EXPECT_EQ(attempt.aboutToApply, 0);
+    EXPECT_EQ(world.quits, 0);
+    EXPECT_FALSE(QFile::exists(UpdateChecker::artifactPath("2.0.0")));
+    EXPECT_FALSE(checker.downloadInFlight());
 }

@@ -6,6 +6,8 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
+#include "core/formstate.h"
+#include "core/prompt.h"
 #include "core/style.h"
 #include "trading/fix/FixSession.h"
 #include "trading/sessions/BrokerJson.h"
@@ -28,6 +30,7 @@
 #include <QRandomGenerator>
 #include <QScrollArea>
 #include <QSettings>
+#include <QSslError>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTimeEdit>
@@ -37,6 +40,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace quorvane {
 
@@ -137,6 +141,8 @@ int cwMinutes(const QTimeEdit* t) { return t->time().hour() * 60 + t->time().min
 
 void cwBindShow(QCheckBox* box, std::initializer_list<QLineEdit*> fields) {
     const QList<QLineEdit*> list(fields);
+    // Showing a secret changes nothing that a Save would keep.
+    box->setProperty(formstate::kNotAValue, true);
     QObject::connect(box, &QCheckBox::toggled, box, [list](bool on) {
         for (QLineEdit* f : list)
             if (f)
@@ -173,6 +179,29 @@ bool cwBareHost(const QString& host) {
     return url.isValid() && !url.host().isEmpty();
 }
 
+// An IBKR account id is letters and digits ("U1234567", "DU123456"); it travels inside the
+// gateway's "+"-separated depth command, so a pasted line break, blank or "+" would send the
+// gateway another command than the one meant.
+bool cwIbkrAccountId(const QString& id) {
+    return !id.isEmpty() && std::all_of(id.cbegin(), id.cend(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+               (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+    });
+}
+
+// The gateway signs in through its own browser login; a name or password written into its
+// address would be kept in the settings with the address and shown in the network's messages.
+bool cwUrlHoldsLogin(const QString& url) {
+    const QUrl u(url, QUrl::TolerantMode);
+    return u.isValid() && (!u.userName().isEmpty() || !u.password().isEmpty());
+}
+
+// A page's name as its entry in the broker drop-down shows it now.
+QString cwBrokerName(int page) {
+    const char* english = ConnectionsWindow::kBrokerNames[page];
+    return LocaleText::fromEnglish(english).text();
+}
+
 } // namespace
 
 ConnectionsWindow::ConnectionsWindow(RithmicSessionConfig rithmic, FixSessionConfig fix, FixSession* fixSession,
@@ -199,6 +228,8 @@ ConnectionsWindow::ConnectionsWindow(RithmicSessionConfig rithmic, FixSessionCon
         connect(fixSession_, &FixSession::stateChanged, this,
                 [this](FixSession::State s) { showFixState(static_cast<int>(s)); });
     }
+    for (int page = 0; page < PageCount; ++page)
+        markSaved(page);
 }
 
 ConnectionsWindow::~ConnectionsWindow() = default;
@@ -394,6 +425,12 @@ void ConnectionsWindow::buildActionButtons(QVBoxLayout* column) {
         setResult(tr_("Disconnected."), kLong.name());
         refreshIbkrStatusCard();
     });
+    forgetButton_ = style::makeBracketButton("Forget", false);
+    forgetButton_->setObjectName(QStringLiteral("forgetButton"));
+    forgetButton_->setToolTip(
+        QStringLiteral("Remove this connection's saved credentials from this computer's OS keychain."));
+    forgetButton_->hide();
+    connect(forgetButton_, &QPushButton::clicked, this, &ConnectionsWindow::onForget);
     resultLabel_ = new QLabel;
     resultLabel_->setObjectName(QStringLiteral("resultLine"));
     resultLabel_->setWordWrap(true);
@@ -408,6 +445,7 @@ void ConnectionsWindow::buildActionButtons(QVBoxLayout* column) {
     connect(primaryButton_, &QPushButton::clicked, this, &ConnectionsWindow::onSave);
     row->addWidget(testButton_);
     row->addWidget(disconnectButton_);
+    row->addWidget(forgetButton_);
     row->addWidget(resultLabel_, 1);
     row->addWidget(cancelButton_);
     row->addWidget(primaryButton_);
@@ -1114,6 +1152,104 @@ void ConnectionsWindow::updateActionButtonsForPage(int page) {
         disconnectButton_->setVisible(page == Ibkr);
         disconnectButton_->setEnabled(page == Ibkr && ibkr_ && ibkr_->isOnline());
     }
+    if (forgetButton_)
+        forgetButton_->setVisible(!keptEntries(page).isEmpty());
+}
+
+QStringList ConnectionsWindow::keptEntries(int page) const {
+    const auto under = [](const QString& prefix, std::initializer_list<const char*> names) {
+        QStringList out;
+        for (const char* name : names)
+            out << prefix + QLatin1String(name);
+        return out;
+    };
+    switch (page) {
+    case Ironbeam:
+        return under(QStringLiteral("ironbeam"), {"-password", "-api-key"});
+    case CryptoTrade:
+        return under(tradePrefix(), {"-api-secret", "-api-key", "-api-passphrase"});
+    case MetaTrader:
+        return {QStringLiteral("mt-bridge-token")};
+    case Oanda:
+        return {oandaEntry()};
+    case Alpaca:
+        return under(alpacaPrefix(), {"-api-secret", "-api-key"});
+    case Tastytrade:
+        return under(QStringLiteral("tastytrade"), {"-password", "-login"});
+    default:
+        return {};
+    }
+}
+
+void ConnectionsWindow::onForget() {
+    const int page = currentPage();
+    const QStringList entries = keptEntries(page);
+    if (entries.isEmpty())
+        return;
+    if (!prompt::confirm(this, tr_("Forget credentials"),
+                         tr_("Remove the %1 credentials saved on this computer from the OS keychain? A session "
+                             "connected with them stays connected until it ends.")
+                             .arg(cwBrokerName(page)),
+                         tr_("FORGET"), tr_("KEEP")))
+        return;
+    QStringList refused;
+    for (const QString& entry : entries) {
+        QString why;
+        if (keychain::deletePassword(entry, &why)) {
+            cwMarkKept(entry, false);
+            continue;
+        }
+        refused << QStringLiteral("%1: %2").arg(entry, why);
+        logFormatted(LogLevel::Warn, "ConnectionsWindow: the keychain kept {} -- {}", entry.toStdString(),
+                     why.toStdString());
+    }
+    // The secret fields go too, so nothing typed is left for a later Save to put back.
+    const QList<QLineEdit*> fields[PageCount] = {
+        {}, {ironPassword_, ironApiKey_}, {}, {tradeApiKey_, tradeSecret_, tradePassphrase_}, {mtToken_},
+        {oandaToken_}, {alpacaKey_, alpacaSecret_}, {}, {}, {ttPassword_}};
+    for (QLineEdit* field : fields[page])
+        if (field)
+            field->clear();
+    showKeptSecrets();
+    markSaved(page);
+    if (!refused.isEmpty())
+        return fail(LocaleText([why = refused.join(QStringLiteral("; "))] {
+            return tr_("Keychain remove failed — %1").arg(why);
+        }));
+    setResult(LocaleText([page] {
+                  return tr_("Forgotten: the %1 credentials are no longer on this computer.").arg(cwBrokerName(page));
+              }),
+              kLong.name());
+}
+
+QList<int> ConnectionsWindow::unsavedPages(int except) const {
+    QList<int> pages;
+    for (int page = 0; page < PageCount; ++page)
+        if (page != except && settingsStack_ && formstate::digest(settingsStack_->widget(page)) != savedForms_[page])
+            pages.append(page);
+    return pages;
+}
+
+void ConnectionsWindow::markSaved(int page) {
+    if (settingsStack_ && page >= 0 && page < PageCount)
+        savedForms_[page] = formstate::digest(settingsStack_->widget(page));
+}
+
+void ConnectionsWindow::reject() {
+    const QList<int> pages = unsavedPages();
+    if (!pages.isEmpty()) {
+        QStringList names;
+        for (int p : pages)
+            names << cwBrokerName(p);
+        if (!prompt::confirm(this, tr_("Unsaved changes"),
+                             tr_("Discard the unsaved changes on %1?").arg(names.join(QStringLiteral(", "))),
+                             tr_("DISCARD"), tr_("KEEP EDITING"))) {
+            if (!pages.contains(currentPage()) && brokerCombo_)
+                brokerCombo_->setCurrentIndex(pages.first());
+            return;
+        }
+    }
+    QDialog::reject();
 }
 
 void ConnectionsWindow::setResult(const QString& text, const QString& colour) {
@@ -1273,11 +1409,26 @@ void ConnectionsWindow::onSave() {
     bool secrets = false;
     // Said once the request is on its way: where the secrets went. A secret the keychain
     // refused is kept for this run only, and the trader must hear that it will be asked again.
-    const auto finish = [this, &secrets] {
+    const auto finish = [this, &secrets, page] {
+        markSaved(page);
         if (thisRunOnly_.isEmpty()) {
             if (secrets)
                 saveNote_ = LocaleText::fromEnglish("Credentials stored in your OS keychain.");
-            accept();
+            // Save keeps the page shown; closing now would drop what was typed on another one.
+            const QList<int> others = unsavedPages();
+            if (others.isEmpty()) {
+                accept();
+                return;
+            }
+            setResult(LocaleText([others] {
+                          QStringList names;
+                          for (int p : others)
+                              names << cwBrokerName(p);
+                          return tr_("Saved. Unsaved changes remain on %1 — press Connect there, or Cancel to "
+                                     "discard them.")
+                              .arg(names.join(QStringLiteral(", ")));
+                      }),
+                      QStringLiteral("#f59e0b"));
             return;
         }
         saveNote_ = LocaleText([refused = thisRunOnly_.join(QStringLiteral("; "))] {
@@ -1434,6 +1585,15 @@ void ConnectionsWindow::onSave() {
         const QString account = ibkrAccount_->text().trimmed();
         if (account.isEmpty())
             return fail(tr_("Cannot connect: account ID required"));
+        if (!cwIbkrAccountId(account))
+            return fail(LocaleText([account] {
+                return tr_("Cannot connect: account ID \"%1\" holds more than letters and digits — write it as IBKR "
+                           "shows it (U1234567 or DU123456)")
+                    .arg(QString(account).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+            }));
+        if (cwUrlHoldsLogin(ibkrGateway_->text().trimmed()))
+            return fail(tr_("Cannot connect: remove the user name and password from the gateway URL — the gateway "
+                            "signs in through its browser login"));
         const QString conidText = ibkrConid_->text().trimmed();
         qint64 conid = 0;
         if (!conidText.isEmpty()) {
@@ -1571,6 +1731,10 @@ void ConnectionsWindow::probeGateway() {
     const QUrl url = QUrl(base + QStringLiteral("/tickle"), QUrl::TolerantMode);
     if (!url.isValid() || url.host().isEmpty())
         return report(tr_("Gateway URL invalid"), false);
+    if (cwUrlHoldsLogin(base))
+        return report(tr_("Gateway URL invalid — remove the user name and password; the gateway signs in through "
+                          "its browser login"),
+                      false);
     if (!network_)
         network_ = new QNetworkAccessManager(this);
     QNetworkRequest request(url);
@@ -1579,7 +1743,15 @@ void ConnectionsWindow::probeGateway() {
     report(tr_("TESTING…"), true);
     QNetworkReply* reply = network_->get(request);
     const QString symbol = ibkrSymbol_->text().trimmed().toUpper();
-    replyreader::read(reply, ReplyKind::BrokerRest, this, [this, symbol, report](const ReplyEnd& end) {
+    // What the certificate check refused, when it did: a handshake refused for the certificate
+    // and one refused because the far side speaks no TLS are told apart in the trader's words.
+    auto certificate = std::make_shared<QString>();
+    connect(reply, &QNetworkReply::sslErrors, this, [certificate](const QList<QSslError>& errors) {
+        if (!errors.isEmpty() && certificate->isEmpty())
+            *certificate = errors.first().errorString();
+    });
+    const bool tls = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    replyreader::read(reply, ReplyKind::BrokerRest, this, [this, symbol, report, certificate, tls](const ReplyEnd& end) {
         testButton_->setEnabled(currentPage() != Rithmic);
         const int status = end.httpStatus;
         const QNetworkReply::NetworkError error = end.error;
@@ -1598,6 +1770,21 @@ void ConnectionsWindow::probeGateway() {
             return report(tr_("Gateway not running — start your local gateway, sign in, then retry."), false);
         if (error == QNetworkReply::TimeoutError || error == QNetworkReply::OperationCanceledError)
             return report(tr_("No response from the gateway — check the URL and port."), false);
+        if (error == QNetworkReply::SslHandshakeFailedError && !certificate->isEmpty())
+            return report(LocaleText([why = *certificate] {
+                              return tr_("Gateway's certificate is not trusted (%1) — add the gateway's certificate "
+                                         "to this computer's trusted certificates, then retry.")
+                                  .arg(why);
+                          }),
+                          false);
+        if (error == QNetworkReply::SslHandshakeFailedError)
+            return report(tr_("Gateway does not answer over https at this address — if it serves plain http, begin "
+                              "the URL with http://, then retry."),
+                          false);
+        if (error == QNetworkReply::RemoteHostClosedError && !tls)
+            return report(tr_("Gateway closed the connection without an answer — if it serves https, begin the URL "
+                              "with https://, then retry."),
+                          false);
         report(LocaleText([why = end.errorText] { return tr_("Gateway probe failed — %1").arg(why); }), false);
     });
 }

@@ -56,6 +56,10 @@ public:
     void setLiveIbkrSession(IbkrSession* session);
     void reportConnectResult(bool success, const QString& message);
 
+    // Cancel, Escape and the close box: with a page's edits not yet saved the trader is asked
+    // before they are dropped, and "keep editing" shows that page again.
+    void reject() override;
+
     // What the last Save said about where its secrets went ("… stored in your OS keychain" or
     // "… kept for this session only"); the opener shows it once the window has closed.
     QString saveNote() const { return saveNote_.text(); }
@@ -107,6 +111,9 @@ private slots:
     void onBrokerChanged(int page);
     void onTestConnection();
     void onSave();
+    // Removes the shown connection's secrets from the keychain (after asking) and empties their
+    // fields: the way a trader takes an account off this computer.
+    void onForget();
 
 private:
     void buildLayout();
@@ -160,6 +167,13 @@ private:
     // Each secret field says whether a Save put its secret in the keychain before, so a trader
     // who connected once leaves it blank instead of typing it again.
     void showKeptSecrets();
+    // The pages whose fields differ from what they held when the window opened or the page was
+    // last saved, in page order, leaving out `except`.
+    QList<int> unsavedPages(int except = -1) const;
+    // The keychain entries the page keeps for the choices it shows now; empty for a page that
+    // keeps none of its own (IBKR, crypto market data; FIX and Rithmic keep theirs with broker.json).
+    QStringList keptEntries(int page) const;
+    void markSaved(int page);
 
     RithmicSessionConfig rithmic_;
     FixSessionConfig fix_;
@@ -170,6 +184,7 @@ private:
     LocaleText saveNote_;
     QStringList thisRunOnly_; // entries the keychain refused during the current Save, with its reason
     int probeTimeoutMs_ = 4000;
+    QByteArray savedForms_[PageCount]; // each page's fields as opened or last saved, as a digest
 
     QComboBox* brokerCombo_ = nullptr;
     QStackedWidget* statusStack_ = nullptr;
@@ -188,6 +203,7 @@ private:
     QLabel* plantValues_[4] = {};
     QPushButton* testButton_ = nullptr;
     QPushButton* disconnectButton_ = nullptr;
+    QPushButton* forgetButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     QPushButton* primaryButton_ = nullptr;
     QLabel* resultLabel_ = nullptr;

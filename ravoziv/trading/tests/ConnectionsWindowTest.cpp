@@ -8,6 +8,7 @@
 #include "Sandbox.h"
 #include "fix/TestCertificates.h"
 #include "core/Translation.h"
+#include "core/WidgetRetranslation.h"
 #include "services/keychain.h"
 #include "trading/connections/ConnectionsWindow.h"
 #include "trading/fix/FixSession.h"
@@ -15,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -34,6 +36,8 @@
 #include <QSslConfiguration>
 #include <QStackedWidget>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QTimeEdit>
 #include <QtTest/QTest>
 
@@ -131,6 +135,31 @@ bool settingsHold(const QString& secret) {
             return true;
     return false;
 }
+
+// Answers every question a window asks on top of the connections window, as the trader at the
+// screen would: discarding or keeping the edits. Each question's text is kept; one nobody
+// expected is answered too (discarding), so a test fails on it rather than waiting forever.
+struct Questions {
+    explicit Questions(QWidget& window) : window(&window) {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto* asked = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!asked || asked == this->window || !asked->isVisible())
+                return;
+            QStringList words;
+            for (const QLabel* l : asked->findChildren<QLabel*>())
+                words << l->text();
+            texts << words.join(QLatin1Char(' '));
+            auto* box = asked->findChild<QDialogButtonBox*>();
+            box->button(keep ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok)->click();
+        });
+        timer.start();
+    }
+    QWidget* window;
+    QTimer timer;
+    QStringList texts;
+    bool keep = false; // the answer: keep editing, or discard
+};
 
 } // namespace
 
@@ -328,6 +357,28 @@ TEST(ConnectionsWindow, SaveChecksStoresAndAsksPageByPage) {
          {{"ibkrAccount", "DU1"}, {"ibkrConid", "12a"}},
          {},
          "Contract ID must be numeric — leave blank to auto-resolve a listed stock",
+         {}},
+        // Pasted from a mail with its line break, or with a blank: the depth command would carry it.
+        {"ibkr account with a line break",
+         0,
+         {{"ibkrAccount", "DU12\n3456"}},
+         {},
+         "Cannot connect: account ID \"DU12 3456\" holds more than letters and digits — write it as IBKR shows it "
+         "(U1234567 or DU123456)",
+         {}},
+        {"ibkr account with a plus",
+         0,
+         {{"ibkrAccount", "DU1+ubd"}},
+         {},
+         "Cannot connect: account ID \"DU1+ubd\" holds more than letters and digits — write it as IBKR shows it "
+         "(U1234567 or DU123456)",
+         {}},
+        {"ibkr login in the gateway",
+         0,
+         {{"ibkrAccount", " DU123456\n"}, {"ibkrGateway", "https://me:hunter2@localhost:5000/v1/api"}},
+         {},
+         "Cannot connect: remove the user name and password from the gateway URL — the gateway signs in through its "
+         "browser login",
          {}},
         {"ironbeam no user", 1, {{"ironUser", "  "}}, {}, "Cannot save: username required", {}},
         {"ironbeam",
@@ -767,6 +818,23 @@ TEST(ConnectionsWindow, GatewayProbeOverTls) {
     const QString base = QStringLiteral("https://localhost:%1/v1/api").arg(gateway.port());
 
     const quint16 closedPort = testkit::portNothingListensOn();
+    // A gateway whose certificate no trusted authority signed (a self-signed one, as a gateway
+    // ships with), and a plain web server, which answers a TLS hello with an HTTP error.
+    const testkit::TestPki stranger = testkit::makeTestPki();
+    testkit::HttpService untrusted;
+    untrusted.setTls(stranger.serverCertPem, stranger.serverKeyPem);
+    ASSERT_TRUE(untrusted.start());
+    untrusted.setReply(QStringLiteral("/v1/api/tickle"), testkit::HttpReply::json("{}"));
+    QTcpServer plain;
+    ASSERT_TRUE(plain.listen(QHostAddress::LocalHost));
+    QObject::connect(&plain, &QTcpServer::newConnection, &plain, [&plain] {
+        while (QTcpSocket* s = plain.nextPendingConnection())
+            QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
+                s->readAll();
+                s->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                s->disconnectFromHost();
+            });
+    });
 
     const struct {
         const char* name;
@@ -799,6 +867,19 @@ TEST(ConnectionsWindow, GatewayProbeOverTls) {
          base, "ES", "No response from the gateway — check the URL and port.", false},
         {"500", testkit::HttpReply::withStatus(500), base, "ES", "Gateway probe failed — ", false},
         {"empty", {}, QString(), "ES", "Gateway URL invalid", false},
+        {"untrusted certificate", {}, QStringLiteral("https://localhost:%1/v1/api").arg(untrusted.port()), "ES",
+         "Gateway's certificate is not trusted (", false},
+        {"https to a plain server", {}, QStringLiteral("https://localhost:%1/v1/api").arg(plain.serverPort()), "ES",
+         "Gateway does not answer over https at this address — if it serves plain http, begin the URL with http://, "
+         "then retry.",
+         false},
+        {"http to a tls gateway", testkit::HttpReply::json("{}"), QStringLiteral("http://localhost:%1/v1/api").arg(gateway.port()),
+         "ES", "Gateway closed the connection without an answer — if it serves https, begin the URL with https://, then "
+         "retry.",
+         false},
+        {"login in the url", {}, QStringLiteral("https://me:hunter2@localhost:%1/v1/api").arg(gateway.port()), "ES",
+         "Gateway URL invalid — remove the user name and password; the gateway signs in through its browser login",
+         false},
     };
     for (const auto& k : cases) {
         gateway.setReply(QStringLiteral("/v1/api/tickle"), k.reply);
@@ -808,14 +889,20 @@ TEST(ConnectionsWindow, GatewayProbeOverTls) {
         w->setProbeTimeoutForTesting(QString(k.name) == QLatin1String("silent") ? 300 : 120000);
         type(*w, "ibkrGateway", k.url);
         type(*w, "ibkrSymbol", QString::fromUtf8(k.symbol));
+        const qsizetype asked = gateway.requests().size();
         test(*w);
         auto* button = child<QPushButton>(*w, "testButton");
-        if (!k.url.isEmpty()) {
+        const bool sent = !k.url.isEmpty() && !k.url.contains(QLatin1Char('@'));
+        EXPECT_FALSE(result(*w).contains(QLatin1String("hunter2"))) << k.name;
+        if (!sent) {
+            EXPECT_EQ(gateway.requests().size(), asked) << k.name << ": nothing goes out";
+        } else {
             EXPECT_FALSE(button->isEnabled()) << k.name;
             EXPECT_EQ(result(*w), QStringLiteral("TESTING…"));
             ASSERT_TRUE(QTest::qWaitFor([button] { return button->isEnabled(); }, 150000)) << k.name;
         }
         EXPECT_TRUE(result(*w).startsWith(k.want)) << k.name << ": " << result(*w).toStdString();
+        EXPECT_FALSE(result(*w).contains(QLatin1String("hunter2"))) << k.name;
         EXPECT_EQ(resultIsRed(*w), !k.ok) << k.name;
         if (QString(k.name) == QLatin1String("live no symbol"))
             EXPECT_EQ(gateway.requests().last().path, QStringLiteral("/v1/api/tickle"));
@@ -1067,4 +1154,164 @@ TEST(ConnectionsWindow, ItsHeadsCaptionsAndButtonsReadInTheTradersLanguage) {
             EXPECT_TRUE(buttons.contains(QString::fromUtf8(text))) << text;
         setCurrentLocale(QStringLiteral("en"));
     }
+}
+
+TEST(ConnectionsWindow, EditsNotSavedAreNeverDroppedUnasked) {
+    World world;
+    QSettings().setValue(QStringLiteral("brokerConnections/ibkr/accountId"), QStringLiteral("DU1111"));
+    const auto open = [] {
+        auto w = makeWindow();
+        w->show();
+        return w;
+    };
+    {
+        // Looked at, shown a secret, typed and typed back, the language switched and back:
+        // nothing to lose, so Cancel closes at once.
+        const i18n_testing::EnglishAfterScope english;
+        auto w = open();
+        Questions asked(*w);
+        show(*w, ConnectionsWindow::Alpaca);
+        const QString symbols = child<QLineEdit>(*w, "alpacaSymbols")->text();
+        type(*w, "alpacaSymbols", QStringLiteral("AAPL"));
+        type(*w, "alpacaSymbols", symbols);
+        show(*w, ConnectionsWindow::CryptoTrade);
+        child<QCheckBox>(*w, "tradeShow")->setChecked(true);
+        for (const char* code : {"de", "en"}) {
+            setCurrentLocale(QString::fromLatin1(code));
+            retranslateWidgetTree();
+        }
+        child<QPushButton>(*w, "cancelButton")->click();
+        EXPECT_EQ(w->result(), QDialog::Rejected);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(asked.texts.isEmpty()) << asked.texts.join(QLatin1Char('|')).toStdString();
+    }
+    {
+        // An account id typed over the kept one, a token generated and not yet saved: Cancel and the
+        // close box ask; keeping the edits goes back to a page that holds them, with every field as typed.
+        auto w = open();
+        Questions asked(*w);
+        Requests r(*w);
+        type(*w, "ibkrAccount", QStringLiteral("DU2222"));
+        show(*w, ConnectionsWindow::MetaTrader);
+        child<QPushButton>(*w, "mtGenerate")->click();
+        const QString token = child<QLineEdit>(*w, "mtToken")->text();
+        show(*w, ConnectionsWindow::Oanda);
+        asked.keep = true;
+        child<QPushButton>(*w, "cancelButton")->click();
+        ASSERT_EQ(asked.texts.size(), 1);
+        EXPECT_TRUE(asked.texts[0].contains(
+            QStringLiteral("Discard the unsaved changes on IBKR (Equity / Futures), MetaTrader (MT4/5)?")))
+            << asked.texts[0].toStdString();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(child<QComboBox>(*w, "brokerCombo")->currentIndex(), ConnectionsWindow::Ibkr);
+        EXPECT_EQ(child<QLineEdit>(*w, "ibkrAccount")->text(), QStringLiteral("DU2222"));
+        EXPECT_EQ(child<QLineEdit>(*w, "mtToken")->text(), token);
+        w->close();
+        EXPECT_EQ(asked.texts.size(), 2);
+        EXPECT_TRUE(w->isVisible()) << "the close box asks as Cancel does";
+        asked.keep = false;
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        EXPECT_EQ(asked.texts.size(), 3);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(w->result(), QDialog::Rejected);
+        EXPECT_EQ(r.total(), 0);
+        EXPECT_EQ(QSettings().value(QStringLiteral("brokerConnections/ibkr/accountId")).toString(),
+                  QStringLiteral("DU1111"));
+        EXPECT_TRUE(world.keys.entries.empty());
+    }
+    {
+        // A Save on one page while another holds edits connects the one saved and stays open,
+        // saying where the rest is; saving that page too closes the window without a question.
+        auto w = open();
+        Questions asked(*w);
+        Requests r(*w);
+        type(*w, "ibkrAccount", QStringLiteral("DU3333"));
+        show(*w, ConnectionsWindow::CryptoMarketData);
+        type(*w, "cryptoSymbols", QStringLiteral("BTCUSDT"));
+        save(*w);
+        EXPECT_EQ(r.crypto.count(), 1);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(result(*w), QStringLiteral("Saved. Unsaved changes remain on IBKR (Equity / Futures) — press "
+                                             "Connect there, or Cancel to discard them."));
+        show(*w, ConnectionsWindow::Ibkr);
+        save(*w);
+        EXPECT_EQ(r.ibkr.count(), 1);
+        EXPECT_EQ(w->result(), QDialog::Accepted);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(asked.texts.isEmpty());
+    }
+}
+
+TEST(ConnectionsWindow, ForgetTakesTheShownAccountsSecretsOffThisComputer) {
+    World world;
+    {
+        // Connected once: the OANDA practice token and the paper Alpaca keys are in the keychain.
+        auto w = makeWindow();
+        show(*w, ConnectionsWindow::Oanda);
+        type(*w, "oandaToken", QStringLiteral("pat-practice"));
+        save(*w);
+        ASSERT_EQ(w->result(), QDialog::Accepted) << result(*w).toStdString();
+    }
+    {
+        auto w = makeWindow();
+        show(*w, ConnectionsWindow::Alpaca);
+        type(*w, "alpacaKey", QStringLiteral("AKPAPER"));
+        type(*w, "alpacaSecret", QStringLiteral("paper-secret"));
+        save(*w);
+        ASSERT_EQ(w->result(), QDialog::Accepted) << result(*w).toStdString();
+    }
+    ASSERT_EQ(world.keys.entries.size(), 3u);
+
+    // The window opened again, as after a restart.
+    auto w = makeWindow();
+    w->show();
+    Questions asked(*w);
+    auto* forget = child<QPushButton>(*w, "forgetButton");
+    for (int page : {ConnectionsWindow::Ibkr, ConnectionsWindow::CryptoMarketData, ConnectionsWindow::Fix}) {
+        show(*w, page);
+        EXPECT_FALSE(forget->isVisible()) << page << ": a page that keeps no secret of its own";
+    }
+    show(*w, ConnectionsWindow::Oanda);
+    ASSERT_TRUE(forget->isVisible());
+    auto* token = child<QLineEdit>(*w, "oandaToken");
+    const QString offered = token->placeholderText();
+
+    asked.keep = true; // asked first: keeping them removes nothing
+    forget->click();
+    ASSERT_EQ(asked.texts.size(), 1);
+    EXPECT_TRUE(asked.texts[0].contains(QStringLiteral("Remove the OANDA (Forex) credentials saved on this computer")))
+        << asked.texts[0].toStdString();
+    EXPECT_EQ(world.keys.entries.count(QStringLiteral("oanda-practice-token")), 1u);
+
+    asked.keep = false;
+    forget->click();
+    EXPECT_EQ(world.keys.entries.count(QStringLiteral("oanda-practice-token")), 0u);
+    EXPECT_EQ(world.keys.entries.size(), 2u) << "the Alpaca keys stay";
+    EXPECT_EQ(result(*w), QStringLiteral("Forgotten: the OANDA (Forex) credentials are no longer on this computer."));
+    EXPECT_FALSE(resultIsRed(*w));
+    EXPECT_NE(token->placeholderText(), offered) << "the field no longer says a token is kept";
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("brokerConnections/keychain/oanda-practice-token")));
+    // A Connect with the field left blank now asks for the token instead of finding one.
+    save(*w);
+    EXPECT_EQ(result(*w), QStringLiteral("Cannot save: Personal Access Token required"));
+
+    // A keychain that refuses the removal: said in red, the entry and its mark stay.
+    show(*w, ConnectionsWindow::Alpaca);
+    world.keys.refuse = true;
+    forget->click();
+    EXPECT_TRUE(result(*w).startsWith(QStringLiteral("Keychain remove failed — alpaca-paper-api-secret: no keychain "
+                                                     "service")))
+        << result(*w).toStdString();
+    EXPECT_TRUE(resultIsRed(*w));
+    EXPECT_EQ(world.keys.entries.size(), 2u);
+    EXPECT_TRUE(QSettings().value(QStringLiteral("brokerConnections/keychain/alpaca-paper-api-secret")).toBool());
+    world.keys.refuse = false;
+    forget->click();
+    EXPECT_TRUE(world.keys.entries.empty());
+
+    // Nothing typed is left behind: Cancel closes without a question.
+    const qsizetype questions = asked.texts.size();
+    child<QPushButton>(*w, "cancelButton")->click();
+    EXPECT_EQ(asked.texts.size(), questions);
+    EXPECT_EQ(w->result(), QDialog::Rejected);
 }

@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTcpServer>
@@ -93,8 +94,8 @@ TEST_F(ConnectionsWiringTest, TheBrokerMenuOpensTheWindowAndAFixSaveRebuildsTheS
         pw->setText(QStringLiteral("fix-wire-pass"));
         emit pw->textEdited(pw->text());
         cw->findChild<QPushButton*>(QStringLiteral("primaryButton"))->click();
-        if (cw->isVisible()) // a failed save leaves it open: close it so the test goes on
-            cw->reject();
+        if (cw->isVisible()) // a failed save leaves it open: end it past the unsaved-edits question so the test goes on
+            cw->done(QDialog::Rejected);
     });
     open->trigger();
     ASSERT_TRUE(sawWindow);
