@@ -6,6 +6,8 @@
 #include <QJsonParseError>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace quorvane::update {
 
 namespace {
@@ -16,6 +18,33 @@ int umPiece(const QStringList& pieces, int index) {
     bool ok = false;
     const int value = pieces.at(index).toInt(&ok, 10);
     return ok ? value : 0;
+}
+
+// One dot-separated part of two pre-release tags: parts of digits only are numbers (beta.10 is
+// after beta.2; compared by their digits, so no length overflows), a number ranks below a word,
+// and words compare as plain strings.
+int umTagPart(const QString& a, const QString& b) {
+    const auto digits = [](const QString& s) {
+        return !s.isEmpty() && std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    const bool na = digits(a), nb = digits(b);
+    if (na && nb) {
+        const auto strip = [](const QString& s) {
+            qsizetype i = 0;
+            while (i + 1 < s.size() && s.at(i) == u'0')
+                ++i;
+            return s.mid(i);
+        };
+        const QString x = strip(a), y = strip(b);
+        if (x.size() != y.size())
+            return x.size() < y.size() ? -1 : 1;
+        const int c = QString::compare(x, y);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    if (na != nb)
+        return na ? -1 : 1;
+    const int c = QString::compare(a, b, Qt::CaseSensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 QString umText(const QJsonObject& object, const char* key) {
@@ -61,8 +90,15 @@ int compareVersions(const QString& a, const QString& b) {
         return 1;
     if (y.tag.isEmpty())
         return -1;
-    const int c = QString::compare(x.tag, y.tag, Qt::CaseSensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    // Part by part, as semantic versions rank pre-releases: a publisher's tenth beta is newer than
+    // its second, where a plain string comparison kept a trader on beta.2 from ever being offered
+    // beta.10. With every shared part equal, the tag with more parts is the later.
+    const QStringList px = x.tag.split(QLatin1Char('.'));
+    const QStringList py = y.tag.split(QLatin1Char('.'));
+    for (qsizetype i = 0; i < std::min(px.size(), py.size()); ++i)
+        if (const int c = umTagPart(px.at(i), py.at(i)); c != 0)
+            return c;
+    return px.size() == py.size() ? 0 : (px.size() < py.size() ? -1 : 1);
 }
 
 ManifestReading readManifest(const QByteArray& body, const QString& platformKey) {

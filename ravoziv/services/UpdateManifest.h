@@ -34,7 +34,8 @@ struct SemVer {
 SemVer parseSemVer(const QString& text);
 
 // Negative when a is older than b, 0 when they rank equal, positive when a is newer. A release
-// outranks its pre-releases; tags compare as plain strings (beta.10 below beta.2).
+// outranks its pre-releases; tags compare part by part, numbers as numbers (beta.10 above beta.2)
+// and below words, words as plain strings (RC1 below beta).
 int compareVersions(const QString& a, const QString& b);
 
 enum class ManifestRead {

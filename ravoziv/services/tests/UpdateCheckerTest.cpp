@@ -45,6 +45,7 @@ TEST(UpdateCheck, ManifestOutcomesLoudAndSilent) {
         HttpReply reply;
         Outcome loud;
         Outcome silent;
+        const char* running = "1.4.0";
     };
     const Case cases[] = {
         {"array", HttpReply::json("[1,2,3]"), {0, 0, 1, "Malformed update manifest."}, {}},
@@ -58,11 +59,17 @@ TEST(UpdateCheck, ManifestOutcomesLoudAndSilent) {
         {"pre-release of the same", HttpReply::json(manifestWith("1.4.0-rc.1")), {0, 1, 0}, {}},
         {"newer", HttpReply::json(manifestWith("1.4.1")), {1, 0, 0, {}, "1.4.1"}, {1, 0, 0, {}, "1.4.1"}},
         {"server error", HttpReply::withStatus(500), {0, 0, 1}, {}},
+        // A trader on a publisher's second beta is offered its tenth.
+        {"a later beta",
+         HttpReply::json(manifestWith("1.5.0-beta.10")),
+         {1, 0, 0, {}, "1.5.0-beta.10"},
+         {1, 0, 0, {}, "1.5.0-beta.10"},
+         "1.5.0-beta.2"},
     };
     for (const Case& c : cases) {
         for (const bool silent : {false, true}) {
             service.setReply(kManifestPath, c.reply);
-            UpdateChecker checker("1.4.0");
+            UpdateChecker checker(QString::fromLatin1(c.running));
             EXPECT_EQ(checker.manifestUrl(), service.baseUrl() + kManifestPath);
             Outcome got;
             QObject::connect(&checker, &UpdateChecker::updateAvailable, [&](const UpdateInfo& info) {
@@ -71,7 +78,7 @@ TEST(UpdateCheck, ManifestOutcomesLoudAndSilent) {
             });
             QObject::connect(&checker, &UpdateChecker::upToDate, [&](const QString& v) {
                 ++got.upToDate;
-                EXPECT_EQ(v, "1.4.0") << "carries the running version";
+                EXPECT_EQ(v, QString::fromLatin1(c.running)) << "carries the running version";
             });
             QObject::connect(&checker, &UpdateChecker::checkFailed, [&](const QString& m) {
                 ++got.failed;
@@ -89,7 +96,7 @@ TEST(UpdateCheck, ManifestOutcomesLoudAndSilent) {
             EXPECT_EQ(got.offered, want.offered) << c.name;
             ASSERT_EQ(service.requestCount(), before + 1);
             const testkit::HttpRequestRecord request = service.requests().last();
-            EXPECT_EQ(request.header("User-Agent"), "QuorvaneRavoziv/1.4.0");
+            EXPECT_EQ(request.header("User-Agent"), QByteArray("QuorvaneRavoziv/") + c.running);
             EXPECT_EQ(request.method, "GET");
         }
     }
