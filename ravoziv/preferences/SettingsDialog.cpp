@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -26,6 +28,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "chart/ChartThemeSettings.h"
 #include "chart/ChartThemeEditor.h"
@@ -140,7 +144,7 @@ QIcon SettingsDialog::changedDotIcon() {
 
 SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Preferences"));
-    setMinimumSize(560, 540);
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("prefsTabs"));
     const auto addPage = [this](QWidget* page, Tab tab) {
@@ -227,6 +231,34 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
         scroll->setMinimumWidth(scroll->widget()->minimumSizeHint().width() +
                                 scroll->verticalScrollBar()->sizeHint().width() + 2 * scroll->frameWidth());
     }
+    fitOpeningWidth();
+}
+
+void SettingsDialog::fitOpeningWidth() {
+    // A window opens no wider than two thirds of its screen, and the dialog's own minimum size
+    // keeps its layout from asking for more: on a 1280 or 1366 px laptop a Spanish, French or
+    // Italian page (and at a larger text size an English one) was wider than that and ran past
+    // the dialog's right edge, its last buttons cut off with no bar to reach them. The dialog
+    // opens as wide as its widest page, up to its screen's whole width with the window's frame;
+    // on a screen narrower still the pages scroll sideways.
+    const QWidget* host = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen* screen = host ? host->screen() : QGuiApplication::primaryScreen();
+    // Measured in the look the dialog shows in: the style sheet's frames and paddings count.
+    ensurePolished();
+    layout()->invalidate();
+    int needed = layout()->minimumSize().width();
+    // The frame the window system puts around a window, as it does around the one it opens over.
+    const int frame = host ? std::max(0, host->frameGeometry().width() - host->width()) : 0;
+    const int room = screen ? screen->availableGeometry().width() - frame : needed;
+    if (needed > room) {
+        const int over = needed - room;
+        for (int i = 0; i < m_tabs->count(); ++i)
+            if (auto* scroll = qobject_cast<QScrollArea*>(m_tabs->widget(i)))
+                scroll->setMinimumWidth(std::max(0, scroll->minimumWidth() - over));
+        m_tabs->updateGeometry();
+        needed = room;
+    }
+    setMinimumSize(std::max(kMinimumWidth, needed), kMinimumHeight);
 }
 
 SettingsDialog::~SettingsDialog() = default;

@@ -4,6 +4,8 @@
 // page ran past its right edge (the chart theme's Import, the MIDI Rescan and Clear all cut off,
 // a sideways scroll bar under the page).
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
@@ -55,6 +57,60 @@ TEST(SettingsLanguages, EveryPageAndCaptionFitsInEveryLanguage) {
         for (int i = 0; i < bar->count(); ++i)
             EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
                 << "tab \"" << bar->tabText(i).toStdString() << "\"";
+        dialog.reject();
+    }
+}
+
+// On a laptop's screen the dialog opens as wide as its widest page in every language and at the
+// largest text size: a window opens no wider than two thirds of its screen, so a Spanish, French or
+// Italian page ran past the dialog's right edge on a 1280 or 1366 px screen (the MIDI Rescan and
+// Clear all cut off, with no bar to reach them). A page wider than the whole screen scrolls
+// sideways. Runs on the laptop screens its own CTest cases give it.
+TEST(SettingsLanguages, OnALaptopScreenEveryPageShowsWholeOrScrollsInEveryLanguage) {
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    if (room.width() >= 1400)
+        GTEST_SKIP() << "runs on the laptop screens its own CTest cases give it";
+    const i18n_testing::EnglishAfterScope english;
+    // At the text size a new trader has and at the largest one the Appearance tab offers.
+    for (const double scale : {1.0, 1.5})
+    for (const LocaleInfo& locale : kLocales) {
+        const QString code = QString::fromLatin1(locale.code);
+        SCOPED_TRACE(code.toStdString() + " at text scale " + std::to_string(scale));
+        PrefsWorld world;
+        world.sandbox.setEnv("QUORVANE_LOCALE", {});
+        if (scale != 1.0)
+            QSettings().setValue(QStringLiteral("ui/text_scale"), scale);
+        Commands commands;
+        setCurrentLocale(code);
+        const testkit::TraderLook look;
+        QWidget window;
+        window.showMaximized();
+        SettingsDialog dialog(&window);
+        dialog.show();
+        QApplication::processEvents();
+        const QRect frame = dialog.frameGeometry();
+        EXPECT_TRUE(room.contains(frame)) << "the whole dialog on the screen, not " << frame.x() << "," << frame.y()
+                                          << " " << frame.width() << "x" << frame.height();
+        const char* names[] = {"general", "risk", "audio", "voice", "appearance", "hotkeys", "hardware"};
+        for (int tab = 0; tab < dialog.tabs()->count(); ++tab) {
+            dialog.tabs()->setCurrentIndex(tab);
+            QApplication::processEvents();
+            auto* scroll = qobject_cast<QScrollArea*>(dialog.tabs()->currentWidget());
+            ASSERT_NE(scroll, nullptr);
+            const int right = scroll->mapTo(&dialog, QPoint(scroll->width(), 0)).x();
+            EXPECT_LE(right, dialog.width()) << names[tab] << ": the page ends " << right - dialog.width()
+                                             << " px past the dialog's right edge";
+            // A page wider than the screen scrolls sideways, in a dialog as wide as the screen.
+            if (scroll->horizontalScrollBar()->maximum() > 0)
+                EXPECT_EQ(frame.width(), room.width())
+                    << names[tab] << ": the page needs " << scroll->widget()->minimumSizeHint().width() << " px of "
+                    << scroll->viewport()->width() << " in a dialog narrower than the screen";
+            testkit::keepPicture(dialog.grab().toImage(), QStringLiteral("prefs-%1-%2-%3x%4-%5.png")
+                                                              .arg(code, QLatin1String(names[tab]))
+                                                              .arg(room.width())
+                                                              .arg(room.height())
+                                                              .arg(int(scale * 100)));
+        }
         dialog.reject();
     }
 }
