@@ -34485,6 +34485,10 @@ covers listed companies — equities only</source>
         <source>COMPARE: %1</source>
         <translation>مقارنة: %1</translation>
     </message>
+    <message>
+        <source>The chart&apos;s text reads at %1:1 on this background - hard to read on the axes and labels. 4.5:1 or more reads easily.</source>
+        <translation>يُقرأ نص الرسم البياني بتباين %1:1 على هذه الخلفية - يصعب قراءته على المحاور والتسميات. يُقرأ بسهولة عند 4.5:1 أو أكثر.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33753,6 +33753,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>COMPARE: %1</source>
         <translation>VERGLEICH: %1</translation>
     </message>
+    <message>
+        <source>The chart&apos;s text reads at %1:1 on this background - hard to read on the axes and labels. 4.5:1 or more reads easily.</source>
+        <translation>Der Text des Charts hat auf diesem Hintergrund einen Kontrast von %1:1 - auf Achsen und Beschriftungen schwer lesbar. Ab 4.5:1 liest er sich leicht.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33613,6 +33613,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>COMPARE: %1</source>
         <translation>COMPARAR: %1</translation>
     </message>
+    <message>
+        <source>The chart&apos;s text reads at %1:1 on this background - hard to read on the axes and labels. 4.5:1 or more reads easily.</source>
+        <translation>El texto del gráfico se lee a %1:1 sobre este fondo: difícil de leer en los ejes y las etiquetas. Con 4.5:1 o más se lee con facilidad.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33805,6 +33805,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>COMPARE: %1</source>
         <translation>COMPARER : %1</translation>
     </message>
+    <message>
+        <source>The chart&apos;s text reads at %1:1 on this background - hard to read on the axes and labels. 4.5:1 or more reads easily.</source>
+        <translation>Le texte du graphique se lit à %1:1 sur ce fond - difficile à lire sur les axes et les étiquettes. À partir de 4.5:1, il se lit facilement.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
