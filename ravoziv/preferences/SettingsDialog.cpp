@@ -48,8 +48,10 @@
 namespace quorvane {
 namespace {
 
-const char* const kDialogTabTitles[SettingsDialog::kTabCount] = {"General",    "Risk",    "Audio",   "Voice",
-                                                                 "Appearance", "Hotkeys", "Hardware"};
+// Shown through the tab widget's translation, so each needs its row in every language.
+const char* const kDialogTabTitles[SettingsDialog::kTabCount] = {
+    QT_TR_NOOP("General"),    QT_TR_NOOP("Risk"),    QT_TR_NOOP("Audio"),   QT_TR_NOOP("Voice"),
+    QT_TR_NOOP("Appearance"), QT_TR_NOOP("Hotkeys"), QT_TR_NOOP("Hardware")};
 
 QString dialogRowText(const QString& prefix, QLayoutItem* label, QLayoutItem* field) {
     QString text = prefix;

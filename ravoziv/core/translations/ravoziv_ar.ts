@@ -34489,6 +34489,10 @@ covers listed companies — equities only</source>
         <source>The chart&apos;s text reads at %1:1 on this background - hard to read on the axes and labels. 4.5:1 or more reads easily.</source>
         <translation>يُقرأ نص الرسم البياني بتباين %1:1 على هذه الخلفية - يصعب قراءته على المحاور والتسميات. يُقرأ بسهولة عند 4.5:1 أو أكثر.</translation>
     </message>
+    <message>
+        <source>General</source>
+        <translation>عام</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33757,6 +33757,18 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>The chart&apos;s text reads at %1:1 on this background - hard to read on the axes and labels. 4.5:1 or more reads easily.</source>
         <translation>Der Text des Charts hat auf diesem Hintergrund einen Kontrast von %1:1 - auf Achsen und Beschriftungen schwer lesbar. Ab 4.5:1 liest er sich leicht.</translation>
     </message>
+    <message>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Hardware</source>
+        <translation>Hardware</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33617,6 +33617,18 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>The chart&apos;s text reads at %1:1 on this background - hard to read on the axes and labels. 4.5:1 or more reads easily.</source>
         <translation>El texto del gráfico se lee a %1:1 sobre este fondo: difícil de leer en los ejes y las etiquetas. Con 4.5:1 o más se lee con facilidad.</translation>
     </message>
+    <message>
+        <source>General</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Hardware</source>
+        <translation>Hardware</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33809,6 +33809,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>The chart&apos;s text reads at %1:1 on this background - hard to read on the axes and labels. 4.5:1 or more reads easily.</source>
         <translation>Le texte du graphique se lit à %1:1 sur ce fond - difficile à lire sur les axes et les étiquettes. À partir de 4.5:1, il se lit facilement.</translation>
     </message>
+    <message>
+        <source>General</source>
+        <translation>Général</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33769,6 +33769,18 @@ copre società quotate — solo azioni</translation>
         <source>The chart&apos;s text reads at %1:1 on this background - hard to read on the axes and labels. 4.5:1 or more reads easily.</source>
         <translation>Il testo del grafico ha un contrasto di %1:1 su questo sfondo: difficile da leggere su assi ed etichette. Da 4.5:1 in su si legge facilmente.</translation>
     </message>
+    <message>
+        <source>General</source>
+        <translation>Generale</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Hardware</source>
+        <translation>Hardware</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

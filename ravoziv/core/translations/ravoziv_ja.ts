@@ -33786,6 +33786,10 @@ covers listed companies — equities only</source>
         <source>The chart&apos;s text reads at %1:1 on this background - hard to read on the axes and labels. 4.5:1 or more reads easily.</source>
         <translation>この背景ではチャートの文字のコントラストが %1:1 で、軸やラベルが読みにくくなります。4.5:1 以上なら楽に読めます。</translation>
     </message>
+    <message>
+        <source>General</source>
+        <translation>一般</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33638,6 +33638,10 @@ covers listed companies — equities only</source>
         <source>The chart&apos;s text reads at %1:1 on this background - hard to read on the axes and labels. 4.5:1 or more reads easily.</source>
         <translation>이 배경에서 차트 글자의 대비는 %1:1로, 축과 레이블을 읽기 어렵습니다. 4.5:1 이상이면 쉽게 읽힙니다.</translation>
     </message>
+    <message>
+        <source>General</source>
+        <translation>일반</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33805,6 +33805,18 @@ cobre empresas listadas — apenas ações</translation>
         <source>The chart&apos;s text reads at %1:1 on this background - hard to read on the axes and labels. 4.5:1 or more reads easily.</source>
         <translation>O texto do gráfico tem contraste de %1:1 neste fundo - difícil de ler nos eixos e rótulos. A partir de 4.5:1 lê-se com facilidade.</translation>
     </message>
+    <message>
+        <source>General</source>
+        <translation>Geral</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Áudio</translation>
+    </message>
+    <message>
+        <source>Hardware</source>
+        <translation>Hardware</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33642,6 +33642,10 @@ covers listed companies — equities only</source>
         <source>The chart&apos;s text reads at %1:1 on this background - hard to read on the axes and labels. 4.5:1 or more reads easily.</source>
         <translation>图表文字在此背景上的对比度为 %1:1，坐标轴和标签上难以阅读。4.5:1 或以上才易于阅读。</translation>
     </message>
+    <message>
+        <source>General</source>
+        <translation>常规</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
