@@ -19,6 +19,7 @@
 #include "shell/commands/CommandPalette.h"
 #include "shell/commands/CommandRegistry.h"
 #include "shell/commands/KeyboardBindings.h"
+#include "shell/commands/SystemKeys.h"
 #include "core/ShownWords.h"
 
 namespace quorvane {
@@ -122,6 +123,21 @@ void SettingsDialog::refreshHotkeyClashes() {
             cell->setForeground(kWarning);
             cell->setToolTip(line);
         }
+        if (lines.size() < kHotkeyClashLines)
+            lines << line;
+        else if (lines.size() == kHotkeyClashLines)
+            lines << QStringLiteral("\u2026");
+    }
+    // A key the desktop (or the focus moving through the fields) takes never reaches a command.
+    for (int row = 0; row < bindings.size(); ++row) {
+        if (bindings[row].keys.isEmpty() || !systemTakesKey(bindings[row].keys))
+            continue;
+        const QString line = tr_("%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose "
+                                 "another key.")
+                                 .arg(bindings[row].keys, quoted(row));
+        QTableWidgetItem* cell = m_hotkeys->item(row, kHotkeyShortcutColumn);
+        cell->setForeground(kWarning);
+        cell->setToolTip(line);
         if (lines.size() < kHotkeyClashLines)
             lines << line;
         else if (lines.size() == kHotkeyClashLines)

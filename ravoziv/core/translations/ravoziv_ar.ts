@@ -34493,6 +34493,10 @@ covers listed companies — equities only</source>
         <source>General</source>
         <translation>عام</translation>
     </message>
+    <message>
+        <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
+        <translation>يأخذ النظام %1 قبل أن تراه المنصة: لن يعمل %2 عليه أبدًا. اختر مفتاحًا آخر.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33769,6 +33769,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Hardware</source>
         <translation>Hardware</translation>
     </message>
+    <message>
+        <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
+        <translation>%1 nimmt das System, bevor das Terminal es sieht: %2 läuft darauf nie. Wählen Sie eine andere Taste.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

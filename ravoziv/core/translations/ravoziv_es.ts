@@ -33629,6 +33629,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Hardware</source>
         <translation>Hardware</translation>
     </message>
+    <message>
+        <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
+        <translation>El sistema toma %1 antes de que el terminal lo vea: %2 nunca se ejecuta con ella. Elija otra tecla.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

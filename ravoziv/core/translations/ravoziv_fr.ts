@@ -33817,6 +33817,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Audio</source>
         <translation>Audio</translation>
     </message>
+    <message>
+        <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
+        <translation>Le système prend %1 avant que le terminal ne le voie : %2 ne s&apos;exécute jamais avec. Choisissez une autre touche.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

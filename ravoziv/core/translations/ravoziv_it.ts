@@ -33781,6 +33781,10 @@ copre società quotate — solo azioni</translation>
         <source>Hardware</source>
         <translation>Hardware</translation>
     </message>
+    <message>
+        <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
+        <translation>Il sistema prende %1 prima che il terminale lo veda: %2 non parte mai con esso. Scegli un altro tasto.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33790,6 +33790,10 @@ covers listed companies — equities only</source>
         <source>General</source>
         <translation>一般</translation>
     </message>
+    <message>
+        <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
+        <translation>%1 はターミナルに届く前にシステムが使います。%2 はこのキーでは実行されません。別のキーを選んでください。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

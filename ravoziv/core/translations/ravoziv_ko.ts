@@ -33642,6 +33642,10 @@ covers listed companies — equities only</source>
         <source>General</source>
         <translation>일반</translation>
     </message>
+    <message>
+        <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
+        <translation>%1 키는 터미널에 닿기 전에 시스템이 가져갑니다. %2 명령은 이 키로 실행되지 않습니다. 다른 키를 고르세요.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

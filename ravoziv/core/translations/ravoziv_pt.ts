@@ -33817,6 +33817,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>Hardware</source>
         <translation>Hardware</translation>
     </message>
+    <message>
+        <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
+        <translation>O sistema toma %1 antes de o terminal o ver: %2 nunca é executado com ele. Escolha outra tecla.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

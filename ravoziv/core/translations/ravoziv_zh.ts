@@ -33646,6 +33646,10 @@ covers listed companies — equities only</source>
         <source>General</source>
         <translation>常规</translation>
     </message>
+    <message>
+        <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
+        <translation>%1 在终端收到之前就被系统占用：%2 永远不会因它而运行。请选择其他按键。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
