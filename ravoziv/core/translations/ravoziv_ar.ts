@@ -33763,7 +33763,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Audio</source>
-        <translation>الصوت</translation>
+        <translation>الصوتيات</translation>
     </message>
     <message>
         <source>Hardware</source>

@@ -19467,7 +19467,7 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>Voice</source>
-        <translation>Sprache</translation>
+        <translation>Stimme</translation>
     </message>
     <message>
         <source>Squawk speech</source>

@@ -57,6 +57,13 @@ TEST(SettingsLanguages, EveryPageAndCaptionFitsInEveryLanguage) {
         for (int i = 0; i < bar->count(); ++i)
             EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
                 << "tab \"" << bar->tabText(i).toStdString() << "\"";
+        // Each tab is told from the others by its title, and none is titled as the interface's
+        // language is (Arabic titled Audio and Voice alike; German titled Voice as Language).
+        for (int i = 0; i < bar->count(); ++i) {
+            EXPECT_NE(bar->tabText(i), tr_("Language")) << "tab " << i;
+            for (int j = i + 1; j < bar->count(); ++j)
+                EXPECT_NE(bar->tabText(i), bar->tabText(j)) << "tabs " << i << " and " << j;
+        }
         dialog.reject();
     }
 }
