@@ -26,6 +26,20 @@ using namespace quorvane::prefstest;
 
 namespace {
 
+const char* const kPageNames[] = {"general", "risk", "audio", "voice", "appearance", "hotkeys", "hardware"};
+
+// Shows each page of the open dialog in turn and hands it over with its name.
+template <typename Visit>
+void eachPage(SettingsDialog& dialog, Visit&& visit) {
+    for (int tab = 0; tab < dialog.tabs()->count(); ++tab) {
+        dialog.tabs()->setCurrentIndex(tab);
+        QApplication::processEvents();
+        auto* scroll = qobject_cast<QScrollArea*>(dialog.tabs()->currentWidget());
+        ASSERT_NE(scroll, nullptr) << kPageNames[tab];
+        visit(kPageNames[tab], *scroll);
+    }
+}
+
 TEST(SettingsLanguages, EveryPageAndCaptionFitsInEveryLanguage) {
     const i18n_testing::EnglishAfterScope english;
     for (const LocaleInfo& locale : kLocales) {
@@ -39,20 +53,14 @@ TEST(SettingsLanguages, EveryPageAndCaptionFitsInEveryLanguage) {
         SettingsDialog dialog;
         dialog.show();
         QApplication::processEvents();
-        const char* names[] = {"general", "risk", "audio", "voice", "appearance", "hotkeys", "hardware"};
-        for (int tab = 0; tab < dialog.tabs()->count(); ++tab) {
-            dialog.tabs()->setCurrentIndex(tab);
-            QApplication::processEvents();
-            auto* scroll = qobject_cast<QScrollArea*>(dialog.tabs()->currentWidget());
-            ASSERT_NE(scroll, nullptr);
-            EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0)
-                << names[tab] << ": the page needs " << scroll->widget()->minimumSizeHint().width() << " px of "
-                << scroll->viewport()->width();
-            testkit::keepPicture(dialog.grab().toImage(),
-                                 QStringLiteral("prefs-%1-%2.png").arg(code, QLatin1String(names[tab])));
-            for (const QString& cut : testkit::captionsCutShort(*scroll->widget()))
-                ADD_FAILURE() << names[tab] << ": " << cut.toStdString();
-        }
+        eachPage(dialog, [&](const char* name, QScrollArea& scroll) {
+            EXPECT_EQ(scroll.horizontalScrollBar()->maximum(), 0)
+                << name << ": the page needs " << scroll.widget()->minimumSizeHint().width() << " px of "
+                << scroll.viewport()->width();
+            testkit::keepPicture(dialog.grab().toImage(), QStringLiteral("prefs-%1-%2.png").arg(code, QLatin1String(name)));
+            for (const QString& cut : testkit::captionsCutShort(*scroll.widget()))
+                ADD_FAILURE() << name << ": " << cut.toStdString();
+        });
         QTabBar* bar = dialog.tabs()->tabBar();
         for (int i = 0; i < bar->count(); ++i)
             EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
@@ -98,26 +106,21 @@ TEST(SettingsLanguages, OnALaptopScreenEveryPageShowsWholeOrScrollsInEveryLangua
         const QRect frame = dialog.frameGeometry();
         EXPECT_TRUE(room.contains(frame)) << "the whole dialog on the screen, not " << frame.x() << "," << frame.y()
                                           << " " << frame.width() << "x" << frame.height();
-        const char* names[] = {"general", "risk", "audio", "voice", "appearance", "hotkeys", "hardware"};
-        for (int tab = 0; tab < dialog.tabs()->count(); ++tab) {
-            dialog.tabs()->setCurrentIndex(tab);
-            QApplication::processEvents();
-            auto* scroll = qobject_cast<QScrollArea*>(dialog.tabs()->currentWidget());
-            ASSERT_NE(scroll, nullptr);
-            const int right = scroll->mapTo(&dialog, QPoint(scroll->width(), 0)).x();
-            EXPECT_LE(right, dialog.width()) << names[tab] << ": the page ends " << right - dialog.width()
+        eachPage(dialog, [&](const char* name, QScrollArea& scroll) {
+            const int right = scroll.mapTo(&dialog, QPoint(scroll.width(), 0)).x();
+            EXPECT_LE(right, dialog.width()) << name << ": the page ends " << right - dialog.width()
                                              << " px past the dialog's right edge";
             // A page wider than the screen scrolls sideways, in a dialog as wide as the screen.
-            if (scroll->horizontalScrollBar()->maximum() > 0)
+            if (scroll.horizontalScrollBar()->maximum() > 0)
                 EXPECT_EQ(frame.width(), room.width())
-                    << names[tab] << ": the page needs " << scroll->widget()->minimumSizeHint().width() << " px of "
-                    << scroll->viewport()->width() << " in a dialog narrower than the screen";
+                    << name << ": the page needs " << scroll.widget()->minimumSizeHint().width() << " px of "
+                    << scroll.viewport()->width() << " in a dialog narrower than the screen";
             testkit::keepPicture(dialog.grab().toImage(), QStringLiteral("prefs-%1-%2-%3x%4-%5.png")
-                                                              .arg(code, QLatin1String(names[tab]))
+                                                              .arg(code, QLatin1String(name))
                                                               .arg(room.width())
                                                               .arg(room.height())
                                                               .arg(int(scale * 100)));
-        }
+        });
         dialog.reject();
     }
 }
