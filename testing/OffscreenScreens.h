@@ -8,7 +8,7 @@
 
 namespace quorvane::testkit {
 
-// "offscreen:configfile=..." for the named screen file ("desktop", "laptop-1280x720",
+// "offscreen:configfile=..." for the named screen file ("desktop", "laptop-1366x768", "laptop-1280x720",
 // "small-1024x640", "two-desks": the desk screen and a wide one right of it, "desk-scaled": the
 // desk screen alone at scale 1.5).
 inline QString offscreenPlatform(const char* screen = "desktop") {

@@ -12,8 +12,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/FigureSpinBox.h"
+#include "core/Theme.h"
+#include "core/numtext.h"
 #include "core/Translation.h"
 #include "core/ShownWords.h"
 
@@ -76,6 +79,14 @@ ChartThemeEditor::ChartThemeEditor(QWidget* parent) : QWidget(parent) {
     basic->setVerticalSpacing(4);
     placeRows(basic, 0, kBasicRows);
     root->addLayout(basic);
+
+    // Said, not refused: a trader may want a quiet text for a moment, but never by accident.
+    m_contrastNote = new QLabel(this);
+    m_contrastNote->setObjectName(QStringLiteral("chartThemeContrast"));
+    m_contrastNote->setWordWrap(true);
+    m_contrastNote->setStyleSheet(QStringLiteral("color:%1;").arg(kWarning.name()));
+    m_contrastNote->hide();
+    root->addWidget(m_contrastNote);
 
     m_advancedToggle = new QToolButton(this);
     m_advancedToggle->setObjectName(QStringLiteral("chartThemeAdvanced"));
@@ -171,6 +182,34 @@ void ChartThemeEditor::placeRows(QGridLayout* grid, int first, int end) {
     }
 }
 
+double ChartThemeEditor::textContrast(const ChartTheme& theme) {
+    const QColor ground = QColor::fromRgb(theme.bg | 0xFF000000u);
+    const QColor text = QColor::fromRgba(theme.fg);
+    const double a = text.alphaF();
+    // The text as drawn: its colour over the background by its alpha.
+    const auto over = [a](double fore, double back) { return fore * a + back * (1.0 - a); };
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const auto luminance = [&linear](double r, double g, double b) {
+        return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+    };
+    const double back = luminance(ground.redF(), ground.greenF(), ground.blueF());
+    const double fore = luminance(over(text.redF(), ground.redF()), over(text.greenF(), ground.greenF()),
+                                  over(text.blueF(), ground.blueF()));
+    return (std::max(back, fore) + 0.05) / (std::min(back, fore) + 0.05);
+}
+
+void ChartThemeEditor::refreshContrastNote() {
+    const double ratio = textContrast(m_theme);
+    if (ratio >= kReadableContrast) {
+        m_contrastNote->hide();
+        return;
+    }
+    m_contrastNote->setText(tr_("The chart's text reads at %1:1 on this background - hard to read on the axes and "
+                                "labels. 4.5:1 or more reads easily.")
+                                .arg(numtext::number(std::floor(ratio * 10.0) / 10.0, 'f', 1)));
+    m_contrastNote->show();
+}
+
 void ChartThemeEditor::setTheme(const ChartTheme& theme) {
     m_theme = theme;
     refreshFromTheme();
@@ -187,6 +226,7 @@ void ChartThemeEditor::refreshFromTheme() {
         if (row.swatch)
             row.swatch->setIcon(QIcon(swatchPixmap(row.get(m_theme))));
     m_washAlpha->setValue(m_theme.ethShadeAlpha);
+    refreshContrastNote();
     m_updating = false;
 }
 
@@ -233,6 +273,7 @@ void ChartThemeEditor::onSwatchClicked(int index) {
     row.set(m_theme, argb);
     if (row.swatch)
         row.swatch->setIcon(QIcon(swatchPixmap(row.get(m_theme))));
+    refreshContrastNote();
     markCustom();
     emit themeEdited(m_theme);
 }

@@ -18,6 +18,7 @@
 
 class QComboBox;
 class QGridLayout;
+class QLabel;
 class QSpinBox;
 class QToolButton;
 
@@ -58,6 +59,11 @@ public:
     // 22 x 14: a grey ground, the colour over it (a translucent colour lets the grey show) and a
     // one-pixel dark outline.
     static QPixmap swatchPixmap(uint32_t argb);
+    // How the theme's text reads on its background: the contrast ratio (1 to 21) of the text
+    // colour, laid over the background with its alpha, against the background.
+    static double textContrast(const ChartTheme& theme);
+    // Below this the editor says the chart's text is hard to read (the usual floor for small text).
+    static constexpr double kReadableContrast = 4.5;
 
 signals:
     void themeEdited(const ChartTheme& theme);
@@ -67,6 +73,8 @@ private:
     void placeRows(QGridLayout* grid, int first, int end);
     void onPresetActivated(int index);
     void onWashAlphaChanged(int value);
+    // Says, under the main colours, when the text would be hard to read on the background.
+    void refreshContrastNote();
 
     ChartTheme m_theme;
     std::vector<Row> m_rows;
@@ -74,6 +82,7 @@ private:
     QSpinBox* m_washAlpha = nullptr;
     QToolButton* m_advancedToggle = nullptr;
     QWidget* m_advancedPanel = nullptr;
+    QLabel* m_contrastNote = nullptr;
     bool m_updating = false;
 };
 

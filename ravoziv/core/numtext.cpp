@@ -178,9 +178,11 @@ QString money(const MoneyByCurrency& amount) {
 }
 
 QString money(const MoneyByCurrency& amount, const std::function<QString(double)>& figure) {
+    // Each part is kept whole on a right-to-left desk: the rules would put a part's sign behind
+    // its digits ("4.50$-"); the parts themselves follow the line's own direction.
     const auto part = [&figure](double v, const QString& currency) {
         const QString sign = v > 0 ? QStringLiteral("+") : v < 0 ? QStringLiteral("-") : QString();
-        return money(sign + figure(std::fabs(v)), currency);
+        return leftToRight(money(sign + figure(std::fabs(v)), currency));
     };
     const auto shows = [](double v) { return !std::isfinite(v) || std::abs(v) >= 0.005; };
     QStringList parts;

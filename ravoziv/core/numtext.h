@@ -48,7 +48,8 @@ QString money(const QString& figure, const QString& currency);
 // A result kept by currency as one text, a blank between its parts: the dollars, then each other
 // currency, each with its sign in front when it is not zero ("-$4.50 +€500.00"). A part that
 // shows as 0.00 beside another is left out ("+€500.00"); a euro amount that is all zero reads
-// "€0.00". Never one sum across currencies.
+// "€0.00". Never one sum across currencies. Where the interface reads right to left each part is
+// kept left to right (its sign in front), and the parts read from the right, the dollars first.
 QString money(const MoneyByCurrency& amount);
 // The same with each part's size written by `figure` (a compact "1.2K"; the sign and the currency
 // are put around it).

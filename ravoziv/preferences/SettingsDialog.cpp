@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -26,6 +28,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "chart/ChartThemeSettings.h"
 #include "chart/ChartThemeEditor.h"
@@ -44,8 +48,10 @@
 namespace quorvane {
 namespace {
 
-const char* const kDialogTabTitles[SettingsDialog::kTabCount] = {"General",    "Risk",    "Audio",   "Voice",
-                                                                 "Appearance", "Hotkeys", "Hardware"};
+// Shown through the tab widget's translation, so each needs its row in every language.
+const char* const kDialogTabTitles[SettingsDialog::kTabCount] = {
+    QT_TR_NOOP("General"),    QT_TR_NOOP("Risk"),    QT_TR_NOOP("Audio"),   QT_TR_NOOP("Voice"),
+    QT_TR_NOOP("Appearance"), QT_TR_NOOP("Hotkeys"), QT_TR_NOOP("Hardware")};
 
 QString dialogRowText(const QString& prefix, QLayoutItem* label, QLayoutItem* field) {
     QString text = prefix;
@@ -140,7 +146,7 @@ QIcon SettingsDialog::changedDotIcon() {
 
 SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Preferences"));
-    setMinimumSize(560, 540);
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("prefsTabs"));
     const auto addPage = [this](QWidget* page, Tab tab) {
@@ -227,6 +233,34 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
         scroll->setMinimumWidth(scroll->widget()->minimumSizeHint().width() +
                                 scroll->verticalScrollBar()->sizeHint().width() + 2 * scroll->frameWidth());
     }
+    fitOpeningWidth();
+}
+
+void SettingsDialog::fitOpeningWidth() {
+    // A window opens no wider than two thirds of its screen, and the dialog's own minimum size
+    // keeps its layout from asking for more: on a 1280 or 1366 px laptop a Spanish, French or
+    // Italian page (and at a larger text size an English one) was wider than that and ran past
+    // the dialog's right edge, its last buttons cut off with no bar to reach them. The dialog
+    // opens as wide as its widest page, up to its screen's whole width with the window's frame;
+    // on a screen narrower still the pages scroll sideways.
+    const QWidget* host = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen* screen = host ? host->screen() : QGuiApplication::primaryScreen();
+    // Measured in the look the dialog shows in: the style sheet's frames and paddings count.
+    ensurePolished();
+    layout()->invalidate();
+    int needed = layout()->minimumSize().width();
+    // The frame the window system puts around a window, as it does around the one it opens over.
+    const int frame = host ? std::max(0, host->frameGeometry().width() - host->width()) : 0;
+    const int room = screen ? screen->availableGeometry().width() - frame : needed;
+    if (needed > room) {
+        const int over = needed - room;
+        for (int i = 0; i < m_tabs->count(); ++i)
+            if (auto* scroll = qobject_cast<QScrollArea*>(m_tabs->widget(i)))
+                scroll->setMinimumWidth(std::max(0, scroll->minimumWidth() - over));
+        m_tabs->updateGeometry();
+        needed = room;
+    }
+    setMinimumSize(std::max(kMinimumWidth, needed), kMinimumHeight);
 }
 
 SettingsDialog::~SettingsDialog() = default;

@@ -122,6 +122,10 @@ private:
     QWidget* buildHotkeysTab();
     QWidget* buildHardwareTab();
     void addRestoreDefaultsRows();
+    // At least as wide as the widest page, within the screen the dialog opens on.
+    void fitOpeningWidth();
+    static constexpr int kMinimumWidth = 560;
+    static constexpr int kMinimumHeight = 540;
 
     bool validateGeneralTab();
     // A number field the trader left unfinished ("1" on the way to "120", "2.5" in a count):

@@ -19,6 +19,7 @@
 #include "shell/commands/CommandPalette.h"
 #include "shell/commands/CommandRegistry.h"
 #include "shell/commands/KeyboardBindings.h"
+#include "shell/commands/SystemKeys.h"
 #include "core/ShownWords.h"
 
 namespace quorvane {
@@ -111,13 +112,9 @@ void SettingsDialog::refreshHotkeyClashes() {
     }
     const auto quoted = [this](int row) { return QStringLiteral("\u201c%1\u201d").arg(m_hotkeys->item(row, 0)->text()); };
     QStringList lines;
-    for (const HotkeyClash& clash : hotkeyClashes(bindings)) {
-        QStringList titles;
-        for (const int row : clash.rows)
-            titles << quoted(row);
-        const QString line = tr_("%1 is bound to more than one command: %2. Only %3 runs on it.")
-                                 .arg(clash.keys, titles.join(QStringLiteral(", ")), quoted(clash.rows.first()));
-        for (const int row : clash.rows) {
+    // Each row's cell says the line it is named in; the note under the table names the first few.
+    const auto say = [this, &lines](const QList<int>& rows, const QString& line) {
+        for (const int row : rows) {
             QTableWidgetItem* cell = m_hotkeys->item(row, kHotkeyShortcutColumn);
             cell->setForeground(kWarning);
             cell->setToolTip(line);
@@ -126,7 +123,20 @@ void SettingsDialog::refreshHotkeyClashes() {
             lines << line;
         else if (lines.size() == kHotkeyClashLines)
             lines << QStringLiteral("\u2026");
+    };
+    for (const HotkeyClash& clash : hotkeyClashes(bindings)) {
+        QStringList titles;
+        for (const int row : clash.rows)
+            titles << quoted(row);
+        say(clash.rows, tr_("%1 is bound to more than one command: %2. Only %3 runs on it.")
+                            .arg(clash.keys, titles.join(QStringLiteral(", ")), quoted(clash.rows.first())));
     }
+    // A key the desktop (or the focus moving through the fields) takes never reaches a command.
+    for (int row = 0; row < bindings.size(); ++row)
+        if (!bindings[row].keys.isEmpty() && systemTakesKey(bindings[row].keys))
+            say({row}, tr_("%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose "
+                           "another key.")
+                           .arg(bindings[row].keys, quoted(row)));
     m_hotkeyClashes->setText(lines.join(QLatin1Char('\n')));
     m_hotkeyClashes->setVisible(!lines.isEmpty());
 }

@@ -3,13 +3,16 @@
 // setTheme that never reports an edit.
 #include <QComboBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include "LocaleScope.h"
 #include "chart/ChartThemeEditor.h"
+#include "core/Translation.h"
 #include "core/Theme.h"
 
 using namespace quorvane;
@@ -141,6 +144,53 @@ TEST(ChartThemeEditor, ColourEditsRespectTheRowAndMakeTheThemeCustom) {
     EXPECT_EQ(edited.count(), 3);
     editor.onSwatchClicked(99);
     EXPECT_EQ(edited.count(), 3);
+}
+
+// A text colour that would be hard to read on the background is said under the main colours, by
+// the contrast of the text as drawn (its alpha over the background); every preset reads easily.
+TEST(ChartThemeEditor, TextHardToReadOnItsBackgroundIsSaid) {
+    Chooser chooser;
+    ChartThemeEditor editor;
+    const auto* note = editor.findChild<QLabel*>(QStringLiteral("chartThemeContrast"));
+    ASSERT_NE(note, nullptr);
+    for (const char* id : {"quorvane", "classic", "monochrome", "crt"}) {
+        SCOPED_TRACE(id);
+        editor.setTheme(*ChartTheme::preset(QLatin1String(id)));
+        EXPECT_GE(ChartThemeEditor::textContrast(editor.theme()), ChartThemeEditor::kReadableContrast);
+        EXPECT_TRUE(note->isHidden());
+    }
+    const struct {
+        QColor text;
+        bool said;
+        const char* ratio;
+    } rows[] = {
+        {QColor(0x20, 0x20, 0x20), true, "1.2:1"},
+        // White, but at an alpha of 20 it is drawn as a dark grey.
+        {QColor(255, 255, 255, 20), true, "1.1:1"},
+        {QColor(255, 255, 255, 255), false, ""},
+        {QColor(0x70, 0x70, 0x70), true, "4.1:1"},
+        {QColor(0x80, 0x80, 0x80), false, ""},
+    };
+    editor.setTheme(*ChartTheme::preset(QStringLiteral("quorvane")));
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text.name(QColor::HexArgb).toStdString());
+        chooser.answer = r.text;
+        editor.onSwatchClicked(rowOf(editor, "Text"));
+        EXPECT_EQ(!note->isHidden(), r.said);
+        if (r.said)
+            EXPECT_TRUE(note->text().contains(QLatin1String(r.ratio))) << note->text().toStdString();
+    }
+    // A theme set whole (an import, a chart's own theme) is judged the same way.
+    ChartTheme unreadable = *ChartTheme::preset(QStringLiteral("classic"));
+    unreadable.fg = unreadable.bg;
+    editor.setTheme(unreadable);
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_TRUE(note->text().contains(QLatin1String("1.0:1")));
+    // In the trader's language.
+    const i18n_testing::EnglishAfterScope english;
+    setCurrentLocale(QStringLiteral("de"));
+    editor.setTheme(unreadable);
+    EXPECT_TRUE(note->text().startsWith(QStringLiteral("Der Text des Charts"))) << note->text().toStdString();
 }
 
 TEST(ChartThemeEditor, PresetsCustomAndTheWashAlpha) {

@@ -4,11 +4,17 @@
 // and QString::number write, so routing a figure through the guard changes nothing that was right.
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QImage>
 #include <QLocale>
+#include <QMap>
+#include <QPainter>
 #include <QString>
 
 #include <limits>
+#include <vector>
 
+#include "GlyphRuns.h"
 #include "LocaleScope.h"
 #include "core/RunningMean.h"
 #include "core/Translation.h"
@@ -199,6 +205,51 @@ TEST(NumText, AResultByCurrencyReadsEachCurrencyApart) {
         SCOPED_TRACE(r.text);
         EXPECT_EQ(numtext::money(MoneyByCurrency{r.dollars, r.foreign}).toStdString(), r.text);
     }
+}
+
+// On an Arabic desk each currency's part keeps its sign in front of its currency, as painted in a
+// right-to-left line: the bidirectional rules alone draw "-$4.50" as "$4.50-" there, and the
+// parts read from the right, the dollars first.
+TEST(NumText, AResultByCurrencyKeepsEachPartWholeFromTheRight) {
+    const i18n_testing::EnglishAfterScope english;
+    const QString lri(QChar(0x2066)), pdi(QChar(0x2069));
+    const struct {
+        double dollars;
+        QMap<QString, double> foreign;
+        QString arabic;
+    } rows[] = {
+        {-4.5, {}, lri + "-$4.50" + pdi},
+        {0, {}, lri + "$0.00" + pdi},
+        {-4.5, {{"EUR", 500}}, lri + "-$4.50" + pdi + " " + lri + QStringLiteral("+€500.00") + pdi},
+        {12, {{"GBP", -7.25}}, lri + "+$12.00" + pdi + " " + lri + "-GBP 7.25" + pdi},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.arabic.toStdString());
+        const MoneyByCurrency amount{r.dollars, r.foreign};
+        setCurrentLocale(QStringLiteral("ar"));
+        EXPECT_EQ(numtext::money(amount), r.arabic);
+        setCurrentLocale(QStringLiteral("en"));
+        QString english = r.arabic;
+        EXPECT_EQ(numtext::money(amount), english.remove(lri).remove(pdi));
+    }
+    // Painted in a right-to-left line: the leftmost glyph is the loss's short sign, the rightmost
+    // a digit of the dollars' tall ones.
+    setCurrentLocale(QStringLiteral("ar"));
+    QImage picture(220, 40, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter p(&picture);
+        p.setLayoutDirection(Qt::RightToLeft);
+        QFont font = p.font();
+        font.setPixelSize(22);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(picture.rect(), Qt::AlignRight | Qt::AlignVCenter, numtext::money(MoneyByCurrency{-4.5, {}}));
+    }
+    const std::vector<QRect> runs = testkit::glyphRuns(picture, picture.pixel(0, 0));
+    ASSERT_GE(runs.size(), 5u) << "-$4.50 is a sign, a currency, three digits and a point";
+    EXPECT_LT(runs.front().height(), runs.back().height()) << "the leftmost glyph is the sign";
+    EXPECT_GT(runs.front().top(), runs.back().top()) << "the sign stands inside the digits' height";
 }
 
 // A translation that carries a figure in its words keeps it whole on a right-to-left desk, its

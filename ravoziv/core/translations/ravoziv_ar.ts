@@ -33771,7 +33771,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Audio</source>
-        <translation>الصوت</translation>
+        <translation>الصوتيات</translation>
     </message>
     <message>
         <source>Hardware</source>
@@ -34560,6 +34560,18 @@ covers listed companies — equities only</source>
     <message>
         <source>Remove this connection&apos;s saved credentials from this computer&apos;s OS keychain.</source>
         <translation>يزيل بيانات الاعتماد المحفوظة لهذا الاتصال من سلسلة مفاتيح النظام على هذا الحاسوب.</translation>
+    </message>
+    <message>
+        <source>The chart&apos;s text reads at %1:1 on this background - hard to read on the axes and labels. 4.5:1 or more reads easily.</source>
+        <translation>يُقرأ نص الرسم البياني بتباين %1:1 على هذه الخلفية - يصعب قراءته على المحاور والتسميات. يُقرأ بسهولة عند 4.5:1 أو أكثر.</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>عام</translation>
+    </message>
+    <message>
+        <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
+        <translation>يأخذ النظام %1 قبل أن تراه المنصة: لن يعمل %2 عليه أبدًا. اختر مفتاحًا آخر.</translation>
     </message>
 </context>
 <context>

@@ -19471,7 +19471,7 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>Voice</source>
-        <translation>Sprache</translation>
+        <translation>Stimme</translation>
     </message>
     <message>
         <source>Squawk speech</source>
@@ -33828,6 +33828,26 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message>
         <source>Remove this connection&apos;s saved credentials from this computer&apos;s OS keychain.</source>
         <translation>Entfernt die gespeicherten Zugangsdaten dieser Verbindung aus dem Schlüsselbund dieses Computers.</translation>
+    </message>
+    <message>
+        <source>The chart&apos;s text reads at %1:1 on this background - hard to read on the axes and labels. 4.5:1 or more reads easily.</source>
+        <translation>Der Text des Charts hat auf diesem Hintergrund einen Kontrast von %1:1 - auf Achsen und Beschriftungen schwer lesbar. Ab 4.5:1 liest er sich leicht.</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Hardware</source>
+        <translation>Hardware</translation>
+    </message>
+    <message>
+        <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
+        <translation>%1 nimmt das System, bevor das Terminal es sieht: %2 läuft darauf nie. Wählen Sie eine andere Taste.</translation>
     </message>
 </context>
 <context>

@@ -33689,6 +33689,26 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Remove this connection&apos;s saved credentials from this computer&apos;s OS keychain.</source>
         <translation>Quita del llavero del sistema de este equipo las credenciales guardadas de esta conexión.</translation>
     </message>
+    <message>
+        <source>The chart&apos;s text reads at %1:1 on this background - hard to read on the axes and labels. 4.5:1 or more reads easily.</source>
+        <translation>El texto del gráfico se lee a %1:1 sobre este fondo: difícil de leer en los ejes y las etiquetas. Con 4.5:1 o más se lee con facilidad.</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Hardware</source>
+        <translation>Hardware</translation>
+    </message>
+    <message>
+        <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
+        <translation>El sistema toma %1 antes de que el terminal lo vea: %2 nunca se ejecuta con ella. Elija otra tecla.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

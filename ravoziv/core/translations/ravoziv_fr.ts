@@ -33881,6 +33881,22 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Remove this connection&apos;s saved credentials from this computer&apos;s OS keychain.</source>
         <translation>Retire du trousseau du système de cet ordinateur les identifiants enregistrés de cette connexion.</translation>
     </message>
+    <message>
+        <source>The chart&apos;s text reads at %1:1 on this background - hard to read on the axes and labels. 4.5:1 or more reads easily.</source>
+        <translation>Le texte du graphique se lit à %1:1 sur ce fond - difficile à lire sur les axes et les étiquettes. À partir de 4.5:1, il se lit facilement.</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Général</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
+        <translation>Le système prend %1 avant que le terminal ne le voie : %2 ne s&apos;exécute jamais avec. Choisissez une autre touche.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

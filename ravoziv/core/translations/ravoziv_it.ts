@@ -33841,6 +33841,26 @@ copre società quotate — solo azioni</translation>
         <source>Remove this connection&apos;s saved credentials from this computer&apos;s OS keychain.</source>
         <translation>Rimuove dal portachiavi del sistema di questo computer le credenziali salvate di questa connessione.</translation>
     </message>
+    <message>
+        <source>The chart&apos;s text reads at %1:1 on this background - hard to read on the axes and labels. 4.5:1 or more reads easily.</source>
+        <translation>Il testo del grafico ha un contrasto di %1:1 su questo sfondo: difficile da leggere su assi ed etichette. Da 4.5:1 in su si legge facilmente.</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Generale</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Hardware</source>
+        <translation>Hardware</translation>
+    </message>
+    <message>
+        <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
+        <translation>Il sistema prende %1 prima che il terminale lo veda: %2 non parte mai con esso. Scegli un altro tasto.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33858,6 +33858,18 @@ covers listed companies — equities only</source>
         <source>Remove this connection&apos;s saved credentials from this computer&apos;s OS keychain.</source>
         <translation>この接続の保存済み認証情報を、このコンピューターの OS キーチェーンから削除します。</translation>
     </message>
+    <message>
+        <source>The chart&apos;s text reads at %1:1 on this background - hard to read on the axes and labels. 4.5:1 or more reads easily.</source>
+        <translation>この背景ではチャートの文字のコントラストが %1:1 で、軸やラベルが読みにくくなります。4.5:1 以上なら楽に読めます。</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>一般</translation>
+    </message>
+    <message>
+        <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
+        <translation>%1 はターミナルに届く前にシステムが使います。%2 はこのキーでは実行されません。別のキーを選んでください。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33710,6 +33710,18 @@ covers listed companies — equities only</source>
         <source>Remove this connection&apos;s saved credentials from this computer&apos;s OS keychain.</source>
         <translation>이 컴퓨터의 OS 키체인에서 이 연결에 저장된 자격 증명을 삭제합니다.</translation>
     </message>
+    <message>
+        <source>The chart&apos;s text reads at %1:1 on this background - hard to read on the axes and labels. 4.5:1 or more reads easily.</source>
+        <translation>이 배경에서 차트 글자의 대비는 %1:1로, 축과 레이블을 읽기 어렵습니다. 4.5:1 이상이면 쉽게 읽힙니다.</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>일반</translation>
+    </message>
+    <message>
+        <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
+        <translation>%1 키는 터미널에 닿기 전에 시스템이 가져갑니다. %2 명령은 이 키로 실행되지 않습니다. 다른 키를 고르세요.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33877,6 +33877,26 @@ cobre empresas listadas — apenas ações</translation>
         <source>Remove this connection&apos;s saved credentials from this computer&apos;s OS keychain.</source>
         <translation>Remove do chaveiro do sistema deste computador as credenciais guardadas desta ligação.</translation>
     </message>
+    <message>
+        <source>The chart&apos;s text reads at %1:1 on this background - hard to read on the axes and labels. 4.5:1 or more reads easily.</source>
+        <translation>O texto do gráfico tem contraste de %1:1 neste fundo - difícil de ler nos eixos e rótulos. A partir de 4.5:1 lê-se com facilidade.</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Geral</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Áudio</translation>
+    </message>
+    <message>
+        <source>Hardware</source>
+        <translation>Hardware</translation>
+    </message>
+    <message>
+        <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
+        <translation>O sistema toma %1 antes de o terminal o ver: %2 nunca é executado com ele. Escolha outra tecla.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33714,6 +33714,18 @@ covers listed companies — equities only</source>
         <source>Remove this connection&apos;s saved credentials from this computer&apos;s OS keychain.</source>
         <translation>从此电脑的系统钥匙串中删除此连接保存的凭据。</translation>
     </message>
+    <message>
+        <source>The chart&apos;s text reads at %1:1 on this background - hard to read on the axes and labels. 4.5:1 or more reads easily.</source>
+        <translation>图表文字在此背景上的对比度为 %1:1，坐标轴和标签上难以阅读。4.5:1 或以上才易于阅读。</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>常规</translation>
+    </message>
+    <message>
+        <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
+        <translation>%1 在终端收到之前就被系统占用：%2 永远不会因它而运行。请选择其他按键。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -102,6 +102,46 @@ TEST(HotkeysTab, OkWritesOnlyChangedRowsAndAClearedRowStaysUnbound) {
 // later one of the two (the first in the list keeps the key): the tab says so on both rows and
 // below the table, and stops saying it once the clash is gone. Defaults that share a key, and
 // a panel's own key beside a window-wide one, are no clash.
+// A key the desktop takes before the terminal (the window switcher, a window's close) or that the
+// focus moves on never runs the command bound to it: the row says so, and the key is still kept.
+TEST(HotkeysTab, AKeyTheSystemTakesIsSaidOnItsRow) {
+    PrefsWorld world;
+    Commands commands;
+    SettingsDialog dialog;
+    auto* t = child<QTableWidget>(dialog, "hotkeysTable");
+    auto* note = child<QLabel>(dialog, "hotkeyClashes");
+    QTableWidgetItem* buy = t->item(rowOf(t, "trade.buyMarket"), 2);
+    QTableWidgetItem* snap = t->item(rowOf(t, "chart.snap"), 2);
+#if defined(Q_OS_MACOS)
+    const QString taken = QStringLiteral("Ctrl+Space");
+#else
+    const QString taken = QStringLiteral("Alt+Tab");
+#endif
+    const struct {
+        QTableWidgetItem* cell;
+        QString typed;
+        bool said;
+    } rows[] = {{buy, taken.toLower(), true}, {snap, QStringLiteral("tab"), true}, {snap, QStringLiteral("F12"), false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.typed.toStdString());
+        r.cell->setText(r.typed);
+        const QString shown = r.cell->text();
+        const QString line = QStringLiteral("%1 is taken by the system before the terminal sees it: \u201c%2\u201d never "
+                                            "runs on it. Choose another key.")
+                                 .arg(shown, t->item(r.cell->row(), 0)->text());
+        EXPECT_EQ(r.cell->toolTip() == line, r.said) << r.cell->toolTip().toStdString();
+        EXPECT_EQ(r.cell->foreground().color() == kWarning, r.said);
+        EXPECT_EQ(note->text().contains(line), r.said) << note->text().toStdString();
+    }
+    EXPECT_FALSE(note->isHidden()) << "the buy's key is still one the system takes";
+    dialog.tabs()->setCurrentIndex(5);
+    dialog.resize(900, 560);
+    testkit::keepPicture(dialog.grab().toImage(), QStringLiteral("hotkeys-system-key.png"));
+    dialog.onAccept();
+    EXPECT_EQ(QSettings().value(QStringLiteral("hotkeys/trade.buyMarket")).toString(), taken)
+        << "said, not refused: the trader's key is kept";
+}
+
 TEST(HotkeysTab, AKeyGivenToASecondCommandIsSaidOnBothRows) {
     PrefsWorld world;
     Commands commands;
