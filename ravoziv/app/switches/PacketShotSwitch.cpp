@@ -110,7 +110,9 @@ int runPacketShot(const SelfTestRun& run) {
     full.resize(1280, 760);
     full.show();
     QMetaObject::invokeMethod(&full, "onCalendarFetched", Qt::DirectConnection,
-                              Q_ARG(QByteArray, packetfixture::calendarJson(today, nowMs)));
+                              // The calendar's today is the desk's date, which is not the
+                              // machine's for hours around its midnight.
+                              Q_ARG(QByteArray, packetfixture::calendarJson(MorningPacketWindow::deskDateOf(nowMs), nowMs)));
     QMetaObject::invokeMethod(&full, "onTick", Qt::DirectConnection);
     eventRounds(12);
 

@@ -101,7 +101,9 @@ TEST(MorningPacketWindowDesk, ThePacketReadsEveryStoreOfTheDesk) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.calendarError().isEmpty(); }, 10000));
     EXPECT_FALSE(window.packet().calendarLoaded);
     EXPECT_TRUE(paneltest::paints(&window, QStringLiteral("Calendar feed unavailable")));
-    window.onCalendarFetched(packetfixture::calendarJson(today, nowMs));
+    // The calendar's today is the desk's date, not the machine's (they part for hours around
+    // the machine's midnight), while the journal's days are the machine's.
+    window.onCalendarFetched(packetfixture::calendarJson(MorningPacketWindow::deskDateOf(nowMs), nowMs));
     testkit::ClosedTradeReads read(TradeStore::instance().database());
     ASSERT_TRUE(read.counting());
     window.onTick();
