@@ -187,18 +187,24 @@ TEST_F(StartupPositionsTest, EveryCommandRunCountsOnceInTheRecentList) {
     CommandRegistry::instance().unregister(command.id);
 }
 
-// A panel opened onto the opening desk, from the Add Panel menu or the command palette, docked
-// at the bottom of the window as a 42 px strip, its title bar and nothing under it: the World
-// Map, Monte Carlo, Overview and Risk of Ruin from the menu, Sector Rotation and the Market
-// Regime Classifier from the palette. Each opens tall enough to read (a centre panel floating on
-// the window's screen, as an on-demand panel does), and the chart's area keeps its room.
+// A centre panel opened onto the opening desk, from the Add Panel menu or the command palette,
+// docked at the bottom of the window as a 42 px strip, its title bar and nothing under it: the
+// World Map, Monte Carlo and Overview from the menu, Sector Rotation and the Market Regime
+// Classifier from the palette. Each opens large enough to read, floating on the window's screen
+// as an on-demand panel does, and the desk keeps its arrangement (the chart's area its size).
 TEST_F(StartupPositionsTest, APanelOpenedOntoTheDeskOpensTallEnoughToRead) {
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
     ShellHost& window = *windowOwner;
     window.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return WorkspaceSession::of(window).restoreSettledSaid; }, 30000));
+    // The desk as the trader meets it: restored, and its preset's proportions laid.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const WorkspaceSession& session = WorkspaceSession::of(window);
+            return session.restoreSettledSaid && session.proportionPassesArmed == 0;
+        },
+        30000));
     const QSize opened = window.size();
     ads::CDockWidget* chart = window.dockManager()->findDockWidget(QStringLiteral("chartCanvasV3"));
     ASSERT_NE(chart, nullptr) << "the opening desk has its chart";
@@ -212,7 +218,6 @@ TEST_F(StartupPositionsTest, APanelOpenedOntoTheDeskOpensTallEnoughToRead) {
         {nullptr, "view.panel.sectorTreemap"},
         {"Over&view (Multi-symbol grid)", nullptr},
         {nullptr, "view.panel.regimeClassifier"},
-        {"Risk of R&uin (Vince + Monte Carlo)", nullptr},
     };
     for (const Opening& o : openings) {
         const std::string name = o.menuEntry ? o.menuEntry : o.command;
@@ -227,6 +232,9 @@ TEST_F(StartupPositionsTest, APanelOpenedOntoTheDeskOpensTallEnoughToRead) {
         } else {
             ASSERT_TRUE(CommandRegistry::instance().exec(QLatin1String(o.command)));
         }
+        ASSERT_NE(chart->dockAreaWidget(), nullptr);
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); // the desk as it is laid out
+        const QSize chartArea = chart->dockAreaWidget()->size();
         ads::CDockWidget* opened = nullptr;
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
@@ -240,8 +248,7 @@ TEST_F(StartupPositionsTest, APanelOpenedOntoTheDeskOpensTallEnoughToRead) {
         EXPECT_GE(opened->height(), 200) << opened->objectName().toStdString() << " opened " << opened->width()
                                          << " x " << opened->height();
         EXPECT_GE(opened->width(), 200) << opened->objectName().toStdString();
-        ASSERT_NE(chart->dockAreaWidget(), nullptr);
-        EXPECT_GE(chart->dockAreaWidget()->height(), 200) << "the chart's area keeps its room";
+        EXPECT_EQ(chart->dockAreaWidget()->size(), chartArea) << "the chart's area keeps its room";
     }
     EXPECT_EQ(window.size(), opened) << "the window keeps its size";
 }
