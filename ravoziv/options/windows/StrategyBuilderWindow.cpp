@@ -14,6 +14,7 @@
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/OptionsChainV2Workspace.h"
+#include "market/Instruments.h"
 #include "market/OptionsExpirations.h"
 #include "market/OptionPayoff.h"
 #include "options/windows/PnlCurveWidget.h"
@@ -416,9 +417,12 @@ void StrategyBuilderWindow::recompute() {
     m_profitUnlimited = summary.profitUnlimited;
     m_lossUnlimited = summary.lossUnlimited;
     m_breakevens = summary.breakevens;
-    builderStat(m_maxProfitValue, m_profitUnlimited ? 1.0 : m_maximum, m_profitUnlimited);
-    builderStat(m_maxLossValue, m_lossUnlimited ? -1.0 : m_minimum, m_lossUnlimited);
-    builderStat(m_netDebitValue, m_netDebit, false);
+    // The figures are in points of the underlying; the trader reads money, as the paper book
+    // books a leg's fills: a point of an equity option is $100 a contract, of an ES option $50.
+    const double perPoint = legMultiplier();
+    builderStat(m_maxProfitValue, m_profitUnlimited ? 1.0 : m_maximum * perPoint, m_profitUnlimited);
+    builderStat(m_maxLossValue, m_lossUnlimited ? -1.0 : m_minimum * perPoint, m_lossUnlimited);
+    builderStat(m_netDebitValue, m_netDebit * perPoint, false);
     if (m_breakevenValue) {
         if (m_breakevens.empty())
             m_breakevenValue->setText(QStringLiteral("\u2014"));
@@ -644,6 +648,16 @@ void StrategyBuilderWindow::updatePricingUi() {
         m_iv->setEnabled(!m_livePricing);
 }
 
+QString StrategyBuilderWindow::legSymbolFor(const Leg& leg) const {
+    return QStringLiteral("%1_%2_%3").arg(m_symbol, leg.type.toUpper(), numtext::number(leg.strike, 'f', 1));
+}
+
+double StrategyBuilderWindow::legMultiplier() const {
+    Leg call;
+    call.type = QStringLiteral("Call");
+    return contractMultiplier(legSymbolFor(m_legs.empty() ? call : m_legs.front()));
+}
+
 void StrategyBuilderWindow::onSubmitClicked() {
     // A click that still arrives on a disabled button sends nothing either.
     if (!m_livePricing || m_strikeCollision || chainIsStale() || chainHasExpired())
@@ -651,8 +665,7 @@ void StrategyBuilderWindow::onSubmitClicked() {
     const QString underlying = m_symbol.toUpper();
     for (const Leg& leg : m_legs) {
         const QString side = leg.side == QLatin1String("Long") ? QStringLiteral("BUY") : QStringLiteral("SELL");
-        const QString legSymbol =
-            QStringLiteral("%1_%2_%3").arg(m_symbol, leg.type.toUpper(), numtext::number(leg.strike, 'f', 1));
+        const QString legSymbol = legSymbolFor(leg);
         m_legRefs.insert(legSymbol.toUpper(),
                          LegRef{underlying, leg.type == QLatin1String("Call"), leg.chainStrike, m_expiry});
         emit legSubmitted(legSymbol, side, leg.qty, leg.premium, QStringLiteral("LIMIT"), QStringLiteral("DAY"), 0, 0);

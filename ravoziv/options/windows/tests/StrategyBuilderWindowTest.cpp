@@ -103,16 +103,16 @@ TEST_F(StrategyBuilderWindowTest, FiveStrategiesPricedFromChainMids) {
         const char* lossText;
         const char* breakevenText;
     } cases[] = {
-        {0, {{"Long", "Call", 100, 4}, {"Short", "Call", 105, 2}}, 2, 3, -2, {102}, "$3.00", "-$2.00", "102.00"},
-        {1, {{"Long", "Put", 100, 4}, {"Short", "Put", 95, 2}}, 2, 3, -2, {98}, "$3.00", "-$2.00", "98.00"},
+        {0, {{"Long", "Call", 100, 4}, {"Short", "Call", 105, 2}}, 2, 3, -2, {102}, "$300.00", "-$200.00", "102.00"},
+        {1, {{"Long", "Put", 100, 4}, {"Short", "Put", 95, 2}}, 2, 3, -2, {98}, "$300.00", "-$200.00", "98.00"},
         {2,
          {{"Long", "Put", 90, 1}, {"Short", "Put", 95, 2}, {"Short", "Call", 105, 2}, {"Long", "Call", 110, 1}},
          -2,
          2,
          -3,
          {93, 107},
-         "$2.00",
-         "-$3.00",
+         "$200.00",
+         "-$300.00",
          "93.00 / 107.00"},
         // The worst case is the whole debit, at the strike the grid steps over.
         {3,
@@ -122,7 +122,7 @@ TEST_F(StrategyBuilderWindowTest, FiveStrategiesPricedFromChainMids) {
          -8,
          {92, 108},
          "Unlimited",
-         "-$8.00",
+         "-$800.00",
          "92.00 / 108.00"},
         {4,
          {{"Long", "Call", 105, 2}, {"Long", "Put", 95, 2}},
@@ -131,7 +131,7 @@ TEST_F(StrategyBuilderWindowTest, FiveStrategiesPricedFromChainMids) {
          -4,
          {91, 109},
          "Unlimited",
-         "-$4.00",
+         "-$400.00",
          "91.00 / 109.00"},
     };
     for (const Case& c : cases) {
@@ -168,7 +168,7 @@ TEST_F(StrategyBuilderWindowTest, FiveStrategiesPricedFromChainMids) {
         EXPECT_EQ(table->rowCount(), int(c.legs.size()));
         EXPECT_EQ(table->item(0, 2)->text(), QString::number(c.legs[0].strike, 'f', 1));
     }
-    EXPECT_EQ(statValue(w, "Net Debit")->text(), "$4.00");
+    EXPECT_EQ(statValue(w, "Net Debit")->text(), "$400.00");
     EXPECT_EQ(statValue(w, "Net Debit")->objectName(), "statValPos");
     EXPECT_TRUE(w.findChild<QPushButton*>("submit")->isEnabled());
     EXPECT_FALSE(w.findChild<QDoubleSpinBox*>("ivTheo")->isEnabled()) << "the volatility input is for THEO only";
@@ -215,7 +215,7 @@ TEST_F(StrategyBuilderWindowTest, TheFiguresAreTheLegsOwnWhereThePriceGridStopsS
          0,
          {45, 155},
          "Unlimited",
-         "-$55.00",
+         "-$5500.00",
          "45.00 / 155.00"},
         {"spread bought for its width",
          0,
@@ -226,9 +226,9 @@ TEST_F(StrategyBuilderWindowTest, TheFiguresAreTheLegsOwnWhereThePriceGridStopsS
          0,
          {105},
          "$0.00",
-         "-$5.00",
+         "-$500.00",
          "105.00"},
-        {"spread bought for nothing", 0, {{100, 3, 2}, {105, 3, 7}}, 0, 0, false, 5, {}, "$5.00", "$0.00", "\u2014"},
+        {"spread bought for nothing", 0, {{100, 3, 2}, {105, 3, 7}}, 0, 0, false, 5, {}, "$500.00", "$0.00", "\u2014"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,6 +273,53 @@ TEST_F(StrategyBuilderWindowTest, TheFiguresAreTheLegsOwnWhereThePriceGridStopsS
     EXPECT_EQ(statValue(free, "Breakeven")->text(), "100.00");
     EXPECT_EQ(statValue(free, "Max Loss")->text(), "$0.00");
     EXPECT_TRUE(free.profitUnlimited());
+}
+
+TEST_F(StrategyBuilderWindowTest, TheFiguresAreMoneyAsThePaperBookCountsTheLegs) {
+    // A bull call spread bought for its premiums' difference, worked out by hand in money: an
+    // equity option's point is $100 a contract, an ES option's $50, as the paper book books the
+    // legs' fills. AAPL 100/105 for 4 - 2 = 2 points; ES 5830/5840 from the SPY chain scaled
+    // ten times, for 60 - 55 = 5 points.
+    ingestCloses(engine, "ES", {5830});
+    ChainDoc spy;
+    spy.underlying = QStringLiteral("SPY");
+    spy.price = 583;
+    for (int k = 575; k <= 591; ++k)
+        spy.strikes.push_back({double(k), 10.0 - (k - 575) * 0.5, 2.0 + (k - 575) * 0.5});
+    spy.expiries = {QStringLiteral("2099-01-16")};
+    spy.lastUpdatedMs = QDateTime::currentMSecsSinceEpoch();
+    const struct Case {
+        const char* symbol;
+        ChainDoc chain;
+        double centre, width;
+        int contracts;
+        double perPoint;
+        const char* profitText;
+        const char* lossText;
+        const char* debitText;
+    } cases[] = {
+        {"AAPL", hundredChain(QDateTime::currentMSecsSinceEpoch()), 100, 5, 1, 100, "$300.00", "-$200.00", "$200.00"},
+        {"AAPL", hundredChain(QDateTime::currentMSecsSinceEpoch()), 100, 5, 3, 100, "$900.00", "-$600.00", "$600.00"},
+        {"ES", spy, 5830, 10, 3, 50, "$750.00", "-$750.00", "$750.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.symbol) + " x" + std::to_string(c.contracts));
+        SnapshotStore::instance().clear();
+        ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson(c.chain.underlying, chainJson(c.chain)));
+        SymbolBus bus;
+        bus.setSymbol(QString::fromLatin1(c.symbol));
+        StrategyBuilderWindow w(&engine, &bus);
+        w.findChild<QSpinBox*>("contracts")->setValue(c.contracts);
+        setInputs(w, 0, c.centre, c.width);
+        ASSERT_TRUE(w.livePricing());
+        EXPECT_DOUBLE_EQ(w.legMultiplier(), c.perPoint);
+        EXPECT_EQ(statValue(w, "Max Profit")->text(), QLatin1String(c.profitText));
+        EXPECT_EQ(statValue(w, "Max Loss")->text(), QLatin1String(c.lossText));
+        EXPECT_EQ(statValue(w, "Net Debit")->text(), QLatin1String(c.debitText));
+        // The premiums stay in points: they are the legs' limit prices.
+        auto* table = w.findChild<QTableWidget*>("legs");
+        EXPECT_EQ(table->item(0, 4)->text(), c.perPoint == 50 ? "60.00" : "4.00");
+    }
 }
 
 TEST_F(StrategyBuilderWindowTest, TheExpiryIsTheCashCloseOfItsDateSummerAndWinter) {
