@@ -131,6 +131,9 @@ void VolSurfaceWindow::onSymbolChanged(const QString& s) {
         m_dtes.clear();
         m_ivGrid.clear();
         m_spot = 0;
+        // Hidden, nothing new is asked, so the old fund's answer still on its way would land
+        // under this symbol's title and stay until the window is shown and asks again.
+        m_fetcher->abandon();
         refresh();
     }
     markContentDirty();

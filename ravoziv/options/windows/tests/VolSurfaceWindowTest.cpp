@@ -101,6 +101,35 @@ TEST_F(VolSurfaceWindowTest, EsIsRequestedAsSpyAndTheTitleSaysSo) {
     EXPECT_EQ(service.requests().back().target, "/api/panels/vol-surface?symbol=AAPL");
 }
 
+TEST_F(VolSurfaceWindowTest, TheOldFundsLateAnswerStaysOffAHiddenWindow) {
+    // The trader moves from ES to AAPL while the surface sits behind another tab, with the SPY
+    // surface still on its way: SPY's grid must not come up titled AAPL.
+    testkit::HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    HttpReply slow = HttpReply::json(kSurface);
+    slow.delayMs = 300;
+    service.setReply("/api/panels/vol-surface", slow);
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("ES"));
+    VolSurfaceWindow w(&engine, &bus);
+    w.resize(700, 300);
+    w.show();
+    ASSERT_TRUE(service.waitForRequests(1, 5000));
+    w.hide();
+    bus.setSymbol(QStringLiteral("AAPL"));
+    EXPECT_EQ(testkit::requestsOut(w, QStringLiteral("/api/panels/vol-surface")), 1) << "SPY's answer still out";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOwed(w) == 0; }, 5000));
+    EXPECT_TRUE(w.strikes().isEmpty()) << "the SPY grid came in under AAPL";
+    EXPECT_EQ(w.titleText(), QString::fromUtf8("VOL SURFACE \u2014 AAPL"));
+
+    // Shown again, it asks for AAPL's own.
+    w.show();
+    ASSERT_TRUE(service.waitForRequests(2, 5000));
+    EXPECT_EQ(service.requests().back().target, "/api/panels/vol-surface?symbol=AAPL");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.strikes().size() == 3; }, 5000));
+}
+
 TEST_F(VolSurfaceWindowTest, StrikeByDteGridByPixels) {
     SymbolBus bus;
     bus.setSymbol(QStringLiteral("SPY"));
