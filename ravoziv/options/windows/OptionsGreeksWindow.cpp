@@ -180,6 +180,18 @@ void OptionsGreeksWindow::recompute() {
     m_hasData = true;
 }
 
+// A chain lists strikes far either side of the money (a fund's runs 400 to 600 about a spot of
+// 583), and the table does not scroll: from its lowest strike it would show only far-out puts.
+int OptionsGreeksWindow::firstDrawnRow(int fitting) const {
+    int atm = -1;
+    for (int i = 0; i < m_rows.size() && atm < 0; ++i)
+        if (m_rows[i].isAtm)
+            atm = i;
+    if (atm < 0 || fitting <= 0 || m_rows.size() <= fitting)
+        return 0;
+    return std::clamp(atm - fitting / 2, 0, int(m_rows.size()) - fitting);
+}
+
 QString OptionsGreeksWindow::titleText() const {
     QString title = tr_("GREEKS  %1").arg(m_symbol);
     if (m_hasData && m_spot > 0) {
@@ -245,8 +257,10 @@ void OptionsGreeksWindow::paintEvent(QPaintEvent*) {
     p.drawLine(10, 62, 10 + 8 * c, 62);
 
     p.setFont(greeksFont(base, 10, 400));
-    for (int k = 0; k < m_rows.size() && 68 + 22 * k <= h - 22; ++k) {
-        const GreekRow& r = m_rows[k];
+    const int fitting = h - 22 >= 68 ? (h - 22 - 68) / 22 + 1 : 0;
+    const int first = firstDrawnRow(fitting);
+    for (int k = 0; first + k < m_rows.size() && 68 + 22 * k <= h - 22; ++k) {
+        const GreekRow& r = m_rows[first + k];
         const int y1 = 68 + 22 * k, y2 = 89 + 22 * k;
         if (r.isAtm)
             p.fillRect(box(10, 66 + 22 * k, 9 + 8 * c, 87 + 22 * k), greeksShade(kBorder, "#1e2a34"));

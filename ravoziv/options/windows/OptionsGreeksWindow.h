@@ -48,6 +48,9 @@ public:
     int daysToExpiry() const { return m_daysToExpiry; }
     bool hasData() const { return m_hasData; }
     const QList<GreekRow>& rows() const { return m_rows; }
+    // The first of the rows a table of `fitting` rows draws: the at-the-money row stands in the
+    // middle of them, as far as the chain reaches either side; row 0 without one.
+    int firstDrawnRow(int fitting) const;
     QString lastFetchSymbol() const { return m_lastFetchSymbol; }
     // The engine's refusal of the stored chain, shown in the empty state; empty otherwise.
     QString engineError() const { return m_engineError; }

@@ -237,6 +237,49 @@ TEST_F(OptionsGreeksWindowTest, RowsThatDoNotFitAreNotDrawn) {
     EXPECT_EQ(countNear(img, QRect(10 + c, 68 + 22 * 11, c, 10), kLong, 60), 0) << "row 11 would start at 310";
 }
 
+TEST_F(OptionsGreeksWindowTest, ALongChainShowsTheRowsAroundTheMoney) {
+    // A fund's chain lists 200 strikes, 400 to 599; a 320-pixel table has room for 11 rows. The
+    // trader sees the 11 about the at-the-money strike, as far as the chain reaches either side.
+    const struct {
+        double spot;
+        int firstShown, lastShown;
+    } cases[] = {{583.2, 578, 588}, {401, 400, 410}, {598.6, 589, 599}, {0, 400, 410}};
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("WIDE"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spot);
+        ChainDoc d;
+        d.underlying = QStringLiteral("WIDE");
+        d.price = c.spot;
+        for (int k = 400; k < 600; ++k)
+            d.strikes.push_back({double(k), 3, 3});
+        OptionsGreeksWindow w(&engine, &bus);
+        ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("WIDE", chainJson(d)));
+        ASSERT_EQ(w.rows().size(), 200);
+        w.resize(640, 320);
+        testing_support::TextRecorder recorder(640, 320);
+        {
+            QPainter p(&recorder);
+            w.render(&p);
+        }
+        if (c.spot == 583.2)
+            renderGreeks(w).save(shotPath("greeks_long_chain.png"));
+        const testing_support::RecordedTexts painted = recorder.snapshot();
+        QList<int> shown;
+        for (const auto& t : painted.texts()) {
+            bool number = false;
+            const int k = t.text.trimmed().remove(QChar(0x2605)).trimmed().toInt(&number);
+            if (number && k >= 400 && k < 600 && t.pos.x() < 10 + (640 - 20) / 8)
+                shown.append(k);
+        }
+        ASSERT_EQ(shown.size(), 11) << painted.all().join('|').toStdString();
+        EXPECT_EQ(shown.front(), c.firstShown);
+        EXPECT_EQ(shown.back(), c.lastShown);
+        if (c.spot > 0)
+            EXPECT_TRUE(painted.says(QString::fromUtf8("\u2605 %1").arg(qRound(c.spot)))) << "the ATM row is on screen";
+    }
+}
+
 TEST_F(OptionsGreeksWindowTest, EngineErrorIsShownAsText) {
     SymbolBus bus;
     bus.setSymbol(QStringLiteral("BAD"));
