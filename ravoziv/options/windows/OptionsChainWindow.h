@@ -117,6 +117,11 @@ private:
     QString m_headerSymbol;
     int m_overlayKind = OverlayNone;
     QString m_lastError;
+    // Why no chain is on display, where the service told: the overlay says so, rather than ask
+    // for a broker that may well be connected.
+    enum class NoChainReason { Unknown, Unreachable, NoneListed, Unreadable };
+    NoChainReason m_noChainReason = NoChainReason::Unknown;
+    QString m_noChainDetail;
 
     OptionsChainModel* m_model = nullptr;
     QTableView* m_table = nullptr;
