@@ -216,7 +216,7 @@ void OptionsChainWindow::setSymbol(const QString& symbol) {
     m_localPayload.clear();
     m_localSymbol.clear();
     clearErrorNotice();
-    m_noChainReason = NoChainReason::Unknown;
+    m_noChainReason = ChainAbsence::Unknown;
     m_noChainDetail.clear();
     const QString choice = m_choices.value(symbol.toUpper());
     if (!choice.isEmpty())
@@ -255,7 +255,7 @@ void OptionsChainWindow::onFetched(const QByteArray& payload) {
     }
     if (!SnapshotStore::instance().ingestOptionsChainJson(chainSymbol, payload)) {
         if (chainSymbol == m_symbol.toUpper()) {
-            m_noChainReason = NoChainReason::NoneListed;
+            m_noChainReason = ChainAbsence::NoneListed;
             m_noChainDetail.clear();
         }
         logFormatted(LogLevel::Info,
@@ -271,7 +271,7 @@ void OptionsChainWindow::onFetchFailed(const QString& error) {
     logFormatted(LogLevel::Warn, "OptionsChainWindow: chain fetch failed for {}: {}", m_symbol.toStdString(),
                  error.toStdString());
     if (m_requestSymbol == m_symbol.toUpper()) {
-        m_noChainReason = NoChainReason::Unreachable;
+        m_noChainReason = ChainAbsence::Unreachable;
         m_noChainDetail = m_fetcher && !m_fetcher->lastFailureWord().isEmpty() ? m_fetcher->lastFailureWord() : error;
     }
     m_switching = false;
@@ -370,7 +370,7 @@ void OptionsChainWindow::applyChainBuild(ChainBuild& build) {
         logFormatted(LogLevel::Info, "OptionsChainWindow::rebuildWorkspace \u2014 sym={} rows={}",
                      build.symbol.toStdString(), rows);
         m_lastError.clear();
-        m_noChainReason = NoChainReason::Unknown;
+        m_noChainReason = ChainAbsence::Unknown;
         m_noChainDetail.clear();
     } else {
         logFormatted(LogLevel::Info, "OptionsChainWindow::rebuildWorkspace \u2014 compute failed for {}: {}",
@@ -382,7 +382,7 @@ void OptionsChainWindow::applyChainBuild(ChainBuild& build) {
             m_lastError = build.error;
         else {
             m_model->setWorkspace(nullptr);
-            m_noChainReason = NoChainReason::Unreadable;
+            m_noChainReason = ChainAbsence::Unreadable;
             m_noChainDetail = build.error;
         }
     }
@@ -462,19 +462,10 @@ void OptionsChainWindow::showOverlay(int kind) {
         const QString expiry = !m_requestExpiry.isEmpty() ? m_requestExpiry : m_selectedExpiry;
         m_overlayBody->setText(expiry.isEmpty() ? tr_("Fetching the chain for %1.").arg(m_symbol)
                                                 : tr_("Fetching %1 for the %2 expiration.").arg(m_symbol, expiry));
-    } else if (m_noChainReason == NoChainReason::Unreachable) {
-        m_overlayTitle->setText(tr_("Options chain unavailable"));
-        m_overlayBody->setText(tr_("The options service gave no chain for %1 (%2). It is asked again every 30 s.")
-                                   .arg(m_symbol, m_noChainDetail));
-    } else if (m_noChainReason == NoChainReason::NoneListed) {
-        m_overlayTitle->setText(tr_("No options chain for %1").arg(m_symbol));
-        m_overlayBody->setText(tr_("The options service lists no chain for %1: the symbol is not covered, or its "
-                                   "chain is still warming up.")
-                                   .arg(m_symbol));
-    } else if (m_noChainReason == NoChainReason::Unreadable) {
-        m_overlayTitle->setText(tr_("Chain could not be read"));
-        m_overlayBody->setText(
-            tr_("The chain the options service sent for %1 could not be read: %2").arg(m_symbol, m_noChainDetail));
+    } else if (const ChainAbsenceText why = chainAbsenceText(m_noChainReason, m_symbol, m_noChainDetail);
+               !why.title.isEmpty()) {
+        m_overlayTitle->setText(why.title);
+        m_overlayBody->setText(why.body);
     } else {
         m_overlayTitle->setText(tr_("No live options feed"));
         m_overlayBody->setText(tr_("Connect an options broker \u2014 IBKR or Tastytrade \u2014 to stream live options "

@@ -6,6 +6,7 @@
 
 #include "data/PanelComputeSlot.h"
 #include "engine_bridge/OptionsChainV2Workspace.h"
+#include "options/windows/ChainAbsence.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -119,8 +120,7 @@ private:
     QString m_lastError;
     // Why no chain is on display, where the service told: the overlay says so, rather than ask
     // for a broker that may well be connected.
-    enum class NoChainReason { Unknown, Unreachable, NoneListed, Unreadable };
-    NoChainReason m_noChainReason = NoChainReason::Unknown;
+    ChainAbsence m_noChainReason = ChainAbsence::Unknown;
     QString m_noChainDetail;
 
     OptionsChainModel* m_model = nullptr;

@@ -84,6 +84,8 @@ void OptionsGreeksWindow::onSymbolChanged(const QString& symbol) {
     if (symbol.isEmpty() || symbol == m_symbol)
         return;
     m_symbol = symbol;
+    m_absence = ChainAbsence::Unknown;
+    m_absenceDetail.clear();
     recompute();
     update();
     fetchChain();
@@ -121,12 +123,21 @@ void OptionsGreeksWindow::onFetched(const QByteArray& bytes) {
     }
     if (key.isEmpty())
         key = m_symbol;
-    SnapshotStore::instance().ingestOptionsChainJson(key, bytes);
+    if (!SnapshotStore::instance().ingestOptionsChainJson(key, bytes) && key == m_symbol.toUpper()) {
+        m_absence = ChainAbsence::NoneListed;
+        m_absenceDetail.clear();
+        update();
+    }
 }
 
 void OptionsGreeksWindow::onFetchFailed(const QString& error) {
     logFormatted(LogLevel::Warn, "OptionsGreeksWindow: chain fetch failed for {}: {}", m_symbol.toStdString(),
                  error.toStdString());
+    if (m_lastFetchSymbol == m_symbol.toUpper()) {
+        m_absence = ChainAbsence::Unreachable;
+        m_absenceDetail = m_fetcher && !m_fetcher->lastFailureWord().isEmpty() ? m_fetcher->lastFailureWord() : error;
+        update();
+    }
 }
 
 void OptionsGreeksWindow::recompute() {
@@ -178,6 +189,8 @@ void OptionsGreeksWindow::recompute() {
         ++index;
     }
     m_hasData = true;
+    m_absence = ChainAbsence::Unknown;
+    m_absenceDetail.clear();
 }
 
 // A chain lists strikes far either side of the money (a fund's runs 400 to 600 about a spot of
@@ -219,11 +232,16 @@ void OptionsGreeksWindow::paintEvent(QPaintEvent*) {
         const int u = (h - 1 - 35) / 2;
         p.setFont(greeksFont(base, 12, 700));
         p.setPen(greeksShade(kTextSecondary, "#c8ccd2"));
-        p.drawText(box(0, u + 10, w - 1, u + 33), Qt::AlignCenter, tr_("NO OPTIONS FEED"));
+        const ChainAbsenceText why = chainAbsenceText(m_absence, m_symbol, m_absenceDetail);
+        p.drawText(box(0, u + 10, w - 1, u + 33), Qt::AlignCenter,
+                   why.title.isEmpty() ? tr_("NO OPTIONS FEED") : why.title.toUpper());
         p.setFont(greeksFont(base, 9.5, 400));
         p.setPen(greeksShade(kTextMuted, "#808690"));
-        p.drawText(box(20, u + 38, w - 21, u + 77), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                   tr_("Connect an options broker (IBKR / Tastytrade) to stream live greeks for %1.").arg(m_symbol));
+        p.drawText(
+            box(20, u + 38, w - 21, u + 77), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+            why.title.isEmpty()
+                ? tr_("Connect an options broker (IBKR / Tastytrade) to stream live greeks for %1.").arg(m_symbol)
+                : why.body);
         // The engine's own words when the stored chain could not be read, so the trader can
         // tell a broken chain from a missing one.
         if (!m_engineError.isEmpty()) {

@@ -4,6 +4,8 @@
 // window of a symbol recomputes from one fetch.
 #pragma once
 
+#include "options/windows/ChainAbsence.h"
+
 #include <QList>
 #include <QDateTime>
 #include <QString>
@@ -82,6 +84,8 @@ private:
     bool m_hasData = false;
     QList<GreekRow> m_rows;
     QString m_engineError;
+    ChainAbsence m_absence = ChainAbsence::Unknown;
+    QString m_absenceDetail;
     std::function<int64_t()> m_nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
 };
 

@@ -101,6 +101,53 @@ TEST_F(OptionsGreeksWindowTest, RefreshesEveryThirtySecondsOnlyWhileVisibleAndKe
     EXPECT_TRUE(second.hasData());
 }
 
+TEST_F(OptionsGreeksWindowTest, TheEmptyTableSaysWhyNoChainIsShown) {
+    // A refusal, or a chain without strikes, is said as such, not as a broker to connect; a
+    // window made before any answer, and one on another symbol since, still asks for one.
+    testkit::HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    const struct {
+        const char* name;
+        HttpReply reply;
+        const char* title;
+        const char* bodyPart;
+    } cases[] = {
+        {"refused", HttpReply::withStatus(404), "OPTIONS CHAIN UNAVAILABLE", "(HTTP 404)"},
+        {"empty chain", HttpReply::json(R"({"underlying":"AAPL","entries":[]})"), "NO OPTIONS CHAIN FOR AAPL",
+         "not covered"},
+    };
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("AAPL"));
+    const auto paintedTexts = [](OptionsGreeksWindow& w) {
+        testing_support::TextRecorder recorder(640, 320);
+        {
+            QPainter p(&recorder);
+            w.render(&p);
+        }
+        return recorder.snapshot().all().join('|');
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SnapshotStore::instance().clear();
+        service.setReply("/api/panels/options-chain", c.reply);
+        const int asked = service.requestCount();
+        OptionsGreeksWindow w(&engine, &bus);
+        w.resize(640, 320);
+        EXPECT_TRUE(paintedTexts(w).contains("NO OPTIONS FEED")) << "nothing heard yet";
+        ASSERT_TRUE(service.waitForRequests(asked + 1, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return paintedTexts(w).contains(QLatin1String(c.title)); }, 5000))
+            << paintedTexts(w).toStdString();
+        EXPECT_TRUE(paintedTexts(w).contains(QLatin1String(c.bodyPart))) << paintedTexts(w).toStdString();
+        EXPECT_FALSE(paintedTexts(w).contains("Connect an options broker"));
+
+        bus.setSymbol(QStringLiteral("MSFT"));
+        EXPECT_TRUE(paintedTexts(w).contains("NO OPTIONS FEED")) << "another symbol: nothing heard of it yet";
+        bus.setSymbol(QStringLiteral("AAPL"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return paintedTexts(w).contains(QLatin1String(c.title)); }, 5000));
+    }
+}
+
 TEST_F(OptionsGreeksWindowTest, NearMoneyLegPerStrikeAroundTheAtmRow) {
     SymbolBus bus;
     bus.setSymbol(QStringLiteral("ABC"));
