@@ -163,6 +163,20 @@ TEST_F(VolSurfaceWindowTest, StrikeByDteGridByPixels) {
     EXPECT_TRUE(colourNear(flat.pixel(84 + 8, 39 + 3), heatAt(0.5), 12));
 }
 
+TEST_F(VolSurfaceWindowTest, StrikeLabelsNameTheListedStrike) {
+    // Whole strikes from a thousand up drop their decimals; a half or quarter strike keeps its
+    // fraction; below a thousand every strike shows its cents.
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("XYZ"));
+    VolSurfaceWindow w(&engine, &bus);
+    w.resize(700, 300);
+    w.onSurface(R"({"spot":0,"strikes":[452.5,1000,2812.5,2812.25],"dtes":[7],"iv_grid":[[20,21,22,23]]})");
+    const testing_support::RecordedTexts texts = surfaceTexts(w);
+    for (const char* label : {"452.50", "1000", "2812.5", "2812.25"})
+        EXPECT_TRUE(texts.contains(QLatin1String(label))) << label << ": " << texts.all().join('|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("2813")));
+}
+
 TEST_F(VolSurfaceWindowTest, RefusalsAndFailuresKeepTheLastGrid) {
     VolSurfaceWindow w(nullptr, nullptr);
     EXPECT_EQ(w.symbol(), "ES");
