@@ -52,13 +52,16 @@ uint64_t builderSymbolId(const QString& symbol) {
     return fnv1a64(utf8.constData(), std::size_t(utf8.size()));
 }
 
-QString builderMoney(double v) { return numtext::asprintf("%s$%.2f", v < 0 ? "-" : "", std::fabs(v)); }
+// In the currency the leg's contract is settled in: a DAX option's point is euros.
+QString builderMoney(double v, const QString& currency) {
+    return numtext::money(numtext::asprintf("%s%.2f", v < 0 ? "-" : "", std::fabs(v)), currency);
+}
 
 // A figure, or "Unlimited" for a side that grows without bound (v then gives its sign).
-void builderStat(QLabel* label, double v, bool unlimited) {
+void builderStat(QLabel* label, double v, bool unlimited, const QString& currency) {
     if (!label)
         return;
-    label->setText(unlimited ? tr_("Unlimited") : builderMoney(v));
+    label->setText(unlimited ? tr_("Unlimited") : builderMoney(v, currency));
     const bool pos = v >= 0;
     label->setObjectName(pos ? QStringLiteral("statValPos") : QStringLiteral("statValNeg"));
     label->setStyleSheet(pos ? QStringLiteral("color:#3B82F6;font-size:12pt;font-weight:600;")
@@ -420,9 +423,10 @@ void StrategyBuilderWindow::recompute() {
     // The figures are in points of the underlying; the trader reads money, as the paper book
     // books a leg's fills: a point of an equity option is $100 a contract, of an ES option $50.
     const double perPoint = legMultiplier();
-    builderStat(m_maxProfitValue, m_profitUnlimited ? 1.0 : m_maximum * perPoint, m_profitUnlimited);
-    builderStat(m_maxLossValue, m_lossUnlimited ? -1.0 : m_minimum * perPoint, m_lossUnlimited);
-    builderStat(m_netDebitValue, m_netDebit * perPoint, false);
+    const QString currency = priceCurrency(legSymbolFor(m_legs.front()));
+    builderStat(m_maxProfitValue, m_profitUnlimited ? 1.0 : m_maximum * perPoint, m_profitUnlimited, currency);
+    builderStat(m_maxLossValue, m_lossUnlimited ? -1.0 : m_minimum * perPoint, m_lossUnlimited, currency);
+    builderStat(m_netDebitValue, m_netDebit * perPoint, false, currency);
     if (m_breakevenValue) {
         if (m_breakevens.empty())
             m_breakevenValue->setText(QStringLiteral("\u2014"));

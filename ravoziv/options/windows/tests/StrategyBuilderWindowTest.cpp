@@ -288,6 +288,10 @@ TEST_F(StrategyBuilderWindowTest, TheFiguresAreMoneyAsThePaperBookCountsTheLegs)
         spy.strikes.push_back({double(k), 10.0 - (k - 575) * 0.5, 2.0 + (k - 575) * 0.5});
     spy.expiries = {QStringLiteral("2099-01-16")};
     spy.lastUpdatedMs = QDateTime::currentMSecsSinceEpoch();
+    ChainDoc dax = hundredChain(QDateTime::currentMSecsSinceEpoch());
+    dax.underlying = QStringLiteral("FDAX");
+    dax.price = 18000;
+    dax.strikes = {{17950, 90, 40}, {18000, 60, 60}, {18050, 58, 90}};
     const struct Case {
         const char* symbol;
         ChainDoc chain;
@@ -301,6 +305,8 @@ TEST_F(StrategyBuilderWindowTest, TheFiguresAreMoneyAsThePaperBookCountsTheLegs)
         {"AAPL", hundredChain(QDateTime::currentMSecsSinceEpoch()), 100, 5, 1, 100, "$300.00", "-$200.00", "$200.00"},
         {"AAPL", hundredChain(QDateTime::currentMSecsSinceEpoch()), 100, 5, 3, 100, "$900.00", "-$600.00", "$600.00"},
         {"ES", spy, 5830, 10, 3, 50, "$750.00", "-$750.00", "$750.00"},
+        // A DAX future's option: 25 euros a point, 48 points to gain and 2 to lose, 2 contracts.
+        {"FDAX", dax, 18000, 50, 2, 25, "\u20ac2400.00", "-\u20ac100.00", "\u20ac100.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.symbol) + " x" + std::to_string(c.contracts));
@@ -313,12 +319,12 @@ TEST_F(StrategyBuilderWindowTest, TheFiguresAreMoneyAsThePaperBookCountsTheLegs)
         setInputs(w, 0, c.centre, c.width);
         ASSERT_TRUE(w.livePricing());
         EXPECT_DOUBLE_EQ(w.legMultiplier(), c.perPoint);
-        EXPECT_EQ(statValue(w, "Max Profit")->text(), QLatin1String(c.profitText));
-        EXPECT_EQ(statValue(w, "Max Loss")->text(), QLatin1String(c.lossText));
-        EXPECT_EQ(statValue(w, "Net Debit")->text(), QLatin1String(c.debitText));
+        EXPECT_EQ(statValue(w, "Max Profit")->text(), QString::fromUtf8(c.profitText));
+        EXPECT_EQ(statValue(w, "Max Loss")->text(), QString::fromUtf8(c.lossText));
+        EXPECT_EQ(statValue(w, "Net Debit")->text(), QString::fromUtf8(c.debitText));
         // The premiums stay in points: they are the legs' limit prices.
         auto* table = w.findChild<QTableWidget*>("legs");
-        EXPECT_EQ(table->item(0, 4)->text(), c.perPoint == 50 ? "60.00" : "4.00");
+        EXPECT_EQ(table->item(0, 4)->text(), c.perPoint == 100 ? "4.00" : "60.00");
     }
 }
 
