@@ -438,7 +438,10 @@ void StrategyBuilderWindow::recompute() {
     }
     if (m_curve) {
         m_curve->prices = m_prices;
+        // Drawn in the money the figures above read, so its scale and theirs agree.
         m_curve->pnl = m_pnl;
+        for (double& v : m_curve->pnl)
+            v *= perPoint;
         m_curve->spot = m_spot;
         m_curve->breakevens = m_breakevens;
         m_curve->update();

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -301,12 +302,15 @@ TEST_F(StrategyBuilderWindowTest, TheFiguresAreMoneyAsThePaperBookCountsTheLegs)
         const char* profitText;
         const char* lossText;
         const char* debitText;
+        double profit; // the curve's top, in money
     } cases[] = {
-        {"AAPL", hundredChain(QDateTime::currentMSecsSinceEpoch()), 100, 5, 1, 100, "$300.00", "-$200.00", "$200.00"},
-        {"AAPL", hundredChain(QDateTime::currentMSecsSinceEpoch()), 100, 5, 3, 100, "$900.00", "-$600.00", "$600.00"},
-        {"ES", spy, 5830, 10, 3, 50, "$750.00", "-$750.00", "$750.00"},
+        {"AAPL", hundredChain(QDateTime::currentMSecsSinceEpoch()), 100, 5, 1, 100, "$300.00", "-$200.00", "$200.00",
+         300},
+        {"AAPL", hundredChain(QDateTime::currentMSecsSinceEpoch()), 100, 5, 3, 100, "$900.00", "-$600.00", "$600.00",
+         900},
+        {"ES", spy, 5830, 10, 3, 50, "$750.00", "-$750.00", "$750.00", 750},
         // A DAX future's option: 25 euros a point, 48 points to gain and 2 to lose, 2 contracts.
-        {"FDAX", dax, 18000, 50, 2, 25, "\u20ac2400.00", "-\u20ac100.00", "\u20ac100.00"},
+        {"FDAX", dax, 18000, 50, 2, 25, "\u20ac2400.00", "-\u20ac100.00", "\u20ac100.00", 2400},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.symbol) + " x" + std::to_string(c.contracts));
@@ -322,6 +326,9 @@ TEST_F(StrategyBuilderWindowTest, TheFiguresAreMoneyAsThePaperBookCountsTheLegs)
         EXPECT_EQ(statValue(w, "Max Profit")->text(), QString::fromUtf8(c.profitText));
         EXPECT_EQ(statValue(w, "Max Loss")->text(), QString::fromUtf8(c.lossText));
         EXPECT_EQ(statValue(w, "Net Debit")->text(), QString::fromUtf8(c.debitText));
+        // The curve is drawn in the same money.
+        ASSERT_FALSE(w.curve()->pnl.empty());
+        EXPECT_NEAR(*std::max_element(w.curve()->pnl.begin(), w.curve()->pnl.end()), c.profit, 1e-6);
         // The premiums stay in points: they are the legs' limit prices.
         auto* table = w.findChild<QTableWidget*>("legs");
         EXPECT_EQ(table->item(0, 4)->text(), c.perPoint == 100 ? "4.00" : "60.00");
