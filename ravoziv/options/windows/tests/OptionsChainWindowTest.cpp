@@ -254,19 +254,7 @@ TEST_F(OptionsChainWindowTest, TheOverlaySaysWhyNoChainIsShown) {
     // The service down, answering with an empty chain or with one the engine cannot read: each
     // said as such, not as a broker to connect.
     startService();
-    const struct {
-        const char* name;
-        HttpReply reply;
-        const char* title;
-        const char* bodyPart;
-    } cases[] = {
-        {"refused", HttpReply::withStatus(404), "Options chain unavailable", "(HTTP 404)"},
-        {"empty chain", HttpReply::json(R"({"underlying":"AAPL","entries":[]})"), "No options chain for AAPL",
-         "not covered"},
-        {"unreadable", HttpReply::json(R"({"underlying":"AAPL","entries":[{"strike":"200"}]})"),
-         "Chain could not be read", "JSON parse failed"},
-    };
-    for (const auto& c : cases) {
+    for (const AbsentChain& c : absentAaplChains()) {
         SCOPED_TRACE(c.name);
         SnapshotStore::instance().clear();
         service.setReply("/api/panels/options-chain", c.reply);

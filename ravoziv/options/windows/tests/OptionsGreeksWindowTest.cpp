@@ -107,16 +107,6 @@ TEST_F(OptionsGreeksWindowTest, TheEmptyTableSaysWhyNoChainIsShown) {
     testkit::HttpService service;
     ASSERT_TRUE(service.start());
     sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
-    const struct {
-        const char* name;
-        HttpReply reply;
-        const char* title;
-        const char* bodyPart;
-    } cases[] = {
-        {"refused", HttpReply::withStatus(404), "OPTIONS CHAIN UNAVAILABLE", "(HTTP 404)"},
-        {"empty chain", HttpReply::json(R"({"underlying":"AAPL","entries":[]})"), "NO OPTIONS CHAIN FOR AAPL",
-         "not covered"},
-    };
     SymbolBus bus;
     bus.setSymbol(QStringLiteral("AAPL"));
     const auto paintedTexts = [](OptionsGreeksWindow& w) {
@@ -127,8 +117,11 @@ TEST_F(OptionsGreeksWindowTest, TheEmptyTableSaysWhyNoChainIsShown) {
         }
         return recorder.snapshot().all().join('|');
     };
-    for (const auto& c : cases) {
+    for (const AbsentChain& c : absentAaplChains()) {
         SCOPED_TRACE(c.name);
+        if (QLatin1String(c.name) == QLatin1String("unreadable"))
+            continue; // the engine's refusal has its own line under the empty state
+        const QString title = QString::fromLatin1(c.title).toUpper();
         SnapshotStore::instance().clear();
         service.setReply("/api/panels/options-chain", c.reply);
         const int asked = service.requestCount();
@@ -136,7 +129,7 @@ TEST_F(OptionsGreeksWindowTest, TheEmptyTableSaysWhyNoChainIsShown) {
         w.resize(640, 320);
         EXPECT_TRUE(paintedTexts(w).contains("NO OPTIONS FEED")) << "nothing heard yet";
         ASSERT_TRUE(service.waitForRequests(asked + 1, 5000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return paintedTexts(w).contains(QLatin1String(c.title)); }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return paintedTexts(w).contains(title); }, 5000))
             << paintedTexts(w).toStdString();
         EXPECT_TRUE(paintedTexts(w).contains(QLatin1String(c.bodyPart))) << paintedTexts(w).toStdString();
         EXPECT_FALSE(paintedTexts(w).contains("Connect an options broker"));
@@ -144,7 +137,7 @@ TEST_F(OptionsGreeksWindowTest, TheEmptyTableSaysWhyNoChainIsShown) {
         bus.setSymbol(QStringLiteral("MSFT"));
         EXPECT_TRUE(paintedTexts(w).contains("NO OPTIONS FEED")) << "another symbol: nothing heard of it yet";
         bus.setSymbol(QStringLiteral("AAPL"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return paintedTexts(w).contains(QLatin1String(c.title)); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return paintedTexts(w).contains(title); }, 5000));
     }
 }
 

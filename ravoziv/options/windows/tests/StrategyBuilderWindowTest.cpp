@@ -68,6 +68,19 @@ QLabel* statValue(StrategyBuilderWindow& w, const char* name) {
     return nullptr;
 }
 
+// The SPY chain that prices ES ten times over: strikes 575 to 591 about 583, the call's mid
+// half a point lower and the put's half a point higher a strike up.
+ChainDoc spyChainForEs() {
+    ChainDoc spy;
+    spy.underlying = QStringLiteral("SPY");
+    spy.price = 583;
+    for (int k = 575; k <= 591; ++k)
+        spy.strikes.push_back({double(k), 10.0 - (k - 575) * 0.5, 2.0 + (k - 575) * 0.5});
+    spy.expiries = {QStringLiteral("2099-01-16")};
+    spy.lastUpdatedMs = QDateTime::currentMSecsSinceEpoch();
+    return spy;
+}
+
 class StrategyBuilderWindowTest : public testkit::TerminalFixture {
 protected:
     void SetUp() override {
@@ -282,13 +295,7 @@ TEST_F(StrategyBuilderWindowTest, TheFiguresAreMoneyAsThePaperBookCountsTheLegs)
     // legs' fills. AAPL 100/105 for 4 - 2 = 2 points; ES 5830/5840 from the SPY chain scaled
     // ten times, for 60 - 55 = 5 points.
     ingestCloses(engine, "ES", {5830});
-    ChainDoc spy;
-    spy.underlying = QStringLiteral("SPY");
-    spy.price = 583;
-    for (int k = 575; k <= 591; ++k)
-        spy.strikes.push_back({double(k), 10.0 - (k - 575) * 0.5, 2.0 + (k - 575) * 0.5});
-    spy.expiries = {QStringLiteral("2099-01-16")};
-    spy.lastUpdatedMs = QDateTime::currentMSecsSinceEpoch();
+    ChainDoc spy = spyChainForEs();
     ChainDoc dax = hundredChain(QDateTime::currentMSecsSinceEpoch());
     dax.underlying = QStringLiteral("FDAX");
     dax.price = 18000;
@@ -467,13 +474,7 @@ TEST_F(StrategyBuilderWindowTest, WithoutAChainLegsArePricedByBlackScholesAndCan
 
 TEST_F(StrategyBuilderWindowTest, FutureIsPricedFromItsFundChainScaledToItsOwnPrice) {
     ingestCloses(engine, "ES", {5830});
-    ChainDoc spy;
-    spy.underlying = QStringLiteral("SPY");
-    spy.price = 583;
-    for (int k = 575; k <= 591; ++k)
-        spy.strikes.push_back({double(k), 10.0 - (k - 575) * 0.5, 2.0 + (k - 575) * 0.5});
-    spy.expiries = {QStringLiteral("2099-01-16")};
-    spy.lastUpdatedMs = QDateTime::currentMSecsSinceEpoch();
+    ChainDoc spy = spyChainForEs();
     ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("SPY", chainJson(spy)));
 
     SymbolBus bus;
