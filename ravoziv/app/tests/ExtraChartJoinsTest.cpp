@@ -121,6 +121,11 @@ TEST_F(ExtraChartJoinsTest, AnExtraChartJoinsWhatThePrimaryChartJoins) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return chart->widget()->property("_heatSeedSym").toString() == "CL@ok"; }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return askedSymbols("/api/chart/levels").contains("CL"); }, 5000));
     EXPECT_TRUE(askedSymbols("/replay/depth/episodes").contains("CL"));
+    // A symbol with "&" in it is asked for whole, not as "M" and a stray item.
+    chart->setSymbol(QStringLiteral("M&M"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return askedSymbols("/api/chart/levels").contains("M&M"); }, 5000))
+        << askedSymbols("/api/chart/levels").join(',').toStdString();
+    EXPECT_FALSE(askedSymbols("/api/chart/levels").contains("M"));
 
     // The primary chart follows its symbol the same way.
     Chart* primary = PrimaryChartRegistry::of(window)->primary();

@@ -4890,6 +4890,30 @@ Fills journal to account SIM </source>
         <translation>لا تغذية خيارات مباشرة</translation>
     </message>
     <message>
+        <source>Options chain unavailable</source>
+        <translation>سلسلة الخيارات غير متاحة</translation>
+    </message>
+    <message>
+        <source>The options service gave no chain for %1 (%2). It is asked again every 30 s.</source>
+        <translation>لم تقدّم خدمة الخيارات أي سلسلة لـ %1 (%2). يُعاد طلبها كل 30 ث.</translation>
+    </message>
+    <message>
+        <source>No options chain for %1</source>
+        <translation>لا توجد سلسلة خيارات لـ %1</translation>
+    </message>
+    <message>
+        <source>The options service lists no chain for %1: the symbol is not covered, or its chain is still warming up.</source>
+        <translation>لا تُدرج خدمة الخيارات أي سلسلة لـ %1: الرمز غير مشمول، أو أن سلسلته لا تزال قيد الإعداد.</translation>
+    </message>
+    <message>
+        <source>Chain could not be read</source>
+        <translation>تعذّرت قراءة السلسلة</translation>
+    </message>
+    <message>
+        <source>The chain the options service sent for %1 could not be read: %2</source>
+        <translation>تعذّرت قراءة السلسلة التي أرسلتها خدمة الخيارات لـ %1: %2</translation>
+    </message>
+    <message>
         <source>Connect an options broker — IBKR or Tastytrade — to stream live options </source>
         <translation type="vanished">اربط وسيط خيارات — IBKR أو Tastytrade — لبث الخيارات مباشرة </translation>
     </message>

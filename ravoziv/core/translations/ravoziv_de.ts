@@ -4830,6 +4830,30 @@ Fills werden im Journal auf Konto SIM </translation>
         <translation>Kein Live-Options-Feed</translation>
     </message>
     <message>
+        <source>Options chain unavailable</source>
+        <translation>Optionskette nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>The options service gave no chain for %1 (%2). It is asked again every 30 s.</source>
+        <translation>Der Optionsdienst lieferte keine Kette für %1 (%2). Sie wird alle 30 s erneut angefragt.</translation>
+    </message>
+    <message>
+        <source>No options chain for %1</source>
+        <translation>Keine Optionskette für %1</translation>
+    </message>
+    <message>
+        <source>The options service lists no chain for %1: the symbol is not covered, or its chain is still warming up.</source>
+        <translation>Der Optionsdienst führt keine Kette für %1: Das Symbol wird nicht abgedeckt, oder seine Kette wird noch aufgebaut.</translation>
+    </message>
+    <message>
+        <source>Chain could not be read</source>
+        <translation>Kette konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>The chain the options service sent for %1 could not be read: %2</source>
+        <translation>Die Kette, die der Optionsdienst für %1 gesendet hat, konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
         <source>Connect an options broker — IBKR or Tastytrade — to stream live options </source>
         <translation type="vanished">Einen Options-Broker verbinden — IBKR oder Tastytrade — um Live-Optionen zu streamen </translation>
     </message>

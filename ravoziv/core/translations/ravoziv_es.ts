@@ -4826,6 +4826,30 @@ Las ejecuciones se registran en la cuenta SIM </translation>
         <translation>Sin feed de opciones en vivo</translation>
     </message>
     <message>
+        <source>Options chain unavailable</source>
+        <translation>Cadena de opciones no disponible</translation>
+    </message>
+    <message>
+        <source>The options service gave no chain for %1 (%2). It is asked again every 30 s.</source>
+        <translation>El servicio de opciones no dio ninguna cadena para %1 (%2). Se vuelve a pedir cada 30 s.</translation>
+    </message>
+    <message>
+        <source>No options chain for %1</source>
+        <translation>Sin cadena de opciones para %1</translation>
+    </message>
+    <message>
+        <source>The options service lists no chain for %1: the symbol is not covered, or its chain is still warming up.</source>
+        <translation>El servicio de opciones no lista ninguna cadena para %1: el símbolo no está cubierto o su cadena aún se está preparando.</translation>
+    </message>
+    <message>
+        <source>Chain could not be read</source>
+        <translation>No se pudo leer la cadena</translation>
+    </message>
+    <message>
+        <source>The chain the options service sent for %1 could not be read: %2</source>
+        <translation>No se pudo leer la cadena que el servicio de opciones envió para %1: %2</translation>
+    </message>
+    <message>
         <source>Connect an options broker — IBKR or Tastytrade — to stream live options </source>
         <translation type="vanished">Conecte un bróker de opciones — IBKR o Tastytrade — para transmitir opciones en vivo </translation>
     </message>

@@ -4818,6 +4818,30 @@ Les exécutions sont journalisées sur le compte SIM </translation>
         <translation>Pas de flux d&apos;options en direct</translation>
     </message>
     <message>
+        <source>Options chain unavailable</source>
+        <translation>Chaîne d&apos;options indisponible</translation>
+    </message>
+    <message>
+        <source>The options service gave no chain for %1 (%2). It is asked again every 30 s.</source>
+        <translation>Le service d&apos;options n&apos;a fourni aucune chaîne pour %1 (%2). Elle est redemandée toutes les 30 s.</translation>
+    </message>
+    <message>
+        <source>No options chain for %1</source>
+        <translation>Aucune chaîne d&apos;options pour %1</translation>
+    </message>
+    <message>
+        <source>The options service lists no chain for %1: the symbol is not covered, or its chain is still warming up.</source>
+        <translation>Le service d&apos;options ne liste aucune chaîne pour %1 : le symbole n&apos;est pas couvert, ou sa chaîne est encore en préparation.</translation>
+    </message>
+    <message>
+        <source>Chain could not be read</source>
+        <translation>Impossible de lire la chaîne</translation>
+    </message>
+    <message>
+        <source>The chain the options service sent for %1 could not be read: %2</source>
+        <translation>La chaîne envoyée par le service d&apos;options pour %1 n&apos;a pas pu être lue : %2</translation>
+    </message>
+    <message>
         <source>Connect an options broker — IBKR or Tastytrade — to stream live options </source>
         <translation type="vanished">Connectez un courtier options — IBKR ou Tastytrade — pour diffuser les options en direct </translation>
     </message>

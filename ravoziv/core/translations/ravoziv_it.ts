@@ -4814,6 +4814,30 @@ I fill vanno nel diario sul conto SIM </translation>
         <translation>Nessun feed opzioni live</translation>
     </message>
     <message>
+        <source>Options chain unavailable</source>
+        <translation>Catena opzioni non disponibile</translation>
+    </message>
+    <message>
+        <source>The options service gave no chain for %1 (%2). It is asked again every 30 s.</source>
+        <translation>Il servizio opzioni non ha fornito alcuna catena per %1 (%2). Viene richiesta di nuovo ogni 30 s.</translation>
+    </message>
+    <message>
+        <source>No options chain for %1</source>
+        <translation>Nessuna catena opzioni per %1</translation>
+    </message>
+    <message>
+        <source>The options service lists no chain for %1: the symbol is not covered, or its chain is still warming up.</source>
+        <translation>Il servizio opzioni non elenca alcuna catena per %1: il simbolo non è coperto, oppure la sua catena è ancora in preparazione.</translation>
+    </message>
+    <message>
+        <source>Chain could not be read</source>
+        <translation>Impossibile leggere la catena</translation>
+    </message>
+    <message>
+        <source>The chain the options service sent for %1 could not be read: %2</source>
+        <translation>Impossibile leggere la catena inviata dal servizio opzioni per %1: %2</translation>
+    </message>
+    <message>
         <source>Connect an options broker — IBKR or Tastytrade — to stream live options </source>
         <translation type="vanished">Collega un broker opzioni — IBKR o Tastytrade — per lo streaming live delle opzioni </translation>
     </message>

@@ -4795,6 +4795,30 @@ Fills journal to account SIM </source>
         <translation>リアルタイム オプションフィードなし</translation>
     </message>
     <message>
+        <source>Options chain unavailable</source>
+        <translation>オプションチェーンを利用できません</translation>
+    </message>
+    <message>
+        <source>The options service gave no chain for %1 (%2). It is asked again every 30 s.</source>
+        <translation>オプションサービスから %1 のチェーンが返されませんでした（%2）。30 秒ごとに再取得します。</translation>
+    </message>
+    <message>
+        <source>No options chain for %1</source>
+        <translation>%1 のオプションチェーンはありません</translation>
+    </message>
+    <message>
+        <source>The options service lists no chain for %1: the symbol is not covered, or its chain is still warming up.</source>
+        <translation>オプションサービスには %1 のチェーンがありません。銘柄が対象外か、チェーンをまだ準備中です。</translation>
+    </message>
+    <message>
+        <source>Chain could not be read</source>
+        <translation>チェーンを読み取れませんでした</translation>
+    </message>
+    <message>
+        <source>The chain the options service sent for %1 could not be read: %2</source>
+        <translation>オプションサービスから送られた %1 のチェーンを読み取れませんでした: %2</translation>
+    </message>
+    <message>
         <source>Connect an options broker — IBKR or Tastytrade — to stream live options </source>
         <translation type="vanished">オプション ブローカー — IBKR または Tastytrade — を接続して、リアルタイムのオプションを配信 </translation>
     </message>

@@ -4791,6 +4791,30 @@ Fills journal to account SIM </source>
         <translation>실시간 옵션 피드 없음</translation>
     </message>
     <message>
+        <source>Options chain unavailable</source>
+        <translation>옵션 체인을 사용할 수 없음</translation>
+    </message>
+    <message>
+        <source>The options service gave no chain for %1 (%2). It is asked again every 30 s.</source>
+        <translation>옵션 서비스가 %1의 체인을 제공하지 않았습니다(%2). 30초마다 다시 요청합니다.</translation>
+    </message>
+    <message>
+        <source>No options chain for %1</source>
+        <translation>%1의 옵션 체인 없음</translation>
+    </message>
+    <message>
+        <source>The options service lists no chain for %1: the symbol is not covered, or its chain is still warming up.</source>
+        <translation>옵션 서비스에 %1의 체인이 없습니다. 종목이 지원되지 않거나 체인이 아직 준비 중입니다.</translation>
+    </message>
+    <message>
+        <source>Chain could not be read</source>
+        <translation>체인을 읽을 수 없음</translation>
+    </message>
+    <message>
+        <source>The chain the options service sent for %1 could not be read: %2</source>
+        <translation>옵션 서비스가 보낸 %1의 체인을 읽을 수 없습니다: %2</translation>
+    </message>
+    <message>
         <source>Connect an options broker — IBKR or Tastytrade — to stream live options </source>
         <translation type="vanished">옵션 브로커 — IBKR 또는 Tastytrade — 를 연결해 실시간 옵션을 스트리밍 </translation>
     </message>

@@ -4818,6 +4818,30 @@ As execuções vão para o diário na conta SIM </translation>
         <translation>Sem feed de opções ao vivo</translation>
     </message>
     <message>
+        <source>Options chain unavailable</source>
+        <translation>Grade de opções indisponível</translation>
+    </message>
+    <message>
+        <source>The options service gave no chain for %1 (%2). It is asked again every 30 s.</source>
+        <translation>O serviço de opções não forneceu nenhuma grade para %1 (%2). Ela é pedida de novo a cada 30 s.</translation>
+    </message>
+    <message>
+        <source>No options chain for %1</source>
+        <translation>Nenhuma grade de opções para %1</translation>
+    </message>
+    <message>
+        <source>The options service lists no chain for %1: the symbol is not covered, or its chain is still warming up.</source>
+        <translation>O serviço de opções não lista nenhuma grade para %1: o símbolo não é coberto, ou a grade ainda está sendo preparada.</translation>
+    </message>
+    <message>
+        <source>Chain could not be read</source>
+        <translation>Não foi possível ler a grade</translation>
+    </message>
+    <message>
+        <source>The chain the options service sent for %1 could not be read: %2</source>
+        <translation>Não foi possível ler a grade que o serviço de opções enviou para %1: %2</translation>
+    </message>
+    <message>
         <source>Connect an options broker — IBKR or Tastytrade — to stream live options </source>
         <translation type="vanished">Conecte uma corretora de opções — IBKR ou Tastytrade — para receber opções ao vivo </translation>
     </message>

@@ -4799,6 +4799,30 @@ Fills journal to account SIM </source>
         <translation>无实时期权数据</translation>
     </message>
     <message>
+        <source>Options chain unavailable</source>
+        <translation>期权链不可用</translation>
+    </message>
+    <message>
+        <source>The options service gave no chain for %1 (%2). It is asked again every 30 s.</source>
+        <translation>期权服务未提供 %1 的期权链（%2）。每 30 秒重新请求一次。</translation>
+    </message>
+    <message>
+        <source>No options chain for %1</source>
+        <translation>没有 %1 的期权链</translation>
+    </message>
+    <message>
+        <source>The options service lists no chain for %1: the symbol is not covered, or its chain is still warming up.</source>
+        <translation>期权服务未列出 %1 的期权链：该代码不在覆盖范围内，或其期权链仍在准备中。</translation>
+    </message>
+    <message>
+        <source>Chain could not be read</source>
+        <translation>无法读取期权链</translation>
+    </message>
+    <message>
+        <source>The chain the options service sent for %1 could not be read: %2</source>
+        <translation>无法读取期权服务发送的 %1 期权链：%2</translation>
+    </message>
+    <message>
         <source>Connect an options broker — IBKR or Tastytrade — to stream live options </source>
         <translation type="vanished">连接期权经纪商 — IBKR 或 Tastytrade — 以实时推送期权 </translation>
     </message>

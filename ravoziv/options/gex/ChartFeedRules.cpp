@@ -40,6 +40,12 @@ std::optional<QString> periodLevelsMarker(const QString& marker, const QString& 
     return next;
 }
 
+// "&" in a symbol (M&M) would split the query and "#" cut it short: the service would answer
+// for another symbol, and the chart would draw that symbol's week levels as its own.
+QString periodLevelsPath(const QString& symbol) {
+    return QStringLiteral("/api/chart/levels?symbol=%1").arg(QString::fromLatin1(QUrl::toPercentEncoding(symbol)));
+}
+
 std::optional<QList<ChartPeriodLevel>> parsePeriodLevels(const QByteArray& body) {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);

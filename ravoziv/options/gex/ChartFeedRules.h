@@ -30,6 +30,8 @@ std::optional<HeatHistoryRequest> heatHistoryRequest(bool heatmapEnabled, const 
                                                      int64_t nowMs, int64_t firstBarMs);
 // The chart's new "_periodLvlSym" when a request goes out in this ten-minute bucket, else none.
 std::optional<QString> periodLevelsMarker(const QString& marker, const QString& symbol, int64_t nowMs);
+// The period-levels request for a chart symbol, the symbol percent-encoded.
+QString periodLevelsPath(const QString& symbol);
 // The period levels of a reply; none when the reply is not a JSON object (the chart keeps its
 // levels), an empty list when the object has none of the members.
 std::optional<QList<ChartPeriodLevel>> parsePeriodLevels(const QByteArray& body);

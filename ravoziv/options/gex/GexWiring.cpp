@@ -234,7 +234,7 @@ void GexWindowWiring::fetchPeriodLevels(Chart* chart, const QString& symbol) {
             guard->setProperty("_periodLvlSym", QString());
         fetcher->deleteLater();
     });
-    fetcher->fetch(QStringLiteral("/api/chart/levels?symbol=%1").arg(symbol), 15000);
+    fetcher->fetch(periodLevelsPath(symbol), 15000);
 }
 
 void GexWindowWiring::fetchHeatHistory(Chart* chart, const QString& symbol) {

@@ -216,6 +216,8 @@ void OptionsChainWindow::setSymbol(const QString& symbol) {
     m_localPayload.clear();
     m_localSymbol.clear();
     clearErrorNotice();
+    m_noChainReason = ChainAbsence::Unknown;
+    m_noChainDetail.clear();
     const QString choice = m_choices.value(symbol.toUpper());
     if (!choice.isEmpty())
         beginSwitch(choice);
@@ -252,6 +254,10 @@ void OptionsChainWindow::onFetched(const QByteArray& payload) {
         return;
     }
     if (!SnapshotStore::instance().ingestOptionsChainJson(chainSymbol, payload)) {
+        if (chainSymbol == m_symbol.toUpper()) {
+            m_noChainReason = ChainAbsence::NoneListed;
+            m_noChainDetail.clear();
+        }
         logFormatted(LogLevel::Info,
                      "OptionsChainWindow: chain for {} has no entries (symbol not covered by the options vendor, or "
                      "warming up)",
@@ -264,10 +270,12 @@ void OptionsChainWindow::onFetched(const QByteArray& payload) {
 void OptionsChainWindow::onFetchFailed(const QString& error) {
     logFormatted(LogLevel::Warn, "OptionsChainWindow: chain fetch failed for {}: {}", m_symbol.toStdString(),
                  error.toStdString());
-    if (m_switching) {
-        m_switching = false;
-        refreshHeader();
+    if (m_requestSymbol == m_symbol.toUpper()) {
+        m_noChainReason = ChainAbsence::Unreachable;
+        m_noChainDetail = m_fetcher && !m_fetcher->lastFailureWord().isEmpty() ? m_fetcher->lastFailureWord() : error;
     }
+    m_switching = false;
+    refreshHeader();
 }
 
 bool OptionsChainWindow::applyChainPayload(const QString& symbol, const QByteArray& payload) {
@@ -362,6 +370,8 @@ void OptionsChainWindow::applyChainBuild(ChainBuild& build) {
         logFormatted(LogLevel::Info, "OptionsChainWindow::rebuildWorkspace \u2014 sym={} rows={}",
                      build.symbol.toStdString(), rows);
         m_lastError.clear();
+        m_noChainReason = ChainAbsence::Unknown;
+        m_noChainDetail.clear();
     } else {
         logFormatted(LogLevel::Info, "OptionsChainWindow::rebuildWorkspace \u2014 compute failed for {}: {}",
                      build.symbol.toStdString(), build.error.toStdString());
@@ -370,8 +380,11 @@ void OptionsChainWindow::applyChainBuild(ChainBuild& build) {
         if (m_model->hasWorkspace() && m_model->workspace()->get() &&
             QString::fromUtf8(m_model->workspace()->get()->symbol).toUpper() == m_symbol.toUpper())
             m_lastError = build.error;
-        else
+        else {
             m_model->setWorkspace(nullptr);
+            m_noChainReason = ChainAbsence::Unreadable;
+            m_noChainDetail = build.error;
+        }
     }
     m_errorNotice->setVisible(!m_lastError.isEmpty());
     m_errorNotice->setToolTip(m_lastError);
@@ -449,6 +462,10 @@ void OptionsChainWindow::showOverlay(int kind) {
         const QString expiry = !m_requestExpiry.isEmpty() ? m_requestExpiry : m_selectedExpiry;
         m_overlayBody->setText(expiry.isEmpty() ? tr_("Fetching the chain for %1.").arg(m_symbol)
                                                 : tr_("Fetching %1 for the %2 expiration.").arg(m_symbol, expiry));
+    } else if (const ChainAbsenceText why = chainAbsenceText(m_noChainReason, m_symbol, m_noChainDetail);
+               !why.title.isEmpty()) {
+        m_overlayTitle->setText(why.title);
+        m_overlayBody->setText(why.body);
     } else {
         m_overlayTitle->setText(tr_("No live options feed"));
         m_overlayBody->setText(tr_("Connect an options broker \u2014 IBKR or Tastytrade \u2014 to stream live options "

@@ -6,6 +6,7 @@
 
 #include "data/PanelComputeSlot.h"
 #include "engine_bridge/OptionsChainV2Workspace.h"
+#include "options/windows/ChainAbsence.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -117,6 +118,10 @@ private:
     QString m_headerSymbol;
     int m_overlayKind = OverlayNone;
     QString m_lastError;
+    // Why no chain is on display, where the service told: the overlay says so, rather than ask
+    // for a broker that may well be connected.
+    ChainAbsence m_noChainReason = ChainAbsence::Unknown;
+    QString m_noChainDetail;
 
     OptionsChainModel* m_model = nullptr;
     QTableView* m_table = nullptr;

@@ -84,6 +84,8 @@ void OptionsGreeksWindow::onSymbolChanged(const QString& symbol) {
     if (symbol.isEmpty() || symbol == m_symbol)
         return;
     m_symbol = symbol;
+    m_absence = ChainAbsence::Unknown;
+    m_absenceDetail.clear();
     recompute();
     update();
     fetchChain();
@@ -121,12 +123,21 @@ void OptionsGreeksWindow::onFetched(const QByteArray& bytes) {
     }
     if (key.isEmpty())
         key = m_symbol;
-    SnapshotStore::instance().ingestOptionsChainJson(key, bytes);
+    if (!SnapshotStore::instance().ingestOptionsChainJson(key, bytes) && key == m_symbol.toUpper()) {
+        m_absence = ChainAbsence::NoneListed;
+        m_absenceDetail.clear();
+        update();
+    }
 }
 
 void OptionsGreeksWindow::onFetchFailed(const QString& error) {
     logFormatted(LogLevel::Warn, "OptionsGreeksWindow: chain fetch failed for {}: {}", m_symbol.toStdString(),
                  error.toStdString());
+    if (m_lastFetchSymbol == m_symbol.toUpper()) {
+        m_absence = ChainAbsence::Unreachable;
+        m_absenceDetail = m_fetcher && !m_fetcher->lastFailureWord().isEmpty() ? m_fetcher->lastFailureWord() : error;
+        update();
+    }
 }
 
 void OptionsGreeksWindow::recompute() {
@@ -178,6 +189,20 @@ void OptionsGreeksWindow::recompute() {
         ++index;
     }
     m_hasData = true;
+    m_absence = ChainAbsence::Unknown;
+    m_absenceDetail.clear();
+}
+
+// A chain lists strikes far either side of the money (a fund's runs 400 to 600 about a spot of
+// 583), and the table does not scroll: from its lowest strike it would show only far-out puts.
+int OptionsGreeksWindow::firstDrawnRow(int fitting) const {
+    int atm = -1;
+    for (int i = 0; i < m_rows.size() && atm < 0; ++i)
+        if (m_rows[i].isAtm)
+            atm = i;
+    if (atm < 0 || fitting <= 0 || m_rows.size() <= fitting)
+        return 0;
+    return std::clamp(atm - fitting / 2, 0, int(m_rows.size()) - fitting);
 }
 
 QString OptionsGreeksWindow::titleText() const {
@@ -207,11 +232,16 @@ void OptionsGreeksWindow::paintEvent(QPaintEvent*) {
         const int u = (h - 1 - 35) / 2;
         p.setFont(greeksFont(base, 12, 700));
         p.setPen(greeksShade(kTextSecondary, "#c8ccd2"));
-        p.drawText(box(0, u + 10, w - 1, u + 33), Qt::AlignCenter, tr_("NO OPTIONS FEED"));
+        const ChainAbsenceText why = chainAbsenceText(m_absence, m_symbol, m_absenceDetail);
+        p.drawText(box(0, u + 10, w - 1, u + 33), Qt::AlignCenter,
+                   why.title.isEmpty() ? tr_("NO OPTIONS FEED") : why.title.toUpper());
         p.setFont(greeksFont(base, 9.5, 400));
         p.setPen(greeksShade(kTextMuted, "#808690"));
-        p.drawText(box(20, u + 38, w - 21, u + 77), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                   tr_("Connect an options broker (IBKR / Tastytrade) to stream live greeks for %1.").arg(m_symbol));
+        p.drawText(
+            box(20, u + 38, w - 21, u + 77), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+            why.title.isEmpty()
+                ? tr_("Connect an options broker (IBKR / Tastytrade) to stream live greeks for %1.").arg(m_symbol)
+                : why.body);
         // The engine's own words when the stored chain could not be read, so the trader can
         // tell a broken chain from a missing one.
         if (!m_engineError.isEmpty()) {
@@ -245,8 +275,10 @@ void OptionsGreeksWindow::paintEvent(QPaintEvent*) {
     p.drawLine(10, 62, 10 + 8 * c, 62);
 
     p.setFont(greeksFont(base, 10, 400));
-    for (int k = 0; k < m_rows.size() && 68 + 22 * k <= h - 22; ++k) {
-        const GreekRow& r = m_rows[k];
+    const int fitting = h - 22 >= 68 ? (h - 22 - 68) / 22 + 1 : 0;
+    const int first = firstDrawnRow(fitting);
+    for (int k = 0; first + k < m_rows.size() && 68 + 22 * k <= h - 22; ++k) {
+        const GreekRow& r = m_rows[first + k];
         const int y1 = 68 + 22 * k, y2 = 89 + 22 * k;
         if (r.isAtm)
             p.fillRect(box(10, 66 + 22 * k, 9 + 8 * c, 87 + 22 * k), greeksShade(kBorder, "#1e2a34"));

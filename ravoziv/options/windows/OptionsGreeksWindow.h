@@ -4,6 +4,8 @@
 // window of a symbol recomputes from one fetch.
 #pragma once
 
+#include "options/windows/ChainAbsence.h"
+
 #include <QList>
 #include <QDateTime>
 #include <QString>
@@ -48,6 +50,9 @@ public:
     int daysToExpiry() const { return m_daysToExpiry; }
     bool hasData() const { return m_hasData; }
     const QList<GreekRow>& rows() const { return m_rows; }
+    // The first of the rows a table of `fitting` rows draws: the at-the-money row stands in the
+    // middle of them, as far as the chain reaches either side; row 0 without one.
+    int firstDrawnRow(int fitting) const;
     QString lastFetchSymbol() const { return m_lastFetchSymbol; }
     // The engine's refusal of the stored chain, shown in the empty state; empty otherwise.
     QString engineError() const { return m_engineError; }
@@ -79,6 +84,8 @@ private:
     bool m_hasData = false;
     QList<GreekRow> m_rows;
     QString m_engineError;
+    ChainAbsence m_absence = ChainAbsence::Unknown;
+    QString m_absenceDetail;
     std::function<int64_t()> m_nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
 };
 

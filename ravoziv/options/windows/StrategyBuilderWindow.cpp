@@ -14,6 +14,7 @@
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/OptionsChainV2Workspace.h"
+#include "market/Instruments.h"
 #include "market/OptionsExpirations.h"
 #include "market/OptionPayoff.h"
 #include "options/windows/PnlCurveWidget.h"
@@ -51,13 +52,16 @@ uint64_t builderSymbolId(const QString& symbol) {
     return fnv1a64(utf8.constData(), std::size_t(utf8.size()));
 }
 
-QString builderMoney(double v) { return numtext::asprintf("%s$%.2f", v < 0 ? "-" : "", std::fabs(v)); }
+// In the currency the leg's contract is settled in: a DAX option's point is euros.
+QString builderMoney(double v, const QString& currency) {
+    return numtext::money(numtext::asprintf("%s%.2f", v < 0 ? "-" : "", std::fabs(v)), currency);
+}
 
 // A figure, or "Unlimited" for a side that grows without bound (v then gives its sign).
-void builderStat(QLabel* label, double v, bool unlimited) {
+void builderStat(QLabel* label, double v, bool unlimited, const QString& currency) {
     if (!label)
         return;
-    label->setText(unlimited ? tr_("Unlimited") : builderMoney(v));
+    label->setText(unlimited ? tr_("Unlimited") : builderMoney(v, currency));
     const bool pos = v >= 0;
     label->setObjectName(pos ? QStringLiteral("statValPos") : QStringLiteral("statValNeg"));
     label->setStyleSheet(pos ? QStringLiteral("color:#3B82F6;font-size:12pt;font-weight:600;")
@@ -416,9 +420,13 @@ void StrategyBuilderWindow::recompute() {
     m_profitUnlimited = summary.profitUnlimited;
     m_lossUnlimited = summary.lossUnlimited;
     m_breakevens = summary.breakevens;
-    builderStat(m_maxProfitValue, m_profitUnlimited ? 1.0 : m_maximum, m_profitUnlimited);
-    builderStat(m_maxLossValue, m_lossUnlimited ? -1.0 : m_minimum, m_lossUnlimited);
-    builderStat(m_netDebitValue, m_netDebit, false);
+    // The figures are in points of the underlying; the trader reads money, as the paper book
+    // books a leg's fills: a point of an equity option is $100 a contract, of an ES option $50.
+    const double perPoint = legMultiplier();
+    const QString currency = priceCurrency(legSymbolFor(m_legs.front()));
+    builderStat(m_maxProfitValue, m_profitUnlimited ? 1.0 : m_maximum * perPoint, m_profitUnlimited, currency);
+    builderStat(m_maxLossValue, m_lossUnlimited ? -1.0 : m_minimum * perPoint, m_lossUnlimited, currency);
+    builderStat(m_netDebitValue, m_netDebit * perPoint, false, currency);
     if (m_breakevenValue) {
         if (m_breakevens.empty())
             m_breakevenValue->setText(QStringLiteral("\u2014"));
@@ -430,7 +438,10 @@ void StrategyBuilderWindow::recompute() {
     }
     if (m_curve) {
         m_curve->prices = m_prices;
+        // Drawn in the money the figures above read, so its scale and theirs agree.
         m_curve->pnl = m_pnl;
+        for (double& v : m_curve->pnl)
+            v *= perPoint;
         m_curve->spot = m_spot;
         m_curve->breakevens = m_breakevens;
         m_curve->update();
@@ -644,6 +655,16 @@ void StrategyBuilderWindow::updatePricingUi() {
         m_iv->setEnabled(!m_livePricing);
 }
 
+QString StrategyBuilderWindow::legSymbolFor(const Leg& leg) const {
+    return QStringLiteral("%1_%2_%3").arg(m_symbol, leg.type.toUpper(), numtext::number(leg.strike, 'f', 1));
+}
+
+double StrategyBuilderWindow::legMultiplier() const {
+    Leg call;
+    call.type = QStringLiteral("Call");
+    return contractMultiplier(legSymbolFor(m_legs.empty() ? call : m_legs.front()));
+}
+
 void StrategyBuilderWindow::onSubmitClicked() {
     // A click that still arrives on a disabled button sends nothing either.
     if (!m_livePricing || m_strikeCollision || chainIsStale() || chainHasExpired())
@@ -651,8 +672,7 @@ void StrategyBuilderWindow::onSubmitClicked() {
     const QString underlying = m_symbol.toUpper();
     for (const Leg& leg : m_legs) {
         const QString side = leg.side == QLatin1String("Long") ? QStringLiteral("BUY") : QStringLiteral("SELL");
-        const QString legSymbol =
-            QStringLiteral("%1_%2_%3").arg(m_symbol, leg.type.toUpper(), numtext::number(leg.strike, 'f', 1));
+        const QString legSymbol = legSymbolFor(leg);
         m_legRefs.insert(legSymbol.toUpper(),
                          LegRef{underlying, leg.type == QLatin1String("Call"), leg.chainStrike, m_expiry});
         emit legSubmitted(legSymbol, side, leg.qty, leg.premium, QStringLiteral("LIMIT"), QStringLiteral("DAY"), 0, 0);

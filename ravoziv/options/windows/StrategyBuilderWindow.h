@@ -80,6 +80,12 @@ public:
     bool profitUnlimited() const { return m_profitUnlimited; }
     bool lossUnlimited() const { return m_lossUnlimited; }
     double netDebit() const { return m_netDebit; }
+    // Money one point of a leg is worth a contract, as the paper book counts the leg's fills
+    // (an equity option's 100 shares, a future's point value); the figures above are in points
+    // times contracts, and are shown times this.
+    double legMultiplier() const;
+    // The paper symbol a leg is submitted under ("ES_CALL_5830.0").
+    QString legSymbolFor(const Leg& leg) const;
     const std::vector<double>& breakevens() const { return m_breakevens; }
     const QHash<QString, LegRef>& legRefs() const { return m_legRefs; }
     // The chain's expiry as the instant (seconds) its options stop trading: the cash close of

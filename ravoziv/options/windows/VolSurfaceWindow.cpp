@@ -7,6 +7,7 @@
 #include "core/numtext.h"
 #include "data/PanelDataFetcher.h"
 #include "market/FuturesMonthCodes.h"
+#include "market/PriceText.h"
 #include "render/dense.h"
 #include "shell/SymbolBus.h"
 
@@ -131,6 +132,9 @@ void VolSurfaceWindow::onSymbolChanged(const QString& s) {
         m_dtes.clear();
         m_ivGrid.clear();
         m_spot = 0;
+        // Hidden, nothing new is asked, so the old fund's answer still on its way would land
+        // under this symbol's title and stay until the window is shown and asks again.
+        m_fetcher->abandon();
         refresh();
     }
     markContentDirty();
@@ -211,7 +215,9 @@ void VolSurfaceWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setFont(isSpot ? bold : small);
         p.setPen(isSpot ? kAccent : kTextMuted);
         const double k = m_strikes[s];
-        p.drawText(box(10, y, 79, y + rh - 1), leading, numtext::number(k, 'f', k >= 1000 ? 0 : 2));
+        // Above a thousand the label drops its cents, but not a half or quarter strike's
+        // fraction: 2812.5 read "2813", a strike that is not listed.
+        p.drawText(box(10, y, 79, y + rh - 1), leading, k >= 1000 ? strikeText(k) : numtext::number(k, 'f', 2));
         for (int i = 0; i < m_dtes.size(); ++i) {
             const QRect cell = box(84 + i * cw, y, 84 + (i + 1) * cw - 3, y + rh - 2);
             const QRect text = side.mirrored ? cell.adjusted(3, 0, 0, 0) : cell.adjusted(0, 0, -3, 0);

@@ -191,7 +191,7 @@ TEST(MarketFeedRules, NarratorWatchesWallsFlipAndTriggerOnly) {
     EXPECT_EQ(narratorGammaLevels(levels), expected);
 }
 
-TEST(ChartFeedRules, HeatHistoryAsksForTheChartSymbolAsTyped) {
+TEST(ChartFeedRules, HeatHistoryAndPeriodLevelsAskForTheChartSymbolAsTyped) {
     // "&" would split the query, "#" would cut it off, "/" is a path separator.
     for (const QString symbol : {QStringLiteral("M&M"), QStringLiteral("BRK/B"), QStringLiteral("ES#")}) {
         SCOPED_TRACE(symbol.toStdString());
@@ -203,5 +203,11 @@ TEST(ChartFeedRules, HeatHistoryAsksForTheChartSymbolAsTyped) {
         EXPECT_EQ(query.queryItemValue(QStringLiteral("symbol"), QUrl::FullyDecoded), symbol);
         EXPECT_EQ(query.queryItemValue(QStringLiteral("from")), QString::number(kFeedNow - 86400000));
         EXPECT_EQ(query.queryItemValue(QStringLiteral("to")), QString::number(kFeedNow));
+
+        const QUrl levels(QStringLiteral("http://127.0.0.1") + periodLevelsPath(symbol));
+        EXPECT_EQ(levels.path(), QStringLiteral("/api/chart/levels"));
+        const QUrlQuery levelsQuery(levels);
+        EXPECT_EQ(levelsQuery.queryItemValue(QStringLiteral("symbol"), QUrl::FullyDecoded), symbol);
+        EXPECT_EQ(levelsQuery.queryItems().size(), 1) << "no stray item from the symbol";
     }
 }

@@ -247,7 +247,37 @@ TEST_F(OptionsChainWindowTest, ForeignUnderlyingGoesToTheStoreAndAFailedSwitchEn
     EXPECT_EQ(w.overlay(), OptionsChainWindow::OverlayLoading);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isSwitching(); }, 5000)) << "a failed fetch ends the switch";
     EXPECT_EQ(w.overlay(), OptionsChainWindow::OverlayNoFeed) << "no rows: the no-feed overlay";
-    EXPECT_EQ(w.overlayTitle(), "No live options feed");
+    EXPECT_EQ(w.overlayTitle(), "Options chain unavailable") << "the service refused, no broker is missing";
+}
+
+TEST_F(OptionsChainWindowTest, TheOverlaySaysWhyNoChainIsShown) {
+    // The service down, answering with an empty chain or with one the engine cannot read: each
+    // said as such, not as a broker to connect.
+    startService();
+    for (const AbsentChain& c : absentAaplChains()) {
+        SCOPED_TRACE(c.name);
+        SnapshotStore::instance().clear();
+        service.setReply("/api/panels/options-chain", c.reply);
+        const int asked = service.requestCount();
+        OptionsChainWindow w(&engine);
+        w.resize(700, 400);
+        w.setSymbol("AAPL");
+        w.show();
+        ASSERT_TRUE(service.waitForRequests(asked + 1, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.overlayTitle() == QLatin1String(c.title); }, 5000))
+            << w.overlayTitle().toStdString();
+        EXPECT_EQ(w.overlay(), OptionsChainWindow::OverlayNoFeed);
+        EXPECT_TRUE(w.overlayBody().contains(QLatin1String(c.bodyPart))) << w.overlayBody().toStdString();
+        EXPECT_TRUE(w.overlayBody().contains(QLatin1String("AAPL"))) << w.overlayBody().toStdString();
+        EXPECT_EQ(w.model()->rowCount(), 0);
+        if (QLatin1String(c.name) == QLatin1String("refused"))
+            saveChainShot(w, "options_chain_unavailable.png");
+
+        // Another symbol starts from what is known of it: nothing yet.
+        w.hide();
+        w.setSymbol("MSFT");
+        EXPECT_EQ(w.overlayTitle(), "No live options feed");
+    }
 }
 
 TEST_F(OptionsChainWindowTest, SymbolAndExpiryCannotAddParametersToTheRequest) {

@@ -101,6 +101,46 @@ TEST_F(OptionsGreeksWindowTest, RefreshesEveryThirtySecondsOnlyWhileVisibleAndKe
     EXPECT_TRUE(second.hasData());
 }
 
+TEST_F(OptionsGreeksWindowTest, TheEmptyTableSaysWhyNoChainIsShown) {
+    // A refusal, or a chain without strikes, is said as such, not as a broker to connect; a
+    // window made before any answer, and one on another symbol since, still asks for one.
+    testkit::HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("AAPL"));
+    const auto paintedTexts = [](OptionsGreeksWindow& w) {
+        testing_support::TextRecorder recorder(640, 320);
+        {
+            QPainter p(&recorder);
+            w.render(&p);
+        }
+        return recorder.snapshot().all().join('|');
+    };
+    for (const AbsentChain& c : absentAaplChains()) {
+        SCOPED_TRACE(c.name);
+        if (QLatin1String(c.name) == QLatin1String("unreadable"))
+            continue; // the engine's refusal has its own line under the empty state
+        const QString title = QString::fromLatin1(c.title).toUpper();
+        SnapshotStore::instance().clear();
+        service.setReply("/api/panels/options-chain", c.reply);
+        const int asked = service.requestCount();
+        OptionsGreeksWindow w(&engine, &bus);
+        w.resize(640, 320);
+        EXPECT_TRUE(paintedTexts(w).contains("NO OPTIONS FEED")) << "nothing heard yet";
+        ASSERT_TRUE(service.waitForRequests(asked + 1, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return paintedTexts(w).contains(title); }, 5000))
+            << paintedTexts(w).toStdString();
+        EXPECT_TRUE(paintedTexts(w).contains(QLatin1String(c.bodyPart))) << paintedTexts(w).toStdString();
+        EXPECT_FALSE(paintedTexts(w).contains("Connect an options broker"));
+
+        bus.setSymbol(QStringLiteral("MSFT"));
+        EXPECT_TRUE(paintedTexts(w).contains("NO OPTIONS FEED")) << "another symbol: nothing heard of it yet";
+        bus.setSymbol(QStringLiteral("AAPL"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return paintedTexts(w).contains(title); }, 5000));
+    }
+}
+
 TEST_F(OptionsGreeksWindowTest, NearMoneyLegPerStrikeAroundTheAtmRow) {
     SymbolBus bus;
     bus.setSymbol(QStringLiteral("ABC"));
@@ -235,6 +275,49 @@ TEST_F(OptionsGreeksWindowTest, RowsThatDoNotFitAreNotDrawn) {
     // Every row shows a call; the type column is painted in the long colour down to row 10.
     EXPECT_GT(countNear(img, QRect(10 + c, 68 + 22 * 10, c, 21), kLong, 60), 5) << "row 10 starts at 288 <= 298";
     EXPECT_EQ(countNear(img, QRect(10 + c, 68 + 22 * 11, c, 10), kLong, 60), 0) << "row 11 would start at 310";
+}
+
+TEST_F(OptionsGreeksWindowTest, ALongChainShowsTheRowsAroundTheMoney) {
+    // A fund's chain lists 200 strikes, 400 to 599; a 320-pixel table has room for 11 rows. The
+    // trader sees the 11 about the at-the-money strike, as far as the chain reaches either side.
+    const struct {
+        double spot;
+        int firstShown, lastShown;
+    } cases[] = {{583.2, 578, 588}, {401, 400, 410}, {598.6, 589, 599}, {0, 400, 410}};
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("WIDE"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spot);
+        ChainDoc d;
+        d.underlying = QStringLiteral("WIDE");
+        d.price = c.spot;
+        for (int k = 400; k < 600; ++k)
+            d.strikes.push_back({double(k), 3, 3});
+        OptionsGreeksWindow w(&engine, &bus);
+        ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("WIDE", chainJson(d)));
+        ASSERT_EQ(w.rows().size(), 200);
+        w.resize(640, 320);
+        testing_support::TextRecorder recorder(640, 320);
+        {
+            QPainter p(&recorder);
+            w.render(&p);
+        }
+        if (c.spot == 583.2)
+            renderGreeks(w).save(shotPath("greeks_long_chain.png"));
+        const testing_support::RecordedTexts painted = recorder.snapshot();
+        QList<int> shown;
+        for (const auto& t : painted.texts()) {
+            bool number = false;
+            const int k = t.text.trimmed().remove(QChar(0x2605)).trimmed().toInt(&number);
+            if (number && k >= 400 && k < 600 && t.pos.x() < 10 + (640 - 20) / 8)
+                shown.append(k);
+        }
+        ASSERT_EQ(shown.size(), 11) << painted.all().join('|').toStdString();
+        EXPECT_EQ(shown.front(), c.firstShown);
+        EXPECT_EQ(shown.back(), c.lastShown);
+        if (c.spot > 0)
+            EXPECT_TRUE(painted.says(QString::fromUtf8("\u2605 %1").arg(qRound(c.spot)))) << "the ATM row is on screen";
+    }
 }
 
 TEST_F(OptionsGreeksWindowTest, EngineErrorIsShownAsText) {

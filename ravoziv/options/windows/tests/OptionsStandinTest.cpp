@@ -2,11 +2,13 @@
 // live price, fills the chain window and prices the builder live; its surface fills the grid.
 #include "options/windows/OptionsChainWindow.h"
 #include "options/windows/OptionsChainModel.h"
+#include "options/windows/OptionsGreeksWindow.h"
 #include "options/windows/StrategyBuilderWindow.h"
 #include "options/windows/VolSurfaceWindow.h"
 
 #include "OptionsWindowsTestKit.h"
 #include "data/SnapshotStore.h"
+#include "render/tests/TextRecorder.h"
 #include "services/AuthToken.h"
 #include "shell/SymbolBus.h"
 
@@ -14,6 +16,7 @@
 #include "StandinServer.h"
 
 #include <QDoubleSpinBox>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -59,6 +62,20 @@ TEST(OptionsStandin, ChainAndSurfaceComeFromTheStandinsLivePrice) {
     builder.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return builder.livePricing(); }, 8000)) << "the builder prices from the chain";
     EXPECT_FALSE(builder.strikeCollision());
+
+    // The greeks panel at its smallest, as a dock first opens it: the 41 strikes do not fit, and
+    // the ones it shows are those about the money, the at-the-money row among them.
+    OptionsGreeksWindow greeks(nullptr, &bus);
+    greeks.resize(greeks.minimumSize());
+    greeks.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return greeks.rows().size() == 41; }, 8000));
+    {
+        testing_support::TextRecorder recorder(greeks.width(), greeks.height());
+        QPainter p(&recorder);
+        greeks.render(&p);
+        p.end();
+        EXPECT_TRUE(recorder.snapshot().says(QString::fromUtf8("\u2605 "))) << "the at-the-money row is on screen";
+    }
 
     bus.setSymbol(QStringLiteral("ES"));
     VolSurfaceWindow surface(nullptr, &bus);

@@ -4,6 +4,7 @@
 
 #include "core/fnv1a.h"
 #include "engine_bridge/EngineHandle.h"
+#include "HttpService.h"
 #include "KeptPictures.h"
 
 #include <QColor>
@@ -123,5 +124,23 @@ inline int countNear(const QImage& img, const QRect& area, const QColor& c, int 
 
 // Where a window's picture is kept for a look: in QUORVANE_TEST_PNG_DIR, else nowhere.
 inline QString shotPath(const char* name) { return testkit::keptPicturePath(QLatin1String(name)); }
+
+// The service's ways of giving no chain for AAPL, with the title a window says for each and a
+// part of its sentence.
+struct AbsentChain {
+    const char* name;
+    testkit::HttpReply reply;
+    const char* title;
+    const char* bodyPart;
+};
+inline std::vector<AbsentChain> absentAaplChains() {
+    return {
+        {"refused", testkit::HttpReply::withStatus(404), "Options chain unavailable", "(HTTP 404)"},
+        {"empty chain", testkit::HttpReply::json(R"({"underlying":"AAPL","entries":[]})"), "No options chain for AAPL",
+         "not covered"},
+        {"unreadable", testkit::HttpReply::json(R"({"underlying":"AAPL","entries":[{"strike":"200"}]})"),
+         "Chain could not be read", "JSON parse failed"},
+    };
+}
 
 } // namespace quorvane::optwintest

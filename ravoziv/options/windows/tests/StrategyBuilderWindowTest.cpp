@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -65,6 +66,19 @@ QLabel* statValue(StrategyBuilderWindow& w, const char* name) {
         if (l->property("statName").toString() == QLatin1String(name))
             return l;
     return nullptr;
+}
+
+// The SPY chain that prices ES ten times over: strikes 575 to 591 about 583, the call's mid
+// half a point lower and the put's half a point higher a strike up.
+ChainDoc spyChainForEs() {
+    ChainDoc spy;
+    spy.underlying = QStringLiteral("SPY");
+    spy.price = 583;
+    for (int k = 575; k <= 591; ++k)
+        spy.strikes.push_back({double(k), 10.0 - (k - 575) * 0.5, 2.0 + (k - 575) * 0.5});
+    spy.expiries = {QStringLiteral("2099-01-16")};
+    spy.lastUpdatedMs = QDateTime::currentMSecsSinceEpoch();
+    return spy;
 }
 
 class StrategyBuilderWindowTest : public testkit::TerminalFixture {
@@ -103,16 +117,16 @@ TEST_F(StrategyBuilderWindowTest, FiveStrategiesPricedFromChainMids) {
         const char* lossText;
         const char* breakevenText;
     } cases[] = {
-        {0, {{"Long", "Call", 100, 4}, {"Short", "Call", 105, 2}}, 2, 3, -2, {102}, "$3.00", "-$2.00", "102.00"},
-        {1, {{"Long", "Put", 100, 4}, {"Short", "Put", 95, 2}}, 2, 3, -2, {98}, "$3.00", "-$2.00", "98.00"},
+        {0, {{"Long", "Call", 100, 4}, {"Short", "Call", 105, 2}}, 2, 3, -2, {102}, "$300.00", "-$200.00", "102.00"},
+        {1, {{"Long", "Put", 100, 4}, {"Short", "Put", 95, 2}}, 2, 3, -2, {98}, "$300.00", "-$200.00", "98.00"},
         {2,
          {{"Long", "Put", 90, 1}, {"Short", "Put", 95, 2}, {"Short", "Call", 105, 2}, {"Long", "Call", 110, 1}},
          -2,
          2,
          -3,
          {93, 107},
-         "$2.00",
-         "-$3.00",
+         "$200.00",
+         "-$300.00",
          "93.00 / 107.00"},
         // The worst case is the whole debit, at the strike the grid steps over.
         {3,
@@ -122,7 +136,7 @@ TEST_F(StrategyBuilderWindowTest, FiveStrategiesPricedFromChainMids) {
          -8,
          {92, 108},
          "Unlimited",
-         "-$8.00",
+         "-$800.00",
          "92.00 / 108.00"},
         {4,
          {{"Long", "Call", 105, 2}, {"Long", "Put", 95, 2}},
@@ -131,7 +145,7 @@ TEST_F(StrategyBuilderWindowTest, FiveStrategiesPricedFromChainMids) {
          -4,
          {91, 109},
          "Unlimited",
-         "-$4.00",
+         "-$400.00",
          "91.00 / 109.00"},
     };
     for (const Case& c : cases) {
@@ -168,7 +182,7 @@ TEST_F(StrategyBuilderWindowTest, FiveStrategiesPricedFromChainMids) {
         EXPECT_EQ(table->rowCount(), int(c.legs.size()));
         EXPECT_EQ(table->item(0, 2)->text(), QString::number(c.legs[0].strike, 'f', 1));
     }
-    EXPECT_EQ(statValue(w, "Net Debit")->text(), "$4.00");
+    EXPECT_EQ(statValue(w, "Net Debit")->text(), "$400.00");
     EXPECT_EQ(statValue(w, "Net Debit")->objectName(), "statValPos");
     EXPECT_TRUE(w.findChild<QPushButton*>("submit")->isEnabled());
     EXPECT_FALSE(w.findChild<QDoubleSpinBox*>("ivTheo")->isEnabled()) << "the volatility input is for THEO only";
@@ -215,7 +229,7 @@ TEST_F(StrategyBuilderWindowTest, TheFiguresAreTheLegsOwnWhereThePriceGridStopsS
          0,
          {45, 155},
          "Unlimited",
-         "-$55.00",
+         "-$5500.00",
          "45.00 / 155.00"},
         {"spread bought for its width",
          0,
@@ -226,9 +240,9 @@ TEST_F(StrategyBuilderWindowTest, TheFiguresAreTheLegsOwnWhereThePriceGridStopsS
          0,
          {105},
          "$0.00",
-         "-$5.00",
+         "-$500.00",
          "105.00"},
-        {"spread bought for nothing", 0, {{100, 3, 2}, {105, 3, 7}}, 0, 0, false, 5, {}, "$5.00", "$0.00", "\u2014"},
+        {"spread bought for nothing", 0, {{100, 3, 2}, {105, 3, 7}}, 0, 0, false, 5, {}, "$500.00", "$0.00", "\u2014"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,6 +287,59 @@ TEST_F(StrategyBuilderWindowTest, TheFiguresAreTheLegsOwnWhereThePriceGridStopsS
     EXPECT_EQ(statValue(free, "Breakeven")->text(), "100.00");
     EXPECT_EQ(statValue(free, "Max Loss")->text(), "$0.00");
     EXPECT_TRUE(free.profitUnlimited());
+}
+
+TEST_F(StrategyBuilderWindowTest, TheFiguresAreMoneyAsThePaperBookCountsTheLegs) {
+    // A bull call spread bought for its premiums' difference, worked out by hand in money: an
+    // equity option's point is $100 a contract, an ES option's $50, as the paper book books the
+    // legs' fills. AAPL 100/105 for 4 - 2 = 2 points; ES 5830/5840 from the SPY chain scaled
+    // ten times, for 60 - 55 = 5 points.
+    ingestCloses(engine, "ES", {5830});
+    ChainDoc spy = spyChainForEs();
+    ChainDoc dax = hundredChain(QDateTime::currentMSecsSinceEpoch());
+    dax.underlying = QStringLiteral("FDAX");
+    dax.price = 18000;
+    dax.strikes = {{17950, 90, 40}, {18000, 60, 60}, {18050, 58, 90}};
+    const struct Case {
+        const char* symbol;
+        ChainDoc chain;
+        double centre, width;
+        int contracts;
+        double perPoint;
+        const char* profitText;
+        const char* lossText;
+        const char* debitText;
+        double profit; // the curve's top, in money
+    } cases[] = {
+        {"AAPL", hundredChain(QDateTime::currentMSecsSinceEpoch()), 100, 5, 1, 100, "$300.00", "-$200.00", "$200.00",
+         300},
+        {"AAPL", hundredChain(QDateTime::currentMSecsSinceEpoch()), 100, 5, 3, 100, "$900.00", "-$600.00", "$600.00",
+         900},
+        {"ES", spy, 5830, 10, 3, 50, "$750.00", "-$750.00", "$750.00", 750},
+        // A DAX future's option: 25 euros a point, 48 points to gain and 2 to lose, 2 contracts.
+        {"FDAX", dax, 18000, 50, 2, 25, "\u20ac2400.00", "-\u20ac100.00", "\u20ac100.00", 2400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.symbol) + " x" + std::to_string(c.contracts));
+        SnapshotStore::instance().clear();
+        ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson(c.chain.underlying, chainJson(c.chain)));
+        SymbolBus bus;
+        bus.setSymbol(QString::fromLatin1(c.symbol));
+        StrategyBuilderWindow w(&engine, &bus);
+        w.findChild<QSpinBox*>("contracts")->setValue(c.contracts);
+        setInputs(w, 0, c.centre, c.width);
+        ASSERT_TRUE(w.livePricing());
+        EXPECT_DOUBLE_EQ(w.legMultiplier(), c.perPoint);
+        EXPECT_EQ(statValue(w, "Max Profit")->text(), QString::fromUtf8(c.profitText));
+        EXPECT_EQ(statValue(w, "Max Loss")->text(), QString::fromUtf8(c.lossText));
+        EXPECT_EQ(statValue(w, "Net Debit")->text(), QString::fromUtf8(c.debitText));
+        // The curve is drawn in the same money.
+        ASSERT_FALSE(w.curve()->pnl.empty());
+        EXPECT_NEAR(*std::max_element(w.curve()->pnl.begin(), w.curve()->pnl.end()), c.profit, 1e-6);
+        // The premiums stay in points: they are the legs' limit prices.
+        auto* table = w.findChild<QTableWidget*>("legs");
+        EXPECT_EQ(table->item(0, 4)->text(), c.perPoint == 100 ? "4.00" : "60.00");
+    }
 }
 
 TEST_F(StrategyBuilderWindowTest, TheExpiryIsTheCashCloseOfItsDateSummerAndWinter) {
@@ -407,13 +474,7 @@ TEST_F(StrategyBuilderWindowTest, WithoutAChainLegsArePricedByBlackScholesAndCan
 
 TEST_F(StrategyBuilderWindowTest, FutureIsPricedFromItsFundChainScaledToItsOwnPrice) {
     ingestCloses(engine, "ES", {5830});
-    ChainDoc spy;
-    spy.underlying = QStringLiteral("SPY");
-    spy.price = 583;
-    for (int k = 575; k <= 591; ++k)
-        spy.strikes.push_back({double(k), 10.0 - (k - 575) * 0.5, 2.0 + (k - 575) * 0.5});
-    spy.expiries = {QStringLiteral("2099-01-16")};
-    spy.lastUpdatedMs = QDateTime::currentMSecsSinceEpoch();
+    ChainDoc spy = spyChainForEs();
     ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("SPY", chainJson(spy)));
 
     SymbolBus bus;

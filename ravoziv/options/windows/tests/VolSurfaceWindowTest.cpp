@@ -101,6 +101,35 @@ TEST_F(VolSurfaceWindowTest, EsIsRequestedAsSpyAndTheTitleSaysSo) {
     EXPECT_EQ(service.requests().back().target, "/api/panels/vol-surface?symbol=AAPL");
 }
 
+TEST_F(VolSurfaceWindowTest, TheOldFundsLateAnswerStaysOffAHiddenWindow) {
+    // The trader moves from ES to AAPL while the surface sits behind another tab, with the SPY
+    // surface still on its way: SPY's grid must not come up titled AAPL.
+    testkit::HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    HttpReply slow = HttpReply::json(kSurface);
+    slow.delayMs = 300;
+    service.setReply("/api/panels/vol-surface", slow);
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("ES"));
+    VolSurfaceWindow w(&engine, &bus);
+    w.resize(700, 300);
+    w.show();
+    ASSERT_TRUE(service.waitForRequests(1, 5000));
+    w.hide();
+    bus.setSymbol(QStringLiteral("AAPL"));
+    EXPECT_EQ(testkit::requestsOut(w, QStringLiteral("/api/panels/vol-surface")), 1) << "SPY's answer still out";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOwed(w) == 0; }, 5000));
+    EXPECT_TRUE(w.strikes().isEmpty()) << "the SPY grid came in under AAPL";
+    EXPECT_EQ(w.titleText(), QString::fromUtf8("VOL SURFACE \u2014 AAPL"));
+
+    // Shown again, it asks for AAPL's own.
+    w.show();
+    ASSERT_TRUE(service.waitForRequests(2, 5000));
+    EXPECT_EQ(service.requests().back().target, "/api/panels/vol-surface?symbol=AAPL");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.strikes().size() == 3; }, 5000));
+}
+
 TEST_F(VolSurfaceWindowTest, StrikeByDteGridByPixels) {
     SymbolBus bus;
     bus.setSymbol(QStringLiteral("SPY"));
@@ -132,6 +161,20 @@ TEST_F(VolSurfaceWindowTest, StrikeByDteGridByPixels) {
     w.onSurface(R"({"spot":0,"strikes":[1,2],"dtes":[5],"iv_grid":[[30,30]]})");
     const QImage flat = renderSurface(w);
     EXPECT_TRUE(colourNear(flat.pixel(84 + 8, 39 + 3), heatAt(0.5), 12));
+}
+
+TEST_F(VolSurfaceWindowTest, StrikeLabelsNameTheListedStrike) {
+    // Whole strikes from a thousand up drop their decimals; a half or quarter strike keeps its
+    // fraction; below a thousand every strike shows its cents.
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("XYZ"));
+    VolSurfaceWindow w(&engine, &bus);
+    w.resize(700, 300);
+    w.onSurface(R"({"spot":0,"strikes":[452.5,1000,2812.5,2812.25],"dtes":[7],"iv_grid":[[20,21,22,23]]})");
+    const testing_support::RecordedTexts texts = surfaceTexts(w);
+    for (const char* label : {"452.50", "1000", "2812.5", "2812.25"})
+        EXPECT_TRUE(texts.contains(QLatin1String(label))) << label << ": " << texts.all().join('|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("2813")));
 }
 
 TEST_F(VolSurfaceWindowTest, RefusalsAndFailuresKeepTheLastGrid) {
