@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace quorvane {
 
@@ -50,28 +51,29 @@ double ResultsByCurrency::profitFactor() const {
     return m_parts.size() == 1 ? m_parts.first().profitFactor() : std::numeric_limits<double>::quiet_NaN();
 }
 
-MoneyByCurrency ResultsByCurrency::average() const {
+// Each currency's figure where it has one, in that currency.
+template <typename Figure>
+MoneyByCurrency ResultsByCurrency::collect(Figure figure) const {
     MoneyByCurrency out;
     for (auto it = m_parts.cbegin(); it != m_parts.cend(); ++it)
-        if (it->trades > 0)
-            out.add(it->net / it->trades, it.key());
+        if (const std::optional<double> v = figure(*it))
+            out.add(*v, it.key());
     return out;
+}
+
+MoneyByCurrency ResultsByCurrency::average() const {
+    return collect([](const CurrencyResults& c) {
+        return c.trades > 0 ? std::optional<double>(c.net / c.trades) : std::nullopt;
+    });
 }
 
 MoneyByCurrency ResultsByCurrency::best() const {
-    MoneyByCurrency out;
-    for (auto it = m_parts.cbegin(); it != m_parts.cend(); ++it)
-        if (it->wins > 0)
-            out.add(it->best, it.key());
-    return out;
+    return collect([](const CurrencyResults& c) { return c.wins > 0 ? std::optional<double>(c.best) : std::nullopt; });
 }
 
 MoneyByCurrency ResultsByCurrency::worst() const {
-    MoneyByCurrency out;
-    for (auto it = m_parts.cbegin(); it != m_parts.cend(); ++it)
-        if (it->losses > 0)
-            out.add(it->worst, it.key());
-    return out;
+    return collect(
+        [](const CurrencyResults& c) { return c.losses > 0 ? std::optional<double>(c.worst) : std::nullopt; });
 }
 
 } // namespace quorvane

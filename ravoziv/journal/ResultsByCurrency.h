@@ -45,6 +45,8 @@ public:
     MoneyByCurrency worst() const;
 
 private:
+    template <typename Figure>
+    MoneyByCurrency collect(Figure figure) const;
     QMap<QString, CurrencyResults> m_parts;
 };
 

@@ -373,23 +373,18 @@ TEST_F(PaperEndToEndTest, APositionsPanelOpenedLaterShowsTheBooksLastPrint) {
 // no P&L), so the trader read a long at 10 as flat through a $15,000 loss. A share's summary below
 // zero is still no price.
 TEST_F(PaperEndToEndTest, ACrudeLongIsMarkedBelowZeroByTheStreamsSummary) {
-    QFile::remove(PaperTradingEngine::stateFilePathFor(QStringLiteral("e2e-crude")));
-    AppCore core(&engine, &dispatcher);
-    registerPaper(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
-    ShellHost& window = *windowOwner;
-    OwnedDocks docks;
-    PaperDesk* desk = PaperDesk::of(window);
-    ASSERT_NE(desk, nullptr);
-    desk->setStateId(QStringLiteral("e2e-crude"));
-    PaperTradingEngine& book = desk->ensurePaperEngine();
+    const std::unique_ptr<LadderPaper> start = ladderPaper(QStringLiteral("e2e-crude"));
+    ASSERT_NE(start, nullptr);
+    AppCore& core = start->core;
+    PaperTradingEngine& book = start->desk->ensurePaperEngine();
     book.submit(QStringLiteral("CL"), true, 1, 0, true, 0, 0, 0.01);
     book.onLiveTrade(QStringLiteral("CL"), 10.0);
     book.submit(QStringLiteral("AAPL"), true, 1, 0, true, 0, 0, 0.01);
     book.onLiveTrade(QStringLiteral("AAPL"), 150.0);
     ASSERT_EQ(book.positionFor(QStringLiteral("CL")).quantity, 1);
 
-    auto* positions = qobject_cast<PositionsWindow*>(build(core, window, docks, "positions", "positions-panel"));
+    auto* positions =
+        qobject_cast<PositionsWindow*>(build(core, *start->window, start->docks, "positions", "positions-panel"));
     ASSERT_NE(positions, nullptr);
     const PositionsModel* m = positions->model();
     ASSERT_EQ(m->rowCount(), 2);
