@@ -27809,7 +27809,7 @@ Send it anyway?</source>
     </message>
     <message>
         <source>A take-profit or stop-loss at %1 is no price %2 trades at — nothing was sent</source>
-        <translation>جني الربح أو وقف الخسارة عند %1 ليس سعرًا يُتداول به %2 — لم يُرسل شيء</translation>
+        <translation>جني الأرباح أو وقف الخسارة عند %1 ليس سعرًا يُتداول به %2 — لم يُرسل شيء</translation>
     </message>
     <message>
         <source>A limit order needs a limit price above 0 — nothing was sent</source>
