@@ -2,6 +2,7 @@
 #include "journal/BookAnalytics.h"
 
 #include "journal/JournalTagPalette.h"
+#include "journal/ResultsByCurrency.h"
 #include "journal/TradeStatsOf.h"
 #include "market/LocalDayCursor.h"
 
@@ -49,6 +50,7 @@ struct DrawdownByCurrency {
 // One group's running figures: the store's trade statistics plus its best and worst trade.
 struct EdgeAccumulator {
     TradeStats s;
+    ResultsByCurrency byCurrency;
     double bestWin = 0;
     double worstLoss = 0;
 
@@ -56,6 +58,7 @@ struct EdgeAccumulator {
         ++s.trades;
         s.net = journalMoney(s.net + t.netPnl);
         s.netMoney.add(tripNetMoney(t));
+        byCurrency.add(t);
         if (t.netPnl > 0) {
             ++s.wins;
             s.grossWin += t.netPnl;
@@ -78,12 +81,12 @@ struct EdgeAccumulator {
         row->avgNet = s.trades > 0 ? s.net / s.trades : 0;
         row->avgR = s.countR > 0 ? s.sumR / s.countR : kBaNaN;
         row->sumR = s.countR > 0 ? s.sumR : kBaNaN;
-        if (s.grossLoss > 1e-9)
-            row->profitFactor = s.grossWin / s.grossLoss;
-        else if (s.grossWin > 1e-9)
-            row->profitFactor = std::numeric_limits<double>::infinity();
-        else
-            row->profitFactor = kBaNaN;
+        // Euros are never weighed against dollars: each currency's trips make their own ratio.
+        row->profitFactor = byCurrency.profitFactor();
+        row->profitFactors = byCurrency.profitFactors();
+        row->avgNetMoney = byCurrency.average();
+        row->bestWinMoney = byCurrency.best();
+        row->worstLossMoney = byCurrency.worst();
         row->bestWin = bestWin;
         row->worstLoss = worstLoss;
     }

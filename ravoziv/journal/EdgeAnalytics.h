@@ -5,6 +5,7 @@
 #include "market/JournalRecords.h"
 
 #include <QColor>
+#include <QMap>
 #include <QString>
 
 #include <array>
@@ -26,8 +27,15 @@ struct EdgeRow {
     double avgNet = 0;
     double avgR = std::numeric_limits<double>::quiet_NaN();
     double sumR = std::numeric_limits<double>::quiet_NaN();
+    // The one profit factor of a row of one currency; NaN for a row of several, whose profit
+    // factors are each currency's own (`profitFactors`, "" for the dollars).
     double profitFactor = std::numeric_limits<double>::quiet_NaN();
-    double bestWin = 0;
+    QMap<QString, double> profitFactors;
+    // The average, best and worst trip as a trader reads them: each currency's own.
+    MoneyByCurrency avgNetMoney;
+    MoneyByCurrency bestWinMoney;
+    MoneyByCurrency worstLossMoney;
+    double bestWin = 0; // at par, for ordering the rows only
     double worstLoss = 0;
     double maxDrawdown = 0;
     // The drawdown as a trader reads it: each currency's own deepest fall.

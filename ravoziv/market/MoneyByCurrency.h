@@ -21,6 +21,12 @@ struct MoneyByCurrency {
     // lost, -1 the other way, 0 when every part is nothing (to a millionth), and 2 when the
     // currencies disagree, since no rate says which way +$50 and -€50 lean.
     int leaning() const;
+    // The way a colour reads it: 1 or -1 when every part that moved went that way, 0 when nothing
+    // moved or the currencies disagree ("-$5 +€500" is neither green nor red).
+    int sign() const {
+        const int l = leaning();
+        return l == 2 ? 0 : l;
+    }
     // The one figure a decision reads across currencies (a win, a colour, a scale): every part at
     // par. Never a figure shown as money.
     double atPar() const;

@@ -30,6 +30,8 @@
 #include "TerminalWorld.h"
 #include "WsGateway.h"
 #include "core/Theme.h"
+#include "data/FeedReceivers.h"
+#include "data/FeedSummaries.h"
 #include "data/MarketFeed.h"
 #include "orderflow/DomDocks.h"
 #include "orderflow/LadderWidget.h"
@@ -363,6 +365,41 @@ TEST_F(PaperEndToEndTest, APositionsPanelOpenedLaterShowsTheBooksLastPrint) {
     ASSERT_EQ(book.positionFor(QStringLiteral("ES")).quantity, 0);
     EXPECT_EQ(m->rowCount(), 0);
     EXPECT_EQ(positions->portfolioLabel()->text(), QStringLiteral("Portfolio PnL: $0.00"));
+    delete positions;
+}
+
+// A crude long bought near 10 while the stream's summary says -5: the positions panel kept the
+// last price above zero (its summary took 0 or below for no price, its table showed a dash and
+// no P&L), so the trader read a long at 10 as flat through a $15,000 loss. A share's summary below
+// zero is still no price.
+TEST_F(PaperEndToEndTest, ACrudeLongIsMarkedBelowZeroByTheStreamsSummary) {
+    const std::unique_ptr<LadderPaper> start = ladderPaper(QStringLiteral("e2e-crude"));
+    ASSERT_NE(start, nullptr);
+    AppCore& core = start->core;
+    PaperTradingEngine& book = start->desk->ensurePaperEngine();
+    book.submit(QStringLiteral("CL"), true, 1, 0, true, 0, 0, 0.01);
+    book.onLiveTrade(QStringLiteral("CL"), 10.0);
+    book.submit(QStringLiteral("AAPL"), true, 1, 0, true, 0, 0, 0.01);
+    book.onLiveTrade(QStringLiteral("AAPL"), 150.0);
+    ASSERT_EQ(book.positionFor(QStringLiteral("CL")).quantity, 1);
+
+    auto* positions =
+        qobject_cast<PositionsWindow*>(build(core, *start->window, start->docks, "positions", "positions-panel"));
+    ASSERT_NE(positions, nullptr);
+    const PositionsModel* m = positions->model();
+    ASSERT_EQ(m->rowCount(), 2);
+    const int cl = m->rowForSymbol(QStringLiteral("CL"));
+    const int aapl = m->rowForSymbol(QStringLiteral("AAPL"));
+    ASSERT_GE(cl, 0);
+    ASSERT_GE(aapl, 0);
+    const QString aaplLast = m->data(m->index(aapl, 3)).toString();
+    core.receivers().summaries.call(SymAgg{QStringLiteral("CL"), -5.0, 1, true, 0, 0});
+    core.receivers().summaries.call(SymAgg{QStringLiteral("AAPL"), -1.0, 1, true, 0, 0});
+    EXPECT_EQ(m->data(m->index(cl, 3)).toString(), QStringLiteral("-5.00"));
+    const double avg = book.positionFor(QStringLiteral("CL")).averagePrice;
+    EXPECT_NEAR(m->rowAt(cl)->openPnl, (-5.0 - avg) * 1000.0, 1e-6);
+    EXPECT_EQ(m->data(m->index(aapl, 3)).toString(), aaplLast) << "a share's -1 is no price";
+    EXPECT_NEAR(m->aggregatePnl(), (-5.0 - avg) * 1000.0 + m->rowAt(aapl)->openPnl, 1e-6);
     delete positions;
 }
 

@@ -116,7 +116,9 @@ ChartContextMenu::Click ChartContextMenu::measure(const ChartParts& chart, const
     click.globalPos = globalPos;
     const float x = float(pos.x()), y = float(pos.y());
     const double last = chart.series().lastTradePrice();
-    if (chart.tradesFromChart() && !chart.isChromeLocked() && last > 0)
+    // Crude at -37 is a market like any other: orders and alerts are offered at prices below
+    // zero where the symbol trades there, and never for a share.
+    if (chart.tradesFromChart() && !chart.isChromeLocked() && chart.series().takesPrice(last))
         click.orderPrice = chart.drawings().levelPriceAtY(y);
 
     const uint64_t n = chart.series().rowCount();
@@ -126,8 +128,8 @@ ChartContextMenu::Click ChartContextMenu::measure(const ChartParts& chart, const
         y <= chart.view().layout().plotTop + chart.view().layout().plotHeight &&
         chart.view().layout().shownPriceHi > chart.view().layout().shownPriceLo) {
         const double at = chart.drawings().levelPriceAtY(y);
-        click.alertPrice = std::max(0.0, at);
-        click.readoutPrice = chart.series().takesPrice(at) ? at : 0;
+        click.alertPrice = chart.series().takesPrice(at) ? at : 0;
+        click.readoutPrice = click.alertPrice;
     }
     if (bars && x >= chart.view().layout().plotLeft &&
         x <= chart.view().layout().plotLeft + chart.view().layout().plotWidth) {
@@ -157,7 +159,8 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartParts& chart, const Click& c
 
     // 1. Orders at the pointer's price, written as the symbol's prices are so the label is the
     // price that is sent.
-    if (orderReceiver && chart.tradesFromChart() && !locked && last > 0 && click.orderPrice > 0 &&
+    if (orderReceiver && chart.tradesFromChart() && !locked && chart.series().takesPrice(last) &&
+        chart.series().takesPrice(click.orderPrice) &&
         std::abs(click.orderPrice - last) > 1e-9) {
         const double price = click.orderPrice;
         const bool below = price < last;
@@ -470,7 +473,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartParts& chart, const Click& c
     // 10 - 11. Alerts at the pointer's price and at the gamma levels.
     const double alertPrice = click.alertPrice;
     const double reference = click.referencePrice;
-    const bool alertUsable = alertPrice > 0;
+    const bool alertUsable = alertPrice != 0;
     const bool alertAdded = alertUsable && alertReceiver;
     if (alertAdded) {
         menu->addSeparator();

@@ -602,3 +602,53 @@ TEST_F(ChartContextMenuTest, TheHeaderSymbolAndSetSymbolPickForThisChart) {
         chart->scene().renderSceneToImage();
     }
 }
+
+// Crude at -37: a right-click in the plot offered no "Alert at" and no order entries, because
+// both read a price at or below zero as none. On CL they are offered at the pointer's price
+// below zero and send it as it is; on a share whose range is scrolled below zero a click there
+// offers neither.
+TEST_F(ChartContextMenuTest, CrudeBelowZeroOffersAlertsAndOrdersAtItsPrices) {
+    struct Row {
+        const char* symbol;
+        double low, high; // the bars' band, which the range is locked to
+        double last;
+        bool offered;
+    };
+    for (const Row& row : {Row{"CL", -40.0, -34.0, -35.0, true}, Row{"AAPL", -4.0, 24.0, 20.0, false}}) {
+        SCOPED_TRACE(row.symbol);
+        auto chart = chartWith(row.symbol, "1m", bandPayload(200, kMenuLastStartSec, 60, row.low, row.high, row.symbol),
+                               200);
+        lockRange(*chart, row.low, row.high);
+        chart->setTradesFromChart(true);
+        chart->setLastTrade(chart->symbol(), row.last, 1, true);
+        chart->scene().renderSceneToImage();
+        QSignalSpy orders(&chart->events(), &ChartEvents::chartOrderRequested);
+        QSignalSpy alerts(&chart->events(), &ChartEvents::alertAtPriceRequested);
+        // Near the bottom of the plot: below zero on both, under the last trade.
+        const QPoint at(int(chart->view().layout().plotLeft + 100),
+                        int(chart->view().layout().plotTop + chart->view().layout().plotHeight - 6));
+        const double price = chart->drawings().levelPriceAtY(float(at.y()));
+        ASSERT_LT(price, 0);
+        const QString p = priceStrForSymbol(price, QString::fromLatin1(row.symbol));
+        auto menu = menuAt(*chart, at);
+        QAction* alert = menuEntry(*menu, "Alert at " + p);
+        QAction* buy = menuEntry(*menu, "Buy limit @ " + p);
+        if (!row.offered) {
+            EXPECT_EQ(alert, nullptr);
+            EXPECT_EQ(buy, nullptr);
+            for (const QString& e : menuEntries(*menu))
+                EXPECT_FALSE(e.startsWith("Alert at ") || e.startsWith("Buy") || e.startsWith("Sell"))
+                    << e.toStdString();
+            continue;
+        }
+        ASSERT_NE(alert, nullptr) << menuEntries(*menu).join('|').toStdString();
+        ASSERT_NE(buy, nullptr) << menuEntries(*menu).join('|').toStdString();
+        alert->trigger();
+        buy->trigger();
+        ASSERT_EQ(alerts.count(), 1);
+        EXPECT_DOUBLE_EQ(alerts.at(0).at(1).toDouble(), price);
+        ASSERT_EQ(orders.count(), 1);
+        EXPECT_DOUBLE_EQ(orders.at(0).at(2).toDouble(), price);
+        EXPECT_FALSE(orders.at(0).at(3).toBool()) << "a buy under the market is a limit";
+    }
+}

@@ -27836,6 +27836,10 @@ Send it anyway?</source>
         <translation>الدفتر التجريبي لا يقبل أوامر الوقف المحددة — أرسل أمر وقف أو أمرًا محددًا</translation>
     </message>
     <message>
+        <source>A take-profit or stop-loss at %1 is no price %2 trades at — nothing was sent</source>
+        <translation>جني الأرباح أو وقف الخسارة عند %1 ليس سعرًا يُتداول به %2 — لم يُرسل شيء</translation>
+    </message>
+    <message>
         <source>A limit order needs a limit price above 0 — nothing was sent</source>
         <translation>يحتاج الأمر المحدد إلى سعر محدد أعلى من 0 — لم يُرسل شيء</translation>
     </message>

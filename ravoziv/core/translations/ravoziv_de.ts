@@ -27700,6 +27700,10 @@ Trotzdem senden?</translation>
         <translation>Das Papierbuch nimmt keine Stop-Limit-Orders an — senden Sie einen Stop oder ein Limit</translation>
     </message>
     <message>
+        <source>A take-profit or stop-loss at %1 is no price %2 trades at — nothing was sent</source>
+        <translation>Ein Take-Profit oder Stop-Loss bei %1 ist kein Preis, zu dem %2 handelt — nichts wurde gesendet</translation>
+    </message>
+    <message>
         <source>A limit order needs a limit price above 0 — nothing was sent</source>
         <translation>Eine Limit-Order braucht einen Limitpreis über 0 — nichts wurde gesendet</translation>
     </message>

@@ -27580,6 +27580,10 @@ Send it anyway?</source>
         <translation>El libro de papel no acepta órdenes stop limitadas — envíe un stop o un límite</translation>
     </message>
     <message>
+        <source>A take-profit or stop-loss at %1 is no price %2 trades at — nothing was sent</source>
+        <translation>Un take-profit o stop-loss en %1 no es un precio al que cotice %2 — no se envió nada</translation>
+    </message>
+    <message>
         <source>A limit order needs a limit price above 0 — nothing was sent</source>
         <translation>Una orden limitada necesita un precio límite mayor que 0 — no se envió nada</translation>
     </message>

@@ -27720,6 +27720,10 @@ L&apos;envoyer quand même ?</translation>
         <translation>Le carnet papier n&apos;accepte pas les ordres stop limite — envoyez un stop ou un limit</translation>
     </message>
     <message>
+        <source>A take-profit or stop-loss at %1 is no price %2 trades at — nothing was sent</source>
+        <translation>Un take-profit ou stop-loss à %1 n&apos;est pas un prix auquel %2 se traite — rien n&apos;a été envoyé</translation>
+    </message>
+    <message>
         <source>A limit order needs a limit price above 0 — nothing was sent</source>
         <translation>Un ordre à cours limité exige un prix limite supérieur à 0 — rien n&apos;a été envoyé</translation>
     </message>

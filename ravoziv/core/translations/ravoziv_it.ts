@@ -27692,6 +27692,10 @@ Inviarlo comunque?</translation>
         <translation>Il book simulato non accetta ordini stop-limit — invia uno stop o un limit</translation>
     </message>
     <message>
+        <source>A take-profit or stop-loss at %1 is no price %2 trades at — nothing was sent</source>
+        <translation>Un take-profit o stop-loss a %1 non è un prezzo a cui %2 viene scambiato — non è stato inviato nulla</translation>
+    </message>
+    <message>
         <source>A limit order needs a limit price above 0 — nothing was sent</source>
         <translation>Un ordine limite richiede un prezzo limite superiore a 0 — non è stato inviato nulla</translation>
     </message>

@@ -27705,6 +27705,10 @@ Send it anyway?</source>
         <translation>ペーパーブックはストップリミット注文を受け付けません — ストップか指値を送信してください</translation>
     </message>
     <message>
+        <source>A take-profit or stop-loss at %1 is no price %2 trades at — nothing was sent</source>
+        <translation>%1 の利確または損切りは %2 が取引される価格ではありません — 何も送信されていません</translation>
+    </message>
+    <message>
         <source>A limit order needs a limit price above 0 — nothing was sent</source>
         <translation>指値注文には 0 より大きい指値が必要です — 何も送信されていません</translation>
     </message>

@@ -27597,6 +27597,10 @@ Send it anyway?</source>
         <translation>모의 장부는 스탑 리밋 주문을 받지 않습니다 — 스탑 또는 지정가 주문을 보내세요</translation>
     </message>
     <message>
+        <source>A take-profit or stop-loss at %1 is no price %2 trades at — nothing was sent</source>
+        <translation>%1의 익절 또는 손절은 %2이(가) 거래되는 가격이 아닙니다 — 아무것도 전송되지 않았습니다</translation>
+    </message>
+    <message>
         <source>A limit order needs a limit price above 0 — nothing was sent</source>
         <translation>지정가 주문에는 0보다 큰 지정가가 필요합니다 — 아무것도 전송되지 않았습니다</translation>
     </message>

@@ -27720,6 +27720,10 @@ Enviar mesmo assim?</translation>
         <translation>O book simulado não aceita ordens stop-limit — envie um stop ou um limit</translation>
     </message>
     <message>
+        <source>A take-profit or stop-loss at %1 is no price %2 trades at — nothing was sent</source>
+        <translation>Um take-profit ou stop-loss em %1 não é um preço em que %2 negocia — nada foi enviado</translation>
+    </message>
+    <message>
         <source>A limit order needs a limit price above 0 — nothing was sent</source>
         <translation>Uma ordem limitada precisa de um preço limite acima de 0 — nada foi enviado</translation>
     </message>

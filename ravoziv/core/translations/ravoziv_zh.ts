@@ -27597,6 +27597,10 @@ Send it anyway?</source>
         <translation>模拟账簿不接受止损限价单 — 请发送止损单或限价单</translation>
     </message>
     <message>
+        <source>A take-profit or stop-loss at %1 is no price %2 trades at — nothing was sent</source>
+        <translation>%1 的止盈或止损不是 %2 可交易的价格 — 未发送任何内容</translation>
+    </message>
+    <message>
         <source>A limit order needs a limit price above 0 — nothing was sent</source>
         <translation>限价单需要高于 0 的限价 — 未发送任何订单</translation>
     </message>

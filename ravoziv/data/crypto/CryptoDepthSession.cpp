@@ -1,5 +1,6 @@
 // Connection life of the public depth stream; see CryptoDepthSession.h.
 #include "data/crypto/CryptoDepthSession.h"
+#include "core/UrlQueryValue.h"
 
 #include "core/Logging.h"
 #include "data/StreamSilence.h"
@@ -222,8 +223,11 @@ void CryptoDepthSession::fetchDepthSnapshot() {
     const QString host = cryptovenue::restHost(m_venue);
     const quint64 route = m_route;
     for (const QString& symbol : std::as_const(m_symbols)) {
-        const QString path = m_venue == Woo ? QStringLiteral("/v3/public/orderbook?symbol=%1&maxLevel=50").arg(symbol)
-                                            : QStringLiteral("/api/v1/depth?symbol=%1").arg(symbol);
+        // The symbol is as the trader typed it (trimmed): a "&" or "#" in it must not reach the
+        // venue as another parameter or cut the request short.
+        const QString value = urlQueryValue(symbol);
+        const QString path = m_venue == Woo ? QStringLiteral("/v3/public/orderbook?symbol=%1&maxLevel=50").arg(value)
+                                            : QStringLiteral("/api/v1/depth?symbol=%1").arg(value);
         QNetworkRequest req(QUrl(host + path));
         req.setTransferTimeout(10000);
         replyreader::readParsed(

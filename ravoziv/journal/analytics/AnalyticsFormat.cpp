@@ -47,6 +47,26 @@ QString fmtR(double r) {
     return QStringLiteral("%1%2R").arg(r > 0 ? QStringLiteral("+") : QString()).arg(numtext::number(r, 'f', 2));
 }
 
+ProfitFactorText fmtProfitFactor(const QMap<QString, double>& byCurrency) {
+    ProfitFactorText out;
+    QStringList parts;
+    bool allUp = true, allDown = true;
+    for (auto it = byCurrency.cbegin(); it != byCurrency.cend(); ++it) {
+        const double pf = it.value();
+        if (std::isnan(pf))
+            continue;
+        const QString ratio = std::isinf(pf) ? QStringLiteral("\u221e") : numtext::number(pf, 'f', 2);
+        parts << (byCurrency.size() == 1 ? ratio : numtext::money(QString(), it.key()).trimmed() + QLatin1Char(' ') + ratio);
+        allUp = allUp && pf >= 1;
+        allDown = allDown && pf < 1;
+    }
+    if (parts.isEmpty())
+        return out;
+    out.text = parts.join(QStringLiteral(" \u00b7 "));
+    out.leaning = allUp ? 1 : allDown ? -1 : 0;
+    return out;
+}
+
 MistakesCost computeMistakesCost(const QList<RoundTripTrade>& trades, const QSet<int>& mistakeTagIds) {
     MistakesCost m;
     double running = 0;

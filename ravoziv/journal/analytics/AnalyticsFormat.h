@@ -5,6 +5,7 @@
 #include "market/JournalRecords.h"
 
 #include <QList>
+#include <QMap>
 #include <QSet>
 #include <QString>
 
@@ -20,6 +21,15 @@ QString fmtSignedWhole(double v);
 QString fmtSignedWhole(const MoneyByCurrency& v);
 // "+1.25R", "-0.50R", "0.00R"; "—" when unknown.
 QString fmtR(double r);
+
+// A profit factor as a board writes it: "1.50", "∞", or for trips of several currencies each
+// one's own ratio after its currency ("$ 1.50 · € 2.00"); empty when nothing was decided.
+// `leaning` is 1 when every ratio is at least 1, -1 when every one is below, 0 otherwise.
+struct ProfitFactorText {
+    QString text;
+    int leaning = 0;
+};
+ProfitFactorText fmtProfitFactor(const QMap<QString, double>& byCurrency);
 
 struct MistakesCost {
     QList<double> exMistakesCurve; // the dollars, one point per closed trade, flat at mistake trades

@@ -274,19 +274,16 @@ void JournalAnalyticsView::drawRegimeBoard(QPainter& p, const QRect& r) {
                 break;
             case 3:
                 text = fmtSignedCompact(row.netMoney);
-                colour = bdSign(row.net);
+                colour = bdSign(row.netMoney.sign());
                 break;
             case 4:
                 text = fmtR(row.avgR);
                 colour = std::isnan(row.avgR) ? kTextDimmed : bdSign(row.avgR);
                 break;
             case 5:
-                if (std::isinf(row.profitFactor)) {
-                    text = QStringLiteral("∞");
-                    colour = kLong;
-                } else if (!std::isnan(row.profitFactor)) {
-                    text = numtext::number(row.profitFactor, 'f', 2);
-                    colour = row.profitFactor >= 1 ? kLong : kShort;
+                if (const ProfitFactorText pf = fmtProfitFactor(row.profitFactors); !pf.text.isEmpty()) {
+                    text = pf.text;
+                    colour = pf.leaning > 0 ? kLong : pf.leaning < 0 ? kShort : kTextMuted;
                 }
                 break;
             case 6:

@@ -3,6 +3,7 @@
 // of book around each fill fetched at most three at a time, the 20-level book at the placement,
 // and every grade kept for the view's life so a filter switched back and forth costs no network.
 #include "journal/analytics/JournalAnalyticsView.h"
+#include "core/UrlQueryValue.h"
 
 #include "core/SessionEventLog.h"
 #include "core/Theme.h"
@@ -131,7 +132,7 @@ void JournalAnalyticsView::pumpFillFetches() {
         const int generation = fillGeneration_;
         requestPath(
             QStringLiteral("/api/depth?symbol=%1&from=%2&to=%3&levels=1")
-                .arg(job.bookRoot)
+                .arg(urlQueryValue(job.bookRoot))
                 .arg(job.fill.unixMs - kWindowBeforeMs)
                 .arg(job.fill.unixMs + kWindowAfterMs),
             [this, generation, index](const QByteArray& b) { onFillWindowFetched(generation, index, b); },
@@ -200,7 +201,7 @@ void JournalAnalyticsView::startPlacementFetch(int index) {
     const int generation = fillGeneration_;
     requestPath(
         QStringLiteral("/api/depth?symbol=%1&from=%2&to=%3&levels=20")
-            .arg(job.bookRoot)
+            .arg(urlQueryValue(job.bookRoot))
             .arg(job.placedMs - 1500)
             .arg(job.placedMs + 500),
         [this, generation, index](const QByteArray& b) { onFillPlaceFetched(generation, index, b); },

@@ -77,7 +77,7 @@ void JournalAnalyticsView::drawEquityBoard(QPainter& p, const QRect& r) {
             note = trCount("MISTAKES %1 · %2 TRD", "MISTAKES %1 · %2 TRD", mistakesCost_.count)
                        .arg(fmtSignedCompact(cost))
                        .arg(mistakesCost_.count);
-            colour = ovSignColour(cost.leaning() == 2 ? 0.0 : double(cost.leaning()));
+            colour = ovSignColour(cost.sign());
         }
         if (equityCurves_.apart.foreignHeld())
             note = tr_("%1 NOT IN CURVES").arg(fmtSignedCompact(equityCurves_.apart)) + QStringLiteral("  ·  ") + note;
@@ -221,13 +221,12 @@ void JournalAnalyticsView::drawCalendarBoard(QPainter& p, const QRect& r) {
     p.drawText(side.box(QRect(X + 42, B, Wd / 2, 16)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                uiDate(first, QStringLiteral("MMMM yyyy")).toUpper());
     int monthTrades = 0;
-    double monthNet = 0, scale = 0;
+    double scale = 0;
     // Each total in its currencies: a day of +$50 and -€50 is no flat day.
     MoneyByCurrency monthMoney;
     for (auto it = dayAggregates_.lowerBound(first);
          it != dayAggregates_.cend() && it.key().month() == first.month() && it.key().year() == first.year(); ++it) {
         monthTrades += it->trades;
-        monthNet = journalMoney(monthNet + it->net);
         monthMoney.add(it->netMoney);
         scale = std::max(scale, std::abs(it->net));
     }
@@ -237,7 +236,7 @@ void JournalAnalyticsView::drawCalendarBoard(QPainter& p, const QRect& r) {
         p.setPen(kTextDimmed);
         p.drawText(side.box(QRect(X + 4, B, Wd - 8, 16)), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("NO TRADES"));
     } else {
-        p.setPen(ovSignColour(monthNet));
+        p.setPen(ovSignColour(monthMoney.sign()));
         p.drawText(side.box(QRect(X + 4, B, Wd - 8, 16)), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    trCount("%1 · %2 TRD", "%1 · %2 TRD", monthTrades).arg(fmtSignedWhole(monthMoney)).arg(monthTrades));
     }
@@ -286,7 +285,8 @@ void JournalAnalyticsView::drawCalendarBoard(QPainter& p, const QRect& r) {
             if (agg == dayAggregates_.cend()) {
                 dayNumber(cell, QString::number(d.day()), kTextDimmed);
             } else {
-                QColor tint = agg->net > 0 ? kLong : agg->net < 0 ? kShort : kTextMuted;
+                const int way = agg->netMoney.sign();
+                QColor tint = way > 0 ? kLong : way < 0 ? kShort : kTextMuted;
                 tint.setAlpha(int(std::min(std::abs(agg->net) / scale, 1.0) * 85) + 40);
                 p.fillRect(cell, tint);
                 dayNumber(cell, QString::number(d.day()), kTextMuted);
@@ -307,20 +307,18 @@ void JournalAnalyticsView::drawCalendarBoard(QPainter& p, const QRect& r) {
         p.fillRect(week, kBgCard);
         dayNumber(week, QStringLiteral("W%1").arg(i + 1), kTextDimmed);
         int weekTrades = 0;
-        double weekNet = 0;
         MoneyByCurrency weekMoney;
         for (int k = 0; k < 7; ++k) {
             const QDate d = monday.addDays(k);
             const auto agg = dayAggregates_.constFind(d);
             if (inMonth(d) && agg != dayAggregates_.cend()) {
                 weekTrades += agg->trades;
-                weekNet = journalMoney(weekNet + agg->net);
                 weekMoney.add(agg->netMoney);
             }
         }
         if (weekTrades > 0) {
             p.setFont(bold8);
-            p.setPen(ovSignColour(weekNet));
+            p.setPen(ovSignColour(weekMoney.sign()));
             p.drawText(week, Qt::AlignCenter, fmtSignedWhole(weekMoney));
             tradeCount(week, weekTrades);
         }
@@ -436,7 +434,7 @@ void JournalAnalyticsView::drawEdgeTable(QPainter& p, const QRect& r, const QStr
                                          row.winRate >= 50 ? kLong : kShort);
                 break;
             case 3:
-                v = {fmtSignedCompact(row.netMoney), ovSignColour(row.net)};
+                v = {fmtSignedCompact(row.netMoney), ovSignColour(row.netMoney.sign())};
                 break;
             case 4:
             case 8: {
@@ -445,18 +443,17 @@ void JournalAnalyticsView::drawEdgeTable(QPainter& p, const QRect& r, const QStr
                 break;
             }
             case 5:
-                if (std::isnan(row.profitFactor))
+                if (const ProfitFactorText pf = fmtProfitFactor(row.profitFactors); pf.text.isEmpty())
                     v = dash();
-                else if (std::isinf(row.profitFactor))
-                    v = {QStringLiteral("∞"), kLong};
                 else
-                    v = {numtext::number(row.profitFactor, 'f', 2), row.profitFactor >= 1 ? kLong : kShort};
+                    v = {pf.text, pf.leaning > 0 ? kLong : pf.leaning < 0 ? kShort : kTextMuted};
                 break;
             case 6:
-                v = row.bestWin > 0 ? std::make_pair(fmtSignedCompact(row.bestWin), kLong) : dash();
+                v = row.bestWinMoney.leaning() != 0 ? std::make_pair(fmtSignedCompact(row.bestWinMoney), kLong) : dash();
                 break;
             case 7:
-                v = row.worstLoss < 0 ? std::make_pair(fmtSignedCompact(row.worstLoss), kShort) : dash();
+                v = row.worstLossMoney.leaning() != 0 ? std::make_pair(fmtSignedCompact(row.worstLossMoney), kShort)
+                                                      : dash();
                 break;
             case 9:
                 if (const QString fall = drawdownText(row.maxDrawdownMoney); !fall.isEmpty())

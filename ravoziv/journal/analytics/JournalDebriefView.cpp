@@ -194,9 +194,9 @@ int JournalDebriefView::drawSessionBoard(QPainter& p, const QRect& r) {
         {tr_("TRADES"), QString::number(d.trades), kTextPrimary},
         {trSense(QStringLiteral("NET"), QStringLiteral("NET P&L")) +
              (feeNote_.isEmpty() ? QString() : QStringLiteral("*")),
-         fmtSignedCompact(d.netMoney), dbSign(d.net)},
+         fmtSignedCompact(d.netMoney), dbSign(d.netMoney.sign())},
         {trSense(QStringLiteral("GROSS"), QStringLiteral("GROSS P&L")), fmtSignedCompact(d.grossMoney),
-         dbSign(d.gross)},
+         dbSign(d.grossMoney.sign())},
         {d.scratches == 0 ? tr_("WIN-LOSS") : tr_("W-L-SCRATCH"), wl,
          d.wins > d.losses   ? kLong
          : d.losses > d.wins ? kShort

@@ -5,6 +5,7 @@
 #include "core/TranslationPlurals.h"
 
 #include "core/numtext.h"
+#include "journal/ResultsByCurrency.h"
 #include "market/JournalRecords.h"
 #include "voice/VoiceLines.h"
 
@@ -26,9 +27,9 @@ MirrorRead computeMirrorRead(const QList<RoundTripTrade>& trades, const QList<Jo
     m.month = QDate(day.year(), day.month(), 1);
     int playbook = 0, longs = 0, winners = 0, losers = 0;
     qint64 winHold = 0, lossHold = 0;
-    double winSum = 0, lossSum = 0;
     QHash<int, int> tagUses;
     QMap<QDate, MoneyByCurrency> sessionNet;
+    ResultsByCurrency byCurrency;
     for (const RoundTripTrade& t : trades) {
         if (t.closeMs <= 0)
             continue;
@@ -40,14 +41,13 @@ MirrorRead computeMirrorRead(const QList<RoundTripTrade>& trades, const QList<Jo
         for (const int id : t.tagIds)
             ++tagUses[id];
         const qint64 hold = t.openMs > 0 ? t.closeMs - t.openMs : 0;
+        byCurrency.add(t);
         if (t.netPnl > 0) {
             ++winners;
             winHold += hold;
-            winSum += t.netPnl;
         } else if (t.netPnl < 0) {
             ++losers;
             lossHold += hold;
-            lossSum += -t.netPnl;
         }
         // Kept to the money grid: trades that net to nothing make a flat session, not a green
         // or red one by the binary residue of their sum.
@@ -78,10 +78,14 @@ MirrorRead computeMirrorRead(const QList<RoundTripTrade>& trades, const QList<Jo
     const long longPct = std::lround(100.0 * longs / m.closedTrades);
     m.lines << tr_("%1% of your entries were long, %2% short.").arg(longPct).arg(100 - longPct);
     if (winners >= 5 && losers >= 5) {
-        const double avgLoss = lossSum / losers;
+        // A ratio of euros to dollars means nothing without a rate: it is said for a month of
+        // one currency only, from that currency's own results.
+        const CurrencyResults one = byCurrency.parts().size() == 1 ? byCurrency.parts().first() : CurrencyResults{};
+        const double avgWin = one.wins > 0 ? one.grossWin / one.wins : 0;
+        const double avgLoss = one.losses > 0 ? one.grossLoss / one.losses : 0;
         if (avgLoss > 1e-9)
             m.lines << tr_("Your average winner is %1x your average loser — %2, %3.")
-                           .arg(numtext::number((winSum / winners) / avgLoss, 'f', 2),
+                           .arg(numtext::number(avgWin / avgLoss, 'f', 2),
                                 trCountArg("%1 winner", "%1 winners", winners),
                                 trCountArg("%1 loser", "%1 losers", losers));
         const qint64 winAvg = winHold / winners;

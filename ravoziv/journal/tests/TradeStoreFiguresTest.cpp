@@ -5,6 +5,7 @@
 // debrief page's own painted record of the day.
 #include "JournalTestKit.h"
 
+#include "core/numtext.h"
 #include "journal/EdgeAnalytics.h"
 #include "journal/ReportCardRenderer.h"
 #include "journal/analytics/AnalyticsFormat.h"
@@ -762,5 +763,49 @@ TEST(TradeStoreFigures, AContractTheTableCannotPriceIsNoLoss) {
         EXPECT_EQ(rows.stats().trades, 1);
         EXPECT_EQ(rows.stats().losses, 0) << "fees alone are no loss on the strip either";
         EXPECT_EQ(rows.stats().net, 95.0);
+    }
+}
+
+// A tag over ES trips of +$25 and -$12.50 and FDAX trips of +€500 and -€250 (each FDAX side paying
+// $2): its best and worst trip, average and profit factor were figures of euros and dollars
+// added at par ("+$498" best, 1.98 profit factor). Each is now each currency's own: the best is
+// +$25 and +€500, the worst -$12.50 and -€250, the profit factors 2.00 in dollars and 2.00 in
+// euros, with no single one for the row; a symbol's row keeps its one ratio.
+TEST(TradeStoreFigures, ATagsBestWorstAverageAndProfitFactorAreEachCurrencysOwn) {
+    StoreWorld w;
+    const qint64 base = QDateTime(QDate(2024, 6, 3), QTime(10, 0)).toMSecsSinceEpoch();
+    const struct {
+        const char* symbol;
+        double entry, exit, fee;
+    } trips[] = {{"ES", 5000, 5000.5, 0}, {"ES", 5000, 4999.75, 0}, {"FDAX", 18000, 18020, 1}, {"FDAX", 18000, 17990, 1}};
+    qint64 at = base;
+    int n = 0;
+    for (const auto& t : trips) {
+        ASSERT_TRUE(w.fill(t.symbol, "BUY", 1, t.entry, at, "LIVE", t.fee, QStringLiteral("in%1").arg(n)));
+        ASSERT_TRUE(w.fill(t.symbol, "SELL", 1, t.exit, at + 60000, "LIVE", t.fee, QStringLiteral("out%1").arg(n)));
+        at += 600000;
+        ++n;
+    }
+    const int tag = w.store->createTag(QStringLiteral("Breakout"), JournalTag::Setup, 3, 0);
+    QList<qint64> ids;
+    for (const RoundTripTrade& t : w.closed())
+        ids << t.id;
+    ASSERT_EQ(w.store->applyTagsToTrades(ids, {tag}, {}), 4);
+    const QList<EdgeRow> byTag = w.store->edgeRowsByTag(TradeFilter{});
+    const auto row = std::find_if(byTag.cbegin(), byTag.cend(), [](const EdgeRow& r) { return r.label == "Breakout"; });
+    ASSERT_NE(row, byTag.cend());
+    EXPECT_EQ(numtext::money(row->bestWinMoney), QStringLiteral("+$25.00 +€500.00"));
+    EXPECT_EQ(numtext::money(row->worstLossMoney), QStringLiteral("-$12.50 -€250.00"));
+    EXPECT_EQ(numtext::money(row->avgNetMoney), QStringLiteral("+$6.25 +€125.00"));
+    EXPECT_TRUE(std::isnan(row->profitFactor)) << row->profitFactor;
+    ASSERT_EQ(row->profitFactors.size(), 2);
+    EXPECT_DOUBLE_EQ(row->profitFactors.value(QString()), 2.0);
+    EXPECT_DOUBLE_EQ(row->profitFactors.value(QStringLiteral("EUR")), 2.0);
+    EXPECT_EQ(fmtProfitFactor(row->profitFactors).text, QStringLiteral("$ 2.00 · € 2.00"));
+    EXPECT_EQ(fmtProfitFactor(row->profitFactors).leaning, 1);
+    for (const EdgeRow& symbol : w.store->edgeRowsBySymbol(TradeFilter{})) {
+        SCOPED_TRACE(symbol.label.toStdString());
+        EXPECT_DOUBLE_EQ(symbol.profitFactor, 2.0);
+        EXPECT_EQ(fmtProfitFactor(symbol.profitFactors).text, QStringLiteral("2.00"));
     }
 }

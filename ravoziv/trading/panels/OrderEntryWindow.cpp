@@ -49,6 +49,8 @@ namespace {
 const char* const kTicketSymbols[] = {"ES",   "NQ",   "RTY",  "YM",   "CL",  "GC",  "ZB",
                                       "AAPL", "MSFT", "NVDA", "TSLA", "SPY", "QQQ", "IWM"};
 constexpr double kTicketFarPct = 5.0;
+// The price fields' bound on either side of zero; below zero only where the market trades there.
+constexpr double kTicketMaxPrice = 999999.99;
 constexpr int kTicketMedianMultiple = 5;
 constexpr int kTicketEdgeMinTrades = 5;
 
@@ -130,13 +132,30 @@ public:
 // A price reads a decimal comma as the desk means it ("5000,25" is 5000.25, not the 500025 a
 // thousands separator would make of it); one that reads either way ("4,990") is refused by name
 // rather than guessed.
+// A take-profit or stop-loss at 0 is none and says so. The box's own special text shows only at
+// its minimum, which for a market that trades below zero is far under the prices it takes.
 class TicketPriceBox final : public TicketBox<FigureSpinBox> {
 public:
     explicit TicketPriceBox(QWidget* parent) : TicketBox(parent) { setEitherWayRefused(true); }
+    void setNoneText(const QString& text) {
+        m_none = text;
+        setSpecialValueText(QString()); // clears the shown text's cache and shows it anew
+    }
     QValidator::State validate(QString& input, int& pos) const override {
+        if (!m_none.isEmpty() && input == m_none)
+            return QValidator::Acceptable;
         const QValidator::State s = FigureSpinBox::validate(input, pos);
         return s == QValidator::Invalid && ticketNumberLike(input) ? QValidator::Intermediate : s;
     }
+    double valueFromText(const QString& text) const override {
+        return !m_none.isEmpty() && text == m_none ? 0.0 : FigureSpinBox::valueFromText(text);
+    }
+    QString textFromValue(double value) const override {
+        return !m_none.isEmpty() && value == 0 ? m_none : FigureSpinBox::textFromValue(value);
+    }
+
+private:
+    QString m_none;
 };
 
 // A double click on the place button is one order. Its second press comes a moment after the
@@ -241,10 +260,10 @@ OrderEntryWindow::OrderEntryWindow(EngineHandle* engine, QWidget* parent) : QWid
     form->addRow(QStringLiteral("Quantity:"), m_qtyBox);
     const auto priceBox = [this](bool noneAtZero) {
         auto* b = new TicketPriceBox(this);
-        b->setRange(0, 999999.99);
+        b->setRange(0, kTicketMaxPrice);
         b->setValue(0);
         if (noneAtZero)
-            b->setSpecialValueText(tr_("(none)"));
+            b->setNoneText(tr_("(none)"));
         return b;
     };
     m_limitBox = priceBox(false);
@@ -349,7 +368,7 @@ bool OrderEntryWindow::ask(const QString& title, const QString& text) {
 }
 
 void OrderEntryWindow::setMarketPrice(double price) {
-    if (price < 0)
+    if (!isMarketPriceOf(price, currentSymbol()))
         price = 0;
     m_marketSymbol = currentSymbol().toUpper();
     if (price == m_marketPrice)
@@ -383,8 +402,10 @@ int OrderEntryWindow::priceDecimalsForTick(double tick) {
     return decimals;
 }
 
+// Crude at -37 is as far from -38 as from -36; the distance is measured against the market's
+// size, whichever side of zero it stands.
 bool OrderEntryWindow::farFromMarket(double p, double market) {
-    return p > 0 && market > 0 && std::fabs(p - market) / market * 100.0 > kTicketFarPct;
+    return p != 0 && market != 0 && std::fabs(p - market) / std::fabs(market) * 100.0 > kTicketFarPct;
 }
 
 OrderEntryWindow::PriceStep OrderEntryWindow::priceStep(const QString& symbol, double level) {
@@ -408,8 +429,10 @@ void OrderEntryWindow::applyPricePrecision(const QString& symbol) {
     const int decimals = known ? step.decimals : priceDecimalsForTick(0.0);
     // A price set before the symbol is finished keeps its digits through the symbols typed on the
     // way ("6" before "6J" rounded a limit of 0.0066455 to 0.01).
+    // A market that trades below zero (crude in April 2020) takes prices there; a share never.
+    const double lowest = canTradeBelowZero(symbol) ? -kTicketMaxPrice : 0.0;
     for (FigureSpinBox* b : {m_limitBox, m_stopBox, m_tpBox, m_slBox}) {
-        b->fitKeepingFigure(decimals, b->minimum(), b->maximum());
+        b->fitKeepingFigure(decimals, lowest, kTicketMaxPrice);
         b->setSingleStep(tick > 0 ? tick : 0.0);
     }
     refreshPlaceButtonStyle();
@@ -504,12 +527,12 @@ QByteArray OrderEntryWindow::buildOrderSpecJson() const {
     o.insert(QStringLiteral("orderType"), orderTypeWire());
     o.insert(QStringLiteral("quantity"), m_qtyBox->value());
     o.insert(QStringLiteral("side"), m_buy->isChecked() ? QStringLiteral("BUY") : QStringLiteral("SELL"));
-    if (m_slBox->value() > 0)
+    if (m_slBox->value() != 0)
         o.insert(QStringLiteral("stopLoss"), m_slBox->value());
     if (type == 2 || type == 3)
         o.insert(QStringLiteral("stopPrice"), m_stopBox->value());
     o.insert(QStringLiteral("symbol"), currentSymbol().toUpper());
-    if (m_tpBox->value() > 0)
+    if (m_tpBox->value() != 0)
         o.insert(QStringLiteral("takeProfit"), m_tpBox->value());
     o.insert(QStringLiteral("timeInForce"), tifWire());
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
@@ -545,7 +568,8 @@ QString OrderEntryWindow::unreadableField() {
                                  "%4 to %5)")
                       .arg(QLatin1String(p.name), shown(p.box))
                       .arg(p.box->decimals())
-                      .arg(ticketPriceText(p.box->minimum(), 0), ticketPriceText(p.box->maximum(), 2));
+                      .arg(ticketPriceText(p.box->minimum(), p.box->minimum() < 0 ? 2 : 0),
+                           ticketPriceText(p.box->maximum(), 2));
             break;
         }
         // A contract trades on its tick only: a broker refuses a price between two, and the
@@ -553,7 +577,7 @@ QString OrderEntryWindow::unreadableField() {
         const FuturesContract* contract = futuresContractFor(currentSymbol());
         const double tick = contract ? contract->tickSize : 0.0;
         for (const auto& p : prices) {
-            if (bad || !(tick > 0) || !p.used || !(p.box->value() > 0))
+            if (bad || !(tick > 0) || !p.used || p.box->value() == 0)
                 continue;
             const double steps = p.box->value() / tick;
             if (std::fabs(steps - std::round(steps)) <= 1e-6)
@@ -589,7 +613,9 @@ QString OrderEntryWindow::misplacedPrice() {
     QAbstractSpinBox* bad = nullptr;
     QString why;
     const double stop = type == 2 || type == 3 ? m_stopBox->value() : 0.0;
-    if (stop > 0 && m_marketPrice > 0 && (buy ? stop <= m_marketPrice : stop >= m_marketPrice)) {
+    // 0 is "not given" in every field and "no trade yet" for the market; any other value is a
+    // price, below zero too where the market trades there.
+    if (stop != 0 && m_marketPrice != 0 && (buy ? stop <= m_marketPrice : stop >= m_marketPrice)) {
         bad = m_stopBox;
         why = QStringLiteral("Stop Price %1 is at or %2 the last trade %3: a %4 stop there goes at once as a market "
                              "order (a %4 limit rests %2 the market)")
@@ -597,22 +623,22 @@ QString OrderEntryWindow::misplacedPrice() {
                        buy ? QStringLiteral("buy") : QStringLiteral("sell"));
     }
     const double limit = type == 1 || type == 3 ? m_limitBox->value() : 0.0;
-    const double entry = limit > 0 ? limit : (stop > 0 ? stop : m_marketPrice);
+    const double entry = limit != 0 ? limit : (stop != 0 ? stop : m_marketPrice);
     const double tp = m_tpBox->isEnabled() ? m_tpBox->value() : 0.0;
     const double sl = m_slBox->isEnabled() ? m_slBox->value() : 0.0;
     // Above the entry for a buy, below it for a sell.
     const auto profitSide = [buy](double p, double ref) { return buy ? p > ref : p < ref; };
     const auto lossSide = [buy](double p, double ref) { return buy ? p < ref : p > ref; };
     const QString sideWord = buy ? QStringLiteral("buy") : QStringLiteral("sell");
-    if (!bad && tp > 0 && entry > 0 && !profitSide(tp, entry)) {
+    if (!bad && tp != 0 && entry != 0 && !profitSide(tp, entry)) {
         bad = m_tpBox;
         why = QStringLiteral("Take Profit %1 is not %2 the %3's entry %4: it would close the position at once")
                   .arg(text(tp), buy ? QStringLiteral("above") : QStringLiteral("below"), sideWord, text(entry));
-    } else if (!bad && sl > 0 && entry > 0 && !lossSide(sl, entry)) {
+    } else if (!bad && sl != 0 && entry != 0 && !lossSide(sl, entry)) {
         bad = m_slBox;
         why = QStringLiteral("Stop Loss %1 is not %2 the %3's entry %4: it would close the position at once")
                   .arg(text(sl), buy ? QStringLiteral("below") : QStringLiteral("above"), sideWord, text(entry));
-    } else if (!bad && tp > 0 && sl > 0 && entry <= 0 && !profitSide(tp, sl)) {
+    } else if (!bad && tp != 0 && sl != 0 && entry == 0 && !profitSide(tp, sl)) {
         bad = m_tpBox;
         why = QStringLiteral("Take Profit %1 and Stop Loss %2 are the wrong way round for a %3")
                   .arg(text(tp), text(sl), sideWord);
@@ -655,7 +681,8 @@ void OrderEntryWindow::onPlaceOrder() {
     const bool limitFar = farFromMarket(limit, m_marketPrice);
     if (limitFar || farFromMarket(stop, m_marketPrice)) {
         const double quoted = limitFar ? limit : stop;
-        const QString pct = numtext::number(std::fabs(quoted - m_marketPrice) / m_marketPrice * 100.0, 'f', 1);
+        const QString pct =
+            numtext::number(std::fabs(quoted - m_marketPrice) / std::fabs(m_marketPrice) * 100.0, 'f', 1);
         const QString text = tr_("%1 %2 at %3 is %4% away from the last trade (%5).\n\nSend it anyway?")
                                  .arg(tr_(side), symbol, ticketPriceText(quoted, decimals), pct,
                                       ticketPriceText(m_marketPrice, decimals));
@@ -785,9 +812,9 @@ void OrderEntryWindow::refreshEdgeChip() {
     const int direction = m_sell->isChecked() ? -1 : 1;
     const int type = m_typeBox->currentIndex();
     double ref = m_marketPrice;
-    if ((type == 1 || type == 3) && m_limitBox->value() > 0)
+    if ((type == 1 || type == 3) && m_limitBox->value() != 0)
         ref = m_limitBox->value();
-    else if ((type == 2 || type == 3) && m_stopBox->value() > 0)
+    else if ((type == 2 || type == 3) && m_stopBox->value() != 0)
         ref = m_stopBox->value();
     m_edgeRefPrice = ref;
     // No scored levels exist yet, so the measurement is never tied to the market price.

@@ -14,6 +14,7 @@
 #include "core/UiPreferences.h"
 #include "core/numtext.h"
 #include "engine_bridge/OrdersV2Workspace.h"
+#include "market/Instruments.h"
 #include "market/PriceText.h"
 
 namespace quorvane {
@@ -40,7 +41,7 @@ const char* const kOrdersHeaders[] = {QT_TR_NOOP("Time"),  QT_TR_NOOP("Symbol"),
 QString ordersQtyText(double qty) { return std::isfinite(qty) ? sizeStr(qty) : numtext::missing(); }
 
 QString ordersPriceText(double price, const QString& symbol) {
-    return price > 0 ? priceStrForSymbol(price, symbol) : QStringLiteral("\u2014");
+    return isMarketPriceOf(price, symbol) ? priceStrForSymbol(price, symbol) : QStringLiteral("\u2014");
 }
 
 QFont ordersFont(bool bold, bool italic) {

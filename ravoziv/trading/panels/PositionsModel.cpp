@@ -106,14 +106,17 @@ void PositionsModel::revalue(PositionRow& r) const {
     const double m = r.last;
     // A broker that reports the P&L knows the contract; the table alone may not.
     r.valueUnknown = !r.brokerPnlKnown && isUnpricedFuture(r.symbol);
-    if (m <= 0 && !r.brokerPnlKnown) {
+    // Crude at -37 is a mark like any other; 0 is "no trade yet", and a share never goes below.
+    const bool marked = isMarketPriceOf(m, r.symbol);
+    if (!marked && !r.brokerPnlKnown) {
         r.openPnl = 0.0;
         r.openPnlPct = 0.0;
         r.hasMark = false;
     } else {
         r.hasMark = true;
         if (r.brokerPnlKnown) {
-            const double drift = (m > 0 && r.brokerMark > 0) ? (m - r.brokerMark) * r.qty * r.multiplier : 0.0;
+            const double drift =
+                (marked && isMarketPriceOf(r.brokerMark, r.symbol)) ? (m - r.brokerMark) * r.qty * r.multiplier : 0.0;
             r.openPnl = r.brokerUnrealizedPnl + drift;
             const double base = std::fabs(r.multiplier * r.qty * r.avgPrice);
             r.openPnlPct = base > 1e-9 ? r.openPnl / base * 100.0 : 0.0;
@@ -122,7 +125,7 @@ void PositionsModel::revalue(PositionRow& r) const {
             if (r.avgPrice == 0.0)
                 r.openPnlPct = 0.0;
             else {
-                r.openPnlPct = (m - r.avgPrice) / r.avgPrice * 100.0;
+                r.openPnlPct = (m - r.avgPrice) / std::fabs(r.avgPrice) * 100.0;
                 if (r.qty <= 0)
                     r.openPnlPct = -r.openPnlPct;
             }
@@ -199,7 +202,7 @@ void PositionsModel::setRowsFromWorkspace(const PositionsV2Workspace& ws) {
 }
 
 int PositionsModel::applyFill(const QString& symbol, const QString& side, double q, double price, double multiplier) {
-    if (!(q > 0) || !std::isfinite(q) || !(price > 0) || !std::isfinite(price) || symbol.isEmpty())
+    if (!(q > 0) || !std::isfinite(q) || !isMarketPriceOf(price, symbol) || !std::isfinite(price) || symbol.isEmpty())
         return -1;
     const double s = side.compare(QLatin1String("SELL"), Qt::CaseInsensitive) == 0 ? -q : q;
     const int idx = rowForSymbol(symbol);
@@ -285,11 +288,11 @@ int PositionsModel::applyBrokerPosition(const QString& symbol, double q, double 
             return -1;
         }
         r.qty = q;
-        if (avg > 0)
+        if (isMarketPriceOf(avg, r.symbol))
             r.avgPrice = avg;
         if (multiplier > 0)
             r.multiplier = multiplier;
-        if (r.last <= 0)
+        if (!isMarketPriceOf(r.last, r.symbol))
             r.last = r.avgPrice;
         r.brokerOwned = true;
         r.brokerPnlKnown = pnlKnown;
@@ -450,7 +453,7 @@ QVariant PositionsModel::data(const QModelIndex& index, int role) const {
         case 2:
             return priceStrForSymbol(r.avgPrice, r.symbol);
         case 3:
-            return r.last > 0 ? priceStrForSymbol(r.last, r.symbol) : QStringLiteral("—");
+            return isMarketPriceOf(r.last, r.symbol) ? priceStrForSymbol(r.last, r.symbol) : QStringLiteral("—");
         case 4:
             if (r.hasMark && r.valueUnknown)
                 return tr_("unknown");

@@ -84,11 +84,11 @@ bool tradingPanelsAskPrice(QWidget* parent, const OrderRow& row, double* price) 
     if (const ModifyPriceAsker& asker = tradingPanelsAsker())
         return asker(parent, row, price);
     bool ok = false;
-    const double current = row.limitPrice > 0 ? row.limitPrice : row.stopPrice;
+    const double current = row.limitPrice != 0 ? row.limitPrice : row.stopPrice;
     const OrderEntryWindow::PriceStep step = OrderEntryWindow::priceStep(row.symbol, current);
     const double v = prompt::getDouble(parent, tr_("Modify order"),
-                                       tr_("New price for %1 %2:").arg(row.symbol, row.orderId), current, 0.0,
-                                       999999.99, step.decimals, &ok, Qt::WindowFlags(), step.tick > 0 ? step.tick : 0.01);
+                                       tr_("New price for %1 %2:").arg(row.symbol, row.orderId), current,
+                                       canTradeBelowZero(row.symbol) ? -999999.99 : 0.0, 999999.99, step.decimals, &ok, Qt::WindowFlags(), step.tick > 0 ? step.tick : 0.01);
     if (!ok)
         return false;
     *price = v;
@@ -168,7 +168,7 @@ uint64_t routeTicketOrderToPaper(PaperTradingEngine& book, OrdersWindow* orders,
     const double price = market ? 0.0 : (stop ? stopPrice : limitPrice);
     // The book keeps no limit or stop without a price and answers such an order as it answers a
     // fill at the touch, with no id: said here, or the order would vanish without a word.
-    if (!PaperTradingEngine::takesPrice(market, price)) {
+    if (!PaperTradingEngine::takesPrice(symbol, market, price)) {
         if (refusal)
             *refusal = stop
                            ? QStringLiteral(QT_TR_NOOP("A stop order needs a stop price above 0 — nothing was sent"))
@@ -300,7 +300,7 @@ void registerTradingPanels(AppCore& core) {
     // symbol weighs its prices against that symbol's market at once, not after its next print.
     auto lastTrades = std::make_shared<QHash<QString, double>>();
     core.receivers().summaries.fill(SummaryReceiver::OrderEntry, [keptTicket, lastTrades](const SymAgg& a) {
-        if (!(a.lastPrice > 0))
+        if (!isMarketPriceOf(a.lastPrice, a.symbol))
             return;
         const QString symbol = a.symbol.toUpper();
         lastTrades->insert(symbol, a.lastPrice);
@@ -373,11 +373,11 @@ void registerTradingPanels(AppCore& core) {
             tradingPanelsKeep(owner, kPanelsTicket, ticket);
             QObject::connect(ticket->symbolBox(), &QComboBox::currentTextChanged, ticket,
                              [ticket, lastTrades](const QString& text) {
-                                 if (const double last = lastTrades->value(text.trimmed().toUpper()); last > 0)
+                                 if (const double last = lastTrades->value(text.trimmed().toUpper()); last != 0)
                                      ticket->setMarketPrice(last);
                              });
             // The symbol it opens on weighs and steps its prices by the last trade known too.
-            if (const double last = lastTrades->value(ticket->currentSymbol().toUpper()); last > 0)
+            if (const double last = lastTrades->value(ticket->currentSymbol().toUpper()); last != 0)
                 ticket->setMarketPrice(last);
             // The ticket's symbol streams as the watchlist's do: its market price and the paper
             // fills of its orders come from its prints, and a symbol no other window shows had

@@ -390,7 +390,7 @@ void registerPaper(AppCore& core) {
     });
     core.receivers().summaries.fill(SummaryReceiver::Positions, [keptDesk](const SymAgg& a) {
         if (PaperDesk* desk = keptDesk->get())
-            if (desk->positionsWindow() && a.lastPrice > 0)
+            if (desk->positionsWindow() && isMarketPriceOf(a.lastPrice, a.symbol))
                 desk->positionsWindow()->applyTick(a.symbol, a.lastPrice);
     });
     // Orders drawn on the primary chart: only a book that already exists takes them, a chart

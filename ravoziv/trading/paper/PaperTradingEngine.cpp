@@ -120,12 +120,16 @@ QString PaperTradingEngine::boundContract(const QString& symbol) const {
     return m_boundContract.value(symbol.toUpper());
 }
 
+bool PaperTradingEngine::takesPrice(const QString& symbol, bool market, double price) {
+    return market || (std::isfinite(price) && isMarketPriceOf(price, symbol));
+}
+
 uint64_t PaperTradingEngine::submit(const QString& symbol, bool buy, int qty, double price, bool market, int tpTicks,
                                     int slTicks, double tick, BracketMode mode) {
     const QString key = symbol.toUpper();
     if (qty < 1 || key.isEmpty())
         return 0;
-    if (!takesPrice(market, price))
+    if (!takesPrice(key, market, price))
         return 0;
     if (refuses(key))
         return 0;
@@ -143,15 +147,24 @@ uint64_t PaperTradingEngine::submitAbs(const QString& symbol, bool buy, int qty,
     const QString key = symbol.toUpper();
     if (qty < 1 || key.isEmpty())
         return 0;
-    if (!takesPrice(market, price))
+    if (!takesPrice(key, market, price))
         return 0;
     if (refuses(key))
         return 0;
+    // An exit the trader gave that is no price of the symbol (a share's stop-loss at -1) refuses
+    // the order: placed without it, the position would stand unprotected with no word said.
+    for (const double level : {tpAbs, slAbs})
+        if (exitLevelSet(level) && !takesPrice(key, false, level)) {
+            logFormatted(LogLevel::Warn, "paper: refused {} — exit level {} is no price of it", paperStd(key), level);
+            emit orderRefused(key, tr_("A take-profit or stop-loss at %1 is no price %2 trades at — nothing was sent")
+                                       .arg(QString::number(level), key));
+            return 0;
+        }
     BracketSpec spec;
     spec.tick = tickFor(key, tick, market ? 0.0 : price);
-    spec.tpAbs = tpAbs > 0 && std::isfinite(tpAbs) ? tpAbs : 0.0;
-    spec.slAbs = slAbs > 0 && std::isfinite(slAbs) ? slAbs : 0.0;
-    const bool bracket = spec.tpAbs > 0 || spec.slAbs > 0;
+    spec.tpAbs = exitLevelSet(tpAbs) ? tpAbs : 0.0;
+    spec.slAbs = exitLevelSet(slAbs) ? slAbs : 0.0;
+    const bool bracket = spec.tpAbs != 0 || spec.slAbs != 0;
     return placeOrder(key, buy, qty, market ? 0.0 : price, market, !market && stop, tick, bracket ? &spec : nullptr,
                       true);
 }
@@ -434,20 +447,20 @@ void PaperTradingEngine::ingestPrint(const QString& symbol, double price, double
 }
 
 bool PaperTradingEngine::modify(uint64_t id, double newPrice) {
-    if (!(newPrice > 0) || !std::isfinite(newPrice))
+    if (!std::isfinite(newPrice) || newPrice == 0)
         return false;
     for (auto it = m_orders.begin(); it != m_orders.end(); ++it) {
         for (PaperOrder& o : it.value()) {
             if (o.id != id)
                 continue;
-            if (o.kind == QLatin1String("MKT"))
+            if (o.kind == QLatin1String("MKT") || !isMarketPriceOf(newPrice, it.key()))
                 return false;
             double px = newPrice;
             if (o.tick > 0)
                 px = o.tick * std::round(newPrice / o.tick);
             // A grid coarser than the price (an order kept from a book that gave a coin the
             // cent) would move it to 0: a sell limit there sells at any price.
-            if (!(px > 0)) {
+            if (!isMarketPriceOf(px, it.key())) {
                 logFormatted(LogLevel::Warn, "paper: modify id {} to {} refused: the {} grid rounds it to 0", id,
                              newPrice, o.tick);
                 return false;

@@ -45,8 +45,8 @@ public:
         int slTicks = 0;
         double tick = 0.25;
         BracketMode mode = BracketMode::Single;
-        double tpAbs = 0.0;
-        double slAbs = 0.0;
+        double tpAbs = 0.0; // 0: no take-profit (a crude target may be below zero)
+        double slAbs = 0.0; // 0: no stop-loss
     };
     struct BracketGroup {
         QString symbol;
@@ -64,9 +64,14 @@ public:
                     int slTicks = 0, double tick = 0.0, BracketMode mode = BracketMode::Single);
     uint64_t submitAbs(const QString& symbol, bool buy, int qty, double price, bool market, bool stop, double tpAbs,
                        double slAbs, double tick = 0.0);
-    // Whether the book can take an order at `price`: a market order needs none, a limit or a stop
-    // a finite price above 0. Both entries refuse the rest, with no word of their own.
-    static bool takesPrice(bool market, double price) { return market || (price > 0 && std::isfinite(price)); }
+    // Whether the book can take an order in `symbol` at `price`: a market order needs none, a
+    // limit or a stop a finite price the market trades at (below zero too for crude and the
+    // other futures that went there; never 0, the "no price" of every field). Both entries
+    // refuse the rest, with no word of their own.
+    static bool takesPrice(const QString& symbol, bool market, double price);
+    // Whether an exit level of a bracket given in prices is set: 0 is "none", as the ticket's
+    // fields write it; any other value must be a price of `symbol`.
+    static bool exitLevelSet(double level) { return level != 0 && !std::isnan(level); }
     bool modify(uint64_t id, double newPrice);
     bool cancel(uint64_t id);
     int cancelAll(const QString& symbol);

@@ -33,7 +33,7 @@ double legAwayOnGrid(double px, double tick, bool up) {
 
 void PaperTradingEngine::spawnBracket(const QString& key, bool buy, int qty, double entryPrice,
                                       const BracketSpec& spec) {
-    const bool absolute = std::max(spec.tpAbs, spec.slAbs) > 0;
+    const bool absolute = spec.tpAbs != 0 || spec.slAbs != 0;
     const bool twoTargets = !absolute && qty >= 2 && spec.mode != BracketMode::Single && spec.tpTicks > 0;
     const uint64_t gid = m_nextGroupId++;
     const double s = buy ? 1.0 : -1.0;
@@ -66,9 +66,9 @@ void PaperTradingEngine::spawnBracket(const QString& key, bool buy, int qty, dou
     const auto target = [&](int ticks) { return legAwayOnGrid(entryPrice + s * ticks * tick, tick, buy); };
     const auto stopAt = [&](int ticks) { return legAwayOnGrid(entryPrice - s * ticks * tick, tick, !buy); };
     if (absolute) {
-        if (spec.tpAbs > 0)
+        if (spec.tpAbs != 0)
             leg(qty, legOnGrid(spec.tpAbs, tick), false);
-        if (spec.slAbs > 0)
+        if (spec.slAbs != 0)
             leg(qty, legOnGrid(spec.slAbs, tick), true);
     } else if (twoTargets) {
         const int first = (qty + 1) / 2;

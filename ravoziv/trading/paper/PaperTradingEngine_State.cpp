@@ -349,6 +349,7 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
 
     QHash<QString, QList<PaperOrder>> orders;
     QList<uint64_t> readIds;
+    QHash<uint64_t, QString> symbolOfId; // a pending bracket's levels are prices of its order's symbol
     uint64_t maxId = 0;
     uint64_t maxGid = 0;
     for (const QJsonValue& v : root.value(QStringLiteral("orders")).toArray()) {
@@ -380,6 +381,7 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
         // A restored limit keeps its own price when the first print runs through it.
         o.sawPrint = !market;
         readIds.append(o.id);
+        symbolOfId.insert(o.id, o.symbol);
         maxId = std::max(maxId, o.id);
         maxGid = std::max(maxGid, o.bracketGroupId);
         orders[o.symbol].append(o);
@@ -405,9 +407,11 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
         const int mode = paperInt(j.value(QStringLiteral("mode")), -1);
         s.tpAbs = j.value(QStringLiteral("tpAbs")).toDouble(0.0);
         s.slAbs = j.value(QStringLiteral("slAbs")).toDouble(0.0);
+        // 0 is no level; any other is a price of the order's symbol (a crude target below zero).
+        const QString legSymbol = symbolOfId.value(id);
+        const auto levelOk = [&legSymbol](double d) { return d == 0.0 || paperLevel(d, legSymbol); };
         if (id == 0 || s.tpTicks < 0 || s.slTicks < 0 || s.tpTicks > kMaxStoredQty || s.slTicks > kMaxStoredQty ||
-            !paperPrice(s.tick) || mode < 0 || mode > 2 || !paperFinite(s.tpAbs) || !paperFinite(s.slAbs) ||
-            s.tpAbs < 0 || s.slAbs < 0 || s.tpAbs >= kMaxStoredPrice || s.slAbs >= kMaxStoredPrice)
+            !paperPrice(s.tick) || mode < 0 || mode > 2 || !levelOk(s.tpAbs) || !levelOk(s.slAbs))
             return fail(QStringLiteral("invalid bracket spec (order %1)").arg(id));
         s.mode = static_cast<BracketMode>(mode);
         maxId = std::max(maxId, id);

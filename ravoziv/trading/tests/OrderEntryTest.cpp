@@ -126,7 +126,9 @@ TEST_F(OrderEntryTest, FarFromMarketTable) {
     } cases[] = {
         {5000, 5000, false},   {5000, 4800, false},   {5000, 5200, false}, {5000, 5250, false}, {5000, 4750, false},
         {5000, 5250.25, true}, {5000, 4749.75, true}, {5000, 500, true},   {5000, 50000, true}, {1.08, 1.08005, false},
-        {1.08, 1.2, true},     {1.08, 0.96, true},    {0, 5000, false},    {5000, 0, false},    {5000, -3, false},
+        {1.08, 1.2, true},     {1.08, 0.96, true},    {0, 5000, false},    {5000, 0, false},    {5000, -3, true},
+        // Crude below zero is weighed by the market's size, whichever side of zero it stands.
+        {-37, -38, false},     {-37, -36, false},     {-37, -30, true},    {-37, 37, true},     {-37, 0, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(OrderEntryWindow::farFromMarket(c.price, c.market), c.far) << c.market << " " << c.price;
@@ -368,6 +370,10 @@ TEST_F(OrderEntryTest, SpecificationFixPreviewAndForm) {
     EXPECT_TRUE(t->logText().contains(QStringLiteral("[SIZED] qty -> 9999 (Sizing sized 12000; box caps at 9999)")));
     t->applySizedQuantity(0, QStringLiteral("Position Calc"));
     EXPECT_EQ(t->qtyBox()->value(), 9999);
+    // A future may trade below zero; a share never does, so its ticket keeps no market there.
+    t->setMarketPrice(-5);
+    EXPECT_DOUBLE_EQ(t->marketPrice(), -5.0);
+    t->symbolBox()->setEditText(QStringLiteral("AAPL"));
     t->setMarketPrice(-5);
     EXPECT_DOUBLE_EQ(t->marketPrice(), 0.0);
 }
@@ -485,7 +491,6 @@ TEST_F(OrderEntryTest, WhatTheTraderTypesIsSentOrTheFieldIsRefusedByName) {
             {false, "4990,5", 4990.5},
             {false, "4,990", 0},
             {false, "4990.125", 0},
-            {false, "-4990", 0},
             {false, "4990.10", 0},
             {true, "0,25", 0},
             {true, "1e-4", 0},
@@ -727,6 +732,92 @@ TEST_F(OrderEntryTest, TicketLimitThroughThePaperBookIntoTheOrdersPanel) {
     t->resize(460, 640);
     panelshots::saveBoth(*t, QStringLiteral("ticket"));
     setModifyPriceAsker({});
+    SnapshotStore::instance().clear();
+    fixedNowMsRef() = 0;
+}
+
+// Crude at -37: the trader types a buy limit at -38 with its take-profit at -30 and stop-loss at
+// -40. The ticket took no figure below zero (its fields stopped at 0), the paper route refused a
+// limit there, the bracket read exits at or below 0 as none and the orders panel showed a dash.
+// Now the order rests at -38 with its exits, both arm where typed when it fills, a move to -38.50
+// is taken, and a price typed without its sign (37) is asked about as far from the market. A
+// share's price below zero is still refused by name, in the ticket and on the paper route.
+TEST_F(OrderEntryTest, CrudeBelowZeroIsTypedAndRestsWithItsExitsWhereTyped) {
+    fixedNowMsRef() = 1765900800000;
+    SnapshotStore::instance().clear();
+    PaperBookAndOrders paper;
+    PaperTradingEngine& book = paper.book;
+    auto t = ticketOnPaper(paper, QStringLiteral("CL"));
+    book.watchSymbol(QStringLiteral("CL"));
+    book.onLiveTrade(QStringLiteral("CL"), -37.0);
+    t->setMarketPrice(-37.0);
+    EXPECT_EQ(t->takeProfitBox()->text(), QStringLiteral("(none)")) << "no exit reads as none below zero too";
+    QSignalSpy sent(t.get(), &OrderEntryWindow::orderSubmitted);
+    const auto type = [](QAbstractSpinBox* box, const char* typed) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(typed));
+    };
+    t->typeBox()->setCurrentIndex(1);
+    t->buyRadio()->setChecked(true);
+    type(t->limitBox(), "-38.00");
+    type(t->takeProfitBox(), "-30.00");
+    type(t->stopLossBox(), "-40.00");
+    QTest::mouseClick(t->placeButton(), Qt::LeftButton);
+    ASSERT_EQ(sent.count(), 1) << t->logText().toStdString();
+    EXPECT_TRUE(questions.isEmpty()) << "-38 is near a -37 market";
+    ASSERT_EQ(book.ordersFor(QStringLiteral("CL")).size(), 1) << t->logText().toStdString();
+    const PaperOrder entry = book.ordersFor(QStringLiteral("CL")).front();
+    EXPECT_DOUBLE_EQ(entry.price, -38.0);
+    EXPECT_TRUE(book.hasPendingBracket(entry.id));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(paper.orders.model()->rowCount(), 1);
+    EXPECT_EQ(paper.orders.model()->index(0, OrdersModel::ColLimit).data().toString(), QStringLiteral("-38.00"));
+
+    setModifyPriceAsker([](QWidget*, const OrderRow&, double* price) {
+        *price = -38.5;
+        return true;
+    });
+    emit paper.orders.modifyRequested(QString::number(entry.id));
+    setModifyPriceAsker({});
+    ASSERT_EQ(book.ordersFor(QStringLiteral("CL")).size(), 1);
+    EXPECT_DOUBLE_EQ(book.ordersFor(QStringLiteral("CL")).front().price, -38.5);
+
+    book.onLiveTrade(QStringLiteral("CL"), -38.6);
+    EXPECT_EQ(book.positionFor(QStringLiteral("CL")).quantity, 1);
+    const QList<PaperOrder> exits = book.ordersFor(QStringLiteral("CL"));
+    ASSERT_EQ(exits.size(), 2);
+    for (const PaperOrder& o : exits)
+        EXPECT_DOUBLE_EQ(o.price, o.kind == QLatin1String("STP") ? -40.0 : -30.0) << o.kind.toStdString();
+
+    // The sign left off: 37 against a -37 market is asked about, and held when the trader says no.
+    t->onCancel();
+    t->symbolBox()->setCurrentText(QStringLiteral("CL"));
+    t->setMarketPrice(-37.0);
+    t->typeBox()->setCurrentIndex(1);
+    type(t->limitBox(), "37.00");
+    sent.clear();
+    answer = false;
+    QTest::mouseClick(t->placeButton(), Qt::LeftButton);
+    EXPECT_EQ(sent.count(), 0);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].second.contains(QStringLiteral("200.0% away"))) << questions[0].second.toStdString();
+
+    // A share never trades below zero: the ticket says so by name, and the route refuses it too.
+    t->onCancel();
+    t->symbolBox()->setCurrentText(QStringLiteral("AAPL"));
+    t->typeBox()->setCurrentIndex(1);
+    type(t->limitBox(), "-1.00");
+    QTest::mouseClick(t->placeButton(), Qt::LeftButton);
+    EXPECT_EQ(sent.count(), 0);
+    EXPECT_TRUE(t->logText().contains(QStringLiteral("[ERR] Limit Price \"-1.00\"")))
+        << t->logText().toStdString();
+    QString refusal;
+    EXPECT_EQ(routeTicketOrderToPaper(book, &paper.orders, QStringLiteral("AAPL"), QStringLiteral("BUY"), 1, -1.0, 0,
+                                      QStringLiteral("LIMIT"), 0, 0, &refusal),
+              0u);
+    EXPECT_FALSE(refusal.isEmpty());
+    EXPECT_TRUE(book.ordersFor(QStringLiteral("AAPL")).isEmpty());
     SnapshotStore::instance().clear();
     fixedNowMsRef() = 0;
 }

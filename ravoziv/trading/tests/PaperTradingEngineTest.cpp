@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -306,7 +307,12 @@ const EdgeCase kPaperEdgeCases[] = {
          EXPECT_TRUE(b.engine.modify(lmt, 7480.2));
          EXPECT_DOUBLE_EQ(b.orders()[0].price, 7480.25);
          EXPECT_FALSE(b.engine.modify(mkt, 7480.0));
-         EXPECT_FALSE(b.engine.modify(lmt, -1.0));
+         EXPECT_FALSE(b.engine.modify(lmt, 0.0));
+         // A share's limit is never moved below zero; a future's may go there.
+         const uint64_t share = b.engine.submit("AAPL", true, 1, 150.0, false, 0, 0, 0.01);
+         EXPECT_FALSE(b.engine.modify(share, -1.0));
+         EXPECT_TRUE(b.engine.modify(lmt, -1.0));
+         EXPECT_DOUBLE_EQ(b.orders()[0].price, -1.0);
      }},
     {"cancel of an unknown id emits nothing; flatten of a flat key does nothing",
      [](Book& b, PinnedClock&) {
@@ -336,7 +342,8 @@ const EdgeCase kPaperEdgeCases[] = {
      [](Book& b, PinnedClock&) {
          EXPECT_EQ(b.engine.submit("ES", true, 0, 7480.0, false), 0u);
          EXPECT_EQ(b.engine.submit("", true, 1, 7480.0, false), 0u);
-         EXPECT_EQ(b.engine.submit("ES", true, 1, -1.0, false), 0u);
+         EXPECT_EQ(b.engine.submit("ES", true, 1, 0.0, false), 0u);
+         EXPECT_EQ(b.engine.submit("AAPL", true, 1, -1.0, false), 0u);
          EXPECT_EQ(b.engine.submit("ES", true, 1, std::nan(""), false), 0u);
          b.engine.onLiveTrade("ES", 0.0);
          b.engine.onLiveTrade("", 7500.0);
@@ -720,6 +727,44 @@ TEST(PaperState, ACrudeBookBelowZeroSurvivesARestart) {
     EXPECT_NEAR(r.pos("CL").realized, -0.40, 1e-9);
 }
 
+// A crude buy limit at -38 under a -37 market, its take-profit at -30 and stop-loss at -40 typed
+// as prices: the exits are kept with the entry (0 is none, not every level at or below it), ride
+// through a restart, and arm where they were typed when the limit fills. A share's exit below
+// zero refuses its order rather than leaving it unprotected.
+TEST(PaperState, ACrudeEntryWithItsExitsBelowZeroArmsThemAfterARestart) {
+    PinnedClock clock;
+    StateDir d;
+    uint64_t id = 0;
+    {
+        Book b;
+        b.engine.enablePersistenceAt(d.file());
+        b.engine.onLiveTrade("CL", -37.0);
+        id = b.engine.submitAbs("CL", true, 1, -38.0, false, false, -30.0, -40.0, 0.01);
+        ASSERT_NE(id, 0u);
+        EXPECT_TRUE(b.engine.hasPendingBracket(id));
+    }
+    Book r;
+    ASSERT_TRUE(r.engine.enablePersistenceAt(d.file()));
+    ASSERT_EQ(r.orders("CL").size(), 1);
+    EXPECT_TRUE(r.engine.hasPendingBracket(id));
+    r.engine.onLiveTrade("CL", -38.2);
+    EXPECT_EQ(r.pos("CL").quantity, 1);
+    ASSERT_EQ(r.orders("CL").size(), 2);
+    for (const PaperOrder& o : r.orders("CL")) {
+        EXPECT_FALSE(o.buy);
+        EXPECT_NEAR(o.price, o.kind == QLatin1String("STP") ? -40.0 : -30.0, 1e-9) << o.kind.toStdString();
+    }
+    ASSERT_EQ(r.armed.size(), 1u);
+    EXPECT_NEAR(r.armed[0].stop, -40.0, 1e-9);
+    EXPECT_NEAR(r.armed[0].target, -30.0, 1e-9);
+
+    QSignalSpy refused(&r.engine, &PaperTradingEngine::orderRefused);
+    r.engine.onLiveTrade("AAPL", 150.0);
+    EXPECT_EQ(r.engine.submitAbs("AAPL", true, 1, 149.0, false, false, 160.0, -1.0, 0.01), 0u);
+    EXPECT_TRUE(r.orders("AAPL").isEmpty());
+    EXPECT_EQ(refused.count(), 1);
+}
+
 TEST(PaperState, RealisedResultSurvivesARestartOnTheSameTradeDate) {
     PinnedClock clock;
     StateDir d;
@@ -772,6 +817,11 @@ TEST(PaperState, RefusalsNameTheirReasonAndSetTheFileAside) {
         {"spec mode",
          paperDoc({{"pending", QJsonArray{QJsonObject{{"id", 5}, {"tp", 1}, {"sl", 1}, {"tick", 0.25}, {"mode", 3}}}}}),
          "invalid bracket spec (order 5)"},
+        {"share's exit below zero",
+         paperDoc({{"orders", QJsonArray{paperOrderRow(8, "AAPL", "LMT", 150.0)}},
+                   {"pending", QJsonArray{QJsonObject{
+                                   {"id", 8}, {"tp", 0}, {"sl", 0}, {"tick", 0.01}, {"mode", 0}, {"slAbs", -1.0}}}}}),
+         "invalid bracket spec (order 8)"},
         {"group row", paperDoc({{"groups", QJsonArray{QJsonArray{}}}}), "malformed bracket group"},
         {"group entry", paperDoc({{"groups", QJsonArray{QJsonObject{{"gid", 6}, {"sym", "ES"}, {"entry", 0}}}}}),
          "invalid bracket group 6"},

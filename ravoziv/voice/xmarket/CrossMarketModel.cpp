@@ -1,5 +1,6 @@
 // The cross-market model's polls, seeding queue and trade intake.
 #include "voice/xmarket/CrossMarketModel.h"
+#include "core/UrlQueryValue.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -91,7 +92,9 @@ void CrossMarketModel::refreshQuotes() {
         seedHistory();
     if (m_partners.isEmpty())
         return;
-    const QStringList symbols = QStringList{m_focus} + m_partners;
+    QStringList symbols;
+    for (const QString& s : QStringList{m_focus} + m_partners)
+        symbols << urlQueryValue(s);
     m_quoteFetcher->fetch(QStringLiteral("/api/panels/batch-quote?symbols=%1").arg(symbols.join(QLatin1Char(','))), 9000);
 }
 
@@ -128,7 +131,8 @@ void CrossMarketModel::pumpHistory() {
         return;
     m_inFlight = m_historyQueue.takeFirst();
     m_historyFetcher->fetch(
-        QStringLiteral("/api/chart?symbol=%1&resolution=1m&days=2").arg(chartFetchSymbol(m_inFlight)), 9000);
+        QStringLiteral("/api/chart?symbol=%1&resolution=1m&days=2").arg(urlQueryValue(chartFetchSymbol(m_inFlight))),
+        9000);
 }
 
 void CrossMarketModel::onHistory(const QByteArray& body) {

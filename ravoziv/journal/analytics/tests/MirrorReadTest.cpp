@@ -116,6 +116,31 @@ TEST(MirrorRead, SizeAndHoldSentencesNeedFiveOfEach) {
         EXPECT_FALSE(line.contains(QLatin1String("You held"))) << "under a minute on both sides";
 }
 
+// The average winner against the average loser is a ratio of one currency's results. A month of
+// ES and FDAX read "6.00x" (euro winners over dollar losers); it is now not said, since no rate
+// relates the two. A month of FDAX alone is weighed in its euros (its fees are the account's
+// dollars): 2.00x, not the 1.98x of euros less dollars.
+TEST(MirrorRead, TheWinnerToLoserRatioIsOneCurrencysOwn) {
+    const auto dax = [](double euros, double feeDollars) {
+        RoundTripTrade t = mrTrip(kDay, euros - feeDollars);
+        t.symbol = QStringLiteral("FDAX");
+        t.grossPnl = euros;
+        t.fees = feeDollars;
+        return t;
+    };
+    QList<RoundTripTrade> mixed;
+    for (int i = 0; i < 5; ++i)
+        mixed << mrTrip(kDay, 200) << mrTrip(kDay, -100) << dax(1000, 0);
+    for (const QString& line : computeMirrorRead(mixed, {}, kDay).lines)
+        EXPECT_FALSE(line.contains(QLatin1String("average winner"))) << line.toStdString();
+    QList<RoundTripTrade> euros;
+    for (int i = 0; i < 5; ++i)
+        euros << dax(500, 2) << dax(-250, 2);
+    const QStringList lines = computeMirrorRead(euros, {}, kDay).lines;
+    EXPECT_TRUE(lines.contains(QStringLiteral("Your average winner is 2.00x your average loser — 5 winners, 5 losers.")))
+        << lines.join('|').toStdString();
+}
+
 // The month's sentences in the trader's language: "N of those M sessions" with its verb agreeing
 // with the green ones and its noun with all of them, and each count of the winners, the losers
 // and their minutes in its own form.

@@ -827,6 +827,64 @@ TEST(JournalWindow, ThePnlCalendarTheEdgeTableAndTheDrawdownReadEurosApart) {
     EXPECT_EQ(texts.value(fall + 1).toStdString(), "-€50") << texts.join('|').toStdString();
 }
 
+// ES lost $12.50 and FDAX made €500 on one day, both trips tagged "Breakout". The day, its week
+// and the month read "-$13 +€500" but were painted green by the sum at par ($487.50), and the
+// tag's profit factor read 40.00: euros divided by dollars. No rate says which way the two lean,
+// so those totals are painted neither way, and the profit factor is each currency's own.
+TEST(JournalWindow, ATotalOfTwoCurrenciesIsPaintedNeitherWayAndItsProfitFactorIsEachCurrencys) {
+    WindowWorld ww;
+    ASSERT_TRUE(ww.w.fill("ES", "BUY", 1, 5000, kBase, "LIVE", 0, QStringLiteral("es-in")));
+    ASSERT_TRUE(ww.w.fill("ES", "SELL", 1, 4999.75, kBase + 60000, "LIVE", 0, QStringLiteral("es-out")));
+    ASSERT_TRUE(ww.w.fill("FDAX", "BUY", 1, 18000, kBase + 600000, "LIVE", 0, QStringLiteral("dax-in")));
+    ASSERT_TRUE(ww.w.fill("FDAX", "SELL", 1, 18020, kBase + 660000, "LIVE", 0, QStringLiteral("dax-out")));
+    TradeStore& store = *ww.w.store;
+    const int tag = store.createTag(QStringLiteral("Breakout"), JournalTag::Setup, 3, 0);
+    ASSERT_EQ(store.applyTagsToTrades(closedIds(ww.w), {tag}, {}), 2);
+    ww.open();
+    JournalWindow& win = *ww.window;
+    win.setViewMode(1);
+    win.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+    QWidget& view = *win.analyticsView();
+    const QList<testing_support::RecordedText> texts = testing_support::renderedTexts(view).texts();
+    QStringList all;
+    for (const auto& t : texts)
+        all << t.text;
+    const auto colourOf = [&](const QString& text, int nth) -> QColor {
+        for (const auto& t : texts)
+            if (t.text == text && nth-- == 0)
+                return t.colour;
+        return {};
+    };
+    // The day cell (painted by its tint, the figure in the text colour), its week, the tag's net.
+    ASSERT_EQ(all.count(QStringLiteral("-$13 +€500")), 3) << all.join('|').toStdString();
+    EXPECT_EQ(colourOf(QStringLiteral("-$13 +€500"), 1), kTextPrimary) << "the week";
+    EXPECT_EQ(colourOf(QStringLiteral("-$13 +€500"), 2), kTextPrimary) << "the tag's net";
+    ASSERT_TRUE(all.contains(QStringLiteral("-$13 +€500 · 2 TRD"))) << all.join('|').toStdString();
+    EXPECT_EQ(colourOf(QStringLiteral("-$13 +€500 · 2 TRD"), 0), kTextPrimary) << "the month";
+    const QImage shot = view.grab().toImage();
+    const auto day = std::find_if(texts.cbegin(), texts.cend(),
+                                  [](const auto& t) { return t.text == QStringLiteral("-$13 +€500"); });
+    const QColor tint = shot.pixelColor(QPoint(int(day->pos.x()) - 2, int(day->pos.y()) - 3));
+    const auto blend = [](QColor c) {
+        const double a = 125 / 255.0;
+        return QColor(int(c.red() * a + kBgCard.red() * (1 - a)), int(c.green() * a + kBgCard.green() * (1 - a)),
+                      int(c.blue() * a + kBgCard.blue() * (1 - a)));
+    };
+    const auto distance = [&](const QColor& c) {
+        return std::abs(c.red() - tint.red()) + std::abs(c.green() - tint.green()) + std::abs(c.blue() - tint.blue());
+    };
+    EXPECT_LT(distance(blend(kTextMuted)), distance(blend(kLong))) << tint.name().toStdString();
+    EXPECT_LT(distance(blend(kTextMuted)), distance(blend(kShort))) << tint.name().toStdString();
+    // The tag's row: no dollar won ($ 0.00), the euros lost nothing (€ ∞), painted neither way.
+    const qsizetype row = all.indexOf(QStringLiteral("Breakout"));
+    ASSERT_GE(row, 0) << all.join('|').toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("40.00"))) << all.join('|').toStdString();
+    const QString pf = QStringLiteral("$ 0.00 · € ∞");
+    ASSERT_TRUE(all.mid(row).contains(pf)) << all.join('|').toStdString();
+    EXPECT_EQ(colourOf(pf, 0), kTextMuted);
+}
+
 // A day of ES +$50 and an FDAX trip of +€500 tagged a mistake: the equity curve is the dollars
 // (it ends at $50, not at a "$550" of euros and dollars), the euros are said beside it, and the
 // mistake's cost is its own euros.
