@@ -279,6 +279,31 @@ TEST(WatchedFolder, CommissionsAreBookedHoweverTheCellWritesThem) {
     }
 }
 
+// The day crude went below zero: a long bought at 10.00 and sold at -37.63 books its loss, and
+// keeps it across a restart; a share's row at -1 in the same export is refused, never booked.
+TEST(WatchedFolder, ACrudeTripSoldBelowZeroBooksItsLossAndAShareBelowZeroIsRefused) {
+    FolderWorld w;
+    const QString path = w.write(QStringLiteral("executions.csv"),
+                                 QByteArray(kHeader) + "SIMU,T1,CL,04/20/2020 10:00:00,BOT,1,10.00,2.10\n"
+                                                       "SIMU,T2,CL,04/20/2020 14:29:00,SLD,1,-37.63,2.10\n"
+                                                       "SIMU,T3,AAPL,04/20/2020 14:30:00,BOT,1,-1,1.00\n");
+    const WatchedFolderImport::FileResult r = w.importer.importFile(path);
+    EXPECT_EQ(r.counts.imported, 2) << "the share's row at -1 is no fill";
+    EXPECT_EQ(r.counts.roundTrips, 1);
+    EXPECT_EQ(r.counts.openPositions, 0);
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "after a restart" : "as imported");
+        if (restarted)
+            w.reopen();
+        ASSERT_EQ(w.closed().size(), 1);
+        const RoundTripTrade& t = w.closed().first();
+        EXPECT_EQ(t.symbol, QStringLiteral("CL"));
+        EXPECT_NEAR(t.grossPnl, (-37.63 - 10.00) * 1000, 1e-6);
+        EXPECT_NEAR(t.netPnl, (-37.63 - 10.00) * 1000 - 4.20, 1e-6);
+        EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM trades")), 1);
+    }
+}
+
 // A month of NinjaTrader fills from a British desk (02/01/2026 is the second of January), busy
 // enough in its first twelve days that more windows of fills than are ever read ahead have been
 // booked before the first date that can only be day first: every trip is booked once, on its
