@@ -133,6 +133,54 @@ TEST(WatchedFolder, AWatchIsHeldOpenOnlyWhileAFolderIsChosen) {
     EXPECT_EQ(w.closed().size(), 2);
 }
 
+// A folder on a drive that is not connected at start, or one renamed away while watched: the
+// trader is told once, and the exports saved once it is back are imported with no restart.
+TEST(WatchedFolder, AFolderThatGoesAwayIsSaidOnceAndImportsAgainWhenItIsBack) {
+    for (const bool atStart : {true, false}) {
+        SCOPED_TRACE(atStart ? "gone when the terminal starts" : "renamed away while watched");
+        FolderWorld w;
+        QSignalSpy gone(&w.importer, &WatchedFolderImport::folderUnavailable);
+        QSignalSpy imported(&w.importer, &WatchedFolderImport::filesImported);
+        const QString aside = w.box.path(QStringLiteral("drop-aside"));
+        if (atStart) {
+            ASSERT_TRUE(QDir(w.drop).removeRecursively());
+            QSettings().setValue(QStringLiteral("journal/watchedImportFolder"), w.drop);
+            w.importer.loadPersisted();
+        } else {
+            w.importer.setFolder(w.drop);
+            w.write(QStringLiteral("a-executions.csv"), QByteArray(kHeader) + kR1 + kR2);
+            ASSERT_TRUE(imported.wait(60000));
+            ASSERT_TRUE(QDir().rename(w.drop, aside));
+        }
+        // Told by the folder's own watch, or by the first scan after the start.
+        ASSERT_TRUE(gone.wait(60000));
+        EXPECT_EQ(gone.at(0).at(0).toString(), w.drop);
+        EXPECT_TRUE(gone.at(0).at(1).toString().contains(QStringLiteral("gone"))) << gone.at(0).at(1).toString().toStdString();
+        scan(w.importer);
+        scan(w.importer);
+        EXPECT_EQ(gone.size(), 1) << "said once, not on every look";
+
+        imported.clear();
+        if (atStart)
+            QDir().mkpath(w.drop);
+        else
+            ASSERT_TRUE(QDir().rename(aside, w.drop));
+        w.write(QStringLiteral("b-executions.csv"), QByteArray(kHeader) + kR3 + kR4);
+        ASSERT_TRUE(imported.wait(60000)) << "the folder back was not looked at again";
+        EXPECT_EQ(imported.last().at(3).toString(), QStringLiteral("b-executions.csv"));
+        EXPECT_EQ(w.closed().size(), atStart ? 1 : 2);
+        // Watched again: an export saved now is seen by the watch, with no look from outside.
+        imported.clear();
+        w.write(QStringLiteral("c-executions.csv"), QByteArray(kHeader) +
+                                                       "SIMU,T5,ES,01/02/2026 11:00:00,BOT,1,5020.00,2.10\n"
+                                                       "SIMU,T6,ES,01/02/2026 11:15:00,SLD,1,5030.00,2.10\n");
+        ASSERT_TRUE(imported.wait(60000));
+        EXPECT_EQ(imported.last().at(3).toString(), QStringLiteral("c-executions.csv"));
+        EXPECT_EQ(gone.size(), 1);
+        w.importer.setFolder(QString());
+    }
+}
+
 TEST(WatchedFolder, ForeignRefusedHeaderlessAndUnreadableFiles) {
     FolderWorld w;
     struct Case {
