@@ -640,7 +640,9 @@ TEST(PresetRows, AFuturesFillBelowZeroIsItsPriceAShareOrAZeroIsNone) {
                 EXPECT_EQ(read->bad, 1);
                 continue;
             }
-            ASSERT_EQ(read->fills.size(), 1);
+            EXPECT_EQ(read->fills.size(), 1);
+            if (read->fills.size() != 1)
+                continue;
             EXPECT_DOUBLE_EQ(read->fills.first().price, k.booked);
             EXPECT_EQ(read->fills.first().side, QStringLiteral("SELL"));
         }
