@@ -22,6 +22,7 @@
 
 #include <DockWidget.h>
 #include <QAction>
+#include <QDir>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
@@ -219,6 +220,13 @@ void registerJournal(AppCore& core) {
                          [](const QString& fileName, const QString& reason) {
                              ToastManager::instance().push(ToastManager::Warn, tr_("Journal auto-import"),
                                                            tr_("%1 was not imported — %2").arg(fileName, reason));
+                         });
+        // So is a folder that went away: nothing would be imported and nothing would say why.
+        QObject::connect(folder, &WatchedFolderImport::folderUnavailable, &w,
+                         [](const QString& dir, const QString& reason) {
+                             ToastManager::instance().push(ToastManager::Warn, tr_("Journal auto-import"),
+                                                           tr_("%1 cannot be read — %2")
+                                                               .arg(QDir::toNativeSeparators(dir), reason));
                          });
         folder->loadPersisted();
     });

@@ -32970,6 +32970,18 @@ covers listed companies — equities only</source>
         <translation>لم يُستورد %1 — %2</translation>
     </message>
     <message>
+        <source>%1 cannot be read — %2</source>
+        <translation>تعذّرت قراءة %1 — %2</translation>
+    </message>
+    <message>
+        <source>the folder is gone (moved, renamed or its drive not connected); imports resume once it is back.</source>
+        <translation>المجلد غير موجود (نُقل أو أُعيدت تسميته أو قرصه غير متصل)؛ يُستأنف الاستيراد حين يعود.</translation>
+    </message>
+    <message>
+        <source>the folder cannot be read (check its permissions); imports resume once it can be.</source>
+        <translation>تعذّرت قراءة المجلد (تحقّق من أذوناته)؛ يُستأنف الاستيراد حين تصبح قراءته ممكنة.</translation>
+    </message>
+    <message>
         <source>The stored alert rules could not be read (%1) and could not be kept aside; the alerts start empty.</source>
         <translation>تعذّرت قراءة قواعد التنبيه المحفوظة (%1) وتعذّر الاحتفاظ بها جانبًا؛ تبدأ التنبيهات فارغة.</translation>
     </message>

@@ -32366,6 +32366,18 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>%1 wurde nicht importiert — %2</translation>
     </message>
     <message>
+        <source>%1 cannot be read — %2</source>
+        <translation>%1 kann nicht gelesen werden — %2</translation>
+    </message>
+    <message>
+        <source>the folder is gone (moved, renamed or its drive not connected); imports resume once it is back.</source>
+        <translation>der Ordner ist weg (verschoben, umbenannt oder sein Laufwerk nicht verbunden); der Import geht weiter, sobald er wieder da ist.</translation>
+    </message>
+    <message>
+        <source>the folder cannot be read (check its permissions); imports resume once it can be.</source>
+        <translation>der Ordner kann nicht gelesen werden (prüfen Sie seine Berechtigungen); der Import geht weiter, sobald er lesbar ist.</translation>
+    </message>
+    <message>
         <source>The stored alert rules could not be read (%1) and could not be kept aside; the alerts start empty.</source>
         <translation>Die gespeicherten Alarmregeln konnten nicht gelesen (%1) und nicht beiseitegelegt werden; die Alarme beginnen leer.</translation>
     </message>

@@ -32226,6 +32226,18 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>%1 no se importó — %2</translation>
     </message>
     <message>
+        <source>%1 cannot be read — %2</source>
+        <translation>No se puede leer %1 — %2</translation>
+    </message>
+    <message>
+        <source>the folder is gone (moved, renamed or its drive not connected); imports resume once it is back.</source>
+        <translation>la carpeta ya no está (movida, renombrada o su unidad no conectada); la importación se reanuda en cuanto vuelva.</translation>
+    </message>
+    <message>
+        <source>the folder cannot be read (check its permissions); imports resume once it can be.</source>
+        <translation>la carpeta no se puede leer (revise sus permisos); la importación se reanuda en cuanto se pueda leer.</translation>
+    </message>
+    <message>
         <source>The stored alert rules could not be read (%1) and could not be kept aside; the alerts start empty.</source>
         <translation>No se pudieron leer las reglas de alerta guardadas (%1) ni apartarlas; las alertas empiezan vacías.</translation>
     </message>

@@ -32414,6 +32414,18 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>%1 n&apos;a pas été importé — %2</translation>
     </message>
     <message>
+        <source>%1 cannot be read — %2</source>
+        <translation>%1 ne peut pas être lu — %2</translation>
+    </message>
+    <message>
+        <source>the folder is gone (moved, renamed or its drive not connected); imports resume once it is back.</source>
+        <translation>le dossier a disparu (déplacé, renommé ou son disque non connecté) ; l’import reprend dès qu’il est de retour.</translation>
+    </message>
+    <message>
+        <source>the folder cannot be read (check its permissions); imports resume once it can be.</source>
+        <translation>le dossier ne peut pas être lu (vérifiez ses autorisations) ; l’import reprend dès qu’il peut l’être.</translation>
+    </message>
+    <message>
         <source>The stored alert rules could not be read (%1) and could not be kept aside; the alerts start empty.</source>
         <translation>Les règles d&apos;alerte enregistrées n&apos;ont pu être ni lues (%1) ni mises de côté ; les alertes démarrent vides.</translation>
     </message>

@@ -32378,6 +32378,18 @@ copre società quotate — solo azioni</translation>
         <translation>%1 non è stato importato — %2</translation>
     </message>
     <message>
+        <source>%1 cannot be read — %2</source>
+        <translation>Impossibile leggere %1 — %2</translation>
+    </message>
+    <message>
+        <source>the folder is gone (moved, renamed or its drive not connected); imports resume once it is back.</source>
+        <translation>la cartella non c’è più (spostata, rinominata o la sua unità non collegata); l’importazione riprende appena torna.</translation>
+    </message>
+    <message>
+        <source>the folder cannot be read (check its permissions); imports resume once it can be.</source>
+        <translation>la cartella non si può leggere (controlla i suoi permessi); l’importazione riprende appena è leggibile.</translation>
+    </message>
+    <message>
         <source>The stored alert rules could not be read (%1) and could not be kept aside; the alerts start empty.</source>
         <translation>Non è stato possibile leggere le regole degli alert salvate (%1) né metterle da parte; gli alert partono vuoti.</translation>
     </message>

@@ -32387,6 +32387,18 @@ covers listed companies — equities only</source>
         <translation>%1 はインポートされませんでした — %2</translation>
     </message>
     <message>
+        <source>%1 cannot be read — %2</source>
+        <translation>%1 を読み取れません — %2</translation>
+    </message>
+    <message>
+        <source>the folder is gone (moved, renamed or its drive not connected); imports resume once it is back.</source>
+        <translation>フォルダーが見つかりません（移動・名前の変更、またはドライブ未接続）。戻りしだい取り込みを再開します。</translation>
+    </message>
+    <message>
+        <source>the folder cannot be read (check its permissions); imports resume once it can be.</source>
+        <translation>フォルダーを読み取れません（アクセス権を確認してください）。読み取れるようになりしだい取り込みを再開します。</translation>
+    </message>
+    <message>
         <source>The stored alert rules could not be read (%1) and could not be kept aside; the alerts start empty.</source>
         <translation>保存されたアラートルールを読み込めず（%1）、退避もできませんでした。アラートは空の状態で始まります。</translation>
     </message>

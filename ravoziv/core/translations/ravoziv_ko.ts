@@ -32239,6 +32239,18 @@ covers listed companies — equities only</source>
         <translation>%1을(를) 가져오지 않았습니다 — %2</translation>
     </message>
     <message>
+        <source>%1 cannot be read — %2</source>
+        <translation>%1을(를) 읽을 수 없습니다 — %2</translation>
+    </message>
+    <message>
+        <source>the folder is gone (moved, renamed or its drive not connected); imports resume once it is back.</source>
+        <translation>폴더가 없습니다(이동, 이름 변경 또는 드라이브 미연결). 폴더가 돌아오면 가져오기가 다시 시작됩니다.</translation>
+    </message>
+    <message>
+        <source>the folder cannot be read (check its permissions); imports resume once it can be.</source>
+        <translation>폴더를 읽을 수 없습니다(권한을 확인하세요). 읽을 수 있게 되면 가져오기가 다시 시작됩니다.</translation>
+    </message>
+    <message>
         <source>The stored alert rules could not be read (%1) and could not be kept aside; the alerts start empty.</source>
         <translation>저장된 알림 규칙을 읽을 수 없고(%1) 따로 보관할 수도 없었습니다. 알림은 빈 상태로 시작합니다.</translation>
     </message>

@@ -32414,6 +32414,18 @@ cobre empresas listadas — apenas ações</translation>
         <translation>%1 não foi importado — %2</translation>
     </message>
     <message>
+        <source>%1 cannot be read — %2</source>
+        <translation>Não é possível ler %1 — %2</translation>
+    </message>
+    <message>
+        <source>the folder is gone (moved, renamed or its drive not connected); imports resume once it is back.</source>
+        <translation>a pasta sumiu (movida, renomeada ou sua unidade desconectada); a importação recomeça assim que ela voltar.</translation>
+    </message>
+    <message>
+        <source>the folder cannot be read (check its permissions); imports resume once it can be.</source>
+        <translation>a pasta não pode ser lida (verifique as permissões); a importação recomeça assim que puder ser lida.</translation>
+    </message>
+    <message>
         <source>The stored alert rules could not be read (%1) and could not be kept aside; the alerts start empty.</source>
         <translation>Não foi possível ler as regras de alerta armazenadas (%1) nem guardá-las à parte; os alertas começam vazios.</translation>
     </message>

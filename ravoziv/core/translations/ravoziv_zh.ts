@@ -32243,6 +32243,18 @@ covers listed companies — equities only</source>
         <translation>%1 未导入 — %2</translation>
     </message>
     <message>
+        <source>%1 cannot be read — %2</source>
+        <translation>无法读取 %1 — %2</translation>
+    </message>
+    <message>
+        <source>the folder is gone (moved, renamed or its drive not connected); imports resume once it is back.</source>
+        <translation>文件夹已不在（被移动、重命名或其驱动器未连接）；文件夹恢复后导入自动继续。</translation>
+    </message>
+    <message>
+        <source>the folder cannot be read (check its permissions); imports resume once it can be.</source>
+        <translation>无法读取文件夹（请检查其权限）；可读取后导入自动继续。</translation>
+    </message>
+    <message>
         <source>The stored alert rules could not be read (%1) and could not be kept aside; the alerts start empty.</source>
         <translation>无法读取已保存的预警规则（%1），也无法将其另行保留；预警将从空白开始。</translation>
     </message>

@@ -32,10 +32,11 @@ namespace quorvane {
 namespace {
 
 const char kManual[] = "MANUAL";
+constexpr double kMaxPrice = 100000000;
 
 FigureSpinBox* makePriceBox(QWidget* parent) {
     auto* box = new FigureSpinBox(parent);
-    box->setRange(0, 100000000);
+    box->setRange(0, kMaxPrice);
     box->setDecimals(2);
     box->setSingleStep(0.01);
     box->setKeyboardTracking(true);
@@ -176,8 +177,11 @@ void AddTradeDialog::onSymbolChanged() {
     const int decimals = decimalsForStep(step);
     // A price typed before the symbol is finished keeps its digits through the symbols on the
     // way ("6" before "6J" would round 0.0066455 to 0.01).
+    // A future's fills can be below zero (CL traded at -37.63); a stop or target at 0 stays
+    // the field's "none".
+    const double lowest = canTradeBelowZero(symbol_->text()) ? -kMaxPrice : 0.0;
     for (FigureSpinBox* box : {entryPx_, exitPx_, stop_, target_}) {
-        box->fitKeepingFigure(decimals, box->minimum(), box->maximum());
+        box->fitKeepingFigure(decimals, box == entryPx_ || box == exitPx_ ? lowest : box->minimum(), box->maximum());
         box->setSingleStep(step);
     }
     updatePreview();
@@ -193,7 +197,7 @@ void AddTradeDialog::updatePreview() {
     error_->hide();
     const QString symbol = symbol_->text().trimmed().toUpper();
     const double entry = entryPx_->value();
-    if (symbol.isEmpty() || !(entry > 0)) {
+    if (symbol.isEmpty() || !isMarketPriceOf(entry, symbol)) {
         showLocaleText(preview_, LocaleText([a0 = kTextDimmed.name()] {
                            return tr_("<span style=\"color:%1\">enter a symbol and entry price…</span>").arg(a0);
                        }));
@@ -210,7 +214,7 @@ void AddTradeDialog::updatePreview() {
     if (isUnpricedFuture(symbol)) {
         // No point value: a net or a risk here would be a guess.
         parts.last() = span(kTextMuted, tr_("%1 contract unknown — net and risk unknown").arg(symbol));
-    } else if (!open && exit > 0) {
+    } else if (!open && isMarketPriceOf(exit, symbol)) {
         const double net = multiplier * (exit - entry) * sign * q - fees_->value();
         const QString money = hideTradeModeLabels()
                                   ? QStringLiteral("––")
@@ -254,9 +258,9 @@ void AddTradeDialog::onSubmit() {
     const QDateTime exitAt = exitTime_->dateTime();
     if (symbol.isEmpty())
         return showError(tr_("symbol is required"));
-    if (!(entryPx_->value() > 0))
+    if (!isMarketPriceOf(entryPx_->value(), symbol))
         return showError(tr_("entry price must be > 0"));
-    if (!open && !(exitPx_->value() > 0))
+    if (!open && !isMarketPriceOf(exitPx_->value(), symbol))
         return showError(tr_("exit price must be > 0 (or tick \"still open\")"));
     if (!open && exitAt < entryAt)
         return showError(tr_("exit time is before entry time"));

@@ -46,11 +46,23 @@ QString unreadRows(const journal_import::ParsedRows& counts) {
                      .arg(counts.fractional);
 }
 
+QString parentOf(const QString& folder) { return QFileInfo(QDir::cleanPath(folder)).absolutePath(); }
+
+// Why the chosen folder cannot be scanned; empty when it can.
+QString folderProblem(const QString& folder) {
+    const QFileInfo info(folder);
+    if (!info.isDir())
+        return tr_("the folder is gone (moved, renamed or its drive not connected); imports resume once it is back.");
+    if (!info.isReadable() || !info.isExecutable())
+        return tr_("the folder cannot be read (check its permissions); imports resume once it can be.");
+    return QString();
+}
+
 } // namespace
 
 WatchedFolderImport::WatchedFolderImport(TradeStore& store, QObject* parent)
     : QObject(parent), store_(store), booking_(new BackgroundImport(store, this)),
-      debounce_(new QTimer(this)) {
+      debounce_(new QTimer(this)), recheck_(new QTimer(this)) {
     connect(booking_, &BackgroundImport::finished, this, [this](const TradeStore::ImportSummary& counts) {
         currentResult_.counts = counts;
         if (!counts.ok)
@@ -76,6 +88,8 @@ WatchedFolderImport::WatchedFolderImport(TradeStore& store, QObject* parent)
     debounce_->setSingleShot(true);
     debounce_->setInterval(kDebounceMs);
     connect(debounce_, &QTimer::timeout, this, &WatchedFolderImport::scanNow);
+    recheck_->setInterval(kRecheckMs);
+    connect(recheck_, &QTimer::timeout, this, &WatchedFolderImport::scanNow);
 }
 
 WatchedFolderImport::~WatchedFolderImport() = default;
@@ -101,6 +115,8 @@ void WatchedFolderImport::setFolder(const QString& path) {
     folder_ = folder;
     seen_.clear();
     queue_.clear();
+    unavailable_ = false;
+    recheck_->stop();
     QSettings().setValue(QLatin1String(kFolderKey), folder_);
     rewatch();
     emit folderChanged(folder_);
@@ -128,22 +144,56 @@ void WatchedFolderImport::rewatch() {
             if (!folder_.isEmpty())
                 debounce_->start();
         };
-        connect(watcher_, &QFileSystemWatcher::directoryChanged, this, changed);
+        // The folder's own watch follows it when it is renamed away and tells nothing; its
+        // parent tells of the folder's name coming and going. Other changes there are none of
+        // the folder's business.
+        const auto parentChanged = [this](const QString& path) {
+            if (folder_.isEmpty())
+                return;
+            if (path != parentOf(folder_) || folderProblem(folder_).isEmpty() == unavailable_)
+                debounce_->start();
+        };
+        connect(watcher_, &QFileSystemWatcher::directoryChanged, this, parentChanged);
         connect(watcher_, &QFileSystemWatcher::fileChanged, this, changed);
     }
     const QStringList held = watcher_->directories() + watcher_->files();
     if (!held.isEmpty())
         watcher_->removePaths(held);
     watcher_->addPath(folder_);
+    if (const QString parent = parentOf(folder_); parent != folder_ && QFileInfo(parent).isDir())
+        watcher_->addPath(parent);
 }
 
 bool WatchedFolderImport::scanPending() const { return debounce_->isActive() || working_ || !queue_.isEmpty(); }
 
 void WatchedFolderImport::scanNow() {
-    if (folder_.isEmpty() || !QFileInfo(folder_).isDir()) {
+    if (folder_.isEmpty()) {
         next();
         return;
     }
+    // A folder that went away is said once, not on every look; the watch it held went with it.
+    if (const QString why = folderProblem(folder_); !why.isEmpty()) {
+        if (!unavailable_) {
+            unavailable_ = true;
+            logFormatted(LogLevel::Warn, "Watched-folder import: {} cannot be read — {}",
+                         wfStd(QDir::toNativeSeparators(folder_)), wfStd(why));
+            emit folderUnavailable(folder_, why);
+        }
+        recheck_->start();
+        next();
+        return;
+    }
+    // A folder back at its path may be another one than the watch still names: watch it anew.
+    const bool back = unavailable_;
+    if (back) {
+        unavailable_ = false;
+        recheck_->stop();
+        logFormatted(LogLevel::Info, "Watched-folder import: {} can be read again — watching it",
+                     wfStd(QDir::toNativeSeparators(folder_)));
+    }
+    if (back || !watcher_ || !watcher_->directories().contains(folder_) ||
+        !watcher_->directories().contains(parentOf(folder_)))
+        rewatch();
     const QFileInfoList files = QDir(folder_).entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
     const QStringList watchedFiles = watcher_ ? watcher_->files() : QStringList();
     const QSet<QString> watched(watchedFiles.cbegin(), watchedFiles.cend());

@@ -36,6 +36,9 @@ public:
     };
 
     static constexpr int kDebounceMs = 1200;
+    // How often a folder that has gone (a drive not connected, a folder renamed) is looked for:
+    // no watch can be held on a path that does not exist.
+    static constexpr int kRecheckMs = 5000;
 
     // Over its own store (tests); the process-wide one is instance().
     explicit WatchedFolderImport(TradeStore& store, QObject* parent = nullptr);
@@ -71,6 +74,9 @@ signals:
     void filesImported(int fills, int roundTrips, int duplicates, const QString& fileName);
     // A recognised export that booked nothing, with the reason in one sentence.
     void importFailed(const QString& fileName, const QString& reason);
+    // The chosen folder is gone or cannot be read, with the reason in one sentence: said once
+    // until it is back, when it is watched and scanned again by itself.
+    void folderUnavailable(const QString& dir, const QString& reason);
     // The files a scan found are all read and booked.
     void scanFinished();
 
@@ -89,6 +95,9 @@ private:
     // Only while a folder is watched (rewatch).
     QFileSystemWatcher* watcher_ = nullptr;
     QTimer* debounce_;
+    // Runs only while the folder is unavailable.
+    QTimer* recheck_;
+    bool unavailable_ = false;
     QString folder_;
     QHash<QString, QPair<qint64, qint64>> seen_;
 };

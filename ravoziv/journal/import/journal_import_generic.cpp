@@ -1,6 +1,8 @@
 // Generic CSV fills: the trader's six columns and date format, no preset.
 #include "journal/import/journal_import.h"
 
+#include "market/Instruments.h"
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -160,8 +162,9 @@ void GenericRowParser::add(const QStringList& row, int r) {
         const double fee = readNumber(genericCell(row, c.fee), c.decimalComma, &feeOk);
         f.fee = feeOk && std::isfinite(fee) ? std::fabs(fee) : 0;
     }
-    if (f.timeMs < 1 || f.symbol.isEmpty() || f.qty < 1 || !priceOk || !std::isfinite(f.price) || !(f.price > 0) ||
-        f.side.isEmpty()) {
+    // A future's fill below zero is its market's price (CL filled at -37.63); a share's is none.
+    if (f.timeMs < 1 || f.symbol.isEmpty() || f.qty < 1 || !priceOk || !std::isfinite(f.price) ||
+        !isMarketPriceOf(f.price, f.symbol) || f.side.isEmpty()) {
         ++out_.bad;
         if (fractional)
             refuseFractional(r);

@@ -499,8 +499,9 @@ void PresetRowParser::add(const QStringList& row, int r) {
     const NormalizedSymbol& n = s_->symbols.of(rawSymbol, preset.platform, asOf);
     f.symbol = !n.contract.isEmpty() ? n.contract : !n.root.isEmpty() ? n.root : rawSymbol.toUpper();
 
-    if (f.timeMs < 1 || f.symbol.isEmpty() || f.qty < 1 || !priceOk || !(f.price > 0) || !std::isfinite(f.price) ||
-        f.side.isEmpty()) {
+    // A future's fill below zero is its market's price (CL filled at -37.63); a share's is none.
+    if (f.timeMs < 1 || f.symbol.isEmpty() || f.qty < 1 || !priceOk || !std::isfinite(f.price) ||
+        !isMarketPriceOf(f.price, f.symbol) || f.side.isEmpty()) {
         ++out.bad;
         if (fractional)
             refuseFractional(r);

@@ -32,6 +32,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSettings>
@@ -240,6 +241,31 @@ TEST_F(JournalWiringTest, TheStoredImportFolderLoadsWithItsToastConnected) {
             setCurrentLocale(QStringLiteral("en"));
         }
     }
+    folder->setFolder(QString());
+    ToastManager::instance().setAnchor(nullptr);
+}
+
+// The stored folder is on a drive that is not connected this morning: the desk says so in a
+// card instead of importing nothing in silence.
+TEST_F(JournalWiringTest, AStoredImportFolderThatIsGoneIsSaidInACard) {
+    const QString drop = sandbox.path(QStringLiteral("unplugged/drop"));
+    QSettings().setValue(QStringLiteral("journal/watchedImportFolder"), drop);
+    AppCore core(&engine, &dispatcher);
+    registerJournal(core);
+    WatchedFolderImport* folder = WatchedFolderImport::instance();
+    QSignalSpy gone(folder, &WatchedFolderImport::folderUnavailable);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
+    ToastManager::instance().setAnchor(&window);
+    ASSERT_TRUE(gone.wait(60000)) << "the first scan after the start said nothing";
+    QStringList texts;
+    for (ToastWidget* card : ToastManager::instance().cards())
+        for (QLabel* l : card->findChildren<QLabel*>())
+            texts << l->text();
+    const QString said = QDir::toNativeSeparators(drop) +
+                         QStringLiteral(" cannot be read — the folder is gone (moved, renamed or its drive not "
+                                        "connected); imports resume once it is back.");
+    EXPECT_TRUE(texts.contains(said)) << texts.join(QLatin1Char('|')).toStdString();
     folder->setFolder(QString());
     ToastManager::instance().setAnchor(nullptr);
 }

@@ -18,6 +18,8 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <string>
+
 using namespace quorvane;
 
 namespace {
@@ -276,6 +278,51 @@ TEST(AddTradeDialog, BooksTheTradeAndItSurvivesARestart) {
     EXPECT_EQ(merged.first().qtyMax, 2);
     EXPECT_NEAR(merged.first().plannedStop, 4995, 1e-9);
     EXPECT_NEAR(merged.first().plannedTarget, 5020, 1e-9);
+}
+
+// Crude below zero on 2020-04-20, entered by hand: a future's entry or exit below zero books
+// the trip with its money; a share's field holds nothing below zero, and its trade is refused.
+TEST(AddTradeDialog, ACrudeTradeBelowZeroIsBookedAndAShareBelowZeroIsNot) {
+    struct Case {
+        const char* symbol;
+        double entry;
+        double exit;
+        const char* error; // empty: booked
+        double gross;
+        const char* net; // as the preview shows it
+    };
+    const Case cases[] = {
+        {"CL", 10.00, -37.63, "", (-37.63 - 10.00) * 1000, "-$47632.10"},
+        {"CLK0", -5.25, 1.00, "", (1.00 + 5.25) * 1000, "+$6247.90"},
+        {"AAPL", 10.00, -1.00, "exit price must be > 0 (or tick \"still open\")", 0, ""},
+        {"AAPL", -1.00, 10.00, "entry price must be > 0", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.symbol) + " " + std::to_string(c.entry) + " to " + std::to_string(c.exit));
+        journaltest::StoreWorld w;
+        {
+            AddTradeDialog d(*w.store, nullptr);
+            fillIn(d, {QString::fromLatin1(c.symbol), false, 1, c.entry, c.exit, 2.10});
+            if (!*c.error)
+                EXPECT_TRUE(d.previewHtml().contains(QString::fromLatin1(c.net))) << d.previewHtml().toStdString();
+            d.onSubmit();
+            EXPECT_EQ(d.errorShown() ? d.errorText() : QString(), QString::fromLatin1(c.error));
+        }
+        w.reopen();
+        TradeFilter closedOnly;
+        closedOnly.includeOpen = false;
+        const QList<RoundTripTrade> closed = w.store->closedAscending(closedOnly);
+        if (*c.error) {
+            EXPECT_TRUE(closed.isEmpty());
+            EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM fills")), 0);
+            continue;
+        }
+        EXPECT_EQ(closed.size(), 1);
+        if (closed.size() != 1)
+            continue;
+        EXPECT_NEAR(closed.first().grossPnl, c.gross, 1e-6);
+        EXPECT_NEAR(closed.first().netPnl, c.gross - 2.10, 1e-6);
+    }
 }
 
 TEST(AddTradeDialog, AClosedTradeIsBookedWholeOrNotAtAll) {

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 using namespace quorvane;
 using namespace quorvane::journal_import;
@@ -599,6 +600,53 @@ TEST(PresetRows, PriceTimesMultiplierAndTheContractTable) {
     EXPECT_EQ(p.fills.at(1).symbol, QStringLiteral("ESM26"));
     EXPECT_EQ(p.multiplierMismatches, 1) << "the file says 5 for ES, the table 50";
     EXPECT_EQ(p.fills.at(0).timeMs, utc(2026, 5, 4, 14, 0));
+}
+
+// Crude settled at -37.63 on 2020-04-20: a future's fill below zero is its price in every reader,
+// a share's below zero and anyone's at zero are no price.
+TEST(PresetRows, AFuturesFillBelowZeroIsItsPriceAShareOrAZeroIsNone) {
+    struct Case {
+        const char* symbol;
+        const char* price;
+        double booked; // NaN: the row is bad
+    };
+    const double none = std::nan("");
+    const Case cases[] = {
+        {"CL", "-37.63", -37.63},  {"CLK0", "-37.63", -37.63}, {"CL", "-0.01", -0.01},
+        {"CL", "0", none},         {"CL", "0.00", none},       {"AAPL", "-1", none},
+        {"AAPL", "1.25", 1.25},    {"BTCUSD", "-5", none},     {"CLK0-CLM0", "-3.5", -3.5},
+    };
+    const ImportPreset& mw = preset("mw-executions");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.symbol) + " at " + k.price);
+        const QString row = QStringLiteral("SIMU,T1,%1,04/20/2020 14:29:00,SLD,1,%2,2.10\n")
+                                .arg(QString::fromLatin1(k.symbol), QString::fromLatin1(k.price));
+        const CsvRows rows =
+            parseCsvText(QStringLiteral("Account,Ticket,Symbol,Time,Action,Quantity,Price,Commission\n") + row,
+                         QLatin1Char(','));
+        const ParsedRows p = parsePresetRows(rows, 1, mw, resolveColumns(mw, rows.first()), QTimeZone::utc(), false);
+        GenericColumns g;
+        g.time = 3;
+        g.symbol = 2;
+        g.side = 4;
+        g.quantity = 5;
+        g.price = 6;
+        g.fee = 7;
+        const ParsedRows generic = parseGenericRows(rows, 1, g);
+        for (const ParsedRows* read : {&p, &generic}) {
+            SCOPED_TRACE(read == &p ? "the export's preset" : "generic columns");
+            if (std::isnan(k.booked)) {
+                EXPECT_TRUE(read->fills.isEmpty());
+                EXPECT_EQ(read->bad, 1);
+                continue;
+            }
+            EXPECT_EQ(read->fills.size(), 1);
+            if (read->fills.size() != 1)
+                continue;
+            EXPECT_DOUBLE_EQ(read->fills.first().price, k.booked);
+            EXPECT_EQ(read->fills.first().side, QStringLiteral("SELL"));
+        }
+    }
 }
 
 TEST(ImportKeys, SyntheticKeysAndTheNthIdenticalFill) {

@@ -133,6 +133,54 @@ TEST(WatchedFolder, AWatchIsHeldOpenOnlyWhileAFolderIsChosen) {
     EXPECT_EQ(w.closed().size(), 2);
 }
 
+// A folder on a drive that is not connected at start, or one renamed away while watched: the
+// trader is told once, and the exports saved once it is back are imported with no restart.
+TEST(WatchedFolder, AFolderThatGoesAwayIsSaidOnceAndImportsAgainWhenItIsBack) {
+    for (const bool atStart : {true, false}) {
+        SCOPED_TRACE(atStart ? "gone when the terminal starts" : "renamed away while watched");
+        FolderWorld w;
+        QSignalSpy gone(&w.importer, &WatchedFolderImport::folderUnavailable);
+        QSignalSpy imported(&w.importer, &WatchedFolderImport::filesImported);
+        const QString aside = w.box.path(QStringLiteral("drop-aside"));
+        if (atStart) {
+            ASSERT_TRUE(QDir(w.drop).removeRecursively());
+            QSettings().setValue(QStringLiteral("journal/watchedImportFolder"), w.drop);
+            w.importer.loadPersisted();
+        } else {
+            w.importer.setFolder(w.drop);
+            w.write(QStringLiteral("a-executions.csv"), QByteArray(kHeader) + kR1 + kR2);
+            ASSERT_TRUE(imported.wait(60000));
+            ASSERT_TRUE(QDir().rename(w.drop, aside));
+        }
+        // Told by the folder's own watch, or by the first scan after the start.
+        ASSERT_TRUE(gone.wait(60000));
+        EXPECT_EQ(gone.at(0).at(0).toString(), w.drop);
+        EXPECT_TRUE(gone.at(0).at(1).toString().contains(QStringLiteral("gone"))) << gone.at(0).at(1).toString().toStdString();
+        scan(w.importer);
+        scan(w.importer);
+        EXPECT_EQ(gone.size(), 1) << "said once, not on every look";
+
+        imported.clear();
+        if (atStart)
+            QDir().mkpath(w.drop);
+        else
+            ASSERT_TRUE(QDir().rename(aside, w.drop));
+        w.write(QStringLiteral("b-executions.csv"), QByteArray(kHeader) + kR3 + kR4);
+        ASSERT_TRUE(imported.wait(60000)) << "the folder back was not looked at again";
+        EXPECT_EQ(imported.last().at(3).toString(), QStringLiteral("b-executions.csv"));
+        EXPECT_EQ(w.closed().size(), atStart ? 1 : 2);
+        // Watched again: an export saved now is seen by the watch, with no look from outside.
+        imported.clear();
+        w.write(QStringLiteral("c-executions.csv"), QByteArray(kHeader) +
+                                                       "SIMU,T5,ES,01/02/2026 11:00:00,BOT,1,5020.00,2.10\n"
+                                                       "SIMU,T6,ES,01/02/2026 11:15:00,SLD,1,5030.00,2.10\n");
+        ASSERT_TRUE(imported.wait(60000));
+        EXPECT_EQ(imported.last().at(3).toString(), QStringLiteral("c-executions.csv"));
+        EXPECT_EQ(gone.size(), 1);
+        w.importer.setFolder(QString());
+    }
+}
+
 TEST(WatchedFolder, ForeignRefusedHeaderlessAndUnreadableFiles) {
     FolderWorld w;
     struct Case {
@@ -276,6 +324,31 @@ TEST(WatchedFolder, CommissionsAreBookedHoweverTheCellWritesThem) {
         ASSERT_EQ(w.closed().size(), 1);
         EXPECT_DOUBLE_EQ(w.closed().first().grossPnl, 500.0);
         EXPECT_NEAR(w.closed().first().netPnl, 495.8, 1e-9);
+    }
+}
+
+// The day crude went below zero: a long bought at 10.00 and sold at -37.63 books its loss, and
+// keeps it across a restart; a share's row at -1 in the same export is refused, never booked.
+TEST(WatchedFolder, ACrudeTripSoldBelowZeroBooksItsLossAndAShareBelowZeroIsRefused) {
+    FolderWorld w;
+    const QString path = w.write(QStringLiteral("executions.csv"),
+                                 QByteArray(kHeader) + "SIMU,T1,CL,04/20/2020 10:00:00,BOT,1,10.00,2.10\n"
+                                                       "SIMU,T2,CL,04/20/2020 14:29:00,SLD,1,-37.63,2.10\n"
+                                                       "SIMU,T3,AAPL,04/20/2020 14:30:00,BOT,1,-1,1.00\n");
+    const WatchedFolderImport::FileResult r = w.importer.importFile(path);
+    EXPECT_EQ(r.counts.imported, 2) << "the share's row at -1 is no fill";
+    EXPECT_EQ(r.counts.roundTrips, 1);
+    EXPECT_EQ(r.counts.openPositions, 0);
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "after a restart" : "as imported");
+        if (restarted)
+            w.reopen();
+        ASSERT_EQ(w.closed().size(), 1);
+        const RoundTripTrade& t = w.closed().first();
+        EXPECT_EQ(t.symbol, QStringLiteral("CL"));
+        EXPECT_NEAR(t.grossPnl, (-37.63 - 10.00) * 1000, 1e-6);
+        EXPECT_NEAR(t.netPnl, (-37.63 - 10.00) * 1000 - 4.20, 1e-6);
+        EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM trades")), 1);
     }
 }
 
