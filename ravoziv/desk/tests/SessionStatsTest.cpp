@@ -5,6 +5,7 @@
 
 #include "DeskTestKit.h"
 #include "LocaleScope.h"
+#include "PaintedCaptionFit.h"
 #include "ReadingOrder.h"
 #include "core/Translation.h"
 #include "desk/DeskBars.h"
@@ -204,11 +205,15 @@ TEST_F(SessionStatsPanel, LevelsReadInTheSymbolsOwnTick) {
         SessionStatsWindow panel(&engine, nullptr);
         panel.onSymbolChanged(symbol);
         panel.resize(700, 300);
+        panel.show();
+        QApplication::processEvents();
         panel.recompute();
         ASSERT_EQ(panel.rows().size(), 1u);
         const QStringList texts = testing_support::renderedTexts(panel).all();
         for (const QString& s : c.shown)
             EXPECT_TRUE(texts.contains(s)) << s.toStdString() << ": " << texts.join('|').toStdString();
         EXPECT_FALSE(texts.contains(QStringLiteral("0.00"))) << texts.join('|').toStdString();
+        const QStringList misfits = testkit::misfitCaptions(&panel);
+        EXPECT_TRUE(misfits.isEmpty()) << misfits.join('\n').toStdString();
     }
 }
