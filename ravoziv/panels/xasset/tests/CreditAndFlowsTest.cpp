@@ -3,6 +3,8 @@
 // row that fits; the flow texts, the zero flow among the outflows and the compact assets.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -142,15 +144,40 @@ TEST_F(CreditAndFlows, CreditEdgesAsATable) {
     EXPECT_FALSE(paints(&panel, QStringLiteral("Series 7")));
     EXPECT_EQ(panel.rows().size(), 10);
 
-    // Elements without a series are dropped; missing numbers read 0.
+    // Elements without a series are dropped; missing numbers are gaps, not 0.
     panel.onFetched(R"({"rows":[{"level_bps":1},{"series":"Only"},7]})");
     ASSERT_EQ(panel.rows().size(), 1);
-    EXPECT_EQ(panel.rows().at(0).levelBps, 0.0);
+    EXPECT_TRUE(std::isnan(panel.rows().at(0).levelBps));
     panel.onFetchFailed(QStringLiteral("timeout"));
     EXPECT_EQ(panel.statusText(), QStringLiteral("STALE \u2014 timeout"));
     panel.onFetched(R"({"rows":[]})");
     panel.onFetchFailed(QStringLiteral("timeout"));
     EXPECT_TRUE(paints(&panel, QStringLiteral("Data unavailable: timeout")));
+}
+
+// A subindex the source has not published today (null, missing, a text such as "n/a") reads
+// "—" in its cell, muted: read as 0 its z-score said "+0.00", conditions at
+// their average, and its changes "+0.00", nothing moved.
+TEST_F(CreditAndFlows, AFigureTheSourceLacksIsSaidAsMissing) {
+    CreditSpreadsWindow panel(nullptr);
+    panel.resize(800, 300);
+    panel.show();
+    panel.onFetched(R"({"rows":[
+        {"series":"Known","level_bps":-0.42,"change_1d_bps":0.3,"change_1w_bps":-0.2,"change_1m_bps":1.5,"pct_5y":40},
+        {"series":"Unpublished","level_bps":null,"change_1d_bps":"n/a","change_1m_bps":null}]})");
+    ASSERT_EQ(panel.rows().size(), 2);
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    for (const char* shown : {"-0.42", "+0.30", "-0.20", "+1.50", "40%"})
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(shown))) << shown;
+    EXPECT_FALSE(texts.contains(QStringLiteral("+0.00"))) << texts.all().join('|').toStdString();
+    const double rowY = texts.find(QStringLiteral("Unpublished"))->pos.y();
+    int gaps = 0;
+    for (const testing_support::RecordedText& t : texts.texts())
+        if (t.text == QStringLiteral("\u2014") && std::abs(t.pos.y() - rowY) < 2) {
+            ++gaps;
+            EXPECT_EQ(t.colour, kTextMuted);
+        }
+    EXPECT_EQ(gaps, 5) << "the level, three changes and the percentile";
 }
 
 TEST_F(CreditAndFlows, FlowTextsBlocksAndAssets) {
