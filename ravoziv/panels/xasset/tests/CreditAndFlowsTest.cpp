@@ -180,6 +180,36 @@ TEST_F(CreditAndFlows, AFigureTheSourceLacksIsSaidAsMissing) {
     EXPECT_EQ(gaps, 5) << "the level, three changes and the percentile";
 }
 
+// A fund the source sends without a quote or without flows (null, missing, a text) reads "—"
+// in those cells: read as 0 it showed a last price of 0.00 up +0.00% and flows of "+0M". One
+// without a five-day flow stands last among the outflows.
+TEST_F(CreditAndFlows, AFundsMissingFiguresAreSaidAsMissing) {
+    EtfFlowsWindow panel(nullptr);
+    panel.resize(900, 420);
+    panel.show();
+    panel.onFetched(R"({"rows":[
+        {"symbol":"NOQT","display_name":"Unquoted","flow_1d_musd":null,"flow_5d_musd":"n/a","aum_musd":null,
+         "last_price":null,"change_pct":null},
+        {"symbol":"OUT","display_name":"Outflow","flow_1d_musd":-3,"flow_5d_musd":-250,"flow_30d_musd":-900,
+         "aum_musd":800,"last_price":41.5,"change_pct":-0.8}]})");
+    ASSERT_EQ(panel.rows().size(), 2);
+    EXPECT_EQ(panel.rows().at(0).symbol, QStringLiteral("OUT")) << "a fund without a five-day flow goes last";
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    for (const char* shown : {"41.50", "-0.80%", "-250M", "-900M", "$800M"})
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(shown))) << shown << ": " << texts.all().join('|').toStdString();
+    for (const char* never : {"0.00", "+0.00%", "+0M", "$0"})
+        EXPECT_FALSE(texts.contains(QString::fromLatin1(never))) << never;
+    const double rowY = texts.find(QStringLiteral("NOQT  Unquoted"))->pos.y();
+    EXPECT_GT(rowY, texts.find(QStringLiteral("OUT  Outflow"))->pos.y());
+    int gaps = 0;
+    for (const testing_support::RecordedText& t : texts.texts())
+        if (t.text == QStringLiteral("\u2014") && std::abs(t.pos.y() - rowY) < 2) {
+            ++gaps;
+            EXPECT_EQ(t.colour, kTextMuted);
+        }
+    EXPECT_EQ(gaps, 6) << "three flows, the assets, the last price and its change";
+}
+
 TEST_F(CreditAndFlows, FlowTextsBlocksAndAssets) {
     struct Flow {
         double millions;
