@@ -39,6 +39,20 @@ bool nearColour(QRgb px, const QColor& c, int tol = 18) {
     return std::abs(qRed(px) - c.red()) + std::abs(qGreen(px) - c.green()) + std::abs(qBlue(px) - c.blue()) <= tol;
 }
 
+// The missing marks on the line of the row that begins with `label`, each checked muted.
+int mutedGapsInRow(const testing_support::RecordedTexts& texts, const QString& label) {
+    const testing_support::RecordedText* head = texts.find(label);
+    if (!head)
+        return -1;
+    int gaps = 0;
+    for (const testing_support::RecordedText& t : texts.texts())
+        if (t.text == QStringLiteral("\u2014") && std::abs(t.pos.y() - head->pos.y()) < 2) {
+            ++gaps;
+            EXPECT_EQ(t.colour, kTextMuted) << label.toStdString();
+        }
+    return gaps;
+}
+
 class CreditAndFlows : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -170,14 +184,7 @@ TEST_F(CreditAndFlows, AFigureTheSourceLacksIsSaidAsMissing) {
     for (const char* shown : {"-0.42", "+0.30", "-0.20", "+1.50", "40%"})
         EXPECT_TRUE(texts.contains(QString::fromLatin1(shown))) << shown;
     EXPECT_FALSE(texts.contains(QStringLiteral("+0.00"))) << texts.all().join('|').toStdString();
-    const double rowY = texts.find(QStringLiteral("Unpublished"))->pos.y();
-    int gaps = 0;
-    for (const testing_support::RecordedText& t : texts.texts())
-        if (t.text == QStringLiteral("\u2014") && std::abs(t.pos.y() - rowY) < 2) {
-            ++gaps;
-            EXPECT_EQ(t.colour, kTextMuted);
-        }
-    EXPECT_EQ(gaps, 5) << "the level, three changes and the percentile";
+    EXPECT_EQ(mutedGapsInRow(texts, QStringLiteral("Unpublished")), 5) << "the level, three changes and the percentile";
 }
 
 // A fund the source sends without a quote or without flows (null, missing, a text) reads "—"
@@ -199,15 +206,9 @@ TEST_F(CreditAndFlows, AFundsMissingFiguresAreSaidAsMissing) {
         EXPECT_TRUE(texts.contains(QString::fromLatin1(shown))) << shown << ": " << texts.all().join('|').toStdString();
     for (const char* never : {"0.00", "+0.00%", "+0M", "$0"})
         EXPECT_FALSE(texts.contains(QString::fromLatin1(never))) << never;
-    const double rowY = texts.find(QStringLiteral("NOQT  Unquoted"))->pos.y();
-    EXPECT_GT(rowY, texts.find(QStringLiteral("OUT  Outflow"))->pos.y());
-    int gaps = 0;
-    for (const testing_support::RecordedText& t : texts.texts())
-        if (t.text == QStringLiteral("\u2014") && std::abs(t.pos.y() - rowY) < 2) {
-            ++gaps;
-            EXPECT_EQ(t.colour, kTextMuted);
-        }
-    EXPECT_EQ(gaps, 6) << "three flows, the assets, the last price and its change";
+    EXPECT_GT(texts.find(QStringLiteral("NOQT  Unquoted"))->pos.y(), texts.find(QStringLiteral("OUT  Outflow"))->pos.y());
+    EXPECT_EQ(mutedGapsInRow(texts, QStringLiteral("NOQT  Unquoted")), 6)
+        << "three flows, the assets, the last price and its change";
 }
 
 TEST_F(CreditAndFlows, FlowTextsBlocksAndAssets) {
