@@ -109,8 +109,11 @@ int runPacketShot(const SelfTestRun& run) {
     MorningPacketWindow full(&engine, &paper, &alerts);
     full.resize(1280, 760);
     full.show();
-    QMetaObject::invokeMethod(&full, "onCalendarFetched", Qt::DirectConnection,
-                              Q_ARG(QByteArray, packetfixture::calendarJson(today, nowMs)));
+    // The calendar dated by the desk's day, as the packet reads it: from midnight UTC until
+    // New York's midnight the machine's date is already the next one.
+    QMetaObject::invokeMethod(
+        &full, "onCalendarFetched", Qt::DirectConnection,
+        Q_ARG(QByteArray, packetfixture::calendarJson(MorningPacketWindow::deskDateOf(nowMs), nowMs)));
     QMetaObject::invokeMethod(&full, "onTick", Qt::DirectConnection);
     eventRounds(12);
 

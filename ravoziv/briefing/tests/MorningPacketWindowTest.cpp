@@ -101,7 +101,9 @@ TEST(MorningPacketWindowDesk, ThePacketReadsEveryStoreOfTheDesk) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.calendarError().isEmpty(); }, 10000));
     EXPECT_FALSE(window.packet().calendarLoaded);
     EXPECT_TRUE(paneltest::paints(&window, QStringLiteral("Calendar feed unavailable")));
-    window.onCalendarFetched(packetfixture::calendarJson(today, nowMs));
+    // The calendar's days are the desk's: from midnight UTC until New York's midnight the
+    // machine's date is already the next one, and releases dated by it were not today's.
+    window.onCalendarFetched(packetfixture::calendarJson(MorningPacketWindow::deskDateOf(nowMs), nowMs));
     testkit::ClosedTradeReads read(TradeStore::instance().database());
     ASSERT_TRUE(read.counting());
     window.onTick();
