@@ -1,6 +1,7 @@
 // The quad chart; see MultiChartWindow.h.
 #include "desk/MultiChartWindow.h"
 
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,7 +14,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
-#include "core/numtext.h"
+#include "market/PriceText.h"
 #include "desk/DeskPaint.h"
 #include "data/PanelDataFetcher.h"
 #include "market/ChartFetchSymbol.h"
@@ -171,9 +172,13 @@ void MultiChartWindow::paintEvent(QPaintEvent*) {
             continue;
         const double lo = *std::min_element(c.lows.begin(), c.lows.end());
         const double hi = *std::max_element(c.highs.begin(), c.highs.end());
-        const double pad = std::max(0.05 * (hi - lo), 0.0001);
+        // The least pad and span are a ten-thousandth of the price (of a point from a price of 1
+        // up): a fixed 0.0001 is three hundred times a coin's whole hour under a cent, and drew
+        // its candles as one flat line across the middle.
+        const double least = 0.0001 * std::clamp(std::max(std::fabs(lo), std::fabs(hi)), 1e-12, 1.0);
+        const double pad = std::max(0.05 * (hi - lo), least);
         const double lo2 = lo - pad;
-        const double span = std::max(hi + pad - lo2, 0.0001);
+        const double span = std::max(hi + pad - lo2, least);
         const double left = x1 + 4;
         const double base_ = y2 - 4;
         const double slot = double(plotW) / double(n);
@@ -190,16 +195,23 @@ void MultiChartWindow::paintEvent(QPaintEvent*) {
         }
         const QColor lastColour = colourOf(n - 1);
         const double ly = y(c.closes.back());
+        // The close and the range as the symbol's tick writes them (a coin's eight decimals, a
+        // bond's 32nds); the tag keeps its right edge and grows leftwards over the newest candles
+        // for a close longer than its 42 px.
+        const QString closeText = priceStrForSymbol(c.closes.back(), m_symbol);
+        const QFont tagFont = deskFont(base, 9, QFont::Bold);
+        const int tagLeft =
+            std::min(x2 - 46, x2 - 5 - int(std::ceil(QFontMetricsF(tagFont).horizontalAdvance(closeText))) - 5);
         p.setPen(QPen(lastColour, 1, Qt::DashLine));
-        p.drawLine(QPointF(left, ly), QPointF(x2 - 48, ly));
+        p.drawLine(QPointF(left, ly), QPointF(tagLeft - 2, ly));
         const int t = int(ly - 9);
-        const QRect tag(QPoint(x2 - 46, t), QPoint(x2 - 5, t + 17));
+        const QRect tag(QPoint(tagLeft, t), QPoint(x2 - 5, t + 17));
         p.fillRect(tag, lastColour);
-        p.setFont(deskFont(base, 9, QFont::Bold));
+        p.setFont(tagFont);
         p.setPen(currentThemeRef() == Theme::Light ? kTextPrimary : kBgCard);
         {
             const TextPlaceScope atClose(p, TextPlaceKind::Axis);
-            p.drawText(tag, Qt::AlignCenter, numtext::number(c.closes.back(), 'f', 2));
+            p.drawText(tag, Qt::AlignCenter, closeText);
         }
         if (m_crosshair >= 0 && m_crosshair <= 1) {
             QColor accent = kAccent;
@@ -212,7 +224,7 @@ void MultiChartWindow::paintEvent(QPaintEvent*) {
         p.setFont(deskFont(base, 8.5, QFont::Normal));
         p.setPen(deskThemed(0x808892, kTextMuted));
         p.drawText(strip, side.align(Qt::AlignRight | Qt::AlignVCenter),
-                   tr_("rng %1").arg(numtext::number(hi - lo, 'f', 2)));
+                   tr_("rng %1").arg(priceDifferenceStr(hi - lo, m_symbol, c.closes.back())));
     }
 }
 

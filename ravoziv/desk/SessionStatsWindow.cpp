@@ -9,10 +9,10 @@
 #include <iterator>
 
 #include "core/Theme.h"
-#include "core/numtext.h"
 #include "desk/DeskPaint.h"
 #include "core/Translation.h"
 #include "desk/DeskBars.h"
+#include "market/PriceText.h"
 #include "market/SessionTemplate.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
@@ -194,11 +194,16 @@ void SessionStatsWindow::paintEvent(QPaintEvent*) {
         }
         dense::flashRow(p, side.box(QRect(10, y, L - 20, 17)), int(i), m_flashUntil.value(tintKey, 0),
                         m_flashDirection.value(tintKey, 0), now);
+        // Levels print as the symbol's tick writes them at the session's own price: a coin under
+        // a cent read "0.00" in every column at a flat two decimals, a euro contract lost its
+        // last three, a bond its 32nds. The range is a difference of those prices, written alike.
+        const PriceRule rule = priceRuleForSymbol(m_symbol, s.vwap);
         const auto number = [&](int column, double v, const QColor& pen, bool isBold = false) {
             p.setFont(isBold ? bold : normal);
             p.setPen(pen);
-            p.drawText(cell(kColumns[column], y, 16), side.align(kColumns[column].align | Qt::AlignVCenter),
-                       numtext::number(v, 'f', 2));
+            // A coin's eight decimals are wider than a column made for an index: set smaller, never cut.
+            dense::fittedFigure(p, cell(kColumns[column], y, 16), side.align(kColumns[column].align | Qt::AlignVCenter),
+                                priceStrByRule(v, rule), 0.6);
         };
         p.setFont(s.today ? bold : normal);
         p.setPen(s.today ? kAccent : kTextSecondary);

@@ -2,6 +2,7 @@
 #include "desk/VolumeProfile.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quorvane {
 
@@ -16,7 +17,11 @@ VolumeProfile computeVolumeProfile(const std::vector<QuorvaneBar>& bars) {
         p.low = std::min(p.low, b.low);
         p.high = std::max(p.high, b.high);
     }
-    if (p.high - p.low < 1e-6)
+    // No height is under a millionth of the price (of a point from a price of 1 up): a coin
+    // under a cent moves far less than a millionth of a dollar over 80 bars, and a fixed
+    // millionth piled its whole volume into the lowest bucket of a range a dollar tall.
+    const double size = std::min(1.0, std::max(std::fabs(p.low), std::fabs(p.high)));
+    if (!(p.high - p.low >= 1e-6 * size) || !(p.high > p.low))
         p.high = p.low + 1;
     const double width = p.width();
     for (const QuorvaneBar& b : bars) {

@@ -13,7 +13,7 @@ struct VolumeProfile {
     static constexpr int kBuckets = 30;
     std::array<double, kBuckets> buckets{};
     double low = 0.0;
-    double high = 0.0; // low + 1 for a range of no height
+    double high = 0.0; // low + 1 for a range of no height (under a millionth of the price)
     int poc = -1;
     int valueHigh = -1;
     int valueLow = -1;

@@ -134,8 +134,9 @@ void VolumeProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     for (int k = 0; k <= 4; ++k) {
         const int y = int(k / 4.0 * PH);
         p.setPen(scale);
-        p.drawText(side.box(QRect(2, y + 37, 52, 14)), side.align(Qt::AlignRight | Qt::AlignVCenter),
-                   price(vp.high - k / 4.0 * (vp.high - vp.low)));
+        // A coin's eight decimals are wider than the scale's column: set smaller, never cut.
+        dense::fittedFigure(p, side.box(QRect(2, y + 37, 52, 14)), side.align(Qt::AlignRight | Qt::AlignVCenter),
+                            price(vp.high - k / 4.0 * (vp.high - vp.low)), 0.6);
         p.setPen(QPen(deskThemed(0x1F242A, kBorder), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         line(56, y + 44, RX);
     }
@@ -157,7 +158,12 @@ void VolumeProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     // A market that trades below zero keeps its marker there: crude at -12 sits in its profile.
     const bool tagged = isMarketPrice(m_lastPrice, m_belowZero) && vp.low < vp.high;
     const int tagY = tagged ? int((vp.high - m_lastPrice) / (vp.high - vp.low) * PH) + 44 : 0;
-    const QRect tagRect(W - 72, tagY - 9, 56, 18);
+    // The tag keeps its right edge and grows leftwards for a price longer than an index's, as a
+    // coin's eight decimals are.
+    const QString tagText = tagged ? price(m_lastPrice) : QString();
+    const int tagWidth =
+        std::max(56, int(std::ceil(QFontMetricsF(deskFont(base, 9, QFont::Bold)).horizontalAdvance(tagText))) + 6);
+    const QRect tagRect(W - 16 - tagWidth, tagY - 9, tagWidth, 18);
     // The price's line, drawn after the labels too, breaks under the text of one it crosses.
     QList<std::pair<int, int>> lineGaps;
     p.setPen(deskThemed(0x9098A2, kTextMuted));
@@ -170,7 +176,7 @@ void VolumeProfileWindow::paintContent(QPainter& p, const QRect& rect) {
                 lineGaps.append({label.right() + 1 - advance - 3, label.right() + 3});
             }
         }
-        p.drawText(side.box(label), side.align(Qt::AlignRight | Qt::AlignVCenter), text);
+        dense::fittedFigure(p, side.box(label), side.align(Qt::AlignRight | Qt::AlignVCenter), text);
     };
     edgeLabel(a + 30, tr_("VAH %1").arg(price(vp.low + (vp.valueHigh + 1) * width)));
     edgeLabel(b + 46, tr_("VAL %1").arg(price(vp.low + vp.valueLow * width)));
@@ -196,7 +202,7 @@ void VolumeProfileWindow::paintContent(QPainter& p, const QRect& rect) {
         p.fillRect(tag, mc);
         p.setPen(kBgCard);
         p.setFont(deskFont(base, 9, QFont::Bold));
-        p.drawText(tag, Qt::AlignCenter, price(m_lastPrice));
+        dense::fittedFigure(p, tag, Qt::AlignCenter, tagText);
     }
     p.setPen(scale);
     p.setFont(small);

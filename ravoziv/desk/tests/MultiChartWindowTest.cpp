@@ -150,3 +150,52 @@ TEST_F(QuadChart, TheStandInsFourResolutionsAndTheCrosshair) {
     emit crosshairs.positionChanged(1.5);
     EXPECT_EQ(changed(shot(quad), QRect(x - 1, 30, 3, 200)), 0) << "outside [0, 1] no crosshair";
 }
+
+// Each pane's last close and range in the symbol's own tick and whole in their places: a coin
+// under a cent, a euro contract's five decimals, a bond's 32nds, an index at five figures.
+TEST_F(QuadChart, TheLastCloseAndRangeReadInTheSymbolsOwnTick) {
+    struct Case {
+        const char* symbol;
+        double low, step;
+        QStringList shown; // the last close's tag, the range
+    };
+    const Case cases[] = {
+        {"SHIBUSDT", 0.0000120, 0.00000001, {"0.00001230", "rng 0.00000031"}},
+        {"6E", 1.08500, 0.00005, {"1.08650", "rng 0.00155"}},
+        {"ZN", 110.0, 0.015625, {"110'15", "rng 0'15+"}},
+        {"ES", 5000.0, 0.25, {"5007.50", "rng 7.75"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        QJsonArray rows;
+        // 30 bars climbing one step each: the last closes at low + 30 steps, the range runs from
+        // the first low (low - step) to the last high (low + 30 steps).
+        for (int i = 0; i < 30; ++i) {
+            const double open = c.low + i * c.step;
+            rows.append(QJsonObject{{"open", open}, {"high", open + c.step}, {"low", open - c.step}, {"close", open + c.step}});
+        }
+        MultiChartWindow quad(nullptr, nullptr);
+        quad.onSymbolChanged(QString::fromLatin1(c.symbol));
+        quad.resize(620, 480);
+        quad.show();
+        QApplication::processEvents();
+        quad.ingestCell(0, QJsonDocument(QJsonObject{{"ohlc", rows}}).toJson(QJsonDocument::Compact));
+        const testkit::PaintedPage page = testkit::paintedPage(&quad);
+        QStringList all;
+        for (const testkit::PaintedRun& t : page.runs)
+            all << t.text;
+        for (const QString& s : c.shown)
+            EXPECT_TRUE(all.contains(s)) << s.toStdString() << ": " << all.join('|').toStdString();
+        const QStringList misfits = testkit::misfitRuns(page);
+        EXPECT_TRUE(misfits.isEmpty()) << misfits.join('\n').toStdString();
+        // The candles climb the plot from near its foot to near its top, whatever the price's size.
+        const QImage img = shot(quad);
+        int top = -1, bottom = -1;
+        for (int y = 22; y < 236; ++y)
+            if (countNear(img, QRect(6, y, 250, 1), kLong, 30) > 0) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        EXPECT_GT(bottom - top, 150) << "candles from " << top << " to " << bottom;
+    }
+}

@@ -5,10 +5,12 @@
 
 #include "DeskTestKit.h"
 #include "LocaleScope.h"
+#include "PaintedCaptionFit.h"
 #include "ReadingOrder.h"
 #include "core/Translation.h"
 #include "desk/DeskBars.h"
 #include "engine_bridge/EngineHandle.h"
+#include "render/tests/TextRecorder.h"
 
 #include <QApplication>
 
@@ -175,4 +177,43 @@ TEST_F(SessionStatsPanel, AnArabicDeskReadsTheLevelsFromTheRight) {
         EXPECT_EQ(*apart > 0, arabic) << *apart;
     }
     engine.ingestBars(deskBarKey(QStringLiteral("DESKSS")), {});
+}
+
+// Each symbol's levels in its own tick: a coin under a cent, a euro contract's five decimals, a
+// bond's 32nds, a stock index's quarters. A flat two decimals painted SHIB's whole table "0.00".
+TEST_F(SessionStatsPanel, LevelsReadInTheSymbolsOwnTick) {
+    struct Case {
+        const char* symbol;
+        double low, high, close;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"SHIBUSDT", 0.000012, 0.0000126, 0.0000123, {"0.00001260", "0.00001200", "0.00000060"}},
+        {"6E", 1.08505, 1.09125, 1.0881, {"1.09125", "1.08505", "0.00620"}},
+        {"ZN", 110.25, 110.5, 110.375, {"110'16", "110'08", "0'08"}},
+        {"ES", 5000, 5012.25, 5006.5, {"5012.25", "5000.00", "12.25"}},
+    };
+    const std::int64_t now = fixedNowMsRef() / 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        const QString symbol = QString::fromLatin1(c.symbol);
+        std::vector<QuorvaneBar> bars;
+        for (int i = 0; i < 40; ++i)
+            bars.push_back(bar(now - 3000 + 60 * i, c.low, c.high, c.close, 10));
+        ingestBars(symbol, bars);
+        EngineHandle engine;
+        SessionStatsWindow panel(&engine, nullptr);
+        panel.onSymbolChanged(symbol);
+        panel.resize(700, 300);
+        panel.show();
+        QApplication::processEvents();
+        panel.recompute();
+        ASSERT_EQ(panel.rows().size(), 1u);
+        const QStringList texts = testing_support::renderedTexts(panel).all();
+        for (const QString& s : c.shown)
+            EXPECT_TRUE(texts.contains(s)) << s.toStdString() << ": " << texts.join('|').toStdString();
+        EXPECT_FALSE(texts.contains(QStringLiteral("0.00"))) << texts.join('|').toStdString();
+        const QStringList misfits = testkit::misfitCaptions(&panel);
+        EXPECT_TRUE(misfits.isEmpty()) << misfits.join('\n').toStdString();
+    }
 }

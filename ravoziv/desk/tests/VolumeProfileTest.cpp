@@ -8,6 +8,7 @@
 #include "engine_bridge/EngineHandle.h"
 
 #include <QApplication>
+#include <QPainter>
 
 #include <algorithm>
 #include <string>
@@ -16,6 +17,7 @@
 #include "LocaleScope.h"
 #include "PaintedCaptionFit.h"
 #include "core/Translation.h"
+#include "render/tests/TextRecorder.h"
 
 using namespace quorvane;
 using namespace quorvane::desktest;
@@ -76,6 +78,21 @@ TEST(VolumeProfileMath, Cases) {
         const VolumeProfile p = computeVolumeProfile({bar(100, 100, 50), bar(100, 100, 70)});
         EXPECT_DOUBLE_EQ(p.high, 101);
         EXPECT_DOUBLE_EQ(p.total, 0);
+    }
+    {
+        SCOPED_TRACE("a coin under a cent: its range is a few ten-millionths, not no range");
+        // 0.0000098..0.0000102 over 30 buckets of 4e-7 / 30: 80 in bucket 15, 10 in each of 7 and 8.
+        const VolumeProfile p = computeVolumeProfile({bar(0.0000098, 0.00000981, 0), bar(0.00001019, 0.0000102, 0),
+                                                      bar(0.000010002, 0.000010008, 80), bar(0.0000099, 0.00000991, 20)});
+        EXPECT_DOUBLE_EQ(p.high, 0.0000102);
+        EXPECT_EQ(p.poc, 15);
+        EXPECT_DOUBLE_EQ(p.buckets[7], 10);
+        EXPECT_DOUBLE_EQ(p.buckets[8], 10);
+        EXPECT_EQ(p.valueLow, 15) << "80% in the point of control alone";
+        EXPECT_EQ(p.valueHigh, 15);
+        EXPECT_NEAR(p.pocPrice(), 0.0000098 + 15.5 * 0.0000004 / 30, 1e-15);
+        EXPECT_DOUBLE_EQ(computeVolumeProfile({bar(0.00001234, 0.00001234, 50)}).high, 1.00001234)
+            << "and a coin that never moved is still flat";
     }
     EXPECT_EQ(computeVolumeProfile({}).poc, -1);
 }
@@ -270,4 +287,50 @@ TEST_F(VolumeProfilePanel, AMarketBelowZeroKeepsItsLastPriceMarker) {
         const QImage img = shot(panel);
         EXPECT_GT(countNear(img, QRect(360 - 72, y - 9, 56, 18), tag, 20), 100) << "the last price's tag";
     }
+}
+
+// A coin under a cent moves a few ten-millionths of a dollar over the bars the profile reads:
+// its point of control stands where its volume traded and reads in the coin's own decimals.
+TEST_F(VolumeProfilePanel, ACoinUnderACentHasItsVolumeWhereItTraded) {
+    std::vector<QuorvaneBar> bars;
+    for (int i = 0; i < 40; ++i) {
+        // The bars' lows step 0.0000098, 0.00000981, ... and each is 0.00000001 tall, the top one
+        // reaching 0.0000102; bar 21 (0.00001001..0.00001002) trades ten times the others.
+        const double low = 0.0000098 + i * 0.0000004 / 40;
+        bars.push_back(bar(low, low + 0.00000001, i == 21 ? 500 : 50, 0.00001005));
+    }
+    ingestTimed(QStringLiteral("SHIBUSDT"), bars);
+    EngineHandle engine;
+    VolumeProfileWindow panel(&engine, nullptr);
+    panel.onSymbolChanged(QStringLiteral("SHIBUSDT"));
+    panel.resize(360, 420);
+    panel.show();
+    QApplication::processEvents();
+    const VolumeProfile& vp = panel.profile();
+    ASSERT_GT(vp.total, 0);
+    EXPECT_DOUBLE_EQ(vp.low, 0.0000098);
+    EXPECT_NEAR(vp.high, 0.0000102, 1e-15);
+    // Worked by hand: buckets of 0.0000004 / 30; bar 21 puts 250 in each of buckets 15 and 16,
+    // which hold 325 and 275 with their neighbours' shares; 70% of 2450 takes buckets 11 to 29.
+    EXPECT_EQ(vp.poc, 15);
+    EXPECT_DOUBLE_EQ(vp.total, 39 * 50 + 500);
+    EXPECT_EQ(vp.valueLow, 11);
+    EXPECT_EQ(vp.valueHigh, 29);
+    testing_support::TextRecorder recorder(panel.width(), panel.height());
+    {
+        QPainter p(&recorder);
+        panel.paintContentOnto(p);
+    }
+    const QStringList texts = recorder.snapshot().all();
+    // The point of control, the value area's high, the scale's top and the last price's tag, each
+    // whole: eight decimals are wider than the boxes an index's prices fill.
+    for (const char* said : {"POC 0.00001001", "VAH 0.00001020", "0.00001020", "0.00001005"})
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(said))) << said << ": " << texts.join('|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("\u2014"))) << "no price given up for the missing mark";
+    const QStringList misfits = testkit::misfitCaptions(&panel);
+    EXPECT_TRUE(misfits.isEmpty()) << misfits.join('\n').toStdString();
+    const double row = (420 - 66) / 30.0;
+    const QImage img = shot(panel);
+    EXPECT_GT(countNear(img, QRect(56, 44 + int(row * (29 - 15)), 280, int(row) - 1), kAccent, 20), 30)
+        << "the point of control's bar at bucket 15";
 }

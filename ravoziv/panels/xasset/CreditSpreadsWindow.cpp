@@ -56,11 +56,13 @@ void CreditSpreadsWindow::onFetched(const QByteArray& bytes) {
         row.series = o.value(QLatin1String("series")).toString();
         if (row.series.isEmpty())
             continue;
-        row.levelBps = o.value(QLatin1String("level_bps")).toDouble();
-        row.change1dBps = o.value(QLatin1String("change_1d_bps")).toDouble();
-        row.change1wBps = o.value(QLatin1String("change_1w_bps")).toDouble();
-        row.change1mBps = o.value(QLatin1String("change_1m_bps")).toDouble();
-        row.pct5y = o.value(QLatin1String("pct_5y")).toDouble();
+        // A figure the source has not published is a gap: read as 0 it painted a z-score of
+        // "+0.00", conditions at their average, and changes of "+0.00", nothing moved.
+        row.levelBps = feed::figureOrGap(o.value(QLatin1String("level_bps")));
+        row.change1dBps = feed::figureOrGap(o.value(QLatin1String("change_1d_bps")));
+        row.change1wBps = feed::figureOrGap(o.value(QLatin1String("change_1w_bps")));
+        row.change1mBps = feed::figureOrGap(o.value(QLatin1String("change_1m_bps")));
+        row.pct5y = feed::figureOrGap(o.value(QLatin1String("pct_5y")));
         rows.append(row);
     }
     m_rows = rows;
@@ -130,7 +132,9 @@ void CreditSpreadsWindow::paintContent(QPainter& p, const QRect& rect) {
 
     double scale = 1.0;
     for (const Row& r : m_rows)
-        scale = std::max({scale, std::fabs(r.change1dBps), std::fabs(r.change1wBps), std::fabs(r.change1mBps)});
+        for (const double v : {r.change1dBps, r.change1wBps, r.change1mBps})
+            if (std::isfinite(v))
+                scale = std::max(scale, std::fabs(v));
 
     QFont bodyFont = p.font();
     bodyFont.setWeight(QFont::Normal);
@@ -146,18 +150,22 @@ void CreditSpreadsWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(kTextPrimary);
         p.drawText(cell(10, y, W - 417, y + 19), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    fm.elidedText(r.series, Qt::ElideRight, W - 428));
+        const auto figure = [](double v) { return std::isnan(v) ? numtext::missing() : numtext::asprintf("%+.2f", v); };
+        if (std::isnan(r.levelBps))
+            p.setPen(kTextMuted);
         p.drawText(cell(W - 412, y, W - 332, y + 19), side.align(Qt::AlignRight | Qt::AlignVCenter),
-                   numtext::asprintf("%+.2f", r.levelBps));
+                   figure(r.levelBps));
         const double changes[] = {r.change1dBps, r.change1wBps, r.change1mBps};
         for (int k = 0; k < 3; ++k) {
             const int x = W - 328 + 78 * k;
             const double v = changes[k];
-            side.paintTurned(p, span(x + 2, y + 3, x + 75, y + 16),
-                             [&](const QRect& bar) { dense::divergingBar(p, bar, std::clamp(v / scale, -1.0, 1.0)); });
+            if (!std::isnan(v))
+                side.paintTurned(p, span(x + 2, y + 3, x + 75, y + 16), [&](const QRect& bar) {
+                    dense::divergingBar(p, bar, std::clamp(v / scale, -1.0, 1.0));
+                });
             // A rise in a spread is a tightening of conditions: the legend's red.
             p.setPen(v > 0.05 ? kShort : v < -0.05 ? kLong : kTextMuted);
-            p.drawText(cell(x, y, x + 74, y + 19), side.align(Qt::AlignRight | Qt::AlignVCenter),
-                       numtext::asprintf("%+.2f", v));
+            p.drawText(cell(x, y, x + 74, y + 19), side.align(Qt::AlignRight | Qt::AlignVCenter), figure(v));
         }
         const int x = W - 94;
         QString pctText = QStringLiteral("\u2014");
@@ -165,7 +173,7 @@ void CreditSpreadsWindow::paintContent(QPainter& p, const QRect& rect) {
             dense::heatCell(p, cell(x + 2, y + 2, x + 81, y + 17), 1.0 - r.pct5y / 100.0);
             pctText = numtext::asprintf("%.0f%%", r.pct5y);
         }
-        p.setPen(kTextPrimary);
+        p.setPen(r.pct5y > 0 ? kTextPrimary : kTextMuted);
         p.drawText(cell(x, y, x + 80, y + 19), side.align(Qt::AlignRight | Qt::AlignVCenter), pctText);
     }
 

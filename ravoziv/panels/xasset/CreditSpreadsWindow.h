@@ -22,6 +22,7 @@ class CreditSpreadsWindow : public PerfPanel {
 public:
     struct Row {
         QString series;
+        // NaN where the reply has no number (null, missing, "n/a"): painted "—", never a 0.
         double levelBps = 0;
         double change1dBps = 0;
         double change1wBps = 0;

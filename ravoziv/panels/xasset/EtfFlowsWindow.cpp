@@ -63,17 +63,20 @@ void EtfFlowsWindow::onFetched(const QByteArray& bytes) {
         if (row.symbol.isEmpty())
             continue;
         row.displayName = o.value(QLatin1String("display_name")).toString();
-        row.flow1d = o.value(QLatin1String("flow_1d_musd")).toDouble();
-        row.flow5d = o.value(QLatin1String("flow_5d_musd")).toDouble();
-        row.flow30d = o.value(QLatin1String("flow_30d_musd")).toDouble();
-        row.aum = o.value(QLatin1String("aum_musd")).toDouble();
-        row.lastPrice = o.value(QLatin1String("last_price")).toDouble();
-        row.changePct = o.value(QLatin1String("change_pct")).toDouble();
+        // A figure the reply lacks (null, missing, a text) is a gap, painted "—": read as 0 a fund
+        // without a quote showed a last price of 0.00 up +0.00%, and one without flows "+0M".
+        row.flow1d = feed::figureOrGap(o.value(QLatin1String("flow_1d_musd")));
+        row.flow5d = feed::figureOrGap(o.value(QLatin1String("flow_5d_musd")));
+        row.flow30d = feed::figureOrGap(o.value(QLatin1String("flow_30d_musd")));
+        row.aum = feed::figureOrGap(o.value(QLatin1String("aum_musd")));
+        row.lastPrice = feed::figureOrGap(o.value(QLatin1String("last_price")));
+        row.changePct = feed::figureOrGap(o.value(QLatin1String("change_pct")));
         rows.append(row);
     }
-    // Equal flows keep the reply's order, so a refresh never shuffles ties.
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const Row& a, const Row& b) { return std::fabs(a.flow5d) > std::fabs(b.flow5d); });
+    // Equal flows keep the reply's order, so a refresh never shuffles ties; a fund without a
+    // five-day flow goes last (it stands among the outflows, as a zero flow does).
+    const auto size = [](const Row& r) { return std::isnan(r.flow5d) ? -1.0 : std::fabs(r.flow5d); };
+    std::stable_sort(rows.begin(), rows.end(), [&size](const Row& a, const Row& b) { return size(a) > size(b); });
     m_rows = rows;
     m_feed.replied(!m_rows.isEmpty(), fixedOrWallNowMs());
     markContentDirty();
@@ -103,7 +106,8 @@ void EtfFlowsWindow::paintContent(QPainter& p, const QRect& rect) {
 
     double scale = 1.0;
     for (const Row& r : m_rows)
-        scale = std::max(scale, std::fabs(r.flow5d));
+        if (std::isfinite(r.flow5d))
+            scale = std::max(scale, std::fabs(r.flow5d));
     int y = top + 4;
     int zebra = 0;
     const int N = W - 466;
@@ -146,25 +150,24 @@ void EtfFlowsWindow::paintContent(QPainter& p, const QRect& rect) {
             p.drawText(
                 side.box(etfSpan(10, y, N + 5, y + 19)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                 bodyMetrics.elidedText(QStringLiteral("%1  %2").arg(r->symbol, r->displayName), Qt::ElideRight, N - 6));
-            p.setPen(etfFlowColour(r->flow1d));
-            p.drawText(side.box(etfSpan(N + 10, y, N + 88, y + 19)), side.align(right), flowText(r->flow1d));
+            // A gap's cell reads the missing mark, muted.
+            const auto figure = [&](int x1, int x2, double v, const QColor& pen, const QString& text) {
+                const bool gap = std::isnan(v);
+                p.setPen(gap ? kTextMuted : pen);
+                p.drawText(side.box(etfSpan(x1, y, x2, y + 19)), side.align(right), gap ? numtext::missing() : text);
+            };
+            figure(N + 10, N + 88, r->flow1d, etfFlowColour(r->flow1d), flowText(r->flow1d));
             const QColor fiveDay = r->flow5d >= 0 ? kLong : kShort;
-            side.paintTurned(p, etfSpan(N + 94, y + 2, N + 171, y + 17), [&](const QRect& bar) {
-                dense::dataBar(p, bar, std::min(std::fabs(r->flow5d) / scale, 1.0), fiveDay);
-            });
-            p.setPen(fiveDay);
-            p.drawText(side.box(etfSpan(N + 92, y, N + 170, y + 19)), side.align(right), flowText(r->flow5d));
-            p.setPen(etfFlowColour(r->flow30d));
-            p.drawText(side.box(etfSpan(N + 174, y, N + 252, y + 19)), side.align(right), flowText(r->flow30d));
-            p.setPen(kTextMuted);
-            p.drawText(side.box(etfSpan(N + 256, y, N + 328, y + 19)), side.align(right),
-                       dense::fmtCompactDollars(r->aum * 1000000.0));
-            p.setPen(kTextPrimary);
-            p.drawText(side.box(etfSpan(N + 332, y, N + 392, y + 19)), side.align(right),
-                       numtext::asprintf("%.2f", r->lastPrice));
-            p.setPen(r->changePct >= 0 ? kLong : kShort);
-            p.drawText(side.box(etfSpan(N + 396, y, N + 452, y + 19)), side.align(right),
-                       numtext::asprintf("%+.2f%%", r->changePct));
+            if (!std::isnan(r->flow5d))
+                side.paintTurned(p, etfSpan(N + 94, y + 2, N + 171, y + 17), [&](const QRect& bar) {
+                    dense::dataBar(p, bar, std::min(std::fabs(r->flow5d) / scale, 1.0), fiveDay);
+                });
+            figure(N + 92, N + 170, r->flow5d, fiveDay, flowText(r->flow5d));
+            figure(N + 174, N + 252, r->flow30d, etfFlowColour(r->flow30d), flowText(r->flow30d));
+            figure(N + 256, N + 328, r->aum, kTextMuted, dense::fmtCompactDollars(r->aum * 1000000.0));
+            figure(N + 332, N + 392, r->lastPrice, kTextPrimary, numtext::asprintf("%.2f", r->lastPrice));
+            figure(N + 396, N + 452, r->changePct, r->changePct >= 0 ? kLong : kShort,
+                   numtext::asprintf("%+.2f%%", r->changePct));
             y += 20;
         }
         y += 4;

@@ -3,6 +3,8 @@
 // row that fits; the flow texts, the zero flow among the outflows and the compact assets.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,6 +37,20 @@ QJsonObject creditRow(const QString& series, double d1, double w1, double m1, QJ
 
 bool nearColour(QRgb px, const QColor& c, int tol = 18) {
     return std::abs(qRed(px) - c.red()) + std::abs(qGreen(px) - c.green()) + std::abs(qBlue(px) - c.blue()) <= tol;
+}
+
+// The missing marks on the line of the row that begins with `label`, each checked muted.
+int mutedGapsInRow(const testing_support::RecordedTexts& texts, const QString& label) {
+    const testing_support::RecordedText* head = texts.find(label);
+    if (!head)
+        return -1;
+    int gaps = 0;
+    for (const testing_support::RecordedText& t : texts.texts())
+        if (t.text == QStringLiteral("\u2014") && std::abs(t.pos.y() - head->pos.y()) < 2) {
+            ++gaps;
+            EXPECT_EQ(t.colour, kTextMuted) << label.toStdString();
+        }
+    return gaps;
 }
 
 class CreditAndFlows : public ::testing::Test {
@@ -142,15 +158,57 @@ TEST_F(CreditAndFlows, CreditEdgesAsATable) {
     EXPECT_FALSE(paints(&panel, QStringLiteral("Series 7")));
     EXPECT_EQ(panel.rows().size(), 10);
 
-    // Elements without a series are dropped; missing numbers read 0.
+    // Elements without a series are dropped; missing numbers are gaps, not 0.
     panel.onFetched(R"({"rows":[{"level_bps":1},{"series":"Only"},7]})");
     ASSERT_EQ(panel.rows().size(), 1);
-    EXPECT_EQ(panel.rows().at(0).levelBps, 0.0);
+    EXPECT_TRUE(std::isnan(panel.rows().at(0).levelBps));
     panel.onFetchFailed(QStringLiteral("timeout"));
     EXPECT_EQ(panel.statusText(), QStringLiteral("STALE \u2014 timeout"));
     panel.onFetched(R"({"rows":[]})");
     panel.onFetchFailed(QStringLiteral("timeout"));
     EXPECT_TRUE(paints(&panel, QStringLiteral("Data unavailable: timeout")));
+}
+
+// A subindex the source has not published today (null, missing, a text such as "n/a") reads
+// "—" in its cell, muted: read as 0 its z-score said "+0.00", conditions at
+// their average, and its changes "+0.00", nothing moved.
+TEST_F(CreditAndFlows, AFigureTheSourceLacksIsSaidAsMissing) {
+    CreditSpreadsWindow panel(nullptr);
+    panel.resize(800, 300);
+    panel.show();
+    panel.onFetched(R"({"rows":[
+        {"series":"Known","level_bps":-0.42,"change_1d_bps":0.3,"change_1w_bps":-0.2,"change_1m_bps":1.5,"pct_5y":40},
+        {"series":"Unpublished","level_bps":null,"change_1d_bps":"n/a","change_1m_bps":null}]})");
+    ASSERT_EQ(panel.rows().size(), 2);
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    for (const char* shown : {"-0.42", "+0.30", "-0.20", "+1.50", "40%"})
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(shown))) << shown;
+    EXPECT_FALSE(texts.contains(QStringLiteral("+0.00"))) << texts.all().join('|').toStdString();
+    EXPECT_EQ(mutedGapsInRow(texts, QStringLiteral("Unpublished")), 5) << "the level, three changes and the percentile";
+}
+
+// A fund the source sends without a quote or without flows (null, missing, a text) reads "—"
+// in those cells: read as 0 it showed a last price of 0.00 up +0.00% and flows of "+0M". One
+// without a five-day flow stands last among the outflows.
+TEST_F(CreditAndFlows, AFundsMissingFiguresAreSaidAsMissing) {
+    EtfFlowsWindow panel(nullptr);
+    panel.resize(900, 420);
+    panel.show();
+    panel.onFetched(R"({"rows":[
+        {"symbol":"NOQT","display_name":"Unquoted","flow_1d_musd":null,"flow_5d_musd":"n/a","aum_musd":null,
+         "last_price":null,"change_pct":null},
+        {"symbol":"OUT","display_name":"Outflow","flow_1d_musd":-3,"flow_5d_musd":-250,"flow_30d_musd":-900,
+         "aum_musd":800,"last_price":41.5,"change_pct":-0.8}]})");
+    ASSERT_EQ(panel.rows().size(), 2);
+    EXPECT_EQ(panel.rows().at(0).symbol, QStringLiteral("OUT")) << "a fund without a five-day flow goes last";
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    for (const char* shown : {"41.50", "-0.80%", "-250M", "-900M", "$800M"})
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(shown))) << shown << ": " << texts.all().join('|').toStdString();
+    for (const char* never : {"0.00", "+0.00%", "+0M", "$0"})
+        EXPECT_FALSE(texts.contains(QString::fromLatin1(never))) << never;
+    EXPECT_GT(texts.find(QStringLiteral("NOQT  Unquoted"))->pos.y(), texts.find(QStringLiteral("OUT  Outflow"))->pos.y());
+    EXPECT_EQ(mutedGapsInRow(texts, QStringLiteral("NOQT  Unquoted")), 6)
+        << "three flows, the assets, the last price and its change";
 }
 
 TEST_F(CreditAndFlows, FlowTextsBlocksAndAssets) {
