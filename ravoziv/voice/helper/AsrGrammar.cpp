@@ -269,13 +269,16 @@ std::string joined(const std::vector<std::string>& words) {
     return out;
 }
 
-std::vector<std::string> fromTheNamesK(const std::vector<std::string>& phones) {
-    const auto glides = [&](size_t i) {
-        return phones[i] == "W" || (i > 0 && phones[i] == "UW" && isBurst(phones[i - 1]));
-    };
+size_t theNamesGlide(const std::vector<std::string>& phones) {
     size_t glide = 0;
-    while (glide < phones.size() && !glides(glide))
+    while (glide < phones.size() &&
+           !(phones[glide] == "W" || (glide > 0 && phones[glide] == "UW" && isBurst(phones[glide - 1]))))
         ++glide;
+    return glide;
+}
+
+std::vector<std::string> fromTheNamesK(const std::vector<std::string>& phones) {
+    const size_t glide = theNamesGlide(phones);
     if (glide == phones.size())
         return {};
     size_t from = glide;

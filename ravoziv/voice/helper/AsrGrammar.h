@@ -6,6 +6,7 @@
 // dictionary lookup; the helper and the bench use them.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -74,6 +75,10 @@ std::string withTheNamesK(const std::string& wake);
 // a UW straight after a burst, the W heard as the vowel the lips make), after the last vowel or
 // pause before them. Where no W is heard, nothing is.
 std::vector<std::string> fromTheNamesK(const std::vector<std::string>& phones);
+
+// Where among a free loop's phones the name's W is heard: the first W, or a UW straight after a
+// burst (the W heard as the vowel the rounding lips make); the phones' count where there is none.
+size_t theNamesGlide(const std::vector<std::string>& phones);
 
 // The phones a free loop heard over a whole burst (in their order, silence and fillers among
 // them) from the name's K on, where they say the name through to its end; none otherwise. Read

@@ -2,6 +2,7 @@
 #include "voice/helper/Listening.h"
 
 #include "voice/helper/PhoneLoop.h"
+#include "voice/helper/StopBurst.h"
 
 #include <QTemporaryFile>
 
@@ -614,7 +615,8 @@ bool Utterance::setAnswerSearch(ps_decoder_t* ps) {
     return true;
 }
 
-std::vector<std::string> Utterance::phonesOver(const CommandDecoder& commands, int from, int to, int readFrames) {
+std::vector<std::string> Utterance::phonesOver(const CommandDecoder& commands, int from, int to, int readFrames,
+                                               std::vector<size_t>* startsAt) {
     std::vector<std::string> phones;
     ps_decoder_t* ps = commands.ps;
     feat_t* feat = commands.loopFrontEnd ? ps_get_feat(ps) : nullptr;
@@ -654,8 +656,11 @@ std::vector<std::string> Utterance::phonesOver(const CommandDecoder& commands, i
             ps_seg_frames(seg, &sf, &ef);
             if (first < 0)
                 first = sf; // the searches count frames on from the decoder's earlier utterances
-            if (ef - first >= from && sf - first <= to && ps_seg_word(seg))
+            if (ef - first >= from && sf - first <= to && ps_seg_word(seg)) {
                 phones.emplace_back(ps_seg_word(seg));
+                if (startsAt)
+                    startsAt->push_back(since + size_t(sf - first) * kSamplesAFrame);
+            }
         }
     }
     ps_set_search(ps, kCommands);
@@ -821,12 +826,29 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
                 // inside "vane" and loses names under this rule (a window that starts at the K
                 // and runs to the burst's end would need a rule and a judge of its own).
                 if (fromTheK.empty() || !opensAsTheName(fromTheK)) {
+                    std::vector<size_t> startsAt;
                     const std::vector<std::string> whole = phonesOver(
-                        *commands, std::max(0, withoutKFrom - kBeforeTheWordFrames), withoutKTo, -1);
+                        *commands, std::max(0, withoutKFrom - kBeforeTheWordFrames), withoutKTo, -1, &startsAt);
                     r.withoutKSounds += " | " + joined(whole);
                     fromTheK = fromTheNamesK(whole);
                     if (!goesIntoVaneInOneSound(fromTheK))
                         fromTheK.clear();
+                    // Where the hiss hid the K from the loop even read whole ("V F V W AO"), the
+                    // samples may still hold its closure and burst, ending just before the W the
+                    // loop heard: the K is taken from them, and the rest must still go into "vane"
+                    // in one sound and open as the name.
+                    if (fromTheK.empty() || !opensAsTheName(fromTheK)) {
+                        const size_t glide = theNamesGlide(whole);
+                        if (glide < whole.size() && glide < startsAt.size() &&
+                            aKsClosureAndBurstBefore(m_heard, startsAt[glide])) {
+                            std::vector<std::string> fromTheSignalsK{"K"};
+                            fromTheSignalsK.insert(fromTheSignalsK.end(), whole.begin() + long(glide), whole.end());
+                            if (goesIntoVaneInOneSound(fromTheSignalsK) && opensAsTheName(fromTheSignalsK)) {
+                                fromTheK = std::move(fromTheSignalsK);
+                                r.withoutKSounds += " | K from the samples";
+                            }
+                        }
+                    }
                 }
                 if (!fromTheK.empty() && opensAsTheName(fromTheK)) {
                     r.keptItsK = r.woke = true;

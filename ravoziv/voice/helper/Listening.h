@@ -225,7 +225,9 @@ private:
     // read in the burst's own cepstral mean, so that they are the same whatever was said before
     // it; the decoder's front end and running mean are left as they were. The loop reads the burst
     // only to `readFrames` past `from`, its whole when that is negative. Empty without a loop.
-    std::vector<std::string> phonesOver(const CommandDecoder& commands, int from, int to, int readFrames);
+    // Given `startsAt`, each phone's first sample in the utterance is put there beside it.
+    std::vector<std::string> phonesOver(const CommandDecoder& commands, int from, int to, int readFrames,
+                                        std::vector<size_t>* startsAt = nullptr);
     // Makes the answer search of the waiting question `ps`'s own; false when it cannot be built.
     bool setAnswerSearch(ps_decoder_t* ps);
 

@@ -16,9 +16,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AsrKit.h"
@@ -27,6 +29,7 @@
 #include "voice/helper/AnswerSearch.h"
 #include "voice/helper/AsrGrammar.h"
 #include "voice/helper/CommandFloor.h"
+#include "voice/helper/StopBurst.h"
 #if defined(QUORVANE_ASR_SPEECH)
 #include "../VoiceCommandFixture.h"
 #include "SpeechKit.h"
@@ -618,6 +621,105 @@ TEST(AsrWakeOnset, AWordReadWholeInAHissWakesOnlyWhereItGoesIntoVaneInOneSound) 
                       asrgrammar::opensAsTheName(fromTheK),
                   c.name)
             << c.said << ": " << c.phones;
+    }
+}
+
+// What the samples say of the stop before the glide, under a steady hiss: "hey", then the stop's
+// closure where only the room is heard, its burst, and the vowel the W glides into. A K's compact
+// burst out of a closure 50 to 130 ms before the glide is one, also where the capture's level
+// control raised the room once the speech began; a closure nearer the glide (a word boundary), one
+// before "hey" itself, and a T's burst that hisses far above the rest are not. The room is read
+// where the utterance first carries signal: after the energy gate's pre-roll of exact silence and
+// the recogniser's dither, the same K is still heard; an utterance that opens with no room before
+// its speech has no room to know a closure by.
+TEST(AsrWakeOnset, TheSamplesHoldAKsClosureAndBurstOnlyJustBeforeTheGlide) {
+    std::uint32_t seed = 7;
+    const auto noise = [&seed] {
+        double sum = 0;
+        for (int i = 0; i < 4; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            sum += double((seed >> 8) & 0xffff) / 65535.0 - 0.5;
+        }
+        return sum * 1.73; // about unit variance
+    };
+    const auto voiced = [](size_t i) { // a vowel at 125 Hz with its first harmonics
+        double v = 0;
+        for (int h = 1; h <= 8; ++h)
+            v += std::sin(2.0 * M_PI * 125.0 * h * double(i) / 16000.0) / h;
+        return 2500.0 * v;
+    };
+    enum class Burst { K, T, None };
+    struct Said {
+        int silenceMs = 0, roomMs = 250, closureMs = 50, burstToGlideMs = 80;
+        Burst burst = Burst::K;
+        bool thenAT = false; // a T's closure and burst in the last 35 ms before the glide
+        double gainOnceSpeaking = 1.0; // the capture's level control, from "hey" on
+        double roomLevel = 300.0;      // none: a clean recording, silent between its sounds
+    };
+    // Returns the samples and the glide's first sample.
+    const auto say = [&](const Said& s) {
+        std::vector<short> out;
+        double gain = 1.0;
+        const auto put = [&out, &gain](double v) { out.push_back(short(std::clamp(gain * v, -32767.0, 32767.0))); };
+        const auto ms = [](int m) { return size_t(m) * 16; };
+        for (size_t i = 0; i < ms(s.silenceMs); ++i)
+            out.push_back(i % 4 == 0 ? 1 : 0); // exact silence, the recogniser's dither on it
+        // The room's hiss leans to the low end, as pink noise does, and so do the K's burst and its
+        // breath in this recording.
+        double hiss = 0, breath = 0;
+        const auto room = [&] { return s.roomLevel * (hiss = 0.8 * hiss + 0.6 * noise()); };
+        const auto breathing = [&] { return breath = 0.8 * breath + 0.6 * noise(); };
+        for (size_t i = 0; i < ms(s.roomMs); ++i)
+            put(room());
+        gain = s.gainOnceSpeaking;
+        for (size_t i = 0; i < ms(30); ++i) // "hey", its breath first
+            put(room() + 900.0 * breathing());
+        for (size_t i = 0; i < ms(190); ++i)
+            put(room() + voiced(i));
+        for (size_t i = 0; i < ms(s.closureMs); ++i)
+            put(room());
+        const auto burst = [&](Burst b) {
+            for (size_t i = 0; i < ms(15); ++i)
+                put(room() + (b == Burst::K   ? 1200.0 * breathing()
+                              : b == Burst::T ? 1500.0 * std::sin(M_PI * 0.95 * double(i))
+                                              : 0.0));
+        };
+        burst(s.burst);
+        const size_t aspiration = ms(s.burstToGlideMs - 15 - (s.thenAT ? 35 : 0));
+        for (size_t i = 0; i < aspiration; ++i) // the aspiration into the W
+            put(room() + 500.0 * breathing() * (1.0 - double(i) / double(aspiration)) + 0.3 * voiced(i));
+        if (s.thenAT) {
+            for (size_t i = 0; i < ms(20); ++i)
+                put(room());
+            burst(Burst::T);
+        }
+        const size_t glide = out.size();
+        for (size_t i = 0; i < ms(300); ++i)
+            put(room() + voiced(i));
+        return std::make_pair(out, glide);
+    };
+    const struct {
+        const char* what;
+        Said said;
+        bool k;
+    } cases[] = {
+        {"a K's closure and burst 80 ms before the glide", {}, true},
+        {"the same, 125 ms before it", {0, 250, 50, 125, Burst::K}, true},
+        {"the same after the gate's 300 ms of exact silence", {300, 250, 50, 80, Burst::K}, true},
+        {"the same with the room raised 4 dB once the speech began", {0, 250, 50, 80, Burst::K, false, 1.58}, true},
+        {"a closure 20 ms before the glide", {0, 250, 50, 20, Burst::K}, false},
+        {"a closure 200 ms before the glide", {0, 250, 50, 200, Burst::K}, false},
+        {"a T's burst 80 ms before the glide", {0, 250, 50, 80, Burst::T}, false},
+        {"a closure with no burst out of it", {0, 250, 50, 80, Burst::None}, false},
+        {"a K's burst 110 ms before the glide, then a T's", {0, 250, 50, 110, Burst::K, true}, false},
+        {"a K whose utterance opens in its speech", {0, 0, 50, 80, Burst::K}, false},
+        {"a K in a clean recording, its closure exact silence", {0, 250, 50, 80, Burst::K, false, 1.0, 0.0}, false},
+        {"only the room before \"hey\", the glide straight after it", {0, 250, 0, 15, Burst::None}, false},
+    };
+    for (const auto& c : cases) {
+        seed = 7;
+        const auto [samples, glide] = say(c.said);
+        EXPECT_EQ(asrgrammar::aKsClosureAndBurstBefore(samples, glide), c.k) << c.what;
     }
 }
 

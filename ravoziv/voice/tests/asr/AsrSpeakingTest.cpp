@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -690,20 +691,38 @@ TEST(AsrWakePastItsVowel, TheNameWhoseVIsHeardAsAKWakesAndWordsThatPartFromItDoN
         }
 }
 
+namespace {
+
+// A phrase said under pink noise and whether it wakes the terminal.
+struct SaidInAHiss {
+    const char* said;
+    speechkit::Voice voice;
+    bool wakes;
+};
+
+// Each phrase said in its turn under pink noise, by push-to-talk after the terminal's first
+// command, to a helper of the test's own.
+void sayUnderPinkAfterTheFirstCommand(std::initializer_list<SaidInAHiss> cases) {
+    Listener fresh;
+    ASSERT_TRUE(fresh.start()) << "the model loads";
+    fresh.say(QStringLiteral("open watchlist"), {"en-us", 175});
+    for (const SaidInAHiss& c : cases) {
+        const Heard heard = fresh.say(QString::fromUtf8(c.said), c.voice, Noise::Pink);
+        EXPECT_EQ(WakeWord::matchesWakePhrase(heard.text), c.wakes)
+            << "\"" << c.said << "\" in " << c.voice.name.toStdString() << "@" << c.voice.wpm << ", take "
+            << c.voice.take << ", pink: " << describe(heard).toStdString();
+    }
+}
+
+} // namespace
+
 // The name under pink noise, by push-to-talk after the terminal's first command: the hiss hides
 // the name's K from the loop's reading at the word's onset ("IH V F V W AO"), and the wake grammar's
 // "quorvane" without its K won. A word that shares the name's K W and vowel and goes on in a
 // syllable of its own, or into a reduced vowel ("quarter" as "DH ER"), or whose reading ends inside
 // the R's stretch ("quarter" cut short as "T G V W OW L"), stays out in the same hiss.
 TEST(AsrWakeInAHiss, TheNameWhoseKTheHissHidWakesAndAWordWithASyllableOfItsOwnDoesNot) {
-    Listener fresh;
-    ASSERT_TRUE(fresh.start()) << "the model loads";
-    fresh.say(QStringLiteral("open watchlist"), {"en-us", 175});
-    const struct {
-        const char* said;
-        speechkit::Voice voice;
-        bool wakes;
-    } cases[] = {
+    sayUnderPinkAfterTheFirstCommand({
         {"Hey Quorvane", {"en-029", 138, 1}, true},
         {"Hey Quorvane", {"en-029", 138, 3}, true},
         {"hey quartet", {"en-gb-scotland", 138, 1}, false},
@@ -713,13 +732,31 @@ TEST(AsrWakeInAHiss, TheNameWhoseKTheHissHidWakesAndAWordWithASyllableOfItsOwnDo
         {"hey quarter", {"en-gb-x-gbclan", 138, 0}, false},
         {"Hey Quorvane", {"en-gb-x-rp", 157, 3}, true},
         {"hey quarter", {"en-us-nyc", 157, 0}, false},
-    };
-    for (const auto& c : cases) {
-        const Heard heard = fresh.say(QString::fromUtf8(c.said), c.voice, Noise::Pink);
-        EXPECT_EQ(WakeWord::matchesWakePhrase(heard.text), c.wakes)
-            << "\"" << c.said << "\" in " << c.voice.name.toStdString() << "@" << c.voice.wpm << ", take "
-            << c.voice.take << ", pink: " << describe(heard).toStdString();
-    }
+    });
+}
+
+// The name under pink noise where even the loop's whole reading of the word heard no K before its
+// W ("V W AO L SIL B AY IY M"): the samples still hold the K's closure, back at the room's own
+// balance of high to low, and its burst, ending 50 to 130 ms before the W the loop heard, and the
+// name wakes. A W-initial word has no closure there ("hey war vein"), an F rubs on into the W with
+// no burst out of a closure ("hey four rains"), a T's burst hisses far above the rest ("hey twirl
+// vane"), and the words that share the name's K go on past its vowel as the name does not ("hey
+// quarter", "hey quartet", "hey quarantine"). By push-to-talk after the terminal's first command,
+// to a helper of this test's own.
+TEST(AsrWakeInAHiss, TheNameWhoseKOnlyTheSamplesHoldWakesAndAWordWithoutAKsClosureDoesNot) {
+    sayUnderPinkAfterTheFirstCommand({
+        {"Hey Quorvane", {"en-us-nyc", 138, 1}, true},
+        {"Hey Quorvane", {"en-us-nyc", 138, 3}, true},
+        {"Hey Quorvane", {"en-gb-x-gbclan", 138, 3}, true},
+        {"Hey Quorvane", {"en", 138, 2}, true},
+        {"Hey Quorvane", {"en-gb-x-rp", 152, 1}, true},
+        {"hey four rains", {"en-029", 152, 1}, false},
+        {"hey war vein", {"en-gb-x-gbclan", 157, 0}, false},
+        {"hey twirl vane", {"en-029", 157, 2}, false},
+        {"hey quarter", {"en-us-nyc", 138, 0}, false},
+        {"hey quartet", {"en-gb-x-gbcwmd", 138, 1}, false},
+        {"hey quarantine", {"en-gb-x-gbcwmd", 138, 0}, false},
+    });
 }
 
 // A near miss's verdict whatever was said before it: the decoders' running cepstral mean carries
