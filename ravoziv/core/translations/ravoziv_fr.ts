@@ -11038,6 +11038,14 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>%1 %2 %3 NON envoyé — la ligne de commande n’envoie que des ordres au marché, « %4 » n’est pas pris</translation>
     </message>
     <message>
+        <source>%1 %2 %3 NOT sent — &quot;%2&quot; is no size: type a whole number above 0, as 100</source>
+        <translation>%1 %2 %3 NON envoyé — « %2 » n’est pas une quantité : tapez un nombre entier supérieur à 0, comme 100</translation>
+    </message>
+    <message>
+        <source>%1 not run — a symbol takes CHART, DOM, FP, FOOTPRINT, TPO or QUOTE, &quot;%2&quot; is not taken</source>
+        <translation>%1 non exécuté — un symbole prend CHART, DOM, FP, FOOTPRINT, TPO ou QUOTE, « %2 » n’est pas pris</translation>
+    </message>
+    <message>
         <source>Report a Bug</source>
         <translation>Signaler un bug</translation>
     </message>

@@ -11030,6 +11030,14 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation>%1 %2 %3 NON inviato — la riga di comando invia solo ordini a mercato, &quot;%4&quot; non viene accettato</translation>
     </message>
     <message>
+        <source>%1 %2 %3 NOT sent — &quot;%2&quot; is no size: type a whole number above 0, as 100</source>
+        <translation>%1 %2 %3 NON inviato — &quot;%2&quot; non è una quantità: digitare un numero intero maggiore di 0, come 100</translation>
+    </message>
+    <message>
+        <source>%1 not run — a symbol takes CHART, DOM, FP, FOOTPRINT, TPO or QUOTE, &quot;%2&quot; is not taken</source>
+        <translation>%1 non eseguito — un simbolo accetta CHART, DOM, FP, FOOTPRINT, TPO o QUOTE, &quot;%2&quot; non viene accettato</translation>
+    </message>
+    <message>
         <source>Report a Bug</source>
         <translation>Segnala un bug</translation>
     </message>

@@ -10947,6 +10947,14 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1 %2 %3 未发送 — 命令行只发送市价单，不接受“%4”</translation>
     </message>
     <message>
+        <source>%1 %2 %3 NOT sent — &quot;%2&quot; is no size: type a whole number above 0, as 100</source>
+        <translation>%1 %2 %3 未发送 — “%2”不是数量：请输入大于 0 的整数，例如 100</translation>
+    </message>
+    <message>
+        <source>%1 not run — a symbol takes CHART, DOM, FP, FOOTPRINT, TPO or QUOTE, &quot;%2&quot; is not taken</source>
+        <translation>%1 未执行 — 代码后只能接 CHART、DOM、FP、FOOTPRINT、TPO 或 QUOTE，不接受“%2”</translation>
+    </message>
+    <message>
         <source>Report a Bug</source>
         <translation>报告错误</translation>
     </message>

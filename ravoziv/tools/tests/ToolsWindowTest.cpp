@@ -82,6 +82,8 @@
 #include "shell/workspace/WallLayoutsWindow.h"
 #include "tools/ObjectTreeWindow.h"
 #include "tools/SpotlightOverlay.h"
+#include "trading/paper/PaperDesk.h"
+#include "trading/paper/PaperTradingEngine.h"
 
 namespace quorvane {
 namespace {
@@ -261,7 +263,8 @@ TEST_F(ToolsWindowTest, CommandLineRunsWhatItCanAndNeverTurnsCommandWordsIntoSym
         {"buy 5000000000 es", false, "NQ"}, // beyond any size
         {"buy 0 es", false, "NQ"},
         {"tf 7m", false, "NQ"},
-        {"es ch", true, "ES"},
+        {"es ch", false, "NQ"}, // an unfinished verb opens nothing, so the line did not run
+        {"es", true, "ES"},
         {"tf 1H", true, "ES"},
         {"buy 5 es", true, "ES"}, // the paper desk's market road
     };
@@ -318,6 +321,69 @@ TEST_F(ToolsWindowTest, CommandLineRunsWhatItCanAndNeverTurnsCommandWordsIntoSym
     EXPECT_EQ(w.symbolBus()->symbol(), QStringLiteral("NQ"));
     ads::CDockWidget* chart = w.keyedDocks()->dockByStem("ChartCanvasV3");
     ASSERT_NE(chart, nullptr) << "\"nq <CHART>\" opened no chart";
+    EXPECT_FALSE(chart->isClosed());
+}
+
+// A line typed with a slip, through the keys: a misspelt or unfinished verb, a misspelt order
+// word and a size the line cannot read are refused and said. The text stays to be mended, the
+// linked panels keep their symbol, no panel opens and no order leaves; the trader's own spelling
+// of the slip is named.
+TEST_F(ToolsWindowTest, ACommandLineWithASlipIsSaidAndChangesNothing) {
+    ShellHost& w = launch();
+    auto* bar = w.findChild<MnemonicBar*>(QStringLiteral("mnemonicBar"));
+    ASSERT_NE(bar, nullptr);
+    w.symbolBus()->setSymbol(QStringLiteral("NQ"));
+    if (ads::CDockWidget* open = w.keyedDocks()->dockByStem("ChartCanvasV3"))
+        open->closeDockWidget();
+    PaperDesk* desk = PaperDesk::of(w);
+    ASSERT_NE(desk, nullptr);
+    PaperTradingEngine& book = desk->ensurePaperEngine();
+    QSignalSpy booked(&book, &PaperTradingEngine::orderBookChanged);
+    QSignalSpy fills(&book, &PaperTradingEngine::filled);
+    QSignalSpy refusedByBook(&book, &PaperTradingEngine::orderRefused);
+
+    struct Slip {
+        const char* line;
+        const char* named; // the word the message names
+    };
+    const Slip slips[] = {
+        {"es chrt", "\"chrt\""},       {"es ch", "\"ch\""},           {"by 100 es", "\"100\""},
+        {"es chart now", "\"now\""},   {"apple inc", "\"inc\""},      {"buy 1,000 es", "\"1,000\""},
+        {"buy 1k es", "\"1k\""},       {"sell 2.5 es", "\"2.5\""},    {"buy 0 es", "\"0\""},
+        {"buy 5000000000 es", "\"5000000000\""},
+    };
+    for (const Slip& s : slips) {
+        SCOPED_TRACE(s.line);
+        bar->setFocus();
+        bar->clear();
+        w.statusBar()->clearMessage();
+        QTest::keyClicks(bar, QString::fromLatin1(s.line));
+        QTest::keyClick(bar, Qt::Key_Escape); // the suggestions list, if one dropped down
+        QTest::keyClick(bar, Qt::Key_Return);
+        EXPECT_EQ(bar->text(), QString::fromLatin1(s.line)) << "the line stays to be mended";
+        EXPECT_EQ(w.symbolBus()->symbol(), QStringLiteral("NQ"));
+        const QString said = w.statusBar()->currentMessage();
+        EXPECT_TRUE(said.contains(QString::fromLatin1(s.named)) && said.contains(QStringLiteral("NOT sent")) !=
+                                                                       said.contains(QStringLiteral("not run")))
+            << said.toStdString();
+        EXPECT_FALSE(said.startsWith(QStringLiteral("> "))) << said.toStdString();
+    }
+    ads::CDockWidget* chart = w.keyedDocks()->dockByStem("ChartCanvasV3");
+    EXPECT_TRUE(chart == nullptr || chart->isClosed()) << "a slip opened a chart";
+    EXPECT_EQ(booked.count() + fills.count() + refusedByBook.count(), 0) << "a slip reached the book";
+
+    // The whole lines still run, the key the placeholder names may close a symbol's line.
+    for (const char* line : {"es <GO>", "es chart <GO>"}) {
+        SCOPED_TRACE(line);
+        bar->clear();
+        QTest::keyClicks(bar, QString::fromLatin1(line));
+        QTest::keyClick(bar, Qt::Key_Escape);
+        QTest::keyClick(bar, Qt::Key_Return);
+        EXPECT_TRUE(bar->text().isEmpty());
+        EXPECT_EQ(w.symbolBus()->symbol(), QStringLiteral("ES"));
+    }
+    chart = w.keyedDocks()->dockByStem("ChartCanvasV3");
+    ASSERT_NE(chart, nullptr);
     EXPECT_FALSE(chart->isClosed());
 }
 
