@@ -11126,6 +11126,10 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1 %2 %3 لم يُرسل — سطر الأوامر يرسل أوامر السوق فقط، ولا يُقبل &quot;%4&quot;</translation>
     </message>
     <message>
+        <source>%1 failed — %2</source>
+        <translation>فشل %1 — %2</translation>
+    </message>
+    <message>
         <source>%1 %2 %3 NOT sent — &quot;%2&quot; is no size: type a whole number above 0, as 100</source>
         <translation>%1 %2 %3 لم يُرسل — &quot;%2&quot; ليس كمية: اكتب عددًا صحيحًا أكبر من 0، مثل 100</translation>
     </message>

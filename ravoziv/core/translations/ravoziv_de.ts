@@ -11042,6 +11042,10 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>%1 %2 %3 NICHT gesendet — die Befehlszeile sendet nur Market-Orders, &quot;%4&quot; wird nicht übernommen</translation>
     </message>
     <message>
+        <source>%1 failed — %2</source>
+        <translation>%1 fehlgeschlagen — %2</translation>
+    </message>
+    <message>
         <source>%1 %2 %3 NOT sent — &quot;%2&quot; is no size: type a whole number above 0, as 100</source>
         <translation>%1 %2 %3 NICHT gesendet — &quot;%2&quot; ist keine Stückzahl: eine ganze Zahl über 0 eingeben, etwa 100</translation>
     </message>

@@ -11038,6 +11038,10 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>%1 %2 %3 NON envoyé — la ligne de commande n’envoie que des ordres au marché, « %4 » n’est pas pris</translation>
     </message>
     <message>
+        <source>%1 failed — %2</source>
+        <translation>Échec de %1 — %2</translation>
+    </message>
+    <message>
         <source>%1 %2 %3 NOT sent — &quot;%2&quot; is no size: type a whole number above 0, as 100</source>
         <translation>%1 %2 %3 NON envoyé — « %2 » n’est pas une quantité : tapez un nombre entier supérieur à 0, comme 100</translation>
     </message>

@@ -10943,6 +10943,10 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1 %2 %3 전송 안 됨 — 명령줄은 시장가 주문만 보냅니다. &quot;%4&quot;은(는) 받지 않습니다</translation>
     </message>
     <message>
+        <source>%1 failed — %2</source>
+        <translation>%1 실패 — %2</translation>
+    </message>
+    <message>
         <source>%1 %2 %3 NOT sent — &quot;%2&quot; is no size: type a whole number above 0, as 100</source>
         <translation>%1 %2 %3 전송 안 됨 — &quot;%2&quot;은(는) 수량이 아닙니다. 0보다 큰 정수를 입력하세요(예: 100)</translation>
     </message>

@@ -11038,6 +11038,10 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
         <translation>%1 %2 %3 NÃO enviada — a linha de comando envia apenas ordens a mercado, &quot;%4&quot; não é aceito</translation>
     </message>
     <message>
+        <source>%1 failed — %2</source>
+        <translation>%1 falhou — %2</translation>
+    </message>
+    <message>
         <source>%1 %2 %3 NOT sent — &quot;%2&quot; is no size: type a whole number above 0, as 100</source>
         <translation>%1 %2 %3 NÃO enviada — &quot;%2&quot; não é uma quantidade: digite um número inteiro maior que 0, como 100</translation>
     </message>

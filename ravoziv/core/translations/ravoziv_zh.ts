@@ -10947,6 +10947,10 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1 %2 %3 未发送 — 命令行只发送市价单，不接受“%4”</translation>
     </message>
     <message>
+        <source>%1 failed — %2</source>
+        <translation>%1 失败 — %2</translation>
+    </message>
+    <message>
         <source>%1 %2 %3 NOT sent — &quot;%2&quot; is no size: type a whole number above 0, as 100</source>
         <translation>%1 %2 %3 未发送 — “%2”不是数量：请输入大于 0 的整数，例如 100</translation>
     </message>
