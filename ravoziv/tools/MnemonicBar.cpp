@@ -288,8 +288,12 @@ bool MnemonicBar::tryExecute(const QString& line) {
                 verb = &v;
         const QStringList rest = words.mid(verb ? 2 : 1);
         if (!mbOnlyGo(rest)) {
-            status(tr_("%1 not run — a symbol takes CHART, DOM, FP, FOOTPRINT, TPO or QUOTE, \"%2\" is not taken")
-                       .arg(words.join(QLatin1Char(' ')).toUpper(), rest.first()),
+            // The verbs are typed words, the same in every language.
+            QStringList verbs;
+            for (const MbVerb& v : kMbVerbs)
+                verbs << QLatin1String(v.word);
+            status(tr_("%1 not run — a symbol takes one of %2; \"%3\" is not taken")
+                       .arg(words.join(QLatin1Char(' ')).toUpper(), verbs.join(QStringLiteral(", ")), rest.first()),
                    6000);
             return false;
         }

@@ -11042,6 +11042,10 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>%1 %2 %3 NICHT gesendet — die Befehlszeile sendet nur Market-Orders, &quot;%4&quot; wird nicht übernommen</translation>
     </message>
     <message>
+        <source>The symbol service is not answering (%1): only the built-in symbols are listed</source>
+        <translation>Der Symboldienst antwortet nicht (%1): nur die eingebauten Symbole werden gelistet</translation>
+    </message>
+    <message>
         <source>%1 failed — %2</source>
         <translation>%1 fehlgeschlagen — %2</translation>
     </message>
@@ -11050,8 +11054,8 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>%1 %2 %3 NICHT gesendet — &quot;%2&quot; ist keine Stückzahl: eine ganze Zahl über 0 eingeben, etwa 100</translation>
     </message>
     <message>
-        <source>%1 not run — a symbol takes CHART, DOM, FP, FOOTPRINT, TPO or QUOTE, &quot;%2&quot; is not taken</source>
-        <translation>%1 nicht ausgeführt — ein Symbol nimmt CHART, DOM, FP, FOOTPRINT, TPO oder QUOTE, &quot;%2&quot; wird nicht übernommen</translation>
+        <source>%1 not run — a symbol takes one of %2; &quot;%3&quot; is not taken</source>
+        <translation>%1 nicht ausgeführt — ein Symbol nimmt eines von %2; &quot;%3&quot; wird nicht übernommen</translation>
     </message>
     <message>
         <source>Report a Bug</source>

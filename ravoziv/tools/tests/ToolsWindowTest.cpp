@@ -646,6 +646,50 @@ TEST_F(ToolsWindowTest, SymbolSearchAsksTheServiceAndShowsItsRows) {
     qunsetenv("QUORVANE_BACKEND_URL");
 }
 
+// The symbol service down while the trader searches: the dialog says so under the list, which keeps
+// the built-in hits and the typed symbol, and the note goes with the service's next answer.
+TEST_F(ToolsWindowTest, SymbolSearchSaysTheServiceIsNotAnsweringUntilItAnswers) {
+    testkit::HttpService service;
+    ASSERT_TRUE(service.start());
+    bool down = true;
+    service.setHandler(QStringLiteral("/api/panels/symbol-search"), [&down](const testkit::HttpRequestRecord& r) {
+        if (down)
+            return testkit::HttpReply::withStatus(503);
+        return testkit::HttpReply::json(
+            QJsonDocument(QJsonObject{{"query", r.queryItem("q")},
+                                      {"rows", QJsonArray{QJsonObject{{"ticker", "QXRV"}, {"name", "Remote Co"}}}}})
+                .toJson(QJsonDocument::Compact));
+    });
+    qputenv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    SymbolSearchDialog dialog(nullptr);
+    dialog.show();
+    QTest::keyClicks(dialog.inputField(), QStringLiteral("es"));
+    const auto noted = [&] { return dialog.statusLabel()->text().contains(QStringLiteral("not answering")); };
+    ASSERT_TRUE(QTest::qWaitFor(noted, 30000)) << dialog.statusLabel()->text().toStdString();
+    EXPECT_TRUE(dialog.statusLabel()->text().contains(QStringLiteral("503"))) << dialog.statusLabel()->text().toStdString();
+    ASSERT_GT(dialog.list()->count(), 0);
+    EXPECT_EQ(dialog.list()->item(0)->data(Qt::UserRole).toString(), QStringLiteral("ES")) << "the built-in hits stay";
+    QTest::keyClicks(dialog.inputField(), QStringLiteral("z"));
+    EXPECT_TRUE(noted()) << "said until the service answers";
+    QApplication::processEvents(); // the layout's pass for the longer note
+    const QLabel* note = dialog.statusLabel();
+    EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "the note's lines are cut";
+    EXPECT_LE(note->geometry().bottom(), dialog.height());
+
+    down = false;
+    dialog.inputField()->clear();
+    QTest::keyClicks(dialog.inputField(), QStringLiteral("qx"));
+    const auto hasRemote = [&] {
+        for (int i = 0; i < dialog.list()->count(); ++i)
+            if (dialog.list()->item(i)->data(Qt::UserRole).toString() == QLatin1String("QXRV"))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(hasRemote, 10000));
+    EXPECT_FALSE(noted()) << dialog.statusLabel()->text().toStdString();
+    qunsetenv("QUORVANE_BACKEND_URL");
+}
+
 // The tour's card keeps off the buttons on screen: a panel's BACKUP & EXPORT button where the
 // last step's card would go sends the card to another corner of the window.
 TEST_F(ToolsWindowTest, TheTourCardKeepsOffAPanelsButton) {
