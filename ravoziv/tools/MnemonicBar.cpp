@@ -138,7 +138,18 @@ void MnemonicBar::hideSuggestions() {
 bool MnemonicBar::isSymbolToken(const QString& word) {
     if (word.isEmpty())
         return false;
+    // The desk's own forms hold one mark between letters: its crypto symbols ("BTC-PERP", typed
+    // "BTC-USD" or "eth/usd") and share classes ("BRK.B"), which the service also suggests. A
+    // mark at an end or beside another ("-5", "ES-", "A..B") and every other sign ("ES=F",
+    // "X:BTC", "^VIX") still names no symbol.
+    bool markBefore = true; // at the start a mark is not taken
     for (const QChar c : word) {
+        if (c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('/')) {
+            if (markBefore)
+                return false;
+            markBefore = true;
+            continue;
+        }
         if (c.unicode() < 128) {
             if (!((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
                   (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))))
@@ -146,8 +157,9 @@ bool MnemonicBar::isSymbolToken(const QString& word) {
         } else if (!c.isLetterOrNumber()) {
             return false;
         }
+        markBefore = false;
     }
-    return true;
+    return !markBefore;
 }
 
 bool MnemonicBar::isCommandWord(const QString& upperWord) {

@@ -259,7 +259,7 @@ TEST_F(ToolsWindowTest, CommandLineRunsWhatItCanAndNeverTurnsCommandWordsIntoSym
         {"tf", false, "NQ"},
         {"layout No Such Desk", false, "NQ"}, // a layout nobody saved changed nothing
         {"theme purple", false, "NQ"},
-        {"BTC-USD", false, "NQ"},           // no symbol token
+        {"ES=F", false, "NQ"},              // no symbol token
         {"buy 5000000000 es", false, "NQ"}, // beyond any size
         {"buy 0 es", false, "NQ"},
         {"tf 7m", false, "NQ"},
@@ -310,7 +310,7 @@ TEST_F(ToolsWindowTest, CommandLineRunsWhatItCanAndNeverTurnsCommandWordsIntoSym
         EXPECT_EQ(bar->symbolQueryPart(QString::fromLatin1(q.text)), QString::fromLatin1(q.part)) << q.text;
     const Query ghosts[] = {{"es ch", "ART"},     {"es d", "OM"},     {"es t", "PO"},
                             {"es fo", "OTPRINT"}, {"es chart", ""},   {"es ", ""},
-                            {"es", ""},           {"BTC-USD ch", ""}, {"es c x", ""}};
+                            {"es", ""},           {"ES=F ch", ""}, {"es c x", ""}};
     for (const Query& g : ghosts)
         EXPECT_EQ(bar->computeGhost(QString::fromLatin1(g.text)), QString::fromLatin1(g.part)) << g.text;
 
@@ -385,6 +385,42 @@ TEST_F(ToolsWindowTest, ACommandLineWithASlipIsSaidAndChangesNothing) {
     chart = w.keyedDocks()->dockByStem("ChartCanvasV3");
     ASSERT_NE(chart, nullptr);
     EXPECT_FALSE(chart->isClosed());
+}
+
+// The desk's own symbol forms typed on the command line: its crypto symbols as it writes them or as
+// a venue does, and a share class. Each reaches the linked panels in the desk's form and takes its
+// verb; a mark at an end, two marks together or another sign still name no symbol.
+TEST_F(ToolsWindowTest, TheCommandLineTakesTheDesksCryptoAndShareClassSymbols) {
+    ShellHost& w = launch();
+    auto* bar = w.findChild<MnemonicBar*>(QStringLiteral("mnemonicBar"));
+    ASSERT_NE(bar, nullptr);
+    if (ads::CDockWidget* open = w.keyedDocks()->dockByStem("ChartCanvasV3"))
+        open->closeDockWidget();
+    struct Line {
+        const char* typed;
+        const char* symbol; // after the line; empty: refused, the symbol kept
+    };
+    const Line lines[] = {
+        {"btc-perp chart", "BTC-PERP"}, {"eth/usd", "ETH-PERP"}, {"BTC-USD", "BTC-PERP"}, {"brk.b", "BRK.B"},
+        {"-es", ""},                    {"es-", ""},             {"es--z", ""},           {"a..b", ""},
+        {"x:btc", ""},                  {"^vix", ""},            {"es=f", ""},            {"/", ""},
+    };
+    for (const Line& l : lines) {
+        SCOPED_TRACE(l.typed);
+        w.symbolBus()->setSymbol(QStringLiteral("NQ"));
+        bar->setFocus();
+        bar->clear();
+        QTest::keyClicks(bar, QString::fromLatin1(l.typed));
+        QTest::keyClick(bar, Qt::Key_Escape);
+        QTest::keyClick(bar, Qt::Key_Return);
+        const bool runs = *l.symbol != '\0';
+        EXPECT_EQ(bar->text().isEmpty(), runs);
+        EXPECT_EQ(w.symbolBus()->symbol(), QString::fromLatin1(runs ? l.symbol : "NQ"));
+    }
+    ads::CDockWidget* chart = w.keyedDocks()->dockByStem("ChartCanvasV3");
+    ASSERT_NE(chart, nullptr) << "\"btc-perp chart\" opened no chart";
+    EXPECT_FALSE(chart->isClosed());
+    EXPECT_EQ(bar->computeGhost(QStringLiteral("btc-perp ch")), QStringLiteral("ART"));
 }
 
 TEST(PerfOverlaySwitch, PerfOneShowsTheOverlayAtStart) {
