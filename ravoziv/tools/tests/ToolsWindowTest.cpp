@@ -658,25 +658,30 @@ TEST_F(ToolsWindowTest, SymbolSearchDropsStaleRepliesClearsOnEmptyAndKeepsStars)
     EXPECT_EQ(SymbolSearchDialog::loadStarred(), (QStringList{"ES", "NQ"}));
 }
 
+// The service's answer to a symbol search: one remote row for the query asked.
+testkit::HttpReply oneRemoteRow(const testkit::HttpRequestRecord& r, const char* ticker) {
+    return testkit::HttpReply::json(
+        QJsonDocument(QJsonObject{{"query", r.queryItem("q")},
+                                  {"rows", QJsonArray{QJsonObject{{"ticker", ticker}, {"name", "Remote Co"}}}}})
+            .toJson(QJsonDocument::Compact));
+}
+
+bool listsSymbol(const SymbolSearchDialog& dialog, const char* symbol) {
+    for (int i = 0; i < dialog.list()->count(); ++i)
+        if (dialog.list()->item(i)->data(Qt::UserRole).toString() == QLatin1String(symbol))
+            return true;
+    return false;
+}
+
 TEST_F(ToolsWindowTest, SymbolSearchAsksTheServiceAndShowsItsRows) {
     testkit::HttpService service;
     ASSERT_TRUE(service.start());
-    service.setHandler(QStringLiteral("/api/panels/symbol-search"), [](const testkit::HttpRequestRecord& r) {
-        return testkit::HttpReply::json(
-            QJsonDocument(QJsonObject{{"query", r.queryItem("q")},
-                                      {"rows", QJsonArray{QJsonObject{{"ticker", "QXRZ"}, {"name", "Remote Co"}}}}})
-                .toJson(QJsonDocument::Compact));
-    });
+    service.setHandler(QStringLiteral("/api/panels/symbol-search"),
+                       [](const testkit::HttpRequestRecord& r) { return oneRemoteRow(r, "QXRZ"); });
     qputenv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
     SymbolSearchDialog dialog(nullptr);
     dialog.inputField()->setText(QStringLiteral("qx"));
-    const auto hasRemote = [&] {
-        for (int i = 0; i < dialog.list()->count(); ++i)
-            if (dialog.list()->item(i)->data(Qt::UserRole).toString() == QLatin1String("QXRZ"))
-                return true;
-        return false;
-    };
-    EXPECT_TRUE(QTest::qWaitFor(hasRemote, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listsSymbol(dialog, "QXRZ"); }, 5000));
     ASSERT_FALSE(service.requests().isEmpty());
     EXPECT_EQ(service.requests().last().queryItem("limit"), QStringLiteral("25"));
     qunsetenv("QUORVANE_BACKEND_URL");
@@ -689,12 +694,7 @@ TEST_F(ToolsWindowTest, SymbolSearchSaysTheServiceIsNotAnsweringUntilItAnswers) 
     ASSERT_TRUE(service.start());
     bool down = true;
     service.setHandler(QStringLiteral("/api/panels/symbol-search"), [&down](const testkit::HttpRequestRecord& r) {
-        if (down)
-            return testkit::HttpReply::withStatus(503);
-        return testkit::HttpReply::json(
-            QJsonDocument(QJsonObject{{"query", r.queryItem("q")},
-                                      {"rows", QJsonArray{QJsonObject{{"ticker", "QXRV"}, {"name", "Remote Co"}}}}})
-                .toJson(QJsonDocument::Compact));
+        return down ? testkit::HttpReply::withStatus(503) : oneRemoteRow(r, "QXRV");
     });
     qputenv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
     SymbolSearchDialog dialog(nullptr);
@@ -715,13 +715,7 @@ TEST_F(ToolsWindowTest, SymbolSearchSaysTheServiceIsNotAnsweringUntilItAnswers) 
     down = false;
     dialog.inputField()->clear();
     QTest::keyClicks(dialog.inputField(), QStringLiteral("qx"));
-    const auto hasRemote = [&] {
-        for (int i = 0; i < dialog.list()->count(); ++i)
-            if (dialog.list()->item(i)->data(Qt::UserRole).toString() == QLatin1String("QXRV"))
-                return true;
-        return false;
-    };
-    EXPECT_TRUE(QTest::qWaitFor(hasRemote, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listsSymbol(dialog, "QXRV"); }, 10000));
     EXPECT_FALSE(noted()) << dialog.statusLabel()->text().toStdString();
     qunsetenv("QUORVANE_BACKEND_URL");
 }
