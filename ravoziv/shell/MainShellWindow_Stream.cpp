@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QSettings>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
 
 #include "core/LiveSettings.h"
@@ -19,6 +20,7 @@
 #include "shell/SteadyCaption.h"
 #include "shell/commands/CommandFrecency.h"
 #include "shell/commands/CommandPalette.h"
+#include "shell/commands/CommandRegistry.h"
 #include "shell/commands/KeyboardBindings.h"
 #include "shell/SymbolBus.h"
 
@@ -69,7 +71,19 @@ void MainShellWindow::wireStartup() {
         CommandFrecency::instance().load();
     });
     // Every command run from any launcher counts towards the palette's recent list.
-    W::fillOwn(t.wire, WireStep::ExecutedCommands, [](W&) { connectFrecencyToRegistry(); });
+    // A command that failed is said where the trader looks after a key or the palette's Enter.
+    W::fillOwn(t.wire, WireStep::ExecutedCommands, [](W& w) {
+        connectFrecencyToRegistry();
+        QObject::connect(&CommandRegistry::instance(), &CommandRegistry::commandFailed, &w,
+                         [window = &w](const QString& id, const QString& reason) {
+                             QString title = id;
+                             for (const Command& c : CommandRegistry::instance().all())
+                                 if (c.id == id)
+                                     title = CommandPalette::displayTitle(c.title);
+                             if (window->statusBar())
+                                 window->statusBar()->showMessage(tr_("%1 failed — %2").arg(title, reason), 8000);
+                         });
+    });
     W::fillOwn(t.wire, WireStep::EngineEvents, [](W& w) {
         w.m_core->receivers().drains.fill(
             DrainReceiver::FeedLamp, [window = &w](int events, int micros) { window->onBatchDrained(events, micros); });

@@ -138,7 +138,18 @@ void MnemonicBar::hideSuggestions() {
 bool MnemonicBar::isSymbolToken(const QString& word) {
     if (word.isEmpty())
         return false;
+    // The desk's own forms hold one mark between letters: its crypto symbols ("BTC-PERP", typed
+    // "BTC-USD" or "eth/usd") and share classes ("BRK.B"), which the service also suggests. A
+    // mark at an end or beside another ("-5", "ES-", "A..B") and every other sign ("ES=F",
+    // "X:BTC", "^VIX") still names no symbol.
+    bool markBefore = true; // at the start a mark is not taken
     for (const QChar c : word) {
+        if (c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('/')) {
+            if (markBefore)
+                return false;
+            markBefore = true;
+            continue;
+        }
         if (c.unicode() < 128) {
             if (!((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
                   (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))))
@@ -146,8 +157,9 @@ bool MnemonicBar::isSymbolToken(const QString& word) {
         } else if (!c.isLetterOrNumber()) {
             return false;
         }
+        markBefore = false;
     }
-    return true;
+    return !markBefore;
 }
 
 bool MnemonicBar::isCommandWord(const QString& upperWord) {
@@ -165,9 +177,15 @@ void MnemonicBar::status(const QString& text, int ms) const {
 bool MnemonicBar::runOrder(const QString& side, const QString& qtyWord, const QString& symbolWord) {
     bool ok = false;
     const qlonglong qty = qtyWord.toLongLong(&ok, 10);
-    if (!ok || qty <= 0 || qty > std::numeric_limits<int>::max())
-        return false;
     const QString symbol = symbolWord.toUpper();
+    // "1,000", "1k" or "2.5" is no size the line can be sure of: refused and said, never guessed
+    // into an order of another size.
+    if (!ok || qty <= 0 || qty > std::numeric_limits<int>::max()) {
+        status(tr_("%1 %2 %3 NOT sent — \"%2\" is no size: type a whole number above 0, as 100")
+                   .arg(side, qtyWord, symbol),
+               6000);
+        return false;
+    }
     if (!m_window)
         return false;
     // A typed size above the order cap is refused whole, never shrunk to the cap in silence.
@@ -270,16 +288,32 @@ bool MnemonicBar::tryExecute(const QString& line) {
     // A command word without its arguments is an incomplete command, never a symbol.
     if (isCommandWord(head) || !isSymbolToken(words.first()))
         return false;
+    // A second word must be a panel the symbol opens. A misspelt or unfinished verb ("es chrt",
+    // "es ch"), or a misspelt order ("by 100 es"), changes nothing and is said: switching every
+    // linked panel to the symbol and reporting the line as done would leave the trader without
+    // the panel asked for, or on a symbol named after the typo.
+    const MbVerb* verb = nullptr;
+    if (words.size() >= 2) {
+        const QString word = mbKeyWord(words.at(1));
+        for (const MbVerb& v : kMbVerbs)
+            if (word == QLatin1String(v.word))
+                verb = &v;
+        const QStringList rest = words.mid(verb ? 2 : 1);
+        if (!mbOnlyGo(rest)) {
+            // The verbs are typed words, the same in every language.
+            QStringList verbs;
+            for (const MbVerb& v : kMbVerbs)
+                verbs << QLatin1String(v.word);
+            status(tr_("%1 not run — a symbol takes one of %2; \"%3\" is not taken")
+                       .arg(words.join(QLatin1Char(' ')).toUpper(), verbs.join(QStringLiteral(", ")), rest.first()),
+                   6000);
+            return false;
+        }
+    }
     if (w && w->symbolBus())
         w->symbolBus()->setSymbol(head);
-    if (words.size() >= 2 && w) {
-        const QString verb = mbKeyWord(words.at(1));
-        for (const MbVerb& v : kMbVerbs)
-            if (verb == QLatin1String(v.word)) {
-                w->openPanelByOpener(v.opener);
-                break;
-            }
-    }
+    if (verb && w)
+        w->openPanelByOpener(verb->opener);
     return true;
 }
 

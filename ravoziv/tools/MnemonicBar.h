@@ -34,7 +34,8 @@ public:
     QString symbolQueryPart(const QString& text) const;
     // The rest of the one panel verb the second word starts ("es ch" -> "ART").
     QString computeGhost(const QString& text) const;
-    // A word that may name a symbol: letters and digits of any script, nothing else.
+    // A word that may name a symbol: letters and digits of any script, with single ".", "-" or
+    // "/" marks between them.
     static bool isSymbolToken(const QString& word);
     // BUY, SELL, ALERT, LAYOUT, THEME, TF, HELP.
     static bool isCommandWord(const QString& upperWord);

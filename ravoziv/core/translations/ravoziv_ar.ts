@@ -11150,6 +11150,22 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1 %2 %3 لم يُرسل — سطر الأوامر يرسل أوامر السوق فقط، ولا يُقبل &quot;%4&quot;</translation>
     </message>
     <message>
+        <source>The symbol service is not answering (%1): only the built-in symbols are listed</source>
+        <translation>خدمة الرموز لا تستجيب (%1): تُعرض الرموز المدمجة فقط</translation>
+    </message>
+    <message>
+        <source>%1 failed — %2</source>
+        <translation>فشل %1 — %2</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 NOT sent — &quot;%2&quot; is no size: type a whole number above 0, as 100</source>
+        <translation>%1 %2 %3 لم يُرسل — &quot;%2&quot; ليس كمية: اكتب عددًا صحيحًا أكبر من 0، مثل 100</translation>
+    </message>
+    <message>
+        <source>%1 not run — a symbol takes one of %2; &quot;%3&quot; is not taken</source>
+        <translation>لم يُنفَّذ %1 — يقبل الرمز واحدًا من %2؛ ولا يُقبل &quot;%3&quot;</translation>
+    </message>
+    <message>
         <source>Report a Bug</source>
         <translation>الإبلاغ عن خطأ</translation>
     </message>

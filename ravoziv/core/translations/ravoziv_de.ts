@@ -11066,6 +11066,22 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>%1 %2 %3 NICHT gesendet — die Befehlszeile sendet nur Market-Orders, &quot;%4&quot; wird nicht übernommen</translation>
     </message>
     <message>
+        <source>The symbol service is not answering (%1): only the built-in symbols are listed</source>
+        <translation>Der Symboldienst antwortet nicht (%1): nur die eingebauten Symbole werden gelistet</translation>
+    </message>
+    <message>
+        <source>%1 failed — %2</source>
+        <translation>%1 fehlgeschlagen — %2</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 NOT sent — &quot;%2&quot; is no size: type a whole number above 0, as 100</source>
+        <translation>%1 %2 %3 NICHT gesendet — &quot;%2&quot; ist keine Stückzahl: eine ganze Zahl über 0 eingeben, etwa 100</translation>
+    </message>
+    <message>
+        <source>%1 not run — a symbol takes one of %2; &quot;%3&quot; is not taken</source>
+        <translation>%1 nicht ausgeführt — ein Symbol nimmt eines von %2; &quot;%3&quot; wird nicht übernommen</translation>
+    </message>
+    <message>
         <source>Report a Bug</source>
         <translation>Fehler melden</translation>
     </message>

@@ -10986,6 +10986,22 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation>%1 %2 %3 NO enviada — la línea de comandos solo envía órdenes a mercado, &quot;%4&quot; no se acepta</translation>
     </message>
     <message>
+        <source>The symbol service is not answering (%1): only the built-in symbols are listed</source>
+        <translation>El servicio de símbolos no responde (%1): solo se listan los símbolos integrados</translation>
+    </message>
+    <message>
+        <source>%1 failed — %2</source>
+        <translation>%1 falló — %2</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 NOT sent — &quot;%2&quot; is no size: type a whole number above 0, as 100</source>
+        <translation>%1 %2 %3 NO enviada — &quot;%2&quot; no es una cantidad: escriba un número entero mayor que 0, como 100</translation>
+    </message>
+    <message>
+        <source>%1 not run — a symbol takes one of %2; &quot;%3&quot; is not taken</source>
+        <translation>%1 no ejecutado — un símbolo admite uno de %2; &quot;%3&quot; no se acepta</translation>
+    </message>
+    <message>
         <source>Report a Bug</source>
         <translation>Reportar un error</translation>
     </message>

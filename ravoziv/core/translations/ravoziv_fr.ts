@@ -11062,6 +11062,22 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>%1 %2 %3 NON envoyé — la ligne de commande n’envoie que des ordres au marché, « %4 » n’est pas pris</translation>
     </message>
     <message>
+        <source>The symbol service is not answering (%1): only the built-in symbols are listed</source>
+        <translation>Le service des symboles ne répond pas (%1) : seuls les symboles intégrés sont listés</translation>
+    </message>
+    <message>
+        <source>%1 failed — %2</source>
+        <translation>Échec de %1 — %2</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 NOT sent — &quot;%2&quot; is no size: type a whole number above 0, as 100</source>
+        <translation>%1 %2 %3 NON envoyé — « %2 » n’est pas une quantité : tapez un nombre entier supérieur à 0, comme 100</translation>
+    </message>
+    <message>
+        <source>%1 not run — a symbol takes one of %2; &quot;%3&quot; is not taken</source>
+        <translation>%1 non exécuté — un symbole prend l’un de %2 ; « %3 » n’est pas pris</translation>
+    </message>
+    <message>
         <source>Report a Bug</source>
         <translation>Signaler un bug</translation>
     </message>

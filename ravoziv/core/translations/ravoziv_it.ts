@@ -11054,6 +11054,22 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation>%1 %2 %3 NON inviato — la riga di comando invia solo ordini a mercato, &quot;%4&quot; non viene accettato</translation>
     </message>
     <message>
+        <source>The symbol service is not answering (%1): only the built-in symbols are listed</source>
+        <translation>Il servizio dei simboli non risponde (%1): sono elencati solo i simboli integrati</translation>
+    </message>
+    <message>
+        <source>%1 failed — %2</source>
+        <translation>%1 non riuscito — %2</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 NOT sent — &quot;%2&quot; is no size: type a whole number above 0, as 100</source>
+        <translation>%1 %2 %3 NON inviato — &quot;%2&quot; non è una quantità: digitare un numero intero maggiore di 0, come 100</translation>
+    </message>
+    <message>
+        <source>%1 not run — a symbol takes one of %2; &quot;%3&quot; is not taken</source>
+        <translation>%1 non eseguito — un simbolo accetta uno di %2; &quot;%3&quot; non viene accettato</translation>
+    </message>
+    <message>
         <source>Report a Bug</source>
         <translation>Segnala un bug</translation>
     </message>

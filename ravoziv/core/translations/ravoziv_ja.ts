@@ -11039,6 +11039,22 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1 %2 %3 は送信されていません — コマンドラインは成行注文のみ送信します。「%4」は受け付けません</translation>
     </message>
     <message>
+        <source>The symbol service is not answering (%1): only the built-in symbols are listed</source>
+        <translation>シンボルサービスが応答していません（%1）：内蔵のシンボルのみ表示しています</translation>
+    </message>
+    <message>
+        <source>%1 failed — %2</source>
+        <translation>%1 に失敗しました — %2</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 NOT sent — &quot;%2&quot; is no size: type a whole number above 0, as 100</source>
+        <translation>%1 %2 %3 は送信されていません — 「%2」は数量ではありません。0 より大きい整数を入力してください（例: 100）</translation>
+    </message>
+    <message>
+        <source>%1 not run — a symbol takes one of %2; &quot;%3&quot; is not taken</source>
+        <translation>%1 は実行されていません — 銘柄の後には %2 のいずれかが続きます。「%3」は受け付けません</translation>
+    </message>
+    <message>
         <source>Report a Bug</source>
         <translation>バグを報告</translation>
     </message>

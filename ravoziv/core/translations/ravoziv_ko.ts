@@ -10967,6 +10967,22 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1 %2 %3 전송 안 됨 — 명령줄은 시장가 주문만 보냅니다. &quot;%4&quot;은(는) 받지 않습니다</translation>
     </message>
     <message>
+        <source>The symbol service is not answering (%1): only the built-in symbols are listed</source>
+        <translation>종목 서비스가 응답하지 않습니다(%1): 기본 제공 종목만 표시됩니다</translation>
+    </message>
+    <message>
+        <source>%1 failed — %2</source>
+        <translation>%1 실패 — %2</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 NOT sent — &quot;%2&quot; is no size: type a whole number above 0, as 100</source>
+        <translation>%1 %2 %3 전송 안 됨 — &quot;%2&quot;은(는) 수량이 아닙니다. 0보다 큰 정수를 입력하세요(예: 100)</translation>
+    </message>
+    <message>
+        <source>%1 not run — a symbol takes one of %2; &quot;%3&quot; is not taken</source>
+        <translation>%1 실행 안 됨 — 종목 뒤에는 %2 중 하나가 옵니다. &quot;%3&quot;은(는) 받지 않습니다</translation>
+    </message>
+    <message>
         <source>Report a Bug</source>
         <translation>버그 신고</translation>
     </message>

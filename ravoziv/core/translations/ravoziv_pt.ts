@@ -11062,6 +11062,22 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
         <translation>%1 %2 %3 NÃO enviada — a linha de comando envia apenas ordens a mercado, &quot;%4&quot; não é aceito</translation>
     </message>
     <message>
+        <source>The symbol service is not answering (%1): only the built-in symbols are listed</source>
+        <translation>O serviço de símbolos não está respondendo (%1): apenas os símbolos integrados são listados</translation>
+    </message>
+    <message>
+        <source>%1 failed — %2</source>
+        <translation>%1 falhou — %2</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 NOT sent — &quot;%2&quot; is no size: type a whole number above 0, as 100</source>
+        <translation>%1 %2 %3 NÃO enviada — &quot;%2&quot; não é uma quantidade: digite um número inteiro maior que 0, como 100</translation>
+    </message>
+    <message>
+        <source>%1 not run — a symbol takes one of %2; &quot;%3&quot; is not taken</source>
+        <translation>%1 não executado — um símbolo aceita um de %2; &quot;%3&quot; não é aceito</translation>
+    </message>
+    <message>
         <source>Report a Bug</source>
         <translation>Relatar um bug</translation>
     </message>

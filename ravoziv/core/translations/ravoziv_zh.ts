@@ -10971,6 +10971,22 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1 %2 %3 未发送 — 命令行只发送市价单，不接受“%4”</translation>
     </message>
     <message>
+        <source>The symbol service is not answering (%1): only the built-in symbols are listed</source>
+        <translation>代码服务无响应（%1）：仅列出内置代码</translation>
+    </message>
+    <message>
+        <source>%1 failed — %2</source>
+        <translation>%1 失败 — %2</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 NOT sent — &quot;%2&quot; is no size: type a whole number above 0, as 100</source>
+        <translation>%1 %2 %3 未发送 — “%2”不是数量：请输入大于 0 的整数，例如 100</translation>
+    </message>
+    <message>
+        <source>%1 not run — a symbol takes one of %2; &quot;%3&quot; is not taken</source>
+        <translation>%1 未执行 — 代码后只能接 %2 之一；不接受“%3”</translation>
+    </message>
+    <message>
         <source>Report a Bug</source>
         <translation>报告错误</translation>
     </message>

@@ -5,7 +5,10 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <exception>
 
+#include "core/Logging.h"
+#include "engine_bridge/EngineError.h"
 #include "shell/commands/CommandFrecency.h"
 
 namespace quorvane {
@@ -40,8 +43,25 @@ bool CommandRegistry::exec(const QString& id) {
         return false;
     // A copy: the action may register or unregister commands, which would move the entry.
     const std::function<void()> action = it->action;
-    if (action)
-        action();
+    // A failing action is said and counted as no use. Let through, its exception would leave
+    // through the key, the palette's Enter or the deck's pad into the event loop, which ends the
+    // terminal with every unsaved panel, drawing and order ticket.
+    QString failure;
+    try {
+        if (action)
+            action();
+    } catch (const EngineError& e) {
+        failure = e.toString();
+    } catch (const std::exception& e) {
+        failure = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        failure = QStringLiteral("an unknown error");
+    }
+    if (!failure.isNull()) {
+        logFormatted(LogLevel::Error, "Command {} failed: {}", id.toStdString(), failure.toStdString());
+        emit commandFailed(id, failure);
+        return false;
+    }
     emit commandExecuted(id);
     return true;
 }

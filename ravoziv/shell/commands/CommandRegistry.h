@@ -21,6 +21,7 @@ public:
     void registerCommand(const Command& command);
     bool unregister(const QString& id);
     // Runs the action (when set) and emits commandExecuted; false, silently, for an unknown id.
+    // An action that throws is logged, emits commandFailed instead and gives false.
     bool exec(const QString& id);
 
     bool contains(const QString& id) const { return m_commands.contains(id); }
@@ -48,6 +49,8 @@ public:
 
 signals:
     void commandExecuted(const QString& id);
+    // `reason` is the failure's own text, for the log and the status bar.
+    void commandFailed(const QString& id, const QString& reason);
 
 private:
     CommandRegistry() = default;

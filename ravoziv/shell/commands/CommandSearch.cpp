@@ -124,16 +124,20 @@ QList<RankedCommand> CommandRegistry::rankedSearch(const QString& query, SearchS
         const QString t = matched.toLower();
         double m = ruleScore(trimmed, q, t, matched, c.id);
         m = std::max(m, fuzzy.similarity(t.toStdString(), 0.0));
+        bool exact = t == q;
         // A translated title is found by what the palette shows as well as by its English.
         if (const QString shown = CommandPalette::displayTitle(c.title); shown != c.title) {
             const QString shownMatched = matchedTitle(shown, nullptr);
-            m = std::max(m, ruleScore(trimmed, q, shownMatched.toLower(), shownMatched, c.id));
+            const QString shownLower = shownMatched.toLower();
+            m = std::max(m, ruleScore(trimmed, q, shownLower, shownMatched, c.id));
+            exact = exact || shownLower == q;
         }
         if (m < kCutOff)
             continue;
         RankedCommand hit;
         hit.command = c;
-        hit.score = tierOf(m) * kTierWeight + m + kFrecencyWeight * frecency.boost(c.id, now);
+        hit.score = tierOf(m) * kTierWeight + m + kFrecencyWeight * frecency.boost(c.id, now) +
+                    (exact ? kExactTitleBonus : 0.0);
         hit.spans = subsequenceSpans(trimmed, matched);
         for (int& p : hit.spans)
             p += offset;

@@ -21,6 +21,9 @@ inline constexpr double kTier2 = 78;
 inline constexpr double kTier1 = 68;
 inline constexpr double kTierWeight = 1000;
 inline constexpr double kFrecencyWeight = 40;
+// An exact title stands above every other hit of its tier, however often those ran: typing
+// "positions" opens Positions, never a used "FLATTEN ALL positions" beside it.
+inline constexpr double kExactTitleBonus = kFrecencyWeight;
 
 // The part of a title the search matches: after the first ": ", without a leading "Toggle ".
 // `offset` receives how many characters were dropped from the front.

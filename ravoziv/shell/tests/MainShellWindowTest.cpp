@@ -41,7 +41,15 @@
 #include "shell/MainShellWindow.h"
 #include "shell/SymbolBus.h"
 #include "shell/TimeframeBus.h"
+#include "shell/commands/CommandFrecency.h"
 #include "shell/commands/CommandPalette.h"
+#include "shell/commands/CommandRegistry.h"
+#include "engine_bridge/EngineError.h"
+
+#include <QStatusBar>
+
+#include <functional>
+#include <stdexcept>
 
 using namespace quorvane;
 using testkit::WsGateway;
@@ -129,6 +137,60 @@ TEST_F(MainShellWindowTest, TheCommandPaletteIsMadeWhenFirstOpenedAndKeptForTheN
     EXPECT_TRUE(palette->isVisible());
     EXPECT_EQ(window.findChildren<CommandPalette*>().size(), 1);
     palette->hide();
+}
+
+// A command whose action fails, run from the palette as the trader runs it: the failure is said on
+// the status bar with the command's title and reason, it is no use in the recent list, and the
+// desk runs on (the next command runs), where the failure used to end the terminal.
+TEST_F(MainShellWindowTest, ACommandThatFailsIsSaidAndTheDeskRunsOn) {
+    MainShellWindow window(&engine, &dispatcher, nullptr, false);
+    ASSERT_TRUE(window.isStartupComplete());
+    window.show();
+    QApplication::processEvents();
+    CommandRegistry& registry = CommandRegistry::instance();
+    struct Failing {
+        const char* id;
+        const char* title;
+        std::function<void()> action;
+        const char* said;
+    };
+    const Failing failing[] = {
+        {"test.failsInEngine", "Chart: Snapshot Quux",
+         [] { throw EngineError(QUORVANE_INTERNAL_ERROR, QStringLiteral("no bars")); },
+         "Chart: Snapshot Quux failed — EngineError(InternalError): no bars"},
+        {"test.failsInLibrary", "Table: Export Quux", [] { throw std::out_of_range("row 12 of 3"); },
+         "Table: Export Quux failed — row 12 of 3"},
+        {"test.failsOddly", "App: Odd Quux", [] { throw 7; }, "App: Odd Quux failed — an unknown error"},
+    };
+    for (const Failing& f : failing)
+        registry.registerCommand(Command{QString::fromLatin1(f.id), QString::fromLatin1(f.title),
+                                         QStringLiteral("Test"), QString(), f.action});
+    int after = 0;
+    registry.registerCommand(Command{QStringLiteral("test.runsAfter"), QStringLiteral("App: Afterwards Quux"),
+                                     QStringLiteral("Test"), QString(), [&after] { ++after; }});
+    QSignalSpy executed(&registry, &CommandRegistry::commandExecuted);
+
+    for (const Failing& f : failing) {
+        SCOPED_TRACE(f.id);
+        window.onShowCommandPalette();
+        CommandPalette* palette = window.commandPalette();
+        ASSERT_NE(palette, nullptr);
+        QTest::keyClicks(palette->queryEdit(), QString::fromLatin1(f.title));
+        ASSERT_EQ(palette->listWidget()->currentItem()->data(CommandPalette::CommandIdRole).toString(),
+                  QString::fromLatin1(f.id));
+        QTest::keyClick(palette->queryEdit(), Qt::Key_Return);
+        EXPECT_EQ(window.statusBar()->currentMessage(), QString::fromUtf8(f.said));
+        EXPECT_FALSE(CommandFrecency::instance().topRecent(50).contains(QString::fromLatin1(f.id)));
+    }
+    EXPECT_EQ(executed.count(), 0);
+    window.onShowCommandPalette();
+    QTest::keyClicks(window.commandPalette()->queryEdit(), QStringLiteral("Afterwards Quux"));
+    QTest::keyClick(window.commandPalette()->queryEdit(), Qt::Key_Return);
+    EXPECT_EQ(after, 1) << "the desk runs on";
+    EXPECT_EQ(executed.count(), 1);
+    for (const Failing& f : failing)
+        registry.unregister(QString::fromLatin1(f.id));
+    registry.unregister(QStringLiteral("test.runsAfter"));
 }
 
 TEST_F(MainShellWindowTest, FirstRunVoiceDefaultsAndGpuFlagsFollowTheirOnceRules) {

@@ -75,6 +75,7 @@ void SymbolSearchDialog::buildUi() {
                                      "%1 symbols  ·  ★ / right-click to pin favourites", symbolUniverse().size()),
                           this);
     m_status->setStyleSheet(QStringLiteral("color: #888; font-size: 9pt;"));
+    m_status->setWordWrap(true);
     root->addWidget(m_status);
 
     connect(m_input, &QLineEdit::textChanged, this, &SymbolSearchDialog::onFilterTextChanged);
@@ -151,12 +152,25 @@ void SymbolSearchDialog::refilter() {
     else
         m_status->setText(trCountArg("%1 match · futures, FX, crypto + listed companies",
                                      "%1 match · futures, FX, crypto + listed companies", hits.size()));
+    // Without the note a listed company missing from the hits reads as no such symbol.
+    if (!m_remoteFailure.isEmpty())
+        m_status->setText(m_status->text() + QLatin1Char('\n') +
+                          tr_("The symbol service is not answering (%1): only the built-in symbols are listed")
+                              .arg(m_remoteFailure));
+}
+
+void SymbolSearchDialog::onRemoteFailed() {
+    m_remoteFailure = m_fetcher->lastFailureWord();
+    if (m_remoteFailure.isEmpty())
+        m_remoteFailure = tr_("no answer");
+    refilter();
 }
 
 void SymbolSearchDialog::queryRemote(const QString& text) {
     if (!m_fetcher) {
         m_fetcher = new PanelDataFetcher(this);
         connect(m_fetcher, &PanelDataFetcher::fetched, this, &SymbolSearchDialog::onRemoteReply);
+        connect(m_fetcher, &PanelDataFetcher::failed, this, &SymbolSearchDialog::onRemoteFailed);
         m_debounce = new QTimer(this);
         m_debounce->setSingleShot(true);
         m_debounce->setInterval(kDebounceMs);
@@ -194,6 +208,7 @@ void SymbolSearchDialog::onRemoteReply(const QByteArray& bytes) {
         pairs.append({ticker, row.value(QStringLiteral("name")).toString()});
         tickers.append(ticker.toUpper());
     }
+    m_remoteFailure.clear();
     mergeRemoteSymbols(pairs);
     // Also with no rows: the current query's remote set is then empty, not the previous one.
     setRemoteResults(replyQuery, tickers);

@@ -64,6 +64,9 @@ public slots:
     void queryRemote(const QString& text);
     // A service reply ("query", "rows" of "ticker" and "name"); a reply to another query is dropped.
     void onRemoteReply(const QByteArray& bytes);
+    // The service did not answer: said under the list, which keeps the built-in hits, until a
+    // reply comes.
+    void onRemoteFailed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -78,6 +81,8 @@ private:
     PanelDataFetcher* m_fetcher = nullptr;
     QTimer* m_debounce = nullptr;
     QString m_pendingQuery;
+    // The last failure's few words while the service is not answering; empty once it answers.
+    QString m_remoteFailure;
     QStringList m_starred;
     QLineEdit* m_input = nullptr;
     QListWidget* m_list = nullptr;

@@ -82,6 +82,8 @@
 #include "shell/workspace/WallLayoutsWindow.h"
 #include "tools/ObjectTreeWindow.h"
 #include "tools/SpotlightOverlay.h"
+#include "trading/paper/PaperDesk.h"
+#include "trading/paper/PaperTradingEngine.h"
 
 namespace quorvane {
 namespace {
@@ -257,11 +259,12 @@ TEST_F(ToolsWindowTest, CommandLineRunsWhatItCanAndNeverTurnsCommandWordsIntoSym
         {"tf", false, "NQ"},
         {"layout No Such Desk", false, "NQ"}, // a layout nobody saved changed nothing
         {"theme purple", false, "NQ"},
-        {"BTC-USD", false, "NQ"},           // no symbol token
+        {"ES=F", false, "NQ"},              // no symbol token
         {"buy 5000000000 es", false, "NQ"}, // beyond any size
         {"buy 0 es", false, "NQ"},
         {"tf 7m", false, "NQ"},
-        {"es ch", true, "ES"},
+        {"es ch", false, "NQ"}, // an unfinished verb opens nothing, so the line did not run
+        {"es", true, "ES"},
         {"tf 1H", true, "ES"},
         {"buy 5 es", true, "ES"}, // the paper desk's market road
     };
@@ -307,7 +310,7 @@ TEST_F(ToolsWindowTest, CommandLineRunsWhatItCanAndNeverTurnsCommandWordsIntoSym
         EXPECT_EQ(bar->symbolQueryPart(QString::fromLatin1(q.text)), QString::fromLatin1(q.part)) << q.text;
     const Query ghosts[] = {{"es ch", "ART"},     {"es d", "OM"},     {"es t", "PO"},
                             {"es fo", "OTPRINT"}, {"es chart", ""},   {"es ", ""},
-                            {"es", ""},           {"BTC-USD ch", ""}, {"es c x", ""}};
+                            {"es", ""},           {"ES=F ch", ""}, {"es c x", ""}};
     for (const Query& g : ghosts)
         EXPECT_EQ(bar->computeGhost(QString::fromLatin1(g.text)), QString::fromLatin1(g.part)) << g.text;
 
@@ -319,6 +322,105 @@ TEST_F(ToolsWindowTest, CommandLineRunsWhatItCanAndNeverTurnsCommandWordsIntoSym
     ads::CDockWidget* chart = w.keyedDocks()->dockByStem("ChartCanvasV3");
     ASSERT_NE(chart, nullptr) << "\"nq <CHART>\" opened no chart";
     EXPECT_FALSE(chart->isClosed());
+}
+
+// A line typed with a slip, through the keys: a misspelt or unfinished verb, a misspelt order
+// word and a size the line cannot read are refused and said. The text stays to be mended, the
+// linked panels keep their symbol, no panel opens and no order leaves; the trader's own spelling
+// of the slip is named.
+TEST_F(ToolsWindowTest, ACommandLineWithASlipIsSaidAndChangesNothing) {
+    ShellHost& w = launch();
+    auto* bar = w.findChild<MnemonicBar*>(QStringLiteral("mnemonicBar"));
+    ASSERT_NE(bar, nullptr);
+    w.symbolBus()->setSymbol(QStringLiteral("NQ"));
+    if (ads::CDockWidget* open = w.keyedDocks()->dockByStem("ChartCanvasV3"))
+        open->closeDockWidget();
+    PaperDesk* desk = PaperDesk::of(w);
+    ASSERT_NE(desk, nullptr);
+    PaperTradingEngine& book = desk->ensurePaperEngine();
+    QSignalSpy booked(&book, &PaperTradingEngine::orderBookChanged);
+    QSignalSpy fills(&book, &PaperTradingEngine::filled);
+    QSignalSpy refusedByBook(&book, &PaperTradingEngine::orderRefused);
+
+    struct Slip {
+        const char* line;
+        const char* named; // the word the message names
+    };
+    const Slip slips[] = {
+        {"es chrt", "\"chrt\""},       {"es ch", "\"ch\""},           {"by 100 es", "\"100\""},
+        {"es chart now", "\"now\""},   {"apple inc", "\"inc\""},      {"buy 1,000 es", "\"1,000\""},
+        {"buy 1k es", "\"1k\""},       {"sell 2.5 es", "\"2.5\""},    {"buy 0 es", "\"0\""},
+        {"buy 5000000000 es", "\"5000000000\""},
+    };
+    for (const Slip& s : slips) {
+        SCOPED_TRACE(s.line);
+        bar->setFocus();
+        bar->clear();
+        w.statusBar()->clearMessage();
+        QTest::keyClicks(bar, QString::fromLatin1(s.line));
+        QTest::keyClick(bar, Qt::Key_Escape); // the suggestions list, if one dropped down
+        QTest::keyClick(bar, Qt::Key_Return);
+        EXPECT_EQ(bar->text(), QString::fromLatin1(s.line)) << "the line stays to be mended";
+        EXPECT_EQ(w.symbolBus()->symbol(), QStringLiteral("NQ"));
+        const QString said = w.statusBar()->currentMessage();
+        EXPECT_TRUE(said.contains(QString::fromLatin1(s.named)) && said.contains(QStringLiteral("NOT sent")) !=
+                                                                       said.contains(QStringLiteral("not run")))
+            << said.toStdString();
+        EXPECT_FALSE(said.startsWith(QStringLiteral("> "))) << said.toStdString();
+    }
+    ads::CDockWidget* chart = w.keyedDocks()->dockByStem("ChartCanvasV3");
+    EXPECT_TRUE(chart == nullptr || chart->isClosed()) << "a slip opened a chart";
+    EXPECT_EQ(booked.count() + fills.count() + refusedByBook.count(), 0) << "a slip reached the book";
+
+    // The whole lines still run, the key the placeholder names may close a symbol's line.
+    for (const char* line : {"es <GO>", "es chart <GO>"}) {
+        SCOPED_TRACE(line);
+        bar->clear();
+        QTest::keyClicks(bar, QString::fromLatin1(line));
+        QTest::keyClick(bar, Qt::Key_Escape);
+        QTest::keyClick(bar, Qt::Key_Return);
+        EXPECT_TRUE(bar->text().isEmpty());
+        EXPECT_EQ(w.symbolBus()->symbol(), QStringLiteral("ES"));
+    }
+    chart = w.keyedDocks()->dockByStem("ChartCanvasV3");
+    ASSERT_NE(chart, nullptr);
+    EXPECT_FALSE(chart->isClosed());
+}
+
+// The desk's own symbol forms typed on the command line: its crypto symbols as it writes them or as
+// a venue does, and a share class. Each reaches the linked panels in the desk's form and takes its
+// verb; a mark at an end, two marks together or another sign still name no symbol.
+TEST_F(ToolsWindowTest, TheCommandLineTakesTheDesksCryptoAndShareClassSymbols) {
+    ShellHost& w = launch();
+    auto* bar = w.findChild<MnemonicBar*>(QStringLiteral("mnemonicBar"));
+    ASSERT_NE(bar, nullptr);
+    if (ads::CDockWidget* open = w.keyedDocks()->dockByStem("ChartCanvasV3"))
+        open->closeDockWidget();
+    struct Line {
+        const char* typed;
+        const char* symbol; // after the line; empty: refused, the symbol kept
+    };
+    const Line lines[] = {
+        {"btc-perp chart", "BTC-PERP"}, {"eth/usd", "ETH-PERP"}, {"BTC-USD", "BTC-PERP"}, {"brk.b", "BRK.B"},
+        {"-es", ""},                    {"es-", ""},             {"es--z", ""},           {"a..b", ""},
+        {"x:btc", ""},                  {"^vix", ""},            {"es=f", ""},            {"/", ""},
+    };
+    for (const Line& l : lines) {
+        SCOPED_TRACE(l.typed);
+        w.symbolBus()->setSymbol(QStringLiteral("NQ"));
+        bar->setFocus();
+        bar->clear();
+        QTest::keyClicks(bar, QString::fromLatin1(l.typed));
+        QTest::keyClick(bar, Qt::Key_Escape);
+        QTest::keyClick(bar, Qt::Key_Return);
+        const bool runs = *l.symbol != '\0';
+        EXPECT_EQ(bar->text().isEmpty(), runs);
+        EXPECT_EQ(w.symbolBus()->symbol(), QString::fromLatin1(runs ? l.symbol : "NQ"));
+    }
+    ads::CDockWidget* chart = w.keyedDocks()->dockByStem("ChartCanvasV3");
+    ASSERT_NE(chart, nullptr) << "\"btc-perp chart\" opened no chart";
+    EXPECT_FALSE(chart->isClosed());
+    EXPECT_EQ(bar->computeGhost(QStringLiteral("btc-perp ch")), QStringLiteral("ART"));
 }
 
 TEST(PerfOverlaySwitch, PerfOneShowsTheOverlayAtStart) {
@@ -556,27 +658,65 @@ TEST_F(ToolsWindowTest, SymbolSearchDropsStaleRepliesClearsOnEmptyAndKeepsStars)
     EXPECT_EQ(SymbolSearchDialog::loadStarred(), (QStringList{"ES", "NQ"}));
 }
 
+// The service's answer to a symbol search: one remote row for the query asked.
+testkit::HttpReply oneRemoteRow(const testkit::HttpRequestRecord& r, const char* ticker) {
+    return testkit::HttpReply::json(
+        QJsonDocument(QJsonObject{{"query", r.queryItem("q")},
+                                  {"rows", QJsonArray{QJsonObject{{"ticker", ticker}, {"name", "Remote Co"}}}}})
+            .toJson(QJsonDocument::Compact));
+}
+
+bool listsSymbol(const SymbolSearchDialog& dialog, const char* symbol) {
+    for (int i = 0; i < dialog.list()->count(); ++i)
+        if (dialog.list()->item(i)->data(Qt::UserRole).toString() == QLatin1String(symbol))
+            return true;
+    return false;
+}
+
 TEST_F(ToolsWindowTest, SymbolSearchAsksTheServiceAndShowsItsRows) {
     testkit::HttpService service;
     ASSERT_TRUE(service.start());
-    service.setHandler(QStringLiteral("/api/panels/symbol-search"), [](const testkit::HttpRequestRecord& r) {
-        return testkit::HttpReply::json(
-            QJsonDocument(QJsonObject{{"query", r.queryItem("q")},
-                                      {"rows", QJsonArray{QJsonObject{{"ticker", "QXRZ"}, {"name", "Remote Co"}}}}})
-                .toJson(QJsonDocument::Compact));
-    });
+    service.setHandler(QStringLiteral("/api/panels/symbol-search"),
+                       [](const testkit::HttpRequestRecord& r) { return oneRemoteRow(r, "QXRZ"); });
     qputenv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
     SymbolSearchDialog dialog(nullptr);
     dialog.inputField()->setText(QStringLiteral("qx"));
-    const auto hasRemote = [&] {
-        for (int i = 0; i < dialog.list()->count(); ++i)
-            if (dialog.list()->item(i)->data(Qt::UserRole).toString() == QLatin1String("QXRZ"))
-                return true;
-        return false;
-    };
-    EXPECT_TRUE(QTest::qWaitFor(hasRemote, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listsSymbol(dialog, "QXRZ"); }, 5000));
     ASSERT_FALSE(service.requests().isEmpty());
     EXPECT_EQ(service.requests().last().queryItem("limit"), QStringLiteral("25"));
+    qunsetenv("QUORVANE_BACKEND_URL");
+}
+
+// The symbol service down while the trader searches: the dialog says so under the list, which keeps
+// the built-in hits and the typed symbol, and the note goes with the service's next answer.
+TEST_F(ToolsWindowTest, SymbolSearchSaysTheServiceIsNotAnsweringUntilItAnswers) {
+    testkit::HttpService service;
+    ASSERT_TRUE(service.start());
+    bool down = true;
+    service.setHandler(QStringLiteral("/api/panels/symbol-search"), [&down](const testkit::HttpRequestRecord& r) {
+        return down ? testkit::HttpReply::withStatus(503) : oneRemoteRow(r, "QXRV");
+    });
+    qputenv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    SymbolSearchDialog dialog(nullptr);
+    dialog.show();
+    QTest::keyClicks(dialog.inputField(), QStringLiteral("es"));
+    const auto noted = [&] { return dialog.statusLabel()->text().contains(QStringLiteral("not answering")); };
+    ASSERT_TRUE(QTest::qWaitFor(noted, 30000)) << dialog.statusLabel()->text().toStdString();
+    EXPECT_TRUE(dialog.statusLabel()->text().contains(QStringLiteral("503"))) << dialog.statusLabel()->text().toStdString();
+    ASSERT_GT(dialog.list()->count(), 0);
+    EXPECT_EQ(dialog.list()->item(0)->data(Qt::UserRole).toString(), QStringLiteral("ES")) << "the built-in hits stay";
+    QTest::keyClicks(dialog.inputField(), QStringLiteral("z"));
+    EXPECT_TRUE(noted()) << "said until the service answers";
+    QApplication::processEvents(); // the layout's pass for the longer note
+    const QLabel* note = dialog.statusLabel();
+    EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "the note's lines are cut";
+    EXPECT_LE(note->geometry().bottom(), dialog.height());
+
+    down = false;
+    dialog.inputField()->clear();
+    QTest::keyClicks(dialog.inputField(), QStringLiteral("qx"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listsSymbol(dialog, "QXRV"); }, 10000));
+    EXPECT_FALSE(noted()) << dialog.statusLabel()->text().toStdString();
     qunsetenv("QUORVANE_BACKEND_URL");
 }
 

@@ -154,6 +154,37 @@ TEST_F(CommandPaletteTest, ScopesAndSearch) {
     EXPECT_EQ(freq().entry(QStringLiteral("view.panel.menu.creditBoard")).count, 1u) << "a run counts as a use";
 }
 
+// The title typed in full is what Enter runs, however often the trader ran a command whose longer
+// title holds the word: "positions" after two emergency flattens still opens Positions, never
+// FLATTEN ALL again. Among the other hits use still reorders.
+TEST_F(CommandPaletteTest, TheTitleTypedInFullRunsAboveEveryOftenUsedHit) {
+    add("trade.flattenAll", "Trade: FLATTEN ALL positions (emergency close)", "Trade");
+    add("view.panel.positions", "View: Toggle Positions", "View");
+    add("view.panel.positionSizing", "View: Toggle Position Sizing (risk calculator)", "View");
+    QWidget parent;
+    CommandPalette palette(&parent);
+    const auto run = [&](const char* typed) {
+        palette.showAndFocus();
+        QTest::keyClicks(palette.queryEdit(), QString::fromLatin1(typed));
+        key(palette, Qt::Key_Return);
+        return ran.isEmpty() ? QString() : ran.last();
+    };
+    const auto first = [&](const char* typed) {
+        palette.showAndFocus();
+        QTest::keyClicks(palette.queryEdit(), QString::fromLatin1(typed));
+        return palette.listWidget()->item(0)->data(CommandPalette::CommandIdRole).toString();
+    };
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(run("flatten all"), QStringLiteral("trade.flattenAll"));
+    EXPECT_EQ(first("positions"), QStringLiteral("view.panel.positions")) << "two flattens put FLATTEN ALL first";
+    for (int i = 0; i < 30; ++i)
+        ASSERT_EQ(run("position sizing"), QStringLiteral("view.panel.positionSizing"));
+    EXPECT_EQ(run("positions"), QStringLiteral("view.panel.positions"));
+    EXPECT_EQ(run("Positions "), QStringLiteral("view.panel.positions")) << "case and blanks aside";
+    EXPECT_EQ(first("posit"), QStringLiteral("view.panel.positionSizing"))
+        << "no title is typed in full: the most used prefix hit leads";
+}
+
 TEST_F(CommandPaletteTest, SymbolsScopeSetsTheBusOrJustCloses) {
     QWidget parent;
     SymbolBus bus;
